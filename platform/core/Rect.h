@@ -1,0 +1,138 @@
+// Points, sizes and rectangles with the Win32 rules: right and bottom are
+// exclusive, rectangles are not normalised unless asked.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <algorithm>
+
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+struct SIZE {
+    LONG cx = 0;
+    LONG cy = 0;
+};
+struct RECT {
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+using LPPOINT = POINT*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+
+class CSize : public SIZE {
+public:
+    CSize() = default;
+    CSize(int x, int y) { cx = x; cy = y; }
+    CSize(const SIZE& s) : SIZE(s) {}
+    bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
+    bool operator!=(const SIZE& o) const { return !(*this == o); }
+    CSize operator+(const SIZE& o) const { return CSize(cx + o.cx, cy + o.cy); }
+    CSize operator-(const SIZE& o) const { return CSize(cx - o.cx, cy - o.cy); }
+    CSize operator-() const { return CSize(-cx, -cy); }
+    CSize& operator+=(const SIZE& o) { cx += o.cx; cy += o.cy; return *this; }
+    CSize& operator-=(const SIZE& o) { cx -= o.cx; cy -= o.cy; return *this; }
+};
+
+class CPoint : public POINT {
+public:
+    CPoint() = default;
+    CPoint(int ix, int iy) { x = ix; y = iy; }
+    CPoint(const POINT& p) : POINT(p) {}
+    explicit CPoint(const SIZE& s) { x = s.cx; y = s.cy; }
+    // The low word is x, the high word y, both signed (a mouse message's lParam).
+    explicit CPoint(DWORD packed) { x = SHORT(LOWORD(packed)); y = SHORT(HIWORD(packed)); }
+    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(const POINT& p) { x += p.x; y += p.y; }
+    void Offset(const SIZE& s) { x += s.cx; y += s.cy; }
+    bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const POINT& o) const { return !(*this == o); }
+    CPoint operator+(const SIZE& s) const { return CPoint(x + s.cx, y + s.cy); }
+    CPoint operator-(const SIZE& s) const { return CPoint(x - s.cx, y - s.cy); }
+    CSize operator-(const POINT& p) const { return CSize(x - p.x, y - p.y); }
+    CPoint operator+(const POINT& p) const { return CPoint(x + p.x, y + p.y); }
+    CPoint operator-() const { return CPoint(-x, -y); }
+    CPoint& operator+=(const SIZE& s) { x += s.cx; y += s.cy; return *this; }
+    CPoint& operator-=(const SIZE& s) { x -= s.cx; y -= s.cy; return *this; }
+    CPoint& operator+=(const POINT& p) { x += p.x; y += p.y; return *this; }
+    CPoint& operator-=(const POINT& p) { x -= p.x; y -= p.y; return *this; }
+};
+
+class CRect : public RECT {
+public:
+    CRect() = default;
+    CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    CRect(const RECT& r) : RECT(r) {}
+    CRect(const RECT* r) : RECT(r ? *r : RECT{}) {}
+    CRect(const POINT& p, const SIZE& s) { left = p.x; top = p.y; right = p.x + s.cx; bottom = p.y + s.cy; }
+    CRect(const POINT& tl, const POINT& br) { left = tl.x; top = tl.y; right = br.x; bottom = br.y; }
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    CSize Size() const { return CSize(Width(), Height()); }
+    CPoint TopLeft() const { return CPoint(left, top); }
+    CPoint BottomRight() const { return CPoint(right, bottom); }
+    CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
+    operator RECT*() { return this; }
+    operator const RECT*() const { return this; }
+
+    bool IsRectEmpty() const { return right <= left || bottom <= top; }
+    bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    bool PtInRect(const POINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRectEmpty() { left = top = right = bottom = 0; }
+    void CopyRect(const RECT* r) { *static_cast<RECT*>(this) = *r; }
+    bool EqualRect(const RECT* r) const { return left == r->left && top == r->top && right == r->right && bottom == r->bottom; }
+
+    void NormalizeRect()
+    {
+        if (left > right) std::swap(left, right);
+        if (top > bottom) std::swap(top, bottom);
+    }
+    void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
+    void InflateRect(const SIZE& s) { InflateRect(s.cx, s.cy); }
+    void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+    void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
+    void DeflateRect(const SIZE& s) { InflateRect(-s.cx, -s.cy); }
+    void DeflateRect(int l, int t, int r, int b) { left += l; top += t; right -= r; bottom -= b; }
+    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(const POINT& p) { OffsetRect(p.x, p.y); }
+    void OffsetRect(const SIZE& s) { OffsetRect(s.cx, s.cy); }
+
+    // Empty results are set to all zeros, as the platform does.
+    bool IntersectRect(const RECT* a, const RECT* b)
+    {
+        CRect r(std::max(a->left, b->left), std::max(a->top, b->top),
+                std::min(a->right, b->right), std::min(a->bottom, b->bottom));
+        if (r.IsRectEmpty()) {
+            SetRectEmpty();
+            return false;
+        }
+        *this = r;
+        return true;
+    }
+    bool UnionRect(const RECT* a, const RECT* b)
+    {
+        const CRect ra(a), rb(b);
+        if (ra.IsRectEmpty()) { *this = rb; return !rb.IsRectEmpty(); }
+        if (rb.IsRectEmpty()) { *this = ra; return true; }
+        SetRect(std::min(a->left, b->left), std::min(a->top, b->top),
+                std::max(a->right, b->right), std::max(a->bottom, b->bottom));
+        return true;
+    }
+
+    bool operator==(const RECT& r) const { return EqualRect(&r); }
+    bool operator!=(const RECT& r) const { return !EqualRect(&r); }
+    CRect& operator&=(const RECT& r) { IntersectRect(this, &r); return *this; }
+    CRect& operator|=(const RECT& r) { UnionRect(this, &r); return *this; }
+    CRect operator&(const RECT& r) const { CRect o; o.IntersectRect(this, &r); return o; }
+    CRect operator|(const RECT& r) const { CRect o; o.UnionRect(this, &r); return o; }
+    CRect operator+(const POINT& p) const { CRect o(*this); o.OffsetRect(p); return o; }
+    CRect operator-(const POINT& p) const { CRect o(*this); o.OffsetRect(-p.x, -p.y); return o; }
+    CRect& operator+=(const POINT& p) { OffsetRect(p); return *this; }
+    CRect& operator-=(const POINT& p) { OffsetRect(-p.x, -p.y); return *this; }
+};

@@ -1,0 +1,622 @@
+#include "platform/core/String.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool IsLead(char c) { return IsDBCSLeadByte(BYTE(c)); }
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+// Whether the character starting at s[i] is one of the characters of `set`
+// (a set may itself hold double-byte characters).
+bool CharInSet(const std::string& s, size_t i, size_t len, const char* set)
+{
+    const size_t setLen = std::strlen(set);
+    for (size_t k = 0; k < setLen;) {
+        const size_t cl = (IsLead(set[k]) && k + 1 < setLen) ? 2 : 1;
+        if (cl == len && std::memcmp(set + k, s.data() + i, len) == 0)
+            return true;
+        k += cl;
+    }
+    return false;
+}
+
+} // namespace
+
+int GbkCharLength(const char* p, const char* end)
+{
+    return (IsLead(*p) && p + 1 < end) ? 2 : 1;
+}
+
+bool CString::IsCharStart(int pos) const
+{
+    if (pos <= 0 || pos >= GetLength())
+        return true;
+    return CharStartAtOrBefore(pos) == pos;
+}
+
+int CString::CharStartAtOrBefore(int pos) const
+{
+    if (pos <= 0)
+        return 0;
+    if (pos >= GetLength())
+        return GetLength();
+    int i = 0;
+    while (i < pos) {
+        const int cl = GbkCharLength(m_s.data() + i, m_s.data() + m_s.size());
+        if (i + cl > pos)
+            return i;
+        i += cl;
+    }
+    return i;
+}
+
+char* CString::GetBuffer(int minLength)
+{
+    if (minLength > GetLength())
+        m_s.resize(size_t(minLength));
+    return m_s.data();
+}
+
+char* CString::GetBufferSetLength(int length)
+{
+    m_s.resize(size_t(std::max(length, 0)));
+    return m_s.data();
+}
+
+void CString::ReleaseBuffer(int newLength)
+{
+    if (newLength < 0)
+        newLength = int(std::strlen(m_s.c_str()));
+    m_s.resize(size_t(std::min(newLength, GetLength())));
+}
+
+int CString::Compare(const char* s) const
+{
+    return std::strcmp(m_s.c_str(), s ? s : "");
+}
+
+int CString::CompareNoCase(const char* s) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_s.c_str());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s ? s : "");
+    for (;;) {
+        // Fold only single-byte ASCII letters; a pair is copied through as is.
+        const bool pairA = IsDBCSLeadByte(*a) && a[1];
+        const bool pairB = IsDBCSLeadByte(*b) && b[1];
+        unsigned char ca = pairA ? *a : BYTE(AsciiLower(char(*a)));
+        unsigned char cb = pairB ? *b : BYTE(AsciiLower(char(*b)));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (!ca)
+            return 0;
+        if (pairA && pairB) {
+            if (a[1] != b[1])
+                return a[1] < b[1] ? -1 : 1;
+            a += 2;
+            b += 2;
+        } else {
+            ++a;
+            ++b;
+        }
+    }
+}
+
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength() - std::max(first, 0));
+}
+
+CString CString::Mid(int first, int count) const
+{
+    const int len = GetLength();
+    if (first < 0)
+        first = 0;
+    if (count < 0)
+        count = 0;
+    if (first >= len)
+        return CString();
+    int last = (count > len - first) ? len : first + count;
+    // A start inside a character skips it; an end inside one drops it.
+    int start = CharStartAtOrBefore(first);
+    if (start < first)
+        start = first + 1;
+    last = CharStartAtOrBefore(last);
+    if (last <= start)
+        return CString();
+    return CString(m_s.substr(size_t(start), size_t(last - start)));
+}
+
+CString CString::Left(int count) const
+{
+    return Mid(0, count);
+}
+
+CString CString::Right(int count) const
+{
+    const int len = GetLength();
+    if (count >= len)
+        return *this;
+    if (count <= 0)
+        return CString();
+    return Mid(len - count, count);
+}
+
+CString CString::SpanIncluding(const char* set) const
+{
+    size_t i = 0;
+    while (i < m_s.size()) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (!CharInSet(m_s, i, cl, set))
+            break;
+        i += cl;
+    }
+    return CString(m_s.substr(0, i));
+}
+
+CString CString::SpanExcluding(const char* set) const
+{
+    size_t i = 0;
+    while (i < m_s.size()) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (CharInSet(m_s, i, cl, set))
+            break;
+        i += cl;
+    }
+    return CString(m_s.substr(0, i));
+}
+
+void CString::MakeUpper()
+{
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (cl == 1)
+            m_s[i] = AsciiUpper(m_s[i]);
+        i += cl;
+    }
+}
+
+void CString::MakeLower()
+{
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (cl == 1)
+            m_s[i] = AsciiLower(m_s[i]);
+        i += cl;
+    }
+}
+
+void CString::MakeReverse()
+{
+    std::string out;
+    out.reserve(m_s.size());
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        out.insert(0, m_s, i, cl);
+        i += cl;
+    }
+    m_s.swap(out);
+}
+
+int CString::Find(char ch, int start) const
+{
+    if (start < 0)
+        start = 0;
+    for (int i = 0; i < GetLength();) {
+        const int cl = GbkCharLength(m_s.data() + i, m_s.data() + m_s.size());
+        if (i >= start && cl == 1 && m_s[size_t(i)] == ch)
+            return i;
+        i += cl;
+    }
+    return -1;
+}
+
+int CString::Find(const char* sub, int start) const
+{
+    if (!sub)
+        return -1;
+    const size_t n = std::strlen(sub);
+    if (start < 0)
+        start = 0;
+    if (start > GetLength())
+        return -1;
+    for (size_t i = 0; i + n <= m_s.size();) {
+        if (int(i) >= start && m_s.compare(i, n, sub, n) == 0)
+            return int(i);
+        if (i >= m_s.size())
+            break;
+        i += size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+    }
+    return -1;
+}
+
+int CString::ReverseFind(char ch) const
+{
+    int found = -1;
+    for (int i = 0; i < GetLength();) {
+        const int cl = GbkCharLength(m_s.data() + i, m_s.data() + m_s.size());
+        if (cl == 1 && m_s[size_t(i)] == ch)
+            found = i;
+        i += cl;
+    }
+    return found;
+}
+
+int CString::FindOneOf(const char* set) const
+{
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (CharInSet(m_s, i, cl, set))
+            return int(i);
+        i += cl;
+    }
+    return -1;
+}
+
+int CString::Replace(char from, char to)
+{
+    int n = 0;
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (cl == 1 && m_s[i] == from) {
+            m_s[i] = to;
+            ++n;
+        }
+        i += cl;
+    }
+    return n;
+}
+
+int CString::Replace(const char* from, const char* to)
+{
+    if (!from || !*from)
+        return 0;
+    const size_t fl = std::strlen(from);
+    const std::string rep = to ? to : "";
+    std::string out;
+    out.reserve(m_s.size());
+    int n = 0;
+    for (size_t i = 0; i < m_s.size();) {
+        if (m_s.compare(i, fl, from, fl) == 0) {
+            out += rep;
+            i += fl;
+            ++n;
+            continue;
+        }
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        out.append(m_s, i, cl);
+        i += cl;
+    }
+    if (n)
+        m_s.swap(out);
+    return n;
+}
+
+int CString::Remove(char ch)
+{
+    std::string out;
+    out.reserve(m_s.size());
+    int n = 0;
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (cl == 1 && m_s[i] == ch)
+            ++n;
+        else
+            out.append(m_s, i, cl);
+        i += cl;
+    }
+    m_s.swap(out);
+    return n;
+}
+
+int CString::Insert(int index, char ch)
+{
+    index = std::clamp(index, 0, GetLength());
+    m_s.insert(size_t(index), 1, ch);
+    return GetLength();
+}
+
+int CString::Insert(int index, const char* s)
+{
+    index = std::clamp(index, 0, GetLength());
+    if (s)
+        m_s.insert(size_t(index), s);
+    return GetLength();
+}
+
+int CString::Delete(int index, int count)
+{
+    if (index < 0)
+        index = 0;
+    if (count > 0 && index < GetLength())
+        m_s.erase(size_t(index), size_t(count));
+    return GetLength();
+}
+
+void CString::TrimLeft()
+{
+    size_t i = 0;
+    while (i < m_s.size() && IsAsciiSpace(m_s[i]))
+        ++i;
+    m_s.erase(0, i);
+}
+
+void CString::TrimLeft(char ch)
+{
+    const char set[2] = {ch, 0};
+    TrimLeft(set);
+}
+
+void CString::TrimLeft(const char* set)
+{
+    size_t i = 0;
+    while (i < m_s.size()) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (!CharInSet(m_s, i, cl, set))
+            break;
+        i += cl;
+    }
+    m_s.erase(0, i);
+}
+
+void CString::TrimRight()
+{
+    // Walk forwards so a trail byte that looks like a space is never cut.
+    size_t keep = 0;
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (!(cl == 1 && IsAsciiSpace(m_s[i])))
+            keep = i + cl;
+        i += cl;
+    }
+    m_s.resize(keep);
+}
+
+void CString::TrimRight(char ch)
+{
+    const char set[2] = {ch, 0};
+    TrimRight(set);
+}
+
+void CString::TrimRight(const char* set)
+{
+    size_t keep = 0;
+    for (size_t i = 0; i < m_s.size();) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (!CharInSet(m_s, i, cl, set))
+            keep = i + cl;
+        i += cl;
+    }
+    m_s.resize(keep);
+}
+
+CString CString::Tokenize(const char* delims, int& start) const
+{
+    if (start < 0)
+        return CString();
+    size_t i = size_t(start);
+    auto isDelim = [&](size_t at, size_t cl) { return CharInSet(m_s, at, cl, delims); };
+    while (i < m_s.size()) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (!isDelim(i, cl))
+            break;
+        i += cl;
+    }
+    if (i >= m_s.size()) {
+        start = -1;
+        return CString();
+    }
+    const size_t from = i;
+    while (i < m_s.size()) {
+        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
+        if (isDelim(i, cl))
+            break;
+        i += cl;
+    }
+    start = int(i < m_s.size() ? i + size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size())) : i);
+    return CString(m_s.substr(from, i - from));
+}
+
+void CString::Format(const char* fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    FormatV(fmt, ap);
+    va_end(ap);
+}
+
+void CString::AppendFormat(const char* fmt, ...)
+{
+    CString more;
+    va_list ap;
+    va_start(ap, fmt);
+    more.FormatV(fmt, ap);
+    va_end(ap);
+    m_s += more.m_s;
+}
+
+CString FormatString(const char* fmt, ...)
+{
+    CString s;
+    va_list ap;
+    va_start(ap, fmt);
+    s.FormatV(fmt, ap);
+    va_end(ap);
+    return s;
+}
+
+namespace {
+
+// glibc prints at least two exponent digits; the class library prints three.
+std::string WidenExponent(std::string s)
+{
+    const size_t e = s.find_first_of("eE");
+    if (e == std::string::npos || e + 1 >= s.size())
+        return s;
+    size_t d = e + 1;
+    if (s[d] == '+' || s[d] == '-')
+        ++d;
+    size_t digitsEnd = d;
+    while (digitsEnd < s.size() && s[digitsEnd] >= '0' && s[digitsEnd] <= '9')
+        ++digitsEnd;
+    const size_t digits = digitsEnd - d;
+    if (digits > 0 && digits < 3) {
+        // Keep the field width: take pad spaces from the front when there are some.
+        const size_t add = 3 - digits;
+        s.insert(d, add, '0');
+        size_t lead = 0;
+        while (lead < add && lead < s.size() && s[lead] == ' ')
+            ++lead;
+        s.erase(0, lead);
+    }
+    return s;
+}
+
+} // namespace
+
+void CString::FormatV(const char* fmt, va_list args)
+{
+    std::string out;
+    va_list ap;
+    va_copy(ap, args);
+    const char* p = fmt ? fmt : "";
+    char buf[512];
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        if (p[1] == '%') {
+            out += '%';
+            p += 2;
+            continue;
+        }
+        // Collect flags, width and precision; '*' takes an int argument.
+        std::string spec = "%";
+        ++p;
+        while (*p && std::strchr("-+ #0", *p))
+            spec += *p++;
+        if (*p == '*') {
+            spec += std::to_string(va_arg(ap, int));
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9')
+                spec += *p++;
+        }
+        if (*p == '.') {
+            spec += *p++;
+            if (*p == '*') {
+                spec += std::to_string(va_arg(ap, int));
+                ++p;
+            } else {
+                while (*p >= '0' && *p <= '9')
+                    spec += *p++;
+            }
+        }
+        int size = 0; // 0 default, 1 = 64-bit, -1 = short, -2 = char
+        if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+            size = 1;
+            p += 3;
+        } else if (p[0] == 'l' && p[1] == 'l') {
+            size = 1;
+            p += 2;
+        } else if (*p == 'l' || *p == 'L') {
+            ++p; // long is 32-bit in the system's calls; double for %lf
+        } else if (p[0] == 'h' && p[1] == 'h') {
+            size = -2;
+            p += 2;
+        } else if (*p == 'h') {
+            size = -1;
+            ++p;
+        } else if (*p == 'I' && p[1] != '6') {
+            ++p; // %Id: pointer-sized, treated as int
+        }
+        const char conv = *p ? *p++ : '\0';
+        switch (conv) {
+        case 'd':
+        case 'i': {
+            if (size == 1) {
+                spec += "lld";
+                std::snprintf(buf, sizeof buf, spec.c_str(), (long long)va_arg(ap, long long));
+            } else {
+                int v = va_arg(ap, int);
+                if (size == -1) v = short(v);
+                if (size == -2) v = (signed char)v;
+                spec += 'd';
+                std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            }
+            out += buf;
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
+            if (size == 1) {
+                spec += "ll";
+                spec += conv;
+                std::snprintf(buf, sizeof buf, spec.c_str(), (unsigned long long)va_arg(ap, unsigned long long));
+            } else {
+                unsigned v = va_arg(ap, unsigned);
+                if (size == -1) v = (unsigned short)v;
+                if (size == -2) v = (unsigned char)v;
+                spec += conv;
+                std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            }
+            out += buf;
+            break;
+        }
+        case 'c': {
+            spec += 'c';
+            std::snprintf(buf, sizeof buf, spec.c_str(), va_arg(ap, int));
+            out += buf;
+            break;
+        }
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'f':
+        case 'F': {
+            spec += conv;
+            const double v = va_arg(ap, double);
+            std::vector<char> big(size_t(std::snprintf(nullptr, 0, spec.c_str(), v)) + 1);
+            std::snprintf(big.data(), big.size(), spec.c_str(), v);
+            std::string piece(big.data());
+            out += (conv == 'f' || conv == 'F') ? piece : WidenExponent(piece);
+            break;
+        }
+        case 's': {
+            spec += 's';
+            const char* s = va_arg(ap, const char*);
+            if (!s)
+                s = "(null)";
+            std::vector<char> big(size_t(std::snprintf(nullptr, 0, spec.c_str(), s)) + 1);
+            std::snprintf(big.data(), big.size(), spec.c_str(), s);
+            out += big.data();
+            break;
+        }
+        case 'p': {
+            std::snprintf(buf, sizeof buf, "%p", va_arg(ap, void*));
+            out += buf;
+            break;
+        }
+        default:
+            out += spec;
+            if (conv)
+                out += conv;
+            break;
+        }
+    }
+    va_end(ap);
+    m_s.swap(out);
+}

@@ -1,0 +1,138 @@
+// CString: a byte string holding GBK text. Lengths and offsets are bytes; every
+// walk steps over double-byte characters so a trail byte equal to '[', '\\' or an
+// ASCII letter is never taken for a character of its own.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+class QString;
+
+class CString {
+public:
+    CString() = default;
+    CString(const char* s) : m_s(s ? s : "") {}
+    CString(const char* s, int len) : m_s(s ? std::string(s, size_t(len < 0 ? 0 : len)) : std::string()) {}
+    CString(const unsigned char* s) : CString(reinterpret_cast<const char*>(s)) {}
+    CString(char ch, int repeat = 1) : m_s(size_t(repeat < 0 ? 0 : repeat), ch) {}
+    CString(std::string s) : m_s(std::move(s)) {}
+    CString(std::string_view s) : m_s(s) {}
+    CString(const CString&) = default;
+    CString(CString&&) noexcept = default;
+    CString& operator=(const CString&) = default;
+    CString& operator=(CString&&) noexcept = default;
+    CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
+    CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
+
+    int GetLength() const { return int(m_s.size()); }
+    bool IsEmpty() const { return m_s.empty(); }
+    void Empty() { m_s.clear(); }
+    char GetAt(int i) const { return m_s[size_t(i)]; }
+    void SetAt(int i, char ch) { m_s[size_t(i)] = ch; }
+    char operator[](int i) const { return m_s[size_t(i)]; }
+    operator const char*() const { return m_s.c_str(); }
+    const char* GetString() const { return m_s.c_str(); }
+    const std::string& str() const { return m_s; }
+    std::string& str() { return m_s; }
+
+    // Raw buffer access: the buffer holds at least n bytes plus a terminator;
+    // ReleaseBuffer(-1) takes the length up to the first zero byte.
+    char* GetBuffer(int minLength = 0);
+    char* GetBufferSetLength(int length);
+    void ReleaseBuffer(int newLength = -1);
+
+    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
+    CString& operator+=(const char* s) { if (s) m_s += s; return *this; }
+    CString& operator+=(char ch) { m_s += ch; return *this; }
+    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
+    friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
+    friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
+    friend CString operator+(const CString& a, char b) { return CString(a.m_s + b); }
+    friend CString operator+(char a, const CString& b) { return CString(a + b.m_s); }
+
+    // Exact byte comparison (names compare as bytes).
+    int Compare(const char* s) const;
+    // ASCII letters folded, double-byte characters compared as bytes.
+    int CompareNoCase(const char* s) const;
+    int Collate(const char* s) const { return Compare(s); }
+    int CollateNoCase(const char* s) const { return CompareNoCase(s); }
+
+    friend bool operator==(const CString& a, const CString& b) { return a.m_s == b.m_s; }
+    friend bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
+    friend bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
+    friend bool operator!=(const CString& a, const CString& b) { return a.m_s != b.m_s; }
+    friend bool operator!=(const CString& a, const char* b) { return a.Compare(b) != 0; }
+    friend bool operator!=(const char* a, const CString& b) { return b.Compare(a) != 0; }
+    friend bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+    friend bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
+    friend bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
+    friend bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+
+    // Sub-strings keep only whole characters inside the requested byte range.
+    CString Mid(int first) const;
+    CString Mid(int first, int count) const;
+    CString Left(int count) const;
+    CString Right(int count) const;
+    CString SpanIncluding(const char* set) const;
+    CString SpanExcluding(const char* set) const;
+
+    void MakeUpper();
+    void MakeLower();
+    void MakeReverse();
+
+    int Find(char ch, int start = 0) const;
+    int Find(const char* sub, int start = 0) const;
+    int ReverseFind(char ch) const;
+    int FindOneOf(const char* set) const;
+
+    int Replace(char from, char to);
+    int Replace(const char* from, const char* to);
+    int Remove(char ch);
+    int Insert(int index, char ch);
+    int Insert(int index, const char* s);
+    int Delete(int index, int count = 1);
+
+    void TrimLeft();
+    void TrimLeft(char ch);
+    void TrimLeft(const char* set);
+    void TrimRight();
+    void TrimRight(char ch);
+    void TrimRight(const char* set);
+    void Trim() { TrimRight(); TrimLeft(); }
+
+    // Tokens separated by any byte of `delims`; `start` advances, -1 at the end.
+    CString Tokenize(const char* delims, int& start) const;
+
+    // printf-style formatting with the class library's meaning: %ld/%lu are 32-bit,
+    // %I64d/%I64u and %lld are 64-bit, %e/%E/%g/%G print a three-digit exponent.
+    void Format(const char* fmt, ...);
+    void FormatV(const char* fmt, va_list args);
+    void AppendFormat(const char* fmt, ...);
+    BOOL LoadString(UINT id);
+
+    // Character boundaries: true where a character starts at byte `pos`.
+    bool IsCharStart(int pos) const;
+    // The byte position of the character boundary at or before `pos`.
+    int CharStartAtOrBefore(int pos) const;
+
+    // Boundary conversions. Unmappable characters become '?' and set *lossy.
+    static CString FromUtf8(std::string_view utf8, bool* lossy = nullptr);
+    std::string ToUtf8(bool* lossy = nullptr) const;
+    static CString FromUtf16(std::u16string_view utf16, bool* lossy = nullptr);
+    std::u16string ToUtf16(bool* lossy = nullptr) const;
+    static CString FromQString(const QString& s, bool* lossy = nullptr);
+    QString ToQString(bool* lossy = nullptr) const;
+
+private:
+    std::string m_s;
+};
+
+// printf into a new string, with CString::Format's conventions.
+CString FormatString(const char* fmt, ...);
+
+// Character helpers on raw GBK buffers.
+// Length in bytes of the character starting at p (1 or 2; 1 for a lone lead byte at the end).
+int GbkCharLength(const char* p, const char* end);

@@ -1,0 +1,1 @@
+// The spreadsheet bridge library. Its entry points come with the bridge itself.
