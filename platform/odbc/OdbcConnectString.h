@@ -1,0 +1,39 @@
+// Connect strings of the "ODBC;" kind: "ODBC;DATABASE=d;UID=u;PWD=p;DSN=n", an empty
+// part kept as a bare ";". Other KEY=value parts (DRIVER=, DBQ=…) are kept in order.
+#pragma once
+
+#include "platform/core/String.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class OdbcConnectString {
+public:
+    static constexpr int MaxLength = 299;
+
+    // True when the text starts with "ODBC;" (any case).
+    static bool IsOdbc(const CString& connect);
+    // Throws OdbcError(618) above MaxLength bytes. The "ODBC;" prefix is optional.
+    static OdbcConnectString Parse(const CString& connect);
+
+    CString database, uid, pwd, dsn;
+    std::vector<std::pair<CString, CString>> extra; // other keys, in order
+
+    // The Jet form: "ODBC;DATABASE=…;UID=…;PWD=…;DSN=…", empty parts as bare ";".
+    CString Format() const;
+    // The same without the password value: what may be stored or shown.
+    CString FormatWithoutPassword() const;
+    // For SQLDriverConnect, UTF-8; values holding ';', '{' or '}' are braced so no
+    // value can add attributes of its own.
+    std::string DriverString() const;
+    // Identifies a server login regardless of the password (pool and credential key).
+    std::string Key() const;
+};
+
+// Replaces the value after every "PWD=" / "Password=" (any case) with "****":
+// for texts shown to the user or put into messages.
+CString MaskPassword(const CString& text);
+// Empties those values (the key and its ';' stay, so positional readers still work):
+// for texts that are stored.
+CString StripPassword(const CString& text);

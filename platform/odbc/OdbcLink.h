@@ -1,0 +1,28 @@
+// Linked ODBC tables: SQLite virtual tables of the module "odbc" that push conditions
+// and order down to the source, write by primary key and forward transactions.
+// SQLite errors raised by them read "ODBC<code>:<text>" (OdbcError::ParseLinkMessage).
+#pragma once
+
+#include "platform/core/String.h"
+
+#include <sqlite3.h>
+#include <vector>
+
+// Registers the module on a connection; harmless when already registered.
+void RegisterOdbcModule(sqlite3* db);
+
+// CREATE VIRTUAL TABLE schema."localName" USING odbc(connect, remoteTable).
+// The stored declaration carries the connect string without its password; the
+// password is kept in memory for this process (ask again after a restart, as the
+// unsaved-password links of the original engine). Throws OdbcError.
+void CreateOdbcLinkedTable(sqlite3* db, const char* schema, const CString& localName,
+                           const CString& connect, const CString& remoteTable);
+
+// Remembers the password of a connect string for links whose stored declaration lacks it.
+void RememberOdbcPassword(const CString& connect);
+
+// A genuine Jet .mdb file, read-only through the mdbtools ODBC driver: the tables
+// and a link to one. Throws OdbcError 3343 when the driver cannot read the file.
+std::vector<CString> ListJetFileTables(const CString& path);
+void CreateJetFileLinkedTable(sqlite3* db, const char* schema, const CString& localName,
+                              const CString& path, const CString& table);
