@@ -1,0 +1,34 @@
+// Where the program finds its files. The program's folder is read-only: assets
+// are looked up there first and then in the per-user data folder, and whatever
+// the program writes goes to the per-user folders. Paths are GBK with '/'.
+#pragma once
+
+#include "platform/core/String.h"
+
+// The name of the per-user folders ("iOrvane", "dOrvane"); by default the
+// application's name, else the executable's.
+void SetProgramName(const char* name);
+CString ProgramName();
+
+// The folder of the executable, without a trailing '/'.
+CString ProgramFolder();
+// "<XDG data>/Kestrin/<program>", made with owner-only rights; empty when it cannot be made.
+CString UserDataFolder();
+// `relative` ('\\' or '/' separated) beside the program, else in the user data
+// folder; empty when neither exists or the name leaves the folder ("..", absolute).
+CString FindProgramFile(const char* relative);
+// Where the program writes `relative`: inside the user data folder, parents made.
+// Empty when the name leaves the folder or the folder cannot be made.
+CString UserDataPath(const char* relative);
+
+// This process's own folder for temporary documents (owner-only), made on first
+// use and removed with its contents when the process exits.
+CString TempFilesFolder();
+// Removes the temporary-documents folder now; never removes anything else.
+void RemoveTempFilesFolder();
+
+// The system's temporary folder with a trailing '/'; empty when it is unusable.
+CString SystemTempFolder();
+// A new empty file "<temp>/<prefix>XXXXXX.tmp" made exclusively with owner-only
+// rights ("Qel" when the prefix is empty or null); empty on failure. The caller removes it.
+CString CreateTempFile(const char* prefix = nullptr);

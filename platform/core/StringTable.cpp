@@ -1,0 +1,83 @@
+#include "platform/core/StringTable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct StringEntry {
+    UINT id;
+    const char* text; // UTF-8
+};
+
+// Generated from res/strings.txt by scripts/strings/make-table; ascending ids.
+constexpr StringEntry kStrings[] = {
+#include "res/StringTableData.inc"
+};
+
+const StringEntry* FindEntry(UINT id)
+{
+    const auto* end = std::end(kStrings);
+    const auto* it = std::lower_bound(std::begin(kStrings), end, id,
+                                      [](const StringEntry& e, UINT key) { return e.id < key; });
+    return it != end && it->id == id ? it : nullptr;
+}
+
+} // namespace
+
+CString LoadStringById(UINT id)
+{
+    const StringEntry* entry = FindEntry(id);
+    return entry ? CString::FromUtf8(entry->text) : CString();
+}
+
+bool HasStringId(UINT id)
+{
+    return FindEntry(id) != nullptr;
+}
+
+std::vector<UINT> StringTableIds()
+{
+    std::vector<UINT> ids;
+    ids.reserve(std::size(kStrings));
+    for (const StringEntry& e : kStrings)
+        ids.push_back(e.id);
+    return ids;
+}
+
+BOOL CString::LoadString(UINT id)
+{
+    const StringEntry* entry = FindEntry(id);
+    if (!entry)
+        return FALSE;
+    *this = FromUtf8(entry->text);
+    return TRUE;
+}
+
+CString ReplacePlaceholders(const CString& text, const char* arg1, const char* arg2)
+{
+    CString out;
+    const int length = text.GetLength();
+    for (int i = 0; i < length;) {
+        const int step = GbkCharLength(text.GetString() + i, text.GetString() + length);
+        const char next = i + 1 < length ? text[i + 1] : '\0';
+        if (step == 1 && text[i] == '%' && (next == '1' || (next == '2' && arg2))) {
+            out += next == '1' ? arg1 : arg2;
+            i += 2;
+            continue;
+        }
+        out += CString(text.GetString() + i, step);
+        i += step;
+    }
+    return out;
+}
+
+void AfxFormatString1(CString& out, UINT id, const char* arg1)
+{
+    out = ReplacePlaceholders(LoadStringById(id), arg1);
+}
+
+void AfxFormatString2(CString& out, UINT id, const char* arg1, const char* arg2)
+{
+    out = ReplacePlaceholders(LoadStringById(id), arg1, arg2);
+}

@@ -1,0 +1,21 @@
+// The program's string table: texts by id, kept as UTF-8 in res/strings.txt and
+// handed out as GBK.
+#pragma once
+
+#include "platform/core/String.h"
+
+#include <vector>
+
+// The text of `id` in GBK; empty when the table has no such id.
+CString LoadStringById(UINT id);
+// True when the table holds `id`.
+bool HasStringId(UINT id);
+// Every id of the table, ascending.
+std::vector<UINT> StringTableIds();
+
+// The text of `id` with "%1" (and "%2") replaced by the arguments, as the class
+// library's formatting helpers do. Other placeholders stay as they are.
+void AfxFormatString1(CString& out, UINT id, const char* arg1);
+void AfxFormatString2(CString& out, UINT id, const char* arg1, const char* arg2);
+// The same on a text already at hand.
+CString ReplacePlaceholders(const CString& text, const char* arg1, const char* arg2 = nullptr);
