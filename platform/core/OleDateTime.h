@@ -1,0 +1,107 @@
+// COleDateTime: a DATE, days since 1899-12-30 00:00 as a double. For negative
+// values the whole part counts days back and the fraction still counts the
+// time forward from that day's start: -1.25 is 1899-12-29 06:00.
+// Valid dates run from 100-01-01 to 9999-12-31; parts are read rounded to
+// the nearest second.
+#pragma once
+
+#include "platform/core/OleDateTimeSpan.h"
+#include "platform/core/String.h"
+#include "platform/core/SystemTime.h"
+#include "platform/core/Types.h"
+
+#include <ctime>
+
+using DATE = double;
+
+// ParseDateTime and Format flags.
+constexpr DWORD VAR_TIMEVALUEONLY = 0x00000001;
+constexpr DWORD VAR_DATEVALUEONLY = 0x00000002;
+constexpr DWORD LOCALE_NOUSEROVERRIDE = 0x80000000;
+constexpr DWORD LANG_USER_DEFAULT = 0x0400;
+constexpr DWORD LOCALE_USER_DEFAULT = 0x0400;
+
+class COleDateTime {
+public:
+    enum DateTimeStatus { error = -1, valid = 0, invalid = 1, null = 2 };
+
+    COleDateTime() = default;
+    COleDateTime(DATE dt) : m_dt(dt) { CheckRange(); }
+    COleDateTime(int year, int month, int day, int hour, int minute, int second) { SetDateTime(year, month, day, hour, minute, second); }
+    COleDateTime(const SYSTEMTIME& st);
+    // time_t in local time.
+    COleDateTime(time_t t);
+
+    static COleDateTime GetCurrentTime(); // local time, whole seconds
+
+    DateTimeStatus GetStatus() const { return m_status; }
+    void SetStatus(DateTimeStatus s) { m_status = s; }
+
+    // 0 on success; 1 when a part is out of range (the value becomes invalid).
+    int SetDateTime(int year, int month, int day, int hour, int minute, int second);
+    int SetDate(int year, int month, int day) { return SetDateTime(year, month, day, 0, 0, 0); }
+    int SetTime(int hour, int minute, int second) { return SetDateTime(1899, 12, 30, hour, minute, second); }
+
+    // Parts of a valid value; -1 for an invalid or null one.
+    int GetYear() const;
+    int GetMonth() const;     // 1..12
+    int GetDay() const;       // 1..31
+    int GetHour() const;      // 0..23
+    int GetMinute() const;
+    int GetSecond() const;
+    int GetDayOfWeek() const; // 1 = Sunday .. 7 = Saturday
+    int GetDayOfYear() const; // 1 = 1 January
+    bool GetAsSystemTime(SYSTEMTIME& st) const;
+
+    operator DATE() const { return m_dt; }
+    COleDateTime& operator=(DATE dt) { m_dt = dt; CheckRange(); return *this; }
+    COleDateTime& operator=(const SYSTEMTIME& st) { return *this = COleDateTime(st); }
+
+    bool operator==(const COleDateTime& o) const { return m_status == o.m_status && m_dt == o.m_dt; }
+    bool operator!=(const COleDateTime& o) const { return !(*this == o); }
+    // Order in time (a negative DATE's fraction counts forward).
+    bool operator<(const COleDateTime& o) const { return Linear() < o.Linear(); }
+    bool operator>(const COleDateTime& o) const { return Linear() > o.Linear(); }
+    bool operator<=(const COleDateTime& o) const { return Linear() <= o.Linear(); }
+    bool operator>=(const COleDateTime& o) const { return Linear() >= o.Linear(); }
+
+    // Arithmetic runs on the continuous time line; a result outside the valid
+    // range is invalid, and an invalid or null operand passes its status on.
+    COleDateTime operator+(const COleDateTimeSpan& span) const;
+    COleDateTime operator-(const COleDateTimeSpan& span) const;
+    COleDateTime& operator+=(const COleDateTimeSpan& span) { return *this = *this + span; }
+    COleDateTime& operator-=(const COleDateTimeSpan& span) { return *this = *this - span; }
+    COleDateTimeSpan operator-(const COleDateTime& o) const;
+
+    // strftime-style with fixed English names: %a %A %b %B %c %d %H %I %j %m
+    // %M %p %S %U %w %W %x %X %y %Y %%, and "#" after "%" drops leading zeros
+    // (%#d). "" for an invalid or null value.
+    CString Format(const char* format) const;
+    // Default text "yyyy-mm-dd hh:mm:ss"; the time is left out at midnight.
+    // VAR_DATEVALUEONLY / VAR_TIMEVALUEONLY keep only that part.
+    CString Format(DWORD flags = 0, DWORD lcid = 0) const;
+
+    // Reads a date, a time or both (see the accepted forms in OleDateTime.cpp).
+    // On failure the value becomes invalid and FALSE is returned.
+    BOOL ParseDateTime(const char* text, DWORD flags = 0, DWORD lcid = 0);
+
+    DATE m_dt = 0;
+    DateTimeStatus m_status = valid;
+
+private:
+    void CheckRange();
+    double Linear() const;
+};
+
+// DATE ↔ continuous days (the fraction always counts forward in time).
+double DateToLinearDays(DATE dt);
+DATE LinearDaysToDate(double days);
+// Broken-down parts of a DATE rounded to the second; false when out of range.
+struct DateParts {
+    int year, month, day, hour, minute, second, dayOfWeek /* 0 = Sunday */, dayOfYear /* 1.. */;
+};
+bool DateToParts(DATE dt, DateParts& parts);
+// false when a part is out of range.
+bool PartsToDate(int year, int month, int day, int hour, int minute, int second, DATE& out);
+// strftime-style formatting of broken-down parts, shared with CTime.
+CString FormatDateParts(const DateParts& parts, const char* format);
