@@ -66,10 +66,12 @@ public:
     friend bool operator!=(const CString& a, const CString& b) { return a.m_s != b.m_s; }
     friend bool operator!=(const CString& a, const char* b) { return a.Compare(b) != 0; }
     friend bool operator!=(const char* a, const CString& b) { return b.Compare(a) != 0; }
-    friend bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-    friend bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-    friend bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-    friend bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+    // Two strings order by all their bytes (unsigned), agreeing with ==, so a
+    // CString can key a sorted container.
+    friend bool operator<(const CString& a, const CString& b) { return a.m_s < b.m_s; }
+    friend bool operator>(const CString& a, const CString& b) { return a.m_s > b.m_s; }
+    friend bool operator<=(const CString& a, const CString& b) { return a.m_s <= b.m_s; }
+    friend bool operator>=(const CString& a, const CString& b) { return a.m_s >= b.m_s; }
 
     // Sub-strings keep only whole characters inside the requested byte range.
     CString Mid(int first) const;

@@ -1,0 +1,12 @@
+// An array of 32-bit unsigned values.
+#pragma once
+
+#include "platform/core/ArrayBase.h"
+#include "platform/core/Types.h"
+
+class CArchive;
+
+class CDWordArray : public CArrayBase<DWORD> {
+public:
+    void Serialize(CArchive& ar);
+};

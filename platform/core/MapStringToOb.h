@@ -1,0 +1,9 @@
+// A map from GBK strings to objects; it never deletes them.
+#pragma once
+
+#include "platform/core/MapBase.h"
+#include "platform/core/String.h"
+
+class CObject;
+
+class CMapStringToOb : public CMapBase<CString, CObject*> {};

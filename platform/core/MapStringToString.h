@@ -1,0 +1,7 @@
+// A map from GBK strings to GBK strings.
+#pragma once
+
+#include "platform/core/MapBase.h"
+#include "platform/core/String.h"
+
+class CMapStringToString : public CMapBase<CString, CString> {};

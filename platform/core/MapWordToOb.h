@@ -1,0 +1,8 @@
+// A map from 16-bit keys to objects; it never deletes them.
+#pragma once
+
+#include "platform/core/MapBase.h"
+
+class CObject;
+
+class CMapWordToOb : public CMapBase<WORD, CObject*> {};

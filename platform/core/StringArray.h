@@ -1,0 +1,12 @@
+// An array of GBK strings.
+#pragma once
+
+#include "platform/core/ArrayBase.h"
+#include "platform/core/String.h"
+
+class CArchive;
+
+class CStringArray : public CArrayBase<CString> {
+public:
+    void Serialize(CArchive& ar);
+};

@@ -1,0 +1,12 @@
+// An array of 32-bit unsigned ints.
+#pragma once
+
+#include "platform/core/ArrayBase.h"
+#include "platform/core/Types.h"
+
+class CArchive;
+
+class CUIntArray : public CArrayBase<UINT> {
+public:
+    void Serialize(CArchive& ar);
+};

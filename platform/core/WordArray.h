@@ -1,0 +1,12 @@
+// An array of 16-bit unsigned values.
+#pragma once
+
+#include "platform/core/ArrayBase.h"
+#include "platform/core/Types.h"
+
+class CArchive;
+
+class CWordArray : public CArrayBase<WORD> {
+public:
+    void Serialize(CArchive& ar);
+};
