@@ -1,0 +1,35 @@
+// CBitmap: a device-dependent bitmap held as an RGB32 image. A bitmap made
+// with one bit per pixel remembers it: as a pattern its black pixels are 0 bits.
+#pragma once
+
+#include "platform/gdi/GdiObject.h"
+
+#include <QImage>
+
+struct BitmapHandle : GdiHandle {
+    BitmapHandle() : GdiHandle(OBJ_BITMAP) {}
+    QImage image; // Format_RGB32
+    int bitsPixel = 32;
+};
+
+class CBitmap : public CGdiObject {
+public:
+    CBitmap() = default;
+    // Monochrome (planes * bpp == 1) bits are rows of 16-bit aligned bytes,
+    // 1 = white; other depths take 32-bit pixels 0x00RRGGBB.
+    BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+    BOOL CreateBitmapIndirect(const BITMAP* bm);
+    BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
+    BOOL CreateDiscardableBitmap(CDC* dc, int width, int height) { return CreateCompatibleBitmap(dc, width, height); }
+    // From a QImage (the window layer, resources, the picture codecs).
+    BOOL CreateFromImage(const QImage& image);
+    int GetBitmap(BITMAP* bm) const;
+    CSize GetBitmapDimension() const;
+    DWORD GetBitmapBits(DWORD count, void* bits) const;
+    DWORD SetBitmapBits(DWORD count, const void* bits);
+
+    // The pixels; null when the bitmap was not created.
+    QImage* Image() const;
+    operator HBITMAP() const { return m_hObject; }
+    static CBitmap* FromHandle(HBITMAP h) { return static_cast<CBitmap*>(CGdiObject::FromHandle(h)); }
+};

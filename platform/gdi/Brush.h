@@ -1,0 +1,35 @@
+// CBrush: solid, hatched (HS_*), 8x8 pattern and null brushes.
+#pragma once
+
+#include "platform/gdi/GdiObject.h"
+
+#include <QImage>
+
+class CBitmap;
+
+struct BrushHandle : GdiHandle {
+    BrushHandle() : GdiHandle(OBJ_BRUSH) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    int hatch = 0;
+    // BS_PATTERN: the pattern's pixels; a monochrome pattern takes the
+    // text colour for 0 bits and the background colour for 1 bits.
+    QImage pattern;
+    bool monoPattern = false;
+};
+
+class CBrush : public CGdiObject {
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
+    CBrush(int hatch, COLORREF color) { CreateHatchBrush(hatch, color); }
+    explicit CBrush(CBitmap* bitmap) { CreatePatternBrush(bitmap); }
+    BOOL CreateSolidBrush(COLORREF color);
+    BOOL CreateHatchBrush(int hatch, COLORREF color);
+    BOOL CreatePatternBrush(CBitmap* bitmap);
+    BOOL CreateBrushIndirect(const LOGBRUSH* lb);
+    BOOL CreateSysColorBrush(int index);
+    int GetLogBrush(LOGBRUSH* lb) const;
+    operator HBRUSH() const { return m_hObject; }
+    static CBrush* FromHandle(HBRUSH h) { return static_cast<CBrush*>(CGdiObject::FromHandle(h)); }
+};

@@ -1,0 +1,79 @@
+// CDib: device-independent bitmaps (headers, colour tables, bits) and their
+// conversion to and from images. Headers are checked before any pixel is read:
+// a DIB whose sizes or counts do not fit its bytes is refused, never read past.
+#pragma once
+
+#include "platform/gdi/GdiDefs.h"
+
+#include <QByteArray>
+#include <QImage>
+
+struct BITMAPINFOHEADER {
+    DWORD biSize = 40;
+    LONG biWidth = 0;
+    LONG biHeight = 0;
+    WORD biPlanes = 1;
+    WORD biBitCount = 0;
+    DWORD biCompression = 0;
+    DWORD biSizeImage = 0;
+    LONG biXPelsPerMeter = 0;
+    LONG biYPelsPerMeter = 0;
+    DWORD biClrUsed = 0;
+    DWORD biClrImportant = 0;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+    BYTE rgbBlue = 0;
+    BYTE rgbGreen = 0;
+    BYTE rgbRed = 0;
+    BYTE rgbReserved = 0;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+using LPBITMAPINFO = BITMAPINFO*;
+using LPBITMAPINFOHEADER = BITMAPINFOHEADER*;
+
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+    WORD bfType = 0x4D42; // "BM"
+    DWORD bfSize = 0;
+    WORD bfReserved1 = 0;
+    WORD bfReserved2 = 0;
+    DWORD bfOffBits = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
+
+class CDib {
+public:
+    // Bytes of one row of bits (rows are 32-bit aligned).
+    static qsizetype RowBytes(int width, int bitCount);
+    // Entries of the colour table that follows the header.
+    static int ColorCount(const BITMAPINFOHEADER& h);
+    // Header plus colour table (plus the three masks of BI_BITFIELDS).
+    static qsizetype HeaderBytes(const BITMAPINFOHEADER& h);
+    // Bytes of bits an uncompressed DIB needs; -1 when the header is unusable.
+    static qsizetype BitsBytes(const BITMAPINFOHEADER& h);
+
+    // Decode a header (with its colour table at `info`) and bits of the given
+    // length. 1/4/8/16/24/32 bpp, bottom-up or top-down, BI_RGB, BI_BITFIELDS,
+    // BI_RLE4, BI_RLE8. Returns a null image and sets *error on bad input.
+    static QImage Decode(const void* info, qsizetype infoBytes, const void* bits, qsizetype bitsBytes,
+                         QString* error = nullptr);
+    // A packed DIB: header, colour table, bits in one block.
+    static QImage DecodePacked(const void* data, qsizetype bytes, QString* error = nullptr);
+    // A .bmp file: file header then a packed DIB.
+    static QImage DecodeFile(const QByteArray& file, QString* error = nullptr);
+
+    // Encode as a packed DIB, bottom-up, at 1, 4, 8, 24 or 32 bpp. Depths up to
+    // 8 use the standard palettes (black/white, the 16 VGA colours, a 6x6x6
+    // cube with greys) and map each pixel to the nearest entry.
+    static QByteArray EncodePacked(const QImage& image, int bitCount);
+    static QByteArray EncodeFile(const QImage& image, int bitCount);
+    // The colour table used for a depth (empty above 8 bpp).
+    static QVector<QRgb> StandardPalette(int bitCount);
+};

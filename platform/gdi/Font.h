@@ -1,0 +1,69 @@
+// CFont: a font described by a LOGFONT, realized on installed fonts.
+//
+// Faces: "宋体" and every unknown face map to the CJK serif face, "黑体" to the
+// CJK sans face. lfHeight < 0 is the character (em) height, > 0 the cell
+// height, 0 the default of 12 pixels. Weights up to 500 render normal, from
+// 600 bold. lfWidth stretches against the normal average width (half an em).
+#pragma once
+
+#include "platform/gdi/GdiObject.h"
+
+#include <QFont>
+#include <QHash>
+
+class CString;
+
+// A font realized at a device size: the Qt font and the integer metrics every
+// caret and wrap position is computed from.
+struct RealizedFont {
+    QFont font;
+    int em = 0;
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    int underlinePos = 0;   // below the baseline
+    int strikeOutPos = 0;   // above the baseline
+    int lineWidth = 1;
+    // Advance in device pixels of one GBK character (code < 0x100: one byte,
+    // else lead << 8 | trail).
+    int Advance(unsigned code) const;
+    // The Unicode character a GBK code stands for.
+    static QChar CharOf(unsigned code);
+
+private:
+    mutable QHash<unsigned, int> m_advances;
+};
+
+struct FontHandle : GdiHandle {
+    FontHandle() : GdiHandle(OBJ_FONT) {}
+    LOGFONTA lf;
+    // Realized at the device height; the last one is cached.
+    const RealizedFont& Realize(int deviceHeight, int deviceWidth) const;
+
+private:
+    mutable std::unique_ptr<RealizedFont> m_cache;
+    mutable int m_cacheHeight = 0;
+    mutable int m_cacheWidth = 0;
+};
+
+class CFont : public CGdiObject {
+public:
+    CFont() = default;
+    BOOL CreateFontIndirect(const LOGFONTA* lf);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, const char* faceName);
+    // Size in tenths of a point, at the DC's LOGPIXELSY (96 without a DC).
+    BOOL CreatePointFont(int pointSize, const char* faceName, CDC* dc = nullptr);
+    BOOL CreatePointFontIndirect(const LOGFONTA* lf, CDC* dc = nullptr);
+    int GetLogFont(LOGFONTA* lf) const;
+    operator HFONT() const { return m_hObject; }
+    static CFont* FromHandle(HFONT h) { return static_cast<CFont*>(CGdiObject::FromHandle(h)); }
+
+    // The installed family a face name (GBK bytes) maps to.
+    static QString FamilyFor(const char* faceName);
+    // The Qt font for a LOGFONT at 1:1 (for Qt widgets showing the same font).
+    static QFont ToQFont(const LOGFONTA& lf);
+};
