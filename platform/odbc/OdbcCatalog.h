@@ -14,16 +14,16 @@ struct OdbcTableInfo {
     bool view = false;
 };
 
-enum class OdbcServerKind { Other, SqlServer, Oracle, Sybase, Db2, PostgreSql, Access };
+// The system's own server-kind numbers.
+enum class OdbcServerKind { Other = 0, SqlServer = 0x1000, Oracle = 0x2000, Sybase = 0x3000, Db2 = 0x4000, AccessFile = 0xA000 };
 
 std::vector<OdbcTableInfo> ListOdbcTables(const CString& connect);
 // `table` as ListOdbcTables names it (owner-qualified or bare).
 std::vector<LinkColumn> ListOdbcColumns(const CString& connect, const CString& table);
 std::vector<CString> ListOdbcPrimaryKey(const CString& connect, const CString& table);
-// From the driver description (or DBMS name) the way the system reads it.
-OdbcServerKind OdbcServerKindOf(const CString& driverDescription);
-// The kind of the server behind a connect string (connects).
-OdbcServerKind OdbcServerKindOfConnect(const CString& connect);
+// A connect string not starting with "ODBC" is a file (AccessFile); otherwise the lower-cased
+// driver description is searched for "sql server", "oracle", "sybase", "db2" in that order.
+OdbcServerKind OdbcServerKindOf(const CString& connect, const CString& driverDescription);
 
 // Drops the pooled connections (their transactions are rolled back). Tests and shutdown.
 void CloseOdbcConnections();
