@@ -8,8 +8,55 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class QString;
+class CString;
+
+// One argument of CString::Format, kept with its type so a conversion that
+// names another size or kind still reads the value soundly (a CString for %s,
+// a 64-bit value for %d, an int for %f). Types printf cannot print do not compile.
+class CFormatArg {
+public:
+    enum Kind { Signed, Unsigned, Real, Text, Pointer };
+
+    template <class T>
+        requires std::is_integral_v<T> || std::is_enum_v<T>
+    CFormatArg(T v)
+    {
+        using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        if constexpr (std::is_signed_v<I>) {
+            m_kind = Signed;
+            m_int = int64_t(v);
+        } else {
+            m_kind = Unsigned;
+            m_int = int64_t(uint64_t(v));
+        }
+    }
+    CFormatArg(double v) : m_kind(Real), m_real(v) {}
+    CFormatArg(const char* s) : m_kind(Text), m_text(s) {}
+    CFormatArg(const unsigned char* s) : m_kind(Text), m_text(reinterpret_cast<const char*>(s)) {}
+    CFormatArg(const CString& s);
+    CFormatArg(std::nullptr_t) : m_kind(Pointer), m_pointer(nullptr) {}
+    template <class T>
+        requires (!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_same_v<std::remove_cv_t<T>, unsigned char>)
+    CFormatArg(const T* p) : m_kind(Pointer), m_pointer(p) {}
+
+    Kind kind() const { return m_kind; }
+    int64_t Int() const;
+    double Double() const;
+    const char* Str() const; // null when the argument is not text
+    const void* Ptr() const;
+
+private:
+    Kind m_kind;
+    union {
+        int64_t m_int;
+        double m_real;
+        const char* m_text;
+        const void* m_pointer;
+    };
+};
 
 class CString {
 public:
@@ -108,11 +155,30 @@ public:
     // Tokens separated by any byte of `delims`; `start` advances, -1 at the end.
     CString Tokenize(const char* delims, int& start) const;
 
-    // printf-style formatting with the class library's meaning: %ld/%lu are 32-bit,
-    // %I64d/%I64u and %lld are 64-bit, %e/%E/%g/%G print a three-digit exponent.
-    void Format(const char* fmt, ...);
+    // printf-style formatting with the class library's meaning: %d/%i/%u/%x/%c
+    // and %ld/%lu take 32 bits, %hd 16, %I64d/%I64u/%lld/%llu 64; %e/%E/%g/%G print
+    // a three-digit exponent ("1.0000000000000001e-001"). %f rounds the exact
+    // binary value of the double, a tie to even as the C library does (0.125 with
+    // "%.2f" gives "0.12"). Numbers ignore the process locale; a width or
+    // precision above kFormatWidthLimit is cut to it. A missing argument prints
+    // as 0 or empty text; %n is not supported and prints as written.
+    static constexpr int kFormatWidthLimit = 4096;
+    template <class... Args>
+    void Format(const char* fmt, const Args&... args)
+    {
+        const CFormatArg list[] = {CFormatArg(args)..., CFormatArg(0)};
+        FormatArgs(fmt, list, int(sizeof...(Args)));
+    }
+    template <class... Args>
+    void AppendFormat(const char* fmt, const Args&... args)
+    {
+        CString more;
+        more.Format(fmt, args...);
+        m_s += more.m_s;
+    }
+    void FormatArgs(const char* fmt, const CFormatArg* args, int count);
+    // For callers that hold a va_list: arguments are read by their conversions.
     void FormatV(const char* fmt, va_list args);
-    void AppendFormat(const char* fmt, ...);
     BOOL LoadString(UINT id);
 
     // Character boundaries: true where a character starts at byte `pos`.
@@ -132,8 +198,16 @@ private:
     std::string m_s;
 };
 
+inline CFormatArg::CFormatArg(const CString& s) : m_kind(Text), m_text(s.GetString()) {}
+
 // printf into a new string, with CString::Format's conventions.
-CString FormatString(const char* fmt, ...);
+template <class... Args>
+CString FormatString(const char* fmt, const Args&... args)
+{
+    CString s;
+    s.Format(fmt, args...);
+    return s;
+}
 
 // Character helpers on raw GBK buffers.
 // Length in bytes of the character starting at p (1 or 2; 1 for a lone lead byte at the end).
