@@ -1,0 +1,158 @@
+#include "platform/core/AppPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t Mode(const CString& gbkPath)
+{
+    struct stat st {};
+    if (::stat(gbkPath.ToUtf8().c_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 0777;
+}
+
+bool Exists(const CString& gbkPath)
+{
+    return ::access(gbkPath.ToUtf8().c_str(), F_OK) == 0;
+}
+
+void Touch(const std::string& utf8Path)
+{
+    std::ofstream(utf8Path) << "x";
+}
+
+// Points the system temporary folder at `path` for one test.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const QString& path)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            m_old = old, m_had = true;
+        setenv("TMPDIR", path.toUtf8().constData(), 1);
+    }
+    ~ScopedTmpDir()
+    {
+        if (m_had)
+            setenv("TMPDIR", m_old.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(AppPaths, UserDataFolderIsOwnerOnlyUnderTheCompany)
+{
+    SetProgramName("iOrvane");
+    const CString folder = UserDataFolder();
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Kestrin/iOrvane";
+    EXPECT_EQ(folder.ToQString(), expected);
+    EXPECT_EQ(Mode(folder), 0700u);
+    EXPECT_EQ(ProgramName(), CString("iOrvane"));
+}
+
+TEST(AppPaths, WritablePathsStayInsideTheUserFolder)
+{
+    SetProgramName("dOrvane");
+    const CString path = UserDataPath("ddpEnviron\\sub/a.env");
+    ASSERT_FALSE(path.IsEmpty());
+    EXPECT_EQ(path, UserDataFolder() + "/ddpEnviron/sub/a.env");
+    EXPECT_EQ(Mode(UserDataFolder() + "/ddpEnviron/sub"), 0700u);
+    for (const char* bad : {"", "..\\x", "a/../../x", "/etc/passwd", "\\x", "a/.."})
+        EXPECT_TRUE(UserDataPath(bad).IsEmpty()) << bad;
+}
+
+TEST(AppPaths, ProgramFileIsFoundBesideTheProgramFirst)
+{
+    SetProgramName("iOrvane");
+    const std::string name = "apppaths-test-" + std::to_string(::getpid()) + ".cfg";
+    const CString inUserData = UserDataPath(name.c_str());
+    Touch(inUserData.ToUtf8());
+    EXPECT_EQ(FindProgramFile(name.c_str()), inUserData);
+
+    const std::string beside = ProgramFolder().ToUtf8() + "/" + name;
+    Touch(beside);
+    EXPECT_EQ(FindProgramFile(name.c_str()).ToUtf8(), beside);
+    ::unlink(beside.c_str());
+    ::unlink(inUserData.ToUtf8().c_str());
+
+    EXPECT_TRUE(FindProgramFile(name.c_str()).IsEmpty());
+    EXPECT_TRUE(FindProgramFile("../tests_core").IsEmpty());
+}
+
+TEST(AppPaths, TempFilesFolderIsPrivateAndRemovedWithItsFiles)
+{
+    const CString folder = TempFilesFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    EXPECT_EQ(Mode(folder), 0700u);
+    EXPECT_EQ(TempFilesFolder(), folder);
+    const CString doc = folder + CString::FromUtf8("/数据库中的文档0.doc");
+    Touch(doc.ToUtf8());
+    ASSERT_TRUE(Exists(doc));
+
+    // A neighbour in the same parent folder must survive.
+    const CString parent = folder.Left(folder.ReverseFind('/'));
+    const CString neighbour = parent + "/keep.txt";
+    Touch(neighbour.ToUtf8());
+
+    RemoveTempFilesFolder();
+    EXPECT_FALSE(Exists(folder));
+    RemoveTempFilesFolder(); // nothing left to remove: nothing else goes
+    EXPECT_TRUE(Exists(neighbour));
+    EXPECT_TRUE(Exists(parent));
+
+    const CString again = TempFilesFolder();
+    EXPECT_FALSE(again.IsEmpty());
+    EXPECT_NE(again, folder);
+    RemoveTempFilesFolder();
+    ::unlink(neighbour.ToUtf8().c_str());
+}
+
+TEST(AppPaths, TempFilesAreNewPrivateAndPrefixed)
+{
+    QTemporaryDir tmp(QDir::tempPath() + "/临时XXXXXX");
+    ASSERT_TRUE(tmp.isValid());
+    ScopedTmpDir redirect(tmp.path());
+    const CString folder = SystemTempFolder();
+    EXPECT_EQ(folder.ToQString(), tmp.path() + "/");
+
+    struct Case { const char* prefix; const char* expected; };
+    const Case cases[] = {{nullptr, "Qel"}, {"", "Qel"}, {"QelOdbc", "QelOdbc"}, {"tbs", "tbs"}};
+    std::set<std::string> names;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 20; ++i) {
+            const CString path = CreateTempFile(c.prefix);
+            ASSERT_FALSE(path.IsEmpty()) << c.expected;
+            EXPECT_EQ(path.Left(folder.GetLength()), folder);
+            EXPECT_EQ(path.Mid(folder.GetLength(), int(strlen(c.expected))), CString(c.expected));
+            EXPECT_EQ(path.Right(4), CString(".tmp"));
+            EXPECT_EQ(Mode(path), 0600u);
+            struct stat st {};
+            ASSERT_EQ(::stat(path.ToUtf8().c_str(), &st), 0);
+            EXPECT_EQ(st.st_size, 0);
+            EXPECT_TRUE(names.insert(path.ToUtf8()).second) << "reused " << path.GetString();
+        }
+    }
+    EXPECT_TRUE(CreateTempFile("../x").IsEmpty());
+}
+
+TEST(AppPaths, UnusableTemporaryFolderGivesNoFile)
+{
+    ScopedTmpDir redirect("/nonexistent-folder-for-test");
+    EXPECT_TRUE(SystemTempFolder().IsEmpty());
+    EXPECT_TRUE(CreateTempFile("Qel").IsEmpty());
+}
+
+} // namespace
