@@ -41,6 +41,16 @@ int ShareLock(UINT nOpenFlags)
     }
 }
 
+// Tells a missing folder (a bad path) from a missing file.
+bool ParentFolderExists(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return true;
+    struct stat st {};
+    return ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 } // namespace
 
 CFile::CFile(const char* lpszFileName, UINT nOpenFlags)
@@ -112,8 +122,12 @@ BOOL CFile::Open(const char* lpszFileName, UINT nOpenFlags, CFileException* pErr
     if (path.empty())
         return fail(CFileException::badPath, ENOENT);
     const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0)
-        return fail(CFileException::OsErrorToException(errno), errno);
+    if (fd < 0) {
+        const int err = errno;
+        return fail(err == ENOENT && !ParentFolderExists(path) ? CFileException::badPath
+                                                               : CFileException::OsErrorToException(err),
+                    err);
+    }
 
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
