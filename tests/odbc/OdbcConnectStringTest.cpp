@@ -1,0 +1,95 @@
+#include "platform/odbc/OdbcConnectString.h"
+#include "platform/odbc/OdbcError.h"
+
+#include <gtest/gtest.h>
+
+TEST(OdbcConnectString, ParsesTheFivePartFormWithEmptyParts)
+{
+    struct Case {
+        const char* text;
+        const char* database;
+        const char* uid;
+        const char* pwd;
+        const char* dsn;
+    };
+    const Case cases[] = {
+        {"ODBC;DATABASE=d;UID=u;PWD=p;DSN=n", "d", "u", "p", "n"},
+        {"ODBC;;;;DSN=n", "", "", "", "n"},
+        {"ODBC;DATABASE=销售;;PWD=a=b;DSN=数据源", "销售", "", "a=b", "数据源"},
+        {"odbc;dsn=n;pwd={x;y}}z}", "", "", "x;y}z", "n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        OdbcConnectString cs = OdbcConnectString::Parse(CString::FromUtf8(c.text));
+        EXPECT_EQ(cs.database.ToUtf8(), c.database);
+        EXPECT_EQ(cs.uid.ToUtf8(), c.uid);
+        EXPECT_EQ(cs.pwd.ToUtf8(), c.pwd);
+        EXPECT_EQ(cs.dsn.ToUtf8(), c.dsn);
+    }
+    EXPECT_EQ(OdbcConnectString::Parse("ODBC;;;;DSN=n").Format(), CString("ODBC;;;;DSN=n"));
+    EXPECT_EQ(OdbcConnectString::Parse("ODBC;DATABASE=d;UID=u;PWD=p;DSN=n").FormatWithoutPassword(),
+              CString("ODBC;DATABASE=d;UID=u;;DSN=n"));
+}
+
+TEST(OdbcConnectString, RefusesMoreThan299Bytes)
+{
+    CString ok = "ODBC;;;;DSN=" + CString('x', 299 - 12);
+    EXPECT_NO_THROW(OdbcConnectString::Parse(ok));
+    try {
+        OdbcConnectString::Parse(ok + "x");
+        FAIL() << "no error";
+    } catch (const OdbcError& e) {
+        EXPECT_EQ(e.DaoCode(), 618);
+    }
+}
+
+TEST(OdbcConnectString, DriverStringKeepsValuesFromAddingAttributes)
+{
+    OdbcConnectString cs;
+    cs.dsn = "n";
+    cs.uid = "u";
+    cs.pwd = "x;DRIVER=evil";
+    EXPECT_EQ(cs.DriverString(), "DSN=n;UID=u;PWD={x;DRIVER=evil}");
+    cs.pwd = "a}b";
+    EXPECT_EQ(cs.DriverString(), "DSN=n;UID=u;PWD={a}}b}");
+    // The pool key never holds the password.
+    EXPECT_EQ(cs.Key().find("a}"), std::string::npos);
+    // A key that is not a plain word is dropped rather than passed on.
+    cs = OdbcConnectString::Parse("ODBC;DSN=n;A;B=1;{X}=2");
+    EXPECT_EQ(cs.DriverString(), "DSN=n;B=1");
+}
+
+TEST(OdbcConnectString, MasksAndStripsEveryPassword)
+{
+    struct Case {
+        const char* text;
+        const char* masked;
+        const char* stripped;
+    };
+    const Case cases[] = {
+        {"ODBC;DATABASE=d;UID=u;PWD=secret;DSN=n", "ODBC;DATABASE=d;UID=u;PWD=****;DSN=n", "ODBC;DATABASE=d;UID=u;PWD=;DSN=n"},
+        {"SELECT * FROM t IN \"\" [FoxPro 3.0;DATABASE=c:\\x;pwd=abc]", "SELECT * FROM t IN \"\" [FoxPro 3.0;DATABASE=c:\\x;pwd=****]",
+         "SELECT * FROM t IN \"\" [FoxPro 3.0;DATABASE=c:\\x;pwd=]"},
+        {"DSN=a;Password={p;q};UID=u", "DSN=a;Password=****;UID=u", "DSN=a;Password=;UID=u"},
+        {"ODBC;;;PWD=;DSN=n", "ODBC;;;PWD=;DSN=n", "ODBC;;;PWD=;DSN=n"},
+        {"PWD=口令", "PWD=****", "PWD="},
+        {"XPWD=keep;SPWD=keep", "XPWD=keep;SPWD=keep", "XPWD=keep;SPWD=keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CString text = CString::FromUtf8(c.text);
+        EXPECT_EQ(MaskPassword(text).ToUtf8(), c.masked);
+        EXPECT_EQ(StripPassword(text).ToUtf8(), c.stripped);
+    }
+}
+
+TEST(OdbcError, TravelsThroughSqliteMessages)
+{
+    OdbcError e(3146, CString::FromUtf8("表不存在"), "42P01");
+    auto back = OdbcError::ParseLinkMessage(("vtable constructor failed: " + e.LinkMessage()).c_str());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->DaoCode(), 3146);
+    EXPECT_EQ(back->SqlState(), CString("42P01"));
+    EXPECT_EQ(back->Text().ToUtf8(), "表不存在");
+    EXPECT_FALSE(OdbcError::ParseLinkMessage("no such table: x"));
+}
