@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <stdexcept>
 
 namespace {
 
@@ -58,6 +58,20 @@ int CString::CharStartAtOrBefore(int pos) const
         i += cl;
     }
     return i;
+}
+
+char CString::GetAt(int i) const
+{
+    if (i < 0 || i > GetLength())
+        throw std::out_of_range("string index outside the string");
+    return m_s.c_str()[i];
+}
+
+void CString::SetAt(int i, char ch)
+{
+    if (i < 0 || i >= GetLength())
+        throw std::out_of_range("string index outside the string");
+    m_s[size_t(i)] = ch;
 }
 
 char* CString::GetBuffer(int minLength)
@@ -197,11 +211,12 @@ void CString::MakeLower()
 
 void CString::MakeReverse()
 {
-    std::string out;
-    out.reserve(m_s.size());
+    std::string out(m_s.size(), '\0');
+    size_t to = m_s.size();
     for (size_t i = 0; i < m_s.size();) {
         const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
-        out.insert(0, m_s, i, cl);
+        to -= cl;
+        out.replace(to, cl, m_s, i, cl);
         i += cl;
     }
     m_s.swap(out);
@@ -320,25 +335,27 @@ int CString::Remove(char ch)
 
 int CString::Insert(int index, char ch)
 {
-    index = std::clamp(index, 0, GetLength());
-    m_s.insert(size_t(index), 1, ch);
+    m_s.insert(size_t(CharStartAtOrBefore(index)), 1, ch);
     return GetLength();
 }
 
 int CString::Insert(int index, const char* s)
 {
-    index = std::clamp(index, 0, GetLength());
     if (s)
-        m_s.insert(size_t(index), s);
+        m_s.insert(size_t(CharStartAtOrBefore(index)), s);
     return GetLength();
 }
 
 int CString::Delete(int index, int count)
 {
-    if (index < 0)
-        index = 0;
-    if (count > 0 && index < GetLength())
-        m_s.erase(size_t(index), size_t(count));
+    if (count <= 0 || index >= GetLength())
+        return GetLength();
+    const int first = CharStartAtOrBefore(index);
+    const int end = int(std::min<int64_t>(int64_t(std::max(index, 0)) + count, GetLength()));
+    int last = CharStartAtOrBefore(end);
+    if (last < end)
+        last += GbkCharLength(m_s.data() + last, m_s.data() + m_s.size());
+    m_s.erase(size_t(first), size_t(last - first));
     return GetLength();
 }
 

@@ -77,9 +77,11 @@ public:
     int GetLength() const { return int(m_s.size()); }
     bool IsEmpty() const { return m_s.empty(); }
     void Empty() { m_s.clear(); }
-    char GetAt(int i) const { return m_s[size_t(i)]; }
-    void SetAt(int i, char ch) { m_s[size_t(i)] = ch; }
-    char operator[](int i) const { return m_s[size_t(i)]; }
+    // Byte i; i == GetLength() reads the terminating zero. An index outside the
+    // string throws std::out_of_range.
+    char GetAt(int i) const;
+    void SetAt(int i, char ch);
+    char operator[](int i) const { return GetAt(i); }
     operator const char*() const { return m_s.c_str(); }
     const char* GetString() const { return m_s.c_str(); }
     const std::string& str() const { return m_s; }
@@ -140,6 +142,9 @@ public:
     int Replace(char from, char to);
     int Replace(const char* from, const char* to);
     int Remove(char ch);
+    // Insert and Delete return the new length. An index inside a double-byte
+    // character means the start of that character; Delete removes a character
+    // the range ends inside of as a whole.
     int Insert(int index, char ch);
     int Insert(int index, const char* s);
     int Delete(int index, int count = 1);

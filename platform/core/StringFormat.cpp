@@ -178,13 +178,18 @@ std::string WidenExponent(std::string s)
         ++digitsEnd;
     const size_t digits = digitsEnd - d;
     if (digits > 0 && digits < 3) {
-        // Keep the field width: take pad spaces from the front when there are some.
+        // Keep the field width: take pad spaces from the front, or from the
+        // back when the field is left-justified.
         const size_t add = 3 - digits;
         s.insert(d, add, '0');
         size_t lead = 0;
-        while (lead < add && lead < s.size() && s[lead] == ' ')
+        while (lead < add && s[lead] == ' ')
             ++lead;
         s.erase(0, lead);
+        size_t trail = 0;
+        while (lead + trail < add && s.size() > trail && s[s.size() - 1 - trail] == ' ')
+            ++trail;
+        s.resize(s.size() - trail);
     }
     return s;
 }
