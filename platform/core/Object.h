@@ -89,7 +89,7 @@ public: \
         #class_name, int(sizeof(class_name)), UINT(wSchema), pfnNew, \
         RUNTIME_CLASS(base_class_name), nullptr}; \
     CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); } \
-    static const AfxClassInit _orvaneClassInit_##class_name(RUNTIME_CLASS(class_name));
+    static const AfxClassInit orvaneClassInit_##class_name(RUNTIME_CLASS(class_name));
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     ORVANE_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
