@@ -57,9 +57,10 @@ public:
     COleDateTime& operator=(DATE dt) { m_dt = dt; CheckRange(); return *this; }
     COleDateTime& operator=(const SYSTEMTIME& st) { return *this = COleDateTime(st); }
 
-    bool operator==(const COleDateTime& o) const { return m_status == o.m_status && m_dt == o.m_dt; }
+    // Equality and order in time: -0.5 and 0.5 are the same moment, and
+    // -1.75 (1899-12-29 18:00) comes after -1.25 (06:00 that day).
+    bool operator==(const COleDateTime& o) const { return m_status == o.m_status && Linear() == o.Linear(); }
     bool operator!=(const COleDateTime& o) const { return !(*this == o); }
-    // Order in time (a negative DATE's fraction counts forward).
     bool operator<(const COleDateTime& o) const { return Linear() < o.Linear(); }
     bool operator>(const COleDateTime& o) const { return Linear() > o.Linear(); }
     bool operator<=(const COleDateTime& o) const { return Linear() <= o.Linear(); }

@@ -3,8 +3,15 @@
 #include <cmath>
 
 namespace {
-// The span in whole seconds, rounded to the nearest.
-long long SpanSeconds(double days) { return std::llround(days * 86400.0); }
+// The span in whole seconds, rounded to the nearest; kept inside 64 bits.
+long long SpanSeconds(double days)
+{
+    constexpr double kLimit = 1e17; // seconds, well inside 64 bits
+    const double secs = days * 86400.0;
+    if (!(secs > -kLimit))
+        return std::isnan(secs) ? 0 : (long long)-kLimit;
+    return secs < kLimit ? std::llround(secs) : (long long)kLimit;
+}
 } // namespace
 
 void COleDateTimeSpan::SetDateTimeSpan(long days, int hours, int minutes, int seconds)

@@ -118,7 +118,8 @@ public:
     bool UnionRect(const RECT* a, const RECT* b)
     {
         const CRect ra(a), rb(b);
-        if (ra.IsRectEmpty()) { *this = rb; return !rb.IsRectEmpty(); }
+        if (ra.IsRectEmpty() && rb.IsRectEmpty()) { SetRectEmpty(); return false; }
+        if (ra.IsRectEmpty()) { *this = rb; return true; }
         if (rb.IsRectEmpty()) { *this = ra; return true; }
         SetRect(std::min(a->left, b->left), std::min(a->top, b->top),
                 std::max(a->right, b->right), std::max(a->bottom, b->bottom));
@@ -136,3 +137,30 @@ public:
     CRect& operator+=(const POINT& p) { OffsetRect(p); return *this; }
     CRect& operator-=(const POINT& p) { OffsetRect(-p.x, -p.y); return *this; }
 };
+
+// The platform's free functions on RECT, with the same rules as CRect.
+inline BOOL SetRect(RECT* r, int l, int t, int rt, int b) { if (!r) return FALSE; *r = CRect(l, t, rt, b); return TRUE; }
+inline BOOL SetRectEmpty(RECT* r) { if (!r) return FALSE; *r = RECT{}; return TRUE; }
+inline BOOL CopyRect(RECT* dst, const RECT* src) { if (!dst || !src) return FALSE; *dst = *src; return TRUE; }
+inline BOOL IsRectEmpty(const RECT* r) { return !r || CRect(r).IsRectEmpty(); }
+inline BOOL EqualRect(const RECT* a, const RECT* b) { return a && b && CRect(a).EqualRect(b); }
+inline BOOL PtInRect(const RECT* r, POINT p) { return r && CRect(r).PtInRect(p); }
+inline BOOL OffsetRect(RECT* r, int dx, int dy) { if (!r) return FALSE; CRect c(r); c.OffsetRect(dx, dy); *r = c; return TRUE; }
+inline BOOL InflateRect(RECT* r, int dx, int dy) { if (!r) return FALSE; CRect c(r); c.InflateRect(dx, dy); *r = c; return TRUE; }
+inline BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b)
+{
+    if (!dst || !a || !b) return FALSE;
+    CRect c;
+    const bool any = c.IntersectRect(a, b);
+    *dst = c;
+    return any;
+}
+inline BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b)
+{
+    if (!dst || !a || !b) return FALSE;
+    CRect c;
+    const bool any = c.UnionRect(a, b);
+    *dst = c;
+    return any;
+}
+

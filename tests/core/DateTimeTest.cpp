@@ -65,6 +65,7 @@ TEST(COleDateTimeDays, DayNumbersBothWays)
 TEST(COleDateTimeDays, MinusHalfIsTheSameMomentAsPlusHalf)
 {
     ExpectParts(COleDateTime(-0.5), {1899, 12, 30, 12, 0, 0});
+    EXPECT_TRUE(COleDateTime(-0.5) == COleDateTime(0.5));
     EXPECT_FALSE(COleDateTime(-0.5) < COleDateTime(0.5));
     EXPECT_FALSE(COleDateTime(0.5) < COleDateTime(-0.5));
 }
