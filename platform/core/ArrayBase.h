@@ -4,12 +4,14 @@
 // instead of touching memory it does not own.
 #pragma once
 
+#include "platform/core/Object.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 template <class T>
-class CArrayBase {
+class CArrayBase : public CObject {
 public:
     using ArgType = const T&;
 

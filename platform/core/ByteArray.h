@@ -7,6 +7,8 @@
 class CArchive;
 
 class CByteArray : public CArrayBase<BYTE> {
+    DECLARE_DYNAMIC(CByteArray)
+
 public:
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

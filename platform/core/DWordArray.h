@@ -7,6 +7,8 @@
 class CArchive;
 
 class CDWordArray : public CArrayBase<DWORD> {
+    DECLARE_DYNAMIC(CDWordArray)
+
 public:
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

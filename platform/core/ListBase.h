@@ -5,12 +5,13 @@
 // the head or tail of an empty list.
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
 #include <stdexcept>
 
 template <class T>
-class CListBase {
+class CListBase : public CObject {
 public:
     using ArgType = const T&;
 

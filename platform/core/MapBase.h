@@ -3,13 +3,14 @@
 // (strings by GBK bytes); removing the key just returned is allowed while walking.
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
 #include <map>
 #include <stdexcept>
 
 template <class K, class V, class Less = std::less<K>>
-class CMapBase {
+class CMapBase : public CObject {
 public:
     using KeyArg = const K&;
     using ValueArg = const V&;

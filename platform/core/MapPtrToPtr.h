@@ -3,4 +3,6 @@
 
 #include "platform/core/MapBase.h"
 
-class CMapPtrToPtr : public CMapBase<void*, void*> {};
+class CMapPtrToPtr : public CMapBase<void*, void*> {
+    DECLARE_DYNAMIC(CMapPtrToPtr)
+};

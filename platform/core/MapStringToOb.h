@@ -4,6 +4,6 @@
 #include "platform/core/MapBase.h"
 #include "platform/core/String.h"
 
-class CObject;
-
-class CMapStringToOb : public CMapBase<CString, CObject*> {};
+class CMapStringToOb : public CMapBase<CString, CObject*> {
+    DECLARE_DYNAMIC(CMapStringToOb)
+};

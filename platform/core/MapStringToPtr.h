@@ -4,4 +4,6 @@
 #include "platform/core/MapBase.h"
 #include "platform/core/String.h"
 
-class CMapStringToPtr : public CMapBase<CString, void*> {};
+class CMapStringToPtr : public CMapBase<CString, void*> {
+    DECLARE_DYNAMIC(CMapStringToPtr)
+};

@@ -4,4 +4,6 @@
 #include "platform/core/MapBase.h"
 #include "platform/core/String.h"
 
-class CMapStringToString : public CMapBase<CString, CString> {};
+class CMapStringToString : public CMapBase<CString, CString> {
+    DECLARE_DYNAMIC(CMapStringToString)
+};

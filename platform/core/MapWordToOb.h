@@ -3,6 +3,6 @@
 
 #include "platform/core/MapBase.h"
 
-class CObject;
-
-class CMapWordToOb : public CMapBase<WORD, CObject*> {};
+class CMapWordToOb : public CMapBase<WORD, CObject*> {
+    DECLARE_DYNAMIC(CMapWordToOb)
+};

@@ -3,4 +3,6 @@
 
 #include "platform/core/MapBase.h"
 
-class CMapWordToPtr : public CMapBase<WORD, void*> {};
+class CMapWordToPtr : public CMapBase<WORD, void*> {
+    DECLARE_DYNAMIC(CMapWordToPtr)
+};

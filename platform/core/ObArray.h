@@ -4,9 +4,10 @@
 #include "platform/core/ArrayBase.h"
 
 class CArchive;
-class CObject;
 
 class CObArray : public CArrayBase<CObject*> {
+    DECLARE_DYNAMIC(CObArray)
+
 public:
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

@@ -4,10 +4,11 @@
 #include "platform/core/ListBase.h"
 
 class CArchive;
-class CObject;
 
 class CObList : public CListBase<CObject*> {
+    DECLARE_DYNAMIC(CObList)
+
 public:
     explicit CObList(int blockSize = 10) : CListBase(blockSize) {}
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

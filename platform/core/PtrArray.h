@@ -3,4 +3,6 @@
 
 #include "platform/core/ArrayBase.h"
 
-class CPtrArray : public CArrayBase<void*> {};
+class CPtrArray : public CArrayBase<void*> {
+    DECLARE_DYNAMIC(CPtrArray)
+};

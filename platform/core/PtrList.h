@@ -4,6 +4,8 @@
 #include "platform/core/ListBase.h"
 
 class CPtrList : public CListBase<void*> {
+    DECLARE_DYNAMIC(CPtrList)
+
 public:
     explicit CPtrList(int blockSize = 10) : CListBase(blockSize) {}
 };

@@ -7,6 +7,8 @@
 class CArchive;
 
 class CStringArray : public CArrayBase<CString> {
+    DECLARE_DYNAMIC(CStringArray)
+
 public:
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

@@ -7,7 +7,9 @@
 class CArchive;
 
 class CStringList : public CListBase<CString> {
+    DECLARE_DYNAMIC(CStringList)
+
 public:
     explicit CStringList(int blockSize = 10) : CListBase(blockSize) {}
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

@@ -7,6 +7,8 @@
 class CArchive;
 
 class CUIntArray : public CArrayBase<UINT> {
+    DECLARE_DYNAMIC(CUIntArray)
+
 public:
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

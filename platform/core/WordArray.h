@@ -7,6 +7,8 @@
 class CArchive;
 
 class CWordArray : public CArrayBase<WORD> {
+    DECLARE_DYNAMIC(CWordArray)
+
 public:
-    void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar) override;
 };

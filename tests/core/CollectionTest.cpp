@@ -222,6 +222,26 @@ TEST(Lists, MisuseThrowsInsteadOfCrashing)
     EXPECT_TRUE(l.IsEmpty());
 }
 
+// A list of the system's own, made by its class name, is still a pointer list.
+class CBlockList : public CPtrList {
+    DECLARE_DYNCREATE(CBlockList)
+};
+IMPLEMENT_DYNCREATE(CBlockList, CPtrList)
+
+TEST(Lists, DerivedListIsARuntimeClassMadeByName)
+{
+    AfxRegisterClass(RUNTIME_CLASS(CBlockList));
+    CObject* made = CRuntimeClass::CreateObject("CBlockList");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CPtrList)));
+    EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(CObList)));
+    auto* list = static_cast<CBlockList*>(made);
+    int block = 0;
+    list->AddTail(&block);
+    EXPECT_EQ(list->GetHead(), &block);
+    delete made;
+}
+
 TEST(Maps, StringKeysAreExactBytes)
 {
     CMapStringToString m;
