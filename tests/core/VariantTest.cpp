@@ -1,5 +1,7 @@
 #include "platform/core/OleVariant.h"
 
+#include "tests/core/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -206,6 +208,23 @@ TEST(COleVariantChangeType, FromAnotherSource)
     COleVariant self(LONG(1));
     ASSERT_EQ(self.ChangeType(VT_EMPTY), S_OK);
     EXPECT_EQ(self.vt, VT_EMPTY);
+}
+
+// A desktop whose language writes "0,5" must not change the stored texts.
+TEST(COleVariantChangeType, TextsIgnoreTheNumericLocale)
+{
+    CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    COleVariant v(0.5);
+    ASSERT_EQ(v.ChangeType(VT_BSTR), S_OK);
+    EXPECT_EQ(v.bstrVal, CString("0.5"));
+    ASSERT_EQ(v.ChangeType(VT_R8), S_OK);
+    EXPECT_EQ(v.dblVal, 0.5);
+    DECIMAL d;
+    ASSERT_TRUE(ParseDecimal("-1.25", d));
+    EXPECT_EQ(DecimalToDouble(d), -1.25);
+    EXPECT_EQ(COleCurrency::FromAmount(15000).Format(), CString("1.5"));
 }
 
 TEST(COleVariantClear, BackToEmpty)
