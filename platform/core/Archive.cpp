@@ -207,44 +207,6 @@ CArchive& CArchive::operator>>(bool& b)
 // ---------------------------------------------------------------------------
 // Strings and counts
 
-void CArchive::WriteString(const CString& s)
-{
-    const DWORD len = DWORD(s.GetLength());
-    if (len < kLongLengthByte) {
-        *this << BYTE(len);
-    } else if (len < kWideStringMarker) {
-        *this << kLongLengthByte << WORD(len);
-    } else {
-        *this << kLongLengthByte << kLongLengthWord << UINT(len);
-    }
-    Write(s.GetString(), len);
-}
-
-void CArchive::ReadString(CString& s)
-{
-    BYTE bLen = 0;
-    *this >> bLen;
-    DWORD len = bLen;
-    if (bLen == kLongLengthByte) {
-        WORD wLen = 0;
-        *this >> wLen;
-        len = wLen;
-        if (wLen == kWideStringMarker) // a UTF-16 string: not a form this system writes
-            Throw(CArchiveException::badIndex);
-        if (wLen == kLongLengthWord) {
-            UINT dwLen = 0;
-            *this >> dwLen;
-            if (dwLen == 0xFFFFFFFF) // a 64-bit length follows: nothing that big fits
-                Throw(CArchiveException::badIndex);
-            len = dwLen;
-        }
-    }
-    EnsureBytesLeft(len);
-    std::string bytes(len, '\0');
-    ReadExact(bytes.data(), len);
-    s = CString(std::move(bytes));
-}
-
 void CArchive::WriteCount(DWORD dwCount)
 {
     if (dwCount < kLongCountMarker) {
@@ -274,13 +236,41 @@ DWORD CArchive::ReadCount(UINT nMinBytesEach)
 
 CArchive& operator<<(CArchive& ar, const CString& s)
 {
-    ar.WriteString(s);
+    const DWORD len = DWORD(s.GetLength());
+    if (len < kLongLengthByte) {
+        ar << BYTE(len);
+    } else if (len < kWideStringMarker) {
+        ar << kLongLengthByte << WORD(len);
+    } else {
+        ar << kLongLengthByte << kLongLengthWord << UINT(len);
+    }
+    ar.Write(s.GetString(), len);
     return ar;
 }
 
 CArchive& operator>>(CArchive& ar, CString& s)
 {
-    ar.ReadString(s);
+    BYTE bLen = 0;
+    ar >> bLen;
+    DWORD len = bLen;
+    if (bLen == kLongLengthByte) {
+        WORD wLen = 0;
+        ar >> wLen;
+        len = wLen;
+        if (wLen == kWideStringMarker) // a UTF-16 string: not a form this system writes
+            ar.Throw(CArchiveException::badIndex);
+        if (wLen == kLongLengthWord) {
+            UINT dwLen = 0;
+            ar >> dwLen;
+            if (dwLen == 0xFFFFFFFF) // a 64-bit length follows: nothing that big fits
+                ar.Throw(CArchiveException::badIndex);
+            len = dwLen;
+        }
+    }
+    ar.EnsureBytesLeft(len);
+    std::string bytes(len, '\0');
+    ar.ReadExact(bytes.data(), len);
+    s = CString(std::move(bytes));
     return ar;
 }
 

@@ -87,8 +87,6 @@ public:
     CArchive& operator>>(double& d) { return ReadScalar(d); }
     CArchive& operator>>(bool& b);
 
-    void WriteString(const CString& s);
-    void ReadString(CString& s);
     void WriteCount(DWORD dwCount);
     DWORD ReadCount();
     // ReadCount, then EnsureBytesLeft(count * nMinBytesEach).
@@ -116,6 +114,8 @@ public:
     CDocument* m_pDocument = nullptr;
 
 private:
+    friend CArchive& operator>>(CArchive& ar, CString& s);
+
     template <class T>
     CArchive& WriteScalar(T v)
     {
