@@ -1,0 +1,120 @@
+#include "platform/dao/JetCollation.h"
+
+#include <sqlite3.h>
+
+#include <iconv.h>
+#include <mutex>
+#include <vector>
+
+namespace jet {
+namespace {
+
+// GBK code of every BMP code point (0 = not representable), built once with iconv.
+const std::vector<uint16_t>& GbkTable()
+{
+    static std::vector<uint16_t> table;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        table.assign(0x10000, 0);
+        iconv_t cd = iconv_open("GBK", "UTF-32LE");
+        if (cd == iconv_t(-1))
+            return;
+        for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
+            if (cp >= 0xD800 && cp <= 0xDFFF)
+                continue;
+            char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), 0, 0};
+            char out[4] = {};
+            char* pin = in;
+            char* pout = out;
+            size_t inLeft = 4, outLeft = 4;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &pin, &inLeft, &pout, &outLeft) == size_t(-1))
+                continue;
+            const size_t n = 4 - outLeft;
+            if (n == 1)
+                table[cp] = uint16_t(uint8_t(out[0]) << 8);
+            else if (n == 2)
+                table[cp] = uint16_t((uint8_t(out[0]) << 8) | uint8_t(out[1]));
+        }
+        iconv_close(cd);
+    });
+    return table;
+}
+
+int Collate(void*, int lenA, const void* a, int lenB, const void* b)
+{
+    return CompareText(static_cast<const char*>(a), size_t(lenA), static_cast<const char*>(b), size_t(lenB));
+}
+
+} // namespace
+
+uint32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || end - p < extra)
+        return c;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return c;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return cp;
+}
+
+uint32_t CollationKey(uint32_t cp)
+{
+    // One key per character; single bytes are shifted into the high byte so a
+    // character compares as its GBK bytes would.
+    if (cp < 0x80) {
+        if (cp >= 'A' && cp <= 'Z')
+            cp += 'a' - 'A';
+        return cp << 8;
+    }
+    if (cp < 0x10000) {
+        const uint16_t g = GbkTable()[cp];
+        if (g)
+            return g;
+    }
+    return 0x10000 + cp;
+}
+
+int CompareText(const char* a, size_t lenA, const char* b, size_t lenB)
+{
+    auto pa = reinterpret_cast<const unsigned char*>(a);
+    auto pb = reinterpret_cast<const unsigned char*>(b);
+    const auto ea = pa + lenA;
+    const auto eb = pb + lenB;
+    while (pa < ea && pb < eb) {
+        // Fast path for ASCII on both sides.
+        if (*pa < 0x80 && *pb < 0x80) {
+            unsigned ca = *pa++, cb = *pb++;
+            if (ca >= 'A' && ca <= 'Z') ca += 32;
+            if (cb >= 'A' && cb <= 'Z') cb += 32;
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            continue;
+        }
+        const uint32_t ka = CollationKey(DecodeUtf8(pa, ea));
+        const uint32_t kb = CollationKey(DecodeUtf8(pb, eb));
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    if (pa < ea)
+        return 1;
+    if (pb < eb)
+        return -1;
+    return 0;
+}
+
+int RegisterCollation(sqlite3* db)
+{
+    GbkTable();
+    return sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, &Collate);
+}
+
+} // namespace jet

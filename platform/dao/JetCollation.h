@@ -1,0 +1,31 @@
+// The text order of the database: GBK byte order with ASCII letters folded,
+// as users of Chinese text expect and as the old engine compared text (without
+// regard to case, unique indexes included). Text is stored as UTF-8; the
+// collation compares it as if it were GBK.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct sqlite3;
+
+namespace jet {
+
+// Name of the collation every text column uses.
+inline constexpr const char* kTextCollation = "JETTEXT";
+
+// Compares two UTF-8 texts in GBK byte order, ASCII letters folded to lower case.
+// Characters GBK cannot represent sort after all others, by code point.
+int CompareText(const char* a, size_t lenA, const char* b, size_t lenB);
+
+// Registers the collation on a connection; SQLITE_OK on success.
+int RegisterCollation(sqlite3* db);
+
+// The sort key of one code point (exposed for the LIKE matcher).
+uint32_t CollationKey(uint32_t codePoint);
+
+// Decodes one UTF-8 character at p (advancing p); malformed bytes decode as
+// themselves so every input is consumed.
+uint32_t DecodeUtf8(const unsigned char*& p, const unsigned char* end);
+
+} // namespace jet

@@ -1,0 +1,801 @@
+#include "platform/dao/JetConnection.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/JetCollation.h"
+#include "platform/dao/JetDate.h"
+#include "platform/dao/JetFunctions.h"
+#include "platform/dao/JetValue.h"
+#include "platform/dao/PasswordVerifier.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jet {
+
+void StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
+std::string Utf8Of(const CString& gbk) { return gbk.ToUtf8(); }
+CString GbkOf(const std::string& utf8) { return CString::FromUtf8(utf8); }
+CString GbkOf(const unsigned char* utf8) { return utf8 ? CString::FromUtf8(reinterpret_cast<const char*>(utf8)) : CString(); }
+
+namespace {
+
+const char* const kCatalogDdl =
+    "CREATE TABLE IF NOT EXISTS _jet_meta(key TEXT PRIMARY KEY, value);"
+    "CREATE TABLE IF NOT EXISTS _jet_tables(name TEXT PRIMARY KEY COLLATE NOCASE, attributes INTEGER NOT NULL DEFAULT 0,"
+    " validation_rule TEXT NOT NULL DEFAULT '', validation_text TEXT NOT NULL DEFAULT '',"
+    " source_table TEXT NOT NULL DEFAULT '', connect TEXT NOT NULL DEFAULT '', created REAL, updated REAL);"
+    "CREATE TABLE IF NOT EXISTS _jet_fields(table_name TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ordinal INTEGER,"
+    " type INTEGER, size INTEGER, attributes INTEGER, required INTEGER, allow_zero_length INTEGER,"
+    " collating_order INTEGER, default_value TEXT, validation_rule TEXT, validation_text TEXT,"
+    " PRIMARY KEY(table_name, name));"
+    "CREATE TABLE IF NOT EXISTS _jet_indexes(table_name TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, fields TEXT,"
+    " is_primary INTEGER, is_unique INTEGER, clustered INTEGER, ignore_nulls INTEGER, required INTEGER,"
+    " is_foreign INTEGER, sql_name TEXT, PRIMARY KEY(table_name, name));"
+    "CREATE TABLE IF NOT EXISTS _jet_relations(name TEXT PRIMARY KEY COLLATE NOCASE, table_name TEXT,"
+    " foreign_table TEXT, attributes INTEGER, fields TEXT);"
+    "CREATE TABLE IF NOT EXISTS _jet_queries(name TEXT PRIMARY KEY COLLATE NOCASE, type INTEGER, sql TEXT,"
+    " connect TEXT NOT NULL DEFAULT '', created REAL, updated REAL);";
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// What the first bytes of a file say it is.
+enum class FileKind { Ours, OtherEngine, Unknown, Missing };
+
+FileKind Sniff(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return FileExists(path) ? FileKind::Unknown : FileKind::Missing;
+    char head[32] = {};
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0)
+        return FileKind::Ours;
+    if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
+        return FileKind::OtherEngine;
+    return FileKind::Unknown;
+}
+
+std::string ColumnText(sqlite3_stmt* st, int i)
+{
+    const unsigned char* t = sqlite3_column_text(st, i);
+    return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, i))) : std::string();
+}
+
+CString ColumnGbk(sqlite3_stmt* st, int i) { return GbkOf(ColumnText(st, i)); }
+
+// A code at the start of a message ("JET3316 …" from our triggers and functions).
+long CodeInMessage(const std::string& msg, std::string* rest = nullptr)
+{
+    const size_t p = msg.find("JET");
+    if (p == std::string::npos || p + 3 >= msg.size() || !std::isdigit((unsigned char)msg[p + 3]))
+        return 0;
+    size_t e = p + 3;
+    long code = 0;
+    while (e < msg.size() && std::isdigit((unsigned char)msg[e]))
+        code = code * 10 + (msg[e++] - '0');
+    if (rest)
+        *rest = e < msg.size() ? msg.substr(e + 1) : std::string();
+    return code;
+}
+
+// A field's type as SQLite declares it when our catalog does not describe the table.
+short TypeFromDeclared(const std::string& decl)
+{
+    std::string u;
+    for (char c : decl)
+        u += char(std::toupper((unsigned char)c));
+    if (u.find("BOOL") != std::string::npos || u == "BIT") return dbBoolean;
+    if (u.find("TINYINT") != std::string::npos) return dbByte;
+    if (u.find("SMALLINT") != std::string::npos) return dbInteger;
+    if (u.find("INT") != std::string::npos) return dbLong;
+    if (u.find("CURRENCY") != std::string::npos || u.find("MONEY") != std::string::npos) return dbCurrency;
+    if (u.find("FLOAT") != std::string::npos && u.find("DOUBLE") == std::string::npos) return dbSingle;
+    if (u.find("DATE") != std::string::npos || u.find("TIME") != std::string::npos) return dbDate;
+    if (u.find("BLOB") != std::string::npos || u.find("BINARY") != std::string::npos) return dbLongBinary;
+    if (u.find("DECIMAL") != std::string::npos || u.find("NUMERIC") != std::string::npos) return dbDecimal;
+    if (u.find("REAL") != std::string::npos || u.find("DOUB") != std::string::npos) return dbDouble;
+    if (u.find("GUID") != std::string::npos) return dbGUID;
+    if (u.find("CHAR") != std::string::npos) return dbText;
+    return dbMemo;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+JetConnection::~JetConnection()
+{
+    if (m_db) {
+        // Unfinished transactions end with the connection, as the engine does.
+        sqlite3_close_v2(m_db);
+    }
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+bool JetConnection::IsSystemTable(const CString& name)
+{
+    return name.Left(5).CompareNoCase("_jet_") == 0 || name.Left(7).CompareNoCase("sqlite_") == 0;
+}
+
+void JetConnection::Lock(bool exclusive)
+{
+    const std::string lockPath = Utf8Of(m_path) + ".lck";
+    m_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lockFd < 0)
+        m_lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_lockFd < 0) {
+        // A read-only folder: nobody can take a lock there, so none is needed to read.
+        if (m_readOnly && (errno == EACCES || errno == EROFS))
+            return;
+        ThrowDaoError(daoerr::InvalidPath);
+    }
+    if (::flock(m_lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        ThrowDaoError(exclusive ? daoerr::FileInUse : daoerr::OpenedExclusively);
+    }
+}
+
+void JetConnection::Setup()
+{
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    if (RegisterCollation(m_db) != SQLITE_OK || RegisterFunctions(m_db) != SQLITE_OK)
+        Fail(sqlite3_errcode(m_db));
+    sqlite3_set_authorizer(m_db, &JetConnection::Authorize, this);
+    Exec("PRAGMA foreign_keys=ON");
+}
+
+std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const CString& locale)
+{
+    const std::string p = Utf8Of(path);
+    if (path.IsEmpty())
+        ThrowDaoError(daoerr::InvalidPath);
+    if (FileExists(p))
+        ThrowDaoError(daoerr::ObjectExists);
+    std::unique_ptr<JetConnection> c(new JetConnection);
+    c->m_path = path;
+    c->m_exclusive = true;
+    c->Lock(true);
+    if (sqlite3_open_v2(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) != SQLITE_OK) {
+        const int rc = c->m_db ? sqlite3_errcode(c->m_db) : SQLITE_CANTOPEN;
+        sqlite3_close(c->m_db);
+        c->m_db = nullptr;
+        ThrowDaoError(rc == SQLITE_CANTOPEN ? daoerr::InvalidPath : daoerr::ObjectExists);
+    }
+    try {
+        c->Setup();
+        c->EnsureCatalog();
+        c->SetMeta("locale", locale);
+        c->SetMeta("version", "1");
+    } catch (...) {
+        sqlite3_close(c->m_db);
+        c->m_db = nullptr;
+        std::remove(p.c_str());
+        throw;
+    }
+    // Created for this caller alone; others may open it once it is closed, and
+    // while it stays open it is shared like any other open.
+    ::flock(c->m_lockFd, LOCK_SH | LOCK_NB);
+    c->m_exclusive = false;
+    return c;
+}
+
+std::unique_ptr<JetConnection> JetConnection::Open(const CString& path, bool exclusive, bool readOnly, const CString& password)
+{
+    const std::string p = Utf8Of(path);
+    switch (Sniff(p)) {
+    case FileKind::Missing:
+        ThrowDaoError(daoerr::FileNotFound, CString::FromUtf8("找不到文件“") + path + CString::FromUtf8("”。"));
+    case FileKind::OtherEngine:
+        ThrowDaoError(daoerr::UnrecognizedFormat,
+                      CString::FromUtf8("不可识别的数据库格式“") + path +
+                          CString::FromUtf8("”：这是其他数据库引擎的文件，本系统不能直接打开它。"));
+    case FileKind::Unknown:
+        ThrowDaoError(daoerr::UnrecognizedFormat,
+                      CString::FromUtf8("不可识别的数据库格式“") + path + CString::FromUtf8("”：文件不是数据库或已经损坏。"));
+    case FileKind::Ours:
+        break;
+    }
+    std::unique_ptr<JetConnection> c(new JetConnection);
+    c->m_path = path;
+    c->m_exclusive = exclusive;
+    c->m_readOnly = readOnly;
+    c->Lock(exclusive);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(p.c_str(), &c->m_db, flags, nullptr) != SQLITE_OK) {
+        const int rc = c->m_db ? sqlite3_extended_errcode(c->m_db) : SQLITE_CANTOPEN;
+        sqlite3_close(c->m_db);
+        c->m_db = nullptr;
+        ThrowDaoError((rc & 0xFF) == SQLITE_CANTOPEN ? daoerr::FileNotFound : daoerr::UnrecognizedFormat);
+    }
+    // The header can be right and the rest damaged: read the schema before trusting it.
+    sqlite3_stmt* probe = nullptr;
+    int rc = sqlite3_prepare_v2(c->m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_ROW) {
+        sqlite3_close(c->m_db);
+        c->m_db = nullptr;
+        if ((rc & 0xFF) == SQLITE_BUSY)
+            ThrowDaoError(daoerr::TableLocked);
+        ThrowDaoError(daoerr::UnrecognizedFormat,
+                      CString::FromUtf8("不可识别的数据库格式“") + path + CString::FromUtf8("”：文件不是数据库或已经损坏。"));
+    }
+    c->Setup();
+    if (!CheckPassword(c->PasswordVerifier(), Utf8Of(password)))
+        ThrowDaoError(daoerr::BadPassword);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Statements and errors
+
+int JetConnection::Authorize(void* self, int action, const char* a, const char*, const char* db, const char*)
+{
+    auto* c = static_cast<JetConnection*>(self);
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA:
+        return c->m_guard == Guard::Internal ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && c->m_denied.count(a) && (!db || std::strcmp(db, "main") == 0))
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return c->m_guard == Guard::Internal ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return c->m_guard == Guard::ReadOnly ? SQLITE_DENY : SQLITE_OK;
+    default:
+        // Schema changes and everything else only from the layer itself.
+        return c->m_guard == Guard::Internal ? SQLITE_OK : SQLITE_DENY;
+    }
+}
+
+void JetConnection::Fail(int rc, const WriteContext& ctx)
+{
+    const std::string msg = m_db ? sqlite3_errmsg(m_db) : std::string();
+    const int primary = rc & 0xFF;
+    std::string rest;
+    long code = CodeInMessage(msg, &rest);
+    if (code == daoerr::ValidationText || code == daoerr::ValidationRule) {
+        // "JET3316 table\x1ffield": the validation text from the catalog.
+        const size_t sep = rest.find('\x1f');
+        const CString table = GbkOf(rest.substr(0, sep));
+        const CString field = sep == std::string::npos ? CString() : GbkOf(rest.substr(sep + 1));
+        CString text;
+        try {
+            if (field.IsEmpty()) {
+                text = TableInfo(table).validationText;
+            } else {
+                for (const CDaoFieldInfo& f : Fields(table))
+                    if (f.m_strName.CompareNoCase(field) == 0)
+                        text = f.m_strValidationText;
+            }
+        } catch (CException* e) {
+            e->Delete();
+        }
+        if (!text.IsEmpty())
+            ThrowDaoError(daoerr::ValidationText, text);
+        ThrowDaoError(daoerr::ValidationRule);
+    }
+    if (code == 6)
+        code = daoerr::NumericOverflow;
+    if (code)
+        ThrowDaoError(code);
+    switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        ThrowDaoError(daoerr::DuplicateKey);
+    case SQLITE_CONSTRAINT_NOTNULL: {
+        const size_t dot = msg.rfind('.');
+        const CString field = dot == std::string::npos ? CString() : GbkOf(msg.substr(dot + 1));
+        ThrowDaoError(daoerr::NullInRequired, field.IsEmpty() ? CString()
+                      : CString::FromUtf8("字段“") + field + CString::FromUtf8("”不能包含空值（Null）。请为该字段输入一个值。"));
+    }
+    case SQLITE_CONSTRAINT_CHECK: {
+        // Our checks are named after the code they raise: jet3315_field.
+        const size_t p = msg.find("jet");
+        if (p != std::string::npos) {
+            long c = 0;
+            for (size_t i = p + 3; i < msg.size() && std::isdigit((unsigned char)msg[i]); ++i)
+                c = c * 10 + (msg[i] - '0');
+            if (c)
+                ThrowDaoError(c);
+        }
+        ThrowDaoError(daoerr::ValidationRule);
+    }
+    case SQLITE_CONSTRAINT_FOREIGNKEY: {
+        // SQLite does not say which side failed; the operation does.
+        bool child = ctx.op == WriteContext::Insert;
+        if (ctx.op == WriteContext::Update) {
+            child = false;
+            for (const CDaoRelationInfo& r : Relations())
+                if (Utf8Of(r.m_strForeignTable) == ctx.table)
+                    child = true;
+        }
+        ThrowDaoError(child ? daoerr::ChildNeedsParent : daoerr::ParentHasChildren);
+    }
+    default:
+        break;
+    }
+    switch (primary) {
+    case SQLITE_CONSTRAINT: ThrowDaoError(daoerr::ValidationRule);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: ThrowDaoError(daoerr::TableLocked);
+    case SQLITE_READONLY: ThrowDaoError(daoerr::NotUpdatable);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: ThrowDaoError(daoerr::UnrecognizedFormat);
+    case SQLITE_CANTOPEN: ThrowDaoError(daoerr::FileNotFound);
+    case SQLITE_AUTH: ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
+    case SQLITE_NOMEM: AfxThrowMemoryException();
+    case SQLITE_TOOBIG: ThrowDaoError(daoerr::FieldTooSmall);
+    default: break;
+    }
+    if (msg.find("no such table") != std::string::npos) {
+        const size_t c = msg.find(": ");
+        ThrowDaoError(daoerr::NoSuchTable, CString::FromUtf8("数据库引擎找不到输入表或查询“") +
+                                               GbkOf(c == std::string::npos ? std::string() : msg.substr(c + 2)) +
+                                               CString::FromUtf8("”。"));
+    }
+    if (msg.find("no such column") != std::string::npos)
+        ThrowDaoError(daoerr::TooFewParameters);
+    if (msg.find("no such function") != std::string::npos || msg.find("wrong number of arguments") != std::string::npos)
+        ThrowDaoError(daoerr::UndefinedFunction);
+    if (msg.find("not authorized") != std::string::npos)
+        ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
+    ThrowDaoError(daoerr::ExpressionSyntax, CString::FromUtf8("查询表达式中有错误：") + GbkOf(msg));
+}
+
+Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteContext& ctx)
+{
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    m_guard = guard;
+    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    m_guard = Guard::Internal;
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Fail(sqlite3_extended_errcode(m_db), ctx);
+    }
+    if (!st)
+        ThrowDaoError(daoerr::ExpressionSyntax);
+    // Exactly one statement: anything but blanks after it is refused.
+    while (tail && *tail && std::isspace((unsigned char)*tail))
+        ++tail;
+    if (tail && *tail) {
+        sqlite3_finalize(st);
+        ThrowDaoError(daoerr::TextAfterEnd);
+    }
+    if (guard == Guard::ReadOnly && !sqlite3_stmt_readonly(st)) {
+        sqlite3_finalize(st);
+        ThrowDaoError(daoerr::NotUpdatable, CString::FromUtf8("不能执行该操作：语句只能读取数据。"));
+    }
+    return Stmt(st);
+}
+
+void JetConnection::Exec(const std::string& sql, const WriteContext& ctx)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        Fail(sqlite3_extended_errcode(m_db), ctx);
+}
+
+void JetConnection::AttachExternal(const ExternalSource& src)
+{
+    const std::string path = Utf8Of(src.path);
+    for (const auto& a : m_attached)
+        if (a.first == path)
+            return;
+    if (!src.connect.IsEmpty())
+        ThrowDaoError(daoerr::IsamNotFound);
+    switch (Sniff(path)) {
+    case FileKind::Missing: ThrowDaoError(daoerr::FileNotFound, CString::FromUtf8("找不到文件“") + src.path + CString::FromUtf8("”。"));
+    case FileKind::Ours: break;
+    default:
+        ThrowDaoError(daoerr::UnrecognizedFormat,
+                      CString::FromUtf8("不可识别的数据库格式“") + src.path + CString::FromUtf8("”。"));
+    }
+    Stmt st = Prepare("ATTACH DATABASE ?1 AS " + JetSqlTranslator::QuoteIdent(src.alias));
+    const std::string uri = path;
+    sqlite3_bind_text(st.get(), 1, uri.c_str(), int(uri.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) != SQLITE_DONE)
+        Fail(sqlite3_extended_errcode(m_db));
+    m_attached.emplace_back(path, src.alias);
+}
+
+Translation JetConnection::TranslateStatement(const CString& jetSql)
+{
+    JetSqlTranslator tr;
+    std::vector<CString> implicit;
+    for (int round = 0; round < 64; ++round) {
+        Translation t;
+        try {
+            tr.SetImplicitParameters(implicit);
+            t = tr.Translate(jetSql);
+        } catch (const TranslateError& e) {
+            ThrowDaoError(e.code, e.text);
+        }
+        // Attached databases keep the alias of their first use on this connection.
+        for (ExternalSource& src : t.externals) {
+            const std::string path = Utf8Of(src.path);
+            for (const auto& a : m_attached)
+                if (a.first == path && src.connect.IsEmpty() && a.second != src.alias) {
+                    const std::string from = JetSqlTranslator::QuoteIdent(src.alias) + ".";
+                    for (SqlToken& tok : t.tokens)
+                        if (tok.kind == SqlToken::Group && tok.text.compare(0, from.size(), from) == 0)
+                            tok.text = JetSqlTranslator::QuoteIdent(a.second) + "." + tok.text.substr(from.size());
+                    src.alias = a.second;
+                }
+            AttachExternal(src);
+        }
+        if (t.kind == StatementKind::Transform)
+            return t; // checked when its two passes run
+        // Unknown names are the statement's implicit parameters, as the engine
+        // treats them; the test prepare finds them.
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = t.Sql();
+        m_guard = Guard::Action;
+        const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &st, nullptr);
+        m_guard = Guard::Internal;
+        sqlite3_finalize(st);
+        if (rc == SQLITE_OK)
+            return t;
+        const std::string msg = sqlite3_errmsg(m_db);
+        const std::string key = "no such column: ";
+        const size_t p = msg.find(key);
+        if (p == std::string::npos)
+            return t; // the real prepare reports it
+        implicit.push_back(GbkOf(msg.substr(p + key.size())));
+    }
+    ThrowDaoError(daoerr::TooFewParameters);
+}
+
+std::vector<SqlToken> JetConnection::TranslateExpression(const CString& jetExpr, const std::string& rowQualifier, const CString& rowTable)
+{
+    JetSqlTranslator tr;
+    if (!rowQualifier.empty())
+        tr.SetRowQualifier(rowQualifier, rowTable);
+    try {
+        return tr.TranslateExpression(jetExpr);
+    } catch (const TranslateError& e) {
+        ThrowDaoError(e.code, e.text);
+    }
+}
+
+long JetConnection::ExecuteJet(const CString& jetSql, const std::vector<const VARIANT*>& params)
+{
+    if (m_readOnly)
+        ThrowDaoError(daoerr::NotUpdatable);
+    Translation t = TranslateStatement(jetSql);
+    WriteContext ctx;
+    switch (t.kind) {
+    case StatementKind::Insert: ctx.op = WriteContext::Insert; break;
+    case StatementKind::Update: ctx.op = WriteContext::Update; break;
+    case StatementKind::Delete: ctx.op = WriteContext::Delete; break;
+    case StatementKind::Select:
+    case StatementKind::Transform:
+        ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("不能执行选择查询。"));
+    default:
+        ThrowDaoError(daoerr::InvalidOperation);
+    }
+    for (size_t i = 0; i + 1 < t.tokens.size(); ++i)
+        if (t.tokens[i].kind == SqlToken::Keyword && (t.tokens[i].text == "INTO" || t.tokens[i].text == "UPDATE" || t.tokens[i].text == "FROM")) {
+            ctx.table = t.tokens[i + 1].text;
+            break;
+        }
+    if (t.parameters.size() > params.size())
+        ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 ") +
+                                                    CString(std::to_string(t.parameters.size() - params.size())) +
+                                                    CString::FromUtf8("。"));
+    Stmt st = Prepare(t.Sql(), Guard::Action, ctx);
+    for (size_t i = 0; i < t.parameters.size(); ++i)
+        BindVariant(st.get(), int(i) + 1, *params[i]);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        Fail(sqlite3_extended_errcode(m_db), ctx);
+    return long(sqlite3_changes(m_db));
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+void JetConnection::BeginTrans()
+{
+    if (m_depth == 0)
+        Exec("BEGIN IMMEDIATE");
+    else
+        Exec("SAVEPOINT jet_level" + std::to_string(m_depth));
+    ++m_depth;
+}
+
+void JetConnection::CommitTrans()
+{
+    if (m_depth == 0)
+        ThrowDaoError(daoerr::NoTransaction);
+    if (m_depth == 1)
+        Exec("COMMIT");
+    else
+        Exec("RELEASE jet_level" + std::to_string(m_depth - 1));
+    --m_depth;
+}
+
+void JetConnection::Rollback()
+{
+    if (m_depth == 0)
+        ThrowDaoError(daoerr::NoTransaction);
+    if (m_depth == 1) {
+        Exec("ROLLBACK");
+    } else {
+        const std::string name = "jet_level" + std::to_string(m_depth - 1);
+        Exec("ROLLBACK TO " + name + "; RELEASE " + name);
+    }
+    --m_depth;
+}
+
+// ---------------------------------------------------------------------------
+// Catalog
+
+bool JetConnection::HasCatalog()
+{
+    Stmt st = Prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name='_jet_fields'");
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+void JetConnection::EnsureCatalog()
+{
+    if (m_readOnly)
+        ThrowDaoError(daoerr::NotUpdatable);
+    if (!HasCatalog())
+        Exec(kCatalogDdl);
+}
+
+CString JetConnection::Meta(const char* key)
+{
+    if (!HasCatalog())
+        return CString();
+    Stmt st = Prepare("SELECT value FROM _jet_meta WHERE key=?1");
+    sqlite3_bind_text(st.get(), 1, key, -1, SQLITE_STATIC);
+    return sqlite3_step(st.get()) == SQLITE_ROW ? ColumnGbk(st.get(), 0) : CString();
+}
+
+void JetConnection::SetMeta(const char* key, const CString& value)
+{
+    EnsureCatalog();
+    Stmt st = Prepare("INSERT OR REPLACE INTO _jet_meta(key, value) VALUES (?1, ?2)");
+    const std::string v = Utf8Of(value);
+    sqlite3_bind_text(st.get(), 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st.get(), 2, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) != SQLITE_DONE)
+        Fail(sqlite3_extended_errcode(m_db));
+}
+
+std::string JetConnection::PasswordVerifier() { return Utf8Of(Meta("password")); }
+
+std::vector<CString> JetConnection::TableNames()
+{
+    std::vector<CString> names;
+    Stmt st = Prepare("SELECT name FROM sqlite_master WHERE type='table' AND substr(name,1,7)<>'sqlite_' "
+                      "ORDER BY name COLLATE JETTEXT");
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        names.push_back(ColumnGbk(st.get(), 0));
+    return names;
+}
+
+bool JetConnection::TableExists(const CString& name)
+{
+    Stmt st = Prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+    const std::string n = Utf8Of(name);
+    sqlite3_bind_text(st.get(), 1, n.c_str(), int(n.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+TableMeta JetConnection::TableInfo(const CString& name)
+{
+    Stmt st = Prepare("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+    const std::string n = Utf8Of(name);
+    sqlite3_bind_text(st.get(), 1, n.c_str(), int(n.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) != SQLITE_ROW)
+        ThrowDaoError(daoerr::ItemNotFound);
+    TableMeta m;
+    m.name = ColumnGbk(st.get(), 0);
+    if (IsSystemTable(m.name))
+        m.attributes = dbSystemObject;
+    if (HasCatalog()) {
+        Stmt c = Prepare("SELECT attributes, validation_rule, validation_text, source_table, connect, created, updated "
+                         "FROM _jet_tables WHERE name=?1");
+        sqlite3_bind_text(c.get(), 1, n.c_str(), int(n.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(c.get()) == SQLITE_ROW) {
+            m.inCatalog = true;
+            m.attributes = LONG(sqlite3_column_int64(c.get(), 0));
+            m.validationRule = ColumnGbk(c.get(), 1);
+            m.validationText = ColumnGbk(c.get(), 2);
+            m.sourceTable = ColumnGbk(c.get(), 3);
+            m.connect = ColumnGbk(c.get(), 4);
+            m.created = sqlite3_column_double(c.get(), 5);
+            m.updated = sqlite3_column_double(c.get(), 6);
+        }
+    }
+    return m;
+}
+
+std::vector<CDaoFieldInfo> JetConnection::Fields(const CString& table)
+{
+    std::vector<CDaoFieldInfo> fields;
+    const std::string t = Utf8Of(table);
+    if (HasCatalog()) {
+        Stmt st = Prepare("SELECT name, ordinal, type, size, attributes, required, allow_zero_length, collating_order,"
+                          " default_value, validation_rule, validation_text FROM _jet_fields WHERE table_name=?1 ORDER BY ordinal");
+        sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st.get()) == SQLITE_ROW) {
+            CDaoFieldInfo f;
+            f.m_strName = ColumnGbk(st.get(), 0);
+            f.m_nOrdinalPosition = short(sqlite3_column_int(st.get(), 1));
+            f.m_nType = short(sqlite3_column_int(st.get(), 2));
+            f.m_lSize = LONG(sqlite3_column_int(st.get(), 3));
+            f.m_lAttributes = LONG(sqlite3_column_int64(st.get(), 4));
+            f.m_bRequired = sqlite3_column_int(st.get(), 5) ? TRUE : FALSE;
+            f.m_bAllowZeroLength = sqlite3_column_int(st.get(), 6) ? TRUE : FALSE;
+            f.m_lCollatingOrder = LONG(sqlite3_column_int(st.get(), 7));
+            f.m_strDefaultValue = ColumnGbk(st.get(), 8);
+            f.m_strValidationRule = ColumnGbk(st.get(), 9);
+            f.m_strValidationText = ColumnGbk(st.get(), 10);
+            f.m_strSourceTable = table;
+            f.m_strSourceField = f.m_strName;
+            fields.push_back(f);
+        }
+        if (!fields.empty())
+            return fields;
+    }
+    // A table our catalog does not describe (made by another program, or a system table).
+    Stmt st = Prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1)");
+    sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+    short ordinal = 0;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        CDaoFieldInfo f;
+        f.m_strName = ColumnGbk(st.get(), 0);
+        f.m_nType = TypeFromDeclared(ColumnText(st.get(), 1));
+        f.m_lSize = f.m_nType == dbText ? 255 : FieldSizeOf(f.m_nType);
+        f.m_lAttributes = f.m_nType == dbText ? dbVariableField | dbUpdatableField : dbFixedField | dbUpdatableField;
+        f.m_nOrdinalPosition = ordinal++;
+        f.m_bRequired = sqlite3_column_int(st.get(), 2) ? TRUE : FALSE;
+        f.m_bAllowZeroLength = TRUE;
+        f.m_lCollatingOrder = dbSortGeneral;
+        f.m_strDefaultValue = ColumnGbk(st.get(), 3);
+        f.m_strSourceTable = table;
+        f.m_strSourceField = f.m_strName;
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+std::vector<IndexMeta> JetConnection::Indexes(const CString& table)
+{
+    std::vector<IndexMeta> out;
+    if (!HasCatalog())
+        return out;
+    const std::string t = Utf8Of(table);
+    Stmt st = Prepare("SELECT name, fields, is_primary, is_unique, clustered, ignore_nulls, required, is_foreign, sql_name"
+                      " FROM _jet_indexes WHERE table_name=?1 ORDER BY rowid");
+    sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        IndexMeta m;
+        m.info.m_strName = ColumnGbk(st.get(), 0);
+        std::vector<CDaoIndexFieldInfo> fields;
+        const std::string list = ColumnText(st.get(), 1);
+        size_t start = 0;
+        while (start < list.size()) {
+            size_t e = list.find('\n', start);
+            if (e == std::string::npos)
+                e = list.size();
+            const std::string item = list.substr(start, e - start);
+            if (item.size() > 1) {
+                CDaoIndexFieldInfo f;
+                f.m_bDescending = item[0] == '-' ? TRUE : FALSE;
+                f.m_strName = GbkOf(item.substr(1));
+                fields.push_back(f);
+            }
+            start = e + 1;
+        }
+        m.info.SetFields(fields);
+        m.info.m_bPrimary = sqlite3_column_int(st.get(), 2) ? TRUE : FALSE;
+        m.info.m_bUnique = sqlite3_column_int(st.get(), 3) ? TRUE : FALSE;
+        m.info.m_bClustered = sqlite3_column_int(st.get(), 4) ? TRUE : FALSE;
+        m.info.m_bIgnoreNulls = sqlite3_column_int(st.get(), 5) ? TRUE : FALSE;
+        m.info.m_bRequired = sqlite3_column_int(st.get(), 6) ? TRUE : FALSE;
+        m.info.m_bForeign = sqlite3_column_int(st.get(), 7) ? TRUE : FALSE;
+        m.sqlName = ColumnText(st.get(), 8);
+        out.push_back(m);
+    }
+    return out;
+}
+
+std::vector<CDaoRelationInfo> JetConnection::Relations()
+{
+    std::vector<CDaoRelationInfo> out;
+    if (!HasCatalog())
+        return out;
+    Stmt st = Prepare("SELECT name, table_name, foreign_table, attributes, fields FROM _jet_relations ORDER BY rowid");
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        CDaoRelationInfo r;
+        r.m_strName = ColumnGbk(st.get(), 0);
+        r.m_strTable = ColumnGbk(st.get(), 1);
+        r.m_strForeignTable = ColumnGbk(st.get(), 2);
+        r.m_lAttributes = LONG(sqlite3_column_int64(st.get(), 3));
+        std::vector<CDaoRelationFieldInfo> fields;
+        const std::string list = ColumnText(st.get(), 4);
+        size_t start = 0;
+        while (start < list.size()) {
+            size_t e = list.find('\n', start);
+            if (e == std::string::npos)
+                e = list.size();
+            const std::string item = list.substr(start, e - start);
+            const size_t tab = item.find('\t');
+            if (tab != std::string::npos)
+                fields.push_back({GbkOf(item.substr(0, tab)), GbkOf(item.substr(tab + 1))});
+            start = e + 1;
+        }
+        r.SetFields(fields);
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<QueryMeta> JetConnection::Queries()
+{
+    std::vector<QueryMeta> out;
+    if (!HasCatalog())
+        return out;
+    Stmt st = Prepare("SELECT name, type, sql, connect, created, updated FROM _jet_queries ORDER BY name COLLATE JETTEXT");
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        QueryMeta q;
+        q.name = ColumnGbk(st.get(), 0);
+        q.type = short(sqlite3_column_int(st.get(), 1));
+        q.sql = ColumnGbk(st.get(), 2);
+        q.connect = ColumnGbk(st.get(), 3);
+        q.created = sqlite3_column_double(st.get(), 4);
+        q.updated = sqlite3_column_double(st.get(), 5);
+        out.push_back(q);
+    }
+    return out;
+}
+
+bool JetConnection::QueryExists(const CString& name)
+{
+    for (const QueryMeta& q : Queries())
+        if (q.name.CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+} // namespace jet

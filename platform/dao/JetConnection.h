@@ -1,0 +1,136 @@
+// One open database file: the SQLite connection with the engine's collation
+// and functions, the advisory lock that makes exclusive opens exclusive, the
+// savepoint stack of nested transactions, the catalog of the definitions
+// SQLite cannot keep itself, and the mapping of SQLite failures onto DAO
+// error codes.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/JetSqlTranslator.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jet {
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const;
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// What a statement may do, enforced by the authorizer while it is prepared.
+enum class Guard { Internal, Action, ReadOnly };
+
+// What was being done when SQLite failed (decides 3200 or 3201 on a foreign key).
+struct WriteContext {
+    enum Op { None, Insert, Update, Delete } op = None;
+    std::string table; // UTF-8
+};
+
+struct TableMeta {
+    CString name;
+    LONG attributes = 0;
+    CString validationRule, validationText;
+    CString sourceTable, connect;
+    double created = 0, updated = 0;
+    bool inCatalog = false;
+};
+
+struct IndexMeta {
+    CDaoIndexInfo info;
+    std::string sqlName; // SQLite index name (UTF-8)
+};
+
+struct QueryMeta {
+    CString name;
+    short type = 0;
+    CString sql;
+    CString connect;
+    double created = 0, updated = 0;
+};
+
+class JetConnection {
+public:
+    ~JetConnection();
+
+    // Creates a new database file (fails with 3204 when the file exists).
+    static std::unique_ptr<JetConnection> Create(const CString& path, const CString& locale);
+    // Opens an existing file; password may be empty. Raises 3024, 3031, 3045,
+    // 3343, 3356.
+    static std::unique_ptr<JetConnection> Open(const CString& path, bool exclusive, bool readOnly, const CString& password);
+
+    sqlite3* Handle() const { return m_db; }
+    const CString& Path() const { return m_path; }
+    bool IsExclusive() const { return m_exclusive; }
+    bool IsReadOnly() const { return m_readOnly; }
+
+    // Plain SQLite statements (UTF-8), prepared under the given guard.
+    Stmt Prepare(const std::string& sql, Guard guard = Guard::Internal, const WriteContext& ctx = {});
+    void Exec(const std::string& sql, const WriteContext& ctx = {});
+    // Raises the DAO error of the connection's last failure.
+    [[noreturn]] void Fail(int rc, const WriteContext& ctx = {});
+
+    // Translates Jet SQL, finds its implicit parameters and attaches the
+    // databases its IN clauses name; throws CDaoException.
+    Translation TranslateStatement(const CString& jetSql);
+    // A translated expression (criteria); throws CDaoException.
+    std::vector<SqlToken> TranslateExpression(const CString& jetExpr, const std::string& rowQualifier = std::string(),
+                                              const CString& rowTable = CString());
+    // Runs one action statement (or DDL kept in the catalog); returns rows affected.
+    long ExecuteJet(const CString& jetSql, const std::vector<const VARIANT*>& params = {});
+
+    // Transactions: the outermost is BEGIN IMMEDIATE, inner ones savepoints.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const { return m_depth; }
+
+    // Catalog
+    void EnsureCatalog();
+    bool HasCatalog();
+    std::vector<CString> TableNames(); // every table, system ones included
+    bool TableExists(const CString& name);
+    TableMeta TableInfo(const CString& name); // 3265 when absent
+    std::vector<CDaoFieldInfo> Fields(const CString& table);
+    std::vector<IndexMeta> Indexes(const CString& table);
+    std::vector<CDaoRelationInfo> Relations();
+    std::vector<QueryMeta> Queries();
+    bool QueryExists(const CString& name);
+    CString Meta(const char* key);
+    void SetMeta(const char* key, const CString& value);
+    std::string PasswordVerifier();
+
+    // Tables whose rows user-typed statements may not read (UTF-8 names).
+    void SetDeniedTables(const std::set<std::string>& tables) { m_denied = tables; }
+
+    static bool IsSystemTable(const CString& name);
+
+private:
+    JetConnection() = default;
+    void Setup();
+    void Lock(bool exclusive);
+    static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
+    void AttachExternal(const ExternalSource& src);
+
+    sqlite3* m_db = nullptr;
+    CString m_path;
+    int m_lockFd = -1;
+    bool m_exclusive = false;
+    bool m_readOnly = false;
+    int m_depth = 0;
+    Guard m_guard = Guard::Internal;
+    std::set<std::string> m_denied;
+    std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
+};
+
+std::string Utf8Of(const CString& gbk);
+CString GbkOf(const std::string& utf8);
+CString GbkOf(const unsigned char* utf8);
+
+} // namespace jet

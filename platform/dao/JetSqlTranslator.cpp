@@ -1,0 +1,813 @@
+#include "platform/dao/JetSqlTranslator.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/JetDate.h"
+#include "platform/dao/JetFunctions.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace jet {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Lexer (GBK bytes)
+
+struct RawToken {
+    enum Kind { Word, Bracket, String, Date, Number, Op, End };
+    Kind kind;
+    std::string text; // GBK: the word, the name inside brackets, the literal's value, the operator
+    bool spaceBefore = false;
+};
+
+[[noreturn]] void Fail(int code, const char* gbkText)
+{
+    throw TranslateError{code, CString(gbkText)};
+}
+
+[[noreturn]] void SyntaxError(const std::string& nearGbk)
+{
+    CString text = CString::FromUtf8("表达式中有语法错误");
+    if (!nearGbk.empty())
+        text += CString::FromUtf8("：") + CString(nearGbk);
+    throw TranslateError{3075, text};
+}
+
+bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
+
+std::vector<RawToken> Lex(const std::string& s)
+{
+    std::vector<RawToken> out;
+    size_t i = 0;
+    const size_t n = s.size();
+    bool space = false;
+    while (i < n) {
+        const unsigned char c = (unsigned char)s[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            space = true;
+            continue;
+        }
+        RawToken t{RawToken::Op, std::string(), space};
+        space = false;
+        if (IsDBCSLeadByte(c) || std::isalpha(c) || c == '_') {
+            size_t j = i;
+            while (j < n) {
+                const unsigned char d = (unsigned char)s[j];
+                if (IsDBCSLeadByte(d) && j + 1 < n)
+                    j += 2;
+                else if (IsWordByte(d))
+                    ++j;
+                else
+                    break;
+            }
+            t.kind = RawToken::Word;
+            t.text = s.substr(i, j - i);
+            i = j;
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
+            size_t j = i;
+            while (j < n && std::isdigit((unsigned char)s[j]))
+                ++j;
+            if (j < n && s[j] == '.') {
+                ++j;
+                while (j < n && std::isdigit((unsigned char)s[j]))
+                    ++j;
+            }
+            if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+                size_t k = j + 1;
+                if (k < n && (s[k] == '+' || s[k] == '-'))
+                    ++k;
+                if (k < n && std::isdigit((unsigned char)s[k])) {
+                    while (k < n && std::isdigit((unsigned char)s[k]))
+                        ++k;
+                    j = k;
+                }
+            }
+            t.kind = RawToken::Number;
+            t.text = s.substr(i, j - i);
+            i = j;
+        } else if (c == '&' && i + 2 < n && (s[i + 1] == 'H' || s[i + 1] == 'h') && std::isxdigit((unsigned char)s[i + 2])) {
+            size_t j = i + 2;
+            while (j < n && std::isxdigit((unsigned char)s[j]))
+                ++j;
+            t.kind = RawToken::Number;
+            t.text = std::to_string(std::strtoll(s.substr(i + 2, j - i - 2).c_str(), nullptr, 16));
+            i = j;
+        } else if (c == '[') {
+            // A bracketed name; "]]" stands for "]". Steps over double-byte characters.
+            size_t j = i + 1;
+            std::string name;
+            for (;;) {
+                if (j >= n)
+                    SyntaxError(s.substr(i, 20));
+                const unsigned char d = (unsigned char)s[j];
+                if (IsDBCSLeadByte(d) && j + 1 < n) {
+                    name += s.substr(j, 2);
+                    j += 2;
+                } else if (d == ']') {
+                    if (j + 1 < n && s[j + 1] == ']') {
+                        name += ']';
+                        j += 2;
+                    } else {
+                        ++j;
+                        break;
+                    }
+                } else {
+                    name += char(d);
+                    ++j;
+                }
+            }
+            t.kind = RawToken::Bracket;
+            t.text = name;
+            i = j;
+        } else if (c == '"' || c == '\'' || c == '#') {
+            const char q = char(c);
+            size_t j = i + 1;
+            std::string value;
+            for (;;) {
+                if (j >= n) {
+                    if (q == '#')
+                        SyntaxError(s.substr(i, 20));
+                    Fail(3075, "\xD7\xD6\xB7\xFB\xB4\xAE\xC3\xBB\xD3\xD0\xBD\xE1\xCA\xF8"); // 字符串没有结束
+                }
+                const unsigned char d = (unsigned char)s[j];
+                if (IsDBCSLeadByte(d) && j + 1 < n) {
+                    value += s.substr(j, 2);
+                    j += 2;
+                } else if (d == (unsigned char)q) {
+                    if (q != '#' && j + 1 < n && s[j + 1] == q) {
+                        value += q;
+                        j += 2;
+                    } else {
+                        ++j;
+                        break;
+                    }
+                } else {
+                    value += char(d);
+                    ++j;
+                }
+            }
+            t.kind = q == '#' ? RawToken::Date : RawToken::String;
+            t.text = value;
+            i = j;
+        } else {
+            static const char* twoChar[] = {"<>", "<=", ">=", "!=", "=<", "=>"};
+            t.kind = RawToken::Op;
+            t.text = std::string(1, char(c));
+            for (const char* op : twoChar)
+                if (i + 1 < n && s[i] == op[0] && s[i + 1] == op[1]) {
+                    t.text = op;
+                    break;
+                }
+            if (t.text == "=<") t.text = "<=";
+            if (t.text == "=>") t.text = ">=";
+            if (!std::strchr("<>=!+-*/\\^&(),.;", c))
+                SyntaxError(s.substr(i, 20));
+            i += t.text.size();
+        }
+        out.push_back(std::move(t));
+    }
+    out.push_back(RawToken{RawToken::End, std::string(), space});
+    return out;
+}
+
+std::string Upper(const std::string& s)
+{
+    std::string u = s;
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return u;
+}
+
+bool SameNoCase(const CString& a, const std::string& b) { return a.CompareNoCase(b.c_str()) == 0; }
+
+std::string Utf8(const std::string& gbk) { return CString(gbk).ToUtf8(); }
+
+const std::set<std::string>& Keywords()
+{
+    static const std::set<std::string> k = {
+        "SELECT", "DISTINCT", "TOP", "PERCENT", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "ASC", "DESC",
+        "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "AS", "ON", "INNER", "LEFT", "RIGHT", "OUTER", "JOIN",
+        "UNION", "ALL", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE", "TRANSFORM", "PIVOT", "EXISTS",
+        "ANY", "SOME"};
+    return k;
+}
+
+// ---------------------------------------------------------------------------
+// Token helpers
+
+bool IsOp(const SqlToken& t, const char* op) { return t.kind == SqlToken::Op && t.text == op; }
+bool IsKw(const SqlToken& t, const char* kw) { return t.kind == SqlToken::Keyword && t.text == kw; }
+
+size_t MatchClose(const std::vector<SqlToken>& v, size_t open)
+{
+    int depth = 0;
+    for (size_t i = open; i < v.size(); ++i) {
+        if (v[i].kind == SqlToken::Open)
+            ++depth;
+        else if (v[i].kind == SqlToken::Close && --depth == 0)
+            return i;
+    }
+    SyntaxError("(");
+}
+
+size_t MatchOpen(const std::vector<SqlToken>& v, size_t close)
+{
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+        if (v[i].kind == SqlToken::Close)
+            ++depth;
+        else if (v[i].kind == SqlToken::Open && --depth == 0)
+            return i;
+    }
+    SyntaxError(")");
+}
+
+bool IsValue(const SqlToken& t)
+{
+    return t.kind == SqlToken::Ident || t.kind == SqlToken::Literal || t.kind == SqlToken::Param || t.kind == SqlToken::Group;
+}
+
+size_t PrimaryStart(const std::vector<SqlToken>& v, size_t op)
+{
+    if (op == 0)
+        SyntaxError(v[op].text);
+    size_t j = op - 1;
+    if (v[j].kind == SqlToken::Close) {
+        const size_t k = MatchOpen(v, j);
+        return (k > 0 && v[k - 1].kind == SqlToken::Func) ? k - 1 : k;
+    }
+    if (!IsValue(v[j]))
+        SyntaxError(v[op].text);
+    while (j >= 2 && IsOp(v[j - 1], ".") && v[j - 2].kind == SqlToken::Ident)
+        j -= 2;
+    return j;
+}
+
+size_t PrimaryEnd(const std::vector<SqlToken>& v, size_t i)
+{
+    if (i >= v.size())
+        SyntaxError(std::string());
+    if (IsOp(v[i], "-") || IsOp(v[i], "+"))
+        return PrimaryEnd(v, i + 1);
+    if (v[i].kind == SqlToken::Func) {
+        if (i + 1 >= v.size() || v[i + 1].kind != SqlToken::Open)
+            SyntaxError(v[i].text);
+        return MatchClose(v, i + 1) + 1;
+    }
+    if (v[i].kind == SqlToken::Open)
+        return MatchClose(v, i) + 1;
+    if (!IsValue(v[i]))
+        SyntaxError(v[i].text);
+    size_t e = i + 1;
+    while (e + 1 < v.size() && IsOp(v[e], ".") && v[e + 1].kind == SqlToken::Ident)
+        e += 2;
+    return e;
+}
+
+void Replace(std::vector<SqlToken>& v, size_t first, size_t last, const std::string& text)
+{
+    SqlToken g{SqlToken::Group, text, std::string()};
+    v.erase(v.begin() + long(first), v.begin() + long(last));
+    v.insert(v.begin() + long(first), g);
+}
+
+size_t FindOpAtLevel(const std::vector<SqlToken>& v, const char* op)
+{
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].kind == SqlToken::Open)
+            i = MatchClose(v, i);
+        else if (IsOp(v[i], op))
+            return i;
+    }
+    return size_t(-1);
+}
+
+// a ^ b: operands are primaries (^ binds tightest).
+void ReducePower(std::vector<SqlToken>& v)
+{
+    for (size_t i; (i = FindOpAtLevel(v, "^")) != size_t(-1);) {
+        const size_t s = PrimaryStart(v, i), e = PrimaryEnd(v, i + 1);
+        Replace(v, s, e, "jet_pow(" + JetSqlTranslator::Render(v, s, i) + ", " + JetSqlTranslator::Render(v, i + 1, e) + ")");
+    }
+}
+
+// a \ b and a Mod b: operands are runs of primaries joined by * and /.
+void ReduceIntegerOp(std::vector<SqlToken>& v, const char* op, const char* fn)
+{
+    for (size_t i; (i = FindOpAtLevel(v, op)) != size_t(-1);) {
+        size_t s = PrimaryStart(v, i);
+        while (s >= 2 && (IsOp(v[s - 1], "*") || IsOp(v[s - 1], "/")))
+            s = PrimaryStart(v, s - 1);
+        size_t e = PrimaryEnd(v, i + 1);
+        while (e + 1 < v.size() && (IsOp(v[e], "*") || IsOp(v[e], "/")))
+            e = PrimaryEnd(v, e + 1);
+        Replace(v, s, e, std::string(fn) + "(" + JetSqlTranslator::Render(v, s, i) + ", " + JetSqlTranslator::Render(v, i + 1, e) + ")");
+    }
+}
+
+bool IsConcatBoundary(const SqlToken& t)
+{
+    if (t.kind == SqlToken::Comma || t.kind == SqlToken::Keyword)
+        return true;
+    if (t.kind == SqlToken::Op)
+        return t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" ||
+               t.text == "&" || t.text == ";";
+    return false;
+}
+
+// a & b & c: the operands reach to the comparison, keyword or comma around them.
+void ReduceConcat(std::vector<SqlToken>& v)
+{
+    for (size_t i; (i = FindOpAtLevel(v, "&")) != size_t(-1);) {
+        size_t s = i;
+        while (s > 0) {
+            const SqlToken& t = v[s - 1];
+            if (t.kind == SqlToken::Close) {
+                s = MatchOpen(v, s - 1);
+                continue;
+            }
+            if (IsConcatBoundary(t))
+                break;
+            --s;
+        }
+        std::vector<std::pair<size_t, size_t>> parts;
+        size_t partStart = s;
+        size_t e = s;
+        for (;;) {
+            if (e >= v.size() || (IsConcatBoundary(v[e]) && !IsOp(v[e], "&"))) {
+                parts.emplace_back(partStart, e);
+                break;
+            }
+            if (v[e].kind == SqlToken::Open) {
+                e = MatchClose(v, e) + 1;
+                continue;
+            }
+            if (IsOp(v[e], "&")) {
+                parts.emplace_back(partStart, e);
+                partStart = e + 1;
+            }
+            ++e;
+        }
+        std::string text = "jet_concat(";
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (parts[k].first == parts[k].second)
+                SyntaxError("&");
+            text += (k ? ", " : "") + JetSqlTranslator::Render(v, parts[k].first, parts[k].second);
+        }
+        Replace(v, s, e, text + ")");
+    }
+}
+
+void ReduceLevel(std::vector<SqlToken>& v)
+{
+    // Inner parentheses first, so a group made here never hides an operator.
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].kind != SqlToken::Open)
+            continue;
+        const size_t close = MatchClose(v, i);
+        std::vector<SqlToken> inner(v.begin() + long(i) + 1, v.begin() + long(close));
+        ReduceLevel(inner);
+        v.erase(v.begin() + long(i) + 1, v.begin() + long(close));
+        v.insert(v.begin() + long(i) + 1, inner.begin(), inner.end());
+        i = MatchClose(v, i);
+    }
+    ReducePower(v);
+    ReduceIntegerOp(v, "\\", "jet_idiv");
+    ReduceIntegerOp(v, "MOD", "jet_mod");
+    ReduceConcat(v);
+}
+
+// SELECT [DISTINCT] TOP n [PERCENT] → … LIMIT n, within each parenthesis level.
+void RewriteTop(std::vector<SqlToken>& v, size_t first, size_t last)
+{
+    for (size_t i = first; i < last; ++i) {
+        if (v[i].kind == SqlToken::Open) {
+            const size_t close = MatchClose(v, i);
+            const size_t before = v.size();
+            RewriteTop(v, i + 1, close);
+            last += v.size() - before;
+            i = MatchClose(v, i);
+        }
+    }
+    for (size_t i = first; i < last; ++i) {
+        if (!IsKw(v[i], "SELECT"))
+            continue;
+        size_t t = i + 1;
+        if (t < last && IsKw(v[t], "DISTINCT"))
+            ++t;
+        if (t >= last || !IsKw(v[t], "TOP"))
+            return;
+        if (t + 1 >= last || v[t + 1].kind != SqlToken::Literal)
+            SyntaxError("TOP");
+        const std::string count = v[t + 1].text;
+        const bool percent = t + 2 < last && IsKw(v[t + 2], "PERCENT");
+        const size_t removed = percent ? 3 : 2;
+        v.erase(v.begin() + long(t), v.begin() + long(t + removed));
+        last -= removed;
+        std::vector<SqlToken> limit;
+        limit.push_back({SqlToken::Keyword, "LIMIT", ""});
+        if (percent) {
+            const std::string inner = JetSqlTranslator::Render(v, i, last);
+            limit.push_back({SqlToken::Group, "(SELECT (count(*) * " + count + " + 99) / 100 FROM (" + inner + "))", ""});
+        } else {
+            limit.push_back({SqlToken::Literal, count, ""});
+        }
+        v.insert(v.begin() + long(last), limit.begin(), limit.end());
+        return;
+    }
+}
+
+std::string NumberLiteral(double d)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    std::string s = buf;
+    if (s.find_first_of(".eEn") == std::string::npos)
+        s += ".0";
+    return s;
+}
+
+int ParameterType(const std::string& upperWord)
+{
+    static const std::map<std::string, int> types = {
+        {"BIT", dbBoolean}, {"BOOLEAN", dbBoolean}, {"YESNO", dbBoolean}, {"LOGICAL", dbBoolean},
+        {"BYTE", dbByte}, {"SHORT", dbInteger}, {"SMALLINT", dbInteger}, {"INTEGER2", dbInteger},
+        {"LONG", dbLong}, {"INTEGER", dbLong}, {"INT", dbLong}, {"COUNTER", dbLong}, {"CURRENCY", dbCurrency},
+        {"MONEY", dbCurrency}, {"SINGLE", dbSingle}, {"REAL", dbSingle}, {"DOUBLE", dbDouble}, {"FLOAT", dbDouble},
+        {"NUMBER", dbDouble}, {"DATETIME", dbDate}, {"DATE", dbDate}, {"TIME", dbDate}, {"BINARY", dbBinary},
+        {"TEXT", dbText}, {"CHAR", dbText}, {"VARCHAR", dbText}, {"STRING", dbText}, {"LONGBINARY", dbLongBinary},
+        {"OLEOBJECT", dbLongBinary}, {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"GUID", dbGUID}, {"DECIMAL", dbDecimal},
+        {"VALUE", dbText}};
+    auto it = types.find(upperWord);
+    return it == types.end() ? 0 : it->second;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+std::string JetSqlTranslator::QuoteIdent(const std::string& s)
+{
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
+    return q + '"';
+}
+
+std::string JetSqlTranslator::QuoteLiteral(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += '\'';
+        q += c;
+    }
+    return q + '\'';
+}
+
+std::string JetSqlTranslator::Render(const std::vector<SqlToken>& v, size_t first, size_t last)
+{
+    if (last > v.size())
+        last = v.size();
+    std::string out;
+    for (size_t i = first; i < last; ++i) {
+        const SqlToken& t = v[i];
+        const bool glue = i > first && (IsOp(t, ".") || IsOp(v[i - 1], ".") ||
+                                        (t.kind == SqlToken::Open && v[i - 1].kind == SqlToken::Func) ||
+                                        t.kind == SqlToken::Comma || t.kind == SqlToken::Close ||
+                                        v[i - 1].kind == SqlToken::Open);
+        if (i > first && !glue)
+            out += ' ';
+        switch (t.kind) {
+        case SqlToken::Ident: out += QuoteIdent(t.text); break;
+        case SqlToken::Op: out += t.text == "MOD" ? "%" : t.text; break;
+        default: out += t.text; break;
+        }
+    }
+    return out;
+}
+
+std::string Translation::Sql() const { return JetSqlTranslator::Render(tokens); }
+
+std::vector<SqlToken> JetSqlTranslator::TranslateExpression(const CString& expr)
+{
+    Translation t = Translate(expr);
+    return t.tokens;
+}
+
+Translation JetSqlTranslator::Translate(const CString& jetSql)
+{
+    std::vector<RawToken> raw = Lex(jetSql.str());
+    Translation out;
+    size_t pos = 0;
+
+    // PARAMETERS name type, …;
+    if (raw[0].kind == RawToken::Word && Upper(raw[0].text) == "PARAMETERS") {
+        pos = 1;
+        for (;;) {
+            if (raw[pos].kind != RawToken::Word && raw[pos].kind != RawToken::Bracket)
+                SyntaxError("PARAMETERS");
+            ParameterDecl p;
+            p.name = CString(raw[pos].text);
+            ++pos;
+            if (raw[pos].kind == RawToken::Word) {
+                p.daoType = ParameterType(Upper(raw[pos].text));
+                ++pos;
+                if (raw[pos].kind == RawToken::Op && raw[pos].text == "(") { // Text (50)
+                    while (raw[pos].kind != RawToken::End && !(raw[pos].kind == RawToken::Op && raw[pos].text == ")"))
+                        ++pos;
+                    ++pos;
+                }
+            }
+            if (!p.daoType)
+                p.daoType = dbText;
+            out.parameters.push_back(p);
+            if (raw[pos].kind == RawToken::Op && raw[pos].text == ",") {
+                ++pos;
+                continue;
+            }
+            if (raw[pos].kind == RawToken::Op && raw[pos].text == ";") {
+                ++pos;
+                break;
+            }
+            SyntaxError("PARAMETERS");
+        }
+    }
+    // Text after the statement's end: only semicolons may follow.
+    size_t end = raw.size() - 1;
+    while (end > pos && raw[end - 1].kind == RawToken::Op && raw[end - 1].text == ";")
+        --end;
+    for (size_t i = pos; i < end; ++i)
+        if (raw[i].kind == RawToken::Op && raw[i].text == ";")
+            Fail(3142, "\xD4\xDA\x20\x53\x51\x4C\x20\xD3\xEF\xBE\xE4\xBD\xE1\xCE\xB2\xD6\xAE\xBA\xF3\xD5\xD2\xB5\xBD\xD7\xD6\xB7\xFB\xA1\xA3"); // 在 SQL 语句结尾之后找到字符。
+    for (const CString& name : m_implicit) {
+        bool declared = false;
+        for (const ParameterDecl& p : out.parameters)
+            if (p.name.CompareNoCase(name) == 0)
+                declared = true;
+        if (!declared)
+            out.parameters.push_back(ParameterDecl{name, 0});
+    }
+    auto paramIndex = [&](const std::string& gbkName) -> int {
+        for (size_t k = 0; k < out.parameters.size(); ++k)
+            if (SameNoCase(out.parameters[k].name, gbkName))
+                return int(k) + 1;
+        return 0;
+    };
+
+    std::vector<SqlToken>& v = out.tokens;
+    auto nextRaw = [&](size_t i) -> const RawToken& { return raw[i + 1 < end ? i + 1 : raw.size() - 1]; };
+    for (size_t i = pos; i < end; ++i) {
+        const RawToken& t = raw[i];
+        switch (t.kind) {
+        case RawToken::Word:
+        case RawToken::Bracket: {
+            const std::string up = Upper(t.text);
+            const RawToken& next = nextRaw(i);
+            const bool call = next.kind == RawToken::Op && next.text == "(";
+            if (t.kind == RawToken::Word) {
+                if (up == "TRUE" || up == "YES" || up == "ON") {
+                    if (up == "TRUE") { v.push_back({SqlToken::Literal, "-1", ""}); break; }
+                }
+                if (up == "FALSE") { v.push_back({SqlToken::Literal, "0", ""}); break; }
+                if (up == "NULL") { v.push_back({SqlToken::Literal, "NULL", ""}); break; }
+                if (up == "MOD") { v.push_back({SqlToken::Op, "MOD", ""}); break; }
+                if (up == "DISTINCTROW") break;
+                if (Keywords().count(up) && !(call && (up == "LEFT" || up == "RIGHT"))) {
+                    v.push_back({SqlToken::Keyword, up, ""});
+                    break;
+                }
+                const bool namePlace = !v.empty() && (IsKw(v.back(), "INTO") || IsKw(v.back(), "FROM") ||
+                                                      IsKw(v.back(), "JOIN") || IsKw(v.back(), "UPDATE"));
+                if (call && !namePlace) {
+                    const char* mapped = MapFunctionName(t.text);
+                    v.push_back({SqlToken::Func, mapped ? std::string(mapped) : Utf8(t.text), ""});
+                    break;
+                }
+            }
+            // A qualified name that is a parameter as a whole ("[t].[x]" reported unknown).
+            if (i + 2 < end && nextRaw(i).kind == RawToken::Op && (nextRaw(i).text == "." || nextRaw(i).text == "!") &&
+                (raw[i + 2].kind == RawToken::Word || raw[i + 2].kind == RawToken::Bracket)) {
+                if (int p = paramIndex(t.text + "." + raw[i + 2].text)) {
+                    v.push_back({SqlToken::Param, "?" + std::to_string(p), ""});
+                    i += 2;
+                    break;
+                }
+            }
+            const bool qualified = !v.empty() && IsOp(v.back(), ".");
+            if (!qualified) {
+                if (int p = paramIndex(t.text)) {
+                    v.push_back({SqlToken::Param, "?" + std::to_string(p), ""});
+                    break;
+                }
+            }
+            v.push_back({SqlToken::Ident, Utf8(t.text), ""});
+            break;
+        }
+        case RawToken::String:
+            v.push_back({SqlToken::Literal, QuoteLiteral(Utf8(t.text)), Utf8(t.text)});
+            break;
+        case RawToken::Date: {
+            double d;
+            if (!ParseDateText(t.text, d))
+                SyntaxError("#" + t.text + "#");
+            v.push_back({SqlToken::Literal, NumberLiteral(d), ""});
+            break;
+        }
+        case RawToken::Number:
+            v.push_back({SqlToken::Literal, t.text, ""});
+            break;
+        case RawToken::Op:
+            if (t.text == "(") v.push_back({SqlToken::Open, "(", ""});
+            else if (t.text == ")") v.push_back({SqlToken::Close, ")", ""});
+            else if (t.text == ",") v.push_back({SqlToken::Comma, ",", ""});
+            else if (t.text == "!") v.push_back({SqlToken::Op, ".", ""});
+            else if (t.text == "!=") v.push_back({SqlToken::Op, "<>", ""});
+            else v.push_back({SqlToken::Op, t.text, ""});
+            break;
+        case RawToken::End:
+            break;
+        }
+    }
+    if (v.empty())
+        SyntaxError(std::string());
+    {
+        int depth = 0;
+        for (const SqlToken& t : v) {
+            depth += t.kind == SqlToken::Open ? 1 : t.kind == SqlToken::Close ? -1 : 0;
+            if (depth < 0)
+                SyntaxError(")");
+        }
+        if (depth != 0)
+            SyntaxError("(");
+    }
+
+    // DELETE * FROM / DELETE t.* FROM
+    if (IsKw(v[0], "DELETE")) {
+        size_t from = 1;
+        while (from < v.size() && !IsKw(v[from], "FROM"))
+            ++from;
+        if (from < v.size())
+            v.erase(v.begin() + 1, v.begin() + long(from));
+    }
+
+    // table IN "path" ["connect" | [connect]]: tables of another database.
+    for (size_t i = 0; i + 2 < v.size(); ++i) {
+        if (v[i].kind != SqlToken::Ident || !IsKw(v[i + 1], "IN") || v[i + 2].kind != SqlToken::Literal ||
+            v[i + 2].text.empty() || v[i + 2].text[0] != '\'')
+            continue;
+        ExternalSource src;
+        src.path = CString::FromUtf8(v[i + 2].qualifierHint);
+        size_t drop = 2;
+        if (i + 3 < v.size() && (v[i + 3].kind == SqlToken::Ident ||
+                                 (v[i + 3].kind == SqlToken::Literal && !v[i + 3].text.empty() && v[i + 3].text[0] == '\''))) {
+            src.connect = CString::FromUtf8(v[i + 3].kind == SqlToken::Ident ? v[i + 3].text : v[i + 3].qualifierHint);
+            drop = 3;
+        }
+        int index = -1;
+        for (size_t k = 0; k < out.externals.size(); ++k)
+            if (out.externals[k].path == src.path && out.externals[k].connect == src.connect)
+                index = int(k);
+        if (index < 0) {
+            src.alias = "jetext" + std::to_string(out.externals.size() + 1);
+            out.externals.push_back(src);
+            index = int(out.externals.size()) - 1;
+        }
+        v.erase(v.begin() + long(i) + 1, v.begin() + long(i + 1 + drop));
+        // A table that carried no alias keeps its own name as alias, so that
+        // qualified column names still resolve.
+        const std::string table = v[i].text;
+        v[i] = {SqlToken::Group, QuoteIdent(out.externals[size_t(index)].alias) + "." + QuoteIdent(table), ""};
+        const bool aliased = i + 1 < v.size() && (v[i + 1].kind == SqlToken::Ident || IsKw(v[i + 1], "AS"));
+        if (!aliased)
+            v.insert(v.begin() + long(i) + 1, SqlToken{SqlToken::Ident, table, ""});
+    }
+
+    // Rule bodies: bare names are the row being written.
+    if (!m_rowQualifier.empty()) {
+        const std::string table = m_rowTable.ToUtf8();
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i].kind != SqlToken::Ident)
+                continue;
+            const bool before = i > 0 && IsOp(v[i - 1], ".");
+            const bool after = i + 1 < v.size() && IsOp(v[i + 1], ".");
+            if (after && i + 2 < v.size() && v[i + 2].kind == SqlToken::Ident && CString::FromUtf8(v[i].text).CompareNoCase(m_rowTable) == 0) {
+                v.erase(v.begin() + long(i), v.begin() + long(i) + 2);
+                v[i] = {SqlToken::Group, m_rowQualifier + "." + QuoteIdent(v[i].text), ""};
+            } else if (!before && !after) {
+                v[i] = {SqlToken::Group, m_rowQualifier + "." + QuoteIdent(v[i].text), ""};
+            }
+            (void)table;
+        }
+    }
+
+    ReduceLevel(v);
+
+    const std::string& first = v[0].kind == SqlToken::Keyword ? v[0].text : std::string();
+    if (first == "TRANSFORM") {
+        out.kind = StatementKind::Transform;
+        size_t sel = 1;
+        while (sel < v.size() && !IsKw(v[sel], "SELECT"))
+            sel = v[sel].kind == SqlToken::Open ? MatchClose(v, sel) + 1 : sel + 1;
+        size_t piv = sel;
+        while (piv < v.size() && !IsKw(v[piv], "PIVOT"))
+            piv = v[piv].kind == SqlToken::Open ? MatchClose(v, piv) + 1 : piv + 1;
+        if (sel == 1 || sel >= v.size() || piv >= v.size() || piv + 1 >= v.size())
+            SyntaxError("TRANSFORM");
+        out.transformAggregate.assign(v.begin() + 1, v.begin() + long(sel));
+        size_t pend = piv + 1;
+        while (pend < v.size() && !IsKw(v[pend], "IN"))
+            pend = v[pend].kind == SqlToken::Open ? MatchClose(v, pend) + 1 : pend + 1;
+        out.pivot.assign(v.begin() + long(piv) + 1, v.begin() + long(pend));
+        if (pend < v.size()) {
+            if (pend + 1 >= v.size() || v[pend + 1].kind != SqlToken::Open)
+                SyntaxError("PIVOT");
+            const size_t close = MatchClose(v, pend + 1);
+            std::vector<SqlToken> value;
+            for (size_t k = pend + 2; k < close; ++k) {
+                if (v[k].kind == SqlToken::Comma) {
+                    out.pivotFixedValues.push_back(value);
+                    value.clear();
+                } else {
+                    value.push_back(v[k]);
+                }
+            }
+            if (!value.empty())
+                out.pivotFixedValues.push_back(value);
+        }
+        std::vector<SqlToken> select(v.begin() + long(sel), v.begin() + long(piv));
+        v = select;
+        RewriteTop(v, 0, v.size());
+        return out;
+    }
+    RewriteTop(v, 0, v.size());
+    if (first == "SELECT") out.kind = StatementKind::Select;
+    else if (first == "INSERT") out.kind = StatementKind::Insert;
+    else if (first == "UPDATE") out.kind = StatementKind::Update;
+    else if (first == "DELETE") out.kind = StatementKind::Delete;
+    else if (v[0].kind == SqlToken::Ident || v[0].kind == SqlToken::Func) {
+        const std::string w = Upper(v[0].text);
+        out.kind = w == "CREATE" ? StatementKind::Create : w == "DROP" ? StatementKind::Drop
+                 : w == "ALTER" ? StatementKind::Alter : StatementKind::Other;
+    }
+    return out;
+}
+
+SelectParts JetSqlTranslator::SplitSelect(const std::vector<SqlToken>& v)
+{
+    SelectParts parts;
+    std::vector<SqlToken>* cur = nullptr;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const SqlToken& t = v[i];
+        if (t.kind == SqlToken::Open) {
+            const size_t close = MatchClose(v, i);
+            if (cur)
+                cur->insert(cur->end(), v.begin() + long(i), v.begin() + long(close) + 1);
+            i = close;
+            continue;
+        }
+        if (t.kind == SqlToken::Keyword) {
+            const bool by = i + 1 < v.size() && IsKw(v[i + 1], "BY");
+            if (t.text == "SELECT" && !cur) {
+                cur = &parts.columns;
+                if (i + 1 < v.size() && IsKw(v[i + 1], "DISTINCT")) {
+                    parts.distinct = true;
+                    ++i;
+                }
+                continue;
+            }
+            if (t.text == "FROM") { cur = &parts.from; continue; }
+            if (t.text == "WHERE") { cur = &parts.where; continue; }
+            if (t.text == "GROUP" && by) { cur = &parts.groupBy; ++i; continue; }
+            if (t.text == "HAVING") { cur = &parts.having; continue; }
+            if (t.text == "ORDER" && by) { cur = &parts.orderBy; ++i; continue; }
+            if (t.text == "LIMIT") { cur = &parts.limit; continue; }
+            if (t.text == "UNION") { parts.hasUnion = true; cur = nullptr; continue; }
+        }
+        if (cur)
+            cur->push_back(t);
+    }
+    auto scanAggregates = [&](const std::vector<SqlToken>& list) {
+        for (const SqlToken& t : list) {
+            if (t.kind == SqlToken::Func && IsAggregateName(t.text))
+                parts.hasAggregate = true;
+            if (t.kind == SqlToken::Group) {
+                const size_t paren = t.text.find('(');
+                if (paren != std::string::npos && IsAggregateName(t.text.substr(0, paren)))
+                    parts.hasAggregate = true;
+            }
+        }
+    };
+    scanAggregates(parts.columns);
+    scanAggregates(parts.having);
+    return parts;
+}
+
+} // namespace jet

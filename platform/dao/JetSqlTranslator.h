@@ -1,0 +1,98 @@
+// Translates the engine's SQL dialect (GBK text) into SQLite SQL (UTF-8).
+// The text is tokenised first and every token rewritten on its own: names
+// become quoted identifiers, literals become SQLite literals, operators and
+// functions their registered equivalents. No value is ever pasted into the
+// output outside its literal, so no value can change the statement.
+#pragma once
+
+#include "platform/core/String.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace jet {
+
+// A failure of translation: the DAO error code (3075 syntax, 3142 text after
+// the end, 3061 parameters) and a description (GBK).
+struct TranslateError {
+    int code;
+    CString text;
+};
+
+// One output token.
+struct SqlToken {
+    enum Kind { Keyword, Ident, Func, Literal, Param, Op, Open, Close, Comma, Group };
+    Kind kind;
+    std::string text; // SQLite text (UTF-8); for Ident the bare name, unquoted
+    std::string qualifierHint; // Ident: the name before "." when qualified
+};
+
+// A database named by an IN clause: our own file (attached) or another kind
+// of source reached through a connect text.
+struct ExternalSource {
+    std::string alias;   // schema name used in the statement
+    CString path;        // GBK, as written
+    CString connect;     // GBK; empty for our own files
+};
+
+struct ParameterDecl {
+    CString name; // GBK
+    int daoType = 0; // 0 when undeclared (implicit)
+};
+
+enum class StatementKind { Select, Transform, Insert, Update, Delete, Create, Drop, Alter, Other };
+
+struct Translation {
+    StatementKind kind = StatementKind::Other;
+    std::vector<SqlToken> tokens; // the whole statement (for TRANSFORM: the SELECT part)
+    std::vector<ParameterDecl> parameters; // bound as ?1..?n in this order
+    std::vector<ExternalSource> externals;
+    // TRANSFORM parts (translated): the aggregate, the pivot expression and the
+    // fixed column values of "PIVOT … IN (…)" when given (literal texts).
+    std::vector<SqlToken> transformAggregate;
+    std::vector<SqlToken> pivot;
+    std::vector<std::vector<SqlToken>> pivotFixedValues;
+
+    std::string Sql() const;
+};
+
+// Top-level clauses of a translated SELECT, each without its keyword.
+struct SelectParts {
+    bool distinct = false;
+    std::vector<SqlToken> columns, from, where, groupBy, having, orderBy, limit;
+    bool hasUnion = false;
+    bool hasAggregate = false; // an aggregate function in the select list or HAVING
+};
+
+class JetSqlTranslator {
+public:
+    // Names treated as parameters although not declared (implicit parameters
+    // found when the engine reported them unknown). Compared without case.
+    void SetImplicitParameters(const std::vector<CString>& names) { m_implicit = names; }
+    // Bare column names are written as NEW."name" (trigger bodies); `table`
+    // qualifiers naming the given table are rewritten the same way.
+    void SetRowQualifier(const std::string& qualifier, const CString& table)
+    {
+        m_rowQualifier = qualifier;
+        m_rowTable = table;
+    }
+
+    // A whole statement; throws TranslateError.
+    Translation Translate(const CString& jetSql);
+    // An expression alone (criteria, rules, defaults); throws TranslateError.
+    std::vector<SqlToken> TranslateExpression(const CString& jetExpr);
+
+    static std::string Render(const std::vector<SqlToken>& tokens, size_t first = 0, size_t last = size_t(-1));
+    static SelectParts SplitSelect(const std::vector<SqlToken>& tokens);
+    static std::string QuoteIdent(const std::string& utf8);
+    static std::string QuoteLiteral(const std::string& utf8);
+
+private:
+    std::vector<CString> m_implicit;
+    std::string m_rowQualifier;
+    CString m_rowTable;
+};
+
+} // namespace jet

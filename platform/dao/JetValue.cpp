@@ -1,0 +1,359 @@
+#include "platform/dao/JetValue.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/JetDate.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace jet {
+
+bool JetCell::operator==(const JetCell& o) const
+{
+    if (type != o.type)
+        return false;
+    switch (type) {
+    case SQLITE_INTEGER: return i == o.i;
+    case SQLITE_FLOAT: return d == o.d;
+    case SQLITE_NULL: return true;
+    default: return s == o.s;
+    }
+}
+
+JetCell ReadCell(sqlite3_stmt* st, int col)
+{
+    JetCell c;
+    c.type = sqlite3_column_type(st, col);
+    switch (c.type) {
+    case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: c.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT: {
+        const unsigned char* t = sqlite3_column_text(st, col);
+        c.s.assign(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, col)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const void* b = sqlite3_column_blob(st, col);
+        c.s.assign(static_cast<const char*>(b), size_t(sqlite3_column_bytes(st, col)));
+        break;
+    }
+    default: break;
+    }
+    return c;
+}
+
+JetCell ReadValue(sqlite3_value* v)
+{
+    JetCell c;
+    c.type = sqlite3_value_type(v);
+    switch (c.type) {
+    case SQLITE_INTEGER: c.i = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: c.d = sqlite3_value_double(v); break;
+    case SQLITE_TEXT:
+        c.s.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        break;
+    case SQLITE_BLOB:
+        c.s.assign(static_cast<const char*>(sqlite3_value_blob(v)), size_t(sqlite3_value_bytes(v)));
+        break;
+    default: break;
+    }
+    return c;
+}
+
+void BindCell(sqlite3_stmt* st, int index, const JetCell& c)
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(st, index, c.i); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(st, index, c.d); break;
+    case SQLITE_TEXT: sqlite3_bind_text(st, index, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(st, index, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT); break;
+    default: sqlite3_bind_null(st, index); break;
+    }
+}
+
+void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v)
+{
+    JetCell c;
+    VariantToCell(v, 0, 0, c);
+    BindCell(st, index, c);
+}
+
+namespace {
+
+double CellNumber(const JetCell& c)
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: return double(c.i);
+    case SQLITE_FLOAT: return c.d;
+    case SQLITE_TEXT: return std::strtod(c.s.c_str(), nullptr);
+    default: return 0;
+    }
+}
+
+int64_t CellInteger(const JetCell& c)
+{
+    return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
+}
+
+COleVariant BytesVariant(const std::string& s)
+{
+    return COleVariant(reinterpret_cast<const BYTE*>(s.data()), ULONG(s.size()));
+}
+
+} // namespace
+
+COleVariant CellToVariant(const JetCell& c, short type)
+{
+    if (c.IsNull()) {
+        COleVariant v;
+        v.vt = VT_NULL;
+        return v;
+    }
+    switch (type) {
+    case dbBoolean: return COleVariant(short(CellNumber(c) != 0 ? -1 : 0), VT_BOOL);
+    case dbByte: return COleVariant(BYTE(CellInteger(c)));
+    case dbInteger: return COleVariant(short(CellInteger(c)));
+    case dbLong: return COleVariant(LONG(CellInteger(c)));
+    case dbCurrency: {
+        COleVariant v;
+        v.vt = VT_CY;
+        v.cyVal = CURRENCY{LONGLONG(std::llround(CellNumber(c) * 10000.0))};
+        return v;
+    }
+    case dbSingle: return COleVariant(float(CellNumber(c)));
+    case dbDouble: return COleVariant(CellNumber(c));
+    case dbDate: {
+        COleVariant v;
+        v.vt = VT_DATE;
+        v.date = c.type == SQLITE_TEXT ? [&] { double d = 0; ParseDateText(c.s, d); return d; }() : CellNumber(c);
+        return v;
+    }
+    case dbDecimal: {
+        DECIMAL d;
+        if (DecimalFromDouble(CellNumber(c), d))
+            return COleVariant(d);
+        return COleVariant(CellNumber(c));
+    }
+    case dbBinary:
+    case dbLongBinary:
+    case dbVarBinary:
+        return BytesVariant(c.s);
+    case dbText:
+    case dbMemo:
+    case dbGUID:
+    case dbChar:
+        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
+            return COleVariant(CString::FromUtf8(c.s));
+        break;
+    default:
+        break;
+    }
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        if (c.i >= INT32_MIN && c.i <= INT32_MAX)
+            return COleVariant(LONG(c.i));
+        return COleVariant(double(c.i));
+    case SQLITE_FLOAT: return COleVariant(c.d);
+    case SQLITE_TEXT: return COleVariant(CString::FromUtf8(c.s));
+    default: return BytesVariant(c.s);
+    }
+}
+
+namespace {
+
+// A variant as a number; false when it is not one and its text does not read as one.
+bool VariantNumber(const VARIANT& v, double& out)
+{
+    switch (v.vt) {
+    case VT_UI1: out = v.bVal; return true;
+    case VT_I1: out = v.cVal; return true;
+    case VT_I2: out = v.iVal; return true;
+    case VT_I4: case VT_INT: case VT_ERROR: out = v.lVal; return true;
+    case VT_I8: out = double(v.llVal); return true;
+    case VT_R4: out = v.fltVal; return true;
+    case VT_R8: out = v.dblVal; return true;
+    case VT_CY: out = double(v.cyVal.int64) / 10000.0; return true;
+    case VT_DATE: out = v.date; return true;
+    case VT_BOOL: out = v.boolVal ? -1 : 0; return true;
+    case VT_DECIMAL: out = DecimalToDouble(v.decVal); return true;
+    case VT_BSTR: {
+        const std::string s = v.bstrVal.str();
+        const char* p = s.c_str();
+        while (*p == ' ')
+            ++p;
+        char* end = nullptr;
+        out = std::strtod(p, &end);
+        if (end == p)
+            return false;
+        while (*end == ' ')
+            ++end;
+        return *end == 0 && std::isfinite(out);
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+long VariantToCell(const VARIANT& v, short type, long size, JetCell& out)
+{
+    out = JetCell();
+    if (v.vt == VT_EMPTY || v.vt == VT_NULL)
+        return 0;
+    const bool bytes = v.vt == (VT_ARRAY | VT_UI1);
+    double n = 0;
+    switch (type) {
+    case dbBoolean:
+        if (v.vt == VT_BSTR) {
+            const CString& s = v.bstrVal;
+            if (s.CompareNoCase("true") == 0 || s.CompareNoCase("yes") == 0 || s.CompareNoCase("on") == 0) { out.type = SQLITE_INTEGER; out.i = -1; return 0; }
+            if (s.CompareNoCase("false") == 0 || s.CompareNoCase("no") == 0 || s.CompareNoCase("off") == 0) { out.type = SQLITE_INTEGER; out.i = 0; return 0; }
+        }
+        if (bytes || !VariantNumber(v, n))
+            return 13;
+        out.type = SQLITE_INTEGER;
+        out.i = n != 0 ? -1 : 0;
+        return 0;
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
+        if (bytes || !VariantNumber(v, n))
+            return 13;
+        const double r = std::nearbyint(n);
+        const double lo = type == dbByte ? 0 : type == dbInteger ? -32768 : -2147483648.0;
+        const double hi = type == dbByte ? 255 : type == dbInteger ? 32767 : 2147483647.0;
+        if (r < lo || r > hi)
+            return 3349;
+        out.type = SQLITE_INTEGER;
+        out.i = int64_t(r);
+        return 0;
+    }
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+    case dbDecimal:
+        if (bytes || !VariantNumber(v, n))
+            return 13;
+        if (type == dbCurrency) {
+            if (std::fabs(n) > 922337203685477.0)
+                return 3349;
+            n = std::nearbyint(n * 10000.0) / 10000.0;
+        }
+        if (type == dbSingle) {
+            if (std::fabs(n) > 3.402823466e38)
+                return 3349;
+            n = double(float(n));
+        }
+        out.type = SQLITE_FLOAT;
+        out.d = n;
+        return 0;
+    case dbDate:
+        if (v.vt == VT_BSTR) {
+            if (!ParseDateText(v.bstrVal.ToUtf8(), n) && !VariantNumber(v, n))
+                return 13;
+        } else if (bytes || !VariantNumber(v, n)) {
+            return 13;
+        }
+        if (n < -657434.0 || n >= 2958466.0)
+            return 3349;
+        out.type = SQLITE_FLOAT;
+        out.d = n;
+        return 0;
+    case dbBinary:
+    case dbLongBinary:
+    case dbVarBinary:
+        if (bytes) {
+            out.type = SQLITE_BLOB;
+            out.s.assign(reinterpret_cast<const char*>(static_cast<const COleVariant&>(v).GetByteData()),
+                         static_cast<const COleVariant&>(v).GetByteCount());
+        } else if (v.vt == VT_BSTR) {
+            out.type = SQLITE_BLOB;
+            out.s = v.bstrVal.str();
+        } else {
+            return 13;
+        }
+        if (type == dbBinary && size > 0 && long(out.s.size()) > size)
+            return 3163;
+        return 0;
+    default:
+        break;
+    }
+    // Text, memo, GUID and untyped values.
+    if (type == dbText || type == dbMemo || type == dbGUID || type == dbChar) {
+        CString text;
+        if (v.vt == VT_BSTR) {
+            text = v.bstrVal;
+        } else if (bytes) {
+            return 13;
+        } else {
+            COleVariant copy(v);
+            if (FAILED(copy.ChangeType(VT_BSTR)))
+                return 13;
+            text = copy.bstrVal;
+        }
+        // Sizes count GBK bytes, as the text is held in memory.
+        if (type == dbText && size > 0 && text.GetLength() > size)
+            return 3163;
+        out.type = SQLITE_TEXT;
+        out.s = text.ToUtf8();
+        return 0;
+    }
+    switch (v.vt) {
+    case VT_BSTR: out.type = SQLITE_TEXT; out.s = v.bstrVal.ToUtf8(); return 0;
+    case VT_R4: case VT_R8: case VT_DATE: case VT_CY: case VT_DECIMAL:
+        VariantNumber(v, n);
+        out.type = SQLITE_FLOAT;
+        out.d = n;
+        return 0;
+    default:
+        if (bytes) {
+            out.type = SQLITE_BLOB;
+            out.s.assign(reinterpret_cast<const char*>(static_cast<const COleVariant&>(v).GetByteData()),
+                         static_cast<const COleVariant&>(v).GetByteCount());
+            return 0;
+        }
+        if (!VariantNumber(v, n))
+            return 13;
+        out.type = SQLITE_INTEGER;
+        out.i = v.vt == VT_I8 ? v.llVal : int64_t(n);
+        return 0;
+    }
+}
+
+long FieldSizeOf(short type)
+{
+    switch (type) {
+    case dbBoolean: case dbByte: return 1;
+    case dbInteger: return 2;
+    case dbLong: case dbSingle: return 4;
+    case dbCurrency: case dbDouble: case dbDate: return 8;
+    case dbGUID: case dbDecimal: return 16;
+    case dbText: return 50;
+    case dbBinary: return 255;
+    default: return 0;
+    }
+}
+
+std::string DeclaredType(short type, long size)
+{
+    switch (type) {
+    case dbBoolean: return "BOOLEAN";
+    case dbByte: return "TINYINT";
+    case dbInteger: return "SMALLINT";
+    case dbLong: return "INTEGER";
+    case dbCurrency: return "CURRENCY";
+    case dbSingle: return "FLOAT";
+    case dbDouble: return "DOUBLE";
+    case dbDate: return "DATETIME";
+    case dbBinary: case dbLongBinary: case dbVarBinary: return "BLOB";
+    case dbText: return "VARCHAR(" + std::to_string(size > 0 ? size : 255) + ")";
+    case dbMemo: return "TEXT";
+    case dbGUID: return "GUID";
+    case dbDecimal: return "DECIMAL";
+    default: return "";
+    }
+}
+
+} // namespace jet

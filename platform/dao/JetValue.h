@@ -1,0 +1,45 @@
+// Values between the three forms they take: SQLite values in the file,
+// cells in record buffers, and the variants the system reads and writes.
+#pragma once
+
+#include "platform/core/OleVariant.h"
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+namespace jet {
+
+// One stored value as SQLite keeps it (text UTF-8, blobs as bytes).
+struct JetCell {
+    int type = 5; // SQLITE_NULL
+    int64_t i = 0;
+    double d = 0;
+    std::string s;
+
+    bool IsNull() const { return type == 5; }
+    bool operator==(const JetCell& o) const;
+};
+
+JetCell ReadCell(sqlite3_stmt* st, int col);
+JetCell ReadValue(sqlite3_value* v);
+void BindCell(sqlite3_stmt* st, int index, const JetCell& cell);
+void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v);
+
+// The variant of a stored value for a field of the given type (0: by the
+// value's own storage class).
+COleVariant CellToVariant(const JetCell& cell, short daoType);
+
+// Converts a variant for a field of the given type and size; the DAO error
+// code (13 mismatch, 3163 too long, 3349 overflow) on failure, 0 on success.
+long VariantToCell(const VARIANT& v, short daoType, long size, JetCell& out);
+
+// The fixed size of a field type in bytes (text: its default size).
+long FieldSizeOf(short daoType);
+
+// Declared SQLite type of a field (readable by other programs).
+std::string DeclaredType(short daoType, long size);
+
+} // namespace jet
