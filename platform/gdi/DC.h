@@ -260,6 +260,13 @@ private:
     friend class DCPainter;
     friend class DCPixels;
 
+public:
+    // For the transfer helpers of this module.
+    QRegion EffectiveClipForBlit() const;
+    void DirtyForBlit(const QRect& r);
+
+private:
+
     // mapping
     QPointF MapF(double x, double y) const;
     CPoint Map(int x, int y) const;

@@ -1,0 +1,276 @@
+// Bit-block transfers, DIBs and scrolling.
+#include "platform/gdi/DC.h"
+
+#include "platform/gdi/DCPixels.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/RasterSurface.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace gdi_detail;
+
+namespace {
+
+bool IsMono(const std::shared_ptr<BitmapHandle>& b) { return b && b->bitsPixel == 1; }
+
+QRgb MonoOf(QRgb c)
+{
+    return qRed(c) + qGreen(c) + qBlue(c) >= 384 ? 0xFFFFFFFF : 0xFF000000;
+}
+
+} // namespace
+
+// A source for a transfer: pixels in logical pixels of the source, with how
+// they convert between monochrome and colour.
+struct BlitSource {
+    QImage image;        // RGB32, device pixel ratio 1, exactly the source rectangle
+    bool mono = false;   // the source is a monochrome bitmap
+    QRgb srcBk = 0;      // colour DC to mono: this colour becomes white
+    bool colourSource = false;
+};
+
+static bool Transfer(CDC& dc, const QRect& dest, const BlitSource& src, DWORD rop, bool destMono, QRgb text, QRgb bk,
+                     const QImage& pattern, QRgb solid, POINT org)
+{
+    QImage* img = DCPixels::Target(dc);
+    if (!img)
+        return false;
+    const int sw = src.image.width(), sh = src.image.height();
+    if (dest.isEmpty() || sw <= 0 || sh <= 0)
+        return true;
+    const QRegion area = QRegion(dest) & dc.EffectiveClipForBlit();
+    DCPixels::ForEach(*img, area, [&](QRgb& px, int x, int y) {
+        const int sx = int((qint64(x - dest.x()) * sw) / dest.width());
+        const int sy = int((qint64(y - dest.y()) * sh) / dest.height());
+        QRgb s = src.image.pixel(std::clamp(sx, 0, sw - 1), std::clamp(sy, 0, sh - 1));
+        if (src.mono && !destMono)
+            s = (s & 0xFFFFFF) == 0xFFFFFF ? bk : text;
+        else if (!src.mono && destMono)
+            s = (s & 0xFFFFFF) == (src.srcBk & 0xFFFFFF) ? 0xFFFFFFFF : 0xFF000000;
+        QRgb r = rop == SRCCOPY ? (s | 0xFF000000)
+                                : Rop3(rop, DCPixels::BrushPixel(pattern, solid, org, x, y), s, px);
+        px = destMono ? MonoOf(r) : r;
+    });
+    dc.DirtyForBlit(area.boundingRect());
+    return true;
+}
+
+QRegion CDC::EffectiveClipForBlit() const { return EffectiveClip(); }
+void CDC::DirtyForBlit(const QRect& r) { Dirty(r); }
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    if (!RopUsesSource(rop))
+        return PatBlt(x, y, w, h, rop);
+    if (!src || !src->m_surface || src->m_surface->isNull())
+        return FALSE;
+    PrepareTarget();
+    const QRect dest = DeviceRect(x, y, x + w, y + h);
+    const QRect from = src->DeviceRect(xSrc, ySrc, xSrc + wSrc, ySrc + hSrc);
+    if (dest.isEmpty() || from.isEmpty())
+        return TRUE;
+    const QImage& sImg = *src->m_surface;
+    const qreal sdpr = sImg.devicePixelRatio();
+    BlitSource bs;
+    // Copy first: the source may be the destination itself.
+    bs.image = sImg.copy(QRect(int(from.x() * sdpr), int(from.y() * sdpr), int(from.width() * sdpr),
+                               int(from.height() * sdpr)))
+                   .scaled(from.size())
+                   .convertToFormat(QImage::Format_RGB32);
+    bs.image.setDevicePixelRatio(1.0);
+    const bool flipH = (w < 0) != (wSrc < 0), flipV = (h < 0) != (hSrc < 0);
+    if (flipH || flipV)
+        bs.image = bs.image.mirrored(flipH, flipV);
+    bs.mono = src->m_memory && IsMono(src->m_state->bitmap);
+    bs.srcBk = ToRgb(src->m_state->bkColor);
+    const State& s = *m_state;
+    const bool destMono = m_memory && IsMono(s.bitmap);
+    if (DCPixels::Target(*this)) {
+        const QImage pattern = BrushPattern(*s.brush, s.textColor, s.bkColor, s.bkMode);
+        return Transfer(*this, dest, bs, rop, destMono, ToRgb(s.textColor), ToRgb(s.bkColor), pattern,
+                        ToRgb(s.brush->color), s.brushOrg);
+    }
+    DCPainter p(*this);
+    if (!p)
+        return FALSE;
+    switch (rop) {
+    case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case NOTSRCCOPY: p->setCompositionMode(QPainter::RasterOp_NotSource); break;
+    default: p->setCompositionMode(QPainter::CompositionMode_Source); break;
+    }
+    p->drawImage(QRectF(dest), bs.image);
+    return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD rop)
+{
+    if (!RopUsesSource(rop))
+        return PatBlt(x, y, w, h, rop);
+    if (!src)
+        return FALSE;
+    // The source extent is the destination's in device units, mapped back
+    // through the source's mapping.
+    SIZE ext{w, h};
+    LPtoDP(&ext);
+    src->DPtoLP(&ext);
+    return StretchBlt(x, y, w, h, src, xSrc, ySrc, w < 0 ? -ext.cx : ext.cx, h < 0 ? -ext.cy : ext.cy, rop);
+}
+
+static QImage DibImage(const void* bits, const BITMAPINFO* info)
+{
+    if (!bits || !info)
+        return QImage();
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const qsizetype head = CDib::HeaderBytes(h);
+    const qsizetype bytes = CDib::BitsBytes(h);
+    if (bytes <= 0 || head < 40)
+        return QImage();
+    return CDib::Decode(info, head, bits, bytes);
+}
+
+static BOOL DrawDib(CDC& dc, const QImage& dib, const BITMAPINFOHEADER& h, int x, int y, int w, int hgt, int xSrc,
+                    int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    // Source rows count from the bottom of a bottom-up DIB.
+    const int top = h.biHeight > 0 ? dib.height() - (ySrc + hSrc) : ySrc;
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    CBitmap bmp;
+    bmp.CreateFromImage(dib);
+    mem.SelectObject(&bmp);
+    return dc.StretchBlt(x, y, w, hgt, &mem, xSrc, top, wSrc, hSrc, rop);
+}
+
+int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
+                       const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    if (usage != DIB_RGB_COLORS)
+        return 0;
+    const QImage dib = DibImage(bits, info);
+    if (dib.isNull())
+        return 0;
+    if (!DrawDib(*this, dib, info->bmiHeader, x, y, w, h, xSrc, ySrc, wSrc, hSrc, rop))
+        return 0;
+    return std::abs(hSrc);
+}
+
+int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT scanLines,
+                           const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    if (usage != DIB_RGB_COLORS || !info || scanLines == 0)
+        return 0;
+    // The bits hold scanLines rows starting at DIB row startScan.
+    const qsizetype head = CDib::HeaderBytes(info->bmiHeader);
+    QByteArray band(reinterpret_cast<const char*>(info), head);
+    BITMAPINFOHEADER bh;
+    std::memcpy(&bh, band.constData(), sizeof bh);
+    const int fullHeight = std::abs(bh.biHeight);
+    bh.biHeight = bh.biHeight < 0 ? -int(scanLines) : int(scanLines);
+    std::memcpy(band.data(), &bh, sizeof bh);
+    const QImage dib = DibImage(bits, reinterpret_cast<const BITMAPINFO*>(band.constData()));
+    if (dib.isNull())
+        return 0;
+    const int srcInBand = bh.biHeight > 0 ? ySrc - int(startScan) : ySrc - int(startScan);
+    (void)fullHeight;
+    DrawDib(*this, dib, bh, x, y, int(w), int(h), xSrc, srcInBand, int(w), int(h), SRCCOPY);
+    return int(scanLines);
+}
+
+int StretchDIBits(HDC dc, int x, int y, int w, int h, int xSrc, int ySrc, int wSrc, int hSrc, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    return dc ? dc->StretchDIBits(x, y, w, h, xSrc, ySrc, wSrc, hSrc, bits, info, usage, rop) : 0;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info, UINT usage)
+{
+    if (!bitmap || bitmap->type != OBJ_BITMAP || !info || usage != DIB_RGB_COLORS)
+        return 0;
+    const QImage& img = static_cast<BitmapHandle*>(bitmap)->image;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < 40)
+        return 0;
+    const bool topDown = h.biHeight < 0;
+    if (h.biBitCount == 0) {
+        h.biWidth = img.width();
+        h.biHeight = img.height();
+        h.biPlanes = 1;
+        h.biBitCount = WORD(static_cast<BitmapHandle*>(bitmap)->bitsPixel == 1 ? 1 : 32);
+        h.biCompression = BI_RGB;
+        h.biSizeImage = DWORD(CDib::RowBytes(img.width(), h.biBitCount) * img.height());
+        return 1;
+    }
+    if (h.biCompression != BI_RGB)
+        return 0;
+    const int bpp = h.biBitCount;
+    const QByteArray packed = CDib::EncodePacked(img, bpp);
+    if (packed.isEmpty())
+        return 0;
+    BITMAPINFOHEADER enc;
+    std::memcpy(&enc, packed.constData(), sizeof enc);
+    h.biWidth = img.width();
+    h.biHeight = topDown ? -img.height() : img.height();
+    h.biPlanes = 1;
+    h.biSizeImage = enc.biSizeImage;
+    h.biClrUsed = enc.biClrUsed;
+    const int colours = CDib::ColorCount(enc);
+    std::memcpy(info->bmiColors, packed.constData() + 40, size_t(colours) * 4);
+    if (!bits)
+        return 1;
+    const qsizetype stride = CDib::RowBytes(img.width(), bpp);
+    const char* rows = packed.constData() + 40 + colours * 4; // bottom-up
+    const UINT height = UINT(img.height());
+    if (startScan >= height)
+        return 0;
+    const UINT n = std::min(scanLines, height - startScan);
+    auto* out = static_cast<char*>(bits);
+    for (UINT i = 0; i < n; ++i) {
+        // Row i of the output band: DIB row startScan + i counted from the
+        // bottom (or from the top for a top-down request).
+        const UINT dibRow = startScan + i;
+        const UINT bottomUpIndex = topDown ? height - 1 - dibRow : dibRow;
+        std::memcpy(out + qsizetype(i) * stride, rows + qsizetype(bottomUpIndex) * stride, size_t(stride));
+    }
+    return int(n);
+}
+
+void CDC::DrawImage(const RECT* rc, const QImage& image)
+{
+    if (!rc || image.isNull())
+        return;
+    PrepareTarget();
+    const QRect d = DeviceRect(rc->left, rc->top, rc->right, rc->bottom);
+    DCPainter p(*this);
+    if (!p)
+        return;
+    p->drawImage(QRectF(d), image);
+    Dirty(d);
+}
+
+BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* rgnUpdate, RECT* rcUpdate)
+{
+    PrepareTarget();
+    const QRect bounds = DeviceBounds().boundingRect();
+    const QRect s = scroll ? DeviceRect(scroll->left, scroll->top, scroll->right, scroll->bottom) : bounds;
+    const QRect c = clip ? DeviceRect(clip->left, clip->top, clip->right, clip->bottom) : bounds;
+    const CPoint o = Map(0, 0), d = Map(dx, dy);
+    const int ddx = d.x - o.x, ddy = d.y - o.y;
+    QRegion update;
+    if (QImage* img = DCPixels::Target(*this)) {
+        const QRect limit = c & EffectiveClip().boundingRect();
+        update = RasterSurface::Scroll(*img, ddx, ddy, s, limit);
+        Dirty((s.translated(ddx, ddy) & limit));
+    } else {
+        update = QRegion(s & c);
+    }
+    if (rgnUpdate)
+        rgnUpdate->CreateFromRegion(update);
+    if (rcUpdate) {
+        const QRect b = update.boundingRect();
+        *rcUpdate = update.isEmpty() ? RECT{} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    }
+    return TRUE;
+}

@@ -1,0 +1,36 @@
+// Pixel-exact work on a DC's surface: cosmetic lines, raster operations.
+#pragma once
+
+#include "platform/gdi/DCState.h"
+
+class DCPixels {
+public:
+    // The surface as RGB32 when the DC draws on pixels, else null.
+    static QImage* Target(CDC& dc);
+    // Calls f(pixel, deviceX, deviceY) for every surface pixel of `area`
+    // (device units, already clipped).
+    template <class F>
+    static void ForEach(QImage& img, const QRegion& area, F f)
+    {
+        const double dpr = img.devicePixelRatio();
+        const QRect bounds = img.rect();
+        for (const QRect& r : area) {
+            const QRect phys = QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
+                                     QPoint(int(std::ceil((r.right() + 1) * dpr)) - 1,
+                                            int(std::ceil((r.bottom() + 1) * dpr)) - 1)) & bounds;
+            for (int y = phys.top(); y <= phys.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                const int dy = dpr == 1.0 ? y : int(y / dpr);
+                for (int x = phys.left(); x <= phys.right(); ++x)
+                    f(line[x], dpr == 1.0 ? x : int(x / dpr), dy);
+            }
+        }
+    }
+    // One cosmetic line in device units, end point excluded, styled by the
+    // DC's pen; continues the dash pattern from dc.m_styleStep.
+    static void CosmeticLine(CDC& dc, QPoint a, QPoint b);
+    // The pixel of the DC's brush at a device point (for raster operations).
+    static QRgb BrushPixel(const QImage& pattern, QRgb solid, POINT org, int x, int y);
+    static CDC::State& StateOf(CDC& dc) { return *dc.m_state; }
+    static int& StyleStep(CDC& dc) { return dc.m_styleStep; }
+};

@@ -1,0 +1,222 @@
+#include "platform/gdi/Font.h"
+
+#include "platform/core/String.h"
+#include "platform/gdi/DC.h"
+
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QString kSerif = QStringLiteral("Noto Serif CJK SC");
+const QString kSans = QStringLiteral("Noto Sans CJK SC");
+constexpr int kDefaultEm = 12;
+
+int Round(double v) { return int(std::floor(v + 0.5)); }
+
+int BigEndian16(const QByteArray& t, int at)
+{
+    if (at + 2 > t.size())
+        return 0;
+    return int(int16_t(uint16_t((uint8_t(t[at]) << 8) | uint8_t(t[at + 1]))));
+}
+
+// Ascender and descender (font units, descender negative) the metrics use:
+// the typographic ones, which frame the ideographic em box of CJK faces the
+// way the platform's Chinese fonts frame their cells.
+struct VerticalMetrics {
+    double ascender = 0.88;
+    double descender = -0.12;
+};
+
+VerticalMetrics MetricsOf(const QFont& font)
+{
+    VerticalMetrics m;
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+    const double upem = raw.isValid() ? raw.unitsPerEm() : 0;
+    if (os2.size() >= 74 && upem > 0) {
+        const int asc = BigEndian16(os2, 68);
+        const int desc = BigEndian16(os2, 70);
+        if (asc > 0 && desc <= 0) {
+            m.ascender = asc / upem;
+            m.descender = desc / upem;
+            return m;
+        }
+    }
+    const QFontMetricsF fm(font);
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : kDefaultEm;
+    m.ascender = fm.ascent() / em;
+    m.descender = -fm.descent() / em;
+    return m;
+}
+
+QHash<unsigned, QChar>& CharCache()
+{
+    static QHash<unsigned, QChar> cache;
+    return cache;
+}
+
+bool IsSansFace(const QString& face)
+{
+    static const QStringList sans = {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
+                                     QStringLiteral("Microsoft YaHei"), kSans};
+    for (const QString& s : sans)
+        if (face.compare(s, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QChar RealizedFont::CharOf(unsigned code)
+{
+    if (code < 0x80)
+        return QChar(char16_t(code));
+    auto& cache = CharCache();
+    auto it = cache.find(code);
+    if (it != cache.end())
+        return *it;
+    char bytes[2];
+    int n = 0;
+    if (code > 0xFF)
+        bytes[n++] = char(code >> 8);
+    bytes[n++] = char(code & 0xFF);
+    const QString s = CString(bytes, n).ToQString();
+    const QChar ch = s.size() == 1 ? s[0] : QChar(u'?');
+    cache.insert(code, ch);
+    return ch;
+}
+
+int RealizedFont::Advance(unsigned code) const
+{
+    auto it = m_advances.find(code);
+    if (it != m_advances.end())
+        return *it;
+    const QFontMetricsF fm(font);
+    const int w = Round(fm.horizontalAdvance(QString(CharOf(code))));
+    m_advances.insert(code, w);
+    return w;
+}
+
+const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
+{
+    if (m_cache && m_cacheHeight == deviceHeight && m_cacheWidth == deviceWidth)
+        return *m_cache;
+    auto rf = std::make_unique<RealizedFont>();
+    QFont f(CFont::FamilyFor(lf.lfFaceName));
+    f.setKerning(false);
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
+    f.setPixelSize(kDefaultEm);
+    const VerticalMetrics vm = MetricsOf(f);
+    const double cellPerEm = vm.ascender - vm.descender;
+    int em = kDefaultEm;
+    if (deviceHeight < 0)
+        em = -deviceHeight;
+    else if (deviceHeight > 0)
+        em = std::max(1, Round(deviceHeight / cellPerEm));
+    f.setPixelSize(std::max(1, em));
+    const int normalAverage = std::max(1, (em + 1) / 2);
+    if (deviceWidth > 0)
+        f.setStretch(std::clamp(Round(100.0 * std::abs(deviceWidth) / normalAverage), 1, 4000));
+
+    rf->font = f;
+    rf->em = em;
+    const int cell = deviceHeight > 0 ? deviceHeight : std::max(em, Round(cellPerEm * em));
+    rf->ascent = Round(vm.ascender * em);
+    rf->descent = cell - rf->ascent;
+    rf->internalLeading = cell - em;
+    const double stretch = deviceWidth > 0 ? f.stretch() / 100.0 : 1.0;
+    rf->aveCharWidth = deviceWidth > 0 ? std::abs(deviceWidth) : normalAverage;
+    rf->maxCharWidth = Round(em * stretch);
+    const QFontMetricsF fm(f);
+    rf->underlinePos = std::max(1, Round(fm.underlinePos()));
+    rf->strikeOutPos = Round(em * 0.3);
+    rf->lineWidth = std::max(1, Round(fm.lineWidth()));
+    m_cache = std::move(rf);
+    m_cacheHeight = deviceHeight;
+    m_cacheWidth = deviceWidth;
+    return *m_cache;
+}
+
+QString CFont::FamilyFor(const char* faceName)
+{
+    const QString face = CString(faceName ? faceName : "").ToQString().trimmed();
+    return IsSansFace(face) ? kSans : kSerif;
+}
+
+QFont CFont::ToQFont(const LOGFONTA& lf)
+{
+    FontHandle h;
+    h.lf = lf;
+    return h.Realize(lf.lfHeight, lf.lfWidth).font;
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONTA* lf)
+{
+    if (!lf)
+        return FALSE;
+    auto h = std::make_shared<FontHandle>();
+    h->lf = *lf;
+    h->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    SetHandle(h);
+    return TRUE;
+}
+
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                       BYTE quality, BYTE pitchAndFamily, const char* faceName)
+{
+    LOGFONTA lf;
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = orientation;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    lf.lfStrikeOut = strikeOut;
+    lf.lfCharSet = charSet;
+    lf.lfOutPrecision = outPrecision;
+    lf.lfClipPrecision = clipPrecision;
+    lf.lfQuality = quality;
+    lf.lfPitchAndFamily = pitchAndFamily;
+    SetLogFontFaceName(lf, faceName ? faceName : "");
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFont(int pointSize, const char* faceName, CDC* dc)
+{
+    LOGFONTA lf;
+    lf.lfHeight = pointSize;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    SetLogFontFaceName(lf, faceName ? faceName : "");
+    return CreatePointFontIndirect(&lf, dc);
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONTA* lf, CDC* dc)
+{
+    if (!lf)
+        return FALSE;
+    LOGFONTA copy = *lf;
+    const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+    // Tenths of a point to device pixels, then to the DC's logical units.
+    POINT pt{0, Round(std::abs(lf->lfHeight) * dpi / 720.0)};
+    POINT org{0, 0};
+    if (dc) {
+        dc->DPtoLP(&pt);
+        dc->DPtoLP(&org);
+    }
+    copy.lfHeight = -std::abs(pt.y - org.y);
+    return CreateFontIndirect(&copy);
+}
+
+int CFont::GetLogFont(LOGFONTA* lf) const
+{
+    return GetObject(int(sizeof(LOGFONTA)), lf);
+}
