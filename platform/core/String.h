@@ -157,7 +157,7 @@ public:
     void TrimRight(const char* set);
     void Trim() { TrimRight(); TrimLeft(); }
 
-    // Tokens separated by any byte of `delims`; `start` advances, -1 at the end.
+    // Tokens separated by any character of `delims`; `start` advances, -1 at the end.
     CString Tokenize(const char* delims, int& start) const;
 
     // printf-style formatting with the class library's meaning: %d/%i/%u/%x/%c
@@ -166,7 +166,7 @@ public:
     // binary value of the double, a tie to even as the C library does (0.125 with
     // "%.2f" gives "0.12"). Numbers ignore the process locale; a width or
     // precision above kFormatWidthLimit is cut to it. A missing argument prints
-    // as 0 or empty text; %n is not supported and prints as written.
+    // as 0 (or "(null)" for %s); %n is not supported and prints as written.
     static constexpr int kFormatWidthLimit = 4096;
     template <class... Args>
     void Format(const char* fmt, const Args&... args)
@@ -191,7 +191,8 @@ public:
     // The byte position of the character boundary at or before `pos`.
     int CharStartAtOrBefore(int pos) const;
 
-    // Boundary conversions. Unmappable characters become '?' and set *lossy.
+    // Boundary conversions (TextCodec.h). Unmappable characters and bad input
+    // bytes become '?'; *lossy tells whether that happened.
     static CString FromUtf8(std::string_view utf8, bool* lossy = nullptr);
     std::string ToUtf8(bool* lossy = nullptr) const;
     static CString FromUtf16(std::u16string_view utf16, bool* lossy = nullptr);

@@ -5,7 +5,7 @@
 // 0x00-0x7F, 0x80 for the euro sign, and the two-byte table (lead 0x81-0xFE).
 // Nothing else is accepted: no user-defined areas, no four-byte sequences.
 // A character that cannot be converted, or a byte that is not valid input,
-// becomes one '?' and sets *lossy; the conversion never fails.
+// becomes one '?'; *lossy tells whether that happened. The conversion never fails.
 #pragma once
 
 #include <string>
