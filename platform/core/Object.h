@@ -98,7 +98,8 @@ public: \
     CObject* class_name::CreateObject() { return new class_name; } \
     ORVANE_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-// The reader `ar >> pOb` takes only objects of this class or a class derived from it.
+// The reader `ar >> pOb` takes only objects of this class or a class derived
+// from it. The defining file includes platform/core/Archive.h.
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
     CObject* class_name::CreateObject() { return new class_name; } \
     ORVANE_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
