@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -607,6 +609,35 @@ TEST(Archive, BufferingKeepsTheFileWhereTheArchiveStands)
     EXPECT_EQ(last, 0x0102);
     BYTE past[4];
     EXPECT_EQ(in.Read(past, sizeof past), 0u);
+}
+
+TEST(Archive, DiskFilesRoundTripAndStayBounded)
+{
+    QTemporaryDir dir;
+    const CString path = CString::FromUtf8(dir.path().toStdString()) + "\\form.dat";
+    const CString longText('q', 10000); // longer than the archive's buffer
+    {
+        CFile f(path, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store);
+        ar << longText << int(42);
+        ar.Close();
+        f.SetLength(f.GetLength() - 1); // cut the last byte of the int away
+    }
+    CFile f(path, CFile::modeRead);
+    CArchive ar(&f, CArchive::load);
+    CString back;
+    ar >> back;
+    EXPECT_EQ(back, longText);
+    EXPECT_EQ(ar.GetBytesLeft(), 3u);
+    int cut = 0;
+    try {
+        ar >> cut;
+        ADD_FAILURE() << "no exception";
+    } catch (CArchiveException* e) {
+        EXPECT_EQ(e->m_cause, CArchiveException::endOfFile);
+        EXPECT_EQ(e->m_strFileName, path);
+        e->Delete();
+    }
 }
 
 TEST(Archive, SerializeClassWritesAndChecksTheClassRecord)
