@@ -1,0 +1,463 @@
+#include "platform/odbc/DbfTable.h"
+
+#include "platform/core/String.h"
+#include "platform/odbc/OdbcError.h"
+
+#include <dirent.h>
+#include <iconv.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Be32(const unsigned char* p) { return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24; }
+uint16_t Be16(const unsigned char* p) { return uint16_t(p[1] | (p[0] << 8)); }
+
+// Never more than this in one memo, whatever a block header claims.
+constexpr uint64_t kMaxMemo = 64u << 20;
+
+uint64_t FileSize(FILE* f)
+{
+    if (std::fseek(f, 0, SEEK_END) != 0)
+        return 0;
+    long n = std::ftell(f);
+    return n < 0 ? 0 : uint64_t(n);
+}
+
+bool ReadAt(FILE* f, uint64_t pos, void* buf, size_t n)
+{
+    return std::fseek(f, long(pos), SEEK_SET) == 0 && std::fread(buf, 1, n, f) == n;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The language-driver byte of the header, as an iconv name; null = the system's GBK.
+const char* CharsetOf(uint8_t mark)
+{
+    switch (mark) {
+    case 0x01: return "CP437";
+    case 0x02: return "CP850";
+    case 0x03: case 0x57: case 0x58: case 0x59: return "CP1252";
+    case 0x64: return "CP852";
+    case 0x65: return "CP866";
+    case 0x66: return "CP865";
+    case 0x4E: case 0x79: return "CP949";
+    case 0x4F: case 0x78: return "CP950";
+    case 0x7B: return "CP932";
+    case 0x7C: return "CP874";
+    case 0xC8: return "CP1250";
+    case 0xC9: return "CP1251";
+    case 0xCA: return "CP1254";
+    case 0xCB: return "CP1253";
+    default: return nullptr; // 0x00, 0x4D, 0x7A and the unknown: GBK
+    }
+}
+
+std::string Iconv(const char* charset, const char* p, size_t n)
+{
+    iconv_t cd = iconv_open("UTF-8", charset);
+    if (cd == iconv_t(-1))
+        return std::string(p, n);
+    std::string out(n * 4 + 4, '\0');
+    char* in = const_cast<char*>(p);
+    size_t inLeft = n;
+    char* o = out.data();
+    size_t oLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &oLeft) != size_t(-1))
+            break;
+        if (errno == E2BIG || oLeft == 0)
+            break;
+        // An undecodable byte shows as '?'.
+        *o++ = '?';
+        --oLeft;
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    out.resize(out.size() - oLeft);
+    return out;
+}
+
+std::string Trimmed(const char* p, size_t n)
+{
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+        --n;
+    return std::string(p, n);
+}
+
+} // namespace
+
+std::string FindFileNoCase(const std::string& folder, const std::string& name)
+{
+    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d)
+        return {};
+    std::string want = Lower(name), found;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == name) {
+            found = n;
+            break;
+        }
+        if (found.empty() && Lower(n) == want)
+            found = n;
+    }
+    closedir(d);
+    return found.empty() ? std::string() : folder + "/" + found;
+}
+
+// ---- memo files ------------------------------------------------------------------
+
+DbfMemoFile::DbfMemoFile(const std::string& path, Kind kind) : m_kind(kind)
+{
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file)
+        return;
+    m_size = FileSize(m_file);
+    unsigned char head[32] = {0};
+    if (m_size >= 32 && ReadAt(m_file, 0, head, sizeof head)) {
+        if (kind == Kind::FoxPro)
+            m_blockSize = Be16(head + 6);
+        else if (kind == Kind::Dbase4)
+            m_blockSize = Le16(head + 20);
+    }
+    if (m_blockSize == 0 || m_blockSize > 65536)
+        m_blockSize = kind == Kind::FoxPro ? 64 : 512;
+}
+
+DbfMemoFile::~DbfMemoFile()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+bool DbfMemoFile::Read(uint64_t block, std::string& out) const
+{
+    out.clear();
+    if (!m_file || block == 0)
+        return false;
+    uint64_t pos = block * m_blockSize;
+    if (pos >= m_size)
+        return false;
+    uint64_t room = std::min<uint64_t>(m_size - pos, kMaxMemo);
+    unsigned char head[8] = {0};
+    if (m_kind == Kind::FoxPro) {
+        if (room < 8 || !ReadAt(m_file, pos, head, 8))
+            return false;
+        uint64_t len = Be32(head + 4);
+        if (len > room - 8)
+            return false;
+        out.resize(size_t(len));
+        return len == 0 || ReadAt(m_file, pos + 8, out.data(), size_t(len));
+    }
+    if (m_kind == Kind::Dbase4 && room >= 8 && ReadAt(m_file, pos, head, 8) && head[0] == 0xFF && head[1] == 0xFF &&
+        head[2] == 0x08 && head[3] == 0x00) {
+        uint64_t len = Le32(head + 4); // includes the 8 header bytes
+        if (len < 8 || len - 8 > room - 8)
+            return false;
+        out.resize(size_t(len - 8));
+        return len == 8 || ReadAt(m_file, pos + 8, out.data(), size_t(len - 8));
+    }
+    // dBase III: the text runs to the first 0x1A.
+    std::fseek(m_file, long(pos), SEEK_SET);
+    char buf[4096];
+    while (out.size() < room) {
+        size_t want = size_t(std::min<uint64_t>(sizeof buf, room - out.size()));
+        size_t got = std::fread(buf, 1, want, m_file);
+        if (got == 0)
+            break;
+        const void* end = std::memchr(buf, 0x1A, got);
+        if (end) {
+            out.append(buf, size_t(static_cast<const char*>(end) - buf));
+            return true;
+        }
+        out.append(buf, got);
+    }
+    return true;
+}
+
+// ---- tables ----------------------------------------------------------------------
+
+DbfTable::DbfTable(const std::string& path) : m_path(path)
+{
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file)
+        throw OdbcError(OdbcCode::TableNotFound, "找不到文件 '" + CString::FromUtf8(path) + "'");
+    try {
+        ReadHeader();
+    } catch (...) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        throw;
+    }
+}
+
+DbfTable::~DbfTable()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+void DbfTable::Corrupt(const char* why) const
+{
+    throw OdbcError(OdbcCode::UnrecognizedFormat,
+                    "外部表 '" + CString::FromUtf8(m_path) + "' 不是预期的格式（" + CString::FromUtf8(why) + "）");
+}
+
+bool DbfTable::IsFoxPro() const
+{
+    return m_version == 0x30 || m_version == 0x31 || m_version == 0x32 || m_version == 0xF5 || m_version == 0xFB;
+}
+
+void DbfTable::ReadHeader()
+{
+    m_size = FileSize(m_file);
+    unsigned char h[32];
+    if (m_size < 33 || !ReadAt(m_file, 0, h, sizeof h))
+        Corrupt("文件太短");
+    m_version = h[0];
+    switch (m_version) {
+    case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43: case 0x63:
+    case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
+        break;
+    default:
+        Corrupt("未知的版本");
+    }
+    m_count = Le32(h + 4);
+    m_headerLength = Le16(h + 8);
+    m_recordLength = Le16(h + 10);
+    m_codePage = h[29];
+    if (m_headerLength < 65 || m_headerLength > m_size || m_recordLength < 2)
+        Corrupt("文件头长度");
+    if (uint64_t(m_count) * m_recordLength > m_size - m_headerLength)
+        Corrupt("记录数超出文件");
+
+    // Field descriptors up to the 0x0D terminator, inside the header.
+    std::vector<unsigned char> desc(m_headerLength - 32);
+    if (!ReadAt(m_file, 32, desc.data(), desc.size()))
+        Corrupt("文件头");
+    int offset = 0, nullBits = 0;
+    std::vector<Field> raw;
+    size_t i = 0;
+    for (; i + 32 <= desc.size() && desc[i] != 0x0D; i += 32) {
+        const unsigned char* d = desc.data() + i;
+        Field f;
+        f.name = Decode(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
+        f.type = char(std::toupper(d[11]));
+        f.length = d[16];
+        f.decimals = d[17];
+        // Character fields of some writers use the decimal byte as the high length byte.
+        if (f.type == 'C' && !IsFoxPro() && f.decimals)
+            f.length += f.decimals * 256, f.decimals = 0;
+        f.offset = offset;
+        if (f.length == 0)
+            Corrupt("字段长度为零");
+        offset += f.length;
+        if (IsFoxPro() && (d[18] & 0x02) && f.type != '0')
+            f.nullBit = nullBits++;
+        raw.push_back(std::move(f));
+    }
+    if (i >= desc.size() || desc[i] != 0x0D || raw.empty() || raw.size() > 1024)
+        Corrupt("字段描述");
+    if (uint32_t(offset) + 1 > m_recordLength)
+        Corrupt("记录长度");
+    bool memo = false;
+    for (Field& f : raw) {
+        if (f.type == '0') { // FoxPro's hidden _NullFlags column
+            m_nullField = f;
+            m_nullFlags = 0;
+            continue;
+        }
+        memo = memo || f.type == 'M' || f.type == 'G' || (f.type == 'B' && !IsFoxPro()) || (f.type == 'P');
+        m_fields.push_back(std::move(f));
+    }
+    if (m_nullFlags == 0 && uint64_t(m_nullField.length) * 8 < uint64_t(nullBits))
+        Corrupt("空值标志");
+    m_record.resize(m_recordLength);
+
+    if (memo) {
+        std::string dir = m_path.substr(0, m_path.find_last_of('/') + 1);
+        std::string base = m_path.substr(dir.size());
+        base = base.substr(0, base.find_last_of('.'));
+        bool fox = IsFoxPro();
+        std::string memoPath = FindFileNoCase(dir.empty() ? "." : dir.substr(0, dir.size() - 1), base + (fox ? ".fpt" : ".dbt"));
+        if (!memoPath.empty())
+            m_memo = std::make_unique<DbfMemoFile>(memoPath, fox ? DbfMemoFile::Kind::FoxPro
+                                                                 : m_version == 0x83 ? DbfMemoFile::Kind::Dbase3
+                                                                                     : DbfMemoFile::Kind::Dbase4);
+    }
+}
+
+std::vector<LinkColumn> DbfTable::Columns() const
+{
+    std::vector<LinkColumn> cols;
+    for (const Field& f : m_fields) {
+        LinkColumn c;
+        c.name = CString::FromUtf8(f.name);
+        c.sourceType = CString(std::string(1, f.type));
+        c.size = f.length;
+        switch (f.type) {
+        case 'C': c.daoType = LinkType::Text; c.size = std::min(f.length, 255); break;
+        case 'N': case 'F': c.daoType = LinkType::Double; c.size = 8; break;
+        case 'D': case 'T': c.daoType = LinkType::Date; c.size = 8; break;
+        case 'L': c.daoType = LinkType::Boolean; c.size = 1; break;
+        case 'M': c.daoType = LinkType::Memo; c.size = 0; break;
+        case 'I': c.daoType = LinkType::Long; c.size = 4; break;
+        case 'Y': c.daoType = LinkType::Currency; c.size = 8; break;
+        case 'B':
+            if (IsFoxPro())
+                c.daoType = LinkType::Double, c.size = 8;
+            else
+                c.daoType = LinkType::LongBinary, c.size = 0;
+            break;
+        case 'G': case 'P': c.daoType = LinkType::LongBinary; c.size = 0; break;
+        default: c.daoType = LinkType::Text; c.size = std::min(f.length, 255); break;
+        }
+        cols.push_back(std::move(c));
+    }
+    return cols;
+}
+
+bool DbfTable::ReadRecord(uint32_t n)
+{
+    if (n >= m_count)
+        return false;
+    uint64_t pos = m_headerLength + uint64_t(n) * m_recordLength;
+    if (!ReadAt(m_file, pos, m_record.data(), m_record.size()))
+        Corrupt("记录不完整");
+    return m_record[0] != '*';
+}
+
+std::string DbfTable::Decode(const char* p, size_t n) const
+{
+    if (const char* cs = CharsetOf(m_codePage))
+        return Iconv(cs, p, n);
+    return CString(p, int(n)).ToUtf8();
+}
+
+LinkValue DbfTable::MemoValue(const Field& f, const char* p, bool text) const
+{
+    uint64_t block = 0;
+    if (f.length == 4) {
+        block = Le32(reinterpret_cast<const unsigned char*>(p));
+    } else {
+        std::string digits = Trimmed(p, size_t(f.length));
+        size_t k = 0;
+        while (k < digits.size() && digits[k] == ' ')
+            ++k;
+        for (; k < digits.size() && std::isdigit(static_cast<unsigned char>(digits[k])); ++k)
+            block = block * 10 + uint64_t(digits[k] - '0');
+    }
+    std::string bytes;
+    if (!m_memo || !m_memo->Read(block, bytes))
+        return {};
+    if (!text)
+        return LinkValue::Blob(std::move(bytes));
+    return LinkValue::Text(Decode(bytes.data(), bytes.size()));
+}
+
+LinkValue DbfTable::Value(size_t index) const
+{
+    const Field& f = m_fields[index];
+    const char* p = m_record.data() + 1 + f.offset;
+    if (f.nullBit >= 0 && m_nullFlags == 0) {
+        const unsigned char* flags = reinterpret_cast<const unsigned char*>(m_record.data() + 1 + m_nullField.offset);
+        if (flags[f.nullBit / 8] & (1 << (f.nullBit % 8)))
+            return {};
+    }
+    const size_t n = size_t(f.length);
+    switch (f.type) {
+    case 'C': {
+        std::string s = Trimmed(p, n);
+        return LinkValue::Text(Decode(s.data(), s.size()));
+    }
+    case 'N':
+    case 'F': {
+        std::string s = Trimmed(p, n);
+        size_t k = s.find_first_not_of(' ');
+        if (k == std::string::npos || s[k] == '*')
+            return {};
+        s = s.substr(k);
+        char* end = nullptr;
+        if (f.decimals == 0 && s.find_first_of(".eE") == std::string::npos) {
+            errno = 0;
+            long long v = std::strtoll(s.c_str(), &end, 10);
+            if (end != s.c_str() && errno != ERANGE)
+                return LinkValue::Int(v);
+        }
+        double d = std::strtod(s.c_str(), &end);
+        return end == s.c_str() ? LinkValue() : LinkValue::Real(d);
+    }
+    case 'D': {
+        if (n < 8)
+            return {};
+        int y = 0, m = 0, d = 0;
+        for (int k = 0; k < 8; ++k)
+            if (!std::isdigit(static_cast<unsigned char>(p[k])))
+                return {};
+        y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+        m = (p[4] - '0') * 10 + (p[5] - '0');
+        d = (p[6] - '0') * 10 + (p[7] - '0');
+        if (y < 100 || m < 1 || m > 12 || d < 1 || d > 31)
+            return {};
+        return LinkValue::Real(OleDateFromParts(y, m, d));
+    }
+    case 'L':
+        if (std::strchr("TtYy", p[0]) && p[0])
+            return LinkValue::Int(-1);
+        if (std::strchr("FfNn", p[0]) && p[0])
+            return LinkValue::Int(0);
+        return {};
+    case 'M':
+        return MemoValue(f, p, true);
+    case 'G':
+    case 'P':
+        return MemoValue(f, p, false);
+    case 'I':
+        return n == 4 ? LinkValue::Int(int32_t(Le32(reinterpret_cast<const unsigned char*>(p)))) : LinkValue();
+    case 'Y': {
+        if (n != 8)
+            return {};
+        int64_t v = int64_t(uint64_t(Le32(reinterpret_cast<const unsigned char*>(p))) |
+                            uint64_t(Le32(reinterpret_cast<const unsigned char*>(p + 4))) << 32);
+        return LinkValue::Real(double(v) / 10000.0);
+    }
+    case 'B':
+        if (IsFoxPro()) {
+            if (n != 8)
+                return {};
+            double d;
+            std::memcpy(&d, p, 8);
+            return LinkValue::Real(d);
+        }
+        return MemoValue(f, p, false);
+    case 'T': {
+        if (n != 8)
+            return {};
+        uint32_t jdn = Le32(reinterpret_cast<const unsigned char*>(p));
+        uint32_t ms = Le32(reinterpret_cast<const unsigned char*>(p + 4));
+        if (jdn == 0 && ms == 0)
+            return {};
+        if (ms >= 86400000u)
+            return {};
+        // Julian day 2415019 is 1899-12-30, day 0 of OLE dates.
+        double days = double(int64_t(jdn) - 2415019);
+        double frac = ms / 86400000.0;
+        return LinkValue::Real(days >= 0 ? days + frac : days - frac);
+    }
+    default: {
+        std::string s = Trimmed(p, n);
+        return LinkValue::Text(Decode(s.data(), s.size()));
+    }
+    }
+}

@@ -1,0 +1,235 @@
+#include "platform/odbc/IsamLinkModule.h"
+
+#include "platform/odbc/DbfTable.h"
+#include "platform/odbc/OdbcError.h"
+#include "platform/odbc/ParadoxTable.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Dequote(const char* arg)
+{
+    std::string s = arg ? arg : "";
+    if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) {
+        char q = s.front();
+        std::string out;
+        for (size_t i = 1; i + 1 < s.size(); ++i) {
+            out += s[i];
+            if (s[i] == q && s[i + 1] == q)
+                ++i;
+        }
+        return out;
+    }
+    return s;
+}
+
+std::string QuoteSqlite(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+// Both readers share the module: a table of records numbered from 0, rowid = number + 1.
+template <class Reader>
+struct FileVtab : sqlite3_vtab {
+    std::string path;
+    int columns = 0;
+};
+
+template <class Reader>
+struct FileCursor : sqlite3_vtab_cursor {
+    std::unique_ptr<Reader> reader;
+    long long record = -1;
+    long long stop = 0;
+};
+
+template <class Reader>
+struct FileModule {
+    using Vtab = FileVtab<Reader>;
+    using Cursor = FileCursor<Reader>;
+
+    static const char* Extension();
+
+    static int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** err)
+    {
+        if (argc < 5) {
+            *err = sqlite3_mprintf("ODBC3170:(folder, table) expected");
+            return SQLITE_ERROR;
+        }
+        try {
+            std::string folder = Dequote(argv[3]);
+            std::string table = Dequote(argv[4]);
+            std::string file = table;
+            std::string ext = Extension();
+            if (file.size() <= ext.size() || strcasecmp(file.c_str() + file.size() - ext.size(), ext.c_str()) != 0)
+                file += ext;
+            std::string path = FindFileNoCase(folder, file);
+            if (path.empty())
+                throw OdbcError(OdbcCode::TableNotFound, "找不到表 '" + CString::FromUtf8(table) + "'");
+            Reader reader(path);
+            auto vt = std::make_unique<Vtab>();
+            std::memset(static_cast<sqlite3_vtab*>(vt.get()), 0, sizeof(sqlite3_vtab));
+            vt->path = path;
+            std::string decl = "CREATE TABLE x(";
+            int i = 0;
+            for (const LinkColumn& c : reader.Columns())
+                decl += (i++ ? ", " : "") + QuoteSqlite(c.name.ToUtf8()) + " " + c.DeclaredType();
+            decl += ")";
+            vt->columns = i;
+            if (sqlite3_declare_vtab(db, decl.c_str()) != SQLITE_OK) {
+                *err = sqlite3_mprintf("ODBC3343:%s", sqlite3_errmsg(db));
+                return SQLITE_ERROR;
+            }
+            *out = vt.release();
+            return SQLITE_OK;
+        } catch (const OdbcError& e) {
+            *err = sqlite3_mprintf("%s", e.LinkMessage().c_str());
+            return SQLITE_ERROR;
+        }
+    }
+
+    static int Disconnect(sqlite3_vtab* v)
+    {
+        delete static_cast<Vtab*>(v);
+        return SQLITE_OK;
+    }
+
+    static int BestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+    {
+        // A rowid is a record number: going to one is a single read.
+        for (int i = 0; i < info->nConstraint; ++i) {
+            const auto& c = info->aConstraint[i];
+            if (c.usable && c.iColumn < 0 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+                info->aConstraintUsage[i].argvIndex = 1;
+                info->aConstraintUsage[i].omit = 1;
+                info->idxNum = 1;
+                info->estimatedCost = 1;
+                info->estimatedRows = 1;
+                info->idxFlags |= SQLITE_INDEX_SCAN_UNIQUE;
+                return SQLITE_OK;
+            }
+        }
+        info->estimatedCost = 1e6;
+        return SQLITE_OK;
+    }
+
+    static int Open(sqlite3_vtab* v, sqlite3_vtab_cursor** out)
+    {
+        try {
+            auto c = std::make_unique<Cursor>();
+            c->reader = std::make_unique<Reader>(static_cast<Vtab*>(v)->path);
+            *out = c.release();
+            return SQLITE_OK;
+        } catch (const OdbcError& e) {
+            sqlite3_free(v->zErrMsg);
+            v->zErrMsg = sqlite3_mprintf("%s", e.LinkMessage().c_str());
+            return SQLITE_ERROR;
+        }
+    }
+
+    static int Close(sqlite3_vtab_cursor* c)
+    {
+        delete static_cast<Cursor*>(c);
+        return SQLITE_OK;
+    }
+
+    // Moves to the next live record before `stop`.
+    static int Advance(Cursor* c)
+    {
+        try {
+            while (++c->record < c->stop)
+                if (c->reader->ReadRecord(static_cast<decltype(c->reader->RecordCount())>(c->record)))
+                    return SQLITE_OK;
+            return SQLITE_OK;
+        } catch (const OdbcError& e) {
+            sqlite3_free(c->pVtab->zErrMsg);
+            c->pVtab->zErrMsg = sqlite3_mprintf("%s", e.LinkMessage().c_str());
+            return SQLITE_ERROR;
+        }
+    }
+
+    static int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_value** argv)
+    {
+        Cursor* c = static_cast<Cursor*>(cur);
+        long long count = c->reader->RecordCount();
+        if (idxNum == 1 && argc == 1) {
+            long long id = sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER ? sqlite3_value_int64(argv[0]) : 0;
+            if (id < 1 || id > count) {
+                c->record = c->stop = 0;
+                return SQLITE_OK;
+            }
+            c->record = id - 2;
+            c->stop = id;
+        } else {
+            c->record = -1;
+            c->stop = count;
+        }
+        return Advance(c);
+    }
+
+    static int Next(sqlite3_vtab_cursor* cur)
+    {
+        return Advance(static_cast<Cursor*>(cur));
+    }
+
+    static int Eof(sqlite3_vtab_cursor* cur)
+    {
+        Cursor* c = static_cast<Cursor*>(cur);
+        return c->record >= c->stop;
+    }
+
+    static int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int n)
+    {
+        static_cast<Cursor*>(cur)->reader->Value(size_t(n)).Result(ctx);
+        return SQLITE_OK;
+    }
+
+    static int Rowid(sqlite3_vtab_cursor* cur, sqlite3_int64* out)
+    {
+        *out = static_cast<Cursor*>(cur)->record + 1;
+        return SQLITE_OK;
+    }
+
+    static int Update(sqlite3_vtab* v, int, sqlite3_value**, sqlite3_int64*)
+    {
+        sqlite3_free(v->zErrMsg);
+        v->zErrMsg = sqlite3_mprintf("ODBC%d:%s", OdbcCode::ReadOnly, "不能更新。数据库或对象为只读");
+        return SQLITE_READONLY;
+    }
+
+    static int Rename(sqlite3_vtab*, const char*) { return SQLITE_OK; }
+
+    static const sqlite3_module& Module()
+    {
+        static const sqlite3_module module = {
+            1, Connect, Connect, BestIndex, Disconnect, Disconnect, Open, Close, Filter, Next, Eof, Column, Rowid,
+            Update, nullptr, nullptr, nullptr, nullptr, nullptr, Rename, nullptr, nullptr, nullptr, nullptr,
+        };
+        return module;
+    }
+};
+
+template <>
+const char* FileModule<DbfTable>::Extension() { return ".dbf"; }
+template <>
+const char* FileModule<ParadoxTable>::Extension() { return ".db"; }
+
+} // namespace
+
+const sqlite3_module& DbfLinkModule()
+{
+    return FileModule<DbfTable>::Module();
+}
+
+const sqlite3_module& ParadoxLinkModule()
+{
+    return FileModule<ParadoxTable>::Module();
+}

@@ -1,0 +1,200 @@
+#include "platform/odbc/ParadoxTable.h"
+
+#include "platform/core/String.h"
+#include "platform/odbc/DbfTable.h"
+#include "platform/odbc/OdbcError.h"
+
+extern "C" { // the header declares no C linkage of its own
+#include <paradox.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+void OnError(pxdoc_t*, int, const char* msg, void* data)
+{
+    if (data && msg)
+        *static_cast<std::string*>(data) = msg;
+}
+
+// Paradox counts days from 1 January of year 1 (day 1); the serial day number of that is 1721425.
+constexpr long kSdnOffset = 1721425;
+
+double OleFromSdnDays(long days, double msOfDay)
+{
+    int y = 0, m = 0, d = 0;
+    PX_SdnToGregorian(days + kSdnOffset, &y, &m, &d);
+    return OleDateFromParts(y, m, d, 0, 0, msOfDay / 1000.0);
+}
+
+std::string CharsetOf(int codePage)
+{
+    switch (codePage) {
+    case 0: case 936: return "GBK";
+    default: return "CP" + std::to_string(codePage);
+    }
+}
+
+} // namespace
+
+ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
+{
+    CheckHeader();
+    PX_boot();
+    m_doc = PX_new2(OnError, nullptr, nullptr, nullptr);
+    if (!m_doc)
+        throw OdbcError(OdbcCode::OdbcCallFailed, "内存不足");
+    m_doc->errorhandler_user_data = &m_lastError;
+    if (PX_open_file(m_doc, path.c_str()) < 0) {
+        PX_delete(m_doc);
+        m_doc = nullptr;
+        Corrupt(m_lastError.empty() ? "无法打开" : m_lastError.c_str());
+    }
+    pxhead_t* h = m_doc->px_head;
+    // Text arrives in UTF-8 from the table's own code page.
+    PX_set_inputencoding(m_doc, CharsetOf(h->px_doscodepage).c_str());
+    PX_set_targetencoding(m_doc, "UTF-8");
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    std::string base = path.substr(dir.size());
+    base = base.substr(0, base.find_last_of('.'));
+    std::string blobs = FindFileNoCase(dir.empty() ? "." : dir.substr(0, dir.size() - 1), base + ".mb");
+    if (!blobs.empty())
+        PX_set_blob_file(m_doc, blobs.c_str());
+    m_count = std::max(0, h->px_numrecords);
+    m_values.resize(size_t(std::max(0, h->px_numfields)));
+}
+
+ParadoxTable::~ParadoxTable()
+{
+    if (m_doc) {
+        PX_close(m_doc);
+        PX_delete(m_doc);
+    }
+}
+
+void ParadoxTable::Corrupt(const char* why) const
+{
+    throw OdbcError(OdbcCode::UnrecognizedFormat,
+                    "外部表 '" + CString::FromUtf8(m_path) + "' 不是预期的格式（" + CString::FromUtf8(why) + "）");
+}
+
+// The fixed part of the header, checked against the file's size.
+void ParadoxTable::CheckHeader() const
+{
+    FILE* f = std::fopen(m_path.c_str(), "rb");
+    if (!f)
+        throw OdbcError(OdbcCode::TableNotFound, "找不到文件 '" + CString::FromUtf8(m_path) + "'");
+    unsigned char h[0x58] = {0};
+    size_t got = std::fread(h, 1, sizeof h, f);
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fclose(f);
+    if (got < sizeof h)
+        Corrupt("文件太短");
+    uint16_t recordSize = Le16(h + 0);
+    uint16_t headerSize = Le16(h + 2);
+    uint8_t fileType = h[4];
+    uint8_t blockKb = h[5];
+    uint16_t fieldCount = Le16(h + 0x21);
+    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
+        Corrupt("不是数据表");
+    if (blockKb < 1 || blockKb > 32 || recordSize == 0 || recordSize > blockKb * 1024)
+        Corrupt("块大小");
+    if (headerSize < 0x58 || long(headerSize) > size || fieldCount == 0 || fieldCount > 255)
+        Corrupt("文件头");
+    if (0x58 + 2 * long(fieldCount) > headerSize)
+        Corrupt("字段表");
+    uint16_t usedBlocks = Le16(h + 0x0C);
+    if (long(headerSize) + long(usedBlocks) * blockKb * 1024 > size)
+        Corrupt("数据块超出文件");
+}
+
+std::vector<LinkColumn> ParadoxTable::Columns() const
+{
+    std::vector<LinkColumn> cols;
+    pxfield_t* f = PX_get_fields(m_doc);
+    int n = PX_get_num_fields(m_doc);
+    for (int i = 0; i < n; ++i) {
+        LinkColumn c;
+        c.name = CString::FromUtf8(f[i].px_fname ? f[i].px_fname : "");
+        c.sourceType = CString(std::to_string(int(f[i].px_ftype)));
+        switch (f[i].px_ftype) {
+        case pxfAlpha: c.daoType = LinkType::Text; c.size = f[i].px_flen; break;
+        case pxfDate: case pxfTime: case pxfTimestamp: c.daoType = LinkType::Date; c.size = 8; break;
+        case pxfShort: c.daoType = LinkType::Integer; c.size = 2; break;
+        case pxfLong: case pxfAutoInc: c.daoType = LinkType::Long; c.size = 4; break;
+        case pxfCurrency: c.daoType = LinkType::Currency; c.size = 8; break;
+        case pxfNumber: c.daoType = LinkType::Double; c.size = 8; break;
+        case pxfLogical: c.daoType = LinkType::Boolean; c.size = 1; break;
+        case pxfMemoBLOb: case pxfFmtMemoBLOb: c.daoType = LinkType::Memo; c.size = 0; break;
+        case pxfBCD: c.daoType = LinkType::Decimal; c.size = 16; c.precision = 28; c.scale = f[i].px_fdc; break;
+        default: c.daoType = LinkType::LongBinary; c.size = 0; break;
+        }
+        cols.push_back(std::move(c));
+    }
+    return cols;
+}
+
+bool ParadoxTable::ReadRecord(int n)
+{
+    if (n < 0 || n >= m_count)
+        return false;
+    pxval_t** vals = PX_retrieve_record(m_doc, n);
+    if (!vals)
+        return false;
+    pxfield_t* f = PX_get_fields(m_doc);
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        pxval_t* v = vals[i];
+        LinkValue& out = m_values[i];
+        out = LinkValue();
+        if (v && !v->isnull) {
+            switch (f[i].px_ftype) {
+            case pxfAlpha: case pxfMemoBLOb: case pxfFmtMemoBLOb: case pxfBCD:
+                if (v->value.str.val)
+                    out = LinkValue::Text(std::string(v->value.str.val, strnlen(v->value.str.val, size_t(std::max(0, v->value.str.len)))));
+                if (f[i].px_ftype == pxfBCD && out.kind == LinkValue::Kind::Text)
+                    out = LinkValue::Real(std::strtod(out.s.c_str(), nullptr));
+                break;
+            case pxfBLOb: case pxfOLE: case pxfGraphic: case pxfBytes:
+                if (v->value.str.val)
+                    out = LinkValue::Blob(std::string(v->value.str.val, size_t(std::max(0, v->value.str.len))));
+                break;
+            case pxfDate:
+                out = LinkValue::Real(OleFromSdnDays(v->value.lval, 0));
+                break;
+            case pxfTime:
+                out = LinkValue::Real(double(v->value.lval) / 86400000.0);
+                break;
+            case pxfTimestamp: {
+                double ms = v->value.dval;
+                long days = long(std::floor(ms / 86400000.0));
+                out = LinkValue::Real(OleFromSdnDays(days, ms - double(days) * 86400000.0));
+                break;
+            }
+            case pxfShort: case pxfLong: case pxfAutoInc:
+                out = LinkValue::Int(v->value.lval);
+                break;
+            case pxfLogical:
+                out = LinkValue::Int(v->value.lval ? -1 : 0);
+                break;
+            default:
+                out = LinkValue::Real(v->value.dval);
+                break;
+            }
+        }
+        if (v) {
+            if ((v->type == pxfAlpha || v->type == pxfMemoBLOb || v->type == pxfFmtMemoBLOb || v->type == pxfBLOb ||
+                 v->type == pxfOLE || v->type == pxfGraphic || v->type == pxfBytes || v->type == pxfBCD) &&
+                v->value.str.val)
+                m_doc->free(m_doc, v->value.str.val);
+            m_doc->free(m_doc, v);
+        }
+    }
+    m_doc->free(m_doc, vals);
+    return true;
+}

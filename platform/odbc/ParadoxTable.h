@@ -1,0 +1,35 @@
+// A Paradox table (.db, with its .mb blobs) read through pxlib, read-only. The
+// header is checked before pxlib sees the file, so a corrupt file gives 3343.
+#pragma once
+
+#include "platform/odbc/LinkColumn.h"
+#include "platform/odbc/LinkValue.h"
+
+#include <string>
+#include <vector>
+
+struct px_doc;
+
+class ParadoxTable {
+public:
+    explicit ParadoxTable(const std::string& path);
+    ~ParadoxTable();
+    ParadoxTable(const ParadoxTable&) = delete;
+    ParadoxTable& operator=(const ParadoxTable&) = delete;
+
+    std::vector<LinkColumn> Columns() const;
+    int RecordCount() const { return m_count; }
+    // Reads record n (0-based) into the current values; false when it cannot be read.
+    bool ReadRecord(int n);
+    const LinkValue& Value(size_t field) const { return m_values[field]; }
+
+private:
+    void CheckHeader() const;
+    [[noreturn]] void Corrupt(const char* why) const;
+
+    std::string m_path;
+    px_doc* m_doc = nullptr;
+    int m_count = 0;
+    std::vector<LinkValue> m_values;
+    std::string m_lastError;
+};
