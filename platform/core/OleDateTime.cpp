@@ -146,7 +146,7 @@ CString FormatDateParts(const DateParts& p, const char* format)
         case 'A': out += kDayNames[p.dayOfWeek]; break;
         case 'b': out += CString(kMonthNames[p.month - 1], 3); break;
         case 'B': out += kMonthNames[p.month - 1]; break;
-        case 'c': out += FormatDateParts(p, drop ? "%#m/%#d/%y %#H:%M:%S" : "%m/%d/%y %H:%M:%S"); break;
+        case 'c': out += FormatDateParts(p, "%m/%d/%y %H:%M:%S"); break;
         case 'd': AppendNumber(out, p.day, 2, drop); break;
         case 'H': AppendNumber(out, p.hour, 2, drop); break;
         case 'I': AppendNumber(out, hour12, 2, drop); break;
@@ -158,8 +158,8 @@ CString FormatDateParts(const DateParts& p, const char* format)
         case 'U': AppendNumber(out, (yday0 + 7 - p.dayOfWeek) / 7, 2, drop); break;
         case 'w': AppendNumber(out, p.dayOfWeek, 1, drop); break;
         case 'W': AppendNumber(out, (yday0 + 7 - (p.dayOfWeek + 6) % 7) / 7, 2, drop); break;
-        case 'x': out += FormatDateParts(p, drop ? "%#m/%#d/%y" : "%m/%d/%y"); break;
-        case 'X': out += FormatDateParts(p, drop ? "%#H:%M:%S" : "%H:%M:%S"); break;
+        case 'x': out += FormatDateParts(p, "%m/%d/%y"); break;
+        case 'X': out += FormatDateParts(p, "%H:%M:%S"); break;
         case 'y': AppendNumber(out, p.year % 100, 2, drop); break;
         case 'Y': AppendNumber(out, p.year, 4, drop); break;
         case '%': out += '%'; break;
@@ -294,15 +294,6 @@ CString COleDateTime::Format(DWORD flags, DWORD) const
 }
 
 // ---------------------------------------------------------------------------
-// Parsing. Accepted, with blanks allowed around the whole text:
-//   date only, time only (the date is then 1899-12-30), or date, blanks, time;
-//   dates   y-m-d  y/m/d  y.m.d   (year of 3 or 4 digits first)
-//           m/d/y  m-d-y  m.d.y   (year last; 1 or 2 digits: 30..99 → 19xx, 00..29 → 20xx)
-//           y年m月d日              (日 may be left out; blanks before the time optional)
-//   times   h:m  h:m:s, optionally followed by AM, PM, 上午 or 下午 (hours 1..12 then)
-//           h时m分  h时m分s秒
-// Month and day take 1 or 2 digits, hours, minutes and seconds 1 or 2.
-
 namespace {
 
 // GBK words of the Chinese forms.

@@ -75,15 +75,24 @@ public:
     COleDateTimeSpan operator-(const COleDateTime& o) const;
 
     // strftime-style with fixed English names: %a %A %b %B %c %d %H %I %j %m
-    // %M %p %S %U %w %W %x %X %y %Y %%, and "#" after "%" drops leading zeros
-    // (%#d). "" for an invalid or null value.
+    // %M %p %S %U %w %W %x %X %y %Y %%; "#" after "%" drops the leading zeros
+    // of a number (%#d). Other conversions are kept as written. "" for an
+    // invalid or null value.
     CString Format(const char* format) const;
     // Default text "yyyy-mm-dd hh:mm:ss"; the time is left out at midnight.
     // VAR_DATEVALUEONLY / VAR_TIMEVALUEONLY keep only that part.
     CString Format(DWORD flags = 0, DWORD lcid = 0) const;
 
-    // Reads a date, a time or both (see the accepted forms in OleDateTime.cpp).
-    // On failure the value becomes invalid and FALSE is returned.
+    // Reads a date, a time, or a date, blanks and a time; blanks around the
+    // whole text are allowed. A time alone is on 1899-12-30.
+    //   dates  y-m-d  y/m/d  y.m.d   (a year of 3 or 4 digits first)
+    //          m/d/y  m-d-y  m.d.y   (year last; 1 or 2 digits: 00..29 → 20xx, 30..99 → 19xx)
+    //          y年m月d日              (日 may be left out; the time may follow without blank)
+    //   times  h:m  h:m:s, optionally followed by AM, PM, 上午 or 下午 (hours 1..12 then);
+    //          h时m分  h时m分s秒
+    // Month, day, hour, minute and second take 1 or 2 digits. Flags
+    // VAR_DATEVALUEONLY / VAR_TIMEVALUEONLY drop the other part. On failure
+    // the value becomes invalid (0) and FALSE is returned.
     BOOL ParseDateTime(const char* text, DWORD flags = 0, DWORD lcid = 0);
 
     DATE m_dt = 0;
