@@ -1,10 +1,10 @@
 #include "platform/odbc/DbfTable.h"
 
 #include "platform/core/String.h"
+#include "platform/odbc/CodePageText.h"
 #include "platform/odbc/OdbcError.h"
 
 #include <dirent.h>
-#include <iconv.h>
 
 #include <cctype>
 #include <cmath>
@@ -60,32 +60,6 @@ const char* CharsetOf(uint8_t mark)
     case 0xCB: return "CP1253";
     default: return nullptr; // 0x00, 0x4D, 0x7A and the unknown: GBK
     }
-}
-
-std::string Iconv(const char* charset, const char* p, size_t n)
-{
-    iconv_t cd = iconv_open("UTF-8", charset);
-    if (cd == iconv_t(-1))
-        return std::string(p, n);
-    std::string out(n * 4 + 4, '\0');
-    char* in = const_cast<char*>(p);
-    size_t inLeft = n;
-    char* o = out.data();
-    size_t oLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &oLeft) != size_t(-1))
-            break;
-        if (errno == E2BIG || oLeft == 0)
-            break;
-        // An undecodable byte shows as '?'.
-        *o++ = '?';
-        --oLeft;
-        ++in;
-        --inLeft;
-    }
-    iconv_close(cd);
-    out.resize(out.size() - oLeft);
-    return out;
 }
 
 std::string Trimmed(const char* p, size_t n)
@@ -340,9 +314,7 @@ bool DbfTable::ReadRecord(uint32_t n)
 
 std::string DbfTable::Decode(const char* p, size_t n) const
 {
-    if (const char* cs = CharsetOf(m_codePage))
-        return Iconv(cs, p, n);
-    return CString(p, int(n)).ToUtf8();
+    return DecodeCodePage(CharsetOf(m_codePage), p, n);
 }
 
 LinkValue DbfTable::MemoValue(const Field& f, const char* p, bool text) const

@@ -1,6 +1,7 @@
 #include "platform/odbc/ParadoxTable.h"
 
 #include "platform/core/String.h"
+#include "platform/odbc/CodePageText.h"
 #include "platform/odbc/DbfTable.h"
 #include "platform/odbc/OdbcError.h"
 
@@ -34,10 +35,7 @@ double OleFromSdnDays(long days, double msOfDay)
 
 std::string CharsetOf(int codePage)
 {
-    switch (codePage) {
-    case 0: case 936: return "GBK";
-    default: return "CP" + std::to_string(codePage);
-    }
+    return codePage == 0 || codePage == 936 ? std::string() : "CP" + std::to_string(codePage);
 }
 
 } // namespace
@@ -56,9 +54,8 @@ ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
         Corrupt(m_lastError.empty() ? "无法打开" : m_lastError.c_str());
     }
     pxhead_t* h = m_doc->px_head;
-    // Text arrives in UTF-8 from the table's own code page.
-    PX_set_inputencoding(m_doc, CharsetOf(h->px_doscodepage).c_str());
-    PX_set_targetencoding(m_doc, "UTF-8");
+    // Text is decoded here rather than by pxlib, which drops a value it cannot convert.
+    m_charset = CharsetOf(h->px_doscodepage);
     std::string dir = path.substr(0, path.find_last_of('/') + 1);
     std::string base = path.substr(dir.size());
     base = base.substr(0, base.find_last_of('.'));
@@ -156,7 +153,8 @@ bool ParadoxTable::ReadRecord(int n)
             switch (f[i].px_ftype) {
             case pxfAlpha: case pxfMemoBLOb: case pxfFmtMemoBLOb: case pxfBCD:
                 if (v->value.str.val)
-                    out = LinkValue::Text(std::string(v->value.str.val, strnlen(v->value.str.val, size_t(std::max(0, v->value.str.len)))));
+                    out = LinkValue::Text(DecodeCodePage(m_charset.empty() ? nullptr : m_charset.c_str(), v->value.str.val,
+                                                         strnlen(v->value.str.val, size_t(std::max(0, v->value.str.len)))));
                 if (f[i].px_ftype == pxfBCD && out.kind == LinkValue::Kind::Text)
                     out = LinkValue::Real(std::strtod(out.s.c_str(), nullptr));
                 break;

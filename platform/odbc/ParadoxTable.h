@@ -32,4 +32,5 @@ private:
     int m_count = 0;
     std::vector<LinkValue> m_values;
     std::string m_lastError;
+    std::string m_charset; // empty: GBK
 };
