@@ -1,0 +1,76 @@
+#include "platform/ui/Document.h"
+
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocument::~CDocument()
+{
+    for (CView* v : m_views)
+        v->m_pDocument = nullptr;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(const char* lpszTitle) { m_strTitle = lpszTitle; }
+
+void CDocument::SetPathName(const char* lpszPathName, BOOL)
+{
+    m_strPathName = lpszPathName;
+    const int slash = std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\'));
+    SetTitle(m_strPathName.Mid(slash + 1));
+}
+
+void CDocument::AddView(CView* pView)
+{
+    if (!pView || std::find(m_views.begin(), m_views.end(), pView) != m_views.end())
+        return;
+    m_views.push_back(pView);
+    pView->m_pDocument = this;
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* pView)
+{
+    auto it = std::find(m_views.begin(), m_views.end(), pView);
+    if (it == m_views.end())
+        return;
+    m_views.erase(it);
+    pView->m_pDocument = nullptr;
+    OnChangedViewList();
+}
+
+POSITION CDocument::GetFirstViewPosition() const
+{
+    return m_views.empty() ? nullptr : reinterpret_cast<POSITION>(uintptr_t(1));
+}
+
+CView* CDocument::GetNextView(POSITION& rPosition) const
+{
+    const size_t i = size_t(reinterpret_cast<uintptr_t>(rPosition)) - 1;
+    if (!rPosition || i >= m_views.size()) {
+        rPosition = nullptr;
+        return nullptr;
+    }
+    rPosition = i + 1 < m_views.size() ? reinterpret_cast<POSITION>(uintptr_t(i + 2)) : nullptr;
+    return m_views[i];
+}
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    // A view's OnUpdate may close views: walk a copy and skip the ones gone.
+    const std::vector<CView*> views = m_views;
+    for (CView* v : views)
+        if (v != pSender && std::find(m_views.begin(), m_views.end(), v) != m_views.end())
+            v->OnUpdate(pSender, lHint, pHint);
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}

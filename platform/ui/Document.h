@@ -1,0 +1,47 @@
+// CDocument: the data behind views. Here only what command routing and views
+// need: title, path, the modified flag and the list of views.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/ui/CmdTarget.h"
+
+#include <vector>
+
+class CView;
+class CDocTemplate;
+
+class CDocument : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocument)
+public:
+    CDocument() = default;
+    ~CDocument() override;
+
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const char* lpszTitle);
+    const CString& GetPathName() const { return m_strPathName; }
+    // The title becomes the file's name.
+    virtual void SetPathName(const char* lpszPathName, BOOL bAddToMRU = TRUE);
+    virtual BOOL IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    POSITION GetFirstViewPosition() const;
+    CView* GetNextView(POSITION& rPosition) const;
+    int GetViewCount() const { return int(m_views.size()); }
+    // Calls OnUpdate of every view but pSender.
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+    virtual void OnChangedViewList() {}
+
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    // Own handlers first, then the document template's.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
+    CDocTemplate* m_pDocTemplate = nullptr;
+
+protected:
+    CString m_strTitle;
+    CString m_strPathName;
+    BOOL m_bModified = FALSE;
+    std::vector<CView*> m_views;
+};

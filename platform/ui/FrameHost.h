@@ -1,0 +1,20 @@
+// The QMainWindow under a frame window: its central widget is the frame's
+// client area. Internal to the window layer.
+#pragma once
+
+#include <QMainWindow>
+
+class CWnd;
+
+class FrameHost : public QMainWindow {
+    Q_OBJECT
+public:
+    FrameHost(CWnd* wnd, QWidget* parent);
+    void Forget() { m_wnd = nullptr; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    CWnd* m_wnd;
+};

@@ -1,0 +1,289 @@
+#include "platform/ui/ToolBar.h"
+
+#include "platform/core/StringTable.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+
+namespace {
+
+struct ToolBarResource {
+    std::vector<UINT> buttons;
+    QImage strip;
+    CSize imageSize;
+};
+
+std::map<UINT, ToolBarResource>& Resources()
+{
+    static std::map<UINT, ToolBarResource> table;
+    return table;
+}
+
+const char* const kImageProperty = "orvaneImage";
+const char* const kStyleProperty = "orvaneStyle";
+
+// A button's update handlers act on its action.
+class CToolCmdUI : public CCmdUI {
+public:
+    explicit CToolCmdUI(QAction* a) : m_action(a) {}
+    void Enable(BOOL bOn) override
+    {
+        m_action->setEnabled(bOn);
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int nCheck) override
+    {
+        m_action->setCheckable(true);
+        m_action->setChecked(nCheck != 0);
+    }
+    void SetRadio(BOOL bOn) override { SetCheck(bOn ? 1 : 0); }
+    void SetText(const char*) override {}
+
+private:
+    QAction* m_action;
+};
+
+QIcon IconFromStrip(const QImage& strip, CSize size, int index)
+{
+    if (strip.isNull() || index < 0 || size.cx <= 0 || (index + 1) * size.cx > strip.width())
+        return QIcon();
+    QImage img = strip.copy(index * size.cx, 0, size.cx, std::min<int>(size.cy, strip.height()))
+                     .convertToFormat(QImage::Format_ARGB32);
+    // Magenta marks the transparent pixels of tool-bar images.
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFF00FF)
+                line[x] = 0;
+    }
+    return QIcon(QPixmap::fromImage(img));
+}
+
+} // namespace
+
+void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const QImage& strip, CSize imageSize)
+{
+    Resources()[id] = ToolBarResource{std::vector<UINT>(buttons.begin(), buttons.end()), strip, imageSize};
+}
+
+QWidget* CToolBar::CreateHostWidget(QWidget*, const CREATESTRUCT&)
+{
+    auto* bar = new QToolBar;
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    return bar;
+}
+
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    return CreateEx(pParentWnd, TBSTYLE_FLAT, dwStyle, CRect(0, 0, 0, 0), nID);
+}
+
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
+{
+    m_dwBarStyle = dwStyle & 0xFFFF;
+    if (!CWnd::CreateEx(0, nullptr, nullptr, (dwStyle | WS_CHILD) & ~WS_VISIBLE, CRect(0, 0, 0, 0), pParentWnd, nID))
+        return FALSE;
+    SetOwner(pParentWnd);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd))
+        frame->DockControlBar(this);
+    if (dwStyle & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+QToolBar* CToolBar::Bar() const { return qobject_cast<QToolBar*>(GetWidget()); }
+
+BOOL CToolBar::LoadToolBar(UINT nIDResource)
+{
+    auto it = Resources().find(nIDResource);
+    if (it == Resources().end())
+        return FALSE;
+    m_strip = it->second.strip;
+    m_imageSize = it->second.imageSize;
+    return SetButtons(it->second.buttons.data(), int(it->second.buttons.size()));
+}
+
+BOOL CToolBar::SetBitmap(const QImage& strip, CSize imageSize)
+{
+    m_strip = strip;
+    m_imageSize = imageSize;
+    QToolBar* bar = Bar();
+    if (!bar)
+        return FALSE;
+    bar->setIconSize(QSize(imageSize.cx, imageSize.cy));
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator())
+            a->setIcon(IconFromStrip(m_strip, m_imageSize, a->property(kImageProperty).toInt()));
+    return TRUE;
+}
+
+QAction* CToolBar::MakeButton(UINT nID, int iImage)
+{
+    QToolBar* bar = Bar();
+    if (nID == ID_SEPARATOR) {
+        auto* sep = new QAction(bar);
+        sep->setSeparator(true);
+        return sep;
+    }
+    auto* a = new QAction(bar);
+    a->setData(uint(nID));
+    a->setProperty(kImageProperty, iImage);
+    a->setIcon(IconFromStrip(m_strip, m_imageSize, iImage));
+    // The tool tip is the part of the command's string after '\n'.
+    const CString text = LoadStringById(nID);
+    const int nl = text.Find('\n');
+    a->setToolTip((nl >= 0 ? text.Mid(nl + 1) : text).ToQString());
+    const HWND self = m_hWnd;
+    QObject::connect(a, &QAction::triggered, a, [self, nID] {
+        auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self));
+        if (CWnd* owner = bar ? bar->GetOwner() : nullptr)
+            owner->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(nID), 0), 0);
+    });
+    return a;
+}
+
+BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
+{
+    QToolBar* bar = Bar();
+    if (!bar)
+        return FALSE;
+    bar->clear();
+    bar->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
+    int image = 0;
+    for (int i = 0; i < nIDCount; ++i) {
+        const UINT id = lpIDArray ? lpIDArray[i] : ID_SEPARATOR;
+        bar->addAction(MakeButton(id, id == ID_SEPARATOR ? -1 : image));
+        if (id != ID_SEPARATOR)
+            ++image;
+    }
+    return TRUE;
+}
+
+QAction* CToolBar::ButtonAction(int nIndex) const
+{
+    QToolBar* bar = Bar();
+    if (!bar || nIndex < 0 || nIndex >= bar->actions().size())
+        return nullptr;
+    return bar->actions()[nIndex];
+}
+
+int CToolBar::GetButtonCount() const
+{
+    QToolBar* bar = Bar();
+    return bar ? int(bar->actions().size()) : 0;
+}
+
+int CToolBar::CommandToIndex(UINT nIDFind) const
+{
+    for (int i = 0; i < GetButtonCount(); ++i)
+        if (GetItemID(i) == nIDFind)
+            return i;
+    return -1;
+}
+
+UINT CToolBar::GetItemID(int nIndex) const
+{
+    QAction* a = ButtonAction(nIndex);
+    return a && !a->isSeparator() ? a->data().toUInt() : ID_SEPARATOR;
+}
+
+void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
+{
+    QAction* a = ButtonAction(nIndex);
+    QWidget* w = a ? Bar()->widgetForAction(a) : nullptr;
+    *lpRect = w ? CRect(w->x(), w->y(), w->x() + w->width(), w->y() + w->height()) : CRect();
+}
+
+UINT CToolBar::GetButtonStyle(int nIndex) const
+{
+    QAction* a = ButtonAction(nIndex);
+    if (!a)
+        return 0;
+    if (a->isSeparator())
+        return TBBS_SEPARATOR;
+    UINT style = a->property(kStyleProperty).toUInt() & (TBBS_CHECKBOX | TBBS_GROUP | TBBS_DROPDOWN);
+    if (a->isChecked())
+        style |= TBBS_CHECKED;
+    if (!a->isEnabled())
+        style |= TBBS_DISABLED;
+    return style;
+}
+
+void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
+{
+    QAction* a = ButtonAction(nIndex);
+    if (!a || a->isSeparator())
+        return;
+    a->setProperty(kStyleProperty, nStyle);
+    a->setCheckable((nStyle & (TBBS_CHECKBOX | TBBS_CHECKED)) != 0);
+    a->setChecked((nStyle & TBBS_CHECKED) != 0);
+    a->setEnabled(!(nStyle & TBBS_DISABLED));
+    if (QWidget* w = Bar()->widgetForAction(a))
+        if (auto* button = qobject_cast<QToolButton*>(w))
+            button->setPopupMode((nStyle & TBBS_DROPDOWN) ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+}
+
+void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const
+{
+    QAction* a = ButtonAction(nIndex);
+    nID = GetItemID(nIndex);
+    nStyle = GetButtonStyle(nIndex);
+    iImage = a ? a->property(kImageProperty).toInt() : -1;
+}
+
+void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
+{
+    QToolBar* bar = Bar();
+    QAction* old = ButtonAction(nIndex);
+    if (!bar || !old)
+        return;
+    QAction* a = MakeButton((nStyle & TBBS_SEPARATOR) ? ID_SEPARATOR : nID, iImage);
+    bar->insertAction(old, a);
+    bar->removeAction(old);
+    old->deleteLater();
+    if (!a->isSeparator())
+        SetButtonStyle(nIndex, nStyle);
+}
+
+BOOL CToolBar::SetButtonText(int nIndex, const char* lpszText)
+{
+    QAction* a = ButtonAction(nIndex);
+    if (!a)
+        return FALSE;
+    a->setText(CString(lpszText).ToQString());
+    Bar()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return TRUE;
+}
+
+CString CToolBar::GetButtonText(int nIndex) const
+{
+    QAction* a = ButtonAction(nIndex);
+    return a ? CString::FromQString(a->text()) : CString();
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    const int count = GetButtonCount();
+    for (int i = 0; i < count; ++i) {
+        QAction* a = ButtonAction(i);
+        if (!a || a->isSeparator())
+            continue;
+        CToolCmdUI state(a);
+        state.m_pOther = this;
+        state.m_nIndex = UINT(i);
+        state.m_nIndexMax = UINT(count);
+        state.m_nID = a->data().toUInt();
+        state.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+}

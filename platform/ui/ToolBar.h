@@ -1,0 +1,66 @@
+// CToolBar: a row of command buttons with images. Tool-bar resources are
+// registered by id (res/ holds them): the command ids of the buttons (0 for a
+// separator) and an image strip, one image per button in order, whose magenta
+// (255, 0, 255) pixels are transparent.
+//
+//     static const UINT kMainButtons[] = {57600, 57601, 0, 57634};
+//     RegisterToolBarResource(128, kMainButtons, QImage(":/res/toolbar128.png"), CSize(16, 15));
+#pragma once
+
+#include "platform/ui/ControlBar.h"
+
+#include <QImage>
+#include <span>
+
+class QToolBar;
+class QAction;
+
+constexpr UINT TBBS_BUTTON = 0x0000;
+constexpr UINT TBBS_SEPARATOR = 0x0001;
+constexpr UINT TBBS_CHECKBOX = 0x0002;
+constexpr UINT TBBS_GROUP = 0x0004;
+constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
+constexpr UINT TBBS_DROPDOWN = 0x0008;
+constexpr UINT TBBS_CHECKED = 0x0100;
+constexpr UINT TBBS_INDETERMINATE = 0x0200;
+constexpr UINT TBBS_DISABLED = 0x0400;
+constexpr UINT ID_SEPARATOR = 0;
+
+void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const QImage& strip, CSize imageSize);
+
+class CToolBar : public CControlBar {
+    DECLARE_DYNAMIC(CToolBar)
+public:
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR_ID);
+    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
+                  DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect rcBorders = CRect(0, 0, 0, 0),
+                  UINT nID = AFX_IDW_TOOLBAR_ID);
+    BOOL LoadToolBar(UINT nIDResource);
+    // Buttons with these ids (ID_SEPARATOR for separators), images in order from the strip.
+    BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
+    BOOL SetBitmap(const QImage& strip, CSize imageSize);
+    int CommandToIndex(UINT nIDFind) const;
+    UINT GetItemID(int nIndex) const;
+    void GetItemRect(int nIndex, LPRECT lpRect) const;
+    UINT GetButtonStyle(int nIndex) const;
+    void SetButtonStyle(int nIndex, UINT nStyle);
+    void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
+    void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
+    BOOL SetButtonText(int nIndex, const char* lpszText);
+    CString GetButtonText(int nIndex) const;
+    int GetButtonCount() const;
+    // The Qt action of a button (tests and drop-down menus).
+    QAction* ButtonAction(int nIndex) const;
+
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+    static constexpr UINT AFX_IDW_TOOLBAR_ID = 0xE800;
+
+protected:
+    QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
+    QToolBar* Bar() const;
+    QAction* MakeButton(UINT nID, int iImage);
+
+    QImage m_strip;
+    CSize m_imageSize{16, 15};
+};

@@ -1,0 +1,75 @@
+#include "platform/ui/WinApp.h"
+
+#include "platform/gdi/GdiObject.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/IdlePump.h"
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp::CWinApp(const char* lpszAppName)
+{
+    g_app = this;
+    if (lpszAppName)
+        m_strAppName = lpszAppName;
+    m_pszAppName = m_strAppName.GetString();
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+int CWinApp::ExitInstance() { return 0; }
+
+int CWinApp::Run()
+{
+    IdlePump::Instance().NoteInput();
+    QApplication::exec();
+    return ExitInstance();
+}
+
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (lCount <= 0) {
+        // Tool bars, status bars and other idle-updated windows show the commands' state.
+        if (m_pMainWnd && m_pMainWnd->m_hWnd) {
+            m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+            if (m_pMainWnd && m_pMainWnd->m_hWnd)
+                m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+        }
+        return TRUE;
+    }
+    if (lCount == 1)
+        CGdiObject::DeleteTempMap();
+    return FALSE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG*) { return FALSE; }
+
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return LoadAppCursor(nIDResource); }
+HCURSOR CWinApp::LoadStandardCursor(UINT nIDCursor) const { return ::LoadStandardCursor(nIDCursor); }
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    if (!m_pDocTemplate)
+        m_pDocTemplate = pTemplate;
+}
+
+void CWinApp::NoteInput() { IdlePump::Instance().NoteInput(); }
+LONG CWinApp::PendingIdleCount() { return IdlePump::Instance().PendingCount(); }
+void CWinApp::PushModal(CWnd* pDialog) { IdlePump::Instance().PushModal(pDialog); }
+void CWinApp::PopModal(CWnd* pDialog) { IdlePump::Instance().PopModal(pDialog); }
+
+CWinApp* AfxGetApp() { return g_app; }
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+void AfxPostQuitMessage(int nExitCode) { QCoreApplication::exit(nExitCode); }

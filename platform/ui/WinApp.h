@@ -1,0 +1,54 @@
+// CWinApp: the application object. Run() is Qt's event loop with the idle
+// processing of the class library: while no input waits, OnIdle(0), OnIdle(1),
+// ... is called, one call each time the loop is about to wait, as long as it
+// answers TRUE; any input (keys, mouse, timers, posted messages) starts again at 0.
+// Counts 0 and 1 are the base's: 0 updates the tool and status bars.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/UiConstants.h"
+
+class CWnd;
+class CDocTemplate;
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    explicit CWinApp(const char* lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // Runs the event loop until the main window goes; answers ExitInstance's result.
+    virtual int Run();
+    virtual BOOL OnIdle(LONG lCount);
+    // Called for key and mouse messages after the windows' own PreTranslateMessage.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    HCURSOR LoadStandardCursor(UINT nIDCursor) const;
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    CDocTemplate* GetFirstDocTemplate() const { return m_pDocTemplate; }
+
+    CWnd* m_pMainWnd = nullptr;
+    CString m_strAppName; // GBK
+    const char* m_pszAppName = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+
+    // For the window layer: input arrived, so idle processing starts again at 0.
+    static void NoteInput();
+    // The idle count the next OnIdle call gets; -1 while idle processing rests.
+    static LONG PendingIdleCount();
+    // Modal dialogs get WM_KICKIDLE in place of the application's OnIdle.
+    static void PushModal(CWnd* pDialog);
+    static void PopModal(CWnd* pDialog);
+
+private:
+    CDocTemplate* m_pDocTemplate = nullptr;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// Ends the event loop (the main window's end).
+void AfxPostQuitMessage(int nExitCode);

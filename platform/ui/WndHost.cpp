@@ -1,0 +1,431 @@
+#include "platform/ui/WndHost.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/KeyMap.h"
+#include "platform/ui/WndRegistry.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+// The last mouse position delivered per window, to drop moves that do not move.
+QPoint g_lastMovePos(-100000, -100000);
+QWidget* g_lastMoveWidget = nullptr;
+// The window that had the focus last, for WM_SETFOCUS's "from".
+HWND g_lastFocus = nullptr;
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    UINT f = 0;
+    if (buttons & Qt::LeftButton)
+        f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        f |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        f |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        f |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        f |= MK_CONTROL;
+    return f;
+}
+
+// Mouse points are clamped into a confined cursor area.
+QPoint ClampToClip(QWidget* widget, QPoint p)
+{
+    RECT clip;
+    if (!CursorConfinement(&clip))
+        return p;
+    QPoint g = widget->mapToGlobal(p);
+    g.setX(std::clamp(g.x(), int(clip.left), std::max(int(clip.left), int(clip.right) - 1)));
+    g.setY(std::clamp(g.y(), int(clip.top), std::max(int(clip.top), int(clip.bottom) - 1)));
+    return widget->mapFromGlobal(g);
+}
+
+// Sends a key or mouse message through the PreTranslateMessage chain.
+void Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG msg;
+    msg.hwnd = wnd->m_hWnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    GetCursorPos(&msg.pt);
+    if (wnd->PreTranslateChain(&msg))
+        return;
+    if (CWnd* target = CWnd::FromHandle(msg.hwnd))
+        target->SendMessage(msg.message, msg.wParam, msg.lParam);
+}
+
+bool InsideDialog(CWnd* wnd)
+{
+    for (CWnd* w = wnd; w; w = w->GetParent())
+        if (w->GetWidget() && w->GetWidget()->inherits("QDialog"))
+            return true;
+    return false;
+}
+
+bool TranslateKey(CWnd* wnd, QKeyEvent* e, bool press)
+{
+    const KeyInfo key = KeyMap::Translate(*e);
+    // Inside a dialog Tab, Enter and Esc belong to the dialog unless the window wants them.
+    if (press && InsideDialog(wnd)) {
+        const UINT code = wnd->OnGetDlgCode();
+        const bool wantsAll = code & DLGC_WANTALLKEYS;
+        if ((key.vk == VK_TAB && !(code & DLGC_WANTTAB) && !wantsAll) ||
+            ((key.vk == VK_RETURN || key.vk == VK_ESCAPE) && !wantsAll))
+            return false;
+    }
+    CWinApp::NoteInput();
+    const HWND h = wnd->m_hWnd;
+    if (key.vk) {
+        const UINT msg = key.sys ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
+        Deliver(wnd, msg, key.vk, LPARAM(int32_t(key.lParam | (press ? 0u : 0xC0000000u))));
+    }
+    if (!press || !CWnd::FromHandle(h))
+        return true;
+    int refused = 0;
+    const std::vector<BYTE> bytes = KeyMap::Chars(*e, key, &refused);
+    for (BYTE b : bytes) {
+        if (!CWnd::FromHandle(h))
+            break;
+        Deliver(wnd, key.sys ? WM_SYSCHAR : WM_CHAR, b, LPARAM(int32_t(key.lParam)));
+    }
+    for (int i = 0; i < refused; ++i)
+        MessageBeep(0xFFFFFFFF);
+    return true;
+}
+
+void TranslateCommit(CWnd* wnd, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    CWinApp::NoteInput();
+    // A character outside GBK is left out with a beep; the others arrive byte by byte.
+    int refused = 0;
+    const std::vector<BYTE> bytes = KeyMap::TextToGbk(text, &refused);
+    const HWND h = wnd->m_hWnd;
+    for (BYTE b : bytes) {
+        if (!CWnd::FromHandle(h))
+            return;
+        Deliver(wnd, WM_CHAR, b, 1);
+    }
+    for (int i = 0; i < refused; ++i)
+        MessageBeep(0xFFFFFFFF);
+}
+
+UINT ButtonMessage(Qt::MouseButton b, QEvent::Type t)
+{
+    const bool dbl = t == QEvent::MouseButtonDblClick;
+    const bool down = t == QEvent::MouseButtonPress || dbl;
+    switch (b) {
+    case Qt::LeftButton: return dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case Qt::RightButton: return dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case Qt::MiddleButton: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return 0;
+    }
+}
+
+LPARAM PointParam(QPoint p) { return MAKELPARAM(WORD(p.x()), WORD(p.y())); }
+
+void SendSetCursor(CWnd* wnd, UINT mouseMessage)
+{
+    wnd->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd->m_hWnd), MAKELPARAM(HTCLIENT, WORD(mouseMessage)));
+}
+
+bool TranslateMouse(CWnd* wnd, QWidget* widget, QMouseEvent* e)
+{
+    // With the capture elsewhere, the capturing window gets the mouse.
+    CWnd* target = CWnd::GetCapture() ? CWnd::GetCapture() : wnd;
+    QWidget* targetWidget = target->GetClientWidget() ? target->GetClientWidget() : widget;
+    QPoint p = targetWidget->mapFromGlobal(e->globalPosition().toPoint());
+    p = ClampToClip(targetWidget, p);
+    Qt::MouseButtons buttons = e->buttons();
+    if (e->type() == QEvent::MouseMove) {
+        if (p == g_lastMovePos && targetWidget == g_lastMoveWidget)
+            return true;
+        g_lastMovePos = p;
+        g_lastMoveWidget = targetWidget;
+        SetCursorHost(targetWidget);
+        SendSetCursor(target, WM_MOUSEMOVE);
+        Deliver(target, WM_MOUSEMOVE, MouseFlags(buttons, e->modifiers()), PointParam(p));
+        return true;
+    }
+    const UINT msg = ButtonMessage(e->button(), e->type());
+    if (!msg)
+        return false;
+    CWinApp::NoteInput();
+    const HWND h = target->m_hWnd;
+    if (e->type() != QEvent::MouseButtonRelease && CWnd::GetFocus() != target)
+        target->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(target->GetTopLevelParent()->m_hWnd),
+                            MAKELPARAM(HTCLIENT, WORD(msg)));
+    if (!CWnd::FromHandle(h))
+        return true;
+    SendSetCursor(target, msg);
+    Deliver(target, msg, MouseFlags(buttons, e->modifiers()), PointParam(p));
+    return true;
+}
+
+bool TranslateWheel(CWnd* wnd, QWheelEvent* e)
+{
+    CWinApp::NoteInput();
+    int& rest = wnd->WheelRemainderRef();
+    rest += e->angleDelta().y();
+    const int steps = rest / WHEEL_DELTA;
+    if (steps == 0)
+        return true;
+    rest -= steps * WHEEL_DELTA;
+    const QPoint g = e->globalPosition().toPoint();
+    const UINT flags = MouseFlags(e->buttons(), e->modifiers());
+    Deliver(wnd, WM_MOUSEWHEEL, MAKEWPARAM(WORD(flags), WORD(SHORT(steps * WHEEL_DELTA))), PointParam(g));
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- WndHost
+
+WndHost::WndHost(CWnd* wnd, QWidget* parent) : QWidget(parent), m_wnd(wnd)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+bool WndHost::Translate(CWnd* wnd, QWidget* widget, QEvent* event)
+{
+    if (!wnd || !wnd->m_hWnd)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return TranslateKey(wnd, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+    case QEvent::ShortcutOverride: {
+        // Keys go to the window first; accelerators run from PreTranslateMessage.
+        event->accept();
+        return true;
+    }
+    case QEvent::InputMethod: {
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        TranslateCommit(wnd, im->commitString());
+        event->accept();
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return TranslateMouse(wnd, widget, static_cast<QMouseEvent*>(event));
+    case QEvent::Wheel:
+        return TranslateWheel(wnd, static_cast<QWheelEvent*>(event));
+    case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(event);
+        // Mouse context menus come from WM_RBUTTONUP; only the keyboard's arrive here.
+        if (ce->reason() == QContextMenuEvent::Keyboard)
+            wnd->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd->m_hWnd), MAKELPARAM(WORD(-1), WORD(-1)));
+        event->accept();
+        return true;
+    }
+    case QEvent::FocusIn: {
+        CWnd* old = CWnd::FromHandle(g_lastFocus);
+        g_lastFocus = wnd->m_hWnd;
+        wnd->SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old && old != wnd ? old->m_hWnd : nullptr), 0);
+        Caret::Instance().FocusChanged(wnd);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        QWidget* next = QApplication::focusWidget();
+        CWnd* nextWnd = next && next != widget ? CWnd::FromWidget(next) : nullptr;
+        wnd->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(nextWnd ? nextWnd->m_hWnd : nullptr), 0);
+        Caret::Instance().FocusChanged(wnd);
+        return false;
+    }
+    case QEvent::Resize:
+        wnd->OnHostResized();
+        return false;
+    case QEvent::Move: {
+        const QPoint p = widget->pos();
+        wnd->SendMessage(WM_MOVE, 0, PointParam(p));
+        return false;
+    }
+    case QEvent::Close:
+        if (widget->isWindow()) {
+            wnd->SendMessage(WM_CLOSE);
+            event->ignore();
+            return true;
+        }
+        return false;
+    case QEvent::Leave:
+        g_lastMoveWidget = nullptr;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool WndHost::event(QEvent* event)
+{
+    if (m_wnd && Translate(m_wnd, this, event))
+        return true;
+    return QWidget::event(event);
+}
+
+bool WndHost::focusNextPrevChild(bool next)
+{
+    // Outside dialogs Tab is an ordinary key of the window.
+    if (m_wnd && !InsideDialog(m_wnd))
+        return false;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void WndHost::paintEvent(QPaintEvent* event)
+{
+    if (!m_wnd)
+        return;
+    const QRegion extra = m_wnd->RenderInvalid() - event->region();
+    if (!extra.isEmpty())
+        update(extra);
+    QImage* surface = m_wnd->GetSurface();
+    if (!surface)
+        return;
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : event->region()) {
+        const qreal dpr = surface->devicePixelRatio();
+        const QRectF src(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr);
+        p.drawImage(QRectF(r), *surface, src);
+    }
+    Caret::Instance().PaintOver(m_wnd, p);
+}
+
+QVariant WndHost::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && m_wnd && Caret::Instance().Owner() == m_wnd) {
+        const CRect r = Caret::Instance().Rect();
+        return QRect(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+    }
+    if (query == Qt::ImEnabled)
+        return true;
+    return QWidget::inputMethodQuery(query);
+}
+
+// ---------------------------------------------------------------- WndFrameHost
+
+WndFrameHost::WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar) : QWidget(parent), m_wnd(wnd)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_vbar = new QScrollBar(Qt::Vertical, this);
+    grid->addWidget(m_vbar, 0, 1);
+    grid->addWidget(m_hbar, 1, 0);
+    m_hbar->setVisible(hbar);
+    m_vbar->setVisible(vbar);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        QScrollBar* b = Bar(bar);
+        b->setTracking(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnAction(bar, action); });
+        connect(b, &QAbstractSlider::sliderReleased, this, [this, bar] { OnReleased(bar); });
+        SyncBar(bar);
+    }
+}
+
+void WndFrameHost::SetClient(QWidget* client)
+{
+    client->setParent(this);
+    static_cast<QGridLayout*>(layout())->addWidget(client, 0, 0);
+}
+
+QScrollBar* WndFrameHost::Bar(int nBar) const { return nBar == SB_HORZ ? m_hbar : nBar == SB_VERT ? m_vbar : nullptr; }
+
+void WndFrameHost::ShowBar(int nBar, bool show)
+{
+    if (QScrollBar* b = Bar(nBar))
+        b->setVisible(show);
+    layout()->activate();
+}
+
+void WndFrameHost::SyncBar(int nBar)
+{
+    QScrollBar* b = Bar(nBar);
+    if (!b)
+        return;
+    const BarInfo& i = Info(nBar);
+    m_syncing = true;
+    const int maxPos = i.page ? i.max - int(i.page) + 1 : i.max;
+    b->setRange(i.min, std::max(i.min, maxPos));
+    b->setPageStep(std::max<int>(int(i.page), 1));
+    b->setValue(i.pos);
+    b->setSliderPosition(i.pos);
+    m_syncing = false;
+}
+
+void WndFrameHost::OnAction(int nBar, int action)
+{
+    QScrollBar* b = Bar(nBar);
+    if (!m_wnd || !b || m_syncing)
+        return;
+    UINT code = SB_ENDSCROLL;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    default: return;
+    }
+    const int track = b->sliderPosition();
+    Info(nBar).trackPos = track;
+    // The bar only reports; the window moves it with SetScrollPos.
+    if (code != SB_THUMBTRACK) {
+        m_syncing = true;
+        b->setSliderPosition(Info(nBar).pos);
+        m_syncing = false;
+    }
+    const UINT msg = nBar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    CWinApp::NoteInput();
+    m_wnd->SendMessage(msg, MAKEWPARAM(WORD(code), WORD(track)), 0);
+    if (code != SB_THUMBTRACK && m_wnd)
+        m_wnd->SendMessage(msg, MAKEWPARAM(WORD(SB_ENDSCROLL), 0), 0);
+}
+
+void WndFrameHost::OnReleased(int nBar)
+{
+    QScrollBar* b = Bar(nBar);
+    if (!m_wnd || !b)
+        return;
+    const int track = b->sliderPosition();
+    Info(nBar).trackPos = track;
+    const UINT msg = nBar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    m_wnd->SendMessage(msg, MAKEWPARAM(WORD(SB_THUMBPOSITION), WORD(track)), 0);
+    if (m_wnd)
+        m_wnd->SendMessage(msg, MAKEWPARAM(WORD(SB_ENDSCROLL), 0), 0);
+    SyncBar(nBar);
+}
+
+bool WndFrameHost::event(QEvent* event)
+{
+    if (m_wnd && (event->type() == QEvent::Move || event->type() == QEvent::Close)) {
+        if (WndHost::Translate(m_wnd, this, event))
+            return true;
+    }
+    return QWidget::event(event);
+}
