@@ -267,12 +267,14 @@ QVector<QRgb> CDib::StandardPalette(int bitCount)
             << qRgb(255, 0, 0) << qRgb(0, 255, 0) << qRgb(255, 255, 0) << qRgb(0, 0, 255) << qRgb(255, 0, 255)
             << qRgb(0, 255, 255) << qRgb(255, 255, 255);
     } else if (bitCount == 8) {
+        // The 16 VGA colours, a 6x6x6 colour cube and a ramp of 24 greys.
+        pal = StandardPalette(4);
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
                     pal << qRgb(r * 51, g * 51, b * 51);
-        for (int i = 0; i < 40; ++i) {
-            const int v = (i + 1) * 255 / 41;
+        for (int i = 0; i < 24; ++i) {
+            const int v = 8 + i * 10;
             pal << qRgb(v, v, v);
         }
     }

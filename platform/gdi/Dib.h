@@ -70,8 +70,8 @@ public:
     static QImage DecodeFile(const QByteArray& file, QString* error = nullptr);
 
     // Encode as a packed DIB, bottom-up, at 1, 4, 8, 24 or 32 bpp. Depths up to
-    // 8 use the standard palettes (black/white, the 16 VGA colours, a 6x6x6
-    // cube with greys) and map each pixel to the nearest entry.
+    // 8 use the standard palettes (black/white, the 16 VGA colours, those plus
+    // a 6x6x6 cube and greys) and map each pixel to the nearest entry.
     static QByteArray EncodePacked(const QImage& image, int bitCount);
     static QByteArray EncodeFile(const QImage& image, int bitCount);
     // The colour table used for a depth (empty above 8 bpp).
