@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/ExternalSources.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetFunctions.h"
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +27,24 @@ void StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 std::string Utf8Of(const CString& gbk) { return gbk.ToUtf8(); }
 CString GbkOf(const std::string& utf8) { return CString::FromUtf8(utf8); }
 CString GbkOf(const unsigned char* utf8) { return utf8 ? CString::FromUtf8(reinterpret_cast<const char*>(utf8)) : CString(); }
+
+CString PasswordFromConnect(const CString& connect)
+{
+    if (connect.Find(';') < 0 && connect.Find('=') < 0)
+        return connect;
+    int start = 0;
+    while (start <= connect.GetLength()) {
+        int end = connect.Find(';', start);
+        if (end < 0)
+            end = connect.GetLength();
+        CString part = connect.Mid(start, end - start);
+        part.TrimLeft();
+        if (part.Left(4).CompareNoCase("PWD=") == 0)
+            return part.Mid(4);
+        start = end + 1;
+    }
+    return CString();
+}
 
 namespace {
 
@@ -161,6 +181,7 @@ void JetConnection::Setup()
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     if (RegisterCollation(m_db) != SQLITE_OK || RegisterFunctions(m_db) != SQLITE_OK)
         Fail(sqlite3_errcode(m_db));
+    RegisterExternalModules(m_db);
     sqlite3_set_authorizer(m_db, &JetConnection::Authorize, this);
     Exec("PRAGMA foreign_keys=ON");
 }
@@ -197,6 +218,15 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
     // while it stays open it is shared like any other open.
     ::flock(c->m_lockFd, LOCK_SH | LOCK_NB);
     c->m_exclusive = false;
+    return c;
+}
+
+std::unique_ptr<JetConnection> JetConnection::OpenScratch()
+{
+    std::unique_ptr<JetConnection> c(new JetConnection);
+    if (sqlite3_open_v2(":memory:", &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        AfxThrowMemoryException();
+    c->Setup();
     return c;
 }
 
@@ -284,6 +314,7 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
 {
     const std::string msg = m_db ? sqlite3_errmsg(m_db) : std::string();
     const int primary = rc & 0xFF;
+    RaiseExternalError(msg.c_str());
     std::string rest;
     long code = CodeInMessage(msg, &rest);
     if (code == daoerr::ValidationText || code == daoerr::ValidationRule) {
@@ -418,7 +449,7 @@ void JetConnection::AttachExternal(const ExternalSource& src)
         if (a.first == path)
             return;
     if (!src.connect.IsEmpty())
-        ThrowDaoError(daoerr::IsamNotFound);
+        return; // linked per table by the statement's preparation
     switch (Sniff(path)) {
     case FileKind::Missing: ThrowDaoError(daoerr::FileNotFound, CString::FromUtf8("找不到文件“") + src.path + CString::FromUtf8("”。"));
     case FileKind::Ours: break;
@@ -432,6 +463,21 @@ void JetConnection::AttachExternal(const ExternalSource& src)
     if (sqlite3_step(st.get()) != SQLITE_DONE)
         Fail(sqlite3_extended_errcode(m_db));
     m_attached.emplace_back(path, src.alias);
+}
+
+void JetConnection::LinkExternalTables(Translation& t, const ExternalSource& src)
+{
+    for (const std::string& table : src.tables) {
+        const std::string local = "jetlink_" + std::to_string(std::hash<std::string>()(Utf8Of(src.connect) + '\x1f' + table));
+        if (!m_linked.count(local)) {
+            LinkExternalTable(m_db, "temp", GbkOf(local), src.connect, GbkOf(table));
+            m_linked.insert(local);
+        }
+        const std::string from = JetSqlTranslator::QuoteIdent(src.alias) + "." + JetSqlTranslator::QuoteIdent(table);
+        for (SqlToken& tok : t.tokens)
+            if (tok.kind == SqlToken::Group && tok.text == from)
+                tok.text = "temp." + JetSqlTranslator::QuoteIdent(local);
+    }
 }
 
 Translation JetConnection::TranslateStatement(const CString& jetSql)
@@ -458,6 +504,8 @@ Translation JetConnection::TranslateStatement(const CString& jetSql)
                     src.alias = a.second;
                 }
             AttachExternal(src);
+            if (!src.connect.IsEmpty())
+                LinkExternalTables(t, src);
         }
         if (t.kind == StatementKind::Transform)
             return t; // checked when its two passes run

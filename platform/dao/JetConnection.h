@@ -65,6 +65,9 @@ public:
     // 3343, 3356.
     static std::unique_ptr<JetConnection> Open(const CString& path, bool exclusive, bool readOnly, const CString& password);
 
+    // An empty database in memory, for the tables of an external source.
+    static std::unique_ptr<JetConnection> OpenScratch();
+
     sqlite3* Handle() const { return m_db; }
     const CString& Path() const { return m_path; }
     bool IsExclusive() const { return m_exclusive; }
@@ -117,6 +120,7 @@ private:
     void Lock(bool exclusive);
     static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
     void AttachExternal(const ExternalSource& src);
+    void LinkExternalTables(Translation& t, const ExternalSource& src);
 
     sqlite3* m_db = nullptr;
     CString m_path;
@@ -127,9 +131,13 @@ private:
     Guard m_guard = Guard::Internal;
     std::set<std::string> m_denied;
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
+    std::set<std::string> m_linked; // tables of other kinds of source linked into temp
 };
 
 std::string Utf8Of(const CString& gbk);
+// The password of a connect text (";pwd=x", any case); a text without ';'
+// and '=' is the password itself.
+CString PasswordFromConnect(const CString& connect);
 CString GbkOf(const std::string& utf8);
 CString GbkOf(const unsigned char* utf8);
 

@@ -4,6 +4,7 @@
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetFunctions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -684,6 +685,9 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         // A table that carried no alias keeps its own name as alias, so that
         // qualified column names still resolve.
         const std::string table = v[i].text;
+        auto& used = out.externals[size_t(index)].tables;
+        if (std::find(used.begin(), used.end(), table) == used.end())
+            used.push_back(table);
         v[i] = {SqlToken::Group, QuoteIdent(out.externals[size_t(index)].alias) + "." + QuoteIdent(table), ""};
         const bool aliased = i + 1 < v.size() && (v[i + 1].kind == SqlToken::Ident || IsKw(v[i + 1], "AS"));
         if (!aliased)

@@ -35,6 +35,7 @@ struct ExternalSource {
     std::string alias;   // schema name used in the statement
     CString path;        // GBK, as written
     CString connect;     // GBK; empty for our own files
+    std::vector<std::string> tables; // UTF-8 names used from it
 };
 
 struct ParameterDecl {

@@ -1,0 +1,73 @@
+#include "platform/dao/ExternalSources.h"
+
+#include "platform/dao/DaoException.h"
+#include "platform/odbc/IsamLink.h"
+#include "platform/odbc/OdbcCatalog.h"
+#include "platform/odbc/OdbcConnectString.h"
+#include "platform/odbc/OdbcError.h"
+#include "platform/odbc/OdbcLink.h"
+
+namespace jet {
+namespace {
+
+[[noreturn]] void Raise(const OdbcError& e)
+{
+    std::vector<CString> detail;
+    if (!e.Text().IsEmpty() && e.DaoCode() == 3146)
+        detail.push_back(e.Text());
+    ThrowDaoError(e.DaoCode(), e.DaoCode() == 3146 ? CString() : e.Text(), detail);
+}
+
+} // namespace
+
+void RegisterExternalModules(sqlite3* db)
+{
+    RegisterOdbcModule(db);
+    RegisterIsamModules(db);
+}
+
+bool IsExternalConnect(const CString& connect)
+{
+    return OdbcConnectString::IsOdbc(connect) || IsamConnect::IsIsam(connect);
+}
+
+std::vector<CString> ExternalTables(const CString& connect)
+{
+    try {
+        std::vector<CString> names;
+        if (OdbcConnectString::IsOdbc(connect)) {
+            for (const OdbcTableInfo& t : ListOdbcTables(connect))
+                names.push_back(t.name);
+        } else {
+            names = ListIsamTables(connect);
+        }
+        return names;
+    } catch (const OdbcError& e) {
+        Raise(e);
+    }
+}
+
+void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName, const CString& connect,
+                       const CString& sourceTable)
+{
+    try {
+        if (OdbcConnectString::IsOdbc(connect))
+            CreateOdbcLinkedTable(db, schema, localName, connect, sourceTable);
+        else if (IsamConnect::IsIsam(connect))
+            CreateIsamLinkedTable(db, schema, localName, connect, sourceTable);
+        else
+            ThrowDaoError(3170);
+    } catch (const OdbcError& e) {
+        Raise(e);
+    }
+}
+
+void RaiseExternalError(const char* message)
+{
+    if (auto e = OdbcError::ParseLinkMessage(message))
+        Raise(*e);
+}
+
+CString MaskConnectPassword(const CString& text) { return MaskPassword(text); }
+
+} // namespace jet

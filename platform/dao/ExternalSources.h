@@ -1,0 +1,29 @@
+// The layer's one door to other kinds of data: ODBC sources and the external
+// file kinds (dBase, FoxPro, Paradox) reached through their connect texts.
+// Their tables become SQLite virtual tables; their errors become DAO errors.
+#pragma once
+
+#include "platform/core/String.h"
+
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace jet {
+
+// Registers the virtual-table modules on a connection.
+void RegisterExternalModules(sqlite3* db);
+// True when the connect text names another kind of source ("ODBC;…", "FoxPro 3.0;…").
+bool IsExternalConnect(const CString& connect);
+// The tables of the source (throws CDaoException).
+std::vector<CString> ExternalTables(const CString& connect);
+// Links one table of the source as schema.localName (throws CDaoException).
+void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName, const CString& connect,
+                       const CString& sourceTable);
+// The DAO error a virtual table put in SQLite's message, if any (throws CDaoException).
+void RaiseExternalError(const char* sqliteMessage);
+// The connect text with its password hidden, for texts shown or stored.
+CString MaskConnectPassword(const CString& text);
+
+} // namespace jet
