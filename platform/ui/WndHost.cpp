@@ -53,8 +53,9 @@ QPoint ClampToClip(QWidget* widget, QPoint p)
     return widget->mapFromGlobal(g);
 }
 
-// Sends a key or mouse message through the PreTranslateMessage chain.
-void Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Sends a key or mouse message through the PreTranslateMessage chain; false
+// when a PreTranslateMessage swallowed it.
+bool Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG msg;
     msg.hwnd = wnd->m_hWnd;
@@ -64,9 +65,10 @@ void Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
     msg.time = GetTickCount();
     GetCursorPos(&msg.pt);
     if (wnd->PreTranslateChain(&msg))
-        return;
+        return false;
     if (CWnd* target = CWnd::FromHandle(msg.hwnd))
         target->SendMessage(msg.message, msg.wParam, msg.lParam);
+    return true;
 }
 
 bool InsideDialog(CWnd* wnd)
@@ -92,7 +94,9 @@ bool TranslateKey(CWnd* wnd, QKeyEvent* e, bool press)
     const HWND h = wnd->m_hWnd;
     if (key.vk) {
         const UINT msg = key.sys ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
-        Deliver(wnd, msg, key.vk, LPARAM(int32_t(key.lParam | (press ? 0u : 0xC0000000u))));
+        // A key swallowed before dispatch types nothing either.
+        if (!Deliver(wnd, msg, key.vk, LPARAM(int32_t(key.lParam | (press ? 0u : 0xC0000000u)))))
+            return true;
     }
     if (!press || !CWnd::FromHandle(h))
         return true;

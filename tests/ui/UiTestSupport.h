@@ -1,0 +1,31 @@
+// Helpers of the window-layer tests: real windows under the offscreen platform.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+// Runs the event loop for a while (posted messages, timers, idle processing).
+inline void SpinEvents(int ms = 20)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } while (t.elapsed() < ms);
+}
+
+// Shows a top-level window and gives its client the keyboard focus.
+inline bool ShowFocused(CWnd& wnd)
+{
+    wnd.ShowWindow(SW_SHOW);
+    QWidget* top = wnd.GetWidget()->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    wnd.SetFocus();
+    SpinEvents(10);
+    return wnd.GetClientWidget()->hasFocus();
+}
