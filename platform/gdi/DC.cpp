@@ -46,6 +46,7 @@ QSize ScreenSize()
 
 DCPainter::DCPainter(const CDC& dc, bool clip)
 {
+    dc.Ready();
     if (dc.m_painter) {
         m_p = dc.m_painter;
         m_p->save();
@@ -562,6 +563,7 @@ void CDC::HIMETRICtoLP(SIZE* size) const
 
 QRegion CDC::DeviceBounds() const
 {
+    Ready();
     if (m_painter) {
         QSize s(m_info.horzRes, m_info.vertRes);
         if (s.isEmpty() && m_painter->device())

@@ -252,8 +252,8 @@ public:
     struct Path;
 
 protected:
-    // Called when the DC is about to draw; the window layer's DCs use it to
-    // make sure the surface exists.
+    // Called before the DC draws or asks for its bounds; the window layer's
+    // DCs use it to follow a surface that was replaced.
     virtual void PrepareTarget() {}
 
 private:
@@ -267,6 +267,7 @@ public:
 
 private:
 
+    void Ready() const { const_cast<CDC*>(this)->PrepareTarget(); }
     // mapping
     QPointF MapF(double x, double y) const;
     CPoint Map(int x, int y) const;

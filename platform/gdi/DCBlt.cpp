@@ -65,7 +65,6 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
         return PatBlt(x, y, w, h, rop);
     if (!src || !src->m_surface || src->m_surface->isNull())
         return FALSE;
-    PrepareTarget();
     const QRect dest = DeviceRect(x, y, x + w, y + h);
     const QRect from = src->DeviceRect(xSrc, ySrc, xSrc + wSrc, ySrc + hSrc);
     if (dest.isEmpty() || from.isEmpty())
@@ -241,7 +240,6 @@ void CDC::DrawImage(const RECT* rc, const QImage& image)
 {
     if (!rc || image.isNull())
         return;
-    PrepareTarget();
     const QRect d = DeviceRect(rc->left, rc->top, rc->right, rc->bottom);
     DCPainter p(*this);
     if (!p)
@@ -252,7 +250,6 @@ void CDC::DrawImage(const RECT* rc, const QImage& image)
 
 BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* rgnUpdate, RECT* rcUpdate)
 {
-    PrepareTarget();
     const QRect bounds = DeviceBounds().boundingRect();
     const QRect s = scroll ? DeviceRect(scroll->left, scroll->top, scroll->right, scroll->bottom) : bounds;
     const QRect c = clip ? DeviceRect(clip->left, clip->top, clip->right, clip->bottom) : bounds;

@@ -99,6 +99,7 @@ QBrush gdi_detail::QtBrush(const BrushHandle& b, COLORREF text, COLORREF bk, int
 
 QImage* DCPixels::Target(CDC& dc)
 {
+    dc.Ready();
     if (dc.m_painter || !dc.m_surface || dc.m_surface->isNull())
         return nullptr;
     QImage* img = dc.m_surface;
@@ -141,24 +142,36 @@ void DCPixels::CosmeticLine(CDC& dc, QPoint a, QPoint b)
     int x = a.x(), y = a.y();
     int err = (dx > dy ? dx : -dy) / 2;
     const double dpr = img ? img->devicePixelRatio() : 1.0;
+    uchar* base = img ? img->bits() : nullptr;
+    const qsizetype bpl = img ? img->bytesPerLine() : 0;
+    const int imgW = img ? img->width() : 0, imgH = img ? img->height() : 0;
+    int total = 0;
+    for (int len : pattern)
+        total += len;
     QRect touched;
     for (int i = 0; i < steps; ++i) {
-        bool on = true;
-        if (!pattern.empty())
-            on = DashOn(pattern, dc.m_styleStep);
+        const bool on = pattern.empty() || DashOn(pattern, dc.m_styleStep % total);
         ++dc.m_styleStep;
         if ((on || opaqueGaps) && (simpleClip ? clipBox.contains(x, y) : clip.contains(QPoint(x, y)))) {
             const QRgb color = on ? ink : gap;
-            if (img) {
+            if (base && dpr == 1.0) {
+                auto* px = reinterpret_cast<QRgb*>(base + y * bpl) + x;
+                *px = Rop2(s.rop2, color, *px);
+            } else if (base) {
                 const int x0 = int(std::floor(x * dpr)), y0 = int(std::floor(y * dpr));
-                const int x1 = int(std::ceil((x + 1) * dpr)), y1 = int(std::ceil((y + 1) * dpr));
-                for (int py = y0; py < y1 && py < img->height(); ++py) {
-                    auto* line = reinterpret_cast<QRgb*>(img->scanLine(py));
-                    for (int px = x0; px < x1 && px < img->width(); ++px)
+                const int x1 = std::min(imgW, int(std::ceil((x + 1) * dpr)));
+                const int y1 = std::min(imgH, int(std::ceil((y + 1) * dpr)));
+                for (int py = y0; py < y1; ++py) {
+                    auto* line = reinterpret_cast<QRgb*>(base + py * bpl);
+                    for (int px = x0; px < x1; ++px)
                         line[px] = Rop2(s.rop2, color, line[px]);
                 }
             }
-            touched |= QRect(x, y, 1, 1);
+            if (touched.isEmpty())
+                touched = QRect(x, y, 1, 1);
+            else
+                touched.setCoords(std::min(touched.left(), x), std::min(touched.top(), y),
+                                  std::max(touched.right(), x), std::max(touched.bottom(), y));
         }
         const int e2 = err;
         if (e2 > -dx) { err -= dy; x += sx; }
@@ -264,7 +277,6 @@ void CDC::StrokeDevicePolyline(const QPolygon& poly, bool closed)
             DCPixels::CosmeticLine(*this, poly.back(), poly.front());
         return;
     }
-    PrepareTarget();
     DCPainter p(*this);
     if (!p || !SetupShape(*this, *p, scale, false))
         return;
@@ -281,7 +293,6 @@ void CDC::BrushFill(const QRegion& area, const std::shared_ptr<BrushHandle>& bru
     if (!brush || brush->style == BS_NULL || area.isEmpty())
         return;
     const State& s = *m_state;
-    PrepareTarget();
     if (QImage* img = DCPixels::Target(*this)) {
         const QImage pattern = BrushPattern(*brush, s.textColor, s.bkColor, s.bkMode);
         const QRgb solid = ToRgb(brush->color);
@@ -391,7 +402,6 @@ BOOL CDC::PolylineTo(const POINT* points, int count)
 void CDC::ShapeOutlineAndFill(const QPainterPath& fillPath, const QPainterPath& strokePath, const QPolygon* cosmeticOutline)
 {
     const double scale = std::abs(ScaleX());
-    PrepareTarget();
     const bool cosmetic = Round(m_state->pen->lp.lopnWidth.x * scale) <= 1;
     if (cosmeticOutline && cosmetic && DCPixels::Target(*this)) {
         // Fill exactly, then the outline pixel by pixel.
@@ -628,7 +638,6 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polyCount)
 COLORREF CDC::SetPixel(int x, int y, COLORREF c)
 {
     const CPoint d = Map(x, y);
-    PrepareTarget();
     if (!EffectiveClip().contains(QPoint(d.x, d.y)))
         return COLORREF(-1);
     if (QImage* img = DCPixels::Target(*this)) {

@@ -3,6 +3,7 @@
 
 #include "platform/gdi/DCPixels.h"
 
+#include <QGlyphRun>
 #include <cmath>
 #include <cstring>
 
@@ -77,6 +78,42 @@ static TextRun MeasureRun(const CDC& dc, const RealizedFont& rf, const char* tex
     return run;
 }
 
+// Each glyph at its own measured position: one glyph run when the face has
+// every glyph, else character by character through the font (fallbacks,
+// synthesized slant).
+static void DrawGlyphs(QPainter& p, const RealizedFont& rf, const TextRun& run, int left, int baseline)
+{
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    bool direct = rf.raw.isValid();
+    int at = left;
+    for (size_t i = 0; i < run.codes.size() && direct; ++i) {
+        const unsigned code = run.codes[i];
+        if (code > 0x20) {
+            const quint32 g = rf.Glyph(code);
+            direct = g != 0;
+            glyphs << g;
+            positions << QPointF(at, baseline);
+        }
+        at += run.advances[i];
+    }
+    if (direct) {
+        QGlyphRun gr;
+        gr.setRawFont(rf.raw);
+        gr.setGlyphIndexes(glyphs);
+        gr.setPositions(positions);
+        p.drawGlyphRun(QPointF(0, 0), gr);
+        return;
+    }
+    at = left;
+    for (size_t i = 0; i < run.codes.size(); ++i) {
+        const unsigned code = run.codes[i];
+        if (code > 0x20)
+            p.drawText(QPointF(at, baseline), QString(RealizedFont::CharOf(code)));
+        at += run.advances[i];
+    }
+}
+
 BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text, UINT count, const int* dx)
 {
     State& s = *m_state;
@@ -90,7 +127,6 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
     if (s.textAlign & TA_UPDATECP)
         s.current.x += Round(run.width / sx) * (ScaleX() < 0 ? -1 : 1);
 
-    PrepareTarget();
     DCPainter p(*this);
     if (!p)
         return TRUE;
@@ -129,13 +165,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
     p->setFont(glyphFont);
     const QColor ink(ToRgb(s.textColor));
     p->setPen(ink);
-    int at = left;
-    for (size_t i = 0; i < run.codes.size(); ++i) {
-        const unsigned code = run.codes[i];
-        if (code > 0x20)
-            p->drawText(QPointF(at, baseline), QString(RealizedFont::CharOf(code)));
-        at += run.advances[i];
-    }
+    DrawGlyphs(*p, rf, run, left, baseline);
     if (s.font->lf.lfUnderline)
         p->fillRect(QRect(left, baseline + rf.underlinePos, run.width, rf.lineWidth), ink);
     if (s.font->lf.lfStrikeOut)

@@ -101,6 +101,20 @@ int RealizedFont::Advance(unsigned code) const
     return w;
 }
 
+quint32 RealizedFont::Glyph(unsigned code) const
+{
+    auto it = m_glyphs.find(code);
+    if (it != m_glyphs.end())
+        return *it;
+    quint32 g = 0;
+    if (raw.isValid()) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(CharOf(code)));
+        g = glyphs.size() == 1 ? glyphs[0] : 0;
+    }
+    m_glyphs.insert(code, g);
+    return g;
+}
+
 const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
 {
     if (m_cache && m_cacheHeight == deviceHeight && m_cacheWidth == deviceWidth)
@@ -138,6 +152,8 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     rf->underlinePos = std::max(1, Round(fm.underlinePos()));
     rf->strikeOutPos = Round(em * 0.3);
     rf->lineWidth = std::max(1, Round(fm.lineWidth()));
+    if (!lf.lfItalic && deviceWidth <= 0)
+        rf->raw = QRawFont::fromFont(f);
     m_cache = std::move(rf);
     m_cacheHeight = deviceHeight;
     m_cacheWidth = deviceWidth;

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QRawFont>
 
 class CString;
 
@@ -31,9 +32,15 @@ struct RealizedFont {
     int Advance(unsigned code) const;
     // The Unicode character a GBK code stands for.
     static QChar CharOf(unsigned code);
+    // The glyph of a code in `raw`, 0 when the face has none.
+    quint32 Glyph(unsigned code) const;
+    // Set when glyphs can be drawn straight from the face (no synthesized
+    // slant or stretch): a whole run then goes out in one call.
+    QRawFont raw;
 
 private:
     mutable QHash<unsigned, int> m_advances;
+    mutable QHash<unsigned, quint32> m_glyphs;
 };
 
 struct FontHandle : GdiHandle {

@@ -193,3 +193,33 @@ TEST(Blt, ScrollDCMovesPixelsAndReportsTheUncoveredBand)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HighDensitySurface, LogicalPixelsCoverWholeDevicePixelBlocks)
+{
+    QImage surface = RasterSurface::Create(QSize(32, 32), 2.0, RGB(255, 255, 255));
+    ASSERT_EQ(surface.size(), QSize(64, 64));
+    CDC dc;
+    dc.AttachSurface(&surface);
+    dc.MoveTo(0, 5);
+    dc.LineTo(10, 5);
+    EXPECT_EQ(surface.pixel(0, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(surface.pixel(19, 11), qRgb(0, 0, 0));
+    EXPECT_EQ(surface.pixel(20, 10), qRgb(255, 255, 255)) << "end point excluded";
+    EXPECT_EQ(surface.pixel(0, 12), qRgb(255, 255, 255));
+
+    const QImage before = surface.copy();
+    dc.SetROP2(R2_XORPEN);
+    CBrush brush(HS_CROSS, RGB(0, 90, 200));
+    dc.SelectObject(&brush);
+    dc.Rectangle(3, 3, 29, 20);
+    EXPECT_NE(surface, before);
+    dc.Rectangle(3, 3, 29, 20);
+    EXPECT_EQ(surface, before);
+    CRect box;
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 32, 32)) << "device units are logical pixels";
+}
+
+} // namespace
