@@ -1,0 +1,229 @@
+// A window's surface: painting into it, client DCs, scrolling its pixels and
+// the caret drawn over it.
+#include "UiTestSupport.h"
+
+#include "platform/ui/Caret.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+
+namespace {
+
+QRgb Px(CWnd& w, int x, int y) { return w.GetSurface()->pixel(x, y) & 0xFFFFFF; }
+
+// Each row y of the surface gets its own colour, so moved rows can be traced.
+void PaintRows(CWnd& w)
+{
+    QImage* s = w.GetSurface();
+    for (int y = 0; y < s->height(); ++y)
+        for (int x = 0; x < s->width(); ++x)
+            s->setPixel(x, y, qRgb(y, 255 - y, x));
+}
+
+class PaintCounter : public CWnd {
+public:
+    int paints = 0;
+    int erases = 0;
+    CRect lastPaint;
+    COLORREF fill = RGB(0, 0, 255);
+
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        ++paints;
+        lastPaint = dc.m_ps.rcPaint;
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, fill); // clipped to the invalid part
+    }
+    BOOL OnEraseBkgnd(CDC* pDC) override
+    {
+        ++erases;
+        return CWnd::OnEraseBkgnd(pDC);
+    }
+};
+
+class SurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "surface", WS_OVERLAPPED, CRect(0, 0, 100, 60), nullptr, 0));
+        wnd.ShowWindow(SW_SHOW);
+        wnd.UpdateWindow();
+        wnd.paints = wnd.erases = 0;
+    }
+    void TearDown() override { wnd.DestroyWindow(); }
+    PaintCounter wnd;
+};
+
+TEST_F(SurfaceTest, SurfaceHasTheClientSize)
+{
+    ASSERT_NE(wnd.GetSurface(), nullptr);
+    EXPECT_EQ(wnd.GetSurface()->size(), QSize(100, 60));
+    wnd.MoveWindow(0, 0, 70, 30);
+    EXPECT_EQ(wnd.GetSurface()->size(), QSize(70, 30));
+}
+
+TEST_F(SurfaceTest, UpdateWindowPaintsOnlyTheInvalidPartAtOnce)
+{
+    wnd.fill = RGB(255, 0, 0);
+    CRect part(10, 10, 30, 20);
+    wnd.InvalidateRect(&part, TRUE);
+    EXPECT_EQ(wnd.paints, 0); // painting waits ...
+    wnd.UpdateWindow();       // ... until asked
+    EXPECT_EQ(wnd.paints, 1);
+    EXPECT_EQ(wnd.erases, 1);
+    EXPECT_EQ(wnd.lastPaint, part);
+    EXPECT_EQ(Px(wnd, 10, 10), 0xFF0000u);
+    EXPECT_EQ(Px(wnd, 29, 19), 0xFF0000u);
+    EXPECT_EQ(Px(wnd, 30, 19), 0x0000FFu); // outside: the earlier paint
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr));
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints, 1); // nothing invalid, nothing painted
+
+    // Validated parts are not painted.
+    wnd.Invalidate(FALSE);
+    wnd.ValidateRect(nullptr);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.paints, 1);
+}
+
+TEST_F(SurfaceTest, ClientDcDrawsIntoTheSurfaceWithoutPainting)
+{
+    CDC* dc = wnd.GetDC();
+    ASSERT_NE(dc, nullptr);
+    CRect r(0, 0, 5, 5);
+    dc->FillSolidRect(&r, RGB(0, 255, 0));
+    wnd.ReleaseDC(dc);
+    EXPECT_EQ(Px(wnd, 2, 2), 0x00FF00u);
+    EXPECT_EQ(wnd.paints, 0);
+    EXPECT_FALSE(wnd.GetUpdateRect(nullptr));
+}
+
+TEST_F(SurfaceTest, ScrollWindowMovesPixelsAndInvalidatesTheStrip)
+{
+    PaintRows(wnd);
+    wnd.ScrollWindow(0, -10); // content moves up by 10
+    for (int y : {0, 25, 49})
+        EXPECT_EQ(qRed(Px(wnd, 7, y)), y + 10) << y;
+    CRect upd;
+    ASSERT_TRUE(wnd.GetUpdateRect(&upd));
+    EXPECT_EQ(upd, CRect(0, 50, 100, 60));
+
+    // Horizontal, limited to a band: pixels outside the band stay.
+    wnd.ValidateRect(nullptr);
+    PaintRows(wnd);
+    CRect band(0, 20, 100, 40);
+    wnd.ScrollWindow(15, 0, &band, &band);
+    EXPECT_EQ(qBlue(Px(wnd, 40, 25)), 25u);  // x 25 moved to 40
+    EXPECT_EQ(qBlue(Px(wnd, 40, 10)), 40u);  // above the band: untouched
+    ASSERT_TRUE(wnd.GetUpdateRect(&upd));
+    EXPECT_EQ(upd, CRect(0, 20, 15, 40));
+}
+
+TEST_F(SurfaceTest, PendingInvalidPartsMoveWithScrolledPixels)
+{
+    wnd.ValidateRect(nullptr);
+    CRect bad(0, 30, 100, 35);
+    wnd.InvalidateRect(&bad, FALSE);
+    wnd.ScrollWindow(0, -20);
+    CRgn rgn;
+    wnd.GetUpdateRgn(&rgn);
+    EXPECT_TRUE(rgn.PtInRegion(50, 12));  // the moved band
+    EXPECT_FALSE(rgn.PtInRegion(50, 32)); // its old place
+    EXPECT_TRUE(rgn.PtInRegion(50, 45));  // the uncovered strip
+}
+
+TEST_F(SurfaceTest, CaretShowsOverTheSurfaceWithoutChangingIt)
+{
+    ASSERT_TRUE(ShowFocused(wnd));
+    wnd.UpdateWindow();
+    const QImage before = wnd.GetSurface()->copy();
+    wnd.CreateSolidCaret(2, 12);
+    CWnd::SetCaretPos(CPoint(20, 8));
+    auto screen = [&] { return wnd.GetClientWidget()->grab().toImage(); };
+
+    // A new caret is hidden until shown.
+    EXPECT_EQ(screen().pixel(20, 10) & 0xFFFFFF, 0x0000FFu);
+    wnd.ShowCaret();
+    QImage shown = screen();
+    EXPECT_EQ(shown.pixel(20, 10) & 0xFFFFFF, 0xFFFF00u); // blue inverted
+    EXPECT_EQ(shown.pixel(21, 19) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(shown.pixel(22, 10) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(*wnd.GetSurface(), before);
+
+    // Hiding nests: two hides need two shows.
+    wnd.HideCaret();
+    wnd.HideCaret();
+    wnd.ShowCaret();
+    EXPECT_EQ(screen().pixel(20, 10) & 0xFFFFFF, 0x0000FFu);
+    wnd.ShowCaret();
+    EXPECT_EQ(screen().pixel(20, 10) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_EQ(CWnd::GetCaretPos(), CPoint(20, 8));
+
+    DestroyCaret();
+    EXPECT_EQ(screen().pixel(20, 10) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(*wnd.GetSurface(), before);
+}
+
+TEST_F(SurfaceTest, CaretIsDrawnOnlyWhileItsWindowHasTheFocus)
+{
+    ASSERT_TRUE(ShowFocused(wnd));
+    wnd.CreateSolidCaret(2, 12);
+    CWnd::SetCaretPos(CPoint(20, 8));
+    wnd.ShowCaret();
+    EXPECT_TRUE(Caret::Instance().IsVisibleNow());
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_OVERLAPPED, CRect(0, 0, 30, 30), nullptr, 0));
+    ASSERT_TRUE(ShowFocused(other));
+    EXPECT_FALSE(Caret::Instance().IsVisibleNow());
+    DestroyCaret();
+}
+
+// A scroll view draws its document shifted by the scroll position.
+class StripeView : public CScrollView {
+public:
+    void OnDraw(CDC* pDC) override
+    {
+        // A 10-pixel black band at document y 100..110.
+        CRect band(0, 100, 400, 110);
+        pDC->FillSolidRect(&band, RGB(0, 0, 0));
+    }
+};
+
+TEST(ScrollViewTest, ScrollingShowsTheDocumentShiftedAndRepaintsOnlyTheStrip)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_OVERLAPPED, CRect(0, 0, 200, 150), nullptr, 0));
+    auto* view = new StripeView; // views delete themselves
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &parent, AFX_IDW_PANE_FIRST));
+    view->SetScrollSizes(MM_TEXT, CSize(400, 1000), CSize(100, 100), CSize(10, 10));
+    parent.ShowWindow(SW_SHOW);
+    view->UpdateWindow();
+    EXPECT_GT(view->GetScrollLimit(SB_VERT), 0);
+    EXPECT_EQ(qRed(view->GetSurface()->pixel(5, 105)), 0);
+
+    view->OnScrollBy(CSize(0, 60));
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 60));
+    // The band moved up by 60 with the pixels, before any repaint.
+    EXPECT_EQ(qRed(view->GetSurface()->pixel(5, 45)), 0);
+    CRect upd;
+    ASSERT_TRUE(view->GetUpdateRect(&upd));
+    EXPECT_GE(upd.top, view->GetSurface()->height() - 60);
+    view->UpdateWindow();
+    EXPECT_EQ(qRed(view->GetSurface()->pixel(5, 45)), 0);
+    EXPECT_EQ(qRed(view->GetSurface()->pixel(5, 105)), 255);
+
+    // Line down from the bar's arrow.
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 70));
+    view->ScrollToPosition(CPoint(0, 100000));
+    EXPECT_EQ(view->GetScrollPosition().y, view->GetScrollLimit(SB_VERT));
+    parent.DestroyWindow();
+}
+
+} // namespace
