@@ -1,6 +1,7 @@
 // Linked ODBC tables: SQLite virtual tables of the module "odbc" that push conditions
 // and order down to the source, write by primary key and forward transactions.
-// SQLite errors raised by them read "ODBC<code>:<text>" (OdbcError::ParseLinkMessage).
+// SQLite errors raised by them read "ODBC<code>:[SQLSTATE]<text>", the state optional
+// (OdbcError::ParseLinkMessage).
 #pragma once
 
 #include "platform/core/String.h"

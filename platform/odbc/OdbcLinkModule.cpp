@@ -692,11 +692,6 @@ int SavepointCall(sqlite3_vtab* v, int level)
     });
 }
 
-int Sync(sqlite3_vtab*)
-{
-    return SQLITE_OK;
-}
-
 int Rename(sqlite3_vtab*, const char*)
 {
     return SQLITE_OK;
@@ -722,8 +717,10 @@ const sqlite3_module& OdbcLinkModule()
         Rowid,
         Update,
         Transaction<&OdbcConnection::Begin>,
-        Sync,
+        // The server commits in SQLite's first phase: a refusal there (a deferred
+        // constraint, a lost connection) still rolls the whole transaction back.
         Transaction<&OdbcConnection::Commit>,
+        Transaction<&OdbcConnection::Commit>, // nothing left by then
         Transaction<&OdbcConnection::Rollback>,
         nullptr, // xFindFunction
         Rename,

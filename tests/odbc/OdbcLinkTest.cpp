@@ -116,6 +116,25 @@ TEST_F(OdbcLinkTest, ServerErrorsCarryDaoCodesAndLeaveTheTransactionUsable)
     EXPECT_EQ(ServerValue("SELECT name FROM " + m_table + " WHERE id = 3"), "x");
 }
 
+TEST_F(OdbcLinkTest, CommitRefusedByTheServerIsReportedAndUndoneLocally)
+{
+    Server("CREATE TABLE " + m_table + " (id integer PRIMARY KEY, code integer UNIQUE DEFERRABLE INITIALLY DEFERRED)");
+    Server("INSERT INTO " + m_table + " VALUES (1, 10), (2, 20)");
+    Link();
+    ASSERT_EQ(Exec("CREATE TABLE local (x integer)"), SQLITE_OK);
+    ASSERT_EQ(Exec("BEGIN; INSERT INTO local VALUES (1); UPDATE link SET code = 10 WHERE id = 2"), SQLITE_OK) << m_error;
+    EXPECT_NE(Exec("COMMIT"), SQLITE_OK);
+    auto e = OdbcError::ParseLinkMessage(m_error.c_str());
+    ASSERT_TRUE(e) << m_error;
+    EXPECT_EQ(e->DaoCode(), 3022);
+    Exec("ROLLBACK");
+    EXPECT_THAT(Rows("SELECT count(*) FROM local"), ElementsAre("0"));
+    EXPECT_EQ(ServerValue("SELECT code FROM " + m_table + " WHERE id = 2"), "20");
+    // The link goes on working afterwards.
+    ASSERT_EQ(Exec("UPDATE link SET code = 30 WHERE id = 2"), SQLITE_OK) << m_error;
+    EXPECT_EQ(ServerValue("SELECT code FROM " + m_table + " WHERE id = 2"), "30");
+}
+
 TEST_F(OdbcLinkTest, TableWithoutKeyIsReadOnlyAndRowsKeyedByTextWork)
 {
     Server("CREATE TABLE " + m_table + " (code varchar(10), qty integer)");
