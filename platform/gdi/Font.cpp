@@ -3,6 +3,7 @@
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <cmath>
@@ -59,14 +60,26 @@ QHash<unsigned, QChar>& CharCache()
     return cache;
 }
 
-bool IsSansFace(const QString& face)
+bool OneOf(const QString& face, const QStringList& names)
 {
-    static const QStringList sans = {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
-                                     QStringLiteral("Microsoft YaHei"), kSans};
-    for (const QString& s : sans)
+    for (const QString& s : names)
         if (face.compare(s, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool IsSansFace(const QString& face)
+{
+    static const QStringList sans = {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
+                                     QStringLiteral("Microsoft YaHei")};
+    return OneOf(face, sans);
+}
+
+bool IsSerifFace(const QString& face)
+{
+    static const QStringList serif = {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("新宋体"),
+                                      QStringLiteral("NSimSun"), QStringLiteral("仿宋"), QStringLiteral("楷体")};
+    return OneOf(face, serif);
 }
 
 } // namespace
@@ -117,8 +130,9 @@ quint32 RealizedFont::Glyph(unsigned code) const
 
 const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
 {
-    if (m_cache && m_cacheHeight == deviceHeight && m_cacheWidth == deviceWidth)
-        return *m_cache;
+    for (const Sized& s : m_cache)
+        if (s.height == deviceHeight && s.width == deviceWidth)
+            return *s.font;
     auto rf = std::make_unique<RealizedFont>();
     QFont f(CFont::FamilyFor(lf.lfFaceName));
     f.setKerning(false);
@@ -154,16 +168,20 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     rf->lineWidth = std::max(1, Round(fm.lineWidth()));
     if (!lf.lfItalic && deviceWidth <= 0)
         rf->raw = QRawFont::fromFont(f);
-    m_cache = std::move(rf);
-    m_cacheHeight = deviceHeight;
-    m_cacheWidth = deviceWidth;
-    return *m_cache;
+    if (m_cache.size() >= 4)
+        m_cache.erase(m_cache.begin());
+    m_cache.push_back(Sized{deviceHeight, deviceWidth, std::move(rf)});
+    return *m_cache.back().font;
 }
 
 QString CFont::FamilyFor(const char* faceName)
 {
     const QString face = CString(faceName ? faceName : "").ToQString().trimmed();
-    return IsSansFace(face) ? kSans : kSerif;
+    if (IsSansFace(face))
+        return kSans;
+    if (!face.isEmpty() && !IsSerifFace(face) && QFontDatabase::hasFamily(face))
+        return face;
+    return kSerif;
 }
 
 QFont CFont::ToQFont(const LOGFONTA& lf)
@@ -235,4 +253,49 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTA* lf, CDC* dc)
 int CFont::GetLogFont(LOGFONTA* lf) const
 {
     return GetObject(int(sizeof(LOGFONTA)), lf);
+}
+
+int EnumFontFamiliesEx(HDC, const LOGFONTA* filter, FONTENUMPROCA proc, LPARAM data, DWORD)
+{
+    if (!proc)
+        return 0;
+    const QString wanted = filter ? CString(filter->lfFaceName).ToQString() : QString();
+    QStringList faces = {QStringLiteral("宋体"), QStringLiteral("黑体")};
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family) && !faces.contains(family))
+            faces << family;
+    int result = 1;
+    for (const QString& face : faces) {
+        if (!wanted.isEmpty() && face.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        bool lossy = false;
+        const CString name = CString::FromQString(face, &lossy);
+        if (lossy || name.GetLength() >= LF_FACESIZE)
+            continue;
+        const bool chinese = face == QStringLiteral("宋体") || face == QStringLiteral("黑体") ||
+                             QFontDatabase::writingSystems(face).contains(QFontDatabase::SimplifiedChinese);
+        ENUMLOGFONTEXA elf;
+        elf.elfLogFont.lfHeight = 16;
+        elf.elfLogFont.lfWeight = FW_NORMAL;
+        elf.elfLogFont.lfCharSet = chinese ? GB2312_CHARSET : ANSI_CHARSET;
+        elf.elfLogFont.lfOutPrecision = OUT_TT_PRECIS;
+        elf.elfLogFont.lfQuality = PROOF_QUALITY;
+        elf.elfLogFont.lfPitchAndFamily = VARIABLE_PITCH | (CFont::FamilyFor(name).contains(QStringLiteral("Sans")) ? FF_SWISS : FF_ROMAN);
+        SetLogFontFaceName(elf.elfLogFont, name);
+        std::memcpy(elf.elfFullName, name.GetString(), size_t(name.GetLength()));
+        std::memcpy(elf.elfStyle, "Regular", 7);
+        TEXTMETRICA tm;
+        tm.tmHeight = 16;
+        tm.tmAscent = 14;
+        tm.tmDescent = 2;
+        tm.tmAveCharWidth = 8;
+        tm.tmMaxCharWidth = 16;
+        tm.tmWeight = FW_NORMAL;
+        tm.tmCharSet = elf.elfLogFont.lfCharSet;
+        tm.tmPitchAndFamily = BYTE(0x07 | (elf.elfLogFont.lfPitchAndFamily & 0xF0));
+        result = proc(&elf.elfLogFont, &tm, TRUETYPE_FONTTYPE, data);
+        if (!result)
+            break;
+    }
+    return result;
 }

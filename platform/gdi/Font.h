@@ -1,7 +1,7 @@
 // CFont: a font described by a LOGFONT, realized on installed fonts.
 //
-// Faces: "宋体" and every unknown face map to the CJK serif face, "黑体" to the
-// CJK sans face. lfHeight < 0 is the character (em) height, > 0 the cell
+// Faces: "宋体" maps to the CJK serif face, "黑体" to the CJK sans face, an
+// installed family to itself and any other face to the CJK serif face. lfHeight < 0 is the character (em) height, > 0 the cell
 // height, 0 the default of 12 pixels. Weights up to 500 render normal, from
 // 600 bold. lfWidth stretches against the normal average width (half an em).
 #pragma once
@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <vector>
 
 class CString;
 
@@ -46,13 +47,17 @@ private:
 struct FontHandle : GdiHandle {
     FontHandle() : GdiHandle(OBJ_FONT) {}
     LOGFONTA lf;
-    // Realized at the device height; the last one is cached.
+    // Realized at a device height and width; a few sizes are kept (a screen
+    // and a printer DC may use one font at once).
     const RealizedFont& Realize(int deviceHeight, int deviceWidth) const;
 
 private:
-    mutable std::unique_ptr<RealizedFont> m_cache;
-    mutable int m_cacheHeight = 0;
-    mutable int m_cacheWidth = 0;
+    struct Sized {
+        int height;
+        int width;
+        std::unique_ptr<RealizedFont> font;
+    };
+    mutable std::vector<Sized> m_cache;
 };
 
 class CFont : public CGdiObject {
@@ -74,3 +79,9 @@ public:
     // The Qt font for a LOGFONT at 1:1 (for Qt widgets showing the same font).
     static QFont ToQFont(const LOGFONTA& lf);
 };
+
+// Font enumeration: the callback gets an ENUMLOGFONTEXA (as a LOGFONTA
+// pointer), basic metrics and the font type; a zero result stops. Reports
+// "宋体" and "黑体" and every installed family whose name has a GBK form.
+using FONTENUMPROCA = int (*)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
+int EnumFontFamiliesEx(HDC dc, const LOGFONTA* filter, FONTENUMPROCA proc, LPARAM data, DWORD flags);

@@ -309,3 +309,50 @@ TEST(DrawText, WordBreakWrapsIntoLinesOfTheFontHeight)
 }
 
 } // namespace
+
+namespace {
+
+int CollectFaces(const LOGFONTA* font, const TEXTMETRICA*, DWORD type, LPARAM data)
+{
+    auto* faces = reinterpret_cast<std::vector<std::string>*>(data);
+    const auto* elf = reinterpret_cast<const ENUMLOGFONTEXA*>(font);
+    faces->push_back(elf->elfLogFont.lfFaceName);
+    EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+    return faces->size() < 50 ? 1 : 0;
+}
+
+TEST(Fonts, EnumerationReportsTheChineseFacesAndStopsOnZero)
+{
+    std::vector<std::string> faces;
+    LOGFONTA filter;
+    filter.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesEx(nullptr, &filter, CollectFaces, reinterpret_cast<LPARAM>(&faces), 0);
+    ASSERT_GE(faces.size(), 2u);
+    EXPECT_EQ(faces[0], kSongTi);
+    EXPECT_EQ(faces[1], kHeiTi);
+    EXPECT_LE(faces.size(), 50u);
+    for (const std::string& f : faces)
+        EXPECT_EQ(std::string(CFont::FamilyFor(f.c_str()).toUtf8()).empty(), false);
+}
+
+TEST(TextOut, ExplicitAdvancesPlaceEachCharacter)
+{
+    // lpDx entries are per byte: a double-byte character advances by the sum of its two.
+    const LOGFONTA lf = Font(-16);
+    const std::string s = std::string(kZhong) + "a";
+    Canvas a(120, 40), b(120, 40);
+    CFont fa, fb;
+    fa.CreateFontIndirect(&lf);
+    fb.CreateFontIndirect(&lf);
+    a.dc.SelectObject(&fa);
+    b.dc.SelectObject(&fb);
+    a.dc.SetBkMode(TRANSPARENT);
+    b.dc.SetBkMode(TRANSPARENT);
+    const int dx[3] = {20, 10, 7};
+    a.dc.ExtTextOut(5, 5, 0, nullptr, s.c_str(), UINT(s.size()), dx);
+    b.dc.TextOut(5, 5, kZhong, 2);
+    b.dc.TextOut(35, 5, "a", 1);
+    EXPECT_EQ(a.image, b.image);
+}
+
+} // namespace
