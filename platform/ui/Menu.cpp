@@ -81,17 +81,15 @@ void BuildFromTemplate(QMenu* menu, const std::vector<StoredItem>& items, size_t
             continue;
         }
         ++i;
-        CMenu wrapper;
-        wrapper.Attach(menu);
+        CMenu* wrapper = CMenu::FromHandle(menu);
         const CString text = CString::FromUtf8(it.text);
         if (it.flags & MF_POPUP) {
             QMenu* sub = NewMenuObject();
             BuildFromTemplate(sub, items, i, depth + 1);
-            wrapper.AppendMenu(it.flags, reinterpret_cast<UINT_PTR>(static_cast<HMENU>(sub)), text);
+            wrapper->AppendMenu(it.flags, reinterpret_cast<UINT_PTR>(static_cast<HMENU>(sub)), text);
         } else {
-            wrapper.AppendMenu(it.flags, it.id, it.flags & MF_SEPARATOR ? nullptr : text.GetString());
+            wrapper->AppendMenu(it.flags, it.id, it.flags & MF_SEPARATOR ? nullptr : text.GetString());
         }
-        wrapper.Detach();
     }
 }
 

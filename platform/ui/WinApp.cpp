@@ -11,6 +11,7 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
 CWinApp* g_app = nullptr;
+bool g_running = false;
 }
 
 CWinApp::CWinApp(const char* lpszAppName)
@@ -33,7 +34,9 @@ int CWinApp::ExitInstance() { return 0; }
 int CWinApp::Run()
 {
     IdlePump::Instance().NoteInput();
+    g_running = true;
     QApplication::exec();
+    g_running = false;
     return ExitInstance();
 }
 
@@ -72,4 +75,9 @@ void CWinApp::PopModal(CWnd* pDialog) { IdlePump::Instance().PopModal(pDialog); 
 CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
-void AfxPostQuitMessage(int nExitCode) { QCoreApplication::exit(nExitCode); }
+void AfxPostQuitMessage(int nExitCode)
+{
+    // Only the application's own loop ends; a quit outside it would poison later loops.
+    if (g_running)
+        QCoreApplication::exit(nExitCode);
+}

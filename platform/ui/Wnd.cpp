@@ -389,10 +389,11 @@ LRESULT CWnd::DispatchMessageToHandler(UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nID = LOWORD(DWORD(wParam));
-    const int nCode = HIWORD(DWORD(wParam));
+    // Menus (0) and accelerators (1) send commands; controls send notifications.
+    const int nCode = lParam == 0 ? CN_COMMAND : int(HIWORD(DWORD(wParam)));
     if (nCode == CN_COMMAND) {
         // A command from a menu or an accelerator must not run while its
         // update handler disables it.

@@ -5,17 +5,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
-// Runs the event loop for a while (posted messages, timers, idle processing).
+// Runs the event loop for a while (posted messages, timers, idle processing:
+// the loop waits as the program's would, so idle processing gets its turns).
 inline void SpinEvents(int ms = 20)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (t.elapsed() < ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Shows a top-level window and gives its client the keyboard focus.

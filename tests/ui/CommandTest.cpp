@@ -1,0 +1,278 @@
+// Commands: routing from the frame through view and document to the
+// application, update handlers on menus and tool bars, accelerators and idle.
+#include "UiTestSupport.h"
+
+#include "platform/ui/Accelerator.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT ID_COPY = 32800;
+constexpr UINT ID_PASTE = 32801;
+constexpr UINT ID_BOLD = 32802;
+constexpr UINT ID_ORPHAN = 32803; // no handler anywhere
+constexpr UINT ID_FIELD_FIRST = 3584;
+constexpr UINT ID_FIELD_LAST = 4095;
+constexpr UINT ID_ABOUT = 32900;
+
+std::vector<std::string> g_log;
+
+class TestDoc : public CDocument {
+public:
+    BOOL canPaste = FALSE;
+    TestDoc()
+    {
+        MapCommand(ID_COPY, &TestDoc::OnCopy);
+        MapCommand(ID_PASTE, &TestDoc::OnPaste);
+        MapUpdateUI(ID_PASTE, &TestDoc::OnUpdatePaste);
+        MapCommandRange(ID_FIELD_FIRST, ID_FIELD_LAST, &TestDoc::OnField);
+    }
+    void OnCopy() { g_log.push_back("doc copy"); }
+    void OnPaste() { g_log.push_back("doc paste"); }
+    void OnUpdatePaste(CCmdUI* pCmdUI) { pCmdUI->Enable(canPaste); }
+    void OnField(UINT id) { g_log.push_back("doc field " + std::to_string(id)); }
+};
+
+class TestView : public CView {
+public:
+    bool bold = false;
+    TestView()
+    {
+        MapCommand(ID_BOLD, &TestView::OnBold);
+        MapUpdateUI(ID_BOLD, &TestView::OnUpdateBold);
+    }
+    void OnDraw(CDC*) override {}
+    void OnBold()
+    {
+        bold = !bold;
+        g_log.push_back("view bold");
+    }
+    void OnUpdateBold(CCmdUI* pCmdUI) { pCmdUI->SetCheck(bold); }
+};
+
+// A derived view takes over one command of its base.
+class DerivedView : public TestView {
+public:
+    DerivedView() { MapCommand(ID_COPY, &DerivedView::OnCopyHere); }
+    void OnCopyHere() { g_log.push_back("view copy"); }
+};
+
+class TestApp : public CWinApp {
+public:
+    std::vector<LONG> idleCounts;
+    TestApp() { MapCommand(ID_ABOUT, &TestApp::OnAbout); }
+    void OnAbout() { g_log.push_back("app about"); }
+    BOOL OnIdle(LONG lCount) override
+    {
+        idleCounts.push_back(lCount);
+        if (CWinApp::OnIdle(lCount))
+            return TRUE;
+        return lCount < 4; // the program's own phases 2..4
+    }
+};
+
+const MenuItemTemplate kMenu[] = {
+    {0, 0, "编辑(&E)", MF_POPUP},
+    {1, ID_COPY, "复制(&C)\tCtrl+C"},
+    {1, ID_PASTE, "粘贴(&P)\tCtrl+V"},
+    {1, 0, nullptr, MF_SEPARATOR},
+    {1, ID_BOLD, "粗体(&B)"},
+    {1, ID_ORPHAN, "无人处理"},
+    {0, 0, "帮助(&H)", MF_POPUP},
+    {1, ID_ABOUT, "关于(&A)"},
+};
+const UINT kButtons[] = {ID_COPY, ID_PASTE, ID_SEPARATOR, ID_BOLD, ID_ORPHAN};
+const ACCEL kKeys[] = {
+    {FVIRTKEY | FCONTROL, 'C', WORD(ID_COPY)},
+    {FVIRTKEY | FCONTROL, 'V', WORD(ID_PASTE)},
+};
+constexpr UINT IDR_TEST = 700;
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        RegisterMenuResource(IDR_TEST, kMenu);
+        RegisterAcceleratorResource(IDR_TEST, kKeys);
+        RegisterToolBarResource(IDR_TEST, kButtons, QImage(), CSize(16, 15));
+        frame = new CFrameWnd;
+        ASSERT_TRUE(frame->LoadFrame(IDR_TEST, WS_OVERLAPPEDWINDOW));
+        app.m_pMainWnd = frame;
+        view = new DerivedView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        CRect rc;
+        frame->GetClientRect(&rc);
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, frame, AFX_IDW_PANE_FIRST, &context));
+        frame->SetActiveView(view);
+        toolbar = new CToolBar;
+        ASSERT_TRUE(toolbar->Create(frame));
+        ASSERT_TRUE(toolbar->LoadToolBar(IDR_TEST));
+        frame->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        if (CWnd::FromHandle(frame->m_hWnd))
+            frame->DestroyWindow(); // deletes frame and view
+        app.m_pMainWnd = nullptr;
+        delete toolbar;
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
+    QAction* MenuItem(int popup, int item)
+    {
+        CMenu* sub = frame->GetMenu()->GetSubMenu(popup);
+        return sub->GetQMenu()->actions()[item];
+    }
+    void OpenMenu(int popup) { emit frame->GetMenu()->GetSubMenu(popup)->GetQMenu()->aboutToShow(); }
+    QAction* Button(UINT id) { return toolbar->ButtonAction(toolbar->CommandToIndex(id)); }
+
+    TestApp app;
+    TestDoc doc;
+    CFrameWnd* frame = nullptr;
+    DerivedView* view = nullptr;
+    CToolBar* toolbar = nullptr;
+};
+
+TEST_F(CommandTest, CommandsRouteViewDocumentFrameApplication)
+{
+    Command(ID_COPY);                // the view's own (derived) handler wins
+    Command(ID_BOLD);                // the view's base class handler
+    Command(ID_FIELD_FIRST + 10);    // a range, found in the document
+    Command(ID_ABOUT);               // only the application handles it
+    Command(ID_ORPHAN);              // nobody: nothing happens
+    EXPECT_EQ(g_log, (std::vector<std::string>{"view copy", "view bold", "doc field 3594", "app about"}));
+}
+
+TEST_F(CommandTest, CommandRoutedFromAViewReachesTheDocumentWhenTheViewHasNone)
+{
+    TestView plain;
+    plain.m_pDocument = &doc;
+    plain.OnCmdMsg(ID_COPY, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"doc copy"}));
+    plain.m_pDocument = nullptr;
+}
+
+TEST_F(CommandTest, DisabledUpdateStateGreysMenuItemAndToolBarButtonAndBlocksTheCommand)
+{
+    doc.canPaste = FALSE;
+    app.OnIdle(0); // tool bars update at idle
+    OpenMenu(0);   // menu items update when their menu opens
+    EXPECT_FALSE(Button(ID_PASTE)->isEnabled());
+    EXPECT_FALSE(MenuItem(0, 1)->isEnabled());
+    // Commands with a handler and no update handler are enabled; those with none are grey.
+    EXPECT_TRUE(Button(ID_COPY)->isEnabled());
+    EXPECT_TRUE(MenuItem(0, 0)->isEnabled());
+    EXPECT_FALSE(Button(ID_ORPHAN)->isEnabled());
+    EXPECT_FALSE(MenuItem(0, 4)->isEnabled());
+    // A disabled command does not run, even from a key.
+    Command(ID_PASTE);
+    EXPECT_TRUE(g_log.empty());
+
+    doc.canPaste = TRUE;
+    app.OnIdle(0);
+    OpenMenu(0);
+    EXPECT_TRUE(Button(ID_PASTE)->isEnabled());
+    EXPECT_TRUE(MenuItem(0, 1)->isEnabled());
+    Command(ID_PASTE);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"doc paste"}));
+}
+
+TEST_F(CommandTest, CheckStateReachesMenuAndButton)
+{
+    Command(ID_BOLD);
+    app.OnIdle(0);
+    OpenMenu(0);
+    EXPECT_TRUE(Button(ID_BOLD)->isChecked());
+    EXPECT_TRUE(MenuItem(0, 3)->isChecked());
+}
+
+TEST_F(CommandTest, MenuItemsAndToolButtonsSendTheirCommands)
+{
+    MenuItem(0, 0)->trigger(); // menu commands are posted, as the platform does
+    EXPECT_TRUE(g_log.empty());
+    SpinEvents(10);
+    Button(ID_BOLD)->trigger();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"view copy", "view bold"}));
+}
+
+TEST_F(CommandTest, AcceleratorsTurnKeysIntoCommands)
+{
+    ASSERT_TRUE(ShowFocused(*view));
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(view->GetClientWidget(), &ctrlC);
+    QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier); // disabled: swallowed, not run
+    QApplication::sendEvent(view->GetClientWidget(), &ctrlV);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"view copy"}));
+}
+
+TEST_F(CommandTest, MenuEditsByPositionAndByCommand)
+{
+    CMenu* edit = frame->GetMenu()->GetSubMenu(0);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetMenuItemCount(), 5);
+    EXPECT_EQ(edit->GetMenuItemID(2), 0u); // separator
+    EXPECT_EQ(frame->GetMenu()->GetMenuItemID(0), UINT(-1)); // popup
+    CString text;
+    frame->GetMenu()->GetMenuString(ID_ABOUT, text, MF_BYCOMMAND);
+    EXPECT_EQ(text, CString::FromUtf8("关于(&A)"));
+
+    EXPECT_TRUE(edit->InsertMenu(ID_BOLD, MF_BYCOMMAND, 32850, "Italic"));
+    EXPECT_EQ(edit->GetMenuItemID(3), 32850u);
+    EXPECT_EQ(edit->GetMenuItemID(4), ID_BOLD);
+    EXPECT_TRUE(edit->DeleteMenu(0, MF_BYPOSITION));
+    EXPECT_EQ(edit->GetMenuItemID(0), ID_PASTE);
+    EXPECT_EQ(edit->EnableMenuItem(ID_PASTE, MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(edit->GetMenuState(ID_PASTE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(edit->EnableMenuItem(12345, MF_GRAYED), UINT(-1));
+}
+
+TEST_F(CommandTest, UpdateHandlerMayRemoveItsMenuItem)
+{
+    struct Remover : CDocument {
+        Remover() { MapUpdateUI(ID_COPY, &Remover::Drop); }
+        void Drop(CCmdUI* ui)
+        {
+            ui->m_pMenu->DeleteMenu(ui->m_nIndex, MF_BYPOSITION);
+        }
+    } remover;
+    view->m_pDocument = &remover;
+    OpenMenu(0);
+    CMenu* edit = frame->GetMenu()->GetSubMenu(0);
+    EXPECT_EQ(edit->GetMenuItemCount(), 4);
+    EXPECT_EQ(edit->GetMenuItemID(0), ID_PASTE);
+    view->m_pDocument = &doc;
+}
+
+TEST_F(CommandTest, IdleRunsPhasesUntilDoneAndRestartsAfterInput)
+{
+    app.idleCounts.clear();
+    CWinApp::NoteInput();
+    SpinEvents(50);
+    EXPECT_EQ(app.idleCounts, (std::vector<LONG>{0, 1, 2, 3, 4}));
+    app.idleCounts.clear();
+    SpinEvents(20);
+    EXPECT_TRUE(app.idleCounts.empty()); // resting until input
+    frame->PostMessage(WM_NULL);
+    SpinEvents(50);
+    ASSERT_FALSE(app.idleCounts.empty());
+    EXPECT_EQ(app.idleCounts.front(), 0);
+    EXPECT_EQ(app.idleCounts.back(), 4);
+}
+
+} // namespace
