@@ -1,0 +1,22 @@
+// User texts for the exceptions of the class library. The shell owns these
+// texts, but the document and database layers below it report through them,
+// so they live here where every layer can reach them.
+#pragma once
+
+#include "platform/core/String.h"
+
+class CFileException;
+class CDaoException;
+
+// The string-table text for the cause of a file exception; "%" becomes the
+// file name for the causes that name a file and vanishes for the others.
+CString GetFileExceptionText(const CFileException* e);
+
+// The description of a DAO error; with `withCode` followed by " [提示码：n]";
+// for error 3146 followed by a line break and the explanation of string 668.
+// Empty when the exception carries no error. `show` also shows the text.
+CString GetDaoExceptionText(const CDaoException* e, BOOL show, BOOL withCode);
+
+// A copy of `text` in which the values of "PWD=" and "Password=" (any case)
+// are replaced by "***", so connect texts quoted in messages give away no password.
+CString MaskConnectPasswords(const CString& text);
