@@ -1,0 +1,24 @@
+// Date formats such as "yyyy-MM-dd" or "yyyy年MM月dd日 hh:mm" (MM month, mm
+// minute), optionally ending in ",中文大写" for dates in Chinese capitals with
+// every two-digit field three characters wide (　零伍, 壹拾贰, 　贰拾).
+// Dates travel as standard text "MM/dd/yyyy hh:mm:ss".
+#pragma once
+
+#include "platform/core/String.h"
+
+// Standard text into the text of the format (capitals included). An empty
+// format leaves the text alone. Always 1.
+int FormatDateText(CString& text, const CString& format);
+// The text of the format back into standard text; parts the format lacks
+// become 2000, 01 or 00. A text whose length does not match the format is left
+// as it is, its capitals turned into digits. Always 1.
+int NormalizeDateText(CString& text, const CString& format);
+// Capitals back into digits. Without the capitals suffix in the format: 1 and
+// nothing changes. With it: the format loses the suffix, and 0 when the text
+// held no capital digit at all.
+int ParseChineseDateText(CString& text, CString& format);
+// Digits into capitals, two-digit fields padded to three characters, when the
+// format has the capitals suffix; the suffix is removed from the text. Always 1.
+int FormatChineseDateText(CString& text, const CString& format);
+// True when the format ends in (contains) the capitals suffix.
+bool HasChineseDateSuffix(const CString& format);

@@ -1,0 +1,54 @@
+// Display formats of number, money and currency fields: the short format
+// texts the designer writes ("2千位分隔符", "$2", "2,科学记法", "中文大写元整",
+// "2%") and the conversions between values and display text they govern.
+// The parts of a format are found by what the format contains, not by place.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+
+// The double printed with n decimals ("%.nf"): the exact binary value rounded,
+// a tie to even. More decimals than CString::kFormatWidthLimit are not printed.
+CString FormatFixed(double value, int decimals);
+// A decimal text with exactly n decimals: cut (never rounded) when it has more,
+// a point left last dropped; padded with '0's (after a new point) when it has
+// fewer. A negative n leaves the text as it is.
+CString FormatNumberDecimals(const CString& text, int decimals);
+
+// The first run of ASCII digits of the format goes to `run`; its value is the
+// number of decimals (0 and an empty run when there is none).
+int GetFormatDecimals(const CString& format, CString& run);
+int IsScientificFormat(const CString& format);     // contains ",科学记法"
+int IsChineseCapitalFormat(const CString& format); // contains "中文大写"
+int HasThousandsSeparator(const CString& format);  // contains "千位分隔符"
+// The format, without its currency symbols, is not empty and begins with a digit.
+int FormatStartsWithDecimals(const CString& format);
+
+// The currency symbols ("￥" and "$"), appended to the array.
+void LoadCurrencySymbols(CStringArray& symbols);
+// The first symbol the format begins with; empty when none.
+CString FindCurrencySymbol(const CString& format);
+// "%" when the format contains '%', else empty. The value is never scaled.
+CString GetPercentSuffix(const CString& format);
+int StartsWithCurrencySymbol(const CString& text);
+int IsCurrencySymbol(const CString& text);
+// Removes every occurrence of every symbol; 1 when anything was removed.
+int RemoveCurrencySymbols(CString& text);
+// Every byte an ASCII digit (true for an empty text too).
+int IsDigitString(const CString& text);
+
+// A floating-point value as display text. Scientific formats give
+// "+1.23X10+04"; others the fixed text with separators or Chinese capitals,
+// then the currency symbol in front and the percent sign behind.
+CString FormatNumberText(double value, const CString& format);
+// The same for a value that is already decimal text (currency, decimal
+// fields): its decimals are cut, not rounded. For a scientific format the text
+// is expected in exponent form ("1.23e+004"); a plain decimal text is put
+// into that form first.
+CString FormatDecimalText(const CString& text, const CString& format);
+// Separators, Chinese capitals (with a closing 整), or symbol and percent, on a
+// digit text as it stands: no decimals are added or removed. Always 1.
+int ApplyNumberFormat(CString& text, const char* format, int money);
+// Display text back toward parsable text: Chinese capitals to digits, "X10"
+// to "e". Symbols and separators are left for the caller. Always 1.
+int UnformatNumberText(CString& text, const CString& format);

@@ -1,0 +1,3 @@
+#include "units/ObjectInRect.h"
+
+IMPLEMENT_DYNCREATE(CObjectInRect, CObject)

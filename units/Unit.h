@@ -1,0 +1,355 @@
+// CUnit: the cell of a form. It keeps the cell's formatted text as layout
+// lines of runs, places and draws it in its rectangle at the zoom of the view
+// that shows it, and holds the caret while it is edited.
+//
+// The text model: a text list with one GBK string per layout line and a line
+// list with one LayoutLine per string, in the same order; each line owns a
+// run list whose character counts add up to its string's length. Offsets are
+// bytes and never fall inside a double-byte character. A paragraph ends at a
+// line with the hard-break flag; the lines before it were made by wrapping.
+#pragma once
+
+#include "platform/core/Rect.h"
+#include "platform/core/String.h"
+#include "platform/core/StringList.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/ObArray.h"
+#include "platform/core/UIntArray.h"
+#include "units/DiagonalLineStyle.h"
+#include "units/FillBlock.h"
+#include "units/LayoutLine.h"
+#include "units/MyPtrList.h"
+#include "units/RunFormat.h"
+#include "units/UnitProtection.h"
+
+class CDC;
+class CWnd;
+class CZarnDoc;
+class CUnitField;
+class CContentBlock;
+class CCellCalc;
+class COleClientItem;
+class CFillPicture;
+class IUnitHostView;
+
+// The result of placing a line for its alignment.
+struct LinePlacement {
+    int lineX = 0;              // on entry to FindOffsetAtWidth: the width sought
+    int textX = 0;
+    int firstOffset = 0;        // first visible offset in the line text
+    int firstRunOffset = 0;     // that offset within its run
+    POSITION firstRun = nullptr;
+    int firstRunIndex = 0;
+    int runCharsLeft = 0;       // characters of that run from the offset on
+};
+
+// Where an offset of a line falls in its runs.
+struct RunLocation {
+    int index = 0;
+    int offsetInRun = 0;
+    RunFormat* run = nullptr;
+    POSITION pos = nullptr;
+};
+
+// What paints a unit's background, in order of precedence.
+struct UnitBackground {
+    int isFill = 0;
+    int isPicture = 0;
+    int isColor = 0;
+    FillBlock fill;
+    CFillPicture* picture = nullptr;
+    COLORREF color = 0;
+};
+
+class CUnit {
+public:
+    // The cell rectangle, the window that shows the unit (or null), a font
+    // (or null for the default) and the alignment code of the first line.
+    CUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
+    virtual ~CUnit();
+    CUnit(const CUnit&) = delete;
+    CUnit& operator=(const CUnit&) = delete;
+
+    // ---- virtual operations; the unit kinds override some ---------------
+    virtual void MarkContentModified() {}
+    virtual void PrepareLineDisplay() {}
+    virtual int IsDateUnit() { return 0; }
+    virtual int CanEdit(int unused = 0);
+    virtual void RestoreEditText(int unused = 0) { (void)unused; }
+    virtual int IsOptionButton() { return 0; }
+    virtual int IsFormattedText() { return 0; }
+    virtual int IsFieldTypeSupported(short daoType) { (void)daoType; return 1; }
+    virtual int GetDisplayMode() { return -1; }
+    virtual void SetDisplayMode(int mode) { (void)mode; }
+    virtual int IsYesNo() { return 0; }
+    virtual int GetTextDirection() { return 0; }
+    virtual int IsVertical() { return 0; }
+    virtual int IsValid() { return 1; }
+    virtual int GetMaxLength() { return -1; }
+    virtual void SetFormatText(CString format) { (void)format; }
+    virtual int CanType();
+    virtual int OnLeave(CDC** dc) { (void)dc; return 1; }
+    virtual int Validate() { return 1; }
+    virtual int IsPictureBound();
+    virtual int IsFileUnit() { return 0; }
+    virtual int IsMetafileUnit() { return 0; }
+    virtual int IsOleUnit() { return 0; }
+    virtual void SetWordWrap(int wrap) { m_bWordWrap = wrap; }
+    // Pixel position (top left of the caret cell) of an offset of the current
+    // line; -1 for the line's end.
+    virtual POINT* GetCharPos(POINT* out, CDC* dc, int offset);
+    // Draws the current line; 0 when skipped.
+    virtual int DrawLine(CDC* dc, int unused, int followSelection, int skipEmpty, const RECT* clip = nullptr);
+    // Draws the unit within clip (the owner's client area when useTextRect is
+    // 0 and there is an owner, else the text rectangle); the y below the
+    // last line drawn.
+    virtual int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0);
+    virtual int SetAlignment(CDC* dc, BYTE code, int recordUndo);
+    // Makes the owner's caret match the caret position; 0 unless editing.
+    virtual int UpdateCaret(CDC* dc, int remeasure);
+    // Replaces the whole text by one line; 0 when it already was that text.
+    virtual int SetText(const CString* text);
+    // Lays the text out again (re-wrapping) and redraws it.
+    virtual int Refresh(CDC* dc, const RECT* clip);
+
+    // ---- text model accessors ------------------------------------------
+    CString GetText() const;
+    const CString* GetFirstParagraph() const;
+    int IsEmpty() const;
+    POSITION FindLine(int n) const;
+    POSITION FindLineText(int n) const;
+    int GetLineAlignment(int n) const;
+    BOOL SetLineAlignment(int n, BYTE code);
+    int GetLineSpacingAt(int n) const;
+    int GetLineSpacing() const;
+    RunFormat* GetFirstRunFont() const;
+    BOOL KeepFirstParagraph(CDC* dc);
+    int HasOleItem() const { return m_pOleItem != nullptr; }
+    POSITION GetFirstLinePos() const;
+    POSITION GetLastLinePos() const;
+    const CString* GetLastLineText() const;
+    LayoutLine* GetCurrentLine() const;
+    int GetTextLength() const;
+    void SetVerticalAlignmentRaw(int alignment) { m_nVertAlign = alignment; }
+    void SetFillBlockRaw(const FillBlock* block) { m_fill = *block; }
+    int GetIncrementalRedraw() const { return m_bWordWrap; }
+    int GetLineIndex(POSITION line) const;
+    int GetParagraphIndex(POSITION line) const;
+    CStringList* GetTextList() const { return m_pTextList; }
+    myCPtrList* GetLineList() const { return m_pLineList; }
+    // The caret: current line and text, offsets in line and run.
+    POSITION GetCurrentLinePos() const { return m_posLine; }
+    POSITION GetCurrentTextPos() const { return m_posText; }
+    int GetCaretOffset() const { return m_nCaretInLine; }
+    int GetCaretOffsetInRun() const { return m_nCaretInRun; }
+    CPoint GetCaretPoint() const { return CPoint(m_nCaretX, m_nCaretY); }
+    CSize GetCaretSize() const { return CSize(m_nCaretWidth, m_nCaretHeight); }
+    int GetTextTop() const { return m_nTextTop; }
+    int GetCurrentLineTop() const { return m_nLineTop; }
+    // Makes line n current with the caret at its start (the unit's caret
+    // holder moves both list positions together).
+    BOOL SetCurrentLine(int n);
+
+    // ---- geometry, spacing and zoom ------------------------------------
+    // inner 0: rect is the cell and the margins come off; force applies an
+    // unchanged rectangle; reset places the text from scratch. 0 when unchanged.
+    int SetRect(RECT rect, int inner = 0, int force = 0, int reset = 0);
+    int GetRect(RECT* out) const;
+    RECT GetOuterRect(RECT* out = nullptr) const;
+    int SetMargins(RECT margins, int force = 0, int reset = 0);
+    const RECT* GetMargins() const { return &m_rcMargins; }
+    void SetOutline(const CUIntArray* points, RECT bounds, int* changed);
+    int OffsetOutline(POINT offset);
+    void SetOutlineEmpty() { m_outline.RemoveAll(); }
+    const CUIntArray& GetOutline() const { return m_outline; }
+    RECT GetOutlineBounds() const { return m_rcOutlineBounds; }
+    void InvertArea(CDC* dc);
+    void OffsetLinesHorz(int dx);
+    void ConvertRunFontSize(RunFormat* run, int toDevice) const;
+    void RescaleToZoom();
+    void ScaleFontSizes(float factor, int width, int height);
+    int SetLineSpacing(CDC* dc, int points);
+    int MeasureLine(CDC* dc, int onDisplayCopy);
+    void AddToFirstLineHeight(int pixels);
+    float GetZoom() const;
+    CZarnDoc* GetDocument() const;
+    CWnd* GetOwner() const { return m_pOwner; }
+    void SetOwner(CWnd* owner) { m_pOwner = owner; }
+
+    // ---- line metrics and measuring ------------------------------------
+    static void CalcLineHeight(LayoutLine* line);
+    void CalcLineHeightAt(POSITION line);
+    RunFormat* FindTallestRun(POSITION line);
+    void RecalcLineHeights(POSITION first, POSITION last);
+    int GetLineFontHeight(CDC* dc, POSITION line) const;
+    int GetLineHeight(POSITION line) const;
+    int GetCaretLineHeight() const;
+    int GetTextHeight() const;
+    int GetHeightAboveLine(POSITION line) const;
+    BOOL IsFirstLine(POSITION line) const;
+    // Advance of the character at offset (forward) or before it (backward);
+    // bytes gets 1 or 2, negative backward. Negative widths backward.
+    int MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
+                    CZarnDoc* doc) const;
+    int GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CZarnDoc* doc) const;
+    void FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const;
+    void PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* text, LinePlacement* place,
+                   BOOL keepCaretVisible) const;
+    static BOOL LocateRunInLine(const LayoutLine* line, int offset, RunLocation* out);
+    void SetCaretOffset(int offset);
+    void SetCaretToLineEnd();
+    RunFormat* GetCaretRun();
+    void MergeEqualRuns(POSITION line);
+    int RemoveEmptyRuns(POSITION line);
+    LayoutLine* BuildLineDisplayCopy(CDC* dc, POSITION line, POSITION text, BOOL forPrint);
+
+    // ---- alignment -----------------------------------------------------
+    int SetAllLinesAlignment(CDC* dc, BYTE code);
+    BOOL GetLineAlignmentAt(int n, BYTE* code) const;
+    BOOL CopyLineAlignment(int n, const BYTE* code);
+    int SetVerticalAlignment(CDC* dc, int alignment, BOOL force, BOOL redrawWhenForced, BOOL ignoreProtection,
+                             BOOL recordUndo);
+    int GetVerticalAlignment() const { return m_nVertAlign; }
+    int PlaceTextTop();
+    void RedrawFromCurrentLine(CDC* dc);
+    void RedrawFromCurrentLineNoCaret(CDC* dc);
+
+    // ---- word wrapping -------------------------------------------------
+    int FindBreakOffset(CDC* dc, POSITION line, POSITION text, int width, BOOL allowInsideWord);
+    BOOL WrapLine(CDC* dc, POSITION line, POSITION text);
+    BOOL PullUpFromNextLine(CDC* dc, POSITION line, POSITION text);
+    BOOL JoinNextLine(POSITION line, POSITION text);
+    void InsertLineAfter(POSITION line, POSITION text, int spacingPoints, BYTE alignment);
+    int GetParagraphOffset(POSITION line, POSITION text, int offset) const;
+    int GetCaretParagraphOffset(POSITION* firstLine, POSITION* firstText, int* top) const;
+    int MoveToParagraphOffset(int paragraph, int offset);
+    int MoveToOffsetInParagraph(POSITION firstLine, POSITION firstText, int offset);
+    void FindParagraph(int n, POSITION* line, POSITION* text) const;
+    int GetParagraphLength(int n) const;
+    void RewrapAfterEdit(CDC* dc, BOOL smartRedraw);
+    int RewrapLines(CDC* dc, int paragraphs, BOOL whole, const RECT* clip);
+    void JoinWrappedLines(CDC* dc, BOOL redraw);
+    void WrapLongLines(CDC* dc);
+
+    // ---- drawing -------------------------------------------------------
+    int DrawLinesFromCurrent(CDC* dc, int count, const RECT* clip, int forward, void* unused, int currentFirst,
+                             int unused2 = 0);
+    void DrawLinesAround(CDC* dc, POSITION firstLine, POSITION firstText, POSITION lastLine, POSITION lastText);
+    int DrawBackgroundBand(CDC* dc, const RECT* band, int force, int bandAsTextRect);
+    int DrawBackgroundInRect(CDC* dc, const RECT* rect, int force);
+    int DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run);
+    void GetBackground(UnitBackground* out) const;
+    void DrawMarginBackground(CDC* dc);
+    BOOL NeedsFullBackgroundRedraw() const;
+    void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
+
+    // ---- editing state the form drives ---------------------------------
+    void BeginValueEdit();
+    void EndValueEdit();
+    int IsEditing() const { return m_bEditing; }
+    void ClearSelection(CDC* dc);
+    void MoveCaretToSelectionEnd();
+    int ScrollCaretIntoView(CDC* dc);
+    int IsSelecting() const { return m_bSelecting; }
+
+    // ---- plain members others read and set ------------------------------
+    void SetMarked(int marked) { m_bMarked = marked; }
+    int IsMarked() const { return m_bMarked; }
+    int GetWordWrap() const { return m_bWordWrap; }
+    COLORREF GetBackColor() const { return m_crBack; }
+    void SetBackColorRaw(COLORREF c) { m_crBack = c; }
+    const FillBlock& GetFill() const { return m_fill; }
+    UnitProtection& Protection() { return m_protection; }
+    const DiagonalLineStyle& GetDiagonalLines() const { return m_diagonal; }
+    void SetReadOnly(int readOnly) { m_bReadOnly = readOnly; }
+    int IsReadOnly() const { return m_bReadOnly; }
+    CUnitField* GetBinding() const { return m_pBinding; }
+    int IsContentProtected() const { return m_protection.content != 0; }
+    void SetContentProtected(int on) { m_protection.content = on; }
+
+    // ---- program-wide state of all units --------------------------------
+    static int s_insertMode;
+    static int s_pendingDbcs;
+    static BYTE s_pendingBytes[3];
+    // The default unit font (the application makes it); null until then.
+    static const LOGFONTA* s_defaultFont;
+
+protected:
+    IUnitHostView* HostView() const;
+    void FreeTextModel();
+    void FreeLine(LayoutLine* line);
+    RunFormat* NewRun(const LOGFONTA* font) const;
+    void MakeFirstLine(const LOGFONTA* font, BYTE alignment);
+    LayoutLine* LineAt(POSITION pos) const;
+    CString& TextAt(POSITION pos) const;
+    void MoveSelectionY(int dy);
+    void PaintBand(CDC* dc, const RECT* band);
+    int ComposeLine(CDC* dc, int followSelection);
+    void DrawRunText(CDC* dc, const RunFormat* run, const char* text, int count, int x, int y, int advance,
+                     int lineHeight);
+    int CutLineAt(POSITION line, POSITION text, int offset, CString* tail, myCPtrList* tailRuns);
+    void AppendRuns(LayoutLine* line, myCPtrList* runs);
+    int VisibleWidth() const { return m_rcText.right - m_rcText.left; }
+
+    // ---- the record ----------------------------------------------------
+    int m_bTakeCellFill = 1;
+    int m_bSingleLine = 0;
+    CWnd* m_pOwner = nullptr;
+    int m_nCaretX = 0, m_nCaretY = 0;
+    int m_nCaretWidth = 2, m_nCaretHeight = 0;
+    int m_bCaretShown = 1;
+    CUnitField* m_pBinding = nullptr;
+    CContentBlock* m_pContent = nullptr;
+    int m_bSelecting = 0;
+    int m_bSelectionMade = 0;
+    POSITION m_posSelAnchorLine = nullptr, m_posSelEndLine = nullptr;
+    POSITION m_posSelEndText = nullptr;
+    POSITION m_posSelPrevEndLine = nullptr;
+    POSITION m_posSelAnchorText = nullptr;
+    int m_nAnchorX = 0, m_nAnchorY = 0;
+    int m_nEndX = 0, m_nEndY = 0;
+    int m_nPrevEndX = 0, m_nPrevEndY = 0;
+    int m_nEndOffset = 0;
+    int m_nAnchorOffset = 0;
+    CRect m_rcText;
+    CRect m_rcMargins;               // left, top, right, bottom insets
+    CStringList* m_pTextList = nullptr;
+    myCPtrList* m_pLineList = nullptr;
+    CPtrArray* m_pObjects = nullptr;
+    FillBlock m_fill;
+    CFillPicture* m_pBackPicture = nullptr;
+    CString m_strBackPicturePath;
+    COLORREF m_crBack = 0;
+    int m_nCaretInRun = 0;
+    int m_nCaretInLine = 0;
+    POSITION m_posText = nullptr;
+    POSITION m_posLine = nullptr;
+    int m_nPendingAdvance = 0;
+    int m_nTextLeft = 0;
+    int m_nTextTop = 0;
+    int m_nLineX = 0;
+    int m_nLineTop = 0;
+    int m_nVertAlign = 1;
+    DiagonalLineStyle m_diagonal;
+    COleClientItem* m_pOleItem = nullptr;
+    int m_bMarked = 0;
+    int m_bWordWrap = 1;
+    int m_bSuppliedByForm = 0;
+    int m_nConverterFlag = 0;
+    void* m_hBackMetafile = nullptr;
+    CRect m_rcOutlineBounds;
+    CUIntArray m_outline;
+    int m_bPrintThroughBitmap = 0;
+    UnitProtection m_protection;
+    int m_nDecimals = 2;
+    CCellCalc* m_pCalc = nullptr;
+    int m_bEditing = 0;
+    int m_nAggregateType = 0;
+    CString m_strSavedText;
+    int m_bCalculated = 0;
+    CObArray m_dependents;
+    int m_bReadOnly = 0;
+    int m_nBackPictureMode = 2;
+    int m_nEmbeddedPictureSize = 0;
+    BYTE* m_pEmbeddedPicture = nullptr;
+};

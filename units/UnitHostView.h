@@ -1,0 +1,24 @@
+// What a unit asks of the form view that shows it. The view implements this
+// beside its window class; a unit whose owner window is no such view works at
+// zoom 1.0 with no document.
+#pragma once
+
+#include "platform/core/Types.h"
+
+class CZarnDoc;
+class CRgn;
+struct RunFormat;
+
+class IUnitHostView {
+public:
+    virtual ~IUnitHostView() = default;
+    // The zoom of the shown document (1.0 = 100 %).
+    virtual float GetUnitZoom() const = 0;
+    virtual CZarnDoc* GetUnitDocument() const { return nullptr; }
+    // The view's focus flag: carets are made only while it is set.
+    virtual BOOL HasUnitFocus() const = 0;
+    // The tool bar's font boxes show the caret's run.
+    virtual void ShowCaretRunFont(const RunFormat& run) { (void)run; }
+    // The view's own clip region, selected again after a clip path; null for none.
+    virtual CRgn* GetUnitClipRgn() const { return nullptr; }
+};
