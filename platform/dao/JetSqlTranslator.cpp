@@ -712,6 +712,22 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         }
     }
 
+    if (m_resolver) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i].kind != SqlToken::Ident || (i > 0 && IsOp(v[i - 1], ".")))
+                continue;
+            std::string replacement;
+            if (i + 2 < v.size() && IsOp(v[i + 1], ".") && v[i + 2].kind == SqlToken::Ident) {
+                if (m_resolver(v[i].text, v[i + 2].text, replacement)) {
+                    v.erase(v.begin() + long(i), v.begin() + long(i) + 2);
+                    v[i] = {SqlToken::Group, replacement, ""};
+                }
+            } else if (m_resolver(std::string(), v[i].text, replacement)) {
+                v[i] = {SqlToken::Group, replacement, ""};
+            }
+        }
+    }
+
     ReduceLevel(v);
 
     const std::string& first = v[0].kind == SqlToken::Keyword ? v[0].text : std::string();

@@ -7,6 +7,7 @@
 
 #include "platform/core/String.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -80,6 +81,11 @@ public:
         m_rowTable = table;
     }
 
+    // Called for every column name (UTF-8; qualifier empty when unqualified):
+    // returning true replaces the name by `replacement` (SQLite text).
+    using NameResolver = std::function<bool(const std::string& qualifier, const std::string& name, std::string& replacement)>;
+    void SetNameResolver(NameResolver resolver) { m_resolver = std::move(resolver); }
+
     // A whole statement; throws TranslateError.
     Translation Translate(const CString& jetSql);
     // An expression alone (criteria, rules, defaults); throws TranslateError.
@@ -94,6 +100,7 @@ private:
     std::vector<CString> m_implicit;
     std::string m_rowQualifier;
     CString m_rowTable;
+    NameResolver m_resolver;
 };
 
 } // namespace jet

@@ -1,0 +1,549 @@
+#include "platform/dao/DaoRecordset.h"
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoQueryDef.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/dao/JetConnection.h"
+#include "platform/dao/JetValue.h"
+#include "platform/dao/RecordCursor.h"
+
+#include <cmath>
+
+IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
+
+namespace {
+
+COleVariant BookmarkVariant(const std::string& bytes)
+{
+    return COleVariant(reinterpret_cast<const BYTE*>(bytes.data()), ULONG(bytes.size()));
+}
+
+std::string BookmarkBytes(const COleVariant& v)
+{
+    if (v.vt != (VT_ARRAY | VT_UI1))
+        ThrowDaoError(daoerr::BadBookmark);
+    return std::string(reinterpret_cast<const char*>(v.GetByteData()), v.GetByteCount());
+}
+
+CString StripBrackets(const CString& s)
+{
+    CString t = s;
+    t.Trim();
+    if (t.GetLength() >= 2 && t[0] == '[' && t[t.GetLength() - 1] == ']')
+        t = t.Mid(1, t.GetLength() - 2);
+    return t;
+}
+
+bool IsStatement(const CString& source)
+{
+    CString s = source;
+    s.TrimLeft();
+    CString word;
+    for (int i = 0; i < s.GetLength() && std::isalpha((unsigned char)s[i]); ++i)
+        word += s[i];
+    word.MakeUpper();
+    return word == "SELECT" || word == "TRANSFORM" || word == "PARAMETERS";
+}
+
+} // namespace
+
+CDaoRecordset::CDaoRecordset(CDaoDatabase* pDatabase) : m_pDatabase(pDatabase) {}
+
+CDaoRecordset::~CDaoRecordset()
+{
+    Close();
+}
+
+BOOL CDaoRecordset::IsOpen() const { return m_cursor ? TRUE : FALSE; }
+
+jet::RecordCursor& CDaoRecordset::Cursor() const
+{
+    if (!m_cursor)
+        ThrowDaoError(daoerr::ObjectClosed);
+    return *m_cursor;
+}
+
+void CDaoRecordset::Close()
+{
+    m_cursor.reset();
+    m_nEditMode = dbEditNone;
+}
+
+void CDaoRecordset::OpenCursor(int type, const CString& source, int options, const CDaoQueryDef* queryDef)
+{
+    if (!m_pDatabase)
+        ThrowDaoError(daoerr::ObjectClosed);
+    jet::JetConnection& c = m_pDatabase->Live();
+    Close();
+    if (type == AFX_DAO_USE_DEFAULT_TYPE)
+        type = m_nDefaultType;
+    const bool readOnly = (options & dbReadOnly) || c.IsReadOnly();
+    if (type == dbOpenTable) {
+        if (queryDef || IsStatement(source))
+            ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("表类型的记录集只能建立在表上。"));
+        const jet::TableMeta meta = c.TableInfo(StripBrackets(source));
+        if (!meta.connect.IsEmpty())
+            ThrowDaoError(daoerr::NotSupportedForType);
+        m_cursor = jet::RecordCursor::OpenTable(c, meta.name, readOnly);
+        m_strSQL = meta.name;
+        m_strName = meta.name;
+    } else if (type == dbOpenDynaset || type == dbOpenSnapshot || type == dbOpenForwardOnly) {
+        CString sql = source;
+        if (!queryDef && !IsStatement(sql)) {
+            // A table or stored query named alone.
+            CString name = StripBrackets(sql);
+            name.Replace("]", "]]");
+            sql = "SELECT * FROM [" + name + "]";
+        }
+        sql.TrimRight();
+        while (!sql.IsEmpty() && sql[sql.GetLength() - 1] == ';') {
+            sql = sql.Left(sql.GetLength() - 1);
+            sql.TrimRight();
+        }
+        if (!queryDef) {
+            if (!m_strFilter.IsEmpty())
+                sql += " WHERE " + m_strFilter;
+            if (!m_strSort.IsEmpty())
+                sql += " ORDER BY " + m_strSort;
+        }
+        std::vector<COleVariant> params;
+        if (queryDef)
+            for (const CDaoParameterInfo& p : queryDef->Parameters())
+                params.push_back(p.m_varValue);
+        const auto kind = type == dbOpenDynaset ? jet::RecordCursor::Kind::Dynaset : jet::RecordCursor::Kind::Snapshot;
+        m_cursor = jet::RecordCursor::OpenStatement(c, sql, kind, readOnly || type != dbOpenDynaset, (options & dbAppendOnly) != 0, params);
+        m_strSQL = sql;
+        m_strName = queryDef ? queryDef->GetName() : source.Left(256);
+    } else {
+        ThrowDaoError(3001, CString::FromUtf8("无效的记录集类型。"));
+    }
+    m_nOpenType = m_cursor->GetKind() == jet::RecordCursor::Kind::Table ? dbOpenTable
+                  : m_cursor->GetKind() == jet::RecordCursor::Kind::Dynaset ? dbOpenDynaset : dbOpenSnapshot;
+    m_nOptions = options;
+    m_strSource = source;
+    m_pOpenedQueryDef = queryDef;
+    m_nEditMode = dbEditNone;
+}
+
+void CDaoRecordset::Open(int nOpenType, const char* lpszSQL, int nOptions)
+{
+    CString source = lpszSQL ? lpszSQL : "";
+    if (source.IsEmpty())
+        source = GetDefaultSQL();
+    m_pQueryDef = nullptr;
+    m_pTableDef = nullptr;
+    OpenCursor(nOpenType, source, nOptions, nullptr);
+}
+
+void CDaoRecordset::Open(CDaoQueryDef* pQueryDef, int nOpenType, int nOptions)
+{
+    if (!pQueryDef || !pQueryDef->IsOpen())
+        ThrowDaoError(daoerr::ObjectClosed);
+    if (nOpenType == dbOpenTable)
+        ThrowDaoError(daoerr::InvalidOperation);
+    m_pQueryDef = pQueryDef;
+    m_pTableDef = nullptr;
+    if (!m_pDatabase)
+        m_pDatabase = pQueryDef->m_pDatabase;
+    OpenCursor(nOpenType, pQueryDef->GetSQL(), nOptions, pQueryDef);
+}
+
+void CDaoRecordset::Open(CDaoTableDef* pTableDef, int nOpenType, int nOptions)
+{
+    if (!pTableDef || !pTableDef->IsOpen())
+        ThrowDaoError(daoerr::ObjectClosed);
+    m_pTableDef = pTableDef;
+    m_pQueryDef = nullptr;
+    if (!m_pDatabase)
+        m_pDatabase = pTableDef->m_pDatabase;
+    CString source = pTableDef->GetName();
+    if (nOpenType != dbOpenTable) {
+        CString name = source;
+        name.Replace("]", "]]");
+        source = "SELECT * FROM [" + name + "]";
+    }
+    OpenCursor(nOpenType, source, nOptions, nullptr);
+}
+
+void CDaoRecordset::Requery()
+{
+    jet::RecordCursor& c = Cursor();
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    // A changed filter or sort makes a new statement; otherwise the rows are read again.
+    if (m_nOpenType != dbOpenTable && !m_pOpenedQueryDef) {
+        OpenCursor(m_nOpenType, m_strSource, m_nOptions, nullptr);
+        return;
+    }
+    c.Requery();
+}
+
+BOOL CDaoRecordset::IsBOF() const { return Cursor().Bof(); }
+BOOL CDaoRecordset::IsEOF() const { return Cursor().Eof(); }
+BOOL CDaoRecordset::IsDeleted() const { return Cursor().CurrentDeleted(); }
+
+void CDaoRecordset::MoveFirst()
+{
+    jet::RecordCursor& c = Cursor();
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    c.First();
+    if (c.Eof())
+        ThrowDaoError(daoerr::NoCurrentRecord);
+}
+
+void CDaoRecordset::MoveLast()
+{
+    jet::RecordCursor& c = Cursor();
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    c.Last();
+    if (c.Bof())
+        ThrowDaoError(daoerr::NoCurrentRecord);
+}
+
+void CDaoRecordset::MoveNext()
+{
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    Cursor().Next();
+}
+
+void CDaoRecordset::MovePrev()
+{
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    Cursor().Prev();
+}
+
+void CDaoRecordset::Move(LONG lRows)
+{
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    Cursor().MoveBy(lRows);
+}
+
+LONG CDaoRecordset::GetRecordCount() { return LONG(Cursor().Count()); }
+
+LONG CDaoRecordset::GetAbsolutePosition()
+{
+    jet::RecordCursor& c = Cursor();
+    if (c.GetKind() == jet::RecordCursor::Kind::Table)
+        ThrowDaoError(daoerr::NotSupportedForType);
+    return LONG(c.Position());
+}
+
+void CDaoRecordset::SetAbsolutePosition(LONG lPosition)
+{
+    jet::RecordCursor& c = Cursor();
+    if (c.GetKind() == jet::RecordCursor::Kind::Table)
+        ThrowDaoError(daoerr::NotSupportedForType);
+    c.SetPosition(lPosition);
+}
+
+float CDaoRecordset::GetPercentPosition()
+{
+    jet::RecordCursor& c = Cursor();
+    const long count = c.Count();
+    const long pos = c.Position();
+    if (count <= 0 || pos < 0)
+        return 0.0f;
+    return float(pos) * 100.0f / float(count);
+}
+
+void CDaoRecordset::SetPercentPosition(float fPosition)
+{
+    jet::RecordCursor& c = Cursor();
+    c.Last();
+    const long count = c.Count();
+    if (count <= 0)
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    long pos = long(std::lround(double(fPosition) * count / 100.0));
+    pos = std::max(0L, std::min(count - 1, pos));
+    if (c.GetKind() == jet::RecordCursor::Kind::Table)
+        c.SetPosition(pos);
+    else
+        c.SetPosition(pos);
+}
+
+COleVariant CDaoRecordset::GetBookmark() { return BookmarkVariant(Cursor().Bookmark()); }
+
+void CDaoRecordset::SetBookmark(COleVariant varBookmark)
+{
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    Cursor().GoTo(BookmarkBytes(varBookmark));
+}
+
+COleVariant CDaoRecordset::GetLastModifiedBookmark()
+{
+    const std::string& b = Cursor().LastModified();
+    if (b.empty())
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    return BookmarkVariant(b);
+}
+
+BOOL CDaoRecordset::CanUpdate() const { return m_cursor && m_cursor->Updatable(); }
+BOOL CDaoRecordset::CanAppend() const { return CanUpdate(); }
+
+void CDaoRecordset::RequireEditable() const
+{
+    if (!CanUpdate())
+        ThrowDaoError(daoerr::NotUpdatable);
+}
+
+void CDaoRecordset::AddNew()
+{
+    jet::RecordCursor& c = Cursor();
+    RequireEditable();
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    jet::EditBuffer& b = c.Buffer();
+    b.values = c.NewRow();
+    b.dirty.assign(b.values.size(), false);
+    // The autonumber shown now is the one stored.
+    for (size_t i = 0; i < c.Columns().size(); ++i)
+        if ((c.Columns()[i].info.m_lAttributes & dbAutoIncrField) && !b.values[i].IsNull())
+            b.dirty[i] = true;
+    m_nEditMode = dbEditAdd;
+}
+
+void CDaoRecordset::Edit()
+{
+    jet::RecordCursor& c = Cursor();
+    RequireEditable();
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    jet::EditBuffer& b = c.Buffer();
+    b.values = c.Row();
+    b.dirty.assign(b.values.size(), false);
+    m_nEditMode = dbEditInProgress;
+}
+
+void CDaoRecordset::Update()
+{
+    jet::RecordCursor& c = Cursor();
+    if (m_nEditMode == dbEditNone)
+        ThrowDaoError(daoerr::UpdateWithoutEdit);
+    jet::EditBuffer& b = c.Buffer();
+    // A failure keeps the buffer: the caller may put things right and try again.
+    if (m_nEditMode == dbEditAdd)
+        c.Insert(b.values, b.dirty);
+    else
+        c.UpdateCurrent(b.values, b.dirty);
+    m_nEditMode = dbEditNone;
+    b.values.clear();
+    b.dirty.clear();
+}
+
+void CDaoRecordset::CancelUpdate()
+{
+    if (m_nEditMode == dbEditNone)
+        ThrowDaoError(daoerr::UpdateWithoutEdit);
+    m_nEditMode = dbEditNone;
+    Cursor().Buffer() = jet::EditBuffer();
+}
+
+void CDaoRecordset::Delete()
+{
+    jet::RecordCursor& c = Cursor();
+    RequireEditable();
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    c.DeleteCurrent();
+}
+
+int CDaoRecordset::ColumnIndex(const char* lpszName) const
+{
+    const auto& cols = Cursor().Columns();
+    const CString raw = lpszName ? lpszName : "";
+    const CString plain = StripBrackets(raw);
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].info.m_strName.CompareNoCase(plain) == 0 || cols[i].info.m_strName.CompareNoCase(raw) == 0)
+            return int(i);
+    // "t.f" / "[t].[f]": the column that comes from that table's field.
+    int dot = -1;
+    bool inBracket = false;
+    for (int i = 0; i < raw.GetLength(); ++i) {
+        const unsigned char ch = (unsigned char)raw[i];
+        if (IsDBCSLeadByte(ch) && i + 1 < raw.GetLength()) {
+            ++i;
+            continue;
+        }
+        if (ch == '[') inBracket = true;
+        else if (ch == ']') inBracket = false;
+        else if (ch == '.' && !inBracket) { dot = i; break; }
+    }
+    if (dot > 0) {
+        const CString table = StripBrackets(raw.Left(dot));
+        const CString field = StripBrackets(raw.Mid(dot + 1));
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (cols[i].info.m_strSourceTable.CompareNoCase(table) == 0 && cols[i].info.m_strSourceField.CompareNoCase(field) == 0)
+                return int(i);
+    }
+    ThrowDaoError(daoerr::ItemNotFound, CString::FromUtf8("在集合中找不到项目“") + raw + CString::FromUtf8("”。"));
+}
+
+void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue)
+{
+    jet::RecordCursor& c = Cursor();
+    if (nIndex < 0 || nIndex >= int(c.Columns().size()))
+        ThrowDaoError(daoerr::ItemNotFound);
+    if (m_nEditMode != dbEditNone) {
+        varValue = jet::CellToVariant(c.Buffer().values[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType);
+        return;
+    }
+    const auto& row = c.Row();
+    varValue = jet::CellToVariant(row[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType);
+}
+
+void CDaoRecordset::GetFieldValue(const char* lpszName, COleVariant& varValue) { GetFieldValue(ColumnIndex(lpszName), varValue); }
+
+COleVariant CDaoRecordset::GetFieldValue(const char* lpszName)
+{
+    COleVariant v;
+    GetFieldValue(lpszName, v);
+    return v;
+}
+
+COleVariant CDaoRecordset::GetFieldValue(int nIndex)
+{
+    COleVariant v;
+    GetFieldValue(nIndex, v);
+    return v;
+}
+
+void CDaoRecordset::SetFieldValue(int nIndex, const COleVariant& varValue)
+{
+    jet::RecordCursor& c = Cursor();
+    if (nIndex < 0 || nIndex >= int(c.Columns().size()))
+        ThrowDaoError(daoerr::ItemNotFound);
+    if (m_nEditMode == dbEditNone)
+        ThrowDaoError(daoerr::UpdateWithoutEdit);
+    const jet::Column& col = c.Columns()[size_t(nIndex)];
+    if (col.base < 0 || (col.info.m_lAttributes & dbAutoIncrField))
+        ThrowDaoError(daoerr::FieldNotUpdatable, CString::FromUtf8("不能更新字段“") + col.info.m_strName + CString::FromUtf8("”。"));
+    jet::JetCell cell;
+    const long rc = jet::VariantToCell(varValue, col.info.m_nType, col.info.m_lSize, cell);
+    if (rc)
+        ThrowDaoError(rc);
+    jet::EditBuffer& b = c.Buffer();
+    b.values[size_t(nIndex)] = cell;
+    b.dirty[size_t(nIndex)] = true;
+}
+
+void CDaoRecordset::SetFieldValue(const char* lpszName, const COleVariant& varValue) { SetFieldValue(ColumnIndex(lpszName), varValue); }
+void CDaoRecordset::SetFieldValue(const char* lpszName, const char* lpszValue) { SetFieldValue(ColumnIndex(lpszName), COleVariant(lpszValue)); }
+void CDaoRecordset::SetFieldValue(int nIndex, const char* lpszValue) { SetFieldValue(nIndex, COleVariant(lpszValue)); }
+
+void CDaoRecordset::SetFieldValueNull(int nIndex)
+{
+    COleVariant null;
+    null.vt = VT_NULL;
+    SetFieldValue(nIndex, null);
+}
+
+void CDaoRecordset::SetFieldValueNull(const char* lpszName) { SetFieldValueNull(ColumnIndex(lpszName)); }
+
+short CDaoRecordset::GetFieldCount() { return short(Cursor().Columns().size()); }
+
+void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& info, DWORD options)
+{
+    jet::RecordCursor& c = Cursor();
+    if (nIndex < 0 || nIndex >= int(c.Columns().size()))
+        ThrowDaoError(daoerr::ItemNotFound);
+    const CDaoFieldInfo& f = c.Columns()[size_t(nIndex)].info;
+    info.m_strName = f.m_strName;
+    info.m_nType = f.m_nType ? f.m_nType : dbText;
+    info.m_lSize = f.m_lSize;
+    info.m_lAttributes = f.m_lAttributes;
+    if (options & AFX_DAO_SECONDARY_INFO) {
+        info.m_nOrdinalPosition = short(nIndex);
+        info.m_bRequired = f.m_bRequired;
+        info.m_bAllowZeroLength = f.m_bAllowZeroLength;
+        info.m_lCollatingOrder = f.m_lCollatingOrder;
+        info.m_strForeignName = f.m_strForeignName;
+        info.m_strSourceField = f.m_strSourceField;
+        info.m_strSourceTable = f.m_strSourceTable;
+    }
+    if ((options & AFX_DAO_ALL_INFO) == AFX_DAO_ALL_INFO) {
+        info.m_strValidationRule = f.m_strValidationRule;
+        info.m_strValidationText = f.m_strValidationText;
+        info.m_strDefaultValue = f.m_strDefaultValue;
+    }
+}
+
+void CDaoRecordset::GetFieldInfo(const char* lpszName, CDaoFieldInfo& info, DWORD options)
+{
+    GetFieldInfo(ColumnIndex(lpszName), info, options);
+}
+
+short CDaoRecordset::GetIndexCount() { return short(Cursor().Indexes().size()); }
+
+void CDaoRecordset::GetIndexInfo(int nIndex, CDaoIndexInfo& info, DWORD)
+{
+    const auto indexes = Cursor().Indexes();
+    if (nIndex < 0 || nIndex >= int(indexes.size()))
+        ThrowDaoError(daoerr::ItemNotFound);
+    info = indexes[size_t(nIndex)].info;
+}
+
+void CDaoRecordset::GetIndexInfo(const char* lpszName, CDaoIndexInfo& info, DWORD)
+{
+    for (const jet::IndexMeta& ix : Cursor().Indexes())
+        if (ix.info.m_strName.CompareNoCase(lpszName) == 0) {
+            info = ix.info;
+            return;
+        }
+    ThrowDaoError(daoerr::ItemNotFound);
+}
+
+CString CDaoRecordset::GetCurrentIndex() { return Cursor().CurrentIndex(); }
+
+void CDaoRecordset::SetCurrentIndex(const char* lpszIndex)
+{
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    Cursor().SetIndex(CString(lpszIndex));
+}
+
+BOOL CDaoRecordset::Seek(const char* lpszComparison, COleVariant* pKey1, COleVariant* pKey2, COleVariant* pKey3)
+{
+    std::vector<COleVariant> keys;
+    for (COleVariant* k : {pKey1, pKey2, pKey3})
+        if (k)
+            keys.push_back(*k);
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    return Cursor().Seek(lpszComparison ? lpszComparison : "", keys) ? TRUE : FALSE;
+}
+
+BOOL CDaoRecordset::Seek(const char* lpszComparison, COleVariant* pKeyArray, WORD nKeys)
+{
+    std::vector<COleVariant> keys;
+    for (WORD i = 0; pKeyArray && i < nKeys; ++i)
+        keys.push_back(pKeyArray[i]);
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    return Cursor().Seek(lpszComparison ? lpszComparison : "", keys) ? TRUE : FALSE;
+}
+
+BOOL CDaoRecordset::Find(LONG lFindType, const char* lpszFilter)
+{
+    if (m_nEditMode != dbEditNone)
+        CancelUpdate();
+    return Cursor().Find(lFindType, CString(lpszFilter)) ? TRUE : FALSE;
+}
+
+CString CDaoRecordset::GetValidationRule()
+{
+    jet::RecordCursor& c = Cursor();
+    return c.TableName().IsEmpty() ? CString() : m_pDatabase->Live().TableInfo(c.TableName()).validationRule;
+}
+
+CString CDaoRecordset::GetValidationText()
+{
+    jet::RecordCursor& c = Cursor();
+    return c.TableName().IsEmpty() ? CString() : m_pDatabase->Live().TableInfo(c.TableName()).validationText;
+}

@@ -1,0 +1,924 @@
+#include "platform/dao/RecordCursor.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/JetCatalog.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace jet {
+namespace {
+
+std::string Q(const std::string& utf8) { return JetSqlTranslator::QuoteIdent(utf8); }
+
+bool SameName(const std::string& a, const std::string& b) { return GbkOf(a).CompareNoCase(GbkOf(b)) == 0; }
+
+std::string Encode(int64_t v)
+{
+    std::string s(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        s[size_t(i)] = char((uint64_t(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+int64_t Decode(const std::string& s)
+{
+    if (s.size() != 8)
+        ThrowDaoError(daoerr::BadBookmark);
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | uint8_t(s[size_t(i)]);
+    return int64_t(v);
+}
+
+void Step(JetConnection& c, sqlite3_stmt* st, const WriteContext& ctx = {})
+{
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        c.Fail(sqlite3_extended_errcode(c.Handle()), ctx);
+}
+
+// Tables of a FROM clause that rows can be written back to; false when the
+// clause holds anything else (a sub-query, another database's table, a view).
+bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, std::vector<std::string>& tables,
+                std::vector<std::string>& aliases)
+{
+    bool expectTable = true;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const SqlToken& t = from[i];
+        if (t.kind == SqlToken::Open) {
+            if (i + 1 < from.size() && from[i + 1].kind == SqlToken::Keyword && from[i + 1].text == "SELECT")
+                return false;
+            continue;
+        }
+        if (t.kind == SqlToken::Close)
+            continue;
+        if (t.kind == SqlToken::Comma || (t.kind == SqlToken::Keyword && t.text == "JOIN")) {
+            expectTable = true;
+            continue;
+        }
+        if (t.kind == SqlToken::Keyword && (t.text == "INNER" || t.text == "LEFT" || t.text == "RIGHT" || t.text == "OUTER"))
+            continue;
+        if (t.kind == SqlToken::Keyword && t.text == "ON") {
+            int depth = 0;
+            size_t k = i + 1;
+            for (; k < from.size(); ++k) {
+                const SqlToken& u = from[k];
+                if (u.kind == SqlToken::Open)
+                    ++depth;
+                else if (u.kind == SqlToken::Close && --depth < 0)
+                    break;
+                else if (depth == 0 && (u.kind == SqlToken::Comma ||
+                                        (u.kind == SqlToken::Keyword && (u.text == "INNER" || u.text == "LEFT" || u.text == "RIGHT" || u.text == "JOIN"))))
+                    break;
+            }
+            i = k - 1;
+            continue;
+        }
+        if (!expectTable || t.kind != SqlToken::Ident)
+            return false;
+        if (i + 1 < from.size() && from[i + 1].kind == SqlToken::Op && from[i + 1].text == ".")
+            return false;
+        const CString name = GbkOf(t.text);
+        if (!c.TableExists(name) || JetConnection::IsSystemTable(name))
+            return false;
+        std::string alias = t.text;
+        if (i + 1 < from.size() && from[i + 1].kind == SqlToken::Keyword && from[i + 1].text == "AS" && i + 2 < from.size()) {
+            alias = from[i + 2].text;
+            i += 2;
+        } else if (i + 1 < from.size() && from[i + 1].kind == SqlToken::Ident) {
+            alias = from[i + 1].text;
+            ++i;
+        }
+        tables.push_back(t.text);
+        aliases.push_back(Q(alias));
+        expectTable = false;
+    }
+    return !tables.empty();
+}
+
+// SQLite literal of a stored value (for the pivot values of a cross tab).
+std::string CellLiteral(const JetCell& c)
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: return std::to_string(c.i);
+    case SQLITE_FLOAT: {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", c.d);
+        return buf;
+    }
+    case SQLITE_TEXT: return JetSqlTranslator::QuoteLiteral(c.s);
+    default: return "NULL";
+    }
+}
+
+std::string CellText(const JetCell& c)
+{
+    switch (c.type) {
+    case SQLITE_INTEGER: return std::to_string(c.i);
+    case SQLITE_FLOAT: {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.15g", c.d);
+        return buf;
+    }
+    case SQLITE_NULL: return "<>";
+    default: return c.s;
+    }
+}
+
+// The aggregate of a cross tab restricted to one pivot value: every aggregate
+// call's argument becomes CASE WHEN pivot IS value THEN argument END.
+std::string PivotAggregate(const std::vector<SqlToken>& agg, const std::string& pivot, const std::string& value)
+{
+    std::vector<SqlToken> out;
+    for (size_t i = 0; i < agg.size(); ++i) {
+        out.push_back(agg[i]);
+        if (agg[i].kind != SqlToken::Func || i + 1 >= agg.size() || agg[i + 1].kind != SqlToken::Open)
+            continue;
+        int depth = 0;
+        size_t close = i + 1;
+        for (; close < agg.size(); ++close) {
+            if (agg[close].kind == SqlToken::Open)
+                ++depth;
+            else if (agg[close].kind == SqlToken::Close && --depth == 0)
+                break;
+        }
+        std::string arg = JetSqlTranslator::Render(agg, i + 2, close);
+        if (arg == "*")
+            arg = "1";
+        std::string distinct;
+        if (arg.compare(0, 9, "DISTINCT ") == 0) {
+            distinct = "DISTINCT ";
+            arg = arg.substr(9);
+        }
+        out.push_back({SqlToken::Group, "(" + distinct + "CASE WHEN (" + pivot + ") IS " + value + " THEN " + arg + " END)", ""});
+        i = close;
+    }
+    return JetSqlTranslator::Render(out);
+}
+
+} // namespace
+
+RecordCursor::~RecordCursor() = default;
+
+void RecordCursor::BindParams(sqlite3_stmt* st) const
+{
+    for (size_t i = 0; i < m_params.size(); ++i)
+        BindVariant(st, int(i) + 1, m_params[i]);
+}
+
+void RecordCursor::Describe(sqlite3_stmt* st, int first)
+{
+    m_columns.clear();
+    std::map<std::string, std::vector<CDaoFieldInfo>> catalog;
+    int expr = 1000;
+    const int n = sqlite3_column_count(st);
+    for (int i = first; i < n; ++i) {
+        Column col;
+        const char* name = sqlite3_column_name(st, i);
+        const char* table = sqlite3_column_table_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        const char* schema = sqlite3_column_database_name(st, i);
+        col.info.m_strName = GbkOf(name ? name : "");
+        if (table && origin) {
+            const std::string t = table;
+            auto it = catalog.find(t);
+            if (it == catalog.end())
+                it = catalog.emplace(t, (!schema || std::strcmp(schema, "main") == 0) ? m_c.Fields(GbkOf(t)) : std::vector<CDaoFieldInfo>()).first;
+            for (const CDaoFieldInfo& f : it->second)
+                if (f.m_strName.CompareNoCase(GbkOf(origin)) == 0) {
+                    const CString alias = col.info.m_strName;
+                    col.info = f;
+                    col.info.m_strName = alias;
+                }
+            col.info.m_strSourceTable = GbkOf(t);
+            col.info.m_strSourceField = GbkOf(origin);
+            for (size_t b = 0; b < m_baseTables.size(); ++b)
+                if (SameName(m_baseTables[b], t)) {
+                    col.base = int(b);
+                    col.baseColumn = origin;
+                    break;
+                }
+        } else {
+            const std::string nm = name ? name : "";
+            if (nm.find_first_of("(\" +-*/'") != std::string::npos)
+                col.info.m_strName = CString("Expr") + CString(std::to_string(expr++));
+        }
+        if (col.info.m_lCollatingOrder == 0)
+            col.info.m_lCollatingOrder = dbSortGeneral;
+        m_columns.push_back(col);
+    }
+    // Equal names of a join are told apart by their table, as the engine names them.
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        for (size_t k = i + 1; k < m_columns.size(); ++k)
+            if (m_columns[i].info.m_strName.CompareNoCase(m_columns[k].info.m_strName) == 0 &&
+                !m_columns[i].info.m_strSourceTable.IsEmpty() && !m_columns[k].info.m_strSourceTable.IsEmpty() &&
+                m_columns[i].info.m_strSourceTable.CompareNoCase(m_columns[k].info.m_strSourceTable) != 0) {
+                m_columns[i].info.m_strName = m_columns[i].info.m_strSourceTable + "." + m_columns[i].info.m_strSourceField;
+                m_columns[k].info.m_strName = m_columns[k].info.m_strSourceTable + "." + m_columns[k].info.m_strSourceField;
+            }
+}
+
+std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CString& table, bool readOnly)
+{
+    std::unique_ptr<RecordCursor> r(new RecordCursor(c));
+    const TableMeta meta = c.TableInfo(table);
+    r->m_kind = Kind::Table;
+    r->m_tableName = meta.name;
+    r->m_baseTables = {Utf8Of(meta.name)};
+    r->m_baseAliases = {Q(Utf8Of(meta.name))};
+    r->m_updatable = !readOnly && !c.IsReadOnly() && !(meta.attributes & dbSystemObject);
+    Stmt probe = c.Prepare("SELECT * FROM " + Q(Utf8Of(meta.name)) + " LIMIT 0", Guard::ReadOnly);
+    r->Describe(probe.get(), 0);
+    for (Column& col : r->m_columns) {
+        col.base = 0;
+        col.baseColumn = Utf8Of(col.info.m_strSourceField.IsEmpty() ? col.info.m_strName : col.info.m_strSourceField);
+    }
+    r->PrepareOrder();
+    r->First();
+    return r;
+}
+
+std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, const CString& jetSql, Kind wanted, bool readOnly,
+                                                          bool appendOnly, const std::vector<COleVariant>& params)
+{
+    std::unique_ptr<RecordCursor> r(new RecordCursor(c));
+    r->m_params = params;
+    Translation t = c.TranslateStatement(jetSql);
+    if (t.parameters.size() > params.size())
+        ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 ") +
+                                                    CString(std::to_string(t.parameters.size() - params.size())) + CString::FromUtf8("。"));
+    for (const COleVariant& p : params)
+        if (p.vt == VT_EMPTY)
+            ThrowDaoError(daoerr::TooFewParameters);
+    if (t.kind == StatementKind::Transform) {
+        // Pass one: the pivot values; pass two: one column per value.
+        const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
+        const std::string pivot = JetSqlTranslator::Render(t.pivot);
+        std::vector<std::string> values, headings;
+        if (!t.pivotFixedValues.empty()) {
+            for (const auto& v : t.pivotFixedValues) {
+                values.push_back(JetSqlTranslator::Render(v));
+                std::string h = JetSqlTranslator::Render(v);
+                if (h.size() >= 2 && h.front() == '\'')
+                    h = h.substr(1, h.size() - 2);
+                headings.push_back(h);
+            }
+        } else {
+            std::string sql = "SELECT DISTINCT " + pivot + " FROM " + JetSqlTranslator::Render(parts.from);
+            if (!parts.where.empty())
+                sql += " WHERE " + JetSqlTranslator::Render(parts.where);
+            sql += " ORDER BY 1";
+            Stmt st = c.Prepare(sql, Guard::ReadOnly);
+            r->BindParams(st.get());
+            int rc;
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+                const JetCell cell = ReadCell(st.get(), 0);
+                values.push_back(CellLiteral(cell));
+                headings.push_back(CellText(cell));
+            }
+            if (rc != SQLITE_DONE)
+                c.Fail(sqlite3_extended_errcode(c.Handle()));
+        }
+        std::string sql = "SELECT " + JetSqlTranslator::Render(parts.columns);
+        for (size_t i = 0; i < values.size(); ++i)
+            sql += ", " + PivotAggregate(t.transformAggregate, pivot, values[i]) + " AS " + Q(headings[i]);
+        sql += " FROM " + JetSqlTranslator::Render(parts.from);
+        if (!parts.where.empty())
+            sql += " WHERE " + JetSqlTranslator::Render(parts.where);
+        if (!parts.groupBy.empty())
+            sql += " GROUP BY " + JetSqlTranslator::Render(parts.groupBy);
+        if (!parts.having.empty())
+            sql += " HAVING " + JetSqlTranslator::Render(parts.having);
+        sql += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy.empty() ? parts.groupBy : parts.orderBy);
+        r->m_kind = Kind::Snapshot;
+        r->m_fillSql = sql;
+    } else if (t.kind == StatementKind::Select) {
+        const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
+        const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
+                            !parts.hasAggregate && !parts.hasUnion &&
+                            BaseTables(c, parts.from, r->m_baseTables, r->m_baseAliases);
+        if (keyset) {
+            r->m_kind = Kind::Dynaset;
+            r->m_updatable = !readOnly && !c.IsReadOnly();
+            std::string keys;
+            for (size_t b = 0; b < r->m_baseAliases.size(); ++b)
+                keys += r->m_baseAliases[b] + ".rowid, ";
+            std::string tail = " FROM " + JetSqlTranslator::Render(parts.from);
+            std::string row = "SELECT " + JetSqlTranslator::Render(parts.columns) + tail + " WHERE ";
+            for (size_t b = 0; b < r->m_baseAliases.size(); ++b)
+                row += (b ? " AND " : "") + r->m_baseAliases[b] + ".rowid " + (r->m_baseAliases.size() == 1 ? "=" : "IS") +
+                       " ?" + std::to_string(params.size() + b + 1);
+            if (!parts.where.empty())
+                tail += " WHERE " + JetSqlTranslator::Render(parts.where);
+            if (!parts.orderBy.empty())
+                tail += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy);
+            if (!parts.limit.empty())
+                tail += " LIMIT " + JetSqlTranslator::Render(parts.limit);
+            r->m_fillSql = "SELECT " + keys + JetSqlTranslator::Render(parts.columns) + tail;
+            r->m_rowSql = row;
+            if (r->m_baseTables.size() == 1)
+                r->m_tableName = GbkOf(r->m_baseTables[0]);
+        } else {
+            r->m_baseTables.clear();
+            r->m_baseAliases.clear();
+            r->m_kind = Kind::Snapshot;
+            r->m_fillSql = t.Sql();
+        }
+    } else {
+        ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("只能在选择查询上打开记录集。"));
+    }
+    r->m_appendOnly = appendOnly;
+    r->StartFill();
+    if (r->m_kind == Kind::Dynaset)
+        r->m_rowStmt = c.Prepare(r->m_rowSql, Guard::ReadOnly);
+    r->Describe(r->m_fill.get(), int(r->m_baseTables.size()));
+    if (appendOnly) {
+        r->m_fill.reset();
+        r->m_complete = true;
+        r->m_state = State::Eof;
+        return r;
+    }
+    r->First();
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Keyset and snapshot
+
+void RecordCursor::StartFill()
+{
+    m_keys.clear();
+    m_rows.clear();
+    m_appended.clear();
+    m_appendedFirst.clear();
+    m_deleted.clear();
+    m_complete = false;
+    m_skipped = 0;
+    m_fillRowId = -1;
+    m_maxVisited = -1;
+    m_fill = m_c.Prepare(m_fillSql, Guard::ReadOnly);
+    BindParams(m_fill.get());
+}
+
+int64_t RecordCursor::Fetched() const
+{
+    if (m_kind == Kind::Snapshot)
+        return int64_t(m_rows.size());
+    return m_baseTables.empty() ? 0 : int64_t(m_keys.size() / m_baseTables.size());
+}
+
+bool RecordCursor::EnsureFetched(int64_t count)
+{
+    const size_t nBase = m_baseTables.size();
+    while (Fetched() < count && !m_complete) {
+        const int rc = sqlite3_step(m_fill.get());
+        if (rc == SQLITE_ROW) {
+            ++m_skipped;
+            if (m_kind == Kind::Snapshot) {
+                std::vector<JetCell> row;
+                const int n = sqlite3_column_count(m_fill.get());
+                row.reserve(size_t(n));
+                for (int i = 0; i < n; ++i)
+                    row.push_back(ReadCell(m_fill.get(), i));
+                m_rows.push_back(std::move(row));
+            } else {
+                const int64_t first = sqlite3_column_int64(m_fill.get(), 0);
+                if (!m_appendedFirst.empty() && m_appendedFirst.count(first))
+                    continue; // added by this set: already at the end
+                for (size_t b = 0; b < nBase; ++b)
+                    m_keys.push_back(sqlite3_column_type(m_fill.get(), int(b)) == SQLITE_NULL ? INT64_MIN
+                                                                                             : sqlite3_column_int64(m_fill.get(), int(b)));
+            }
+            m_fillRowId = Fetched() - 1;
+        } else if (rc == SQLITE_DONE) {
+            m_complete = true;
+            m_fillRowId = -1;
+            m_fill.reset();
+        } else if ((sqlite3_extended_errcode(m_c.Handle())) == SQLITE_ABORT_ROLLBACK) {
+            // A rollback ended the read; read on from where it stood.
+            const int64_t skip = m_skipped;
+            m_fill = m_c.Prepare("SELECT * FROM (" + m_fillSql + ") LIMIT -1 OFFSET " + std::to_string(skip), Guard::ReadOnly);
+            BindParams(m_fill.get());
+            m_fillRowId = -1;
+        } else {
+            m_fill.reset();
+            m_complete = true;
+            m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+        }
+    }
+    return Fetched() >= count;
+}
+
+void RecordCursor::FetchAll() { EnsureFetched(INT64_MAX); }
+
+int64_t RecordCursor::LogicalIndex(int64_t id) const
+{
+    return id >= kAppendBase ? Fetched() + (id - kAppendBase) : id;
+}
+
+bool RecordCursor::ValidId(int64_t id)
+{
+    if (id >= kAppendBase)
+        return (id - kAppendBase) < int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+    return id >= 0 && EnsureFetched(id + 1);
+}
+
+int64_t RecordCursor::NextId(int64_t id)
+{
+    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+    for (;;) {
+        if (id < kAppendBase) {
+            if (EnsureFetched(id + 2))
+                id = id + 1;
+            else if (appended > 0)
+                id = kAppendBase;
+            else
+                return -1;
+        } else if (id - kAppendBase + 1 < appended) {
+            ++id;
+        } else {
+            return -1;
+        }
+        if (!m_deleted.count(id))
+            return id;
+    }
+}
+
+int64_t RecordCursor::PrevId(int64_t id)
+{
+    for (;;) {
+        if (id == kAppendBase) {
+            FetchAll();
+            id = Fetched() - 1;
+        } else {
+            --id;
+        }
+        if (id < 0)
+            return -1;
+        if (!m_deleted.count(id))
+            return id;
+    }
+}
+
+void RecordCursor::SetCurrent(int64_t id)
+{
+    m_current = id;
+    m_state = State::On;
+    m_rowLoaded = false;
+    m_currentDeleted = false;
+    m_maxVisited = std::max(m_maxVisited, LogicalIndex(id));
+}
+
+bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
+{
+    row.clear();
+    if (m_kind == Kind::Snapshot) {
+        row = m_rows[size_t(id)];
+        return true;
+    }
+    const size_t nBase = m_baseTables.size();
+    const int first = int(nBase);
+    if (id == m_fillRowId && m_fill) {
+        const int n = sqlite3_column_count(m_fill.get());
+        for (int i = first; i < n; ++i)
+            row.push_back(ReadCell(m_fill.get(), i));
+        return true;
+    }
+    const int64_t* key = id >= kAppendBase ? &m_appended[size_t(id - kAppendBase) * nBase] : &m_keys[size_t(id) * nBase];
+    sqlite3_stmt* st = m_rowStmt.get();
+    sqlite3_reset(st);
+    BindParams(st);
+    for (size_t b = 0; b < nBase; ++b) {
+        if (key[b] == INT64_MIN)
+            sqlite3_bind_null(st, int(m_params.size() + b + 1));
+        else
+            sqlite3_bind_int64(st, int(m_params.size() + b + 1), key[b]);
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(st);
+        return false;
+    }
+    if (rc != SQLITE_ROW)
+        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        row.push_back(ReadCell(st, i));
+    sqlite3_reset(st);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Moves
+
+void RecordCursor::First()
+{
+    if (m_kind == Kind::Table) {
+        TableStep(true, false);
+        return;
+    }
+    int64_t id = -1;
+    id = NextId(-1);
+    if (id < 0) {
+        m_state = State::Eof;
+        m_current = -1;
+        if (Fetched() == 0)
+            m_state = State::Eof;
+        return;
+    }
+    SetCurrent(id);
+}
+
+void RecordCursor::Last()
+{
+    if (m_kind == Kind::Table) {
+        TableStep(false, false);
+        return;
+    }
+    FetchAll();
+    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+    int64_t id = appended > 0 ? kAppendBase + appended : Fetched();
+    id = PrevId(id == kAppendBase + appended && appended > 0 ? id : id);
+    if (appended > 0 && id < 0)
+        id = -1;
+    if (id < 0) {
+        m_state = State::Bof;
+        m_current = -1;
+        return;
+    }
+    SetCurrent(id);
+    m_maxVisited = Fetched() + appended - 1;
+}
+
+void RecordCursor::Next()
+{
+    if (m_state == State::Eof)
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    if (m_kind == Kind::Table) {
+        if (m_state == State::Bof)
+            TableStep(true, false);
+        else
+            TableStep(true, true);
+        return;
+    }
+    const int64_t id = NextId(m_state == State::Bof ? -1 : m_current);
+    if (id < 0) {
+        m_state = State::Eof;
+        return;
+    }
+    SetCurrent(id);
+}
+
+void RecordCursor::Prev()
+{
+    if (m_state == State::Bof)
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    if (m_kind == Kind::Table) {
+        if (m_state == State::Eof)
+            TableStep(false, false);
+        else
+            TableStep(false, true);
+        return;
+    }
+    int64_t from = m_current;
+    if (m_state == State::Eof) {
+        FetchAll();
+        const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+        from = appended > 0 ? kAppendBase + appended : Fetched();
+    }
+    const int64_t id = PrevId(from);
+    if (id < 0) {
+        m_state = State::Bof;
+        return;
+    }
+    SetCurrent(id);
+}
+
+void RecordCursor::MoveBy(long rows)
+{
+    if (rows == 0) {
+        if (m_state != State::On)
+            ThrowDaoError(daoerr::NoCurrentRecord);
+        m_rowLoaded = false;
+        return;
+    }
+    if (m_state != State::On && ((rows > 0 && m_state == State::Eof) || (rows < 0 && m_state == State::Bof)))
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    // A long move in a keyset jumps, as long as no row of it was deleted here.
+    if (m_kind != Kind::Table && m_deleted.empty() && m_current >= 0 && m_current < kAppendBase && m_state == State::On) {
+        const int64_t target = m_current + rows;
+        if (target < 0) {
+            m_state = State::Bof;
+            return;
+        }
+        if (EnsureFetched(target + 1)) {
+            SetCurrent(target);
+            return;
+        }
+    }
+    for (long i = 0; i < (rows > 0 ? rows : -rows); ++i) {
+        if (rows > 0) {
+            Next();
+            if (m_state == State::Eof)
+                return;
+        } else {
+            Prev();
+            if (m_state == State::Bof)
+                return;
+        }
+    }
+}
+
+bool RecordCursor::CurrentDeleted() const { return m_state == State::On && m_currentDeleted; }
+
+long RecordCursor::Count()
+{
+    if (m_kind == Kind::Table)
+        return TableCount(false);
+    long visited = long(m_maxVisited + 1);
+    long gone = 0;
+    for (int64_t id : m_deleted)
+        if (LogicalIndex(id) <= m_maxVisited)
+            ++gone;
+    return visited - gone;
+}
+
+long RecordCursor::Position()
+{
+    if (m_state != State::On)
+        return -1;
+    if (m_kind == Kind::Table)
+        return TableCount(true);
+    return long(LogicalIndex(m_current));
+}
+
+void RecordCursor::SetPosition(long position)
+{
+    if (position < 0)
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    if (m_kind == Kind::Table) {
+        TableStep(true, false);
+        for (long i = 0; i < position && m_state == State::On; ++i)
+            TableStep(true, true);
+        if (m_state != State::On)
+            ThrowDaoError(daoerr::NoCurrentRecord);
+        return;
+    }
+    if (EnsureFetched(position + 1)) {
+        SetCurrent(position);
+        return;
+    }
+    const int64_t k = position - Fetched();
+    if (k < int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()))) {
+        SetCurrent(kAppendBase + k);
+        return;
+    }
+    ThrowDaoError(daoerr::NoCurrentRecord);
+}
+
+std::string RecordCursor::Bookmark() const
+{
+    if (m_state != State::On)
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    return Encode(m_kind == Kind::Table ? m_rowid : m_current);
+}
+
+void RecordCursor::GoTo(const std::string& bookmark)
+{
+    const int64_t id = Decode(bookmark);
+    if (m_kind == Kind::Table) {
+        sqlite3_stmt* st = m_byRowid.get();
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, id);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(st);
+            if (rc == SQLITE_DONE)
+                ThrowDaoError(daoerr::RecordDeleted);
+            m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+        }
+        LoadTableRow(st);
+        sqlite3_reset(st);
+        return;
+    }
+    if (!ValidId(id))
+        ThrowDaoError(daoerr::BadBookmark);
+    SetCurrent(id);
+    if (m_deleted.count(id))
+        m_currentDeleted = true;
+}
+
+const std::vector<JetCell>& RecordCursor::Row()
+{
+    if (m_state != State::On)
+        ThrowDaoError(daoerr::NoCurrentRecord);
+    if (m_currentDeleted)
+        ThrowDaoError(daoerr::RecordDeleted);
+    if (!m_rowLoaded) {
+        if (m_kind == Kind::Table) {
+            sqlite3_stmt* st = m_byRowid.get();
+            sqlite3_reset(st);
+            sqlite3_bind_int64(st, 1, m_rowid);
+            const int rc = sqlite3_step(st);
+            m_rowGone = rc != SQLITE_ROW;
+            if (rc == SQLITE_ROW)
+                LoadTableRow(st);
+            sqlite3_reset(st);
+        } else {
+            m_rowGone = !LoadRow(m_current, m_row);
+        }
+        m_rowLoaded = true;
+    }
+    if (m_rowGone)
+        ThrowDaoError(daoerr::RecordDeleted);
+    // Columns computed by the engine take the type of their first value.
+    for (size_t i = 0; i < m_columns.size() && i < m_row.size(); ++i) {
+        short& type = m_columns[i].info.m_nType;
+        if (type != 0 || m_row[i].IsNull())
+            continue;
+        switch (m_row[i].type) {
+        case SQLITE_INTEGER: type = dbLong; break;
+        case SQLITE_FLOAT: type = dbDouble; break;
+        case SQLITE_TEXT: type = dbText; m_columns[i].info.m_lSize = 255; break;
+        default: type = dbLongBinary; break;
+        }
+        if (m_columns[i].info.m_lSize == 0)
+            m_columns[i].info.m_lSize = FieldSizeOf(type);
+    }
+    return m_row;
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+std::vector<JetCell> RecordCursor::NewRow()
+{
+    std::vector<JetCell> row(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& col = m_columns[i];
+        if (col.base < 0)
+            continue;
+        const CString table = GbkOf(m_baseTables[size_t(col.base)]);
+        if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
+            row[i].type = SQLITE_INTEGER;
+            row[i].i = NextAutoNumber(m_c, table, GbkOf(col.baseColumn));
+        } else if (!col.info.m_strDefaultValue.IsEmpty()) {
+            CString expr = col.info.m_strDefaultValue;
+            expr.Trim();
+            if (expr.GetLength() > 0 && expr[0] == '=')
+                expr = expr.Mid(1);
+            try {
+                Stmt st = m_c.Prepare("SELECT " + JetSqlTranslator::Render(m_c.TranslateExpression(expr)), Guard::ReadOnly);
+                if (sqlite3_step(st.get()) == SQLITE_ROW) {
+                    JetCell raw = ReadCell(st.get(), 0);
+                    JetCell typed;
+                    if (VariantToCell(CellToVariant(raw, 0), col.info.m_nType, 0, typed) == 0)
+                        row[i] = typed;
+                }
+            } catch (CDaoException* e) {
+                e->Delete();
+            }
+        }
+    }
+    return row;
+}
+
+void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
+{
+    const size_t nBase = m_baseTables.size();
+    std::vector<int64_t> key(nBase, INT64_MIN);
+    m_c.Exec("SAVEPOINT jet_write");
+    try {
+        for (size_t b = 0; b < nBase; ++b) {
+            std::string cols, marks;
+            std::vector<const JetCell*> binds;
+            for (size_t i = 0; i < m_columns.size(); ++i) {
+                if (m_columns[i].base != int(b) || !dirty[i])
+                    continue;
+                cols += (binds.empty() ? "" : ", ") + Q(m_columns[i].baseColumn);
+                marks += (binds.empty() ? "?" : ", ?");
+                binds.push_back(&values[i]);
+            }
+            if (binds.empty() && nBase > 1)
+                continue;
+            WriteContext ctx{WriteContext::Insert, m_baseTables[b]};
+            const std::string sql = binds.empty() ? "INSERT INTO " + Q(m_baseTables[b]) + " DEFAULT VALUES"
+                                                  : "INSERT INTO " + Q(m_baseTables[b]) + " (" + cols + ") VALUES (" + marks + ")";
+            Stmt st = m_c.Prepare(sql, Guard::Action, ctx);
+            for (size_t k = 0; k < binds.size(); ++k)
+                BindCell(st.get(), int(k) + 1, *binds[k]);
+            Step(m_c, st.get(), ctx);
+            key[b] = sqlite3_last_insert_rowid(m_c.Handle());
+        }
+        m_c.Exec("RELEASE jet_write");
+    } catch (...) {
+        sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (m_kind == Kind::Table) {
+        m_lastModified = Encode(key[0]);
+        return;
+    }
+    const int64_t id = kAppendBase + int64_t(m_appended.size() / std::max<size_t>(1, nBase));
+    m_appended.insert(m_appended.end(), key.begin(), key.end());
+    m_appendedFirst.insert(key[0]);
+    m_lastModified = Encode(id);
+}
+
+void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
+{
+    Row();
+    const size_t nBase = m_baseTables.size();
+    std::vector<int64_t> key(nBase);
+    if (m_kind == Kind::Table) {
+        key[0] = m_rowid;
+    } else {
+        const int64_t* k = m_current >= kAppendBase ? &m_appended[size_t(m_current - kAppendBase) * nBase] : &m_keys[size_t(m_current) * nBase];
+        key.assign(k, k + nBase);
+    }
+    m_c.Exec("SAVEPOINT jet_write");
+    try {
+        for (size_t b = 0; b < nBase; ++b) {
+            std::string sets;
+            std::vector<const JetCell*> binds;
+            for (size_t i = 0; i < m_columns.size(); ++i) {
+                if (m_columns[i].base != int(b) || !dirty[i])
+                    continue;
+                sets += (binds.empty() ? "" : ", ") + Q(m_columns[i].baseColumn) + " = ?";
+                binds.push_back(&values[i]);
+            }
+            if (binds.empty())
+                continue;
+            if (key[b] == INT64_MIN)
+                ThrowDaoError(daoerr::NotUpdatable);
+            WriteContext ctx{WriteContext::Update, m_baseTables[b]};
+            Stmt st = m_c.Prepare("UPDATE " + Q(m_baseTables[b]) + " SET " + sets + " WHERE rowid = ?", Guard::Action, ctx);
+            for (size_t k = 0; k < binds.size(); ++k)
+                BindCell(st.get(), int(k) + 1, *binds[k]);
+            sqlite3_bind_int64(st.get(), int(binds.size()) + 1, key[b]);
+            Step(m_c, st.get(), ctx);
+            if (sqlite3_changes(m_c.Handle()) == 0)
+                ThrowDaoError(daoerr::RecordDeleted);
+        }
+        m_c.Exec("RELEASE jet_write");
+    } catch (...) {
+        sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
+        throw;
+    }
+    m_lastModified = Bookmark();
+    m_rowLoaded = false;
+    if (m_kind == Kind::Table) {
+        // A changed key moves the record within the index order.
+        Row();
+    }
+}
+
+void RecordCursor::DeleteCurrent()
+{
+    Row();
+    const size_t nBase = m_baseTables.size();
+    int64_t rowid = m_rowid;
+    size_t base = 0;
+    if (m_kind != Kind::Table) {
+        const int64_t* k = m_current >= kAppendBase ? &m_appended[size_t(m_current - kAppendBase) * nBase] : &m_keys[size_t(m_current) * nBase];
+        // A joined row is removed from the last table it draws on (the "many" side).
+        base = nBase - 1;
+        while (base > 0 && k[base] == INT64_MIN)
+            --base;
+        rowid = k[base];
+    }
+    WriteContext ctx{WriteContext::Delete, m_baseTables[base]};
+    Stmt st = m_c.Prepare("DELETE FROM " + Q(m_baseTables[base]) + " WHERE rowid = ?", Guard::Action, ctx);
+    sqlite3_bind_int64(st.get(), 1, rowid);
+    Step(m_c, st.get(), ctx);
+    if (sqlite3_changes(m_c.Handle()) == 0)
+        ThrowDaoError(daoerr::RecordDeleted);
+    if (m_kind != Kind::Table)
+        m_deleted.insert(m_current);
+    m_currentDeleted = true;
+}
+
+void RecordCursor::Requery()
+{
+    if (m_kind == Kind::Table) {
+        m_lastModified.clear();
+        TableStep(true, false);
+        return;
+    }
+    StartFill();
+    m_lastModified.clear();
+    if (m_appendOnly) {
+        m_fill.reset();
+        m_complete = true;
+        m_state = State::Eof;
+        return;
+    }
+    First();
+}
+
+} // namespace jet

@@ -1,0 +1,146 @@
+// The rows behind a record set and the position in them.
+//  - table type: the rows of one table in the order of its current index; every
+//    move is one indexed lookup from the current key, so moves and Seek cost
+//    the same anywhere in a large table.
+//  - dynaset: a keyset of the base tables' rowids, filled lazily as moves need
+//    it; rows are read again by rowid when visited (a row gone reads as 3167);
+//    added rows go to the end; joins keep one rowid per base table.
+//  - snapshot: copies of the rows, filled lazily; read-only.
+#pragma once
+
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/JetConnection.h"
+#include "platform/dao/JetValue.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace jet {
+
+struct Column {
+    CDaoFieldInfo info;
+    int base = -1;          // base table the column writes to; -1 = computed
+    std::string baseColumn; // UTF-8
+};
+
+// The record being added or edited; kept after a failed Update.
+struct EditBuffer {
+    std::vector<JetCell> values;
+    std::vector<bool> dirty;
+};
+
+class RecordCursor {
+public:
+    enum class Kind { Table, Dynaset, Snapshot };
+
+    static std::unique_ptr<RecordCursor> OpenTable(JetConnection& c, const CString& table, bool readOnly);
+    static std::unique_ptr<RecordCursor> OpenStatement(JetConnection& c, const CString& jetSql, Kind wanted, bool readOnly,
+                                                       bool appendOnly, const std::vector<COleVariant>& params);
+    ~RecordCursor();
+
+    Kind GetKind() const { return m_kind; }
+    bool Updatable() const { return m_updatable; }
+    const std::vector<Column>& Columns() const { return m_columns; }
+    const CString& TableName() const { return m_tableName; }
+
+    void First();
+    void Last();
+    void Next();
+    void Prev();
+    void MoveBy(long rows);
+    bool Bof() const { return m_state == State::Bof; }
+    bool Eof() const { return m_state == State::Eof; }
+    bool CurrentDeleted() const;
+    long Count();
+    long Position();
+    void SetPosition(long position);
+
+    std::string Bookmark() const;
+    void GoTo(const std::string& bookmark);
+    const std::string& LastModified() const { return m_lastModified; }
+
+    // The current row (3021 without one, 3167 when it is gone).
+    const std::vector<JetCell>& Row();
+    std::vector<JetCell> NewRow();
+    void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
+    void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
+    void DeleteCurrent();
+
+    std::vector<IndexMeta> Indexes();
+    CString CurrentIndex() const { return m_indexName; }
+    void SetIndex(const CString& name);
+    bool Seek(const std::string& op, const std::vector<COleVariant>& keys);
+
+    bool Find(long direction, const CString& criteria);
+    void Requery();
+
+    EditBuffer& Buffer() { return m_edit; }
+
+private:
+    enum class State { Bof, On, Eof };
+    static constexpr int64_t kAppendBase = int64_t(1) << 40;
+
+    explicit RecordCursor(JetConnection& c) : m_c(c) {}
+    void Describe(sqlite3_stmt* st, int firstColumn);
+    void StartFill();
+    bool EnsureFetched(int64_t count);
+    void FetchAll();
+    int64_t Fetched() const;
+    bool LoadRow(int64_t id, std::vector<JetCell>& row);
+    bool ValidId(int64_t id);
+    int64_t NextId(int64_t id);
+    int64_t PrevId(int64_t id);
+    int64_t LogicalIndex(int64_t id) const;
+    void SetCurrent(int64_t id);
+    void BindParams(sqlite3_stmt* st) const;
+    // Table type
+    void PrepareOrder();
+    bool TableStep(bool forward, bool fromCurrent);
+    std::string KeyCondition(bool greater, bool orEqual, std::vector<JetCell>& binds) const;
+    void LoadTableRow(sqlite3_stmt* st);
+    long TableCount(bool beforeCurrent);
+
+    JetConnection& m_c;
+    Kind m_kind = Kind::Snapshot;
+    bool m_updatable = false;
+    bool m_appendOnly = false;
+    CString m_tableName;
+    std::vector<Column> m_columns;
+    std::vector<std::string> m_baseTables;  // UTF-8
+    std::vector<std::string> m_baseAliases; // UTF-8, quoted
+    std::vector<COleVariant> m_params;
+
+    // Keyset and snapshot
+    std::string m_fillSql, m_rowSql;
+    Stmt m_fill, m_rowStmt;
+    bool m_complete = false;
+    int64_t m_skipped = 0;              // rows of the fill statement passed over (re-run after a rollback)
+    std::vector<int64_t> m_keys;        // nBase rowids per fetched row
+    std::vector<std::vector<JetCell>> m_rows; // snapshot copies
+    std::vector<int64_t> m_appended;    // nBase rowids per added row
+    std::unordered_set<int64_t> m_appendedFirst;
+    std::unordered_set<int64_t> m_deleted;
+    int64_t m_fillRowId = -1;           // the id the fill statement is positioned on
+    int64_t m_maxVisited = -1;
+
+    // Table type
+    std::vector<int> m_keyColumns;      // column indexes of the current index
+    std::vector<bool> m_keyDescending;
+    CString m_indexName;
+    int64_t m_rowid = 0;
+    std::vector<JetCell> m_keyValues;
+    Stmt m_first, m_last, m_next, m_prev, m_byRowid;
+
+    State m_state = State::Bof;
+    int64_t m_current = -1;
+    bool m_currentDeleted = false;
+    std::vector<JetCell> m_row;
+    bool m_rowLoaded = false;
+    bool m_rowGone = false;
+    std::string m_lastModified;
+    EditBuffer m_edit;
+};
+
+} // namespace jet
