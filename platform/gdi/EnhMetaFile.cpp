@@ -1,0 +1,808 @@
+#include "platform/gdi/EnhMetaFile.h"
+
+#include "platform/core/String.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Dib.h"
+
+#include <QFile>
+#include <QPainterPath>
+#include <QTransform>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+struct EnhMetaFileHandle {
+    QByteArray bytes;
+};
+
+namespace {
+
+constexpr DWORD kSignature = 0x464D4520;
+
+// Record types.
+enum : DWORD {
+    EMR_HEADER = 1, EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYBEZIERTO = 5,
+    EMR_POLYLINETO = 6, EMR_POLYPOLYLINE = 7, EMR_POLYPOLYGON = 8, EMR_SETWINDOWEXTEX = 9,
+    EMR_SETWINDOWORGEX = 10, EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12, EMR_SETBRUSHORGEX = 13,
+    EMR_EOF = 14, EMR_SETPIXELV = 15, EMR_SETMAPPERFLAGS = 16, EMR_SETMAPMODE = 17, EMR_SETBKMODE = 18,
+    EMR_SETPOLYFILLMODE = 19, EMR_SETROP2 = 20, EMR_SETSTRETCHBLTMODE = 21, EMR_SETTEXTALIGN = 22,
+    EMR_SETCOLORADJUSTMENT = 23, EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25, EMR_MOVETOEX = 27,
+    EMR_SETMETARGN = 28, EMR_EXCLUDECLIPRECT = 29, EMR_INTERSECTCLIPRECT = 30, EMR_SCALEVIEWPORTEXTEX = 31,
+    EMR_SCALEWINDOWEXTEX = 32, EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SETWORLDTRANSFORM = 35,
+    EMR_MODIFYWORLDTRANSFORM = 36, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45,
+    EMR_CHORD = 46, EMR_PIE = 47, EMR_SELECTPALETTE = 48, EMR_CREATEPALETTE = 49, EMR_SETPALETTEENTRIES = 50,
+    EMR_RESIZEPALETTE = 51, EMR_REALIZEPALETTE = 52, EMR_LINETO = 54, EMR_SETARCDIRECTION = 57,
+    EMR_SETMITERLIMIT = 58, EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62,
+    EMR_STROKEANDFILLPATH = 63, EMR_STROKEPATH = 64, EMR_FLATTENPATH = 65, EMR_SELECTCLIPPATH = 67,
+    EMR_ABORTPATH = 68, EMR_GDICOMMENT = 70, EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77,
+    EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84,
+    EMR_POLYBEZIER16 = 85, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88,
+    EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_CREATEMONOBRUSH = 93,
+    EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_EXTCREATEPEN = 95, EMR_SETICMMODE = 98, EMR_SETLAYOUT = 115,
+    EMR_SETLINKEDUFIS = 119, EMR_SETTEXTJUSTIFICATION = 120,
+};
+
+// Records that change nothing this player draws.
+bool Ignored(DWORD t)
+{
+    switch (t) {
+    case EMR_HEADER: case EMR_EOF: case EMR_SETMAPPERFLAGS: case EMR_SETCOLORADJUSTMENT: case EMR_SETMETARGN:
+    case EMR_SELECTPALETTE: case EMR_CREATEPALETTE: case EMR_SETPALETTEENTRIES: case EMR_RESIZEPALETTE:
+    case EMR_REALIZEPALETTE: case EMR_SETARCDIRECTION: case EMR_SETMITERLIMIT: case EMR_FLATTENPATH:
+    case EMR_GDICOMMENT: case EMR_SETICMMODE: case EMR_SETLAYOUT: case EMR_SETLINKEDUFIS:
+    case EMR_SETTEXTJUSTIFICATION: case EMR_SETSTRETCHBLTMODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Drawn(DWORD t)
+{
+    return (t >= EMR_POLYBEZIER && t <= EMR_SETPIXELV) || (t >= EMR_SETMAPMODE && t <= EMR_SETTEXTALIGN) ||
+           t == EMR_SETTEXTCOLOR || t == EMR_SETBKCOLOR || (t >= EMR_MOVETOEX && t <= EMR_DELETEOBJECT && t != EMR_SETMETARGN) ||
+           (t >= EMR_ELLIPSE && t <= EMR_PIE) || t == EMR_LINETO || (t >= EMR_BEGINPATH && t <= EMR_STROKEPATH) ||
+           t == EMR_SELECTCLIPPATH || t == EMR_ABORTPATH || t == EMR_EXTSELECTCLIPRGN || t == EMR_BITBLT ||
+           t == EMR_STRETCHBLT || (t >= EMR_STRETCHDIBITS && t <= EMR_POLYPOLYGON16) || t == EMR_CREATEMONOBRUSH ||
+           t == EMR_CREATEDIBPATTERNBRUSHPT || t == EMR_EXTCREATEPEN;
+}
+
+// Bounds-checked reads inside one record.
+class Record {
+public:
+    Record(const BYTE* p, qsizetype n) : m_p(p), m_n(n) {}
+    template <class T>
+    T Get(qsizetype off) const
+    {
+        T v{};
+        if (off < 0 || off + qsizetype(sizeof(T)) > m_n) {
+            m_ok = false;
+            return v;
+        }
+        std::memcpy(&v, m_p + off, sizeof(T));
+        return v;
+    }
+    LONG L(qsizetype off) const { return Get<LONG>(off); }
+    DWORD D(qsizetype off) const { return Get<DWORD>(off); }
+    // A span of `bytes` at `off`, or null when it does not fit.
+    const BYTE* Span(qsizetype off, qsizetype bytes) const
+    {
+        if (off < 0 || bytes < 0 || off + bytes > m_n) {
+            m_ok = false;
+            return nullptr;
+        }
+        return m_p + off;
+    }
+    bool Ok() const { return m_ok; }
+    qsizetype Size() const { return m_n; }
+
+private:
+    const BYTE* m_p;
+    qsizetype m_n;
+    mutable bool m_ok = true;
+};
+
+struct Mapping {
+    int mode = MM_TEXT;
+    QPointF windowOrg{0, 0};
+    QSizeF windowExt{1, 1};
+    QPointF viewportOrg{0, 0};
+    QSizeF viewportExt{1, 1};
+    QTransform world;
+};
+
+class Player {
+public:
+    Player(CDC& dc, const ENHMETAHEADER& h, const RECT& rc);
+    void Play(DWORD type, const Record& r);
+
+private:
+    QPointF ToTargetF(double x, double y) const;
+    CPoint ToTarget(double x, double y) const;
+    CPoint ToTarget(const POINT& p) const { return ToTarget(p.x, p.y); }
+    CRect ToTarget(const RECT& r) const;
+    double Scale(bool x) const;
+    QPointF DeviceToTarget(double x, double y) const;
+    std::vector<POINT> Points(const Record& r, bool shortPoints, qsizetype countAt, qsizetype pointsAt, qsizetype count) const;
+    void Poly(DWORD type, const Record& r, bool shortPoints);
+    void PolyPoly(DWORD type, const Record& r, bool shortPoints);
+    void SetMapMode(int mode);
+    void Blit(DWORD type, const Record& r);
+    void Text(DWORD type, const Record& r);
+    void Font(const Record& r);
+    void PatternBrush(const Record& r, bool mono);
+    void ClipRegion(const Record& r);
+    std::vector<POINT> Flatten(const std::vector<POINT>& bezier, bool startAtCurrent) const;
+
+    CDC& m_dc;
+    Mapping m_map;
+    std::vector<Mapping> m_saved;
+    QRectF m_frame; // reference device pixels
+    QRectF m_target;
+    QSizeF m_dpi;
+    QPointF m_current; // record units
+    std::unordered_map<DWORD, std::unique_ptr<CGdiObject>> m_objects;
+    CRgn m_startClip;
+    bool m_hadClip = false;
+};
+
+Player::Player(CDC& dc, const ENHMETAHEADER& h, const RECT& rc) : m_dc(dc)
+{
+    const double mmX = h.szlMillimeters.cx > 0 ? h.szlMillimeters.cx : 1;
+    const double mmY = h.szlMillimeters.cy > 0 ? h.szlMillimeters.cy : 1;
+    const double pxX = h.szlDevice.cx > 0 ? h.szlDevice.cx : 1;
+    const double pxY = h.szlDevice.cy > 0 ? h.szlDevice.cy : 1;
+    m_dpi = QSizeF(pxX * 25.4 / mmX, pxY * 25.4 / mmY);
+    // The frame is in 0.01 mm and inclusive; bounds are the fallback.
+    QRectF frame(QPointF(h.rclFrame.left * pxX / (mmX * 100), h.rclFrame.top * pxY / (mmY * 100)),
+                 QPointF((h.rclFrame.right + 1) * pxX / (mmX * 100), (h.rclFrame.bottom + 1) * pxY / (mmY * 100)));
+    if (frame.width() <= 0 || frame.height() <= 0 || h.szlMillimeters.cx <= 0)
+        frame = QRectF(QPointF(h.rclBounds.left, h.rclBounds.top), QPointF(h.rclBounds.right + 1, h.rclBounds.bottom + 1));
+    m_frame = frame;
+    m_target = QRectF(QPointF(rc.left, rc.top), QPointF(rc.right, rc.bottom));
+    m_hadClip = dc.GetClipRgn(&m_startClip) == 1;
+}
+
+QPointF Player::DeviceToTarget(double x, double y) const
+{
+    const double fx = m_frame.width() != 0 ? (x - m_frame.left()) / m_frame.width() : 0;
+    const double fy = m_frame.height() != 0 ? (y - m_frame.top()) / m_frame.height() : 0;
+    return QPointF(m_target.left() + fx * m_target.width(), m_target.top() + fy * m_target.height());
+}
+
+QPointF Player::ToTargetF(double x, double y) const
+{
+    const QPointF w = m_map.world.map(QPointF(x, y));
+    const double dx = (w.x() - m_map.windowOrg.x()) * m_map.viewportExt.width() / m_map.windowExt.width() + m_map.viewportOrg.x();
+    const double dy = (w.y() - m_map.windowOrg.y()) * m_map.viewportExt.height() / m_map.windowExt.height() + m_map.viewportOrg.y();
+    return DeviceToTarget(dx, dy);
+}
+
+CPoint Player::ToTarget(double x, double y) const
+{
+    const QPointF p = ToTargetF(x, y);
+    return CPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+}
+
+CRect Player::ToTarget(const RECT& r) const
+{
+    const CPoint a = ToTarget(r.left, r.top), b = ToTarget(r.right, r.bottom);
+    CRect out(a.x, a.y, b.x, b.y);
+    out.NormalizeRect();
+    return out;
+}
+
+double Player::Scale(bool x) const
+{
+    const QPointF o = ToTargetF(0, 0), p = x ? ToTargetF(1, 0) : ToTargetF(0, 1);
+    return std::hypot(p.x() - o.x(), p.y() - o.y());
+}
+
+void Player::SetMapMode(int mode)
+{
+    auto fixed = [&](double unitsPerInch) {
+        m_map.windowExt = QSizeF(unitsPerInch, unitsPerInch);
+        m_map.viewportExt = QSizeF(m_dpi.width(), -m_dpi.height());
+    };
+    m_map.mode = mode;
+    switch (mode) {
+    case MM_TEXT: m_map.windowExt = m_map.viewportExt = QSizeF(1, 1); break;
+    case MM_LOMETRIC: fixed(254); break;
+    case MM_HIMETRIC: fixed(2540); break;
+    case MM_LOENGLISH: fixed(100); break;
+    case MM_HIENGLISH: fixed(1000); break;
+    case MM_TWIPS: fixed(1440); break;
+    default: break;
+    }
+}
+
+std::vector<POINT> Player::Points(const Record& r, bool shortPoints, qsizetype, qsizetype at, qsizetype count) const
+{
+    std::vector<POINT> pts;
+    const qsizetype each = shortPoints ? 4 : 8;
+    if (count < 0 || !r.Span(at, count * each))
+        return pts;
+    pts.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype off = at + i * each;
+        if (shortPoints)
+            pts.push_back(POINT{r.Get<SHORT>(off), r.Get<SHORT>(off + 2)});
+        else
+            pts.push_back(POINT{r.L(off), r.L(off + 4)});
+    }
+    return pts;
+}
+
+std::vector<POINT> Player::Flatten(const std::vector<POINT>& bezier, bool startAtCurrent) const
+{
+    QPainterPath path;
+    size_t i = 0;
+    if (startAtCurrent) {
+        path.moveTo(m_current);
+    } else if (!bezier.empty()) {
+        path.moveTo(bezier[0].x, bezier[0].y);
+        i = 1;
+    }
+    for (; i + 2 < bezier.size(); i += 3)
+        path.cubicTo(bezier[i].x, bezier[i].y, bezier[i + 1].x, bezier[i + 1].y, bezier[i + 2].x, bezier[i + 2].y);
+    std::vector<POINT> out;
+    for (const QPolygonF& poly : path.toSubpathPolygons())
+        for (const QPointF& p : poly)
+            out.push_back(POINT{int(std::lround(p.x())), int(std::lround(p.y()))});
+    return out;
+}
+
+void Player::Poly(DWORD type, const Record& r, bool shortPoints)
+{
+    const qsizetype count = r.D(24);
+    std::vector<POINT> pts = Points(r, shortPoints, 24, 28, count);
+    if (pts.empty() || !r.Ok())
+        return;
+    const bool bezier = type == EMR_POLYBEZIER || type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIER16 ||
+                        type == EMR_POLYBEZIERTO16;
+    const bool to = type == EMR_POLYBEZIERTO || type == EMR_POLYLINETO || type == EMR_POLYBEZIERTO16 ||
+                    type == EMR_POLYLINETO16;
+    if (bezier)
+        pts = Flatten(pts, to);
+    else if (to)
+        pts.insert(pts.begin(), POINT{int(std::lround(m_current.x())), int(std::lround(m_current.y()))});
+    std::vector<POINT> target;
+    target.reserve(pts.size());
+    for (const POINT& p : pts)
+        target.push_back(ToTarget(p));
+    const bool polygon = type == EMR_POLYGON || type == EMR_POLYGON16;
+    if (polygon)
+        m_dc.Polygon(target.data(), int(target.size()));
+    else if (to) {
+        m_dc.MoveTo(target.front());
+        m_dc.PolylineTo(target.data() + 1, int(target.size()) - 1);
+    } else
+        m_dc.Polyline(target.data(), int(target.size()));
+    if (to && !pts.empty())
+        m_current = QPointF(pts.back().x, pts.back().y);
+}
+
+void Player::PolyPoly(DWORD type, const Record& r, bool shortPoints)
+{
+    const qsizetype polys = r.D(24);
+    const qsizetype total = r.D(28);
+    if (polys <= 0 || polys > r.Size() / 4 || !r.Span(32, polys * 4))
+        return;
+    std::vector<int> counts;
+    qsizetype sum = 0;
+    for (qsizetype i = 0; i < polys; ++i) {
+        counts.push_back(int(r.D(32 + i * 4)));
+        sum += counts.back();
+    }
+    if (sum != total)
+        return;
+    const std::vector<POINT> pts = Points(r, shortPoints, 28, 32 + polys * 4, total);
+    if (qsizetype(pts.size()) != total)
+        return;
+    std::vector<POINT> target;
+    for (const POINT& p : pts)
+        target.push_back(ToTarget(p));
+    const bool polygon = type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16;
+    if (polygon) {
+        m_dc.PolyPolygon(target.data(), counts.data(), int(polys));
+        return;
+    }
+    int at = 0;
+    for (int c : counts) {
+        m_dc.Polyline(target.data() + at, c);
+        at += c;
+    }
+}
+
+void Player::Font(const Record& r)
+{
+    LOGFONTA lf;
+    lf.lfHeight = LONG(std::lround(r.L(12) * Scale(false)));
+    lf.lfWidth = LONG(std::lround(r.L(16) * Scale(true)));
+    lf.lfEscapement = r.L(20);
+    lf.lfOrientation = r.L(24);
+    lf.lfWeight = r.L(28);
+    lf.lfItalic = r.Get<BYTE>(32);
+    lf.lfUnderline = r.Get<BYTE>(33);
+    lf.lfStrikeOut = r.Get<BYTE>(34);
+    lf.lfCharSet = r.Get<BYTE>(35);
+    lf.lfPitchAndFamily = r.Get<BYTE>(39);
+    std::u16string face;
+    for (int i = 0; i < LF_FACESIZE; ++i) {
+        const char16_t c = r.Get<char16_t>(40 + 2 * i);
+        if (!c)
+            break;
+        face += c;
+    }
+    SetLogFontFaceName(lf, CString::FromUtf16(face));
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    m_objects[r.D(8)] = std::move(font);
+}
+
+void Player::PatternBrush(const Record& r, bool mono)
+{
+    const DWORD offBmi = r.D(16), cbBmi = r.D(20), offBits = r.D(24), cbBits = r.D(28);
+    const BYTE* bmi = r.Span(offBmi, cbBmi);
+    const BYTE* bits = r.Span(offBits, cbBits);
+    if (!bmi || !bits)
+        return;
+    const QImage img = CDib::Decode(bmi, cbBmi, bits, cbBits);
+    if (img.isNull())
+        return;
+    CBitmap bmp;
+    if (mono) {
+        bmp.CreateBitmap(img.width(), img.height(), 1, 1, nullptr);
+        *bmp.Image() = img;
+    } else {
+        bmp.CreateFromImage(img);
+    }
+    auto brush = std::make_unique<CBrush>();
+    brush->CreatePatternBrush(&bmp);
+    m_objects[r.D(8)] = std::move(brush);
+}
+
+void Player::Blit(DWORD type, const Record& r)
+{
+    const bool dib = type == EMR_STRETCHDIBITS;
+    LONG xDest = r.L(24), yDest = r.L(28), cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc;
+    DWORD rop, offBmi, cbBmi, offBits, cbBits;
+    if (dib) {
+        xSrc = r.L(32); ySrc = r.L(36); cxSrc = r.L(40); cySrc = r.L(44);
+        offBmi = r.D(48); cbBmi = r.D(52); offBits = r.D(56); cbBits = r.D(60);
+        rop = r.D(68); cxDest = r.L(72); cyDest = r.L(76);
+    } else {
+        cxDest = r.L(32); cyDest = r.L(36); rop = r.D(40); xSrc = r.L(44); ySrc = r.L(48);
+        offBmi = r.D(84); cbBmi = r.D(88); offBits = r.D(92); cbBits = r.D(96);
+        cxSrc = type == EMR_STRETCHBLT ? r.L(100) : cxDest;
+        cySrc = type == EMR_STRETCHBLT ? r.L(104) : cyDest;
+    }
+    if (!r.Ok())
+        return;
+    const CPoint a = ToTarget(xDest, yDest), b = ToTarget(double(xDest) + cxDest, double(yDest) + cyDest);
+    if (!dib && cbBmi == 0) {
+        m_dc.PatBlt(a.x, a.y, b.x - a.x, b.y - a.y, rop);
+        return;
+    }
+    const BYTE* bmi = r.Span(offBmi, cbBmi);
+    const BYTE* bits = r.Span(offBits, cbBits);
+    if (!bmi || !bits)
+        return;
+    const QImage img = CDib::Decode(bmi, cbBmi, bits, cbBits);
+    if (img.isNull())
+        return;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bmi, sizeof h);
+    // StretchDIBits counts source rows from the bottom of a bottom-up DIB.
+    const int top = dib && h.biHeight > 0 ? img.height() - (ySrc + cySrc) : ySrc;
+    CDC mem;
+    mem.CreateCompatibleDC(&m_dc);
+    CBitmap bmp;
+    bmp.CreateFromImage(img);
+    mem.SelectObject(&bmp);
+    m_dc.StretchBlt(a.x, a.y, b.x - a.x, b.y - a.y, &mem, xSrc, top, cxSrc, cySrc, rop);
+}
+
+void Player::Text(DWORD type, const Record& r)
+{
+    const LONG x = r.L(36), y = r.L(40);
+    const qsizetype n = r.D(44);
+    const DWORD offString = r.D(48), options = r.D(52), offDx = r.D(72);
+    const RECT rcl{r.L(56), r.L(60), r.L(64), r.L(68)};
+    const bool wide = type == EMR_EXTTEXTOUTW;
+    if (!r.Ok() || n < 0 || n > r.Size())
+        return;
+    const BYTE* chars = r.Span(offString, n * (wide ? 2 : 1));
+    if (n > 0 && !chars)
+        return;
+    const BYTE* dxs = offDx ? r.Span(offDx, n * 4) : nullptr;
+    std::string text;
+    std::vector<int> dx;
+    const double sx = Scale(true);
+    for (qsizetype i = 0; i < n; ++i) {
+        std::string piece;
+        if (wide) {
+            char16_t c;
+            std::memcpy(&c, chars + 2 * i, 2);
+            piece = CString::FromUtf16(std::u16string_view(&c, 1)).str();
+        } else {
+            piece.assign(1, char(chars[i]));
+        }
+        LONG adv = 0;
+        if (dxs)
+            std::memcpy(&adv, dxs + 4 * i, 4);
+        text += piece;
+        for (size_t k = 0; k < piece.size(); ++k)
+            dx.push_back(k == 0 ? int(std::lround(adv * sx)) : 0);
+    }
+    const CPoint p = ToTarget(x, y);
+    const CRect rc = ToTarget(rcl);
+    m_dc.ExtTextOut(p.x, p.y, options & (ETO_CLIPPED | ETO_OPAQUE), (options & (ETO_CLIPPED | ETO_OPAQUE)) ? &rc : nullptr,
+                    text.data(), UINT(text.size()), dxs ? dx.data() : nullptr);
+}
+
+void Player::ClipRegion(const Record& r)
+{
+    const DWORD bytes = r.D(8);
+    const int mode = int(r.D(12));
+    if (bytes == 0) {
+        if (mode == RGN_COPY)
+            m_dc.SelectClipRgn(m_hadClip ? &m_startClip : nullptr);
+        return;
+    }
+    // RGNDATAHEADER (32 bytes) then rectangles in reference device pixels.
+    const DWORD count = r.D(16 + 8);
+    if (!r.Span(16 + 32, qsizetype(count) * 16))
+        return;
+    QRegion region;
+    for (DWORD i = 0; i < count; ++i) {
+        const qsizetype off = 16 + 32 + qsizetype(i) * 16;
+        const QPointF a = DeviceToTarget(r.L(off), r.L(off + 4)), b = DeviceToTarget(r.L(off + 8), r.L(off + 12));
+        CRect rc(int(std::lround(a.x())), int(std::lround(a.y())), int(std::lround(b.x())), int(std::lround(b.y())));
+        m_dc.LPtoDP(&rc);
+        rc.NormalizeRect();
+        region |= QRect(rc.left, rc.top, rc.Width(), rc.Height());
+    }
+    CRgn rgn;
+    rgn.CreateFromRegion(region);
+    m_dc.SelectClipRgn(&rgn, mode);
+}
+
+void Player::Play(DWORD type, const Record& r)
+{
+    switch (type) {
+    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
+        Poly(type, r, false);
+        break;
+    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16:
+        Poly(type, r, true);
+        break;
+    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: PolyPoly(type, r, false); break;
+    case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16: PolyPoly(type, r, true); break;
+    case EMR_SETWINDOWEXTEX:
+        if (m_map.mode >= MM_ISOTROPIC && r.L(8) && r.L(12))
+            m_map.windowExt = QSizeF(r.L(8), r.L(12));
+        break;
+    case EMR_SETWINDOWORGEX: m_map.windowOrg = QPointF(r.L(8), r.L(12)); break;
+    case EMR_SETVIEWPORTEXTEX:
+        if (m_map.mode >= MM_ISOTROPIC && r.L(8) && r.L(12))
+            m_map.viewportExt = QSizeF(r.L(8), r.L(12));
+        break;
+    case EMR_SETVIEWPORTORGEX: m_map.viewportOrg = QPointF(r.L(8), r.L(12)); break;
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX: {
+        const LONG xn = r.L(8), xd = r.L(12), yn = r.L(16), yd = r.L(20);
+        if (m_map.mode < MM_ISOTROPIC || !xd || !yd || !xn || !yn)
+            break;
+        QSizeF& ext = type == EMR_SCALEVIEWPORTEXTEX ? m_map.viewportExt : m_map.windowExt;
+        ext = QSizeF(ext.width() * xn / xd, ext.height() * yn / yd);
+        break;
+    }
+    case EMR_SETBRUSHORGEX: m_dc.SetBrushOrg(ToTarget(r.L(8), r.L(12))); break;
+    case EMR_SETPIXELV: m_dc.SetPixel(ToTarget(r.L(8), r.L(12)), r.D(16)); break;
+    case EMR_SETMAPMODE: SetMapMode(int(r.D(8))); break;
+    case EMR_SETBKMODE: m_dc.SetBkMode(int(r.D(8))); break;
+    case EMR_SETPOLYFILLMODE: m_dc.SetPolyFillMode(int(r.D(8))); break;
+    case EMR_SETROP2: m_dc.SetROP2(int(r.D(8))); break;
+    case EMR_SETTEXTALIGN: m_dc.SetTextAlign(r.D(8)); break;
+    case EMR_SETTEXTCOLOR: m_dc.SetTextColor(r.D(8)); break;
+    case EMR_SETBKCOLOR: m_dc.SetBkColor(r.D(8)); break;
+    case EMR_MOVETOEX:
+        m_current = QPointF(r.L(8), r.L(12));
+        m_dc.MoveTo(ToTarget(r.L(8), r.L(12)));
+        break;
+    case EMR_LINETO:
+        m_current = QPointF(r.L(8), r.L(12));
+        m_dc.LineTo(ToTarget(r.L(8), r.L(12)));
+        break;
+    case EMR_EXCLUDECLIPRECT: m_dc.ExcludeClipRect(ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)})); break;
+    case EMR_INTERSECTCLIPRECT: m_dc.IntersectClipRect(ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)})); break;
+    case EMR_SAVEDC:
+        m_saved.push_back(m_map);
+        m_dc.SaveDC();
+        break;
+    case EMR_RESTOREDC: {
+        const LONG n = r.L(8);
+        const LONG pops = n < 0 ? -n : LONG(m_saved.size()) - n + 1;
+        for (LONG i = 0; i < pops && !m_saved.empty(); ++i) {
+            m_map = m_saved.back();
+            m_saved.pop_back();
+            m_dc.RestoreDC(-1);
+        }
+        break;
+    }
+    case EMR_SETWORLDTRANSFORM:
+        m_map.world = QTransform(r.Get<float>(8), r.Get<float>(12), r.Get<float>(16), r.Get<float>(20), r.Get<float>(24),
+                                 r.Get<float>(28));
+        break;
+    case EMR_MODIFYWORLDTRANSFORM: {
+        const QTransform x(r.Get<float>(8), r.Get<float>(12), r.Get<float>(16), r.Get<float>(20), r.Get<float>(24),
+                           r.Get<float>(28));
+        switch (r.D(32)) {
+        case 1: m_map.world = QTransform(); break;
+        case 2: m_map.world = x * m_map.world; break;
+        case 3: m_map.world = m_map.world * x; break;
+        case 4: m_map.world = x; break;
+        default: break;
+        }
+        break;
+    }
+    case EMR_SELECTOBJECT: {
+        const DWORD ih = r.D(8);
+        if (ih & 0x80000000u) {
+            if (HGDIOBJ stock = GetStockObject(int(ih & 0x7FFFFFFF)))
+                m_dc.SelectObject(stock);
+        } else if (auto it = m_objects.find(ih); it != m_objects.end()) {
+            m_dc.SelectObject(it->second->m_hObject);
+        }
+        break;
+    }
+    case EMR_CREATEPEN: {
+        auto pen = std::make_unique<CPen>();
+        const LONG w = r.L(16);
+        pen->CreatePen(int(r.D(12) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, int(std::lround(w * Scale(true)))), r.D(24));
+        m_objects[r.D(8)] = std::move(pen);
+        break;
+    }
+    case EMR_EXTCREATEPEN: {
+        auto pen = std::make_unique<CPen>();
+        const LONG w = r.L(32);
+        pen->CreatePen(int(r.D(28) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, int(std::lround(w * Scale(true)))), r.D(40));
+        m_objects[r.D(8)] = std::move(pen);
+        break;
+    }
+    case EMR_CREATEBRUSHINDIRECT: {
+        LOGBRUSH lb;
+        lb.lbStyle = r.D(12);
+        lb.lbColor = r.D(16);
+        lb.lbHatch = r.D(20);
+        auto brush = std::make_unique<CBrush>();
+        if (!brush->CreateBrushIndirect(&lb))
+            brush->CreateSolidBrush(lb.lbColor);
+        m_objects[r.D(8)] = std::move(brush);
+        break;
+    }
+    case EMR_CREATEMONOBRUSH: PatternBrush(r, true); break;
+    case EMR_CREATEDIBPATTERNBRUSHPT: PatternBrush(r, false); break;
+    case EMR_EXTCREATEFONTINDIRECTW: Font(r); break;
+    case EMR_DELETEOBJECT: m_objects.erase(r.D(8)); break;
+    case EMR_RECTANGLE: case EMR_ELLIPSE: {
+        const CRect rc = ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)});
+        if (type == EMR_RECTANGLE)
+            m_dc.Rectangle(&rc);
+        else
+            m_dc.Ellipse(&rc);
+        break;
+    }
+    case EMR_ROUNDRECT: {
+        const CRect rc = ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)});
+        m_dc.RoundRect(rc.left, rc.top, rc.right, rc.bottom, int(std::lround(r.L(24) * Scale(true))),
+                       int(std::lround(r.L(28) * Scale(false))));
+        break;
+    }
+    case EMR_ARC: case EMR_CHORD: case EMR_PIE: {
+        const CRect rc = ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)});
+        const CPoint s = ToTarget(r.L(24), r.L(28)), e = ToTarget(r.L(32), r.L(36));
+        if (type == EMR_ARC)
+            m_dc.Arc(rc.left, rc.top, rc.right, rc.bottom, s.x, s.y, e.x, e.y);
+        else if (type == EMR_CHORD)
+            m_dc.Chord(rc.left, rc.top, rc.right, rc.bottom, s.x, s.y, e.x, e.y);
+        else
+            m_dc.Pie(rc.left, rc.top, rc.right, rc.bottom, s.x, s.y, e.x, e.y);
+        break;
+    }
+    case EMR_BEGINPATH: m_dc.BeginPath(); break;
+    case EMR_ENDPATH: m_dc.EndPath(); break;
+    case EMR_CLOSEFIGURE: m_dc.CloseFigure(); break;
+    case EMR_FILLPATH: m_dc.FillPath(); break;
+    case EMR_STROKEANDFILLPATH: m_dc.StrokeAndFillPath(); break;
+    case EMR_STROKEPATH: m_dc.StrokePath(); break;
+    case EMR_ABORTPATH: m_dc.AbortPath(); break;
+    case EMR_SELECTCLIPPATH: m_dc.SelectClipPath(int(r.D(8))); break;
+    case EMR_EXTSELECTCLIPRGN: ClipRegion(r); break;
+    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_STRETCHDIBITS: Blit(type, r); break;
+    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: Text(type, r); break;
+    default: break;
+    }
+}
+
+// Walks the records: f(type, record) for each; false when the layout is bad.
+template <class F>
+bool Walk(const QByteArray& bytes, F f)
+{
+    const auto* p = reinterpret_cast<const BYTE*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype at = 0;
+    while (at < n) {
+        if (at + 8 > n)
+            return false;
+        DWORD type, size;
+        std::memcpy(&type, p + at, 4);
+        std::memcpy(&size, p + at + 4, 4);
+        if (size < 8 || size % 4 != 0 || qsizetype(size) > n - at)
+            return false;
+        if (!f(type, Record(p + at, size)))
+            return true;
+        at += size;
+        if (type == EMR_EOF)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CEnhMetaFile::Header(const QByteArray& bytes, ENHMETAHEADER* header)
+{
+    if (bytes.size() < qsizetype(sizeof(ENHMETAHEADER)))
+        return false;
+    ENHMETAHEADER h;
+    std::memcpy(&h, bytes.constData(), sizeof h);
+    if (h.iType != EMR_HEADER || h.dSignature != kSignature || h.nSize < sizeof h || qsizetype(h.nSize) > bytes.size())
+        return false;
+    if (header)
+        *header = h;
+    return true;
+}
+
+bool CEnhMetaFile::Validate(const QByteArray& bytes, QString* error)
+{
+    if (!Header(bytes, nullptr)) {
+        if (error)
+            *error = QStringLiteral("not an enhanced metafile");
+        return false;
+    }
+    const bool ok = Walk(bytes, [](DWORD, const Record&) { return true; });
+    if (!ok && error)
+        *error = QStringLiteral("enhanced metafile records run past the end");
+    return ok;
+}
+
+bool CEnhMetaFile::Playable(const QByteArray& bytes)
+{
+    bool known = true;
+    Walk(bytes, [&](DWORD type, const Record&) {
+        known = Ignored(type) || Drawn(type);
+        return known;
+    });
+    return known;
+}
+
+void CEnhMetaFile::DrawPlaceholder(CDC& dc, const RECT& rc)
+{
+    const int level = dc.SaveDC();
+    CPen pen(PS_SOLID, 1, RGB(128, 128, 128));
+    dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.SetROP2(R2_COPYPEN);
+    dc.Rectangle(&rc);
+    dc.MoveTo(rc.left, rc.top);
+    dc.LineTo(rc.right - 1, rc.bottom - 1);
+    dc.MoveTo(rc.right - 1, rc.top);
+    dc.LineTo(rc.left, rc.bottom - 1);
+    dc.RestoreDC(level);
+}
+
+bool CEnhMetaFile::Play(CDC& dc, const QByteArray& bytes, const RECT& rc)
+{
+    ENHMETAHEADER h;
+    if (!Validate(bytes) || !Header(bytes, &h))
+        return false;
+    if (!Playable(bytes)) {
+        DrawPlaceholder(dc, rc);
+        return true;
+    }
+    const int level = dc.SaveDC();
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(WHITE_BRUSH);
+    dc.SelectStockObject(SYSTEM_FONT);
+    dc.SetROP2(R2_COPYPEN);
+    dc.SetBkMode(OPAQUE);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    {
+        Player player(dc, h, rc);
+        Walk(bytes, [&](DWORD type, const Record& r) {
+            player.Play(type, r);
+            return true;
+        });
+    }
+    dc.RestoreDC(level);
+    return true;
+}
+
+QByteArray CEnhMetaFile::BytesOf(HENHMETAFILE h)
+{
+    return h ? h->bytes : QByteArray();
+}
+
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
+{
+    if (!data)
+        return nullptr;
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (!CEnhMetaFile::Validate(bytes))
+        return nullptr;
+    return new EnhMetaFileHandle{bytes};
+}
+
+UINT GetEnhMetaFileBits(HENHMETAFILE h, UINT size, BYTE* out)
+{
+    if (!h)
+        return 0;
+    const UINT n = UINT(h->bytes.size());
+    if (!out)
+        return n;
+    if (size < n)
+        return 0;
+    std::memcpy(out, h->bytes.constData(), n);
+    return n;
+}
+
+UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, ENHMETAHEADER* out)
+{
+    ENHMETAHEADER header;
+    if (!h || !CEnhMetaFile::Header(h->bytes, &header))
+        return 0;
+    if (!out)
+        return UINT(sizeof header);
+    const UINT n = std::min<UINT>(size, UINT(sizeof header));
+    std::memcpy(out, &header, n);
+    return n;
+}
+
+HENHMETAFILE GetEnhMetaFile(const char* path)
+{
+    if (!path)
+        return nullptr;
+    QFile file(CString(path).ToQString());
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    return SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+}
+
+HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE h, const char* path)
+{
+    if (!h)
+        return nullptr;
+    if (path) {
+        QFile file(CString(path).ToQString());
+        if (!file.open(QIODevice::WriteOnly) || file.write(h->bytes) != h->bytes.size())
+            return nullptr;
+    }
+    return new EnhMetaFileHandle{h->bytes};
+}
+
+BOOL DeleteEnhMetaFile(HENHMETAFILE h)
+{
+    delete h;
+    return h != nullptr;
+}
+
+BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE h, const RECT* rc)
+{
+    if (!dc || !h || !rc)
+        return FALSE;
+    return CEnhMetaFile::Play(*dc, h->bytes, *rc);
+}

@@ -1,0 +1,148 @@
+// Enhanced metafiles: bytes kept and validated, common records played scaled
+// into a rectangle, a placeholder for what cannot be played.
+#include "tests/gdi/Canvas.h"
+#include "platform/gdi/EnhMetaFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Builds a metafile of 100x100 reference pixels at 96 per inch.
+class EmfBuilder {
+public:
+    EmfBuilder()
+    {
+        ENHMETAHEADER h;
+        h.rclBounds = RECT{0, 0, 99, 99};
+        h.rclFrame = RECT{0, 0, 2645, 2645};
+        h.szlDevice = SIZE{960, 960};
+        h.szlMillimeters = SIZE{254, 254};
+        m_bytes.append(reinterpret_cast<const char*>(&h), sizeof h);
+    }
+    EmfBuilder& Add(DWORD type, std::initializer_list<DWORD> fields)
+    {
+        const DWORD size = DWORD(8 + 4 * fields.size());
+        Put(type);
+        Put(size);
+        for (DWORD f : fields)
+            Put(f);
+        return *this;
+    }
+    QByteArray Finish()
+    {
+        Add(14, {0, 16, 20}); // EOF
+        ENHMETAHEADER h;
+        std::memcpy(&h, m_bytes.constData(), sizeof h);
+        h.nBytes = DWORD(m_bytes.size());
+        std::memcpy(m_bytes.data(), &h, sizeof h);
+        return m_bytes;
+    }
+
+private:
+    void Put(DWORD v) { m_bytes.append(reinterpret_cast<const char*>(&v), 4); }
+    QByteArray m_bytes;
+};
+
+constexpr DWORD kStock = 0x80000000u;
+
+QByteArray RedSquare()
+{
+    return EmfBuilder()
+        .Add(39, {1, BS_SOLID, RGB(255, 0, 0), 0})       // CREATEBRUSHINDIRECT #1
+        .Add(37, {1})                                    // SELECTOBJECT #1
+        .Add(37, {kStock | NULL_PEN})                    // SELECTOBJECT stock null pen
+        .Add(43, {10, 10, 50, 50})                       // RECTANGLE
+        .Add(38, {2, PS_SOLID, 1, 0, RGB(0, 0, 255)})    // CREATEPEN #2
+        .Add(37, {2})
+        .Add(27, {60, 80})                               // MOVETOEX
+        .Add(54, {90, 80})                               // LINETO
+        .Add(40, {1})                                    // DELETEOBJECT #1
+        .Finish();
+}
+
+TEST(EnhMetaFile, PlaysRecordsScaledFromItsFrameIntoTheRectangle)
+{
+    const QByteArray emf = RedSquare();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(emf.size()), reinterpret_cast<const BYTE*>(emf.constData()));
+    ASSERT_NE(h, nullptr);
+    Canvas cv(220, 220);
+    cv.dc.SetTextColor(RGB(9, 9, 9));
+    const CRect rc(10, 10, 210, 210); // twice the picture's size
+    ASSERT_TRUE(PlayEnhMetaFile(cv.dc, h, &rc));
+    EXPECT_EQ(cv.At(35, 35), RGB(255, 0, 0));
+    EXPECT_EQ(cv.At(100, 100), RGB(255, 0, 0));
+    EXPECT_EQ(cv.At(115, 115), RGB(255, 255, 255));
+    EXPECT_EQ(cv.At(25, 25), RGB(255, 255, 255));
+    EXPECT_EQ(cv.At(150, 170), RGB(0, 0, 255)) << "the line at y=80 lands at 10 + 160";
+    EXPECT_EQ(cv.dc.GetTextColor(), RGB(9, 9, 9)) << "the DC's state comes back";
+    LOGPEN lp;
+    cv.dc.GetCurrentPen()->GetLogPen(&lp);
+    EXPECT_EQ(lp.lopnColor, RGB(0, 0, 0));
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EnhMetaFile, BytesAndHeaderRoundTrip)
+{
+    const QByteArray emf = RedSquare();
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(emf.size()), reinterpret_cast<const BYTE*>(emf.constData()));
+    ASSERT_NE(h, nullptr);
+    const UINT n = GetEnhMetaFileBits(h, 0, nullptr);
+    ASSERT_EQ(n, UINT(emf.size()));
+    QByteArray back(qsizetype(n), '\0');
+    EXPECT_EQ(GetEnhMetaFileBits(h, n, reinterpret_cast<BYTE*>(back.data())), n);
+    EXPECT_EQ(back, emf);
+    ENHMETAHEADER hd;
+    ASSERT_EQ(GetEnhMetaFileHeader(h, sizeof hd, &hd), UINT(sizeof hd));
+    EXPECT_EQ(CRect(hd.rclFrame), CRect(0, 0, 2645, 2645));
+    HENHMETAFILE copy = CopyEnhMetaFile(h, nullptr);
+    EXPECT_EQ(CEnhMetaFile::BytesOf(copy), emf);
+    DeleteEnhMetaFile(copy);
+    DeleteEnhMetaFile(h);
+}
+
+TEST(EnhMetaFile, UnknownRecordShowsAFramedPlaceholder)
+{
+    const QByteArray emf = EmfBuilder()
+                               .Add(41, {50, 50, 10, 0, 0x43340000}) // ANGLEARC: not played
+                               .Add(43, {10, 10, 50, 50})
+                               .Finish();
+    Canvas cv(120, 120);
+    const CRect rc(10, 10, 110, 110);
+    ASSERT_TRUE(CEnhMetaFile::Play(cv.dc, emf, rc));
+    EXPECT_EQ(cv.At(10, 60), RGB(128, 128, 128));
+    EXPECT_EQ(cv.At(109, 60), RGB(128, 128, 128));
+    EXPECT_EQ(cv.At(60, 60), RGB(128, 128, 128)) << "the cross";
+    EXPECT_EQ(cv.At(30, 60), RGB(255, 255, 255)) << "no half-drawn rectangle";
+}
+
+TEST(EnhMetaFile, DamagedBytesAreRefused)
+{
+    const QByteArray good = RedSquare();
+    struct Damage {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray pastEnd = good;
+    const DWORD huge = 0x7FFFFFF0;
+    std::memcpy(pastEnd.data() + 88 + 4, &huge, 4);
+    QByteArray badSize = good;
+    const DWORD odd = 6;
+    std::memcpy(badSize.data() + 88 + 4, &odd, 4);
+    QByteArray badSignature = good;
+    badSignature[40] = 'X';
+    const Damage cases[] = {{"record past the end", pastEnd}, {"record size below 8", badSize},
+                            {"signature", badSignature}, {"truncated", good.left(60)}, {"empty", QByteArray()}};
+    for (const Damage& c : cases) {
+        QString error;
+        EXPECT_FALSE(CEnhMetaFile::Validate(c.bytes, &error)) << c.name;
+        EXPECT_EQ(SetEnhMetaFileBits(UINT(c.bytes.size()), reinterpret_cast<const BYTE*>(c.bytes.constData())), nullptr)
+            << c.name;
+        Canvas cv(20, 20);
+        EXPECT_FALSE(CEnhMetaFile::Play(cv.dc, c.bytes, CRect(0, 0, 20, 20))) << c.name;
+        EXPECT_EQ(cv.Ink(), QRect()) << c.name;
+    }
+}
+
+} // namespace
