@@ -227,9 +227,9 @@ int ParseChineseMoney(const CString& capitals, CString& out)
         }
     }
     if (out.IsEmpty())
-        out = "0";
+        out += '0';
     else if (negative)
-        out = "-" + out;
+        out.Insert(0, '-');
     return 1;
 }
 

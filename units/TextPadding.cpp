@@ -2,12 +2,16 @@
 
 #include "platform/core/NumberParse.h"
 
+#include <algorithm>
+
 BOOL PadTextByFormat(CString& text, const CString& format)
 {
     const int semi = format.Find(';');
     if (semi <= 0)
         return FALSE;
-    const int width = TextToInt(format.Left(semi));
+    // A damaged format must not ask for gigabytes; field texts are far shorter.
+    constexpr int kWidthLimit = 65535;
+    const int width = std::min(TextToInt(format.Left(semi)), kWidthLimit);
     CString pad = format.Mid(semi + 1);
     pad.Trim();
     if (pad.IsEmpty() || GbkCharLength(pad.GetString(), pad.GetString() + pad.GetLength()) != pad.GetLength())
