@@ -4,8 +4,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
-
-#include <cctype>
+#include "platform/odbc/OdbcConnectString.h"
 
 namespace {
 
@@ -19,22 +18,6 @@ bool CauseNamesFile(int cause)
 {
     return cause == CFileException::fileNotFound || cause == CFileException::accessDenied
         || cause == CFileException::invalidFile || cause == CFileException::endOfFile;
-}
-
-bool StartsWithNoCase(const std::string& s, size_t at, const char* word)
-{
-    for (size_t i = 0; word[i]; ++i) {
-        if (at + i >= s.size())
-            return false;
-        if (std::tolower(static_cast<unsigned char>(s[at + i])) != std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    }
-    return true;
-}
-
-bool EndsSecret(char ch)
-{
-    return ch == ';' || ch == ']' || ch == '"' || ch == '\'' || ch == '\r' || ch == '\n';
 }
 
 } // namespace
@@ -61,42 +44,8 @@ CString GetDaoExceptionText(const CDaoException* e, BOOL show, BOOL withCode)
     }
     if (info.m_lErrorCode == DAO_ODBC_CALL_FAILED)
         text += "\r\n" + LoadStringById(IDS_DAO_3146_HINT);
-    text = MaskConnectPasswords(text);
+    text = MaskPassword(text); // connect texts quoted in DAO errors
     if (show)
         AfxMessageBox(text, MB_OK);
     return text;
-}
-
-CString MaskConnectPasswords(const CString& text)
-{
-    static const char* const keys[] = {"PWD=", "PASSWORD="};
-    const std::string& s = text.str();
-    std::string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        if (static_cast<unsigned char>(s[i]) >= 0x81 && i + 1 < s.size()) { // a double-byte character
-            out.append(s, i, 2);
-            i += 2;
-            continue;
-        }
-        const char* key = nullptr;
-        bool atWordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1]));
-        for (const char* k : keys)
-            if (atWordStart && StartsWithNoCase(s, i, k))
-                key = k;
-        if (!key) {
-            out += s[i++];
-            continue;
-        }
-        size_t valueStart = i + std::char_traits<char>::length(key);
-        out.append(s, i, valueStart - i);
-        size_t end = valueStart;
-        while (end < s.size() && !EndsSecret(s[end]))
-            end += static_cast<unsigned char>(s[end]) >= 0x81 && end + 1 < s.size() ? 2 : 1;
-        if (end > valueStart)
-            out += "***";
-        i = end;
-    }
-    return CString(std::move(out));
 }

@@ -16,7 +16,3 @@ CString GetFileExceptionText(const CFileException* e);
 // for error 3146 followed by a line break and the explanation of string 668.
 // Empty when the exception carries no error. `show` also shows the text.
 CString GetDaoExceptionText(const CDaoException* e, BOOL show, BOOL withCode);
-
-// A copy of `text` in which the values of "PWD=" and "Password=" (any case)
-// are replaced by "***", so connect texts quoted in messages give away no password.
-CString MaskConnectPasswords(const CString& text);

@@ -5,6 +5,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/UIntArray.h"
 #include "platform/dao/DaoException.h"
+#include "platform/odbc/OdbcConnectString.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void CMsgBatch::AddText(const CString& text, BOOL noDuplicate)
     BatchState& s = State();
     if (!s.collecting || text.IsEmpty())
         return;
-    CString masked = MaskConnectPasswords(text);
+    CString masked = MaskPassword(text);
     if (noDuplicate && Contains(s.texts, masked))
         return;
     s.texts.Add(masked);
@@ -129,20 +130,20 @@ BOOL CMsgBatch::AddStringId(UINT id, BOOL noDuplicate)
 void CMsgBatch::InsertTextFirst(const CString& text)
 {
     if (State().collecting)
-        State().texts.InsertAt(0, MaskConnectPasswords(text));
+        State().texts.InsertAt(0, MaskPassword(text));
 }
 
 CString CMsgBatch::AddDetail(const CString& text)
 {
     if (State().collecting && !text.IsEmpty())
-        State().details.Add(MaskConnectPasswords(text));
+        State().details.Add(MaskPassword(text));
     return text;
 }
 
 void CMsgBatch::InsertDetailFirst(const CString& text)
 {
     if (State().collecting)
-        State().details.InsertAt(0, MaskConnectPasswords(text));
+        State().details.InsertAt(0, MaskPassword(text));
 }
 
 void CMsgBatch::AddDaoError(const CDaoException* e)

@@ -1,0 +1,211 @@
+#include "db/ProjectTailFile.h"
+
+#include "db/ProjectTailRecord.h"
+#include "db/SystemUsers.h"
+#include "doc/ExceptionText.h"
+#include "doc/MsgBatch.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/StringTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr UINT IDS_PROJECT_EXTENSION = 394; // "ddp"
+constexpr int RECORD_SIZE = CProjectTailRecord::RECORD_SIZE;
+
+void ReadTailBytes(const CString& path, BYTE* bytes)
+{
+    CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+    if (file.GetLength() < ULONGLONG(RECORD_SIZE))
+        AfxThrowFileException(CFileException::endOfFile, -1, path);
+    file.Seek(-RECORD_SIZE, CFile::end);
+    if (file.Read(bytes, RECORD_SIZE) != UINT(RECORD_SIZE))
+        AfxThrowFileException(CFileException::endOfFile, -1, path);
+}
+
+void ReportFileError(CFileException* e)
+{
+    CMsgBatch::AddText(GetFileExceptionText(e));
+    e->Delete();
+}
+
+// Writes all of `data` to the descriptor; throws the file error for `path`.
+void WriteAll(int fd, const BYTE* data, size_t size, const CString& path)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            CFileException::ThrowOsError(n < 0 ? errno : ENOSPC, path);
+        data += n;
+        size -= size_t(n);
+    }
+}
+
+class TempBeside {
+public:
+    explicit TempBeside(const CString& path) : m_name(CFile::ToSystemPath(path) + ".XXXXXX"), m_path(path)
+    {
+        m_fd = ::mkstemp(m_name.data());
+        if (m_fd < 0)
+            CFileException::ThrowOsError(errno, path);
+        ::fchmod(m_fd, S_IRUSR | S_IWUSR);
+    }
+    ~TempBeside()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_done)
+            ::unlink(m_name.c_str());
+    }
+    int fd() const { return m_fd; }
+    void CommitAs(const std::string& target)
+    {
+        if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+            m_fd = -1;
+            CFileException::ThrowOsError(errno, m_path);
+        }
+        m_fd = -1;
+        if (::rename(m_name.c_str(), target.c_str()) != 0)
+            CFileException::ThrowOsError(errno, m_path);
+        m_done = true;
+    }
+
+private:
+    std::string m_name;
+    CString m_path;
+    int m_fd = -1;
+    bool m_done = false;
+};
+
+// The project path with the project extension: added when the file name has
+// none; FALSE for another one.
+BOOL ProjectFilePath(const CString& path, CString& out)
+{
+    const CString ext = LoadStringById(IDS_PROJECT_EXTENSION);
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    const int dot = path.ReverseFind('.');
+    if (dot <= slash) {
+        out = path + "." + ext;
+        return TRUE;
+    }
+    out = path;
+    return path.Mid(dot + 1).CompareNoCase(ext) == 0;
+}
+
+} // namespace
+
+void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes)
+{
+    CFile in(projectPath, CFile::modeRead | CFile::shareDenyWrite);
+    const ULONGLONG length = in.GetLength();
+    if (length < ULONGLONG(RECORD_SIZE))
+        AfxThrowFileException(CFileException::endOfFile, -1, projectPath);
+    TempBeside temp(projectPath);
+    ULONGLONG left = length - RECORD_SIZE;
+    std::unique_ptr<BYTE[]> buffer(new BYTE[65536]);
+    while (left > 0) {
+        UINT chunk = UINT(std::min<ULONGLONG>(left, 65536));
+        if (in.Read(buffer.get(), chunk) != chunk)
+            AfxThrowFileException(CFileException::endOfFile, -1, projectPath);
+        WriteAll(temp.fd(), buffer.get(), chunk, projectPath);
+        left -= chunk;
+    }
+    WriteAll(temp.fd(), bytes, RECORD_SIZE, projectPath);
+    in.Close();
+    temp.CommitAs(CFile::ToSystemPath(projectPath));
+}
+
+BOOL ReadProjectTail(const CString& projectPath, CProjectTailRecord& record)
+{
+    try {
+        record.SetUserBlob(nullptr, 0);
+        ReadTailBytes(projectPath, record.GetBytes());
+        record.Unscramble();
+        return TRUE;
+    } catch (CFileException* e) {
+        record.Init();
+        ReportFileError(e);
+        return FALSE;
+    }
+}
+
+BOOL WriteProjectTail(const CString& projectPath, CProjectTailRecord& record)
+{
+    record.Scramble();
+    try {
+        ReplaceProjectTailBytes(projectPath, record.GetBytes());
+        return TRUE;
+    } catch (CFileException* e) {
+        ReportFileError(e);
+        return FALSE;
+    }
+}
+
+BOOL SetProjectTailFlag(const CString& projectPath, int value)
+{
+    CProjectTailRecord record;
+    if (!ReadProjectTail(projectPath, record))
+        return FALSE;
+    record.SetQueriesCurrent(value ? 1 : 0);
+    return WriteProjectTail(projectPath, record);
+}
+
+CString ReadDatabasePassword(const CString& projectPath)
+{
+    CProjectTailRecord record;
+    try {
+        ReadTailBytes(projectPath, record.GetBytes());
+    } catch (CFileException* e) {
+        e->Delete();
+        return CString();
+    }
+    record.Unscramble();
+    return record.HasMarker() ? record.GetSystemPassword() : CString();
+}
+
+BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, const CString& userName,
+                        const CString& newPassword, BOOL systemUser, BOOL hasDatabase)
+{
+    CString path;
+    if (!ProjectFilePath(projectPath, path) || newPassword.GetLength() > CProjectTailRecord::PASSWORD_BYTES)
+        return FALSE;
+    CProjectTailRecord record;
+    if (!ReadProjectTail(path, record))
+        return FALSE;
+    if (!record.HasMarker()) {
+        CMsgBatch::AddStringId(691);
+        return FALSE;
+    }
+    const CString oldPassword = record.GetSystemPassword();
+    bool databaseChanged = false;
+    if (systemUser) {
+        if (hasDatabase) {
+            if (!database || !NewDatabasePassword(*database, oldPassword, newPassword))
+                return FALSE;
+            databaseChanged = true;
+        }
+        record.SetSystemPassword(newPassword);
+    } else {
+        int found = 0;
+        for (int k = 1; k <= record.GetOrdinaryUserCount() && !found; ++k)
+            if (record.GetUserName(k) == userName)
+                found = k;
+        if (!found)
+            return FALSE;
+        record.SetUserPassword(found, newPassword);
+    }
+    if (WriteProjectTail(path, record))
+        return TRUE;
+    if (databaseChanged) // keep the database and the trailer in step
+        NewDatabasePassword(*database, newPassword, oldPassword);
+    return FALSE;
+}

@@ -1,0 +1,33 @@
+// The trailer record of a project file, read and rewritten in place of the
+// file's last 7148 bytes without parsing the body. A rewrite goes through a
+// temporary file beside the project (owner-only) renamed over it, so a failed
+// write leaves the old file whole. File errors go to the message batch.
+#pragma once
+
+#include "platform/core/String.h"
+
+class CDaoDatabase;
+class CProjectTailRecord;
+
+// Reads the last 7148 bytes into `record` and unscrambles them; the marker is
+// not tested. FALSE when the file cannot be read or is shorter than the record.
+BOOL ReadProjectTail(const CString& projectPath, CProjectTailRecord& record);
+// Scrambles `record` (it stays scrambled) and writes it over the file's last
+// 7148 bytes. FALSE when the file cannot be read or written.
+BOOL WriteProjectTail(const CString& projectPath, CProjectTailRecord& record);
+// Sets the queries-current flag of the file's trailer to 1 (value non-zero) or 0.
+BOOL SetProjectTailFlag(const CString& projectPath, int value);
+// The system user's password, which also guards the project's database;
+// empty without a marked trailer or a readable file, and nothing is reported.
+CString ReadDatabasePassword(const CString& projectPath);
+// Changes the password of `userName` in the trailer. For the system user of a
+// project with a database, the database's password is changed first (it must
+// be open exclusively) and the trailer only when that succeeded; should the
+// trailer then fail to be written, the database gets its old password back.
+// A password longer than its field is refused, never cut.
+BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, const CString& userName,
+                        const CString& newPassword, BOOL systemUser, BOOL hasDatabase);
+
+// Replaces the last 7148 bytes of the file by `bytes` through a temporary
+// file renamed over it (mode 0600). Throws CFileException*.
+void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes);
