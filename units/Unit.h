@@ -143,6 +143,7 @@ public:
     int GetCaretOffset() const { return m_nCaretInLine; }
     int GetCaretOffsetInRun() const { return m_nCaretInRun; }
     CPoint GetCaretPoint() const { return CPoint(m_nCaretX, m_nCaretY); }
+    void SetCaretPoint(POINT p) { m_nCaretX = p.x; m_nCaretY = p.y; }
     CSize GetCaretSize() const { return CSize(m_nCaretWidth, m_nCaretHeight); }
     int GetTextTop() const { return m_nTextTop; }
     int GetCurrentLineTop() const { return m_nLineTop; }
