@@ -15,7 +15,11 @@ int MonoRowBytes(int width) { return RowBytes(width, 1); }
 
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+    // A 0x0 request gives the 1x1 monochrome bitmap (used to take a DC's
+    // bitmap out of it), as the platform does.
+    if (width == 0 || height == 0)
+        return CreateBitmap(1, 1, 1, 1, nullptr);
+    if (width < 0 || height < 0 || width > 32767 || height > 32767)
         return FALSE;
     auto h = std::make_shared<BitmapHandle>();
     h->image = QImage(width, height, QImage::Format_RGB32);
@@ -37,9 +41,8 @@ BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bm)
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height)
 {
-    // A zero size gives the 1x1 monochrome bitmap, as the platform does.
     if (width <= 0 || height <= 0)
-        return CreateBitmap(1, 1, 1, 1, nullptr);
+        return CreateBitmap(0, 0, 1, 1, nullptr);
     return CreateBitmap(width, height, 1, 32, nullptr);
 }
 

@@ -44,8 +44,9 @@ QSize ScreenSize()
 
 // ---- DCPainter -----------------------------------------------------------
 
-DCPainter::DCPainter(const CDC& dc, bool clip)
+DCPainter::DCPainter(const CDC& dc, bool clip) : m_dc(const_cast<CDC&>(dc))
 {
+    ++m_dc.m_painting;
     dc.Ready();
     if (dc.m_painter) {
         m_p = dc.m_painter;
@@ -68,6 +69,12 @@ DCPainter::~DCPainter()
 {
     if (m_restore)
         m_p->restore();
+    m_own.reset();
+    if (--m_dc.m_painting == 0 && !m_dc.m_pendingDirty.isEmpty()) {
+        const QRect r = m_dc.m_pendingDirty;
+        m_dc.m_pendingDirty = QRect();
+        m_dc.Dirty(r);
+    }
 }
 
 bool gdi_detail::CompositionFor(int rop2, QPainter::CompositionMode* mode)
@@ -177,6 +184,10 @@ void CDC::Dirty(const QRect& deviceRect)
 {
     if (!m_onDirty || deviceRect.isEmpty())
         return;
+    if (m_painting > 0) {
+        m_pendingDirty |= deviceRect;
+        return;
+    }
     const QRect r = deviceRect & EffectiveClip().boundingRect();
     if (!r.isEmpty())
         m_onDirty(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));

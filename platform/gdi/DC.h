@@ -304,6 +304,10 @@ private:
     std::vector<std::unique_ptr<State>> m_saved;
     std::unique_ptr<Path> m_path;
     int m_styleStep = 0; // position in the pen's dash pattern
+    // Dirty rectangles wait until no painter is open on the surface, so the
+    // window may repaint (or draw) from inside the notification.
+    int m_painting = 0;
+    QRect m_pendingDirty;
     bool m_memory = false;
 };
 

@@ -202,8 +202,12 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, B
         h.biSizeImage = DWORD(CDib::RowBytes(img.width(), h.biBitCount) * img.height());
         return 1;
     }
-    if (h.biCompression != BI_RGB)
+    // Compressed output is not produced: the size stays 0, which tells the
+    // caller to ask again for uncompressed rows.
+    if (h.biCompression != BI_RGB) {
+        h.biSizeImage = 0;
         return 0;
+    }
     const int bpp = h.biBitCount;
     const QByteArray packed = CDib::EncodePacked(img, bpp);
     if (packed.isEmpty())

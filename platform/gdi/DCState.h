@@ -51,6 +51,7 @@ public:
     QPainter& operator*() const { return *m_p; }
 
 private:
+    CDC& m_dc;
     std::optional<QPainter> m_own;
     QPainter* m_p = nullptr;
     bool m_restore = false;

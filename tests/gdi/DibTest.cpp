@@ -207,3 +207,24 @@ TEST(Dib, GetDIBitsRoundTripsThroughEncodeAndDecode)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dib, CompressedRequestReportsNoSizeSoTheCallerAsksForPlainRows)
+{
+    CBitmap bmp;
+    bmp.CreateFromImage(QImage(4, 4, QImage::Format_RGB32));
+    QByteArray info(40 + 256 * 4, '\0');
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bi->bmiHeader.biSize = 40;
+    bi->bmiHeader.biBitCount = 8;
+    bi->bmiHeader.biCompression = BI_RLE8;
+    bi->bmiHeader.biSizeImage = 1234;
+    EXPECT_EQ(GetDIBits(nullptr, bmp.m_hObject, 0, 4, nullptr, bi, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(bi->bmiHeader.biSizeImage, 0u);
+    bi->bmiHeader.biCompression = BI_RGB;
+    EXPECT_EQ(GetDIBits(nullptr, bmp.m_hObject, 0, 4, nullptr, bi, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(bi->bmiHeader.biSizeImage, 16u);
+}
+
+} // namespace

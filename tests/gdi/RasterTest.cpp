@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <functional>
 
 namespace {
@@ -220,6 +221,63 @@ TEST(HighDensitySurface, LogicalPixelsCoverWholeDevicePixelBlocks)
     CRect box;
     dc.GetClipBox(&box);
     EXPECT_EQ(box, CRect(0, 0, 32, 32)) << "device units are logical pixels";
+}
+
+} // namespace
+
+namespace {
+
+TEST(Shapes, PieFillsFromTheFirstRadialCounterClockwiseToTheSecond)
+{
+    Canvas cv(100, 100);
+    cv.dc.SelectStockObject(BLACK_BRUSH);
+    cv.dc.Pie(10, 10, 90, 90, 90, 50, 50, 10); // east to north: the upper right quarter
+    EXPECT_EQ(cv.At(65, 35), RGB(0, 0, 0));
+    EXPECT_EQ(cv.At(35, 35), RGB(255, 255, 255));
+    EXPECT_EQ(cv.At(35, 65), RGB(255, 255, 255));
+    EXPECT_EQ(cv.At(65, 65), RGB(255, 255, 255));
+}
+
+TEST(Surface, DirtyNotificationComesAfterThePainterIsClosed)
+{
+    // The window may paint from inside the notification: the surface must be free.
+    QImage surface = RasterSurface::Create(QSize(40, 40), 1.0, RGB(255, 255, 255));
+    CDC dc;
+    int calls = 0;
+    bool free = true;
+    dc.AttachSurface(&surface, [&](const CRect&) {
+        ++calls;
+        QPainter probe;
+        free = free && probe.begin(&surface);
+    });
+    dc.SelectStockObject(GRAY_BRUSH);
+    dc.Ellipse(5, 5, 30, 30);
+    dc.SetBkMode(OPAQUE);
+    dc.TextOut(2, 2, "ab", 2);
+    CPen wide(PS_SOLID, 4, RGB(0, 0, 0));
+    dc.SelectObject(&wide);
+    dc.MoveTo(0, 0);
+    dc.LineTo(30, 30);
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(free);
+}
+
+TEST(Bitmap, EmptySizeTakesTheBitmapOutOfAMemoryDC)
+{
+    Canvas cv(10, 10);
+    CDC mem;
+    mem.CreateCompatibleDC(&cv.dc);
+    CBitmap picture;
+    picture.CreateCompatibleBitmap(&cv.dc, 8, 8);
+    mem.SelectObject(&picture);
+    CBitmap empty;
+    ASSERT_TRUE(empty.CreateBitmap(0, 0, 1, 1, nullptr));
+    CBitmap* taken = mem.SelectObject(&empty);
+    EXPECT_EQ(taken, &picture);
+    BITMAP bm;
+    taken->GetBitmap(&bm);
+    EXPECT_EQ(bm.bmWidth, 8);
+    EXPECT_EQ(mem.SelectObject(taken), &empty);
 }
 
 } // namespace
