@@ -243,8 +243,10 @@ public:
     int GetTextFace(int count, char* face) const;
 
     // ---- scrolling -----------------------------------------------------
-    // Moves the pixels of `scroll` (whole device when null) by (dx, dy),
-    // limited to `clip`; the uncovered part goes to rgnUpdate / rcUpdate.
+    // Moves the pixels of `scroll` (whole device when null) by (dx, dy)
+    // device units, limited to `clip` (rectangles logical); the uncovered part
+    // goes to rgnUpdate / rcUpdate in client (device) units, as the platform
+    // reports it whatever the mapping.
     BOOL ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* rgnUpdate, RECT* rcUpdate);
 
     // Internal state, shared by the drawing files of this module.

@@ -257,8 +257,8 @@ BOOL CDC::ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* r
     const QRect bounds = DeviceBounds().boundingRect();
     const QRect s = scroll ? DeviceRect(scroll->left, scroll->top, scroll->right, scroll->bottom) : bounds;
     const QRect c = clip ? DeviceRect(clip->left, clip->top, clip->right, clip->bottom) : bounds;
-    const CPoint o = Map(0, 0), d = Map(dx, dy);
-    const int ddx = d.x - o.x, ddy = d.y - o.y;
+    // The amounts are device units; the rectangles logical.
+    const int ddx = dx, ddy = dy;
     QRegion update;
     if (QImage* img = DCPixels::Target(*this)) {
         const QRect limit = c & EffectiveClip().boundingRect();

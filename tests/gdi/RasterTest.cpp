@@ -281,3 +281,21 @@ TEST(Bitmap, EmptySizeTakesTheBitmapOutOfAMemoryDC)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Blt, ScrollDCTakesLogicalRectanglesAndReportsClientUnits)
+{
+    // A view scrolled 100 pixels to the right: logical 100 is client 0.
+    Canvas cv(40, 40);
+    for (int y = 0; y < 40; ++y)
+        cv.dc.FillSolidRect(0, y, 40, 1, RGB(y, 100, 0));
+    cv.dc.SetViewportOrg(-100, 0);
+    const CRect band(100, 0, 140, 30);
+    CRect update;
+    ASSERT_TRUE(cv.dc.ScrollDC(0, -10, &band, &band, nullptr, &update));
+    EXPECT_EQ(cv.At(5, 0), RGB(10, 100, 0));
+    EXPECT_EQ(update, CRect(0, 20, 40, 30));
+}
+
+} // namespace
