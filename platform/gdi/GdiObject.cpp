@@ -19,6 +19,12 @@ std::unordered_map<GdiHandle*, std::unique_ptr<CGdiObject>>& TempMap()
     return map;
 }
 
+std::unordered_map<GdiHandle*, std::unique_ptr<CGdiObject>>& StockMap()
+{
+    static std::unordered_map<GdiHandle*, std::unique_ptr<CGdiObject>> map;
+    return map;
+}
+
 std::unique_ptr<CGdiObject> NewWrapper(DWORD type)
 {
     switch (type) {
@@ -53,6 +59,12 @@ BOOL CGdiObject::DeleteObject()
 {
     if (!m_data)
         return FALSE;
+    // The shared wrapper of a stock object stays attached.
+    if (m_data->stock) {
+        auto it = StockMap().find(m_hObject);
+        if (it != StockMap().end() && it->second.get() == this)
+            return FALSE;
+    }
     SetHandle(nullptr);
     return TRUE;
 }
@@ -98,7 +110,9 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
         return nullptr;
     if (h->owner)
         return h->owner;
-    auto& map = TempMap();
+    // Stock objects keep one wrapper for good: an "old object" pointer that a
+    // caller holds across idle time stays valid.
+    auto& map = h->stock ? StockMap() : TempMap();
     auto it = map.find(h);
     if (it != map.end())
         return it->second.get();

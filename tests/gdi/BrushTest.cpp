@@ -135,3 +135,22 @@ TEST(Brush, DeletedWhileSelectedKeepsDrawingAndSelectBackReturnsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiObject, StockWrappersSurviveIdleCleanupAndDeletion)
+{
+    Canvas cv(4, 4);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* old = cv.dc.SelectObject(&red); // the DC's stock black pen
+    ASSERT_NE(old, nullptr);
+    CGdiObject::DeleteTempMap();
+    old->DeleteObject();
+    EXPECT_EQ(old->m_hObject, GetStockObject(BLACK_PEN));
+    EXPECT_EQ(cv.dc.SelectObject(old), &red);
+    LOGPEN lp;
+    cv.dc.GetCurrentPen()->GetLogPen(&lp);
+    EXPECT_EQ(lp.lopnColor, RGB(0, 0, 0));
+}
+
+} // namespace
