@@ -4,6 +4,8 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/FrameHost.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PaintDC.h"
@@ -230,6 +232,10 @@ void CWnd::ReleaseWidgets()
         host->Forget();
     if (auto* frameHost = qobject_cast<WndFrameHost*>(m_pWidget))
         frameHost->Forget();
+    if (auto* frame = qobject_cast<FrameHost*>(m_pWidget))
+        frame->Forget();
+    if (auto* dialog = qobject_cast<DialogHost*>(m_pWidget))
+        dialog->Forget();
     m_surface.reset();
 }
 
@@ -394,7 +400,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nID = LOWORD(DWORD(wParam));
     // Menus (0) and accelerators (1) send commands; controls send notifications.
     const int nCode = lParam == 0 ? CN_COMMAND : int(HIWORD(DWORD(wParam)));
-    if (nCode == CN_COMMAND) {
+    if (lParam == 0) {
         // A command from a menu or an accelerator must not run while its
         // update handler disables it.
         CTestCmdUI state;

@@ -1,0 +1,415 @@
+#include "platform/ui/Dialog.h"
+
+#include "platform/core/Exception.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/WinApp.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTextEdit>
+#include <QUiLoader>
+#include <QVBoxLayout>
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+namespace {
+
+QStringList& SearchPaths()
+{
+    static QStringList paths;
+    return paths;
+}
+
+// The layout of dialog `id` as a widget of its own; null when there is none.
+QWidget* LoadForm(UINT id)
+{
+    const QString name = QString::number(id) + QStringLiteral(".ui");
+    QStringList candidates{QStringLiteral(":/dialogs/") + name};
+    for (const QString& dir : SearchPaths())
+        candidates << dir + QLatin1Char('/') + name;
+    for (const QString& path : candidates) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QUiLoader loader;
+        if (QWidget* form = loader.load(&file))
+            return form;
+    }
+    return nullptr;
+}
+
+int ControlId(QObject* w)
+{
+    const QVariant v = w->property("ctrlId");
+    return v.isValid() ? v.toInt() : 0;
+}
+
+} // namespace
+
+void AddDialogSearchPath(const char* folder)
+{
+    const QString dir = CString(folder).ToQString();
+    if (!SearchPaths().contains(dir))
+        SearchPaths() << dir;
+}
+
+// ---------------------------------------------------------------- DialogHost
+
+DialogHost::DialogHost(CDialog* dlg, QWidget* parent) : QDialog(parent), m_dlg(dlg) {}
+
+void DialogHost::accept()
+{
+    if (m_dlg)
+        m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+}
+
+void DialogHost::reject()
+{
+    if (m_dlg)
+        m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+}
+
+void DialogHost::keyPressEvent(QKeyEvent* e)
+{
+    if (m_dlg && e->key() == Qt::Key_F1) {
+        // Context help for the control with the focus.
+        QWidget* focus = focusWidget();
+        while (focus && focus != this && !ControlId(focus))
+            focus = focus->parentWidget();
+        const QPoint at = QCursor::pos();
+        if (focus && focus != this && m_dlg->ShowControlHelp(ControlId(focus), at.x(), at.y()))
+            return;
+        m_dlg->OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool DialogHost::event(QEvent* e)
+{
+    if (m_dlg && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        WndHost::Translate(m_dlg, this, e);
+    return QDialog::event(e);
+}
+
+// ---------------------------------------------------------------- CDialog
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
+{
+    MapCommand(IDOK, &CDialog::OnOK);
+    MapCommand(IDCANCEL, &CDialog::OnCancel);
+    MapCommand(UINT(IDHELP_BUTTON), &CDialog::OnHelp);
+}
+
+QDialog* CDialog::Host() const { return qobject_cast<QDialog*>(GetWidget()); }
+
+QWidget* CDialog::CreateHostWidget(QWidget*, const CREATESTRUCT&)
+{
+    QWidget* owner = m_pParentWnd && m_pParentWnd->GetWidget() ? m_pParentWnd->GetWidget()->window() : nullptr;
+    return new DialogHost(this, owner);
+}
+
+BOOL CDialog::CreateWindowOnly(CWnd* pParentWnd)
+{
+    m_pParentWnd = pParentWnd;
+    QWidget* form = LoadForm(m_nIDTemplate);
+    if (!form)
+        return FALSE;
+    const QSize size = form->size();
+    if (!CreateEx(0, nullptr, nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CRect(0, 0, size.width(), size.height()),
+                  pParentWnd, 0)) {
+        delete form;
+        return FALSE;
+    }
+    QDialog* host = Host();
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    form->setParent(host, Qt::Widget);
+    layout->addWidget(form);
+    host->setWindowTitle(form->windowTitle());
+    host->resize(size);
+    // Controls report to the dialog as the platform's notifications.
+    const HWND self = m_hWnd;
+    auto notify = [self](QWidget* w, UINT code) {
+        CWnd* dlg = CWnd::FromHandle(self);
+        CWnd* ctrl = CWnd::FromWidget(w);
+        if (dlg && ctrl)
+            dlg->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(ControlId(w)), WORD(code)), reinterpret_cast<LPARAM>(ctrl->m_hWnd));
+    };
+    bool hasDefault = false;
+    for (QWidget* w : host->findChildren<QWidget*>()) {
+        if (!ControlId(w))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            QObject::connect(b, &QAbstractButton::clicked, host, [w, notify] { notify(w, BN_CLICKED); });
+            if (auto* p = qobject_cast<QPushButton*>(w))
+                hasDefault = hasDefault || p->isDefault();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            QObject::connect(e, &QLineEdit::textChanged, host, [w, notify] { notify(w, EN_CHANGE); });
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            QObject::connect(t, &QTextEdit::textChanged, host, [w, notify] { notify(w, EN_CHANGE); });
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            QObject::connect(p, &QPlainTextEdit::textChanged, host, [w, notify] { notify(w, EN_CHANGE); });
+        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+            QObject::connect(s, &QSpinBox::valueChanged, host, [w, notify] { notify(w, EN_CHANGE); });
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            QObject::connect(c, &QComboBox::activated, host, [w, notify] { notify(w, CBN_SELCHANGE); });
+            QObject::connect(c, &QComboBox::editTextChanged, host, [w, notify] { notify(w, CBN_EDITCHANGE); });
+        } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+            QObject::connect(l, &QListWidget::currentRowChanged, host, [w, notify] { notify(w, LBN_SELCHANGE); });
+            QObject::connect(l, &QListWidget::itemDoubleClicked, host, [w, notify] { notify(w, LBN_DBLCLK); });
+        }
+    }
+    if (!hasDefault)
+        if (CWnd* ok = GetDlgItem(IDOK))
+            if (auto* p = qobject_cast<QPushButton*>(ok->GetWidget()))
+                p->setDefault(true);
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    if (!CreateWindowOnly(parent))
+        return -1;
+    m_bModal = true;
+    m_nModalResult = -1;
+    CenterWindow(parent);
+    SendMessage(WM_INITDIALOG);
+    // EndDialog inside OnInitDialog ends the dialog before it is shown.
+    const bool ended = m_nModalResult != -1;
+    if (!ended && m_hWnd) {
+        CWinApp::PushModal(this);
+        Host()->exec();
+        CWinApp::PopModal(this);
+    }
+    const int result = m_nModalResult;
+    m_bModal = false;
+    DestroyWindow();
+    return result;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    m_nIDTemplate = nIDTemplate;
+    if (!m_nIDHelp)
+        m_nIDHelp = nIDTemplate;
+    if (!CreateWindowOnly(pParentWnd ? pParentWnd : AfxGetMainWnd()))
+        return FALSE;
+    SendMessage(WM_INITDIALOG);
+    if (m_hWnd)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    m_nModalResult = nResult;
+    if (QDialog* host = Host()) {
+        if (m_bModal)
+            host->done(nResult);
+        else
+            host->hide();
+    }
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::OnHelp() { OpenHelpTopic(m_strHelpTopic); }
+
+void CDialog::OnClose() { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (CUserException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        return OnInitDialog();
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CDialog::SetHelpTopic(const char* lpszTopic, const DWORD* pPopupTable)
+{
+    m_strHelpTopic = lpszTopic;
+    m_helpPopups.clear();
+    for (const DWORD* p = pPopupTable; p && (p[0] || p[1]); p += 2)
+        m_helpPopups.emplace_back(p[0], p[1]);
+}
+
+BOOL CDialog::ShowControlHelp(int nIDC, int x, int y)
+{
+    for (const auto& [id, popup] : m_helpPopups)
+        if (id == DWORD(nIDC))
+            return ShowHelpPopup(m_strHelpTopic, popup, x, y);
+    return FALSE;
+}
+
+void CDialog::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    QWidget* host = GetWidget();
+    if (!host || !pTarget)
+        return;
+    for (QWidget* w : host->findChildren<QWidget*>()) {
+        const int id = ControlId(w);
+        if (!id)
+            continue;
+        CCmdUI state;
+        state.m_pOther = CWnd::FromWidget(w);
+        state.m_nID = UINT(id);
+        state.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+}
+
+// ---------------------------------------------------------------- control helpers
+
+void CDialog::SetDlgItemText(int nID, const char* lpszString)
+{
+    if (CWnd* w = GetDlgItem(nID))
+        w->SetWindowText(lpszString);
+}
+
+int CDialog::GetDlgItemText(int nID, CString& rString) const
+{
+    rString.Empty();
+    if (CWnd* w = GetDlgItem(nID))
+        w->GetWindowText(rString);
+    return rString.GetLength();
+}
+
+void CDialog::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned)
+{
+    SetDlgItemText(nID, bSigned ? FormatString("%d", int(nValue)) : FormatString("%u", nValue));
+}
+
+UINT CDialog::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
+{
+    CString text;
+    GetDlgItemText(nID, text);
+    text.Trim();
+    char* end = nullptr;
+    const long long v = std::strtoll(text.GetString(), &end, 10);
+    const bool ok = !text.IsEmpty() && end && *end == '\0' && (bSigned ? v >= INT32_MIN && v <= INT32_MAX : v >= 0 && v <= UINT32_MAX);
+    if (lpTrans)
+        *lpTrans = ok;
+    return ok ? UINT(v) : 0;
+}
+
+void CDialog::CheckDlgButton(int nIDButton, UINT nCheck)
+{
+    CWnd* w = GetDlgItem(nIDButton);
+    auto* b = w ? qobject_cast<QAbstractButton*>(w->GetWidget()) : nullptr;
+    if (!b)
+        return;
+    if (auto* box = qobject_cast<QCheckBox*>(b); box && nCheck == BST_INDETERMINATE) {
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    b->setChecked(nCheck == BST_CHECKED);
+}
+
+UINT CDialog::IsDlgButtonChecked(int nIDButton) const
+{
+    CWnd* w = GetDlgItem(nIDButton);
+    auto* b = w ? qobject_cast<QAbstractButton*>(w->GetWidget()) : nullptr;
+    if (!b)
+        return BST_UNCHECKED;
+    if (auto* box = qobject_cast<QCheckBox*>(b); box && box->checkState() == Qt::PartiallyChecked)
+        return BST_INDETERMINATE;
+    return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CDialog::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id) {
+        CWnd* w = GetDlgItem(id);
+        auto* b = w ? qobject_cast<QAbstractButton*>(w->GetWidget()) : nullptr;
+        if (!b)
+            continue;
+        const bool exclusive = b->autoExclusive();
+        b->setAutoExclusive(false);
+        b->setChecked(id == nIDCheckButton);
+        b->setAutoExclusive(exclusive);
+    }
+}
+
+int CDialog::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+        if (IsDlgButtonChecked(id) == BST_CHECKED)
+            return id;
+    return 0;
+}
+
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
+{
+    if (pWndCtrl && pWndCtrl->GetWidget()) {
+        pWndCtrl->GetWidget()->setFocus(Qt::TabFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(pWndCtrl->GetWidget()))
+            e->selectAll();
+    }
+}
+
+void CDialog::NextDlgCtrl() const
+{
+    if (QWidget* f = GetWidget() ? GetWidget()->focusWidget() : nullptr)
+        if (QWidget* next = f->nextInFocusChain())
+            next->setFocus(Qt::TabFocusReason);
+}
+
+void CDialog::PrevDlgCtrl() const
+{
+    if (QWidget* f = GetWidget() ? GetWidget()->focusWidget() : nullptr)
+        if (QWidget* prev = f->previousInFocusChain())
+            prev->setFocus(Qt::BacktabFocusReason);
+}
+
+void CDialog::SetDefID(UINT nID)
+{
+    QWidget* host = GetWidget();
+    if (!host)
+        return;
+    for (QPushButton* p : host->findChildren<QPushButton*>())
+        p->setDefault(UINT(ControlId(p)) == nID);
+}

@@ -1,0 +1,103 @@
+#include "platform/ui/Help.h"
+
+#include "platform/core/AppPaths.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+#include <QWhatsThis>
+
+namespace {
+
+HelpOpener& Opener()
+{
+    static HelpOpener opener;
+    return opener;
+}
+
+// "::/Web/dlg_seek.txt" → "help/Web/dlg_seek" (no extension); empty when unsafe.
+CString TopicBase(const char* topic)
+{
+    if (!topic)
+        return CString();
+    CString t(topic);
+    if (t.Left(3) == "::/")
+        t = t.Mid(3);
+    t.Replace('\\', '/');
+    t.TrimLeft('/');
+    if (t.IsEmpty() || t.Find("..") >= 0)
+        return CString();
+    const int slash = t.ReverseFind('/');
+    const int dot = t.ReverseFind('.');
+    if (dot > slash)
+        t = t.Left(dot);
+    return "help/" + t;
+}
+
+} // namespace
+
+CString HelpPagePath(const char* topic)
+{
+    const CString base = TopicBase(topic);
+    if (base.IsEmpty())
+        return CString();
+    for (const char* ext : {".html", ".htm"}) {
+        const CString path = FindProgramFile(base + ext);
+        if (!path.IsEmpty())
+            return path;
+    }
+    return CString();
+}
+
+BOOL OpenHelpTopic(const char* topic)
+{
+    const CString path = HelpPagePath(topic);
+    if (path.IsEmpty())
+        return FALSE;
+    if (Opener())
+        return Opener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path.ToQString()));
+}
+
+CString HelpPopupText(const char* topic, UINT number)
+{
+    const CString base = TopicBase(topic);
+    if (base.IsEmpty())
+        return CString();
+    const CString path = FindProgramFile(base + ".txt");
+    QFile file(path.ToQString());
+    if (path.IsEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return CString();
+    // A popup text runs from its ".topic N" line to the next ".topic" line.
+    QString text;
+    bool inTopic = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1String(".topic"))) {
+            if (inTopic)
+                break;
+            bool ok = false;
+            inTopic = line.mid(6).trimmed().toUInt(&ok) == number && ok;
+            continue;
+        }
+        if (inTopic)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+    }
+    return CString::FromQString(text.trimmed());
+}
+
+BOOL ShowHelpPopup(const char* topic, UINT number, int x, int y)
+{
+    const CString text = HelpPopupText(topic, number);
+    if (text.IsEmpty())
+        return FALSE;
+    QWhatsThis::showText(QPoint(x, y), text.ToQString());
+    return TRUE;
+}
+
+HelpOpener SetHelpOpener(HelpOpener opener)
+{
+    HelpOpener old = std::move(Opener());
+    Opener() = std::move(opener);
+    return old;
+}

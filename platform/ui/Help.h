@@ -1,0 +1,23 @@
+// Help: the program's help topics are local pages in a help/ folder beside the
+// program (or in the user data folder). A topic named like "::/Web/dlg_seek.txt"
+// is the page help/Web/dlg_seek.html; popup texts of a dialog's controls come
+// from the topic's text file help/Web/dlg_seek.txt (".topic N" lines, each
+// followed by its text). A missing page or text does nothing.
+#pragma once
+
+#include "platform/core/String.h"
+
+#include <functional>
+
+// The page of a topic, or empty when there is none (or the name leaves the folder).
+CString HelpPagePath(const char* topic);
+// Opens the topic's page in the browser; FALSE when there is no page.
+BOOL OpenHelpTopic(const char* topic);
+// The popup text `number` of a topic (GBK); empty when there is none.
+CString HelpPopupText(const char* topic, UINT number);
+// Shows popup text `number` of a topic at a screen point; FALSE when there is none.
+BOOL ShowHelpPopup(const char* topic, UINT number, int x, int y);
+
+// How pages are opened (the desktop's browser by default); tests install their own.
+using HelpOpener = std::function<bool(const CString& path)>;
+HelpOpener SetHelpOpener(HelpOpener opener);

@@ -1,0 +1,103 @@
+#include "platform/ui/MessageBoxDialog.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const char* ButtonText(int id)
+{
+    switch (id) {
+    case IDOK: return "确定";
+    case IDCANCEL: return "取消";
+    case IDABORT: return "中止(&A)";
+    case IDRETRY: return "重试(&R)";
+    case IDIGNORE: return "忽略(&I)";
+    case IDYES: return "是(&Y)";
+    case IDNO: return "否(&N)";
+    default: return "确定";
+    }
+}
+
+QMessageBox::ButtonRole Role(int id)
+{
+    switch (id) {
+    case IDOK:
+    case IDYES:
+    case IDRETRY: return QMessageBox::AcceptRole;
+    case IDNO: return QMessageBox::NoRole;
+    case IDCANCEL:
+    case IDABORT: return QMessageBox::RejectRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// The button Esc presses: cancel, else no, else the only button.
+int EscapeResult(const std::vector<int>& buttons)
+{
+    for (int want : {IDCANCEL, IDNO, IDABORT})
+        for (int id : buttons)
+            if (id == want)
+                return id;
+    return buttons.size() == 1 ? buttons.front() : 0;
+}
+
+} // namespace
+
+QMessageBox* MessageBoxDialog::Build(const MessageBoxRequest& request)
+{
+    CWnd* main = AfxGetMainWnd();
+    auto* box = new QMessageBox(main && main->GetWidget() ? main->GetWidget()->window() : nullptr);
+    CString caption = request.caption;
+    if (caption.IsEmpty() && AfxGetApp())
+        caption = AfxGetApp()->m_strAppName;
+    if (caption.IsEmpty())
+        caption = ProgramName();
+    box->setWindowTitle(caption.ToQString());
+    box->setText(request.text.ToQString());
+    box->setIcon(IconOf(request.type));
+    const std::vector<int> buttons = MessageBoxButtons(request.type);
+    const int defaultResult = MessageBoxDefaultResult(request.type);
+    const int escapeResult = EscapeResult(buttons);
+    for (int id : buttons) {
+        QPushButton* b = box->addButton(QString::fromUtf8(ButtonText(id)), Role(id));
+        b->setProperty("result", id);
+        if (id == defaultResult)
+            box->setDefaultButton(b);
+        if (id == escapeResult)
+            box->setEscapeButton(b);
+    }
+    return box;
+}
+
+int MessageBoxDialog::Show(const MessageBoxRequest& request)
+{
+    if (request.kind == MessageBoxRequest::Beep) {
+        QApplication::beep();
+        return 0;
+    }
+    std::unique_ptr<QMessageBox> box(Build(request));
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (!clicked)
+        return EscapeResult(MessageBoxButtons(request.type));
+    return clicked->property("result").toInt();
+}
+
+void MessageBoxDialog::Install() { SetMessageBoxHandler(&MessageBoxDialog::Show); }
