@@ -256,7 +256,8 @@ int ApplyNumberFormat(CString& text, const char* format, int money)
         CString capitals;
         FormatChineseMoney(text, capitals, money);
         text = capitals;
-        if (fmt.Find(CapitalsWholeMark()) >= 0)
+        // A text that is no number shows nothing, not a lone 整.
+        if (!text.IsEmpty() && fmt.Find(CapitalsWholeMark()) >= 0)
             text += WholeWord();
     } else {
         text = FindCurrencySymbol(fmt) + text + GetPercentSuffix(fmt);

@@ -1,0 +1,180 @@
+#include "units/NumberFormat.h"
+
+#include "tests/units/GbkLiterals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumberFormat, FormatsDoublesByDisplayFormat)
+{
+    const struct {
+        double value;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {1234567.891, "2千位分隔符", "1,234,567.89"},
+        {1234567.891, "$2千位分隔符", "$1,234,567.89"},
+        {1234.5, "￥2千位分隔符", "￥1,234.50"},
+        {-1234, "0千位分隔符", "-1,234"},
+        {-123, "0千位分隔符", "-123"},
+        {123, "0千位分隔符", "123"},
+        {-123456, "0千位分隔符", "-123,456"},
+        {0.5, "2%", "0.50%"},
+        {0.125, "2", "0.12"},        // an exact tie rounds to even
+        {2.675, "2", "2.67"},        // the binary value lies below the tie
+        {1.5, "", "2"},
+        {123.4, "1中文大写", "壹佰贰拾叁点肆"},
+        {123.4, "1中文大写元", "壹佰贰拾叁元肆角"},
+        {123.4, "1中文大写整元", "壹佰贰拾叁元肆角整"},
+        {100, "0中文大写整", "壹佰整"},
+        {1234.5, "2千位分隔符中文大写", "1,234.50"}, // separators win over capitals
+        {12345.678, "2,科学记法", "+1.23X10+04"},
+        {-0.005, "2,科学记法", "-5.00X10-03"},
+        {0, "2,科学记法", "+0.00X10+00"},
+        {12345.678, "0,科学记法", "+1.X10+04"},
+        {12345.678, "12,科学记法", "+1.234567800000X10+004"},
+        {1e100, "2,科学记法", "+1.00X10+100"}, // the exponent keeps its digits
+        {12345.678, "$2,科学记法%", "+1.23X10+04"}, // no symbol or percent in exponent form
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(FormatNumberText(c.value, Gbk(c.format))), c.expected) << c.value << " " << c.format;
+}
+
+TEST(NumberFormat, DecimalTextIsCutNotRounded)
+{
+    const struct {
+        const char* text;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"1234.5678", "2千位分隔符", "1,234.56"},
+        {"-1234.999", "0千位分隔符", "-1,234"},
+        {"12.3", "4", "12.3000"},
+        {"12", "$2", "$12.00"},
+        {"0.5", "2中文大写元", "零元伍角零分"},
+        {"1.2345678901234567e+004", "2,科学记法", "+1.23X10+04"},
+        {"1234.5", "2,科学记法", "+1.23X10+03"}, // currency text is put into exponent form
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(FormatDecimalText(Gbk(c.text), Gbk(c.format))), c.expected) << c.text << " " << c.format;
+}
+
+TEST(NumberFormat, AppliesFormatToDigitTextAsItStands)
+{
+    const struct {
+        const char* text;
+        const char* format;
+        int money;
+        const char* expected;
+    } cases[] = {
+        {"1234", "2千位分隔符", 0, "1,234"}, // integers get no decimals
+        {"1234", "$", 0, "$1234"},
+        {"50", "%", 0, "50%"},
+        {"", "$", 0, ""},
+        {"100001", "中文大写", 0, "壹拾万零壹"},
+        {"12.5", "中文大写元", 1, "壹拾贰元伍角"},
+        {"1a", "中文大写整", 0, ""}, // no lone 整 for a text that is no number
+    };
+    for (const auto& c : cases) {
+        CString text = Gbk(c.text);
+        EXPECT_EQ(ApplyNumberFormat(text, Gbk(c.format), c.money), 1);
+        EXPECT_EQ(Utf8(text), c.expected) << c.text << " " << c.format;
+    }
+}
+
+TEST(NumberFormat, UnformatsDisplayText)
+{
+    const struct {
+        const char* text;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"+1.23X10+04", "2,科学记法", "+1.23e+04"},
+        {"壹佰贰拾叁点肆", "1中文大写", "123.4"},
+        {"壹佰贰拾叁元肆角伍分整", "2中文大写整元", "123.45"},
+        {"壹佰", "2", "壹佰"},            // capitals only under a capitals format
+        {"$1,234.00", "$2千位分隔符", "$1,234.00"}, // symbols and separators stay for the caller
+        {"", "2,科学记法", ""},
+    };
+    for (const auto& c : cases) {
+        CString text = Gbk(c.text);
+        EXPECT_EQ(UnformatNumberText(text, Gbk(c.format)), 1);
+        EXPECT_EQ(Utf8(text), c.expected) << c.text;
+    }
+}
+
+TEST(NumberFormat, ReadsTheFormatParts)
+{
+    CString run;
+    EXPECT_EQ(GetFormatDecimals(Gbk("$12千位分隔符"), run), 12);
+    EXPECT_EQ(Utf8(run), "12");
+    EXPECT_EQ(GetFormatDecimals(Gbk("中文大写元"), run), 0);
+    EXPECT_TRUE(run.IsEmpty());
+    EXPECT_EQ(GetFormatDecimals("", run), 0);
+
+    EXPECT_EQ(IsScientificFormat(Gbk("2,科学记法")), 1);
+    EXPECT_EQ(IsScientificFormat(Gbk("2科学记法")), 0);
+    EXPECT_EQ(HasThousandsSeparator(Gbk("0千位分隔符")), 1);
+    EXPECT_EQ(IsChineseCapitalFormat(Gbk("中文大写整")), 1);
+    EXPECT_EQ(IsChineseCapitalFormat(Gbk("2千位分隔符")), 0);
+
+    EXPECT_EQ(FormatStartsWithDecimals(Gbk("$2千位分隔符")), 1);
+    EXPECT_EQ(FormatStartsWithDecimals(Gbk("￥4")), 1);
+    EXPECT_EQ(FormatStartsWithDecimals(Gbk("千位分隔符2")), 0);
+    EXPECT_EQ(FormatStartsWithDecimals("$"), 0);
+    EXPECT_EQ(Utf8(GetPercentSuffix("2%")), "%");
+    EXPECT_TRUE(GetPercentSuffix("2").IsEmpty());
+}
+
+TEST(NumberFormat, CurrencySymbols)
+{
+    CStringArray symbols;
+    LoadCurrencySymbols(symbols);
+    ASSERT_EQ(symbols.GetSize(), 2);
+    EXPECT_EQ(Utf8(symbols[0]), "￥");
+    EXPECT_EQ(Utf8(symbols[1]), "$");
+
+    EXPECT_EQ(Utf8(FindCurrencySymbol(Gbk("￥2千位分隔符"))), "￥");
+    EXPECT_TRUE(FindCurrencySymbol(Gbk("2$")).IsEmpty());
+    EXPECT_EQ(StartsWithCurrencySymbol("$12"), 1);
+    EXPECT_EQ(StartsWithCurrencySymbol(Gbk("壹佰")), 0);
+    EXPECT_EQ(IsCurrencySymbol("$"), 1);
+    EXPECT_EQ(IsCurrencySymbol("$1"), 0);
+    EXPECT_EQ(IsCurrencySymbol(""), 0);
+
+    CString text = Gbk("￥1$2￥");
+    EXPECT_EQ(RemoveCurrencySymbols(text), 1);
+    EXPECT_EQ(Utf8(text), "12");
+    EXPECT_EQ(RemoveCurrencySymbols(text), 0);
+}
+
+TEST(NumberFormat, FixedAndDecimalsHelpers)
+{
+    EXPECT_EQ(Utf8(FormatFixed(-2.5, 0)), "-2");
+    EXPECT_EQ(Utf8(FormatFixed(1.005, 2)), "1.00");
+    const struct {
+        const char* text;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {"12.345", 2, "12.34"}, {"12.3", 0, "12"}, {"12", 2, "12.00"}, {"12", 0, "12"},
+        {"12.3", -1, "12.3"},   {"-0.5", 3, "-0.500"}, {"", 1, ".0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(FormatNumberDecimals(c.text, c.decimals)), c.expected) << c.text << " " << c.decimals;
+
+    EXPECT_EQ(IsDigitString("0123"), 1);
+    EXPECT_EQ(IsDigitString(""), 1);
+    EXPECT_EQ(IsDigitString("12.3"), 0);
+}
+
+TEST(NumberFormat, HugeDecimalCountsStayBounded)
+{
+    // A damaged format must not ask for billions of zeros.
+    const CString text = FormatNumberText(1.5, "99999999999");
+    EXPECT_LE(text.GetLength(), CString::kFormatWidthLimit + 2);
+    EXPECT_LE(FormatDecimalText("1.5", "99999999999,科学记法").GetLength(), CString::kFormatWidthLimit + 10);
+}
+
+} // namespace
