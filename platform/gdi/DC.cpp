@@ -3,6 +3,7 @@
 #include "platform/gdi/DCState.h"
 
 #include <QGuiApplication>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QScreen>
 #include <cmath>
@@ -98,6 +99,28 @@ bool gdi_detail::CompositionFor(int rop2, QPainter::CompositionMode* mode)
 }
 
 // ---- construction and targets --------------------------------------------
+
+DeviceInfo DeviceInfo::Of(const QPaintDevice& device, bool printer)
+{
+    DeviceInfo info;
+    info.logPixelsX = device.logicalDpiX();
+    info.logPixelsY = device.logicalDpiY();
+    info.horzRes = device.width();
+    info.vertRes = device.height();
+    info.physicalWidth = info.horzRes;
+    info.physicalHeight = info.vertRes;
+    info.printer = printer;
+    if (const auto* paged = dynamic_cast<const QPagedPaintDevice*>(&device)) {
+        const QPageLayout layout = paged->pageLayout();
+        const QRect full = layout.fullRectPixels(info.logPixelsX);
+        const QRect paint = layout.paintRectPixels(info.logPixelsX);
+        info.physicalWidth = full.width();
+        info.physicalHeight = full.height();
+        info.physicalOffsetX = paint.x();
+        info.physicalOffsetY = paint.y();
+    }
+    return info;
+}
 
 CDC::CDC() : m_state(std::make_unique<State>())
 {

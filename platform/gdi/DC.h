@@ -41,6 +41,10 @@ struct DeviceInfo {
     int physicalOffsetX = 0;
     int physicalOffsetY = 0;
     bool printer = false;
+
+    // What a paint device reports: its resolution and size; for a paged
+    // device (printer, PDF) the full page and the printable area's offset.
+    static DeviceInfo Of(const QPaintDevice& device, bool printer);
 };
 
 class CDC {

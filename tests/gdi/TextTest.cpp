@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <string>
@@ -353,6 +355,41 @@ TEST(TextOut, ExplicitAdvancesPlaceEachCharacter)
     b.dc.TextOut(5, 5, kZhong, 2);
     b.dc.TextOut(35, 5, "a", 1);
     EXPECT_EQ(a.image, b.image);
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(Printing, APagedDeviceReportsItsResolutionPageAndMargins)
+{
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath(QStringLiteral("page.pdf")));
+    pdf.setResolution(600);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(10, 20, 10, 20), QPageLayout::Millimeter);
+    QPainter painter(&pdf);
+    CDC dc;
+    dc.AttachPainter(&painter, DeviceInfo::Of(pdf, true));
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALWIDTH), 4960, 2);  // 210 mm
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALOFFSETX), 236, 4); // 10 mm (margins pass through points)
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALOFFSETY), 472, 4); // 20 mm
+    EXPECT_NEAR(dc.GetDeviceCaps(HORZRES), 4960 - 2 * 236, 8);
+    // A clip path of the drawing rectangle, as the print loop sets it.
+    dc.BeginPath();
+    const POINT pts[] = {{100, 100}, {1000, 100}, {1000, 1000}, {100, 1000}};
+    dc.Polyline(pts, 4);
+    dc.CloseFigure();
+    dc.EndPath();
+    EXPECT_TRUE(dc.SelectClipPath(RGN_COPY));
+    CRect box;
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(100, 100, 1000, 1000));
+    dc.TextOut(200, 200, kZhong, 2);
+    EXPECT_TRUE(painter.end());
 }
 
 } // namespace
