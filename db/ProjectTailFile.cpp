@@ -6,10 +6,12 @@
 #include "doc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr UINT IDS_PROJECT_EXTENSION = 394; // "ddp"
+constexpr UINT IDS_NOT_PROJECT_FILE = 691;
 constexpr int RECORD_SIZE = CProjectTailRecord::RECORD_SIZE;
 
 void ReadTailBytes(const CString& path, BYTE* bytes)
@@ -124,6 +127,38 @@ void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes)
     temp.CommitAs(CFile::ToSystemPath(projectPath));
 }
 
+BOOL ReadTailAndUserBlob(CFile& file, CProjectTailRecord& record, ULONGLONG minBodyBytes)
+{
+    record.Init();
+    const ULONGLONG length = file.GetLength();
+    bool ok = length >= ULONGLONG(RECORD_SIZE);
+    if (ok) {
+        file.Seek(-RECORD_SIZE, CFile::end);
+        ok = file.Read(record.GetBytes(), RECORD_SIZE) == UINT(RECORD_SIZE);
+    }
+    const int blobSize = record.GetInt(CProjectTailRecord::OFS_BLOB_SIZE);
+    ok = ok && blobSize >= 0 && minBodyBytes <= length - RECORD_SIZE
+        && ULONGLONG(blobSize) <= length - RECORD_SIZE - minBodyBytes;
+    if (ok && blobSize > 0) {
+        BYTE* block = static_cast<BYTE*>(std::malloc(size_t(blobSize)));
+        if (!block)
+            AfxThrowMemoryException();
+        record.SetUserBlob(block, blobSize);
+        file.Seek(-(LONGLONG(RECORD_SIZE) + blobSize), CFile::end);
+        ok = file.Read(block, UINT(blobSize)) == UINT(blobSize);
+    }
+    if (ok) {
+        record.Unscramble();
+        ok = record.HasMarker();
+    }
+    if (!ok) {
+        record.Init();
+        AfxMessageBox(IDS_NOT_PROJECT_FILE, MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL ReadProjectTail(const CString& projectPath, CProjectTailRecord& record)
 {
     try {
@@ -182,7 +217,7 @@ BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, cons
     if (!ReadProjectTail(path, record))
         return FALSE;
     if (!record.HasMarker()) {
-        CMsgBatch::AddStringId(691);
+        CMsgBatch::AddStringId(IDS_NOT_PROJECT_FILE);
         return FALSE;
     }
     const CString oldPassword = record.GetSystemPassword();

@@ -7,6 +7,7 @@
 #include "platform/core/String.h"
 
 class CDaoDatabase;
+class CFile;
 class CProjectTailRecord;
 
 // Reads the last 7148 bytes into `record` and unscrambles them; the marker is
@@ -27,6 +28,13 @@ CString ReadDatabasePassword(const CString& projectPath);
 // A password longer than its field is refused, never cut.
 BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, const CString& userName,
                         const CString& newPassword, BOOL systemUser, BOOL hasDatabase);
+
+// Reads the trailer of an open project file and the user-list blob in front
+// of it, then unscrambles both: what opening a project needs before the body.
+// The blob must lie between the `minBodyBytes` at the start and the record.
+// A file too short, a blob that does not fit or a record without its marker
+// is refused with string 691 shown. File errors are thrown (CFileException*).
+BOOL ReadTailAndUserBlob(CFile& file, CProjectTailRecord& record, ULONGLONG minBodyBytes);
 
 // Replaces the last 7148 bytes of the file by `bytes` through a temporary
 // file renamed over it (mode 0600). Throws CFileException*.
