@@ -418,11 +418,7 @@ int CDC::SetMapMode(int mode)
     case MM_LOENGLISH: fixed(100); break;
     case MM_HIENGLISH: fixed(1000); break;
     case MM_TWIPS: fixed(1440); break;
-    case MM_ISOTROPIC:
-        if (old != MM_ISOTROPIC && old != MM_ANISOTROPIC) {
-            m_state->windowExt = SIZE{1, 1};
-            m_state->viewportExt = SIZE{1, 1};
-        }
+    case MM_ISOTROPIC: // keeps the extents of the mode before, made equal in scale
         FixIsotropic();
         break;
     default: break;

@@ -166,14 +166,13 @@ int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, U
     QByteArray band(reinterpret_cast<const char*>(info), head);
     BITMAPINFOHEADER bh;
     std::memcpy(&bh, band.constData(), sizeof bh);
-    const int fullHeight = std::abs(bh.biHeight);
     bh.biHeight = bh.biHeight < 0 ? -int(scanLines) : int(scanLines);
     std::memcpy(band.data(), &bh, sizeof bh);
     const QImage dib = DibImage(bits, reinterpret_cast<const BITMAPINFO*>(band.constData()));
     if (dib.isNull())
         return 0;
-    const int srcInBand = bh.biHeight > 0 ? ySrc - int(startScan) : ySrc - int(startScan);
-    (void)fullHeight;
+    // Source rows count within the band, from its bottom (or top when top-down).
+    const int srcInBand = ySrc - int(startScan);
     DrawDib(*this, dib, bh, x, y, int(w), int(h), xSrc, srcInBand, int(w), int(h), SRCCOPY);
     return int(scanLines);
 }

@@ -51,7 +51,7 @@ const RealizedFont& CDC::CurrentFont() const
     return m_state->font->Realize(DeviceFontHeight(), w);
 }
 
-static TextRun MeasureRun(const CDC& dc, const RealizedFont& rf, const char* text, int count, const int* dx,
+static TextRun MeasureRun(const RealizedFont& rf, const char* text, int count, const int* dx,
                           int extra, double sx)
 {
     TextRun run;
@@ -74,7 +74,6 @@ static TextRun MeasureRun(const CDC& dc, const RealizedFont& rf, const char* tex
         run.advances.push_back(a);
         run.width += a;
     }
-    (void)dc;
     return run;
 }
 
@@ -123,7 +122,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
     }
     const RealizedFont& rf = CurrentFont();
     const double sx = std::abs(ScaleX());
-    const TextRun run = MeasureRun(*this, rf, text, text ? int(count) : 0, dx, s.charExtra, sx);
+    const TextRun run = MeasureRun(rf, text, text ? int(count) : 0, dx, s.charExtra, sx);
     if (s.textAlign & TA_UPDATECP)
         s.current.x += Round(run.width / sx) * (ScaleX() < 0 ? -1 : 1);
 
@@ -190,7 +189,7 @@ CSize CDC::GetTextExtent(const char* text, int count) const
 {
     const RealizedFont& rf = CurrentFont();
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
-    const TextRun run = MeasureRun(*this, rf, text, count, nullptr, m_state->charExtra, sx);
+    const TextRun run = MeasureRun(rf, text, count, nullptr, m_state->charExtra, sx);
     return CSize(Round(run.width / sx), Round((rf.ascent + rf.descent) / sy));
 }
 
@@ -208,7 +207,7 @@ BOOL CDC::GetTextExtentExPoint(const char* text, int count, int maxExtent, int* 
         return FALSE;
     const RealizedFont& rf = CurrentFont();
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
-    const TextRun run = MeasureRun(*this, rf, text, count, nullptr, m_state->charExtra, sx);
+    const TextRun run = MeasureRun(rf, text, count, nullptr, m_state->charExtra, sx);
     int total = 0, byte = 0, fitted = 0;
     bool fits = true;
     for (size_t i = 0; i < run.codes.size(); ++i) {

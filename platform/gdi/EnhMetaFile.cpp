@@ -124,7 +124,7 @@ private:
     CRect ToTarget(const RECT& r) const;
     double Scale(bool x) const;
     QPointF DeviceToTarget(double x, double y) const;
-    std::vector<POINT> Points(const Record& r, bool shortPoints, qsizetype countAt, qsizetype pointsAt, qsizetype count) const;
+    std::vector<POINT> Points(const Record& r, bool shortPoints, qsizetype pointsAt, qsizetype count) const;
     void Poly(DWORD type, const Record& r, bool shortPoints);
     void PolyPoly(DWORD type, const Record& r, bool shortPoints);
     void SetMapMode(int mode);
@@ -217,7 +217,7 @@ void Player::SetMapMode(int mode)
     }
 }
 
-std::vector<POINT> Player::Points(const Record& r, bool shortPoints, qsizetype, qsizetype at, qsizetype count) const
+std::vector<POINT> Player::Points(const Record& r, bool shortPoints, qsizetype at, qsizetype count) const
 {
     std::vector<POINT> pts;
     const qsizetype each = shortPoints ? 4 : 8;
@@ -256,7 +256,7 @@ std::vector<POINT> Player::Flatten(const std::vector<POINT>& bezier, bool startA
 void Player::Poly(DWORD type, const Record& r, bool shortPoints)
 {
     const qsizetype count = r.D(24);
-    std::vector<POINT> pts = Points(r, shortPoints, 24, 28, count);
+    std::vector<POINT> pts = Points(r, shortPoints, 28, count);
     if (pts.empty() || !r.Ok())
         return;
     const bool bezier = type == EMR_POLYBEZIER || type == EMR_POLYBEZIERTO || type == EMR_POLYBEZIER16 ||
@@ -297,7 +297,7 @@ void Player::PolyPoly(DWORD type, const Record& r, bool shortPoints)
     }
     if (sum != total)
         return;
-    const std::vector<POINT> pts = Points(r, shortPoints, 28, 32 + polys * 4, total);
+    const std::vector<POINT> pts = Points(r, shortPoints, 32 + polys * 4, total);
     if (qsizetype(pts.size()) != total)
         return;
     std::vector<POINT> target;
