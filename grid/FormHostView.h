@@ -1,0 +1,31 @@
+// What a form asks of the view that shows it. The form view implements this
+// beside its window class; the form never includes the view's own header.
+#pragma once
+
+#include "platform/core/Rect.h"
+#include "platform/core/Types.h"
+
+class CDC;
+class CRgn;
+class CWnd;
+class CZarnDoc;
+
+class IFormHostView {
+public:
+    virtual ~IFormHostView() = default;
+
+    // The window of the form's device contexts and of its units' carets.
+    virtual CWnd* GetFormWnd() = 0;
+    // The document the view shows; null for none.
+    virtual CZarnDoc* GetFormDocument() { return nullptr; }
+    // Paints a rectangle with the document's window background, or white.
+    virtual void PaintWindowBackground(CDC* dc, const RECT& rect) = 0;
+    // The view's own clip region, selected again after a clip path; null for none.
+    virtual CRgn* GetFormClipRgn() { return nullptr; }
+    // Whether the view is the active view of the main window's active child.
+    virtual BOOL IsActiveFormView() { return TRUE; }
+    // The bottom of the last form of the document's form list; 0 for none.
+    virtual int GetLastFormBottom() { return 0; }
+    // Lays the document's forms out again after a form changed its size.
+    virtual void RelayoutDocumentForms() {}
+};

@@ -1,0 +1,243 @@
+#include "grid/TableForm.h"
+
+#include "app/ZarnApp.h"
+#include "grid/FormHostView.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Pen.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+CTableForm::CTableForm()
+{
+    InitDefaults();
+}
+
+CTableForm::CTableForm(IFormHostView* view, CDC* dc, float zoom)
+    : m_fZoom(zoom)
+{
+    InitDefaults();
+    m_pDC = dc;
+    m_pView = view;
+    m_nodes.resize(size_t(m_nNodeCapacity));
+}
+
+void CTableForm::InitDefaults()
+{
+    CLineStyle style;
+    style.width = 0.5f;
+    style.styleCode = LINE_SOLID;
+    style.lineColour = RGB(0, 0, 0);
+    style.gapColour = RGB(255, 255, 255);
+    style.hidden = 0;
+    m_defaultRowLineStyle = style;
+    m_defaultRowLineStyle.drawnWidth =
+        m_defaultRowLineStyle.GetStyleFactor(CZarnApp::PointsToPixelsY(style.width, m_fZoom));
+    m_defaultRowLineStyle.width = m_defaultRowLineStyle.ScaleWidthByStyle(style.width);
+    m_defaultColumnLineStyle = style;
+    m_defaultColumnLineStyle.drawnWidth =
+        m_defaultColumnLineStyle.GetStyleFactor(CZarnApp::PointsToPixelsX(style.width, m_fZoom));
+    m_defaultColumnLineStyle.width = m_defaultColumnLineStyle.ScaleWidthByStyle(style.width);
+    m_penRowLineStyle = m_defaultRowLineStyle;
+    m_penColumnLineStyle = m_defaultColumnLineStyle;
+    m_pDragPen = new CPen(PS_DASH, 1, RGB(0, 0, 0xFF));
+}
+
+CTableForm::~CTableForm()
+{
+    delete m_pDragPen;
+    DeleteNodeUnits();
+}
+
+void CTableForm::DeleteNodeUnits()
+{
+    ForEachNode([](int, CGridNode& n) {
+        if (n.holdsUnit) {
+            delete n.unit;
+            delete n.companionUnit;
+        }
+        n.unit = nullptr;
+        n.companionUnit = nullptr;
+    });
+    m_pActiveUnit = nullptr;
+}
+
+CWnd* CTableForm::GetFormWnd() const
+{
+    return m_pView ? m_pView->GetFormWnd() : nullptr;
+}
+
+CZarnDoc* CTableForm::GetDocument() const
+{
+    return m_pView ? m_pView->GetFormDocument() : nullptr;
+}
+
+void CTableForm::SetProtection(int lines, int calculation, int sort)
+{
+    m_bLinesProtected = lines;
+    m_bCalculationProtected = calculation;
+    m_bSortProtected = sort;
+}
+
+void CTableForm::UpdateTrackedPosition(const POINT* position)
+{
+    if (m_trackedPosition.x >= 0 && m_trackedPosition.y >= 0)
+        m_trackedPosition = *position;
+}
+
+int CTableForm::GetSelectedLinePosition(int* position) const
+{
+    if (m_nLineSelState != 2 || m_nLineSelFirst < 0 || m_nLineSelSecond < 0)
+        return 0;
+    const CGridNode& a = m_nodes[size_t(m_nLineSelFirst)];
+    const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
+    if (a.x == b.x) {
+        *position = a.x;
+        return 1;
+    }
+    *position = a.y;
+    return 2;
+}
+
+void CTableForm::SetSelectedLine(int first, int second)
+{
+    m_nLineSelFirst = first;
+    m_nLineSelSecond = second;
+    m_nLineSelState = (first >= 0 && second >= 0) ? 2 : (first >= 0 ? 1 : 0);
+}
+
+// The first end node must be joined to the second by a straight run of links.
+static bool StraightRun(const std::vector<CGridNode>& nodes, int first, int second, bool vertical)
+{
+    int n = first;
+    for (size_t guard = 0; n >= 0 && guard <= nodes.size(); ++guard) {
+        if (n == second)
+            return true;
+        const CGridNode& node = nodes[size_t(n)];
+        n = vertical ? node.down : node.right;
+    }
+    return false;
+}
+
+namespace {
+
+enum class Need { Before, After, Both };
+enum class Border { None, Far, Near };
+
+} // namespace
+
+// One insert test: the selected line must run the given way with neighbour
+// links on the needed side; a line on the border named must span it whole.
+static int InsertTest(const CTableForm& form, const std::vector<CGridNode>& nodes, int state, int first, int second,
+                      bool vertical, Need need, Border border)
+{
+    if (state != 2 || first < 0 || second < 0)
+        return 0;
+    if (!StraightRun(nodes, first, second, vertical))
+        return 0;
+    const CGridNode& a = nodes[size_t(first)];
+    const CGridNode& b = nodes[size_t(second)];
+    const int before = vertical ? a.left : a.up;
+    const int after = vertical ? a.right : a.down;
+    if ((need == Need::Before || need == Need::Both) && before < 0)
+        return 0;
+    if ((need == Need::After || need == Need::Both) && after < 0)
+        return 0;
+    const CGridNode& tl = nodes[size_t(form.GetTopLeftNode())];
+    const CGridNode& br = nodes[size_t(form.GetBottomRightNode())];
+    const int pos = vertical ? a.x : a.y;
+    const int nearEdge = vertical ? tl.x : tl.y;
+    const int farEdge = vertical ? br.x : br.y;
+    const bool spansWhole = vertical ? (a.y == tl.y && b.y == br.y) : (a.x == tl.x && b.x == br.x);
+    if (border == Border::Far && pos == farEdge && !spansWhole)
+        return 0;
+    if (border == Border::Near && pos == nearEdge && !spansWhole)
+        return 0;
+    return 1;
+}
+
+int CTableForm::CanInsertColumnLikeLeft() const
+{
+    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, true, Need::Before, Border::Far);
+}
+int CTableForm::CanInsertColumnLikeRight() const
+{
+    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, true, Need::After, Border::Near);
+}
+int CTableForm::CanInsertEmptyColumn() const
+{
+    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, true, Need::Both, Border::None);
+}
+int CTableForm::CanInsertRowLikeAbove() const
+{
+    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, false, Need::Before, Border::Far);
+}
+int CTableForm::CanInsertRowLikeBelow() const
+{
+    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, false, Need::After, Border::Near);
+}
+int CTableForm::CanInsertEmptyRow() const
+{
+    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, false, Need::Both, Border::None);
+}
+
+int CTableForm::CanSplitActiveByVerticalLine() const
+{
+    RECT rc;
+    return GetActiveCellRect(&rc) && rc.right - rc.left > 2 * m_nSplitMinHalf;
+}
+
+int CTableForm::CanSplitActiveByHorizontalLine() const
+{
+    RECT rc;
+    return GetActiveCellRect(&rc) && rc.bottom - rc.top > 2 * m_nSplitMinHalf;
+}
+
+void CTableForm::GetTopLeftPosition(POINT* p) const
+{
+    const CGridNode& n = m_nodes[size_t(m_nTopLeftNode)];
+    p->x = n.x;
+    p->y = n.y;
+}
+
+void CTableForm::GetBottomRightPosition(POINT* p) const
+{
+    const CGridNode& n = m_nodes[size_t(m_nBottomRightNode)];
+    p->x = n.x;
+    p->y = n.y;
+}
+
+void CTableForm::GetBottomRightDisplayPosition(POINT* p) const
+{
+    const CGridNode& n = m_nodes[size_t(m_nBottomRightNode)];
+    p->x = n.zoomX;
+    p->y = n.zoomY;
+}
+
+int CTableForm::GetFormBottom() const
+{
+    return m_nodes.empty() ? 0 : m_nodes[size_t(m_nBottomRightNode)].y;
+}
+
+int CTableForm::GetActiveCellRect(RECT* rect) const
+{
+    if (m_nActiveNode < 0)
+        return 0;
+    int corners[4];
+    return GetCellRectFromTopLeft(m_nActiveNode, rect, corners);
+}
+
+int CTableForm::GetTopEdgeDeviceY(CDC* dc)
+{
+    m_pDC = dc;
+    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    POINT p{tl.zoomX, tl.zoomY};
+    dc->LPtoDP(&p);
+    int widest = 0;
+    for (int n = m_nTopLeftNode; n >= 0; n = m_nodes[size_t(n)].right) {
+        if (m_nodes[size_t(n)].right < 0)
+            break;
+        widest = std::max(widest, int(m_nodes[size_t(n)].rightStyle.drawnWidth));
+    }
+    return p.y - widest / 2;
+}

@@ -1,0 +1,254 @@
+// CTableForm: the root of every form. A form is a lattice of grid nodes
+// joined by table-line segments in their styles; every cell is a unit held
+// by the node at its top-left corner. Nodes are addressed by index in one
+// array, so links survive the array's growth and the records store as they are.
+//
+// Every loop over the nodes walks the slots from 0, skips free slots and
+// stops after as many live nodes as the form counts (ForEachNode).
+#pragma once
+
+#include "grid/GridNode.h"
+#include "grid/LineStyle.h"
+#include "platform/core/Rect.h"
+#include "platform/core/String.h"
+
+#include <vector>
+
+class CDC;
+class CPen;
+class CRgn;
+class CUIntArray;
+class CUnit;
+class CWnd;
+class CZarnDoc;
+class IFormHostView;
+
+// Kind codes; the high nibble is the family (0x10 plain tables, 0x20 bound
+// to records, 0x30 combined).
+constexpr int FORM_KIND_TABLE = 16;
+
+// Node links in direction order.
+enum NodeDirection { DIR_LEFT = 0, DIR_UP = 1, DIR_RIGHT = 2, DIR_DOWN = 3 };
+
+// A lattice may not reach this many pixels down or across.
+constexpr int kFormExtentLimit = 0x7F00;
+
+// The XOR frame around a rectangle (the selection frame of the active cell).
+void DrawXorFrame(CDC* dc, RECT rect);
+
+class CTableForm {
+public:
+    CTableForm();
+    CTableForm(IFormHostView* view, CDC* dc, float zoom);
+    virtual ~CTableForm();
+    CTableForm(const CTableForm&) = delete;
+    CTableForm& operator=(const CTableForm&) = delete;
+
+    // ---- kind and identity ----------------------------------------------
+    virtual int GetKind() const { return FORM_KIND_TABLE; }
+    virtual int IsRecordBoundForm() const { return 0; }
+    virtual CTableForm* GetThisForm() { return this; }
+
+    // ---- lattice -----------------------------------------------------------
+    // A regular lattice of rows x columns cells; see TableFormLattice.cpp.
+    // 1, or 0 with nothing built (nodeCount 0).
+    virtual int BuildLattice(int* rows, int* columns, int columnWidth, int rowHeight, int* rowHeightIn = nullptr,
+                             const int* columnWidths = nullptr, CUnit* const* units = nullptr, int redraw = 0);
+    virtual void RedrawAfterBuild();
+    CPoint GetOrigin() const { return m_origin; }
+    void SetOrigin(int x, int y) { m_origin = CPoint(x, y); }
+
+    // ---- node pool ---------------------------------------------------------
+    int NewGridNode();
+    void FreeGridNode(int node);
+    int GetNodeSlotsInUse() const;
+    int FindNodeByPosition(const POINT* position) const;
+    CGridNode* GetGridNodes() { return m_nodes.data(); }
+    const CGridNode* GetGridNodes() const { return m_nodes.data(); }
+    int GetTopLeftNode() const { return m_nTopLeftNode; }
+    int GetBottomRightNode() const { return m_nBottomRightNode; }
+    int GetNodeCount() const { return m_nNodeCount; }
+    int GetNodeCapacity() const { return m_nNodeCapacity; }
+    // Calls f(index, node) for every node in use.
+    template <typename F> void ForEachNode(F&& f);
+
+    // ---- cell geometry -------------------------------------------------------
+    // corners receive {top-left, top-right, bottom-right, bottom-left};
+    // rect the displayed rectangle. 0 (nothing written) when a walk fails.
+    int GetCellRectFromTopLeft(int node, RECT* rect, int corners[4]) const;
+    int GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const;
+    int GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const;
+    int GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const;
+    int FindNextJunction(int node, int direction) const;
+    // The rectangle inside the borders and margins of the cell; its outline
+    // goes to the unit when tl holds one, else a non-rectangular outline is
+    // returned (the caller deletes it).
+    CUIntArray* GetUnitInnerRect(RECT* inner, int topLeft, int bottomRight, RECT* outlineBounds = nullptr,
+                                 int* outlineFlag = nullptr);
+    // The cell's rectangles in points relative to an origin (stored positions).
+    void GetUnitRectInPoints(int topLeft, int bottomRight, const POINT* origin, float inner[4], float outer[4]);
+    virtual void GetTopLeftPosition(POINT* p) const;
+    virtual void GetBottomRightPosition(POINT* p) const;
+    virtual void GetBottomRightDisplayPosition(POINT* p) const;
+    virtual int GetFormBottom() const;
+    virtual int GetActiveCellRect(RECT* rect) const;
+    virtual int GetTopEdgeDeviceY(CDC* dc);
+
+    // ---- protection and small state -------------------------------------------
+    int IsLinesProtected() const { return m_bLinesProtected; }
+    int IsCalculationProtected() const { return m_bCalculationProtected; }
+    int IsSortProtected() const { return m_bSortProtected; }
+    void SetProtection(int lines, int calculation, int sort);
+    int IsPenMode() const { return m_nToolMode == 1; }
+    int IsEraserMode() const { return m_nToolMode == 2; }
+    int IsLatticeReady() const { return m_bLatticeReady; }
+    float GetZoom() const { return m_fZoom; }
+    CZarnDoc* GetDocument() const;
+    IFormHostView* GetView() const { return m_pView; }
+    CDC* GetDC() const { return m_pDC; }
+    virtual void SetDC(CDC* dc) { m_pDC = dc; }
+    CString GetLabelName() const { return m_strLabelName; }
+    int GetMinGridPartSize() const { return 2 * m_nGridPartHalf; }
+    int GetSelectedLinePosition(int* position) const;
+    void UpdateTrackedPosition(const POINT* position);
+    const CLineStyle& GetDefaultRowLineStyle() const { return m_defaultRowLineStyle; }
+    const CLineStyle& GetDefaultColumnLineStyle() const { return m_defaultColumnLineStyle; }
+    void SetInnerForm(int inner) { m_bInnerForm = inner; }
+    void SetCompanionForm(CTableForm* form) { m_pCompanionForm = form; }
+
+    // Insert tests of the line commands, on the selected table line.
+    virtual int CanInsertColumnLikeLeft() const;
+    virtual int CanInsertColumnLikeRight() const;
+    virtual int CanInsertEmptyColumn() const;
+    virtual int CanInsertRowLikeAbove() const;
+    virtual int CanInsertRowLikeBelow() const;
+    virtual int CanInsertEmptyRow() const;
+    // Selects the table line between two nodes (the mouse tools do this).
+    void SetSelectedLine(int first, int second);
+    virtual int CanSplitActiveByVerticalLine() const;
+    virtual int CanSplitActiveByHorizontalLine() const;
+
+    // ---- active unit, focus and screen updates -----------------------------------
+    void SetActive(int node, int quiet = 0);
+    virtual void Activate(CDC* dc, int showProperties);
+    virtual void Deactivate();
+    virtual int BeginUpdate();
+    virtual int EndUpdate();
+    virtual void DrawSelectionFrame(CDC* dc);
+    virtual void RedrawForm(CDC* dc, const RECT* context, int drawAll);
+    virtual void UpdateCellSizeIndicator();
+    virtual CUnit* GetActiveUnit() const { return m_pActiveUnit; }
+    int GetActiveNode() const { return m_nActiveNode; }
+    int IsFocused() const { return m_bFocused; }
+    int IsCellUnderSelectionFrame(int node) const;
+    void PlaceActiveCaret();
+    int MessageBoxAndRepaint(UINT stringId, UINT type);
+    int MessageBoxTextAndRepaint(const char* text, UINT type);
+    void PostMouseMoveAtCursor();
+    virtual void ShowActiveUnitProperties(int show) { (void)show; }
+    virtual void DrawLineSelectionMarks(int show) { (void)show; }
+    virtual void RecalcActiveUnitDependents();
+    // The program-wide screen-update nesting counter.
+    static int s_nUpdateCounter;
+
+    // ---- table lines ---------------------------------------------------------------
+    void DrawRowLine(int from, int to, int erase) { DrawHorizontalSegments(from, to, erase); }
+    void DrawColumnLine(int from, int to, int erase) { DrawVerticalSegments(from, to, erase); }
+    void DrawHorizontalSegments(int from, int to, int erase);
+    void DrawVerticalSegments(int from, int to, int erase);
+    void PrintRowSegment(CDC* dc, int node, POINT offset, int preview, int end = -1);
+    void PrintColumnSegment(CDC* dc, int node, POINT offset, int preview, int end = -1);
+    void ClipVerticalRunToView(int from, int to, int* first, int* last) const;
+    void ClipHorizontalRunToView(int from, int to, int* first, int* last) const;
+    void DrawUnitBorders(const int corners[4], int erase);
+    void EraseLine(int from, int to, int redrawCrossing);
+    void RedrawLineWithCrossings(int from, int to, int side);
+    void DrawVisibleArea(int erase);
+    virtual void DrawForm(CDC* dc, const RECT* context, int drawAll);
+
+    // ---- segment outlines and joins ---------------------------------------------------
+    // The device rectangle of the segment between two adjacent nodes; leaves
+    // the segment's outline with its joins as a closed path in dc.
+    CRect GetSegmentOutline(CDC* dc, int from, int to, int scaled = 0, const POINT* offset = nullptr);
+    void GetNodeLineWidths(int node, int widths[4], int scaled) const;
+    int GetJoinPriority(int node, int side, int crossing) const;
+
+protected:
+    CWnd* GetFormWnd() const;
+    void InitDefaults();
+    int GrowNodes(int needed);
+    int WalkToCrossing(int node, int direction, int crossing) const;
+    int LinkOf(int node, int direction) const;
+    int BorderMaxWidth(int from, int direction, int stopNode, bool vertical) const;
+    void FailBuild(int stringId);
+    void DeleteNodeUnits();
+    void PlaceActiveCaretAt(CDC* dc);
+    void RestoreViewClip(CDC* dc);
+    void DrawRun(int from, int to, int erase, bool vertical);
+    void DrawOuterEdges(int erase);
+    CRect OutlineHorizontal(CDC* dc, int a, int b, bool scaled, const POINT* offset);
+    CRect OutlineVertical(CDC* dc, int a, int b, bool scaled, const POINT* offset);
+    POINT NodePosition(int node, bool scaled) const;
+    int SegmentWidth(const CLineStyle& style, bool vertical, bool scaled) const;
+    void ClearForm();
+
+    int m_nHoverNode = -1;
+    int m_nDefaultColumnWidth = 60;
+    int m_nDefaultRowHeight = 30;
+    int m_bMarksShown = 0;
+    CPoint m_trackedPosition{-1, -1};
+    BYTE m_nLineSelState = 0;
+    int m_nNodeCount = 0;
+    int m_nNodeCapacity = 100;
+    int m_nNodeGrowStep = 20;
+    int m_nDefaultMarginX = 0;
+    int m_nDefaultMarginY = 0;
+    std::vector<CGridNode> m_nodes;
+    int m_nTopLeftNode = 0;
+    int m_nBottomRightNode = 0;
+    CLineStyle m_defaultRowLineStyle;
+    int m_nLineSelFirst = -1;
+    int m_nLineSelSecond = -1;
+    int m_nGeneratorFlag = 0;
+    CString m_strFirstGeneratorText;
+    CString m_strSecondGeneratorText;
+    int m_bFocused = 0;
+    int m_bLinesProtected = 0;
+    int m_bCalculationProtected = 0;
+    int m_bSortProtected = 0;
+    int m_bLatticeReady = 0;
+    CRect m_dragRect;
+    CPen* m_pDragPen = nullptr;
+    int m_bDragInProgress = 0;
+    int m_nGridPartHalf = 4;
+    int m_nSplitMinHalf = 8;
+    CUnit* m_pActiveUnit = nullptr;
+    int m_nActiveNode = -1;
+    CPoint m_origin{16, 16};
+    BYTE m_nGripTolerance = 2;
+    float m_fZoom = 1.0f;
+    CLineStyle m_defaultColumnLineStyle;
+    CLineStyle m_penRowLineStyle;
+    CLineStyle m_penColumnLineStyle;
+    CDC* m_pDC = nullptr;
+    IFormHostView* m_pView = nullptr;
+    int m_bInnerForm = 0;
+    CTableForm* m_pCompanionForm = nullptr;
+    int m_nSelectionAnchor = -1;
+    CString m_strLabelName;
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    BYTE m_nToolMode = 0;
+};
+
+template <typename F> void CTableForm::ForEachNode(F&& f)
+{
+    int met = 0;
+    const int slots = int(m_nodes.size());
+    for (int i = 0; i < slots && met < m_nNodeCount; ++i) {
+        if (m_nodes[size_t(i)].inUse != 1)
+            continue;
+        ++met;
+        f(i, m_nodes[size_t(i)]);
+    }
+}

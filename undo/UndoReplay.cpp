@@ -1,0 +1,3 @@
+#include "undo/UndoReplay.h"
+
+int g_bUndoReplaying = 0;
