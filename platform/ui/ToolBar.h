@@ -24,7 +24,6 @@ constexpr UINT TBBS_DROPDOWN = 0x0008;
 constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_INDETERMINATE = 0x0200;
 constexpr UINT TBBS_DISABLED = 0x0400;
-constexpr UINT ID_SEPARATOR = 0;
 
 void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const QImage& strip, CSize imageSize);
 

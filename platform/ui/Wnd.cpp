@@ -51,11 +51,12 @@ CWnd::CWnd() : m_update(std::make_unique<WndUpdate>()), m_alive(std::make_shared
 
 CWnd::~CWnd()
 {
-    *m_alive = false;
+    // Only the base's handlers run from here on: a window still alive is ended quietly.
     if (m_hWnd)
         DestroyWindow();
     else if (m_bAttached)
         Detach();
+    *m_alive = false;
     WndRegistry::Instance().Remove(this);
 }
 

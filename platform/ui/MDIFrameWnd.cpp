@@ -1,0 +1,205 @@
+#include "platform/ui/MDIFrameWnd.h"
+
+#include "platform/core/StringTable.h"
+#include "platform/ui/FrameHost.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/WndHost.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
+
+namespace {
+
+CMDIChildWnd* ChildOf(QMdiSubWindow* sub)
+{
+    return sub ? dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub)) : nullptr;
+}
+
+QMdiSubWindow* SubOf(CWnd* wnd) { return wnd ? qobject_cast<QMdiSubWindow*>(wnd->GetWidget()) : nullptr; }
+
+} // namespace
+
+// ---------------------------------------------------------------- CMDIFrameWnd
+
+QWidget* CMDIFrameWnd::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
+{
+    auto* host = new FrameHost(this, parent);
+    auto* area = new QMdiArea(host);
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    host->setCentralWidget(area);
+    const HWND self = reinterpret_cast<HWND>(this);
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [self](QMdiSubWindow* sub) {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandle(self));
+        if (!frame)
+            return;
+        CMDIChildWnd* now = ChildOf(sub);
+        for (QMdiSubWindow* other : frame->MdiArea()->subWindowList())
+            if (CMDIChildWnd* c = ChildOf(other); c && c != now)
+                c->OnMDIActivate(FALSE, now, c);
+        if (now)
+            now->OnMDIActivate(TRUE, now, nullptr);
+    });
+    return host;
+}
+
+QWidget* CMDIFrameWnd::ClientOf(QWidget* outer)
+{
+    auto* host = qobject_cast<QMainWindow*>(outer);
+    return host ? host->centralWidget() : outer;
+}
+
+QMdiArea* CMDIFrameWnd::MdiArea() const { return qobject_cast<QMdiArea*>(GetClientWidget()); }
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
+{
+    QMdiArea* area = MdiArea();
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    if (!sub && area && !area->subWindowList().isEmpty())
+        sub = area->subWindowList(QMdiArea::ActivationHistoryOrder).last();
+    if (pbMaximized)
+        *pbMaximized = sub && sub->isMaximized();
+    return ChildOf(sub);
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
+{
+    if (QMdiSubWindow* sub = SubOf(pWndActivate))
+        MdiArea()->setActiveSubWindow(sub);
+}
+
+void CMDIFrameWnd::MDINext() { MdiArea()->activateNextSubWindow(); }
+void CMDIFrameWnd::MDIPrev() { MdiArea()->activatePreviousSubWindow(); }
+void CMDIFrameWnd::MDICascade() { MdiArea()->cascadeSubWindows(); }
+void CMDIFrameWnd::MDITile(int) { MdiArea()->tileSubWindows(); }
+
+void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
+{
+    if (QMdiSubWindow* sub = SubOf(pWnd))
+        sub->showMaximized();
+}
+
+void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
+{
+    if (QMdiSubWindow* sub = SubOf(pWnd))
+        sub->showNormal();
+}
+
+void CMDIFrameWnd::MDIDestroy(CWnd* pWnd)
+{
+    if (pWnd)
+        pWnd->DestroyWindow();
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? static_cast<CFrameWnd*>(child) : this;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveDocument() : CFrameWnd::GetActiveDocument();
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    // The active document window first: its view, its document, its own handlers.
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL) {}
+
+// ---------------------------------------------------------------- CMDIChildWnd
+
+QWidget* CMDIChildWnd::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
+{
+    auto* sub = new QMdiSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWidget(new WndHost(this, sub));
+    if (auto* area = qobject_cast<QMdiArea*>(parent))
+        area->addSubWindow(sub);
+    else
+        sub->setParent(parent);
+    return sub;
+}
+
+QWidget* CMDIChildWnd::ClientOf(QWidget* outer)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(outer);
+    return sub ? sub->widget() : outer;
+}
+
+BOOL CMDIChildWnd::Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
+                          CMDIFrameWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!pParentWnd)
+        pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    if (!pParentWnd)
+        return FALSE;
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, 0, pContext);
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    m_nIDHelp = nIDResource;
+    CString title = LoadStringById(nIDResource);
+    const int nl = title.Find('\n');
+    if (nl >= 0)
+        title = title.Left(nl);
+    auto* parent = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
+    if (!Create(nullptr, title, dwDefaultStyle & ~WS_VISIBLE, CRect(0, 0, 400, 300), parent, pContext))
+        return FALSE;
+    LoadAccelTable(nIDResource);
+    if (pContext && pContext->m_pNewViewClass && !CreateView(pContext))
+        return FALSE;
+    if (dwDefaultStyle & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const { return dynamic_cast<CMDIFrameWnd*>(GetParentFrame()); }
+
+void CMDIChildWnd::MDIActivate()
+{
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->MDIActivate(this);
+}
+
+void CMDIChildWnd::MDIDestroy() { DestroyWindow(); }
+
+void CMDIChildWnd::MDIMaximize()
+{
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->MDIMaximize(this);
+}
+
+void CMDIChildWnd::MDIRestore()
+{
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->MDIRestore(this);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
+{
+    if (!bActivate)
+        return;
+    if (CView* view = GetActiveView())
+        view->SetFocus();
+}
+
+void CMDIChildWnd::OnDestroy()
+{
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        if (QMdiSubWindow* sub = SubOf(this); sub && frame->MdiArea())
+            frame->MdiArea()->removeSubWindow(sub);
+    // A child frame is not the application's main window; skip the frame's quitting.
+    CWnd::OnDestroy();
+}

@@ -1,0 +1,227 @@
+// Windows beyond painting and input: MDI routing, timers, capture, focus
+// notes, cursors, status bar panes and posted messages.
+#include "UiTestSupport.h"
+
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QImage>
+#include <QMdiArea>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT ID_SAVE = 33001;
+constexpr UINT ID_INDICATOR_MODE = 33002;
+
+class NamedDoc : public CDocument {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    NamedDoc() { MapCommand(ID_SAVE, &NamedDoc::OnSave); }
+    void OnSave() { log->push_back(name); }
+};
+
+class PlainView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+TEST(MdiTest, CommandsGoToTheActiveChildsDocument)
+{
+    std::vector<std::string> log;
+    NamedDoc a, b;
+    a.name = "a";
+    b.name = "b";
+    a.log = b.log = &log;
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "main"));
+    main->ShowWindow(SW_SHOW);
+    CMDIChildWnd* children[2] = {};
+    NamedDoc* docs[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        children[i] = new CMDIChildWnd;
+        ASSERT_TRUE(children[i]->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                        CRect(0, 0, 200, 150), main));
+        auto* view = new PlainView;
+        CCreateContext ctx;
+        ctx.m_pCurrentDoc = docs[i];
+        CRect rc;
+        children[i]->GetClientRect(&rc);
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, children[i], AFX_IDW_PANE_FIRST, &ctx));
+        children[i]->SetActiveView(view, FALSE);
+        EXPECT_EQ(view->GetParentFrame(), children[i]);
+        EXPECT_EQ(children[i]->GetMDIFrame(), main);
+    }
+    main->MDIActivate(children[1]);
+    EXPECT_EQ(main->MDIGetActive(), children[1]);
+    EXPECT_EQ(main->GetActiveDocument(), &b);
+    main->SendMessage(WM_COMMAND, ID_SAVE);
+    main->MDIActivate(children[0]);
+    main->SendMessage(WM_COMMAND, ID_SAVE);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+
+    children[0]->MDIDestroy();
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
+    main->DestroyWindow();
+}
+
+class TimerWnd : public CWnd {
+public:
+    std::vector<UINT_PTR> ticks;
+    void OnTimer(UINT_PTR id) override
+    {
+        ticks.push_back(id);
+        if (id == 2)
+            KillTimer(2); // a one-shot: killed from its own tick
+    }
+};
+
+TEST(WindowTest, TimersTickPerWindowUntilKilled)
+{
+    TimerWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "t", WS_OVERLAPPED, CRect(0, 0, 20, 20), nullptr, 0));
+    EXPECT_EQ(w.SetTimer(1, 10), 1u);
+    EXPECT_EQ(w.SetTimer(2, 5), 2u);
+    SpinEvents(60);
+    EXPECT_EQ(std::count(w.ticks.begin(), w.ticks.end(), UINT_PTR(2)), 1);
+    EXPECT_GE(std::count(w.ticks.begin(), w.ticks.end(), UINT_PTR(1)), 2);
+    EXPECT_TRUE(w.KillTimer(1));
+    EXPECT_FALSE(w.KillTimer(1));
+    w.ticks.clear();
+    SpinEvents(30);
+    EXPECT_TRUE(w.ticks.empty());
+    // Timers end with their window.
+    w.SetTimer(3, 5);
+    w.DestroyWindow();
+    SpinEvents(20);
+    EXPECT_TRUE(w.ticks.empty());
+}
+
+class FocusWnd : public CWnd {
+public:
+    CWnd* lostTo = reinterpret_cast<CWnd*>(1);
+    CWnd* gotFrom = reinterpret_cast<CWnd*>(1);
+    void OnKillFocus(CWnd* pNew) override { lostTo = pNew; }
+    void OnSetFocus(CWnd* pOld) override { gotFrom = pOld; }
+};
+
+TEST(WindowTest, KillFocusTellsWhereTheFocusWent)
+{
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    FocusWnd one, two;
+    ASSERT_TRUE(one.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+    ASSERT_TRUE(two.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(50, 0, 100, 50), &top, 2));
+    ASSERT_TRUE(ShowFocused(one));
+    two.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &two);
+    EXPECT_EQ(one.lostTo, &two);
+    EXPECT_EQ(two.gotFrom, &one);
+    EXPECT_EQ(top.GetDlgItem(2), &two);
+    top.DestroyWindow();
+}
+
+TEST(WindowTest, CaptureAndPostedMessages)
+{
+    struct Wnd : CWnd {
+        std::vector<CPoint> moves;
+        void OnMouseMove(UINT, CPoint p) override { moves.push_back(p); }
+    } w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "cap", WS_OVERLAPPED, CRect(0, 0, 50, 50), nullptr, 0));
+    w.ShowWindow(SW_SHOW);
+    w.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &w);
+    EXPECT_EQ(GetCapture(), w.m_hWnd);
+    ReleaseCapture();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // A posted move arrives later, from the event loop.
+    w.PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(7, 9));
+    EXPECT_TRUE(w.moves.empty());
+    SpinEvents(10);
+    ASSERT_EQ(w.moves.size(), 1u);
+    EXPECT_EQ(w.moves[0], CPoint(7, 9));
+    // Messages posted to a window that goes away are dropped.
+    w.PostMessage(WM_MOUSEMOVE, 0, 0);
+    w.DestroyWindow();
+    SpinEvents(10);
+    EXPECT_EQ(w.moves.size(), 1u);
+}
+
+TEST(CursorTest, ShownCursorIsKnownByIdentityAndWaitCursorNests)
+{
+    QImage pen(16, 16, QImage::Format_ARGB32);
+    pen.fill(Qt::black);
+    const HCURSOR own = RegisterAppCursor(190, pen, CPoint(0, 15));
+    EXPECT_EQ(LoadAppCursor(190), own);
+    EXPECT_EQ(RegisterAppCursor(190, pen, CPoint(1, 1)), own); // replaced shape, same handle
+    EXPECT_EQ(LoadAppCursor(191), nullptr);
+    EXPECT_EQ(LoadStandardCursor(IDC_ARROW), LoadStandardCursor(IDC_ARROW));
+    EXPECT_NE(LoadStandardCursor(IDC_ARROW), LoadStandardCursor(IDC_CROSS));
+    EXPECT_EQ(CursorShape(LoadStandardCursor(IDC_SIZEWE)).shape(), Qt::SizeHorCursor);
+
+    SetCursor(own);
+    EXPECT_EQ(GetCursor(), own);
+    {
+        CWaitCursor outer;
+        CWaitCursor inner;
+        EXPECT_EQ(GetCursor(), LoadStandardCursor(IDC_WAIT));
+    }
+    EXPECT_EQ(WaitCursorDepth(), 0);
+    EXPECT_EQ(GetCursor(), own);
+    EndWaitCursor(); // unbalanced: ignored
+    EXPECT_EQ(WaitCursorDepth(), 0);
+}
+
+class ModeDoc : public CDocument {
+public:
+    bool readOnly = true;
+    ModeDoc() { MapUpdateUI(ID_INDICATOR_MODE, &ModeDoc::OnUpdateMode); }
+    void OnUpdateMode(CCmdUI* ui) { ui->SetText(readOnly ? "RO" : "RW"); }
+};
+
+TEST(StatusBarTest, PanesShowPromptsAndUpdateAtIdle)
+{
+    CWinApp app;
+    ModeDoc doc;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "f"));
+    app.m_pMainWnd = frame;
+    auto* view = new PlainView;
+    CCreateContext ctx;
+    ctx.m_pCurrentDoc = &doc;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), frame, AFX_IDW_PANE_FIRST, &ctx));
+    frame->SetActiveView(view, FALSE);
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_MODE};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 2));
+    frame->ShowWindow(SW_SHOW);
+
+    frame->SetMessageText("ready");
+    EXPECT_EQ(bar.GetPaneText(0), CString("ready"));
+    app.OnIdle(0);
+    EXPECT_EQ(bar.GetPaneText(1), CString("RO"));
+    doc.readOnly = false;
+    app.OnIdle(0);
+    EXPECT_EQ(bar.GetPaneText(1), CString("RW"));
+    EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_MODE), 1);
+    bar.SetPaneInfo(1, ID_INDICATOR_MODE, SBPS_NORMAL, 40);
+    CRect rc;
+    bar.GetItemRect(1, &rc);
+    EXPECT_EQ(rc.Width(), 40);
+    frame->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+}
+
+} // namespace
