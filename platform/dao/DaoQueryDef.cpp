@@ -29,7 +29,13 @@ void CDaoQueryDef::Analyse()
     m_nType = dbQSelect;
     if (m_strSQL.IsEmpty())
         return;
-    jet::Translation t = m_pDatabase->Live().TranslateStatement(m_strSQL);
+    jet::JetConnection& c = m_pDatabase->Live();
+    // The engine names the unknown names, which are the implicit parameters.
+    jet::Translation t = c.WithParameters(m_strSQL, [&](jet::Translation& tr) {
+        if (tr.kind != jet::StatementKind::Transform)
+            c.Prepare(tr.Sql(), jet::Guard::Action);
+        return tr;
+    });
     switch (t.kind) {
     case jet::StatementKind::Transform: m_nType = dbQCrosstab; break;
     case jet::StatementKind::Insert: m_nType = dbQAppend; break;
@@ -56,7 +62,10 @@ void CDaoQueryDef::Append()
     bool asView = false;
     std::string viewSql;
     if (m_nType == dbQSelect || m_nType == dbQSetOperation) {
-        jet::Translation t = c.TranslateStatement(m_strSQL);
+        jet::Translation t = c.WithParameters(m_strSQL, [&](jet::Translation& tr) {
+            c.Prepare(tr.Sql(), jet::Guard::Action);
+            return tr;
+        });
         asView = t.parameters.empty() && t.externals.empty();
         if (asView)
             viewSql = t.Sql();

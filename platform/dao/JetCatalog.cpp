@@ -25,14 +25,23 @@ public:
     {
         if (m_c.IsReadOnly())
             ThrowDaoError(daoerr::NotUpdatable);
-        m_c.EnsureCatalog();
-        // Rebuilding a table must not fire the foreign keys of the rows it moves.
-        m_keysOff = rebuild && m_c.TransactionDepth() == 0;
-        if (rebuild && !m_keysOff)
+        // Rebuilding a table must not fire the foreign keys of the rows it moves,
+        // and they can be switched off only outside a transaction.
+        if (rebuild && m_c.TransactionDepth() > 0)
             ThrowDaoError(3211, CString::FromUtf8("在事务中不能更改表的结构。"));
-        if (m_keysOff)
-            m_c.Exec("PRAGMA foreign_keys=OFF");
-        m_c.Exec("SAVEPOINT jet_ddl");
+        m_c.BeginDefinitionChange();
+        try {
+            m_c.EnsureCatalog();
+            m_keysOff = rebuild;
+            if (m_keysOff)
+                m_c.Exec("PRAGMA foreign_keys=OFF");
+            m_c.Exec("SAVEPOINT jet_ddl");
+        } catch (...) {
+            if (m_keysOff)
+                sqlite3_exec(m_c.Handle(), "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+            m_c.EndDefinitionChange();
+            throw;
+        }
     }
     void Commit()
     {
@@ -49,6 +58,7 @@ public:
         }
         if (m_keysOff)
             sqlite3_exec(m_c.Handle(), "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        m_c.EndDefinitionChange();
     }
 
 private:

@@ -111,6 +111,32 @@ int CompareText(const char* a, size_t lenA, const char* b, size_t lenB)
     return 0;
 }
 
+std::string Utf8ToGbk(const char* utf8, size_t len)
+{
+    std::string out;
+    out.reserve(len);
+    auto p = reinterpret_cast<const unsigned char*>(utf8);
+    const auto end = p + len;
+    const auto& table = GbkTable();
+    while (p < end) {
+        if (*p < 0x80) {
+            out += char(*p++);
+            continue;
+        }
+        const uint32_t cp = DecodeUtf8(p, end);
+        const uint16_t g = cp < 0x10000 && !table.empty() ? table[cp] : 0;
+        if (!g) {
+            out += '?';
+        } else if (g & 0xFF) {
+            out += char(g >> 8);
+            out += char(g & 0xFF);
+        } else {
+            out += char(g >> 8);
+        }
+    }
+    return out;
+}
+
 int RegisterCollation(sqlite3* db)
 {
     GbkTable();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct sqlite3;
 
@@ -23,6 +24,10 @@ int RegisterCollation(sqlite3* db);
 
 // The sort key of one code point (exposed for the LIKE matcher).
 uint32_t CollationKey(uint32_t codePoint);
+
+// UTF-8 to GBK through the collation's table (the hot path of every text a
+// record set hands out); characters GBK lacks become '?'.
+std::string Utf8ToGbk(const char* utf8, size_t len);
 
 // Decodes one UTF-8 character at p (advancing p); malformed bytes decode as
 // themselves so every input is consumed.

@@ -24,9 +24,53 @@ namespace jet {
 
 void StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
-std::string Utf8Of(const CString& gbk) { return gbk.ToUtf8(); }
-CString GbkOf(const std::string& utf8) { return CString::FromUtf8(utf8); }
-CString GbkOf(const unsigned char* utf8) { return utf8 ? CString::FromUtf8(reinterpret_cast<const char*>(utf8)) : CString(); }
+CachedStmt::~CachedStmt()
+{
+    if (m_st) {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+}
+
+CachedStmt JetConnection::Cached(const std::string& sql, Guard guard)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, Prepare(sql, guard)).first;
+    sqlite3_reset(it->second.get());
+    return CachedStmt(it->second.get());
+}
+
+bool JetConnection::UseCache()
+{
+    if (m_ddlDepth > 0)
+        return false;
+    int version = -1;
+    {
+        CachedStmt st = Cached("PRAGMA schema_version");
+        if (sqlite3_step(st.get()) == SQLITE_ROW)
+            version = sqlite3_column_int(st.get(), 0);
+    }
+    if (version != m_cache.version) {
+        m_cache = CatalogCache();
+        m_cache.version = version;
+    }
+    return true;
+}
+
+std::string Utf8Of(const CString& gbk)
+{
+    for (char ch : gbk.str())
+        if ((unsigned char)ch >= 0x80)
+            return gbk.ToUtf8();
+    return gbk.str();
+}
+
+CString GbkOf(const std::string& utf8) { return CString(Utf8ToGbk(utf8.data(), utf8.size())); }
+CString GbkOf(const unsigned char* utf8)
+{
+    return utf8 ? GbkOf(std::string(reinterpret_cast<const char*>(utf8))) : CString();
+}
 
 CString PasswordFromConnect(const CString& connect)
 {
@@ -139,6 +183,7 @@ short TypeFromDeclared(const std::string& decl)
 
 JetConnection::~JetConnection()
 {
+    m_statements.clear();
     if (m_db) {
         // Unfinished transactions end with the connection, as the engine does.
         sqlite3_close_v2(m_db);
@@ -197,7 +242,7 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
     c->m_path = path;
     c->m_exclusive = true;
     c->Lock(true);
-    if (sqlite3_open_v2(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const int rc = c->m_db ? sqlite3_errcode(c->m_db) : SQLITE_CANTOPEN;
         sqlite3_close(c->m_db);
         c->m_db = nullptr;
@@ -251,7 +296,7 @@ std::unique_ptr<JetConnection> JetConnection::Open(const CString& path, bool exc
     c->m_exclusive = exclusive;
     c->m_readOnly = readOnly;
     c->Lock(exclusive);
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(p.c_str(), &c->m_db, flags, nullptr) != SQLITE_OK) {
         const int rc = c->m_db ? sqlite3_extended_errcode(c->m_db) : SQLITE_CANTOPEN;
         sqlite3_close(c->m_db);
@@ -397,8 +442,10 @@ void JetConnection::Fail(int rc, const WriteContext& ctx)
                                                GbkOf(c == std::string::npos ? std::string() : msg.substr(c + 2)) +
                                                CString::FromUtf8("”。"));
     }
-    if (msg.find("no such column") != std::string::npos)
-        ThrowDaoError(daoerr::TooFewParameters);
+    if (msg.find("no such column: ") != std::string::npos) {
+        m_unknownName = msg.substr(msg.find("no such column: ") + 16);
+        ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 1。"));
+    }
     if (msg.find("no such function") != std::string::npos || msg.find("wrong number of arguments") != std::string::npos)
         ThrowDaoError(daoerr::UndefinedFunction);
     if (msg.find("not authorized") != std::string::npos)
@@ -480,53 +527,32 @@ void JetConnection::LinkExternalTables(Translation& t, const ExternalSource& src
     }
 }
 
-Translation JetConnection::TranslateStatement(const CString& jetSql)
+Translation JetConnection::TranslateStatement(const CString& jetSql, const std::vector<CString>& implicit)
 {
     JetSqlTranslator tr;
-    std::vector<CString> implicit;
-    for (int round = 0; round < 64; ++round) {
-        Translation t;
-        try {
-            tr.SetImplicitParameters(implicit);
-            t = tr.Translate(jetSql);
-        } catch (const TranslateError& e) {
-            ThrowDaoError(e.code, e.text);
-        }
-        // Attached databases keep the alias of their first use on this connection.
-        for (ExternalSource& src : t.externals) {
-            const std::string path = Utf8Of(src.path);
-            for (const auto& a : m_attached)
-                if (a.first == path && src.connect.IsEmpty() && a.second != src.alias) {
-                    const std::string from = JetSqlTranslator::QuoteIdent(src.alias) + ".";
-                    for (SqlToken& tok : t.tokens)
-                        if (tok.kind == SqlToken::Group && tok.text.compare(0, from.size(), from) == 0)
-                            tok.text = JetSqlTranslator::QuoteIdent(a.second) + "." + tok.text.substr(from.size());
-                    src.alias = a.second;
-                }
-            AttachExternal(src);
-            if (!src.connect.IsEmpty())
-                LinkExternalTables(t, src);
-        }
-        if (t.kind == StatementKind::Transform)
-            return t; // checked when its two passes run
-        // Unknown names are the statement's implicit parameters, as the engine
-        // treats them; the test prepare finds them.
-        sqlite3_stmt* st = nullptr;
-        const std::string sql = t.Sql();
-        m_guard = Guard::Action;
-        const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &st, nullptr);
-        m_guard = Guard::Internal;
-        sqlite3_finalize(st);
-        if (rc == SQLITE_OK)
-            return t;
-        const std::string msg = sqlite3_errmsg(m_db);
-        const std::string key = "no such column: ";
-        const size_t p = msg.find(key);
-        if (p == std::string::npos)
-            return t; // the real prepare reports it
-        implicit.push_back(GbkOf(msg.substr(p + key.size())));
+    tr.SetImplicitParameters(implicit);
+    Translation t;
+    try {
+        t = tr.Translate(jetSql);
+    } catch (const TranslateError& e) {
+        ThrowDaoError(e.code, e.text);
     }
-    ThrowDaoError(daoerr::TooFewParameters);
+    // Attached databases keep the alias of their first use on this connection.
+    for (ExternalSource& src : t.externals) {
+        const std::string path = Utf8Of(src.path);
+        for (const auto& a : m_attached)
+            if (a.first == path && src.connect.IsEmpty() && a.second != src.alias) {
+                const std::string from = JetSqlTranslator::QuoteIdent(src.alias) + ".";
+                for (SqlToken& tok : t.tokens)
+                    if (tok.kind == SqlToken::Group && tok.text.compare(0, from.size(), from) == 0)
+                        tok.text = JetSqlTranslator::QuoteIdent(a.second) + "." + tok.text.substr(from.size());
+                src.alias = a.second;
+            }
+        AttachExternal(src);
+        if (!src.connect.IsEmpty())
+            LinkExternalTables(t, src);
+    }
+    return t;
 }
 
 std::vector<SqlToken> JetConnection::TranslateExpression(const CString& jetExpr, const std::string& rowQualifier, const CString& rowTable)
@@ -545,7 +571,11 @@ long JetConnection::ExecuteJet(const CString& jetSql, const std::vector<const VA
 {
     if (m_readOnly)
         ThrowDaoError(daoerr::NotUpdatable);
-    Translation t = TranslateStatement(jetSql);
+    return WithParameters(jetSql, [&](Translation& t) { return ExecuteTranslated(t, params); });
+}
+
+long JetConnection::ExecuteTranslated(const Translation& t, const std::vector<const VARIANT*>& params)
+{
     WriteContext ctx;
     switch (t.kind) {
     case StatementKind::Insert: ctx.op = WriteContext::Insert; break;
@@ -616,8 +646,14 @@ void JetConnection::Rollback()
 
 bool JetConnection::HasCatalog()
 {
-    Stmt st = Prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name='_jet_fields'");
-    return sqlite3_step(st.get()) == SQLITE_ROW;
+    const bool cache = UseCache();
+    if (cache && m_cache.hasCatalog >= 0)
+        return m_cache.hasCatalog != 0;
+    CachedStmt st = Cached("SELECT 1 FROM sqlite_master WHERE type='table' AND name='_jet_fields'");
+    const bool has = sqlite3_step(st.get()) == SQLITE_ROW;
+    if (cache)
+        m_cache.hasCatalog = has ? 1 : 0;
+    return has;
 }
 
 void JetConnection::EnsureCatalog()
@@ -662,15 +698,30 @@ std::vector<CString> JetConnection::TableNames()
 
 bool JetConnection::TableExists(const CString& name)
 {
-    Stmt st = Prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+    // Answered from the loaded schema, without running a statement; views
+    // (stored queries) are not tables.
     const std::string n = Utf8Of(name);
-    sqlite3_bind_text(st.get(), 1, n.c_str(), int(n.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(st.get()) == SQLITE_ROW;
+    return sqlite3_table_column_metadata(m_db, "main", n.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 TableMeta JetConnection::TableInfo(const CString& name)
 {
-    Stmt st = Prepare("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+    const std::string n = Utf8Of(name);
+    const bool cache = UseCache();
+    if (cache) {
+        auto it = m_cache.tables.find(n);
+        if (it != m_cache.tables.end())
+            return it->second;
+    }
+    TableMeta m = ReadTableInfo(name);
+    if (cache)
+        m_cache.tables[n] = m;
+    return m;
+}
+
+TableMeta JetConnection::ReadTableInfo(const CString& name)
+{
+    CachedStmt st = Cached("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
     const std::string n = Utf8Of(name);
     sqlite3_bind_text(st.get(), 1, n.c_str(), int(n.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st.get()) != SQLITE_ROW)
@@ -680,8 +731,8 @@ TableMeta JetConnection::TableInfo(const CString& name)
     if (IsSystemTable(m.name))
         m.attributes = dbSystemObject;
     if (HasCatalog()) {
-        Stmt c = Prepare("SELECT attributes, validation_rule, validation_text, source_table, connect, created, updated "
-                         "FROM _jet_tables WHERE name=?1");
+        CachedStmt c = Cached("SELECT attributes, validation_rule, validation_text, source_table, connect, created, updated "
+                              "FROM _jet_tables WHERE name=?1");
         sqlite3_bind_text(c.get(), 1, n.c_str(), int(n.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(c.get()) == SQLITE_ROW) {
             m.inCatalog = true;
@@ -699,11 +750,26 @@ TableMeta JetConnection::TableInfo(const CString& name)
 
 std::vector<CDaoFieldInfo> JetConnection::Fields(const CString& table)
 {
+    const std::string t = Utf8Of(table);
+    const bool cache = UseCache();
+    if (cache) {
+        auto it = m_cache.fields.find(t);
+        if (it != m_cache.fields.end())
+            return it->second;
+    }
+    std::vector<CDaoFieldInfo> fields = ReadFields(table);
+    if (cache)
+        m_cache.fields[t] = fields;
+    return fields;
+}
+
+std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table)
+{
     std::vector<CDaoFieldInfo> fields;
     const std::string t = Utf8Of(table);
     if (HasCatalog()) {
-        Stmt st = Prepare("SELECT name, ordinal, type, size, attributes, required, allow_zero_length, collating_order,"
-                          " default_value, validation_rule, validation_text FROM _jet_fields WHERE table_name=?1 ORDER BY ordinal");
+        CachedStmt st = Cached("SELECT name, ordinal, type, size, attributes, required, allow_zero_length, collating_order,"
+                               " default_value, validation_rule, validation_text FROM _jet_fields WHERE table_name=?1 ORDER BY ordinal");
         sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(st.get()) == SQLITE_ROW) {
             CDaoFieldInfo f;
@@ -749,11 +815,26 @@ std::vector<CDaoFieldInfo> JetConnection::Fields(const CString& table)
 
 std::vector<IndexMeta> JetConnection::Indexes(const CString& table)
 {
+    const std::string t = Utf8Of(table);
+    const bool cache = UseCache();
+    if (cache) {
+        auto it = m_cache.indexes.find(t);
+        if (it != m_cache.indexes.end())
+            return it->second;
+    }
+    std::vector<IndexMeta> out = ReadIndexes(table);
+    if (cache)
+        m_cache.indexes[t] = out;
+    return out;
+}
+
+std::vector<IndexMeta> JetConnection::ReadIndexes(const CString& table)
+{
     std::vector<IndexMeta> out;
     if (!HasCatalog())
         return out;
     const std::string t = Utf8Of(table);
-    Stmt st = Prepare("SELECT name, fields, is_primary, is_unique, clustered, ignore_nulls, required, is_foreign, sql_name"
+    CachedStmt st = Cached("SELECT name, fields, is_primary, is_unique, clustered, ignore_nulls, required, is_foreign, sql_name"
                       " FROM _jet_indexes WHERE table_name=?1 ORDER BY rowid");
     sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(st.get()) == SQLITE_ROW) {

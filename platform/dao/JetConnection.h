@@ -5,10 +5,12 @@
 // error codes.
 #pragma once
 
+#include "platform/core/Exception.h"
 #include "platform/core/String.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/JetSqlTranslator.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +25,20 @@ struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const;
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// A statement owned by the connection's cache; reset when the holder is done.
+class CachedStmt {
+public:
+    explicit CachedStmt(sqlite3_stmt* st) : m_st(st) {}
+    CachedStmt(CachedStmt&& o) noexcept : m_st(o.m_st) { o.m_st = nullptr; }
+    CachedStmt(const CachedStmt&) = delete;
+    CachedStmt& operator=(const CachedStmt&) = delete;
+    ~CachedStmt();
+    sqlite3_stmt* get() const { return m_st; }
+
+private:
+    sqlite3_stmt* m_st;
+};
 
 // What a statement may do, enforced by the authorizer while it is prepared.
 enum class Guard { Internal, Action, ReadOnly };
@@ -75,18 +91,26 @@ public:
 
     // Plain SQLite statements (UTF-8), prepared under the given guard.
     Stmt Prepare(const std::string& sql, Guard guard = Guard::Internal, const WriteContext& ctx = {});
+    // The same, kept prepared by the connection for the next use.
+    CachedStmt Cached(const std::string& sql, Guard guard = Guard::Internal);
     void Exec(const std::string& sql, const WriteContext& ctx = {});
     // Raises the DAO error of the connection's last failure.
     [[noreturn]] void Fail(int rc, const WriteContext& ctx = {});
 
-    // Translates Jet SQL, finds its implicit parameters and attaches the
-    // databases its IN clauses name; throws CDaoException.
-    Translation TranslateStatement(const CString& jetSql);
+    // Translates Jet SQL and attaches the databases its IN clauses name;
+    // throws CDaoException. `implicit` names are taken as parameters.
+    Translation TranslateStatement(const CString& jetSql, const std::vector<CString>& implicit = {});
+    // Runs build(translation); when the engine reports an unknown name, the
+    // statement is translated again with that name as an implicit parameter,
+    // as the engine treats unknown names.
+    template <class F>
+    auto WithParameters(const CString& jetSql, F build);
     // A translated expression (criteria); throws CDaoException.
     std::vector<SqlToken> TranslateExpression(const CString& jetExpr, const std::string& rowQualifier = std::string(),
                                               const CString& rowTable = CString());
     // Runs one action statement (or DDL kept in the catalog); returns rows affected.
     long ExecuteJet(const CString& jetSql, const std::vector<const VARIANT*>& params = {});
+    long ExecuteTranslated(const Translation& t, const std::vector<const VARIANT*>& params);
 
     // Transactions: the outermost is BEGIN IMMEDIATE, inner ones savepoints.
     void BeginTrans();
@@ -114,7 +138,23 @@ public:
 
     static bool IsSystemTable(const CString& name);
 
+    // Definition changes bypass and then drop the catalog cache.
+    void BeginDefinitionChange() { ++m_ddlDepth; m_cache = CatalogCache(); }
+    void EndDefinitionChange() { --m_ddlDepth; m_cache = CatalogCache(); }
+
 private:
+    struct CatalogCache {
+        int version = -1;
+        int hasCatalog = -1;
+        std::map<std::string, std::vector<CDaoFieldInfo>> fields;
+        std::map<std::string, std::vector<IndexMeta>> indexes;
+        std::map<std::string, TableMeta> tables;
+    };
+    bool UseCache();
+    TableMeta ReadTableInfo(const CString& name);
+    std::vector<CDaoFieldInfo> ReadFields(const CString& table);
+    std::vector<IndexMeta> ReadIndexes(const CString& table);
+
     JetConnection() = default;
     void Setup();
     void Lock(bool exclusive);
@@ -132,7 +172,44 @@ private:
     std::set<std::string> m_denied;
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
     std::set<std::string> m_linked; // tables of other kinds of source linked into temp
+    std::map<std::string, Stmt> m_statements;
+    CatalogCache m_cache;
+    int m_ddlDepth = 0;
+    std::string m_unknownName; // the name of the last "no such column"
+    friend struct UnknownNameAccess;
 };
+
+struct UnknownNameAccess {
+    static std::string Take(JetConnection& c)
+    {
+        std::string n;
+        n.swap(c.m_unknownName);
+        return n;
+    }
+};
+
+template <class F>
+auto JetConnection::WithParameters(const CString& jetSql, F build)
+{
+    std::vector<CString> implicit;
+    for (int round = 0;; ++round) {
+        try {
+            Translation t = TranslateStatement(jetSql, implicit);
+            m_unknownName.clear();
+            return build(t);
+        } catch (CException* e) {
+            const std::string unknown = UnknownNameAccess::Take(*this);
+            if (unknown.empty() || round >= 64)
+                throw;
+            const CString name = CString::FromUtf8(unknown);
+            for (const CString& n : implicit)
+                if (n.CompareNoCase(name) == 0)
+                    throw;
+            e->Delete();
+            implicit.push_back(name);
+        }
+    }
+}
 
 std::string Utf8Of(const CString& gbk);
 // The password of a connect text (";pwd=x", any case); a text without ';'

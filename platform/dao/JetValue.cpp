@@ -1,6 +1,7 @@
 #include "platform/dao/JetValue.h"
 
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
 
 #include <sqlite3.h>
@@ -145,7 +146,7 @@ COleVariant CellToVariant(const JetCell& c, short type)
     case dbGUID:
     case dbChar:
         if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
-            return COleVariant(CString::FromUtf8(c.s));
+            return COleVariant(CString(Utf8ToGbk(c.s.data(), c.s.size())));
         break;
     default:
         break;
@@ -156,7 +157,7 @@ COleVariant CellToVariant(const JetCell& c, short type)
             return COleVariant(LONG(c.i));
         return COleVariant(double(c.i));
     case SQLITE_FLOAT: return COleVariant(c.d);
-    case SQLITE_TEXT: return COleVariant(CString::FromUtf8(c.s));
+    case SQLITE_TEXT: return COleVariant(CString(Utf8ToGbk(c.s.data(), c.s.size())));
     default: return BytesVariant(c.s);
     }
 }

@@ -246,9 +246,14 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
 std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, const CString& jetSql, Kind wanted, bool readOnly,
                                                           bool appendOnly, const std::vector<COleVariant>& params)
 {
+    return c.WithParameters(jetSql, [&](Translation& t) { return Build(c, t, wanted, readOnly, appendOnly, params); });
+}
+
+std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation& t, Kind wanted, bool readOnly, bool appendOnly,
+                                                  const std::vector<COleVariant>& params)
+{
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
     r->m_params = params;
-    Translation t = c.TranslateStatement(jetSql);
     if (t.parameters.size() > params.size())
         ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 ") +
                                                     CString(std::to_string(t.parameters.size() - params.size())) + CString::FromUtf8("。"));
@@ -334,8 +339,10 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
     }
     r->m_appendOnly = appendOnly;
     r->StartFill();
-    if (r->m_kind == Kind::Dynaset)
-        r->m_rowStmt = c.Prepare(r->m_rowSql, Guard::ReadOnly);
+    // The first row is read before the catalog is: its read transaction then
+    // serves the catalog lookups too.
+    if (!appendOnly)
+        r->EnsureFetched(1);
     r->Describe(r->m_fill.get(), int(r->m_baseTables.size()));
     if (appendOnly) {
         r->m_fill.reset();
@@ -490,6 +497,8 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
         return true;
     }
     const int64_t* key = id >= kAppendBase ? &m_appended[size_t(id - kAppendBase) * nBase] : &m_keys[size_t(id) * nBase];
+    if (!m_rowStmt)
+        m_rowStmt = m_c.Prepare(m_rowSql, Guard::ReadOnly);
     sqlite3_stmt* st = m_rowStmt.get();
     sqlite3_reset(st);
     BindParams(st);
@@ -733,9 +742,16 @@ const std::vector<JetCell>& RecordCursor::Row()
             m_rowGone = !LoadRow(m_current, m_row);
         }
         m_rowLoaded = true;
+        if (!m_rowGone)
+            TypeComputedColumns();
     }
     if (m_rowGone)
         ThrowDaoError(daoerr::RecordDeleted);
+    return m_row;
+}
+
+void RecordCursor::TypeComputedColumns()
+{
     // Columns computed by the engine take the type of their first value.
     for (size_t i = 0; i < m_columns.size() && i < m_row.size(); ++i) {
         short& type = m_columns[i].info.m_nType;
@@ -750,7 +766,6 @@ const std::vector<JetCell>& RecordCursor::Row()
         if (m_columns[i].info.m_lSize == 0)
             m_columns[i].info.m_lSize = FieldSizeOf(type);
     }
-    return m_row;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/dao/JetConnection.h"
 #include "platform/dao/JetValue.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -83,6 +84,8 @@ private:
     static constexpr int64_t kAppendBase = int64_t(1) << 40;
 
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
+    static std::unique_ptr<RecordCursor> Build(JetConnection& c, Translation& t, Kind wanted, bool readOnly, bool appendOnly,
+                                               const std::vector<COleVariant>& params);
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
     bool EnsureFetched(int64_t count);
@@ -95,12 +98,14 @@ private:
     int64_t LogicalIndex(int64_t id) const;
     void SetCurrent(int64_t id);
     void BindParams(sqlite3_stmt* st) const;
+    void TypeComputedColumns();
     // Table type
     void PrepareOrder();
     bool TableStep(bool forward, bool fromCurrent);
     std::string KeyCondition(bool greater, bool orEqual, std::vector<JetCell>& binds) const;
     void LoadTableRow(sqlite3_stmt* st);
     long TableCount(bool beforeCurrent);
+    std::string SeekSql(const std::string& op, size_t keys) const;
 
     JetConnection& m_c;
     Kind m_kind = Kind::Snapshot;
@@ -132,6 +137,7 @@ private:
     int64_t m_rowid = 0;
     std::vector<JetCell> m_keyValues;
     Stmt m_first, m_last, m_next, m_prev, m_byRowid;
+    std::map<std::string, Stmt> m_seeks;
 
     State m_state = State::Bof;
     int64_t m_current = -1;

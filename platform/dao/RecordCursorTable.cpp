@@ -40,6 +40,7 @@ void RecordCursor::SetIndex(const CString& name)
 
 void RecordCursor::PrepareOrder()
 {
+    m_seeks.clear();
     m_keyColumns.clear();
     m_keyDescending.clear();
     for (const IndexMeta& ix : Indexes()) {
@@ -187,23 +188,11 @@ long RecordCursor::TableCount(bool beforeCurrent)
     return long(sqlite3_column_int64(st.get(), 0));
 }
 
-bool RecordCursor::Seek(const std::string& op, const std::vector<COleVariant>& keys)
+std::string RecordCursor::SeekSql(const std::string& op, size_t n) const
 {
-    if (m_kind != Kind::Table)
-        ThrowDaoError(daoerr::NotSupportedForType);
-    if (m_keyColumns.empty())
-        ThrowDaoError(3019, CString::FromUtf8("没有当前索引，操作无效。"));
-    const size_t n = std::min(keys.size(), m_keyColumns.size());
-    if (n == 0)
-        ThrowDaoError(3001);
-    std::vector<JetCell> cells(n);
     std::string lhs, rhs, eq, asc, desc;
     for (size_t k = 0; k < n; ++k) {
-        const Column& col = m_columns[size_t(m_keyColumns[k])];
-        const long rc = VariantToCell(keys[k], col.info.m_nType, 0, cells[k]);
-        if (rc == daoerr::TypeMismatch)
-            ThrowDaoError(rc);
-        const std::string name = Q(col.baseColumn);
+        const std::string name = Q(m_columns[size_t(m_keyColumns[k])].baseColumn);
         lhs += (k ? ", " : "") + name;
         rhs += k ? ", ?" : "?";
         eq += (k ? " AND " : "") + name + " = ?";
@@ -223,21 +212,46 @@ bool RecordCursor::Seek(const std::string& op, const std::vector<COleVariant>& k
     } else if (op == ">=" || op == ">") {
         where = "(" + lhs + ") " + op + " (" + rhs + ")";
         order = asc + "rowid";
-    } else if (op == "<=" || op == "<") {
+    } else {
         where = "(" + lhs + ") " + op + " (" + rhs + ")";
         order = desc + "rowid DESC";
-    } else {
-        ThrowDaoError(3001, CString::FromUtf8("无效的比较运算符。"));
     }
-    Stmt st = m_c.Prepare("SELECT " + cols + " FROM " + Q(Utf8Of(m_tableName)) + " WHERE " + where + " ORDER BY " + order + " LIMIT 1",
-                          Guard::ReadOnly);
+    return "SELECT " + cols + " FROM " + Q(Utf8Of(m_tableName)) + " WHERE " + where + " ORDER BY " + order + " LIMIT 1";
+}
+
+bool RecordCursor::Seek(const std::string& op, const std::vector<COleVariant>& keys)
+{
+    if (m_kind != Kind::Table)
+        ThrowDaoError(daoerr::NotSupportedForType);
+    if (m_keyColumns.empty())
+        ThrowDaoError(3019, CString::FromUtf8("没有当前索引，操作无效。"));
+    const size_t n = std::min(keys.size(), m_keyColumns.size());
+    if (n == 0)
+        ThrowDaoError(3001);
+    std::vector<JetCell> cells(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Column& col = m_columns[size_t(m_keyColumns[k])];
+        const long rc = VariantToCell(keys[k], col.info.m_nType, 0, cells[k]);
+        if (rc == daoerr::TypeMismatch)
+            ThrowDaoError(rc);
+    }
+    if (op != "=" && op != ">=" && op != ">" && op != "<=" && op != "<")
+        ThrowDaoError(3001, CString::FromUtf8("无效的比较运算符。"));
+    const std::string cacheKey = op + ":" + std::to_string(n);
+    auto it = m_seeks.find(cacheKey);
+    if (it == m_seeks.end())
+        it = m_seeks.emplace(cacheKey, m_c.Prepare(SeekSql(op, n), Guard::ReadOnly)).first;
+    sqlite3_stmt* st = it->second.get();
+    sqlite3_reset(st);
     for (size_t k = 0; k < n; ++k)
-        BindCell(st.get(), int(k) + 1, cells[k]);
-    const int rc = sqlite3_step(st.get());
+        BindCell(st, int(k) + 1, cells[k]);
+    const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        LoadTableRow(st.get());
+        LoadTableRow(st);
+        sqlite3_reset(st);
         return true;
     }
+    sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
     return false;

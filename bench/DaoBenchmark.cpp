@@ -1,0 +1,243 @@
+// Record-set speed on a table of 1,000,000 rows, each measurement printed
+// beside the same work done with the plain SQLite C API:
+//   open a dynaset and read its first 50 rows; MoveLast with the count;
+//   Seek on an index; 100 bookmark jumps.
+// Usage: DaoBenchmark [rows]
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/dao/JetCollation.h"
+#include "platform/dao/JetConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Best of several runs, in milliseconds.
+double Time(const std::function<void()>& work, int runs = 5)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
+void Report(const char* what, double dao, double plain)
+{
+    std::printf("%-40s dao %10.3f ms   plain %10.3f ms   ratio %5.2f\n", what, dao, plain, plain > 0 ? dao / plain : 0.0);
+}
+
+void ReadAll(CDaoRecordset& rs, int fields)
+{
+    for (int f = 0; f < fields; ++f) {
+        COleVariant v;
+        rs.GetFieldValue(f, v);
+    }
+}
+
+void ReadRow(sqlite3_stmt* st)
+{
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_TEXT: (void)sqlite3_column_text(st, i); break;
+        case SQLITE_FLOAT: (void)sqlite3_column_double(st, i); break;
+        default: (void)sqlite3_column_int64(st, i); break;
+        }
+    }
+}
+
+void Fill(CDaoDatabase& db, int rows)
+{
+    CDaoTableDef td(&db);
+    td.Create("t");
+    td.CreateField("id", dbLong, 4, 0);
+    td.CreateField("name", dbText, 50, 0);
+    td.CreateField("amount", dbDouble, 8, 0);
+    td.CreateField("day", dbDate, 8, 0);
+    td.Append();
+    CDaoIndexInfo ix;
+    ix.m_strName = "pk";
+    ix.SetFields({{CString("id"), FALSE}});
+    ix.m_bPrimary = TRUE;
+    ix.m_bUnique = TRUE;
+    td.CreateIndex(ix);
+    sqlite3* h = db.Connection()->Handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount, day) VALUES (?1, ?2, ?3, ?4)", -1, &ins, nullptr);
+    char name[32];
+    for (int i = 1; i <= rows; ++i) {
+        std::snprintf(name, sizeof name, "name %07d", i);
+        sqlite3_bind_int(ins, 1, i);
+        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, i * 0.25);
+        sqlite3_bind_double(ins, 4, 38000 + i % 3650);
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            std::fprintf(stderr, "insert failed: %s\n", sqlite3_errmsg(h));
+            std::exit(1);
+        }
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
+    char folder[] = "/tmp/DaoBenchmarkXXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string path = std::string(folder) + "/bench.mdb";
+    try {
+        CDaoDatabase db;
+        db.Create(path.c_str());
+        Fill(db, rows);
+        // Measured as a program meets the file: freshly opened.
+        db.Close();
+        db.Open(path.c_str());
+        std::printf("%d rows in %s\n", rows, path.c_str());
+
+        sqlite3* plain = nullptr;
+        sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
+        jet::RegisterCollation(plain);
+
+        // 1. Open a dynaset and read its first 50 rows.
+        const double daoOpen = Time([&] {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, "SELECT * FROM t");
+            for (int i = 0; i < 50 && !rs.IsEOF(); ++i) {
+                ReadAll(rs, 4);
+                rs.MoveNext();
+            }
+        });
+        const double plainOpen = Time([&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
+            for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
+                ReadRow(st);
+            sqlite3_finalize(st);
+        });
+        Report("open dynaset + first 50 rows", daoOpen, plainOpen);
+
+        // 2. MoveLast with the record count.
+        long daoCount = 0, plainCount = 0;
+        const double daoLast = Time([&] {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, "SELECT * FROM t");
+            rs.MoveLast();
+            daoCount = rs.GetRecordCount();
+            ReadAll(rs, 4);
+        }, 3);
+        const double plainLast = Time([&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
+            long n = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                ++n;
+            plainCount = n;
+            sqlite3_finalize(st);
+            sqlite3_prepare_v2(plain, "SELECT * FROM t ORDER BY rowid DESC LIMIT 1", -1, &st, nullptr);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                ReadRow(st);
+            sqlite3_finalize(st);
+        }, 3);
+        Report("MoveLast + GetRecordCount", daoLast, plainLast);
+        if (daoCount != rows || plainCount != rows)
+            std::printf("  count mismatch: dao %ld plain %ld\n", daoCount, plainCount);
+
+        // 3. Seek on an index (1000 seeks of random keys).
+        std::mt19937 rng(7);
+        std::vector<int> keys(1000);
+        for (int& k : keys)
+            k = int(rng() % unsigned(rows)) + 1;
+        CDaoRecordset table(&db);
+        table.Open(dbOpenTable, "t");
+        table.SetCurrentIndex("pk");
+        int found = 0;
+        const double daoSeek = Time([&] {
+            found = 0;
+            for (int k : keys) {
+                COleVariant key{LONG(k)};
+                if (table.Seek("=", &key)) {
+                    ++found;
+                    ReadAll(table, 4);
+                }
+            }
+        });
+        sqlite3_stmt* seek = nullptr;
+        sqlite3_prepare_v2(plain, "SELECT rowid, * FROM t WHERE id = ?1 ORDER BY id LIMIT 1", -1, &seek, nullptr);
+        const double plainSeek = Time([&] {
+            for (int k : keys) {
+                sqlite3_bind_int(seek, 1, k);
+                if (sqlite3_step(seek) == SQLITE_ROW)
+                    ReadRow(seek);
+                sqlite3_reset(seek);
+            }
+        });
+        sqlite3_finalize(seek);
+        Report("1000 x Seek \"=\" on the index", daoSeek, plainSeek);
+        if (found != int(keys.size()))
+            std::printf("  seek found %d of %zu\n", found, keys.size());
+
+        // 4. 100 bookmark jumps.
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM t");
+        rs.MoveLast();
+        std::vector<COleVariant> marks;
+        std::vector<long long> rowids;
+        for (int i = 0; i < 100; ++i) {
+            const long pos = long(rng() % unsigned(rows));
+            rs.SetAbsolutePosition(pos);
+            marks.push_back(rs.GetBookmark());
+            rowids.push_back(rs.GetFieldValue(0).lVal); // id equals rowid here
+        }
+        const double daoJump = Time([&] {
+            for (const COleVariant& m : marks) {
+                rs.SetBookmark(m);
+                ReadAll(rs, 4);
+            }
+        });
+        sqlite3_stmt* byRowid = nullptr;
+        sqlite3_prepare_v2(plain, "SELECT * FROM t WHERE rowid = ?1", -1, &byRowid, nullptr);
+        const double plainJump = Time([&] {
+            for (long long r : rowids) {
+                sqlite3_bind_int64(byRowid, 1, r);
+                if (sqlite3_step(byRowid) == SQLITE_ROW)
+                    ReadRow(byRowid);
+                sqlite3_reset(byRowid);
+            }
+        });
+        sqlite3_finalize(byRowid);
+        Report("100 bookmark jumps (read every field)", daoJump, plainJump);
+        sqlite3_close(plain);
+    } catch (CDaoException* e) {
+        std::fprintf(stderr, "DAO error %ld: %s\n", e->m_pErrorInfo ? long(e->m_pErrorInfo->m_lErrorCode) : 0L,
+                     e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription.ToUtf8().c_str() : "");
+        e->Delete();
+        return 1;
+    }
+    std::remove(path.c_str());
+    std::remove((path + ".lck").c_str());
+    rmdir(folder);
+    return 0;
+}
