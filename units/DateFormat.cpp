@@ -197,3 +197,50 @@ int FormatChineseDateText(CString& text, const CString& format)
     text = out;
     return 1;
 }
+
+int BuildDateMask(const CString& format, CString& emptyMask, CUIntArray& fixed, CUIntArray& highest)
+{
+    CString f = format;
+    const int suffix = f.Find(CapitalsSuffix());
+    if (suffix >= 0)
+        f = f.Left(suffix);
+    fixed.RemoveAll();
+    highest.RemoveAll();
+    emptyMask = f;
+
+    // One toggle for all two-letter fields: the first letter of a pair takes
+    // the field's own highest tens digit, the second any digit.
+    bool firstOfPair = true;
+    for (int i = 0; i < f.GetLength();) {
+        const int step = GbkCharLength(f.GetString() + i, f.GetString() + f.GetLength());
+        char tens = 0;
+        if (step == 1) {
+            switch (f[i]) {
+            case 'M': tens = '1'; break;
+            case 'd': tens = '3'; break;
+            case 'h': tens = '2'; break;
+            case 'm':
+            case 's': tens = '5'; break;
+            case 'y': tens = '9'; break;
+            default: break;
+            }
+        }
+        if (tens == 0) {
+            for (int b = 0; b < step; ++b) {
+                fixed.Add(1);
+                highest.Add('0');
+            }
+        } else {
+            fixed.Add(0);
+            if (f[i] == 'y') {
+                highest.Add('9');
+            } else {
+                highest.Add(UINT(firstOfPair ? tens : '9'));
+                firstOfPair = !firstOfPair;
+            }
+            emptyMask.SetAt(i, '_');
+        }
+        i += step;
+    }
+    return suffix >= 0 ? 1 : 0;
+}

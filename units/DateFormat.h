@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/core/UIntArray.h"
 
 // Standard text into the text of the format (capitals included). An empty
 // format leaves the text alone. Always 1.
@@ -22,3 +23,11 @@ int ParseChineseDateText(CString& text, CString& format);
 int FormatChineseDateText(CString& text, const CString& format);
 // True when the format ends in (contains) the capitals suffix.
 bool HasChineseDateSuffix(const CString& format);
+
+// The input mask of a date unit for its format (the date unit's SetFormatText
+// calls it): per byte of the format without its suffix, whether it is a fixed
+// separator and the highest digit it takes ('1' for a month's tens, '3' a
+// day's, '2' an hour's, '5' a minute's or second's, '9' otherwise, '0' for
+// separators); the empty mask is that format with its field letters as '_'.
+// Answers 1 when the format asks for capitals.
+int BuildDateMask(const CString& format, CString& emptyMask, CUIntArray& fixed, CUIntArray& highest);

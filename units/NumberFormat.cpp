@@ -278,3 +278,33 @@ int UnformatNumberText(CString& text, const CString& format)
     }
     return 1;
 }
+
+int BuildScientificMask(const CString& format, CString& mask, CUIntArray& fixed, CUIntArray& highest)
+{
+    mask.Empty();
+    fixed.RemoveAll();
+    highest.RemoveAll();
+    if (!IsScientificFormat(format))
+        return 0;
+    CString run;
+    const int n = ClampDecimals(GetFormatDecimals(format, run));
+    const auto put = [&](char ch, char top, UINT isFixed) {
+        mask += ch;
+        highest.Add(UINT(BYTE(top)));
+        fixed.Add(isFixed);
+    };
+    put('+', '+', 0);
+    put('0', '9', 0);
+    put('.', '0', 1);
+    for (int i = 0; i < n; ++i)
+        put('0', '9', 0);
+    put('X', '0', 1);
+    put('1', '0', 1);
+    put('0', '0', 1);
+    put('+', '+', 0);
+    put('0', '3', 0);
+    put('0', '9', 0);
+    if (run.GetLength() == 2)
+        put('0', '9', 0);
+    return 1;
+}

@@ -6,6 +6,7 @@
 
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
 
 // The double printed with n decimals ("%.nf"): the exact binary value rounded,
 // a tie to even. More decimals than CString::kFormatWidthLimit are not printed.
@@ -52,3 +53,10 @@ int ApplyNumberFormat(CString& text, const char* format, int money);
 // Display text back toward parsable text: Chinese capitals to digits, "X10"
 // to "e". Symbols and separators are left for the caller. Always 1.
 int UnformatNumberText(CString& text, const CString& format);
+
+// The input mask of a number unit with a scientific format (the number unit's
+// SetFormatText calls it): "+0." and n zeros, then "X10+00" ("X10+000" for 10
+// or more decimals), with per position whether it is fixed and the highest
+// character it takes ('+' a sign, '9' or '3' a digit, '0' fixed). 0, with
+// everything emptied, for a format that is not scientific.
+int BuildScientificMask(const CString& format, CString& mask, CUIntArray& fixed, CUIntArray& highest);

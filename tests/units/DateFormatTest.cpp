@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(DateFormat, StandardTextIntoTheFormat)
@@ -116,6 +118,41 @@ TEST(DateFormat, TensMarkReadsBothWays)
         CString format = Gbk("dd,中文大写");
         EXPECT_EQ(ParseChineseDateText(text, format), 1) << c.capitals;
         EXPECT_EQ(Utf8(text), c.digits) << c.capitals;
+    }
+}
+
+// Fixed flags and highest digits written as text, one character per byte.
+std::string Flags(const CUIntArray& a)
+{
+    std::string s;
+    for (int i = 0; i < a.GetSize(); ++i)
+        s += a[i] < 10 ? char('0' + a[i]) : char(a[i]);
+    return s;
+}
+
+TEST(DateFormat, InputMaskOfTheFormat)
+{
+    const struct {
+        const char* format;
+        int capitals;
+        const char* emptyMask;
+        const char* fixed;
+        const char* highest;
+    } cases[] = {
+        {"yyyy-MM-dd", 0, "____-__-__", "0000100100", "9999019039"},
+        {"hh:mm:ss", 0, "__:__:__", "00100100", "29059059"},
+        {"yyyy年MM月dd日,中文大写", 1, "____年__月__日", "00001100110011", "99990019003900"},
+        {"M/dd", 0, "_/__", "0100", "1093"}, // one toggle shared by all fields
+        {"", 0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        CString mask;
+        CUIntArray fixed, highest;
+        highest.Add(7); // emptied first
+        EXPECT_EQ(BuildDateMask(Gbk(c.format), mask, fixed, highest), c.capitals) << c.format;
+        EXPECT_EQ(Utf8(mask), c.emptyMask) << c.format;
+        EXPECT_EQ(Flags(fixed), c.fixed) << c.format;
+        EXPECT_EQ(Flags(highest), c.highest) << c.format;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(NumberFormat, FormatsDoublesByDisplayFormat)
@@ -175,6 +177,39 @@ TEST(NumberFormat, HugeDecimalCountsStayBounded)
     const CString text = FormatNumberText(1.5, "99999999999");
     EXPECT_LE(text.GetLength(), CString::kFormatWidthLimit + 2);
     EXPECT_LE(FormatDecimalText("1.5", "99999999999,科学记法").GetLength(), CString::kFormatWidthLimit + 10);
+}
+
+TEST(NumberFormat, ScientificInputMask)
+{
+    const struct {
+        const char* format;
+        const char* mask;
+        const char* fixed;
+        const char* highest;
+    } cases[] = {
+        {"2,科学记法", "+0.00X10+00", "00100111000", "+9099000+39"},
+        {"0,科学记法", "+0.X10+00", "001111000", "+90000+39"},
+        {"12,科学记法", "+0.000000000000X10+000", "0010000000000001110000", "+90999999999999000+399"},
+    };
+    for (const auto& c : cases) {
+        CString mask;
+        CUIntArray fixed, highest;
+        EXPECT_EQ(BuildScientificMask(Gbk(c.format), mask, fixed, highest), 1) << c.format;
+        EXPECT_EQ(Utf8(mask), c.mask);
+        std::string f, h;
+        for (int i = 0; i < fixed.GetSize(); ++i) {
+            f += char('0' + fixed[i]);
+            h += char(highest[i]);
+        }
+        EXPECT_EQ(f, c.fixed) << c.format;
+        EXPECT_EQ(h, c.highest) << c.format;
+    }
+    CString mask = "old";
+    CUIntArray fixed, highest;
+    fixed.Add(1);
+    EXPECT_EQ(BuildScientificMask("2", mask, fixed, highest), 0);
+    EXPECT_TRUE(mask.IsEmpty());
+    EXPECT_EQ(fixed.GetSize(), 0);
 }
 
 } // namespace
