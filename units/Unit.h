@@ -51,6 +51,15 @@ struct RunLocation {
     POSITION pos = nullptr;
 };
 
+// A part of a unit's drawn text to move: by (dx, dy), the band, and the
+// update rectangle uncovered.
+struct ScrollRecord {
+    int dx = 0;
+    int dy = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    RECT update = {};
+};
+
 // What paints a unit's background, in order of precedence.
 struct UnitBackground {
     int isFill = 0;
@@ -61,6 +70,11 @@ struct UnitBackground {
     COLORREF color = 0;
 };
 
+int CountTrailingSpaces(const CString& text);
+int CountLeadingSpaces(const CString& text);
+// TRUE when the text holds a space or a double-byte character.
+BOOL HasBreakChar(const CString* text);
+
 class CUnit {
 public:
     // The cell rectangle, the window that shows the unit (or null), a font
@@ -68,6 +82,7 @@ public:
     CUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
     virtual ~CUnit();
     CUnit(const CUnit&) = delete;
+    friend class LineDisplayCopy;
     CUnit& operator=(const CUnit&) = delete;
 
     // ---- virtual operations; the unit kinds override some ---------------
@@ -169,6 +184,14 @@ public:
     void ConvertRunFontSize(RunFormat* run, int toDevice) const;
     void RescaleToZoom();
     void ScaleFontSizes(float factor, int width, int height);
+    struct RunSize {
+        int count;
+        float height;
+        float width;
+    };
+    int GetRunSizes(RunSize* out) const;
+    int CountNonEmptyRuns() const;
+    void ScaleRunsFromList(const RunSize* sizes, int* index);
     int SetLineSpacing(CDC* dc, int points);
     int MeasureLine(CDC* dc, int onDisplayCopy);
     void AddToFirstLineHeight(int pixels);
@@ -201,7 +224,7 @@ public:
     void SetCaretToLineEnd();
     RunFormat* GetCaretRun();
     void MergeEqualRuns(POSITION line);
-    int RemoveEmptyRuns(POSITION line);
+    BOOL RemoveEmptyRuns(POSITION line);
     LayoutLine* BuildLineDisplayCopy(CDC* dc, POSITION line, POSITION text, BOOL forPrint);
 
     // ---- alignment -----------------------------------------------------
@@ -243,6 +266,9 @@ public:
     void DrawMarginBackground(CDC* dc);
     BOOL NeedsFullBackgroundRedraw() const;
     void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
+    // Moves part of the drawn text (the key says which way the caret went);
+    // the band's bottom, -1 when it lies outside the owner's client area.
+    int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);
 
     // ---- editing state the form drives ---------------------------------
     void BeginValueEdit();
@@ -275,6 +301,9 @@ public:
     // The default unit font (the application makes it); null until then.
     static const LOGFONTA* s_defaultFont;
 
+    // Records a unit undo record of a type before an edit.
+    void RecordUndo(int type, const void* data = nullptr, const void* extra = nullptr, int bits = 0);
+
 protected:
     IUnitHostView* HostView() const;
     void FreeTextModel();
@@ -290,6 +319,19 @@ protected:
                      int lineHeight);
     int CutLineAt(POSITION line, POSITION text, int offset, CString* tail, myCPtrList* tailRuns);
     void AppendRuns(LayoutLine* line, myCPtrList* runs);
+    // Removes a line and its text; positions held on it move to the given line.
+    void RemoveLine(POSITION line, POSITION text, POSITION intoLine, POSITION intoText);
+    // Joins a paragraph's lines from this one on and breaks them again.
+    void RewrapParagraphFrom(CDC* dc, POSITION line, POSITION text);
+    // Width of the characters [0, offset) of a line text, run by run.
+    int WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const;
+    // The caret's pixel x and y from the current line's placement.
+    void PlaceCaret(CDC* dc);
+    void InvertSelectedSpan(CDC* mem, const LayoutLine* line, const CString& text, int top, int height,
+                            int followSelection);
+    // Moves the caret over the bytes just typed, after their line was drawn.
+    void AdvanceCaretAfterTyping(CDC* dc, const LayoutLine* line, const CString& text);
+    void ShowOwnerCaret(bool show);
     int VisibleWidth() const { return m_rcText.right - m_rcText.left; }
 
     // ---- the record ----------------------------------------------------
@@ -353,4 +395,7 @@ protected:
     int m_nBackPictureMode = 2;
     int m_nEmbeddedPictureSize = 0;
     BYTE* m_pEmbeddedPicture = nullptr;
+    // The display copy swapped into the line list, so that no scope builds a
+    // copy of a copy.
+    const LayoutLine* m_pActiveCopy = nullptr;
 };

@@ -1,0 +1,527 @@
+// Drawing a unit: its background bands and its lines, each line composed off
+// screen and put on the target in one copy.
+#include "units/Unit.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/StockObjects.h"
+#include "platform/ui/Wnd.h"
+#include "units/LineDisplayCopy.h"
+#include "units/ObjectInRect.h"
+#include "units/RunFontCache.h"
+
+#include <cstdlib>
+
+namespace {
+
+COLORREF OrWindowColor(COLORREF c)
+{
+    return c == COLORREF(-1) ? GetSysColor(COLOR_WINDOW) : c;
+}
+
+// Hatch and pattern brushes stay fixed to the text while it scrolls.
+int BrushOriginY(int bandTop, int textTop)
+{
+    return 7 - ((bandTop - textTop) & 7);
+}
+
+// Points of the straight line from (x0, y0) to (x1, y1), both ends included.
+template <class Fn>
+void BresenhamLine(int x0, int y0, int x1, int y1, Fn fn)
+{
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        fn(x0, y0);
+        if (x0 == x1 && y0 == y1)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+} // namespace
+
+// ---- backgrounds ----------------------------------------------------------------
+
+void CUnit::GetBackground(UnitBackground* out) const
+{
+    *out = UnitBackground();
+    out->fill = m_fill;
+    out->picture = m_pBackPicture;
+    out->color = m_crBack;
+    if (m_fill.style != -1)
+        out->isFill = 1;
+    else if (m_pBackPicture)
+        out->isPicture = 1;
+    else
+        out->isColor = 1;
+}
+
+BOOL CUnit::NeedsFullBackgroundRedraw() const
+{
+    return m_pBackPicture || m_hBackMetafile || m_diagonal.present || (m_fill.style != -1 && m_fill.kind != 1);
+}
+
+void CUnit::PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY)
+{
+    // Pattern bitmaps come with the fill dialogs; until a pattern is at hand
+    // the fill shows its foreground colour.
+    (void)brushX;
+    (void)brushY;
+    dc->FillSolidRect(rect, OrWindowColor(COLORREF(fill->color)));
+}
+
+void CUnit::PaintBand(CDC* dc, const RECT* band)
+{
+    if (m_fill.style == -1) {
+        dc->FillSolidRect(band, OrWindowColor(m_crBack));
+        return;
+    }
+    // Solid and pattern fills keep their place; the gradient and picture fills
+    // paint their colour here.
+    PaintPatternFill(dc, &m_fill, band, 0, BrushOriginY(band->top, m_nTextTop));
+}
+
+int CUnit::DrawBackgroundBand(CDC* dc, const RECT* bandIn, int force, int bandAsTextRect)
+{
+    const CRect savedRect = m_rcText;
+    if (bandAsTextRect)
+        m_rcText = *bandIn;
+    CRect band(bandIn);
+    band.left = std::max(band.left, m_rcText.left);
+    band.right = std::min(band.right, m_rcText.right);
+    if (!band.IsRectEmpty()) {
+        const bool composed = m_hBackMetafile || m_pBackPicture || m_fill.style != -1 || m_diagonal.present || force;
+        if (composed)
+            PaintBand(dc, band);
+        else if (m_crBack != COLORREF(-1))
+            dc->FillSolidRect(band, m_crBack);
+        if (m_bMarked)
+            dc->InvertRect(band);
+    }
+    m_rcText = savedRect;
+    return 1;
+}
+
+int CUnit::DrawBackgroundInRect(CDC* dc, const RECT* rect, int force)
+{
+    CRect band;
+    if (!band.IntersectRect(rect, m_rcText))
+        return 0;
+    return DrawBackgroundBand(dc, band, force, 0);
+}
+
+int CUnit::DrawRunBackground(CDC* dc, const RECT* rect, const RunFormat* run)
+{
+    if (run->backFill.style >= 0) {
+        CBrush hatch(run->backFill.style, COLORREF(run->backFill.color));
+        const COLORREF oldBk = dc->SetBkColor(OrWindowColor(run->backColor));
+        const int oldMode = dc->SetBkMode(OPAQUE);
+        const CPoint oldOrg = dc->SetBrushOrg(0, BrushOriginY(m_nLineTop, m_nTextTop));
+        dc->FillRect(rect, &hatch);
+        dc->SetBrushOrg(oldOrg);
+        dc->SetBkMode(oldMode);
+        dc->SetBkColor(oldBk);
+        return 1;
+    }
+    if (run->backColor != COLORREF(-1)) {
+        dc->FillSolidRect(rect, run->backColor);
+        return 1;
+    }
+    return 0;
+}
+
+void CUnit::DrawMarginBackground(CDC* dc)
+{
+    const bool outline = m_outline.GetSize() > 8;
+    if (!outline && m_rcMargins.left <= 0 && m_rcMargins.top <= 0 && m_rcMargins.right <= 0 &&
+        m_rcMargins.bottom <= 0)
+        return;
+    const CRect outer = outline ? CRect(m_rcOutlineBounds) : CRect(GetOuterRect());
+    const int saved = dc->SaveDC();
+    if (outline) {
+        std::vector<POINT> pts;
+        for (int i = 0; i + 1 < int(m_outline.GetSize()); i += 2)
+            pts.push_back(POINT{int(m_outline[i]), int(m_outline[i + 1])});
+        dc->BeginPath();
+        dc->Polyline(pts.data(), int(pts.size()));
+        dc->CloseFigure();
+        dc->EndPath();
+        dc->SelectClipPath(RGN_AND);
+    } else {
+        dc->IntersectClipRect(outer);
+    }
+    dc->ExcludeClipRect(m_rcText);
+    const CRect savedText = m_rcText;
+    m_rcText = outer;
+    PaintBand(dc, outer);
+    m_rcText = savedText;
+    dc->RestoreDC(saved);
+}
+
+// ---- whole unit -------------------------------------------------------------------
+
+int CUnit::Redraw(CDC* dc, const RECT* clipIn, int useTextRect, int)
+{
+    CRect clip = m_rcText;
+    if (clipIn) {
+        clip = *clipIn;
+    } else if (!useTextRect && m_pOwner) {
+        m_pOwner->GetClientRect(clip);
+        dc->DPtoLP(clip);
+    }
+    if (m_pOleItem) {
+        CRect part;
+        if (part.IntersectRect(clip, m_rcText))
+            dc->FillSolidRect(part, GetSysColor(COLOR_WINDOW));
+        if (m_bMarked)
+            dc->InvertRect(m_rcText);
+        return m_rcText.bottom;
+    }
+    DrawMarginBackground(dc);
+    ShowOwnerCaret(false);
+    const bool empty = IsEmpty() != 0;
+    if (empty) {
+        DrawBackgroundInRect(dc, m_rcText, 0);
+    } else if ((m_nVertAlign == 1 || m_nVertAlign == 2) && m_nTextTop > m_rcText.top) {
+        const CRect above(m_rcText.left, m_rcText.top, m_rcText.right, m_nTextTop);
+        DrawBackgroundInRect(dc, above, 0);
+    }
+    const int savedTop = m_nLineTop;
+    const int bottom = DrawLinesFromCurrent(dc, 0, clip, 1, nullptr, 1);
+    m_nLineTop = savedTop;
+    DrawLinesFromCurrent(dc, 0, clip, 0, nullptr, 0);
+    if (!empty && (m_nVertAlign == 0 || m_nVertAlign == 1) && bottom < m_rcText.bottom) {
+        const CRect below(m_rcText.left, bottom, m_rcText.right, m_rcText.bottom);
+        DrawBackgroundInRect(dc, below, 0);
+    }
+    ShowOwnerCaret(true);
+    return bottom;
+}
+
+int CUnit::DrawLinesFromCurrent(CDC* dc, int count, const RECT* clip, int forward, void*, int currentFirst, int)
+{
+    m_nPendingAdvance = 0;
+    const POSITION savedLine = m_posLine, savedText = m_posText;
+    const int savedTop = m_nLineTop;
+    const CRect* clipRect = clip ? static_cast<const CRect*>(clip) : nullptr;
+    auto drawIfVisible = [&]() {
+        const LayoutLine* line = LineAt(m_posLine);
+        const CRect band(m_rcText.left, m_nLineTop, m_rcText.right, m_nLineTop + line->totalHeight);
+        CRect meet;
+        if (!clipRect || meet.IntersectRect(band, *clipRect))
+            DrawLine(dc, 0, 0, 0);
+    };
+    int drawn = 0;
+    int reached = m_nLineTop;
+    if (forward) {
+        for (;;) {
+            drawIfVisible();
+            ++drawn;
+            m_nLineTop += LineAt(m_posLine)->totalHeight;
+            POSITION nl = m_posLine, nt = m_posText;
+            m_pLineList->GetNext(nl);
+            m_pTextList->GetNext(nt);
+            if (!nl || m_nLineTop >= m_rcText.bottom || (count > 0 && drawn >= count))
+                break;
+            m_posLine = nl;
+            m_posText = nt;
+        }
+        reached = m_nLineTop;
+    } else {
+        if (currentFirst) {
+            drawIfVisible();
+            ++drawn;
+        }
+        for (;;) {
+            if (m_nLineTop < m_rcText.top || (count > 0 && drawn >= count))
+                break;
+            POSITION pl = m_posLine, pt = m_posText;
+            m_pLineList->GetPrev(pl);
+            m_pTextList->GetPrev(pt);
+            if (!pl)
+                break;
+            m_posLine = pl;
+            m_posText = pt;
+            m_nLineTop -= LineAt(m_posLine)->totalHeight;
+            drawIfVisible();
+            ++drawn;
+        }
+        reached = m_nLineTop;
+    }
+    m_posLine = savedLine;
+    m_posText = savedText;
+    m_nLineTop = savedTop;
+    return reached;
+}
+
+void CUnit::DrawLinesAround(CDC* dc, POSITION firstLine, POSITION firstText, POSITION lastLine, POSITION lastText)
+{
+    const POSITION savedLine = m_posLine, savedText = m_posText;
+    const int savedTop = m_nLineTop;
+    int top = m_nTextTop + GetHeightAboveLine(firstLine);
+    POSITION l = firstLine, t = firstText;
+    while (l && t) {
+        m_posLine = l;
+        m_posText = t;
+        m_nLineTop = top;
+        DrawLine(dc, 0, 0, 0);
+        top += LineAt(l)->totalHeight;
+        if (l == lastLine || t == lastText)
+            break;
+        m_pLineList->GetNext(l);
+        m_pTextList->GetNext(t);
+    }
+    m_posLine = savedLine;
+    m_posText = savedText;
+    m_nLineTop = savedTop;
+}
+
+// ---- one line ----------------------------------------------------------------------
+
+void CUnit::DrawRunText(CDC* dc, const RunFormat* run, const char* text, int count, int x, int y, int advance,
+                        int lineHeight)
+{
+    (void)lineHeight;
+    const CRect bounds(x, y, x + advance, y + std::abs(run->font.lfHeight) + std::abs(run->effectYPixels) + 64);
+    if (run->object) {
+        run->object->DrawAtSize(dc, m_rcText, x, y);
+        return;
+    }
+    if (count <= 0)
+        return;
+    const int ex = run->effectXPixels;
+    const int ey = run->effectYPixels;
+    if (run->effect == kEffectShadow) {
+        const int sx = x + std::max(ex, 0), sy = y + std::max(ey, 0);
+        const int tx = x + std::max(-ex, 0), ty = y + std::max(-ey, 0);
+        dc->SetTextColor(run->effectColor);
+        dc->ExtTextOut(sx, sy, 0, nullptr, text, UINT(count));
+        dc->SetTextColor(run->textColor);
+        dc->ExtTextOut(tx, ty, 0, nullptr, text, UINT(count));
+        return;
+    }
+    if (run->effect == kEffectRelief) {
+        const int px = x + std::max(-ex, 0), py = y + std::max(-ey, 0);
+        dc->SetTextColor(run->effectColor);
+        BresenhamLine(px + ex, py + ey, px, py,
+                      [&](int ax, int ay) { dc->ExtTextOut(ax, ay, 0, nullptr, text, UINT(count)); });
+        dc->SetTextColor(run->textFill.style >= 1 ? RGB(0, 0, 0) : run->textColor);
+        dc->ExtTextOut(px, py, 0, nullptr, text, UINT(count));
+        return;
+    }
+    dc->SetTextColor(run->textColor);
+    dc->ExtTextOut(x, y, ETO_CLIPPED, bounds, text, UINT(count));
+}
+
+int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT*)
+{
+    if (skipEmpty && IsEmpty() && !m_diagonal.present)
+        return 0;
+    LineDisplayCopy copy(dc, this, m_posLine, m_posText, FALSE);
+    LayoutLine* line = LineAt(m_posLine);
+    const CString& text = TextAt(m_posText);
+    LinePlacement place;
+    PlaceLine(dc, line->alignment, line, &text, &place, TRUE);
+    line->firstVisibleOffset = place.firstOffset;
+    line->firstVisibleRunOffset = place.firstRunOffset;
+    line->firstVisibleRun = place.firstRunIndex;
+    line->lineX = place.lineX;
+    line->textX = place.textX;
+
+    const int top = m_nLineTop;
+    const int height = line->totalHeight;
+    const int originX = std::min(m_rcText.left, place.lineX);
+    const int width = m_rcText.right - originX;
+    if (width <= 0 || height <= 0)
+        return 1;
+
+    CDC mem;
+    mem.CreateCompatibleDC(dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(dc, width, height);
+    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    mem.SetWindowOrg(originX, top);
+    const CRect band(originX, top, m_rcText.right, top + height);
+    mem.FillSolidRect(band, RGB(255, 255, 255));
+    PaintBand(&mem, band);
+
+    // Run backgrounds, then the text, from the first visible character on.
+    const int cellHeight = GetLineFontHeight(&mem, m_posLine);
+    for (int pass = 0; pass < 2; ++pass) {
+        int x = place.lineX;
+        int offset = place.firstOffset;
+        POSITION p = place.firstRun;
+        int inRun = place.firstRunOffset;
+        while (p) {
+            const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
+            const int n = std::min(run->charCount - inRun, text.GetLength() - offset);
+            int advance = 0;
+            CFont* oldFont = mem.SelectObject(CRunFontCache::Get(run->font));
+            for (int i = 0; i < n;) {
+                const char* s = text.GetString();
+                int bytes = 0;
+                advance += MeasureChar(&mem, &s, offset + i, &bytes, run, TRUE, GetDocument());
+                if (bytes <= 0)
+                    break;
+                i += bytes;
+            }
+            if (run->object && n <= 0)
+                advance = 0;
+            if (pass == 0) {
+                const CRect under(x, top, x + advance, top + height);
+                if (advance > 0)
+                    DrawRunBackground(&mem, under, run);
+            } else {
+                TEXTMETRICA tm{};
+                mem.GetTextMetrics(&tm);
+                int y = top;
+                if (run->object)
+                    y += cellHeight - run->object->GetHeight();
+                else if (run->vertPos == kRunBottom)
+                    y += cellHeight - tm.tmHeight;
+                else if (run->vertPos == kRunBaseline)
+                    y += line->textHeight - tm.tmExternalLeading - tm.tmHeight;
+                mem.SetBkMode(TRANSPARENT);
+                mem.SetTextCharacterExtra(run->extraPixels);
+                DrawRunText(&mem, run, text.GetString() + offset, std::max(n, 0), x, y, advance, height);
+                mem.SetTextCharacterExtra(0);
+            }
+            if (oldFont)
+                mem.SelectObject(oldFont);
+            x += advance;
+            offset += std::max(n, 0);
+            inRun = 0;
+            if (offset >= text.GetLength() && !(p && static_cast<RunFormat*>(line->runs->GetAt(p))->object))
+                break;
+        }
+    }
+
+    if (line->selected)
+        InvertSelectedSpan(&mem, line, text, top, height, followSelection);
+    if (m_bMarked)
+        mem.InvertRect(band);
+
+    // Only the part inside the text rectangle reaches the target.
+    const int visTop = std::max(top, int(m_rcText.top));
+    const int visBottom = std::min(top + height, int(m_rcText.bottom));
+    if (visBottom > visTop)
+        dc->BitBlt(m_rcText.left, visTop, m_rcText.Width(), visBottom - visTop, &mem, m_rcText.left, visTop, SRCCOPY);
+    mem.SelectObject(oldBitmap);
+
+    if (m_nPendingAdvance != 0)
+        AdvanceCaretAfterTyping(dc, line, text);
+    return 1;
+}
+
+void CUnit::InvertSelectedSpan(CDC* mem, const LayoutLine* line, const CString& text, int top, int height,
+                               int followSelection)
+{
+    const bool anchorHere = m_posSelAnchorLine == m_posLine;
+    const bool endHere = m_posSelEndLine == m_posLine;
+    int from = 0;
+    int to = text.GetLength();
+    if (anchorHere && endHere) {
+        from = std::min(m_nAnchorOffset, m_nEndOffset);
+        to = std::max(m_nAnchorOffset, m_nEndOffset);
+    } else if (anchorHere || endHere) {
+        const int here = anchorHere ? m_nAnchorOffset : m_nEndOffset;
+        const bool hereIsFirst = GetLineIndex(m_posLine) <
+                                 GetLineIndex(anchorHere ? m_posSelEndLine : m_posSelAnchorLine);
+        (hereIsFirst ? from : to) = here;
+    }
+    const int x0 = line->textX + WidthUpTo(mem, line, text, from);
+    const int x1 = line->textX + WidthUpTo(mem, line, text, to);
+    if (x1 > x0)
+        mem->InvertRect(CRect(x0, top, x1, top + height));
+    if (followSelection && endHere) {
+        m_nEndX = line->textX + WidthUpTo(mem, line, text, m_nEndOffset);
+        m_nEndY = top;
+    }
+}
+
+void CUnit::AdvanceCaretAfterTyping(CDC* dc, const LayoutLine* line, const CString& text)
+{
+    const int n = m_nPendingAdvance;
+    m_nPendingAdvance = 0;
+    switch (line->alignment) {
+    case kAlignCenter:
+    case kAlignLeftScroll:
+        m_nCaretInLine += n;
+        SetCaretOffset(m_nCaretInLine);
+        PlaceCaret(dc);
+        UpdateCaret(dc, 0);
+        break;
+    case kAlignRight:
+        m_nCaretInLine += n;
+        SetCaretOffset(m_nCaretInLine);
+        break;
+    default: {
+        int width = 0;
+        const char* s = text.GetString();
+        const int from = m_nCaretInLine;
+        for (int done = 0; n > 0 ? done < n : done > n;) {
+            RunLocation loc;
+            LocateRunInLine(line, from + done, &loc);
+            int bytes = 0;
+            width += MeasureChar(dc, &s, from + done, &bytes, loc.run, n > 0, GetDocument());
+            if (bytes == 0)
+                break;
+            done += bytes;
+        }
+        m_nCaretInLine += n;
+        SetCaretOffset(m_nCaretInLine);
+        m_nCaretX += width;
+        m_nCaretY = m_nLineTop;
+        UpdateCaret(dc, 0);
+        break;
+    }
+    }
+}
+
+int CUnit::ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key)
+{
+    CRect band(scroll->left, scroll->top, scroll->right, scroll->bottom);
+    if (scroll->dx == 0 && scroll->dy == 0)
+        return band.bottom;
+    if (band.top >= band.bottom) {
+        Redraw(dc, nullptr, 1);
+        return band.bottom;
+    }
+    if (m_fill.style != -1 || m_pBackPicture || m_hBackMetafile) {
+        CRect shifted = band;
+        shifted.OffsetRect(0, scroll->dy);
+        Redraw(dc, shifted, 1);
+    } else {
+        CRect client = m_rcText;
+        if (m_pOwner) {
+            m_pOwner->GetClientRect(client);
+            dc->DPtoLP(client);
+        }
+        CRect meet;
+        if (!meet.IntersectRect(band, client))
+            return -1;
+        band.top = std::max(band.top, client.top);
+        band.bottom = std::min(band.bottom, client.bottom);
+        CRect update;
+        dc->ScrollDC(scroll->dx, scroll->dy, band, m_rcText, nullptr, update);
+        if (!update.IsRectEmpty())
+            Redraw(dc, update, 1);
+    }
+    if (m_bSelecting) {
+        m_nEndY += scroll->dy;
+        const bool keepAnchor = (key == VK_UP && m_nAnchorY > m_rcText.bottom) ||
+                                (key == VK_DOWN && m_nAnchorY < m_rcText.top);
+        if (!keepAnchor)
+            m_nAnchorY += scroll->dy;
+    }
+    return band.bottom;
+}
