@@ -154,3 +154,23 @@ TEST(GdiObject, StockWrappersSurviveIdleCleanupAndDeletion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Brush, CurvedShapesUseTheSameAnchoredPattern)
+{
+    Canvas cv(60, 60);
+    CBrush brush(HS_CROSS, RGB(0, 0, 0));
+    cv.dc.SelectObject(&brush);
+    cv.dc.SelectStockObject(NULL_PEN);
+    cv.dc.SetBkColor(RGB(200, 0, 0));
+    cv.dc.SetBrushOrg(3, 5);
+    cv.dc.Ellipse(0, 0, 60, 60);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x) {
+            const bool on = ((x - 3) % 8 + 8) % 8 == 0 || ((y - 5) % 8 + 8) % 8 == 0;
+            ASSERT_EQ(cv.At(x, y), on ? RGB(0, 0, 0) : RGB(200, 0, 0)) << x << "," << y;
+        }
+}
+
+} // namespace
