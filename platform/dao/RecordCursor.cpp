@@ -403,9 +403,10 @@ bool RecordCursor::EnsureFetched(int64_t count)
             }
             m_fillRowId = Fetched() - 1;
         } else if (rc == SQLITE_DONE) {
+            // Kept (reset, holding no lock) for the column descriptions.
             m_complete = true;
             m_fillRowId = -1;
-            m_fill.reset();
+            sqlite3_reset(m_fill.get());
         } else if ((sqlite3_extended_errcode(m_c.Handle())) == SQLITE_ABORT_ROLLBACK) {
             // A rollback ended the read; read on from where it stood.
             const int64_t skip = m_skipped;
