@@ -244,8 +244,8 @@ protected:
 template <typename F> void CTableForm::ForEachNode(F&& f)
 {
     int met = 0;
-    const int slots = int(m_nodes.size());
-    for (int i = 0; i < slots && met < m_nNodeCount; ++i) {
+    const int slotCount = int(m_nodes.size());
+    for (int i = 0; i < slotCount && met < m_nNodeCount; ++i) {
         if (m_nodes[size_t(i)].inUse != 1)
             continue;
         ++met;

@@ -1,0 +1,52 @@
+// A real window that shows forms, as the form view will: it answers the
+// form's and the units' questions about the view.
+#pragma once
+
+#include "grid/FormHostView.h"
+#include "grid/TableForm.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/UnitHostView.h"
+
+#include <QImage>
+#include <vector>
+
+class FormWindow : public CWnd, public IFormHostView, public IUnitHostView {
+public:
+    explicit FormWindow(int width = 640, int height = 480)
+    {
+        CreateEx(0, nullptr, "form", WS_OVERLAPPED, CRect(0, 0, width, height), nullptr, 0);
+        ShowWindow(SW_SHOW);
+    }
+    CWnd* GetFormWnd() override { return this; }
+    void PaintWindowBackground(CDC* dc, const RECT& rect) override { dc->FillSolidRect(&rect, RGB(255, 255, 255)); }
+    float GetUnitZoom() const override { return zoom; }
+    BOOL HasUnitFocus() const override { return TRUE; }
+
+    COLORREF Pixel(int x, int y)
+    {
+        const QRgb p = GetSurface()->pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    }
+    QImage Snapshot() { return GetSurface()->copy(); }
+
+    float zoom = 1.0f;
+};
+
+// Collects the message boxes the code under test shows.
+class MessageLog {
+public:
+    MessageLog()
+    {
+        m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            requests.push_back(r);
+            return MessageBoxDefaultResult(r.type);
+        });
+    }
+    ~MessageLog() { SetMessageBoxHandler(m_previous); }
+    std::vector<MessageBoxRequest> requests;
+
+private:
+    MessageBoxHandler m_previous;
+};
