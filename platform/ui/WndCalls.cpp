@@ -1,0 +1,193 @@
+#include "platform/ui/Wnd.h"
+
+#include "platform/gdi/Rgn.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/WndRegistry.h"
+#include "platform/ui/WndState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+// ---------------------------------------------------------------- Win32-style calls
+
+BOOL IsWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) != nullptr; }
+
+HWND GetFocus()
+{
+    CWnd* w = CWnd::GetFocus();
+    return w ? w->m_hWnd : nullptr;
+}
+
+HWND SetFocus(HWND hWnd)
+{
+    HWND old = GetFocus();
+    if (CWnd* w = CWnd::FromHandle(hWnd))
+        w->SetFocus();
+    return old;
+}
+
+HWND GetCapture() { return CaptureWindow() ? CaptureWindow()->m_hWnd : nullptr; }
+
+BOOL ReleaseCapture()
+{
+    CWnd* old = CaptureWindow();
+    CaptureWindow() = nullptr;
+    if (old) {
+        if (QWidget* c = old->GetClientWidget())
+            c->releaseMouse();
+        old->SendMessage(0x0215 /* WM_CAPTURECHANGED */, 0, 0);
+    }
+    return TRUE;
+}
+
+DWORD GetTickCount()
+{
+    static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+    return DWORD(clock.elapsed());
+}
+
+BOOL CreateCaret(HWND hWnd, void*, int nWidth, int nHeight)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->CreateSolidCaret(nWidth, nHeight);
+    return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+    Caret::Instance().Destroy();
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y)
+{
+    Caret::Instance().SetPos(CPoint(x, y));
+    return TRUE;
+}
+
+BOOL GetCaretPos(LPPOINT lpPoint)
+{
+    *lpPoint = Caret::Instance().Pos();
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hWnd)
+{
+    Caret::Instance().Hide(hWnd ? CWnd::FromHandle(hWnd) : Caret::Instance().Owner());
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND hWnd)
+{
+    Caret::Instance().Show(hWnd ? CWnd::FromHandle(hWnd) : Caret::Instance().Owner());
+    return TRUE;
+}
+
+UINT GetCaretBlinkTime()
+{
+    const int t = QApplication::cursorFlashTime();
+    return t > 0 ? UINT(t / 2) : 530;
+}
+
+BOOL IsWindowVisible(HWND hWnd)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w && w->IsWindowVisible();
+}
+
+BOOL IsWindowEnabled(HWND hWnd)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w && w->IsWindowEnabled();
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w ? w->EnableWindow(bEnable) : FALSE;
+}
+
+LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w ? w->SendMessage(message, wParam, lParam) : 0;
+}
+
+BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w ? w->PostMessage(message, wParam, lParam) : FALSE;
+}
+
+BOOL InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->InvalidateRect(lpRect, bErase);
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->UpdateWindow();
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->GetClientRect(lpRect);
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->GetWindowRect(lpRect);
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->ClientToScreen(lpPoint);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    w->ScreenToClient(lpPoint);
+    return TRUE;
+}
+
+HWND GetParent(HWND hWnd)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    CWnd* p = w ? w->GetParent() : nullptr;
+    return p ? p->m_hWnd : nullptr;
+}
+
+CWnd* WindowFromPoint(POINT point)
+{
+    QWidget* w = QApplication::widgetAt(QPoint(point.x, point.y));
+    return w ? WndRegistry::Instance().FromWidget(w, false) : nullptr;
+}
+
+void PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+

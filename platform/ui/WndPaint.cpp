@@ -1,0 +1,289 @@
+#include "platform/ui/Wnd.h"
+
+#include "platform/gdi/Rgn.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/WndRegistry.h"
+#include "platform/ui/WndState.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/WndHost.h"
+
+#include <QImage>
+#include <QPainter>
+
+// ---------------------------------------------------------------- painting
+
+QImage* CWnd::GetSurface()
+{
+    if (!m_surface && GetClientWidget())
+        ResizeSurface();
+    return m_surface.get();
+}
+
+void CWnd::ResizeSurface()
+{
+    QWidget* c = GetClientWidget();
+    if (!c)
+        return;
+    const qreal dpr = c->devicePixelRatioF();
+    const QSize logical(std::max(c->width(), 1), std::max(c->height(), 1));
+    const QSize device = (QSizeF(logical) * dpr).toSize();
+    if (m_surface && m_surface->size() == device)
+        return;
+    auto surface = std::make_unique<QImage>(device, QImage::Format_RGB32);
+    surface->fill(Qt::white);
+    surface->setDevicePixelRatio(dpr);
+    if (m_surface) {
+        QPainter p(surface.get());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), *m_surface);
+    }
+    m_surface = std::move(surface);
+}
+
+void CWnd::OnHostResized()
+{
+    QWidget* c = GetClientWidget();
+    if (!c || !m_hWnd)
+        return;
+    if (c->size() == m_update->reportedSize)
+        return;
+    m_update->reportedSize = c->size();
+    ResizeSurface();
+    if (!m_bAttached) {
+        Invalidate(TRUE);
+        UINT type = SIZE_RESTORED;
+        if (m_pWidget->isMaximized())
+            type = SIZE_MAXIMIZED;
+        else if (m_pWidget->isMinimized())
+            type = SIZE_MINIMIZED;
+        SendMessage(WM_SIZE, type, MAKELPARAM(WORD(c->width()), WORD(c->height())));
+        Caret::Instance().FocusChanged(this);
+    }
+}
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    QWidget* c = GetClientWidget();
+    if (!c || m_bAttached) {
+        if (c)
+            c->update();
+        return;
+    }
+    QRect r = QRect(QPoint(0, 0), c->size());
+    if (lpRect)
+        r &= ToQRect(*lpRect).normalized();
+    if (r.isEmpty())
+        return;
+    m_update->region += r;
+    m_update->erase = m_update->erase || bErase;
+    if (!m_redrawOff)
+        c->update(r);
+}
+
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
+{
+    if (!pRgn) {
+        Invalidate(bErase);
+        return;
+    }
+    QWidget* c = GetClientWidget();
+    if (!c)
+        return;
+    const QRegion r = pRgn->Region() & QRect(QPoint(0, 0), c->size());
+    if (r.isEmpty())
+        return;
+    m_update->region += r;
+    m_update->erase = m_update->erase || bErase;
+    if (!m_redrawOff)
+        c->update(r);
+}
+
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    if (!lpRect)
+        m_update->region = QRegion();
+    else
+        m_update->region -= ToQRect(*lpRect).normalized();
+    if (m_update->region.isEmpty())
+        m_update->erase = false;
+}
+
+void CWnd::ValidateRgn(CRgn* pRgn)
+{
+    if (!pRgn)
+        m_update->region = QRegion();
+    else
+        m_update->region -= pRgn->Region();
+    if (m_update->region.isEmpty())
+        m_update->erase = false;
+}
+
+BOOL CWnd::HasUpdate() const { return !m_update->region.isEmpty(); }
+
+QRegion CWnd::RenderInvalid()
+{
+    if (!m_hWnd || m_bAttached || m_update->region.isEmpty() || m_pPaint)
+        return QRegion();
+    const QRegion painted = m_update->region;
+    SendMessage(WM_PAINT);
+    // A handler that did not paint must not leave the window asking forever.
+    m_update->region -= painted;
+    if (m_update->region.isEmpty())
+        m_update->erase = false;
+    return painted;
+}
+
+void CWnd::PaintInvalid()
+{
+    const QRegion painted = RenderInvalid();
+    if (!painted.isEmpty())
+        if (QWidget* c = GetClientWidget())
+            c->update(painted);
+}
+
+void CWnd::UpdateWindow() { PaintInvalid(); }
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags)
+{
+    if (flags & RDW_INVALIDATE) {
+        if (prgnUpdate)
+            InvalidateRgn(prgnUpdate, (flags & RDW_ERASE) != 0);
+        else
+            InvalidateRect(lpRectUpdate, (flags & RDW_ERASE) != 0);
+        if (flags & RDW_ALLCHILDREN)
+            for (CWnd* child : WndRegistry::Instance().ChildrenOf(this))
+                child->RedrawWindow(nullptr, nullptr, flags & ~RDW_UPDATENOW);
+    }
+    if (flags & RDW_VALIDATE)
+        ValidateRect(lpRectUpdate);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW))
+        UpdateWindow();
+    return TRUE;
+}
+
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL)
+{
+    const QRect r = m_update->region.boundingRect();
+    if (lpRect)
+        *lpRect = r.isEmpty() ? CRect() : FromQRect(r);
+    return !r.isEmpty();
+}
+
+int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL)
+{
+    if (pRgn) {
+        pRgn->DeleteObject();
+        pRgn->CreateFromRegion(m_update->region);
+    }
+    return CRgn::KindOf(m_update->region);
+}
+
+CWnd::PaintState* CWnd::BeginPaintState()
+{
+    m_pPaint = std::make_unique<PaintState>();
+    m_pPaint->region = m_update->region;
+    m_pPaint->erase = m_update->erase;
+    m_update->region = QRegion();
+    m_update->erase = false;
+    return m_pPaint.get();
+}
+
+void CWnd::EndPaintState() { m_pPaint.reset(); }
+
+const QRegion& CWnd::PaintRegion(const PaintState* s) { return s->region; }
+bool CWnd::PaintErase(const PaintState* s) { return s->erase; }
+
+void CWnd::PresentRect(const RECT& rc)
+{
+    if (m_redrawOff)
+        return;
+    if (QWidget* c = GetClientWidget())
+        c->update(ToQRect(rc).normalized());
+}
+
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    if (bRedraw) {
+        m_redrawOff = 0;
+        if (QWidget* c = GetClientWidget())
+            c->update(m_update->region);
+    } else {
+        m_redrawOff = 1;
+    }
+}
+
+CDC* CWnd::GetDC()
+{
+    if (!m_hWnd)
+        return nullptr;
+    return new CClientDC(this);
+}
+
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    delete pDC;
+    return 1;
+}
+
+int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, CRgn* prgnUpdate,
+                         LPRECT lpRectUpdate, UINT flags)
+{
+    QWidget* c = GetClientWidget();
+    QImage* surface = GetSurface();
+    if (!c || !surface)
+        return 0;
+    const QRect client(QPoint(0, 0), c->size());
+    const QRect scroll = (lpRectScroll ? ToQRect(*lpRectScroll).normalized() : client) & client;
+    const QRect clip = lpRectClip ? ToQRect(*lpRectClip).normalized() & client : client;
+    const QRect dest = scroll.translated(dx, dy) & clip;
+
+    if (!dest.isEmpty()) {
+        const QRect src = dest.translated(-dx, -dy);
+        const qreal dpr = surface->devicePixelRatio();
+        const QRect srcDev(QPointF(src.topLeft()) .toPoint() * dpr, src.size() * dpr);
+        QImage moved = surface->copy(srcDev);
+        moved.setDevicePixelRatio(dpr);
+        QPainter p(surface);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(dest.topLeft(), moved);
+    }
+    // What the scroll left behind inside the clip gets painted again.
+    const QRegion uncovered = QRegion(scroll & clip) - QRegion(dest);
+    // Invalid parts move with their pixels.
+    const QRegion movedInvalid = ((m_update->region & scroll).translated(dx, dy)) & clip;
+    m_update->region = (m_update->region - QRegion(scroll & clip)) + movedInvalid;
+    if (flags & SW_INVALIDATE) {
+        m_update->region += uncovered;
+        if (flags & SW_ERASE)
+            m_update->erase = true;
+    }
+    if (prgnUpdate) {
+        prgnUpdate->DeleteObject();
+        prgnUpdate->CreateFromRegion(uncovered);
+    }
+    if (lpRectUpdate)
+        *lpRectUpdate = uncovered.isEmpty() ? CRect() : FromQRect(uncovered.boundingRect());
+
+    Caret& caret = Caret::Instance();
+    if (caret.Owner() == this && scroll.contains(QPoint(caret.Pos().x, caret.Pos().y)))
+        caret.Offset(this, dx, dy);
+    if (flags & SW_SCROLLCHILDREN)
+        for (CWnd* child : WndRegistry::Instance().ChildrenOf(this))
+            if (QWidget* w = child->GetWidget())
+                w->move(w->pos() + QPoint(dx, dy));
+    if (!m_redrawOff)
+        c->update(scroll & clip);
+    return CRgn::KindOf(uncovered);
+}
+
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect)
+{
+    ScrollWindowEx(xAmount, yAmount, lpRect, lpClipRect, nullptr, nullptr,
+                   SW_INVALIDATE | SW_ERASE | (lpRect ? 0 : SW_SCROLLCHILDREN));
+}
+

@@ -1,0 +1,27 @@
+// What a window keeps about its invalid area and its paint in progress, and
+// rectangle conversions. Internal to the window layer.
+#pragma once
+
+#include "platform/core/Rect.h"
+#include "platform/ui/Wnd.h"
+
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+struct WndUpdate {
+    QRegion region;
+    bool erase = false;
+    QSize reportedSize{-1, -1};
+};
+
+struct CWnd::PaintState {
+    QRegion region;
+    bool erase = false;
+};
+
+inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+inline CRect FromQRect(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
+
+// The window that has the mouse captured, or null.
+CWnd*& CaptureWindow();
