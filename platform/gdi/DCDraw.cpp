@@ -158,9 +158,9 @@ void DCPixels::CosmeticLine(CDC& dc, QPoint a, QPoint b)
                 auto* px = reinterpret_cast<QRgb*>(base + y * bpl) + x;
                 *px = Rop2(s.rop2, color, *px);
             } else if (base) {
-                const int x0 = int(std::floor(x * dpr)), y0 = int(std::floor(y * dpr));
-                const int x1 = std::min(imgW, int(std::ceil((x + 1) * dpr)));
-                const int y1 = std::min(imgH, int(std::ceil((y + 1) * dpr)));
+                const int x0 = PhysStart(x, dpr), y0 = PhysStart(y, dpr);
+                const int x1 = std::min(imgW, PhysStart(x + 1, dpr));
+                const int y1 = std::min(imgH, PhysStart(y + 1, dpr));
                 for (int py = y0; py < y1; ++py) {
                     auto* line = reinterpret_cast<QRgb*>(base + py * bpl);
                     for (int px = x0; px < x1; ++px)
@@ -657,7 +657,7 @@ COLORREF CDC::GetPixel(int x, int y) const
     if (m_painter || !m_surface || !EffectiveClip().contains(QPoint(d.x, d.y)))
         return COLORREF(-1);
     const double dpr = m_surface->devicePixelRatio();
-    return ToColorRef(m_surface->pixel(int(d.x * dpr), int(d.y * dpr)));
+    return ToColorRef(m_surface->pixel(DCPixels::PhysStart(d.x, dpr), DCPixels::PhysStart(d.y, dpr)));
 }
 
 // ---- fills ---------------------------------------------------------------------

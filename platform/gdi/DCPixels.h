@@ -3,6 +3,8 @@
 
 #include "platform/gdi/DCState.h"
 
+#include <cmath>
+
 class DCPixels {
 public:
     // The surface as RGB32 when the DC draws on pixels, else null.
@@ -15,17 +17,21 @@ public:
         const double dpr = img.devicePixelRatio();
         const QRect bounds = img.rect();
         for (const QRect& r : area) {
-            const QRect phys = QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
-                                     QPoint(int(std::ceil((r.right() + 1) * dpr)) - 1,
-                                            int(std::ceil((r.bottom() + 1) * dpr)) - 1)) & bounds;
+            const QRect phys = QRect(QPoint(PhysStart(r.left(), dpr), PhysStart(r.top(), dpr)),
+                                     QPoint(PhysStart(r.right() + 1, dpr) - 1, PhysStart(r.bottom() + 1, dpr) - 1)) &
+                               bounds;
             for (int y = phys.top(); y <= phys.bottom(); ++y) {
                 auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-                const int dy = dpr == 1.0 ? y : int(y / dpr);
+                const int dy = dpr == 1.0 ? y : LogicalOf(y, dpr);
                 for (int x = phys.left(); x <= phys.right(); ++x)
-                    f(line[x], dpr == 1.0 ? x : int(x / dpr), dy);
+                    f(line[x], dpr == 1.0 ? x : LogicalOf(x, dpr), dy);
             }
         }
     }
+    // Logical pixel x covers surface pixels [PhysStart(x), PhysStart(x + 1)):
+    // the blocks never overlap, so XOR stays exact at fractional ratios.
+    static int PhysStart(int x, double dpr) { return int(std::floor(x * dpr + 1e-9)); }
+    static int LogicalOf(int p, double dpr) { return int(std::ceil((p + 1) / dpr - 1e-9)) - 1; }
     // One cosmetic line in device units, end point excluded, styled by the
     // DC's pen; continues the dash pattern from dc.m_styleStep.
     static void CosmeticLine(CDC& dc, QPoint a, QPoint b);

@@ -299,3 +299,38 @@ TEST(Blt, ScrollDCTakesLogicalRectanglesAndReportsClientUnits)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HighDensitySurface, FractionalRatioKeepsXorExact)
+{
+    QImage surface = RasterSurface::Create(QSize(40, 40), 1.5, RGB(255, 255, 255));
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            surface.setPixel(x, y, qRgb(x * 4, y * 4, 77));
+    const QImage before = surface.copy();
+    CDC dc;
+    dc.AttachSurface(&surface);
+    dc.SetROP2(R2_XORPEN);
+    CPen pen(PS_DOT, 1, RGB(255, 255, 255));
+    dc.SelectObject(&pen);
+    for (int pass = 0; pass < 2; ++pass) {
+        dc.MoveTo(1, 1);
+        dc.LineTo(37, 29);
+        dc.LineTo(3, 33);
+        dc.InvertRect(CRect(5, 5, 17, 11));
+    }
+    EXPECT_EQ(surface, before);
+
+    // One pass inverts every surface pixel under the line exactly once.
+    CPen solid(PS_SOLID, 1, RGB(255, 255, 255));
+    dc.SelectObject(&solid);
+    dc.MoveTo(0, 10);
+    dc.LineTo(40, 10);
+    for (int y = 15; y < 16; ++y) // logical row 10 is surface row 15 at 1.5
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(surface.pixel(x, y), before.pixel(x, y) ^ 0x00FFFFFF) << x;
+    EXPECT_EQ(surface.pixel(5, 16), before.pixel(5, 16));
+}
+
+} // namespace
