@@ -131,6 +131,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
         client = ClientOf(outer);
     Bind(outer, client);
     m_bOwnsWidget = true;
+    // Tab reaches only windows that are tab stops; clicks never move the focus by themselves.
+    if (qobject_cast<WndHost*>(client) && (m_dwStyle & WS_TABSTOP))
+        client->setFocusPolicy(Qt::TabFocus);
 
     if (lpszWindowName)
         SetWindowText(lpszWindowName);

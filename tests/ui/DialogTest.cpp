@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -285,6 +286,61 @@ TEST(MessageBoxDialogTest, ButtonsAreChineseWithTheRequestedDefault)
         EXPECT_EQ(box->escapeButton()->property("result").toInt(), c.escapeResult);
         EXPECT_EQ(box->text(), QString::fromUtf8("保存修改吗？"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A modal dialog gets WM_KICKIDLE while its loop waits, in place of the application's idle.
+class KickDlg : public CFormatDlg {
+public:
+    std::vector<LPARAM> kicks;
+    KickDlg() { MapMessage(WM_KICKIDLE, &KickDlg::OnKickIdle); }
+    LRESULT OnKickIdle(WPARAM, LPARAM count)
+    {
+        kicks.push_back(count);
+        if (count == 2)
+            EndDialog(IDCANCEL);
+        return TRUE;
+    }
+};
+
+TEST_F(DialogTest, ModalLoopKicksTheDialogAtIdle)
+{
+    KickDlg kick;
+    EXPECT_EQ(kick.DoModal(), IDCANCEL);
+    ASSERT_GE(kick.kicks.size(), 3u);
+    EXPECT_EQ(kick.kicks[0], 0);
+    EXPECT_EQ(kick.kicks[2], 2);
+}
+
+// A drawn window inside a dialog leaves Tab to the dialog unless it asks for it.
+class KeyPad : public CWnd {
+public:
+    UINT dlgCode = 0;
+    std::vector<UINT> keys;
+    UINT OnGetDlgCode() override { return dlgCode; }
+    void OnKeyDown(UINT nChar, UINT, UINT) override { keys.push_back(nChar); }
+};
+
+TEST_F(DialogTest, TabGoesToTheDialogUnlessTheWindowWantsIt)
+{
+    ASSERT_TRUE(dlg.Create(IDD_FORMAT));
+    KeyPad pad;
+    ASSERT_TRUE(pad.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(200, 150, 260, 200), &dlg, 1500));
+    ASSERT_TRUE(ShowFocused(pad));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QApplication::sendEvent(pad.GetClientWidget(), &tab);
+    EXPECT_TRUE(pad.keys.empty());
+    EXPECT_NE(CWnd::GetFocus(), &pad);
+
+    pad.dlgCode = DLGC_WANTTAB;
+    pad.SetFocus();
+    QKeyEvent tab2(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QApplication::sendEvent(pad.GetClientWidget(), &tab2);
+    EXPECT_EQ(pad.keys, (std::vector<UINT>{VK_TAB}));
+    pad.DestroyWindow();
 }
 
 } // namespace
