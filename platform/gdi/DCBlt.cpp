@@ -40,10 +40,18 @@ static bool Transfer(CDC& dc, const QRect& dest, const BlitSource& src, DWORD ro
     if (dest.isEmpty() || sw <= 0 || sh <= 0)
         return true;
     const QRegion area = QRegion(dest) & dc.EffectiveClipForBlit();
+    if (rop == SRCCOPY && !src.mono && !destMono && src.image.size() == dest.size()) {
+        // A plain copy: the painter moves whole rows.
+        DCPainter p(dc);
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        p->drawImage(dest.topLeft(), src.image);
+        dc.DirtyForBlit(area.boundingRect());
+        return true;
+    }
     DCPixels::ForEach(*img, area, [&](QRgb& px, int x, int y) {
-        const int sx = int((qint64(x - dest.x()) * sw) / dest.width());
-        const int sy = int((qint64(y - dest.y()) * sh) / dest.height());
-        QRgb s = src.image.pixel(std::clamp(sx, 0, sw - 1), std::clamp(sy, 0, sh - 1));
+        const int sx = std::clamp(int((qint64(x - dest.x()) * sw) / dest.width()), 0, sw - 1);
+        const int sy = std::clamp(int((qint64(y - dest.y()) * sh) / dest.height()), 0, sh - 1);
+        QRgb s = reinterpret_cast<const QRgb*>(src.image.constScanLine(sy))[sx];
         if (src.mono && !destMono)
             s = (s & 0xFFFFFF) == 0xFFFFFF ? bk : text;
         else if (!src.mono && destMono)
