@@ -256,6 +256,11 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
     } catch (CUserException* e) {
         e->Delete();
         return FALSE;
+    } catch (CNotSupportedException* e) {
+        // The layout lacks a control the exchange names: a damaged resource, not a crash.
+        e->Delete();
+        qWarning("dialog %u: a control of the data exchange is missing from its layout", m_nIDTemplate);
+        return FALSE;
     }
     return TRUE;
 }

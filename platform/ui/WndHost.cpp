@@ -219,7 +219,11 @@ bool WndHost::Translate(CWnd* wnd, QWidget* widget, QEvent* event)
     case QEvent::KeyRelease:
         return TranslateKey(wnd, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
     case QEvent::ShortcutOverride: {
-        // Keys go to the window first; accelerators run from PreTranslateMessage.
+        // Keys go to the window first (accelerators run from PreTranslateMessage);
+        // Alt with a letter stays with the menu bar's mnemonics, as on the platform.
+        const auto mods = static_cast<QKeyEvent*>(event)->modifiers();
+        if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier))
+            return false;
         event->accept();
         return true;
     }

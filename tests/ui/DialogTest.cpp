@@ -344,3 +344,19 @@ TEST_F(DialogTest, TabGoesToTheDialogUnlessTheWindowWantsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, ExchangeNamingAMissingControlFailsWithoutCrashing)
+{
+    struct Broken : CDialog {
+        CString text;
+        Broken() : CDialog(IDD_FORMAT) {}
+        void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 9999, text); }
+    } broken;
+    ASSERT_TRUE(broken.Create(IDD_FORMAT));
+    EXPECT_FALSE(broken.UpdateData(TRUE));
+    broken.DestroyWindow();
+}
+
+} // namespace
