@@ -239,9 +239,11 @@ BOOL CWnd::DestroyWindow()
     SendMessage(WM_DESTROY);
     if (!*alive)
         return TRUE;
-    // Children first hear WM_DESTROY before their widgets go with ours.
+    // Children and owned pop-ups hear WM_DESTROY before their widgets go with ours.
     for (CWnd* child : WndRegistry::Instance().ChildrenOf(this))
         child->DestroyWindow();
+    for (CWnd* owned : WndRegistry::Instance().OwnedBy(this))
+        owned->DestroyWindow();
     QWidget* outer = m_pWidget;
     ReleaseWidgets();
     WndRegistry::Instance().Unbind(this);

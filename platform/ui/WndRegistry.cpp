@@ -76,3 +76,12 @@ std::vector<CWnd*> WndRegistry::ChildrenOf(CWnd* wnd, bool deep) const
     }
     return out;
 }
+
+std::vector<CWnd*> WndRegistry::OwnedBy(CWnd* wnd) const
+{
+    std::vector<CWnd*> out;
+    for (CWnd* w : m_alive)
+        if (w != wnd && w->m_hWnd && !w->m_bAttached && !(w->GetStyle() & WS_CHILD) && w->m_pOwner == wnd)
+            out.push_back(w);
+    return out;
+}

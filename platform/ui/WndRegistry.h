@@ -24,6 +24,8 @@ public:
     CWnd* FromWidget(QWidget* widget, bool wrap);
     // Windows whose parent window is `wnd` (all descendants with `deep`).
     std::vector<CWnd*> ChildrenOf(CWnd* wnd, bool deep = false) const;
+    // Top-level windows owned by `wnd` (pop-ups, dialogs).
+    std::vector<CWnd*> OwnedBy(CWnd* wnd) const;
 
 private:
     std::unordered_set<CWnd*> m_alive;

@@ -225,3 +225,27 @@ TEST(StatusBarTest, PanesShowPromptsAndUpdateAtIdle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowTest, PopupsAreToolWindowsOwnedByTheirParent)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    CWnd tip;
+    ASSERT_TRUE(tip.CreateEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, nullptr, nullptr, WS_POPUP, CRect(300, 200, 360, 220), &owner, 0));
+    QWidget* w = tip.GetWidget();
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(tip.GetParent(), &owner);
+    CRect rc;
+    tip.GetClientRect(&rc);
+    EXPECT_EQ(rc, CRect(0, 0, 60, 20));
+    tip.ShowWindow(SW_SHOWNA);
+    EXPECT_TRUE(tip.IsWindowVisible());
+    owner.DestroyWindow(); // the tip goes with its owner
+    EXPECT_FALSE(IsWindow(tip.m_hWnd));
+}
+
+} // namespace
