@@ -173,7 +173,10 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
     toDevice.translate(ref.x, ref.y);
     if (s.font->lf.lfEscapement % 3600 != 0)
         toDevice.rotate(-s.font->lf.lfEscapement / 10.0);
-    touched |= toDevice.mapRect(cell.adjusted(-2, -2, 2, 2));
+    // Latin descenders and brackets of the CJK faces reach past the em-high
+    // cell; the repaint covers them.
+    const int bleed = std::max(2, rf.em / 4);
+    touched |= toDevice.mapRect(cell.adjusted(-bleed, -bleed, bleed, bleed));
     if ((options & ETO_CLIPPED) && rc)
         touched &= deviceRc;
     Dirty(touched);

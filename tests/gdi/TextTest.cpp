@@ -393,3 +393,46 @@ TEST(Printing, APagedDeviceReportsItsResolutionPageAndMargins)
 }
 
 } // namespace
+
+namespace {
+
+struct AlignCase {
+    const char* name;
+    UINT format;
+    int expectLeft; // -1: centred, -2: against the right
+    int expectTop;  // -1: centred, -2: against the bottom
+};
+
+class DrawTextAlignTest : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(DrawTextAlignTest, PlacesTheLineInsideTheRectangle)
+{
+    const AlignCase& c = GetParam();
+    Canvas cv(200, 80);
+    cv.dc.SelectStockObject(DEFAULT_GUI_FONT);
+    cv.dc.SetBkMode(OPAQUE);
+    // The opaque cell shows exactly where the line went; glyphs in the page's
+    // colour leave no ink of their own.
+    cv.dc.SetBkColor(RGB(0, 0, 0));
+    cv.dc.SetTextColor(RGB(255, 255, 255));
+    const CSize ext = cv.dc.GetTextExtent(kZhong, 2);
+    CRect rc(20, 10, 180, 70);
+    cv.dc.DrawText(kZhong, 2, &rc, c.format | DT_SINGLELINE);
+    const QRect ink = cv.Ink();
+    ASSERT_EQ(ink.size(), QSize(ext.cx, ext.cy)) << c.name;
+    int left = c.expectLeft >= 0 ? c.expectLeft : 20 + (160 - ext.cx) / 2;
+    int top = c.expectTop >= 0 ? c.expectTop : (10 + 70 - ext.cy) / 2;
+    if (c.expectLeft == -2) {
+        left = 180 - ext.cx;
+        top = 70 - ext.cy;
+    }
+    EXPECT_EQ(ink.topLeft(), QPoint(left, top)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DrawTextAlignTest,
+                         ::testing::Values(AlignCase{"left_top", DT_LEFT | DT_TOP, 20, 10},
+                                           AlignCase{"centre_vcentre", DT_CENTER | DT_VCENTER, -1, -1},
+                                           AlignCase{"right_bottom", DT_RIGHT | DT_BOTTOM, -2, -2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
