@@ -1,6 +1,7 @@
 #include "db/ProjectLogin.h"
 
 #include "db/ProjectTailRecord.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 
 namespace {
@@ -21,6 +22,13 @@ BOOL Accept(const CProjectTailRecord& tail, const CString& name, const CString& 
 }
 
 } // namespace
+
+CString ProjectNameOfPath(const CString& path)
+{
+    CString name = CFile::NameOfPath(path);
+    const int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
 
 int MatchProjectUser(const CProjectTailRecord& tail, const CString& name, const CString& password,
                      BOOL allowOrdinary)

@@ -24,6 +24,10 @@ struct ProjectLogin {
 int MatchProjectUser(const CProjectTailRecord& tail, const CString& name, const CString& password,
                      BOOL allowOrdinary = TRUE);
 
+// The project's name for the login caption: the file name without folder
+// and extension (C:\数据\进销存.ddp gives "进销存").
+CString ProjectNameOfPath(const CString& path);
+
 // Asks for a user name and a password; FALSE when the user cancels.
 using LoginPrompt = std::function<BOOL(CString& userName, CString& password)>;
 

@@ -259,6 +259,18 @@ TEST_F(ProjectLoginTest, ProjectWithoutSystemPasswordOpensWithEveryRight)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
+TEST(ProjectLogin, CaptionNamesTheProjectWithoutFolderAndExtension)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\数据\\进销存.ddp", "进销存"},
+        {"/home/u/my.data/sales.ddp", "sales"},
+        {"/home/u/my.data/sales", "sales"},
+        {"a.b.ddp", "a.b"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(U(ProjectNameOfPath(G(path))), name) << path;
+}
+
 TEST_F(ProjectLoginTest, DamagedUserCountReadsNoSlotBeyondTheRecord)
 {
     tail.SetUserCount(short(30000));
