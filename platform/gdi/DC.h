@@ -266,13 +266,6 @@ private:
     friend class DCPainter;
     friend class DCPixels;
 
-public:
-    // For the transfer helpers of this module.
-    QRegion EffectiveClipForBlit() const;
-    void DirtyForBlit(const QRect& r);
-
-private:
-
     void Ready() const { const_cast<CDC*>(this)->PrepareTarget(); }
     // mapping
     QPointF MapF(double x, double y) const;
@@ -291,11 +284,9 @@ private:
     void AddToPath(const QPolygon& poly, bool closed);
     void StrokeDevicePolyline(const QPolygon& poly, bool closed);
     void FillDevicePath(const QPainterPath& path, bool withRop);
-    void StrokeDevicePath(const QPainterPath& path);
     void ShapeOutlineAndFill(const QPainterPath& fillPath, const QPainterPath& strokePath, const QPolygon* cosmeticOutline);
     void BrushFill(const QRegion& area, const std::shared_ptr<BrushHandle>& brush, DWORD rop);
     void Dirty(const QRect& deviceRect);
-    QRect DrawTextLine(const char* text, int count, int x, int y, const int* dx, bool opaqueCells);
     const RealizedFont& CurrentFont() const;
     int DeviceFontHeight() const;
     QRect ArcRect(int l, int t, int r, int b) const;

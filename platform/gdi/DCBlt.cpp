@@ -21,34 +21,28 @@ QRgb MonoOf(QRgb c)
 
 } // namespace
 
-// A source for a transfer: pixels in logical pixels of the source, with how
-// they convert between monochrome and colour.
-struct BlitSource {
-    QImage image;        // RGB32, device pixel ratio 1, exactly the source rectangle
-    bool mono = false;   // the source is a monochrome bitmap
-    QRgb srcBk = 0;      // colour DC to mono: this colour becomes white
-    bool colourSource = false;
-};
-
-static bool Transfer(CDC& dc, const QRect& dest, const BlitSource& src, DWORD rop, bool destMono, QRgb text, QRgb bk,
-                     const QImage& pattern, QRgb solid, POINT org)
+bool DCPixels::Transfer(CDC& dc, const QRect& dest, const BlitSource& src, DWORD rop, bool destMono)
 {
-    QImage* img = DCPixels::Target(dc);
+    QImage* img = Target(dc);
     if (!img)
         return false;
     const int sw = src.image.width(), sh = src.image.height();
     if (dest.isEmpty() || sw <= 0 || sh <= 0)
         return true;
-    const QRegion area = QRegion(dest) & dc.EffectiveClipForBlit();
+    const CDC::State& st = *dc.m_state;
+    const QRgb text = ToRgb(st.textColor), bk = ToRgb(st.bkColor), solid = ToRgb(st.brush->color);
+    const QImage pattern = BrushPattern(*st.brush, st.textColor, st.bkColor, st.bkMode);
+    const POINT org = st.brushOrg;
+    const QRegion area = QRegion(dest) & dc.EffectiveClip();
     if (rop == SRCCOPY && !src.mono && !destMono && src.image.size() == dest.size()) {
         // A plain copy: the painter moves whole rows.
         DCPainter p(dc);
         p->setCompositionMode(QPainter::CompositionMode_Source);
         p->drawImage(dest.topLeft(), src.image);
-        dc.DirtyForBlit(area.boundingRect());
+        dc.Dirty(area.boundingRect());
         return true;
     }
-    DCPixels::ForEach(*img, area, [&](QRgb& px, int x, int y) {
+    ForEach(*img, area, [&](QRgb& px, int x, int y) {
         const int sx = std::clamp(int((qint64(x - dest.x()) * sw) / dest.width()), 0, sw - 1);
         const int sy = std::clamp(int((qint64(y - dest.y()) * sh) / dest.height()), 0, sh - 1);
         QRgb s = reinterpret_cast<const QRgb*>(src.image.constScanLine(sy))[sx];
@@ -57,15 +51,12 @@ static bool Transfer(CDC& dc, const QRect& dest, const BlitSource& src, DWORD ro
         else if (!src.mono && destMono)
             s = (s & 0xFFFFFF) == (src.srcBk & 0xFFFFFF) ? 0xFFFFFFFF : 0xFF000000;
         QRgb r = rop == SRCCOPY ? (s | 0xFF000000)
-                                : Rop3(rop, DCPixels::BrushPixel(pattern, solid, org, x, y), s, px);
+                                : Rop3(rop, BrushPixel(pattern, solid, org, x, y), s, px);
         px = destMono ? MonoOf(r) : r;
     });
-    dc.DirtyForBlit(area.boundingRect());
+    dc.Dirty(area.boundingRect());
     return true;
 }
-
-QRegion CDC::EffectiveClipForBlit() const { return EffectiveClip(); }
-void CDC::DirtyForBlit(const QRect& r) { Dirty(r); }
 
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
 {
@@ -91,13 +82,9 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
         bs.image = bs.image.mirrored(flipH, flipV);
     bs.mono = src->m_memory && IsMono(src->m_state->bitmap);
     bs.srcBk = ToRgb(src->m_state->bkColor);
-    const State& s = *m_state;
-    const bool destMono = m_memory && IsMono(s.bitmap);
-    if (DCPixels::Target(*this)) {
-        const QImage pattern = BrushPattern(*s.brush, s.textColor, s.bkColor, s.bkMode);
-        return Transfer(*this, dest, bs, rop, destMono, ToRgb(s.textColor), ToRgb(s.bkColor), pattern,
-                        ToRgb(s.brush->color), s.brushOrg);
-    }
+    const bool destMono = m_memory && IsMono(m_state->bitmap);
+    if (DCPixels::Target(*this))
+        return DCPixels::Transfer(*this, dest, bs, rop, destMono);
     DCPainter p(*this);
     if (!p)
         return FALSE;

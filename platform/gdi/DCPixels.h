@@ -5,6 +5,14 @@
 
 #include <cmath>
 
+// A source for a transfer: exactly the source rectangle's pixels, and how
+// they convert between monochrome and colour.
+struct BlitSource {
+    QImage image;      // RGB32, device pixel ratio 1
+    bool mono = false; // a monochrome bitmap
+    QRgb srcBk = 0;    // colour to mono: this colour becomes white
+};
+
 class DCPixels {
 public:
     // The surface as RGB32 when the DC draws on pixels, else null.
@@ -37,6 +45,9 @@ public:
     static void CosmeticLine(CDC& dc, QPoint a, QPoint b);
     // The pixel of the DC's brush at a device point (for raster operations).
     static QRgb BrushPixel(const QImage& pattern, QRgb solid, POINT org, int x, int y);
+    // A bit-block transfer with a ternary raster operation onto the surface;
+    // false when the DC has no surface.
+    static bool Transfer(CDC& dc, const QRect& dest, const BlitSource& src, DWORD rop, bool destMono);
     static CDC::State& StateOf(CDC& dc) { return *dc.m_state; }
     static int& StyleStep(CDC& dc) { return dc.m_styleStep; }
 };
