@@ -475,6 +475,7 @@ int64_t RecordCursor::PrevId(int64_t id)
 
 void RecordCursor::SetCurrent(int64_t id)
 {
+    m_empty = false;
     m_current = id;
     m_state = State::On;
     m_rowLoaded = false;
@@ -532,13 +533,11 @@ void RecordCursor::First()
         TableStep(true, false);
         return;
     }
-    int64_t id = -1;
-    id = NextId(-1);
+    const int64_t id = NextId(-1);
     if (id < 0) {
         m_state = State::Eof;
         m_current = -1;
-        if (Fetched() == 0)
-            m_state = State::Eof;
+        m_empty = true;
         return;
     }
     SetCurrent(id);
@@ -552,13 +551,11 @@ void RecordCursor::Last()
     }
     FetchAll();
     const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
-    int64_t id = appended > 0 ? kAppendBase + appended : Fetched();
-    id = PrevId(id == kAppendBase + appended && appended > 0 ? id : id);
-    if (appended > 0 && id < 0)
-        id = -1;
+    const int64_t id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
     if (id < 0) {
         m_state = State::Bof;
         m_current = -1;
+        m_empty = true;
         return;
     }
     SetCurrent(id);

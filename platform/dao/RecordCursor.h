@@ -51,8 +51,9 @@ public:
     void Next();
     void Prev();
     void MoveBy(long rows);
-    bool Bof() const { return m_state == State::Bof; }
-    bool Eof() const { return m_state == State::Eof; }
+    // An empty set is at both ends.
+    bool Bof() const { return m_state == State::Bof || (m_state == State::Eof && m_empty); }
+    bool Eof() const { return m_state == State::Eof || (m_state == State::Bof && m_empty); }
     bool CurrentDeleted() const;
     long Count();
     long Position();
@@ -140,6 +141,7 @@ private:
     std::map<std::string, Stmt> m_seeks;
 
     State m_state = State::Bof;
+    bool m_empty = false; // the last First or Last found no record
     int64_t m_current = -1;
     bool m_currentDeleted = false;
     std::vector<JetCell> m_row;

@@ -90,6 +90,7 @@ void RecordCursor::LoadTableRow(sqlite3_stmt* st)
     for (int k : m_keyColumns)
         m_keyValues.push_back(m_row[size_t(k)]);
     m_state = State::On;
+    m_empty = false;
     m_rowLoaded = true;
     m_rowGone = false;
     m_currentDeleted = false;
@@ -171,6 +172,7 @@ bool RecordCursor::TableStep(bool forward, bool fromCurrent)
     if (rc != SQLITE_DONE)
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
     m_state = forward ? State::Eof : State::Bof;
+    m_empty = !fromCurrent;
     return false;
 }
 

@@ -1,0 +1,335 @@
+// Record sets as forms, grids and triggers use them: moves and counts,
+// bookmarks, the edit buffer, rows deleted elsewhere, finds and seeks, field
+// names through their tables, long binary and GBK text.
+#include "tests/dao/DaoTestSupport.h"
+
+#include <cstring>
+
+namespace {
+
+class DaoRecordsetTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        CreateDb();
+        CDaoTableDef td(&m_db);
+        td.Create(G("商品"));
+        td.CreateField(G("编号"), dbLong, 4, 0);
+        td.CreateField(G("名称"), dbText, 20, 0);
+        td.CreateField(G("类别"), dbText, 10, 0);
+        td.CreateField(G("价格"), dbCurrency, 8, 0);
+        td.CreateField(G("图片"), dbLongBinary, 0, 0);
+        td.Append();
+        CDaoIndexInfo pk;
+        pk.m_strName = G("主索引");
+        pk.SetFields({{G("编号"), FALSE}});
+        pk.m_bPrimary = TRUE;
+        td.CreateIndex(pk);
+        CDaoIndexInfo byName;
+        byName.m_strName = G("名称索引");
+        byName.SetFields({{G("类别"), FALSE}, {G("名称"), FALSE}});
+        td.CreateIndex(byName);
+        const char* rows[] = {"1, \"苹果\", \"水果\", 3.5", "2, \"香蕉\", \"水果\", 2.25", "3, \"白菜\", \"蔬菜\", 1",
+                              "4, \"apple\", \"进口\", 9.99", "5, \"梨\", \"水果\", NULL"};
+        for (const char* r : rows)
+            Exec((std::string("INSERT INTO [商品] ([编号],[名称],[类别],[价格]) VALUES (") + r + ")").c_str());
+    }
+
+    LONG IdOf(CDaoRecordset& rs) { return rs.GetFieldValue(G("编号")).lVal; }
+};
+
+TEST_F(DaoRecordsetTest, MovesCountsAndPositions)
+{
+    for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(type, G("SELECT * FROM [商品] ORDER BY [编号]"));
+        EXPECT_FALSE(rs.IsBOF());
+        EXPECT_EQ(rs.GetRecordCount(), 1); // visited so far
+        rs.MoveNext();
+        EXPECT_EQ(rs.GetRecordCount(), 2);
+        rs.MoveFirst();
+        EXPECT_EQ(rs.GetRecordCount(), 2);
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetRecordCount(), 5);
+        EXPECT_EQ(IdOf(rs), 5);
+        EXPECT_EQ(rs.GetAbsolutePosition(), 4);
+        rs.SetAbsolutePosition(2);
+        EXPECT_EQ(IdOf(rs), 3);
+        rs.Move(-2);
+        EXPECT_EQ(IdOf(rs), 1);
+        rs.MovePrev();
+        EXPECT_TRUE(rs.IsBOF());
+        EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3021);
+        EXPECT_EQ(DaoErrorOf([&] { rs.MovePrev(); }), 3021);
+        rs.Move(3);
+        EXPECT_EQ(IdOf(rs), 3);
+        rs.Move(10);
+        EXPECT_TRUE(rs.IsEOF());
+        EXPECT_EQ(DaoErrorOf([&] { rs.MoveNext(); }), 3021);
+    }
+}
+
+TEST_F(DaoRecordsetTest, EmptySetRaisesNoCurrentRecord)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] WHERE [编号] > 100"));
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_EQ(rs.GetRecordCount(), 0);
+    EXPECT_EQ(DaoErrorOf([&] { rs.MoveFirst(); }), 3021);
+    EXPECT_EQ(DaoErrorOf([&] { rs.MoveLast(); }), 3021);
+    EXPECT_EQ(DaoErrorOf([&] { rs.Edit(); }), 3021);
+    EXPECT_EQ(DaoErrorOf([&] { rs.Delete(); }), 3021);
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3021);
+}
+
+TEST_F(DaoRecordsetTest, FilterAndSortAreAddedAndReplacedOnRequery)
+{
+    CDaoRecordset rs(&m_db);
+    rs.m_strFilter = G("[类别]=\"水果\"");
+    rs.m_strSort = G("[编号] DESC");
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品]"));
+    EXPECT_EQ(U(rs.GetSQL()), "SELECT * FROM [商品] WHERE [类别]=\"水果\" ORDER BY [编号] DESC");
+    EXPECT_EQ(IdOf(rs), 5);
+    rs.m_strSort = G("[价格]");
+    rs.Requery();
+    EXPECT_EQ(IdOf(rs), 5); // Null first
+    rs.MoveNext();
+    EXPECT_EQ(IdOf(rs), 2);
+    // A filter may carry a GROUP BY after the condition, as trend charts write it.
+    CDaoRecordset grouped(&m_db);
+    grouped.m_strFilter = G("[价格] > 0 GROUP BY [类别]");
+    grouped.Open(dbOpenSnapshot, G("SELECT [类别], Count(*) FROM [商品]"));
+    grouped.MoveLast();
+    EXPECT_EQ(grouped.GetRecordCount(), 3);
+}
+
+TEST_F(DaoRecordsetTest, BookmarksAndLastModified)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] ORDER BY [编号]"));
+    rs.Move(2);
+    const COleVariant mark = rs.GetBookmark();
+    EXPECT_EQ(mark.vt, VT_ARRAY | VT_UI1);
+    rs.MoveLast();
+    rs.SetBookmark(mark);
+    EXPECT_EQ(IdOf(rs), 3);
+    rs.Move(1);
+    EXPECT_EQ(IdOf(rs), 4);
+
+    rs.AddNew();
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(6)));
+    rs.SetFieldValue(G("名称"), COleVariant(G("葡萄")));
+    rs.Update();
+    EXPECT_EQ(IdOf(rs), 4); // the current record stays
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    EXPECT_EQ(IdOf(rs), 6);
+    rs.MoveLast();
+    EXPECT_EQ(IdOf(rs), 6); // added records come at the end
+    EXPECT_EQ(rs.GetRecordCount(), 6);
+
+    rs.SetBookmark(mark);
+    rs.Edit();
+    rs.SetFieldValue(G("价格"), COleVariant(2.0));
+    rs.Update();
+    rs.MoveFirst();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    EXPECT_EQ(IdOf(rs), 3);
+    EXPECT_EQ(rs.GetFieldValue(G("价格")).cyVal.int64, 20000);
+}
+
+TEST_F(DaoRecordsetTest, FailedUpdateKeepsTheEditBuffer)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品]"));
+    rs.AddNew();
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(1))); // duplicate key
+    rs.SetFieldValue(G("名称"), COleVariant(G("重复")));
+    EXPECT_EQ(DaoErrorOf([&] { rs.Update(); }), 3022);
+    EXPECT_EQ(rs.GetEditMode(), dbEditAdd);
+    EXPECT_EQ(U(rs.GetFieldValue(G("名称")).bstrVal), "重复");
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(7)));
+    rs.Update();
+    EXPECT_EQ(Rows("SELECT [名称] FROM [商品] WHERE [编号]=7"), "重复;");
+    EXPECT_EQ(DaoErrorOf([&] { rs.Update(); }), 3020);
+    EXPECT_EQ(DaoErrorOf([&] { rs.SetFieldValue(G("名称"), COleVariant(G("x"))); }), 3020);
+}
+
+TEST_F(DaoRecordsetTest, RowDeletedElsewhereReadsAsDeleted)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] ORDER BY [编号]"));
+    rs.MoveLast();
+    rs.SetAbsolutePosition(1);
+    Exec("DELETE FROM [商品] WHERE [编号]=2");
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3167);
+    EXPECT_EQ(DaoErrorOf([&] { rs.Edit(); }), 3167);
+    rs.MoveNext();
+    EXPECT_EQ(IdOf(rs), 3);
+    rs.Delete();
+    EXPECT_TRUE(rs.IsDeleted());
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3167);
+    rs.MoveNext();
+    EXPECT_EQ(IdOf(rs), 4);
+    rs.MovePrev(); // passes over the record deleted here, not the one deleted elsewhere
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3167);
+    rs.MovePrev();
+    EXPECT_EQ(IdOf(rs), 1);
+    EXPECT_EQ(Rows("SELECT Count(*) FROM [商品]"), "3;");
+}
+
+TEST_F(DaoRecordsetTest, FindInFourDirections)
+{
+    for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(type, G("SELECT * FROM [商品] ORDER BY [编号]"));
+        EXPECT_TRUE(rs.FindFirst(G("[类别]=\"水果\"")));
+        EXPECT_EQ(IdOf(rs), 1);
+        EXPECT_TRUE(rs.FindNext(G("[类别]=\"水果\"")));
+        EXPECT_EQ(IdOf(rs), 2);
+        EXPECT_TRUE(rs.FindLast(G("[名称] Like \"*果\" Or [名称] Like \"A*\"")));
+        EXPECT_EQ(IdOf(rs), 4);
+        EXPECT_TRUE(rs.FindPrev(G("[商品].[类别]=\"水果\" And [价格] Is Not Null")));
+        EXPECT_EQ(IdOf(rs), 2);
+        EXPECT_FALSE(rs.FindNext(G("[价格] > 100")));
+        EXPECT_EQ(IdOf(rs), 2);
+        EXPECT_TRUE(rs.Find(AFX_DAO_FIRST, G("[价格] Is Null")));
+        EXPECT_EQ(IdOf(rs), 5);
+        EXPECT_EQ(DaoErrorOf([&] { rs.FindFirst(G("[没有的字段]=1")); }), 3070);
+        EXPECT_EQ(DaoErrorOf([&] { rs.FindFirst(G("[名称]=\"x")); }), 3075);
+    }
+}
+
+TEST_F(DaoRecordsetTest, SeekOnTheCurrentIndexOfATable)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenTable, G("商品"));
+    EXPECT_EQ(rs.GetRecordCount(), 5); // exact for a table
+    EXPECT_EQ(DaoErrorOf([&] { COleVariant k(LONG(1)); rs.Seek("=", &k); }), 3019);
+    rs.SetCurrentIndex(G("主索引"));
+    COleVariant three(LONG(3));
+    EXPECT_TRUE(rs.Seek("=", &three));
+    EXPECT_EQ(U(rs.GetFieldValue(G("名称")).bstrVal), "白菜");
+    rs.MoveNext();
+    EXPECT_EQ(IdOf(rs), 4);
+    COleVariant big(LONG(100));
+    EXPECT_FALSE(rs.Seek("=", &big));
+    EXPECT_TRUE(rs.Seek("<", &big));
+    EXPECT_EQ(IdOf(rs), 5);
+    COleVariant text(G("3"));
+    EXPECT_TRUE(rs.Seek(">=", &text));
+    EXPECT_EQ(IdOf(rs), 3);
+
+    // Two-field index, partial key, in GBK order with ASCII case folded.
+    rs.SetCurrentIndex(G("名称索引"));
+    COleVariant fruit(G("水果"));
+    EXPECT_TRUE(rs.Seek(">=", &fruit));
+    std::string walk;
+    while (!rs.IsEOF()) {
+        walk += U(rs.GetFieldValue(G("名称")).bstrVal) + ",";
+        rs.MoveNext();
+    }
+    EXPECT_EQ(walk, "梨,苹果,香蕉,"); // 进口 < 蔬菜 < 水果 in GBK order
+    COleVariant imported(G("进口")), apple(G("APPLE"));
+    EXPECT_TRUE(rs.Seek("=", &imported, &apple));
+    EXPECT_EQ(IdOf(rs), 4);
+
+    // Added records enter the index order.
+    rs.AddNew();
+    rs.SetFieldValue(G("编号"), COleVariant(LONG(8)));
+    rs.SetFieldValue(G("类别"), COleVariant(G("水果")));
+    rs.SetFieldValue(G("名称"), COleVariant(G("橙")));
+    rs.Update();
+    EXPECT_TRUE(rs.Seek("=", &fruit));
+    rs.MoveNext();
+    EXPECT_EQ(U(rs.GetFieldValue(G("名称")).bstrVal), "梨"); // 橙 (B3C8) now comes first
+    CDaoRecordset dynaset(&m_db);
+    dynaset.Open(dbOpenDynaset, G("SELECT * FROM [商品]"));
+    EXPECT_EQ(DaoErrorOf([&] { dynaset.SetCurrentIndex(G("主索引")); }), 3251);
+}
+
+TEST_F(DaoRecordsetTest, FieldsByNameThroughTheirTables)
+{
+    Exec("INSERT INTO [商品] ([编号],[名称],[类别]) VALUES (9, \"x\", \"y\")");
+    CDaoTableDef td(&m_db);
+    td.Create(G("类别表"));
+    td.CreateField(G("类别"), dbText, 10, 0);
+    td.CreateField(G("名称"), dbText, 10, 0);
+    td.Append();
+    Exec("INSERT INTO [类别表] ([类别],[名称]) VALUES (\"水果\", \"Fruit\")");
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT [商品].[名称], [类别表].[名称] AS 英文, [商品].[编号] FROM [商品] INNER JOIN [类别表] ON [商品].[类别]=[类别表].[类别] ORDER BY [商品].[编号]"));
+    EXPECT_EQ(U(rs.GetFieldValue(G("[商品].[名称]")).bstrVal), "苹果");
+    EXPECT_EQ(U(rs.GetFieldValue(G("类别表.名称")).bstrVal), "Fruit");
+    EXPECT_EQ(U(rs.GetFieldValue(G("英文")).bstrVal), "Fruit");
+    CDaoFieldInfo info;
+    rs.GetFieldInfo(1, info, AFX_DAO_SECONDARY_INFO);
+    EXPECT_EQ(U(info.m_strSourceTable), "类别表");
+    EXPECT_EQ(U(info.m_strSourceField), "名称");
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(G("[其他].[名称]")); }), 3265);
+    // A joined dynaset writes each field to its own table.
+    rs.Edit();
+    rs.SetFieldValue(G("英文"), COleVariant(G("Fruits")));
+    rs.Update();
+    EXPECT_EQ(Rows("SELECT [名称] FROM [类别表]"), "Fruits;");
+}
+
+TEST_F(DaoRecordsetTest, LongBinaryAndGbkTextRoundTrip)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] WHERE [编号]=1"));
+    const BYTE bytes[] = {0, 1, 2, 0xFF, 0x5C, 0};
+    rs.Edit();
+    rs.SetFieldValue(G("图片"), COleVariant(bytes, ULONG(sizeof bytes)));
+    rs.SetFieldValue(G("名称"), COleVariant(G("乗乚乕")));
+    rs.Update();
+    rs.Requery();
+    const COleVariant pic = rs.GetFieldValue(G("图片"));
+    ASSERT_EQ(pic.vt, VT_ARRAY | VT_UI1);
+    ASSERT_EQ(pic.GetByteCount(), sizeof bytes);
+    EXPECT_EQ(std::memcmp(pic.GetByteData(), bytes, sizeof bytes), 0);
+    EXPECT_EQ(rs.GetFieldValue(G("名称")).bstrVal, G("乗乚乕"));
+    // UTF-8 in the file, for other programs.
+    EXPECT_EQ(Rows("SELECT Len([名称]) FROM [商品] WHERE [编号]=1"), "3;");
+    rs.Edit();
+    EXPECT_EQ(DaoErrorOf([&] { rs.SetFieldValue(G("类别"), COleVariant(G("一二三四五六"))); }), 3163);
+    EXPECT_EQ(DaoErrorOf([&] { rs.SetFieldValue(G("价格"), COleVariant(G("abc"))); }), 13);
+    rs.CancelUpdate();
+}
+
+TEST_F(DaoRecordsetTest, ReadOnlyAndAppendOnlySets)
+{
+    CDaoRecordset ro(&m_db);
+    ro.Open(dbOpenDynaset, G("SELECT * FROM [商品]"), dbReadOnly);
+    EXPECT_FALSE(ro.CanUpdate());
+    EXPECT_EQ(DaoErrorOf([&] { ro.Edit(); }), 3027);
+    CDaoRecordset snap(&m_db);
+    snap.Open(dbOpenSnapshot, G("SELECT * FROM [商品]"));
+    EXPECT_EQ(DaoErrorOf([&] { snap.AddNew(); }), 3027);
+    CDaoRecordset grouped(&m_db);
+    grouped.Open(dbOpenDynaset, G("SELECT [类别], Count(*) FROM [商品] GROUP BY [类别]"));
+    EXPECT_FALSE(grouped.CanUpdate());
+    CDaoRecordset add(&m_db);
+    add.Open(dbOpenDynaset, G("SELECT * FROM [商品]"), dbAppendOnly);
+    EXPECT_TRUE(add.IsEOF());
+    add.AddNew();
+    add.SetFieldValue(G("编号"), COleVariant(LONG(10)));
+    add.Update();
+    add.MoveFirst();
+    EXPECT_EQ(IdOf(add), 10);
+}
+
+TEST_F(DaoRecordsetTest, ChineseTextSortsInGbkOrderWithAsciiCaseFolded)
+{
+    MakeTable("名单", {{"名", dbText}});
+    for (const char* name : {"张", "李", "王", "阿", "啊", "b", "A", "_"})
+        Exec((std::string("INSERT INTO [名单] ([名]) VALUES (\"") + name + "\")").c_str());
+    // GBK byte order (not code-point order: 张 U+5F20 would come first), letters folded to lower case.
+    EXPECT_EQ(Rows("SELECT [名] FROM [名单] ORDER BY [名]"), "_;A;b;啊;阿;李;王;张;");
+    EXPECT_EQ(Rows("SELECT [名] FROM [名单] WHERE [名] > \"a\" AND [名] < \"啊\""), "b;");
+    Exec("INSERT INTO [名单] ([名]) VALUES (\"a\")");
+    EXPECT_EQ(Rows("SELECT Count(*) FROM [名单] WHERE [名]=\"A\""), "2;");
+    EXPECT_EQ(Rows("SELECT Count(*) FROM (SELECT DISTINCT [名] FROM [名单])"), "8;");
+}
+
+} // namespace
