@@ -23,6 +23,8 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
         return FALSE;
     auto h = std::make_shared<BitmapHandle>();
     h->image = QImage(width, height, QImage::Format_RGB32);
+    if (h->image.isNull())
+        return FALSE; // out of memory
     const UINT bpp = planes * bitsPerPixel;
     h->bitsPixel = bpp == 1 ? 1 : bpp == 24 ? 24 : 32;
     h->image.fill(kBlack);
