@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr qsizetype kMaxPixels = qsizetype(1) << 28;
+// Larger pictures are refused rather than allocated (8192 x 8192).
+constexpr qsizetype kMaxPixels = qsizetype(1) << 26;
 
 QRgb Quad(const BYTE* p) { return qRgb(p[2], p[1], p[0]); }
 
@@ -187,6 +188,10 @@ QImage CDib::Decode(const void* info, qsizetype infoBytes, const void* bitsPtr, 
     }
 
     QImage img(h.biWidth, int(height), QImage::Format_RGB32);
+    if (img.isNull()) {
+        Fail(error, "DIB too large for memory");
+        return QImage();
+    }
     img.fill(0xFF000000);
     if (rle) {
         if (!DecodeRle(bits, bitsBytes, bpp, palette, img)) {
