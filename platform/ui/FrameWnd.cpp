@@ -58,7 +58,9 @@ BOOL CFrameWnd::Create(const char* lpszClassName, const char* lpszWindowName, DW
         return FALSE;
     if (lpszMenuName) {
         CMenu menu;
-        if (menu.LoadMenu(UINT(atoi(lpszMenuName)))) {
+        const UINT id = IS_INTRESOURCE(lpszMenuName) ? UINT(reinterpret_cast<uintptr_t>(lpszMenuName))
+                                                     : UINT(atoi(lpszMenuName));
+        if (menu.LoadMenu(id)) {
             SetMenu(&menu);
             menu.Detach();
         }

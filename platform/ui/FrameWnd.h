@@ -25,7 +25,7 @@ public:
     ~CFrameWnd() override;
 
     static const CRect rectDefault;
-    // lpszMenuName: a menu resource id as text ("128"), or null.
+    // lpszMenuName: MAKEINTRESOURCE(id) or the id as text ("128"); null for none.
     BOOL Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
                 const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, const char* lpszMenuName = nullptr,
                 DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);

@@ -292,6 +292,10 @@ struct MSG {
 };
 using LPMSG = MSG*;
 
+// A resource named by number where a name is expected.
+inline const char* MAKEINTRESOURCE(UINT id) { return reinterpret_cast<const char*>(uintptr_t(WORD(id))); }
+inline bool IS_INTRESOURCE(const char* p) { return reinterpret_cast<uintptr_t>(p) < 0x10000; }
+
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return WPARAM(MAKELONG(lo, hi)); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return LPARAM(int32_t(MAKELONG(lo, hi))); }
 constexpr int GET_X_LPARAM(LPARAM lp) { return SHORT(LOWORD(DWORD(lp))); }

@@ -369,6 +369,9 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 HWND GetParent(HWND hWnd);
+// A client DC of a window (the screen's, for measuring, with a null window); give it back with ReleaseDC.
+CDC* GetDC(HWND hWnd);
+int ReleaseDC(HWND hWnd, CDC* pDC);
 // The window under a screen point (the deepest of ours), or null.
 CWnd* WindowFromPoint(POINT point);
 // Processes pending events (the class library's PeekMessage pumps).

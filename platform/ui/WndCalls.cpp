@@ -4,6 +4,7 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/WndRegistry.h"
 #include "platform/ui/WndState.h"
+#include "platform/ui/PaintDC.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -191,3 +192,17 @@ CWnd* WindowFromPoint(POINT point)
 
 void PumpMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+
+CDC* GetDC(HWND hWnd)
+{
+    if (!hWnd)
+        return new CClientDC(nullptr);
+    CWnd* w = CWnd::FromHandle(hWnd);
+    return w ? w->GetDC() : nullptr;
+}
+
+int ReleaseDC(HWND, CDC* pDC)
+{
+    delete pDC;
+    return 1;
+}

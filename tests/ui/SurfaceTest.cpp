@@ -227,3 +227,21 @@ TEST(ScrollViewTest, ScrollingShowsTheDocumentShiftedAndRepaintsOnlyTheStrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScreenDcTest, ScreenDcMeasuresAtNinetySixPerInch)
+{
+    CDC* dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
+    const CSize one = dc->GetTextExtent(CString::FromUtf8("中"));
+    const CSize two = dc->GetTextExtent(CString::FromUtf8("中文"));
+    EXPECT_GT(one.cx, 0);
+    EXPECT_GT(two.cx, one.cx);
+    CRect r(0, 0, 50, 50);
+    dc->FillSolidRect(&r, RGB(1, 2, 3)); // drawing on the screen DC is harmless
+    ReleaseDC(nullptr, dc);
+}
+
+} // namespace
