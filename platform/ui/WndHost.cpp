@@ -229,6 +229,8 @@ bool WndHost::Translate(CWnd* wnd, QWidget* widget, QEvent* event)
     }
     case QEvent::InputMethod: {
         auto* im = static_cast<QInputMethodEvent*>(event);
+        if (auto* host = qobject_cast<WndHost*>(widget))
+            host->SetPreedit(im->preeditString());
         TranslateCommit(wnd, im->commitString());
         event->accept();
         return true;
@@ -318,6 +320,30 @@ void WndHost::paintEvent(QPaintEvent* event)
         p.drawImage(QRectF(r), *surface, src);
     }
     Caret::Instance().PaintOver(m_wnd, p);
+    PaintPreedit(p);
+}
+
+void WndHost::SetPreedit(const QString& text)
+{
+    if (text == m_preedit)
+        return;
+    m_preedit = text;
+    update();
+}
+
+void WndHost::PaintPreedit(QPainter& p) const
+{
+    // The text being composed shows at the caret, over the surface, until committed.
+    if (m_preedit.isEmpty())
+        return;
+    const CRect caret = Caret::Instance().Owner() == m_wnd ? Caret::Instance().Rect() : CRect(0, 0, 0, 16);
+    const QFontMetrics fm(font());
+    const QRect box(caret.left, caret.top, fm.horizontalAdvance(m_preedit) + 2, std::max(int(caret.Height()), fm.height()));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(box, Qt::white);
+    p.setPen(Qt::black);
+    p.drawText(box.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_preedit);
+    p.drawLine(box.bottomLeft(), box.bottomRight());
 }
 
 QVariant WndHost::inputMethodQuery(Qt::InputMethodQuery query) const

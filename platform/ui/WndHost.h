@@ -9,6 +9,7 @@
 
 class CWnd;
 class QScrollBar;
+class QPainter;
 
 class WndHost : public QWidget {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
     WndHost(CWnd* wnd, QWidget* parent);
     CWnd* Wnd() const { return m_wnd; }
     void Forget() { m_wnd = nullptr; }
+    // The input method's text being composed (drawn at the caret, never into the surface).
+    void SetPreedit(const QString& text);
 
     // Translates one Qt event of `widget` for `wnd`; true when consumed. Used by
     // every widget a CWnd stands on (this one, frames, dialogs).
@@ -28,7 +31,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void PaintPreedit(QPainter& p) const;
     CWnd* m_wnd;
+    QString m_preedit;
 };
 
 // The outer widget of a window with WS_HSCROLL / WS_VSCROLL: client plus bars.

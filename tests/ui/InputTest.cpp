@@ -112,6 +112,22 @@ TEST_F(InputTest, ChineseCharacterArrivesAsLeadThenTrailByte)
     EXPECT_EQ(wnd.events[1], (Event{"char", 0xC4, 0}));
 }
 
+TEST_F(InputTest, ComposedTextShowsOverTheSurfaceUntilCommitted)
+{
+    wnd.UpdateWindow();
+    const QImage surface = wnd.GetSurface()->copy();
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(wnd.GetClientWidget(), &composing);
+    EXPECT_TRUE(wnd.chars.empty());
+    EXPECT_NE(wnd.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32), surface);
+    EXPECT_EQ(*wnd.GetSurface(), surface);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("中"));
+    QApplication::sendEvent(wnd.GetClientWidget(), &commit);
+    EXPECT_EQ(wnd.chars, (std::vector<BYTE>{0xD6, 0xD0}));
+    EXPECT_EQ(wnd.GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32), surface);
+}
+
 TEST_F(InputTest, CharactersOutsideGbkAreRefusedWithABeep)
 {
     // Thai and an emoji have no GBK code; the neighbours still arrive.
