@@ -1,0 +1,142 @@
+// Table lines drawn by a form: crossings join by style class, hidden lines
+// show the background.
+#include "grid/TableForm.h"
+#include "tests/grid/FormTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// Two by two cells of 40 pixels; node 4 is the crossing in the middle at (56, 56).
+class FormDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dc = wnd.GetDC();
+        form = new CTableForm(&wnd, dc, 1.0f);
+        int rows = 2, columns = 2;
+        ASSERT_EQ(form->BuildLattice(&rows, &columns, 40, 40), 1);
+        n = form->GetGridNodes();
+    }
+    void TearDown() override
+    {
+        delete form;
+        wnd.ReleaseDC(dc);
+    }
+    static CLineStyle Style(DWORD code, int width, COLORREF colour)
+    {
+        CLineStyle s;
+        s.drawnWidth = width;
+        s.width = float(width);
+        s.styleCode = code;
+        s.lineColour = colour;
+        s.gapColour = kWhite;
+        return s;
+    }
+    // The vertical and the horizontal line through the middle node.
+    void StyleMiddleLines(const CLineStyle& vertical, const CLineStyle& horizontal)
+    {
+        n[1].downStyle = n[4].downStyle = vertical;
+        n[3].rightStyle = n[4].rightStyle = horizontal;
+    }
+    void Draw()
+    {
+        RECT all{0, 0, 640, 480};
+        dc->FillSolidRect(&all, kWhite);
+        form->DrawForm(dc, nullptr, 1);
+    }
+
+    FormWindow wnd;
+    CDC* dc = nullptr;
+    CTableForm* form = nullptr;
+    CGridNode* n = nullptr;
+};
+
+TEST_F(FormDraw, DoubleLineRunsThroughASingleLine)
+{
+    StyleMiddleLines(Style(LINE_DOUBLE, 9, kRed), Style(LINE_SOLID, 3, kBlue));
+    Draw();
+    // The double line's band is x 52..60: strokes 52-54 and 58-60, gap between,
+    // unbroken where the blue line crosses it (y 55..57).
+    for (int y = 50; y < 63; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(wnd.Pixel(52, y), kRed);
+        EXPECT_EQ(wnd.Pixel(54, y), kRed);
+        EXPECT_EQ(wnd.Pixel(56, y), kWhite);
+        EXPECT_EQ(wnd.Pixel(58, y), kRed);
+        EXPECT_EQ(wnd.Pixel(60, y), kRed);
+    }
+    // The single line ends flat at the double line's edges.
+    for (int y = 55; y < 58; ++y) {
+        EXPECT_EQ(wnd.Pixel(51, y), kBlue);
+        EXPECT_EQ(wnd.Pixel(61, y), kBlue);
+        EXPECT_EQ(wnd.Pixel(40, y), kBlue);
+    }
+    EXPECT_EQ(wnd.Pixel(40, 54), kWhite);
+    EXPECT_EQ(wnd.Pixel(40, 58), kWhite);
+}
+
+TEST_F(FormDraw, LinesOfOneClassShareTheCrossingInFourTriangles)
+{
+    StyleMiddleLines(Style(LINE_SOLID, 5, kRed), Style(LINE_SOLID, 5, kBlue));
+    Draw();
+    // The crossing square is 54..58 both ways; each segment takes the
+    // triangle on its side and nothing is left unpainted.
+    EXPECT_EQ(wnd.Pixel(56, 54), kRed);  // from above
+    EXPECT_EQ(wnd.Pixel(56, 58), kRed);  // from below
+    EXPECT_EQ(wnd.Pixel(54, 56), kBlue); // from the left
+    EXPECT_EQ(wnd.Pixel(58, 56), kBlue); // from the right
+    for (int y = 54; y < 59; ++y)
+        for (int x = 54; x < 59; ++x)
+            EXPECT_NE(wnd.Pixel(x, y), kWhite) << x << "," << y;
+    EXPECT_EQ(wnd.Pixel(56, 45), kRed);
+    EXPECT_EQ(wnd.Pixel(45, 56), kBlue);
+}
+
+TEST_F(FormDraw, OuterBorderRunsThroughAHigherClassLineEndingAtIt)
+{
+    // A thick double line ends at the thin left border of the form.
+    n[3].rightStyle = n[4].rightStyle = Style(LINE_DOUBLE, 9, kRed);
+    n[0].downStyle = n[3].downStyle = Style(LINE_SOLID, 1, kBlue);
+    Draw();
+    for (int y = 50; y < 62; ++y)
+        EXPECT_EQ(wnd.Pixel(16, y), kBlue) << y;
+    EXPECT_EQ(wnd.Pixel(17, 52), kRed);
+    EXPECT_EQ(wnd.Pixel(30, 52), kRed);
+    EXPECT_EQ(wnd.Pixel(30, 56), kWhite);
+}
+
+TEST_F(FormDraw, HiddenSegmentShowsTheBackgroundEvenWhenDrawn)
+{
+    Draw();
+    EXPECT_NE(wnd.Pixel(36, 56), kWhite); // the default line is there
+    n[3].rightStyle.hidden = 1;
+    form->DrawHorizontalSegments(3, 4, 0);
+    EXPECT_EQ(wnd.Pixel(36, 56), kWhite);
+    EXPECT_NE(wnd.Pixel(76, 56), kWhite); // the next segment stays
+}
+
+TEST_F(FormDraw, ErasingALineRedrawsTheLinesThatCrossIt)
+{
+    StyleMiddleLines(Style(LINE_SOLID, 3, kRed), Style(LINE_SOLID, 3, kBlue));
+    Draw();
+    form->EraseLine(1, 7, 1);
+    EXPECT_EQ(wnd.Pixel(56, 30), kWhite);
+    EXPECT_EQ(wnd.Pixel(56, 80), kWhite);
+    // The crossing line is drawn again on both sides of the node.
+    for (int x = 40; x < 70; ++x) {
+        if (x < 54 || x > 58) {
+            EXPECT_EQ(wnd.Pixel(x, 56), kBlue) << x;
+        }
+    }
+    // Nodes on neither a common row nor a common column change nothing.
+    const QImage before = wnd.Snapshot();
+    form->EraseLine(0, 4, 1);
+    EXPECT_TRUE(wnd.Snapshot() == before);
+}
+
+} // namespace
