@@ -120,6 +120,8 @@ public:
     // last line drawn.
     virtual int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0);
     virtual int SetAlignment(CDC* dc, BYTE code, int recordUndo);
+    // The caret's pixel x and y from the current line's placement.
+    void PlaceCaret(CDC* dc);
     // Makes the owner's caret match the caret position; 0 unless editing.
     virtual int UpdateCaret(CDC* dc, int remeasure);
     // Replaces the whole text by one line; 0 when it already was that text.
@@ -158,7 +160,11 @@ public:
     int GetCaretOffset() const { return m_nCaretInLine; }
     int GetCaretOffsetInRun() const { return m_nCaretInRun; }
     CPoint GetCaretPoint() const { return CPoint(m_nCaretX, m_nCaretY); }
-    void SetCaretPoint(POINT p) { m_nCaretX = p.x; m_nCaretY = p.y; }
+    void SetCaretPoint(POINT p)
+    {
+        m_nCaretX = p.x;
+        m_nCaretY = p.y;
+    }
     CSize GetCaretSize() const { return CSize(m_nCaretWidth, m_nCaretHeight); }
     int GetTextTop() const { return m_nTextTop; }
     int GetCurrentLineTop() const { return m_nLineTop; }
@@ -216,6 +222,8 @@ public:
     int MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
                     CZarnDoc* doc) const;
     int GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CZarnDoc* doc) const;
+    // Width of the characters [0, offset) of a line text, run by run.
+    int WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const;
     void FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const;
     void PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* text, LinePlacement* place,
                    BOOL keepCaretVisible) const;
@@ -323,10 +331,6 @@ protected:
     void RemoveLine(POSITION line, POSITION text, POSITION intoLine, POSITION intoText);
     // Joins a paragraph's lines from this one on and breaks them again.
     void RewrapParagraphFrom(CDC* dc, POSITION line, POSITION text);
-    // Width of the characters [0, offset) of a line text, run by run.
-    int WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const;
-    // The caret's pixel x and y from the current line's placement.
-    void PlaceCaret(CDC* dc);
     void InvertSelectedSpan(CDC* mem, const LayoutLine* line, const CString& text, int top, int height,
                             int followSelection);
     // Moves the caret over the bytes just typed, after their line was drawn.

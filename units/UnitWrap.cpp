@@ -515,7 +515,7 @@ int CUnit::RewrapLines(CDC* dc, int paragraphs, BOOL whole, const RECT* clip)
     else
         MoveToOffsetInParagraph(paraLine, paraText, caret);
     PlaceTextTop();
-    if (dc && (m_pOwner || clip))
+    if (dc)
         Redraw(dc, clip, 1);
     if (!whole && m_bEditing && dc) {
         PlaceCaret(dc);
