@@ -118,6 +118,12 @@ void CDaoRecordset::OpenCursor(int type, const CString& source, int options, con
     } else {
         ThrowDaoError(3001, CString::FromUtf8("无效的记录集类型。"));
     }
+    try {
+        m_cursor->Claim((options & dbDenyWrite) != 0);
+    } catch (...) {
+        m_cursor.reset();
+        throw;
+    }
     m_nOpenType = m_cursor->GetKind() == jet::RecordCursor::Kind::Table ? dbOpenTable
                   : m_cursor->GetKind() == jet::RecordCursor::Kind::Dynaset ? dbOpenDynaset : dbOpenSnapshot;
     m_nOptions = options;

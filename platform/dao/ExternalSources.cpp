@@ -70,4 +70,6 @@ void RaiseExternalError(const char* message)
 
 CString MaskConnectPassword(const CString& text) { return MaskPassword(text); }
 
+CString StripConnectPassword(const CString& text) { return StripPassword(text); }
+
 } // namespace jet

@@ -23,7 +23,9 @@ void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName
                        const CString& sourceTable);
 // The DAO error a virtual table put in SQLite's message, if any (throws CDaoException).
 void RaiseExternalError(const char* sqliteMessage);
-// The connect text with its password hidden, for texts shown or stored.
+// The connect text with its password hidden, for texts shown.
 CString MaskConnectPassword(const CString& text);
+// The connect text without its password value, for texts stored.
+CString StripConnectPassword(const CString& text);
 
 } // namespace jet

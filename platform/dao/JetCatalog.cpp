@@ -2,6 +2,7 @@
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/ExternalSources.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetValue.h"
@@ -393,7 +394,8 @@ void CreateLinkedTable(JetConnection& c, const TableDefinition& def)
     Bind(st.get(), 1, def.name);
     sqlite3_bind_int64(st.get(), 2, def.attributes | (def.connect.Left(5).CompareNoCase("ODBC;") == 0 ? dbAttachedODBC : dbAttachedTable));
     Bind(st.get(), 3, def.sourceTable);
-    Bind(st.get(), 4, def.connect);
+    // The password stays in memory (the link layer keeps it for this process).
+    Bind(st.get(), 4, StripConnectPassword(def.connect));
     sqlite3_bind_double(st.get(), 5, NowAsDate());
     Step(c, st.get());
     scope.Commit();
@@ -624,7 +626,7 @@ void SaveQuery(JetConnection& c, const CString& name, short type, const CString&
     Bind(st.get(), 1, name);
     sqlite3_bind_int(st.get(), 2, type);
     Bind(st.get(), 3, sql);
-    Bind(st.get(), 4, connect);
+    Bind(st.get(), 4, StripConnectPassword(connect));
     sqlite3_bind_double(st.get(), 5, NowAsDate());
     Step(c, st.get());
     // A query without parameters can stand where a table does.

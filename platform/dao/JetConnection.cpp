@@ -12,7 +12,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -250,6 +253,9 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
     }
     try {
         c->Setup();
+        // Readers (record sets read lazily) and writers of other connections
+        // must not block each other, as users of one database expect.
+        c->Exec("PRAGMA journal_mode=WAL");
         c->EnsureCatalog();
         c->SetMeta("locale", locale);
         c->SetMeta("version", "1");
@@ -482,11 +488,31 @@ Stmt JetConnection::Prepare(const std::string& sql, Guard guard, const WriteCont
 
 void JetConnection::Exec(const std::string& sql, const WriteContext& ctx)
 {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err);
-    sqlite3_free(err);
-    if (rc != SQLITE_OK)
+    for (int attempt = 0;; ++attempt) {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc == SQLITE_OK)
+            return;
+        if (sqlite3_extended_errcode(m_db) == SQLITE_BUSY_SNAPSHOT && attempt == 0 && !m_readers.empty()) {
+            for (OpenReader* r : m_readers)
+                r->Park();
+            continue;
+        }
         Fail(sqlite3_extended_errcode(m_db), ctx);
+    }
+}
+
+int JetConnection::StepWrite(sqlite3_stmt* st)
+{
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW && sqlite3_extended_errcode(m_db) == SQLITE_BUSY_SNAPSHOT && !m_readers.empty()) {
+        sqlite3_reset(st);
+        for (OpenReader* r : m_readers)
+            r->Park();
+        rc = sqlite3_step(st);
+    }
+    return rc;
 }
 
 void JetConnection::AttachExternal(const ExternalSource& src)
@@ -596,13 +622,74 @@ long JetConnection::ExecuteTranslated(const Translation& t, const std::vector<co
         ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 ") +
                                                     CString(std::to_string(t.parameters.size() - params.size())) +
                                                     CString::FromUtf8("。"));
+    CheckWritable(ctx.table, nullptr);
     Stmt st = Prepare(t.Sql(), Guard::Action, ctx);
     for (size_t i = 0; i < t.parameters.size(); ++i)
         BindVariant(st.get(), int(i) + 1, *params[i]);
-    const int rc = sqlite3_step(st.get());
+    const int rc = StepWrite(st.get());
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         Fail(sqlite3_extended_errcode(m_db), ctx);
     return long(sqlite3_changes(m_db));
+}
+
+// ---------------------------------------------------------------------------
+// Tables held against writing
+
+namespace {
+
+struct DenyEntry {
+    std::string file, table;
+    const void* owner;
+};
+
+std::mutex g_denyMutex;
+std::vector<DenyEntry> g_denied;
+
+std::string FileKey(const CString& path)
+{
+    char resolved[PATH_MAX];
+    const std::string p = Utf8Of(path);
+    return realpath(p.c_str(), resolved) ? std::string(resolved) : p;
+}
+
+// Table names compare with ASCII letters folded.
+std::string TableKey(const std::string& table)
+{
+    std::string k = table;
+    for (char& ch : k)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch - 'A' + 'a');
+    return k;
+}
+
+} // namespace
+
+void JetConnection::DenyWrites(const std::string& table, const void* owner)
+{
+    const std::string file = FileKey(m_path), key = TableKey(table);
+    std::lock_guard<std::mutex> lock(g_denyMutex);
+    for (const DenyEntry& e : g_denied)
+        if (e.file == file && e.table == key && e.owner != owner)
+            ThrowDaoError(daoerr::TableLocked);
+    g_denied.push_back({file, key, owner});
+}
+
+void JetConnection::ReleaseWrites(const void* owner)
+{
+    std::lock_guard<std::mutex> lock(g_denyMutex);
+    g_denied.erase(std::remove_if(g_denied.begin(), g_denied.end(), [&](const DenyEntry& e) { return e.owner == owner; }),
+                   g_denied.end());
+}
+
+void JetConnection::CheckWritable(const std::string& table, const void* writer)
+{
+    std::lock_guard<std::mutex> lock(g_denyMutex);
+    if (g_denied.empty())
+        return;
+    const std::string file = FileKey(m_path), key = TableKey(table);
+    for (const DenyEntry& e : g_denied)
+        if (e.file == file && e.table == key && e.owner != writer)
+            ThrowDaoError(daoerr::TableLocked);
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,16 @@ private:
     sqlite3_stmt* m_st;
 };
 
+// A reader that keeps a statement open between calls (a lazily filled record
+// set). Parking ends its read so the connection can write; it reads on later.
+class OpenReader {
+public:
+    virtual void Park() = 0;
+
+protected:
+    ~OpenReader() = default;
+};
+
 // What a statement may do, enforced by the authorizer while it is prepared.
 enum class Guard { Internal, Action, ReadOnly };
 
@@ -94,6 +104,11 @@ public:
     // The same, kept prepared by the connection for the next use.
     CachedStmt Cached(const std::string& sql, Guard guard = Guard::Internal);
     void Exec(const std::string& sql, const WriteContext& ctx = {});
+    // Steps a writing statement; a read of an older state held open by a record
+    // set of this connection is parked first when it stands in the way.
+    int StepWrite(sqlite3_stmt* st);
+    void AddReader(OpenReader* r) { m_readers.insert(r); }
+    void RemoveReader(OpenReader* r) { m_readers.erase(r); }
     // Raises the DAO error of the connection's last failure.
     [[noreturn]] void Fail(int rc, const WriteContext& ctx = {});
 
@@ -138,6 +153,12 @@ public:
 
     static bool IsSystemTable(const CString& name);
 
+    // Tables a record set opened with dbDenyWrite keeps others from writing,
+    // across every connection of the process (3008 for the others).
+    void DenyWrites(const std::string& table, const void* owner);
+    void ReleaseWrites(const void* owner);
+    void CheckWritable(const std::string& table, const void* writer);
+
     // Definition changes bypass and then drop the catalog cache.
     void BeginDefinitionChange() { ++m_ddlDepth; m_cache = CatalogCache(); }
     void EndDefinitionChange() { --m_ddlDepth; m_cache = CatalogCache(); }
@@ -173,6 +194,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
     std::set<std::string> m_linked; // tables of other kinds of source linked into temp
     std::map<std::string, Stmt> m_statements;
+    std::set<OpenReader*> m_readers;
     CatalogCache m_cache;
     int m_ddlDepth = 0;
     std::string m_unknownName; // the name of the last "no such column"

@@ -37,7 +37,7 @@ int64_t Decode(const std::string& s)
 
 void Step(JetConnection& c, sqlite3_stmt* st, const WriteContext& ctx = {})
 {
-    const int rc = sqlite3_step(st);
+    const int rc = c.StepWrite(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         c.Fail(sqlite3_extended_errcode(c.Handle()), ctx);
 }
@@ -163,7 +163,32 @@ std::string PivotAggregate(const std::vector<SqlToken>& agg, const std::string& 
 
 } // namespace
 
-RecordCursor::~RecordCursor() = default;
+RecordCursor::~RecordCursor()
+{
+    m_c.RemoveReader(this);
+    m_c.ReleaseWrites(this);
+}
+
+void RecordCursor::Park()
+{
+    // The read ends here; the next fetch reads on from the rows already taken.
+    if (m_fill && !m_complete) {
+        sqlite3_reset(m_fill.get());
+        m_fillRowId = -1;
+        m_parked = true;
+    }
+}
+
+void RecordCursor::Claim(bool denyWrite)
+{
+    // An updatable set may not open on a table another set holds against writing.
+    for (const std::string& table : m_baseTables) {
+        if (m_updatable)
+            m_c.CheckWritable(table, this);
+        if (denyWrite)
+            m_c.DenyWrites(table, this);
+    }
+}
 
 void RecordCursor::BindParams(sqlite3_stmt* st) const
 {
@@ -359,6 +384,8 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
 
 void RecordCursor::StartFill()
 {
+    m_c.AddReader(this);
+    m_parked = false;
     m_keys.clear();
     m_rows.clear();
     m_appended.clear();
@@ -383,6 +410,11 @@ bool RecordCursor::EnsureFetched(int64_t count)
 {
     const size_t nBase = m_baseTables.size();
     while (Fetched() < count && !m_complete) {
+        if (m_parked) {
+            m_fill = m_c.Prepare("SELECT * FROM (" + m_fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
+            BindParams(m_fill.get());
+            m_parked = false;
+        }
         const int rc = sqlite3_step(m_fill.get());
         if (rc == SQLITE_ROW) {
             ++m_skipped;
@@ -409,9 +441,7 @@ bool RecordCursor::EnsureFetched(int64_t count)
             sqlite3_reset(m_fill.get());
         } else if ((sqlite3_extended_errcode(m_c.Handle())) == SQLITE_ABORT_ROLLBACK) {
             // A rollback ended the read; read on from where it stood.
-            const int64_t skip = m_skipped;
-            m_fill = m_c.Prepare("SELECT * FROM (" + m_fillSql + ") LIMIT -1 OFFSET " + std::to_string(skip), Guard::ReadOnly);
-            BindParams(m_fill.get());
+            m_parked = true;
             m_fillRowId = -1;
         } else {
             m_fill.reset();
@@ -803,6 +833,8 @@ std::vector<JetCell> RecordCursor::NewRow()
 
 void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
+    for (const std::string& table : m_baseTables)
+        m_c.CheckWritable(table, this);
     const size_t nBase = m_baseTables.size();
     std::vector<int64_t> key(nBase, INT64_MIN);
     m_c.Exec("SAVEPOINT jet_write");
@@ -845,6 +877,8 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
 
 void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
+    for (const std::string& table : m_baseTables)
+        m_c.CheckWritable(table, this);
     Row();
     const size_t nBase = m_baseTables.size();
     std::vector<int64_t> key(nBase);
@@ -893,6 +927,8 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
 
 void RecordCursor::DeleteCurrent()
 {
+    for (const std::string& table : m_baseTables)
+        m_c.CheckWritable(table, this);
     Row();
     const size_t nBase = m_baseTables.size();
     int64_t rowid = m_rowid;

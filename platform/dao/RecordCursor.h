@@ -32,7 +32,7 @@ struct EditBuffer {
     std::vector<bool> dirty;
 };
 
-class RecordCursor {
+class RecordCursor : public OpenReader {
 public:
     enum class Kind { Table, Dynaset, Snapshot };
 
@@ -40,6 +40,7 @@ public:
     static std::unique_ptr<RecordCursor> OpenStatement(JetConnection& c, const CString& jetSql, Kind wanted, bool readOnly,
                                                        bool appendOnly, const std::vector<COleVariant>& params);
     ~RecordCursor();
+    void Park() override;
 
     Kind GetKind() const { return m_kind; }
     bool Updatable() const { return m_updatable; }
@@ -79,6 +80,9 @@ public:
     void Requery();
 
     EditBuffer& Buffer() { return m_edit; }
+    // Checks that no other set holds the tables against writing (3008) and,
+    // with denyWrite, holds them so until the cursor goes.
+    void Claim(bool denyWrite);
 
 private:
     enum class State { Bof, On, Eof };
@@ -122,6 +126,7 @@ private:
     std::string m_fillSql, m_rowSql;
     Stmt m_fill, m_rowStmt;
     bool m_complete = false;
+    bool m_parked = false;               // the read was ended for a write; re-run from m_skipped
     int64_t m_skipped = 0;              // rows of the fill statement passed over (re-run after a rollback)
     std::vector<int64_t> m_keys;        // nBase rowids per fetched row
     std::vector<std::vector<JetCell>> m_rows; // snapshot copies

@@ -208,3 +208,99 @@ TEST_F(DaoDatabaseTest, DefinitionsAreEnumeratedAndDeleted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DaoDatabaseTest, DenyWriteHoldsTheTableAgainstOthers)
+{
+    CDaoRecordset holder(&m_db);
+    holder.Open(dbOpenTable, G("账户"), dbDenyWrite);
+    CDaoDatabase other;
+    other.Open(m_path);
+    CDaoRecordset writer(&other);
+    EXPECT_EQ(DaoErrorOf([&] { writer.Open(dbOpenDynaset, G("SELECT * FROM [账户]")); }), 3008);
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(DaoErrorOf([&] { other.Execute(G("UPDATE [账户] SET [余额]=1")); }), 3008);
+    writer.Open(dbOpenSnapshot, G("SELECT * FROM [账户]")); // reading is allowed
+    EXPECT_EQ(writer.GetRecordCount(), 1);
+    holder.Edit(); // the holder itself writes
+    holder.SetFieldValue(G("余额"), COleVariant(5.0));
+    holder.Update();
+    holder.Close();
+    other.Execute(G("UPDATE [账户] SET [余额]=1"));
+    EXPECT_EQ(other.GetRecordsAffected(), 1);
+}
+
+TEST_F(DaoDatabaseTest, WithheldTablesCannotBeReadByStatements)
+{
+    MakeTable("工资表", {{"人", dbText}, {"数", dbDouble}});
+    m_db.SetReadDeniedTables({G("工资表")});
+    // A typed condition cannot reach the table through a sub-select either.
+    EXPECT_NE(DaoErrorOf([&] { Rows("SELECT * FROM [账户] WHERE [号] IN (SELECT [数] FROM [工资表])"); }), 0);
+    EXPECT_NE(DaoErrorOf([&] { Rows("SELECT * FROM [工资表]"); }), 0);
+    EXPECT_EQ(Rows("SELECT [号] FROM [账户]"), "1;");
+    m_db.SetReadDeniedTables({});
+    EXPECT_EQ(Rows("SELECT Count(*) FROM [工资表]"), "0;");
+}
+
+TEST_F(DaoDatabaseTest, OtherKindsOfSourceNeedTheirReader)
+{
+    const std::string sql = "SELECT * FROM [t] IN \"\" [Lotus 9.0;DATABASE=" + U(PathOf("")) + "]";
+    EXPECT_EQ(DaoErrorOf([&] { Rows(sql.c_str()); }), 3170);
+    CDaoDatabase db;
+    EXPECT_EQ(DaoErrorOf([&] { db.Open("", FALSE, TRUE, "Lotus 9.0;DATABASE=/tmp"); }), 3170);
+}
+
+TEST(DaoExceptionTest, EveryRaisedCodeHasItsOwnChineseDescription)
+{
+    const CString general = CDaoException::DescriptionOf(999999);
+    for (long code : {13L, 3008L, 3020L, 3021L, 3022L, 3024L, 3027L, 3031L, 3034L, 3044L, 3045L, 3058L, 3061L, 3075L, 3078L,
+                      3085L, 3142L, 3146L, 3159L, 3163L, 3164L, 3167L, 3170L, 3200L, 3201L, 3204L, 3219L, 3251L, 3265L,
+                      3314L, 3315L, 3316L, 3317L, 3343L, 3349L, 3356L, 3420L, 3621L}) {
+        const CString text = CDaoException::DescriptionOf(code);
+        EXPECT_NE(text, general) << code;
+        EXPECT_GT(text.GetLength(), 4) << code;
+    }
+    CString description;
+    EXPECT_EQ(DaoErrorOf([] { ThrowDaoError(3146, CString(), {G("驱动程序的原文")}); }, &description), 3146);
+    try {
+        ThrowDaoError(3146, CString(), {G("驱动程序的原文")});
+    } catch (CDaoException* e) {
+        ASSERT_EQ(e->GetErrorCount(), 2);
+        e->GetErrorInfo(1);
+        EXPECT_EQ(U(e->m_pErrorInfo->m_strDescription), "驱动程序的原文");
+        char buf[256];
+        e->GetErrorInfo(0);
+        EXPECT_TRUE(e->GetErrorMessage(buf, sizeof buf));
+        EXPECT_EQ(U(CString(buf)), U(CDaoException::DescriptionOf(3146)));
+        e->Delete();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DaoDatabaseTest, OpenRecordSetsDoNotBlockWritersOfEitherConnection)
+{
+    for (int i = 2; i <= 300; ++i)
+        m_db.Execute(CString(("INSERT INTO [账户] ([号],[余额]) VALUES (" + std::to_string(i) + ", 0)").c_str()));
+    CDaoDatabase other;
+    other.Open(m_path);
+    CDaoRecordset reading(&m_db);
+    reading.Open(dbOpenDynaset, G("SELECT * FROM [账户] ORDER BY [号]"));
+    reading.Move(10); // partly read: its statement is still open
+    other.Execute(G("UPDATE [账户] SET [余额]=7 WHERE [号]=300"));
+    m_db.Execute(G("UPDATE [账户] SET [余额]=8 WHERE [号]=299"));
+    reading.Edit();
+    reading.SetFieldValue(G("余额"), COleVariant(9.0));
+    reading.Update();
+    reading.MoveLast();
+    EXPECT_EQ(reading.GetRecordCount(), 300);
+    EXPECT_EQ(reading.GetFieldValue(G("余额")).dblVal, 7.0);
+    reading.MovePrev();
+    EXPECT_EQ(reading.GetFieldValue(G("余额")).dblVal, 8.0);
+    EXPECT_EQ(Rows("SELECT [余额] FROM [账户] WHERE [号]=11"), "9;");
+}
+
+} // namespace
