@@ -284,7 +284,7 @@ namespace {
 TEST_F(DaoDatabaseTest, OpenRecordSetsDoNotBlockWritersOfEitherConnection)
 {
     for (int i = 2; i <= 300; ++i)
-        m_db.Execute(CString(("INSERT INTO [账户] ([号],[余额]) VALUES (" + std::to_string(i) + ", 0)").c_str()));
+        Exec(("INSERT INTO [账户] ([号],[余额]) VALUES (" + std::to_string(i) + ", 0)").c_str());
     CDaoDatabase other;
     other.Open(m_path);
     CDaoRecordset reading(&m_db);
