@@ -258,4 +258,61 @@ TEST(FormLattice, CellWithAThickerBorderPieceHasAnOutline)
     n[0].holdsUnit = 1; // the form deletes the unit it holds
 }
 
+// The six insert tests on a selected line of a 2 x 2 lattice (nodes 0-8).
+TEST(FormLattice, InsertTestsNeedNeighboursAndWholeBorderLines)
+{
+    CTableForm form(nullptr, nullptr, 1.0f);
+    int rows = 2, columns = 2;
+    ASSERT_EQ(form.BuildLattice(&rows, &columns, 40, 20), 1);
+    using Test = int (CTableForm::*)() const;
+    const Test tests[6] = {&CTableForm::CanInsertColumnLikeLeft, &CTableForm::CanInsertColumnLikeRight,
+                           &CTableForm::CanInsertEmptyColumn,    &CTableForm::CanInsertRowLikeAbove,
+                           &CTableForm::CanInsertRowLikeBelow,   &CTableForm::CanInsertEmptyRow};
+    const struct {
+        int first, second;
+        int expected[6]; // like left, like right, empty column, like above, like below, empty row
+    } cases[] = {
+        {1, 4, {1, 1, 1, 0, 0, 0}}, // inner vertical piece
+        {1, 7, {1, 1, 1, 0, 0, 0}}, // inner vertical line, whole height
+        {2, 5, {0, 0, 0, 0, 0, 0}}, // right border piece: no right link; like-left needs the whole border
+        {2, 8, {1, 0, 0, 0, 0, 0}}, // the whole right border
+        {0, 3, {0, 0, 0, 0, 0, 0}}, // left border piece
+        {0, 6, {0, 1, 0, 0, 0, 0}}, // the whole left border
+        {3, 4, {0, 0, 0, 1, 1, 1}}, // inner horizontal piece
+        {6, 8, {0, 0, 0, 1, 0, 0}}, // the whole bottom border
+        {0, 1, {0, 0, 0, 0, 0, 0}}, // top border piece
+        {0, 2, {0, 0, 0, 0, 1, 0}}, // the whole top border
+        {0, 4, {0, 0, 0, 0, 0, 0}}, // no straight line between them
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << "-" << c.second);
+        form.SetSelectedLine(c.first, c.second);
+        for (int t = 0; t < 6; ++t)
+            EXPECT_EQ((form.*tests[t])(), c.expected[t]) << "test " << t;
+    }
+    form.SetSelectedLine(-1, -1);
+    for (const Test t : tests)
+        EXPECT_EQ((form.*t)(), 0);
+}
+
+TEST(FormLattice, CellRectanglesInPointsKeepClearOfHalfTheLines)
+{
+    CTableForm form(nullptr, nullptr, 1.0f);
+    int rows = 1, columns = 2;
+    ASSERT_EQ(form.BuildLattice(&rows, &columns, 60, 30), 1);
+    CGridNode* n = form.GetGridNodes();
+    n[1].downStyle.width = 2.0f; // the line between the cells, 2 points
+    const POINT origin{16, 16};
+    float inner[4], outer[4];
+    form.GetUnitRectInPoints(0, 4, &origin, inner, outer);
+    // 60 x 30 pixels are 45 x 22.5 points; the default lines are 0.5 point.
+    EXPECT_FLOAT_EQ(outer[0], 0.25f);
+    EXPECT_FLOAT_EQ(outer[1], 0.25f);
+    EXPECT_FLOAT_EQ(outer[2], 44.0f);
+    EXPECT_FLOAT_EQ(outer[3], 22.25f);
+    EXPECT_FLOAT_EQ(inner[0], 0.25f);
+    EXPECT_FLOAT_EQ(inner[2], 44.0f);
+    EXPECT_FLOAT_EQ(inner[3], 22.25f);
+}
+
 } // namespace
