@@ -368,6 +368,7 @@ LRESULT CWnd::DispatchMessageToHandler(UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLOSE: OnClose(); return 0;
     case WM_SHOWWINDOW: OnShowWindow(BOOL(wParam), UINT(lParam)); return 0;
     case WM_ENABLE: OnEnable(BOOL(wParam)); return 0;
+    case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam))); return 0;
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)));
         return 0;

@@ -268,9 +268,9 @@ public:
 
     // For the layer: paints the invalid part into the surface (WM_PAINT).
     void PaintInvalid();
-    // For the layer: the caret and input translation.
+    // For the layer: the client area may have changed size (new surface, WM_SIZE).
     void OnHostResized();
-    BOOL HasUpdate() const;
+    // For the layer: the wheel delta not yet delivered.
     int& WheelRemainderRef() { return m_wheelRemainder; }
     // For the layer: the outer widget of a subclass (a frame, a dialog).
     virtual QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs);
@@ -305,7 +305,6 @@ private:
     void ResizeSurface();
     LRESULT DispatchMessageToHandler(UINT message, WPARAM wParam, LPARAM lParam);
     void KillAllTimers();
-    QWidget* ScrollBarWidget(int nBar) const;
 
     QWidget* m_pWidget = nullptr;   // outer widget
     QWidget* m_pClient = nullptr;   // surface host (may equal the outer widget)

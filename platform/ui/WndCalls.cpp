@@ -37,7 +37,7 @@ BOOL ReleaseCapture()
     if (old) {
         if (QWidget* c = old->GetClientWidget())
             c->releaseMouse();
-        old->SendMessage(0x0215 /* WM_CAPTURECHANGED */, 0, 0);
+        old->SendMessage(WM_CAPTURECHANGED, 0, 0);
     }
     return TRUE;
 }

@@ -338,12 +338,6 @@ void CWnd::DrawMenuBar()
 
 // ---------------------------------------------------------------- scroll bars
 
-QWidget* CWnd::ScrollBarWidget(int nBar) const
-{
-    auto* host = qobject_cast<WndFrameHost*>(m_pWidget);
-    return host ? host->Bar(nBar) : nullptr;
-}
-
 namespace {
 WndFrameHost::BarInfo* BarInfoOf(QWidget* outer, int nBar)
 {

@@ -43,7 +43,7 @@ CWnd* CWnd::SetCapture()
         if (c->isVisible())
             c->grabMouse();
     if (old && old != this)
-        old->SendMessage(0x0215 /* WM_CAPTURECHANGED */, 0, reinterpret_cast<LPARAM>(m_hWnd));
+        old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
     return old;
 }
 

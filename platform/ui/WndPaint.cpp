@@ -123,8 +123,6 @@ void CWnd::ValidateRgn(CRgn* pRgn)
         m_update->erase = false;
 }
 
-BOOL CWnd::HasUpdate() const { return !m_update->region.isEmpty(); }
-
 QRegion CWnd::RenderInvalid()
 {
     if (!m_hWnd || m_bAttached || m_update->region.isEmpty() || m_pPaint)
