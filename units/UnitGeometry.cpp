@@ -5,6 +5,7 @@
 #include "platform/gdi/DC.h"
 #include "units/LineDisplayCopy.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -232,22 +233,28 @@ int CUnit::CountNonEmptyRuns() const
 
 void CUnit::ScaleRunsFromList(const RunSize* sizes, int* index)
 {
+    // A triple is read only when a run needs it, so a list that ends with
+    // the last run is never read past its end.
     int i = *index;
-    int left = sizes[i].count; // bytes of triple i not yet given to a run
+    int left = -1; // bytes of triple i not yet given; -1 until it is read
     ForEachRun(m_pLineList, [&](RunFormat* run) {
         if (run->charCount <= 0)
             return;
+        if (left < 0)
+            left = sizes[i].count;
         run->pointSize = sizes[i].height;
         run->pointWidth = sizes[i].width;
-        int need = run->charCount;
-        while (need >= left) {
-            need -= left;
-            ++i;
-            left = sizes[i].count;
-            if (need == 0)
-                break;
+        for (int need = run->charCount; need > 0;) {
+            if (left < 0)
+                left = sizes[i].count;
+            const int take = std::min(need, left);
+            need -= take;
+            left -= take;
+            if (left == 0) {
+                ++i;
+                left = -1;
+            }
         }
-        left -= need;
         ConvertRunFontSize(run, 1);
     });
     *index = i;

@@ -232,6 +232,43 @@ TEST(UnitGeometry, LineSpacingChangesTheCaretParagraphOnly)
     EXPECT_EQ(LineNo(u, 1)->totalHeight, LineNo(u, 1)->textHeight + CZarnApp::PointsToPixelsY(10, 1.0f));
 }
 
+TEST(UnitGeometry, FontSizesScaleAndComeBackFromAListOfRunSizes)
+{
+    CUnit u(kCell, nullptr, nullptr, kAlignLeft);
+    const CString a("abcde"), b("fghi");
+    u.SetText(&a);
+    SetLineRuns(u, 0, {{3, "宋体", 9}, {2, "宋体", 12}});
+    AppendParagraph(u, b, {{4, "黑体", 20}});
+    ASSERT_EQ(u.CountNonEmptyRuns(), 3);
+    CUnit::RunSize kept[3];
+    ASSERT_EQ(u.GetRunSizes(kept), 3);
+
+    u.ScaleFontSizes(2.0f, 0, 1);
+    EXPECT_FLOAT_EQ(RunNo(LineNo(u, 1), 0)->pointSize, 40.0f);
+    EXPECT_EQ(RunNo(LineNo(u, 1), 0)->font.lfHeight, -53);
+    EXPECT_EQ(LineNo(u, 1)->textHeight, 53);
+
+    struct Case {
+        std::vector<CUnit::RunSize> list;
+        float sizes[3];
+    } cases[] = {
+        {{kept[0], kept[1], kept[2]}, {9, 12, 20}},
+        // Triples that do not follow the runs: each run takes the triple
+        // that covers its first byte.
+        {{{5, 10, 0}, {4, 30, 0}}, {10, 10, 30}},
+        {{{2, 8, 0}, {7, 16, 0}}, {8, 16, 16}},
+    };
+    for (const Case& c : cases) {
+        int index = 0;
+        u.ScaleRunsFromList(c.list.data(), &index);
+        EXPECT_EQ(index, int(c.list.size()));
+        EXPECT_FLOAT_EQ(RunNo(LineNo(u, 0), 0)->pointSize, c.sizes[0]);
+        EXPECT_FLOAT_EQ(RunNo(LineNo(u, 0), 1)->pointSize, c.sizes[1]);
+        EXPECT_FLOAT_EQ(RunNo(LineNo(u, 1), 0)->pointSize, c.sizes[2]);
+    }
+    EXPECT_EQ(LineNo(u, 1)->textHeight, 21); // 16 points
+}
+
 TEST(UnitMetrics, HeightsCountOnlyRunsWithCharactersUnlessAskedForTheTallest)
 {
     CUnit u(kCell, nullptr, nullptr, kAlignLeft);

@@ -223,6 +223,30 @@ TEST(UnitAlign, JustifiedLinesShareTheSpareWidthAmongTheirSpacesLastOnesFirst)
     }
 }
 
+TEST(UnitAlign, DrawingAJustifiedLineLeavesTheLineItsOwnRecordWithThePlacement)
+{
+    TestSurface s(300, 100);
+    CUnit u(CRect(0, 0, 300, 100), nullptr, nullptr, kAlignFill);
+    const CString line = Gbk("aa bb 中文"), rest("x");
+    u.SetText(&line);
+    AppendParagraph(u, rest, {{1, "宋体", 9}});
+    LineNo(u, 0)->hardBreak = 0;
+    LayoutLine* own = LineNo(u, 0);
+    u.SetCaretOffset(4);
+    u.Redraw(&s.dc, nullptr, 1);
+    EXPECT_EQ(LineNo(u, 0), own);
+    EXPECT_EQ(own->runs->GetCount(), 1);
+    EXPECT_EQ(own->hardBreak, 0);
+    EXPECT_EQ(own->lineX, 0);
+    EXPECT_EQ(u.GetCaretRun(), RunNo(own, 0));
+
+    // The caret stands where the justified line puts the character.
+    POINT p;
+    u.GetCharPos(&p, &s.dc, 4);
+    EXPECT_GT(p.x, u.WidthUpTo(&s.dc, own, line, 4));
+    EXPECT_EQ(LineNo(u, 0), own);
+}
+
 TEST(UnitAlign, LastLinesOfParagraphsAndTextsWithoutBreakPlacesAreNotJustified)
 {
     TestSurface s(400, 100);
