@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <map>
 #include <vector>
@@ -210,7 +211,7 @@ UINT CToolBar::GetButtonStyle(int nIndex) const
     QAction* a = ButtonAction(nIndex);
     if (!a)
         return 0;
-    if (a->isSeparator())
+    if (a->isSeparator() || qobject_cast<QWidgetAction*>(a))
         return TBBS_SEPARATOR;
     UINT style = a->property(kStyleProperty).toUInt() & (TBBS_CHECKBOX | TBBS_GROUP | TBBS_DROPDOWN);
     if (a->isChecked())
@@ -248,11 +249,20 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
     QAction* old = ButtonAction(nIndex);
     if (!bar || !old)
         return;
-    QAction* a = MakeButton((nStyle & TBBS_SEPARATOR) ? ID_SEPARATOR : nID, iImage);
-    bar->insertAction(old, a);
+    QAction* a = nullptr;
+    if ((nStyle & TBBS_SEPARATOR) && iImage > 0) {
+        // A separator with a width holds room for a control placed over it (a combo box).
+        auto* room = new QWidget(bar);
+        room->setFixedWidth(iImage);
+        a = bar->insertWidget(old, room);
+        a->setData(uint(nID));
+    } else {
+        a = MakeButton((nStyle & TBBS_SEPARATOR) ? ID_SEPARATOR : nID, iImage);
+        bar->insertAction(old, a);
+    }
     bar->removeAction(old);
     old->deleteLater();
-    if (!a->isSeparator())
+    if (!(nStyle & TBBS_SEPARATOR))
         SetButtonStyle(nIndex, nStyle);
 }
 
@@ -277,8 +287,8 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     const int count = GetButtonCount();
     for (int i = 0; i < count; ++i) {
         QAction* a = ButtonAction(i);
-        if (!a || a->isSeparator())
-            continue;
+        if (!a || a->isSeparator() || qobject_cast<QWidgetAction*>(a))
+            continue; // separators, also those holding room for a control
         CToolCmdUI state(a);
         state.m_pOther = this;
         state.m_nIndex = UINT(i);

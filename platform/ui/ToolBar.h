@@ -44,6 +44,7 @@ public:
     UINT GetButtonStyle(int nIndex) const;
     void SetButtonStyle(int nIndex, UINT nStyle);
     void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
+    // With TBBS_SEPARATOR, iImage is the separator's width: room for a control placed over it.
     void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
     BOOL SetButtonText(int nIndex, const char* lpszText);
     CString GetButtonText(int nIndex) const;

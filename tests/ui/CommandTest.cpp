@@ -242,6 +242,17 @@ TEST_F(CommandTest, MenuEditsByPositionAndByCommand)
     EXPECT_EQ(edit->EnableMenuItem(12345, MF_GRAYED), UINT(-1));
 }
 
+TEST_F(CommandTest, ToolBarSeparatorMakesRoomForAControl)
+{
+    const int index = toolbar->CommandToIndex(ID_BOLD);
+    toolbar->SetButtonInfo(index, 163, TBBS_SEPARATOR, 56);
+    CRect rc;
+    toolbar->GetItemRect(index, &rc);
+    EXPECT_EQ(rc.Width(), 56);
+    EXPECT_EQ(toolbar->GetItemID(index), 163u);
+    EXPECT_EQ(toolbar->GetButtonCount(), 5);
+}
+
 TEST_F(CommandTest, UpdateHandlerMayRemoveItsMenuItem)
 {
     struct Remover : CDocument {
