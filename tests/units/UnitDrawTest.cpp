@@ -234,6 +234,55 @@ TEST(UnitDraw, ShadowRunsDrawTheirShadowOffsetInTheEffectColour)
     }
 }
 
+// A unit into which bytes are put as typing puts them: the text grows at the
+// caret and the drawing of the line moves the caret over them.
+class TypingUnit : public CUnit {
+public:
+    TypingUnit(const CRect& cell, CWnd* owner, BYTE align) : CUnit(cell, owner, nullptr, align) {}
+    void Put(const CString& bytes)
+    {
+        CString& text = GetTextList()->GetAt(GetCurrentTextPos());
+        text.Insert(GetCaretOffset(), bytes);
+        GetCaretRun()->charCount += bytes.GetLength();
+        m_nPendingAdvance = bytes.GetLength();
+    }
+};
+
+TEST(UnitCaret, DrawingATypedLineMovesTheCaretByItsAlignment)
+{
+    ZoomView view(1.0f);
+    view.m_focus = true;
+    TestSurface s(300, 60);
+    struct Case {
+        BYTE align;
+        bool caretMoves;
+    } cases[] = {{kAlignLeft, true}, {kAlignFill, true}, {kAlignCenter, true}, {kAlignRight, false}};
+    for (const Case& c : cases) {
+        TypingUnit u(CRect(0, 0, 300, 60), &view, c.align);
+        const CString start("ab");
+        u.SetText(&start);
+        u.BeginValueEdit();
+        u.SetCaretOffset(2);
+        u.PlaceCaret(&s.dc);
+        const int before = u.GetCaretPoint().x;
+        const CString typed = Gbk("中");
+        u.Put(typed);
+        u.DrawLine(&s.dc, 0, 0, 0);
+        EXPECT_EQ(u.GetCaretOffset(), 4) << int(c.align);
+        const int width = u.WidthUpTo(&s.dc, u.GetCurrentLine(), *u.GetFirstParagraph(), 4) -
+                          u.WidthUpTo(&s.dc, u.GetCurrentLine(), *u.GetFirstParagraph(), 2);
+        if (c.align == kAlignCenter) {
+            POINT p;
+            u.GetCharPos(&p, &s.dc, 4);
+            EXPECT_EQ(u.GetCaretPoint().x, p.x);
+        } else {
+            EXPECT_EQ(u.GetCaretPoint().x, c.caretMoves ? before + width : before) << int(c.align);
+        }
+        u.EndValueEdit();
+    }
+    Caret::Instance().Destroy();
+}
+
 TEST(UnitCaret, TheCaretTakesTheRunHeightAndSitsOnTheTallestCell)
 {
     ZoomView view(1.0f);
@@ -264,6 +313,15 @@ TEST(UnitCaret, TheCaretTakesTheRunHeightAndSitsOnTheTallestCell)
     EXPECT_EQ(Caret::Instance().Owner(), &view);
     EXPECT_EQ(Caret::Instance().Pos().y, u.GetCurrentLineTop() + large.tmHeight - small.tmHeight);
     EXPECT_EQ(Caret::Instance().Pos().x, u.GetCaretPoint().x);
+
+    // A caret line wholly outside the text rectangle has no caret.
+    u.SetRect(CRect(0, 0, 300, 100), 1, 1);
+    u.SetCaretPoint(POINT{u.GetCaretPoint().x, 150});
+    u.UpdateCaret(&s.dc, 0);
+    EXPECT_EQ(Caret::Instance().Owner(), nullptr);
+    u.PlaceCaret(&s.dc);
+    u.UpdateCaret(&s.dc, 0);
+    EXPECT_EQ(Caret::Instance().Owner(), &view);
 
     // Without the focus the caret is left alone, and not editing does nothing.
     Caret::Instance().Destroy();
