@@ -2,6 +2,9 @@
 
 #include "app/ZarnApp.h"
 #include "grid/FormHostView.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/OleVariant.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
 #include "units/Unit.h"
@@ -240,4 +243,31 @@ int CTableForm::GetTopEdgeDeviceY(CDC* dc)
         widest = std::max(widest, int(m_nodes[size_t(n)].rightStyle.drawnWidth));
     }
     return p.y - widest / 2;
+}
+
+COleVariant CTableForm::GetActiveFieldValue()
+{
+    return COleVariant();
+}
+
+int CTableForm::ValidateActiveUnit()
+{
+    return m_pActiveUnit ? m_pActiveUnit->Validate() : 1;
+}
+
+int CTableForm::IsActiveUnitEditable()
+{
+    return !m_pActiveUnit || m_pActiveUnit->Protection().background == 0;
+}
+
+void CTableForm::SerializeTrackedPosition(CArchive& ar)
+{
+    int32_t xy[2] = {m_trackedPosition.x, m_trackedPosition.y};
+    if (ar.IsStoring()) {
+        ar.Write(xy, sizeof xy);
+        return;
+    }
+    if (ar.Read(xy, sizeof xy) != sizeof xy)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    m_trackedPosition = CPoint(xy[0], xy[1]);
 }

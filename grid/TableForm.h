@@ -14,7 +14,9 @@
 
 #include <vector>
 
+class CArchive;
 class CDC;
+class COleVariant;
 class CPen;
 class CRgn;
 class CUIntArray;
@@ -48,6 +50,38 @@ public:
     virtual int GetKind() const { return FORM_KIND_TABLE; }
     virtual int IsRecordBoundForm() const { return 0; }
     virtual CTableForm* GetThisForm() { return this; }
+
+    // ---- what the record-bound and other forms answer otherwise ----------------
+    virtual int GetTitleRowFlag() const { return 0; }
+    virtual int IsRecordSetEmpty() { return 0; }
+    virtual int CanEditRecords() { return 1; }
+    virtual int CanMoveRecord() { return 0; }
+    virtual int CanPaste() { return m_pActiveUnit != nullptr; }
+    virtual int CanDeleteRecord() { return 0; }
+    virtual int IsFormEditable() { return 1; }
+    virtual int CanEditActiveUnit(int key) { (void)key; return 1; }
+    virtual int GetRecordHintSetting() { return 0; }
+    virtual void CancelRecordHint() {}
+    virtual CString BuildKeyCondition() { return CString(); }
+    virtual CString GetActiveFieldName() { return CString(); }
+    virtual CString ExpandFieldReferences(CString text) { (void)text; return CString(); }
+    virtual COleVariant GetActiveFieldValue();
+    virtual int IsGeneratorOff() const { return !m_nGeneratorFlag; }
+    virtual int GetGeneratorFlag() const { return m_nGeneratorFlag; }
+    virtual int ValidateActiveUnit();
+    virtual int ValidateBeforeLeave() { return ValidateActiveUnit(); }
+    virtual int IsRecordBound() const { return 0; }
+    virtual int HasRecordBinding() const { return 0; }
+    virtual int GetRecordSource() { return 0; }
+    // The help topic of table design.
+    virtual int GetHelpTopic(int* id) const { *id = 645; return 1; }
+    virtual int IsActiveUnitEditable();
+    virtual int CanOpenActiveFile() { return 0; }
+    virtual int IsPageHeader() const { return 0; }
+    virtual int IsPageFooter() const { return 0; }
+    virtual void NotifyLayout() {}
+    // The tracked position as 8 raw bytes, x then y.
+    virtual void SerializeTrackedPosition(CArchive& ar);
 
     // ---- lattice -----------------------------------------------------------
     // A regular lattice of rows x columns cells; see TableFormLattice.cpp.

@@ -1,10 +1,16 @@
 #include "grid/TableForm.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/Unit.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -313,6 +319,37 @@ TEST(FormLattice, CellRectanglesInPointsKeepClearOfHalfTheLines)
     EXPECT_FLOAT_EQ(inner[0], 0.25f);
     EXPECT_FLOAT_EQ(inner[2], 44.0f);
     EXPECT_FLOAT_EQ(inner[3], 22.25f);
+}
+
+TEST(FormLattice, TrackedPositionIsEightRawBytesAndAShortReadFails)
+{
+    CTableForm form;
+    BYTE stored[8] = {0x10, 0, 0, 0, 0x20, 0x01, 0, 0};
+    {
+        CMemFile file(stored, 8);
+        CArchive ar(&file, CArchive::load);
+        form.SerializeTrackedPosition(ar);
+    }
+    CMemFile out;
+    {
+        CArchive ar(&out, CArchive::store);
+        form.SerializeTrackedPosition(ar);
+    }
+    ASSERT_EQ(out.GetLength(), 8u);
+    BYTE* written = out.Detach();
+    EXPECT_EQ(std::memcmp(written, stored, 8), 0);
+    free(written);
+
+    CMemFile shortFile(stored, 5);
+    CArchive ar(&shortFile, CArchive::load);
+    bool failed = false;
+    try {
+        form.SerializeTrackedPosition(ar);
+    } catch (CArchiveException* e) {
+        failed = e->m_cause == CArchiveException::endOfFile;
+        e->Delete();
+    }
+    EXPECT_TRUE(failed);
 }
 
 } // namespace
