@@ -139,6 +139,8 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
 {
     ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
     BringWindowToTop();
+    if (CView* view = GetActiveView())
+        view->SetFocus();
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
