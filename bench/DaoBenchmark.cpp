@@ -121,7 +121,26 @@ int main(int argc, char** argv)
         sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
         jet::RegisterCollation(plain);
 
-        // 1. Open a dynaset and read its first 50 rows.
+        // 1. Open a dynaset and read its first 50 rows: once cold, then warm (the
+        // layer keeps the compiled statement of a record set for the next open).
+        auto openDao = [&] {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, "SELECT * FROM t");
+            for (int i = 0; i < 50 && !rs.IsEOF(); ++i) {
+                ReadAll(rs, 4);
+                rs.MoveNext();
+            }
+        };
+        auto openPlain = [&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
+            for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
+                ReadRow(st);
+            sqlite3_finalize(st);
+        };
+        const double daoCold = Time(openDao, 1);
+        const double plainCold = Time(openPlain, 1);
+        Report("open dynaset + first 50 rows (first)", daoCold, plainCold);
         const double daoOpen = Time([&] {
             CDaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, "SELECT * FROM t");
@@ -137,7 +156,7 @@ int main(int argc, char** argv)
                 ReadRow(st);
             sqlite3_finalize(st);
         });
-        Report("open dynaset + first 50 rows", daoOpen, plainOpen);
+        Report("open dynaset + first 50 rows (again)", daoOpen, plainOpen);
 
         // 2. MoveLast with the record count.
         long daoCount = 0, plainCount = 0;

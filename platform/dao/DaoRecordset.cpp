@@ -400,8 +400,7 @@ void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue)
         varValue = jet::CellToVariant(c.Buffer().values[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType);
         return;
     }
-    const auto& row = c.Row();
-    varValue = jet::CellToVariant(row[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType);
+    varValue = c.Value(size_t(nIndex));
 }
 
 void CDaoRecordset::GetFieldValue(const char* lpszName, COleVariant& varValue) { GetFieldValue(ColumnIndex(lpszName), varValue); }

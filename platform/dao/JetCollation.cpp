@@ -120,7 +120,10 @@ std::string Utf8ToGbk(const char* utf8, size_t len)
     const auto& table = GbkTable();
     while (p < end) {
         if (*p < 0x80) {
-            out += char(*p++);
+            const auto run = p;
+            while (p < end && *p < 0x80)
+                ++p;
+            out.append(reinterpret_cast<const char*>(run), size_t(p - run));
             continue;
         }
         const uint32_t cp = DecodeUtf8(p, end);

@@ -44,6 +44,27 @@ CachedStmt JetConnection::Cached(const std::string& sql, Guard guard)
     return CachedStmt(it->second.get());
 }
 
+Stmt JetConnection::TakeReader(const std::string& sql)
+{
+    auto it = m_readerPool.find(sql);
+    if (it == m_readerPool.end())
+        return Prepare(sql, Guard::ReadOnly);
+    Stmt st = std::move(it->second);
+    m_readerPool.erase(it);
+    return st;
+}
+
+void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
+{
+    if (!st)
+        return;
+    sqlite3_reset(st.get());
+    sqlite3_clear_bindings(st.get());
+    if (m_readerPool.size() >= 32)
+        m_readerPool.erase(m_readerPool.begin());
+    m_readerPool.emplace(sql, std::move(st));
+}
+
 bool JetConnection::UseCache()
 {
     if (m_ddlDepth > 0)
@@ -187,6 +208,7 @@ short TypeFromDeclared(const std::string& decl)
 JetConnection::~JetConnection()
 {
     m_statements.clear();
+    m_readerPool.clear();
     if (m_db) {
         // Unfinished transactions end with the connection, as the engine does.
         sqlite3_close_v2(m_db);

@@ -103,6 +103,10 @@ public:
     Stmt Prepare(const std::string& sql, Guard guard = Guard::Internal, const WriteContext& ctx = {});
     // The same, kept prepared by the connection for the next use.
     CachedStmt Cached(const std::string& sql, Guard guard = Guard::Internal);
+    // A read-only statement for a record set, taken from those given back
+    // (record sets are opened on the same text again and again) or prepared.
+    Stmt TakeReader(const std::string& sql);
+    void GiveBackReader(const std::string& sql, Stmt st);
     void Exec(const std::string& sql, const WriteContext& ctx = {});
     // Steps a writing statement; a read of an older state held open by a record
     // set of this connection is parked first when it stands in the way.
@@ -149,7 +153,11 @@ public:
     std::string PasswordVerifier();
 
     // Tables whose rows user-typed statements may not read (UTF-8 names).
-    void SetDeniedTables(const std::set<std::string>& tables) { m_denied = tables; }
+    void SetDeniedTables(const std::set<std::string>& tables)
+    {
+        m_denied = tables;
+        m_readerPool.clear(); // they were checked against the old list
+    }
 
     static bool IsSystemTable(const CString& name);
 
@@ -194,6 +202,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
     std::set<std::string> m_linked; // tables of other kinds of source linked into temp
     std::map<std::string, Stmt> m_statements;
+    std::multimap<std::string, Stmt> m_readerPool;
     std::set<OpenReader*> m_readers;
     CatalogCache m_cache;
     int m_ddlDepth = 0;

@@ -81,33 +81,36 @@ void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v)
     BindCell(st, index, c);
 }
 
+
 namespace {
 
-double CellNumber(const JetCell& c)
+// A stored value without a copy of its bytes.
+struct CellView {
+    int type;
+    int64_t i;
+    double d;
+    const char* p;
+    size_t n;
+};
+
+double CellNumber(const CellView& c)
 {
     switch (c.type) {
     case SQLITE_INTEGER: return double(c.i);
     case SQLITE_FLOAT: return c.d;
-    case SQLITE_TEXT: return std::strtod(c.s.c_str(), nullptr);
+    case SQLITE_TEXT: return std::strtod(std::string(c.p, c.n).c_str(), nullptr);
     default: return 0;
     }
 }
 
-int64_t CellInteger(const JetCell& c)
+int64_t CellInteger(const CellView& c)
 {
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
 }
 
-COleVariant BytesVariant(const std::string& s)
+COleVariant ViewToVariant(const CellView& c, short type)
 {
-    return COleVariant(reinterpret_cast<const BYTE*>(s.data()), ULONG(s.size()));
-}
-
-} // namespace
-
-COleVariant CellToVariant(const JetCell& c, short type)
-{
-    if (c.IsNull()) {
+    if (c.type == SQLITE_NULL) {
         COleVariant v;
         v.vt = VT_NULL;
         return v;
@@ -128,7 +131,7 @@ COleVariant CellToVariant(const JetCell& c, short type)
     case dbDate: {
         COleVariant v;
         v.vt = VT_DATE;
-        v.date = c.type == SQLITE_TEXT ? [&] { double d = 0; ParseDateText(c.s, d); return d; }() : CellNumber(c);
+        v.date = c.type == SQLITE_TEXT ? [&] { double d = 0; ParseDateText(std::string(c.p, c.n), d); return d; }() : CellNumber(c);
         return v;
     }
     case dbDecimal: {
@@ -140,13 +143,13 @@ COleVariant CellToVariant(const JetCell& c, short type)
     case dbBinary:
     case dbLongBinary:
     case dbVarBinary:
-        return BytesVariant(c.s);
+        return COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n));
     case dbText:
     case dbMemo:
     case dbGUID:
     case dbChar:
         if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
-            return COleVariant(CString(Utf8ToGbk(c.s.data(), c.s.size())));
+            return COleVariant(CString(Utf8ToGbk(c.p, c.n)));
         break;
     default:
         break;
@@ -157,9 +160,35 @@ COleVariant CellToVariant(const JetCell& c, short type)
             return COleVariant(LONG(c.i));
         return COleVariant(double(c.i));
     case SQLITE_FLOAT: return COleVariant(c.d);
-    case SQLITE_TEXT: return COleVariant(CString(Utf8ToGbk(c.s.data(), c.s.size())));
-    default: return BytesVariant(c.s);
+    case SQLITE_TEXT: return COleVariant(CString(Utf8ToGbk(c.p, c.n)));
+    default: return COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n));
     }
+}
+
+} // namespace
+
+COleVariant CellToVariant(const JetCell& c, short type)
+{
+    return ViewToVariant(CellView{c.type, c.i, c.d, c.s.data(), c.s.size()}, type);
+}
+
+COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short type)
+{
+    CellView v{sqlite3_column_type(st, col), 0, 0, nullptr, 0};
+    switch (v.type) {
+    case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, col); break;
+    case SQLITE_FLOAT: v.d = sqlite3_column_double(st, col); break;
+    case SQLITE_TEXT:
+        v.p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        v.n = size_t(sqlite3_column_bytes(st, col));
+        break;
+    case SQLITE_BLOB:
+        v.p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        v.n = size_t(sqlite3_column_bytes(st, col));
+        break;
+    default: break;
+    }
+    return ViewToVariant(v, type);
 }
 
 namespace {

@@ -31,6 +31,8 @@ void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v);
 // The variant of a stored value for a field of the given type (0: by the
 // value's own storage class).
 COleVariant CellToVariant(const JetCell& cell, short daoType);
+// The same straight from a statement's current row (no copy of the value).
+COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short daoType);
 
 // Converts a variant for a field of the given type and size; the DAO error
 // code (13 mismatch, 3163 too long, 3349 overflow) on failure, 0 on success.

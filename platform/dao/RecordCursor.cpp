@@ -165,6 +165,10 @@ std::string PivotAggregate(const std::vector<SqlToken>& agg, const std::string& 
 
 RecordCursor::~RecordCursor()
 {
+    if (!m_fillSql.empty() && !m_fillIsRestart)
+        m_c.GiveBackReader(m_fillSql, std::move(m_fill));
+    if (!m_rowSql.empty())
+        m_c.GiveBackReader(m_rowSql, std::move(m_rowStmt));
     m_c.RemoveReader(this);
     m_c.ReleaseWrites(this);
 }
@@ -395,7 +399,10 @@ void RecordCursor::StartFill()
     m_skipped = 0;
     m_fillRowId = -1;
     m_maxVisited = -1;
-    m_fill = m_c.Prepare(m_fillSql, Guard::ReadOnly);
+    if (m_fill && !m_fillIsRestart)
+        m_c.GiveBackReader(m_fillSql, std::move(m_fill));
+    m_fill = m_c.TakeReader(m_fillSql);
+    m_fillIsRestart = false;
     BindParams(m_fill.get());
 }
 
@@ -406,48 +413,76 @@ int64_t RecordCursor::Fetched() const
     return m_baseTables.empty() ? 0 : int64_t(m_keys.size() / m_baseTables.size());
 }
 
+// The fill statement ended (rc is not a row): done, or parked after a rollback.
+void RecordCursor::EndOfFill(int rc)
+{
+    if (rc == SQLITE_DONE) {
+        // Kept (reset, holding no lock) for the column descriptions.
+        m_complete = true;
+        m_fillRowId = -1;
+        sqlite3_reset(m_fill.get());
+    } else if (sqlite3_extended_errcode(m_c.Handle()) == SQLITE_ABORT_ROLLBACK) {
+        // A rollback ended the read; read on from where it stood.
+        m_parked = true;
+        m_fillRowId = -1;
+    } else {
+        m_fill.reset();
+        m_complete = true;
+        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    }
+}
+
 bool RecordCursor::EnsureFetched(int64_t count)
 {
     const size_t nBase = m_baseTables.size();
     while (Fetched() < count && !m_complete) {
         if (m_parked) {
+            if (!m_fillIsRestart)
+                m_c.GiveBackReader(m_fillSql, std::move(m_fill));
             m_fill = m_c.Prepare("SELECT * FROM (" + m_fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
+            m_fillIsRestart = true;
             BindParams(m_fill.get());
             m_parked = false;
         }
-        const int rc = sqlite3_step(m_fill.get());
-        if (rc == SQLITE_ROW) {
-            ++m_skipped;
-            if (m_kind == Kind::Snapshot) {
-                std::vector<JetCell> row;
-                const int n = sqlite3_column_count(m_fill.get());
-                row.reserve(size_t(n));
-                for (int i = 0; i < n; ++i)
-                    row.push_back(ReadCell(m_fill.get(), i));
-                m_rows.push_back(std::move(row));
-            } else {
-                const int64_t first = sqlite3_column_int64(m_fill.get(), 0);
-                if (!m_appendedFirst.empty() && m_appendedFirst.count(first))
-                    continue; // added by this set: already at the end
-                for (size_t b = 0; b < nBase; ++b)
-                    m_keys.push_back(sqlite3_column_type(m_fill.get(), int(b)) == SQLITE_NULL ? INT64_MIN
-                                                                                             : sqlite3_column_int64(m_fill.get(), int(b)));
+        sqlite3_stmt* st = m_fill.get();
+        if (m_kind == Kind::Dynaset && nBase == 1 && m_appendedFirst.empty()) {
+            // The common case (one table, nothing added yet) in a tight loop.
+            int64_t have = int64_t(m_keys.size());
+            int rc = SQLITE_ROW;
+            while (have < count && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+                m_keys.push_back(sqlite3_column_int64(st, 0));
+                ++have;
             }
-            m_fillRowId = Fetched() - 1;
-        } else if (rc == SQLITE_DONE) {
-            // Kept (reset, holding no lock) for the column descriptions.
-            m_complete = true;
-            m_fillRowId = -1;
-            sqlite3_reset(m_fill.get());
-        } else if ((sqlite3_extended_errcode(m_c.Handle())) == SQLITE_ABORT_ROLLBACK) {
-            // A rollback ended the read; read on from where it stood.
-            m_parked = true;
-            m_fillRowId = -1;
-        } else {
-            m_fill.reset();
-            m_complete = true;
-            m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+            // Nothing is skipped in this case, so the rows read are the keys held.
+            m_skipped = have;
+            if (rc == SQLITE_ROW) {
+                m_fillRowId = have - 1;
+                return true;
+            }
+            EndOfFill(rc);
+            continue;
         }
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            EndOfFill(rc);
+            continue;
+        }
+        ++m_skipped;
+        if (m_kind == Kind::Snapshot) {
+            std::vector<JetCell> row;
+            const int n = sqlite3_column_count(st);
+            row.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                row.push_back(ReadCell(st, i));
+            m_rows.push_back(std::move(row));
+        } else {
+            const int64_t first = sqlite3_column_int64(st, 0);
+            if (!m_appendedFirst.empty() && m_appendedFirst.count(first))
+                continue; // added by this set: already at the end
+            for (size_t b = 0; b < nBase; ++b)
+                m_keys.push_back(sqlite3_column_type(st, int(b)) == SQLITE_NULL ? INT64_MIN : sqlite3_column_int64(st, int(b)));
+        }
+        m_fillRowId = Fetched() - 1;
     }
     return Fetched() >= count;
 }
@@ -530,7 +565,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
     }
     const int64_t* key = id >= kAppendBase ? &m_appended[size_t(id - kAppendBase) * nBase] : &m_keys[size_t(id) * nBase];
     if (!m_rowStmt)
-        m_rowStmt = m_c.Prepare(m_rowSql, Guard::ReadOnly);
+        m_rowStmt = m_c.TakeReader(m_rowSql);
     sqlite3_stmt* st = m_rowStmt.get();
     sqlite3_reset(st);
     BindParams(st);
@@ -776,6 +811,16 @@ const std::vector<JetCell>& RecordCursor::Row()
     if (m_rowGone)
         ThrowDaoError(daoerr::RecordDeleted);
     return m_row;
+}
+
+COleVariant RecordCursor::Value(size_t column)
+{
+    // The row the fill statement stands on is read from it directly.
+    if (m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Dynaset && m_fill &&
+        m_current == m_fillRowId && column < m_columns.size() && m_columns[column].info.m_nType != 0)
+        return ColumnToVariant(m_fill.get(), int(m_baseTables.size() + column), m_columns[column].info.m_nType);
+    const auto& row = Row();
+    return CellToVariant(row[column], m_columns[column].info.m_nType);
 }
 
 void RecordCursor::TypeComputedColumns()

@@ -66,6 +66,8 @@ public:
 
     // The current row (3021 without one, 3167 when it is gone).
     const std::vector<JetCell>& Row();
+    // One value of the current row as a variant of its field's type.
+    COleVariant Value(size_t column);
     std::vector<JetCell> NewRow();
     void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
@@ -94,6 +96,7 @@ private:
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
     bool EnsureFetched(int64_t count);
+    void EndOfFill(int rc);
     void FetchAll();
     int64_t Fetched() const;
     bool LoadRow(int64_t id, std::vector<JetCell>& row);
@@ -126,7 +129,8 @@ private:
     std::string m_fillSql, m_rowSql;
     Stmt m_fill, m_rowStmt;
     bool m_complete = false;
-    bool m_parked = false;               // the read was ended for a write; re-run from m_skipped
+    bool m_parked = false;
+    bool m_fillIsRestart = false;        // m_fill reads on after m_skipped rows (not the pooled text)               // the read was ended for a write; re-run from m_skipped
     int64_t m_skipped = 0;              // rows of the fill statement passed over (re-run after a rollback)
     std::vector<int64_t> m_keys;        // nBase rowids per fetched row
     std::vector<std::vector<JetCell>> m_rows; // snapshot copies
