@@ -267,10 +267,7 @@ void CDaoRecordset::SetPercentPosition(float fPosition)
         ThrowDaoError(daoerr::NoCurrentRecord);
     long pos = long(std::lround(double(fPosition) * count / 100.0));
     pos = std::max(0L, std::min(count - 1, pos));
-    if (c.GetKind() == jet::RecordCursor::Kind::Table)
-        c.SetPosition(pos);
-    else
-        c.SetPosition(pos);
+    c.SetPosition(pos);
 }
 
 COleVariant CDaoRecordset::GetBookmark() { return BookmarkVariant(Cursor().Bookmark()); }

@@ -696,7 +696,6 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
 
     // Rule bodies: bare names are the row being written.
     if (!m_rowQualifier.empty()) {
-        const std::string table = m_rowTable.ToUtf8();
         for (size_t i = 0; i < v.size(); ++i) {
             if (v[i].kind != SqlToken::Ident)
                 continue;
@@ -708,7 +707,6 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
             } else if (!before && !after) {
                 v[i] = {SqlToken::Group, m_rowQualifier + "." + QuoteIdent(v[i].text), ""};
             }
-            (void)table;
         }
     }
 

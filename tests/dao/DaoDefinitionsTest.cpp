@@ -3,6 +3,9 @@
 #include "tests/dao/DaoTestSupport.h"
 
 #include "platform/dao/DaoQueryDef.h"
+#include "platform/dao/DaoWorkspace.h"
+
+#include <functional>
 
 namespace {
 
@@ -309,6 +312,57 @@ TEST_F(DaoDefinitionsTest, StoredQueriesWithParameters)
     m_db.DeleteQueryDef(G("全部"));
     EXPECT_EQ(m_db.GetQueryDefCount(), 2);
     EXPECT_EQ(DaoErrorOf([&] { m_db.DeleteQueryDef(G("全部")); }), 3265);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DaoDefinitionsTest, MisusesRaiseTheirCodes)
+{
+    MakeCustomersAndOrders();
+    m_db.CreateRelation("r", G("客户"), G("订单"), 0, G("编号"), G("客户号"));
+    CDaoTableDef dup(&m_db);
+    dup.Create(G("订单"));
+    dup.CreateField(G("x"), dbLong, 4, 0);
+    CDaoRecordset closed(&m_db);
+    CDaoRecordset orders(&m_db);
+    orders.Open(dbOpenDynaset, G("SELECT * FROM [订单]"));
+    const BYTE junk[] = {1, 2, 3};
+    CDaoDatabase notOpen;
+    CDaoTableDef keyed(&m_db);
+    keyed.Open(G("订单"));
+    CDaoIndexInfo pk;
+    pk.m_strName = "pk";
+    pk.SetFields({{G("单号"), FALSE}});
+    pk.m_bPrimary = TRUE;
+    keyed.CreateIndex(pk);
+
+    struct Misuse {
+        const char* what;
+        long code;
+        std::function<void()> call;
+    };
+    const Misuse misuses[] = {
+        {"table that exists", 3010, [&] { dup.Append(); }},
+        {"field defined twice", 3191, [&] { dup.CreateField(G("x"), dbText, 10, 0); }},
+        {"table in a relation", 3303, [&] { m_db.DeleteTableDef(G("客户")); }},
+        {"closed record set", 3420, [&] { closed.MoveNext(); }},
+        {"closed database", 3420, [&] { notOpen.Execute(G("DELETE FROM [订单]")); }},
+        {"bookmark that is not one", 3159, [&] { orders.SetBookmark(COleVariant(junk, 3)); }},
+        {"Null in a primary key", 3058, [&] { Exec("INSERT INTO [订单] ([客户号]) VALUES (1)"); }},
+        {"file in a folder that does not exist", 3044, [&] { CDaoDatabase d; d.Create(PathOf("no/such/folder/x.mdb")); }},
+        {"unknown relation", 3265, [&] { m_db.DeleteRelation(G("没有")); }},
+        {"unknown stored query", 3265, [&] { CDaoQueryDef q(&m_db); q.Open(G("没有")); }},
+        {"table type on a statement", 3219, [&] { CDaoRecordset t(&m_db); t.Open(dbOpenTable, G("SELECT * FROM [订单]")); }},
+    };
+    for (const Misuse& m : misuses)
+        EXPECT_EQ(DaoErrorOf(m.call), m.code) << m.what;
+    // Changing a table's structure inside a transaction is refused, and changes nothing.
+    m_db.m_pWorkspace->BeginTrans();
+    EXPECT_EQ(DaoErrorOf([&] { m_db.CreateRelation("r2", G("客户"), G("订单"), 0, G("编号"), G("客户号")); }), 3211);
+    m_db.m_pWorkspace->Rollback();
+    EXPECT_EQ(m_db.GetRelationCount(), 1);
 }
 
 } // namespace
