@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -137,6 +139,47 @@ TEST_F(FormDraw, ErasingALineRedrawsTheLinesThatCrossIt)
     const QImage before = wnd.Snapshot();
     form->EraseLine(0, 4, 1);
     EXPECT_TRUE(wnd.Snapshot() == before);
+}
+
+// Runs along the outer edges are narrowed to the part of a tall form that
+// the (scrolled) view shows: from the node before the view to the first past it.
+TEST(FormDrawRuns, RunsAreNarrowedToTheView)
+{
+    FormWindow wnd(640, 480);
+    CDC* dc = wnd.GetDC();
+    CTableForm form(&wnd, dc, 1.0f);
+    int rows = 60, columns = 2;
+    ASSERT_EQ(form.BuildLattice(&rows, &columns, 0, 0), 1);
+    RECT client;
+    wnd.GetClientRect(&client);
+    const int stride = 3;
+    const int bottomLeft = 60 * stride;
+    auto rowOf = [&](int node) { return node / stride; };
+    // Rows lie at 16 + 30 r.
+    auto firstRowBelow = [](int y) { return y < 16 ? 0 : (y - 16) / 30 + 1; };
+
+    const struct {
+        int scroll;
+    } cases[] = {{0}, {300}, {316}, {1400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scroll);
+        dc->SetViewportOrg(0, -c.scroll);
+        const int top = c.scroll, bottom = c.scroll + client.bottom;
+        int first = -1, last = -1;
+        form.ClipVerticalRunToView(0, bottomLeft, &first, &last);
+        const int firstVisible = (top <= 16) ? 0 : (top - 16 + 29) / 30; // first row at or below the top
+        EXPECT_EQ(rowOf(first), firstVisible == 0 ? 0 : firstVisible - 1);
+        const int pastBottom = firstRowBelow(bottom);
+        EXPECT_EQ(rowOf(last), std::min(pastBottom, 60));
+    }
+    // A run that lies wholly above the view stays as it was.
+    dc->SetViewportOrg(0, -1400);
+    int first = -1, last = -1;
+    form.ClipVerticalRunToView(0, 10 * stride, &first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 10 * stride);
+    dc->SetViewportOrg(0, 0);
+    wnd.ReleaseDC(dc);
 }
 
 } // namespace
