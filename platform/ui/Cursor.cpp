@@ -27,8 +27,9 @@ struct CursorTable {
 
 CursorTable& Table()
 {
-    static CursorTable t;
-    return t;
+    // Never destroyed: cursor pixmaps must not outlive the application object's teardown.
+    static CursorTable* t = new CursorTable;
+    return *t;
 }
 
 Qt::CursorShape StandardShape(UINT idc)
