@@ -237,6 +237,11 @@ void CProjectTailRecord::SetText(int offset, int width, const CString& text)
     std::memcpy(m_bytes + offset, text.GetString(), size_t(FittingBytes(text, width)));
 }
 
+void CProjectTailRecord::SetTerminatedText(int offset, int width, const CString& text)
+{
+    SetText(offset, width, text.Left(FittingBytes(text, width - 1)));
+}
+
 int CProjectTailRecord::GetInt(int offset) const
 {
     uint32_t v = uint32_t(m_bytes[offset]) | uint32_t(m_bytes[offset + 1]) << 8 | uint32_t(m_bytes[offset + 2]) << 16

@@ -101,11 +101,13 @@ public:
     void SetTailWord(WORD w) { SetWord(OFS_TAIL_WORD, w); }
     CString GetConnect() const { return GetText(OFS_CONNECT, CONNECT_BYTES); }
     CString GetConnectExtra() const { return GetText(OFS_CONNECT_EXTRA, CONNECT_EXTRA_BYTES); }
-    void SetConnect(const CString& s) { SetText(OFS_CONNECT, CONNECT_BYTES, s); }
-    void SetConnectExtra(const CString& s) { SetText(OFS_CONNECT_EXTRA, CONNECT_EXTRA_BYTES, s); }
+    // These two keep a terminating zero: at most 299 and 499 bytes.
+    void SetConnect(const CString& s) { SetTerminatedText(OFS_CONNECT, CONNECT_BYTES, s); }
+    void SetConnectExtra(const CString& s) { SetTerminatedText(OFS_CONNECT_EXTRA, CONNECT_EXTRA_BYTES, s); }
 
     CString GetText(int offset, int width) const;
     void SetText(int offset, int width, const CString& text);
+    void SetTerminatedText(int offset, int width, const CString& text);
     int GetInt(int offset) const;
     void SetInt(int offset, int value);
     WORD GetWord(int offset) const;

@@ -69,6 +69,10 @@ TEST(ProjectTailRecord, TextsFillTheirFieldsAndNeverSplitACharacter)
     EXPECT_EQ(U(r.GetSystemDescription()), "一二三四五六七八九十");
     r.SetUserName(100, G("末位"));
     EXPECT_EQ(U(r.GetUserName(100)), "末位");
+    r.SetConnect(CString('c', 400));
+    EXPECT_EQ(r.GetConnect().GetLength(), 299) << "the location keeps its terminator";
+    r.SetConnectExtra(G("口").str() + std::string(600, 'e'));
+    EXPECT_EQ(r.GetConnectExtra().GetLength(), 499);
     r.SetUserName(101, "out"); // past the slots: ignored
     EXPECT_EQ(r.GetUserName(101), CString());
     EXPECT_EQ(r.GetUserName(0), CString());
