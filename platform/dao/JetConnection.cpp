@@ -376,6 +376,13 @@ int JetConnection::Authorize(void* self, int action, const char* a, const char*,
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
+        // A linked table connecting on first use touches the schema table; no
+        // statement can really write it (the connection is in defensive mode).
+        if (a && (std::strcmp(a, "sqlite_master") == 0 || std::strcmp(a, "sqlite_temp_master") == 0))
+            return SQLITE_OK;
+        // The catalog changes only through the definition calls.
+        if (a && c->m_guard != Guard::Internal && std::strncmp(a, "_jet_", 5) == 0)
+            return SQLITE_DENY;
         return c->m_guard == Guard::ReadOnly ? SQLITE_DENY : SQLITE_OK;
     default:
         // Schema changes and everything else only from the layer itself.

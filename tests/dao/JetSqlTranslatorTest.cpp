@@ -147,7 +147,11 @@ TEST_F(JetSqlTest, RecordSetsOpenOnlyReadingStatements)
     };
     for (const char* sql : refused)
         EXPECT_NE(DaoErrorOf([&] { Rows(sql); }), 0) << sql;
+    // Action statements cannot reach the schema or the catalog either.
+    for (const char* sql : {"UPDATE sqlite_master SET sql=''", "DELETE FROM _jet_fields", "UPDATE [_jet_tables] SET [attributes]=0"})
+        EXPECT_NE(DaoErrorOf([&] { Exec(sql); }), 0) << sql;
     EXPECT_EQ(Rows("SELECT Count(*) FROM [人员] WHERE [工资] Is Not Null"), "4;");
+    EXPECT_EQ(Rows("SELECT Count(*) FROM _jet_fields WHERE table_name='人员'"), "6;");
 }
 
 TEST_F(JetSqlTest, CrossTabByDepartmentRegionAndMonth)
