@@ -9,6 +9,7 @@ extern "C" { // the header declares no C linkage of its own
 #include <paradox.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ extern "C" { // the header declares no C linkage of its own
 namespace {
 
 uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Le32(const unsigned char* p) { return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16; }
 
 void OnError(pxdoc_t*, int, const char* msg, void* data)
 {
@@ -38,6 +40,21 @@ std::string CharsetOf(int codePage)
     return codePage == 0 || codePage == 936 ? std::string() : "CP" + std::to_string(codePage);
 }
 
+bool FieldLengthFits(int type, int length)
+{
+    switch (type) {
+    case pxfAlpha: case pxfBytes: return length >= 1 && length <= 255;
+    case pxfShort: return length == 2;
+    case pxfDate: case pxfLong: case pxfTime: case pxfAutoInc: return length == 4;
+    case pxfCurrency: case pxfNumber: case pxfTimestamp: return length == 8;
+    case pxfLogical: return length == 1;
+    case pxfBCD: return length == 17;
+    case pxfMemoBLOb: case pxfBLOb: case pxfFmtMemoBLOb: case pxfOLE: case pxfGraphic:
+        return length >= 10 && length <= 240;
+    default: return false;
+    }
+}
+
 } // namespace
 
 ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
@@ -54,6 +71,22 @@ ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
         Corrupt(m_lastError.empty() ? "无法打开" : m_lastError.c_str());
     }
     pxhead_t* h = m_doc->px_head;
+    // pxlib reads every field at its running offset in a record-sized buffer.
+    long width = 0;
+    pxfield_t* fields = PX_get_fields(m_doc);
+    for (int i = 0; i < h->px_numfields; ++i) {
+        // Fixed-size values are copied into fixed-size buffers: their length must be exact.
+        if (!fields || !FieldLengthFits(fields[i].px_ftype, fields[i].px_flen))
+            width = -1;
+        if (width >= 0)
+            width += fields[i].px_flen;
+    }
+    if (width <= 0 || width > h->px_recordsize) {
+        PX_close(m_doc);
+        PX_delete(m_doc);
+        m_doc = nullptr;
+        Corrupt("字段表");
+    }
     // Text is decoded here rather than by pxlib, which drops a value it cannot convert.
     m_charset = CharsetOf(h->px_doscodepage);
     std::string dir = path.substr(0, path.find_last_of('/') + 1);
@@ -62,7 +95,9 @@ ParadoxTable::ParadoxTable(const std::string& path) : m_path(path)
     std::string blobs = FindFileNoCase(dir.empty() ? "." : dir.substr(0, dir.size() - 1), base + ".mb");
     if (!blobs.empty())
         PX_set_blob_file(m_doc, blobs.c_str());
-    m_count = std::max(0, h->px_numrecords);
+    // Never walk more records than the data blocks of the file can hold.
+    long long room = h->px_recordsize > 0 ? (m_fileSize - h->px_headersize) / h->px_recordsize : 0;
+    m_count = int(std::clamp<long long>(h->px_numrecords, 0, std::max(0LL, room)));
     m_values.resize(size_t(std::max(0, h->px_numfields)));
 }
 
@@ -81,17 +116,17 @@ void ParadoxTable::Corrupt(const char* why) const
 }
 
 // The fixed part of the header, checked against the file's size.
-void ParadoxTable::CheckHeader() const
+void ParadoxTable::CheckHeader()
 {
     FILE* f = std::fopen(m_path.c_str(), "rb");
     if (!f)
         throw OdbcError(OdbcCode::TableNotFound, "找不到文件 '" + CString::FromUtf8(m_path) + "'");
-    unsigned char h[0x58] = {0};
+    unsigned char h[0x78] = {0};
     size_t got = std::fread(h, 1, sizeof h, f);
     std::fseek(f, 0, SEEK_END);
     long size = std::ftell(f);
     std::fclose(f);
-    if (got < sizeof h)
+    if (got < 0x58)
         Corrupt("文件太短");
     uint16_t recordSize = Le16(h + 0);
     uint16_t headerSize = Le16(h + 2);
@@ -109,6 +144,49 @@ void ParadoxTable::CheckHeader() const
     uint16_t usedBlocks = Le16(h + 0x0C);
     if (long(headerSize) + long(usedBlocks) * blockKb * 1024 > size)
         Corrupt("数据块超出文件");
+    // Encrypted tables would need the table's password; their blocks cannot be checked.
+    uint8_t version = h[0x39];
+    if (version >= 5 && (got < 0x78 || headerSize < 0x78))
+        Corrupt("文件头");
+    // Unencrypted tables hold 0 or FF00FF00 in the first field and 0 in the second.
+    uint32_t encryption1 = Le32(h + 0x25);
+    bool encrypted = (encryption1 != 0 && encryption1 != 0xFF00FF00u) || (version >= 5 && Le32(h + 0x5C) != 0);
+    if (encrypted)
+        throw OdbcError(OdbcCode::BadPassword, "Paradox 表 '" + CString::FromUtf8(m_path) + "' 已加密，需要口令");
+    m_fileSize = size;
+    CheckBlockChain(Le16(h + 0x0E), usedBlocks, headerSize, blockKb * 1024L, recordSize);
+}
+
+// The data blocks form a list through their headers; pxlib walks it without
+// guarding against loops or blocks past the end, so the walk is checked here first.
+void ParadoxTable::CheckBlockChain(unsigned first, unsigned blocks, long headerSize, long blockSize, long recordSize) const
+{
+    FILE* f = std::fopen(m_path.c_str(), "rb");
+    if (!f)
+        Corrupt("无法读取");
+    std::vector<bool> seen(blocks + 1, false);
+    unsigned n = first;
+    const char* fault = nullptr;
+    while (n != 0 && !fault) {
+        if (n > blocks || seen[n]) {
+            fault = "数据块链";
+            break;
+        }
+        seen[n] = true;
+        unsigned char head[6];
+        long pos = headerSize + long(n - 1) * blockSize;
+        if (std::fseek(f, pos, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, f) != sizeof head) {
+            fault = "数据块";
+            break;
+        }
+        int16_t lastRecord = int16_t(Le16(head + 4));
+        if (lastRecord + recordSize > blockSize - 6)
+            fault = "数据块记录数";
+        n = Le16(head);
+    }
+    std::fclose(f);
+    if (fault)
+        Corrupt(fault);
 }
 
 std::vector<LinkColumn> ParadoxTable::Columns() const

@@ -24,12 +24,14 @@ public:
     const LinkValue& Value(size_t field) const { return m_values[field]; }
 
 private:
-    void CheckHeader() const;
+    void CheckHeader();
+    void CheckBlockChain(unsigned first, unsigned blocks, long headerSize, long blockSize, long recordSize) const;
     [[noreturn]] void Corrupt(const char* why) const;
 
     std::string m_path;
     px_doc* m_doc = nullptr;
     int m_count = 0;
+    long m_fileSize = 0;
     std::vector<LinkValue> m_values;
     std::string m_lastError;
     std::string m_charset; // empty: GBK

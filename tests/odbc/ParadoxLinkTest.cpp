@@ -127,19 +127,32 @@ TEST(ParadoxLink, CorruptHeaderIsRefused)
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_GT(bytes.size(), 0x58u);
-    const std::vector<std::pair<size_t, char>> spoils = {{5, 0}, {0x21, 0}, {2, char(0xFF)}, {0x0C, char(0x7F)}};
-    for (auto [at, value] : spoils) {
-        SCOPED_TRACE(at);
+    const size_t header = size_t(uint8_t(bytes[2])) | size_t(uint8_t(bytes[3])) << 8;
+    struct Case {
+        const char* what;
+        size_t at;
+        char value;
+        int code;
+    };
+    const Case cases[] = {
+        {"block size zero", 5, 0, 3343},
+        {"no fields", 0x21, 0, 3343},
+        {"header size past the end", 3, char(0x7F), 3343},
+        {"more blocks than the file", 0x0C, char(0x7F), 3343},
+        {"text field retyped as a number of its width", 0x78, pxfNumber, 3343},
+        {"data block pointing to itself", header, 1, 3343},
+        {"encrypted", 0x5C, 1, 3031},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string b = bytes;
-        b[at] = value;
-        if (at == 2)
-            b[3] = char(0x7F); // header size far past the end
+        b[c.at] = c.value;
         std::ofstream(folder + "/t.db", std::ios::binary).write(b.data(), std::streamsize(b.size()));
         try {
             ListIsamColumns("Paradox 5.x;DATABASE=" + CString::FromUtf8(folder), "t");
             ADD_FAILURE() << "read a corrupt file";
         } catch (const OdbcError& e) {
-            EXPECT_EQ(e.DaoCode(), 3343);
+            EXPECT_EQ(e.DaoCode(), c.code);
         }
     }
 }
