@@ -29,9 +29,18 @@ FrameHost::FrameHost(CWnd* wnd, QWidget* parent) : QMainWindow(parent), m_wnd(wn
 
 bool FrameHost::event(QEvent* event)
 {
-    if (m_wnd && (event->type() == QEvent::Close || event->type() == QEvent::Move))
-        if (WndHost::Translate(m_wnd, this, event))
+    switch (event->type()) {
+    case QEvent::Close:
+    case QEvent::Move:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (m_wnd && WndHost::Translate(m_wnd, this, event))
             return true;
+        break;
+    default:
+        break;
+    }
     return QMainWindow::event(event);
 }
 

@@ -12,6 +12,8 @@ using HCURSOR = HCURSOR__*;
 struct HACCEL__;
 using HACCEL = HACCEL__*;
 using HMENU = void*;
+struct HDROP__;
+using HDROP = HDROP__*;
 
 // Messages.
 constexpr UINT WM_NULL = 0x0000;

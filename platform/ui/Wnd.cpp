@@ -368,6 +368,7 @@ LRESULT CWnd::DispatchMessageToHandler(UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLOSE: OnClose(); return 0;
     case WM_SHOWWINDOW: OnShowWindow(BOOL(wParam), UINT(lParam)); return 0;
     case WM_ENABLE: OnEnable(BOOL(wParam)); return 0;
+    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam))); return 0;
     case WM_INITMENUPOPUP:
         OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)));
@@ -512,5 +513,6 @@ void CWnd::OnShowWindow(BOOL, UINT) {}
 void CWnd::OnEnable(BOOL) {}
 void CWnd::OnCaptureChanged(CWnd*) {}
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) {}
+void CWnd::OnDropFiles(HDROP hDropInfo) { DragFinish(hDropInfo); }
 UINT CWnd::OnGetDlgCode() { return 0; }
 

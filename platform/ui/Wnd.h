@@ -150,6 +150,8 @@ public:
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     virtual CMenu* GetMenu() const { return nullptr; }
     void DrawMenuBar();
+    // Lets the desktop drop files on the window (WM_DROPFILES).
+    void DragAcceptFiles(BOOL bAccept = TRUE);
 
     // --- painting
     void Invalidate(BOOL bErase = TRUE);
@@ -261,6 +263,8 @@ public:
     virtual void OnEnable(BOOL bEnable);
     virtual void OnCaptureChanged(CWnd* pWnd);
     virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    // Files dropped from the desktop (after DragAcceptFiles); read them with DragQueryFile.
+    virtual void OnDropFiles(HDROP hDropInfo);
     // DLGC_* wishes for keys inside dialogs (Tab, arrows, Enter, Esc).
     virtual UINT OnGetDlgCode();
     // Update-UI at idle for bars and child controls (WM_IDLEUPDATECMDUI).
@@ -371,6 +375,10 @@ HWND GetParent(HWND hWnd);
 // A client DC of a window (the screen's, for measuring, with a null window); give it back with ReleaseDC.
 CDC* GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, CDC* pDC);
+// The files of a drop: with iFile 0xFFFFFFFF the count; else the GBK path of file
+// iFile copied into lpszFile (cch bytes with the terminator; null: only its length).
+UINT DragQueryFile(HDROP hDrop, UINT iFile, char* lpszFile, UINT cch);
+void DragFinish(HDROP hDrop);
 // The window under a screen point (the deepest of ours), or null.
 CWnd* WindowFromPoint(POINT point);
 // Processes pending events (the class library's PeekMessage pumps).

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <vector>
+
 // ---------------------------------------------------------------- Win32-style calls
 
 BOOL IsWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) != nullptr; }
@@ -206,3 +208,30 @@ int ReleaseDC(HWND, CDC* pDC)
     delete pDC;
     return 1;
 }
+
+struct HDROP__ {
+    std::vector<CString> files;
+};
+
+HDROP MakeDrop(std::vector<CString> files) { return new HDROP__{std::move(files)}; }
+
+UINT DragQueryFile(HDROP hDrop, UINT iFile, char* lpszFile, UINT cch)
+{
+    if (!hDrop)
+        return 0;
+    if (iFile == 0xFFFFFFFF)
+        return UINT(hDrop->files.size());
+    if (iFile >= hDrop->files.size())
+        return 0;
+    const CString& f = hDrop->files[iFile];
+    if (!lpszFile || cch == 0)
+        return UINT(f.GetLength());
+    // Never cut a double-byte character in half.
+    int n = std::min(f.GetLength(), int(cch) - 1);
+    n = f.CharStartAtOrBefore(n);
+    std::copy_n(f.GetString(), n, lpszFile);
+    lpszFile[n] = '\0';
+    return UINT(n);
+}
+
+void DragFinish(HDROP hDrop) { delete hDrop; }

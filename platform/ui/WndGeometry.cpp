@@ -526,3 +526,11 @@ int CWnd::GetWindowTextLength() const
     return s.GetLength();
 }
 
+
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (m_pWidget)
+        m_pWidget->setAcceptDrops(bAccept);
+    if (m_pClient && m_pClient != m_pWidget)
+        m_pClient->setAcceptDrops(bAccept);
+}

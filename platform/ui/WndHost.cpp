@@ -5,10 +5,14 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/KeyMap.h"
 #include "platform/ui/WndRegistry.h"
+#include "platform/ui/WndState.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGridLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -279,6 +283,29 @@ bool WndHost::Translate(CWnd* wnd, QWidget* widget, QEvent* event)
             return true;
         }
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* de = static_cast<QDropEvent*>(event);
+        if (!widget->acceptDrops() || !de->mimeData()->hasUrls())
+            return false;
+        de->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* de = static_cast<QDropEvent*>(event);
+        if (!widget->acceptDrops())
+            return false;
+        std::vector<CString> files;
+        for (const QUrl& url : de->mimeData()->urls())
+            if (url.isLocalFile())
+                files.push_back(CString::FromQString(url.toLocalFile()));
+        if (files.empty())
+            return false;
+        de->acceptProposedAction();
+        CWinApp::NoteInput();
+        wnd->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(std::move(files))), 0);
+        return true;
+    }
     case QEvent::Leave:
         g_lastMoveWidget = nullptr;
         return false;

@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <QSize>
 
+#include <vector>
+
 struct WndUpdate {
     QRegion region;
     bool erase = false;
@@ -25,3 +27,6 @@ inline CRect FromQRect(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.wi
 
 // The window that has the mouse captured, or null.
 CWnd*& CaptureWindow();
+
+// A drop's file list for WM_DROPFILES; the receiver frees it with DragFinish.
+HDROP MakeDrop(std::vector<CString> files);

@@ -13,7 +13,10 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QDropEvent>
 #include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
 
 #include <string>
 #include <vector>
@@ -246,6 +249,44 @@ TEST(WindowTest, PopupsAreToolWindowsOwnedByTheirParent)
     EXPECT_TRUE(tip.IsWindowVisible());
     owner.DestroyWindow(); // the tip goes with its owner
     EXPECT_FALSE(IsWindow(tip.m_hWnd));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowTest, DroppedFilesArriveAsGbkPaths)
+{
+    struct DropWnd : CWnd {
+        std::vector<CString> files;
+        void OnDropFiles(HDROP h) override
+        {
+            const UINT n = DragQueryFile(h, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < n; ++i) {
+                char buf[260];
+                DragQueryFile(h, i, buf, sizeof buf);
+                files.push_back(buf);
+            }
+            DragFinish(h);
+        }
+    } w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "drop", WS_OVERLAPPED, CRect(0, 0, 50, 50), nullptr, 0));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/工资表.ddp")), QUrl::fromLocalFile("/tmp/b.txt")});
+    auto dropOn = [&](QWidget* target) {
+        // A drop follows the drag's entry, which makes the window the drop target.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+    dropOn(w.GetClientWidget());
+    EXPECT_TRUE(w.files.empty()); // not accepting drops yet
+    w.DragAcceptFiles();
+    dropOn(w.GetClientWidget());
+    ASSERT_EQ(w.files.size(), 2u);
+    EXPECT_EQ(w.files[0], CString::FromUtf8("/tmp/工资表.ddp"));
+    EXPECT_EQ(w.files[1], CString("/tmp/b.txt"));
 }
 
 } // namespace
