@@ -60,12 +60,11 @@ CCellCalc::CCellCalc(ICalcForm* form, const CUIntArray& sources, int kind, int t
 
 CCellCalc::~CCellCalc()
 {
-    if (!m_bActive)
-        return;
-    if (m_bMulti)
-        Unregister();
-    else
+    // The units must not keep a reference to a calculation that is gone.
+    if (!m_bMulti)
         UnregisterSingle();
+    else if (m_bActive)
+        Unregister();
 }
 
 BOOL CCellCalc::SetSingleSources(const CUIntArray& sources, int kind, int target)
