@@ -1,6 +1,7 @@
 #include "platform/dao/DaoDatabase.h"
 
 #include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoWorkspace.h"
 #include "platform/dao/ExternalSources.h"
 #include "platform/dao/JetCatalog.h"
@@ -8,6 +9,8 @@
 #include "platform/dao/PasswordVerifier.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CDaoDatabase, CObject)
 
@@ -68,8 +71,22 @@ void CDaoDatabase::Open(const char* name, BOOL exclusive, BOOL readOnly, const c
         m_pWorkspace->AddDatabase(this);
 }
 
+void CDaoDatabase::AddRecordset(CDaoRecordset* rs)
+{
+    if (std::find(m_recordsets.begin(), m_recordsets.end(), rs) == m_recordsets.end())
+        m_recordsets.push_back(rs);
+}
+
+void CDaoDatabase::RemoveRecordset(CDaoRecordset* rs)
+{
+    m_recordsets.erase(std::remove(m_recordsets.begin(), m_recordsets.end(), rs), m_recordsets.end());
+}
+
 void CDaoDatabase::Close()
 {
+    // Record sets go first: they read through the connection.
+    while (!m_recordsets.empty())
+        m_recordsets.back()->Close();
     if (!m_conn)
         return;
     if (m_pWorkspace)

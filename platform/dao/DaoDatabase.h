@@ -10,7 +10,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+class CDaoRecordset;
 class CDaoWorkspace;
 namespace jet {
 class JetConnection;
@@ -74,6 +76,10 @@ public:
 
     CDaoWorkspace* m_pWorkspace;
 
+    // Record sets open on this database; Close closes them first (layer internal).
+    void AddRecordset(CDaoRecordset* rs);
+    void RemoveRecordset(CDaoRecordset* rs);
+
     // The engine connection (layer internal).
     jet::JetConnection* Connection() const;
     jet::JetConnection& Live() const; // raises 3420 when closed
@@ -83,4 +89,5 @@ private:
     CString m_strName;
     CString m_strConnect;
     LONG m_lRecordsAffected = 0;
+    std::vector<CDaoRecordset*> m_recordsets;
 };

@@ -66,8 +66,12 @@ jet::RecordCursor& CDaoRecordset::Cursor() const
 
 void CDaoRecordset::Close()
 {
-    m_cursor.reset();
     m_nEditMode = dbEditNone;
+    if (!m_cursor)
+        return; // also after the database closed it (the database may be gone)
+    m_cursor.reset();
+    if (m_pDatabase)
+        m_pDatabase->RemoveRecordset(this);
 }
 
 void CDaoRecordset::OpenCursor(int type, const CString& source, int options, const CDaoQueryDef* queryDef)
@@ -124,11 +128,12 @@ void CDaoRecordset::OpenCursor(int type, const CString& source, int options, con
         m_cursor.reset();
         throw;
     }
+    m_pDatabase->AddRecordset(this);
     m_nOpenType = m_cursor->GetKind() == jet::RecordCursor::Kind::Table ? dbOpenTable
                   : m_cursor->GetKind() == jet::RecordCursor::Kind::Dynaset ? dbOpenDynaset : dbOpenSnapshot;
     m_nOptions = options;
     m_strSource = source;
-    m_pOpenedQueryDef = queryDef;
+    m_bOpenedOnQueryDef = queryDef != nullptr;
     m_nEditMode = dbEditNone;
 }
 
@@ -178,7 +183,7 @@ void CDaoRecordset::Requery()
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
     // A changed filter or sort makes a new statement; otherwise the rows are read again.
-    if (m_nOpenType != dbOpenTable && !m_pOpenedQueryDef) {
+    if (m_nOpenType != dbOpenTable && !m_bOpenedOnQueryDef) {
         OpenCursor(m_nOpenType, m_strSource, m_nOptions, nullptr);
         return;
     }

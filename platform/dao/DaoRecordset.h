@@ -134,5 +134,5 @@ private:
     int m_nOpenType = 0;
     int m_nOptions = 0;
     short m_nEditMode = dbEditNone;
-    const CDaoQueryDef* m_pOpenedQueryDef = nullptr;
+    bool m_bOpenedOnQueryDef = false; // its parameter values were taken at the opening
 };

@@ -333,3 +333,17 @@ TEST_F(DaoRecordsetTest, ChineseTextSortsInGbkOrderWithAsciiCaseFolded)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DaoRecordsetTest, ClosingTheDatabaseClosesItsRecordSets)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品]"));
+    m_db.Close();
+    EXPECT_FALSE(rs.IsOpen());
+    EXPECT_EQ(DaoErrorOf([&] { rs.MoveNext(); }), 3420);
+    EXPECT_EQ(DaoErrorOf([&] { rs.Open(dbOpenDynaset, G("SELECT * FROM [商品]")); }), 3420);
+}
+
+} // namespace
