@@ -17,6 +17,7 @@ namespace {
 struct Condition {
     int column;
     unsigned char op;
+    bool serverOnly; // SQLite does not check it again
 };
 
 struct Plan {
@@ -366,10 +367,14 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info)
         const auto& c = info->aConstraint[i];
         if (!c.usable || !Pushable(vt, c.iColumn, c.op))
             continue;
-        plan.conditions.push_back({c.iColumn, c.op});
+        // SQLite checks again, except text equality: the server's reading rules there
+        // (a CHAR column compares equal without its padding, which it returns).
+        bool serverOnly = c.iColumn >= 0 && c.op == SQLITE_INDEX_CONSTRAINT_EQ &&
+                          vt->table.columns[size_t(c.iColumn)].column.daoType == LinkType::Text;
+        plan.conditions.push_back({c.iColumn, c.op, serverOnly});
         if (TakesValue(c.op))
             info->aConstraintUsage[i].argvIndex = ++argv;
-        info->aConstraintUsage[i].omit = 0; // SQLite checks again: our reading of a value rules
+        info->aConstraintUsage[i].omit = serverOnly;
         bool keyEq = c.op == SQLITE_INDEX_CONSTRAINT_EQ &&
                      (c.iColumn < 0 || (vt->table.primaryKey.size() == 1 && vt->table.primaryKey[0] == c.iColumn));
         if (keyEq)
@@ -528,8 +533,13 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char* idxStr, int argc, sqlite3_
             }
             const auto& col = vt->table.columns[size_t(cond.column)];
             std::optional<OdbcParam> p;
-            if (v && !(p = OdbcParam::ForCompare(col.column, v)))
+            if (v && !(p = OdbcParam::ForCompare(col.column, v))) {
+                if (cond.serverOnly) { // a blob never equals text
+                    c->eof = true;
+                    return SQLITE_OK;
+                }
                 continue; // stays with SQLite's own check
+            }
             where += where.empty() ? " WHERE " : " AND ";
             where += vt->conn->Quote(col.nameUtf8) + OperatorText(cond.op);
             if (p)

@@ -137,10 +137,12 @@ TEST_F(OdbcLinkTest, CommitRefusedByTheServerIsReportedAndUndoneLocally)
 
 TEST_F(OdbcLinkTest, TableWithoutKeyIsReadOnlyAndRowsKeyedByTextWork)
 {
-    Server("CREATE TABLE " + m_table + " (code varchar(10), qty integer)");
-    Server("INSERT INTO " + m_table + " VALUES ('a', 1), ('b', 2)");
+    Server("CREATE TABLE " + m_table + " (code varchar(10), qty integer, tag char(4))");
+    Server("INSERT INTO " + m_table + " VALUES ('a', 1, 'x'), ('b', 2, 'y')");
     Link("nokey");
     EXPECT_THAT(Rows("SELECT code, qty FROM nokey ORDER BY code"), ElementsAre("a|1", "b|2"));
+    // A fixed-width column equals its unpadded text, as on the server.
+    EXPECT_THAT(Rows("SELECT code, tag FROM nokey WHERE tag = 'y'"), ElementsAre("b|y   "));
     EXPECT_NE(Exec("UPDATE nokey SET qty = 5"), SQLITE_OK);
     auto e = OdbcError::ParseLinkMessage(m_error.c_str());
     ASSERT_TRUE(e) << m_error;
