@@ -27,6 +27,7 @@ struct Plan {
 };
 
 struct OdbcVtab : sqlite3_vtab {
+    sqlite3* db = nullptr;
     std::shared_ptr<OdbcConnection> conn;
     OdbcRemoteTable table;
     std::string sqlName;
@@ -289,6 +290,7 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     try {
         auto vt = std::make_unique<OdbcVtab>();
         std::memset(static_cast<sqlite3_vtab*>(vt.get()), 0, sizeof(sqlite3_vtab));
+        vt->db = db;
         vt->conn = OdbcConnection::Get(CString::FromUtf8(Dequote(argv[3])));
         vt->table = OdbcRemoteTable::Describe(*vt->conn, Dequote(argv[4]));
         vt->sqlName = vt->table.SqlName(*vt->conn);
@@ -581,12 +583,13 @@ int Rowid(sqlite3_vtab_cursor* cur, sqlite3_int64* out)
     return SQLITE_OK;
 }
 
-// Runs one write, inside a server savepoint when a transaction is open so a failed
-// write leaves the transaction usable (the caller may fix the row and retry).
+// Runs one write, inside a server savepoint when the caller holds a transaction open,
+// so a failed write leaves it usable (the caller may fix the row and retry). A lone
+// statement needs none: its failure rolls the whole server transaction back.
 void Write(OdbcVtab* vt, const std::string& sql, OdbcParams& params, sqlite3_int64* rowid, bool returnsKey)
 {
     OdbcConnection& conn = *vt->conn;
-    bool guard = conn.InTransaction() && conn.HasSavepoints();
+    bool guard = conn.InTransaction() && conn.HasSavepoints() && !sqlite3_get_autocommit(vt->db);
     if (guard)
         conn.ExecDirect("SAVEPOINT orvane_write");
     try {
@@ -649,6 +652,13 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
             if (returning)
                 sql += " RETURNING " + conn.Quote(cols[size_t(vt->intKey)].nameUtf8);
             *rowid = 0;
+            if (vt->intKey >= 0) {
+                sqlite3_value* key = argv[size_t(vt->intKey) + 2];
+                if (sqlite3_value_type(key) == SQLITE_NULL)
+                    key = argv[1];
+                if (sqlite3_value_numeric_type(key) == SQLITE_INTEGER)
+                    *rowid = sqlite3_value_int64(key);
+            }
             Write(vt, sql, params, rowid, returning);
             if (vt->intKey < 0) {
                 std::vector<LinkValue> row(cols.size());

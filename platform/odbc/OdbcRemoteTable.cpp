@@ -65,8 +65,10 @@ void ReadPrimaryKey(OdbcConnection& conn, OdbcRemoteTable& t)
                 keyed.emplace_back(std::atoi(seq.c_str()), int(i));
     }
     std::sort(keyed.begin(), keyed.end());
-    for (auto& k : keyed)
+    for (auto& k : keyed) {
         t.primaryKey.push_back(k.second);
+        t.columns[size_t(k.second)].column.required = true; // some drivers call key columns nullable
+    }
 }
 
 } // namespace
