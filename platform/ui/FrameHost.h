@@ -14,6 +14,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Presses on the menu bar are the frame's non-client presses.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CWnd* m_wnd;

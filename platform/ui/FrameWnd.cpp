@@ -11,6 +11,7 @@
 #include "platform/ui/WndHost.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +26,21 @@ const CRect CFrameWnd::rectDefault(0, 0, 640, 480);
 FrameHost::FrameHost(CWnd* wnd, QWidget* parent) : QMainWindow(parent), m_wnd(wnd)
 {
     setCentralWidget(new WndHost(wnd, this));
+    menuBar()->installEventFilter(this);
+}
+
+bool FrameHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_wnd && watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint g = me->globalPosition().toPoint();
+        const UINT msg = me->button() == Qt::RightButton ? WM_NCRBUTTONDOWN : WM_NCLBUTTONDOWN;
+        CWinApp::NoteInput();
+        // A swallowed press (a splash window closing) does not open the menu.
+        if (!WndHost::Deliver(m_wnd, msg, HTMENU, MAKELPARAM(WORD(g.x()), WORD(g.y()))))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool FrameHost::event(QEvent* event)

@@ -57,22 +57,9 @@ QPoint ClampToClip(QWidget* widget, QPoint p)
     return widget->mapFromGlobal(g);
 }
 
-// Sends a key or mouse message through the PreTranslateMessage chain; false
-// when a PreTranslateMessage swallowed it.
 bool Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MSG msg;
-    msg.hwnd = wnd->m_hWnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = GetTickCount();
-    GetCursorPos(&msg.pt);
-    if (wnd->PreTranslateChain(&msg))
-        return false;
-    if (CWnd* target = CWnd::FromHandle(msg.hwnd))
-        target->SendMessage(msg.message, msg.wParam, msg.lParam);
-    return true;
+    return WndHost::Deliver(wnd, message, wParam, lParam);
 }
 
 bool InsideDialog(CWnd* wnd)
@@ -204,6 +191,22 @@ bool TranslateWheel(CWnd* wnd, QWheelEvent* e)
 } // namespace
 
 // ---------------------------------------------------------------- WndHost
+
+bool WndHost::Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG msg;
+    msg.hwnd = wnd->m_hWnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    GetCursorPos(&msg.pt);
+    if (wnd->PreTranslateChain(&msg))
+        return false;
+    if (CWnd* target = CWnd::FromHandle(msg.hwnd))
+        target->SendMessage(msg.message, msg.wParam, msg.lParam);
+    return true;
+}
 
 WndHost::WndHost(CWnd* wnd, QWidget* parent) : QWidget(parent), m_wnd(wnd)
 {

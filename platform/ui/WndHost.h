@@ -23,6 +23,9 @@ public:
     // Translates one Qt event of `widget` for `wnd`; true when consumed. Used by
     // every widget a CWnd stands on (this one, frames, dialogs).
     static bool Translate(CWnd* wnd, QWidget* widget, QEvent* event);
+    // Sends a key or mouse message through the PreTranslateMessage chain; false
+    // when a PreTranslateMessage swallowed it.
+    static bool Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     bool event(QEvent* event) override;

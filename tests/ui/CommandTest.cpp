@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 
 #include <string>
 #include <vector>
@@ -75,7 +78,13 @@ public:
 class TestApp : public CWinApp {
 public:
     std::vector<LONG> idleCounts;
+    std::vector<UINT> seen; // messages PreTranslateMessage saw
     TestApp() { MapCommand(ID_ABOUT, &TestApp::OnAbout); }
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        seen.push_back(pMsg->message);
+        return FALSE;
+    }
     void OnAbout() { g_log.push_back("app about"); }
     BOOL OnIdle(LONG lCount) override
     {
@@ -251,6 +260,15 @@ TEST_F(CommandTest, ToolBarSeparatorMakesRoomForAControl)
     EXPECT_EQ(rc.Width(), 56);
     EXPECT_EQ(toolbar->GetItemID(index), 163u);
     EXPECT_EQ(toolbar->GetButtonCount(), 5);
+}
+
+TEST_F(CommandTest, MenuBarPressIsANonClientPressOfTheFrame)
+{
+    QMenuBar* bar = static_cast<QMainWindow*>(frame->GetWidget())->menuBar();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), bar->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    EXPECT_NE(std::find(app.seen.begin(), app.seen.end(), WM_NCLBUTTONDOWN), app.seen.end());
 }
 
 TEST_F(CommandTest, UpdateHandlerMayRemoveItsMenuItem)
