@@ -234,6 +234,8 @@ public:
     void MergeEqualRuns(POSITION line);
     BOOL RemoveEmptyRuns(POSITION line);
     LayoutLine* BuildLineDisplayCopy(CDC* dc, POSITION line, POSITION text, BOOL forPrint);
+    // A printed copy's runs in the printer's units, through points.
+    void ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const;
 
     // ---- alignment -----------------------------------------------------
     int SetAllLinesAlignment(CDC* dc, BYTE code);
@@ -336,6 +338,9 @@ protected:
     // Moves the caret over the bytes just typed, after their line was drawn.
     void AdvanceCaretAfterTyping(CDC* dc, const LayoutLine* line, const CString& text);
     void ShowOwnerCaret(bool show);
+    // Shows that the current line's height changed by d after the caret's
+    // empty runs went.
+    void ShowLineHeightChange(CDC* dc, int oldHeight, int d);
     int VisibleWidth() const { return m_rcText.right - m_rcText.left; }
 
     // ---- the record ----------------------------------------------------

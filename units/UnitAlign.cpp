@@ -220,6 +220,38 @@ void CUnit::RedrawFromCurrentLineNoCaret(CDC* dc)
     m_nLineTop = savedTop;
 }
 
+void CUnit::ShowLineHeightChange(CDC* dc, int oldHeight, int d)
+{
+    const int h = GetTextHeight();
+    if ((m_nVertAlign == 1 || m_nVertAlign == 2) && h < m_rcText.Height()) {
+        PlaceTextTop();
+        m_nCaretY = m_nLineTop;
+        Redraw(dc, nullptr, 1);
+        return;
+    }
+    ShowOwnerCaret(false);
+    if (m_fill.style == -1 && !NeedsFullBackgroundRedraw()) {
+        // Move the drawn lines below by d and draw this one again.
+        ScrollRecord scroll;
+        scroll.dy = d;
+        scroll.left = m_rcText.left;
+        scroll.right = m_rcText.right;
+        scroll.top = m_nLineTop + oldHeight;
+        scroll.bottom = m_rcText.bottom;
+        ScrollTextArea(dc, &scroll, 0);
+        DrawLine(dc, 0, 0, 0);
+        if (d < 0) {
+            const CRect uncovered(m_rcText.left, m_rcText.bottom + d, m_rcText.right, m_rcText.bottom);
+            Redraw(dc, uncovered, 1);
+        }
+    } else {
+        const int bottom = DrawLinesFromCurrent(dc, 0, nullptr, 1, nullptr, 1);
+        if (bottom < m_rcText.bottom)
+            DrawBackgroundInRect(dc, CRect(m_rcText.left, bottom, m_rcText.right, m_rcText.bottom), 0);
+    }
+    ShowOwnerCaret(true);
+}
+
 void CUnit::PlaceCaret(CDC* dc)
 {
     POINT pt;
@@ -242,19 +274,8 @@ int CUnit::UpdateCaret(CDC* dc, int remeasure)
         CalcLineHeightAt(m_posLine);
         SetCaretOffset(m_nCaretInLine);
         const int d = LineAt(m_posLine)->totalHeight - oldHeight;
-        if (d != 0 && dc) {
-            const int h = GetTextHeight();
-            if ((m_nVertAlign == 1 || m_nVertAlign == 2) && h < m_rcText.Height()) {
-                PlaceTextTop();
-                m_nCaretY = m_nLineTop;
-                Redraw(dc, nullptr, 1);
-            } else {
-                // Lines below the changed one move: redraw from it down.
-                ShowOwnerCaret(false);
-                DrawLinesFromCurrent(dc, 0, nullptr, 1, nullptr, 1);
-                ShowOwnerCaret(true);
-            }
-        }
+        if (d != 0 && dc)
+            ShowLineHeightChange(dc, oldHeight, d);
     }
 
     LineDisplayCopy copy(dc, this, m_posLine, m_posText, FALSE);

@@ -189,20 +189,22 @@ int CUnit::Redraw(CDC* dc, const RECT* clipIn, int useTextRect, int)
     DrawMarginBackground(dc);
     ShowOwnerCaret(false);
     const bool empty = IsEmpty() != 0;
-    if (empty) {
-        DrawBackgroundInRect(dc, m_rcText, 0);
-    } else if ((m_nVertAlign == 1 || m_nVertAlign == 2) && m_nTextTop > m_rcText.top) {
-        const CRect above(m_rcText.left, m_rcText.top, m_rcText.right, m_nTextTop);
-        DrawBackgroundInRect(dc, above, 0);
-    }
+    // Background bands outside the lines, within the clip.
+    auto paintBand = [&](const CRect& band) {
+        CRect part;
+        if (part.IntersectRect(band, clip))
+            DrawBackgroundInRect(dc, part, 0);
+    };
+    if (empty)
+        paintBand(m_rcText);
+    else if ((m_nVertAlign == 1 || m_nVertAlign == 2) && m_nTextTop > m_rcText.top)
+        paintBand(CRect(m_rcText.left, m_rcText.top, m_rcText.right, m_nTextTop));
     const int savedTop = m_nLineTop;
     const int bottom = DrawLinesFromCurrent(dc, 0, clip, 1, nullptr, 1);
     m_nLineTop = savedTop;
     DrawLinesFromCurrent(dc, 0, clip, 0, nullptr, 0);
-    if (!empty && (m_nVertAlign == 0 || m_nVertAlign == 1) && bottom < m_rcText.bottom) {
-        const CRect below(m_rcText.left, bottom, m_rcText.right, m_rcText.bottom);
-        DrawBackgroundInRect(dc, below, 0);
-    }
+    if (!empty && (m_nVertAlign == 0 || m_nVertAlign == 1) && bottom < m_rcText.bottom)
+        paintBand(CRect(m_rcText.left, bottom, m_rcText.right, m_rcText.bottom));
     ShowOwnerCaret(true);
     return bottom;
 }
@@ -511,8 +513,16 @@ int CUnit::ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key)
             return -1;
         band.top = std::max(band.top, client.top);
         band.bottom = std::min(band.bottom, client.bottom);
+        // The rectangle to scroll holds the band and where it goes, so the
+        // moved pixels land inside it whichever way ScrollDC limits them.
+        CRect moved = band;
+        moved.OffsetRect(scroll->dx, scroll->dy);
+        CRect area;
+        area.UnionRect(band, moved);
+        CRect limit;
+        limit.IntersectRect(area, m_rcText);
         CRect update;
-        dc->ScrollDC(scroll->dx, scroll->dy, band, m_rcText, nullptr, update);
+        dc->ScrollDC(scroll->dx, scroll->dy, area, limit, nullptr, update);
         if (!update.IsRectEmpty())
             Redraw(dc, update, 1);
     }

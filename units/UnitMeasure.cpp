@@ -2,6 +2,8 @@
 // the runs at an offset, and the display copy of justified lines.
 #include "units/Unit.h"
 
+#include "app/ZarnApp.h"
+#include "doc/ZarnDoc.h"
 #include "platform/gdi/DC.h"
 #include "units/LineDisplayCopy.h"
 #include "units/ObjectInRect.h"
@@ -547,6 +549,25 @@ void FreeLineCopy(LayoutLine* line)
     ::operator delete(line);
 }
 
+void CUnit::ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const
+{
+    const CZarnDoc* doc = GetDocument();
+    if (!doc)
+        return; // no document to give the printer's scale: screen sizes stay
+    for (POSITION p = copy->runs->GetHeadPosition(); p;) {
+        RunFormat* run = static_cast<RunFormat*>(copy->runs->GetNext(p));
+        int width = run->font.lfWidth;
+        if (width == 0) {
+            RunFontScope font(dc, run);
+            width = font.Metrics().tmAveCharWidth;
+        }
+        run->font.lfWidth = doc->PointsToPixelsX(CZarnApp::PixelsToPointsX(std::abs(width)));
+        run->font.lfHeight = -doc->PointsToPixelsY(CZarnApp::PixelsToPointsY(std::abs(run->font.lfHeight)));
+        if (run->extraPixels != 0)
+            run->extraPixels = doc->PointsToPixelsX(CZarnApp::PixelsToPointsX(run->extraPixels));
+    }
+}
+
 LayoutLine* CUnit::BuildLineDisplayCopy(CDC* dc, POSITION pos, POSITION textPos, BOOL forPrint)
 {
     const LayoutLine* line = LineAt(pos);
@@ -557,6 +578,8 @@ LayoutLine* CUnit::BuildLineDisplayCopy(CDC* dc, POSITION pos, POSITION textPos,
     if (!forPrint && !justify)
         return nullptr;
     LayoutLine* copy = CopyLine(line);
+    if (forPrint)
+        ConvertRunsForPrinter(dc, copy);
     if (!justify)
         return copy;
 
@@ -627,7 +650,9 @@ LineDisplayCopy::LineDisplayCopy(CDC* dc, CUnit* unit, POSITION line, POSITION t
 {
     if (!active || !line || !text || unit->LineAt(line) == unit->m_pActiveCopy)
         return;
-    unit->RemoveEmptyRuns(line);
+    // The line's own empty runs stay: one may carry the format at the caret,
+    // and the line's height counts it until the caret update removes it and
+    // lays the text out again.
     m_copy = unit->BuildLineDisplayCopy(dc, line, text, forPrint);
     if (m_copy && !forPrint) {
         m_own = unit->LineAt(line);

@@ -283,6 +283,41 @@ TEST(UnitCaret, DrawingATypedLineMovesTheCaretByItsAlignment)
     Caret::Instance().Destroy();
 }
 
+TEST(UnitCaret, ALineThatLosesItsTallCaretRunMovesTheLinesBelowUp)
+{
+    // Drawn with a tall empty format run at the caret, then the run goes: the
+    // moved pixels must match a fresh drawing of the text.
+    for (COLORREF back : {RGB(255, 255, 255), RGB(200, 230, 255)}) {
+        const CRect cell(5, 5, 195, 115);
+        TestSurface moved(200, 120), fresh(200, 120);
+        auto make = [&]() {
+            auto u = std::make_unique<CUnit>(cell, nullptr, nullptr, kAlignLeft);
+            u->SetVerticalAlignmentRaw(0);
+            u->SetBackColorRaw(back);
+            const CString a("first line"), b("second line"), c("third line");
+            u->SetText(&a);
+            AppendParagraph(*u, b, {{11, "宋体", 9}});
+            AppendParagraph(*u, c, {{10, "宋体", 9}});
+            return u;
+        };
+        auto u = make();
+        SetLineRuns(*u, 0, {{10, "宋体", 9}, {0, "宋体", 30}});
+        u->FindTallestRun(u->FindLine(0));
+        u->Redraw(&moved.dc, nullptr, 1);
+        u->BeginValueEdit();
+        u->SetCaretOffset(10);
+        u->UpdateCaret(&moved.dc, 1);
+        EXPECT_EQ(LineNo(*u, 0)->runs->GetCount(), 1);
+        EXPECT_EQ(LineNo(*u, 0)->textHeight, 12);
+
+        auto v = make();
+        v->Redraw(&fresh.dc, nullptr, 1);
+        const QImage a = moved.image.copy(QRect(cell.left, cell.top, cell.Width(), cell.Height()));
+        const QImage b = fresh.image.copy(QRect(cell.left, cell.top, cell.Width(), cell.Height()));
+        EXPECT_TRUE(a == b) << std::hex << back;
+    }
+}
+
 TEST(UnitCaret, TheCaretTakesTheRunHeightAndSitsOnTheTallestCell)
 {
     ZoomView view(1.0f);
