@@ -7,6 +7,7 @@
 #include "platform/odbc/ParadoxTable.h"
 
 #include <dirent.h>
+#include <algorithm>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -113,7 +114,7 @@ IsamConnect IsamConnect::Parse(const CString& connect)
     if (!known)
         throw OdbcError(OdbcCode::IsamNotFound, "找不到可安装的 ISAM（" + kind + "）");
     ic.kindName = kind;
-    OdbcConnectString cs = OdbcConnectString::Parse(semi < 0 ? CString() : connect.Mid(semi + 1));
+    OdbcConnectString cs = OdbcConnectString::Parse(semi < 0 ? CString() : connect.Mid(semi + 1), false);
     ic.folder = cs.database;
     ic.password = cs.pwd;
     return ic;
@@ -147,6 +148,7 @@ std::vector<CString> ListIsamTables(const CString& connect)
             out.push_back(CString::FromUtf8(n.substr(0, n.size() - ext.size())));
     }
     closedir(d);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

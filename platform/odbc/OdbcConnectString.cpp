@@ -83,9 +83,9 @@ bool OdbcConnectString::IsOdbc(const CString& connect)
     return StartsWithNoCase(connect.str(), 0, "ODBC;");
 }
 
-OdbcConnectString OdbcConnectString::Parse(const CString& connect)
+OdbcConnectString OdbcConnectString::Parse(const CString& connect, bool checkLength)
 {
-    if (connect.GetLength() > MaxLength)
+    if (checkLength && connect.GetLength() > MaxLength)
         throw OdbcError(OdbcCode::ConnectTooLong, "连接字串太长");
     OdbcConnectString cs;
     int pos = IsOdbc(connect) ? 5 : 0;

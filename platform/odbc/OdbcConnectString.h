@@ -14,8 +14,9 @@ public:
 
     // True when the text starts with "ODBC;" (any case).
     static bool IsOdbc(const CString& connect);
-    // Throws OdbcError(618) above MaxLength bytes. The "ODBC;" prefix is optional.
-    static OdbcConnectString Parse(const CString& connect);
+    // Throws OdbcError(618) above MaxLength bytes unless told not to (strings this
+    // layer makes itself, such as a Jet file's, may be longer). The "ODBC;" prefix is optional.
+    static OdbcConnectString Parse(const CString& connect, bool checkLength = true);
 
     CString database, uid, pwd, dsn;
     std::vector<std::pair<CString, CString>> extra; // other keys, in order

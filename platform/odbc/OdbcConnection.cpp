@@ -77,7 +77,8 @@ void OdbcConnection::Fail(SQLSMALLINT handleType, SQLHANDLE handle, const char* 
 
 std::shared_ptr<OdbcConnection> OdbcConnection::Get(const CString& connect)
 {
-    OdbcConnectString cs = OdbcConnectString::Parse(connect);
+    // The length rule is for strings users type; links and files may need more.
+    OdbcConnectString cs = OdbcConnectString::Parse(connect, false);
     std::lock_guard lock(g_poolMutex);
     std::string key = cs.Key();
     if (cs.pwd.IsEmpty()) {

@@ -89,7 +89,7 @@ void RegisterOdbcModule(sqlite3* db)
 
 void RememberOdbcPassword(const CString& connect)
 {
-    OdbcConnection::RememberPassword(OdbcConnectString::Parse(connect));
+    OdbcConnection::RememberPassword(OdbcConnectString::Parse(connect, false));
 }
 
 void CreateOdbcLinkedTable(sqlite3* db, const char* schema, const CString& localName, const CString& connect,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstring>
 #include <fstream>
@@ -282,6 +283,16 @@ TEST_F(DbfLinkTest, ConnectKindsAndFolders)
     EXPECT_EQ(code([&] { CheckIsamSource("Excel 8.0;DATABASE=" + CString::FromUtf8(m_folder)); }), 3170);
     EXPECT_EQ(code([&] { CheckIsamSource("dBase III;DATABASE=" + CString::FromUtf8(m_folder) + "/none"); }), 3044);
     EXPECT_EQ(code([&] { Link("x", "missing"); }), 3078);
+    // The 299-byte rule of typed ODBC strings does not bound a folder.
+    std::string deep = m_folder;
+    for (int i = 0; i < 3; ++i) {
+        deep += "/" + std::string(100, char('a' + i));
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(deep)));
+    }
+    Write(deep + "/long.dbf", MakeDbf(0x03, 0, {{"A", 'C', 1}}, {" y"}));
+    CreateIsamLinkedTable(m_db, "main", "deep", "dBase IV;DATABASE=" + CString::FromUtf8(deep), "long");
+    EXPECT_THAT(Rows("SELECT A FROM deep"), ElementsAre("y"));
+
     EXPECT_TRUE(IsamConnect::IsIsam("FoxPro 3.0;DATABASE=x"));
     EXPECT_FALSE(IsamConnect::IsIsam("ODBC;;;;DSN=x"));
     EXPECT_FALSE(IsamConnect::IsIsam(";pwd=x"));
