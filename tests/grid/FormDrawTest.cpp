@@ -1,5 +1,6 @@
 // Table lines drawn by a form: crossings join by style class, hidden lines
 // show the background.
+#include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "tests/grid/FormTestSupport.h"
 
@@ -179,6 +180,36 @@ TEST(FormDrawRuns, RunsAreNarrowedToTheView)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 10 * stride);
     dc->SetViewportOrg(0, 0);
+    wnd.ReleaseDC(dc);
+}
+
+// Printing places segments from the form's top-left corner in print pixels;
+// a preview page widens lines thinner than the printer's least stroke.
+TEST(FormDrawRuns, PrintedSegmentsStartAtTheOffsetAndKeepTheLeastStroke)
+{
+    FormWindow wnd(640, 480);
+    CZarnDoc doc;
+    doc.m_nLogPixelsX = doc.m_nLogPixelsY = 192; // twice the screen
+    wnd.doc = &doc;
+    CDC* dc = wnd.GetDC();
+    CTableForm form(&wnd, dc, 1.0f);
+    int rows = 1, columns = 1;
+    ASSERT_EQ(form.BuildLattice(&rows, &columns, 0, 0), 1);
+    RECT all{0, 0, 640, 480};
+    dc->FillSolidRect(&all, kWhite);
+    g_nPrintMinStrokeY = 4;
+    form.PrintRowSegment(dc, 0, POINT{100, 200}, 1);
+    g_nPrintMinStrokeY = 1;
+    // 60 screen pixels are 120 print pixels; the 0.5-point line (1 pixel at
+    // 192 per inch) is widened to 4 rows.
+    for (int y = 199; y <= 204; ++y) {
+        SCOPED_TRACE(y);
+        const bool inLine = y >= 200 && y < 204;
+        EXPECT_EQ(wnd.Pixel(160, y) == kWhite, !inLine);
+        EXPECT_EQ(wnd.Pixel(218, y) == kWhite, !inLine);
+    }
+    EXPECT_EQ(wnd.Pixel(99, 201), kWhite);
+    EXPECT_EQ(wnd.Pixel(222, 201), kWhite);
     wnd.ReleaseDC(dc);
 }
 

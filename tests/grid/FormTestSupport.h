@@ -20,6 +20,7 @@ public:
         ShowWindow(SW_SHOW);
     }
     CWnd* GetFormWnd() override { return this; }
+    CZarnDoc* GetFormDocument() override { return doc; }
     void PaintWindowBackground(CDC* dc, const RECT& rect) override { dc->FillSolidRect(&rect, RGB(255, 255, 255)); }
     float GetUnitZoom() const override { return zoom; }
     BOOL HasUnitFocus() const override { return TRUE; }
@@ -32,6 +33,7 @@ public:
     QImage Snapshot() { return GetSurface()->copy(); }
 
     float zoom = 1.0f;
+    CZarnDoc* doc = nullptr;
 };
 
 // Collects the message boxes the code under test shows.
