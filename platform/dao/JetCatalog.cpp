@@ -330,6 +330,30 @@ std::vector<CDaoFieldInfo> Normalised(const std::vector<CDaoFieldInfo>& in)
     return out;
 }
 
+// The primary side of an enforced relation needs a unique index on its fields
+// for the foreign key; one is made when no index of the table serves.
+void EnsureParentKey(JetConnection& c, const CDaoRelationInfo& r)
+{
+    for (const IndexMeta& ix : c.Indexes(r.m_strTable)) {
+        if (!(ix.info.m_bUnique || ix.info.m_bPrimary) || ix.info.m_nFields != r.m_nFields)
+            continue;
+        bool same = true;
+        for (short k = 0; k < r.m_nFields; ++k) {
+            bool inIndex = false;
+            for (short m = 0; m < ix.info.m_nFields; ++m)
+                inIndex = inIndex || ix.info.m_pFieldInfos[m].m_strName.CompareNoCase(r.m_pFieldInfos[k].m_strName) == 0;
+            same = same && inIndex;
+        }
+        if (same)
+            return;
+    }
+    std::string cols;
+    for (short k = 0; k < r.m_nFields; ++k)
+        cols += (k ? ", " : "") + Q(r.m_pFieldInfos[k].m_strName);
+    c.Exec("CREATE UNIQUE INDEX IF NOT EXISTS " + JetSqlTranslator::QuoteIdent("_jet_rel." + Utf8Of(r.m_strName)) + " ON " +
+           Q(r.m_strTable) + " (" + cols + ")");
+}
+
 // Makes the table again from the catalog, keeping every row and its rowid.
 void Rebuild(JetConnection& c, const CString& table, const std::vector<CDaoFieldInfo>& oldFields)
 {
@@ -346,6 +370,9 @@ void Rebuild(JetConnection& c, const CString& table, const std::vector<CDaoField
     c.Exec("ALTER TABLE " + Q(temp) + " RENAME TO " + Q(table));
     for (const IndexMeta& ix : c.Indexes(table))
         CreateIndexSql(c, table, ix);
+    for (const CDaoRelationInfo& r : c.Relations())
+        if (r.m_strTable.CompareNoCase(table) == 0 && !(r.m_lAttributes & dbRelationDontEnforce))
+            EnsureParentKey(c, r);
     RecreateTriggers(c, table);
     Stmt check = c.Prepare("SELECT 1 FROM pragma_foreign_key_check(?1) LIMIT 1");
     Bind(check.get(), 1, table);
@@ -568,27 +595,7 @@ void CreateRelation(JetConnection& c, const CDaoRelationInfo& r)
     sqlite3_bind_text(st.get(), 5, list.c_str(), int(list.size()), SQLITE_TRANSIENT);
     Step(c, st.get());
     if (enforced) {
-        // The primary side needs a unique index on its fields for the foreign key.
-        bool covered = false;
-        for (const IndexMeta& ix : c.Indexes(parent.name)) {
-            if (!(ix.info.m_bUnique || ix.info.m_bPrimary) || ix.info.m_nFields != r.m_nFields)
-                continue;
-            bool same = true;
-            for (short k = 0; k < r.m_nFields; ++k) {
-                bool inIndex = false;
-                for (short m = 0; m < ix.info.m_nFields; ++m)
-                    inIndex = inIndex || ix.info.m_pFieldInfos[m].m_strName.CompareNoCase(r.m_pFieldInfos[k].m_strName) == 0;
-                same = same && inIndex;
-            }
-            covered = covered || same;
-        }
-        if (!covered) {
-            std::string cols;
-            for (short k = 0; k < r.m_nFields; ++k)
-                cols += (k ? ", " : "") + Q(r.m_pFieldInfos[k].m_strName);
-            c.Exec("CREATE UNIQUE INDEX " + JetSqlTranslator::QuoteIdent("_jet_rel." + Utf8Of(r.m_strName)) + " ON " +
-                   Q(parent.name) + " (" + cols + ")");
-        }
+        EnsureParentKey(c, r);
         Rebuild(c, child.name, c.Fields(child.name));
     }
     scope.Commit();

@@ -366,3 +366,28 @@ TEST_F(DaoDefinitionsTest, MisusesRaiseTheirCodes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DaoDefinitionsTest, RelationsSurviveRebuildsOfEitherTable)
+{
+    MakeCustomersAndOrders();
+    // Related by a field without an index of its own on the primary side.
+    CDaoTableDef orders(&m_db);
+    orders.Open(G("订单"));
+    orders.CreateField(G("客户名"), dbText, 20, 0);
+    Exec("UPDATE [订单] SET [客户名]=\"甲\" WHERE [客户号]=1");
+    Exec("UPDATE [订单] SET [客户名]=\"乙\" WHERE [客户号]=2");
+    m_db.CreateRelation(G("按名"), G("客户"), G("订单"), dbRelationUpdateCascade, G("名称"), G("客户名"));
+    CDaoTableDef customers(&m_db);
+    customers.Open(G("客户"));
+    customers.CreateField(G("电话"), dbText, 20, 0); // rebuilds the primary side
+    orders.CreateField(G("备注"), dbMemo, 0, 0);     // and the foreign side
+    Exec("UPDATE [客户] SET [名称]=\"丙\" WHERE [编号]=2");
+    EXPECT_EQ(Rows("SELECT [客户名] FROM [订单] WHERE [单号]=20"), "丙;");
+    EXPECT_EQ(DaoErrorOf([&] { Exec("INSERT INTO [订单] ([单号],[客户名]) VALUES (40, \"丁\")"); }), 3201);
+    Exec("INSERT INTO [订单] ([单号],[客户名]) VALUES (41, \"甲\")");
+    EXPECT_EQ(Rows("SELECT Count(*) FROM [订单]"), "4;");
+}
+
+} // namespace
