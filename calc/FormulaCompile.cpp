@@ -159,11 +159,13 @@ void CFormulaEval::Preprocess()
     const CString& t = m_strFormula;
     const int n = t.GetLength();
     CString out;
+    bool lastWasDouble = false; // a trail byte may look like "|" or "]"
     for (int i = 0; i < n; ++i) {
         const char ch = t[i];
         if (IsDBCSLeadByte(BYTE(ch)) && i + 1 < n) {
             out += t.Mid(i, 2);
             ++i;
+            lastWasDouble = true;
             continue;
         }
         if (ch == '"') {
@@ -174,9 +176,10 @@ void CFormulaEval::Preprocess()
             }
             out += t.Mid(i, close - i + 1);
             i = close;
+            lastWasDouble = false;
             continue;
         }
-        const char before = out.IsEmpty() ? 0 : out[out.GetLength() - 1];
+        const char before = out.IsEmpty() || lastWasDouble ? 0 : out[out.GetLength() - 1];
         const char after = i + 1 < n ? t[i + 1] : 0;
         if (ch == ' ') {
             const char* ops = "!&*+-/<=>^|";
@@ -189,6 +192,7 @@ void CFormulaEval::Preprocess()
         if (ch == '.' && !out.IsEmpty() && !IsDigit(before))
             out += '0';
         out += ch;
+        lastWasDouble = false;
     }
     out.Replace(">=", CString(kGe));
     out.Replace("<=", CString(kLe));

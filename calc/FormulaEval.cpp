@@ -20,6 +20,11 @@ namespace {
 // Whole-number overflow wraps as 32-bit machine arithmetic does.
 int Wrap(long long v) { return int(static_cast<unsigned int>(v)); }
 
+// Currency amounts wrap like the 64-bit machine arithmetic, without overflow traps.
+LONGLONG Add64(LONGLONG a, LONGLONG b) { return LONGLONG(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b)); }
+LONGLONG Mul64(LONGLONG a, LONGLONG b) { return LONGLONG(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b)); }
+LONGLONG Div64(LONGLONG a, LONGLONG b) { return b == -1 ? Mul64(a, -1) : a / b; }
+
 LONGLONG TruncToAmount(double v)
 {
     if (!(v > -9.2e18 && v < 9.2e18))
@@ -40,7 +45,7 @@ void AddSub(bool add, const CFormulaValue& l, const CFormulaValue& r, CFormulaVa
         else if (r.m_nTag == FV_DOUBLE)
             out.SetDouble(l.m_nInt + sign * r.m_dbl);
         else if (r.m_nTag == FV_CURRENCY)
-            out.SetCurrency(LONGLONG(l.m_nInt) * 10000 + sign * r.m_cy);
+            out.SetCurrency(Add64(LONGLONG(l.m_nInt) * 10000, Mul64(sign, r.m_cy)));
         break;
     case FV_DOUBLE:
         if (r.IsNumber())
@@ -48,11 +53,11 @@ void AddSub(bool add, const CFormulaValue& l, const CFormulaValue& r, CFormulaVa
         break;
     case FV_CURRENCY:
         if (r.m_nTag == FV_INT)
-            out.SetCurrency(l.m_cy + sign * LONGLONG(r.m_nInt) * 10000);
+            out.SetCurrency(Add64(l.m_cy, sign * LONGLONG(r.m_nInt) * 10000));
         else if (r.m_nTag == FV_DOUBLE)
             out.SetDouble(l.AsDouble() + sign * r.m_dbl);
         else if (r.m_nTag == FV_CURRENCY)
-            out.SetCurrency(l.m_cy + sign * r.m_cy);
+            out.SetCurrency(Add64(l.m_cy, Mul64(sign, r.m_cy)));
         break;
     case FV_DATE:
         if (r.m_nTag == FV_INT || r.m_nTag == FV_DOUBLE) {
@@ -81,9 +86,9 @@ void Multiply(const CFormulaValue& l, const CFormulaValue& r, CFormulaValue& out
     if (lt == FV_INT && rt == FV_INT)
         out.SetInt(Wrap((long long)l.m_nInt * r.m_nInt));
     else if (lt == FV_INT && rt == FV_CURRENCY)
-        out.SetCurrency(r.m_cy * l.m_nInt);
+        out.SetCurrency(Mul64(r.m_cy, l.m_nInt));
     else if (lt == FV_CURRENCY && rt == FV_INT)
-        out.SetCurrency(l.m_cy * r.m_nInt);
+        out.SetCurrency(Mul64(l.m_cy, r.m_nInt));
     else if (lt == FV_CURRENCY && rt == FV_DOUBLE)
         out.SetCurrency(TruncToAmount(double(l.m_cy) * r.m_dbl));
     else
@@ -105,7 +110,7 @@ void Divide(const CFormulaValue& l, const CFormulaValue& r, CFormulaValue& out)
     if (rt == FV_DOUBLE && Within(r.m_dbl, lt == FV_INT ? 1e-8 : 1e-9))
         return;
     if (lt == FV_CURRENCY && rt == FV_INT)
-        out.SetCurrency(l.m_cy / r.m_nInt);
+        out.SetCurrency(Div64(l.m_cy, r.m_nInt));
     else if (lt == FV_CURRENCY && rt == FV_DOUBLE)
         out.SetCurrency(TruncToAmount(double(l.m_cy) / r.m_dbl));
     else if (lt == FV_CURRENCY && rt == FV_CURRENCY)

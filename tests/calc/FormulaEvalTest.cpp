@@ -146,6 +146,9 @@ TEST(FormulaEval, CompiledShapeOfOperandsCallsAndNames)
         ASSERT_GE(fields.Compile(G("[12]+[12]")), 0);
         ASSERT_EQ(fields.GetNames().GetSize(), 1); // one entry per name
         EXPECT_EQ(fields.GetNames()[0], G("12"));
+        // The trail byte of 億 is "|": the blank after it is inside the name.
+        ASSERT_GE(fields.Compile(G("[億 元]*2")), 0);
+        EXPECT_EQ(fields.GetNames()[0], G("億 元"));
     }
     {
         CFormulaEval e;
