@@ -43,11 +43,12 @@ void Exec(sqlite3* db, const std::string& sql)
 }
 
 void CreateLink(sqlite3* db, const char* schema, const CString& localName, const CString& storedConnect,
-                const CString& remoteTable)
+                const CString& remoteTable, bool readOnly = false)
 {
     RegisterOdbcModule(db);
     Exec(db, "CREATE VIRTUAL TABLE " + SqlName(schema ? schema : "main") + "." + SqlName(localName.ToUtf8()) +
-                 " USING odbc(" + SqlLiteral(storedConnect.ToUtf8()) + ", " + SqlLiteral(remoteTable.ToUtf8()) + ")");
+                 " USING odbc(" + SqlLiteral(storedConnect.ToUtf8()) + ", " + SqlLiteral(remoteTable.ToUtf8()) +
+                 (readOnly ? ", 'readonly')" : ")"));
 }
 
 // A file the mdbtools driver can take: it starts with the Jet signature.
@@ -121,7 +122,7 @@ void CreateJetFileLinkedTable(sqlite3* db, const char* schema, const CString& lo
                               const CString& table)
 {
     ThroughJetDriver(path, [&](const CString& connect) {
-        CreateLink(db, schema, localName, connect, table);
+        CreateLink(db, schema, localName, connect, table, true);
         return 0;
     });
 }

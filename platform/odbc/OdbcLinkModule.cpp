@@ -32,6 +32,7 @@ struct OdbcVtab : sqlite3_vtab {
     OdbcRemoteTable table;
     std::string sqlName;
     int intKey = -1; // the sole integer key column: rowid = its value
+    bool readOnly = false;
     std::map<std::string, Plan> plans;
     // Rowids of rows keyed otherwise: serialised key ⇄ number.
     std::unordered_map<std::string, sqlite3_int64> rowidOfKey;
@@ -294,6 +295,7 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         vt->conn = OdbcConnection::Get(CString::FromUtf8(Dequote(argv[3])));
         vt->table = OdbcRemoteTable::Describe(*vt->conn, Dequote(argv[4]));
         vt->sqlName = vt->table.SqlName(*vt->conn);
+        vt->readOnly = argc > 5 && Dequote(argv[5]) == "readonly";
         if (vt->table.primaryKey.size() == 1 && IsIntegral(vt->table.columns[size_t(vt->table.primaryKey[0])].column.daoType))
             vt->intKey = vt->table.primaryKey[0];
         std::string decl = "CREATE TABLE x(";
@@ -621,6 +623,8 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
 {
     OdbcVtab* vt = Vt(v);
     return Guard(v, [&] {
+        if (vt->readOnly)
+            throw OdbcError(OdbcCode::ReadOnly, "不能更新。数据库或对象为只读");
         if (vt->table.primaryKey.empty())
             throw OdbcError(OdbcCode::ReadOnly, "不能更新。数据库或对象为只读（链接表没有主键）");
         std::lock_guard lock(vt->conn->Mutex());

@@ -75,6 +75,13 @@ TEST(SqliteOdbcLink, ReadsWritesAndRollsBackThroughTheDriver)
         << sqlite3_errmsg(db);
     ASSERT_EQ(sqlite3_exec(db, "UPDATE 产品 SET 名称 = '蜡笔' WHERE 编号 = 3", nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(db);
+    // Links made read-only (as those over genuine Jet files) refuse writes with 3027.
+    std::string ro = "CREATE VIRTUAL TABLE ro USING odbc('" + connect.ToUtf8() + "', '产品', 'readonly')";
+    ASSERT_EQ(sqlite3_exec(db, ro.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_NE(sqlite3_exec(db, "DELETE FROM ro", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto e = OdbcError::ParseLinkMessage(sqlite3_errmsg(db));
+    ASSERT_TRUE(e) << sqlite3_errmsg(db);
+    EXPECT_EQ(e->DaoCode(), 3027);
     CloseOdbcConnections();
     sqlite3_close(db);
 
