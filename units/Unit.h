@@ -22,6 +22,8 @@
 #include "units/RunFormat.h"
 #include "units/UnitProtection.h"
 
+#include <vector>
+
 class CDC;
 class CWnd;
 class CZarnDoc;
@@ -222,6 +224,9 @@ public:
     int MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
                     CZarnDoc* doc) const;
     int GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CZarnDoc* doc) const;
+    // The advance of every character of a line text, at the byte where it
+    // starts (0 at trail bytes), each run in its font.
+    void MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const;
     // Width of the characters [0, offset) of a line text, run by run.
     int WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const;
     void FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const;

@@ -358,6 +358,8 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
 
     // Run backgrounds, then the text, from the first visible character on.
     const int cellHeight = GetLineFontHeight(&mem, m_posLine);
+    std::vector<int> widths;
+    MeasureLineChars(&mem, line, text, &widths);
     for (int pass = 0; pass < 2; ++pass) {
         int x = place.lineX;
         int offset = place.firstOffset;
@@ -367,17 +369,9 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
             const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
             const int n = std::min(run->charCount - inRun, text.GetLength() - offset);
             int advance = 0;
+            for (int i = offset; i < offset + n; ++i)
+                advance += widths[size_t(i)];
             CFont* oldFont = mem.SelectObject(CRunFontCache::Get(run->font));
-            for (int i = 0; i < n;) {
-                const char* s = text.GetString();
-                int bytes = 0;
-                advance += MeasureChar(&mem, &s, offset + i, &bytes, run, TRUE, GetDocument());
-                if (bytes <= 0)
-                    break;
-                i += bytes;
-            }
-            if (run->object && n <= 0)
-                advance = 0;
             if (pass == 0) {
                 const CRect under(x, top, x + advance, top + height);
                 if (advance > 0)

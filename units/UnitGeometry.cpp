@@ -41,7 +41,7 @@ int CUnit::SetRect(RECT rect, int inner, int force, int reset)
     // An OLE item takes the new rectangle as its position when it is placed.
     const CRect old = m_rcText;
     const int h = GetTextHeight();
-    if (old.IsRectNull() || reset) {
+    if (old.IsRectEmpty() || reset) {
         int top = r.top;
         if (m_nVertAlign == 1)
             top = std::max(r.top, r.top + (r.Height() - h) / 2);

@@ -304,6 +304,27 @@ WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int t
 
 } // namespace
 
+void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const
+{
+    widths->assign(size_t(text.GetLength()) + 1, 0);
+    CZarnDoc* doc = GetDocument();
+    int start = 0;
+    for (POSITION p = line->runs->GetHeadPosition(); p && start < text.GetLength();) {
+        const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
+        const int end = std::min(start + run->charCount, text.GetLength());
+        if (end > start) {
+            RunFontScope font(dc, run);
+            for (int i = start; i < end;) {
+                const int n = CharBytes(text, i);
+                (*widths)[size_t(i)] =
+                    SelectedCharWidth(dc, text.GetString() + i, n, run, font.Metrics().tmOverhang, doc);
+                i += n;
+            }
+        }
+        start += run->charCount;
+    }
+}
+
 int CUnit::WidthUpTo(CDC* dc, const LayoutLine* line, const CString& text, int offset) const
 {
     return offset > 0 ? WalkWidths(dc, line, text, std::min(offset, text.GetLength()), -1, GetDocument()).width : 0;

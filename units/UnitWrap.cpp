@@ -167,39 +167,31 @@ int CUnit::FindBreakOffset(CDC* dc, POSITION linePos, POSITION textPos, int widt
     const int c = text.GetLength();
     if (c == 0)
         return 0;
+    std::vector<int> widths;
+    MeasureLineChars(dc, line, text, &widths);
+    // Leading spaces are neither break places nor tested against the width.
     const int leading = CountLeadingSpaces(text);
     int r = leading;
     int sum = 0;
     bool passed = false;
-    int start = 0;
-    CZarnDoc* doc = GetDocument();
-    for (POSITION p = line->runs->GetHeadPosition(); p && !passed;) {
-        const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
-        const int end = std::min(c, start + run->charCount);
-        for (int i = start; i < end;) {
-            const char* s = text.GetString();
-            int bytes = 0;
-            const int w = MeasureChar(dc, &s, i, &bytes, run, TRUE, doc);
-            if (bytes <= 0)
+    for (int i = 0; i < c;) {
+        const int bytes = CharBytesAt(text, i);
+        const int w = widths[size_t(i)];
+        if (i >= leading) {
+            if (sum + w > width) {
+                if (allowInsideWord && r == 0)
+                    r = i;
+                while (r < c && text[r] == ' ')
+                    ++r;
+                passed = true;
                 break;
-            if (i >= leading) {
-                if (sum + w > width) {
-                    if (allowInsideWord && r == 0)
-                        r = i;
-                    while (r < c && text[r] == ' ')
-                        ++r;
-                    passed = true;
-                    break;
-                }
-                const bool dbcs = bytes == 2;
-                const bool nextDbcs = i + bytes < c && CharBytesAt(text, i + bytes) == 2;
-                if (dbcs || text[i] == ' ' || nextDbcs)
-                    r = i + bytes;
             }
-            sum += w;
-            i += bytes;
+            const bool nextDbcs = i + bytes < c && CharBytesAt(text, i + bytes) == 2;
+            if (bytes == 2 || text[i] == ' ' || nextDbcs)
+                r = i + bytes;
         }
-        start += run->charCount;
+        sum += w;
+        i += bytes;
     }
     if (!passed) {
         bool nextStartsDbcs = false;
