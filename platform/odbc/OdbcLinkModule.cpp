@@ -44,7 +44,6 @@ struct OdbcCursor : sqlite3_vtab_cursor {
     OdbcParams params;
     const Plan* plan = nullptr;
     std::vector<LinkValue> row;
-    std::vector<bool> fetched;
     bool eof = true;
     sqlite3_int64 rowid = 0;
     sqlite3_int64 ordinal = 0;
@@ -296,8 +295,11 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         vt->table = OdbcRemoteTable::Describe(*vt->conn, Dequote(argv[4]));
         vt->sqlName = vt->table.SqlName(*vt->conn);
         vt->readOnly = argc > 5 && Dequote(argv[5]) == "readonly";
-        if (vt->table.primaryKey.size() == 1 && IsIntegral(vt->table.columns[size_t(vt->table.primaryKey[0])].column.daoType))
-            vt->intKey = vt->table.primaryKey[0];
+        if (vt->table.primaryKey.size() == 1) {
+            const LinkColumn& key = vt->table.columns[size_t(vt->table.primaryKey[0])].column;
+            if (IsIntegral(key.daoType) || (key.daoType == LinkType::Decimal && key.scale == 0 && key.precision <= 19))
+                vt->intKey = vt->table.primaryKey[0];
+        }
         std::string decl = "CREATE TABLE x(";
         for (size_t i = 0; i < vt->table.columns.size(); ++i) {
             const auto& c = vt->table.columns[i];
@@ -451,11 +453,9 @@ int Next(sqlite3_vtab_cursor* cur)
         c->st->Check(rc, "SQLFetch");
         const Plan& plan = *c->plan;
         c->row.assign(vt->table.columns.size(), LinkValue());
-        c->fetched.assign(vt->table.columns.size(), false);
         for (size_t i = 0; i < plan.selected.size(); ++i) {
             int col = plan.selected[i];
             c->row[size_t(col)] = ReadCell(*c->st, int(i) + 1, vt->table.columns[size_t(col)]);
-            c->fetched[size_t(col)] = true;
         }
         c->rowid = vt->table.primaryKey.empty() ? ++c->ordinal : RowidFor(vt, c->row);
         return SQLITE_OK;
@@ -572,8 +572,9 @@ int Eof(sqlite3_vtab_cursor* cur)
 int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int n)
 {
     OdbcCursor* c = Cur(cur);
-    // An UPDATE leaves columns it does not set alone: they need not be read.
-    if (sqlite3_vtab_nochange(ctx) && !c->fetched[size_t(n)])
+    // Columns an UPDATE does not set go unwritten: the server keeps whatever another
+    // user stored there meanwhile.
+    if (sqlite3_vtab_nochange(ctx))
         return SQLITE_OK;
     c->row[size_t(n)].Result(ctx);
     return SQLITE_OK;

@@ -118,7 +118,8 @@ TEST_F(OdbcLinkTest, ServerErrorsCarryDaoCodesAndLeaveTheTransactionUsable)
 
 TEST_F(OdbcLinkTest, CommitRefusedByTheServerIsReportedAndUndoneLocally)
 {
-    Server("CREATE TABLE " + m_table + " (id integer PRIMARY KEY, code integer UNIQUE DEFERRABLE INITIALLY DEFERRED)");
+    // A bigint key serves as the rowid too.
+    Server("CREATE TABLE " + m_table + " (id bigint PRIMARY KEY, code integer UNIQUE DEFERRABLE INITIALLY DEFERRED)");
     Server("INSERT INTO " + m_table + " VALUES (1, 10), (2, 20)");
     Link();
     ASSERT_EQ(Exec("CREATE TABLE local (x integer)"), SQLITE_OK);
@@ -131,6 +132,7 @@ TEST_F(OdbcLinkTest, CommitRefusedByTheServerIsReportedAndUndoneLocally)
     EXPECT_THAT(Rows("SELECT count(*) FROM local"), ElementsAre("0"));
     EXPECT_EQ(ServerValue("SELECT code FROM " + m_table + " WHERE id = 2"), "20");
     // The link goes on working afterwards.
+    EXPECT_THAT(Rows("SELECT rowid FROM link ORDER BY id"), ElementsAre("1", "2"));
     ASSERT_EQ(Exec("UPDATE link SET code = 30 WHERE id = 2"), SQLITE_OK) << m_error;
     EXPECT_EQ(ServerValue("SELECT code FROM " + m_table + " WHERE id = 2"), "30");
 }
