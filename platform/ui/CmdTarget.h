@@ -27,6 +27,21 @@ class CCmdUI;
 constexpr int CN_COMMAND = 0;
 constexpr int CN_UPDATE_COMMAND_UI = -1;
 
+// The head of every WM_NOTIFY notification.
+struct NMHDR {
+    void* hwndFrom = nullptr; // the control's HWND
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+
+// nCode of OnCmdMsg for WM_NOTIFY code `code` (kept apart from WM_COMMAND
+// notification codes); pExtra is then a NotifyContext*.
+constexpr int NotifyCmdCode(UINT code) { return int(0x40000000u | (code & 0xFFFFu)); }
+struct NotifyContext {
+    NMHDR* pNMHDR = nullptr;
+    intptr_t* pResult = nullptr;
+};
+
 // Passed as pHandlerInfo: the search only tells whether a handler exists.
 struct CmdHandlerProbe {
     BOOL found = FALSE;
@@ -95,6 +110,19 @@ protected:
     {
         T* self = Self<T>();
         Add(int(nCode), nFirst, nLast, [self, fn](UINT id, void*) { (self->*fn)(id); return TRUE; });
+    }
+
+    // A WM_NOTIFY notification (TBN_DROPDOWN, ...) of control nID; the handler
+    // reads the notification and may set the result.
+    template <class T>
+    void MapNotifyHdr(UINT nCode, UINT nID, void (T::*fn)(NMHDR*, intptr_t*))
+    {
+        T* self = Self<T>();
+        Add(NotifyCmdCode(nCode), nID, nID, [self, fn](UINT, void* extra) {
+            auto* ctx = static_cast<NotifyContext*>(extra);
+            (self->*fn)(ctx->pNMHDR, ctx->pResult);
+            return TRUE;
+        });
     }
 
     // Runs (or, probing, finds) this object's own handler.

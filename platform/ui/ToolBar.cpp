@@ -5,6 +5,7 @@
 #include "platform/ui/FrameWnd.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QToolBar>
@@ -230,9 +231,34 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
     a->setCheckable((nStyle & (TBBS_CHECKBOX | TBBS_CHECKED)) != 0);
     a->setChecked((nStyle & TBBS_CHECKED) != 0);
     a->setEnabled(!(nStyle & TBBS_DISABLED));
+    if ((nStyle & TBBS_DROPDOWN) && !a->menu())
+        AddDropDownArrow(nIndex, a);
     if (QWidget* w = Bar()->widgetForAction(a))
         if (auto* button = qobject_cast<QToolButton*>(w))
             button->setPopupMode((nStyle & TBBS_DROPDOWN) ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+}
+
+void CToolBar::AddDropDownArrow(int nIndex, QAction* a)
+{
+    // The arrow opens nothing of its own: it tells the owner, which shows its menu.
+    auto* arrow = new QMenu(Bar());
+    a->setMenu(arrow);
+    const HWND self = m_hWnd;
+    const UINT id = a->data().toUInt();
+    QObject::connect(arrow, &QMenu::aboutToShow, arrow, [self, id, nIndex, arrow] {
+        QMetaObject::invokeMethod(arrow, &QMenu::close, Qt::QueuedConnection);
+        auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self));
+        CWnd* owner = bar ? bar->GetOwner() : nullptr;
+        if (!owner)
+            return;
+        NMTOOLBAR nm;
+        nm.hdr.hwndFrom = self;
+        nm.hdr.idFrom = UINT_PTR(bar->GetDlgCtrlID());
+        nm.hdr.code = TBN_DROPDOWN;
+        nm.iItem = int(id);
+        bar->GetItemRect(nIndex, &nm.rcButton);
+        owner->SendMessage(WM_NOTIFY, WPARAM(nm.hdr.idFrom), reinterpret_cast<LPARAM>(&nm));
+    });
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const

@@ -25,6 +25,14 @@ constexpr UINT TBBS_CHECKED = 0x0100;
 constexpr UINT TBBS_INDETERMINATE = 0x0200;
 constexpr UINT TBBS_DISABLED = 0x0400;
 
+// WM_NOTIFY from a drop-down button's arrow (TBBS_DROPDOWN), sent to the bar's owner.
+constexpr UINT TBN_DROPDOWN = UINT(0u - 700u - 10u);
+struct NMTOOLBAR {
+    NMHDR hdr;
+    int iItem = 0;    // the button's command id
+    RECT rcButton;    // the button in the bar's client coordinates
+};
+
 void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const QImage& strip, CSize imageSize);
 
 class CToolBar : public CControlBar {
@@ -60,6 +68,7 @@ protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     QToolBar* Bar() const;
     QAction* MakeButton(UINT nID, int iImage);
+    void AddDropDownArrow(int nIndex, QAction* a);
 
     QImage m_strip;
     CSize m_imageSize{16, 15};

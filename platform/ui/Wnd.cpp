@@ -403,7 +403,18 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (!hdr)
+        return FALSE;
+    intptr_t result = 0;
+    NotifyContext ctx{hdr, &result};
+    const BOOL handled = OnCmdMsg(UINT(hdr->idFrom), NotifyCmdCode(hdr->code), &ctx, nullptr);
+    if (pResult)
+        *pResult = result;
+    return handled;
+}
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep)
 {

@@ -79,7 +79,17 @@ class TestApp : public CWinApp {
 public:
     std::vector<LONG> idleCounts;
     std::vector<UINT> seen; // messages PreTranslateMessage saw
-    TestApp() { MapCommand(ID_ABOUT, &TestApp::OnAbout); }
+    int droppedItem = 0;
+    TestApp()
+    {
+        MapCommand(ID_ABOUT, &TestApp::OnAbout);
+        MapNotifyHdr(TBN_DROPDOWN, AFX_IDW_TOOLBAR, &TestApp::OnDropDown);
+    }
+    void OnDropDown(NMHDR* hdr, intptr_t* result)
+    {
+        droppedItem = reinterpret_cast<NMTOOLBAR*>(hdr)->iItem;
+        *result = 0;
+    }
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
         seen.push_back(pMsg->message);
@@ -269,6 +279,16 @@ TEST_F(CommandTest, MenuBarPressIsANonClientPressOfTheFrame)
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &press);
     EXPECT_NE(std::find(app.seen.begin(), app.seen.end(), WM_NCLBUTTONDOWN), app.seen.end());
+}
+
+TEST_F(CommandTest, DropDownArrowNotifiesTheOwner)
+{
+    const int index = toolbar->CommandToIndex(ID_BOLD);
+    toolbar->SetButtonStyle(index, TBBS_DROPDOWN);
+    QMenu* arrow = Button(ID_BOLD)->menu();
+    ASSERT_NE(arrow, nullptr);
+    emit arrow->aboutToShow();
+    EXPECT_EQ(app.droppedItem, int(ID_BOLD));
 }
 
 TEST_F(CommandTest, UpdateHandlerMayRemoveItsMenuItem)
