@@ -196,6 +196,38 @@ TEST(UnitDraw, CentredTextPaintsTheBandsAboveAndBelowIt)
     EXPECT_EQ(s.image.pixel(100, 197) & 0xFFFFFF, 0x00FF00u);
 }
 
+TEST(UnitDraw, HatchedRunBackgroundsStayFixedToTheText)
+{
+    // The same text placed 3 pixels lower (not a multiple of the 8-pixel
+    // hatch) shows the same pixels relative to its text.
+    TestSurface s(300, 80);
+    const CString t("hatched");
+    CRect cells[2] = {CRect(10, 10, 140, 40), CRect(160, 13, 290, 43)};
+    for (const CRect& cell : cells) {
+        CUnit u(cell, nullptr, nullptr, kAlignLeft);
+        u.SetVerticalAlignmentRaw(0);
+        u.SetText(&t);
+        SetLineRuns(u, 0, {{7, "宋体", 12, RGB(0, 0, 255)}});
+        RunFormat* run = RunNo(LineNo(u, 0), 0);
+        run->backFill.style = HS_DIAGCROSS;
+        run->backFill.color = int32_t(RGB(255, 0, 0));
+        run->backColor = RGB(255, 255, 0);
+        u.Redraw(&s.dc, nullptr, 1);
+    }
+    const QImage a = s.image.copy(QRect(10, 10, 130, 30));
+    const QImage b = s.image.copy(QRect(160, 13, 130, 30));
+    EXPECT_TRUE(a == b);
+    // The hatch is there: red lines on yellow behind the run.
+    int red = 0, yellow = 0;
+    for (int x = 10; x < 40; ++x) {
+        const QRgb p = s.image.pixel(x, 11) & 0xFFFFFF;
+        red += p == 0xFF0000u;
+        yellow += p == 0xFFFF00u;
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(yellow, 0);
+}
+
 TEST(UnitDraw, ShadowRunsDrawTheirShadowOffsetInTheEffectColour)
 {
     struct Case {
