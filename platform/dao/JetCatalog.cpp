@@ -354,6 +354,18 @@ void EnsureParentKey(JetConnection& c, const CDaoRelationInfo& r)
            Q(r.m_strTable) + " (" + cols + ")");
 }
 
+// A one-to-one relation keeps the foreign side unique too.
+void EnsureForeignUnique(JetConnection& c, const CDaoRelationInfo& r)
+{
+    if (!(r.m_lAttributes & dbRelationUnique))
+        return;
+    std::string cols;
+    for (short k = 0; k < r.m_nFields; ++k)
+        cols += (k ? ", " : "") + Q(r.m_pFieldInfos[k].m_strForeignName);
+    c.Exec("CREATE UNIQUE INDEX IF NOT EXISTS " + JetSqlTranslator::QuoteIdent("_jet_rel1." + Utf8Of(r.m_strName)) + " ON " +
+           Q(r.m_strForeignTable) + " (" + cols + ")");
+}
+
 // Makes the table again from the catalog, keeping every row and its rowid.
 void Rebuild(JetConnection& c, const CString& table, const std::vector<CDaoFieldInfo>& oldFields)
 {
@@ -370,9 +382,12 @@ void Rebuild(JetConnection& c, const CString& table, const std::vector<CDaoField
     c.Exec("ALTER TABLE " + Q(temp) + " RENAME TO " + Q(table));
     for (const IndexMeta& ix : c.Indexes(table))
         CreateIndexSql(c, table, ix);
-    for (const CDaoRelationInfo& r : c.Relations())
+    for (const CDaoRelationInfo& r : c.Relations()) {
         if (r.m_strTable.CompareNoCase(table) == 0 && !(r.m_lAttributes & dbRelationDontEnforce))
             EnsureParentKey(c, r);
+        if (r.m_strForeignTable.CompareNoCase(table) == 0)
+            EnsureForeignUnique(c, r);
+    }
     RecreateTriggers(c, table);
     Stmt check = c.Prepare("SELECT 1 FROM pragma_foreign_key_check(?1) LIMIT 1");
     Bind(check.get(), 1, table);
@@ -597,6 +612,8 @@ void CreateRelation(JetConnection& c, const CDaoRelationInfo& r)
     if (enforced) {
         EnsureParentKey(c, r);
         Rebuild(c, child.name, c.Fields(child.name));
+    } else {
+        EnsureForeignUnique(c, r);
     }
     scope.Commit();
 }
@@ -618,6 +635,7 @@ void DropRelation(JetConnection& c, const CString& name)
     Bind(st.get(), 1, found.m_strName);
     Step(c, st.get());
     c.Exec("DROP INDEX IF EXISTS " + JetSqlTranslator::QuoteIdent("_jet_rel." + Utf8Of(found.m_strName)));
+    c.Exec("DROP INDEX IF EXISTS " + JetSqlTranslator::QuoteIdent("_jet_rel1." + Utf8Of(found.m_strName)));
     if (enforced)
         Rebuild(c, found.m_strForeignTable, c.Fields(found.m_strForeignTable));
     scope.Commit();

@@ -390,4 +390,12 @@ TEST_F(DaoDefinitionsTest, RelationsSurviveRebuildsOfEitherTable)
     EXPECT_EQ(Rows("SELECT Count(*) FROM [订单]"), "4;");
 }
 
+TEST_F(DaoDefinitionsTest, OneToOneRelationKeepsTheForeignSideUnique)
+{
+    MakeCustomersAndOrders();
+    Exec("DELETE FROM [订单] WHERE [单号]=11");
+    m_db.CreateRelation(G("一对一"), G("客户"), G("订单"), dbRelationUnique, G("编号"), G("客户号"));
+    EXPECT_EQ(DaoErrorOf([&] { Exec("INSERT INTO [订单] ([单号],[客户号]) VALUES (12, 1)"); }), 3022);
+}
+
 } // namespace
