@@ -941,6 +941,27 @@ void FnIntegerDivision(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int64(ctx, Modulo ? x % y : x / y);
 }
 
+// a + b: two texts join; otherwise numbers add (texts that read as numbers too).
+void FnAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1])) { sqlite3_result_null(ctx); return; }
+    const int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+    if (ta == SQLITE_TEXT && tb == SQLITE_TEXT) {
+        ResultText(ctx, Text(argv[0]) + Text(argv[1]));
+        return;
+    }
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        long long r;
+        if (!__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) {
+            sqlite3_result_int64(ctx, r);
+            return;
+        }
+    }
+    double a, b;
+    if (!AsNumber(argv[0], a) || !AsNumber(argv[1], b)) { TypeMismatch(ctx); return; }
+    sqlite3_result_double(ctx, a + b);
+}
+
 // a & b & …: Null counts as "", the whole is Null only when every part is.
 void FnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -1215,6 +1236,7 @@ const Scalar kScalars[] = {
     {nullptr, "jet_idiv", 2, FnIntegerDivision<false>, true},
     {nullptr, "jet_mod", 2, FnIntegerDivision<true>, true},
     {nullptr, "jet_concat", -1, FnConcat, true},
+    {nullptr, "jet_add", 2, FnAdd, true},
     {nullptr, "jet_like", 2, FnLike, true},
     {nullptr, "like", 2, FnLike, true},
     {nullptr, "jet_gbklen", 1, FnGbkLength, true},

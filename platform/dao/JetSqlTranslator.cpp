@@ -363,6 +363,42 @@ void ReduceConcat(std::vector<SqlToken>& v)
     }
 }
 
+bool IsAdditiveBoundary(const SqlToken& t)
+{
+    return IsConcatBoundary(t);
+}
+
+// a + b: the engine adds numbers and joins texts. The left operand reaches back
+// over earlier + and - (they bind left to right); the right one is a run of
+// primaries joined by * and /.
+void ReduceAdd(std::vector<SqlToken>& v)
+{
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].kind == SqlToken::Open) {
+            i = MatchClose(v, i);
+            continue;
+        }
+        if (!IsOp(v[i], "+") || i == 0 || !(IsValue(v[i - 1]) || v[i - 1].kind == SqlToken::Close))
+            continue;
+        size_t s = i;
+        while (s > 0) {
+            const SqlToken& t = v[s - 1];
+            if (t.kind == SqlToken::Close) {
+                s = MatchOpen(v, s - 1);
+                continue;
+            }
+            if (IsAdditiveBoundary(t))
+                break;
+            --s;
+        }
+        size_t e = PrimaryEnd(v, i + 1);
+        while (e + 1 < v.size() && (IsOp(v[e], "*") || IsOp(v[e], "/")))
+            e = PrimaryEnd(v, e + 1);
+        Replace(v, s, e, "jet_add(" + JetSqlTranslator::Render(v, s, i) + ", " + JetSqlTranslator::Render(v, i + 1, e) + ")");
+        i = s;
+    }
+}
+
 void ReduceLevel(std::vector<SqlToken>& v)
 {
     // Inner parentheses first, so a group made here never hides an operator.
@@ -379,6 +415,7 @@ void ReduceLevel(std::vector<SqlToken>& v)
     ReducePower(v);
     ReduceIntegerOp(v, "\\", "jet_idiv");
     ReduceIntegerOp(v, "MOD", "jet_mod");
+    ReduceAdd(v);
     ReduceConcat(v);
 }
 

@@ -57,6 +57,8 @@ TEST_F(JetSqlTest, StatementsGiveTheirRows)
         {"SELECT [姓名] & \"-\" & [备注] FROM [人员] WHERE [编号]=2", "李四-;"},
         {"SELECT 7 Mod 3, 7 \\ 2, 2 ^ 3, -2 ^ 2, 10 - 2 * 3 \\ 2 FROM [人员] WHERE [编号]=1", "1|3|8|-4|7;"},
         {"SELECT 1 + 2 & \"x\" FROM [人员] WHERE [编号]=1", "3x;"},
+        {"SELECT [姓名] + [部门], 10 - 2 + 3, 2 + 3 * 4, [工资] + 1, 1 + \"2\", [编号] FROM [人员] WHERE [编号] + 1 = 2", "张三销售|11|14|1201.5|3|1;"},
+        {"SELECT [姓名] + [备注] FROM [人员] WHERE [编号]=2", "NULL;"},
         {"SELECT [编号] FROM [人员] WHERE [工资] Is Null", "4;"},
         {"SELECT [编号] FROM [人员] WHERE [工资] Is Not Null AND [工资] Between 900 And 1300 ORDER BY 1", "1;5;"},
         {"SELECT [编号] FROM [人员] WHERE [编号] In (2, 4) ORDER BY 1", "2;4;"},
