@@ -94,14 +94,10 @@ private:
 BOOL ProjectFilePath(const CString& path, CString& out)
 {
     const CString ext = LoadStringById(IDS_PROJECT_EXTENSION);
-    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-    const int dot = path.ReverseFind('.');
-    if (dot <= slash) {
-        out = path + "." + ext;
-        return TRUE;
-    }
-    out = path;
-    return path.Mid(dot + 1).CompareNoCase(ext) == 0;
+    const CString name = CFile::NameOfPath(path);
+    const int dot = name.ReverseFind('.');
+    out = dot < 0 ? path + "." + ext : path;
+    return dot < 0 || name.Mid(dot + 1).CompareNoCase(ext) == 0;
 }
 
 } // namespace
