@@ -109,6 +109,9 @@ BOOL CCellCalc::SetMultiSources(EntryList entries, int kind, const Target& targe
     m_bActive = 0;
     if (entries.empty())
         return FALSE;
+    for (const auto& e : entries)
+        if (!e || !e->form)
+            return FALSE;
     m_entries = std::move(entries);
     m_nKind = kind;
     m_target = target;

@@ -64,7 +64,8 @@ public:
     // A target of -1 is the form's active cell. Active when a source other
     // than the target was listed.
     BOOL SetSingleSources(const CUIntArray& sources, int kind, int target);
-    // Takes over the entries and the formula; FALSE without entries.
+    // Takes over the entries and the formula; FALSE without entries or with
+    // an entry that names no form.
     BOOL SetMultiSources(EntryList entries, int kind, const Target& target,
                          std::unique_ptr<CCaseFormula> formula = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -120,13 +121,19 @@ void CFormulaEval::Reset()
 
 int CFormulaEval::LookupFunction(const CString& name, int* argCount)
 {
+    static const std::vector<CString> names = [] {
+        std::vector<CString> list;
+        for (const FunctionEntry& f : kFunctions)
+            list.push_back(CString::FromUtf8(f.name));
+        return list;
+    }();
     CString lower = name;
     lower.MakeLower();
-    for (const FunctionEntry& f : kFunctions) {
-        if (lower == CString::FromUtf8(f.name)) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (lower == names[i]) {
             if (argCount)
-                *argCount = f.args;
-            return f.code;
+                *argCount = kFunctions[i].args;
+            return kFunctions[i].code;
         }
     }
     if (argCount)

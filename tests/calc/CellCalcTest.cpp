@@ -138,6 +138,9 @@ TEST(CellCalc, MultiSourceRegistersOnEveryForm)
         entries.push_back(UnitEntry(&b, {7}));
         CCellCalc calc;
         EXPECT_FALSE(calc.SetMultiSources(CCellCalc::EntryList(), CALC_SUM, UnitTarget(&b, 9)));
+        CCellCalc::EntryList formless;
+        formless.push_back(UnitEntry(nullptr, {1}));
+        EXPECT_FALSE(calc.SetMultiSources(std::move(formless), CALC_SUM, UnitTarget(&b, 9)));
         ASSERT_TRUE(calc.SetMultiSources(std::move(entries), CALC_SUM, UnitTarget(&b, 9)));
         EXPECT_EQ(a.calculations.size(), 1u);
         EXPECT_EQ(b.calculations.size(), 2u); // a source and the target
