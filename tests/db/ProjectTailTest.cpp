@@ -97,6 +97,7 @@ TEST(ProjectTailRecord, ScrambleAndUnscrambleRestoreEveryByte)
 
 TEST(ProjectTailRecord, ScrambleKeyIsASettingWithTheFileFormatsDefault)
 {
+    const CString company = GetRegistryKey(), application = GetProfileName();
     SetRegistryKey("Kestrin");
     SetProfileName("Vantu");
     EXPECT_EQ(CProjectTailRecord::ScrambleKey(), 0xA6);
@@ -109,6 +110,8 @@ TEST(ProjectTailRecord, ScrambleKeyIsASettingWithTheFileFormatsDefault)
     EXPECT_EQ(CProjectTailRecord::ScrambleKey(), 0xA6) << "a value that is no byte falls back";
     WriteProfileString(CProjectTailRecord::KEY_SECTION, CProjectTailRecord::KEY_ENTRY, nullptr);
     EXPECT_EQ(CProjectTailRecord::ScrambleKey(), 0xA6);
+    SetRegistryKey(company);
+    SetProfileName(application);
 }
 
 TEST_F(ProjectFileTest, StoredTrailerIsScrambledExceptItsTwoPlainWords)
