@@ -611,9 +611,7 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
             const RawToken& next = nextRaw(i);
             const bool call = next.kind == RawToken::Op && next.text == "(";
             if (t.kind == RawToken::Word) {
-                if (up == "TRUE" || up == "YES" || up == "ON") {
-                    if (up == "TRUE") { v.push_back({SqlToken::Literal, "-1", ""}); break; }
-                }
+                if (up == "TRUE") { v.push_back({SqlToken::Literal, "-1", ""}); break; }
                 if (up == "FALSE") { v.push_back({SqlToken::Literal, "0", ""}); break; }
                 if (up == "NULL") { v.push_back({SqlToken::Literal, "NULL", ""}); break; }
                 if (up == "MOD") { v.push_back({SqlToken::Op, "MOD", ""}); break; }
