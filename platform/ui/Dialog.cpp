@@ -69,31 +69,34 @@ void AddDialogSearchPath(const char* folder)
 
 // ---------------------------------------------------------------- DialogHost
 
-DialogHost::DialogHost(CDialog* dlg, QWidget* parent) : QDialog(parent), m_dlg(dlg) {}
+DialogHost::DialogHost(CDialog* dlg, QWidget* parent) : QDialog(parent), m_hwnd(reinterpret_cast<HWND>(static_cast<CWnd*>(dlg))) {}
+
+CDialog* DialogHost::Dlg() const { return static_cast<CDialog*>(CWnd::FromHandle(m_hwnd)); }
 
 void DialogHost::accept()
 {
-    if (m_dlg)
-        m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    if (CDialog* dlg = Dlg())
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
 }
 
 void DialogHost::reject()
 {
-    if (m_dlg)
-        m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    if (CDialog* dlg = Dlg())
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
 }
 
 void DialogHost::keyPressEvent(QKeyEvent* e)
 {
-    if (m_dlg && e->key() == Qt::Key_F1) {
+    CDialog* dlg = Dlg();
+    if (dlg && e->key() == Qt::Key_F1) {
         // Context help for the control with the focus.
         QWidget* focus = focusWidget();
         while (focus && focus != this && !ControlId(focus))
             focus = focus->parentWidget();
         const QPoint at = QCursor::pos();
-        if (focus && focus != this && m_dlg->ShowControlHelp(ControlId(focus), at.x(), at.y()))
+        if (focus && focus != this && dlg->ShowControlHelp(ControlId(focus), at.x(), at.y()))
             return;
-        m_dlg->OnHelp();
+        dlg->OnHelp();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -101,8 +104,8 @@ void DialogHost::keyPressEvent(QKeyEvent* e)
 
 bool DialogHost::event(QEvent* e)
 {
-    if (m_dlg && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
-        WndHost::Translate(m_dlg, this, e);
+    if (CDialog* dlg = Dlg(); dlg && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        WndHost::Translate(dlg, this, e);
     return QDialog::event(e);
 }
 

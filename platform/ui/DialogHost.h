@@ -12,7 +12,8 @@ class DialogHost : public QDialog {
     Q_OBJECT
 public:
     DialogHost(CDialog* dlg, QWidget* parent);
-    void Forget() { m_dlg = nullptr; }
+    CDialog* Dlg() const;
+    void Forget() { m_hwnd = nullptr; }
     void accept() override;
     void reject() override;
 
@@ -21,5 +22,5 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    CDialog* m_dlg;
+    HWND m_hwnd;
 };

@@ -2,6 +2,8 @@
 // client area. Internal to the window layer.
 #pragma once
 
+#include "platform/ui/UiConstants.h"
+
 #include <QMainWindow>
 
 class CWnd;
@@ -9,8 +11,10 @@ class CWnd;
 class FrameHost : public QMainWindow {
     Q_OBJECT
 public:
-    FrameHost(CWnd* wnd, QWidget* parent);
-    void Forget() { m_wnd = nullptr; }
+    // With `surfaceClient` the central widget is the frame's drawn client area.
+    FrameHost(CWnd* wnd, QWidget* parent, bool surfaceClient = true);
+    CWnd* Wnd() const;
+    void Forget() { m_hwnd = nullptr; }
 
 protected:
     bool event(QEvent* event) override;
@@ -18,5 +22,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CWnd* m_wnd;
+    HWND m_hwnd;
 };

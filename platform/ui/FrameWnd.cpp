@@ -23,21 +23,26 @@ const CRect CFrameWnd::rectDefault(0, 0, 640, 480);
 
 // ---------------------------------------------------------------- FrameHost
 
-FrameHost::FrameHost(CWnd* wnd, QWidget* parent) : QMainWindow(parent), m_wnd(wnd)
+FrameHost::FrameHost(CWnd* wnd, QWidget* parent, bool surfaceClient)
+    : QMainWindow(parent), m_hwnd(reinterpret_cast<HWND>(wnd))
 {
-    setCentralWidget(new WndHost(wnd, this));
+    if (surfaceClient)
+        setCentralWidget(new WndHost(wnd, this));
     menuBar()->installEventFilter(this);
 }
 
+CWnd* FrameHost::Wnd() const { return CWnd::FromHandle(m_hwnd); }
+
 bool FrameHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_wnd && watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
+    CWnd* wnd = Wnd();
+    if (wnd && watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint g = me->globalPosition().toPoint();
         const UINT msg = me->button() == Qt::RightButton ? WM_NCRBUTTONDOWN : WM_NCLBUTTONDOWN;
         CWinApp::NoteInput();
         // A swallowed press (a splash window closing) does not open the menu.
-        if (!WndHost::Deliver(m_wnd, msg, HTMENU, MAKELPARAM(WORD(g.x()), WORD(g.y()))))
+        if (!WndHost::Deliver(wnd, msg, HTMENU, MAKELPARAM(WORD(g.x()), WORD(g.y()))))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -51,7 +56,7 @@ bool FrameHost::event(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (m_wnd && WndHost::Translate(m_wnd, this, event))
+        if (CWnd* wnd = Wnd(); wnd && WndHost::Translate(wnd, this, event))
             return true;
         break;
     default:

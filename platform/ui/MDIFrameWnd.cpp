@@ -27,7 +27,7 @@ QMdiSubWindow* SubOf(CWnd* wnd) { return wnd ? qobject_cast<QMdiSubWindow*>(wnd-
 
 QWidget* CMDIFrameWnd::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
-    auto* host = new FrameHost(this, parent);
+    auto* host = new FrameHost(this, parent, false);
     auto* area = new QMdiArea(host);
     area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     host->setCentralWidget(area);

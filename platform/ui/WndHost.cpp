@@ -192,6 +192,8 @@ bool TranslateWheel(CWnd* wnd, QWheelEvent* e)
 
 // ---------------------------------------------------------------- WndHost
 
+CWnd* WndHost::Wnd() const { return CWnd::FromHandle(m_hwnd); }
+
 bool WndHost::Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG msg;
@@ -208,7 +210,7 @@ bool WndHost::Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
-WndHost::WndHost(CWnd* wnd, QWidget* parent) : QWidget(parent), m_wnd(wnd)
+WndHost::WndHost(CWnd* wnd, QWidget* parent) : QWidget(parent), m_hwnd(reinterpret_cast<HWND>(wnd))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -319,7 +321,7 @@ bool WndHost::Translate(CWnd* wnd, QWidget* widget, QEvent* event)
 
 bool WndHost::event(QEvent* event)
 {
-    if (m_wnd && Translate(m_wnd, this, event))
+    if (CWnd* wnd = Wnd(); wnd && Translate(wnd, this, event))
         return true;
     return QWidget::event(event);
 }
@@ -327,19 +329,22 @@ bool WndHost::event(QEvent* event)
 bool WndHost::focusNextPrevChild(bool next)
 {
     // Outside dialogs Tab is an ordinary key of the window.
-    if (m_wnd && !InsideDialog(m_wnd))
+    if (CWnd* wnd = Wnd(); wnd && !InsideDialog(wnd))
         return false;
     return QWidget::focusNextPrevChild(next);
 }
 
 void WndHost::paintEvent(QPaintEvent* event)
 {
-    if (!m_wnd)
+    CWnd* wnd = Wnd();
+    if (!wnd)
         return;
-    const QRegion extra = m_wnd->RenderInvalid() - event->region();
+    const QRegion extra = wnd->RenderInvalid() - event->region();
     if (!extra.isEmpty())
         update(extra);
-    QImage* surface = m_wnd->GetSurface();
+    if (!Wnd())
+        return; // the paint ended the window
+    QImage* surface = wnd->GetSurface();
     if (!surface)
         return;
     QPainter p(this);
@@ -349,7 +354,7 @@ void WndHost::paintEvent(QPaintEvent* event)
         const QRectF src(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr);
         p.drawImage(QRectF(r), *surface, src);
     }
-    Caret::Instance().PaintOver(m_wnd, p);
+    Caret::Instance().PaintOver(wnd, p);
     PaintPreedit(p);
 }
 
@@ -366,7 +371,7 @@ void WndHost::PaintPreedit(QPainter& p) const
     // The text being composed shows at the caret, over the surface, until committed.
     if (m_preedit.isEmpty())
         return;
-    const CRect caret = Caret::Instance().Owner() == m_wnd ? Caret::Instance().Rect() : CRect(0, 0, 0, 16);
+    const CRect caret = Caret::Instance().Owner() == Wnd() ? Caret::Instance().Rect() : CRect(0, 0, 0, 16);
     const QFontMetrics fm(font());
     const QRect box(caret.left, caret.top, fm.horizontalAdvance(m_preedit) + 2, std::max(int(caret.Height()), fm.height()));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -378,7 +383,7 @@ void WndHost::PaintPreedit(QPainter& p) const
 
 QVariant WndHost::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (query == Qt::ImCursorRectangle && m_wnd && Caret::Instance().Owner() == m_wnd) {
+    if (query == Qt::ImCursorRectangle && Wnd() && Caret::Instance().Owner() == Wnd()) {
         const CRect r = Caret::Instance().Rect();
         return QRect(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
     }
@@ -389,7 +394,10 @@ QVariant WndHost::inputMethodQuery(Qt::InputMethodQuery query) const
 
 // ---------------------------------------------------------------- WndFrameHost
 
-WndFrameHost::WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar) : QWidget(parent), m_wnd(wnd)
+CWnd* WndFrameHost::Wnd() const { return CWnd::FromHandle(m_hwnd); }
+
+WndFrameHost::WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar)
+    : QWidget(parent), m_hwnd(reinterpret_cast<HWND>(wnd))
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -443,7 +451,7 @@ void WndFrameHost::SyncBar(int nBar)
 void WndFrameHost::OnAction(int nBar, int action)
 {
     QScrollBar* b = Bar(nBar);
-    if (!m_wnd || !b || m_syncing)
+    if (!Wnd() || !b || m_syncing)
         return;
     UINT code = SB_ENDSCROLL;
     switch (action) {
@@ -466,29 +474,29 @@ void WndFrameHost::OnAction(int nBar, int action)
     }
     const UINT msg = nBar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
     CWinApp::NoteInput();
-    m_wnd->SendMessage(msg, MAKEWPARAM(WORD(code), WORD(track)), 0);
-    if (code != SB_THUMBTRACK && m_wnd)
-        m_wnd->SendMessage(msg, MAKEWPARAM(WORD(SB_ENDSCROLL), 0), 0);
+    Wnd()->SendMessage(msg, MAKEWPARAM(WORD(code), WORD(track)), 0);
+    if (code != SB_THUMBTRACK && Wnd())
+        Wnd()->SendMessage(msg, MAKEWPARAM(WORD(SB_ENDSCROLL), 0), 0);
 }
 
 void WndFrameHost::OnReleased(int nBar)
 {
     QScrollBar* b = Bar(nBar);
-    if (!m_wnd || !b)
+    if (!Wnd() || !b)
         return;
     const int track = b->sliderPosition();
     Info(nBar).trackPos = track;
     const UINT msg = nBar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
-    m_wnd->SendMessage(msg, MAKEWPARAM(WORD(SB_THUMBPOSITION), WORD(track)), 0);
-    if (m_wnd)
-        m_wnd->SendMessage(msg, MAKEWPARAM(WORD(SB_ENDSCROLL), 0), 0);
+    Wnd()->SendMessage(msg, MAKEWPARAM(WORD(SB_THUMBPOSITION), WORD(track)), 0);
+    if (Wnd())
+        Wnd()->SendMessage(msg, MAKEWPARAM(WORD(SB_ENDSCROLL), 0), 0);
     SyncBar(nBar);
 }
 
 bool WndFrameHost::event(QEvent* event)
 {
-    if (m_wnd && (event->type() == QEvent::Move || event->type() == QEvent::Close)) {
-        if (WndHost::Translate(m_wnd, this, event))
+    if (CWnd* wnd = Wnd(); wnd && (event->type() == QEvent::Move || event->type() == QEvent::Close)) {
+        if (WndHost::Translate(wnd, this, event))
             return true;
     }
     return QWidget::event(event);

@@ -15,8 +15,9 @@ class WndHost : public QWidget {
     Q_OBJECT
 public:
     WndHost(CWnd* wnd, QWidget* parent);
-    CWnd* Wnd() const { return m_wnd; }
-    void Forget() { m_wnd = nullptr; }
+    // The window, while it is alive (never a window gone or forgotten).
+    CWnd* Wnd() const;
+    void Forget() { m_hwnd = nullptr; }
     // The input method's text being composed (drawn at the caret, never into the surface).
     void SetPreedit(const QString& text);
 
@@ -35,7 +36,7 @@ protected:
 
 private:
     void PaintPreedit(QPainter& p) const;
-    CWnd* m_wnd;
+    HWND m_hwnd;
     QString m_preedit;
 };
 
@@ -45,10 +46,11 @@ class WndFrameHost : public QWidget {
     Q_OBJECT
 public:
     WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar);
+    CWnd* Wnd() const;
     void SetClient(QWidget* client);
     QScrollBar* Bar(int nBar) const;
     void ShowBar(int nBar, bool show);
-    void Forget() { m_wnd = nullptr; }
+    void Forget() { m_hwnd = nullptr; }
 
     struct BarInfo {
         int min = 0;
@@ -66,7 +68,7 @@ protected:
 private:
     void OnAction(int nBar, int action);
     void OnReleased(int nBar);
-    CWnd* m_wnd;
+    HWND m_hwnd;
     QScrollBar* m_hbar = nullptr;
     QScrollBar* m_vbar = nullptr;
     BarInfo m_h;
