@@ -123,9 +123,12 @@ int main(int argc, char** argv)
 
         // 1. Open a dynaset and read its first 50 rows: once cold, then warm (the
         // layer keeps the compiled statement of a record set for the next open).
+        // A new statement text each time, so nothing is reused in the first case.
+        int coldRun = 0;
+        auto coldSql = [&] { return "SELECT * FROM t WHERE id > " + std::to_string(coldRun); };
         auto openDao = [&] {
             CDaoRecordset rs(&db);
-            rs.Open(dbOpenDynaset, "SELECT * FROM t");
+            rs.Open(dbOpenDynaset, coldSql().c_str());
             for (int i = 0; i < 50 && !rs.IsEOF(); ++i) {
                 ReadAll(rs, 4);
                 rs.MoveNext();
@@ -133,14 +136,15 @@ int main(int argc, char** argv)
         };
         auto openPlain = [&] {
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
+            sqlite3_prepare_v2(plain, coldSql().c_str(), -1, &st, nullptr);
             for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
                 ReadRow(st);
             sqlite3_finalize(st);
         };
-        const double daoCold = Time(openDao, 1);
-        const double plainCold = Time(openPlain, 1);
-        Report("open dynaset + first 50 rows (first)", daoCold, plainCold);
+        const double daoCold = Time([&] { ++coldRun; openDao(); });
+        coldRun = 0;
+        const double plainCold = Time([&] { ++coldRun; openPlain(); });
+        Report("open dynaset + first 50 rows (new text)", daoCold, plainCold);
         const double daoOpen = Time([&] {
             CDaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, "SELECT * FROM t");

@@ -879,6 +879,19 @@ std::vector<CDaoFieldInfo> JetConnection::Fields(const CString& table)
     return fields;
 }
 
+const std::vector<CDaoFieldInfo>& JetConnection::FieldsView(const CString& table)
+{
+    const std::string t = Utf8Of(table);
+    if (UseCache()) {
+        auto it = m_cache.fields.find(t);
+        if (it == m_cache.fields.end())
+            it = m_cache.fields.emplace(t, ReadFields(table)).first;
+        return it->second;
+    }
+    m_fieldsScratch = ReadFields(table);
+    return m_fieldsScratch;
+}
+
 std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table)
 {
     std::vector<CDaoFieldInfo> fields;

@@ -144,6 +144,8 @@ public:
     bool TableExists(const CString& name);
     TableMeta TableInfo(const CString& name); // 3265 when absent
     std::vector<CDaoFieldInfo> Fields(const CString& table);
+    // The same without a copy; valid until the next catalog call.
+    const std::vector<CDaoFieldInfo>& FieldsView(const CString& table);
     std::vector<IndexMeta> Indexes(const CString& table);
     std::vector<CDaoRelationInfo> Relations();
     std::vector<QueryMeta> Queries();
@@ -205,6 +207,7 @@ private:
     std::multimap<std::string, Stmt> m_readerPool;
     std::set<OpenReader*> m_readers;
     CatalogCache m_cache;
+    std::vector<CDaoFieldInfo> m_fieldsScratch;
     int m_ddlDepth = 0;
     std::string m_unknownName; // the name of the last "no such column"
     friend struct UnknownNameAccess;

@@ -84,6 +84,14 @@ void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v)
 
 namespace {
 
+COleVariant TextVariant(const char* utf8, size_t n)
+{
+    COleVariant v;
+    v.vt = VT_BSTR;
+    v.bstrVal.str() = Utf8ToGbk(utf8, n); // moved in, not copied
+    return v;
+}
+
 // A stored value without a copy of its bytes.
 struct CellView {
     int type;
@@ -149,7 +157,7 @@ COleVariant ViewToVariant(const CellView& c, short type)
     case dbGUID:
     case dbChar:
         if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
-            return COleVariant(CString(Utf8ToGbk(c.p, c.n)));
+            return TextVariant(c.p, c.n);
         break;
     default:
         break;
@@ -160,7 +168,7 @@ COleVariant ViewToVariant(const CellView& c, short type)
             return COleVariant(LONG(c.i));
         return COleVariant(double(c.i));
     case SQLITE_FLOAT: return COleVariant(c.d);
-    case SQLITE_TEXT: return COleVariant(CString(Utf8ToGbk(c.p, c.n)));
+    case SQLITE_TEXT: return TextVariant(c.p, c.n);
     default: return COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n));
     }
 }

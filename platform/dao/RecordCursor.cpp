@@ -203,29 +203,34 @@ void RecordCursor::BindParams(sqlite3_stmt* st) const
 void RecordCursor::Describe(sqlite3_stmt* st, int first)
 {
     m_columns.clear();
-    std::map<std::string, std::vector<CDaoFieldInfo>> catalog;
     int expr = 1000;
     const int n = sqlite3_column_count(st);
+    m_columns.reserve(size_t(std::max(0, n - first)));
+    std::string lastTable;
+    const std::vector<CDaoFieldInfo>* fields = nullptr;
     for (int i = first; i < n; ++i) {
         Column col;
         const char* name = sqlite3_column_name(st, i);
         const char* table = sqlite3_column_table_name(st, i);
         const char* origin = sqlite3_column_origin_name(st, i);
         const char* schema = sqlite3_column_database_name(st, i);
-        col.info.m_strName = GbkOf(name ? name : "");
         if (table && origin) {
             const std::string t = table;
-            auto it = catalog.find(t);
-            if (it == catalog.end())
-                it = catalog.emplace(t, (!schema || std::strcmp(schema, "main") == 0) ? m_c.Fields(GbkOf(t)) : std::vector<CDaoFieldInfo>()).first;
-            for (const CDaoFieldInfo& f : it->second)
-                if (f.m_strName.CompareNoCase(GbkOf(origin)) == 0) {
-                    const CString alias = col.info.m_strName;
+            const bool main = !schema || std::strcmp(schema, "main") == 0;
+            if (!fields || t != lastTable) {
+                static const std::vector<CDaoFieldInfo> none;
+                fields = main ? &m_c.FieldsView(GbkOf(t)) : &none;
+                lastTable = t;
+            }
+            const CString originName = GbkOf(origin);
+            for (const CDaoFieldInfo& f : *fields)
+                if (f.m_strName.CompareNoCase(originName) == 0) {
                     col.info = f;
-                    col.info.m_strName = alias;
+                    break;
                 }
+            col.info.m_strName = GbkOf(name ? name : "");
             col.info.m_strSourceTable = GbkOf(t);
-            col.info.m_strSourceField = GbkOf(origin);
+            col.info.m_strSourceField = originName;
             for (size_t b = 0; b < m_baseTables.size(); ++b)
                 if (SameName(m_baseTables[b], t)) {
                     col.base = int(b);
@@ -234,12 +239,13 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
                 }
         } else {
             const std::string nm = name ? name : "";
+            col.info.m_strName = GbkOf(nm);
             if (nm.find_first_of("(\" +-*/'") != std::string::npos)
                 col.info.m_strName = CString("Expr") + CString(std::to_string(expr++));
         }
         if (col.info.m_lCollatingOrder == 0)
             col.info.m_lCollatingOrder = dbSortGeneral;
-        m_columns.push_back(col);
+        m_columns.push_back(std::move(col));
     }
     // Equal names of a join are told apart by their table, as the engine names them.
     for (size_t i = 0; i < m_columns.size(); ++i)
