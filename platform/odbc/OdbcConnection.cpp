@@ -205,15 +205,13 @@ void OdbcConnection::EndTransaction(SQLSMALLINT completion)
     m_inTransaction = false;
     m_savepoints = 0;
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion);
-    OdbcError* pending = nullptr;
     std::optional<OdbcError> err;
-    if (!SQL_SUCCEEDED(rc)) {
+    if (!SQL_SUCCEEDED(rc))
         err = Diagnose(SQL_HANDLE_DBC, m_dbc, "SQLEndTran");
-        pending = &*err;
-    }
+    // Back to autocommit either way: a failed commit has ended the server's transaction.
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    if (pending)
-        throw *pending;
+    if (err)
+        throw *err;
 }
 
 void OdbcConnection::Commit()

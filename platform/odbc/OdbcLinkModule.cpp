@@ -480,28 +480,11 @@ bool KeyConditions(OdbcVtab* vt, sqlite3_value* v, std::string& where, OdbcParam
         const auto& col = vt->table.columns[size_t(vt->table.primaryKey[i])];
         where += where.empty() ? " WHERE " : " AND ";
         where += vt->conn->Quote(col.nameUtf8);
-        const LinkValue& k = key[i];
-        if (k.kind == LinkValue::Kind::Null) {
+        if (key[i].kind == LinkValue::Kind::Null) {
             where += " IS NULL";
             continue;
         }
-        OdbcParam p;
-        switch (k.kind) {
-        case LinkValue::Kind::Integer:
-            p.cType = SQL_C_SBIGINT; p.sqlType = SQL_BIGINT; p.columnSize = 19; p.i = k.i;
-            if (col.column.daoType == LinkType::Boolean) {
-                p.cType = SQL_C_BIT; p.sqlType = SQL_BIT; p.columnSize = 1; p.bit = k.i != 0;
-            }
-            break;
-        case LinkValue::Kind::Real:
-            p.cType = SQL_C_DOUBLE; p.sqlType = SQL_DOUBLE; p.columnSize = 15; p.d = k.r;
-            break;
-        default:
-            p.s = k.s; p.ind = SQLLEN(p.s.size()); p.columnSize = p.s.empty() ? 1 : p.s.size();
-            if (k.kind == LinkValue::Kind::Blob) { p.cType = SQL_C_BINARY; p.sqlType = SQL_LONGVARBINARY; }
-            break;
-        }
-        params.push_back(p);
+        params.push_back(OdbcParam::ForKey(col.column, key[i]));
         where += " = ?";
     }
     return true;

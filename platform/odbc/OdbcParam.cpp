@@ -1,7 +1,5 @@
 #include "platform/odbc/OdbcParam.h"
 
-#include "platform/odbc/LinkValue.h"
-
 #include <cmath>
 
 namespace {
@@ -148,6 +146,21 @@ std::optional<OdbcParam> OdbcParam::ForCompare(const LinkColumn& col, sqlite3_va
         if (!IsNumber(v))
             return std::nullopt; // SQLite orders numbers before text; leave it local
         return t == SQLITE_INTEGER ? Int(sqlite3_value_int64(v)) : Real(sqlite3_value_double(v));
+    }
+}
+
+OdbcParam OdbcParam::ForKey(const LinkColumn& col, const LinkValue& v)
+{
+    switch (v.kind) {
+    case LinkValue::Kind::Null: return Null();
+    case LinkValue::Kind::Integer: return col.daoType == LinkType::Boolean ? Bit(v.i != 0) : Int(v.i);
+    case LinkValue::Kind::Real:
+        if (col.daoType == LinkType::Date)
+            if (auto ts = Timestamp(v.r))
+                return *ts;
+        return Real(v.r);
+    case LinkValue::Kind::Blob: return Bytes(v.s.data(), int(v.s.size()));
+    default: return Text(reinterpret_cast<const unsigned char*>(v.s.data()), int(v.s.size()));
     }
 }
 

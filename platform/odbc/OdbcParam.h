@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/odbc/LinkColumn.h"
+#include "platform/odbc/LinkValue.h"
 #include "platform/odbc/OdbcApi.h"
 
 #include <sqlite3.h>
@@ -29,6 +30,9 @@ struct OdbcParam {
     // For a pushed-down comparison: nullopt when the server could compare it otherwise
     // than SQLite would (the condition then stays local).
     static std::optional<OdbcParam> ForCompare(const LinkColumn& col, sqlite3_value* v);
+
+    // A key value read from the source, to find its row again.
+    static OdbcParam ForKey(const LinkColumn& col, const LinkValue& v);
 
     // Binds at position n; the object must outlive the execution.
     SQLRETURN Bind(SQLHSTMT st, SQLUSMALLINT n);
