@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include "platform/gdi/Font.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/WndRegistry.h"
@@ -279,6 +280,10 @@ BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT)
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
     m_pFont = pFont;
+    // Qt controls show the same font; drawn windows select it themselves.
+    LOGFONTA lf;
+    if (m_pWidget && pFont && pFont->GetSafeHandle() && pFont->GetLogFont(&lf))
+        m_pWidget->setFont(CFont::ToQFont(lf));
     if (bRedraw)
         Invalidate();
 }
