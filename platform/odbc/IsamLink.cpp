@@ -6,6 +6,7 @@
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/ParadoxTable.h"
 
+#include "platform/odbc/SqlText.h"
 #include <dirent.h>
 #include <algorithm>
 #include <strings.h>
@@ -53,28 +54,6 @@ std::string FolderPath(const IsamConnect& ic)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
-}
-
-std::string SqlLiteral(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
-std::string SqlName(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
 }
 
 std::string TablePath(const IsamConnect& ic, const CString& table)
@@ -167,9 +146,9 @@ void CreateIsamLinkedTable(sqlite3* db, const char* schema, const CString& local
     IsamConnect ic = IsamConnect::Parse(connect);
     CheckIsamSource(connect);
     RegisterIsamModules(db);
-    std::string sql = "CREATE VIRTUAL TABLE " + SqlName(schema ? schema : "main") + "." + SqlName(localName.ToUtf8()) +
+    std::string sql = "CREATE VIRTUAL TABLE " + SqlQuoted(schema ? schema : "main", '"') + "." + SqlQuoted(localName.ToUtf8(), '"') +
                       " USING " + (ic.kind == IsamConnect::Kind::Paradox ? "paradox" : "dbf") + "(" +
-                      SqlLiteral(FolderPath(ic)) + ", " + SqlLiteral(table.ToUtf8()) + ")";
+                      SqlQuoted(FolderPath(ic), '\'') + ", " + SqlQuoted(table.ToUtf8(), '\'') + ")";
     char* err = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) == SQLITE_OK)
         return;

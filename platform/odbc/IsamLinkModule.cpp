@@ -4,38 +4,12 @@
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/ParadoxTable.h"
 
+#include "platform/odbc/SqlText.h"
 #include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
-
-std::string Dequote(const char* arg)
-{
-    std::string s = arg ? arg : "";
-    if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) {
-        char q = s.front();
-        std::string out;
-        for (size_t i = 1; i + 1 < s.size(); ++i) {
-            out += s[i];
-            if (s[i] == q && s[i + 1] == q)
-                ++i;
-        }
-        return out;
-    }
-    return s;
-}
-
-std::string QuoteSqlite(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
 
 // Both readers share the module: a table of records numbered from 0, rowid = number + 1.
 template <class Reader>
@@ -65,8 +39,8 @@ struct FileModule {
             return SQLITE_ERROR;
         }
         try {
-            std::string folder = Dequote(argv[3]);
-            std::string table = Dequote(argv[4]);
+            std::string folder = SqlUnquoted(argv[3]);
+            std::string table = SqlUnquoted(argv[4]);
             std::string file = table;
             std::string ext = Extension();
             if (file.size() <= ext.size() || strcasecmp(file.c_str() + file.size() - ext.size(), ext.c_str()) != 0)
@@ -81,7 +55,7 @@ struct FileModule {
             std::string decl = "CREATE TABLE x(";
             int i = 0;
             for (const LinkColumn& c : reader.Columns())
-                decl += (i++ ? ", " : "") + QuoteSqlite(c.name.ToUtf8()) + " " + c.DeclaredType();
+                decl += (i++ ? ", " : "") + SqlQuoted(c.name.ToUtf8(), '"') + " " + c.DeclaredType();
             decl += ")";
             vt->columns = i;
             if (sqlite3_declare_vtab(db, decl.c_str()) != SQLITE_OK) {

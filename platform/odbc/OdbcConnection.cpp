@@ -1,5 +1,7 @@
 #include "platform/odbc/OdbcConnection.h"
 
+#include "platform/odbc/SqlText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -165,15 +167,7 @@ bool OdbcConnection::HasSavepoints() const
 
 std::string OdbcConnection::Quote(const std::string& name) const
 {
-    if (!m_quote)
-        return name;
-    std::string out(1, m_quote);
-    for (char c : name) {
-        out += c;
-        if (c == m_quote)
-            out += c;
-    }
-    return out + m_quote;
+    return m_quote ? SqlQuoted(name, m_quote) : name;
 }
 
 void OdbcConnection::ExecDirect(const std::string& sql)

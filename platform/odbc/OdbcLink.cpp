@@ -3,32 +3,11 @@
 #include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcLinkModule.h"
 
+#include "platform/odbc/SqlText.h"
 #include <cstring>
 #include <fstream>
 
 namespace {
-
-std::string SqlLiteral(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
-std::string SqlName(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
 
 void Exec(sqlite3* db, const std::string& sql)
 {
@@ -46,8 +25,8 @@ void CreateLink(sqlite3* db, const char* schema, const CString& localName, const
                 const CString& remoteTable, bool readOnly = false)
 {
     RegisterOdbcModule(db);
-    Exec(db, "CREATE VIRTUAL TABLE " + SqlName(schema ? schema : "main") + "." + SqlName(localName.ToUtf8()) +
-                 " USING odbc(" + SqlLiteral(storedConnect.ToUtf8()) + ", " + SqlLiteral(remoteTable.ToUtf8()) +
+    Exec(db, "CREATE VIRTUAL TABLE " + SqlQuoted(schema ? schema : "main", '"') + "." + SqlQuoted(localName.ToUtf8(), '"') +
+                 " USING odbc(" + SqlQuoted(storedConnect.ToUtf8(), '\'') + ", " + SqlQuoted(remoteTable.ToUtf8(), '\'') +
                  (readOnly ? ", 'readonly')" : ")"));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/odbc/OdbcParam.h"
 #include "platform/odbc/OdbcRemoteTable.h"
 
+#include "platform/odbc/SqlText.h"
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -70,33 +71,6 @@ int Guard(sqlite3_vtab* vt, F f)
     } catch (const std::exception& e) {
         return Fail(vt, OdbcError(OdbcCode::OdbcCallFailed, CString::FromUtf8(e.what())));
     }
-}
-
-std::string Dequote(const char* arg)
-{
-    std::string s = arg ? arg : "";
-    if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) {
-        char q = s.front();
-        std::string out;
-        for (size_t i = 1; i + 1 < s.size(); ++i) {
-            out += s[i];
-            if (s[i] == q && s[i + 1] == q)
-                ++i;
-        }
-        return out;
-    }
-    return s;
-}
-
-std::string QuoteSqlite(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
 }
 
 bool IsTextual(int daoType)
@@ -291,10 +265,10 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         auto vt = std::make_unique<OdbcVtab>();
         std::memset(static_cast<sqlite3_vtab*>(vt.get()), 0, sizeof(sqlite3_vtab));
         vt->db = db;
-        vt->conn = OdbcConnection::Get(CString::FromUtf8(Dequote(argv[3])));
-        vt->table = OdbcRemoteTable::Describe(*vt->conn, Dequote(argv[4]));
+        vt->conn = OdbcConnection::Get(CString::FromUtf8(SqlUnquoted(argv[3])));
+        vt->table = OdbcRemoteTable::Describe(*vt->conn, SqlUnquoted(argv[4]));
         vt->sqlName = vt->table.SqlName(*vt->conn);
-        vt->readOnly = argc > 5 && Dequote(argv[5]) == "readonly";
+        vt->readOnly = argc > 5 && SqlUnquoted(argv[5]) == "readonly";
         if (vt->table.primaryKey.size() == 1) {
             const LinkColumn& key = vt->table.columns[size_t(vt->table.primaryKey[0])].column;
             if (IsIntegral(key.daoType) || (key.daoType == LinkType::Decimal && key.scale == 0 && key.precision <= 19))
@@ -303,7 +277,7 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         std::string decl = "CREATE TABLE x(";
         for (size_t i = 0; i < vt->table.columns.size(); ++i) {
             const auto& c = vt->table.columns[i];
-            decl += (i ? ", " : "") + QuoteSqlite(c.nameUtf8) + " " + c.column.DeclaredType();
+            decl += (i ? ", " : "") + SqlQuoted(c.nameUtf8, '"') + " " + c.column.DeclaredType();
             if (c.column.required)
                 decl += " NOT NULL";
         }
