@@ -1,7 +1,5 @@
 #include "platform/ui/Clipboard.h"
 
-#include "platform/ui/OleDataObject.h"
-
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -293,29 +291,4 @@ BOOL IsClipboardFormatAvailable(UINT format) { return MimeHasFormat(Current(), f
 
 BOOL GetClipboardData(UINT format, std::vector<BYTE>& data) { return MimeGetFormat(Current(), format, data); }
 
-// ---------------------------------------------------------------- COleDataObject
-
-COleDataObject::~COleDataObject() = default;
-
-BOOL COleDataObject::AttachClipboard()
-{
-    m_owned = CopyOf(Current());
-    m_mime = m_owned.get();
-    return !m_owned->formats().isEmpty();
-}
-
-void COleDataObject::Attach(const QMimeData* mime)
-{
-    m_owned.reset();
-    m_mime = mime;
-}
-
-void COleDataObject::Release()
-{
-    m_owned.reset();
-    m_mime = nullptr;
-}
-
-BOOL COleDataObject::IsDataAvailable(UINT format) const { return MimeHasFormat(m_mime, format); }
-
-BOOL COleDataObject::GetData(UINT format, std::vector<BYTE>& data) const { return MimeGetFormat(m_mime, format, data); }
+std::unique_ptr<QMimeData> ClipboardSnapshot() { return CopyOf(Current()); }

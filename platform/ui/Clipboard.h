@@ -12,6 +12,7 @@
 #include "platform/core/String.h"
 #include "platform/ui/UiConstants.h"
 
+#include <memory>
 #include <vector>
 
 class QMimeData;
@@ -41,6 +42,9 @@ BOOL SetClipboardData(UINT format, const void* data, size_t size);
 BOOL IsClipboardFormatAvailable(UINT format);
 // The data of `format`, as described above; FALSE when there is none.
 BOOL GetClipboardData(UINT format, std::vector<BYTE>& data);
+
+// A copy of what the clipboard holds now (what was set, while it is open).
+std::unique_ptr<QMimeData> ClipboardSnapshot();
 
 // Format conversions on a mime-data object (the clipboard's or a drop's).
 bool MimeHasFormat(const QMimeData* mime, UINT format);

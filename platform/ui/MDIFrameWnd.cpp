@@ -1,5 +1,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 
+#include "platform/ui/MDIChildWnd.h"
+
 #include "platform/core/StringTable.h"
 #include "platform/ui/FrameHost.h"
 #include "platform/ui/Menu.h"
@@ -10,7 +12,6 @@
 #include <QMdiSubWindow>
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
-IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
 
 namespace {
 
@@ -116,90 +117,3 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInf
 }
 
 void CMDIFrameWnd::RecalcLayout(BOOL) {}
-
-// ---------------------------------------------------------------- CMDIChildWnd
-
-QWidget* CMDIChildWnd::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
-{
-    auto* sub = new QMdiSubWindow;
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->setWidget(new WndHost(this, sub));
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(sub);
-    else
-        sub->setParent(parent);
-    return sub;
-}
-
-QWidget* CMDIChildWnd::ClientOf(QWidget* outer)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(outer);
-    return sub ? sub->widget() : outer;
-}
-
-BOOL CMDIChildWnd::Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
-                          CMDIFrameWnd* pParentWnd, CCreateContext* pContext)
-{
-    if (!pParentWnd)
-        pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-    if (!pParentWnd)
-        return FALSE;
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, 0, pContext);
-}
-
-BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
-{
-    m_nIDHelp = nIDResource;
-    CString title = LoadStringById(nIDResource);
-    const int nl = title.Find('\n');
-    if (nl >= 0)
-        title = title.Left(nl);
-    auto* parent = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
-    if (!Create(nullptr, title, dwDefaultStyle & ~WS_VISIBLE, CRect(0, 0, 400, 300), parent, pContext))
-        return FALSE;
-    LoadAccelTable(nIDResource);
-    if (pContext && pContext->m_pNewViewClass && !CreateView(pContext))
-        return FALSE;
-    if (dwDefaultStyle & WS_VISIBLE)
-        ShowWindow(SW_SHOW);
-    return TRUE;
-}
-
-CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const { return dynamic_cast<CMDIFrameWnd*>(GetParentFrame()); }
-
-void CMDIChildWnd::MDIActivate()
-{
-    if (CMDIFrameWnd* frame = GetMDIFrame())
-        frame->MDIActivate(this);
-}
-
-void CMDIChildWnd::MDIDestroy() { DestroyWindow(); }
-
-void CMDIChildWnd::MDIMaximize()
-{
-    if (CMDIFrameWnd* frame = GetMDIFrame())
-        frame->MDIMaximize(this);
-}
-
-void CMDIChildWnd::MDIRestore()
-{
-    if (CMDIFrameWnd* frame = GetMDIFrame())
-        frame->MDIRestore(this);
-}
-
-void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
-{
-    if (!bActivate)
-        return;
-    if (CView* view = GetActiveView())
-        view->SetFocus();
-}
-
-void CMDIChildWnd::OnDestroy()
-{
-    if (CMDIFrameWnd* frame = GetMDIFrame())
-        if (QMdiSubWindow* sub = SubOf(this); sub && frame->MdiArea())
-            frame->MdiArea()->removeSubWindow(sub);
-    // A child frame is not the application's main window; skip the frame's quitting.
-    CWnd::OnDestroy();
-}

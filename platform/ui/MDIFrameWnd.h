@@ -31,25 +31,3 @@ protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     QWidget* ClientOf(QWidget* outer) override;
 };
-
-class CMDIChildWnd : public CFrameWnd {
-    DECLARE_DYNAMIC(CMDIChildWnd)
-public:
-    BOOL Create(const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, const RECT& rect,
-                CMDIFrameWnd* pParentWnd, CCreateContext* pContext = nullptr);
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
-    CMDIFrameWnd* GetMDIFrame() const;
-    void MDIActivate();
-    void MDIDestroy();
-    void MDIMaximize();
-    void MDIRestore();
-    // The child became (or stopped being) the active one.
-    virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
-
-    void OnDestroy() override;
-
-protected:
-    QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
-    QWidget* ClientOf(QWidget* outer) override;
-};

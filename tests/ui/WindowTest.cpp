@@ -5,7 +5,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
 
