@@ -5,12 +5,13 @@
 #include "platform/odbc/OdbcConnectString.h"
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/ParadoxTable.h"
-
 #include "platform/odbc/SqlText.h"
+
 #include <dirent.h>
-#include <algorithm>
 #include <strings.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 

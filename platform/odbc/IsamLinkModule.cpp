@@ -3,8 +3,8 @@
 #include "platform/odbc/DbfTable.h"
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/ParadoxTable.h"
-
 #include "platform/odbc/SqlText.h"
+
 #include <cstring>
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcLinkModule.h"
-
 #include "platform/odbc/SqlText.h"
+
 #include <cstring>
 #include <fstream>
 

@@ -3,8 +3,8 @@
 #include "platform/odbc/LinkValue.h"
 #include "platform/odbc/OdbcParam.h"
 #include "platform/odbc/OdbcRemoteTable.h"
-
 #include "platform/odbc/SqlText.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
