@@ -347,6 +347,11 @@ int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info)
         const auto& c = info->aConstraint[i];
         if (!c.usable || !Pushable(vt, c.iColumn, c.op))
             continue;
+        // A comparison under a collation of our own (case folded, GBK order) stays local.
+        const char* coll = sqlite3_vtab_collation(info, i);
+        if (c.iColumn >= 0 && IsTextual(vt->table.columns[size_t(c.iColumn)].column.daoType) && coll &&
+            sqlite3_stricmp(coll, "BINARY") != 0)
+            continue;
         // SQLite checks again, except text equality: the server's reading rules there
         // (a CHAR column compares equal without its padding, which it returns).
         bool serverOnly = c.iColumn >= 0 && c.op == SQLITE_INDEX_CONSTRAINT_EQ &&

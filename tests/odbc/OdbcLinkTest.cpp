@@ -41,6 +41,8 @@ TEST_F(OdbcLinkTest, LinkedTableReadsWithConditionsAndOrderPushedDown)
     EXPECT_THAT(Plan("SELECT name FROM link WHERE amount > 8 AND born <= 40000"),
                 HasSubstr("WHERE \"amount\" > ? AND \"born\" <= ?"));
     EXPECT_THAT(Plan("SELECT name FROM link WHERE name > 'a'"), Not(HasSubstr("\"name\" >")));
+    EXPECT_THAT(Plan("SELECT name FROM link WHERE name = 'a' COLLATE NOCASE"), Not(HasSubstr("\"name\" =")));
+    EXPECT_THAT(Rows("SELECT id FROM link WHERE name = '张三' COLLATE NOCASE"), ElementsAre("1"));
     EXPECT_THAT(Plan("SELECT name FROM link WHERE note IS NULL"), HasSubstr("\"note\" IS NULL"));
     EXPECT_THAT(Rows("SELECT name FROM link WHERE amount > 8"), ElementsAre("张三"));
     EXPECT_THAT(Rows("SELECT name FROM link WHERE born < 9"), ElementsAre("李四"));
