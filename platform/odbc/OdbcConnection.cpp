@@ -74,7 +74,12 @@ OdbcError OdbcConnection::Diagnose(SQLSMALLINT handleType, SQLHANDLE handle, con
 
 void OdbcConnection::Fail(SQLSMALLINT handleType, SQLHANDLE handle, const char* context) const
 {
-    throw Diagnose(handleType, handle, context);
+    OdbcError e = Diagnose(handleType, handle, context);
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (e.SqlState().Left(2) == "08" ||
+        (SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE))
+        m_broken = true;
+    throw e;
 }
 
 std::shared_ptr<OdbcConnection> OdbcConnection::Get(const CString& connect)
@@ -93,10 +98,10 @@ std::shared_ptr<OdbcConnection> OdbcConnection::Get(const CString& connect)
     std::string driver = cs.DriverString();
     auto& pool = Pool();
     auto it = pool.find(driver);
-    if (it != pool.end())
+    if (it != pool.end() && !it->second->Broken())
         return it->second;
     auto conn = std::make_shared<OdbcConnection>(driver);
-    pool.emplace(driver, conn);
+    pool[driver] = conn;
     return conn;
 }
 

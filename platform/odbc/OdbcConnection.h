@@ -9,6 +9,7 @@
 
 #include "platform/odbc/OdbcApi.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,10 @@ public:
     SQLHDBC Handle() const { return m_dbc; }
     // Serialises calls on this connection (links may be used from several threads).
     std::recursive_mutex& Mutex() { return m_mutex; }
+
+    // True once the server link was lost (SQLSTATE class 08): the pool then hands out
+    // a fresh connection, and links move to it outside a transaction.
+    bool Broken() const { return m_broken; }
 
     const std::string& DbmsName() const { return m_dbms; }
     bool IsPostgreSql() const;
@@ -59,6 +64,7 @@ private:
     std::string m_dbms;
     char m_quote = '"';
     bool m_inTransaction = false;
+    mutable std::atomic<bool> m_broken{false};
     int m_savepoints = 0; // server savepoints open: levels 0 .. m_savepoints-1
     std::recursive_mutex m_mutex;
 };

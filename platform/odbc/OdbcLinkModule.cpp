@@ -29,6 +29,7 @@ struct Plan {
 
 struct OdbcVtab : sqlite3_vtab {
     sqlite3* db = nullptr;
+    CString connect; // as stored, without the password
     std::shared_ptr<OdbcConnection> conn;
     OdbcRemoteTable table;
     std::string sqlName;
@@ -41,6 +42,7 @@ struct OdbcVtab : sqlite3_vtab {
 };
 
 struct OdbcCursor : sqlite3_vtab_cursor {
+    std::shared_ptr<OdbcConnection> conn; // the statement's, kept while it lives
     std::unique_ptr<OdbcStatement> st;
     OdbcParams params;
     const Plan* plan = nullptr;
@@ -51,6 +53,14 @@ struct OdbcCursor : sqlite3_vtab_cursor {
 };
 
 OdbcVtab* Vt(sqlite3_vtab* v) { return static_cast<OdbcVtab*>(v); }
+
+// The link's connection; a lost one is replaced when no transaction depends on it.
+OdbcConnection& Conn(OdbcVtab* vt)
+{
+    if (vt->conn->Broken() && !vt->conn->InTransaction())
+        vt->conn = OdbcConnection::Get(vt->connect);
+    return *vt->conn;
+}
 OdbcCursor* Cur(sqlite3_vtab_cursor* c) { return static_cast<OdbcCursor*>(c); }
 
 int Fail(sqlite3_vtab* vt, const OdbcError& e)
@@ -265,7 +275,8 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
         auto vt = std::make_unique<OdbcVtab>();
         std::memset(static_cast<sqlite3_vtab*>(vt.get()), 0, sizeof(sqlite3_vtab));
         vt->db = db;
-        vt->conn = OdbcConnection::Get(CString::FromUtf8(SqlUnquoted(argv[3])));
+        vt->connect = CString::FromUtf8(SqlUnquoted(argv[3]));
+        vt->conn = OdbcConnection::Get(vt->connect);
         vt->table = OdbcRemoteTable::Describe(*vt->conn, SqlUnquoted(argv[4]));
         vt->sqlName = vt->table.SqlName(*vt->conn);
         vt->readOnly = argc > 5 && SqlUnquoted(argv[5]) == "readonly";
@@ -409,8 +420,7 @@ int Close(sqlite3_vtab_cursor* cur)
 {
     OdbcCursor* c = Cur(cur);
     if (c->st) {
-        OdbcVtab* vt = Vt(cur->pVtab);
-        std::lock_guard lock(vt->conn->Mutex());
+        std::lock_guard lock(c->conn->Mutex());
         c->st.reset();
     }
     delete c;
@@ -422,7 +432,7 @@ int Next(sqlite3_vtab_cursor* cur)
     OdbcCursor* c = Cur(cur);
     OdbcVtab* vt = Vt(cur->pVtab);
     return Guard(cur->pVtab, [&] {
-        std::lock_guard lock(vt->conn->Mutex());
+        std::lock_guard lock(c->conn->Mutex());
         SQLRETURN rc = SQLFetch(c->st->Handle());
         if (rc == SQL_NO_DATA) {
             c->eof = true;
@@ -474,7 +484,15 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char* idxStr, int argc, sqlite3_
     OdbcCursor* c = Cur(cur);
     OdbcVtab* vt = Vt(cur->pVtab);
     return Guard(cur->pVtab, [&] {
-        std::lock_guard lock(vt->conn->Mutex());
+        OdbcConnection& conn = Conn(vt);
+        if (c->conn.get() != &conn) {
+            if (c->st) {
+                std::lock_guard old(c->conn->Mutex());
+                c->st.reset();
+            }
+            c->conn = vt->conn;
+        }
+        std::lock_guard lock(conn.Mutex());
         auto it = vt->plans.find(idxStr ? idxStr : "");
         if (it == vt->plans.end())
             throw OdbcError(OdbcCode::OdbcCallFailed, "unknown plan");
@@ -513,7 +531,7 @@ int Filter(sqlite3_vtab_cursor* cur, int, const char* idxStr, int argc, sqlite3_
         }
         std::string sql = "SELECT " + SelectList(vt, *c->plan) + " FROM " + vt->sqlName + where + OrderClause(vt, *c->plan);
         if (!c->st)
-            c->st = std::make_unique<OdbcStatement>(*vt->conn);
+            c->st = std::make_unique<OdbcStatement>(conn);
         else
             c->st->Close();
         SQLHSTMT h = c->st->Handle();
@@ -590,8 +608,8 @@ int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid
             throw OdbcError(OdbcCode::ReadOnly, "不能更新。数据库或对象为只读");
         if (vt->table.primaryKey.empty())
             throw OdbcError(OdbcCode::ReadOnly, "不能更新。数据库或对象为只读（链接表没有主键）");
-        std::lock_guard lock(vt->conn->Mutex());
-        OdbcConnection& conn = *vt->conn;
+        OdbcConnection& conn = Conn(vt);
+        std::lock_guard lock(conn.Mutex());
         OdbcParams params;
         const auto& cols = vt->table.columns;
         if (argc == 1) { // DELETE
@@ -665,7 +683,7 @@ template <void (OdbcConnection::*F)()>
 int Transaction(sqlite3_vtab* v)
 {
     return Guard(v, [&] {
-        (Vt(v)->conn.get()->*F)();
+        (Conn(Vt(v)).*F)();
         return SQLITE_OK;
     });
 }

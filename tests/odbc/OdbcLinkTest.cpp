@@ -139,6 +139,39 @@ TEST_F(OdbcLinkTest, CommitRefusedByTheServerIsReportedAndUndoneLocally)
     EXPECT_EQ(ServerValue("SELECT code FROM " + m_table + " WHERE id = 2"), "30");
 }
 
+TEST_F(OdbcLinkTest, LinkReconnectsAfterTheServerDroppedItsConnection)
+{
+    MakeCustomers();
+    Link();
+    ASSERT_THAT(Rows("SELECT count(*) FROM link"), ElementsAre("3"));
+    // The pooled connection the link uses, by its connect string.
+    auto linkConn = OdbcConnection::Get(CString(m_connect));
+    std::string pid;
+    {
+        OdbcStatement st(*linkConn);
+        st.Check(SQLExecDirect(st.Handle(), reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT pg_backend_pid()")), SQL_NTS), "pid");
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLFetch(st.Handle())));
+        st.GetText(1, pid);
+    }
+    linkConn.reset();
+    ASSERT_EQ(ServerValue("SELECT pg_terminate_backend(" + pid + ")"), "1");
+    // The first use meets the lost connection and says so; the next one reconnects.
+    std::vector<std::string> first;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM link WHERE id = 1", -1, &st, nullptr) == SQLITE_OK) {
+        int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            auto e = OdbcError::ParseLinkMessage(sqlite3_errmsg(m_db));
+            ASSERT_TRUE(e) << sqlite3_errmsg(m_db);
+            EXPECT_EQ(e->DaoCode(), 3146);
+        }
+        sqlite3_finalize(st);
+    }
+    EXPECT_THAT(Rows("SELECT name FROM link WHERE id = 1"), ElementsAre("张三"));
+    ASSERT_EQ(Exec("UPDATE link SET name = '重连' WHERE id = 1"), SQLITE_OK) << m_error;
+    EXPECT_EQ(ServerValue("SELECT name FROM " + m_table + " WHERE id = 1"), "重连");
+}
+
 TEST_F(OdbcLinkTest, TableWithoutKeyIsReadOnlyAndRowsKeyedByTextWork)
 {
     Server("CREATE TABLE " + m_table + " (code varchar(10), qty integer, tag char(4))");
