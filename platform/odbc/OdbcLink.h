@@ -14,8 +14,8 @@ void RegisterOdbcModule(sqlite3* db);
 
 // CREATE VIRTUAL TABLE schema."localName" USING odbc(connect, remoteTable).
 // The stored declaration carries the connect string without its password; the
-// password is kept in memory for this process (ask again after a restart, as the
-// unsaved-password links of the original engine). Throws OdbcError.
+// password is kept in memory for this process only, so a later process supplies it
+// again (RememberOdbcPassword) before using the link. Throws OdbcError.
 void CreateOdbcLinkedTable(sqlite3* db, const char* schema, const CString& localName,
                            const CString& connect, const CString& remoteTable);
 
