@@ -90,6 +90,18 @@ TEST_F(OdbcLinkTest, WritesByKeyAndForwardsTransactions)
     EXPECT_EQ(ServerValue("SELECT amount FROM " + m_table + " WHERE id = 1"), "1.00");
     EXPECT_EQ(ServerValue("SELECT amount FROM " + m_table + " WHERE id = 2"), "7.25");
 
+    // Three deep, the innermost undone; then a link first written two levels down,
+    // undone by rolling back to the outer level.
+    const std::string amounts = "SELECT string_agg(coalesce(amount::text, '-'), ',' ORDER BY id) FROM " + m_table;
+    ASSERT_EQ(Exec("BEGIN; UPDATE link SET amount = 10 WHERE id = 1; SAVEPOINT a; UPDATE link SET amount = 20 WHERE id = 2; "
+                   "SAVEPOINT b; UPDATE link SET amount = 30 WHERE id = 3; ROLLBACK TO b; RELEASE b; RELEASE a; COMMIT"),
+              SQLITE_OK) << m_error;
+    EXPECT_EQ(ServerValue(amounts), "10.00,20.00,-");
+    ASSERT_EQ(Exec("CREATE TABLE local (x integer); BEGIN; INSERT INTO local VALUES (1); SAVEPOINT a; SAVEPOINT b; "
+                   "UPDATE link SET amount = 99 WHERE id = 1; RELEASE b; ROLLBACK TO a; COMMIT"), SQLITE_OK) << m_error;
+    EXPECT_EQ(ServerValue(amounts), "10.00,20.00,-");
+    EXPECT_THAT(Rows("SELECT count(*) FROM local"), ElementsAre("1"));
+
     // Insert takes the server's serial key; delete by key; dates and Booleans go back as the server's types.
     ASSERT_EQ(Exec("INSERT INTO link (name, born, active) VALUES ('赵六', 38717.5, -1)"), SQLITE_OK) << m_error;
     EXPECT_EQ(sqlite3_last_insert_rowid(m_db), 4);
