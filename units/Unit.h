@@ -295,6 +295,71 @@ public:
     int ScrollCaretIntoView(CDC* dc);
     int IsSelecting() const { return m_bSelecting; }
 
+    // ---- typing, editing keys, caret and mouse selection -----------------
+    // One typed byte. A double-byte character comes lead byte first; the lead
+    // byte waits in the program-wide pending state. 1 when the byte was taken.
+    virtual int OnChar(UINT byte, CDC* dc, int extra = 0);
+    // Whether the unit takes a byte; the kinds narrow it.
+    virtual int AcceptsChar(UINT byte, int doubleByte, int extra);
+    // Puts 1 or 2 bytes at the caret in the program-wide insert mode, without
+    // moving the caret or redrawing; 0 while a mouse selection is unfinished.
+    int InsertTextAtCaret(CDC* dc, const char* bytes, int count);
+    // An editing or caret key (VK code). newLineFormat: null, or the line
+    // spacing in points and the point size of the line Enter makes. 0 when
+    // the unit used or ignored the key, 1 when the form should act on it.
+    virtual int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
+                          int force = 0);
+    // One text-rectangle height up or down; 1.
+    virtual int OnPageUp(CDC* dc);
+    virtual int OnPageDown(CDC* dc);
+    // Moves the text so that the caret line shows; FALSE when it already did.
+    BOOL ScrollTextToCaretLine(CDC* dc);
+    // Appends the current line's runs to the previous line's (Backspace).
+    void JoinWithPreviousLine(POSITION previous, POSITION current);
+
+    // A click places the caret (Shift extends the selection); a drag while
+    // the button is down selects; the release completes the selection.
+    void OnButtonDown(CDC* dc, UINT flags, POINT point);
+    void OnMouseMove(CDC* dc, POINT point);
+    void OnButtonUp(CDC* dc);
+    // Caret to the character under a point; FALSE when no line is under it.
+    int PlaceCaretAtPoint(CDC* dc, POINT point);
+    // Caret to the character under x in a line; the run that holds it.
+    POSITION HitTestLineByX(CDC* dc, POSITION text, int x, int y, POSITION line);
+    // x of an offset in any line.
+    int GetLineEndX(CDC* dc, POSITION line, POSITION text, int offset);
+    int PlaceCaretAtLineStart(CDC* dc);
+    int PlaceCaretAtLineEnd(CDC* dc);
+    // First line, offset 0; the caret y.
+    int MoveCaretHome(CDC* dc);
+    int MoveCaretToLineEnd(CDC* dc);
+    void ResetTextPosition();
+    // Scrolls the form view so that a point shows; the point moves with the
+    // view. The amount scrolled (device pixels).
+    CPoint ScrollViewToPoint(CDC* dc, POINT* point);
+    int IsSelectionEmpty() const;
+    int HasSelection() const { return m_bSelecting && m_bSelectionMade; }
+    int IsSelectionMade() const { return m_bSelectionMade; }
+    // Selects the whole text; FALSE for an empty one-line text.
+    int SelectAll();
+    int SelectAllAndCut(CDC* dc, int copyFirst);
+    RunFormat* GetSelectionStartRun();
+    // Draws the highlight of the visible selected lines again.
+    void InvertSelection(CDC* dc);
+    // Sets the selected flag from the first to the last line of the selection.
+    void MarkSelectedLines(int value);
+    void SetSelectedFlagRange(int value, POSITION from, POSITION to, int direction);
+    int GetPendingAdvance() const { return m_nPendingAdvance; }
+
+    // Binding tests of editing; the kinds override some.
+    virtual int IsReadOnlyByBinding();
+    virtual int CanCut();
+    int CanDeleteText();
+    // Whether the unit takes free text, line breaks and multi-line pastes.
+    int IsFreeText();
+    // Deletes the selection; 0 when CanCut refuses.
+    virtual int Cut(CDC* dc, BOOL copyFirst);
+
     // ---- plain members others read and set ------------------------------
     void SetMarked(int marked) { m_bMarked = marked; }
     int IsMarked() const { return m_bMarked; }
