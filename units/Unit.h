@@ -34,6 +34,10 @@ class CCellCalc;
 class COleClientItem;
 class CFillPicture;
 class IUnitHostView;
+class CArchive;
+class CArchiveRecordPool;
+struct PackRange;
+struct RunPair;
 
 // The result of placing a line for its alignment.
 struct LinePlacement {
@@ -395,6 +399,63 @@ public:
     CUnitField* DetachBinding();
     // Takes a binding, deleting the one held before.
     void SetBinding(CUnitField* binding);
+
+    // ---- storage (units/UnitStorage.cpp) --------------------------------
+    // Stores or loads the unit's own layout: binding, protection, diagonal
+    // lines, fill, background picture and metafile, line count, word wrap,
+    // decimals and the formatted text. embed: background and run-fill
+    // pictures travel in the archive; pooled: runs are stored as indexes into
+    // pool. A damaged archive throws CArchiveException* and the unit keeps
+    // what it held before.
+    virtual void Serialize(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool);
+    void StoreLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool);
+    void LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool);
+    // Adds the format of every run (with count 0) to the pool.
+    void AddRunFormatsToPool(CArchiveRecordPool* pool);
+    // Empties the text list and deletes every line, keeping both lists; with
+    // freeObjects also frees the inline objects. 0.
+    int ClearTextModel(BOOL freeObjects);
+    // Deletes the inline objects and their array. 0.
+    int FreeInlineObjects();
+    // Frees a line's runs and the line, and removes it from the line list.
+    void DeleteLineRecord(POSITION line);
+    const CPtrArray* GetInlineObjects() const { return m_pObjects; }
+    int GetDecimals() const { return m_nDecimals; }
+    void SetDecimals(int decimals) { m_nDecimals = decimals; }
+    int GetPrintThroughBitmap() const { return m_bPrintThroughBitmap; }
+    int GetBackPictureMode() const { return m_nBackPictureMode; }
+    // The picture bytes a loaded unit keeps until its background is drawn.
+    const BYTE* GetPendingPicture(int* size) const
+    {
+        *size = m_nEmbeddedPictureSize;
+        return m_pEmbeddedPicture;
+    }
+
+    // ---- run-format pool and packed text (units/TextPacking.cpp) --------
+    // Pool entry n with its device sizes worked out for this unit's zoom; null
+    // for an index outside the pool. The caller copies it and sets the count.
+    RunFormat* ApplyPooledRunFormat(int n);
+    // Pool entry n into the first run, keeping its count. FALSE for a bad index
+    // or a unit without lines.
+    BOOL ApplyPooledFormatToFirstRun(int n);
+    // The pool index of the first run's format; -1 without lines.
+    int GetFirstRunFormatIndex() const;
+    // The number of runs of all lines in *count; unless countOnly, a new[]
+    // array of them in line and run order (the caller delete[]s it).
+    RunPair* GetRunFormatIndexes(int* count, BOOL countOnly) const;
+    // TRUE when the formats differ in anything but the font's pixel height
+    // and width and the character count.
+    static BOOL IsRunFormatDifferent(const RunFormat* a, const RunFormat* b);
+    // Packs the lines of a range, or of the selection when range is null,
+    // into a new[] block (layout in units/TextPacking.h); null with *size 0
+    // when there is nothing to pack. The caller delete[]s it.
+    BYTE* PackText(int type, const PackRange* range, int* size);
+    // Selects the whole text (or from the second line) and packs it as type 48.
+    BYTE* PackWholeText(CDC* dc, int* size, BOOL fromSecondLine);
+    // The three sections of a packed block for the same lines, each new[].
+    RunPair* PackRunPairs(int* count, const PackRange* range);
+    BYTE* PackLineTexts(int* size, const PackRange* range);
+    BYTE* PackLineRecords(int* count, const PackRange* range);
 
     // Records a unit undo record of a type before an edit.
     void RecordUndo(int type, const void* data = nullptr, const void* extra = nullptr, int bits = 0);

@@ -1,0 +1,35 @@
+// The stored forms of the text model's records: the 208-byte run format and
+// the 56-byte layout line, little-endian, field by field. Pointer slots are
+// never taken from memory: a run's object slot holds 1 when an inline object
+// follows it (else 0), a line's run-list and current-run slots hold 0.
+#pragma once
+
+#include "platform/core/Types.h"
+
+struct RunFormat;
+struct LayoutLine;
+struct FillBlock;
+struct DiagonalLineStyle;
+struct UnitProtection;
+
+constexpr int kRunFormatBytes = 208;
+constexpr int kLayoutLineBytes = 56;
+constexpr int kFillBlockBytes = 44;
+constexpr int kDiagonalLineStyleBytes = 24;
+constexpr int kUnitProtectionBytes = 28;
+
+void StoreRunFormat(const RunFormat& run, BYTE* out208);
+// The object slot's value goes to *objectFollows (when given); the run's
+// object is null.
+void LoadRunFormat(const BYTE* in208, RunFormat* run, int32_t* objectFollows = nullptr);
+
+void StoreLayoutLine(const LayoutLine& line, BYTE* out56);
+// The run list and the current run are null.
+void LoadLayoutLine(const BYTE* in56, LayoutLine* line);
+
+void StoreFillBlock(const FillBlock& block, BYTE* out44);
+void LoadFillBlock(const BYTE* in44, FillBlock* block);
+void StoreDiagonalLineStyle(const DiagonalLineStyle& style, BYTE* out24);
+void LoadDiagonalLineStyle(const BYTE* in24, DiagonalLineStyle* style);
+void StoreUnitProtection(const UnitProtection& protection, BYTE* out28);
+void LoadUnitProtection(const BYTE* in28, UnitProtection* protection);
