@@ -399,6 +399,7 @@ public:
     CUnitField* DetachBinding();
     // Takes a binding, deleting the one held before.
     void SetBinding(CUnitField* binding);
+    int IsCalculated() const { return m_bCalculated; }
 
     // ---- storage (units/UnitStorage.cpp) --------------------------------
     // Stores or loads the unit's own layout: binding, protection, diagonal
@@ -456,6 +457,11 @@ public:
     RunPair* PackRunPairs(int* count, const PackRange* range);
     BYTE* PackLineTexts(int* size, const PackRange* range);
     BYTE* PackLineRecords(int* count, const PackRange* range);
+    // The first and last line a pack takes, from the range or the selection;
+    // FALSE when there is nothing to pack.
+    BOOL GetPackLines(const PackRange* range, int* first, int* last) const;
+    // The selection's ends in text order; FALSE without a selection.
+    BOOL GetOrderedSelection(int* firstLine, int* firstOffset, int* lastLine, int* lastOffset) const;
 
     // Records a unit undo record of a type before an edit.
     void RecordUndo(int type, const void* data = nullptr, const void* extra = nullptr, int bits = 0);
