@@ -4,6 +4,8 @@
 
 #include "platform/core/Types.h"
 
+class CTableForm;
+
 class CZarnDoc {
 public:
     virtual ~CZarnDoc() = default;
@@ -13,6 +15,8 @@ public:
     int m_nLogPixelsY = 96;
     float m_fScaleX = 1.0f;
     float m_fScaleY = 1.0f;
+    // The form the view's commands address; the form list keeps it current.
+    CTableForm* m_pActiveForm = nullptr;
 
     // Points to output pixels: 0 up to 0.001 point (and for negative
     // lengths), else truncated but at least 1.

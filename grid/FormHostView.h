@@ -28,4 +28,7 @@ public:
     virtual int GetLastFormBottom() { return 0; }
     // Lays the document's forms out again after a form changed its size.
     virtual void RelayoutDocumentForms() {}
+    // The extent of the forms of the document (displayed pixels); the view
+    // sets its scroll sizes from it.
+    virtual void SetFormExtent(SIZE extent) { (void)extent; }
 };

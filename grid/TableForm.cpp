@@ -49,6 +49,7 @@ void CTableForm::InitDefaults()
 CTableForm::~CTableForm()
 {
     delete m_pDragPen;
+    DeleteStoredParts();
     DeleteNodeUnits();
 }
 

@@ -9,13 +9,18 @@
 
 #include "grid/GridNode.h"
 #include "grid/LineStyle.h"
+#include "platform/core/PtrArray.h"
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
 
 #include <vector>
 
 class CArchive;
+class CArchiveRecordPool;
 class CDC;
+class CObArray;
+class ICalcForm;
+class ICalcFormList;
 class COleVariant;
 class CPen;
 class CRgn;
@@ -82,6 +87,38 @@ public:
     virtual void NotifyLayout() {}
     // The tracked position as 8 raw bytes, x then y.
     virtual void SerializeTrackedPosition(CArchive& ar);
+
+    // ---- place in the form list and storage (TableFormSerialize.cpp) -------
+    int GetFormId() const { return m_nFormId; }
+    void SetFormId(int id) { m_nFormId = id; }
+    void SetLatticeReady(int ready) { m_bLatticeReady = ready; }
+    void SetGeneratorTexts(const CString& first, const CString& second);
+    void SetGeneratorFlag(int flag) { m_nGeneratorFlag = flag; }
+    CString GetFirstGeneratorText() const { return m_strFirstGeneratorText; }
+    // The whole form: pooled (a Tables file) stores runs by pool index and
+    // rescales what was written at another resolution; version is the Tables
+    // file's (null for copies). Throws archive exceptions on damaged data.
+    virtual int Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version);
+    virtual void SerializeVersionBlock(CArchive& ar, const char* version);
+    void SerializeUnions(CArchive& ar);
+    void SerializeButtons(CArchive& ar);
+    // Every run format of every unit into the pool; the nodes in use.
+    virtual int AddFormatsToPool(CArchiveRecordPool* pool);
+    virtual void SerializeCalculations(CArchive& ar, ICalcFormList* forms);
+    // Attaches a form just read to its view; dc to lay the units out against
+    // (the form's own when null). Nothing when the form has a view.
+    virtual void PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc = nullptr);
+    virtual int RelayoutUnits(CDC* dc);
+    // The form as the calculations see it; null until the form takes part in them.
+    virtual ICalcForm* GetCalcForm() { return nullptr; }
+    CObArray* GetCalculations() const { return m_pCalculations; }
+    // Deletes the form's calculations without undo records; 1.
+    virtual int ReleaseAllCalculations();
+    // Union records: member nodes, then code and style.
+    const CPtrArray& GetUnions() const { return m_unions; }
+    void AddUnion(CUIntArray* words) { m_unions.Add(words); }
+    // Moves the form down by dy stored pixels with its units.
+    virtual void ShiftFormVertically(int dy);
 
     // ---- lattice -----------------------------------------------------------
     // A regular lattice of rows x columns cells; see TableFormLattice.cpp.
@@ -273,6 +310,16 @@ protected:
     float m_fScaleX = 1.0f;
     float m_fScaleY = 1.0f;
     BYTE m_nToolMode = 0;
+    // Kept and stored by the form list and the storage.
+    int m_nFormId = -1;
+    CString m_strReservedText;
+    int m_nUnitStorageFlag = 1;
+    CPtrArray m_unions;
+    CObArray* m_pCalculations = nullptr;
+    void DeleteStoredParts();
+    void ReadNodes(CArchive& ar, int slots, bool rescale);
+    void CheckReadLattice(int activeNode) const;
+    void ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool);
 };
 
 template <typename F> void CTableForm::ForEachNode(F&& f)

@@ -1,0 +1,721 @@
+#include "grid/FormList.h"
+
+#include "doc/ZarnDoc.h"
+#include "grid/FormHostView.h"
+#include "grid/TableForm.h"
+#include "grid/TablesFile.h"
+#include "platform/core/Archive.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Rgn.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+bool HasLattice(const CTableForm* f) { return f->IsLatticeReady() && f->GetNodeCount() > 0; }
+
+// The stored rectangle between the form's outer corners; empty without a lattice.
+CRect StoredRect(const CTableForm* f)
+{
+    if (!HasLattice(f))
+        return CRect();
+    POINT tl, br;
+    f->GetTopLeftPosition(&tl);
+    f->GetBottomRightPosition(&br);
+    return CRect(tl.x, tl.y, br.x, br.y);
+}
+
+// The same in displayed positions, as the mouse and the view see the form.
+CRect DisplayRect(const CTableForm* f)
+{
+    if (!HasLattice(f))
+        return CRect();
+    const CGridNode* n = f->GetGridNodes();
+    const CGridNode& tl = n[f->GetTopLeftNode()];
+    const CGridNode& br = n[f->GetBottomRightNode()];
+    return CRect(tl.zoomX, tl.zoomY, br.zoomX, br.zoomY);
+}
+
+bool PointInForm(const CTableForm* f, int x, int y)
+{
+    const CRect r = DisplayRect(f);
+    return HasLattice(f) && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+CWnd* ViewWnd(IFormHostView* view) { return view ? view->GetFormWnd() : nullptr; }
+
+} // namespace
+
+CFormList::CFormList() : m_docTexts(kDocumentTextCount), m_reserved(kReservedIntCount, 0)
+{
+    Reset();
+}
+
+CFormList::~CFormList()
+{
+    RemoveAll();
+}
+
+void CFormList::Reset()
+{
+    m_nFormsRead = 0;
+    m_posCurrent = nullptr;
+    m_pDocument = nullptr;
+    m_pView = nullptr;
+    m_nFileRole = 3;
+    m_fZoom = 1.0f;
+    m_strVersion = kTablesFileVersion;
+    m_nSubKind = -1;
+}
+
+void CFormList::ClearDocumentInfo()
+{
+    for (CString& text : m_docTexts)
+        text.Empty();
+    std::fill(m_reserved.begin(), m_reserved.end(), 0);
+}
+
+void CFormList::DestroyAllForms()
+{
+    // Calculations reach into other forms: all of them go before any form.
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* form = FormAt(p);
+        m_forms.GetNext(p);
+        form->ReleaseAllCalculations();
+    }
+    while (!m_forms.IsEmpty())
+        delete static_cast<CTableForm*>(m_forms.RemoveHead());
+    m_posCurrent = nullptr;
+    if (m_pDocument)
+        m_pDocument->m_pActiveForm = nullptr;
+    if (CWnd* wnd = ViewWnd(m_pView))
+        if (wnd->GetSafeHwnd())
+            DestroyCaret();
+}
+
+void CFormList::RemoveAll()
+{
+    DestroyAllForms();
+    m_nFormsRead = 0;
+    m_strVersion = kTablesFileVersion;
+    m_nSubKind = -1;
+    ClearDocumentInfo();
+    m_strText1.Empty();
+    m_strText2.Empty();
+    m_nEventValue = 0;
+    UpdateScrollSizes();
+}
+
+IFormHostView* CFormList::DetachView()
+{
+    IFormHostView* view = m_pView;
+    m_pView = nullptr;
+    return view;
+}
+
+// ---- finding forms ----------------------------------------------------------
+
+CTableForm* CFormList::FormAt(POSITION pos) const
+{
+    return static_cast<CTableForm*>(m_forms.GetAt(pos));
+}
+
+CTableForm* CFormList::GetNext(POSITION& pos) const
+{
+    return static_cast<CTableForm*>(m_forms.GetNext(pos));
+}
+
+CTableForm* CFormList::GetCurrentForm() const
+{
+    return CurrentOrNull();
+}
+
+int CFormList::GetFormIndex(const CTableForm* form) const
+{
+    int i = 0;
+    for (POSITION p = m_forms.GetHeadPosition(); p; ++i)
+        if (GetNext(p) == form)
+            return i;
+    return -1;
+}
+
+CTableForm* CFormList::GetFormAt(int index) const
+{
+    if (index < 0 || index >= m_forms.GetCount())
+        return nullptr;
+    return static_cast<CTableForm*>(m_forms.GetAt(m_forms.FindIndex(index)));
+}
+
+POSITION CFormList::FindFormPosition(int id) const
+{
+    if (id < 0)
+        return nullptr;
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        const POSITION at = p;
+        if (GetNext(p)->GetFormId() == id)
+            return at;
+    }
+    return nullptr;
+}
+
+CTableForm* CFormList::FindFormById(int id) const
+{
+    const POSITION p = FindFormPosition(id);
+    return p ? FormAt(p) : nullptr;
+}
+
+BOOL CFormList::ContainsForm(const CTableForm* form) const
+{
+    return GetFormIndex(form) >= 0;
+}
+
+BOOL CFormList::HasPageHeader() const
+{
+    return !IsEmpty() && static_cast<const CTableForm*>(m_forms.GetHead())->IsPageHeader();
+}
+
+BOOL CFormList::HasPageFooter() const
+{
+    return !IsEmpty() && static_cast<const CTableForm*>(m_forms.GetTail())->IsPageFooter();
+}
+
+BOOL CFormList::HasFormsBesidesHeaderFooter() const
+{
+    return GetCount() > (HasPageHeader() ? 1 : 0) + (HasPageFooter() ? 1 : 0);
+}
+
+int CFormList::NextFreeFormId() const
+{
+    // A set of the ids in use: a stored id can be anything, so no table
+    // sized by the largest one.
+    std::set<int> used;
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        const int id = GetNext(p)->GetFormId();
+        if (id >= 0)
+            used.insert(id);
+    }
+    int id = 0;
+    for (int u : used) {
+        if (u != id)
+            break;
+        ++id;
+    }
+    return id;
+}
+
+void CFormList::SetCurrent(POSITION pos)
+{
+    m_posCurrent = pos;
+    if (m_pDocument)
+        m_pDocument->m_pActiveForm = CurrentOrNull();
+}
+
+void CFormList::SetCurrentToFirst()
+{
+    SetCurrent(m_forms.GetHeadPosition());
+}
+
+// ---- inserting and removing ----------------------------------------------------------
+
+POINT CFormList::GetInsertPosition(int where) const
+{
+    const CTableForm* cur = CurrentOrNull();
+    if (!cur)
+        return POINT{kFirstFormX, kFirstFormY};
+    POINT tl{}, br{};
+    if (HasLattice(cur)) {
+        cur->GetTopLeftPosition(&tl);
+        cur->GetBottomRightPosition(&br);
+    }
+    if (where == FORM_INSERT_BEFORE)
+        return tl;
+    if (where == FORM_INSERT_AFTER)
+        return POINT{tl.x, br.y + kFormGap};
+    return POINT{0, 0};
+}
+
+POINT CFormList::InsertForm(CDC* dc, CTableForm* form, int where, int height, POINT* followerPos, int id,
+                            const int* shift, int activate)
+{
+    form->SetFormId(id < 0 ? NextFreeFormId() : id);
+    const int move = shift ? *shift : height + kFormGap;
+    if (!m_posCurrent && !IsEmpty())
+        m_posCurrent = m_forms.GetTailPosition();
+    POINT pos{kFirstFormX, kFirstFormY};
+    CTableForm* cur = CurrentOrNull();
+    if (!cur) {
+        SetCurrent(m_forms.AddTail(form));
+    } else if (where == FORM_INSERT_BEFORE) {
+        pos = GetInsertPosition(FORM_INSERT_BEFORE);
+        if (followerPos)
+            *followerPos = pos;
+        cur->Deactivate();
+        const POSITION before = m_posCurrent;
+        const POSITION added = m_forms.InsertBefore(before, form);
+        ShiftForms(dc, before, move, 0);
+        SetCurrent(added);
+    } else {
+        pos = GetInsertPosition(FORM_INSERT_AFTER);
+        cur->Deactivate();
+        const POSITION added = m_forms.InsertAfter(m_posCurrent, form);
+        SetCurrent(added);
+        POSITION next = added;
+        m_forms.GetNext(next);
+        if (next) {
+            if (followerPos && HasLattice(FormAt(next)))
+                FormAt(next)->GetTopLeftPosition(followerPos);
+            ShiftForms(dc, next, move, 0);
+        }
+    }
+    if (activate)
+        form->Activate(dc, 1);
+    return pos;
+}
+
+void CFormList::RemoveForm(CDC* dc, CTableForm* form, POSITION* nextPos)
+{
+    POSITION pos = m_forms.Find(form);
+    if (!pos)
+        return;
+    form->SetDC(dc);
+    form->Deactivate();
+    if (pos == m_posCurrent) {
+        POSITION prev = pos, next = pos;
+        m_forms.GetPrev(prev);
+        m_forms.GetNext(next);
+        SetCurrent(prev ? prev : next);
+        if (!m_posCurrent)
+            if (CWnd* wnd = ViewWnd(m_pView); wnd && wnd->GetSafeHwnd())
+                DestroyCaret();
+    }
+    POSITION after = pos;
+    m_forms.GetNext(after);
+    if (nextPos)
+        *nextPos = after;
+    m_forms.RemoveAt(pos);
+    if (m_posCurrent == nullptr && m_pDocument)
+        m_pDocument->m_pActiveForm = nullptr;
+    delete form;
+}
+
+int CFormList::DeleteCurrentForm(CDC* dc, int recordUndo)
+{
+    // The undo record of a deleted form comes with the form list's undo records.
+    (void)recordUndo;
+    CTableForm* cur = CurrentOrNull();
+    if (!cur)
+        return 0;
+    BeginUpdate(dc);
+    POSITION next = m_posCurrent;
+    m_forms.GetNext(next);
+    int distance = 0;
+    if (next && HasLattice(cur) && HasLattice(FormAt(next)))
+        distance = StoredRect(FormAt(next)).top - StoredRect(cur).top;
+    cur->ReleaseAllCalculations();
+    POSITION after = nullptr;
+    RemoveForm(dc, cur, &after);
+    if (after && distance)
+        ShiftForms(dc, after, -distance, 0);
+    EndUpdate(dc);
+    if (CWnd* wnd = ViewWnd(m_pView); wnd && wnd->GetSafeHwnd())
+        wnd->Invalidate();
+    UpdateScrollSizes();
+    return 1;
+}
+
+void CFormList::DeletePageHeader(CDC* dc, int recordUndo)
+{
+    if (!HasPageHeader())
+        return;
+    ActivateFirstForm(dc, 0);
+    DeleteCurrentForm(dc, recordUndo);
+}
+
+void CFormList::DeletePageFooter(CDC* dc, int recordUndo)
+{
+    if (!HasPageFooter())
+        return;
+    ActivateLastForm(dc, 0);
+    DeleteCurrentForm(dc, recordUndo);
+}
+
+// ---- activation --------------------------------------------------------------------
+
+CTableForm* CFormList::SwitchCurrentTo(CDC* dc, POSITION pos)
+{
+    if (CTableForm* cur = CurrentOrNull())
+        cur->Deactivate();
+    SetCurrent(pos);
+    CTableForm* form = FormAt(pos);
+    form->Activate(dc, 1);
+    return form;
+}
+
+CTableForm* CFormList::ActivateFormAt(CDC* dc, int x, int y)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        const POSITION at = p;
+        CTableForm* form = GetNext(p);
+        if (!PointInForm(form, x, y))
+            continue;
+        CTableForm* cur = CurrentOrNull();
+        if (at == m_posCurrent)
+            return cur;
+        // The form being left may refuse, while its unit holds an invalid value.
+        CTableForm* active = m_pDocument && m_pDocument->m_pActiveForm ? m_pDocument->m_pActiveForm : cur;
+        if (active && !active->ValidateBeforeLeave())
+            return active;
+        return SwitchCurrentTo(dc, at);
+    }
+    if (CTableForm* cur = CurrentOrNull())
+        return cur;
+    return IsEmpty() ? nullptr : static_cast<CTableForm*>(m_forms.GetTail());
+}
+
+CTableForm* CFormList::ActivateFormById(CDC* dc, int id, int force)
+{
+    const POSITION pos = FindFormPosition(id);
+    if (!pos)
+        return nullptr;
+    CTableForm* form = FormAt(pos);
+    if (m_pDocument)
+        m_pDocument->m_pActiveForm = form;
+    if (pos == m_posCurrent && !force)
+        return form;
+    return SwitchCurrentTo(dc, pos);
+}
+
+CTableForm* CFormList::ActivateForm(CDC* dc, CTableForm* form, int force)
+{
+    return form ? ActivateFormById(dc, form->GetFormId(), force) : nullptr;
+}
+
+CTableForm* CFormList::ActivateFirstForm(CDC* dc, int force)
+{
+    return IsEmpty() ? nullptr : ActivateForm(dc, static_cast<CTableForm*>(m_forms.GetHead()), force);
+}
+
+CTableForm* CFormList::ActivateLastForm(CDC* dc, int force)
+{
+    return IsEmpty() ? nullptr : ActivateForm(dc, static_cast<CTableForm*>(m_forms.GetTail()), force);
+}
+
+int CFormList::BeginUpdate(CDC* dc)
+{
+    if (CTableForm* cur = CurrentOrNull()) {
+        if (dc)
+            cur->SetDC(dc);
+        return cur->BeginUpdate();
+    }
+    --CTableForm::s_nUpdateCounter;
+    return 0;
+}
+
+int CFormList::EndUpdate(CDC* dc)
+{
+    if (CTableForm* cur = CurrentOrNull()) {
+        if (dc)
+            cur->SetDC(dc);
+        return cur->EndUpdate();
+    }
+    CTableForm::s_nUpdateCounter = std::min(CTableForm::s_nUpdateCounter + 1, 1);
+    return 0;
+}
+
+// ---- layout ----------------------------------------------------------------------------
+
+void CFormList::ShiftForms(CDC* dc, POSITION pos, int delta, int repaint)
+{
+    if (!pos || delta == 0)
+        return;
+    CWnd* wnd = ViewWnd(m_pView);
+    const bool live = wnd && wnd->GetSafeHwnd();
+    // The pixels of the forms that move, taken before they move.
+    CRect area;
+    for (POSITION p = pos; p;)
+        area.UnionRect(&area, DisplayRect(GetNext(p)));
+    if (live)
+        wnd->HideCaret();
+    // Up from the first form, down from the last: forms never overlap while moving.
+    if (delta < 0) {
+        for (POSITION p = pos; p;)
+            GetNext(p)->ShiftFormVertically(delta);
+    } else {
+        for (POSITION p = m_forms.GetTailPosition(); p;) {
+            const POSITION at = p;
+            CTableForm* form = static_cast<CTableForm*>(m_forms.GetPrev(p));
+            form->ShiftFormVertically(delta);
+            if (at == pos)
+                break;
+        }
+    }
+    if (live && !area.IsRectEmpty()) {
+        const int scroll = int(std::trunc(float(delta) * m_fZoom));
+        area.InflateRect(0, 4); // the borders' widths
+        if (dc)
+            dc->LPtoDP(&area);
+        if (scroll > 0)
+            area.bottom += scroll;
+        wnd->ScrollWindowEx(0, scroll, &area, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+        if (scroll < 0) {
+            CRect client;
+            wnd->GetClientRect(&client);
+            client.top = std::max(client.top, area.bottom + scroll);
+            wnd->InvalidateRect(&client, TRUE);
+        }
+    }
+    if (repaint)
+        InvalidateOutsideForms(dc);
+    if (live)
+        wnd->ShowCaret();
+}
+
+void CFormList::ShiftFormsFromCurrent(CDC* dc, int delta, int repaint)
+{
+    ShiftForms(dc, m_posCurrent, delta, repaint);
+}
+
+void CFormList::MoveFormsAfterCurrent(CDC* dc, int delta, int repaint)
+{
+    POSITION next = m_posCurrent;
+    if (next)
+        m_forms.GetNext(next);
+    ShiftForms(dc, next, delta, repaint);
+}
+
+void CFormList::MoveFormsAfterCurrentAndRedraw(CDC* dc, int delta)
+{
+    MoveFormsAfterCurrent(dc, delta, 1);
+}
+
+void CFormList::MoveFormsTo(CDC* dc, POSITION pos, int y)
+{
+    if (pos)
+        ShiftForms(dc, pos, y - StoredRect(FormAt(pos)).top, 0);
+}
+
+void CFormList::OffsetFormsAfterCurrent(int delta)
+{
+    POSITION p = m_posCurrent;
+    if (!p)
+        return;
+    m_forms.GetNext(p);
+    while (p)
+        GetNext(p)->ShiftFormVertically(delta);
+}
+
+int CFormList::GetPreviousFormBottom() const
+{
+    POSITION p = m_posCurrent;
+    if (!p)
+        return -1;
+    m_forms.GetPrev(p);
+    return p ? StoredRect(FormAt(p)).bottom : -1;
+}
+
+CRect CFormList::GetBoundingRect() const
+{
+    CRect all;
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        all.UnionRect(&all, StoredRect(GetNext(p)));
+    return all;
+}
+
+CPoint CFormList::GetFormsOrigin() const
+{
+    if (IsEmpty())
+        return CPoint(0, 0);
+    const CTableForm* first = static_cast<const CTableForm*>(m_forms.GetHead());
+    int x = 0;
+    bool found = false;
+    if (!first->IsPageFooter())
+        for (POSITION p = m_forms.GetHeadPosition(); p;) {
+            const CTableForm* f = GetNext(p);
+            if (f->IsPageHeader() || f->IsPageFooter() || !HasLattice(f))
+                continue;
+            x = found ? std::min(x, int(StoredRect(f).left)) : int(StoredRect(f).left);
+            found = true;
+        }
+    return CPoint(x, StoredRect(first).top);
+}
+
+CPoint CFormList::GetLastFormBottomRight() const
+{
+    if (IsEmpty())
+        return CPoint(0, 0);
+    const CRect r = StoredRect(static_cast<const CTableForm*>(m_forms.GetTail()));
+    return CPoint(r.right, r.bottom);
+}
+
+void CFormList::GetFormGaps(std::vector<int>& gaps) const
+{
+    gaps.clear();
+    const CTableForm* prev = nullptr;
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        const CTableForm* f = GetNext(p);
+        if (prev)
+            gaps.push_back(f->GetOrigin().y - StoredRect(prev).bottom);
+        prev = f;
+    }
+    gaps.push_back(0);
+}
+
+void CFormList::UpdateScrollSizes(int flag)
+{
+    (void)flag;
+    if (!m_pView)
+        return;
+    CSize extent(0, 0);
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        extent.cx = std::max(extent.cx, LONG(DisplayRect(GetNext(p)).right));
+    if (!IsEmpty())
+        extent.cy = DisplayRect(static_cast<const CTableForm*>(m_forms.GetTail())).bottom;
+    m_pView->SetFormExtent(extent);
+}
+
+void CFormList::PrepareAllForms(CDC* dc)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->PrepareForDisplay(m_pView, m_fZoom, dc);
+    UpdateScrollSizes();
+}
+
+// ---- drawing and the mouse ----------------------------------------------------------------
+
+void CFormList::DrawAll(CDC* dc, const RECT* clip)
+{
+    if (IsEmpty())
+        return;
+    CRect logicalClip;
+    if (clip) {
+        logicalClip = *clip;
+        dc->DPtoLP(&logicalClip);
+    }
+    const RECT* context = clip ? &logicalClip : nullptr;
+    BeginUpdate(dc);
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* form = GetNext(p);
+        if (!HasLattice(form))
+            continue;
+        CRect outer = DisplayRect(form);
+        outer.InflateRect(4, 4); // the borders' widths
+        if (dc->RectVisible(&outer))
+            form->RedrawForm(dc, context, 1);
+    }
+    EndUpdate(dc);
+    CTableForm* cur = CurrentOrNull();
+    if (CUnit* unit = cur ? cur->GetActiveUnit() : nullptr) {
+        POINT caret{};
+        unit->GetCharPos(&caret, dc, unit->GetCaretOffset());
+        unit->SetCaretPoint(caret);
+        unit->UpdateCaret(dc, 0);
+    }
+}
+
+void CFormList::InvalidateOutsideForms(CDC* dc)
+{
+    CWnd* wnd = ViewWnd(m_pView);
+    if (!wnd || !wnd->GetSafeHwnd())
+        return;
+    CRect client;
+    wnd->GetClientRect(&client);
+    CRgn outside;
+    outside.CreateRectRgnIndirect(&client);
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CRect r = DisplayRect(GetNext(p));
+        if (r.IsRectEmpty())
+            continue;
+        if (dc)
+            dc->LPtoDP(&r);
+        CRgn form;
+        form.CreateRectRgnIndirect(&r);
+        outside.CombineRgn(&outside, &form, RGN_DIFF);
+    }
+    wnd->InvalidateRgn(&outside, TRUE);
+}
+
+void CFormList::RouteButtonDown(CDC* dc, UINT flags, int x, int y)
+{
+    (void)flags;
+    POINT p{x, y};
+    if (dc)
+        dc->DPtoLP(&p);
+    ActivateFormAt(dc, p.x, p.y);
+}
+
+void CFormList::OnLButtonDown(CDC* dc, UINT flags, int x, int y)
+{
+    RouteButtonDown(dc, flags, x, y);
+}
+
+void CFormList::OnLButtonDblClk(CDC* dc, UINT flags, int x, int y)
+{
+    RouteButtonDown(dc, flags, x, y);
+}
+
+void CFormList::OnRButtonDown(CDC* dc, UINT flags, int x, int y)
+{
+    RouteButtonDown(dc, flags, x, y);
+}
+
+void CFormList::OnLButtonUp(CDC* dc, UINT flags, int x, int y)
+{
+    (void)dc, (void)flags, (void)x, (void)y;
+}
+
+void CFormList::OnMouseMove(CDC* dc, UINT flags, int x, int y)
+{
+    (void)dc, (void)flags, (void)x, (void)y;
+}
+
+// ---- services for the document ------------------------------------------------------------------
+
+void CFormList::SerializeAnchorPoints(CArchive& ar)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->SerializeTrackedPosition(ar);
+}
+
+CTableForm* CFormList::FindFlaggedForm() const
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* f = GetNext(p);
+        if (f->GetGeneratorFlag())
+            return f;
+    }
+    return nullptr;
+}
+
+void CFormList::SetGeneratorTexts(const CString& text1, const CString& text2)
+{
+    if (IsEmpty())
+        return;
+    CTableForm* first = static_cast<CTableForm*>(m_forms.GetHead());
+    first->SetGeneratorTexts(text1, text2);
+    first->SetGeneratorFlag(1);
+}
+
+CString CFormList::GetGeneratorText() const
+{
+    const CTableForm* f = FindFlaggedForm();
+    return f ? f->GetFirstGeneratorText() : CString();
+}
+
+ICalcForm* CFormList::GetCalcFormAt(int index)
+{
+    CTableForm* f = GetFormAt(index);
+    return f ? f->GetCalcForm() : nullptr;
+}
+
+int CFormList::IndexOfCalcForm(const ICalcForm* form)
+{
+    int i = 0;
+    for (POSITION p = m_forms.GetHeadPosition(); p; ++i)
+        if (form && GetNext(p)->GetCalcForm() == form)
+            return i;
+    return -1;
+}

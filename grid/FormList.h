@@ -1,0 +1,178 @@
+// CFormList: the forms of one document in their order down the page. It
+// gives every form an id, keeps the current form, stacks the forms with a
+// gap of 10 pixels, routes the mouse to the form under it and draws them.
+// Its stored form is the Tables file (TablesFile.cpp).
+#pragma once
+
+#include "calc/CalcForm.h"
+#include "platform/core/PtrList.h"
+#include "platform/core/Rect.h"
+#include "platform/core/String.h"
+
+#include <vector>
+
+class CArchive;
+class CDC;
+class CTableForm;
+class CZarnDoc;
+class IFormHostView;
+
+// Where InsertForm puts a new form.
+constexpr int FORM_INSERT_BEFORE = 3;
+constexpr int FORM_INSERT_AFTER = 4;
+// The space between two forms, and the corner of the first one.
+constexpr int kFormGap = 10;
+constexpr int kFirstFormX = 16;
+constexpr int kFirstFormY = 16;
+
+class CFormList : public ICalcFormList {
+public:
+    static constexpr int kDocumentTextCount = 24;
+    static constexpr int kReservedIntCount = 5;
+
+    CFormList();
+    ~CFormList() override;
+    CFormList(const CFormList&) = delete;
+    CFormList& operator=(const CFormList&) = delete;
+
+    // No forms, no document or view, file role 3, zoom 1.0, version 0001.1000.
+    void Reset();
+    // Deletes every form and clears the document texts and integers.
+    void RemoveAll();
+    void DestroyAllForms();
+    void ClearDocumentInfo();
+
+    CZarnDoc* GetDocument() const { return m_pDocument; }
+    void SetDocument(CZarnDoc* doc) { m_pDocument = doc; }
+    IFormHostView* GetView() const { return m_pView; }
+    void SetView(IFormHostView* view) { m_pView = view; }
+    IFormHostView* DetachView();
+    int GetSubKind() const { return m_nSubKind; }
+    void SetSubKind(int value) { m_nSubKind = value; }
+    int GetFileRole() const { return m_nFileRole; }
+    void SetFileRole(int role) { m_nFileRole = role; }
+    float GetZoom() const { return m_fZoom; }
+    void SetZoom(float zoom) { m_fZoom = zoom; }
+    const CString& GetVersion() const { return m_strVersion; }
+    int GetFormsRead() const { return m_nFormsRead; }
+
+    // The document's texts D1..D24 (1-based) and integers R1..R5.
+    CString& DocumentText(int n) { return m_docTexts[size_t(n - 1)]; }
+    int& ReservedInt(int n) { return m_reserved[size_t(n - 1)]; }
+    CString m_strText1;   // T1, only stored
+    CString m_strText2;   // T2, handed to the forms of an event item
+    int m_nEventValue = 0;
+
+    // ---- finding forms ---------------------------------------------------
+    BOOL IsEmpty() const { return m_forms.GetCount() == 0; }
+    int GetCount() const { return m_forms.GetCount(); }
+    CTableForm* GetCurrentForm() const;
+    POSITION GetCurrentPosition() const { return m_posCurrent; }
+    int GetFormIndex(const CTableForm* form) const;
+    CTableForm* GetFormAt(int index) const;
+    CTableForm* FindFormById(int id) const;
+    POSITION FindFormPosition(int id) const;
+    BOOL ContainsForm(const CTableForm* form) const;
+    BOOL HasFormsBesidesHeaderFooter() const;
+    BOOL HasPageHeader() const;
+    BOOL HasPageFooter() const;
+    POSITION GetHeadPosition() const { return m_forms.GetHeadPosition(); }
+    CTableForm* GetNext(POSITION& pos) const;
+    // The smallest id no form of the list uses.
+    int NextFreeFormId() const;
+
+    // ---- inserting and removing ---------------------------------------------
+    // Puts form before (3) or after (4) the current form, or alone into an
+    // empty list, and returns where the caller places it. The forms behind
+    // move down by *shift when given, else by height + 10; followerPos gets
+    // the old corner of the first form that moved. A negative id takes a new one.
+    POINT InsertForm(CDC* dc, CTableForm* form, int where, int height, POINT* followerPos, int id,
+                     const int* shift, int activate);
+    POINT GetInsertPosition(int where) const;
+    // Unlinks and deletes form; nextPos gets the position after it.
+    void RemoveForm(CDC* dc, CTableForm* form, POSITION* nextPos);
+    // Deletes the current form and moves the forms behind it up.
+    int DeleteCurrentForm(CDC* dc, int recordUndo);
+    void DeletePageHeader(CDC* dc, int recordUndo);
+    void DeletePageFooter(CDC* dc, int recordUndo);
+    // Appends a form read from a file at the end, without layout.
+    void AppendReadForm(CTableForm* form) { m_forms.AddTail(form); }
+    void SetCurrentToFirst();
+
+    // ---- activation ------------------------------------------------------------
+    CTableForm* ActivateFormAt(CDC* dc, int x, int y);
+    CTableForm* ActivateFormById(CDC* dc, int id, int force);
+    CTableForm* ActivateForm(CDC* dc, CTableForm* form, int force);
+    CTableForm* ActivateFirstForm(CDC* dc, int force);
+    CTableForm* ActivateLastForm(CDC* dc, int force);
+    int BeginUpdate(CDC* dc);
+    int EndUpdate(CDC* dc);
+
+    // ---- layout -------------------------------------------------------------------
+    // Moves the form at pos and all after it down by delta stored pixels.
+    void ShiftForms(CDC* dc, POSITION pos, int delta, int repaint);
+    void ShiftFormsFromCurrent(CDC* dc, int delta, int repaint);
+    void MoveFormsAfterCurrent(CDC* dc, int delta, int repaint);
+    void MoveFormsAfterCurrentAndRedraw(CDC* dc, int delta);
+    void MoveFormsTo(CDC* dc, POSITION pos, int y);
+    void OffsetFormsAfterCurrent(int delta);
+    int GetPreviousFormBottom() const;
+    CRect GetBoundingRect() const;
+    CPoint GetFormsOrigin() const;
+    CPoint GetLastFormBottomRight() const;
+    void GetFormGaps(std::vector<int>& gaps) const;
+    void UpdateScrollSizes(int flag = 0);
+    void PrepareAllForms(CDC* dc);
+
+    // ---- drawing and the mouse -----------------------------------------------------
+    void DrawAll(CDC* dc, const RECT* clip);
+    void InvalidateOutsideForms(CDC* dc);
+    void OnLButtonDown(CDC* dc, UINT flags, int x, int y);
+    void OnLButtonDblClk(CDC* dc, UINT flags, int x, int y);
+    void OnLButtonUp(CDC* dc, UINT flags, int x, int y);
+    void OnRButtonDown(CDC* dc, UINT flags, int x, int y);
+    void OnMouseMove(CDC* dc, UINT flags, int x, int y);
+
+    // ---- services for the document -------------------------------------------------
+    void SerializeAnchorPoints(CArchive& ar);
+    CTableForm* FindFlaggedForm() const;
+    void SetGeneratorTexts(const CString& text1, const CString& text2);
+    CString GetGeneratorText() const;
+
+    // ---- the Tables file (TablesFile.cpp) ----------------------------------------------
+    // 1 after a complete read or write, 0 when the header or version refuses
+    // the file. Loading passes kind word 0x8000; throws on damaged data after
+    // dropping what was read.
+    int Serialize(CArchive& ar, int titleRowFlag, int kindWord, int setActive);
+    int SerializeHeader(CArchive& ar);
+    // 1 when the file's version is older, -1 newer, 0 the same.
+    static int CompareVersions(const char* own, const char* file);
+    void SerializeDocumentBlock(CArchive& ar, int* kindWord);
+    void SerializeCalculations(CArchive& ar);
+
+    // ICalcFormList: stored calculations name forms by their place.
+    ICalcForm* GetCalcFormAt(int index) override;
+    int IndexOfCalcForm(const ICalcForm* form) override;
+
+private:
+    void SetCurrent(POSITION pos);
+    CTableForm* CurrentOrNull() const { return m_posCurrent ? FormAt(m_posCurrent) : nullptr; }
+    CTableForm* FormAt(POSITION pos) const;
+    void DropReadForms(POSITION firstNew);
+    int LoadBody(CArchive& ar, int titleRowFlag, int setActive);
+    void ReadScreenMetrics(CArchive& ar);
+    CTableForm* SwitchCurrentTo(CDC* dc, POSITION pos);
+    void RouteButtonDown(CDC* dc, UINT flags, int x, int y);
+
+    std::vector<CString> m_docTexts;
+    std::vector<int> m_reserved;
+    int m_nFileRole = 3;
+    CString m_strVersion;
+    float m_fZoom = 1.0f;
+    CZarnDoc* m_pDocument = nullptr;
+    IFormHostView* m_pView = nullptr;
+    POSITION m_posCurrent = nullptr;
+    CPtrList m_forms{10};
+    int m_nSubKind = -1;
+    int m_nFormsRead = 0;
+};

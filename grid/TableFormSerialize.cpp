@@ -1,0 +1,491 @@
+// The stored layout of one form: version block, protection, the node records
+// (116 bytes each), one block per unit, unions, six reserved words and the
+// buttons; the calculation lists come after all forms of a Tables file.
+//
+// A reader meets damaged files: every count is checked against the bytes
+// left, and the lattice read is checked (links inside the form, symmetric
+// and straight, corners and cells that exist) before any walk runs over it.
+// A damaged form throws CArchiveException*; the caller drops the form.
+#include "grid/TableForm.h"
+
+#include "calc/CellCalc.h"
+#include "grid/FormHostView.h"
+#include "grid/TablesFile.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/ObArray.h"
+#include "platform/core/UIntArray.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Wnd.h"
+#include "units/ArchiveRecordPool.h"
+#include "units/Unit.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kNodeRecordSize = 116;
+constexpr int kReservedWords = 6;
+// Stored positions, margins and widths beyond this are damage: no form gets
+// near it (a form stops at 0x7F00 pixels), and zoom and rescale products of
+// smaller values stay far inside an int.
+constexpr int kStoredValueLimit = 1 << 20;
+
+// Unit classes of the unit block.
+constexpr int kUnitPlain = 0;
+constexpr int kUnitVertical = 1;
+constexpr int kUnitOption = 2;
+
+[[noreturn]] void ThrowDamaged()
+{
+    AfxThrowArchiveException(CArchiveException::badIndex);
+}
+
+void Put32(BYTE* at, uint32_t v)
+{
+    at[0] = BYTE(v);
+    at[1] = BYTE(v >> 8);
+    at[2] = BYTE(v >> 16);
+    at[3] = BYTE(v >> 24);
+}
+
+uint32_t Get32(const BYTE* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+void PutFloat(BYTE* at, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    Put32(at, bits);
+}
+
+float GetFloat(const BYTE* at)
+{
+    const uint32_t bits = Get32(at);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+void PutStyle(BYTE* at, const CLineStyle& s)
+{
+    Put32(at, uint32_t(s.drawnWidth));
+    PutFloat(at + 4, s.width);
+    Put32(at + 8, s.styleCode);
+    Put32(at + 12, s.lineColour);
+    Put32(at + 16, s.gapColour);
+    Put32(at + 20, uint32_t(s.hidden));
+}
+
+CLineStyle GetStyle(const BYTE* at)
+{
+    CLineStyle s;
+    s.drawnWidth = int32_t(Get32(at));
+    s.width = GetFloat(at + 4);
+    s.styleCode = Get32(at + 8);
+    s.lineColour = Get32(at + 12);
+    s.gapColour = Get32(at + 16);
+    s.hidden = int32_t(Get32(at + 20));
+    return s;
+}
+
+// The node record field by field; the two unit references are stored as zero.
+void PackNode(BYTE* out, const CGridNode& n)
+{
+    const int32_t head[10] = {n.x, n.y, n.savedX, n.savedY, n.zoomX, n.zoomY, n.left, n.up, n.right, n.down};
+    for (int i = 0; i < 10; ++i)
+        Put32(out + 4 * i, uint32_t(head[i]));
+    PutStyle(out + 40, n.rightStyle);
+    PutStyle(out + 64, n.downStyle);
+    Put32(out + 88, uint32_t(n.marginX));
+    Put32(out + 92, uint32_t(n.marginY));
+    Put32(out + 96, uint32_t(n.holdsUnit));
+    Put32(out + 100, uint32_t(n.inUse));
+    Put32(out + 104, 0);
+    Put32(out + 108, 0);
+    Put32(out + 112, uint32_t(n.unitPosition));
+}
+
+CGridNode UnpackNode(const BYTE* in)
+{
+    CGridNode n;
+    int32_t* head[10] = {&n.x, &n.y, &n.savedX, &n.savedY, &n.zoomX, &n.zoomY, &n.left, &n.up, &n.right, &n.down};
+    for (int i = 0; i < 10; ++i)
+        *head[i] = int32_t(Get32(in + 4 * i));
+    n.rightStyle = GetStyle(in + 40);
+    n.downStyle = GetStyle(in + 64);
+    n.marginX = int32_t(Get32(in + 88));
+    n.marginY = int32_t(Get32(in + 92));
+    n.holdsUnit = Get32(in + 96) != 0 ? 1 : 0;
+    n.inUse = int32_t(Get32(in + 100));
+    n.unit = nullptr;
+    n.companionUnit = nullptr;
+    n.unitPosition = int32_t(Get32(in + 112));
+    return n;
+}
+
+bool InRange(int v) { return v > -kStoredValueLimit && v < kStoredValueLimit; }
+
+bool StyleSound(const CLineStyle& s)
+{
+    return s.drawnWidth >= 0 && s.drawnWidth < kStoredValueLimit && std::isfinite(s.width) && s.width >= 0.0f
+        && s.width < float(kStoredValueLimit);
+}
+
+int Scaled(int v, float factor) { return int(std::trunc(float(v) * factor)); }
+
+bool IsCurrentVersion(const char* version) { return !version || std::strcmp(version, kTablesFileVersion) == 0; }
+
+int ReadInt(CArchive& ar)
+{
+    int v = 0;
+    ar >> v;
+    return v;
+}
+
+} // namespace
+
+void CTableForm::SetGeneratorTexts(const CString& first, const CString& second)
+{
+    m_strFirstGeneratorText = first;
+    m_strSecondGeneratorText = second;
+}
+
+void CTableForm::DeleteStoredParts()
+{
+    ReleaseAllCalculations();
+    for (int i = 0; i < m_unions.GetSize(); ++i)
+        delete static_cast<CUIntArray*>(m_unions[i]);
+    m_unions.RemoveAll();
+}
+
+// A calculation unregisters itself from the forms it reads when deleted, so
+// the list is taken away first.
+int CTableForm::ReleaseAllCalculations()
+{
+    if (CObArray* calcs = m_pCalculations) {
+        m_pCalculations = nullptr;
+        for (int i = 0; i < calcs->GetSize(); ++i)
+            delete calcs->GetAt(i);
+        delete calcs;
+    }
+    return 1;
+}
+
+void CTableForm::SerializeVersionBlock(CArchive& ar, const char* version)
+{
+    if (!IsCurrentVersion(version))
+        return;
+    if (ar.IsStoring())
+        ar << m_strLabelName << m_strSecondGeneratorText << m_nGeneratorFlag << m_strFirstGeneratorText;
+    else
+        ar >> m_strLabelName >> m_strSecondGeneratorText >> m_nGeneratorFlag >> m_strFirstGeneratorText;
+}
+
+int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version)
+{
+    CWaitCursor wait;
+    SerializeVersionBlock(ar, version);
+    if (ar.IsStoring()) {
+        const int slots = GetNodeSlotsInUse();
+        ar << m_bLinesProtected << m_bCalculationProtected << m_bSortProtected << m_strReservedText
+           << m_nSplitMinHalf << m_nUnitStorageFlag << m_nNodeCount << m_nTopLeftNode << m_nBottomRightNode
+           << m_nActiveNode << slots;
+        BYTE record[kNodeRecordSize];
+        for (int i = 0; i < slots; ++i) {
+            PackNode(record, m_nodes[size_t(i)]);
+            ar.Write(record, kNodeRecordSize);
+        }
+        ForEachNode([&](int, CGridNode& n) {
+            if (!n.holdsUnit || !n.unit)
+                return;
+            const int unitClass = n.unit->IsVertical() ? kUnitVertical : n.unit->IsOptionButton() ? kUnitOption : kUnitPlain;
+            // OLE items have no host here: a unit never holds one.
+            ar << unitClass << int(0);
+            n.unit->Serialize(ar, m_nUnitStorageFlag, pooled, pool);
+            const RECT* m = n.unit->GetMargins();
+            ar << int(m->left) << int(m->top) << int(m->right) << int(m->bottom);
+        });
+        SerializeUnions(ar);
+        for (int i = 0; i < kReservedWords; ++i)
+            ar << int(0);
+        SerializeButtons(ar);
+        m_bLatticeReady = 1;
+        return 1;
+    }
+
+    ar >> m_bLinesProtected >> m_bCalculationProtected >> m_bSortProtected >> m_strReservedText >> m_nSplitMinHalf
+        >> m_nUnitStorageFlag;
+    const int nodeCount = ReadInt(ar);
+    const int topLeft = ReadInt(ar);
+    const int bottomRight = ReadInt(ar);
+    const int activeNode = ReadInt(ar);
+    const int slots = ReadInt(ar);
+    if (slots < 0 || nodeCount < 0 || nodeCount > slots)
+        ThrowDamaged();
+    ar.EnsureBytesLeft(ULONGLONG(slots) * kNodeRecordSize);
+    ReadNodes(ar, slots, pooled && g_bLoadRescale);
+    m_nNodeCount = nodeCount;
+    m_nTopLeftNode = topLeft;
+    m_nBottomRightNode = bottomRight;
+    CheckReadLattice(activeNode);
+    ReadUnits(ar, pooled, pool);
+    if (m_nNodeCount > 0)
+        m_origin = CPoint(m_nodes[size_t(m_nTopLeftNode)].x, m_nodes[size_t(m_nTopLeftNode)].y);
+    m_nActiveNode = activeNode;
+    SerializeUnions(ar);
+    ar.EnsureBytesLeft(kReservedWords * 4);
+    for (int i = 0; i < kReservedWords; ++i)
+        ReadInt(ar);
+    SerializeButtons(ar);
+    m_bLatticeReady = 1;
+    return 1;
+}
+
+void CTableForm::ReadNodes(CArchive& ar, int slots, bool rescale)
+{
+    m_nodes.assign(size_t(slots), CGridNode{});
+    m_nNodeCapacity = slots;
+    m_nNodeCount = 0;
+    BYTE record[kNodeRecordSize];
+    for (int i = 0; i < slots; ++i) {
+        if (ar.Read(record, kNodeRecordSize) != kNodeRecordSize)
+            AfxThrowArchiveException(CArchiveException::endOfFile);
+        CGridNode n = UnpackNode(record);
+        if (n.inUse != 0 && n.inUse != 1)
+            ThrowDamaged();
+        if (!n.inUse)
+            n.holdsUnit = 0;
+        if (rescale) {
+            n.x = n.zoomX = Scaled(n.x, g_fLoadRescaleX);
+            n.y = n.zoomY = Scaled(n.y, g_fLoadRescaleY);
+        }
+        m_nodes[size_t(i)] = n;
+    }
+}
+
+// Everything the walks over a lattice take for granted.
+void CTableForm::CheckReadLattice(int activeNode) const
+{
+    const int slots = int(m_nodes.size());
+    auto live = [&](int i) { return i >= 0 && i < slots && m_nodes[size_t(i)].inUse == 1; };
+    int inUse = 0;
+    for (int i = 0; i < slots; ++i) {
+        const CGridNode& n = m_nodes[size_t(i)];
+        if (!n.inUse)
+            continue;
+        ++inUse;
+        if (!InRange(n.x) || !InRange(n.y) || !InRange(n.marginX) || !InRange(n.marginY) || !StyleSound(n.rightStyle)
+            || !StyleSound(n.downStyle))
+            ThrowDamaged();
+        const int links[4] = {n.left, n.up, n.right, n.down};
+        for (int d = 0; d < 4; ++d)
+            if (links[d] != -1 && !live(links[d]))
+                ThrowDamaged();
+        // Links are symmetric, horizontal links keep y and go right, vertical keep x and go down.
+        if (n.right >= 0) {
+            const CGridNode& r = m_nodes[size_t(n.right)];
+            if (r.left != i || r.y != n.y || r.x <= n.x)
+                ThrowDamaged();
+        }
+        if (n.left >= 0 && m_nodes[size_t(n.left)].right != i)
+            ThrowDamaged();
+        if (n.down >= 0) {
+            const CGridNode& b = m_nodes[size_t(n.down)];
+            if (b.up != i || b.x != n.x || b.y <= n.y)
+                ThrowDamaged();
+        }
+        if (n.up >= 0 && m_nodes[size_t(n.up)].down != i)
+            ThrowDamaged();
+    }
+    if (inUse != m_nNodeCount)
+        ThrowDamaged();
+    if (m_nNodeCount == 0)
+        return;
+    if (!live(m_nTopLeftNode) || !live(m_nBottomRightNode))
+        ThrowDamaged();
+    if (activeNode != -1 && (!live(activeNode) || !m_nodes[size_t(activeNode)].holdsUnit))
+        ThrowDamaged();
+}
+
+void CTableForm::ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool)
+{
+    const bool rescale = pooled && g_bLoadRescale;
+    const int slots = int(m_nodes.size());
+    for (int i = 0; i < slots; ++i) {
+        if (m_nodes[size_t(i)].inUse != 1 || !m_nodes[size_t(i)].holdsUnit)
+            continue;
+        const int unitClass = ReadInt(ar);
+        // Vertical text and option buttons carry data of their own kinds,
+        // which this program does not read yet: refused, not misread.
+        if (unitClass == kUnitVertical || unitClass == kUnitOption)
+            AfxThrowArchiveException(CArchiveException::badClass);
+        RECT cell;
+        int corners[4];
+        if (!GetCellRectFromTopLeft(i, &cell, corners))
+            ThrowDamaged();
+        RECT inner, bounds;
+        std::unique_ptr<CUIntArray> outline(GetUnitInnerRect(&inner, i, corners[2], &bounds));
+        CUnit* unit = new CUnit(inner, nullptr, nullptr, 1);
+        m_nodes[size_t(i)].unit = unit; // owned by the node from here on
+        if (outline) {
+            int changed = 0;
+            unit->SetOutline(outline.get(), bounds, &changed);
+        }
+        // OLE items are stored in the layout of a platform this program has not.
+        if (ReadInt(ar) != 0)
+            AfxThrowArchiveException(CArchiveException::badClass);
+        unit->Serialize(ar, m_nUnitStorageFlag, pooled, pool);
+        RECT margins;
+        margins.left = ReadInt(ar);
+        margins.top = ReadInt(ar);
+        margins.right = ReadInt(ar);
+        margins.bottom = ReadInt(ar);
+        if (!InRange(margins.left) || !InRange(margins.top) || !InRange(margins.right) || !InRange(margins.bottom))
+            ThrowDamaged();
+        if (rescale) {
+            margins.left = Scaled(margins.left, g_fLoadRescaleX);
+            margins.right = Scaled(margins.right, g_fLoadRescaleX);
+            margins.top = Scaled(margins.top, g_fLoadRescaleY);
+            margins.bottom = Scaled(margins.bottom, g_fLoadRescaleY);
+        }
+        unit->SetMargins(margins);
+    }
+}
+
+void CTableForm::SerializeUnions(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << int(m_unions.GetSize());
+        for (int i = 0; i < m_unions.GetSize(); ++i) {
+            const CUIntArray& words = *static_cast<const CUIntArray*>(m_unions[i]);
+            ar << int(words.GetSize());
+            for (int k = 0; k < words.GetSize(); ++k)
+                ar << words[k];
+        }
+        return;
+    }
+    const int count = ReadInt(ar);
+    if (count < 0)
+        ThrowDamaged();
+    ar.EnsureBytesLeft(ULONGLONG(count) * 4);
+    for (int i = 0; i < count; ++i) {
+        const int size = ReadInt(ar);
+        // Members, then the code and the style.
+        if (size < 3)
+            ThrowDamaged();
+        ar.EnsureBytesLeft(ULONGLONG(size) * 4);
+        auto words = std::make_unique<CUIntArray>();
+        words->SetSize(size);
+        for (int k = 0; k < size; ++k)
+            ar >> (*words)[k];
+        for (int k = 0; k < size - 2; ++k) {
+            const UINT node = (*words)[k];
+            if (node >= UINT(m_nodes.size()) || m_nodes[node].inUse != 1 || !m_nodes[node].holdsUnit)
+                ThrowDamaged();
+        }
+        m_unions.Add(words.release());
+    }
+}
+
+void CTableForm::SerializeButtons(CArchive& ar)
+{
+    // Button controls have no class in this program yet, so a form holds none.
+    if (ar.IsStoring()) {
+        ar << int(0);
+        return;
+    }
+    if (ReadInt(ar) != 0)
+        AfxThrowArchiveException(CArchiveException::badClass);
+}
+
+int CTableForm::AddFormatsToPool(CArchiveRecordPool* pool)
+{
+    ForEachNode([&](int, CGridNode& n) {
+        if (n.holdsUnit && n.unit)
+            n.unit->AddRunFormatsToPool(pool);
+    });
+    return m_nNodeCount;
+}
+
+void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
+{
+    if (ar.IsStoring()) {
+        const int count = m_pCalculations ? m_pCalculations->GetSize() : 0;
+        ar << count;
+        for (int i = 0; i < count; ++i)
+            static_cast<CCellCalc*>(m_pCalculations->GetAt(i))->Serialize(ar, forms);
+        return;
+    }
+    const int count = ReadInt(ar);
+    if (count <= 0)
+        return;
+    // A calculation takes at least its two leading words.
+    ar.EnsureBytesLeft(ULONGLONG(count) * 8);
+    if (!m_pCalculations)
+        m_pCalculations = new CObArray;
+    for (int i = 0; i < count; ++i) {
+        auto calc = std::make_unique<CCellCalc>();
+        calc->SetForm(GetCalcForm());
+        calc->Serialize(ar, forms);
+        if (!calc->GetSourceEntries().empty()) {
+            // Several sources: the target form took it into its own list.
+            calc.release();
+            continue;
+        }
+        if (calc->IsActive())
+            m_pCalculations->Add(calc.release());
+    }
+}
+
+void CTableForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
+{
+    if (m_pView)
+        return;
+    m_pView = view;
+    if (dc && !m_pDC)
+        m_pDC = dc;
+    CWaitCursor wait;
+    if (zoom != m_fZoom) {
+        m_fZoom = zoom;
+        ForEachNode([&](int, CGridNode& n) {
+            n.zoomX = int(float(n.x) * zoom);
+            n.zoomY = int(float(n.y) * zoom);
+        });
+        ForEachNode([&](int i, CGridNode& n) {
+            RECT cell, inner;
+            int corners[4];
+            if (n.holdsUnit && n.unit && GetCellRectFromTopLeft(i, &cell, corners)) {
+                delete GetUnitInnerRect(&inner, i, corners[2]);
+                n.unit->SetRect(inner, 0, 1);
+            }
+        });
+    }
+    RelayoutUnits(m_pDC);
+    const int stored = m_nActiveNode;
+    m_nActiveNode = -1;
+    m_pActiveUnit = nullptr;
+    if (stored >= 0)
+        SetActive(stored, 1);
+}
+
+int CTableForm::RelayoutUnits(CDC* dc)
+{
+    CWnd* wnd = GetFormWnd();
+    ForEachNode([&](int, CGridNode& n) {
+        if (!n.holdsUnit || !n.unit)
+            return;
+        n.unit->SetOwner(wnd);
+        if (!n.unit->GetTextList())
+            return;
+        n.unit->RescaleToZoom();
+        n.unit->SetVerticalAlignment(dc, n.unit->GetVerticalAlignment(), TRUE, FALSE, TRUE, FALSE);
+        if (dc)
+            n.unit->MeasureLine(dc, 0);
+    });
+    return m_nNodeCount;
+}

@@ -1,0 +1,35 @@
+// The Tables file: a whole form list on disk, byte for byte the same in both
+// programs. CFormList::Serialize (TablesFile.cpp) writes and reads it; these
+// are the pieces around it that other readers share.
+#pragma once
+
+#include "platform/core/String.h"
+
+class CFormList;
+class CTableForm;
+
+// "----------Tables file----------", written raw without a length.
+extern const char kTablesFileHeader[];
+constexpr int kTablesFileHeaderLength = 31;
+// The version this program writes; older files are read, newer refused.
+extern const char kTablesFileVersion[];
+
+// Set while a file written on a screen of another resolution is read: stored
+// positions are multiplied by these factors (the form readers use them).
+extern int g_bLoadRescale;
+extern float g_fLoadRescaleX;
+extern float g_fLoadRescaleY;
+
+// Forms are built from their stored kind code. The plain table (16) is known
+// here; the kinds of later form classes register their makers.
+using FormMaker = CTableForm* (*)();
+void RegisterFormKind(int kind, FormMaker maker);
+// A new empty form of the kind; null for a kind nobody registered.
+CTableForm* CreateFormOfKind(int kind);
+
+// Writes the list to path through a temporary file beside it that replaces
+// the target in one step. FALSE after a message when it fails.
+BOOL SaveTablesFile(CFormList& list, const char* path, int kindWord);
+// Reads a Tables file into the emptied list. A damaged file is refused with
+// string 117 and leaves the list empty; FALSE after the message.
+BOOL LoadTablesFile(CFormList& list, const char* path, int titleRowFlag = 0);
