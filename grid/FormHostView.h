@@ -31,4 +31,6 @@ public:
     // The extent of the forms of the document (displayed pixels); the view
     // sets its scroll sizes from it.
     virtual void SetFormExtent(SIZE extent) { (void)extent; }
+    // Scrolls the view to a position and moves its rulers along (Page keys).
+    virtual void ScrollAndSyncRulers(POINT position) { (void)position; }
 };

@@ -217,7 +217,7 @@ public:
     int MessageBoxTextAndRepaint(const char* text, UINT type);
     void PostMouseMoveAtCursor();
     virtual void ShowActiveUnitProperties(int show) { (void)show; }
-    virtual void DrawLineSelectionMarks(int show) { (void)show; }
+    virtual void DrawLineSelectionMarks(int show);
     virtual void RecalcActiveUnitDependents();
     // The program-wide screen-update nesting counter.
     static int s_nUpdateCounter;
@@ -243,6 +243,118 @@ public:
     CRect GetSegmentOutline(CDC* dc, int from, int to, int scaled = 0, const POINT* offset = nullptr);
     void GetNodeLineWidths(int node, int widths[4], int scaled) const;
     int GetJoinPriority(int node, int side, int crossing) const;
+
+    // ---- keys, cell navigation and cell-side commands (TableFormKeys.cpp) ----
+    // Sides: 0 left, 1 top, 2 right, 3 bottom.
+    // 1 when the active unit used the key.
+    virtual int OnKeyDown(UINT key);
+    virtual int OnChar(UINT ch);
+    // 1 when the active cell changed or the view scrolled.
+    virtual int MoveActiveByKey(UINT key, int unused = 0);
+    virtual int SelectCellSideLine(int node, int side, int clearFirst);
+    virtual int IsCellSideInnerLine(int side);
+    virtual int InsertLineAtCellSide(int side);
+    virtual int DeleteLineAtCellSide(int side);
+    virtual int CanDeleteLineAtCellSide(int side);
+    virtual void ShowInputPanel(int fromTyping);
+    virtual int HideInputPanel();
+    virtual void HidePopupPanels(int keep);
+    virtual int ShowRecordHint(UINT key, int* result, int fromKeyDown, int keyAlreadyHandled, int force);
+    virtual void ShowDictionaryPrompt();
+    virtual void RecordActivePositionUndo();
+
+    // ---- mouse tools, hit classification, line selection (TableFormMouse.cpp) ----
+    // Coordinates are the view's logical ones; flags are MK_ flags.
+    virtual int SetToolCursor(int kind);
+    virtual void OnMouseMove(int x, int y);
+    virtual int OnLButtonDown(int flags, int x, int y);
+    virtual int OnMouseDrag(int flags, int x, int y);
+    virtual int OnLButtonUp(int flags, int x, int y);
+    virtual void DrawDragFeedback(int kind, int x, int y);
+    void ChooseLineEnd(int node);
+    int IsSelectedLineMovable() const;
+    void RedrawLineSelectionMarks();
+    virtual void ClearLineSelection();
+    void ClearLineSelectionState() { m_nLineSelState = 0; }
+    virtual void OnTimerTick();
+    int CancelMouseOperation(int keepPainter);
+    void TogglePen();
+    void ToggleEraser();
+    void SetSelectedLineColor(COLORREF colour);
+    void SetSelectedLineWidth(int width);
+    virtual int NudgeLine(int unused, int direction);
+    int IsArrowCursor() const;
+    int IsToolCursorShown() const;
+    int GetLineSelState() const { return m_nLineSelState; }
+    int GetLineSelFirst() const { return m_nLineSelFirst; }
+    int GetLineSelSecond() const { return m_nLineSelSecond; }
+    int GetHoverNode() const { return m_nHoverNode; }
+    // Form extents (TableFormExtents.cpp): stored positions unless "Display".
+    virtual int IsPointInForm(int x, int y) const;
+    virtual void GetFormOuterRect(RECT* rect) const;
+    virtual void GetFormRect(RECT* rect) const;
+    virtual void GetFormDrawnRect(RECT* rect) const;
+    virtual int GetTopBorderWidth() const;
+    virtual void GetFormDisplayOuterRect(RECT* rect) const;
+    virtual void GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWidths) const;
+    virtual int OffsetForm(POINT delta);
+    // The node holding the cell under a displayed point; -1 for none.
+    int FindCellAtPoint(int x, int y) const;
+
+    // ---- the unit selection, as far as the mouse tools need it (TableFormSelection.cpp) ----
+    int HasUnitSelection() const { return !m_selectedNodes.empty(); }
+    int IsUnitSelected(int node) const;
+    void ClearUnitSelection(int redraw);
+    void ToggleUnitSelection(int node);
+    void ExtendSelectionToPoint(int x, int y);
+    // Kind 6 to 9 when the point lies on a row or column header zone, else 0.
+    virtual int HitSelectionHeaderZone(int x, int y);
+    // The index of the selection's edge pair under the point, -1 for none.
+    int FindSelectionEdgePair(int x, int y, int vertical) const;
+    void SelectHeaderBlockTo(int x, int y);
+    void EndSelectionDrag();
+    void MoveSelectionEdges(int vertical, int distance);
+
+    // ---- line edits the tools start (TableFormLineEdits.cpp) ----
+    // Modes of the inserts: 0 like the column or row before, 2 like the one after.
+    virtual int InsertColumnAtLine(int mode);
+    virtual int InsertRowAtLine(int mode);
+    virtual int CanDeleteLeftColumn();
+    virtual int CanDeleteRowAbove();
+    virtual int CanDeleteRightColumn();
+    virtual int CanDeleteRowBelow();
+    virtual int DeleteLeftColumn();
+    virtual int DeleteRowAbove();
+    virtual int DeleteRightColumn();
+    virtual int DeleteRowBelow();
+    virtual int ConfineCursorToForm(int flags, int kind);
+    virtual int DragGridLine(int from, int to, int coordinate, int withTable);
+    virtual int ScaleForm(float ratioX, float ratioY, int shift);
+    virtual int FinishPenStroke(POINT end);
+    virtual int FinishEraserStroke(POINT end, int shift);
+    virtual int ApplyFillBottle();
+
+protected:
+    int MoveTo(int node);
+    // The two ends of the whole straight line through a side of a cell.
+    int GetCellSideLineEnds(int node, int side, int* first, int* second) const;
+    int NodeNearPoint(int x, int y) const;
+    void XorDragFeedback(int kind, int x, int y);
+    void StatusText(UINT stringId) const;
+    int ClassifyKind(int kind, UINT stringId);
+
+    int m_bCellSideDrag = 0;
+    int m_nCellSideFirst = -1;
+    int m_nCellSideSecond = -1;
+    int m_nEdgePairIndex = -1;
+    int m_bPendingMove = 0;
+    int m_nMarkPhase = 0;
+    int m_nMarkPhaseA = 0;
+    CPoint m_strokeStart{-1, -1};
+    int m_nStrokeFirst = -1;
+    int m_nStrokeLast = -1;
+    int m_nDragLastNode = -1;
+    std::vector<int> m_selectedNodes;
 
 protected:
     CWnd* GetFormWnd() const;

@@ -1,0 +1,379 @@
+// Keys of the focused form: the popups beside the active unit react first,
+// then the active unit, and the form moves the active cell itself for the
+// keys the unit leaves. Cell-side commands act on the line through one side
+// of the active cell when no table line is selected.
+#include "grid/TableForm.h"
+
+#include "grid/FormHostView.h"
+#include "grid/FormPopups.h"
+#include "platform/core/Profile.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/UiConstants.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+namespace {
+
+int ExplorerOption(const char* name)
+{
+    return int(GetProfileInt("ExplorerOption", name, 1));
+}
+
+// The unit's key handler: 1 when the key leaves the unit for the form.
+int UnitKeyDown(CUnit* unit, UINT key, CDC* dc)
+{
+    return unit->OnKeyDown(key, dc, 1, nullptr, 0);
+}
+
+int UnitChar(CUnit* unit, UINT ch, CDC* dc, int recordBound)
+{
+    return unit->OnChar(ch, dc, recordBound);
+}
+
+int HidePopupForKey()
+{
+    if (ISimpleInputPopup* p = FormPopups::VisibleSimpleInput()) {
+        p->Hide();
+        return 1;
+    }
+    if (IRecordHintPopup* p = FormPopups::VisibleRecordHint()) {
+        p->HidePopup();
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Activates the cell held by node; a node without a unit is left alone.
+int CTableForm::MoveTo(int node)
+{
+    if (node < 0 || node >= int(m_nodes.size()) || node == m_nActiveNode)
+        return 0;
+    const CGridNode& n = m_nodes[size_t(node)];
+    if (n.inUse != 1 || !n.holdsUnit || !n.unit)
+        return 0;
+    SetActive(node, 0);
+    return m_nActiveNode == node;
+}
+
+int CTableForm::OnKeyDown(UINT key)
+{
+    CUnit* unit = m_pActiveUnit;
+    switch (key) {
+    case VK_BACK:
+    case VK_DELETE: {
+        if (!unit || !CanEditActiveUnit(int(key)) || !unit->CanType() || unit->IsReadOnlyByBinding())
+            return 0;
+        int result = 0;
+        if (ShowRecordHint(key, &result, 1, 0, 0))
+            return result;
+        RecordActivePositionUndo();
+        break;
+    }
+    case VK_RETURN:
+        if (ISimpleInputPopup* p = FormPopups::VisibleSimpleInput()) {
+            const CString text = p->GetCurrentText();
+            if (unit) {
+                unit->SetText(&text);
+                unit->Redraw(m_pDC);
+                PlaceActiveCaret();
+            }
+            p->Hide();
+            return 1;
+        }
+        if (IRecordHintPopup* p = FormPopups::VisibleRecordHint()) {
+            p->AcceptCurrent();
+            p->HidePopup();
+            return 0;
+        }
+        if (unit && CanEditActiveUnit(int(key))) {
+            if (unit->IsFreeText())
+                RecordActivePositionUndo();
+            break;
+        }
+        MoveActiveByKey(ExplorerOption("EnterAsTab") ? VK_TAB : key, 0);
+        return 0;
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (IRecordHintPopup* p = FormPopups::VisibleRecordHint()) {
+            key == VK_PRIOR ? p->PageUp() : p->PageDown();
+            return 0;
+        }
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (ISimpleInputPopup* p = FormPopups::VisibleSimpleInput()) {
+            key == VK_UP ? p->SelectPrevious() : p->SelectNext();
+            return 0;
+        }
+        if (IRecordHintPopup* p = FormPopups::VisibleRecordHint()) {
+            key == VK_UP ? p->MoveUp() : p->MoveDown();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!unit || UnitKeyDown(unit, key, m_pDC)) {
+        HidePopupForKey();
+        MoveActiveByKey(key, 0);
+        return 0;
+    }
+    if (key == VK_BACK || key == VK_DELETE)
+        ShowDictionaryPrompt();
+    return 1;
+}
+
+int CTableForm::OnChar(UINT ch)
+{
+    CUnit* unit = m_pActiveUnit;
+    if (!unit || !unit->CanType())
+        return 0;
+    if (unit->IsReadOnlyByBinding()) {
+        ShowInputPanel(1);
+        return 0;
+    }
+    int result = 0;
+    if (ShowRecordHint(ch, &result, 0, 0, 0))
+        return result;
+    RecordActivePositionUndo();
+    result = UnitChar(unit, ch, m_pDC, IsRecordBoundForm());
+    ShowDictionaryPrompt();
+    return result;
+}
+
+int CTableForm::MoveActiveByKey(UINT key, int)
+{
+    if (!m_bLatticeReady || m_nActiveNode < 0)
+        return 0;
+    RECT rc;
+    int c[4];
+    if (key != VK_PRIOR && key != VK_NEXT && !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+        return 0;
+    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    auto at = [this](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
+    switch (key) {
+    case VK_TAB:
+    case VK_RIGHT: {
+        const CGridNode& tr = at(c[1]);
+        if (tr.x == br.x) {
+            // The first cell of the next row, down the left border.
+            for (int n = m_nTopLeftNode; n >= 0; n = at(n).down)
+                if (at(n).y > tr.y && at(n).y < br.y)
+                    return MoveTo(n);
+            return 0;
+        }
+        for (int n = c[1]; n >= 0; n = at(n).up)
+            if (at(n).right >= 0)
+                return MoveTo(n);
+        return 0;
+    }
+    case VK_RETURN:
+    case VK_DOWN:
+        if (at(c[3]).y == br.y)
+            return 0;
+        for (int n = c[3]; n >= 0; n = at(n).left)
+            if (at(n).down >= 0)
+                return MoveTo(n);
+        return 0;
+    case VK_LEFT: {
+        const CGridNode& active = at(m_nActiveNode);
+        int from = -1;
+        if (active.x == tl.x) {
+            // The last cell of the previous row, up the right border.
+            for (int n = m_nBottomRightNode; n >= 0; n = at(n).up)
+                if (at(n).y < active.y && at(n).y >= tl.y) {
+                    from = n;
+                    break;
+                }
+        } else {
+            for (int n = m_nActiveNode; n >= 0; n = at(n).up)
+                if (at(n).left >= 0) {
+                    from = n;
+                    break;
+                }
+        }
+        int corners[4];
+        if (from < 0 || !GetCellRectFromTopRight(from, &rc, corners))
+            return 0;
+        return MoveTo(corners[0]);
+    }
+    case VK_UP: {
+        if (at(m_nActiveNode).y == tl.y)
+            return 0;
+        for (int n = m_nActiveNode; n >= 0; n = at(n).left)
+            if (at(n).up >= 0) {
+                int corners[4];
+                if (!GetCellRectFromBottomLeft(n, &rc, corners))
+                    return 0;
+                return MoveTo(corners[0]);
+            }
+        return 0;
+    }
+    case VK_PRIOR:
+    case VK_NEXT: {
+        CWnd* wnd = GetFormWnd();
+        if (!wnd)
+            return 0;
+        RECT client;
+        wnd->GetClientRect(&client);
+        const int page = client.bottom - client.top;
+        CPoint position(0, 0);
+        if (auto* scroll = dynamic_cast<CScrollView*>(wnd))
+            position = scroll->GetScrollPosition();
+        position.y += key == VK_PRIOR ? -page : page;
+        if (position.y < 0)
+            position.y = 0;
+        if (m_pView)
+            m_pView->ScrollAndSyncRulers(position);
+        PostMouseMoveAtCursor();
+        wnd->UpdateWindow();
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- cell-side operations ------------------------------------------------------
+
+int CTableForm::GetCellSideLineEnds(int node, int side, int* first, int* second) const
+{
+    RECT rc;
+    int c[4];
+    if (side < 0 || side > 3 || !GetCellRectFromTopLeft(node, &rc, c))
+        return 0;
+    auto walk = [this](int n, int direction) {
+        for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
+            const int next = LinkOf(n, direction);
+            if (next < 0)
+                break;
+            n = next;
+        }
+        return n;
+    };
+    // The two corners of the side and the ways to the line's ends.
+    static const struct {
+        int first, second, firstWay, secondWay;
+    } sides[4] = {
+        {0, 3, DIR_UP, DIR_DOWN},    // left: TL up, BL down
+        {0, 1, DIR_LEFT, DIR_RIGHT}, // top: TL left, TR right
+        {1, 2, DIR_UP, DIR_DOWN},    // right: TR up, BR down
+        {3, 2, DIR_LEFT, DIR_RIGHT}, // bottom: BL left, BR right
+    };
+    const auto& s = sides[side];
+    *first = walk(c[s.first], s.firstWay);
+    *second = walk(c[s.second], s.secondWay);
+    return 1;
+}
+
+int CTableForm::SelectCellSideLine(int node, int side, int clearFirst)
+{
+    int first = -1, second = -1;
+    if (!GetCellSideLineEnds(node, side, &first, &second))
+        return 0;
+    if (clearFirst)
+        ClearLineSelection();
+    m_nLineSelFirst = first;
+    m_nLineSelSecond = second;
+    m_nLineSelState = 2;
+    return 1;
+}
+
+int CTableForm::IsCellSideInnerLine(int side)
+{
+    RECT rc;
+    int c[4];
+    if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+        return 1;
+    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const CGridNode& active = m_nodes[size_t(m_nActiveNode)];
+    switch (side) {
+    case 0: return active.x != tl.x;
+    case 1: return active.y != tl.y;
+    case 2: return m_nodes[size_t(c[1])].x != br.x;
+    case 3: return m_nodes[size_t(c[3])].y != br.y;
+    default: return 0;
+    }
+}
+
+int CTableForm::InsertLineAtCellSide(int side)
+{
+    if (!SelectCellSideLine(m_nActiveNode, side, 1))
+        return 0;
+    ClearUnitSelection(1);
+    int result = 0;
+    switch (side) {
+    case 0: result = InsertColumnAtLine(0); break;
+    case 2: result = InsertColumnAtLine(2); break;
+    case 1: result = InsertRowAtLine(0); break;
+    case 3: result = InsertRowAtLine(2); break;
+    }
+    ClearLineSelection();
+    return result;
+}
+
+namespace {
+
+int CanDeleteSide(CTableForm& form, int side)
+{
+    switch (side) {
+    case 0: return form.CanDeleteLeftColumn();
+    case 1: return form.CanDeleteRowAbove();
+    case 2: return form.CanDeleteRightColumn();
+    case 3: return form.CanDeleteRowBelow();
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int CTableForm::CanDeleteLineAtCellSide(int side)
+{
+    const BYTE state = m_nLineSelState;
+    const int first = m_nLineSelFirst;
+    const int second = m_nLineSelSecond;
+    int result = 0;
+    if (SelectCellSideLine(m_nActiveNode, side, 0))
+        result = CanDeleteSide(*this, side);
+    m_nLineSelState = state;
+    m_nLineSelFirst = first;
+    m_nLineSelSecond = second;
+    return result;
+}
+
+int CTableForm::DeleteLineAtCellSide(int side)
+{
+    if (!SelectCellSideLine(m_nActiveNode, side, 1))
+        return 0;
+    ClearUnitSelection(1);
+    int result = 0;
+    if (CanDeleteSide(*this, side)) {
+        switch (side) {
+        case 0: result = DeleteLeftColumn(); break;
+        case 1: result = DeleteRowAbove(); break;
+        case 2: result = DeleteRightColumn(); break;
+        case 3: result = DeleteRowBelow(); break;
+        }
+    }
+    ClearLineSelection();
+    return result;
+}
+
+// ---- input panel, record hints and dictionary prompts -----------------------------
+
+// The panels belong to the form list, which is not there yet: nothing to show.
+void CTableForm::ShowInputPanel(int) {}
+
+int CTableForm::HideInputPanel() { return 0; }
+
+void CTableForm::HidePopupPanels(int) {}
+
+// A plain table has no records to hint and no dictionary texts; the
+// record-bound forms override both and read RecPrompt and DictPrompt.
+int CTableForm::ShowRecordHint(UINT, int*, int, int, int) { return 0; }
+
+void CTableForm::ShowDictionaryPrompt() {}

@@ -1,0 +1,782 @@
+// The form's mouse tools. Every position is classified into a tool kind that
+// decides the cursor, the status-bar hint and what a press does; a table line
+// is selected by choosing its two end nodes and shown by blinking marks.
+#include "grid/TableForm.h"
+
+#include "app/AppCursors.h"
+#include "app/ZarnApp.h"
+#include "grid/ToolKind.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/Pen.h"
+#include "platform/gdi/StockObjects.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <cmath>
+#include <cstdlib>
+
+BYTE g_nToolKind = 3;
+int g_bFormatPainterArmed = 0;
+int g_bFillBottleArmed = 0;
+int g_bMouseDragging = 0;
+
+namespace {
+
+// The mark line cycles through these.
+const int kMarkPenStyles[3] = {PS_DASH, PS_DASHDOT, PS_DOT};
+
+bool IsLineTool(int kind)
+{
+    return kind == 1 || kind == 2 || kind == 4 || (kind >= 10 && kind <= 15);
+}
+
+HCURSOR CursorForKind(int kind)
+{
+    return kind == 0 && g_bFormatPainterArmed ? AppCursors::Painter() : AppCursors::OfKind(kind);
+}
+
+// The feedback drawn while a tool kind drags.
+int FeedbackKindOf(int toolKind)
+{
+    switch (toolKind) {
+    case 1: return 1;
+    case 2: return 0;
+    case 10: return 2;
+    case 11: return 3;
+    case 14: return 4;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+// ---- cursors and hints ----------------------------------------------------------
+
+int CTableForm::SetToolCursor(int kind)
+{
+    if (m_bLinesProtected && IsLineTool(kind))
+        return 0;
+    const HCURSOR cursor = CursorForKind(kind);
+    if (kind == g_nToolKind) {
+        if (GetCursor() != cursor)
+            SetCursor(cursor);
+        return 1;
+    }
+    g_nToolKind = BYTE(kind);
+    SetCursor(cursor);
+    return 1;
+}
+
+int CTableForm::IsArrowCursor() const
+{
+    return GetCursor() == AppCursors::Arrow();
+}
+
+int CTableForm::IsToolCursorShown() const
+{
+    const HCURSOR shown = GetCursor();
+    return shown == AppCursors::OfKind(g_nToolKind) || (g_bFormatPainterArmed && shown == AppCursors::Painter());
+}
+
+void CTableForm::StatusText(UINT stringId) const
+{
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(LoadStringById(stringId));
+}
+
+int CTableForm::ClassifyKind(int kind, UINT stringId)
+{
+    if (!SetToolCursor(kind))
+        return 0;
+    if (stringId)
+        StatusText(stringId);
+    return 1;
+}
+
+// A node within the grip tolerance both ways: a corner of the active cell
+// first, else any node in use. The form's bottom-right node is left to the
+// stretch tools, which own that corner.
+int CTableForm::NodeNearPoint(int x, int y) const
+{
+    const int tol = m_nGripTolerance;
+    auto near = [&](int n) {
+        const CGridNode& node = m_nodes[size_t(n)];
+        return std::abs(x - node.zoomX) <= tol && std::abs(y - node.zoomY) <= tol;
+    };
+    RECT rc;
+    int c[4];
+    if (m_nActiveNode >= 0 && GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+        for (int n : c)
+            if (n != m_nBottomRightNode && near(n))
+                return n;
+    int met = 0;
+    for (int i = 0; i < int(m_nodes.size()) && met < m_nNodeCount; ++i) {
+        if (m_nodes[size_t(i)].inUse != 1)
+            continue;
+        ++met;
+        if (i != m_nBottomRightNode && near(i))
+            return i;
+    }
+    return -1;
+}
+
+void CTableForm::OnMouseMove(int x, int y)
+{
+    m_bCellSideDrag = 0;
+    if (!m_bLatticeReady)
+        return;
+    const int tol = m_nGripTolerance;
+    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const CGridNode& br = m_nodes[size_t(m_nBottomRightNode)];
+    const bool inForm = IsPointInForm(x, y);
+    auto between = [](int v, int a, int b) { return v > a && v < b; };
+    auto near = [tol](int v, int a) { return std::abs(v - a) <= tol; };
+
+    if (!inForm) {
+        if (const int kind = HitSelectionHeaderZone(x, y)) {
+            ClassifyKind(kind, kind <= 7 ? 105 : 106);
+            return;
+        }
+    } else if (m_nToolMode == 1) {
+        ClassifyKind(12, 103);
+        return;
+    } else if (g_bFillBottleArmed) {
+        ClassifyKind(19, 347);
+        return;
+    }
+
+    bool corner = false;
+    if (HasUnitSelection()) {
+        int pair = FindSelectionEdgePair(x, y, 1);
+        if (pair >= 0) {
+            m_nEdgePairIndex = pair;
+            ClassifyKind(2, 172);
+            return;
+        }
+        pair = FindSelectionEdgePair(x, y, 0);
+        if (pair >= 0) {
+            m_nEdgePairIndex = pair;
+            ClassifyKind(1, 173);
+            return;
+        }
+    }
+    RECT unitRect{};
+    const bool inUnit = m_pActiveUnit && (m_pActiveUnit->GetRect(&unitRect), CRect(unitRect).PtInRect(CPoint(x, y)));
+    if (m_bPendingMove) {
+        if (inForm) {
+            SetToolCursor(5);
+            return;
+        }
+        corner = true;
+    }
+    if (!corner) {
+        inUnit ? ShowInputPanel(0) : (void)HideInputPanel();
+
+        const int node = NodeNearPoint(x, y);
+        if (node >= 0) {
+            m_nHoverNode = node;
+            if (m_nToolMode == 2)
+                ClassifyKind(13, 104);
+            else if (m_nToolMode != 0)
+                ClassifyKind(3, 113);
+            else
+                ClassifyKind(4, 107);
+            return;
+        }
+        if (m_nLineSelState == 2 && IsSelectedLineMovable()) {
+            const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
+            const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+            if (f.x == s.x && near(x, f.zoomX) && between(y, f.zoomY, s.zoomY)) {
+                ClassifyKind(2, 108);
+                return;
+            }
+            if (f.y == s.y && near(y, f.zoomY) && between(x, f.zoomX, s.zoomX)) {
+                ClassifyKind(1, 109);
+                return;
+            }
+        }
+        RECT rc;
+        int c[4];
+        if (!HasUnitSelection() && m_nActiveNode >= 0 && GetCellRectFromTopLeft(m_nActiveNode, &rc, c)) {
+            const CGridNode& ctl = m_nodes[size_t(c[0])];
+            const CGridNode& ctr = m_nodes[size_t(c[1])];
+            const CGridNode& cbr = m_nodes[size_t(c[2])];
+            const CGridNode& cbl = m_nodes[size_t(c[3])];
+            static const struct {
+                int kind;
+                UINT text;
+                int side;
+            } sides[4] = {{1, 177, 1}, {1, 178, 3}, {2, 179, 0}, {2, 180, 2}};
+            const bool on[4] = {
+                near(y, ctl.zoomY) && between(x, ctl.zoomX, ctr.zoomX),
+                near(y, cbr.zoomY) && between(x, ctl.zoomX, ctr.zoomX),
+                near(x, ctl.zoomX) && between(y, ctl.zoomY, cbl.zoomY),
+                near(x, cbr.zoomX) && between(y, ctl.zoomY, cbl.zoomY),
+            };
+            for (int i = 0; i < 4; ++i) {
+                if (!on[i])
+                    continue;
+                if (ClassifyKind(sides[i].kind, sides[i].text)) {
+                    m_bCellSideDrag = 1;
+                    GetCellSideLineEnds(m_nActiveNode, sides[i].side, &m_nCellSideFirst, &m_nCellSideSecond);
+                }
+                return;
+            }
+        }
+        if (near(x, br.zoomX) && between(y, tl.zoomY, br.zoomY)) {
+            ClassifyKind(10, 110);
+            return;
+        }
+        if (near(y, br.zoomY)) {
+            ClassifyKind(11, 111);
+            return;
+        }
+    }
+    if (std::abs(x - br.zoomX) <= 2 * tol && std::abs(y - br.zoomY) <= 2 * tol)
+        ClassifyKind(14, 112);
+    else if (inUnit)
+        ClassifyKind(m_pActiveUnit->HasOleItem() ? 3 : 0, 113);
+    else
+        ClassifyKind(3, 113);
+}
+
+// ---- press, drag and release ------------------------------------------------------
+
+int CTableForm::OnLButtonDown(int flags, int x, int y)
+{
+    if (!m_bLatticeReady || !IsToolCursorShown())
+        return 0;
+    const int kind = g_nToolKind;
+    const bool ctrl = flags & MK_CONTROL;
+    const bool shift = flags & MK_SHIFT;
+    if (!m_bPendingMove && !ctrl && kind != 1 && kind != 2)
+        ClearUnitSelection(1);
+    switch (kind) {
+    case 0:
+        if (ctrl) {
+            ToggleUnitSelection(m_nActiveNode);
+            m_nSelectionAnchor = m_nActiveNode;
+        } else if (m_pActiveUnit) {
+            m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), CPoint(x, y));
+        }
+        break;
+    case 1:
+    case 2:
+        ConfineCursorToForm(flags, kind);
+        break;
+    case 3:
+    case 19: {
+        const int node = FindCellAtPoint(x, y);
+        if (ctrl) {
+            if (node >= 0) {
+                ToggleUnitSelection(node);
+                m_nSelectionAnchor = node;
+            }
+        } else if (shift) {
+            if (!HasUnitSelection())
+                m_nSelectionAnchor = m_nActiveNode;
+            ExtendSelectionToPoint(x, y);
+        } else if (node >= 0) {
+            SetActive(node, 1);
+        }
+        break;
+    }
+    case 4:
+        if (m_nLineSelState < 2)
+            ChooseLineEnd(m_nHoverNode);
+        else
+            ClearLineSelection();
+        break;
+    case 12: {
+        const int node = FindCellAtPoint(x, y);
+        if (node >= 0)
+            SetActive(node, 1);
+        m_strokeStart = CPoint(x, y);
+        m_nStrokeFirst = m_nStrokeLast = node;
+        break;
+    }
+    case 13: {
+        int found = -1;
+        ForEachNode([&](int i, CGridNode& n) {
+            if (found < 0 && std::abs(n.x - x) <= 2 && std::abs(n.y - y) <= 2)
+                found = i;
+        });
+        m_strokeStart = found >= 0 ? CPoint(x, y) : CPoint(-1, -1);
+        m_nStrokeFirst = m_nStrokeLast = found;
+        break;
+    }
+    default:
+        break;
+    }
+    m_nDragLastNode = FindCellAtPoint(x, y);
+    return 1;
+}
+
+int CTableForm::OnMouseDrag(int flags, int x, int y)
+{
+    if (!m_bLatticeReady)
+        return 0;
+    const int kind = g_nToolKind;
+    switch (kind) {
+    case 0:
+        if (m_pActiveUnit)
+            m_pActiveUnit->OnMouseMove(m_pDC, CPoint(x, y));
+        break;
+    case 1:
+    case 2:
+    case 10:
+    case 11:
+    case 14:
+        DrawDragFeedback(FeedbackKindOf(kind), x, y);
+        break;
+    case 3:
+    case 19:
+    case 5: {
+        const int node = FindCellAtPoint(x, y);
+        const bool entered = node >= 0 && node != m_nDragLastNode;
+        if (kind == 5) {
+            if (entered && !IsUnitSelected(node))
+                ToggleUnitSelection(node);
+        } else if (flags & MK_CONTROL) {
+            if (entered) {
+                ToggleUnitSelection(node);
+                m_nSelectionAnchor = node;
+            }
+        } else {
+            ExtendSelectionToPoint(x, y);
+        }
+        if (node >= 0)
+            m_nDragLastNode = node;
+        break;
+    }
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        SelectHeaderBlockTo(x, y);
+        break;
+    case 12:
+    case 13:
+        // The stroke is drawn when it ends; its far end follows the mouse.
+        if (m_nStrokeFirst >= 0)
+            m_nStrokeLast = kind == 12 ? FindCellAtPoint(x, y) : NodeNearPoint(x, y);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CTableForm::OnLButtonUp(int flags, int x, int y)
+{
+    ClipCursor(nullptr);
+    m_nSelectionAnchor = -1;
+    EndSelectionDrag();
+    if (!m_bLatticeReady)
+        return 0;
+    const int kind = g_nToolKind;
+    const int shift = (flags & MK_SHIFT) ? 1 : 0;
+    const int feedback = FeedbackKindOf(kind);
+    auto endDrag = [&] {
+        if (feedback >= 0)
+            XorDragFeedback(feedback, m_dragRect.left, m_dragRect.top);
+        m_bDragInProgress = 0;
+    };
+    RECT form;
+    GetFormDisplayRect(&form, nullptr, nullptr);
+    if (kind == 14 && m_bDragInProgress) {
+        endDrag();
+        if (form.right > form.left) {
+            const float ratio = float(x - form.left) / float(form.right - form.left);
+            ScaleForm(ratio, ratio, shift);
+        }
+    } else if (m_bDragInProgress && !HasUnitSelection()) {
+        endDrag();
+        if (kind == 10 && x != form.right && form.right > form.left)
+            ScaleForm(std::fabs(float(form.left - x) / float(form.left - form.right)), 1.0f, shift);
+        else if (kind == 11 && y != form.bottom && form.bottom > form.top)
+            ScaleForm(1.0f, std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
+        else if (kind == 1 || kind == 2) {
+            ClearUnitSelection(1);
+            const int coordinate = int(float(kind == 2 ? x : y) / m_fZoom);
+            const int from = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
+            const int to = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
+            DragGridLine(from, to, coordinate, shift || g_bMouseDragging);
+        }
+    } else if (m_bDragInProgress) {
+        endDrag();
+        MoveSelectionEdges(kind == 2, kind == 2 ? x - m_dragRect.left : y - m_dragRect.top);
+    }
+    switch (kind) {
+    case 0:
+        if (m_pActiveUnit)
+            m_pActiveUnit->OnButtonUp(m_pDC);
+        break;
+    case 5: {
+        const int node = FindCellAtPoint(x, y);
+        if (node >= 0)
+            ToggleUnitSelection(node);
+        break;
+    }
+    case 12:
+        if (m_nStrokeFirst >= 0)
+            FinishPenStroke(CPoint(x, y));
+        break;
+    case 13:
+        FinishEraserStroke(CPoint(x, y), shift);
+        break;
+    case 19:
+        ApplyFillBottle();
+        break;
+    default:
+        break;
+    }
+    m_nDragLastNode = -1;
+    g_bMouseDragging = 0;
+    return 1;
+}
+
+// ---- drag feedback ------------------------------------------------------------------
+
+void CTableForm::XorDragFeedback(int kind, int x, int y)
+{
+    if (!m_pDC || !m_pDragPen)
+        return;
+    CDC* dc = m_pDC;
+    const int oldRop = dc->SetROP2(R2_XORPEN);
+    const int oldBk = dc->SetBkMode(TRANSPARENT);
+    CPen* oldPen = dc->SelectObject(m_pDragPen);
+    auto line = [dc](int x1, int y1, int x2, int y2) {
+        dc->MoveTo(x1, y1);
+        dc->LineTo(x2, y2);
+    };
+    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    switch (kind) {
+    case 0:
+    case 1: {
+        // Selection edges follow the selection machinery; one line otherwise.
+        const int from = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
+        const int to = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
+        if (HasUnitSelection() || from < 0 || to < 0)
+            break;
+        const CGridNode& f = m_nodes[size_t(from)];
+        const CGridNode& s = m_nodes[size_t(to)];
+        if (kind == 0)
+            line(x, f.zoomY, x, s.zoomY);
+        else
+            line(f.zoomX, y, s.zoomX, y);
+        break;
+    }
+    case 2: line(x, tl.zoomY, x, m_nodes[size_t(m_nBottomRightNode)].zoomY); break;
+    case 3: line(tl.zoomX, y, m_nodes[size_t(m_nBottomRightNode)].zoomX, y); break;
+    case 4:
+        line(x, tl.zoomY, x, y);
+        line(tl.zoomX, y, x, y);
+        break;
+    default: break;
+    }
+    dc->SelectObject(oldPen);
+    dc->SetBkMode(oldBk);
+    dc->SetROP2(oldRop);
+}
+
+void CTableForm::DrawDragFeedback(int kind, int x, int y)
+{
+    if (m_bDragInProgress)
+        XorDragFeedback(kind, m_dragRect.left, m_dragRect.top);
+    XorDragFeedback(kind, x, y);
+    m_dragRect = CRect(x, y, x, y);
+    m_bDragInProgress = 1;
+}
+
+// ---- the line selection -------------------------------------------------------------
+
+void CTableForm::ChooseLineEnd(int node)
+{
+    if (node < 0 || node >= int(m_nodes.size()) || m_nodes[size_t(node)].inUse != 1)
+        return;
+    if (m_nLineSelState == 1 && node == m_nLineSelFirst) {
+        ClearLineSelection();
+        return;
+    }
+    if (m_nLineSelState == 2)
+        ClearLineSelection();
+    if (m_nLineSelState == 0) {
+        m_nLineSelFirst = node;
+        m_nLineSelState = 1;
+        DrawLineSelectionMarks(1);
+        return;
+    }
+    // The second end: the one end's marks give way to the line's.
+    DrawLineSelectionMarks(0);
+    int first = m_nLineSelFirst;
+    int second = node;
+    const CGridNode& a = m_nodes[size_t(first)];
+    const CGridNode& b = m_nodes[size_t(second)];
+    bool reachable = true;
+    if (a.x == b.x || a.y == b.y) {
+        const bool vertical = a.x == b.x;
+        if (vertical ? a.y > b.y : a.x > b.x)
+            std::swap(first, second);
+        reachable = false;
+        int n = first;
+        for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
+            if (n == second) {
+                reachable = true;
+                break;
+            }
+            n = LinkOf(n, vertical ? DIR_DOWN : DIR_RIGHT);
+        }
+    }
+    if (!reachable) {
+        MessageBeep(UINT(-1));
+        m_nLineSelState = 0;
+        return;
+    }
+    m_nLineSelFirst = first;
+    m_nLineSelSecond = second;
+    m_nLineSelState = 2;
+    DrawLineSelectionMarks(1);
+}
+
+int CTableForm::IsSelectedLineMovable() const
+{
+    if (m_nLineSelState != 2 || m_nLineSelFirst < 0 || m_nLineSelSecond < 0)
+        return 0;
+    const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
+    const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+    auto has = [](int link) { return link >= 0; };
+    if (f.x == s.x) {
+        if (has(f.left) && has(f.right) && has(s.left) && has(s.right))
+            return 1;
+        const bool sideless = (!has(f.right) && !has(s.right)) || (!has(f.left) && !has(s.left));
+        return sideless && !has(f.up) && !has(s.down);
+    }
+    if (f.y == s.y) {
+        if (has(f.up) && has(f.down) && has(s.up) && has(s.down))
+            return 1;
+        const bool sideless = (!has(f.down) && !has(s.down)) || (!has(f.up) && !has(s.up));
+        return sideless && !has(f.left) && !has(s.right);
+    }
+    return 1;
+}
+
+void CTableForm::DrawLineSelectionMarks(int show)
+{
+    if (!m_bFocused || !m_pDC || m_nLineSelState == 0 || m_nLineSelFirst < 0)
+        return;
+    if (m_nLineSelState == 2 && m_nLineSelSecond < 0)
+        return;
+    CDC* dc = m_pDC;
+    if (!show)
+        BeginUpdate();
+    CPen pen(kMarkPenStyles[m_nMarkPhase % 3], 1, show ? RGB(0, 0, 0) : GetSysColor(COLOR_WINDOW));
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int oldBk = dc->SetBkMode(TRANSPARENT);
+    auto line = [&](int a, int b) {
+        const CGridNode& p = m_nodes[size_t(a)];
+        const CGridNode& q = m_nodes[size_t(b)];
+        dc->MoveTo(p.zoomX, p.zoomY);
+        dc->LineTo(q.zoomX, q.zoomY);
+    };
+    const int first = m_nLineSelFirst;
+    if (m_nLineSelState == 1) {
+        for (int d = DIR_LEFT; d <= DIR_DOWN; ++d)
+            if (const int next = LinkOf(first, d); next >= 0)
+                line(first, next);
+    } else {
+        line(first, m_nLineSelSecond);
+    }
+    dc->SetBkMode(oldBk);
+    dc->SelectObject(oldPen);
+    if (show)
+        return;
+    // Erasing painted over the table lines under the marks.
+    if (m_nLineSelState == 1) {
+        if (const int n = LinkOf(first, DIR_LEFT); n >= 0)
+            DrawHorizontalSegments(n, first, 0);
+        if (const int n = LinkOf(first, DIR_RIGHT); n >= 0)
+            DrawHorizontalSegments(first, n, 0);
+        if (const int n = LinkOf(first, DIR_UP); n >= 0)
+            DrawVerticalSegments(n, first, 0);
+        if (const int n = LinkOf(first, DIR_DOWN); n >= 0)
+            DrawVerticalSegments(first, n, 0);
+    } else {
+        const CGridNode& a = m_nodes[size_t(first)];
+        const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
+        if (a.x == b.x)
+            DrawVerticalSegments(first, m_nLineSelSecond, 0);
+        else if (a.y == b.y)
+            DrawHorizontalSegments(first, m_nLineSelSecond, 0);
+    }
+    EndUpdate();
+}
+
+void CTableForm::RedrawLineSelectionMarks()
+{
+    CWnd* wnd = GetFormWnd();
+    if (wnd)
+        wnd->HideCaret();
+    DrawLineSelectionMarks(0);
+    if (wnd)
+        wnd->ShowCaret();
+}
+
+void CTableForm::ClearLineSelection()
+{
+    if (m_nLineSelState == 0)
+        return;
+    DrawLineSelectionMarks(0);
+    m_nLineSelState = 0;
+}
+
+void CTableForm::OnTimerTick()
+{
+    if (m_bMarksShown)
+        m_nMarkPhaseA = (m_nMarkPhaseA + 1) % 3;
+    m_nMarkPhase = (m_nMarkPhase + 1) % 3;
+    DrawLineSelectionMarks(1);
+}
+
+// ---- tools -----------------------------------------------------------------------------
+
+int CTableForm::CancelMouseOperation(int keepPainter)
+{
+    int cancelled = 0;
+    m_nToolMode = 0;
+    if (g_nToolKind == 12 || g_nToolKind == 13 || g_nToolKind == 19) {
+        g_bFillBottleArmed = 0;
+        SetToolCursor(3);
+        cancelled = 1;
+    }
+    if (!keepPainter)
+        g_bFormatPainterArmed = 0;
+    if (m_bPendingMove) {
+        m_bPendingMove = 0;
+        SetToolCursor(3);
+        cancelled = 1;
+    }
+    ClearLineSelection();
+    return cancelled;
+}
+
+void CTableForm::TogglePen()
+{
+    g_bFormatPainterArmed = 0;
+    g_bFillBottleArmed = 0;
+    if (m_bLinesProtected)
+        return;
+    if (m_nToolMode == 1) {
+        m_nToolMode = 0;
+        SetToolCursor(3);
+        return;
+    }
+    m_nToolMode = 1;
+    SetToolCursor(12);
+    if (m_nLineSelState != 2) {
+        m_penRowLineStyle = m_defaultRowLineStyle;
+        m_penColumnLineStyle = m_defaultColumnLineStyle;
+        return;
+    }
+    const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
+    const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+    // A width in pixels across is another number of pixels down.
+    if (f.x == s.x) {
+        m_penRowLineStyle = m_penColumnLineStyle = f.downStyle;
+        m_penRowLineStyle.drawnWidth = m_penColumnLineStyle.drawnWidth * CZarnApp::m_nLogPixelsX / CZarnApp::m_nLogPixelsY;
+    } else {
+        m_penRowLineStyle = m_penColumnLineStyle = f.rightStyle;
+        m_penColumnLineStyle.drawnWidth = m_penRowLineStyle.drawnWidth * CZarnApp::m_nLogPixelsY / CZarnApp::m_nLogPixelsX;
+    }
+}
+
+void CTableForm::ToggleEraser()
+{
+    g_bFormatPainterArmed = 0;
+    g_bFillBottleArmed = 0;
+    if (m_bLinesProtected)
+        return;
+    if (m_nToolMode == 2) {
+        m_nToolMode = 0;
+        SetToolCursor(3);
+        return;
+    }
+    m_nToolMode = 2;
+    SetToolCursor(13);
+}
+
+// ---- the selected line's colour, width and nudging ---------------------------------------
+
+void CTableForm::SetSelectedLineColor(COLORREF colour)
+{
+    if (m_nLineSelState != 2)
+        return;
+    const CGridNode& a = m_nodes[size_t(m_nLineSelFirst)];
+    const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
+    const bool vertical = a.x == b.x;
+    if (!vertical && a.y != b.y)
+        return;
+    BeginUpdate();
+    int n = m_nLineSelFirst;
+    for (size_t guard = 0; n >= 0 && n != m_nLineSelSecond && guard <= m_nodes.size(); ++guard) {
+        CGridNode& node = m_nodes[size_t(n)];
+        const int next = vertical ? node.down : node.right;
+        if (next < 0)
+            break;
+        (vertical ? node.downStyle : node.rightStyle).lineColour = colour;
+        vertical ? DrawVerticalSegments(n, next, 0) : DrawHorizontalSegments(n, next, 0);
+        n = next;
+    }
+    EndUpdate();
+}
+
+void CTableForm::SetSelectedLineWidth(int width)
+{
+    if (m_nLineSelState != 2)
+        return;
+    const CGridNode& a = m_nodes[size_t(m_nLineSelFirst)];
+    const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
+    const bool vertical = a.x == b.x;
+    if (!vertical && a.y != b.y)
+        return;
+    BeginUpdate();
+    const int drawn = int(float(width) * m_fZoom);
+    int n = m_nLineSelFirst;
+    for (size_t guard = 0; n >= 0 && n != m_nLineSelSecond && guard <= m_nodes.size(); ++guard) {
+        CGridNode& node = m_nodes[size_t(n)];
+        const int next = vertical ? node.down : node.right;
+        if (next < 0)
+            break;
+        (vertical ? node.downStyle : node.rightStyle).drawnWidth = drawn;
+        vertical ? DrawVerticalSegments(n, next, 0) : DrawHorizontalSegments(n, next, 0);
+        n = next;
+    }
+    EndUpdate();
+}
+
+int CTableForm::NudgeLine(int, int direction)
+{
+    if (direction < 0 || direction > 3)
+        return 0;
+    const bool borrowed = m_nLineSelState != 2;
+    if (borrowed && !SelectCellSideLine(m_nActiveNode, direction, 0))
+        return 0;
+    int result = 0;
+    const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
+    const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
+    const bool wantVertical = direction == 0 || direction == 2;
+    const bool vertical = f.x == s.x;
+    if (IsSelectedLineMovable() && vertical == wantVertical && (vertical || f.y == s.y)) {
+        const int step = direction >= 2 ? 1 : -1;
+        const int coordinate = (vertical ? f.x : f.y) + step;
+        result = DragGridLine(m_nLineSelFirst, m_nLineSelSecond, coordinate, 0);
+    }
+    if (borrowed)
+        m_nLineSelState = 0;
+    return result;
+}
