@@ -117,8 +117,10 @@ int main(int argc, char** argv)
         db.Open(path.c_str());
         std::printf("%d rows in %s\n", rows, path.c_str());
 
+        // The same connection mode as the layer's (no per-call mutex), so the
+        // figures compare the layer's own work only.
         sqlite3* plain = nullptr;
-        sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         jet::RegisterCollation(plain);
 
         // 1. Open a dynaset and read its first 50 rows: once cold, then warm (the

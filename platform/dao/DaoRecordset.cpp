@@ -399,10 +399,10 @@ void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue)
     if (nIndex < 0 || nIndex >= int(c.Columns().size()))
         ThrowDaoError(daoerr::ItemNotFound);
     if (m_nEditMode != dbEditNone) {
-        varValue = jet::CellToVariant(c.Buffer().values[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType);
+        jet::CellToVariant(c.Buffer().values[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType, varValue);
         return;
     }
-    varValue = c.Value(size_t(nIndex));
+    c.Value(size_t(nIndex), varValue);
 }
 
 void CDaoRecordset::GetFieldValue(const char* lpszName, COleVariant& varValue) { GetFieldValue(ColumnIndex(lpszName), varValue); }

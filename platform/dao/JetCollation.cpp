@@ -111,12 +111,19 @@ int CompareText(const char* a, size_t lenA, const char* b, size_t lenB)
     return 0;
 }
 
-std::string Utf8ToGbk(const char* utf8, size_t len)
+void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
 {
-    std::string out;
-    out.reserve(len);
     auto p = reinterpret_cast<const unsigned char*>(utf8);
     const auto end = p + len;
+    // Pure ASCII (most stored text) is the same bytes in GBK.
+    auto high = p;
+    while (high < end && *high < 0x80)
+        ++high;
+    out.assign(utf8, size_t(high - p));
+    if (high == end)
+        return;
+    out.reserve(len);
+    p = high;
     const auto& table = GbkTable();
     while (p < end) {
         if (*p < 0x80) {
@@ -137,6 +144,12 @@ std::string Utf8ToGbk(const char* utf8, size_t len)
             out += char(g >> 8);
         }
     }
+}
+
+std::string Utf8ToGbk(const char* utf8, size_t len)
+{
+    std::string out;
+    Utf8ToGbk(utf8, len, out);
     return out;
 }
 

@@ -28,6 +28,8 @@ uint32_t CollationKey(uint32_t codePoint);
 // UTF-8 to GBK through the collation's table (the hot path of every text a
 // record set hands out); characters GBK lacks become '?'.
 std::string Utf8ToGbk(const char* utf8, size_t len);
+// The same into out (its buffer reused).
+void Utf8ToGbk(const char* utf8, size_t len, std::string& out);
 
 // Decodes one UTF-8 character at p (advancing p); malformed bytes decode as
 // themselves so every input is consumed.

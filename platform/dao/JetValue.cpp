@@ -84,12 +84,12 @@ void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v)
 
 namespace {
 
-COleVariant TextVariant(const char* utf8, size_t n)
+// Text into out; clearing keeps the string's buffer for the new text.
+void SetText(COleVariant& out, const char* utf8, size_t n)
 {
-    COleVariant v;
-    v.vt = VT_BSTR;
-    v.bstrVal.str() = Utf8ToGbk(utf8, n); // moved in, not copied
-    return v;
+    out.Clear();
+    out.vt = VT_BSTR;
+    Utf8ToGbk(utf8, n, out.bstrVal.str());
 }
 
 // A stored value without a copy of its bytes.
@@ -116,48 +116,58 @@ int64_t CellInteger(const CellView& c)
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
 }
 
-COleVariant ViewToVariant(const CellView& c, short type)
+// out emptied and given the type; the caller sets the value.
+COleVariant& Reset(COleVariant& out, VARTYPE vt)
+{
+    out.Clear();
+    out.vt = vt;
+    return out;
+}
+
+void ViewToVariant(const CellView& c, short type, COleVariant& out)
 {
     if (c.type == SQLITE_NULL) {
-        COleVariant v;
-        v.vt = VT_NULL;
-        return v;
+        Reset(out, VT_NULL);
+        return;
     }
     switch (type) {
-    case dbBoolean: return COleVariant(short(CellNumber(c) != 0 ? -1 : 0), VT_BOOL);
-    case dbByte: return COleVariant(BYTE(CellInteger(c)));
-    case dbInteger: return COleVariant(short(CellInteger(c)));
-    case dbLong: return COleVariant(LONG(CellInteger(c)));
-    case dbCurrency: {
-        COleVariant v;
-        v.vt = VT_CY;
-        v.cyVal = CURRENCY{LONGLONG(std::llround(CellNumber(c) * 10000.0))};
-        return v;
-    }
-    case dbSingle: return COleVariant(float(CellNumber(c)));
-    case dbDouble: return COleVariant(CellNumber(c));
+    case dbBoolean: Reset(out, VT_BOOL).boolVal = CellNumber(c) != 0 ? VARIANT_TRUE : VARIANT_FALSE; return;
+    case dbByte: Reset(out, VT_UI1).bVal = BYTE(CellInteger(c)); return;
+    case dbInteger: Reset(out, VT_I2).iVal = SHORT(CellInteger(c)); return;
+    case dbLong: Reset(out, VT_I4).lVal = LONG(CellInteger(c)); return;
+    case dbCurrency: Reset(out, VT_CY).cyVal = CURRENCY{LONGLONG(std::llround(CellNumber(c) * 10000.0))}; return;
+    case dbSingle: Reset(out, VT_R4).fltVal = float(CellNumber(c)); return;
+    case dbDouble: Reset(out, VT_R8).dblVal = CellNumber(c); return;
     case dbDate: {
-        COleVariant v;
-        v.vt = VT_DATE;
-        v.date = c.type == SQLITE_TEXT ? [&] { double d = 0; ParseDateText(std::string(c.p, c.n), d); return d; }() : CellNumber(c);
-        return v;
+        double d = 0;
+        if (c.type == SQLITE_TEXT)
+            ParseDateText(std::string(c.p, c.n), d);
+        else
+            d = CellNumber(c);
+        Reset(out, VT_DATE).date = d;
+        return;
     }
     case dbDecimal: {
         DECIMAL d;
         if (DecimalFromDouble(CellNumber(c), d))
-            return COleVariant(d);
-        return COleVariant(CellNumber(c));
+            out = COleVariant(d);
+        else
+            Reset(out, VT_R8).dblVal = CellNumber(c);
+        return;
     }
     case dbBinary:
     case dbLongBinary:
     case dbVarBinary:
-        return COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n));
+        out = COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n));
+        return;
     case dbText:
     case dbMemo:
     case dbGUID:
     case dbChar:
-        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
-            return TextVariant(c.p, c.n);
+        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+            SetText(out, c.p, c.n);
+            return;
+        }
         break;
     default:
         break;
@@ -165,22 +175,31 @@ COleVariant ViewToVariant(const CellView& c, short type)
     switch (c.type) {
     case SQLITE_INTEGER:
         if (c.i >= INT32_MIN && c.i <= INT32_MAX)
-            return COleVariant(LONG(c.i));
-        return COleVariant(double(c.i));
-    case SQLITE_FLOAT: return COleVariant(c.d);
-    case SQLITE_TEXT: return TextVariant(c.p, c.n);
-    default: return COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n));
+            Reset(out, VT_I4).lVal = LONG(c.i);
+        else
+            Reset(out, VT_R8).dblVal = double(c.i);
+        return;
+    case SQLITE_FLOAT: Reset(out, VT_R8).dblVal = c.d; return;
+    case SQLITE_TEXT: SetText(out, c.p, c.n); return;
+    default: out = COleVariant(reinterpret_cast<const BYTE*>(c.p), ULONG(c.n)); return;
     }
 }
 
 } // namespace
 
-COleVariant CellToVariant(const JetCell& c, short type)
+void CellToVariant(const JetCell& c, short type, COleVariant& out)
 {
-    return ViewToVariant(CellView{c.type, c.i, c.d, c.s.data(), c.s.size()}, type);
+    ViewToVariant(CellView{c.type, c.i, c.d, c.s.data(), c.s.size()}, type, out);
 }
 
-COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short type)
+COleVariant CellToVariant(const JetCell& c, short type)
+{
+    COleVariant v;
+    CellToVariant(c, type, v);
+    return v;
+}
+
+void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
 {
     CellView v{sqlite3_column_type(st, col), 0, 0, nullptr, 0};
     switch (v.type) {
@@ -196,7 +215,14 @@ COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short type)
         break;
     default: break;
     }
-    return ViewToVariant(v, type);
+    ViewToVariant(v, type, out);
+}
+
+COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short type)
+{
+    COleVariant v;
+    ColumnToVariant(st, col, type, v);
+    return v;
 }
 
 namespace {

@@ -819,15 +819,18 @@ const std::vector<JetCell>& RecordCursor::Row()
     return m_row;
 }
 
-COleVariant RecordCursor::Value(size_t column)
+void RecordCursor::Value(size_t column, COleVariant& out)
 {
     // The row the fill statement stands on is read from it directly.
     if (m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Dynaset && m_fill &&
-        m_current == m_fillRowId && column < m_columns.size() && m_columns[column].info.m_nType != 0)
-        return ColumnToVariant(m_fill.get(), int(m_baseTables.size() + column), m_columns[column].info.m_nType);
+        m_current == m_fillRowId && column < m_columns.size() && m_columns[column].info.m_nType != 0) {
+        ColumnToVariant(m_fill.get(), int(m_baseTables.size() + column), m_columns[column].info.m_nType, out);
+        return;
+    }
     const auto& row = Row();
-    return CellToVariant(row[column], m_columns[column].info.m_nType);
+    CellToVariant(row[column], m_columns[column].info.m_nType, out);
 }
+
 
 void RecordCursor::TypeComputedColumns()
 {

@@ -67,7 +67,7 @@ public:
     // The current row (3021 without one, 3167 when it is gone).
     const std::vector<JetCell>& Row();
     // One value of the current row as a variant of its field's type.
-    COleVariant Value(size_t column);
+    void Value(size_t column, COleVariant& out);
     std::vector<JetCell> NewRow();
     void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
