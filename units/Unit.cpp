@@ -413,11 +413,3 @@ void CUnit::MoveCaretToSelectionEnd()
     m_nLineTop = m_nTextTop + GetHeightAboveLine(m_posLine);
     SetCaretOffset(m_nEndOffset);
 }
-
-int CUnit::ScrollCaretIntoView(CDC* dc)
-{
-    // Units taller than their cell page through their text; a unit whose
-    // caret line lies in its rectangle has nothing to scroll.
-    (void)dc;
-    return 0;
-}

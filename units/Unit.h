@@ -467,6 +467,19 @@ public:
     void RecordUndo(int type, const void* data = nullptr, const void* extra = nullptr, int bits = 0);
 
 protected:
+    // The keys of OnKeyDown (units/UnitKeys.cpp).
+    int OnBackspace(CDC* dc, int updateCaret);
+    int OnDeleteKey(CDC* dc);
+    int OnEnter(CDC* dc, int updateCaret, const int* newLineFormat);
+    void JoinLineToPrevious(CDC* dc, int updateCaret);
+    int MoveCaretLeft(CDC* dc, int updateCaret);
+    int MoveCaretRight(CDC* dc, int updateCaret);
+    int MoveCaretVertically(CDC* dc, int updateCaret, bool up);
+    int MoveCaretHomeOrEnd(CDC* dc, int updateCaret, bool home);
+    void FinishCaretMove(CDC* dc, int updateCaret);
+    void StepCaretLine(CDC* dc, bool up);
+    // The selection's drawn highlight between two of its moving end's places.
+    void RedrawSelectionChange(CDC* dc, POSITION oldEnd, POSITION newEnd);
     IUnitHostView* HostView() const;
     void FreeTextModel();
     void FreeLine(LayoutLine* line);

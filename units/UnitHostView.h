@@ -3,6 +3,7 @@
 // zoom 1.0 with no document.
 #pragma once
 
+#include "platform/core/Rect.h"
 #include "platform/core/Types.h"
 
 class CZarnDoc;
@@ -21,4 +22,7 @@ public:
     virtual void ShowCaretRunFont(const RunFormat& run) { (void)run; }
     // The view's own clip region, selected again after a clip path; null for none.
     virtual CRgn* GetUnitClipRgn() const { return nullptr; }
+    // Scrolls the view by an amount in device pixels (its rulers follow) so
+    // that the caret or a dragged point shows; the amount actually scrolled.
+    virtual CSize ScrollUnitView(CSize amount) { (void)amount; return CSize(0, 0); }
 };
