@@ -25,6 +25,8 @@ class COleVariant;
 class CPen;
 class CRgn;
 class CUIntArray;
+class CStringArray;
+struct UnitColumnLists;
 class CUnit;
 class CWnd;
 class CZarnDoc;
@@ -119,6 +121,23 @@ public:
     void AddUnion(CUIntArray* words) { m_unions.Add(words); }
     // Moves the form down by dy stored pixels with its units.
     virtual void ShiftFormVertically(int dy);
+
+    // ---- unit numbering and kinds of the columns (TableFormConvert.cpp) ----
+    // The (number, node) pairs of the numbered units, sorted by number as
+    // unsigned, in a new[] block of 2 x n ints; count receives 2 x n. Null
+    // when nothing is numbered or the form has a title row.
+    int* GetNumberedUnits(int* count, CUIntArray* subStructures = nullptr);
+    // One column per numbered unit into the lists given; with valueKinds each
+    // unit also takes the kind its binding asks for. 0 without a numbering.
+    virtual int CollectUnitColumns(int firstColumn, const UnitColumnLists& lists, int mode);
+    // The unit of a node (and its companion) in the kind its binding asks
+    // for; the unit the node holds afterwards.
+    CUnit* ConvertUnitToBoundKind(int node);
+    // Column width values and source texts of the numbered units in number
+    // order; 0 without a numbering.
+    virtual int GetNumberedUnitWidths(CUIntArray* widths, CStringArray* sources);
+    virtual int SetNumberedUnitWidths(const CUIntArray* widths, int ignored);
+    void CollectUnitColumn(int node, const UnitColumnLists& lists, int mode);
 
     // ---- lattice -----------------------------------------------------------
     // A regular lattice of rows x columns cells; see TableFormLattice.cpp.

@@ -18,6 +18,8 @@ struct FieldDefinition {
     CString format;           // input mask or display format
     WORD placeholder = 0;
     int fieldNumber = 0;
+    int readOnly = 0;         // the column takes no input in mode 1
+    int readOnly2 = 0;        // the second read-only flag (mode 3)
     int flag2 = 1;            // event sources: the condition flag
     int columnContentKind = 0;
     CString tableName;

@@ -1,0 +1,277 @@
+// The numbering of a form's units and the columns a combined form makes of
+// them, each unit in the kind its binding asks for.
+#include "grid/TableForm.h"
+#include "grid/UnitColumnLists.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/StringList.h"
+#include "platform/core/UIntArray.h"
+#include "platform/core/WordArray.h"
+#include "units/DateTimeUnit.h"
+#include "units/MoneyUnit.h"
+#include "units/NumberUnit.h"
+#include "units/UnitConvert.h"
+#include "units/UnitField.h"
+#include "units/UnitFormat.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr UINT kIdsOutOfMemory = 235;
+constexpr UINT kIdsUnknownException = 154;
+constexpr int kDefaultTextLength = 50;
+
+bool IsNumberFieldKind(int kind)
+{
+    return (kind >= 1 && kind <= 5) || kind == 15;
+}
+
+void AppendRect(CUIntArray* list, const RECT& r)
+{
+    list->Add(UINT(r.left));
+    list->Add(UINT(r.top));
+    list->Add(UINT(r.right));
+    list->Add(UINT(r.bottom));
+}
+
+// A plain unit on the same rectangle with the unit's format, owned by the node.
+CUnit* MakeCompanion(const CUnit& unit)
+{
+    RECT rect;
+    unit.GetRect(&rect);
+    auto companion = std::make_unique<CUnit>(rect, nullptr, nullptr, BYTE(1));
+    CUnitFormat format;
+    unit.GetFormat(&format);
+    companion->SetFormat(&format);
+    return companion.release();
+}
+
+} // namespace
+
+int CompareNumberPairs(const void* a, const void* b)
+{
+    const UINT x = *static_cast<const UINT*>(a), y = *static_cast<const UINT*>(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int* CTableForm::GetNumberedUnits(int* count, CUIntArray* subStructures)
+{
+    (void)subStructures; // units carry no sub-structure marks yet
+    *count = 0;
+    if (GetTitleRowFlag())
+        return nullptr;
+    std::vector<std::pair<int, int>> pairs;
+    ForEachNode([&](int index, CGridNode& node) {
+        const CUnit* unit = node.holdsUnit ? node.unit : nullptr;
+        if (!unit)
+            return;
+        const CUnitField* binding = unit->GetBinding();
+        if (binding && binding->IsEditable())
+            pairs.emplace_back(binding->GetNumber(), index);
+        else if (!binding && (!unit->IsEmpty() || unit->IsCalculated()))
+            pairs.emplace_back(index, index);
+    });
+    if (pairs.empty())
+        return nullptr;
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& a, const auto& b) { return CompareNumberPairs(&a.first, &b.first) < 0; });
+    int* block = new int[pairs.size() * 2];
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        block[2 * i] = pairs[i].first;
+        block[2 * i + 1] = pairs[i].second;
+    }
+    *count = int(pairs.size() * 2);
+    return block;
+}
+
+CUnit* CTableForm::ConvertUnitToBoundKind(int n)
+{
+    CGridNode& node = m_nodes[size_t(n)];
+    CUnit* const old = node.unit;
+    if (!old || old->IsOptionButton() || !old->GetBinding())
+        return old;
+    const CUnitField& b = *old->GetBinding();
+    const CString S = b.GetInputMask();
+    const int vk = b.GetValueKind();
+    // Applies a conversion to the unit and, when asked, to its companion.
+    const auto convert = [&](auto&& to, bool companionToo) {
+        CUnit* slot = node.unit;
+        if (CUnit* made = to(slot))
+            node.unit = made;
+        if (companionToo && node.companionUnit) {
+            CUnit* companionSlot = node.companionUnit;
+            if (CUnit* made = to(companionSlot))
+                node.companionUnit = made;
+        }
+    };
+    const auto toBase = [](CUnit* u) { return ConvertToBaseUnit(&u); };
+    const auto toDate = [&](CUnit* u) -> CUnit* { return ConvertToDateTimeUnit(u, S); };
+    const auto toNumber = [&](int type) {
+        return [&S, type](CUnit* u) -> CUnit* { return ConvertToNumberUnit(&u, S, type); };
+    };
+
+    if (!b.HasOwnValue()) {
+        if (old->IsVertical())
+            convert(toBase, false);
+    } else if (b.IsConditionalEventField()) {
+        old->SetReadOnly(1);
+    } else if (b.IsInUnion()) {
+        // the character and digit kinds of unions take these units
+    } else if (b.HasFormula()) {
+        if (b.IsDateField()) {
+            convert(toDate, true);
+            node.unit->SetReadOnly(1);
+        } else if (b.IsTextField()) {
+            old->SetReadOnly(1);
+        } else {
+            convert(toNumber(CNumberUnit::kDouble), true);
+            node.unit->SetReadOnly(1);
+        }
+    } else if (b.IsDateField()) {
+        convert(toDate, true);
+    } else if (b.IsBooleanField() || b.IsTextField()) {
+        // the yes/no, masked and limited text kinds take these units
+    } else if (b.IsRealField() || IsNumberFieldKind(vk)) {
+        convert(toNumber(vk), true);
+    } else if (b.IsCurrencyField()) {
+        // a failed conversion leaves the old unit in place
+        convert([&](CUnit* u) -> CUnit* { return ConvertToMoneyUnit(&u, S); }, false);
+    } else if (old->IsVertical()) {
+        convert(toBase, false);
+    }
+    if (m_pActiveUnit == old)
+        m_pActiveUnit = node.unit;
+    return node.unit;
+}
+
+int CTableForm::CollectUnitColumns(int firstColumn, const UnitColumnLists& lists, int mode)
+{
+    (void)firstColumn;
+    int count = 0;
+    std::unique_ptr<int[]> pairs(GetNumberedUnits(&count));
+    if (!pairs)
+        return 0;
+    const int columns = count / 2;
+    if (lists.positions) {
+        const int base = int(lists.positions->GetSize());
+        for (int k = 0; k < columns; ++k)
+            lists.positions->Add(UINT(base + k));
+    }
+    try {
+        for (int k = 0; k < columns; ++k)
+            CollectUnitColumn(pairs[size_t(2 * k + 1)], lists, mode & 0xFFFF);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kIdsOutOfMemory);
+        throw;
+    } catch (CException* e) {
+        AfxMessageBox(dynamic_cast<CMemoryException*>(e) ? kIdsOutOfMemory : kIdsUnknownException);
+        throw;
+    }
+    return 1;
+}
+
+void CTableForm::CollectUnitColumn(int n, const UnitColumnLists& lists, int mode)
+{
+    CGridNode& node = m_nodes[size_t(n)];
+    CUnit* unit = node.unit;
+    if (lists.cellRects) {
+        RECT cell = {};
+        int corners[4];
+        GetCellRectFromTopLeft(n, &cell, corners);
+        AppendRect(lists.cellRects, cell);
+    }
+    if (lists.units)
+        lists.units->Add(unit);
+    delete node.companionUnit;
+    node.companionUnit = MakeCompanion(*unit);
+    if (lists.companions)
+        lists.companions->Add(node.companionUnit);
+    if (lists.nodes)
+        lists.nodes->Add(UINT(n));
+    if (lists.unitRects) {
+        RECT rect;
+        unit->GetRect(&rect);
+        AppendRect(lists.unitRects, rect);
+    }
+    if (lists.fonts) {
+        RunFormat* font = CopyBlock(*unit->GetFirstRunFont());
+        font->font.lfEscapement = 0;
+        lists.fonts->Add(font);
+    }
+    if (lists.formats) {
+        auto* format = new CUnitFormat;
+        unit->GetFormat(format);
+        lists.formats->Add(format);
+    }
+    const CUnitField* binding = unit->GetBinding();
+    CString source;
+    if (binding)
+        source = binding->GetSourceText();
+    else
+        source.Format("%d", n);
+    if (lists.sources)
+        lists.sources->AddTail(source);
+    if (lists.formatTexts)
+        lists.formatTexts->Add(binding ? binding->GetInputMask() : CString());
+    if (lists.placeholders)
+        lists.placeholders->Add(binding && binding->IsDefinition() ? binding->Definition().placeholder : WORD(0));
+    if (lists.lengths)
+        lists.lengths->Add(UINT(binding ? binding->GetTextLength() : kDefaultTextLength));
+
+    if (lists.valueKinds) {
+        lists.valueKinds->Add(UINT(binding ? binding->GetValueKind() : 0));
+        unit = ConvertUnitToBoundKind(n);
+        if (lists.units)
+            lists.units->SetAt(lists.units->GetSize() - 1, unit);
+        if (lists.companions)
+            lists.companions->SetAt(lists.companions->GetSize() - 1, node.companionUnit);
+    }
+    if (binding && binding->IsScalarField())
+        unit->SetWordWrap(0);
+
+    int editable;
+    if (mode >= 1 && mode <= 3) {
+        editable = !source.IsEmpty() && binding && binding->HasValueSource();
+        if (mode == 1 && !source.IsEmpty() && binding && binding->Definition().readOnly)
+            unit->SetReadOnly(1);
+        if (mode == 3 && (!binding || binding->Definition().readOnly2))
+            unit->SetReadOnly(1);
+    } else {
+        editable = !binding || binding->HasValueSource();
+    }
+    if (lists.editable)
+        lists.editable->Add(UINT(editable));
+}
+
+int CTableForm::GetNumberedUnitWidths(CUIntArray* widths, CStringArray* sources)
+{
+    int count = 0;
+    std::unique_ptr<int[]> pairs(GetNumberedUnits(&count));
+    if (!pairs)
+        return 0;
+    for (int k = 0; k < count / 2; ++k) {
+        const CUnitField* binding = m_nodes[size_t(pairs[size_t(2 * k + 1)])].unit->GetBinding();
+        widths->Add(UINT(binding ? binding->GetColumnWidth() : 0));
+        sources->Add(binding ? binding->GetSourceText() : CString());
+    }
+    return 1;
+}
+
+int CTableForm::SetNumberedUnitWidths(const CUIntArray* widths, int)
+{
+    int count = 0;
+    std::unique_ptr<int[]> pairs(GetNumberedUnits(&count));
+    if (!pairs)
+        return 0;
+    for (int k = 0; k < count / 2 && k < widths->GetSize(); ++k)
+        if (CUnitField* binding = m_nodes[size_t(pairs[size_t(2 * k + 1)])].unit->GetBinding())
+            binding->SetColumnWidth(int((*widths)[k]));
+    return 1;
+}

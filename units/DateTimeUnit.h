@@ -1,0 +1,56 @@
+// CDateTimeUnit: a unit for date fields. Its date format ("yyyy-MM-dd",
+// "yyyy年MM月dd日 hh:mm") is both what it shows and a fixed input mask: the
+// user overwrites digits while the caret jumps over the separators, and each
+// place takes only the digits that can stand there. A format ending in
+// ",中文大写" shows the date in Chinese capitals; editing turns them back first.
+#pragma once
+
+#include "platform/core/UIntArray.h"
+#include "units/Unit.h"
+
+class COleDateTime;
+
+class CDateTimeUnit : public CUnit {
+public:
+    CDateTimeUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
+
+    // Splits the line into digit runs and separator runs.
+    void PrepareLineDisplay() override;
+    int IsDateUnit() override { return 1; }
+    int IsFieldTypeSupported(short daoType) override;
+    // Builds the mask from the date format.
+    void SetFormatText(CString format) override;
+    int OnChar(UINT byte, CDC* dc, int extra = 0) override;
+    int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
+                  int force = 0) override;
+    int OnPageUp(CDC* dc) override;
+    int OnPageDown(CDC* dc) override;
+    int DrawLine(CDC* dc, int unused, int followSelection, int skipEmpty, const RECT* clip = nullptr) override;
+
+    // The date format as given (the unit's format record keeps its name).
+    using CUnit::GetFormat;
+    CString GetFormat() const { return m_strFormat; }
+    const CString& GetEmptyMask() const { return m_strEmptyMask; }
+    int IsCapitals() const { return m_bCapitals; }
+    // The text as a date; 0 for an empty text.
+    int GetDateTime(COleDateTime* out) const;
+    // A valid date as the text of the format; an invalid one changes nothing.
+    void SetDateTime(const COleDateTime& value);
+    // The mask with zeros as the text, caret at 0.
+    void FillWithMask(CDC* dc);
+    // Capitals back into digits; 1 when it did.
+    int RestoreDigits(CDC* dc);
+    int IsFixedPosition(int offset) const;
+    int IsCaretOnFixed() const { return IsFixedPosition(GetCaretOffset()); }
+
+protected:
+    // Puts '0' (or "00" over a double-byte character) at an offset.
+    void ZeroPlace(CDC* dc, int offset);
+    int CaretLineLength() const;
+
+    CString m_strEmptyMask;
+    CString m_strFormat;
+    CUIntArray m_fixed;
+    CUIntArray m_highest;
+    int m_bCapitals = 0;
+};
