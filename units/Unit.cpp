@@ -122,8 +122,7 @@ void CUnit::FreeTextModel()
     }
     delete m_pTextList;
     m_pTextList = nullptr;
-    delete m_pObjects; // inline objects are freed by their own kind
-    m_pObjects = nullptr;
+    FreeInlineObjects(); // the objects read with the text are the unit's
     m_posLine = m_posText = nullptr;
 }
 
