@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace jet {
 namespace {
@@ -43,6 +44,7 @@ std::vector<RawToken> Lex(const std::string& s)
     std::vector<RawToken> out;
     size_t i = 0;
     const size_t n = s.size();
+    out.reserve(n / 3 + 2);
     bool space = false;
     while (i < n) {
         const unsigned char c = (unsigned char)s[i];
@@ -185,7 +187,14 @@ std::string Upper(const std::string& s)
 
 bool SameNoCase(const CString& a, const std::string& b) { return a.CompareNoCase(b.c_str()) == 0; }
 
-std::string Utf8(const std::string& gbk) { return CString(gbk).ToUtf8(); }
+std::string Utf8(const std::string& gbk)
+{
+    // ASCII (most names and literals) reads the same in both.
+    for (char c : gbk)
+        if ((unsigned char)c >= 0x80)
+            return CString(gbk).ToUtf8();
+    return gbk;
+}
 
 const std::set<std::string>& Keywords()
 {
@@ -200,8 +209,10 @@ const std::set<std::string>& Keywords()
 // ---------------------------------------------------------------------------
 // Token helpers
 
-bool IsOp(const SqlToken& t, const char* op) { return t.kind == SqlToken::Op && t.text == op; }
-bool IsKw(const SqlToken& t, const char* kw) { return t.kind == SqlToken::Keyword && t.text == kw; }
+// Token texts are compared many times per statement: lengths first.
+bool Eq(const std::string& s, std::string_view w) { return s.size() == w.size() && std::memcmp(s.data(), w.data(), w.size()) == 0; }
+bool IsOp(const SqlToken& t, std::string_view op) { return t.kind == SqlToken::Op && Eq(t.text, op); }
+bool IsKw(const SqlToken& t, std::string_view kw) { return t.kind == SqlToken::Keyword && Eq(t.text, kw); }
 
 size_t MatchClose(const std::vector<SqlToken>& v, size_t open)
 {
@@ -315,8 +326,8 @@ bool IsConcatBoundary(const SqlToken& t)
     if (t.kind == SqlToken::Comma || t.kind == SqlToken::Keyword)
         return true;
     if (t.kind == SqlToken::Op)
-        return t.text == "=" || t.text == "<>" || t.text == "<" || t.text == ">" || t.text == "<=" || t.text == ">=" ||
-               t.text == "&" || t.text == ";";
+        return Eq(t.text, "=") || Eq(t.text, "<>") || Eq(t.text, "<") || Eq(t.text, ">") || Eq(t.text, "<=") || Eq(t.text, ">=") ||
+               Eq(t.text, "&") || Eq(t.text, ";");
     return false;
 }
 
@@ -525,7 +536,7 @@ std::string JetSqlTranslator::Render(const std::vector<SqlToken>& v, size_t firs
             out += ' ';
         switch (t.kind) {
         case SqlToken::Ident: out += QuoteIdent(t.text); break;
-        case SqlToken::Op: out += t.text == "MOD" ? "%" : t.text; break;
+        case SqlToken::Op: out += Eq(t.text, "MOD") ? "%" : t.text; break;
         default: out += t.text; break;
         }
     }
@@ -558,8 +569,8 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
             if (raw[pos].kind == RawToken::Word) {
                 p.daoType = ParameterType(Upper(raw[pos].text));
                 ++pos;
-                if (raw[pos].kind == RawToken::Op && raw[pos].text == "(") { // Text (50)
-                    while (raw[pos].kind != RawToken::End && !(raw[pos].kind == RawToken::Op && raw[pos].text == ")"))
+                if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, "(")) { // Text (50)
+                    while (raw[pos].kind != RawToken::End && !(raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ")")))
                         ++pos;
                     ++pos;
                 }
@@ -567,11 +578,11 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
             if (!p.daoType)
                 p.daoType = dbText;
             out.parameters.push_back(p);
-            if (raw[pos].kind == RawToken::Op && raw[pos].text == ",") {
+            if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ",")) {
                 ++pos;
                 continue;
             }
-            if (raw[pos].kind == RawToken::Op && raw[pos].text == ";") {
+            if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ";")) {
                 ++pos;
                 break;
             }
@@ -580,10 +591,10 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
     }
     // Text after the statement's end: only semicolons may follow.
     size_t end = raw.size() - 1;
-    while (end > pos && raw[end - 1].kind == RawToken::Op && raw[end - 1].text == ";")
+    while (end > pos && raw[end - 1].kind == RawToken::Op && Eq(raw[end - 1].text, ";"))
         --end;
     for (size_t i = pos; i < end; ++i)
-        if (raw[i].kind == RawToken::Op && raw[i].text == ";")
+        if (raw[i].kind == RawToken::Op && Eq(raw[i].text, ";"))
             Fail(3142, "\xD4\xDA\x20\x53\x51\x4C\x20\xD3\xEF\xBE\xE4\xBD\xE1\xCE\xB2\xD6\xAE\xBA\xF3\xD5\xD2\xB5\xBD\xD7\xD6\xB7\xFB\xA1\xA3"); // 在 SQL 语句结尾之后找到字符。
     for (const CString& name : m_implicit) {
         bool declared = false;
@@ -601,6 +612,7 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
     };
 
     std::vector<SqlToken>& v = out.tokens;
+    v.reserve(raw.size() + 4);
     auto nextRaw = [&](size_t i) -> const RawToken& { return raw[i + 1 < end ? i + 1 : raw.size() - 1]; };
     for (size_t i = pos; i < end; ++i) {
         const RawToken& t = raw[i];
@@ -609,14 +621,14 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         case RawToken::Bracket: {
             const std::string up = Upper(t.text);
             const RawToken& next = nextRaw(i);
-            const bool call = next.kind == RawToken::Op && next.text == "(";
+            const bool call = next.kind == RawToken::Op && Eq(next.text, "(");
             if (t.kind == RawToken::Word) {
-                if (up == "TRUE") { v.push_back({SqlToken::Literal, "-1", ""}); break; }
-                if (up == "FALSE") { v.push_back({SqlToken::Literal, "0", ""}); break; }
-                if (up == "NULL") { v.push_back({SqlToken::Literal, "NULL", ""}); break; }
-                if (up == "MOD") { v.push_back({SqlToken::Op, "MOD", ""}); break; }
-                if (up == "DISTINCTROW") break;
-                if (Keywords().count(up) && !(call && (up == "LEFT" || up == "RIGHT"))) {
+                if (Eq(up, "TRUE")) { v.push_back({SqlToken::Literal, "-1", ""}); break; }
+                if (Eq(up, "FALSE")) { v.push_back({SqlToken::Literal, "0", ""}); break; }
+                if (Eq(up, "NULL")) { v.push_back({SqlToken::Literal, "NULL", ""}); break; }
+                if (Eq(up, "MOD")) { v.push_back({SqlToken::Op, "MOD", ""}); break; }
+                if (Eq(up, "DISTINCTROW")) break;
+                if (Keywords().count(up) && !(call && (Eq(up, "LEFT") || Eq(up, "RIGHT")))) {
                     v.push_back({SqlToken::Keyword, up, ""});
                     break;
                 }
@@ -629,7 +641,7 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
                 }
             }
             // A qualified name that is a parameter as a whole ("[t].[x]" reported unknown).
-            if (i + 2 < end && nextRaw(i).kind == RawToken::Op && (nextRaw(i).text == "." || nextRaw(i).text == "!") &&
+            if (i + 2 < end && nextRaw(i).kind == RawToken::Op && (Eq(nextRaw(i).text, ".") || Eq(nextRaw(i).text, "!")) &&
                 (raw[i + 2].kind == RawToken::Word || raw[i + 2].kind == RawToken::Bracket)) {
                 if (int p = paramIndex(t.text + "." + raw[i + 2].text)) {
                     v.push_back({SqlToken::Param, "?" + std::to_string(p), ""});
@@ -661,11 +673,11 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
             v.push_back({SqlToken::Literal, t.text, ""});
             break;
         case RawToken::Op:
-            if (t.text == "(") v.push_back({SqlToken::Open, "(", ""});
-            else if (t.text == ")") v.push_back({SqlToken::Close, ")", ""});
-            else if (t.text == ",") v.push_back({SqlToken::Comma, ",", ""});
-            else if (t.text == "!") v.push_back({SqlToken::Op, ".", ""});
-            else if (t.text == "!=") v.push_back({SqlToken::Op, "<>", ""});
+            if (Eq(t.text, "(")) v.push_back({SqlToken::Open, "(", ""});
+            else if (Eq(t.text, ")")) v.push_back({SqlToken::Close, ")", ""});
+            else if (Eq(t.text, ",")) v.push_back({SqlToken::Comma, ",", ""});
+            else if (Eq(t.text, "!")) v.push_back({SqlToken::Op, ".", ""});
+            else if (Eq(t.text, "!=")) v.push_back({SqlToken::Op, "<>", ""});
             else v.push_back({SqlToken::Op, t.text, ""});
             break;
         case RawToken::End:
@@ -764,7 +776,7 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
     ReduceLevel(v);
 
     const std::string& first = v[0].kind == SqlToken::Keyword ? v[0].text : std::string();
-    if (first == "TRANSFORM") {
+    if (Eq(first, "TRANSFORM")) {
         out.kind = StatementKind::Transform;
         size_t sel = 1;
         while (sel < v.size() && !IsKw(v[sel], "SELECT"))
@@ -801,14 +813,14 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         return out;
     }
     RewriteTop(v, 0, v.size());
-    if (first == "SELECT") out.kind = StatementKind::Select;
-    else if (first == "INSERT") out.kind = StatementKind::Insert;
-    else if (first == "UPDATE") out.kind = StatementKind::Update;
-    else if (first == "DELETE") out.kind = StatementKind::Delete;
+    if (Eq(first, "SELECT")) out.kind = StatementKind::Select;
+    else if (Eq(first, "INSERT")) out.kind = StatementKind::Insert;
+    else if (Eq(first, "UPDATE")) out.kind = StatementKind::Update;
+    else if (Eq(first, "DELETE")) out.kind = StatementKind::Delete;
     else if (v[0].kind == SqlToken::Ident || v[0].kind == SqlToken::Func) {
         const std::string w = Upper(v[0].text);
-        out.kind = w == "CREATE" ? StatementKind::Create : w == "DROP" ? StatementKind::Drop
-                 : w == "ALTER" ? StatementKind::Alter : StatementKind::Other;
+        out.kind = Eq(w, "CREATE") ? StatementKind::Create : Eq(w, "DROP") ? StatementKind::Drop
+                 : Eq(w, "ALTER") ? StatementKind::Alter : StatementKind::Other;
     }
     return out;
 }
@@ -828,7 +840,7 @@ SelectParts JetSqlTranslator::SplitSelect(const std::vector<SqlToken>& v)
         }
         if (t.kind == SqlToken::Keyword) {
             const bool by = i + 1 < v.size() && IsKw(v[i + 1], "BY");
-            if (t.text == "SELECT" && !cur) {
+            if (Eq(t.text, "SELECT") && !cur) {
                 cur = &parts.columns;
                 if (i + 1 < v.size() && IsKw(v[i + 1], "DISTINCT")) {
                     parts.distinct = true;
@@ -836,13 +848,13 @@ SelectParts JetSqlTranslator::SplitSelect(const std::vector<SqlToken>& v)
                 }
                 continue;
             }
-            if (t.text == "FROM") { cur = &parts.from; continue; }
-            if (t.text == "WHERE") { cur = &parts.where; continue; }
-            if (t.text == "GROUP" && by) { cur = &parts.groupBy; ++i; continue; }
-            if (t.text == "HAVING") { cur = &parts.having; continue; }
-            if (t.text == "ORDER" && by) { cur = &parts.orderBy; ++i; continue; }
-            if (t.text == "LIMIT") { cur = &parts.limit; continue; }
-            if (t.text == "UNION") { parts.hasUnion = true; cur = nullptr; continue; }
+            if (Eq(t.text, "FROM")) { cur = &parts.from; continue; }
+            if (Eq(t.text, "WHERE")) { cur = &parts.where; continue; }
+            if (Eq(t.text, "GROUP") && by) { cur = &parts.groupBy; ++i; continue; }
+            if (Eq(t.text, "HAVING")) { cur = &parts.having; continue; }
+            if (Eq(t.text, "ORDER") && by) { cur = &parts.orderBy; ++i; continue; }
+            if (Eq(t.text, "LIMIT")) { cur = &parts.limit; continue; }
+            if (Eq(t.text, "UNION")) { parts.hasUnion = true; cur = nullptr; continue; }
         }
         if (cur)
             cur->push_back(t);

@@ -84,14 +84,6 @@ void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v)
 
 namespace {
 
-// Text into out; clearing keeps the string's buffer for the new text.
-void SetText(COleVariant& out, const char* utf8, size_t n)
-{
-    out.Clear();
-    out.vt = VT_BSTR;
-    Utf8ToGbk(utf8, n, out.bstrVal.str());
-}
-
 // A stored value without a copy of its bytes.
 struct CellView {
     int type;
@@ -116,12 +108,20 @@ int64_t CellInteger(const CellView& c)
     return c.type == SQLITE_INTEGER ? c.i : int64_t(std::llround(CellNumber(c)));
 }
 
-// out emptied and given the type; the caller sets the value.
+// out emptied and given the type; the caller sets the value. An empty
+// variant (the usual target) holds nothing to free.
 COleVariant& Reset(COleVariant& out, VARTYPE vt)
 {
-    out.Clear();
+    if (out.vt != VT_EMPTY || out.parray)
+        out.Clear();
     out.vt = vt;
     return out;
+}
+
+// Text into out; clearing keeps the string's buffer for the new text.
+void SetText(COleVariant& out, const char* utf8, size_t n)
+{
+    Utf8ToGbk(utf8, n, Reset(out, VT_BSTR).bstrVal.str());
 }
 
 void ViewToVariant(const CellView& c, short type, COleVariant& out)
