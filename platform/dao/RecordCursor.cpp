@@ -206,7 +206,11 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
     int expr = 1000;
     const int n = sqlite3_column_count(st);
     m_columns.reserve(size_t(std::max(0, n - first)));
+    // Columns come table by table: the table's facts are looked up once per run.
     std::string lastTable;
+    CString lastTableGbk;
+    int lastBase = -1;
+    size_t nextField = 0;
     const std::vector<CDaoFieldInfo>* fields = nullptr;
     for (int i = first; i < n; ++i) {
         Column col;
@@ -215,28 +219,39 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
         const char* origin = sqlite3_column_origin_name(st, i);
         const char* schema = sqlite3_column_database_name(st, i);
         if (table && origin) {
-            const std::string t = table;
-            const bool main = !schema || std::strcmp(schema, "main") == 0;
-            if (!fields || t != lastTable) {
+            if (!fields || lastTable != table) {
                 static const std::vector<CDaoFieldInfo> none;
-                fields = main ? &m_c.FieldsView(GbkOf(t)) : &none;
-                lastTable = t;
+                const bool main = !schema || std::strcmp(schema, "main") == 0;
+                lastTable = table;
+                lastTableGbk = GbkOf(lastTable);
+                fields = main ? &m_c.FieldsView(lastTableGbk) : &none;
+                nextField = 0;
+                lastBase = -1;
+                for (size_t b = 0; b < m_baseTables.size(); ++b)
+                    if (SameName(m_baseTables[b], lastTable)) {
+                        lastBase = int(b);
+                        break;
+                    }
             }
             const CString originName = GbkOf(origin);
-            for (const CDaoFieldInfo& f : *fields)
-                if (f.m_strName.CompareNoCase(originName) == 0) {
-                    col.info = f;
-                    break;
-                }
+            // Most columns follow the table's own order: try the next field first.
+            const CDaoFieldInfo* match = nullptr;
+            if (nextField < fields->size() && (*fields)[nextField].m_strName.CompareNoCase(originName) == 0)
+                match = &(*fields)[nextField];
+            for (size_t k = 0; !match && k < fields->size(); ++k)
+                if ((*fields)[k].m_strName.CompareNoCase(originName) == 0)
+                    match = &(*fields)[k];
+            if (match) {
+                col.info = *match;
+                nextField = size_t(match - fields->data()) + 1;
+            }
             col.info.m_strName = GbkOf(name ? name : "");
-            col.info.m_strSourceTable = GbkOf(t);
+            col.info.m_strSourceTable = lastTableGbk;
             col.info.m_strSourceField = originName;
-            for (size_t b = 0; b < m_baseTables.size(); ++b)
-                if (SameName(m_baseTables[b], t)) {
-                    col.base = int(b);
-                    col.baseColumn = origin;
-                    break;
-                }
+            if (lastBase >= 0) {
+                col.base = lastBase;
+                col.baseColumn = origin;
+            }
         } else {
             const std::string nm = name ? name : "";
             col.info.m_strName = GbkOf(nm);
