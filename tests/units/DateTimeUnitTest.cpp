@@ -1,0 +1,112 @@
+#include "platform/core/OleDateTime.h"
+#include "platform/ui/UiConstants.h"
+#include "tests/units/UnitTestSupport.h"
+#include "tests/units/ValueUnitTestSupport.h"
+#include "units/DateTimeUnit.h"
+
+namespace {
+
+class DateTimeUnitTest : public ::testing::Test {
+protected:
+    void TearDown() override { CUnit::s_insertMode = 1; }
+    CDateTimeUnit unit{kValueCell, nullptr, nullptr, 0};
+};
+
+TEST_F(DateTimeUnitTest, TypingFillsTheMaskPlaceByPlace)
+{
+    unit.SetFormatText(CString("yyyy-MM-dd"));
+    BeepCounter beeps;
+    EXPECT_EQ(TypeBytes(unit, CString("2005")), 4);
+    EXPECT_EQ(Utf8(unit.GetText()), "2005-00-00");
+    EXPECT_EQ(unit.GetCaretOffset(), 5); // never on the '-'
+    EXPECT_EQ(unit.OnChar('2', nullptr), 0); // a month's tens are at most 1
+    EXPECT_EQ(beeps.beeps, 1);
+    EXPECT_EQ(TypeBytes(unit, CString("1231")), 4);
+    EXPECT_EQ(Utf8(unit.GetText()), "2005-12-31");
+    EXPECT_EQ(unit.OnChar('1', nullptr), 0); // at the end
+    EXPECT_EQ(unit.OnChar('x', nullptr), 0);
+    EXPECT_EQ(beeps.beeps, 3);
+    EXPECT_EQ(CUnit::s_insertMode, 1);
+
+    const char* afterBackspace[] = {"2005-12-30", "2005-12-00", "2005-10-00", "2005-00-00"};
+    for (const char* expected : afterBackspace) {
+        unit.OnKeyDown(VK_BACK, nullptr);
+        EXPECT_EQ(Utf8(unit.GetText()), expected);
+    }
+    EXPECT_EQ(unit.GetCaretOffset(), 5);
+    unit.SetCaretOffset(4);
+    unit.OnKeyDown(VK_DELETE, nullptr); // a separator stays
+    EXPECT_EQ(Utf8(unit.GetText()), "2005-00-00");
+}
+
+TEST_F(DateTimeUnitTest, HighestDigitOfEachPlace)
+{
+    unit.SetFormatText(CString("MM/dd hh:mm:ss"));
+    const struct {
+        int caret;
+        char highest;
+    } places[] = {{0, '1'}, {1, '9'}, {3, '3'}, {4, '9'}, {6, '2'}, {7, '9'}, {9, '5'}, {10, '9'}, {12, '5'}};
+    for (const auto& p : places) {
+        for (char d = '0'; d <= '9'; ++d) {
+            CString zeros = unit.GetEmptyMask();
+            zeros.Replace('_', '0');
+            SetTextAndCaret(unit, zeros, p.caret);
+            BeepCounter beeps;
+            unit.OnChar(BYTE(d), nullptr);
+            EXPECT_EQ(beeps.beeps, d > p.highest ? 1 : 0) << p.caret << " " << d;
+        }
+    }
+}
+
+TEST_F(DateTimeUnitTest, DatesInAndOutThroughTheFormat)
+{
+    unit.SetFormatText(Gbk("yyyy年MM月dd日 hh:mm"));
+    COleDateTime value(2005, 12, 31, 10, 5, 0);
+    unit.SetDateTime(value);
+    EXPECT_EQ(Utf8(unit.GetText()), "2005年12月31日 10:05");
+    COleDateTime back;
+    ASSERT_EQ(unit.GetDateTime(&back), 1);
+    EXPECT_EQ(back.Format("%m/%d/%Y %H:%M:%S"), CString("12/31/2005 10:05:00"));
+
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    unit.SetDateTime(invalid);
+    EXPECT_EQ(Utf8(unit.GetText()), "2005年12月31日 10:05");
+
+    const CString empty;
+    unit.SetText(&empty);
+    EXPECT_EQ(unit.GetDateTime(&back), 0);
+}
+
+TEST_F(DateTimeUnitTest, CapitalsShowTheDateAndTurnBackWhenEdited)
+{
+    unit.SetFormatText(Gbk("yyyy年MM月dd日,中文大写"));
+    EXPECT_TRUE(unit.IsCapitals());
+    EXPECT_EQ(Utf8(unit.GetFormat()), "yyyy年MM月dd日,中文大写");
+    unit.SetDateTime(COleDateTime(2005, 1, 5, 0, 0, 0));
+    EXPECT_EQ(Utf8(unit.GetText()), "贰零零伍年　零壹月　零伍日");
+    unit.SetDateTime(COleDateTime(2005, 12, 31, 0, 0, 0));
+    EXPECT_EQ(Utf8(unit.GetText()), "贰零零伍年壹拾贰月叁拾壹日");
+
+    unit.SetCaretOffset(0);
+    unit.OnKeyDown(VK_DELETE, nullptr);
+    EXPECT_EQ(Utf8(unit.GetText()), "0005年12月31日");
+    unit.OnChar('2', nullptr);
+    EXPECT_EQ(Utf8(unit.GetText()), "2005年12月31日");
+}
+
+TEST_F(DateTimeUnitTest, TheDisplayPassSplitsDigitsFromSeparators)
+{
+    unit.SetFormatText(Gbk("yyyy年MM月dd日"));
+    SetTextAndCaret(unit, Gbk("2005年12月31日"), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        unit.PrepareLineDisplay();
+        LayoutLine* line = LineNo(unit, 0);
+        ASSERT_EQ(line->runs->GetCount(), 6);
+        const int counts[] = {4, 2, 2, 2, 2, 2};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(RunNo(line, i)->charCount, counts[i]);
+    }
+}
+
+} // namespace
