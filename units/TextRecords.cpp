@@ -54,6 +54,9 @@ private:
     const BYTE* m_p;
 };
 
+constexpr int kFillPicture = 5;
+constexpr int kFillTexture = 6;
+
 void PutFill(Writer& w, const FillBlock& f)
 {
     w.Put(f.style);
@@ -62,7 +65,9 @@ void PutFill(Writer& w, const FillBlock& f)
     w.Put(f.word3);
     for (int32_t v : f.words4to9)
         w.Put(v);
-    w.Put(f.word10);
+    // A picture's word 10 names its path in this run of the program only; the
+    // path itself is stored beside the record.
+    w.Put(f.kind == kFillPicture || f.kind == kFillTexture ? int32_t(0) : f.word10);
 }
 
 void GetFill(Reader& r, FillBlock* f)

@@ -1,7 +1,8 @@
 // The stored forms of the text model's records: the 208-byte run format and
 // the 56-byte layout line, little-endian, field by field. Pointer slots are
 // never taken from memory: a run's object slot holds 1 when an inline object
-// follows it (else 0), a line's run-list and current-run slots hold 0.
+// follows it (else 0), a line's run-list and current-run slots hold 0, and a
+// picture or texture fill's path handle (word 10) is written as 0.
 #pragma once
 
 #include "platform/core/Types.h"

@@ -442,6 +442,12 @@ TEST(UnitStorage, EmbeddedBackgroundPictureTravelsInTheArchiveOnlyWhenAsked)
     const CString path = WriteFile("unit-back.bmp", bmp);
     StoredUnit u;
     u.SetBackPicture(path, 1);
+    FillBlock pictureFill{1, 0, 5, 1, {}, CPicturePathList::FindOrAdd(path)};
+    u.SetFillBlockRaw(&pictureFill);
+    const size_t fillWord10 = 4 + 28 + 24 + 40;
+    int32_t stored;
+    std::memcpy(&stored, StoreUnit(u).data() + fillWord10, 4);
+    EXPECT_EQ(stored, 0) << "a path handle means nothing in a file";
 
     // Embedded: the reader gets the bytes in a "tbs" temporary file of its own.
     StoredUnit back;
