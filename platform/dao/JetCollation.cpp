@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <iconv.h>
 #include <mutex>
 #include <vector>
@@ -115,8 +116,14 @@ void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
 {
     auto p = reinterpret_cast<const unsigned char*>(utf8);
     const auto end = p + len;
-    // Pure ASCII (most stored text) is the same bytes in GBK.
+    // Pure ASCII (most stored text) is the same bytes in GBK; looked for
+    // eight bytes at a time.
     auto high = p;
+    for (uint64_t word; end - high >= 8; high += 8) {
+        std::memcpy(&word, high, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
     while (high < end && *high < 0x80)
         ++high;
     out.assign(utf8, size_t(high - p));

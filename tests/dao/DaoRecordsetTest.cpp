@@ -332,6 +332,32 @@ TEST_F(DaoRecordsetTest, ChineseTextSortsInGbkOrderWithAsciiCaseFolded)
     EXPECT_EQ(Rows("SELECT Count(*) FROM (SELECT DISTINCT [名] FROM [名单])"), "8;");
 }
 
+TEST_F(DaoRecordsetTest, ValuesReadIntoOneVariantReplaceWhatItHeld)
+{
+    // Chinese text at every offset around eight-byte runs of ASCII, and values
+    // of other kinds between them, all read into the same variant.
+    MakeTable("文本", {{"序", dbLong}, {"文", dbText}});
+    const std::vector<std::string> texts = {"abcdefg", "abcdefgh", "abcdefgh中", "中abcdefghijklmnop", "abcdefg中hijklmno",
+                                            "abcdefghijklmno文", "0123456789abcdef", "x"};
+    for (size_t i = 0; i < texts.size(); ++i)
+        Exec(("INSERT INTO [文本] ([序],[文]) VALUES (" + std::to_string(i) + ", \"" + texts[i] + "\")").c_str());
+    for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(type, G("SELECT * FROM [文本] ORDER BY [序]"));
+        COleVariant v(reinterpret_cast<const BYTE*>("held"), 4); // an array the first read must free
+        for (const std::string& text : texts) {
+            rs.GetFieldValue(1, v);
+            ASSERT_EQ(v.vt, VT_BSTR);
+            EXPECT_EQ(U(v.bstrVal), text);
+            rs.GetFieldValue(0, v);
+            EXPECT_EQ(v.vt, VT_I4);
+            EXPECT_TRUE(v.bstrVal.IsEmpty());
+            rs.MoveNext();
+        }
+        EXPECT_TRUE(rs.IsEOF());
+    }
+}
+
 } // namespace
 
 namespace {
