@@ -37,6 +37,7 @@ int CDateTimeUnit::IsFieldTypeSupported(short daoType)
 
 int CDateTimeUnit::OnPageUp(CDC*) { return 0; }
 int CDateTimeUnit::OnPageDown(CDC*) { return 0; }
+int CDateTimeUnit::Cut(CDC*, BOOL) { return 0; }
 
 void CDateTimeUnit::SetFormatText(CString format)
 {

@@ -25,6 +25,9 @@ public:
                   int force = 0) override;
     int OnPageUp(CDC* dc) override;
     int OnPageDown(CDC* dc) override;
+    // The mask keeps its places: nothing is cut.
+    int CanCut() override { return 0; }
+    int Cut(CDC* dc, BOOL copyFirst) override;
     int DrawLine(CDC* dc, int unused, int followSelection, int skipEmpty, const RECT* clip = nullptr) override;
 
     // The date format as given (the unit's format record keeps its name).

@@ -70,6 +70,11 @@ int CNumberUnit::OnLeave(CDC**)
 int CNumberUnit::OnPageUp(CDC*) { return 0; }
 int CNumberUnit::OnPageDown(CDC*) { return 0; }
 
+int CNumberUnit::CanCut()
+{
+    return m_strMask.IsEmpty() ? CUnit::CanCut() : 0;
+}
+
 int CNumberUnit::CaretLineLength() const
 {
     return m_posText ? TextAt(m_posText).GetLength() : 0;

@@ -24,6 +24,8 @@ public:
                   int force = 0) override;
     int OnPageUp(CDC* dc) override;
     int OnPageDown(CDC* dc) override;
+    // Nothing is cut out of a mask.
+    int CanCut() override;
     // Splits off the exponent of a scientific value, then draws as a unit.
     int DrawLine(CDC* dc, int unused, int followSelection, int skipEmpty, const RECT* clip = nullptr) override;
 
