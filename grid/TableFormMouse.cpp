@@ -609,10 +609,11 @@ void CTableForm::DrawLineSelectionMarks(int show)
     } else {
         const CGridNode& a = m_nodes[size_t(first)];
         const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
-        if (a.x == b.x)
-            DrawVerticalSegments(first, m_nLineSelSecond, 0);
-        else if (a.y == b.y)
-            DrawHorizontalSegments(first, m_nLineSelSecond, 0);
+        if (a.x == b.x || a.y == b.y) {
+            (a.x == b.x) ? DrawVerticalSegments(first, m_nLineSelSecond, 0)
+                         : DrawHorizontalSegments(first, m_nLineSelSecond, 0);
+            RedrawLineWithCrossings(first, m_nLineSelSecond, 2);
+        }
     }
     EndUpdate();
 }

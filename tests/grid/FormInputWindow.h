@@ -1,7 +1,7 @@
 // A form window that hands its input to one form as the form view does:
 // keys and characters to the focused form, mouse moves to the hit
 // classification (or, with the left button down, to the drag), presses and
-// releases with the mouse captured. The form sets the cursor itself.
+// releases. The form sets the cursor itself.
 #pragma once
 
 #include "tests/grid/FormTestSupport.h"
@@ -36,13 +36,11 @@ public:
     }
     void OnLButtonDown(UINT flags, CPoint p) override
     {
-        SetCapture();
         if (form)
             form->OnLButtonDown(int(flags), p.x, p.y);
     }
     void OnLButtonUp(UINT flags, CPoint p) override
     {
-        ReleaseCapture();
         if (form)
             form->OnLButtonUp(int(flags), p.x, p.y);
     }
