@@ -143,11 +143,19 @@ int main(int argc, char** argv)
                 ReadRow(st);
             sqlite3_finalize(st);
         };
-        const double daoCold = Time([&] { ++coldRun; openDao(); });
+        // An open takes some microseconds: each timed run makes a batch of them.
+        constexpr int kOpens = 20;
+        auto batch = [&](const std::function<void()>& open) {
+            return Time([&] {
+                for (int k = 0; k < kOpens; ++k)
+                    open();
+            }) / kOpens;
+        };
+        const double daoCold = batch([&] { ++coldRun; openDao(); });
         coldRun = 0;
-        const double plainCold = Time([&] { ++coldRun; openPlain(); });
+        const double plainCold = batch([&] { ++coldRun; openPlain(); });
         Report("open dynaset + first 50 rows (new text)", daoCold, plainCold);
-        const double daoOpen = Time([&] {
+        const double daoOpen = batch([&] {
             CDaoRecordset rs(&db);
             rs.Open(dbOpenDynaset, "SELECT * FROM t");
             for (int i = 0; i < 50 && !rs.IsEOF(); ++i) {
@@ -155,7 +163,7 @@ int main(int argc, char** argv)
                 rs.MoveNext();
             }
         });
-        const double plainOpen = Time([&] {
+        const double plainOpen = batch([&] {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
             for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
