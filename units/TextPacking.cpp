@@ -2,6 +2,7 @@
 // run-format pool.
 #include "units/TextPacking.h"
 
+#include "platform/core/Exception.h"
 #include "units/RunFormatPool.h"
 #include "units/TextRecords.h"
 #include "units/Unit.h"
@@ -90,7 +91,7 @@ RunPair* CUnit::GetRunFormatIndexes(int* count, BOOL countOnly) const
         pairs.reset(new RunPair[size_t(n)]);
     } catch (const std::bad_alloc&) {
         *count = 0;
-        throw;
+        AfxThrowMemoryException();
     }
     int i = 0;
     for (POSITION p = GetFirstLinePos(); p;) {

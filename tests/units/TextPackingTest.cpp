@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -159,6 +160,15 @@ TEST(ArchiveRecordPool, UnitRunsThatDifferOnlyInTheirCountShareOneRecord)
     u.AddRunFormatsToPool(&pool);
     EXPECT_EQ(pool.GetCount(), 1);
     EXPECT_EQ(RunNo(LineNo(u, 0), 1)->charCount, 4) << "the counts are given back";
+
+    int count = 0;
+    EXPECT_EQ(u.GetRunFormatIndexes(&count, TRUE), nullptr);
+    EXPECT_EQ(count, 2);
+    const std::unique_ptr<RunPair[]> pairs(u.GetRunFormatIndexes(&count, FALSE));
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(pairs[0].poolIndex, pairs[1].poolIndex);
+    EXPECT_EQ(pairs[0].count, 2);
+    EXPECT_EQ(pairs[1].count, 4);
 }
 
 // A selection inside one line packs that whole line: its text, all its runs
