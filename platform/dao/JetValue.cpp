@@ -124,7 +124,7 @@ void SetText(COleVariant& out, const char* utf8, size_t n)
     Utf8ToGbk(utf8, n, Reset(out, VT_BSTR).bstrVal.str());
 }
 
-void ViewToVariant(const CellView& c, short type, COleVariant& out)
+inline void ViewToVariant(const CellView& c, short type, COleVariant& out)
 {
     if (c.type == SQLITE_NULL) {
         Reset(out, VT_NULL);
