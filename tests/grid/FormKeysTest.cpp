@@ -1,5 +1,6 @@
 // Keys move the active cell of a form when the active unit leaves them.
 #include "grid/TableForm.h"
+#include "platform/core/Profile.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/grid/FormInputWindow.h"
 #include "units/Unit.h"
@@ -121,6 +122,60 @@ TEST_F(FormKeys, AskingWhetherACellSideCanBeDeletedKeepsTheSelectedLine)
     EXPECT_EQ(form->GetLineSelState(), 2);
     EXPECT_EQ(form->GetLineSelFirst(), 1);
     EXPECT_EQ(form->GetLineSelSecond(), 13);
+}
+
+TEST_F(FormKeys, ContentProtectedUnitsRefuseBackspaceAndDeleteAndKeepTheirText)
+{
+    form->SetActive(Cell(1, 1), 1);
+    wnd.Type("ab");
+    CUnit* unit = form->GetActiveUnit();
+    unit->Protection().content = 1;
+    for (UINT key : {VK_BACK, VK_DELETE}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(form->OnKeyDown(key), 0);
+        EXPECT_EQ(unit->GetText(), CString("ab"));
+        EXPECT_EQ(form->GetActiveNode(), Cell(1, 1));
+    }
+    wnd.Type("c"); // typing is refused as well
+    EXPECT_EQ(unit->GetText(), CString("ab"));
+}
+
+// A form whose units may not be edited from the keyboard, as record-bound
+// forms answer while their records are read-only.
+class ReadOnlyForm : public CTableForm {
+public:
+    using CTableForm::CTableForm;
+    int CanEditActiveUnit(int) override { return 0; }
+};
+
+TEST_F(FormKeys, EnterMovesLikeTabOrDownByTheSettingWhenTheFormRefusesTheUnit)
+{
+    ReadOnlyForm readOnly(&wnd, dc, 1.0f);
+    int rows = 3, columns = 3;
+    ASSERT_EQ(readOnly.BuildLattice(&rows, &columns, 0, 0), 1);
+    wnd.form = &readOnly;
+    const CString company = GetRegistryKey(), application = GetProfileName();
+    SetRegistryKey("Kestrin");
+    SetProfileName("Vantu");
+    const struct {
+        int enterAsTab, from, to;
+    } cases[] = {
+        {1, Cell(1, 1), Cell(1, 2)},
+        {1, Cell(1, 2), Cell(2, 0)},
+        {0, Cell(1, 1), Cell(2, 1)},
+        {0, Cell(2, 1), Cell(2, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enterAsTab << " from " << c.from);
+        WriteProfileInt("ExplorerOption", "EnterAsTab", c.enterAsTab);
+        readOnly.SetActive(c.from, 1);
+        wnd.Key(Qt::Key_Return, "\r");
+        EXPECT_EQ(readOnly.GetActiveNode(), c.to);
+    }
+    WriteProfileString("ExplorerOption", "EnterAsTab", nullptr);
+    SetRegistryKey(company);
+    SetProfileName(application);
+    wnd.form = form;
 }
 
 } // namespace

@@ -91,8 +91,25 @@ TEST_F(FormMouse, PositionsAreClassifiedIntoToolKinds)
         wnd.MoveMouse(c.at);
         ExpectKind(c.kind, c.text);
     }
+    EXPECT_TRUE(form->IsArrowCursor());
     wnd.MoveMouse({136, 76});
     EXPECT_EQ(form->GetHoverNode(), 10);
+    EXPECT_FALSE(form->IsArrowCursor());
+}
+
+TEST_F(FormMouse, WithUnitsSelectedTheActiveCellsSidesAreNotOffered)
+{
+    wnd.MoveMouse({40, 30});
+    ExpectKind(0, 113);
+    wnd.MoveMouse({40, 30}, Qt::NoButton, Qt::ControlModifier);
+    wnd.Press({40, 30}, Qt::ControlModifier); // Ctrl selects the active unit
+    wnd.Release({40, 30}, Qt::ControlModifier);
+    ASSERT_TRUE(form->HasUnitSelection());
+    EXPECT_TRUE(form->IsUnitSelected(0));
+    wnd.MoveMouse({40, 17});
+    EXPECT_NE(int(g_nToolKind), 1);
+    wnd.MoveMouse({76, 30});
+    EXPECT_NE(int(g_nToolKind), 2);
 }
 
 TEST_F(FormMouse, ProtectedLinesRefuseTheLineToolsAndLeaveCursorAndHint)
