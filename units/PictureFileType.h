@@ -1,0 +1,19 @@
+// The picture type code of a file: 1 BMP, 2 GIF, 3 PCX, 4 TGA, 5 JPEG,
+// 6 TIFF; 0 when the file is none of these six formats.
+#pragma once
+
+#include "platform/core/String.h"
+
+enum PictureFileType : int {
+    kPictureNone = 0,
+    kPictureBmp = 1,
+    kPictureGif = 2,
+    kPicturePcx = 3,
+    kPictureTga = 4,
+    kPictureJpeg = 5,
+    kPictureTiff = 6,
+};
+
+// Told by the file's leading bytes; TGA, which has no signature, by its
+// ".tga" extension. A missing or unreadable file is 0.
+int GetPictureFileType(const CString& path);
