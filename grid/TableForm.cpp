@@ -2,6 +2,7 @@
 
 #include "app/ZarnApp.h"
 #include "grid/FormHostView.h"
+#include "grid/ToolKind.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/OleVariant.h"
@@ -27,6 +28,8 @@ CTableForm::CTableForm(IFormHostView* view, CDC* dc, float zoom)
 
 void CTableForm::InitDefaults()
 {
+    // A drag of a form that went away must not carry over to a new one.
+    g_bMouseDragging = 0;
     CLineStyle style;
     style.width = 0.5f;
     style.styleCode = LINE_SOLID;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A main window with a status bar and a 3 x 3 form of 60 x 30 cells from
@@ -229,6 +231,47 @@ TEST_F(FormMouse, DraggingTheRightEdgeShowsAFeedbackLineThatTheReleaseErases)
     EXPECT_GT(marked(270), 45);
     wnd.Release({270, 61});
     EXPECT_TRUE(wnd.Snapshot() == before);
+}
+
+TEST_F(FormMouse, DraggingASideOfTheActiveCellShowsTheWholeLineThroughIt)
+{
+    form->SetActive(5, 1); // row 1, column 1: its right side lies on x 136
+    wnd.MoveMouse({136, 60});
+    ExpectKind(2, 180);
+    const QImage before = wnd.Snapshot();
+    wnd.Press({136, 60});
+    EXPECT_TRUE(CursorConfinement(nullptr)); // the cursor stays over the form
+    wnd.MoveMouse({160, 60}, Qt::LeftButton);
+    // The feedback runs from the top border to the bottom one.
+    int top = 300, bottom = -1;
+    for (int y = 0; y < 300; ++y)
+        if (wnd.Pixel(160, y) != RGB(255, 255, 255)) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    EXPECT_LE(top, 20);
+    EXPECT_GE(bottom, 100);
+    EXPECT_LE(bottom, 106);
+    wnd.Release({160, 60});
+    EXPECT_TRUE(wnd.Snapshot() == before);
+    EXPECT_FALSE(CursorConfinement(nullptr));
+}
+
+TEST_F(FormMouse, TheSelectedLineTakesAColour)
+{
+    wnd.Click({76, 16});
+    wnd.Click({76, 106});
+    ASSERT_EQ(form->GetLineSelState(), 2);
+    form->SetSelectedLineColor(RGB(255, 0, 0));
+    for (int node : {1, 5, 9})
+        EXPECT_EQ(form->GetGridNodes()[node].downStyle.lineColour, RGB(255, 0, 0));
+    EXPECT_NE(form->GetGridNodes()[13].downStyle.lineColour, RGB(255, 0, 0)); // the line ends there
+    EXPECT_NE(form->GetGridNodes()[2].downStyle.lineColour, RGB(255, 0, 0));
+    int red = 0;
+    for (int y = 17; y < 106; ++y)
+        for (int x = 74; x <= 78; ++x)
+            red += wnd.Pixel(x, y) == RGB(255, 0, 0);
+    EXPECT_GT(red, 40);
 }
 
 TEST_F(FormMouse, FormExtents)
