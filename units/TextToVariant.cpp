@@ -1,0 +1,366 @@
+#include "units/TextToVariant.h"
+
+#include "doc/MsgBatch.h"
+#include "platform/core/Decimal.h"
+#include "platform/core/NumberParse.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/core/Types.h"
+#include "platform/dao/DaoConstants.h"
+#include "units/ChineseMoney.h"
+#include "units/DateFormat.h"
+#include "units/NumberFormat.h"
+#include "units/YesNoText.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr DWORD kParseLocale = 1024;
+constexpr char kStandardDateFormat[] = "%m/%d/%Y %H:%M:%S";
+constexpr int kCurrencyDecimals = 4;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A value that is not stored: the variant stays empty and the batch names
+// the text, so that the user learns which entry was refused.
+BOOL Refuse(COleVariant& value, const CString& text, const char* reasonUtf8)
+{
+    value.Clear();
+    CMsgBatch::AddText(CString::FromUtf8("“") + text + CString::FromUtf8(reasonUtf8));
+    return FALSE;
+}
+
+BOOL RefuseNumber(COleVariant& value, const CString& text, NumberParse result)
+{
+    return Refuse(value, text, result == NumberParse::OutOfRange ? "”超出字段的取值范围。" : "”不是有效的数值。");
+}
+
+BOOL SetNull(COleVariant& value)
+{
+    value.Clear();
+    value.vt = VT_NULL;
+    return TRUE;
+}
+
+// The text with thousands separators and currency signs removed.
+CString CleanNumberText(const CString& text)
+{
+    CString clean = text;
+    clean.Remove(',');
+    RemoveCurrencySymbols(clean);
+    return clean;
+}
+
+// The leading integer as atoi reads it (blanks, sign, digits; the rest
+// ignored), told apart from no number and a number beyond 64 bits.
+NumberParse ReadIntegerPrefix(const char* text, int64_t& result)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* start = p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    const char* digits = p;
+    while (IsDigit(*p))
+        ++p;
+    if (p == digits)
+        return NumberParse::NotANumber;
+    return ParseInteger(CString(start, int(p - start)), result, std::numeric_limits<int64_t>::min(),
+                        std::numeric_limits<int64_t>::max()) == NumberParse::Ok
+               ? NumberParse::Ok
+               : NumberParse::OutOfRange;
+}
+
+// The leading decimal number as atof reads it.
+NumberParse ReadDoublePrefix(const char* text, double& result)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* start = p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    int digitCount = 0;
+    for (; IsDigit(*p); ++p)
+        ++digitCount;
+    if (*p == '.')
+        for (++p; IsDigit(*p); ++p)
+            ++digitCount;
+    if (digitCount == 0)
+        return NumberParse::NotANumber;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '-' || *q == '+')
+            ++q;
+        if (IsDigit(*q)) {
+            while (IsDigit(*q))
+                ++q;
+            p = q;
+        }
+    }
+    return ParseDouble(CString(start, int(p - start)), result);
+}
+
+BOOL IntegerToVariant(const CString& text, COleVariant& value, short daoType)
+{
+    int64_t n = 0;
+    const NumberParse read = ReadIntegerPrefix(text, n);
+    if (read != NumberParse::Ok)
+        return RefuseNumber(value, text, read);
+    int64_t low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
+    if (daoType == dbByte)
+        low = 0, high = 255;
+    else if (daoType == dbInteger)
+        low = std::numeric_limits<int16_t>::min(), high = std::numeric_limits<int16_t>::max();
+    if (n < low || n > high)
+        return RefuseNumber(value, text, NumberParse::OutOfRange);
+    value.Clear();
+    if (daoType == dbByte)
+        value = COleVariant(static_cast<BYTE>(n));
+    else if (daoType == dbInteger)
+        value = COleVariant(static_cast<short>(n));
+    else
+        value = COleVariant(static_cast<LONG>(n));
+    return TRUE;
+}
+
+BOOL FloatToVariant(const CString& text, COleVariant& value, short daoType)
+{
+    double d = 0;
+    const NumberParse read = ReadDoublePrefix(text, d);
+    if (read != NumberParse::Ok)
+        return RefuseNumber(value, text, read);
+    value.Clear();
+    if (daoType == dbSingle) {
+        if (std::fabs(d) > FLT_MAX)
+            return RefuseNumber(value, text, NumberParse::OutOfRange);
+        value = COleVariant(static_cast<float>(d));
+    } else {
+        value = COleVariant(d);
+    }
+    return TRUE;
+}
+
+bool HasDigit(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (IsDigit(text[i]))
+            return true;
+    return false;
+}
+
+BOOL CurrencyToVariant(const CString& text, COleVariant& value)
+{
+    CString amount = text;
+    if (!amount.IsEmpty() && IsDBCSLeadByte(static_cast<BYTE>(amount[0]))) {
+        CString digits;
+        ParseChineseMoney(amount, digits);
+        amount = digits;
+    }
+    if (!HasDigit(amount))
+        return RefuseNumber(value, text, NumberParse::NotANumber);
+    int64_t units = 0;
+    if (ParseInteger(NormalizeCurrencyText(amount), units, std::numeric_limits<int64_t>::min(),
+                     std::numeric_limits<int64_t>::max()) != NumberParse::Ok)
+        return RefuseNumber(value, text, NumberParse::OutOfRange);
+    value.Clear();
+    value.vt = VT_CY;
+    value.cyVal.int64 = units;
+    return TRUE;
+}
+
+// Now, kept only as far as the format shows it.
+CString CurrentTimeAsFormatShows(const CString& format)
+{
+    CString text = COleDateTime::GetCurrentTime().Format(kStandardDateFormat);
+    FormatDateText(text, format);
+    NormalizeDateText(text, format);
+    return text;
+}
+
+BOOL StandardDateToVariant(const CString& text, COleVariant& value)
+{
+    COleDateTime date;
+    if (!date.ParseDateTime(text, 0, kParseLocale) || date.GetStatus() != COleDateTime::valid)
+        return Refuse(value, text, "”不是有效的日期。");
+    value.Clear();
+    value = COleVariant(date);
+    return TRUE;
+}
+
+BOOL DateToVariant(const CString& text, COleVariant& value, const CString& defaultText, const CString& format,
+                   BOOL strict, BOOL takeNow)
+{
+    CString standard = text;
+    NormalizeDateText(standard, format);
+    if (!standard.IsEmpty())
+        return StandardDateToVariant(standard, value);
+    if (strict) {
+        if (!defaultText.IsEmpty() || !takeNow)
+            return FALSE;
+        return StandardDateToVariant(CurrentTimeAsFormatShows(format), value);
+    }
+    return defaultText.IsEmpty() ? SetNull(value) : StandardDateToVariant(defaultText, value);
+}
+
+// The conversion of one non-empty text, by type; `clean` says whether
+// separators and currency signs are still to be removed.
+BOOL ConvertNumber(const CString& text, COleVariant& value, short daoType, const CString& format, bool clean)
+{
+    CString work = clean ? CleanNumberText(text) : text;
+    switch (daoType) {
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        return IntegerToVariant(work, value, daoType);
+    case dbCurrency:
+        return CurrencyToVariant(work, value);
+    default:
+        if (clean)
+            UnformatNumberText(work, format);
+        return FloatToVariant(work, value, daoType);
+    }
+}
+
+// Shifts the point of a mantissa by a power of ten ("1.5", 3 → "1500").
+CString ShiftDecimalPoint(const CString& mantissa, int exponent)
+{
+    const bool signed_ = !mantissa.IsEmpty() && (mantissa[0] == '-' || mantissa[0] == '+');
+    const CString sign = signed_ && mantissa[0] == '-' ? CString('-') : CString();
+    CString digits = signed_ ? mantissa.Mid(1) : mantissa;
+    int point = digits.Find('.');
+    if (point < 0)
+        point = digits.GetLength();
+    digits.Remove('.');
+    const int at = point + exponent;
+    if (at <= 0)
+        return sign + "0." + CString('0', -at) + digits;
+    if (at >= digits.GetLength())
+        return sign + digits + CString('0', at - digits.GetLength());
+    return sign + digits.Left(at) + "." + digits.Mid(at);
+}
+
+// "1.5e+003" into plain decimal text; false for an exponent that is no number.
+bool ExpandExponent(CString& text)
+{
+    const int e = text.Find('e');
+    CString exponent = text.Mid(e + 1);
+    int64_t n = 0;
+    if (ParseInteger(exponent, n, -400, 400) != NumberParse::Ok)
+        return false;
+    text = ShiftDecimalPoint(text.Left(e), static_cast<int>(n));
+    return true;
+}
+
+} // namespace
+
+CString NormalizeCurrencyText(const CString& text)
+{
+    CString out;
+    int i = 0;
+    if (!text.IsEmpty() && (text[0] == '-' || text[0] == '+')) {
+        out += text[0];
+        i = 1;
+    }
+    bool afterPoint = false;
+    int decimals = 0;
+    for (; i < text.GetLength() && decimals < kCurrencyDecimals; ++i) {
+        const char c = text[i];
+        if (c == '.')
+            afterPoint = true;
+        else if (IsDigit(c)) {
+            out += c;
+            if (afterPoint)
+                ++decimals;
+        }
+    }
+    for (; decimals < kCurrencyDecimals; ++decimals)
+        out += '0';
+    return out;
+}
+
+BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString& format)
+{
+    CString run;
+    const int scale = GetFormatDecimals(format, run);
+    CString work = text;
+    if (work.IsEmpty())
+        return SetNull(value);
+    UnformatNumberText(work, format);
+    if (IsScientificFormat(format) && work.Find('e') >= 0 && !ExpandExponent(work))
+        return RefuseNumber(value, text, NumberParse::NotANumber);
+    work = CleanNumberText(work);
+    if (!GetPercentSuffix(format).IsEmpty())
+        work.TrimRight('%');
+    work.Trim();
+    work = FormatNumberDecimals(work, scale);
+    work.Remove('.');
+    work.Trim();
+    if (work.IsEmpty())
+        return SetNull(value);
+
+    const bool negative = work[0] == '-';
+    const CString digits = (negative || work[0] == '+') ? work.Mid(1) : work;
+    if (digits.IsEmpty() || !IsDigitString(digits))
+        return RefuseNumber(value, text, NumberParse::NotANumber);
+    int64_t magnitude = 0;
+    if (scale > DECIMAL_MAX_SCALE ||
+        ParseInteger(digits, magnitude, 0, std::numeric_limits<int64_t>::max()) != NumberParse::Ok)
+        return RefuseNumber(value, text, NumberParse::OutOfRange);
+    DECIMAL d;
+    d.sign = negative ? DECIMAL_NEG : 0;
+    d.scale = static_cast<BYTE>(scale);
+    d.Hi32 = 0;
+    d.Lo64 = static_cast<ULONGLONG>(magnitude);
+    value.Clear();
+    value = COleVariant(d);
+    return TRUE;
+}
+
+BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
+                   const CString& format, BOOL strict, BOOL takeNow)
+{
+    value.Clear();
+    switch (daoType) {
+    case dbBoolean: {
+        const CString& word = text.IsEmpty() ? defaultText : text;
+        if (text.IsEmpty() && strict)
+            return FALSE;
+        if (word.IsEmpty())
+            return SetNull(value);
+        value = COleVariant(static_cast<short>(YesNoTextToValue(word, format)), VT_BOOL);
+        return TRUE;
+    }
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: {
+        // The byte field takes its text as it stands; the others clean it.
+        const bool clean = daoType != dbByte;
+        const CString work = clean ? CleanNumberText(text) : text;
+        if (!work.IsEmpty())
+            return ConvertNumber(text, value, daoType, format, clean);
+        if (strict)
+            return FALSE;
+        if (defaultText.IsEmpty())
+            return SetNull(value);
+        return ConvertNumber(defaultText, value, daoType, format, daoType == dbCurrency);
+    }
+    case dbDate:
+        return DateToVariant(text, value, defaultText, format, strict, takeNow);
+    case dbText:
+    case dbMemo:
+        value.SetString(text, VT_BSTRT);
+        return TRUE;
+    case dbDecimal:
+        return TextToDecimalVariant(text, value, format);
+    default:
+        return TRUE;
+    }
+}

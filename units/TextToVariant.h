@@ -1,0 +1,28 @@
+// Texts of units into the values written to database fields, by the field's
+// DAO type and the unit's display format.
+#pragma once
+
+#include "platform/core/OleVariant.h"
+#include "platform/core/String.h"
+
+// Writes into `value` the value of `text` for a field of `daoType`. An empty
+// text takes `defaultText` (strict: refused); with neither the value is
+// VT_NULL. With `strict` and `takeNow` an empty date with an empty default is
+// the current time as the format shows it. Text and memo values are kept as
+// they are, an empty text too. A text that is no value of the type, or whose
+// value does not fit the field, is refused: FALSE, the variant left empty and
+// a message naming the text in the message batch. Types without a
+// conversion leave the variant empty; TRUE.
+BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
+                   const CString& format, BOOL strict, BOOL takeNow);
+
+// A decimal field's value: the scale is the format's first run of digits and
+// the decimals are cut or padded to it. An empty text gives VT_NULL. A text
+// that is no number, or does not fit 64 bits at that scale, is refused as
+// above.
+BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString& format);
+
+// The integer text of the amount times 10000: a leading sign and every digit,
+// decimals past the fourth dropped, missing ones filled with '0'
+// ("12.5" → "125000", "1,234.56789" → "12345678").
+CString NormalizeCurrencyText(const CString& text);
