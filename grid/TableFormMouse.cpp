@@ -80,7 +80,7 @@ int CTableForm::IsArrowCursor() const
 int CTableForm::IsToolCursorShown() const
 {
     const HCURSOR shown = GetCursor();
-    return shown == AppCursors::OfKind(g_nToolKind) || (g_bFormatPainterArmed && shown == AppCursors::Painter());
+    return shown == AppCursors::OfKind(g_nToolKind) || shown == AppCursors::Painter();
 }
 
 void CTableForm::StatusText(UINT stringId) const

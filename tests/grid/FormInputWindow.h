@@ -44,6 +44,7 @@ public:
         if (form)
             form->OnLButtonUp(int(flags), p.x, p.y);
     }
+    void ScrollAndSyncRulers(POINT position) override { scrolledTo = position; }
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override
     {
         return form ? TRUE : FormWindow::OnSetCursor(wnd, hitTest, message);
@@ -88,4 +89,5 @@ public:
     }
 
     CTableForm* form = nullptr;
+    CPoint scrolledTo{-1, -1};
 };

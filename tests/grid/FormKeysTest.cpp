@@ -86,6 +86,18 @@ TEST_F(FormKeys, TheUnitUsesTheKeysItCanBeforeTheFormMoves)
     EXPECT_EQ(form->GetActiveNode(), Cell(1, 1));
 }
 
+TEST_F(FormKeys, PageKeysScrollTheViewByItsClientHeight)
+{
+    RECT client;
+    wnd.GetClientRect(&client);
+    // The unit pages first; the form scrolls for the Page keys it leaves.
+    EXPECT_EQ(form->MoveActiveByKey(VK_NEXT), 1);
+    EXPECT_EQ(wnd.scrolledTo, CPoint(0, client.bottom - client.top));
+    EXPECT_EQ(form->MoveActiveByKey(VK_PRIOR), 1);
+    EXPECT_EQ(wnd.scrolledTo, CPoint(0, 0)); // never above the top
+    EXPECT_EQ(form->GetActiveNode(), 0);
+}
+
 TEST_F(FormKeys, CellSideLinesRunThroughTheWholeForm)
 {
     form->SetActive(Cell(1, 1), 1);
