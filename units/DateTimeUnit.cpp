@@ -135,6 +135,14 @@ int CDateTimeUnit::OnChar(UINT byte, CDC* dc, int extra)
     return 0;
 }
 
+void CDateTimeUnit::OnButtonDown(CDC* dc, UINT flags, POINT point)
+{
+    CUnit::OnButtonDown(dc, flags, point);
+    if ((m_bSelecting && !m_bSelectionMade) || IsEmpty())
+        return;
+    SkipFixedRight(*this, dc, [this](int offset) { return IsFixedPosition(offset); });
+}
+
 void CDateTimeUnit::ZeroPlace(CDC* dc, int offset)
 {
     const bool wide = IsDBCSLeadByte(BYTE(TextAt(m_posText)[offset]));

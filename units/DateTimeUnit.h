@@ -28,6 +28,8 @@ public:
     // The mask keeps its places: nothing is cut.
     int CanCut() override { return 0; }
     int Cut(CDC* dc, BOOL copyFirst) override;
+    // A click places the caret, then past the separators it fell on.
+    void OnButtonDown(CDC* dc, UINT flags, POINT point) override;
     int DrawLine(CDC* dc, int unused, int followSelection, int skipEmpty, const RECT* clip = nullptr) override;
 
     // The date format as given (the unit's format record keeps its name).

@@ -323,7 +323,7 @@ public:
 
     // A click places the caret (Shift extends the selection); a drag while
     // the button is down selects; the release completes the selection.
-    void OnButtonDown(CDC* dc, UINT flags, POINT point);
+    virtual void OnButtonDown(CDC* dc, UINT flags, POINT point);
     void OnMouseMove(CDC* dc, POINT point);
     void OnButtonUp(CDC* dc);
     // Caret to the character under a point; FALSE when no line is under it.

@@ -110,3 +110,19 @@ TEST_F(DateTimeUnitTest, TheDisplayPassSplitsDigitsFromSeparators)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DateTimeUnitClick, AClickOnASeparatorPutsTheCaretPastIt)
+{
+    TestSurface surface(260, 40);
+    CDateTimeUnit unit(kValueCell, nullptr, nullptr, 0);
+    unit.SetFormatText(CString("yyyy-MM-dd"));
+    SetTextAndCaret(unit, CString("2005-12-31"), 0);
+    POINT at;
+    unit.GetCharPos(&at, &surface.dc, 4);
+    unit.OnButtonDown(&surface.dc, 0, CPoint(at.x + 1, at.y + 2));
+    EXPECT_EQ(unit.GetCaretOffset(), 5);
+}
+
+} // namespace

@@ -158,6 +158,22 @@ TEST_F(ScientificUnitTest, BackspaceAndDeleteClearPlacesAndTurnSigns)
     EXPECT_EQ(Utf8(unit.GetText()), "+0.20X10-04");
 }
 
+TEST_F(ScientificUnitTest, ArrowKeysNeverRestOnFixedPlaces)
+{
+    SetTextAndCaret(unit, CString("+1.23X10+04"), 0);
+    std::vector<int> rightStops, leftStops;
+    for (int i = 0; i < 8; ++i) {
+        unit.OnKeyDown(VK_RIGHT, nullptr);
+        rightStops.push_back(unit.GetCaretOffset());
+    }
+    for (int i = 0; i < 8; ++i) {
+        unit.OnKeyDown(VK_LEFT, nullptr);
+        leftStops.push_back(unit.GetCaretOffset());
+    }
+    EXPECT_EQ(rightStops, (std::vector<int>{1, 3, 4, 8, 9, 10, 11, 11}));
+    EXPECT_EQ(leftStops, (std::vector<int>{10, 9, 8, 4, 3, 1, 0, 0}));
+}
+
 TEST_F(ScientificUnitTest, TheExponentIsDrawnSmallerAndRaised)
 {
     TestSurface surface(260, 40);
