@@ -86,6 +86,37 @@ TEST_F(FormKeys, TheUnitUsesTheKeysItCanBeforeTheFormMoves)
     EXPECT_EQ(form->GetActiveNode(), Cell(1, 1));
 }
 
+TEST_F(FormKeys, KeysWalkAroundACellMergedAcrossTwoColumns)
+{
+    // Merge the first two cells of row 0: the column line between them
+    // stops at row line 1.
+    CGridNode* nodes = form->GetGridNodes();
+    nodes[1].down = -1;
+    nodes[5].up = -1;
+    delete nodes[1].unit;
+    nodes[1].unit = nullptr;
+    nodes[1].holdsUnit = 0;
+    MessageLog log;
+    const struct {
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {
+        {Cell(0, 0), Qt::Key_Down, Cell(1, 0)}, // the left one of the two cells below
+        {Cell(0, 0), Qt::Key_Tab, Cell(0, 2)},
+        {Cell(0, 2), Qt::Key_Left, Cell(0, 0)},
+        {Cell(1, 1), Qt::Key_Up, Cell(0, 0)},   // up into the merged cell
+        {Cell(1, 0), Qt::Key_Left, Cell(0, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << int(c.key));
+        form->SetActive(c.from, 1);
+        wnd.Key(c.key);
+        EXPECT_EQ(form->GetActiveNode(), c.to);
+    }
+    EXPECT_TRUE(log.requests.empty());
+}
+
 TEST_F(FormKeys, PageKeysScrollTheViewByItsClientHeight)
 {
     RECT client;
