@@ -1,11 +1,25 @@
 #include "app/ZarnApp.h"
 
+#include "app/MainFrame.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Profile.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/CmdUI.h"
+#include "res/ResourceIds.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <cmath>
 
 int CZarnApp::m_nLogPixelsX = 96;
 int CZarnApp::m_nLogPixelsY = 96;
 
 namespace {
+
+CZarnApp* g_zarnApp = nullptr;
 
 // The single-precision value nearest to 1/72 lies slightly above it, so that
 // whole point sizes land on whole pixels instead of one below.
@@ -27,6 +41,13 @@ int IntPoints(int logPixels, int points, float zoom)
     return static_cast<int>(std::trunc(product * static_cast<long double>(zoom) * kPerPoint));
 }
 
+// Commands present in the menus whose work comes with later parts of the shell.
+const UINT kNotBuiltCommands[] = {
+    Cmd::kTipOfTheDay,     Cmd::kAppAbout,       Cmd::kFileOpen,       Cmd::kCreateDatabase,
+    Cmd::kDataTransfer,    Cmd::kOptions,        Cmd::kRepairDatabase, Cmd::kDataMigration,
+    Cmd::kCustomizeInterface,
+};
+
 } // namespace
 
 int CZarnApp::PointsToPixelsX(float points, float zoom) { return FloatPoints(m_nLogPixelsX, points, zoom); }
@@ -35,3 +56,199 @@ int CZarnApp::IntPointsToPixelsX(int points, float zoom) { return IntPoints(m_nL
 int CZarnApp::IntPointsToPixelsY(int points, float zoom) { return IntPoints(m_nLogPixelsY, points, zoom); }
 float CZarnApp::PixelsToPointsX(int pixels) { return float(pixels * 72) / float(m_nLogPixelsX); }
 float CZarnApp::PixelsToPointsY(int pixels) { return float(pixels * 72) / float(m_nLogPixelsY); }
+
+CZarnApp::CZarnApp(const ProgramStart& start) : CWinApp(start.program), m_start(start)
+{
+    g_zarnApp = this;
+    MapCommand(Cmd::kFileNew, &CZarnApp::OnFileNew);
+    MapCommand(Cmd::kAppExit, &CZarnApp::OnAppExit);
+    MapUpdateUI(Cmd::kFilePrintSetup, &CZarnApp::OnUpdateFilePrintSetup);
+    for (UINT id : kNotBuiltCommands)
+        MapUpdateUI(id, &CZarnApp::OnUpdateNotBuilt);
+    MapUpdateUIRange(Cmd::kFileMru1, Cmd::kFileMru16, &CZarnApp::OnUpdateNotBuilt);
+}
+
+CZarnApp::~CZarnApp()
+{
+    m_tempFiles.RemoveAll();
+    if (g_zarnApp == this)
+        g_zarnApp = nullptr;
+}
+
+CZarnApp* CZarnApp::Get() { return g_zarnApp; }
+
+CMainFrame* CZarnApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+void CZarnApp::ReadScreenMetrics()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_nLogPixelsX = std::max(1, int(std::lround(screen->logicalDotsPerInchX())));
+    m_nLogPixelsY = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
+}
+
+// The start-up without the parts that have no host here (OLE, automation,
+// embedding) and without those that come with later work (appearance file,
+// splash, document template, browse mode, printer defaults, tip windows).
+BOOL CZarnApp::InitInstance()
+{
+    m_bStarted = 1;
+    ReadScreenMetrics();
+    SetProgramName(m_start.program);
+    RegisterShellResources();
+    SetRegistryKey(LoadStringById(ResId::kStrCompany));
+    SetProfileName(LoadStringById(ResId::kStrAppTitle));
+    LoadSettings();
+    if (!CreateMainFrame())
+        return FALSE;
+    ShowMainFrame();
+    // Browse mode comes with the form view; its bar is shown already.
+    MainFrame()->ShowBrowseBar(TRUE, FALSE);
+    m_pMainWnd->UpdateWindow();
+    LoadDocConfig();
+    return TRUE;
+}
+
+int CZarnApp::ExitInstance()
+{
+    RemoveTempFilesFolder();
+    return CWinApp::ExitInstance();
+}
+
+BOOL CZarnApp::CreateMainFrame()
+{
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(ResId::kMainFrame, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        delete frame;
+        return FALSE;
+    }
+    frame->SetWindowText(CString::FromUtf8(m_start.title));
+    m_pMainWnd = frame;
+    frame->DragAcceptFiles();
+    return TRUE;
+}
+
+void CZarnApp::ShowMainFrame()
+{
+    CMainFrame* frame = MainFrame();
+    FramePlacement wp;
+    if (frame->LoadWindowPlacement(&wp))
+        frame->ApplyWindowPlacement(wp);
+    else
+        frame->ShowWindow(m_nCmdShow == SW_SHOWNORMAL ? m_start.nCmdShow : m_nCmdShow);
+}
+
+BOOL CZarnApp::OnIdle(LONG lCount)
+{
+    if (CWinApp::OnIdle(lCount))
+        return TRUE;
+    if (lCount <= 1)
+        return TRUE;
+    if (lCount > 8)
+        return FALSE;
+    if (lCount == 2)
+        return m_bIdleCalculating ? TRUE : FALSE; // the form view's recalculation hooks in here
+    return lCount < 8 ? TRUE : FALSE;
+}
+
+void CZarnApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady); }
+
+void CZarnApp::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+CString CZarnApp::WriteTempFile(const void* data, UINT bytes, BOOL remember, const char* path)
+{
+    CString target = path ? CString(path) : CreateTempFile("tbs");
+    try {
+        if (target.IsEmpty())
+            throw new CFileException(CFileException::generic);
+        CFile file(target, CFile::modeCreate | CFile::modeReadWrite);
+        file.Write(data, bytes);
+        file.Close();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(235);
+        AfxMessageBox(251);
+        return CString();
+    } catch (CFileException* e) {
+        e->Delete();
+        AfxMessageBox(251);
+        return CString();
+    }
+    if (!target.IsEmpty() && remember)
+        m_tempFiles.AddTail(target);
+    return target;
+}
+
+int CZarnApp::DeleteTempFiles()
+{
+    for (POSITION pos = m_tempFiles.GetHeadPosition(); pos;) {
+        const CString& path = m_tempFiles.GetNext(pos);
+        try {
+            CFile::Remove(path);
+        } catch (CFileException* e) {
+            e->Delete();
+            AfxMessageBox(250);
+        }
+    }
+    return 1;
+}
+
+void CZarnApp::LoadDocConfig()
+{
+    const CString path = FindProgramFile("doc.cfg");
+    if (path.IsEmpty())
+        return;
+    CString text;
+    try {
+        CFile file(path, CFile::modeRead);
+        const UINT length = UINT(file.GetLength());
+        std::string bytes(length, '\0');
+        file.Read(bytes.data(), length);
+        text = CString(bytes.c_str());
+    } catch (CException* e) {
+        e->Delete();
+        return;
+    }
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int end = text.Find("\r\n", start);
+        const CString line = end < 0 ? text.Mid(start) : text.Mid(start, end - start);
+        const int comma = line.Find(',');
+        if (line.Left(2) == "*." && comma > 2) {
+            m_docPatterns.Add(line.Left(comma));
+            m_docPrograms.Add(line.Mid(comma + 1));
+        }
+        if (end < 0)
+            break;
+        start = end + 2;
+    }
+}
+
+CString CZarnApp::FindDocProgram(const char* text) const
+{
+    for (int i = 0; i < m_docPatterns.GetSize(); ++i)
+        if (m_docPatterns[i].Find(text) >= 0)
+            return m_docPrograms[i];
+    return CString();
+}
+
+CString CZarnApp::NextProjectName()
+{
+    CString name;
+    name.Format("%s%d", LoadStringById(588).GetString(), m_nProjectCounter++);
+    return name;
+}
+
+CString CZarnApp::NextTableName()
+{
+    CString name;
+    name.Format("%s%d", LoadStringById(594).GetString(), m_nTableCounter++);
+    return name;
+}

@@ -1,22 +1,153 @@
-// The application object. For now it holds what the forms and units need of
-// it: the screen's resolution and the point and pixel conversions.
+// The application object of both programs: start-up, idle processing, the
+// settings and the shared services. The screen resolution and the point and
+// pixel conversions are static, so that forms and units reach them without
+// an application object (tests, tools).
 #pragma once
 
+#include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/StringList.h"
 #include "platform/core/Types.h"
+#include "platform/ui/WinApp.h"
 
-class CZarnApp {
+class CMainFrame;
+class CCmdUI;
+
+// What tells the two programs apart until the designer has its own variants.
+struct ProgramStart {
+    const char* program = "iOrvane";     // per-user folder name
+    const char* title = "Vantu信息系统"; // UTF-8 window title
+    int nCmdShow = SW_SHOWNORMAL;        // without a saved placement
+};
+
+class CZarnApp : public CWinApp {
 public:
+    explicit CZarnApp(const ProgramStart& start = ProgramStart());
+    ~CZarnApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL OnIdle(LONG lCount) override;
+
+    // The one application object, or null when none exists.
+    static CZarnApp* Get();
+    CMainFrame* MainFrame() const;
+    const ProgramStart& Start() const { return m_start; }
+
+    // Settings: read once at start-up, written when the main frame closes.
+    void LoadSettings();
+    void SaveSettings();
+    void LoadOptions();
+    void SaveOptions();
+    void LoadFindings();
+    void SaveFindings();
+    void LoadPaths();
+    void SavePaths();
+
     // Pixels per logical inch of the screen; the screen reports 96.
     static int m_nLogPixelsX;
     static int m_nLogPixelsY;
 
     // Points to screen pixels at a zoom: 0 below 0.001 point (and for NaN),
     // else at least 1 pixel.
-    static int PointsToPixelsX(float points, float zoom);
-    static int PointsToPixelsY(float points, float zoom);
+    static int PointsToPixelsX(float points, float zoom = 1.0f);
+    static int PointsToPixelsY(float points, float zoom = 1.0f);
     // Integer points: 0 stays 0, no minimum, negative lengths stay negative.
     static int IntPointsToPixelsX(int points, float zoom);
     static int IntPointsToPixelsY(int points, float zoom);
     static float PixelsToPointsX(int pixels);
     static float PixelsToPointsY(int pixels);
+
+    // Temporary files: written into the private temp folder; remembered ones
+    // are deleted when the main frame goes.
+    CString WriteTempFile(const void* data, UINT bytes, BOOL remember, const char* path = nullptr);
+    int DeleteTempFiles();
+
+    // doc.cfg: programs that open stored documents, by file pattern.
+    void LoadDocConfig();
+    // The program of the first pattern containing `text` (case-sensitive); empty when none.
+    CString FindDocProgram(const char* text) const;
+
+    CString NextProjectName();
+    CString NextTableName();
+    void ResetUpdateNesting() { m_nUpdateNesting = 0; }
+    int GetMaximizeChildFrames() const { return m_bMaximizeChildFrames; }
+
+    // "Option"
+    int m_bIdleCalculating = 1;
+    int m_bPrintIntegrity = 0;
+    CString m_strBkGrd;
+    int m_bPrintUnitBk = 1;
+    int m_bPrintPageBk = 0;
+    int m_nPrintPageBkMode = 2;
+    int m_nPrintMargins[4] = {500, 500, 500, 500};
+    int m_nMaxItemNumInSQLCombo = 30;
+    int m_nMaxPopupMenuItemsInQuery = 15;
+    int m_nMaxReservedQueryCount = 50;
+    CString m_strMetaPath;
+    int m_bPreviewPicInCustomDlg = 0;
+    int m_bPreviewMetaInCustomDlg = 0;
+    CString m_strDBPPath;
+    int m_nDateFormat = 4096;
+
+    // Recent projects ("ExploreMRU") and database sets ("ExploreMRU_DDG").
+    CStringArray m_recentDatabases;
+    CStringArray m_recentSets;
+
+    // "ExplorerOption", in the order the options dialog copies them.
+    int m_bDictPrompt = 1;
+    int m_bLoadLast = 1;
+    int m_bMRU = 1;
+    int m_bRecPrompt = 1;
+    int m_bTreeTips = 1;
+    int m_bUnitTips = 1;
+    int m_bEnterAsTab = 1;
+    int m_bMoveNext = 1;
+    int m_bSplitPrint = 0;
+    int m_bChangeTriggerField = 1;
+    int m_bPrnParam = 1;
+    int m_nNumMRU = 5;
+    int m_bAlwaysShowTab = 1;
+    int m_crLableColor1 = 255;
+    int m_crLableTextColor1 = 65280;
+    int m_crLableColor2 = 127;
+    int m_crLableTextColor2 = 32512;
+    int m_nDDGorDDP = 0;
+
+    // "Paths"
+    CString m_strPicPath;
+    int m_bStarted = 0;
+    CString m_strFramesPath;
+    CString m_strTablesPath;
+
+    // "Findings": recent find texts.
+    CStringList m_findings;
+
+    int m_bPrinterReady = 0;
+    CString m_strPrinterName;
+    int m_nUpdateNesting = 0;
+    int m_bEmbedded = 0;
+    int m_nProjectCounter = 1;
+    int m_nTableCounter = 1;
+    int m_bMaximizeChildFrames = 1;
+    CStringList m_tempFiles;
+    CStringArray m_docPatterns;
+    CStringArray m_docPrograms;
+
+protected:
+    void OnFileNew() {}
+    void OnAppExit();
+    void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
+    // Commands whose dialogs come with later work stay greyed until then.
+    void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+
+private:
+    void ReadScreenMetrics();
+    BOOL CreateMainFrame();
+    void ShowMainFrame();
+
+    ProgramStart m_start;
 };
+
+// The maximum length of each recent list.
+constexpr int kMaxRecentCount = 10;

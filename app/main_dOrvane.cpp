@@ -1,12 +1,18 @@
-// The designer program. Until the application shell exists it opens its empty main window.
+// The designer program: for now the runtime's start-up with its own title,
+// shown maximised.
+#include "app/ZarnApp.h"
+#include "platform/ui/MessageBoxDialog.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QString::fromUtf8("Vantu设计系统"));
-    w.showMaximized();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    MessageBoxDialog::Install();
+    CZarnApp app(ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED});
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 1;
+    }
+    return app.Run();
 }

@@ -1,13 +1,17 @@
-// The runtime program. Until the application shell exists it opens its empty main window.
+// The runtime program.
+#include "app/ZarnApp.h"
+#include "platform/ui/MessageBoxDialog.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QString::fromUtf8("Vantu信息系统"));
-    w.resize(1024, 720);
-    w.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    MessageBoxDialog::Install();
+    CZarnApp app(ProgramStart{"iOrvane", "Vantu信息系统", SW_SHOWNORMAL});
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 1;
+    }
+    return app.Run();
 }

@@ -1,0 +1,240 @@
+#include "app/MainFrame.h"
+
+#include "app/ZarnApp.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Profile.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "res/ResourceIds.h"
+
+#include <QWidget>
+#include <cstdio>
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+namespace {
+
+const UINT kIndicators[] = {
+    ID_SEPARATOR,          ResId::kIndicatorPane1, ResId::kIndicatorUpdate,
+    ResId::kIndicatorCaps, ResId::kIndicatorNum,   ResId::kIndicatorScroll,
+};
+
+const char kFourBlanks[] = "    ";
+
+struct BrowseSlot {
+    UINT id;
+    UINT style;
+    int image;
+    const char* text; // UTF-8
+};
+
+const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
+    {32979, TBBS_DROPDOWN, 0, "后退"}, {32980, TBBS_DROPDOWN, 1, "前进"},  {32970, 0, 3, "刷新"},
+    {32956, 0, 15, "删除"},            {0, TBBS_SEPARATOR, 12, "----"},    {32953, 0, 18, "至首部"},
+    {32952, 0, 17, "前一个"},          {32951, 0, 16, "后一个"},           {32954, 0, 19, "至尾部"},
+    {0, TBBS_SEPARATOR, 12, "----"},   {32949, 0, 5, "查询"},              {57608, 0, 7, "打印"},
+    {57609, 0, 22, "预览"},            {32993, 0, 21, "浏览"},             {0, TBBS_SEPARATOR, 12, "----"},
+    {32988, 0, 23, "向导"},
+};
+
+// Main-frame commands whose work comes with later parts of the shell.
+const UINT kNotBuiltCommands[] = {Cmd::kProjectWindow, Cmd::kCreateTrend, Cmd::kRulers, Cmd::kHelpIndex,
+                                  Cmd::kHelp, Cmd::kHelpButton, Cmd::kContextHelp};
+
+const char kSettings[] = "Settings";
+const char kWindowPos[] = "WindowPos";
+const char kWindowPosFormat[] = "%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i";
+
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    MapCommand(Cmd::kToolBar, &CMainFrame::OnToolBar);
+    MapUpdateUI(Cmd::kToolBar, &CMainFrame::OnUpdateToolBar);
+    for (UINT id : kNotBuiltCommands)
+        MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!CreateStatusBar())
+        return -1;
+    if (!SetTimer(kTimerId, kTimerPeriod)) {
+        AfxMessageBox("Timer not installed!");
+        return -1;
+    }
+    CreateBrowseBar(); // an incomplete browse bar does not stop the frame
+    return 0;
+}
+
+BOOL CMainFrame::CreateStatusBar()
+{
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, ResId::kStatusBar)
+        || !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
+        return FALSE;
+    m_wndStatusBar.SetPaneText(2, kFourBlanks);
+    return TRUE;
+}
+
+int CMainFrame::CreateBrowseBar()
+{
+    if (!m_wndBrowseToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
+                                     ResId::kBrowseToolBarWnd)
+        || !m_wndBrowseToolBar.LoadToolBar(ResId::kBrowseToolBar))
+        return -1;
+    for (int i = 0; i < kBrowseSlotCount; ++i) {
+        const BrowseSlot& slot = kBrowseSlots[i];
+        m_wndBrowseToolBar.SetButtonInfo(i, slot.id, slot.style, slot.image);
+        if (!(slot.style & TBBS_SEPARATOR))
+            m_wndBrowseToolBar.SetButtonText(i, CString::FromUtf8(slot.text));
+    }
+    m_wndBrowseToolBar.SetBarStyle(m_wndBrowseToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    ShowBrowseBar(FALSE, TRUE);
+    return 0;
+}
+
+void CMainFrame::ShowBrowseBar(BOOL show, BOOL delay)
+{
+    if (m_wndBrowseToolBar.GetSafeHwnd())
+        ShowControlBar(&m_wndBrowseToolBar, show, delay);
+}
+
+void CMainFrame::OnDestroy()
+{
+    CMDIFrameWnd::OnDestroy();
+    KillTimer(kTimerId);
+    if (CZarnApp* app = CZarnApp::Get())
+        app->DeleteTempFiles();
+}
+
+void CMainFrame::OnClose()
+{
+    if (CZarnApp* app = CZarnApp::Get())
+        app->SaveSettings();
+    FramePlacement wp = GetPlacement();
+    SaveWindowPlacement(&wp);
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (CView* view = child->GetActiveView())
+            view->SetFocus();
+    CMDIFrameWnd::OnClose();
+}
+
+// Ticks go to the active view of the active document window only.
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kTimerId)
+        if (CMDIChildWnd* child = MDIGetActive())
+            if (CView* view = child->GetActiveView())
+                view->SendMessage(WM_TIMER, kTimerId, 0);
+    CMDIFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::OnMouseMove(UINT nFlags, CPoint point)
+{
+    SetMessageText(ResId::kStrHelpPrompt);
+    CMDIFrameWnd::OnMouseMove(nFlags, point);
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    CMDIFrameWnd::GetMessageString(nID, rMessage);
+}
+
+FramePlacement CMainFrame::GetPlacement() const
+{
+    FramePlacement wp;
+    const QWidget* w = GetWidget();
+    if (!w)
+        return wp;
+    const QRect normal = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+    wp.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                           normal.top() + normal.height()};
+    if (w->isMaximized()) {
+        wp.showCmd = SW_SHOWMAXIMIZED;
+        wp.flags |= kRestoreToMaximized;
+    } else {
+        wp.showCmd = SW_SHOWNORMAL;
+        wp.flags |= kSetMinPosition;
+    }
+    return wp;
+}
+
+void CMainFrame::ApplyWindowPlacement(const FramePlacement& wp)
+{
+    QWidget* w = GetWidget();
+    if (!w)
+        return;
+    const RECT& r = wp.rcNormalPosition;
+    if (r.right > r.left && r.bottom > r.top)
+        w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ShowWindow(wp.showCmd == UINT(SW_SHOWMAXIMIZED) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+BOOL CMainFrame::LoadWindowPlacement(FramePlacement* wp)
+{
+    const CString text = GetProfileString(kSettings, kWindowPos, "");
+    if (text.IsEmpty())
+        return FALSE;
+    int v[11] = {};
+    const int read = std::sscanf(text, kWindowPosFormat, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
+                                 &v[8], &v[9], &v[10]);
+    int* fields[11] = {nullptr, nullptr, &wp->ptMinPosition.x, &wp->ptMinPosition.y, &wp->ptMaxPosition.x,
+                       &wp->ptMaxPosition.y, &wp->rcNormalPosition.left, &wp->rcNormalPosition.top,
+                       &wp->rcNormalPosition.right, &wp->rcNormalPosition.bottom, &m_bRulersShown};
+    for (int i = 0; i < read && i < 11; ++i) {
+        if (i == 0)
+            wp->flags = UINT(v[0]);
+        else if (i == 1)
+            wp->showCmd = UINT(v[1]);
+        else
+            *fields[i] = v[i];
+    }
+    return read == 11 ? TRUE : FALSE;
+}
+
+void CMainFrame::SaveWindowPlacement(FramePlacement* wp)
+{
+    wp->length = 44;
+    CString text;
+    text.Format(kWindowPosFormat, int(wp->flags), int(wp->showCmd), wp->ptMinPosition.x, wp->ptMinPosition.y,
+                wp->ptMaxPosition.x, wp->ptMaxPosition.y, wp->rcNormalPosition.left, wp->rcNormalPosition.top,
+                wp->rcNormalPosition.right, wp->rcNormalPosition.bottom, m_bRulersShown);
+    WriteProfileString(kSettings, kWindowPos, text);
+}
+
+void CMainFrame::ResetStatusBar(int mode)
+{
+    if (mode < 0 || mode > 2 || !m_wndStatusBar.GetSafeHwnd())
+        return;
+    m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators)));
+    m_wndStatusBar.SetPaneText(1, LoadStringById(ResId::kIndicatorPane1));
+    m_wndStatusBar.SetPaneText(2, kFourBlanks);
+}
+
+RECT CMainFrame::GetHistoryButtonRect(UINT id) const
+{
+    RECT r{0, 0, 0, 0};
+    if (id != Cmd::kHistoryBack && id != Cmd::kHistoryForward)
+        return r;
+    const int index = m_wndBrowseToolBar.CommandToIndex(id);
+    if (index >= 0)
+        m_wndBrowseToolBar.GetItemRect(index, &r);
+    return r;
+}
+
+void CMainFrame::OnToolBar()
+{
+    ShowBrowseBar(!m_wndBrowseToolBar.IsWindowVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateToolBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_wndBrowseToolBar.GetSafeHwnd() && m_wndBrowseToolBar.IsWindowVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

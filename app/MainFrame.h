@@ -1,0 +1,80 @@
+// The one top-level window of both programs: a multiple-document frame with
+// the status bar, the browse tool bar and the 400 ms timer that reaches the
+// active form. Its placement is kept in the settings between runs.
+#pragma once
+
+#include "platform/core/Rect.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+
+class CCmdUI;
+
+// The stored window placement: what "Settings/WindowPos" holds.
+struct FramePlacement {
+    UINT length = 44;
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition{0, 0};
+    POINT ptMaxPosition{0, 0};
+    RECT rcNormalPosition{0, 0, 0, 0};
+};
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    static constexpr UINT kTimerId = 1;
+    static constexpr UINT kTimerPeriod = 400;
+    static constexpr int kBrowseSlotCount = 16;
+    // Placement flags kept with the placement.
+    static constexpr UINT kSetMinPosition = 1;
+    static constexpr UINT kRestoreToMaximized = 2;
+
+    // The hosted browse form view exists (browse mode comes with the form view).
+    BOOL IsBrowseMode() const { return m_pBrowseView != nullptr && m_pBrowseView->GetSafeHwnd() != nullptr; }
+
+    // TRUE only when all eleven values of WindowPos were read; values read
+    // before a failure are already stored in wp and the rulers flag.
+    BOOL LoadWindowPlacement(FramePlacement* wp);
+    void SaveWindowPlacement(FramePlacement* wp);
+    // The frame's current placement, and showing the frame at a stored one.
+    FramePlacement GetPlacement() const;
+    void ApplyWindowPlacement(const FramePlacement& wp);
+
+    // Modes 0 to 2 set the indicators again and blank panes 1 and 2.
+    void ResetStatusBar(int mode);
+    // The back (32979) or forward (32980) button in tool-bar client coordinates.
+    RECT GetHistoryButtonRect(UINT id) const;
+    void ShowBrowseBar(BOOL show, BOOL delay);
+
+    CStatusBar& StatusBar() { return m_wndStatusBar; }
+    CToolBar& BrowseToolBar() { return m_wndBrowseToolBar; }
+    int RulersShown() const { return m_bRulersShown; }
+
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnClose() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+
+    void OnToolBar();
+    void OnUpdateToolBar(CCmdUI* pCmdUI);
+    void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+
+private:
+    BOOL CreateStatusBar();
+    int CreateBrowseBar();
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndBrowseToolBar;
+    CWnd* m_pBrowseView = nullptr;
+    int m_nViewKind = 32;
+    int m_bRulersShown = 0;
+};

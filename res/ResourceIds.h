@@ -1,0 +1,130 @@
+// Resource and command ids of the shell, by name. The numbers are those the
+// stored menus, tool bars and the appearance file address.
+#pragma once
+
+#include "platform/core/Types.h"
+
+namespace ResId {
+
+// Menus, accelerator tables, tool-bar strips.
+constexpr UINT kMainFrame = 128;     // main menu and accelerators outside browse mode
+constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
+constexpr UINT kBrowseToolBar = 263; // browse tool bar and its image strip
+constexpr UINT kBrowseToolBarHot = 264;
+
+// Status bar indicators.
+constexpr UINT kIndicatorPane1 = 310;
+constexpr UINT kIndicatorUpdate = 485;
+constexpr UINT kIndicatorCaps = 59137;
+constexpr UINT kIndicatorNum = 59138;
+constexpr UINT kIndicatorScroll = 59139;
+
+// Control ids of the main frame's bars.
+constexpr UINT kStatusBar = 59393;
+constexpr UINT kBrowseToolBarWnd = 59392;
+
+// Strings.
+constexpr UINT kStrCompany = 344;
+constexpr UINT kStrAppTitle = 57344;
+constexpr UINT kStrHelpPrompt = 113;
+constexpr UINT kStrReadOnly = 486;
+
+} // namespace ResId
+
+// Commands.
+namespace Cmd {
+constexpr UINT kEscape = 32768;
+constexpr UINT kCtrlM = 32793;
+constexpr UINT kCtrlB = 32800;
+constexpr UINT kPageSetup = 32861;
+constexpr UINT kFontTools = 32863;
+constexpr UINT kTableTools = 32864;
+constexpr UINT kInsertPicture = 32866;
+constexpr UINT kCtrlLeft = 32907;
+constexpr UINT kCtrlRight = 32908;
+constexpr UINT kCtrlUp = 32909;
+constexpr UINT kCtrlDown = 32910;
+constexpr UINT kCreateDatabase = 32948;
+constexpr UINT kQuery = 32949;
+constexpr UINT kNextRecord = 32951;
+constexpr UINT kPrevRecord = 32952;
+constexpr UINT kFirstRecord = 32953;
+constexpr UINT kLastRecord = 32954;
+constexpr UINT kAddRecord = 32955;
+constexpr UINT kDeleteRecord = 32956;
+constexpr UINT kDeleteAllRecords = 32969;
+constexpr UINT kRefresh = 32970;
+constexpr UINT kSortAscending = 32971;
+constexpr UINT kSortDescending = 32973;
+constexpr UINT kBrowseView = 32978;
+constexpr UINT kHistoryBack = 32979;
+constexpr UINT kHistoryForward = 32980;
+constexpr UINT kToolBar = 32981;
+constexpr UINT kInsertMetafile = 32986;
+constexpr UINT kProjectWindow = 32988;
+constexpr UINT kOpenDatabase = 32989;
+constexpr UINT kCloseBrowse = 32991;
+constexpr UINT kRespond = 32993;
+constexpr UINT kDataTransfer = 33005;
+constexpr UINT kRepairDatabase = 33009;
+constexpr UINT kFind = 33012;
+constexpr UINT kUserManagement = 33014;
+constexpr UINT kChangePassword = 33016;
+constexpr UINT kClose = 33034;
+constexpr UINT kSort = 33042;
+constexpr UINT kOptions = 33043;
+constexpr UINT kCreateTrend = 33051;
+constexpr UINT kDeleteTrend = 33061;
+constexpr UINT kProperties = 33064;
+constexpr UINT kUndoAll = 33070;
+constexpr UINT kOutputExcel = 33072;
+constexpr UINT kDeleteRecordList = 33077;
+constexpr UINT kRulers = 33079;
+constexpr UINT kAddTo = 33080;
+constexpr UINT kDatabaseHelp = 33104;
+constexpr UINT kOpenDatabaseSet = 33105;
+constexpr UINT kDatabaseSets = 33106;
+constexpr UINT kRecentSets = 33108;
+constexpr UINT kHelpButton = 33128;
+constexpr UINT kSave = 33158;
+constexpr UINT kDeleteSavedQuery = 33159;
+constexpr UINT kDeleteRecords = 33162;
+constexpr UINT kCreateCrossStat = 33163;
+constexpr UINT kSaveExcelFile = 33165;
+constexpr UINT kSaveTextFile = 33175;
+constexpr UINT kDataMigration = 33176;
+constexpr UINT kCustomizeInterface = 33177;
+constexpr UINT kTipOfTheDay = 324;
+constexpr UINT kRecentDatabases = 426;
+
+// The class library's standard commands.
+constexpr UINT kFileNew = 57600;
+constexpr UINT kFileOpen = 57601;
+constexpr UINT kFileSave = 57603;
+constexpr UINT kFilePrintSetup = 57606;
+constexpr UINT kFilePrint = 57607;
+constexpr UINT kFilePrintDirect = 57608;
+constexpr UINT kFilePrintPreview = 57609;
+constexpr UINT kFileMru1 = 57616;
+constexpr UINT kFileMru16 = 57631;
+constexpr UINT kEditCopy = 57634;
+constexpr UINT kEditCut = 57635;
+constexpr UINT kEditPaste = 57637;
+constexpr UINT kEditUndo = 57643;
+constexpr UINT kEditRedo = 57644;
+constexpr UINT kAppAbout = 57664;
+constexpr UINT kAppExit = 57665;
+constexpr UINT kHelpIndex = 57667;
+constexpr UINT kContextHelp = 57669;
+constexpr UINT kHelp = 57670;
+constexpr UINT kNextPane = 57680;
+constexpr UINT kPrevPane = 57681;
+constexpr UINT kEditFind = 57696;
+constexpr UINT kInsertObject = 57856;
+} // namespace Cmd
+
+// Registers the shell's menus, accelerator tables and tool-bar strips; once per process.
+void RegisterShellResources();
+void RegisterShellMenus();
+void RegisterShellAccelerators();
+void RegisterShellToolBars();
