@@ -29,6 +29,7 @@ class CWnd;
 class CZarnDoc;
 class CUnitField;
 struct CUnitFormat;
+class CTableForm;
 class CContentBlock;
 class CCellCalc;
 class COleClientItem;
@@ -400,6 +401,13 @@ public:
     // Takes a binding, deleting the one held before.
     void SetBinding(CUnitField* binding);
     int IsCalculated() const { return m_bCalculated; }
+    // The active form of the document of the form view that shows the unit;
+    // null for a unit shown elsewhere.
+    CTableForm* GetActiveForm() const;
+    // A message box through the active form, which repaints itself after it;
+    // -1 (nothing shown) without an active form.
+    int ShowMessageId(int id, UINT type) const;
+    int ShowMessageText(const CString* text, UINT type) const;
 
     // ---- storage (units/UnitStorage.cpp) --------------------------------
     // Stores or loads the unit's own layout: binding, protection, diagonal

@@ -1,5 +1,6 @@
 // A form's units numbered by their bindings and given the kinds their fields
 // ask for, as a combined form collects its columns.
+#include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "grid/UnitColumnLists.h"
 #include "platform/core/PtrArray.h"
@@ -194,6 +195,36 @@ TEST_F(FormConvert, NumberingAndColumnWidths)
     EXPECT_EQ(back[0], 25u);
     EXPECT_EQ(back[1], 40u);
     EXPECT_EQ(names[0], CString("f30"));
+}
+
+} // namespace
+
+namespace {
+
+// A form view that tells its units the document it shows.
+class DocumentView : public FormWindow {
+public:
+    CZarnDoc* GetUnitDocument() const override { return doc; }
+};
+
+TEST_F(FormConvert, AUnitShowsMessagesThroughTheActiveFormOfItsView)
+{
+    DocumentView view;
+    CUnit unit(CRect(0, 0, 60, 30), &view, nullptr, 0);
+    CUnit loose(CRect(0, 0, 60, 30), nullptr, nullptr, 0);
+    const CString text("checked");
+    EXPECT_EQ(unit.GetActiveForm(), nullptr); // the view shows no document
+    EXPECT_EQ(unit.ShowMessageText(&text, MB_OK), -1);
+
+    CZarnDoc doc;
+    doc.m_pActiveForm = form;
+    view.doc = &doc;
+    MessageLog log;
+    EXPECT_EQ(loose.GetActiveForm(), nullptr);
+    EXPECT_EQ(unit.GetActiveForm(), form);
+    EXPECT_EQ(unit.ShowMessageText(&text, MB_OKCANCEL), IDOK);
+    ASSERT_EQ(log.requests.size(), 1u);
+    EXPECT_EQ(log.requests[0].text, text);
 }
 
 } // namespace

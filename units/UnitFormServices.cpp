@@ -1,0 +1,24 @@
+// What a unit reaches of the form that shows it.
+#include "doc/ZarnDoc.h"
+#include "grid/TableForm.h"
+#include "units/Unit.h"
+
+CTableForm* CUnit::GetActiveForm() const
+{
+    if (!HostView())
+        return nullptr;
+    const CZarnDoc* doc = GetDocument();
+    return doc ? doc->m_pActiveForm : nullptr;
+}
+
+int CUnit::ShowMessageId(int id, UINT type) const
+{
+    CTableForm* form = GetActiveForm();
+    return form ? form->MessageBoxAndRepaint(UINT(id), type) : -1;
+}
+
+int CUnit::ShowMessageText(const CString* text, UINT type) const
+{
+    CTableForm* form = GetActiveForm();
+    return form ? form->MessageBoxTextAndRepaint(text->GetString(), type) : -1;
+}
