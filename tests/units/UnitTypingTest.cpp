@@ -500,4 +500,83 @@ TEST_F(UnitTyping, ShiftClickExtendsAndDeleteRemovesTheSelection)
     EXPECT_FALSE(U().SelectAll()); // nothing to select in an empty unit
 }
 
+TEST_F(UnitTyping, TypingWrapsAndTheKeysCrossWrappedLineEnds)
+{
+    Type("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp qqqq");
+    ASSERT_GT(U().GetLineList()->GetCount(), 1);
+    ExpectModelConsistent(U());
+    EXPECT_EQ(LineIndex(), U().GetLineList()->GetCount() - 1);
+    EXPECT_EQ(U().GetCaretOffset(), int(Line(LineIndex()).size()));
+    EXPECT_EQ(U().GetCaretPoint().x, CharX(U().GetCaretOffset()));
+    EXPECT_EQ(LineNo(U(), 0)->hardBreak, 0);
+
+    // Backspace at the start of a wrapped line takes the last character above.
+    U().SetCurrentLine(1);
+    const std::string first = Line(0), second = Line(1);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Paragraphs(U()).size(), 1u);
+    EXPECT_EQ(Utf8(Paragraphs(U())[0]).find(first.substr(0, first.size() - 1) + second), 0u);
+    ExpectModelConsistent(U());
+
+    // Delete at the end of a wrapped line takes the first character below.
+    U().SetCurrentLine(0);
+    const std::string before = Utf8(Paragraphs(U())[0]);
+    const size_t end0 = Line(0).size();
+    Key(Qt::Key_End);
+    Key(Qt::Key_Delete);
+    std::string expected = before;
+    expected.erase(end0, 1);
+    EXPECT_EQ(Utf8(Paragraphs(U())[0]), expected);
+    ExpectModelConsistent(U());
+}
+
+TEST_F(UnitTyping, ASidewaysScrollingLineKeepsTheCaretInTheRectangle)
+{
+    Fresh(0);
+    U().SetLineAlignment(0, kAlignLeftScroll);
+    for (int i = 0; i < 8; ++i)
+        Type("中文abcdef");
+    EXPECT_EQ(U().GetLineList()->GetCount(), 1);
+    EXPECT_LE(U().GetCaretPoint().x, 320);
+    EXPECT_GE(U().GetCaretPoint().x, 300); // at the right edge, the text scrolled left
+    Key(Qt::Key_Home);
+    EXPECT_EQ(U().GetCaretOffset(), 0);
+    EXPECT_EQ(U().GetCaretPoint().x, 20);
+    Key(Qt::Key_End);
+    EXPECT_LE(U().GetCaretPoint().x, 320);
+    EXPECT_GE(U().GetCaretPoint().x, 300);
+    Key(Qt::Key_Backspace);
+    EXPECT_LE(U().GetCaretPoint().x, 320);
+    EXPECT_EQ(U().GetCaretPoint().x, CharX(U().GetCaretOffset()));
+    ExpectModelConsistent(U());
+}
+
+TEST_F(UnitTyping, DraggingBelowTheRectangleScrollsTheTextLineByLine)
+{
+    Fresh(0);
+    TypeLines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
+    while (LineIndex() > 0)
+        Key(Qt::Key_Up);
+    ASSERT_EQ(U().GetTextTop(), 20);
+    const int h = LineNo(U(), 0)->totalHeight;
+    Mouse(QEvent::MouseButtonPress, QPoint(21, 22), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, QPoint(22, 22), Qt::LeftButton);
+    int visibleBottom = 0;
+    for (int i = 0; i < 20; ++i) {
+        Mouse(QEvent::MouseMove, QPoint(40, 150 + i), Qt::LeftButton); // a new point each time
+        visibleBottom = U().GetCurrentLineTop() + h;
+        ASSERT_LE(visibleBottom, 120);
+    }
+    Mouse(QEvent::MouseButtonRelease, QPoint(40, 150), Qt::NoButton);
+    EXPECT_EQ(LineIndex(), 11);
+    EXPECT_LT(U().GetTextTop(), 20);
+    EXPECT_TRUE(U().HasSelection());
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(LineNo(U(), i)->selected, 1) << i;
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(U().GetLineList()->GetCount(), 1);
+    EXPECT_EQ(U().GetTextTop(), 20);
+    ExpectModelConsistent(U());
+}
+
 } // namespace
