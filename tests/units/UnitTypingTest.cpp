@@ -39,6 +39,13 @@ public:
     }
     float GetUnitZoom() const override { return 1.0f; }
     BOOL HasUnitFocus() const override { return TRUE; }
+    // A view that scrolls as far as asked.
+    CSize ScrollUnitView(CSize amount) override
+    {
+        scrolled.push_back(amount);
+        return amount;
+    }
+    std::vector<CSize> scrolled;
 
     void OnChar(UINT nChar, UINT, UINT) override { unit->OnChar(nChar, dc); }
     void OnKeyDown(UINT nChar, UINT, UINT) override { lastKeyResult = unit->OnKeyDown(nChar, dc); }
@@ -577,6 +584,29 @@ TEST_F(UnitTyping, DraggingBelowTheRectangleScrollsTheTextLineByLine)
     EXPECT_EQ(U().GetLineList()->GetCount(), 1);
     EXPECT_EQ(U().GetTextTop(), 20);
     ExpectModelConsistent(U());
+}
+
+TEST_F(UnitTyping, TheViewScrollsToShowTheCaretLine)
+{
+    // A unit that reaches below the window's 300-pixel client area.
+    auto* u = new CUnit(CRect(20, 200, 320, 400), &wnd, nullptr, kAlignLeft);
+    u->SetWordWrap(0);
+    u->SetVerticalAlignmentRaw(0);
+    u->SetRect(CRect(20, 200, 320, 400), 1, 1, 1);
+    wnd.Host(u);
+    TypeLines({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    CRect client;
+    wnd.GetClientRect(client);
+    ASSERT_GT(U().GetCurrentLineTop() + LineNo(U(), 0)->totalHeight, client.bottom);
+    ASSERT_FALSE(wnd.scrolled.empty());
+    // Each scroll brought the caret line's bottom to the client's bottom.
+    int total = 0;
+    for (const CSize& s : wnd.scrolled) {
+        EXPECT_EQ(s.cx, 0);
+        EXPECT_GT(s.cy, 0);
+        total += s.cy;
+    }
+    EXPECT_EQ(U().GetCurrentLineTop() + LineNo(U(), 9)->totalHeight - total, client.bottom);
 }
 
 } // namespace
