@@ -1,6 +1,14 @@
 // Tables files: a document saved and read back is the same document, older
 // versions are read and newer ones refused, other screen resolutions are
 // rescaled, and damaged files are refused without a crash.
+//
+// The damaged-file cases are worth running under AddressSanitizer, which
+// also reports leaks of forms dropped from a refused read:
+//   cmake -S . -B ../build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+//         -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
+//         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
+//   ninja -C ../build-asan tests_system
+//   QT_QPA_PLATFORM=offscreen ../build-asan/tests_system --gtest_filter='TablesFile.*:FormList.*'
 #include "app/ZarnApp.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/TablesFileSupport.h"
