@@ -235,6 +235,8 @@ void CTableForm::CollectUnitColumn(int n, const UnitColumnLists& lists, int mode
     }
     if (binding && binding->IsScalarField())
         unit->SetWordWrap(0);
+    if (binding && binding->IsChartColumn())
+        unit->SetConverterFlag(1);
 
     int editable;
     if (mode >= 1 && mode <= 3) {

@@ -35,6 +35,7 @@ class CCellCalc;
 class COleClientItem;
 class CFillPicture;
 class IUnitHostView;
+struct UnitCaretState;
 class CArchive;
 class CArchiveRecordPool;
 struct PackRange;
@@ -355,6 +356,8 @@ public:
     void MarkSelectedLines(int value);
     void SetSelectedFlagRange(int value, POSITION from, POSITION to, int direction);
     int GetPendingAdvance() const { return m_nPendingAdvance; }
+    // Fills the record the unit reads back when it edits the same cell again.
+    void SaveCaretState(UnitCaretState* record) const;
 
     // Binding tests of editing; the kinds override some.
     virtual int IsReadOnlyByBinding();
@@ -401,6 +404,9 @@ public:
     // Takes a binding, deleting the one held before.
     void SetBinding(CUnitField* binding);
     int IsCalculated() const { return m_bCalculated; }
+    // Set on units of chart columns, whose values the chart converts.
+    void SetConverterFlag(int flag) { m_nConverterFlag = flag; }
+    int GetConverterFlag() const { return m_nConverterFlag; }
     // The active form of the document of the form view that shows the unit;
     // null for a unit shown elsewhere.
     CTableForm* GetActiveForm() const;
