@@ -4,6 +4,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "units/LineDisplayCopy.h"
+#include "units/UnitCaretState.h"
 #include "units/UnitHostView.h"
 
 #include <vector>
@@ -231,4 +232,22 @@ int CUnit::ScrollCaretIntoView(CDC* dc)
     const CSize done = view->ScrollUnitView(by);
     dc->OffsetViewportOrg(-done.cx, -done.cy);
     return done.cx || done.cy;
+}
+
+void CUnit::SaveCaretState(UnitCaretState* record) const
+{
+    record->caretInLine = m_nCaretInLine;
+    record->caretInRun = m_nCaretInRun;
+    record->lineIndex = GetLineIndex(m_posLine);
+    record->lineText = m_posText;
+    record->line = m_posLine;
+    record->currentRun = m_posLine ? LineAt(m_posLine)->currentRun : nullptr;
+    record->textLeft = m_nTextLeft;
+    record->textTop = m_nTextTop;
+    record->lineX = m_nLineX;
+    record->lineTop = m_nLineTop;
+    record->selecting = m_bSelecting;
+    record->selectionMade = m_bSelectionMade;
+    record->caretX = m_nCaretX;
+    record->caretY = m_nCaretY;
 }
