@@ -4,9 +4,9 @@
 //
 // The damaged-file cases are worth running under AddressSanitizer, which
 // also reports leaks of forms dropped from a refused read:
-//   cmake -S . -B ../build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-//         -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer" \
-//         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
+//   cmake -S . -B ../build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug
+//         -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
+//         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address      (one command)
 //   ninja -C ../build-asan tests_system
 //   QT_QPA_PLATFORM=offscreen ../build-asan/tests_system --gtest_filter='TablesFile.*:FormList.*'
 #include "app/ZarnApp.h"
