@@ -404,6 +404,9 @@ public:
     // Takes a binding, deleting the one held before.
     void SetBinding(CUnitField* binding);
     int IsCalculated() const { return m_bCalculated; }
+    // Set on units of chart columns, whose values the chart converts.
+    void SetConverterFlag(int flag) { m_nConverterFlag = flag; }
+    int GetConverterFlag() const { return m_nConverterFlag; }
     // The active form of the document of the form view that shows the unit;
     // null for a unit shown elsewhere.
     CTableForm* GetActiveForm() const;
