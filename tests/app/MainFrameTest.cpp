@@ -1,0 +1,215 @@
+// The main frame after start-up: menu bar, browse tool bar, status bar,
+// commands still to come, the 400 ms timer and the saved placement.
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "platform/core/Profile.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFrame : public ::testing::Test {
+protected:
+    void SetUp() override { AppTest::FreshSettings(); }
+    void TearDown() override
+    {
+        Close();
+        QFile::remove(AppTest::SettingsFile());
+    }
+
+    CMainFrame* Start(const ProgramStart& start = ProgramStart())
+    {
+        m_app = std::make_unique<CZarnApp>(start);
+        if (!m_app->InitInstance())
+            return nullptr;
+        return m_app->MainFrame();
+    }
+
+    void Close()
+    {
+        if (m_app && m_app->m_pMainWnd)
+            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+        m_app.reset();
+    }
+
+    CString MenuText(CMenu* menu, int pos)
+    {
+        CString text;
+        menu->GetMenuString(pos, text, MF_BYPOSITION);
+        return text;
+    }
+
+    std::unique_ptr<CZarnApp> m_app;
+};
+
+TEST_F(MainFrame, MenuBarHasTheRuntimeMenusWithTheirItems)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CMenu* bar = frame->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    struct Top {
+        const char* text;
+        int items;
+        UINT firstId;
+    } const tops[] = {
+        {"文件(&F)", 13, 32989}, {"编辑(&E)", 7, 57643}, {"视图(&V)", 3, 32981}, {"浏览(&N)", 9, 32951},
+        {"数据(&D)", 20, 32955}, {"工具(&T)", 21, 33051}, {"帮助(&H)", 6, 57667},
+    };
+    ASSERT_EQ(bar->GetMenuItemCount(), int(std::size(tops)));
+    for (int i = 0; i < int(std::size(tops)); ++i) {
+        EXPECT_EQ(MenuText(bar, i), CString::FromUtf8(tops[i].text));
+        CMenu* sub = bar->GetSubMenu(i);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->GetMenuItemCount(), tops[i].items) << tops[i].text;
+        EXPECT_EQ(sub->GetMenuItemID(0), tops[i].firstId) << tops[i].text;
+    }
+    CMenu* file = bar->GetSubMenu(0);
+    EXPECT_EQ(MenuText(file, 4), CString::FromUtf8("打印(&P)...\tCtrl+P"));
+    EXPECT_EQ(file->GetMenuItemID(12), Cmd::kAppExit);
+    EXPECT_EQ(MenuText(bar->GetSubMenu(6), 5), CString::FromUtf8("关于Vantu信息系统(&A)..."));
+    EXPECT_NE(frame->m_hAccelTable, nullptr);
+}
+
+TEST_F(MainFrame, StatusBarHasItsSixPanes)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CStatusBar& bar = frame->StatusBar();
+    const UINT ids[] = {ID_SEPARATOR, 310, 485, 59137, 59138, 59139};
+    ASSERT_EQ(bar.GetPaneCount(), int(std::size(ids)));
+    for (int i = 0; i < int(std::size(ids)); ++i)
+        EXPECT_EQ(bar.GetItemID(i), ids[i]);
+    EXPECT_STREQ(bar.GetPaneText(2), "    ");
+    EXPECT_TRUE(bar.GetWidget()->isVisible());
+
+    bar.SetPaneText(2, "x");
+    frame->ResetStatusBar(3);
+    EXPECT_STREQ(bar.GetPaneText(2), "x") << "modes outside 0 to 2 do nothing";
+    frame->ResetStatusBar(1);
+    EXPECT_STREQ(bar.GetPaneText(2), "    ");
+}
+
+TEST_F(MainFrame, BrowseToolBarHasItsSixteenSlots)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    CToolBar& bar = frame->BrowseToolBar();
+    struct Slot {
+        UINT id;
+        const char* text;
+    } const kSlots[] = {
+        {32979, "后退"}, {32980, "前进"},   {32970, "刷新"}, {32956, "删除"}, {0, nullptr},     {32953, "至首部"},
+        {32952, "前一个"}, {32951, "后一个"}, {32954, "至尾部"}, {0, nullptr}, {32949, "查询"}, {57608, "打印"},
+        {57609, "预览"}, {32993, "浏览"},   {0, nullptr},    {32988, "向导"},
+    };
+    ASSERT_EQ(bar.GetButtonCount(), int(std::size(kSlots)));
+    for (int i = 0; i < int(std::size(kSlots)); ++i) {
+        EXPECT_EQ(bar.GetItemID(i), kSlots[i].id) << i;
+        if (kSlots[i].text) {
+            EXPECT_EQ(bar.GetButtonText(i), CString::FromUtf8(kSlots[i].text)) << i;
+        }
+    }
+    EXPECT_TRUE(bar.GetButtonStyle(0) & TBBS_DROPDOWN);
+    EXPECT_TRUE(bar.GetWidget()->isVisible());
+    const RECT back = frame->GetHistoryButtonRect(Cmd::kHistoryBack);
+    EXPECT_GT(back.right - back.left, 0);
+    const RECT none = frame->GetHistoryButtonRect(Cmd::kRefresh);
+    EXPECT_EQ(none.right - none.left, 0);
+
+    frame->SendMessage(WM_COMMAND, Cmd::kToolBar);
+    EXPECT_FALSE(bar.GetWidget()->isVisible());
+    CTestCmdUI ui;
+    ui.m_nID = Cmd::kToolBar;
+    ui.DoUpdate(frame, TRUE);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    frame->SendMessage(WM_COMMAND, Cmd::kToolBar);
+    EXPECT_TRUE(bar.GetWidget()->isVisible());
+}
+
+TEST_F(MainFrame, CommandsStillToComeAreGreyedAndPrintSetupWaitsForAPrinter)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    struct Case {
+        UINT id;
+        BOOL enabled;
+    } const cases[] = {
+        {Cmd::kOptions, FALSE},       {Cmd::kAppAbout, FALSE}, {Cmd::kProjectWindow, FALSE},
+        {Cmd::kFilePrintSetup, FALSE}, {Cmd::kFileMru1 + 3, FALSE}, {Cmd::kFileNew, TRUE},
+        {Cmd::kAppExit, TRUE},        {Cmd::kToolBar, TRUE},
+    };
+    for (const Case& c : cases) {
+        CTestCmdUI ui;
+        ui.m_nID = c.id;
+        ui.DoUpdate(frame, TRUE);
+        EXPECT_EQ(ui.m_bEnabled, c.enabled) << c.id;
+    }
+    m_app->m_bPrinterReady = 1;
+    CTestCmdUI ui;
+    ui.m_nID = Cmd::kFilePrintSetup;
+    ui.DoUpdate(frame, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled);
+}
+
+TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
+{
+    CMainFrame* frame = Start(ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED});
+    ASSERT_NE(frame, nullptr);
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_EQ(title, CString::FromUtf8("Vantu设计系统"));
+    EXPECT_TRUE(frame->GetWidget()->isMaximized());
+}
+
+TEST_F(MainFrame, ClosingSavesSettingsAndPlacementForTheNextRun)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(40, 50, 700, 500);
+    m_app->m_bUnitTips = 0;
+    Close();
+    EXPECT_EQ(GetProfileInt("ExplorerOption", "UnitTips", 1), 0u);
+    EXPECT_EQ(GetProfileString("Settings", "WindowPos"), "1:1:0:0:0:0:40:50:740:550:0");
+
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(m_app->m_bUnitTips, 0);
+    const QRect g = frame->GetWidget()->geometry();
+    EXPECT_EQ(g, QRect(40, 50, 700, 500));
+}
+
+TEST_F(MainFrame, IncompleteWindowPosIsNotApplied)
+{
+    struct Case {
+        const char* text;
+        BOOL complete;
+    } const cases[] = {
+        {"2:3:0:0:-1:-1:10:20:810:620:1", TRUE},
+        {"2:3:0:0:-1:-1:10:20:810:620", FALSE},
+        {"2:3:0:0:-1:-1:10:x:810:620:1", FALSE},
+        {"", FALSE},
+    };
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    for (const Case& c : cases) {
+        WriteProfileString("Settings", "WindowPos", c.text);
+        FramePlacement wp;
+        EXPECT_EQ(frame->LoadWindowPlacement(&wp), c.complete) << c.text;
+        if (*c.text) {
+            EXPECT_EQ(wp.rcNormalPosition.left, 10) << "values before the failure are kept";
+        }
+    }
+    EXPECT_EQ(frame->RulersShown(), 1);
+}
+
+} // namespace

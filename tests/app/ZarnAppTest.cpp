@@ -1,0 +1,117 @@
+// The application object's services: point and pixel conversion, idle
+// phases, temporary files and the doc.cfg table.
+#include "app/ZarnApp.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/MessageBox.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ZarnAppConversion, PointsToPixelsAt96Dpi)
+{
+    ASSERT_EQ(CZarnApp::m_nLogPixelsX, 96);
+    struct Case {
+        float points;
+        float zoom;
+        int pixels;
+    } const cases[] = {
+        {0.5f, 1.0f, 1},     // below one pixel but not zero: the minimum
+        {0.0005f, 1.0f, 0},  // below the threshold
+        {0.0009f, 1.0f, 0},
+        {0.001f, 1.0f, 1},
+        {72.0f, 1.0f, 96},   // whole sizes land on whole pixels
+        {9.0f, 1.0f, 12},
+        {72.0f, 0.5f, 48},
+        {-3.0f, 1.0f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CZarnApp::PointsToPixelsX(c.points, c.zoom), c.pixels) << c.points << " at " << c.zoom;
+    EXPECT_EQ(CZarnApp::PointsToPixelsX(0.5f), 1);
+    EXPECT_EQ(CZarnApp::PointsToPixelsX(0.0005f), 0);
+    EXPECT_EQ(CZarnApp::IntPointsToPixelsX(-72, 1.0f), -96);
+    EXPECT_EQ(CZarnApp::IntPointsToPixelsX(0, 1.0f), 0);
+    EXPECT_FLOAT_EQ(CZarnApp::PixelsToPointsX(96), 72.0f);
+}
+
+TEST(ZarnAppIdle, PhasesRunUntilCountEightUnlessIdleCalculatingIsOff)
+{
+    CZarnApp app;
+    for (LONG count = 0; count <= 7; ++count)
+        EXPECT_TRUE(app.OnIdle(count)) << count;
+    EXPECT_FALSE(app.OnIdle(8));
+    EXPECT_FALSE(app.OnIdle(9));
+
+    app.m_bIdleCalculating = 0;
+    EXPECT_TRUE(app.OnIdle(1));
+    EXPECT_FALSE(app.OnIdle(2)) << "counts 3 to 8 wait for the next message";
+}
+
+TEST(ZarnAppServices, NameCountersCountUpFromOne)
+{
+    CZarnApp app;
+    EXPECT_STREQ(app.NextProjectName(), "DDProject1");
+    EXPECT_STREQ(app.NextProjectName(), "DDProject2");
+    EXPECT_STREQ(app.NextTableName(), "Table1");
+}
+
+TEST(ZarnAppServices, RememberedTempFilesGoWhenDeleted)
+{
+    CZarnApp app;
+    const char data[] = "abc";
+    const CString kept = app.WriteTempFile(data, 3, TRUE);
+    const CString loose = app.WriteTempFile(data, 3, FALSE);
+    ASSERT_FALSE(kept.IsEmpty());
+    ASSERT_FALSE(loose.IsEmpty());
+    QFile f(QString::fromLocal8Bit(kept.GetString()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("abc"));
+    f.close();
+    EXPECT_EQ(app.m_tempFiles.GetCount(), 1);
+
+    EXPECT_EQ(app.DeleteTempFiles(), 1);
+    EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(kept.GetString())));
+    EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(loose.GetString())));
+    QFile::remove(QString::fromLocal8Bit(loose.GetString()));
+}
+
+TEST(ZarnAppServices, UnwritableTempFileIsReportedAndGivesNoPath)
+{
+    CZarnApp app;
+    std::vector<CString> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.text);
+        return IDOK;
+    });
+    const CString path = app.WriteTempFile("x", 1, TRUE, "/nonexistent-folder/x.tmp");
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(path.IsEmpty());
+    EXPECT_EQ(app.m_tempFiles.GetCount(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], CString::FromUtf8("不能创建临时文件。"));
+}
+
+TEST(ZarnAppServices, DocConfigLinesAndLookup)
+{
+    SetProgramName("iOrvane");
+    const CString cfg = UserDataPath("doc.cfg");
+    ASSERT_FALSE(cfg.IsEmpty());
+    {
+        QFile f(QString::fromLocal8Bit(cfg.GetString()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // A comma right after "*." and a line without the pattern are ignored;
+        // the last line counts without a line end.
+        f.write("*.doc,/usr/bin/writer\r\n*.,/bin/none\r\nnotes,/bin/none\r\n*.xls,/usr/bin/calc");
+    }
+    CZarnApp app;
+    app.LoadDocConfig();
+    ASSERT_EQ(app.m_docPatterns.GetSize(), 2);
+    EXPECT_STREQ(app.FindDocProgram(".xls"), "/usr/bin/calc");
+    EXPECT_STREQ(app.FindDocProgram(".do"), "/usr/bin/writer") << "a substring of the pattern matches";
+    EXPECT_STREQ(app.FindDocProgram(".DOC"), "") << "the match is case-sensitive";
+    QFile::remove(QString::fromLocal8Bit(cfg.GetString()));
+}
+
+} // namespace
