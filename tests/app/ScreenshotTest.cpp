@@ -1,0 +1,86 @@
+// Screenshots of each program's main window on a real X server (Xvfb):
+// scripts/screenshots runs this; under the offscreen platform it is skipped,
+// since nothing is drawn to a screen there.
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+void Pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A blank shot is one colour, or nearly: count the share of the commonest colour.
+double CommonestColourShare(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        most = std::max(most, n);
+    return double(most) / double(area.width() * area.height());
+}
+
+class Screenshot : public ::testing::TestWithParam<ProgramStart> {};
+
+TEST_P(Screenshot, MainWindowIsDrawnWithMenuToolAndStatusBars)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server (scripts/screenshots)";
+    AppTest::FreshSettings();
+    CZarnApp app(GetParam());
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    QWidget* w = frame->GetWidget();
+    w->raise();
+    w->activateWindow();
+    Pump(800);
+
+    const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    const QString file = dir + "/" + QString::fromUtf8(GetParam().program) + "-main.png";
+    EXPECT_TRUE(shot.save(file));
+
+    EXPECT_LT(CommonestColourShare(shot, shot.rect()), 0.97) << file.toStdString();
+    // The menu bar, tool bar and status bar each show something besides their background.
+    const QRect bars[] = {
+        QRect(0, 0, shot.width(), 20),
+        frame->BrowseToolBar().GetWidget()->geometry(),
+        frame->StatusBar().GetWidget()->geometry(),
+    };
+    for (const QRect& r : bars) {
+        const QRect area = r.intersected(shot.rect());
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_LT(CommonestColourShare(shot, area), 0.995) << file.toStdString();
+    }
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Screenshot,
+                         ::testing::Values(ProgramStart{"iOrvane", "Vantu信息系统", SW_SHOWNORMAL},
+                                           ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED}),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+} // namespace
