@@ -104,7 +104,7 @@ BOOL IsNumericDaoType(int daoType)
 BOOL IsIndexableDaoType(int daoType)
 {
     const short type = LowHalf(daoType);
-    return InRange(type, dbLong, dbDate) || type == dbText;
+    return InRange(type, dbInteger, dbDate) || type == dbText;
 }
 
 BOOL IsTextFieldKind(int kind) { return kind == kFieldText; }

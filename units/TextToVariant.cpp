@@ -145,6 +145,20 @@ BOOL FloatToVariant(const CString& text, COleVariant& value, short daoType)
     return TRUE;
 }
 
+// An optional sign, digits and at most one point (empty counts: no value).
+bool IsPlainDecimalText(const CString& text)
+{
+    int i = !text.IsEmpty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    bool point = false;
+    for (; i < text.GetLength(); ++i) {
+        if (text[i] == '.' && !point)
+            point = true;
+        else if (!IsDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
 bool HasDigit(const CString& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
@@ -182,11 +196,12 @@ CString CurrentTimeAsFormatShows(const CString& format)
     return text;
 }
 
-BOOL StandardDateToVariant(const CString& text, COleVariant& value)
+// `shown` is the text the user sees, named when the date is refused.
+BOOL StandardDateToVariant(const CString& text, COleVariant& value, const CString& shown)
 {
     COleDateTime date;
     if (!date.ParseDateTime(text, 0, kParseLocale) || date.GetStatus() != COleDateTime::valid)
-        return Refuse(value, text, "”不是有效的日期。");
+        return Refuse(value, shown, "”不是有效的日期。");
     value.Clear();
     value = COleVariant(date);
     return TRUE;
@@ -198,13 +213,14 @@ BOOL DateToVariant(const CString& text, COleVariant& value, const CString& defau
     CString standard = text;
     NormalizeDateText(standard, format);
     if (!standard.IsEmpty())
-        return StandardDateToVariant(standard, value);
+        return StandardDateToVariant(standard, value, text);
     if (strict) {
         if (!defaultText.IsEmpty() || !takeNow)
             return FALSE;
-        return StandardDateToVariant(CurrentTimeAsFormatShows(format), value);
+        const CString now = CurrentTimeAsFormatShows(format);
+        return StandardDateToVariant(now, value, now);
     }
-    return defaultText.IsEmpty() ? SetNull(value) : StandardDateToVariant(defaultText, value);
+    return defaultText.IsEmpty() ? SetNull(value) : StandardDateToVariant(defaultText, value, defaultText);
 }
 
 // The conversion of one non-empty text, by type; `clean` says whether
@@ -297,6 +313,8 @@ BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString
     if (!GetPercentSuffix(format).IsEmpty())
         work.TrimRight('%');
     work.Trim();
+    if (!IsPlainDecimalText(work))
+        return RefuseNumber(value, text, NumberParse::NotANumber);
     work = FormatNumberDecimals(work, scale);
     work.Remove('.');
     work.Trim();

@@ -1,0 +1,194 @@
+#include "units/TextToVariant.h"
+
+#include "doc/MsgBatch.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/dao/DaoConstants.h"
+#include "tests/units/GbkLiterals.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The variant's type and value in one short text, so that a table can say
+// what it expects.
+std::string Describe(const COleVariant& v)
+{
+    switch (v.vt) {
+    case VT_EMPTY: return "EMPTY";
+    case VT_NULL: return "NULL";
+    case VT_BOOL: return "BOOL:" + std::to_string(v.boolVal);
+    case VT_UI1: return "UI1:" + std::to_string(v.bVal);
+    case VT_I2: return "I2:" + std::to_string(v.iVal);
+    case VT_I4: return "I4:" + std::to_string(v.lVal);
+    case VT_R4: return "R4:" + std::to_string(v.fltVal);
+    case VT_R8: return "R8:" + std::to_string(v.dblVal);
+    case VT_CY: return "CY:" + std::to_string(v.cyVal.int64);
+    case VT_BSTR: return "BSTR:" + Utf8(CString(v.bstrVal));
+    case VT_DATE: return "DATE:" + std::string(COleDateTime(v.date).Format("%Y-%m-%d %H:%M:%S"));
+    case VT_DECIMAL:
+        return "DEC:" + std::string(v.decVal.sign ? "-" : "") + std::to_string(v.decVal.Lo64) + "/" +
+               std::to_string(v.decVal.scale);
+    default: return "vt" + std::to_string(v.vt);
+    }
+}
+
+struct Case {
+    short daoType;
+    const char* text;
+    const char* defaultText;
+    const char* format;
+    bool strict;
+    bool ok;
+    const char* value; // Describe of the variant
+};
+
+class TextToVariantTest : public ::testing::Test {
+protected:
+    void Check(const Case* cases, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::to_string(c.daoType) + " [" + c.text + "] default [" + c.defaultText + "] format [" +
+                         c.format + "]" + (c.strict ? " strict" : ""));
+            COleVariant v(3.5); // a value left from before must not survive
+            const BOOL ok = TextToVariant(Gbk(c.text), v, c.daoType, Gbk(c.defaultText), Gbk(c.format), c.strict, FALSE);
+            EXPECT_EQ(bool(ok), c.ok);
+            EXPECT_EQ(Describe(v), c.value);
+            // A refused value names its text in the batch; nothing else reports.
+            const bool refused = !c.ok && !(c.text[0] == 0 && c.strict);
+            EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), refused ? 1 : 0);
+            if (refused && CMsgBatch::GetTexts().GetSize() == 1) {
+                EXPECT_NE(Utf8(CMsgBatch::GetTexts()[0]).find(c.text), std::string::npos);
+            }
+            CMsgBatch::Clear();
+        }
+    }
+
+    CMsgBatch scope;
+    void TearDown() override { CMsgBatch::Clear(); }
+};
+
+TEST_F(TextToVariantTest, NumbersByEveryType)
+{
+    const Case cases[] = {
+        // byte: the text as it stands, in 0..255
+        {dbByte, "255", "", "", false, true, "UI1:255"},
+        {dbByte, "300", "", "", false, false, "EMPTY"},
+        {dbByte, "-1", "", "", true, false, "EMPTY"},
+        {dbByte, "abc", "", "", false, false, "EMPTY"},
+        {dbByte, "", "7", "", false, true, "UI1:7"},
+        {dbByte, "", "7", "", true, false, "EMPTY"},
+        {dbByte, "", "", "", false, true, "NULL"},
+        // integer and long: separators and currency signs go first
+        {dbInteger, "32,767", "", "", false, true, "I2:32767"},
+        {dbInteger, "-32768", "", "", true, true, "I2:-32768"},
+        {dbInteger, "32768", "", "", false, false, "EMPTY"},
+        {dbInteger, "$12", "", "", false, true, "I2:12"},
+        {dbInteger, "￥", "", "", false, true, "NULL"}, // nothing left: empty
+        {dbInteger, "", "", "", true, false, "EMPTY"},
+        {dbLong, "2,147,483,647", "", "", false, true, "I4:2147483647"},
+        {dbLong, "2147483648", "", "", false, false, "EMPTY"},
+        {dbLong, "99999999999999999999", "", "", false, false, "EMPTY"},
+        {dbLong, " 42", "", "", false, true, "I4:42"},
+        {dbLong, "", "-5", "", false, true, "I4:-5"},
+        // single and double: the display format is undone first
+        {dbSingle, "1.5", "", "", false, true, "R4:1.500000"},
+        {dbSingle, "1e39", "", "", false, false, "EMPTY"},
+        {dbSingle, "-3e9", "", "", false, true, "R4:-3000000000.000000"},
+        {dbDouble, "1,234.25", "", "2千位分隔符", false, true, "R8:1234.250000"},
+        {dbDouble, "+1.50X10+03", "", "2,科学记法", false, true, "R8:1500.000000"},
+        {dbDouble, "壹佰贰拾叁点肆伍", "", "中文大写", false, true, "R8:123.450000"},
+        {dbDouble, "1e309", "", "", false, false, "EMPTY"},
+        {dbDouble, "x", "", "", true, false, "EMPTY"},
+        {dbDouble, "", "2.5", "", false, true, "R8:2.500000"},
+        {dbDouble, "", "", "", false, true, "NULL"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TextToVariantTest, CurrencyDecimalsAndBooleans)
+{
+    const Case cases[] = {
+        {dbCurrency, "12.5", "", "", false, true, "CY:125000"},
+        {dbCurrency, "￥1,234.56789", "", "", false, true, "CY:12345678"},
+        {dbCurrency, "-0.5", "", "", false, true, "CY:-5000"},
+        {dbCurrency, "壹佰贰拾叁元肆角伍分", "", "", false, true, "CY:1234500"},
+        {dbCurrency, "922337203685477.5807", "", "", false, true, "CY:9223372036854775807"},
+        {dbCurrency, "922337203685477.5808", "", "", false, false, "EMPTY"},
+        {dbCurrency, "abc", "", "", false, false, "EMPTY"},
+        {dbCurrency, "", "", "", false, true, "NULL"}, // not 0
+        {dbCurrency, "", "", "", true, false, "EMPTY"},
+        {dbCurrency, "", "3", "", false, true, "CY:30000"},
+        {dbDecimal, "1.5e3", "", "2,科学记法", false, true, "DEC:150000/2"},
+        {dbDecimal, "-1.5e-2", "", "4,科学记法", false, true, "DEC:-150/4"},
+        {dbDecimal, "-1,234.5", "", "2", false, true, "DEC:-123450/2"},
+        {dbDecimal, "0.12345", "", "2", false, true, "DEC:12/2"}, // cut, not rounded
+        {dbDecimal, "$7", "", "$2", false, true, "DEC:700/2"},
+        {dbDecimal, "12", "", "", false, true, "DEC:12/0"},
+        {dbDecimal, "", "", "2", true, true, "NULL"},
+        {dbDecimal, "1.2.3", "", "2", false, false, "EMPTY"},
+        {dbDecimal, "99999999999999999999", "", "0", false, false, "EMPTY"},
+        {dbDecimal, "1", "", "30", false, false, "EMPTY"}, // no decimal has 30 decimals
+        {dbBoolean, "是", "", "是/否", false, true, "BOOL:-1"},
+        {dbBoolean, "否", "", "是/否", true, true, "BOOL:0"},
+        {dbBoolean, "True", "", "是/否", false, true, "BOOL:0"},
+        {dbBoolean, "True", "", "", false, true, "BOOL:-1"},
+        {dbBoolean, "", "是", "是/否", false, true, "BOOL:-1"},
+        {dbBoolean, "", "是", "是/否", true, false, "EMPTY"},
+        {dbBoolean, "", "", "是/否", false, true, "NULL"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TextToVariantTest, DatesTextsAndOtherTypes)
+{
+    const Case cases[] = {
+        {dbDate, "2024-02-29", "", "yyyy-MM-dd", false, true, "DATE:2024-02-29 00:00:00"},
+        {dbDate, "2024年03月05日 14:30", "", "yyyy年MM月dd日 hh:mm", true, true, "DATE:2024-03-05 14:30:00"},
+        {dbDate, "2023-02-29", "", "yyyy-MM-dd", false, false, "EMPTY"},
+        {dbDate, "2023-13-01", "", "yyyy-MM-dd", true, false, "EMPTY"},
+        {dbDate, "12/31/1999 23:59:59", "", "", false, true, "DATE:1999-12-31 23:59:59"},
+        {dbDate, "", "01/02/2003 04:05:06", "yyyy-MM-dd", false, true, "DATE:2003-01-02 04:05:06"},
+        {dbDate, "", "", "yyyy-MM-dd", false, true, "NULL"},
+        {dbDate, "", "01/02/2003 04:05:06", "yyyy-MM-dd", true, false, "EMPTY"},
+        {dbText, " 原样 ", "x", "", false, true, "BSTR: 原样 "},
+        {dbText, "", "x", "", true, true, "BSTR:"},
+        {dbMemo, "一\r\n二", "", "", false, true, "BSTR:一\r\n二"},
+        {dbLongBinary, "abc", "", "", true, true, "EMPTY"},
+        {dbGUID, "abc", "", "", true, true, "EMPTY"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TextToVariantTest, AnEmptyStrictDateTakesNowAsTheFormatShowsIt)
+{
+    COleVariant v;
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    ASSERT_TRUE(TextToVariant(CString(), v, dbDate, CString(), "yyyy-MM-dd", TRUE, TRUE));
+    ASSERT_EQ(v.vt, VT_DATE);
+    const COleDateTime now(v.date);
+    EXPECT_EQ(now.GetHour() + now.GetMinute() + now.GetSecond(), 0) << "the format shows no time";
+    EXPECT_LE(std::abs(DATE(now) - double(int(DATE(before)))), 1.0);
+    // A default stands in the way of now; without strict no now is taken.
+    EXPECT_FALSE(TextToVariant(CString(), v, dbDate, "01/02/2003", "yyyy-MM-dd", TRUE, TRUE));
+    EXPECT_TRUE(TextToVariant(CString(), v, dbDate, CString(), "yyyy-MM-dd", FALSE, TRUE));
+    EXPECT_EQ(v.vt, VT_NULL);
+}
+
+TEST(NormalizeCurrencyText, DigitsTimesTenThousand)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"12.5", "125000"},       {"1,234.56789", "12345678"}, {"0.12345", "01234"},
+        {"-3", "-30000"},         {"+1.2", "+12000"},          {"", "0000"},
+        {"$1 000", "10000000"},   {"1.2.3", "12300"},         {"-.5", "-5000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(NormalizeCurrencyText(c.text)), c.expected) << c.text;
+}
+
+} // namespace
