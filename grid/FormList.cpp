@@ -7,6 +7,7 @@
 #include "platform/core/Archive.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
 #include "units/Unit.h"
 
@@ -16,35 +17,28 @@
 
 namespace {
 
+// A form read with no nodes has no lattice to measure.
 bool HasLattice(const CTableForm* f) { return f->IsLatticeReady() && f->GetNodeCount() > 0; }
 
 // The stored rectangle between the form's outer corners; empty without a lattice.
 CRect StoredRect(const CTableForm* f)
 {
-    if (!HasLattice(f))
-        return CRect();
-    POINT tl, br;
-    f->GetTopLeftPosition(&tl);
-    f->GetBottomRightPosition(&br);
-    return CRect(tl.x, tl.y, br.x, br.y);
+    CRect r;
+    if (HasLattice(f))
+        f->GetFormRect(&r);
+    return r;
 }
 
-// The same in displayed positions, as the mouse and the view see the form.
+// Where the form shows, its border lines included.
 CRect DisplayRect(const CTableForm* f)
 {
-    if (!HasLattice(f))
-        return CRect();
-    const CGridNode* n = f->GetGridNodes();
-    const CGridNode& tl = n[f->GetTopLeftNode()];
-    const CGridNode& br = n[f->GetBottomRightNode()];
-    return CRect(tl.zoomX, tl.zoomY, br.zoomX, br.zoomY);
+    CRect r;
+    if (HasLattice(f))
+        f->GetFormDisplayOuterRect(&r);
+    return r;
 }
 
-bool PointInForm(const CTableForm* f, int x, int y)
-{
-    const CRect r = DisplayRect(f);
-    return HasLattice(f) && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
+bool PointInForm(const CTableForm* f, int x, int y) { return HasLattice(f) && f->IsPointInForm(x, y); }
 
 CWnd* ViewWnd(IFormHostView* view) { return view ? view->GetFormWnd() : nullptr; }
 
@@ -366,7 +360,7 @@ CTableForm* CFormList::ActivateFormAt(CDC* dc, int x, int y)
         if (at == m_posCurrent)
             return cur;
         // The form being left may refuse, while its unit holds an invalid value.
-        CTableForm* active = m_pDocument && m_pDocument->m_pActiveForm ? m_pDocument->m_pActiveForm : cur;
+        CTableForm* active = ActiveForm();
         if (active && !active->ValidateBeforeLeave())
             return active;
         return SwitchCurrentTo(dc, at);
@@ -455,7 +449,6 @@ void CFormList::ShiftForms(CDC* dc, POSITION pos, int delta, int repaint)
     }
     if (live && !area.IsRectEmpty()) {
         const int scroll = int(std::trunc(float(delta) * m_fZoom));
-        area.InflateRect(0, 4); // the borders' widths
         if (dc)
             dc->LPtoDP(&area);
         if (scroll > 0)
@@ -601,8 +594,7 @@ void CFormList::DrawAll(CDC* dc, const RECT* clip)
         CTableForm* form = GetNext(p);
         if (!HasLattice(form))
             continue;
-        CRect outer = DisplayRect(form);
-        outer.InflateRect(4, 4); // the borders' widths
+        const CRect outer = DisplayRect(form);
         if (dc->RectVisible(&outer))
             form->RedrawForm(dc, context, 1);
     }
@@ -638,38 +630,72 @@ void CFormList::InvalidateOutsideForms(CDC* dc)
     wnd->InvalidateRgn(&outside, TRUE);
 }
 
-void CFormList::RouteButtonDown(CDC* dc, UINT flags, int x, int y)
+POINT CFormList::ToLogical(CDC* dc, int x, int y)
 {
-    (void)flags;
     POINT p{x, y};
     if (dc)
         dc->DPtoLP(&p);
-    ActivateFormAt(dc, p.x, p.y);
+    return p;
+}
+
+CTableForm* CFormList::ActiveForm() const
+{
+    if (m_pDocument && m_pDocument->m_pActiveForm && ContainsForm(m_pDocument->m_pActiveForm))
+        return m_pDocument->m_pActiveForm;
+    return CurrentOrNull();
 }
 
 void CFormList::OnLButtonDown(CDC* dc, UINT flags, int x, int y)
 {
-    RouteButtonDown(dc, flags, x, y);
+    const POINT p = ToLogical(dc, x, y);
+    CTableForm* form = ActivateFormAt(dc, p.x, p.y);
+    if (form && HasLattice(form))
+        form->OnLButtonDown(int(flags), p.x, p.y);
 }
 
+// The forms have no double-click or right-button handling of their own yet:
+// these activate the form under the pointer.
 void CFormList::OnLButtonDblClk(CDC* dc, UINT flags, int x, int y)
 {
-    RouteButtonDown(dc, flags, x, y);
+    (void)flags;
+    const POINT p = ToLogical(dc, x, y);
+    ActivateFormAt(dc, p.x, p.y);
 }
 
 void CFormList::OnRButtonDown(CDC* dc, UINT flags, int x, int y)
 {
-    RouteButtonDown(dc, flags, x, y);
+    (void)flags;
+    const POINT p = ToLogical(dc, x, y);
+    ActivateFormAt(dc, p.x, p.y);
 }
 
+// Whatever form is under the pointer, the active form ends its drag.
 void CFormList::OnLButtonUp(CDC* dc, UINT flags, int x, int y)
 {
-    (void)dc, (void)flags, (void)x, (void)y;
+    const POINT p = ToLogical(dc, x, y);
+    if (CTableForm* form = ActiveForm())
+        form->OnLButtonUp(int(flags), p.x, p.y);
 }
 
 void CFormList::OnMouseMove(CDC* dc, UINT flags, int x, int y)
 {
-    (void)dc, (void)flags, (void)x, (void)y;
+    const POINT p = ToLogical(dc, x, y);
+    CTableForm* active = ActiveForm();
+    if (flags & (MK_LBUTTON | MK_RBUTTON)) {
+        if ((flags & MK_LBUTTON) && active && HasLattice(active))
+            active->OnMouseDrag(int(flags), p.x, p.y);
+        return;
+    }
+    // Over another form the pointer only shows that a click would go there.
+    for (POSITION pos = m_forms.GetHeadPosition(); pos;) {
+        CTableForm* form = GetNext(pos);
+        if (form != active && PointInForm(form, p.x, p.y)) {
+            form->SetToolCursor(3);
+            return;
+        }
+    }
+    if (active && HasLattice(active))
+        active->OnMouseMove(p.x, p.y);
 }
 
 // ---- services for the document ------------------------------------------------------------------

@@ -162,7 +162,9 @@ private:
     int LoadBody(CArchive& ar, int titleRowFlag, int setActive);
     void ReadScreenMetrics(CArchive& ar);
     CTableForm* SwitchCurrentTo(CDC* dc, POSITION pos);
-    void RouteButtonDown(CDC* dc, UINT flags, int x, int y);
+    static POINT ToLogical(CDC* dc, int x, int y);
+    // The document's active form, else the current one.
+    CTableForm* ActiveForm() const;
 
     std::vector<CString> m_docTexts;
     std::vector<int> m_reserved;

@@ -242,7 +242,8 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
     for (int i = 0; i < kReservedWords; ++i)
         ReadInt(ar);
     SerializeButtons(ar);
-    m_bLatticeReady = 1;
+    // A form stored without nodes has no lattice to walk or draw.
+    m_bLatticeReady = m_nNodeCount > 0;
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The form list: forms stacked down the page with ids, drawn where they
 // stand, and activated under the mouse.
 #include "tests/grid/TablesFileSupport.h"
+#include "platform/ui/UiConstants.h"
 #include "units/Unit.h"
 
 namespace {
@@ -144,6 +145,13 @@ TEST(FormList, TheMouseActivatesTheFormUnderIt)
         EXPECT_TRUE(c.current->IsFocused());
         EXPECT_FALSE((c.current == a ? b : a)->IsFocused());
     }
+
+    // Moves and presses go on to the form, which activates the cell under them.
+    d.list.OnMouseMove(d.dc, 0, 100, 100);
+    d.list.OnLButtonDown(d.dc, MK_LBUTTON, 100, 100);
+    d.list.OnLButtonUp(d.dc, 0, 100, 100);
+    EXPECT_EQ(d.list.GetCurrentForm(), b);
+    EXPECT_EQ(b->GetActiveNode(), 1);
 
     // A form that refuses to be left stays current.
     auto* stubborn = new StubbornForm(&d.wnd, d.dc, 1.0f);
