@@ -9,6 +9,8 @@
 
 void CUnit::OnButtonDown(CDC* dc, UINT flags, POINT point)
 {
+    if (!dc)
+        return; // finding the character under the point measures the text
     const bool shift = (flags & MK_SHIFT) != 0;
     POSITION anchorLine = m_posLine, anchorText = m_posText;
     int anchorOffset = m_nCaretInLine;
@@ -49,7 +51,7 @@ void CUnit::OnButtonDown(CDC* dc, UINT flags, POINT point)
 
 void CUnit::OnMouseMove(CDC* dc, POINT point)
 {
-    if (m_bMarked)
+    if (m_bMarked || !dc)
         return;
     if (!m_bSelecting) {
         // The first move starts a selection at the caret.
@@ -98,6 +100,8 @@ void CUnit::OnMouseMove(CDC* dc, POINT point)
 
 void CUnit::OnButtonUp(CDC* dc)
 {
+    if (!dc)
+        return;
     LineDisplayCopy copy(dc, this, m_posLine, m_posText, FALSE);
     SetCaretOffset(m_nCaretInLine);
     if (!m_bSelecting)
