@@ -149,6 +149,12 @@ public:
     static int CompareVersions(const char* own, const char* file);
     void SerializeDocumentBlock(CArchive& ar, int* kindWord);
     void SerializeCalculations(CArchive& ar);
+    // The document block alone, after its kind word, in a new malloc'd block
+    // (the caller frees it); null on failure.
+    BYTE* SaveDocumentBlockToBuffer(int kindWord, int* length);
+    // Takes the document block back from such a buffer; 0, changing
+    // nothing, when the buffer is damaged.
+    int LoadDocumentInfoFromBuffer(const BYTE* bytes, int length);
 
     // ICalcFormList: stored calculations name forms by their place.
     ICalcForm* GetCalcFormAt(int index) override;

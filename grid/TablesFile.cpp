@@ -11,6 +11,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "units/ArchiveRecordPool.h"
 
@@ -168,6 +169,54 @@ void CFormList::SerializeCalculations(CArchive& ar)
 {
     for (POSITION p = m_forms.GetHeadPosition(); p;)
         GetNext(p)->SerializeCalculations(ar, this);
+}
+
+BYTE* CFormList::SaveDocumentBlockToBuffer(int kindWord, int* length)
+{
+    *length = 0;
+    try {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            ar << kindWord;
+            SerializeDocumentBlock(ar, &kindWord);
+            ar.Close();
+        }
+        *length = int(file.GetLength());
+        return file.Detach();
+    } catch (CException* e) {
+        e->Delete();
+        *length = 0;
+        return nullptr;
+    }
+}
+
+int CFormList::LoadDocumentInfoFromBuffer(const BYTE* bytes, int length)
+{
+    if (!bytes || length <= 0)
+        return 0;
+    // Read into a scratch list, so that a damaged block leaves this one as it was.
+    CFormList scratch;
+    scratch.m_docTexts = m_docTexts;
+    scratch.m_reserved = m_reserved;
+    scratch.m_nSubKind = m_nSubKind;
+    scratch.m_nEventValue = m_nEventValue;
+    try {
+        CMemFile file(const_cast<BYTE*>(bytes), UINT(length));
+        CArchive ar(&file, CArchive::load, 4096);
+        int kindWord = 0;
+        ar >> kindWord;
+        scratch.SerializeDocumentBlock(ar, &kindWord);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    m_docTexts = scratch.m_docTexts;
+    m_reserved = scratch.m_reserved;
+    m_nSubKind = scratch.m_nSubKind;
+    m_nEventValue = scratch.m_nEventValue;
+    return 1;
 }
 
 // Deletes the forms from firstNew on (all when null) and clears the current form.

@@ -14,6 +14,7 @@
 #include "tests/grid/TablesFileSupport.h"
 #include "tests/units/UnitTestSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -356,6 +357,30 @@ TEST(TablesFile, DocumentBlockCarriesTheTextsOfItsKind)
         EXPECT_EQ(std::string(d.list.DocumentText(17)), c.text17 ? "D17" : "");
         EXPECT_EQ(std::string(d.list.DocumentText(9)), c.kindWord == 0x3000 ? "D9" : "");
     }
+}
+
+TEST(TablesFile, DocumentBlockTravelsInABufferAndADamagedOneChangesNothing)
+{
+    CFormList from;
+    from.SetSubKind(0x2510);
+    from.DocumentText(17) = "D17";
+    from.DocumentText(24) = "D24";
+    from.ReservedInt(5) = 42;
+    int length = 0;
+    BYTE* block = from.SaveDocumentBlockToBuffer(0x2000, &length);
+    ASSERT_NE(block, nullptr);
+
+    CFormList to;
+    to.DocumentText(1) = "kept";
+    EXPECT_EQ(to.LoadDocumentInfoFromBuffer(block, length - 1), 0);
+    EXPECT_EQ(to.GetSubKind(), -1);
+    EXPECT_EQ(std::string(to.DocumentText(24)), "");
+    EXPECT_EQ(to.LoadDocumentInfoFromBuffer(block, length), 1);
+    EXPECT_EQ(to.GetSubKind(), 0x2510);
+    EXPECT_EQ(std::string(to.DocumentText(17)), "D17");
+    EXPECT_EQ(std::string(to.DocumentText(24)), "D24");
+    EXPECT_EQ(to.ReservedInt(5), 42);
+    std::free(block);
 }
 
 TEST(TablesFile, SavingReplacesTheTargetAndLeavesNoTemporaryFile)
