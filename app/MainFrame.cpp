@@ -62,6 +62,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    if (!m_wndMdiClient.SubclassWindow(this))
+        return -1;
+    if (const CZarnApp* app = CZarnApp::Get())
+        m_wndMdiClient.SetBackground(app->m_strBkGrd);
     if (!CreateStatusBar())
         return -1;
     if (!SetTimer(kTimerId, kTimerPeriod)) {

@@ -3,6 +3,7 @@
 // active form. Its placement is kept in the settings between runs.
 #pragma once
 
+#include "app/MdiClientWnd.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/StatusBar.h"
@@ -53,6 +54,7 @@ public:
 
     CStatusBar& StatusBar() { return m_wndStatusBar; }
     CToolBar& BrowseToolBar() { return m_wndBrowseToolBar; }
+    CMdiClientWnd& MdiClient() { return m_wndMdiClient; }
     int RulersShown() const { return m_bRulersShown; }
 
     void GetMessageString(UINT nID, CString& rMessage) const override;
@@ -73,6 +75,7 @@ private:
     int CreateBrowseBar();
 
     CStatusBar m_wndStatusBar;
+    CMdiClientWnd m_wndMdiClient;
     CToolBar m_wndBrowseToolBar;
     CWnd* m_pBrowseView = nullptr;
     int m_nViewKind = 32;

@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
 
@@ -106,6 +107,7 @@ BOOL CZarnApp::InitInstance()
     // Browse mode comes with the form view; its bar is shown already.
     MainFrame()->ShowBrowseBar(TRUE, FALSE);
     m_pMainWnd->UpdateWindow();
+    RegisterClipboardFormats();
     LoadDocConfig();
     return TRUE;
 }
@@ -150,6 +152,15 @@ BOOL CZarnApp::OnIdle(LONG lCount)
     if (lCount == 2)
         return m_bIdleCalculating ? TRUE : FALSE; // the form view's recalculation hooks in here
     return lCount < 8 ? TRUE : FALSE;
+}
+
+void CZarnApp::RegisterClipboardFormats()
+{
+    m_cfClipText = RegisterClipboardFormat(LoadStringById(259));
+    m_cfClipTable = RegisterClipboardFormat(LoadStringById(302));
+    m_cfClipRegular = RegisterClipboardFormat(LoadStringById(303));
+    m_cfClipCom = RegisterClipboardFormat(LoadStringById(304));
+    m_cfClipDbpNode = RegisterClipboardFormat(LoadStringById(507));
 }
 
 void CZarnApp::OnAppExit()

@@ -133,6 +133,12 @@ public:
     CStringList m_tempFiles;
     CStringArray m_docPatterns;
     CStringArray m_docPrograms;
+    // Registered clipboard formats of cell text, tables, regular and compound tables, project nodes.
+    UINT m_cfClipText = 0;
+    UINT m_cfClipTable = 0;
+    UINT m_cfClipRegular = 0;
+    UINT m_cfClipCom = 0;
+    UINT m_cfClipDbpNode = 0;
 
 protected:
     void OnFileNew() {}
@@ -145,6 +151,7 @@ private:
     void ReadScreenMetrics();
     BOOL CreateMainFrame();
     void ShowMainFrame();
+    void RegisterClipboardFormats();
 
     ProgramStart m_start;
 };

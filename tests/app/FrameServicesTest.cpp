@@ -1,0 +1,125 @@
+// The main frame's timer, its client background, clipboard formats and the
+// moved-window guard.
+#include "app/MainFrame.h"
+#include "app/WndPosGuard.h"
+#include "app/ZarnApp.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/View.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TickView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    void OnTimer(UINT_PTR nIDEvent) override { ticks.push_back(nIDEvent); }
+    std::vector<UINT_PTR> ticks;
+};
+
+class FrameServices : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppTest::FreshSettings();
+        m_app = std::make_unique<CZarnApp>();
+    }
+    void TearDown() override
+    {
+        if (m_app->m_pMainWnd)
+            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+        m_app.reset();
+        QFile::remove(AppTest::SettingsFile());
+    }
+    std::unique_ptr<CZarnApp> m_app;
+};
+
+TEST_F(FrameServices, TimerTicksReachTheActiveDocumentWindowsView)
+{
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150),
+                              frame));
+    auto* view = new TickView;
+    CRect rc;
+    child->GetClientRect(&rc);
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, child, AFX_IDW_PANE_FIRST, nullptr));
+    child->SetActiveView(view, FALSE);
+    frame->MDIActivate(child);
+
+    QElapsedTimer t;
+    t.start();
+    while (view->ticks.size() < 2 && t.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_GE(view->ticks.size(), 2u) << "the 400 ms timer runs";
+    EXPECT_EQ(view->ticks[0], CMainFrame::kTimerId);
+    EXPECT_GE(t.elapsed(), 2 * 400 - 50) << "not faster than its period";
+}
+
+TEST_F(FrameServices, ClientAreaShowsTheBackgroundPictureOrThePlainColour)
+{
+    const QString picture = QDir::tempPath() + "/appshell-bk.png";
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(Qt::red);
+    ASSERT_TRUE(tile.save(picture));
+    m_app->m_strBkGrd = CString::FromUtf8(picture.toStdString());
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    EXPECT_TRUE(frame->MdiClient().HasPicture());
+    EXPECT_FALSE(frame->MdiArea()->background().texture().isNull());
+
+    frame->MdiClient().SetBackground("/no/such/picture.png");
+    EXPECT_FALSE(frame->MdiClient().HasPicture());
+    EXPECT_EQ(frame->MdiArea()->background().style(), Qt::SolidPattern);
+    QFile::remove(picture);
+}
+
+TEST_F(FrameServices, StartUpRegistersFiveDistinctClipboardFormats)
+{
+    ASSERT_TRUE(m_app->InitInstance());
+    const UINT formats[] = {m_app->m_cfClipText, m_app->m_cfClipTable, m_app->m_cfClipRegular, m_app->m_cfClipCom,
+                            m_app->m_cfClipDbpNode};
+    for (size_t i = 0; i < std::size(formats); ++i) {
+        EXPECT_NE(formats[i], 0u);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(formats[i], formats[j]);
+    }
+}
+
+TEST(WndPosGuard, HidesOnlyAWindowThatWasVisibleAndMoved)
+{
+    struct Case {
+        bool visible;
+        bool move;
+        bool hiddenAfter;
+    } const cases[] = {
+        {true, true, true},
+        {true, false, false},
+        {false, true, false}, // a hidden window is never hidden by the guard
+    };
+    for (const Case& c : cases) {
+        CWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "w", WS_POPUP | (c.visible ? WS_VISIBLE : 0), CRect(10, 10, 60, 40),
+                                 nullptr, 0));
+        CWndPosGuard guard(&wnd);
+        if (c.move)
+            wnd.MoveWindow(30, 10, 50, 30);
+        guard.HideIfMoved();
+        EXPECT_EQ(wnd.IsWindowVisible() ? false : true, c.hiddenAfter || !c.visible);
+        wnd.DestroyWindow();
+    }
+    CWndPosGuard none(nullptr);
+    none.HideIfMoved();
+}
+
+} // namespace
