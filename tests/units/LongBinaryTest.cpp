@@ -156,6 +156,8 @@ TEST_F(LongBinaryTest, PicturesKeepTheirTypeAndBytes)
         {"p.jpg", jpeg, 5, "CompressPictureInZarnDatabase"},
         {"p.tif", Bytes("II*\0\x08\0\0\0", 8), 6, "CompressPictureInZarnDatabase"},
         {"photo", jpeg, 5, "CompressPictureInZarnDatabase"}, // the bytes tell, not the name
+        {"p.pcx", Bytes("\x0A\x05\x01\x08", 4) + Bytes(12, '\0'), 3, "CompressPictureInZarnDatabase"},
+        {"p.TGA", Bytes("\0\0\x02\0", 4) + Bytes(14, '\0'), 4, "CompressPictureInZarnDatabase"}, // no signature
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
