@@ -6,8 +6,10 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <cstdio>
 
@@ -87,12 +89,23 @@ BOOL CMainFrame::CreateStatusBar()
 
 int CMainFrame::CreateBrowseBar()
 {
+    // With sixteen slot states from the appearance settings, only the slots whose state is not 0.
+    std::vector<const BrowseSlot*> shown;
+    const CZarnApp* app = CZarnApp::Get();
+    const bool masked = app && app->m_toolbarStates.size() == size_t(kBrowseSlotCount);
+    for (int i = 0; i < kBrowseSlotCount; ++i)
+        if (!masked || app->m_toolbarStates[size_t(i)] != 0)
+            shown.push_back(&kBrowseSlots[i]);
     if (!m_wndBrowseToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
                                      ResId::kBrowseToolBarWnd)
         || !m_wndBrowseToolBar.LoadToolBar(ResId::kBrowseToolBar))
         return -1;
-    for (int i = 0; i < kBrowseSlotCount; ++i) {
-        const BrowseSlot& slot = kBrowseSlots[i];
+    std::vector<UINT> ids;
+    for (const BrowseSlot* slot : shown)
+        ids.push_back(slot->id);
+    m_wndBrowseToolBar.SetButtons(ids.data(), int(ids.size()));
+    for (int i = 0; i < int(shown.size()); ++i) {
+        const BrowseSlot& slot = *shown[size_t(i)];
         m_wndBrowseToolBar.SetButtonInfo(i, slot.id, slot.style, slot.image);
         if (!(slot.style & TBBS_SEPARATOR))
             m_wndBrowseToolBar.SetButtonText(i, CString::FromUtf8(slot.text));
@@ -144,9 +157,49 @@ void CMainFrame::OnMouseMove(UINT nFlags, CPoint point)
     CMDIFrameWnd::OnMouseMove(nFlags, point);
 }
 
-void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+void CMainFrame::ApplyAppearance()
 {
-    CMDIFrameWnd::GetMessageString(nID, rMessage);
+    const CZarnApp* app = CZarnApp::Get();
+    if (!app)
+        return;
+    CMenu* bar = GetMenu();
+    if (!app->m_strMainTitle.IsEmpty()) {
+        SetWindowText(app->m_strMainTitle);
+        const int last = bar ? bar->GetMenuItemCount() - 1 : -1;
+        if (CMenu* help = last >= 0 ? bar->GetSubMenu(last) : nullptr)
+            help->ModifyMenu(Cmd::kAppAbout, MF_BYCOMMAND | MF_STRING, Cmd::kAppAbout,
+                             CString::FromUtf8("关于") + app->m_strMainTitle + "(&A)...");
+    }
+    if (!app->m_strIconFile.IsEmpty() && GetWidget()) {
+        const QIcon icon(QString::fromStdString(app->m_strIconFile.ToUtf8()));
+        if (!icon.isNull())
+            GetWidget()->setWindowIcon(icon);
+    }
+    if (bar && ApplyMenuStates(*bar, app->m_menuStates))
+        RebuildMenuBar();
+}
+
+// FALSE when the states do not fit the menu bar and nothing changed.
+BOOL CMainFrame::ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states)
+{
+    if (states.empty() || int(states.size()) != bar.GetMenuItemCount())
+        return FALSE;
+    for (int m = int(states.size()) - 1; m >= 0; --m) {
+        const std::vector<WORD>& words = states[size_t(m)];
+        if (words.empty() || words[0] == 1)
+            continue;
+        if (words[0] == 0) {
+            bar.DeleteMenu(UINT(m), MF_BYPOSITION);
+            continue;
+        }
+        CMenu* popup = bar.GetSubMenu(m);
+        if (!popup || int(words.size()) != popup->GetMenuItemCount() + 1)
+            continue;
+        for (int i = popup->GetMenuItemCount() - 1; i >= 0; --i)
+            if (words[size_t(i) + 1] == 0)
+                popup->DeleteMenu(UINT(i), MF_BYPOSITION);
+    }
+    return TRUE;
 }
 
 FramePlacement CMainFrame::GetPlacement() const

@@ -9,7 +9,10 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 
+#include <vector>
+
 class CCmdUI;
+class CMenu;
 
 // The stored window placement: what "Settings/WindowPos" holds.
 struct FramePlacement {
@@ -57,7 +60,8 @@ public:
     CMdiClientWnd& MdiClient() { return m_wndMdiClient; }
     int RulersShown() const { return m_bRulersShown; }
 
-    void GetMessageString(UINT nID, CString& rMessage) const override;
+    // Title, icon and menu states from the appearance settings.
+    void ApplyAppearance();
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -71,6 +75,7 @@ protected:
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
 
 private:
+    static BOOL ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states);
     BOOL CreateStatusBar();
     int CreateBrowseBar();
 

@@ -127,6 +127,7 @@ BOOL CZarnApp::CreateMainFrame()
     }
     frame->SetWindowText(CString::FromUtf8(m_start.title));
     m_pMainWnd = frame;
+    frame->ApplyAppearance(); // the menu exists only once the frame is loaded
     frame->DragAcceptFiles();
     return TRUE;
 }

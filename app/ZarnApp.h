@@ -10,6 +10,8 @@
 #include "platform/core/Types.h"
 #include "platform/ui/WinApp.h"
 
+#include <vector>
+
 class CMainFrame;
 class CCmdUI;
 
@@ -72,6 +74,15 @@ public:
     CString NextTableName();
     void ResetUpdateNesting() { m_nUpdateNesting = 0; }
     int GetMaximizeChildFrames() const { return m_bMaximizeChildFrames; }
+
+    // Appearance settings (filled from the appearance file): main title,
+    // icon file, per top-level menu its own state then one word per item,
+    // the sixteen browse tool-bar slot states, whether the query box shows.
+    CString m_strMainTitle;
+    CString m_strIconFile;
+    std::vector<std::vector<WORD>> m_menuStates;
+    std::vector<WORD> m_toolbarStates;
+    int m_bQueryCombo = 1;
 
     // "Option"
     int m_bIdleCalculating = 1;
