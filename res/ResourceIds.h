@@ -8,6 +8,7 @@ namespace ResId {
 
 // Menus, accelerator tables, tool-bar strips.
 constexpr UINT kMainFrame = 128;     // main menu and accelerators outside browse mode
+constexpr UINT kDocumentMenu = 129;  // menu bar while a document window is active
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kBrowseToolBar = 263; // browse tool bar and its image strip
 constexpr UINT kBrowseToolBarHot = 264;

@@ -213,3 +213,22 @@ TEST_F(MainFrame, IncompleteWindowPosIsNotApplied)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DocumentMenu, HasItsEightMenusWithTheirItemCounts)
+{
+    RegisterShellResources();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(ResId::kDocumentMenu));
+    const int counts[] = {16, 16, 9, 16, 18, 13, 3, 5};
+    ASSERT_EQ(menu.GetMenuItemCount(), int(std::size(counts)));
+    for (int i = 0; i < int(std::size(counts)); ++i)
+        EXPECT_EQ(menu.GetSubMenu(i)->GetMenuItemCount(), counts[i]) << i;
+    CString text;
+    menu.GetSubMenu(3)->GetMenuString(12, text, MF_BYPOSITION);
+    EXPECT_EQ(text, CString::FromUtf8("插入表单(&I)..."));
+    EXPECT_EQ(menu.GetSubMenu(4)->GetSubMenu(13)->GetMenuItemID(3), 32869u);
+}
+
+} // namespace
