@@ -202,6 +202,25 @@ BOOL CMainFrame::ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>
     return TRUE;
 }
 
+BOOL CMainFrame::IsProjectFileDrop(const char* path)
+{
+    const CString text(path);
+    const int dot = text.ReverseFind('.');
+    if (dot <= 0)
+        return TRUE;
+    return text.Mid(dot + 1).CompareNoCase(LoadStringById(394)) == 0 ? TRUE : FALSE;
+}
+
+// Projects open when the project opening comes; anything else is refused here.
+void CMainFrame::OnDropFiles(HDROP hDropInfo)
+{
+    char first[4096] = {};
+    const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    if (count > 0 && DragQueryFile(hDropInfo, 0, first, sizeof first) > 0 && !IsProjectFileDrop(first))
+        AfxMessageBox(690);
+    DragFinish(hDropInfo);
+}
+
 FramePlacement CMainFrame::GetPlacement() const
 {
     FramePlacement wp;

@@ -60,6 +60,10 @@ public:
     CMdiClientWnd& MdiClient() { return m_wndMdiClient; }
     int RulersShown() const { return m_bRulersShown; }
 
+    // A dropped path the frame opens as a project: no "." after its first
+    // character, or "ddp" in any case after its last ".".
+    static BOOL IsProjectFileDrop(const char* path);
+
     // Title, icon and menu states from the appearance settings.
     void ApplyAppearance();
 
@@ -69,6 +73,7 @@ protected:
     void OnClose() override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnDropFiles(HDROP hDropInfo) override;
 
     void OnToolBar();
     void OnUpdateToolBar(CCmdUI* pCmdUI);

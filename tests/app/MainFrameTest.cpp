@@ -232,3 +232,24 @@ TEST(DocumentMenu, HasItsEightMenusWithTheirItemCounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DroppedFiles, OnlyProjectFilesAndPathsWithoutExtensionAreTaken)
+{
+    struct Case {
+        const char* path;
+        BOOL taken;
+    } const cases[] = {
+        {"/data/sales.ddp", TRUE},
+        {"/data/SALES.DDP", TRUE},
+        {"/data/notes", TRUE},
+        {"/data/sales.mdb", FALSE},
+        {"/data.old/notes", FALSE}, // the text after the path's last dot is compared
+        {"/data/sales.ddp.bak", FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::IsProjectFileDrop(c.path), c.taken) << c.path;
+}
+
+} // namespace
