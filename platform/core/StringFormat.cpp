@@ -148,10 +148,10 @@ private:
 };
 
 template <class T>
-void AppendPrintf(std::string& out, const std::string& spec, T value)
+void AppendPrintf(std::string& out, const std::string& directive, T value)
 {
     char small[128];
-    const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    const int n = std::snprintf(small, sizeof small, directive.c_str(), value);
     if (n < 0)
         return;
     if (size_t(n) < sizeof small) {
@@ -160,7 +160,7 @@ void AppendPrintf(std::string& out, const std::string& spec, T value)
     }
     const size_t at = out.size();
     out.resize(at + size_t(n) + 1);
-    std::snprintf(out.data() + at, size_t(n) + 1, spec.c_str(), value);
+    std::snprintf(out.data() + at, size_t(n) + 1, directive.c_str(), value);
     out.resize(at + size_t(n));
 }
 
@@ -262,19 +262,19 @@ std::string FormatWith(const char* fmt, Source& src)
             continue;
         }
         const char* const start = p++;
-        std::string spec = "%";
+        std::string directive = "%";
         while (*p && std::strchr("-+ #0", *p))
-            spec += *p++;
+            directive += *p++;
         if (*p == '*') {
             ++p;
             int64_t w = src.Int(ArgSize::Bits32);
             if (w < 0) { // a negative width left-justifies
-                spec += '-';
+                directive += '-';
                 w = -w;
             }
-            spec += std::to_string(std::min<int64_t>(w, limit));
+            directive += std::to_string(std::min<int64_t>(w, limit));
         } else if (const int w = ReadCount(p); w >= 0) {
-            spec += std::to_string(w);
+            directive += std::to_string(w);
         }
         if (*p == '.') {
             ++p;
@@ -286,40 +286,40 @@ std::string FormatWith(const char* fmt, Source& src)
                 prec = std::max(ReadCount(p), 0);
             }
             if (prec >= 0) // a negative precision counts as none
-                spec += '.' + std::to_string(std::min<int64_t>(prec, limit));
+                directive += '.' + std::to_string(std::min<int64_t>(prec, limit));
         }
         const ArgSize size = ReadSize(p);
         const char conv = *p ? *p++ : '\0';
         switch (conv) {
         case 'd':
         case 'i':
-            AppendPrintf(out, spec + "lld", (long long)NarrowSigned(src.Int(size), size));
+            AppendPrintf(out, directive + "lld", (long long)NarrowSigned(src.Int(size), size));
             break;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            AppendPrintf(out, spec + "ll" + conv, (unsigned long long)NarrowUnsigned(src.UInt(size), size));
+            AppendPrintf(out, directive + "ll" + conv, (unsigned long long)NarrowUnsigned(src.UInt(size), size));
             break;
         case 'c':
-            AppendPrintf(out, spec + 'c', int(char(src.Int(ArgSize::Bits32))));
+            AppendPrintf(out, directive + 'c', int(char(src.Int(ArgSize::Bits32))));
             break;
         case 'f':
         case 'F':
-            AppendPrintf(out, spec + conv, src.Real());
+            AppendPrintf(out, directive + conv, src.Real());
             break;
         case 'e':
         case 'E':
         case 'g':
         case 'G': {
             std::string piece;
-            AppendPrintf(piece, spec + conv, src.Real());
+            AppendPrintf(piece, directive + conv, src.Real());
             out += WidenExponent(std::move(piece));
             break;
         }
         case 's': {
             const char* s = src.Str();
-            AppendPrintf(out, spec + 's', s ? s : "(null)");
+            AppendPrintf(out, directive + 's', s ? s : "(null)");
             break;
         }
         case 'p':

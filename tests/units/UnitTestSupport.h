@@ -66,18 +66,18 @@ inline RunFormat* RunNo(LayoutLine* line, int n)
     return static_cast<RunFormat*>(line->runs->GetAt(line->runs->FindIndex(n)));
 }
 
-// Gives line n the runs of a spec (their counts must cover the line).
+// Gives line n the runs described (their counts must cover the line).
 inline void SetLineRuns(CUnit& u, int n, const std::vector<RunSpec>& runs)
 {
     LayoutLine* line = LineNo(u, n);
     RunFormat model = *u.GetFirstRunFont();
     line->runs->DeleteAll();
-    for (const RunSpec& spec : runs) {
+    for (const RunSpec& want : runs) {
         RunFormat* run = CopyBlock(model);
-        run->font = FaceFont(spec.face);
-        run->pointSize = spec.points;
-        run->textColor = spec.color;
-        run->charCount = spec.bytes;
+        run->font = FaceFont(want.face);
+        run->pointSize = want.points;
+        run->textColor = want.color;
+        run->charCount = want.bytes;
         run->object = nullptr;
         u.ConvertRunFontSize(run, 1);
         line->runs->AddTail(run);

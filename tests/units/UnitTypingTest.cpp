@@ -191,10 +191,10 @@ TEST_F(UnitTyping, OverwriteCasesAtTheCaret)
         Fresh(0);
         const CString text = Gbk(c.text);
         U().SetText(&text);
-        std::vector<RunSpec> spec;
+        std::vector<RunSpec> runList;
         for (size_t i = 0; i < c.runs.size(); ++i)
-            spec.push_back(RunSpec{c.runs[i], "宋体", 9.0f, COLORREF(i == 0 ? 0 : RGB(255, 0, 0))});
-        SetLineRuns(U(), 0, spec);
+            runList.push_back(RunSpec{c.runs[i], "宋体", 9.0f, COLORREF(i == 0 ? 0 : RGB(255, 0, 0))});
+        SetLineRuns(U(), 0, runList);
         U().SetCaretOffset(c.caret);
         CUnit::s_insertMode = 0;
         Type(c.typed);
