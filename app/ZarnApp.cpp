@@ -8,6 +8,7 @@
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
 
@@ -108,6 +109,7 @@ BOOL CZarnApp::InitInstance()
     MainFrame()->ShowBrowseBar(TRUE, FALSE);
     m_pMainWnd->UpdateWindow();
     RegisterClipboardFormats();
+    m_strInstallPath = GetInstallPath();
     LoadDocConfig();
     return TRUE;
 }
@@ -249,6 +251,39 @@ CString CZarnApp::FindDocProgram(const char* text) const
         if (m_docPatterns[i].Find(text) >= 0)
             return m_docPrograms[i];
     return CString();
+}
+
+int CZarnApp::ReplaceInsertMenu(UINT nIDResource)
+{
+    CMainFrame* frame = MainFrame();
+    CMenu* bar = frame ? frame->GetMenu() : nullptr;
+    if (!bar)
+        return 0;
+    const CString insertCaption = CString::FromUtf8("插入(&I)");
+    int result = 0;
+    for (int pos = 0; pos < bar->GetMenuItemCount(); ++pos) {
+        CString caption;
+        bar->GetMenuString(UINT(pos), caption, MF_BYPOSITION);
+        if (caption != insertCaption)
+            continue;
+        CMenu source;
+        if (source.LoadMenu(nIDResource) && source.GetSubMenu(0)) {
+            const HMENU popup = source.GetSubMenu(0)->GetSafeHmenu();
+            source.RemoveMenu(0, MF_BYPOSITION); // the popup now goes with the menu bar
+            bar->ModifyMenu(UINT(pos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), caption);
+        }
+        m_bGridInsertMenu = nIDResource != 156 ? 1 : 0;
+        result = 1;
+        break;
+    }
+    frame->RebuildMenuBar();
+    return result;
+}
+
+CString CZarnApp::GetInstallPath()
+{
+    const CString folder = ProgramFolder();
+    return folder.IsEmpty() ? folder : folder + "/";
 }
 
 CString CZarnApp::NextProjectName()

@@ -70,6 +70,12 @@ public:
     // The program of the first pattern containing `text` (case-sensitive); empty when none.
     CString FindDocProgram(const char* text) const;
 
+    // Puts the first popup of menu resource `nIDResource` in place of the
+    // main menu's top-level "插入(&I)" popup; 0 when there is none.
+    int ReplaceInsertMenu(UINT nIDResource);
+    // The program's folder with a trailing separator.
+    static CString GetInstallPath();
+
     CString NextProjectName();
     CString NextTableName();
     void ResetUpdateNesting() { m_nUpdateNesting = 0; }
@@ -136,6 +142,8 @@ public:
 
     int m_bPrinterReady = 0;
     CString m_strPrinterName;
+    CString m_strInstallPath;
+    int m_bGridInsertMenu = 0;
     int m_nUpdateNesting = 0;
     int m_bEmbedded = 0;
     int m_nProjectCounter = 1;

@@ -3,6 +3,8 @@
 #include "app/ZarnApp.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QFile>
@@ -112,6 +114,45 @@ TEST(ZarnAppServices, DocConfigLinesAndLookup)
     EXPECT_STREQ(app.FindDocProgram(".do"), "/usr/bin/writer") << "a substring of the pattern matches";
     EXPECT_STREQ(app.FindDocProgram(".DOC"), "") << "the match is case-sensitive";
     QFile::remove(QString::fromLocal8Bit(cfg.GetString()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZarnAppServices, InsertMenuIsReplacedOnlyWhereTheMenuBarHasOne)
+{
+    AppTest::FreshSettings();
+    static const MenuItemTemplate kBarWithInsert[] = {
+        {0, 0, "文件(&F)", MF_POPUP}, {1, 57665, "退出(&X)"},
+        {0, 0, "插入(&I)", MF_POPUP}, {1, 32771, "于表左(&L)"},
+    };
+    static const MenuItemTemplate kInsertForGrid[] = {
+        {0, 0, "x", MF_POPUP}, {1, 32776, "空列(&E)"}, {1, 32780, "空行(&E)"},
+    };
+    RegisterMenuResource(9001, kInsertForGrid);
+    CZarnApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.ReplaceInsertMenu(9001), 0) << "the runtime menu bar has no top-level insert menu";
+
+    RegisterMenuResource(9000, kBarWithInsert);
+    CMenu bar;
+    ASSERT_TRUE(bar.LoadMenu(9000));
+    auto* frame = static_cast<CFrameWnd*>(app.m_pMainWnd);
+    frame->SetMenu(&bar);
+    bar.Detach();
+    EXPECT_EQ(app.ReplaceInsertMenu(9001), 1);
+    EXPECT_EQ(app.m_bGridInsertMenu, 1);
+    CMenu* insert = frame->GetMenu()->GetSubMenu(1);
+    ASSERT_NE(insert, nullptr);
+    ASSERT_EQ(insert->GetMenuItemCount(), 2);
+    EXPECT_EQ(insert->GetMenuItemID(1), 32780u);
+    CString caption;
+    frame->GetMenu()->GetMenuString(1, caption, MF_BYPOSITION);
+    EXPECT_EQ(caption, CString::FromUtf8("插入(&I)"));
+    EXPECT_FALSE(app.m_strInstallPath.IsEmpty());
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+    QFile::remove(AppTest::SettingsFile());
 }
 
 } // namespace
