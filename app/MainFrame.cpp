@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
@@ -74,6 +75,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         AfxMessageBox("Timer not installed!");
         return -1;
     }
+    EnumScreenFonts();
     CreateBrowseBar(); // an incomplete browse bar does not stop the frame
     return 0;
 }
@@ -155,6 +157,42 @@ void CMainFrame::OnMouseMove(UINT nFlags, CPoint point)
 {
     SetMessageText(ResId::kStrHelpPrompt);
     CMDIFrameWnd::OnMouseMove(nFlags, point);
+}
+
+namespace {
+
+int AddScreenFont(const LOGFONTA* font, const TEXTMETRICA*, DWORD fontType, LPARAM data)
+{
+    auto* app = reinterpret_cast<CZarnApp*>(data);
+    const auto* record = reinterpret_cast<const ENUMLOGFONTEXA*>(font);
+    const char* name = record->elfLogFont.lfFaceName;
+    auto& fonts = app->m_screenFonts;
+    auto at = fonts.begin();
+    for (; at != fonts.end(); ++at) {
+        const int order = std::strcmp(at->elfLogFont.lfFaceName, name);
+        if (order == 0)
+            return 1;
+        if (order > 0)
+            break;
+    }
+    const auto index = at - fonts.begin();
+    fonts.insert(at, *record);
+    app->m_screenFontTypes.insert(app->m_screenFontTypes.begin() + index, UINT(fontType));
+    return 1;
+}
+
+} // namespace
+
+void CMainFrame::EnumScreenFonts()
+{
+    CZarnApp* app = CZarnApp::Get();
+    if (!app)
+        return;
+    app->m_screenFonts.clear();
+    app->m_screenFontTypes.clear();
+    LOGFONTA filter;
+    filter.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesEx(nullptr, &filter, AddScreenFont, reinterpret_cast<LPARAM>(app), 0);
 }
 
 void CMainFrame::ApplyAppearance()

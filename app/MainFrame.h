@@ -64,6 +64,9 @@ public:
     // character, or "ddp" in any case after its last ".".
     static BOOL IsProjectFileDrop(const char* path);
 
+    // Fills the application's screen font list: each face once, sorted by name bytes.
+    void EnumScreenFonts();
+
     // Title, icon and menu states from the appearance settings.
     void ApplyAppearance();
 

@@ -7,6 +7,9 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/StockObjects.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/CmdUI.h"
@@ -14,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 int CZarnApp::m_nLogPixelsX = 96;
@@ -110,6 +114,7 @@ BOOL CZarnApp::InitInstance()
     m_pMainWnd->UpdateWindow();
     RegisterClipboardFormats();
     m_strInstallPath = GetInstallPath();
+    CreateDefaultUnitFont(&m_fontUnit);
     LoadDocConfig();
     return TRUE;
 }
@@ -278,6 +283,24 @@ int CZarnApp::ReplaceInsertMenu(UINT nIDResource)
     }
     frame->RebuildMenuBar();
     return result;
+}
+
+int CZarnApp::CreateDefaultUnitFont(CFont* font) const
+{
+    const CString face = LoadStringById(358);
+    LOGFONTA lf;
+    const auto found = std::find_if(m_screenFonts.begin(), m_screenFonts.end(), [&](const ENUMLOGFONTEXA& f) {
+        return face == f.elfLogFont.lfFaceName;
+    });
+    if (found != m_screenFonts.end()) {
+        lf = found->elfLogFont;
+        lf.lfHeight = IntPointsToPixelsY(9, 1.0f);
+        lf.lfWidth = 0;
+    } else {
+        ::GetObject(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
+    }
+    font->CreateFontIndirect(&lf);
+    return 1;
 }
 
 CString CZarnApp::GetInstallPath()

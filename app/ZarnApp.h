@@ -4,10 +4,12 @@
 // an application object (tests, tools).
 #pragma once
 
+#include "platform/core/LogFont.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/StringList.h"
 #include "platform/core/Types.h"
+#include "platform/gdi/Font.h"
 #include "platform/ui/WinApp.h"
 
 #include <vector>
@@ -76,6 +78,9 @@ public:
     // The program's folder with a trailing separator.
     static CString GetInstallPath();
 
+    // The default unit font: "宋体" 9 pt from the screen font list, else the system font.
+    int CreateDefaultUnitFont(CFont* font) const;
+
     CString NextProjectName();
     CString NextTableName();
     void ResetUpdateNesting() { m_nUpdateNesting = 0; }
@@ -143,6 +148,11 @@ public:
     int m_bPrinterReady = 0;
     CString m_strPrinterName;
     CString m_strInstallPath;
+    // The screen's fonts, one record per face name in ascending byte order,
+    // and at the same index the font type the enumeration reported.
+    std::vector<ENUMLOGFONTEXA> m_screenFonts;
+    std::vector<UINT> m_screenFontTypes;
+    CFont m_fontUnit;
     int m_bGridInsertMenu = 0;
     int m_nUpdateNesting = 0;
     int m_bEmbedded = 0;

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QWidget>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +121,25 @@ TEST(WndPosGuard, HidesOnlyAWindowThatWasVisibleAndMoved)
     }
     CWndPosGuard none(nullptr);
     none.HideIfMoved();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameServices, ScreenFontsAreSortedOnceEachAndGiveTheUnitFont)
+{
+    ASSERT_TRUE(m_app->InitInstance());
+    const auto& fonts = m_app->m_screenFonts;
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.size(), m_app->m_screenFontTypes.size());
+    for (size_t i = 1; i < fonts.size(); ++i)
+        EXPECT_LT(std::strcmp(fonts[i - 1].elfLogFont.lfFaceName, fonts[i].elfLogFont.lfFaceName), 0) << i;
+    LOGFONTA lf;
+    ASSERT_GT(m_app->m_fontUnit.GetObject(sizeof lf, &lf), 0);
+    EXPECT_EQ(CString(lf.lfFaceName), CString::FromUtf8("宋体"));
+    EXPECT_EQ(lf.lfHeight, 12) << "9 points at 96 pixels per inch";
+    EXPECT_EQ(lf.lfWidth, 0);
 }
 
 } // namespace
