@@ -820,19 +820,25 @@ bool JetConnection::TableExists(const CString& name)
     return sqlite3_table_column_metadata(m_db, "main", n.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// The cached entry for key, read and kept on the first request.
+template <class T, class Read>
+const T& FindOrRead(std::map<std::string, T>& store, const std::string& key, Read read)
+{
+    auto it = store.find(key);
+    if (it == store.end())
+        it = store.emplace(key, read()).first;
+    return it->second;
+}
+
+} // namespace
+
 TableMeta JetConnection::TableInfo(const CString& name)
 {
-    const std::string n = Utf8Of(name);
-    const bool cache = UseCache();
-    if (cache) {
-        auto it = m_cache.tables.find(n);
-        if (it != m_cache.tables.end())
-            return it->second;
-    }
-    TableMeta m = ReadTableInfo(name);
-    if (cache)
-        m_cache.tables[n] = m;
-    return m;
+    if (!UseCache())
+        return ReadTableInfo(name);
+    return FindOrRead(m_cache.tables, Utf8Of(name), [&] { return ReadTableInfo(name); });
 }
 
 TableMeta JetConnection::ReadTableInfo(const CString& name)
@@ -866,28 +872,15 @@ TableMeta JetConnection::ReadTableInfo(const CString& name)
 
 std::vector<CDaoFieldInfo> JetConnection::Fields(const CString& table)
 {
-    const std::string t = Utf8Of(table);
-    const bool cache = UseCache();
-    if (cache) {
-        auto it = m_cache.fields.find(t);
-        if (it != m_cache.fields.end())
-            return it->second;
-    }
-    std::vector<CDaoFieldInfo> fields = ReadFields(table);
-    if (cache)
-        m_cache.fields[t] = fields;
-    return fields;
+    if (!UseCache())
+        return ReadFields(table);
+    return FindOrRead(m_cache.fields, Utf8Of(table), [&] { return ReadFields(table); });
 }
 
 const std::vector<CDaoFieldInfo>& JetConnection::FieldsView(const CString& table)
 {
-    const std::string t = Utf8Of(table);
-    if (UseCache()) {
-        auto it = m_cache.fields.find(t);
-        if (it == m_cache.fields.end())
-            it = m_cache.fields.emplace(t, ReadFields(table)).first;
-        return it->second;
-    }
+    if (UseCache())
+        return FindOrRead(m_cache.fields, Utf8Of(table), [&] { return ReadFields(table); });
     m_fieldsScratch = ReadFields(table);
     return m_fieldsScratch;
 }
@@ -944,17 +937,9 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table)
 
 std::vector<IndexMeta> JetConnection::Indexes(const CString& table)
 {
-    const std::string t = Utf8Of(table);
-    const bool cache = UseCache();
-    if (cache) {
-        auto it = m_cache.indexes.find(t);
-        if (it != m_cache.indexes.end())
-            return it->second;
-    }
-    std::vector<IndexMeta> out = ReadIndexes(table);
-    if (cache)
-        m_cache.indexes[t] = out;
-    return out;
+    if (!UseCache())
+        return ReadIndexes(table);
+    return FindOrRead(m_cache.indexes, Utf8Of(table), [&] { return ReadIndexes(table); });
 }
 
 std::vector<IndexMeta> JetConnection::ReadIndexes(const CString& table)
