@@ -331,21 +331,29 @@ bool IsConcatBoundary(const SqlToken& t)
     return false;
 }
 
+// Where the operand left of the operator at i starts: back over whole
+// parenthesised groups to the comparison, keyword or comma before it.
+size_t LeftOperandStart(const std::vector<SqlToken>& v, size_t i)
+{
+    size_t s = i;
+    while (s > 0) {
+        const SqlToken& t = v[s - 1];
+        if (t.kind == SqlToken::Close) {
+            s = MatchOpen(v, s - 1);
+            continue;
+        }
+        if (IsConcatBoundary(t))
+            break;
+        --s;
+    }
+    return s;
+}
+
 // a & b & c: the operands reach to the comparison, keyword or comma around them.
 void ReduceConcat(std::vector<SqlToken>& v)
 {
     for (size_t i; (i = FindOpAtLevel(v, "&")) != size_t(-1);) {
-        size_t s = i;
-        while (s > 0) {
-            const SqlToken& t = v[s - 1];
-            if (t.kind == SqlToken::Close) {
-                s = MatchOpen(v, s - 1);
-                continue;
-            }
-            if (IsConcatBoundary(t))
-                break;
-            --s;
-        }
+        size_t s = LeftOperandStart(v, i);
         std::vector<std::pair<size_t, size_t>> parts;
         size_t partStart = s;
         size_t e = s;
@@ -374,11 +382,6 @@ void ReduceConcat(std::vector<SqlToken>& v)
     }
 }
 
-bool IsAdditiveBoundary(const SqlToken& t)
-{
-    return IsConcatBoundary(t);
-}
-
 // a + b: the engine adds numbers and joins texts. The left operand reaches back
 // over earlier + and - (they bind left to right); the right one is a run of
 // primaries joined by * and /.
@@ -391,17 +394,7 @@ void ReduceAdd(std::vector<SqlToken>& v)
         }
         if (!IsOp(v[i], "+") || i == 0 || !(IsValue(v[i - 1]) || v[i - 1].kind == SqlToken::Close))
             continue;
-        size_t s = i;
-        while (s > 0) {
-            const SqlToken& t = v[s - 1];
-            if (t.kind == SqlToken::Close) {
-                s = MatchOpen(v, s - 1);
-                continue;
-            }
-            if (IsAdditiveBoundary(t))
-                break;
-            --s;
-        }
+        size_t s = LeftOperandStart(v, i);
         size_t e = PrimaryEnd(v, i + 1);
         while (e + 1 < v.size() && (IsOp(v[e], "*") || IsOp(v[e], "/")))
             e = PrimaryEnd(v, e + 1);
