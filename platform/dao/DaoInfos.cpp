@@ -1,5 +1,29 @@
 #include "platform/dao/DaoInfos.h"
 
+#include "platform/dao/DaoConstants.h"
+
+void CopyFieldInfo(const CDaoFieldInfo& f, CDaoFieldInfo& info, DWORD options)
+{
+    info.m_strName = f.m_strName;
+    info.m_nType = f.m_nType;
+    info.m_lSize = f.m_lSize;
+    info.m_lAttributes = f.m_lAttributes;
+    if (options & AFX_DAO_SECONDARY_INFO) {
+        info.m_nOrdinalPosition = f.m_nOrdinalPosition;
+        info.m_bRequired = f.m_bRequired;
+        info.m_bAllowZeroLength = f.m_bAllowZeroLength;
+        info.m_lCollatingOrder = f.m_lCollatingOrder;
+        info.m_strForeignName = f.m_strForeignName;
+        info.m_strSourceField = f.m_strSourceField;
+        info.m_strSourceTable = f.m_strSourceTable;
+    }
+    if ((options & AFX_DAO_ALL_INFO) == AFX_DAO_ALL_INFO) {
+        info.m_strValidationRule = f.m_strValidationRule;
+        info.m_strValidationText = f.m_strValidationText;
+        info.m_strDefaultValue = f.m_strDefaultValue;
+    }
+}
+
 CDaoIndexInfo& CDaoIndexInfo::operator=(const CDaoIndexInfo& o)
 {
     if (this == &o)

@@ -34,6 +34,10 @@ struct CDaoFieldInfo {
     CString m_strDefaultValue;
 };
 
+// Copies what the info level in options asks for: name, type, size and
+// attributes always, then the secondary parts, then the validation and default.
+void CopyFieldInfo(const CDaoFieldInfo& from, CDaoFieldInfo& to, DWORD options);
+
 struct CDaoIndexFieldInfo {
     CString m_strName;
     BOOL m_bDescending = FALSE;

@@ -461,24 +461,12 @@ void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& info, DWORD options)
     if (nIndex < 0 || nIndex >= int(c.Columns().size()))
         ThrowDaoError(daoerr::ItemNotFound);
     const CDaoFieldInfo& f = c.Columns()[size_t(nIndex)].info;
-    info.m_strName = f.m_strName;
-    info.m_nType = f.m_nType ? f.m_nType : dbText;
-    info.m_lSize = f.m_lSize;
-    info.m_lAttributes = f.m_lAttributes;
-    if (options & AFX_DAO_SECONDARY_INFO) {
+    CopyFieldInfo(f, info, options);
+    // A column without a declared type reads as text; the position is the one in this recordset.
+    if (!f.m_nType)
+        info.m_nType = dbText;
+    if (options & AFX_DAO_SECONDARY_INFO)
         info.m_nOrdinalPosition = short(nIndex);
-        info.m_bRequired = f.m_bRequired;
-        info.m_bAllowZeroLength = f.m_bAllowZeroLength;
-        info.m_lCollatingOrder = f.m_lCollatingOrder;
-        info.m_strForeignName = f.m_strForeignName;
-        info.m_strSourceField = f.m_strSourceField;
-        info.m_strSourceTable = f.m_strSourceTable;
-    }
-    if ((options & AFX_DAO_ALL_INFO) == AFX_DAO_ALL_INFO) {
-        info.m_strValidationRule = f.m_strValidationRule;
-        info.m_strValidationText = f.m_strValidationText;
-        info.m_strDefaultValue = f.m_strDefaultValue;
-    }
 }
 
 void CDaoRecordset::GetFieldInfo(const char* lpszName, CDaoFieldInfo& info, DWORD options)

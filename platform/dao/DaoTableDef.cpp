@@ -199,25 +199,7 @@ void CDaoTableDef::GetFieldInfo(int index, CDaoFieldInfo& info, DWORD options)
 {
     if (index < 0 || index >= int(m_fields.size()))
         ThrowDaoError(daoerr::ItemNotFound);
-    const CDaoFieldInfo& f = m_fields[size_t(index)];
-    info.m_strName = f.m_strName;
-    info.m_nType = f.m_nType;
-    info.m_lSize = f.m_lSize;
-    info.m_lAttributes = f.m_lAttributes;
-    if (options & AFX_DAO_SECONDARY_INFO) {
-        info.m_nOrdinalPosition = f.m_nOrdinalPosition;
-        info.m_bRequired = f.m_bRequired;
-        info.m_bAllowZeroLength = f.m_bAllowZeroLength;
-        info.m_lCollatingOrder = f.m_lCollatingOrder;
-        info.m_strForeignName = f.m_strForeignName;
-        info.m_strSourceField = f.m_strSourceField;
-        info.m_strSourceTable = f.m_strSourceTable;
-    }
-    if ((options & AFX_DAO_ALL_INFO) == AFX_DAO_ALL_INFO) {
-        info.m_strValidationRule = f.m_strValidationRule;
-        info.m_strValidationText = f.m_strValidationText;
-        info.m_strDefaultValue = f.m_strDefaultValue;
-    }
+    CopyFieldInfo(m_fields[size_t(index)], info, options);
 }
 
 void CDaoTableDef::GetFieldInfo(const char* name, CDaoFieldInfo& info, DWORD options)
