@@ -233,11 +233,9 @@ int COleDateTime::GetSecond() const { return PartOf(*this, [](const DateParts& p
 int COleDateTime::GetDayOfWeek() const { return PartOf(*this, [](const DateParts& p) { return p.dayOfWeek + 1; }); }
 int COleDateTime::GetDayOfYear() const { return PartOf(*this, [](const DateParts& p) { return p.dayOfYear; }); }
 
-bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const
+SYSTEMTIME PartsToSystemTime(const DateParts& p)
 {
-    DateParts p;
-    if (m_status != valid || !DateToParts(m_dt, p))
-        return false;
+    SYSTEMTIME st{};
     st.wYear = WORD(p.year);
     st.wMonth = WORD(p.month);
     st.wDayOfWeek = WORD(p.dayOfWeek);
@@ -246,6 +244,15 @@ bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const
     st.wMinute = WORD(p.minute);
     st.wSecond = WORD(p.second);
     st.wMilliseconds = 0;
+    return st;
+}
+
+bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const
+{
+    DateParts p;
+    if (m_status != valid || !DateToParts(m_dt, p))
+        return false;
+    st = PartsToSystemTime(p);
     return true;
 }
 

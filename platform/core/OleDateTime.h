@@ -115,3 +115,5 @@ bool DateToParts(DATE dt, DateParts& parts);
 bool PartsToDate(int year, int month, int day, int hour, int minute, int second, DATE& out);
 // strftime-style formatting of broken-down parts, shared with CTime.
 CString FormatDateParts(const DateParts& parts, const char* format);
+// The parts as a SYSTEMTIME (no milliseconds), shared with CTime.
+SYSTEMTIME PartsToSystemTime(const DateParts& parts);

@@ -59,15 +59,7 @@ bool CTime::GetAsSystemTime(SYSTEMTIME& st) const
     struct tm t {};
     if (!localtime_r(&m_time, &t))
         return false;
-    const DateParts p = PartsOf(t);
-    st.wYear = WORD(p.year);
-    st.wMonth = WORD(p.month);
-    st.wDayOfWeek = WORD(p.dayOfWeek);
-    st.wDay = WORD(p.day);
-    st.wHour = WORD(p.hour);
-    st.wMinute = WORD(p.minute);
-    st.wSecond = WORD(p.second);
-    st.wMilliseconds = 0;
+    st = PartsToSystemTime(PartsOf(t));
     return true;
 }
 
