@@ -131,6 +131,7 @@ private:
     void Blit(DWORD type, const Record& r);
     void Text(DWORD type, const Record& r);
     void Font(const Record& r);
+    void Pen(const Record& r, qsizetype styleAt);
     void PatternBrush(const Record& r, bool mono);
     void ClipRegion(const Record& r);
     std::vector<POINT> Flatten(const std::vector<POINT>& bezier, bool startAtCurrent) const;
@@ -339,6 +340,16 @@ void Player::Font(const Record& r)
     auto font = std::make_unique<CFont>();
     font->CreateFontIndirect(&lf);
     m_objects[r.D(8)] = std::move(font);
+}
+
+// Both pen records hold style, width and colour in that order from styleAt
+// (the colour four bytes past the width: a width's y or a brush style between).
+void Player::Pen(const Record& r, qsizetype styleAt)
+{
+    auto pen = std::make_unique<CPen>();
+    const LONG w = r.L(styleAt + 4);
+    pen->CreatePen(int(r.D(styleAt) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, int(std::lround(w * Scale(true)))), r.D(styleAt + 12));
+    m_objects[r.D(8)] = std::move(pen);
 }
 
 void Player::PatternBrush(const Record& r, bool mono)
@@ -558,20 +569,12 @@ void Player::Play(DWORD type, const Record& r)
         }
         break;
     }
-    case EMR_CREATEPEN: {
-        auto pen = std::make_unique<CPen>();
-        const LONG w = r.L(16);
-        pen->CreatePen(int(r.D(12) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, int(std::lround(w * Scale(true)))), r.D(24));
-        m_objects[r.D(8)] = std::move(pen);
+    case EMR_CREATEPEN:
+        Pen(r, 12);
         break;
-    }
-    case EMR_EXTCREATEPEN: {
-        auto pen = std::make_unique<CPen>();
-        const LONG w = r.L(32);
-        pen->CreatePen(int(r.D(28) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, int(std::lround(w * Scale(true)))), r.D(40));
-        m_objects[r.D(8)] = std::move(pen);
+    case EMR_EXTCREATEPEN:
+        Pen(r, 28);
         break;
-    }
     case EMR_CREATEBRUSHINDIRECT: {
         LOGBRUSH lb;
         lb.lbStyle = r.D(12);
