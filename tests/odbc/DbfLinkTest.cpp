@@ -2,6 +2,7 @@
 #include "platform/odbc/OdbcError.h"
 
 #include "platform/core/String.h"
+#include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,22 +101,7 @@ protected:
     {
         CreateIsamLinkedTable(m_db, "main", CString::FromUtf8(local), Connect(kind), CString::FromUtf8(table));
     }
-    std::vector<std::string> Rows(const std::string& sql)
-    {
-        std::vector<std::string> rows;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(m_db);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                row += (i ? "|" : "") + (t ? std::string(reinterpret_cast<const char*>(t)) : std::string("<null>"));
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
+    std::vector<std::string> Rows(const std::string& sql) { return SqliteRows(m_db, sql); }
 
     QTemporaryDir m_dir;
     std::string m_folder;

@@ -2,6 +2,7 @@
 #include "platform/odbc/OdbcError.h"
 
 #include "platform/core/String.h"
+#include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,23 +79,6 @@ void MakeParadox(const std::string& path, const std::vector<Row>& rows)
     PX_delete(doc);
 }
 
-std::vector<std::string> Rows(sqlite3* db, const std::string& sql)
-{
-    std::vector<std::string> rows;
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            row += (i ? "|" : "") + (t ? std::string(reinterpret_cast<const char*>(t)) : std::string("<null>"));
-        }
-        rows.push_back(row);
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
 } // namespace
 
 TEST(ParadoxLink, TableWrittenByPxlibReadsBack)
@@ -106,7 +90,7 @@ TEST(ParadoxLink, TableWrittenByPxlibReadsBack)
     ASSERT_EQ(sqlite3_open((folder + "/local.mdb").c_str(), &db), SQLITE_OK);
     CString connect = "Paradox 5.x;DATABASE=" + CString::FromUtf8(folder);
     ASSERT_NO_THROW(CreateIsamLinkedTable(db, "main", CString::FromUtf8("库存"), connect, CString::FromUtf8("库存")));
-    EXPECT_THAT(Rows(db, "SELECT Name, Qty, Amount, Born, Ok FROM 库存"),
+    EXPECT_THAT(SqliteRows(db, "SELECT Name, Qty, Amount, Born, Ok FROM 库存"),
                 ElementsAre("螺丝钉|120|0.5|38717.0|-1", "<null>|3|12.25|8.0|0"));
     std::vector<std::string> cols;
     for (const LinkColumn& c : ListIsamColumns(connect, CString::FromUtf8("库存")))

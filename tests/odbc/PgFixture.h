@@ -5,6 +5,7 @@
 
 #include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcLink.h"
+#include "tests/odbc/SqliteRows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -71,32 +72,9 @@ protected:
         return rc;
     }
     // Rows of a local query, cells joined by '|', Null as "<null>".
-    std::vector<std::string> Rows(const std::string& sql)
-    {
-        std::vector<std::string> rows;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(m_db);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                row += (i ? "|" : "") + (t ? std::string(reinterpret_cast<const char*>(t)) : std::string("<null>"));
-            }
-            rows.push_back(row);
-        }
-        EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(m_db);
-        sqlite3_finalize(st);
-        return rows;
-    }
+    std::vector<std::string> Rows(const std::string& sql) { return SqliteRows(m_db, sql); }
     // The query plan's details, joined.
-    std::string Plan(const std::string& sql)
-    {
-        std::string plan;
-        for (const std::string& r : Rows("EXPLAIN QUERY PLAN " + sql))
-            plan += r + "\n";
-        return plan;
-    }
+    std::string Plan(const std::string& sql) { return SqlitePlan(m_db, sql); }
 
     void Link(const char* local = "link")
     {

@@ -3,6 +3,7 @@
 #include "platform/odbc/OdbcCatalog.h"
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/OdbcLink.h"
+#include "tests/odbc/SqliteRows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,31 +18,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-std::vector<std::string> Rows(sqlite3* db, const std::string& sql)
-{
-    std::vector<std::string> rows;
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            row += (i ? "|" : "") + (t ? std::string(reinterpret_cast<const char*>(t)) : std::string("<null>"));
-        }
-        rows.push_back(row);
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
-std::string Plan(sqlite3* db, const std::string& sql)
-{
-    std::string plan;
-    for (const std::string& r : Rows(db, "EXPLAIN QUERY PLAN " + sql))
-        plan += r + "\n";
-    return plan;
-}
 
 } // namespace
 
@@ -65,11 +41,11 @@ TEST(SqliteOdbcLink, ReadsWritesAndRollsBackThroughTheDriver)
         sqlite3_close(db);
         GTEST_SKIP() << "SQLite ODBC driver unavailable: " << e.what();
     }
-    EXPECT_THAT(Rows(db, "SELECT 名称 FROM 产品 WHERE 价格 > 2"), ElementsAre("钢笔"));
+    EXPECT_THAT(SqliteRows(db, "SELECT 名称 FROM 产品 WHERE 价格 > 2"), ElementsAre("钢笔"));
     // Without NULLS FIRST the order of a nullable column stays with SQLite.
-    EXPECT_THAT(Plan(db, "SELECT 编号 FROM 产品 ORDER BY 价格"), HasSubstr("TEMP B-TREE"));
-    EXPECT_THAT(Rows(db, "SELECT 编号 FROM 产品 ORDER BY 价格"), ElementsAre("3", "1", "2"));
-    EXPECT_THAT(Plan(db, "SELECT 编号 FROM 产品 ORDER BY 编号"), Not(HasSubstr("TEMP B-TREE")));
+    EXPECT_THAT(SqlitePlan(db, "SELECT 编号 FROM 产品 ORDER BY 价格"), HasSubstr("TEMP B-TREE"));
+    EXPECT_THAT(SqliteRows(db, "SELECT 编号 FROM 产品 ORDER BY 价格"), ElementsAre("3", "1", "2"));
+    EXPECT_THAT(SqlitePlan(db, "SELECT 编号 FROM 产品 ORDER BY 编号"), Not(HasSubstr("TEMP B-TREE")));
 
     ASSERT_EQ(sqlite3_exec(db, "BEGIN; UPDATE 产品 SET 价格 = 99 WHERE 编号 = 1; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(db);
@@ -86,7 +62,7 @@ TEST(SqliteOdbcLink, ReadsWritesAndRollsBackThroughTheDriver)
     sqlite3_close(db);
 
     ASSERT_EQ(sqlite3_open(source.c_str(), &src), SQLITE_OK);
-    EXPECT_THAT(Rows(src, "SELECT 编号, 名称, 价格 FROM 产品 ORDER BY 编号"),
+    EXPECT_THAT(SqliteRows(src, "SELECT 编号, 名称, 价格 FROM 产品 ORDER BY 编号"),
                 ElementsAre("1|铅笔|1.5", "2|钢笔|12.0", "3|蜡笔|<null>"));
     sqlite3_close(src);
 }
