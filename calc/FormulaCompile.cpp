@@ -529,29 +529,17 @@ int CFormulaEval::AddName(const CString& name)
 
 bool CFormulaEval::PlaceOperator(int code)
 {
-    for (;;) {
-        if (m_operators.empty() || m_operators.back() >= kFirstFunctionCode) {
-            m_operators.push_back(code);
-            return true;
-        }
-        switch (kMatrix[m_operators.back()][code]) {
-        case 1:
-            if (!Reduce())
-                return false;
-            continue;
-        case 0:
-            m_operators.push_back(code);
-            return true;
-        case -1:
-            m_operators.pop_back();
-            return true;
-        default:
-            return false;
-        }
-    }
+    return PlaceCode(code, false);
 }
 
 bool CFormulaEval::PlaceParenthesis(int code)
+{
+    return PlaceCode(code, true);
+}
+
+// Reduces what the precedence matrix says binds tighter, then stacks the code
+// (or, for a closing parenthesis, drops its opening one).
+bool CFormulaEval::PlaceCode(int code, bool explainBadPair)
 {
     for (;;) {
         if (m_operators.empty() || m_operators.back() >= kFirstFunctionCode) {
@@ -563,14 +551,16 @@ bool CFormulaEval::PlaceParenthesis(int code)
             if (!Reduce())
                 return false;
             continue;
-        case -1:
-            m_operators.pop_back();
-            return true;
         case 0:
             m_operators.push_back(code);
             return true;
+        case -1:
+            m_operators.pop_back();
+            return true;
         default:
-            return Fail(Gbk("可能是运算符的优先矩阵设置错误。"), true);
+            if (explainBadPair)
+                Fail(Gbk("可能是运算符的优先矩阵设置错误。"), true);
+            return false;
         }
     }
 }

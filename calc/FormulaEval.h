@@ -71,6 +71,7 @@ private:
     bool FinishName(ParseScope& s);
     bool PlaceOperator(int code);
     bool PlaceParenthesis(int code);
+    bool PlaceCode(int code, bool explainBadPair);
     bool Reduce();
     bool ReduceFunction(int code, int argCount);
     bool ParseFunctionCall(ParseScope& s, int& i);
