@@ -299,6 +299,7 @@ public:
     int CancelMouseOperation(int keepPainter);
     void TogglePen();
     void ToggleEraser();
+    bool ArmLineTool(int mode, int cursor);
     void SetSelectedLineColor(COLORREF colour);
     void SetSelectedLineWidth(int width);
     virtual int NudgeLine(int unused, int direction);

@@ -666,19 +666,28 @@ int CTableForm::CancelMouseOperation(int keepPainter)
     return cancelled;
 }
 
-void CTableForm::TogglePen()
+// Pen (1) and eraser (2) share one switch: pressing the armed tool again puts it away.
+// True when the tool is armed now.
+bool CTableForm::ArmLineTool(int mode, int cursor)
 {
     g_bFormatPainterArmed = 0;
     g_bFillBottleArmed = 0;
     if (m_bLinesProtected)
-        return;
-    if (m_nToolMode == 1) {
+        return false;
+    if (m_nToolMode == mode) {
         m_nToolMode = 0;
         SetToolCursor(3);
-        return;
+        return false;
     }
-    m_nToolMode = 1;
-    SetToolCursor(12);
+    m_nToolMode = mode;
+    SetToolCursor(cursor);
+    return true;
+}
+
+void CTableForm::TogglePen()
+{
+    if (!ArmLineTool(1, 12))
+        return;
     if (m_nLineSelState != 2) {
         m_penRowLineStyle = m_defaultRowLineStyle;
         m_penColumnLineStyle = m_defaultColumnLineStyle;
@@ -698,17 +707,7 @@ void CTableForm::TogglePen()
 
 void CTableForm::ToggleEraser()
 {
-    g_bFormatPainterArmed = 0;
-    g_bFillBottleArmed = 0;
-    if (m_bLinesProtected)
-        return;
-    if (m_nToolMode == 2) {
-        m_nToolMode = 0;
-        SetToolCursor(3);
-        return;
-    }
-    m_nToolMode = 2;
-    SetToolCursor(13);
+    ArmLineTool(2, 13);
 }
 
 // ---- the selected line's colour, width and nudging ---------------------------------------
