@@ -14,6 +14,21 @@
 
 // ---------------------------------------------------------------- Win32-style calls
 
+namespace {
+
+// Runs call on the window of hWnd; FALSE when there is none.
+template <class Call>
+BOOL OnWindow(HWND hWnd, Call call)
+{
+    CWnd* w = CWnd::FromHandle(hWnd);
+    if (!w)
+        return FALSE;
+    call(w);
+    return TRUE;
+}
+
+} // namespace
+
 BOOL IsWindow(HWND hWnd) { return CWnd::FromHandle(hWnd) != nullptr; }
 
 HWND GetFocus()
@@ -52,11 +67,7 @@ DWORD GetTickCount()
 
 BOOL CreateCaret(HWND hWnd, void*, int nWidth, int nHeight)
 {
-    CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w)
-        return FALSE;
-    w->CreateSolidCaret(nWidth, nHeight);
-    return TRUE;
+    return OnWindow(hWnd, [&](CWnd* w) { w->CreateSolidCaret(nWidth, nHeight); });
 }
 
 BOOL DestroyCaret()
@@ -127,56 +138,32 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase)
 {
-    CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w)
-        return FALSE;
-    w->InvalidateRect(lpRect, bErase);
-    return TRUE;
+    return OnWindow(hWnd, [&](CWnd* w) { w->InvalidateRect(lpRect, bErase); });
 }
 
 BOOL UpdateWindow(HWND hWnd)
 {
-    CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w)
-        return FALSE;
-    w->UpdateWindow();
-    return TRUE;
+    return OnWindow(hWnd, [&](CWnd* w) { w->UpdateWindow(); });
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
-    CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w)
-        return FALSE;
-    w->GetClientRect(lpRect);
-    return TRUE;
+    return OnWindow(hWnd, [&](CWnd* w) { w->GetClientRect(lpRect); });
 }
 
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w)
-        return FALSE;
-    w->GetWindowRect(lpRect);
-    return TRUE;
+    return OnWindow(hWnd, [&](CWnd* w) { w->GetWindowRect(lpRect); });
 }
 
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w)
-        return FALSE;
-    w->ClientToScreen(lpPoint);
-    return TRUE;
+    return OnWindow(hWnd, [&](CWnd* w) { w->ClientToScreen(lpPoint); });
 }
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    CWnd* w = CWnd::FromHandle(hWnd);
-    if (!w)
-        return FALSE;
-    w->ScreenToClient(lpPoint);
-    return TRUE;
+    return OnWindow(hWnd, [&](CWnd* w) { w->ScreenToClient(lpPoint); });
 }
 
 HWND GetParent(HWND hWnd)
