@@ -46,6 +46,9 @@ protected:
 
 TEST_F(FrameServices, TimerTicksReachTheActiveDocumentWindowsView)
 {
+    // The frame starts its timer while it is created, so the clock starts before that.
+    QElapsedTimer t;
+    t.start();
     ASSERT_TRUE(m_app->InitInstance());
     CMainFrame* frame = m_app->MainFrame();
     auto* child = new CMDIChildWnd;
@@ -58,8 +61,6 @@ TEST_F(FrameServices, TimerTicksReachTheActiveDocumentWindowsView)
     child->SetActiveView(view, FALSE);
     frame->MDIActivate(child);
 
-    QElapsedTimer t;
-    t.start();
     while (view->ticks.size() < 2 && t.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_GE(view->ticks.size(), 2u) << "the 400 ms timer runs";
