@@ -16,6 +16,18 @@ bool IsAsciiSpace(char c)
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
+// Changes the single-byte characters only: the trail byte of a double-byte
+// character may look like a Latin letter.
+void MapSingleBytes(std::string& s, char (*change)(char))
+{
+    for (size_t i = 0; i < s.size();) {
+        const size_t cl = size_t(GbkCharLength(s.data() + i, s.data() + s.size()));
+        if (cl == 1)
+            s[i] = change(s[i]);
+        i += cl;
+    }
+}
+
 // Whether the character starting at s[i] is one of the characters of `set`
 // (a set may itself hold double-byte characters).
 bool CharInSet(const std::string& s, size_t i, size_t len, const char* set)
@@ -189,25 +201,9 @@ CString CString::SpanExcluding(const char* set) const
     return CString(m_s.substr(0, i));
 }
 
-void CString::MakeUpper()
-{
-    for (size_t i = 0; i < m_s.size();) {
-        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
-        if (cl == 1)
-            m_s[i] = AsciiUpper(m_s[i]);
-        i += cl;
-    }
-}
+void CString::MakeUpper() { MapSingleBytes(m_s, AsciiUpper); }
 
-void CString::MakeLower()
-{
-    for (size_t i = 0; i < m_s.size();) {
-        const size_t cl = size_t(GbkCharLength(m_s.data() + i, m_s.data() + m_s.size()));
-        if (cl == 1)
-            m_s[i] = AsciiLower(m_s[i]);
-        i += cl;
-    }
-}
+void CString::MakeLower() { MapSingleBytes(m_s, AsciiLower); }
 
 void CString::MakeReverse()
 {
