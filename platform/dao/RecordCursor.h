@@ -112,6 +112,7 @@ private:
     bool TableStep(bool forward, bool fromCurrent);
     std::string KeyCondition(bool greater, bool orEqual, std::vector<JetCell>& binds) const;
     void LoadTableRow(sqlite3_stmt* st);
+    bool StepToRow(sqlite3_stmt* st);
     long TableCount(bool beforeCurrent);
     std::string SeekSql(const std::string& op, size_t keys) const;
 

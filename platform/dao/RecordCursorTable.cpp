@@ -96,6 +96,21 @@ void RecordCursor::LoadTableRow(sqlite3_stmt* st)
     m_currentDeleted = false;
 }
 
+// Steps st once and makes the row it lands on current; false at the end.
+bool RecordCursor::StepToRow(sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        LoadTableRow(st);
+        sqlite3_reset(st);
+        return true;
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    return false;
+}
+
 // Rows after (greater) or before the current one in index order, NULLs first
 // as SQLite orders them.
 std::string RecordCursor::KeyCondition(bool greater, bool orEqual, std::vector<JetCell>& binds) const
@@ -162,15 +177,8 @@ bool RecordCursor::TableStep(bool forward, bool fromCurrent)
             st = generic.get();
         }
     }
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        LoadTableRow(st);
-        sqlite3_reset(st);
+    if (StepToRow(st))
         return true;
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
     m_state = forward ? State::Eof : State::Bof;
     m_empty = !fromCurrent;
     return false;
@@ -247,16 +255,7 @@ bool RecordCursor::Seek(const std::string& op, const std::vector<COleVariant>& k
     sqlite3_reset(st);
     for (size_t k = 0; k < n; ++k)
         BindCell(st, int(k) + 1, cells[k]);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        LoadTableRow(st);
-        sqlite3_reset(st);
-        return true;
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
-    return false;
+    return StepToRow(st);
 }
 
 bool RecordCursor::Find(long direction, const CString& criteria)
