@@ -1,19 +1,26 @@
 #include "grid/FormList.h"
 
+#include "doc/MsgBatch.h"
 #include "doc/ZarnDoc.h"
 #include "grid/FormHostView.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
 #include "units/Unit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -41,6 +48,83 @@ CRect DisplayRect(const CTableForm* f)
 bool PointInForm(const CTableForm* f, int x, int y) { return HasLattice(f) && f->IsPointInForm(x, y); }
 
 CWnd* ViewWnd(IFormHostView* view) { return view ? view->GetFormWnd() : nullptr; }
+
+constexpr int kBoundFormKind = 32;
+constexpr int kCombinedFormKind = 48;
+bool IsPlainKind(int kind) { return kind >= 16 && kind < 32; }
+bool IsBoundKind(int kind) { return kind >= 32 && kind < 48; }
+
+// The form kind a clipboard format carries; 0 for other formats.
+int KindOfClipboardFormat(UINT format)
+{
+    static const struct {
+        UINT nameId;
+        int kind;
+    } formats[] = {{302, FORM_KIND_TABLE}, {303, kBoundFormKind}, {304, kCombinedFormKind}};
+    for (const auto& f : formats)
+        if (format != 0 && format == RegisterClipboardFormat(LoadStringById(f.nameId)))
+            return f.kind;
+    return 0;
+}
+
+// Whether bindings of the source kind belong in an item of the kind word.
+bool BindingsFitItem(int sourceKind, int kindWord)
+{
+    const int family = kindWord & 0xF000;
+    switch (sourceKind) {
+    case 0: return family == 0;
+    case 1: return family == 0x1000;
+    case 2: return false;
+    case 3: return family == 0x3000;
+    default: return family == 0x3000;
+    }
+}
+
+// The title of an item's calculation errors by its kind word.
+CString FormulaErrorTitle(int kindWord, const CString& itemName)
+{
+    const char* title = "";
+    switch (kindWord & 0xF000) {
+    case 0: title = "数据表"; break;
+    case 0x1000: title = "视图"; break;
+    case 0x2000: title = "统计"; break;
+    case 0x3000: title = "事件"; break;
+    default: break;
+    }
+    return CString(title) + "“" + itemName + "”中的计算错误信息: ";
+}
+
+// Copies text NUL-terminated into at most room bytes, cut on a character
+// boundary of the GBK text.
+void PutText(BYTE* at, const CString& text, int room)
+{
+    const char* s = text.GetString();
+    int n = 0;
+    for (int len = text.GetLength(); n < len;) {
+        const int step = IsDBCSLeadByte(BYTE(s[n])) && n + 1 < len ? 2 : 1;
+        if (n + step > room - 1)
+            break;
+        n += step;
+    }
+    std::memcpy(at, s, size_t(n));
+    at[n] = 0;
+}
+
+void PutInt(BYTE* at, int v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = BYTE(uint32_t(v) >> (8 * i));
+}
+
+// The bytes an archive wrote into a growing memory file.
+std::vector<BYTE> TakeBytes(CMemFile& file)
+{
+    const auto length = size_t(file.GetLength());
+    BYTE* bytes = file.Detach();
+    std::vector<BYTE> out(bytes, bytes + length);
+    free(bytes);
+    return out;
+}
 
 } // namespace
 
@@ -321,6 +405,50 @@ int CFormList::DeleteCurrentForm(CDC* dc, int recordUndo)
     return 1;
 }
 
+CTableForm* CFormList::PasteForm(CDC* dc, const COleDataObject* data, UINT format, int where, int fromBuffer,
+                                 const BYTE* bytes, int length, int id, int itemKindWord)
+{
+    CTableForm* cur = CurrentOrNull();
+    const int kind = KindOfClipboardFormat(format);
+    if (kind == 0)
+        return cur;
+    if (kind == kCombinedFormKind && m_nFileRole == 1) {
+        AfxMessageBox(350, MB_OK);
+        return cur;
+    }
+    // The kinds whose classes this program has register their makers.
+    CTableForm* form = CreateFormOfKind(kind);
+    if (!form)
+        return cur;
+    const int read = fromBuffer ? form->ReadFromBuffer(bytes, length) : form->ReadFromDataObject(data, format);
+    // A block without nodes is no form to place.
+    if (!read || !HasLattice(form)) {
+        delete form;
+        return nullptr;
+    }
+    CWnd* wnd = ViewWnd(m_pView);
+    const bool live = wnd && wnd->GetSafeHwnd();
+    if (live)
+        wnd->HideCaret();
+    const CRect stored = StoredRect(form);
+    // Cleared while inserting: the list must not measure the form at its old place.
+    form->SetLatticeReady(0);
+    const POINT at = InsertForm(dc, form, where, stored.Height(), nullptr, id, nullptr, 0);
+    form->SetLatticeReady(1);
+    form->ShiftFormVertically(at.y - stored.top);
+    form->SetGeneratorFlag(0);
+    if (IsPlainKind(form->GetKind()) && !BindingsFitItem(form->GetFirstBindingSourceKind(), itemKindWord))
+        form->DeleteAllBindings();
+    form->PrepareForDisplay(m_pView, m_fZoom, dc);
+    form->Activate(dc, 1);
+    if (dc)
+        form->RedrawForm(dc, nullptr, 1);
+    UpdateScrollSizes();
+    if (live)
+        wnd->ShowCaret();
+    return form;
+}
+
 void CFormList::DeletePageHeader(CDC* dc, int recordUndo)
 {
     if (!HasPageHeader())
@@ -557,6 +685,30 @@ void CFormList::GetFormGaps(std::vector<int>& gaps) const
     gaps.push_back(0);
 }
 
+int CFormList::GetPageFitExtent(CSize* size) const
+{
+    if (IsEmpty())
+        return 0;
+    CRect all;
+    bool first = true;
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        const CTableForm* f = GetNext(p);
+        const int family = f->GetKind() & 0xF0;
+        if (family == kBoundFormKind || family == kCombinedFormKind)
+            return 0;
+        const CRect r = DisplayRect(f);
+        if (first)
+            all = r;
+        all.left = std::min(all.left, r.left);
+        all.right = std::max(all.right, r.right);
+        first = false;
+    }
+    all.top = DisplayRect(static_cast<const CTableForm*>(m_forms.GetHead())).top;
+    all.bottom = DisplayRect(static_cast<const CTableForm*>(m_forms.GetTail())).bottom;
+    *size = CSize(all.Width(), all.Height());
+    return 1;
+}
+
 void CFormList::UpdateScrollSizes(int flag)
 {
     (void)flag;
@@ -698,7 +850,197 @@ void CFormList::OnMouseMove(CDC* dc, UINT flags, int x, int y)
         active->OnMouseMove(p.x, p.y);
 }
 
+// ---- find ------------------------------------------------------------------------------------------
+
+int CFormList::FindText(CDC* dc, const FormFindRequest& request)
+{
+    CTableForm* cur = CurrentOrNull();
+    if (!cur || request.text.IsEmpty())
+        return 0;
+    const char* text = request.text.GetString();
+    int found = 0;
+    if (request.mode == 0) {
+        // The current form goes on from its active unit, the others search whole.
+        int cont = 1;
+        for (POSITION p = m_posCurrent; p && !found; cont = 0) {
+            const POSITION at = p;
+            CTableForm* form = request.forward ? GetNext(p) : static_cast<CTableForm*>(m_forms.GetPrev(p));
+            if (!HasLattice(form) || !form->FindTextInForm(text, request.forward, cont))
+                continue;
+            found = 1;
+            if (at != m_posCurrent)
+                SwitchCurrentTo(dc, at);
+        }
+    } else if (request.mode == 1) {
+        found = HasLattice(cur) && cur->FindTextInForm(text, request.forward, 1);
+    }
+    // Other modes search records, which plain tables have not.
+    if (!found)
+        return 0;
+    if (CUnit* unit = CurrentOrNull()->GetActiveUnit(); unit && dc)
+        unit->UpdateCaret(dc, 1);
+    return 1;
+}
+
 // ---- services for the document ------------------------------------------------------------------
+
+void CFormList::ClearAllSelections(CDC* dc)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* form = GetNext(p);
+        if (dc)
+            form->SetDC(dc);
+        form->ClearUnitSelection(dc ? 1 : 0);
+    }
+}
+
+void CFormList::RemoveDeadCalculations()
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->DeleteFormulaCalculations();
+}
+
+// Each form alone in the list, so that its formulas reach no other form;
+// the list comes back in its order with its current form.
+void CFormList::CheckFormulasOneByOne(int* errorShown, int flag)
+{
+    std::vector<CTableForm*> forms;
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        forms.push_back(GetNext(p));
+    CTableForm* cur = CurrentOrNull();
+    auto restore = [&] {
+        m_forms.RemoveAll();
+        for (CTableForm* f : forms)
+            m_forms.AddTail(f);
+        m_posCurrent = cur ? m_forms.Find(cur) : nullptr;
+    };
+    try {
+        for (CTableForm* f : forms) {
+            m_forms.RemoveAll();
+            m_posCurrent = m_forms.AddTail(f);
+            f->SetFormulaCalculations(errorShown, flag);
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void CFormList::CheckFormulas(int flag, int kindWord, const CString& itemName)
+{
+    int errorShown = 0;
+    if (kindWord == 0x2300 || kindWord == 0x1200)
+        CheckFormulasOneByOne(&errorShown, flag);
+    else
+        for (POSITION p = m_forms.GetHeadPosition(); p;)
+            GetNext(p)->SetFormulaCalculations(&errorShown, flag);
+    if (errorShown)
+        CMsgBatch::InsertDetailFirst(FormulaErrorTitle(kindWord, itemName));
+}
+
+const CTableForm* CFormList::LastBoundForm() const
+{
+    if (IsEmpty())
+        return nullptr;
+    const auto* last = static_cast<const CTableForm*>(m_forms.GetTail());
+    return IsBoundKind(last->GetKind()) ? last : nullptr;
+}
+
+CString CFormList::GetLastFormTableText() const
+{
+    const CTableForm* f = LastBoundForm();
+    return f ? f->GetRecordTableText() : CString();
+}
+
+CString CFormList::GetLastFormSourceText() const
+{
+    const CTableForm* f = LastBoundForm();
+    return f ? f->GetRecordSourceText() : CString();
+}
+
+std::vector<CTableForm*> CFormList::BodyPlainForms() const
+{
+    std::vector<CTableForm*> forms;
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* f = GetNext(p);
+        if (IsPlainKind(f->GetKind()) && !f->IsPageHeader() && !f->IsPageFooter())
+            forms.push_back(f);
+    }
+    return forms;
+}
+
+std::vector<BYTE> CFormList::BuildTableSummary(BYTE* summary) const
+{
+    constexpr int kMaxEntries = 256;
+    std::memset(summary, 0, kTableSummarySize);
+    int formsDistinct = 1;
+    int overflow = 0;
+    std::vector<CString> names;
+    for (CTableForm* f : BodyPlainForms()) {
+        f->ListBoundFields(names, &formsDistinct);
+        if (int(names.size()) >= kMaxEntries) {
+            names.resize(kMaxEntries);
+            overflow = 1;
+            break;
+        }
+    }
+    std::vector<CString> sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
+    int unique = 1;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i] == sorted[i - 1]) {
+            unique = 0;
+            // The name field ends where D15 begins.
+            PutText(summary + 20, sorted[i], 85 - 20);
+            break;
+        }
+    PutInt(summary + 0, int(names.size()));
+    PutInt(summary + 8, formsDistinct);
+    PutInt(summary + 12, unique);
+    PutInt(summary + 16, overflow);
+    const CString& d15 = m_docTexts[14];
+    const CString& d16 = m_docTexts[15];
+    if (d15.GetLength() < 501)
+        std::memcpy(summary + 85, d15.GetString(), size_t(d15.GetLength()) + 1);
+    if (d16.GetLength() < 201)
+        std::memcpy(summary + 586, d16.GetString(), size_t(d16.GetLength()) + 1);
+    if (names.empty())
+        return {};
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        for (const CString& name : names)
+            ar << name;
+        ar.Close();
+    }
+    std::vector<BYTE> blob = TakeBytes(file);
+    PutInt(summary + 4, int(blob.size()));
+    return blob;
+}
+
+std::vector<BYTE> CFormList::BuildViewSummary(BYTE* summary) const
+{
+    std::memset(summary, 0, kTableSummarySize);
+    int count = 0;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        const bool bound = LastBoundForm() != nullptr;
+        ar << (bound ? GetGeneratorText() : CString()) << (bound ? GetLastFormSourceText() : CString());
+        for (CTableForm* f : BodyPlainForms())
+            f->WriteViewFieldEntries(ar, &count);
+        ar.Close();
+    }
+    std::vector<BYTE> blob = TakeBytes(file);
+    PutInt(summary + 0, count);
+    if (count == 0)
+        return {};
+    PutInt(summary + 4, int(blob.size()));
+    return blob;
+}
+
 
 void CFormList::SerializeAnchorPoints(CArchive& ar)
 {

@@ -13,6 +13,7 @@
 
 class CArchive;
 class CDC;
+class COleDataObject;
 class CTableForm;
 class CZarnDoc;
 class IFormHostView;
@@ -24,6 +25,15 @@ constexpr int FORM_INSERT_AFTER = 4;
 constexpr int kFormGap = 10;
 constexpr int kFirstFormX = 16;
 constexpr int kFirstFormY = 16;
+// The summary record of a table item's fields.
+constexpr int kTableSummarySize = 788;
+
+// What the find commands ask: mode 0 across the forms, 1 the current form only.
+struct FormFindRequest {
+    CString text;
+    int mode = 0;
+    int forward = 1;
+};
 
 class CFormList : public ICalcFormList {
 public:
@@ -97,6 +107,13 @@ public:
     void DeletePageFooter(CDC* dc, int recordUndo);
     // Appends a form read from a file at the end, without layout.
     void AppendReadForm(CTableForm* form) { m_forms.AddTail(form); }
+    // A form from the clipboard block of format (the table, regular-table or
+    // combined-table format), or from bytes when replaying, inserted where
+    // asked and made current. The current form when the format is not a
+    // form's or is refused; null when the block is damaged (nothing changes).
+    // itemKindWord decides whether the form's field bindings fit the item.
+    CTableForm* PasteForm(CDC* dc, const COleDataObject* data, UINT format, int where, int fromBuffer,
+                          const BYTE* bytes, int length, int id, int itemKindWord);
     void SetCurrentToFirst();
 
     // ---- activation ------------------------------------------------------------
@@ -121,6 +138,9 @@ public:
     CPoint GetFormsOrigin() const;
     CPoint GetLastFormBottomRight() const;
     void GetFormGaps(std::vector<int>& gaps) const;
+    // The extent the forms take on the page; 0 without forms or with a form
+    // bound to records or a combined form.
+    int GetPageFitExtent(CSize* size) const;
     void UpdateScrollSizes(int flag = 0);
     void PrepareAllForms(CDC* dc);
 
@@ -133,7 +153,24 @@ public:
     void OnRButtonDown(CDC* dc, UINT flags, int x, int y);
     void OnMouseMove(CDC* dc, UINT flags, int x, int y);
 
+    // ---- find ------------------------------------------------------------------------
+    // 1 when found: the form that holds the text is current.
+    int FindText(CDC* dc, const FormFindRequest& request);
+
     // ---- services for the document -------------------------------------------------
+    void ClearAllSelections(CDC* dc);
+    void RemoveDeadCalculations();
+    // Sets up every form's formula calculations; when a form reported an
+    // error, the item's title line goes first among the message details.
+    void CheckFormulas(int flag, int kindWord, const CString& itemName);
+    CString GetLastFormTableText() const;
+    CString GetLastFormSourceText() const;
+    // Fills the 788-byte record of a table item's fields and returns the
+    // entries' block (empty when there are none).
+    std::vector<BYTE> BuildTableSummary(BYTE* summary) const;
+    // The view item's block: the generator and source texts, then the view
+    // fields; empty, and the length left 0, when there are no view fields.
+    std::vector<BYTE> BuildViewSummary(BYTE* summary) const;
     void SerializeAnchorPoints(CArchive& ar);
     CTableForm* FindFlaggedForm() const;
     void SetGeneratorTexts(const CString& text1, const CString& text2);
@@ -171,6 +208,10 @@ private:
     static POINT ToLogical(CDC* dc, int x, int y);
     // The document's active form, else the current one.
     CTableForm* ActiveForm() const;
+    const CTableForm* LastBoundForm() const;
+    // The plain forms that are neither page header nor footer.
+    std::vector<CTableForm*> BodyPlainForms() const;
+    void CheckFormulasOneByOne(int* errorShown, int flag);
 
     std::vector<CString> m_docTexts;
     std::vector<int> m_reserved;

@@ -21,6 +21,7 @@ class CDC;
 class CObArray;
 class ICalcForm;
 class ICalcFormList;
+class COleDataObject;
 class COleVariant;
 class CPen;
 class CRgn;
@@ -353,6 +354,27 @@ public:
     virtual int FinishPenStroke(POINT end);
     virtual int FinishEraserStroke(POINT end, int shift);
     virtual int ApplyFillBottle();
+
+    // ---- what the form list asks of every form (TableFormListServices.cpp) ----
+    // The form from a clipboard block of the format, or from bytes that stay
+    // the caller's; 0 after a message when the data is missing or damaged.
+    int ReadFromDataObject(const COleDataObject* data, UINT format);
+    int ReadFromBuffer(const BYTE* bytes, int length);
+    // Searches the units' texts from the active unit on (or from the first or
+    // last one); 1 when found, that unit active.
+    virtual int FindTextInForm(const char* text, int forward, int continueFromActive);
+    virtual int SetFormulaCalculations(int* errorShown, int checkNumbers);
+    virtual int DeleteFormulaCalculations();
+    // The source kind of the first field definition a unit is bound to; 9 for none.
+    virtual int GetFirstBindingSourceKind();
+    virtual void DeleteAllBindings();
+    // The names of the fields the units are bound to; distinct becomes 0 when
+    // two units name the same field.
+    virtual void ListBoundFields(std::vector<CString>& names, int* distinct);
+    virtual int WriteViewFieldEntries(CArchive& ar, int* count);
+    // Two texts of a form bound to records; a plain table has none.
+    virtual CString GetRecordTableText() const { return CString(); }
+    virtual CString GetRecordSourceText() const { return CString(); }
 
 protected:
     int MoveTo(int node);

@@ -1,0 +1,182 @@
+// What the form list asks of every form: reading a pasted copy, searching
+// the units' texts, and the bindings and calculations it walks for the
+// document. The plain table answers here; the other form classes override.
+#include "grid/TableForm.h"
+
+#include "calc/CellCalc.h"
+#include "doc/ExceptionText.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/ObArray.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/OleDataObject.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+// The form's own serialization over the bytes; 0 after a message when they
+// are damaged. A half-read form is the caller's to delete.
+int ReadFormFrom(CTableForm* form, BYTE* bytes, UINT length)
+{
+    try {
+        CMemFile file(bytes, length, 0);
+        CArchive ar(&file, CArchive::load, 4096);
+        form->Serialize(ar, 0, nullptr, nullptr);
+        ar.Close();
+        file.Detach();
+        return 1;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(LoadStringById(235), MB_OK);
+    } catch (CFileException* e) {
+        AfxMessageBox(GetFileExceptionText(e), MB_OK);
+        e->Delete();
+    } catch (CArchiveException* e) {
+        // Pasted bytes come from outside: a damaged block is a foreign file.
+        e->Delete();
+        AfxMessageBox(LoadStringById(117), MB_OK);
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(LoadStringById(154), MB_OK);
+    }
+    return 0;
+}
+
+// The byte offset of needle in text at or after from, on character
+// boundaries of the GBK text only; -1 when absent.
+int FindOnCharBoundary(const CString& text, const char* needle, int from)
+{
+    const int n = int(std::strlen(needle));
+    const int len = text.GetLength();
+    const char* s = text.GetString();
+    for (int i = 0; i + n <= len;) {
+        if (i >= from && std::memcmp(s + i, needle, size_t(n)) == 0)
+            return i;
+        i += IsDBCSLeadByte(BYTE(s[i])) && i + 1 < len ? 2 : 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+int CTableForm::ReadFromDataObject(const COleDataObject* data, UINT format)
+{
+    std::vector<BYTE> bytes;
+    if (!data || !data->IsDataAvailable(format) || !data->GetData(format, bytes) || bytes.empty())
+        return 0;
+    return ReadFormFrom(this, bytes.data(), UINT(bytes.size()));
+}
+
+int CTableForm::ReadFromBuffer(const BYTE* bytes, int length)
+{
+    if (!bytes || length <= 0)
+        return 0;
+    // The reading archive never writes into the memory file.
+    return ReadFormFrom(this, const_cast<BYTE*>(bytes), UINT(length));
+}
+
+// Without selecting a match inside a unit, going on from the active unit
+// starts with the next one, so that find-next moves on.
+int CTableForm::FindTextInForm(const char* text, int forward, int continueFromActive)
+{
+    if (!text || !*text || m_nNodeCount == 0)
+        return 0;
+    const int slots = int(m_nodes.size());
+    int start = forward ? 0 : slots - 1;
+    if (continueFromActive && m_nActiveNode >= 0)
+        start = m_nActiveNode + (forward ? 1 : -1);
+    const int step = forward ? 1 : -1;
+    for (int i = start; i >= 0 && i < slots; i += step) {
+        const CGridNode& n = m_nodes[size_t(i)];
+        if (n.inUse != 1 || !n.holdsUnit || !n.unit)
+            continue;
+        if (FindOnCharBoundary(n.unit->GetText(), text, 0) < 0)
+            continue;
+        if (i != m_nActiveNode)
+            SetActive(i, 0);
+        return 1;
+    }
+    return 0;
+}
+
+// Formula calculations are set up from the bindings' formulas, which the
+// units do not store yet: a plain table has none to set up.
+int CTableForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
+{
+    (void)errorShown;
+    (void)checkNumbers;
+    return 1;
+}
+
+// The form's own calculations that carry a CASE formula go; they are made
+// again from the formulas.
+int CTableForm::DeleteFormulaCalculations()
+{
+    if (!m_pCalculations)
+        return 1;
+    for (int i = m_pCalculations->GetSize() - 1; i >= 0; --i) {
+        auto* calc = static_cast<CCellCalc*>(m_pCalculations->GetAt(i));
+        if (!calc->HasCaseFormula())
+            continue;
+        m_pCalculations->RemoveAt(i);
+        delete calc;
+    }
+    return 1;
+}
+
+int CTableForm::GetFirstBindingSourceKind()
+{
+    int kind = -1;
+    ForEachNode([&](int, CGridNode& n) {
+        if (kind >= 0 || !n.holdsUnit || !n.unit || !n.unit->GetBinding())
+            return;
+        const CUnitField* b = n.unit->GetBinding();
+        kind = b->IsDefinition() ? b->Definition().sourceKind : 9;
+    });
+    return kind < 0 ? 9 : kind;
+}
+
+void CTableForm::DeleteAllBindings()
+{
+    ForEachNode([&](int, CGridNode& n) {
+        if (n.holdsUnit && n.unit && n.unit->GetBinding())
+            n.unit->SetBinding(nullptr);
+    });
+}
+
+void CTableForm::ListBoundFields(std::vector<CString>& names, int* distinct)
+{
+    std::set<std::string> seen;
+    ForEachNode([&](int, CGridNode& n) {
+        const CUnitField* b = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+        if (!b || !b->IsDefinition() || b->Definition().fieldName.IsEmpty())
+            return;
+        const CString& name = b->Definition().fieldName;
+        if (!seen.insert(name.GetString()).second && distinct)
+            *distinct = 0;
+        names.push_back(name);
+    });
+}
+
+// One entry per bound unit with a source: its field name and source text.
+int CTableForm::WriteViewFieldEntries(CArchive& ar, int* count)
+{
+    ForEachNode([&](int, CGridNode& n) {
+        const CUnitField* b = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+        if (!b || b->IsUnionMember())
+            return;
+        const CString source = b->GetSourceText();
+        if (source.IsEmpty())
+            return;
+        ++*count;
+        ar << b->Definition().fieldName << source;
+    });
+    return 1;
+}
