@@ -12,29 +12,26 @@
 int g_nPrintMinStrokeX = 1;
 int g_nPrintMinStrokeY = 1;
 
-int GetStyledLineWidth(int width, DWORD code)
+namespace {
+
+// How many stroke widths a styled line takes across.
+int StyledWidthFactor(DWORD code)
 {
     switch (code) {
     case LINE_DOUBLE:
-    case LINE_ZIGZAG: return width * 3;
+    case LINE_ZIGZAG: return 3;
     case LINE_TRIPLE:
-    case LINE_SHADED: return width * 5;
-    case LINE_DOUBLE_ZIGZAG: return width * 6;
-    default: return width;
+    case LINE_SHADED: return 5;
+    case LINE_DOUBLE_ZIGZAG: return 6;
+    default: return 1;
     }
 }
 
-float GetStyledLineWidth(float width, DWORD code)
-{
-    switch (code) {
-    case LINE_DOUBLE:
-    case LINE_ZIGZAG: return width * 3;
-    case LINE_TRIPLE:
-    case LINE_SHADED: return width * 5;
-    case LINE_DOUBLE_ZIGZAG: return width * 6;
-    default: return width;
-    }
-}
+} // namespace
+
+int GetStyledLineWidth(int width, DWORD code) { return width * StyledWidthFactor(code); }
+
+float GetStyledLineWidth(float width, DWORD code) { return width * StyledWidthFactor(code); }
 
 int CompareLineStyleClass(const CLineStyle& a, const CLineStyle& b)
 {
