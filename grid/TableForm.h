@@ -301,6 +301,8 @@ public:
     void TogglePen();
     void ToggleEraser();
     bool ArmLineTool(int mode, int cursor);
+    template <class Change>
+    void RestyleSelectedLine(Change change);
     void SetSelectedLineColor(COLORREF colour);
     void SetSelectedLineWidth(int width);
     virtual int NudgeLine(int unused, int direction);

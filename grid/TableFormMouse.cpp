@@ -712,7 +712,9 @@ void CTableForm::ToggleEraser()
 
 // ---- the selected line's colour, width and nudging ---------------------------------------
 
-void CTableForm::SetSelectedLineColor(COLORREF colour)
+// Changes the style of every segment of the selected straight line and redraws it.
+template <class Change>
+void CTableForm::RestyleSelectedLine(Change change)
 {
     if (m_nLineSelState != 2)
         return;
@@ -728,35 +730,22 @@ void CTableForm::SetSelectedLineColor(COLORREF colour)
         const int next = vertical ? node.down : node.right;
         if (next < 0)
             break;
-        (vertical ? node.downStyle : node.rightStyle).lineColour = colour;
+        change(vertical ? node.downStyle : node.rightStyle);
         vertical ? DrawVerticalSegments(n, next, 0) : DrawHorizontalSegments(n, next, 0);
         n = next;
     }
     EndUpdate();
 }
 
+void CTableForm::SetSelectedLineColor(COLORREF colour)
+{
+    RestyleSelectedLine([colour](CLineStyle& style) { style.lineColour = colour; });
+}
+
 void CTableForm::SetSelectedLineWidth(int width)
 {
-    if (m_nLineSelState != 2)
-        return;
-    const CGridNode& a = m_nodes[size_t(m_nLineSelFirst)];
-    const CGridNode& b = m_nodes[size_t(m_nLineSelSecond)];
-    const bool vertical = a.x == b.x;
-    if (!vertical && a.y != b.y)
-        return;
-    BeginUpdate();
     const int drawn = int(float(width) * m_fZoom);
-    int n = m_nLineSelFirst;
-    for (size_t guard = 0; n >= 0 && n != m_nLineSelSecond && guard <= m_nodes.size(); ++guard) {
-        CGridNode& node = m_nodes[size_t(n)];
-        const int next = vertical ? node.down : node.right;
-        if (next < 0)
-            break;
-        (vertical ? node.downStyle : node.rightStyle).drawnWidth = drawn;
-        vertical ? DrawVerticalSegments(n, next, 0) : DrawHorizontalSegments(n, next, 0);
-        n = next;
-    }
-    EndUpdate();
+    RestyleSelectedLine([drawn](CLineStyle& style) { style.drawnWidth = drawn; });
 }
 
 int CTableForm::NudgeLine(int, int direction)
