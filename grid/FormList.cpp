@@ -91,7 +91,7 @@ CString FormulaErrorTitle(int kindWord, const CString& itemName)
     case 0x3000: title = "事件"; break;
     default: break;
     }
-    return CString(title) + "“" + itemName + "”中的计算错误信息: ";
+    return CString::FromUtf8(title) + CString::FromUtf8("“") + itemName + CString::FromUtf8("”中的计算错误信息: ");
 }
 
 // Copies text NUL-terminated into at most room bytes, cut on a character
@@ -780,6 +780,24 @@ void CFormList::InvalidateOutsideForms(CDC* dc)
         outside.CombineRgn(&outside, &form, RGN_DIFF);
     }
     wnd->InvalidateRgn(&outside, TRUE);
+}
+
+void CFormList::RedrawAllLines(CDC* dc)
+{
+    BeginUpdate(dc);
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* form = GetNext(p);
+        if (!HasLattice(form))
+            continue;
+        if (dc)
+            form->SetDC(dc);
+        // A form bound to records repaints whole: its rows are drawn with it.
+        if (IsBoundKind(form->GetKind()))
+            form->RedrawForm(dc, nullptr, 1);
+        else
+            form->DrawVisibleArea(0);
+    }
+    EndUpdate(dc);
 }
 
 POINT CFormList::ToLogical(CDC* dc, int x, int y)

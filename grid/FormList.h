@@ -147,6 +147,11 @@ public:
     // ---- drawing and the mouse -----------------------------------------------------
     void DrawAll(CDC* dc, const RECT* clip);
     void InvalidateOutsideForms(CDC* dc);
+    // Every form's lines again, after the window background changed.
+    void RedrawAllLines(CDC* dc);
+    // Only combined forms have tab strips, and this program has none yet.
+    void DrawTabStrip(CDC* dc) { (void)dc; }
+    void ResetTabStripHover(CDC* dc) { (void)dc; }
     void OnLButtonDown(CDC* dc, UINT flags, int x, int y);
     void OnLButtonDblClk(CDC* dc, UINT flags, int x, int y);
     void OnLButtonUp(CDC* dc, UINT flags, int x, int y);

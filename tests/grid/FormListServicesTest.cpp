@@ -1,5 +1,6 @@
 // The form list's pasting, finding and whole-list services.
 #include "tests/grid/TablesFileSupport.h"
+#include "doc/MsgBatch.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/ui/Clipboard.h"
@@ -24,9 +25,11 @@ CUnit* UnitAt(CTableForm* form, int n)
     return found;
 }
 
-void SetUnitText(CTableForm* form, int n, const char* text)
+CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
+
+void SetUnitText(CTableForm* form, int n, const char* utf8)
 {
-    const CString s(text);
+    const CString s = Gbk(utf8);
     UnitAt(form, n)->SetText(&s);
 }
 
@@ -160,7 +163,7 @@ class RecordForm : public CTableForm {
 public:
     using CTableForm::CTableForm;
     int GetKind() const override { return 32; }
-    CString GetRecordSourceText() const override { return "SELECT * FROM 客户"; }
+    CString GetRecordSourceText() const override { return "SELECT * FROM orders"; }
 };
 
 TEST(FormList, PageFitExtentSpansTheFormsUnlessOneIsBound)
@@ -184,7 +187,7 @@ TEST(FormList, PageFitExtentSpansTheFormsUnlessOneIsBound)
     int rows = 1, columns = 1;
     ASSERT_EQ(bound->BuildLattice(&rows, &columns, 60, 30), 1);
     EXPECT_EQ(d.list.GetPageFitExtent(&size), 0);
-    EXPECT_EQ(d.list.GetLastFormSourceText(), CString("SELECT * FROM 客户"));
+    EXPECT_EQ(d.list.GetLastFormSourceText(), CString("SELECT * FROM orders"));
 }
 
 TEST(FormList, FindTextMakesTheFormThatHoldsItCurrent)
@@ -198,7 +201,7 @@ TEST(FormList, FindTextMakesTheFormThatHoldsItCurrent)
     SetUnitText(c, 0, "金额");
     d.list.ActivateForm(d.dc, a, 1);
 
-    FormFindRequest find{"金额", 0, 1};
+    FormFindRequest find{Gbk("金额"), 0, 1};
     ASSERT_EQ(d.list.FindText(d.dc, find), 1);
     EXPECT_EQ(d.list.GetCurrentForm(), b);
     EXPECT_EQ(d.doc.m_pActiveForm, b);
@@ -215,21 +218,94 @@ TEST(FormList, FindTextMakesTheFormThatHoldsItCurrent)
 
     // Only the current form, and texts that are not there.
     const struct {
-        const char* text;
+        CString text;
         int mode;
-        int found;
+        int forward;
     } cases[] = {
-        {"单价", 1, 0},  // in the first form only
-        {"合计", 1, 0},  // the active unit itself is passed over
-        {"没有", 0, 0},
-        // The trail byte of 单 (B5 A5) and the lead of 价 (BC DB) are no character.
+        {Gbk("单价"), 1, 1}, // in the first form only
+        {Gbk("合计"), 1, 1}, // the active unit itself is passed over
+        {Gbk("没有"), 0, 1},
+        // Back to the first form: the trail byte of 单 (B5 A5) and the lead
+        // of 价 (BC DB) are no character.
         {"\xA5\xBC", 0, 0},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.text);
-        EXPECT_EQ(d.list.FindText(d.dc, FormFindRequest{k.text, k.mode, 1}), k.found);
+        SCOPED_TRACE(k.text.GetString());
+        EXPECT_EQ(d.list.FindText(d.dc, FormFindRequest{k.text, k.mode, k.forward}), 0);
         EXPECT_EQ(d.list.GetCurrentForm(), b);
     }
+    EXPECT_EQ(d.list.FindText(d.dc, FormFindRequest{Gbk("单价"), 0, 0}), 1);
+    EXPECT_EQ(d.list.GetCurrentForm(), a);
+}
+
+// A form whose formulas fail; it notes how many forms the list held meanwhile.
+class FailingFormulasForm : public CTableForm {
+public:
+    using CTableForm::CTableForm;
+    int SetFormulaCalculations(int* errorShown, int) override
+    {
+        seen = list->GetCount();
+        sawCurrent = list->GetCurrentForm() == this;
+        *errorShown = 1;
+        return 0;
+    }
+    CFormList* list = nullptr;
+    int seen = -1;
+    bool sawCurrent = false;
+};
+
+TEST(FormList, CheckFormulasTitlesTheErrorsOfTheItem)
+{
+    const struct {
+        int kindWord;
+        int formsSeen;
+        const char* title;
+    } cases[] = {
+        {0x0000, 2, "数据表“客户”中的计算错误信息: "},
+        {0x1200, 1, "视图“客户”中的计算错误信息: "},
+        {0x2300, 1, "统计“客户”中的计算错误信息: "},
+        {0x3000, 2, "事件“客户”中的计算错误信息: "},
+        {0x5000, 2, "“客户”中的计算错误信息: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kindWord);
+        TestDocument d;
+        CTableForm* plain = d.AddForm(1, 1);
+        auto* failing = new FailingFormulasForm(&d.wnd, d.dc, 1.0f);
+        failing->list = &d.list;
+        const POINT at = d.list.InsertForm(d.dc, failing, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+        failing->SetOrigin(at.x, at.y);
+        int rows = 1, columns = 1;
+        ASSERT_EQ(failing->BuildLattice(&rows, &columns, 60, 30), 1);
+        d.list.ActivateForm(d.dc, plain, 0);
+
+        CMsgBatch batch;
+        CMsgBatch::AddDetail(Gbk("[1] 公式错误"));
+        d.list.CheckFormulas(1, c.kindWord, Gbk("客户"));
+        EXPECT_EQ(failing->seen, c.formsSeen);
+        EXPECT_EQ(failing->sawCurrent, c.formsSeen == 1);
+        // The list is whole again, in its order, with its current form.
+        EXPECT_EQ(d.list.GetCount(), 2);
+        EXPECT_EQ(d.list.GetFormAt(1), failing);
+        EXPECT_EQ(d.list.GetCurrentForm(), plain);
+        ASSERT_EQ(CMsgBatch::GetDetails().GetSize(), 2);
+        EXPECT_EQ(CMsgBatch::GetDetails()[0], Gbk(c.title));
+    }
+}
+
+TEST(FormList, RedrawAllLinesDrawsTheLinesAgain)
+{
+    TestDocument d;
+    d.AddForm(2, 2);
+    CTableForm* b = d.AddForm(1, 3);
+    const RECT all{0, 0, 800, 600};
+    d.dc->FillSolidRect(&all, RGB(255, 255, 255));
+    d.list.RedrawAllLines(d.dc);
+    RECT r;
+    b->GetFormRect(&r);
+    EXPECT_EQ(d.wnd.Pixel(100, r.top), RGB(0, 0, 0));
+    EXPECT_EQ(d.wnd.Pixel(100, 16), RGB(0, 0, 0));
+    EXPECT_EQ(d.wnd.Pixel(100, 81), RGB(255, 255, 255));
 }
 
 int Int(const BYTE* at) { return int(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24); }
@@ -255,11 +331,13 @@ TEST(FormList, TableSummaryRecordLayout)
     // 33 Chinese characters: 66 bytes, more than the name field holds.
     CString longName;
     for (int i = 0; i < 33; ++i)
-        longName += "名";
-    Bind(a, 0, "编号");
+        longName += Gbk("名");
+    ASSERT_EQ(longName.GetLength(), 66);
+    const CString number = Gbk("编号");
+    Bind(a, 0, number.GetString());
     Bind(a, 1, longName.GetString());
     Bind(b, 0, longName.GetString());
-    Bind(b, 1, "编号");
+    Bind(b, 1, number.GetString());
     d.list.DocumentText(15) = "D15 text";
     d.list.DocumentText(16) = CString('x', 201); // too long: left out
 
@@ -272,14 +350,14 @@ TEST(FormList, TableSummaryRecordLayout)
     EXPECT_EQ(Int(record + 16), 0);
     // The first duplicate in sorted order, cut to 32 whole characters.
     const CString dup(reinterpret_cast<const char*>(record + 20));
-    EXPECT_EQ(dup, std::strcmp("编号", longName.GetString()) < 0 ? CString("编号") : longName.Left(64));
+    EXPECT_EQ(dup, std::strcmp(number.GetString(), longName.GetString()) < 0 ? number : longName.Left(64));
     EXPECT_LE(dup.GetLength(), 64);
     EXPECT_EQ(dup.GetLength() % 2, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(record + 85), "D15 text");
     EXPECT_EQ(record[586], 0);
 
     // Two units of one form bound to the same field clear the form flag.
-    Bind(a, 2, "编号");
+    Bind(a, 2, number.GetString());
     d.list.BuildTableSummary(record);
     EXPECT_EQ(Int(record + 0), 5);
     EXPECT_EQ(Int(record + 8), 0);
