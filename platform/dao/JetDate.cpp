@@ -1,41 +1,13 @@
 #include "platform/dao/JetDate.h"
 
+#include "platform/core/OleDateTime.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
 namespace jet {
-namespace {
-
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-long long DaysFromCivil(long long y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + (long long)doe - 719468;
-}
-
-void CivilFromDays(long long z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long yy = (long long)yoe + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yy + (m <= 2));
-}
-
-const long long kEpochShift = 25569; // days from 1899-12-30 to 1970-01-01
-
-} // namespace
 
 bool IsValidDate(int y, int m, int d)
 {
@@ -48,12 +20,7 @@ bool IsValidDate(int y, int m, int d)
 
 bool MakeDate(int y, int m, int d, int h, int mi, int s, double& out)
 {
-    if (!IsValidDate(y, m, d) || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
-        return false;
-    const long long days = DaysFromCivil(y, unsigned(m), unsigned(d)) + kEpochShift;
-    const double frac = (h * 3600 + mi * 60 + s) / 86400.0;
-    out = days >= 0 ? double(days) + frac : double(days) - frac;
-    return true;
+    return ::PartsToDate(y, m, d, h, mi, s, out);
 }
 
 long long DayNumber(double value)
@@ -63,23 +30,17 @@ long long DayNumber(double value)
 
 bool SplitDate(double value, DateParts& p)
 {
-    if (!std::isfinite(value) || value < -657435.0 || value >= 2958466.0)
+    ::DateParts parts;
+    if (!::DateToParts(value, parts))
         return false;
-    const long long days = DayNumber(value);
-    double frac = std::fabs(value - double(days));
-    long long secs = std::llround(frac * 86400.0);
-    long long dayShift = 0;
-    if (secs >= 86400) {
-        secs -= 86400;
-        dayShift = value >= 0 ? 1 : -1;
-    }
-    CivilFromDays(days + dayShift - kEpochShift, p.year, p.month, p.day);
-    p.hour = int(secs / 3600);
-    p.minute = int(secs / 60 % 60);
-    p.second = int(secs % 60);
-    const long long unixDays = days + dayShift - kEpochShift; // 1970-01-01 was a Thursday
-    p.dayOfWeek = int(((unixDays + 4) % 7 + 7) % 7) + 1;
-    p.dayOfYear = int(DaysFromCivil(p.year, unsigned(p.month), unsigned(p.day)) - DaysFromCivil(p.year, 1, 1)) + 1;
+    p.year = parts.year;
+    p.month = parts.month;
+    p.day = parts.day;
+    p.hour = parts.hour;
+    p.minute = parts.minute;
+    p.second = parts.second;
+    p.dayOfWeek = parts.dayOfWeek + 1;
+    p.dayOfYear = parts.dayOfYear;
     return true;
 }
 
