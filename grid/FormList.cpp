@@ -431,6 +431,9 @@ CTableForm* CFormList::PasteForm(CDC* dc, const COleDataObject* data, UINT forma
     if (live)
         wnd->HideCaret();
     const CRect stored = StoredRect(form);
+    // Ids stay unique: a replay whose id is taken again gets a new one.
+    if (id >= 0 && FindFormById(id))
+        id = -1;
     // Cleared while inserting: the list must not measure the form at its old place.
     form->SetLatticeReady(0);
     const POINT at = InsertForm(dc, form, where, stored.Height(), nullptr, id, nullptr, 0);

@@ -103,6 +103,19 @@ TEST(FormListPaste, AFormCopiedToTheClipboardComesBackEqualBelowTheCurrentOne)
     pasted->GetFormRect(&b);
     EXPECT_EQ(c.top, a.bottom + kFormGap);
     EXPECT_EQ(b.top, c.bottom + kFormGap);
+
+    // An id in use is not taken twice.
+    CTableForm* again = d.list.PasteForm(d.dc, nullptr, format, FORM_INSERT_AFTER, 1, copy.data(), int(copy.size()), 7, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetFormId(), 2);
+
+    // Every form's unit selection goes at once.
+    source->ToggleUnitSelection(0);
+    again->ToggleUnitSelection(0);
+    ASSERT_TRUE(source->HasUnitSelection() && again->HasUnitSelection());
+    d.list.ClearAllSelections(d.dc);
+    EXPECT_FALSE(source->HasUnitSelection());
+    EXPECT_FALSE(again->HasUnitSelection());
 }
 
 TEST(FormListPaste, ADamagedOrForeignBlockChangesNothing)
