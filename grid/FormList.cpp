@@ -422,6 +422,8 @@ CTableForm* CFormList::PasteForm(CDC* dc, const COleDataObject* data, UINT forma
         return cur;
     const int read = fromBuffer ? form->ReadFromBuffer(bytes, length) : form->ReadFromDataObject(data, format);
     // A block without nodes is no form to place.
+    if (read && !HasLattice(form))
+        AfxMessageBox(117, MB_OK);
     if (!read || !HasLattice(form)) {
         delete form;
         return nullptr;

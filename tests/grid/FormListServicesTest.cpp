@@ -133,6 +133,12 @@ TEST(FormListPaste, ADamagedOrForeignBlockChangesNothing)
     Put32(badLink, nodes + 32, 999);
     Bytes hugeCount = copy;
     Put32(hugeCount, nodes - 4, 0x7FFFFFFF);
+    // A form without nodes: the words before the records say 0 nodes, 0 slots.
+    Bytes noNodes(copy.begin(), copy.begin() + long(nodes));
+    for (size_t w : {nodes - 20, nodes - 4})
+        Put32(noNodes, w, 0);
+    for (int i = 0; i < 8; ++i) // unions, reserved words, buttons
+        noNodes.insert(noNodes.end(), 4, 0);
     const struct {
         const char* what;
         Bytes bytes;
@@ -141,6 +147,7 @@ TEST(FormListPaste, ADamagedOrForeignBlockChangesNothing)
         {"one byte", Bytes(1, 0)},
         {"a link out of the form", badLink},
         {"a node count beyond the block", hugeCount},
+        {"no nodes", noNodes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
