@@ -123,6 +123,13 @@ void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes)
     temp.CommitAs(CFile::ToSystemPath(projectPath));
 }
 
+void ReplaceFileContents(const CString& path, const BYTE* data, size_t size)
+{
+    TempBeside temp(path);
+    WriteAll(temp.fd(), data, size, path);
+    temp.CommitAs(CFile::ToSystemPath(path));
+}
+
 BOOL ReadTailAndUserBlob(CFile& file, CProjectTailRecord& record, ULONGLONG minBodyBytes)
 {
     record.Init();

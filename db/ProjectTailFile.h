@@ -36,6 +36,10 @@ BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, cons
 // is refused with string 691 shown. File errors are thrown (CFileException*).
 BOOL ReadTailAndUserBlob(CFile& file, CProjectTailRecord& record, ULONGLONG minBodyBytes);
 
+// Writes `size` bytes as the whole new content of `path` through a temporary
+// file beside it (mode 0600) renamed over it: a failure leaves the old file
+// as it was. Throws CFileException*.
+void ReplaceFileContents(const CString& path, const BYTE* data, size_t size);
 // Replaces the last 7148 bytes of the file by `bytes` through a temporary
 // file renamed over it (mode 0600). Throws CFileException*.
 void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes);

@@ -1,8 +1,26 @@
 #include "doc/ZarnDoc.h"
 
+#include "db/ProjectTailFile.h"
+#include "db/ProjectTailRecord.h"
+#include "db/UserInfo.h"
+#include "doc/ExceptionText.h"
+#include "doc/ProjectFile.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
+
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
+
+constexpr UINT IDS_OUT_OF_MEMORY = 235;
+// A new project's icons: an empty list of the design tree's icon size.
+constexpr int ICON_SIZE = 16;
 
 int ToPixels(int logPixels, float points, float scale)
 {
@@ -14,7 +32,187 @@ int ToPixels(int logPixels, float points, float scale)
     return t < 1 ? 1 : static_cast<int>(t);
 }
 
+BOOL FileExists(const CString& path)
+{
+    struct stat st;
+    return ::stat(CFile::ToSystemPath(path).c_str(), &st) == 0;
+}
+
+// Shows what went wrong while a project file was read or written.
+void ShowException(CException* e)
+{
+    if (auto* fe = dynamic_cast<CFileException*>(e)) {
+        AfxMessageBox(GetFileExceptionText(fe), MB_OK);
+    } else if (dynamic_cast<CMemoryException*>(e)) {
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    } else if (dynamic_cast<CArchiveException*>(e)) {
+        char text[512] = {};
+        if (e->GetErrorMessage(text, sizeof text))
+            AfxMessageBox(text, MB_OK);
+    }
+    e->Delete();
+}
+
 } // namespace
+
+CZarnDoc::CZarnDoc() = default;
+
+CZarnDoc::~CZarnDoc() { DeleteUserInfos(m_users); }
 
 int CZarnDoc::PointsToPixelsX(float points) const { return ToPixels(m_nLogPixelsX, points, m_fScaleX); }
 int CZarnDoc::PointsToPixelsY(float points) const { return ToPixels(m_nLogPixelsY, points, m_fScaleY); }
+
+void CZarnDoc::ClearDesignData()
+{
+    m_tables.Clear();
+    m_views.Clear();
+    m_statistics.Clear();
+    m_events.Clear();
+    m_definitions.Clear();
+}
+
+void CZarnDoc::ClearUserLogin()
+{
+    DeleteUserInfos(m_users);
+    m_login = ProjectLogin();
+    m_bHasLogins = FALSE;
+}
+
+// The trailer the new file gets: the one of the file it replaces (its users
+// and passwords) unless this is a copy, then the document's own values.
+void CZarnDoc::PrepareTail(const CString& path, BOOL saveAs, CProjectTailRecord& tail) const
+{
+    tail.Init();
+    if ((!saveAs || path == m_strProjectPath) && FileExists(path)) {
+        if (ReadProjectTail(path, tail) && !tail.HasMarker())
+            tail.Init();
+    }
+    if (m_bModified)
+        tail.SetQueriesCurrent(0);
+    tail.SetTailWord(m_wTailWord);
+    tail.SetConnect(m_strConnect);
+    tail.SetConnectExtra(m_strConnectExtra);
+    int size = 0;
+    BYTE* blob = StoreUserInfoBlob(m_users, size);
+    tail.SetUserBlob(blob, size);
+    tail.Scramble();
+}
+
+void CZarnDoc::WriteBody(CArchive& ar, CProjectTailRecord& tail) const
+{
+    SerializeProjectHeader(ar);
+    m_tables.Write(ar);
+    m_definitions.Write(ar);
+    m_views.Write(ar);
+    m_statistics.Write(ar);
+    m_events.Write(ar);
+    if (m_imageList.GetSafeHandle()) {
+        m_imageList.Write(&ar);
+    } else {
+        CImageList empty;
+        empty.Create(ICON_SIZE, ICON_SIZE, ILC_COLOR24 | ILC_MASK, 0, 4);
+        empty.Write(&ar);
+    }
+    tail.Serialize(ar);
+}
+
+BOOL CZarnDoc::WriteProjectFile(const CString& path, BOOL saveAs)
+{
+    const BOOL copy = saveAs && path != m_strProjectPath;
+    try {
+        CProjectTailRecord tail;
+        PrepareTail(path, saveAs, tail);
+        CMemFile memory;
+        CArchive ar(&memory, CArchive::store);
+        WriteBody(ar, tail);
+        ar.Close();
+        const size_t length = size_t(memory.GetLength());
+        std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
+        ReplaceFileContents(path, bytes.get(), length);
+    } catch (CException* e) {
+        ShowException(e);
+        return FALSE;
+    }
+    if (copy && m_bHasLogins)
+        AfxMessageBox(CString::FromUtf8("另存的项目文件没有用户和口令，任何人都能打开它。"), MB_OK);
+    if (copy)
+        m_bHasLogins = FALSE;
+    m_strProjectPath = path;
+    m_bModified = FALSE;
+    return TRUE;
+}
+
+BOOL CZarnDoc::ReadTailAndLogin(CFile& file, const CString& suppliedUser, const CString& suppliedPassword,
+                                const LoginPrompt& prompt, int* queriesCurrent)
+{
+    CProjectTailRecord tail;
+    if (!ReadTailAndUserBlob(file, tail, PROJECT_HEADER_BYTES))
+        return FALSE;
+    if (tail.GetUserBlob() && !LoadUserInfoBlob(m_users, tail.GetUserBlob(), tail.GetUserBlobSize()))
+        return FALSE;
+    tail.CopyCategoryNames(m_categoryNames);
+    m_strConnect = tail.GetConnect();
+    m_strConnectExtra = tail.GetConnectExtra();
+    if (!CProjectLoginCheck::Login(tail, suppliedUser, suppliedPassword, prompt, m_login))
+        return FALSE;
+    m_bHasLogins = m_login.loginNeeded;
+    m_wTailWord = tail.GetTailWord();
+    if (queriesCurrent)
+        *queriesCurrent = tail.GetQueriesCurrent();
+    return TRUE;
+}
+
+void CZarnDoc::ReadBody(CFile& file)
+{
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    if (!SerializeProjectHeader(ar))
+        AfxThrowUserException();
+    m_tables.Read(ar);
+    m_definitions.Read(ar);
+    m_views.Read(ar);
+    m_statistics.Read(ar);
+    m_events.Read(ar);
+    m_imageList.DeleteImageList();
+    m_imageList.Read(&ar);
+    ar.Close();
+}
+
+BOOL CZarnDoc::LoadProjectFile(const CString& path, int* queriesCurrent, const CString& suppliedUser,
+                               const CString& suppliedPassword, const LoginPrompt& prompt)
+{
+    if (!m_strProjectPath.IsEmpty() && path == m_strProjectPath)
+        return TRUE;
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        AfxMessageBox(GetFileExceptionText(&error), MB_OK);
+        m_bNoProject = FALSE;
+        return FALSE;
+    }
+    ClearDesignData();
+    ClearUserLogin();
+    BOOL ok = FALSE;
+    try {
+        ok = ReadTailAndLogin(file, suppliedUser, suppliedPassword, prompt, queriesCurrent);
+        if (ok)
+            ReadBody(file);
+    } catch (CUserException* e) {
+        // The header was refused and said so.
+        e->Delete();
+        ok = FALSE;
+    } catch (CException* e) {
+        ShowException(e);
+        ok = FALSE;
+    }
+    m_bNoProject = FALSE;
+    if (!ok) {
+        // Nothing of a refused project stays open.
+        ClearDesignData();
+        ClearUserLogin();
+        return FALSE;
+    }
+    m_strProjectPath = path;
+    m_bModified = FALSE;
+    return TRUE;
+}

@@ -1,14 +1,29 @@
-// The project document. For now only what the table lines need of it when
-// they are printed: the conversion of points into print pixels.
+// The project document: the design model of a project (its four categories of
+// design items, the definition group and the item icons), the project's users
+// and the file they are stored in, and what printing needs of it: the
+// conversion of points into print pixels.
 #pragma once
 
+#include "db/ProjectLogin.h"
+#include "doc/DesignCategory.h"
+#include "doc/DesignDefinitions.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/gdi/ImageList.h"
 
+class CFile;
 class CTableForm;
+class CProjectTailRecord;
 
 class CZarnDoc {
 public:
-    virtual ~CZarnDoc() = default;
+    static constexpr int CATEGORY_NAME_COUNT = 6;
+
+    CZarnDoc();
+    virtual ~CZarnDoc();
+    CZarnDoc(const CZarnDoc&) = delete;
+    CZarnDoc& operator=(const CZarnDoc&) = delete;
 
     // Pixels per logical inch of the output and the document's print scale.
     int m_nLogPixelsX = 96;
@@ -22,4 +37,56 @@ public:
     // lengths), else truncated but at least 1.
     int PointsToPixelsX(float points) const;
     int PointsToPixelsY(float points) const;
+
+    // Writes the project to `path`. A save over the project's own file (or any
+    // save that is not a Save As) keeps the users and passwords of the file it
+    // replaces; a Save As to another path writes a project without logins and
+    // says so when this one has them. The file is replaced in one step: a
+    // failed save shows the file error and leaves the old file and the
+    // modified state as they were.
+    BOOL WriteProjectFile(const CString& path, BOOL saveAs = FALSE);
+    // Opens the project at `path`: the trailer, the login, then the design
+    // model. A supplied user and password (both non-empty) are tried first;
+    // then `prompt` asks, up to three times. `queriesCurrent` receives the
+    // trailer's database-agrees flag. TRUE also for the project already open.
+    BOOL LoadProjectFile(const CString& path, int* queriesCurrent = nullptr, const CString& suppliedUser = CString(),
+                         const CString& suppliedPassword = CString(), const LoginPrompt& prompt = LoginPrompt());
+
+    void ClearDesignData();
+    void ClearUserLogin();
+    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    BOOL IsModified() const { return m_bModified; }
+    const CString& GetProjectPath() const { return m_strProjectPath; }
+    void SetProjectPath(const CString& path) { m_strProjectPath = path; }
+
+    // The design model, as the project file stores it.
+    CDesignCategory m_tables;
+    CDesignCategory m_views;
+    CDesignCategory m_statistics;
+    CDesignCategory m_events;
+    CDesignDefinitions m_definitions;
+    CImageList m_imageList;
+    // The CUserInfo objects of the project's users (their object rights).
+    CPtrArray m_users;
+    CString m_categoryNames[CATEGORY_NAME_COUNT];
+    // Where the project's database is, and its access text.
+    CString m_strConnect;
+    CString m_strConnectExtra;
+    WORD m_wTailWord = 0;
+    // The one logged in: empty for a project without logins.
+    ProjectLogin m_login;
+    // Set while a form is edited outside a project.
+    BOOL m_bNoProject = FALSE;
+
+private:
+    BOOL ReadTailAndLogin(CFile& file, const CString& suppliedUser, const CString& suppliedPassword,
+                          const LoginPrompt& prompt, int* queriesCurrent);
+    void ReadBody(CFile& file);
+    void WriteBody(CArchive& ar, CProjectTailRecord& tail) const;
+    void PrepareTail(const CString& path, BOOL saveAs, CProjectTailRecord& tail) const;
+
+    CString m_strProjectPath;
+    BOOL m_bModified = FALSE;
+    // The file opened had a system password (so a copy without logins is news).
+    BOOL m_bHasLogins = FALSE;
 };
