@@ -14,6 +14,7 @@
 #include "units/ObjectInRect.h"
 #include "units/PicturePathList.h"
 #include "units/TextRecords.h"
+#include "units/UnitField.h"
 #include "units/Unit.h"
 
 #include <cstdio>
@@ -440,14 +441,13 @@ int CUnit::ClearTextModel(BOOL freeObjects)
 
 void CUnit::StoreLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool)
 {
-    // The binding's own layout comes with the binding; a unit that has one
+    // The metafile holder's bits come with the holder; a unit that has one
     // is not written half.
-    if (m_pBinding)
-        AfxThrowArchiveException(CArchiveException::generic);
-    // Likewise the metafile holder's bits.
     if (m_hBackMetafile)
         AfxThrowArchiveException(CArchiveException::generic);
-    ar << int(0);
+    ar << int(m_pBinding ? 1 : 0);
+    if (m_pBinding)
+        m_pBinding->Serialize(ar);
 
     BYTE record[kFillBlockBytes];
     StoreUnitProtection(m_protection, record);
@@ -480,8 +480,11 @@ void CUnit::StoreLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool*
 
 void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool)
 {
-    if (ReadInt(ar))
-        AfxThrowArchiveException(CArchiveException::badClass); // bindings are not read yet
+    std::unique_ptr<CUnitField> binding;
+    if (ReadInt(ar)) {
+        binding = std::make_unique<CUnitField>(1, 0);
+        binding->Serialize(ar);
+    }
 
     BYTE record[kFillBlockBytes];
     UnitProtection protection;
@@ -527,6 +530,8 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
     }
 
     // Everything is read: the unit takes it.
+    delete m_pBinding;
+    m_pBinding = binding.release();
     m_bSelecting = m_bSelectionMade = 0;
     m_posSelAnchorLine = m_posSelEndLine = m_posSelEndText = m_posSelPrevEndLine = m_posSelAnchorText = nullptr;
     m_protection = protection;

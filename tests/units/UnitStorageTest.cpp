@@ -318,7 +318,7 @@ TEST(UnitStorage, DamagedCountsAreRefusedWithoutTouchingTheUnit)
     small.SetText(&t);
     const Bytes good = StoreUnit(small);
     // Offsets in the layout of this unit.
-    const size_t binding = 0, metafile = 121, lineCount = 125;
+    const size_t metafile = 121, lineCount = 125;
     const size_t text = 137 + 30, line = text + 4, runCount = line + 17, run = runCount + 4;
     const size_t runChars = run + 200, runObject = run + 204, hardBreak = line + 13;
     struct Case {
@@ -327,7 +327,6 @@ TEST(UnitStorage, DamagedCountsAreRefusedWithoutTouchingTheUnit)
         int32_t value;
         int cause;
     } cases[] = {
-        {"binding present", binding, 1, CArchiveException::badClass},
         {"metafile of negative size", metafile, -1, CArchiveException::badIndex},
         {"metafile of huge size", metafile, 0x7FFFFFFF, CArchiveException::badClass},
         {"huge line count", lineCount, 0x7FFFFFFF, CArchiveException::endOfFile},
@@ -503,18 +502,31 @@ TEST(UnitStorage, RunPictureFillIsEmbeddedAndAMissingFileSwitchesTheFillOff)
     ExpectModelConsistent(again);
 }
 
-TEST(UnitStorage, UnitWithABindingIsNotWrittenHalf)
+TEST(UnitStorage, BindingTravelsWithTheUnit)
 {
     StoredUnit u;
-    u.SetBinding(new CUnitField(1, 0));
-    int cause = -1;
-    try {
-        StoreUnit(u);
-    } catch (CArchiveException* e) {
-        cause = e->m_cause;
-        e->Delete();
-    }
-    EXPECT_EQ(cause, CArchiveException::generic);
+    const CString t = Gbk("金额");
+    u.SetText(&t);
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldName = Gbk("单价");
+    field->Definition().fieldKind = 8;
+    field->Definition().strings.Add(Gbk("甲"));
+    field->InputList().AddTail(Gbk("一"));
+    u.SetBinding(field);
+    const Bytes bytes = StoreUnit(u);
+
+    StoredUnit again;
+    ASSERT_EQ(Load(bytes, [&](CArchive& ar) { again.Serialize(ar, 1, 0, nullptr); }), -1);
+    ASSERT_NE(again.GetBinding(), nullptr);
+    EXPECT_TRUE(again.GetBinding()->IsCurrencyField());
+    EXPECT_EQ(Utf8(again.GetBinding()->GetFieldName()), "单价");
+    EXPECT_EQ(Utf8(again.GetBinding()->InputList().GetHead()), "一");
+    EXPECT_EQ(StoreUnit(again), bytes);
+
+    // A unit stored without a binding drops the one it had.
+    StoredUnit plain;
+    ASSERT_EQ(Load(StoreUnit(plain), [&](CArchive& ar) { again.Serialize(ar, 1, 0, nullptr); }), -1);
+    EXPECT_EQ(again.GetBinding(), nullptr);
 }
 
 } // namespace
