@@ -1,5 +1,8 @@
 #include "doc/ProjectFile.h"
 
+#include "doc/ExceptionText.h"
+#include "platform/core/Exception.h"
+
 #include "platform/core/Archive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
@@ -10,6 +13,7 @@
 
 namespace {
 
+constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr UINT IDS_NOT_PROJECT_FILE = 691;
 constexpr UINT IDS_PROJECT_TITLE = 692;
 constexpr UINT IDS_PROJECT_VERSION = 693;
@@ -34,4 +38,18 @@ BOOL SerializeProjectHeader(CArchive& ar)
     CString version;
     ar >> version;
     return TRUE;
+}
+
+void ShowProjectFileException(CException* e)
+{
+    if (auto* fe = dynamic_cast<CFileException*>(e)) {
+        AfxMessageBox(GetFileExceptionText(fe), MB_OK);
+    } else if (dynamic_cast<CMemoryException*>(e)) {
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    } else if (dynamic_cast<CArchiveException*>(e)) {
+        char text[512] = {};
+        if (e->GetErrorMessage(text, sizeof text))
+            AfxMessageBox(text, MB_OK);
+    }
+    e->Delete();
 }

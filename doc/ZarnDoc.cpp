@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr UINT IDS_OUT_OF_MEMORY = 235;
 // A new project's icons: an empty list of the design tree's icon size.
 constexpr int ICON_SIZE = 16;
 
@@ -36,21 +35,6 @@ BOOL FileExists(const CString& path)
 {
     struct stat st;
     return ::stat(CFile::ToSystemPath(path).c_str(), &st) == 0;
-}
-
-// Shows what went wrong while a project file was read or written.
-void ShowException(CException* e)
-{
-    if (auto* fe = dynamic_cast<CFileException*>(e)) {
-        AfxMessageBox(GetFileExceptionText(fe), MB_OK);
-    } else if (dynamic_cast<CMemoryException*>(e)) {
-        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
-    } else if (dynamic_cast<CArchiveException*>(e)) {
-        char text[512] = {};
-        if (e->GetErrorMessage(text, sizeof text))
-            AfxMessageBox(text, MB_OK);
-    }
-    e->Delete();
 }
 
 } // namespace
@@ -130,7 +114,7 @@ BOOL CZarnDoc::WriteProjectFile(const CString& path, BOOL saveAs)
         std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
         ReplaceFileContents(path, bytes.get(), length);
     } catch (CException* e) {
-        ShowException(e);
+        ShowProjectFileException(e);
         return FALSE;
     }
     if (copy && m_bHasLogins)
@@ -202,7 +186,7 @@ BOOL CZarnDoc::LoadProjectFile(const CString& path, int* queriesCurrent, const C
         e->Delete();
         ok = FALSE;
     } catch (CException* e) {
-        ShowException(e);
+        ShowProjectFileException(e);
         ok = FALSE;
     }
     m_bNoProject = FALSE;

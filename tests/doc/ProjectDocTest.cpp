@@ -3,6 +3,7 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
+#include "doc/ProjectDefs.h"
 #include "doc/ZarnDoc.h"
 #include "tests/doc/MessageRecorder.h"
 
@@ -370,6 +371,65 @@ TEST_F(ProjectDocTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
     // A folder that does not exist.
     EXPECT_FALSE(doc.WriteProjectFile(PathOf("missing/p.ddp"), TRUE));
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(ProjectDocTest, ProjectDefsAreReadWithoutOpeningTheProject)
+{
+    const CString path = SavedProjectWithUsers();
+    auto answer = [](const char* name, const char* password) {
+        return [=](CString& n, CString& p) {
+            n = G(name);
+            p = password;
+            return TRUE;
+        };
+    };
+
+    CProjectDefs defs;
+    ASSERT_TRUE(ReadProjectDefs(path, defs));
+    EXPECT_EQ(defs.m_tables.GetCount(), 2);
+    EXPECT_EQ(defs.m_views.GetCount(), 1);
+    EXPECT_EQ(defs.m_statistics.GetCount(), 1);
+    EXPECT_EQ(defs.m_definitions.GetCount(), 3);
+    EXPECT_EQ(U(defs.m_strConnect), U(G("D:\\数据\\进销存.mdb")));
+
+    // The system user's pair gives the database's access text; any other
+    // pair, an ordinary user's too, is refused with string 249.
+    const struct {
+        const char* name;
+        const char* password;
+        BOOL ok;
+        const char* result;
+    } cases[] = {
+        {"管理员", "sys", TRUE, "dbpass"},
+        {"管理员", "sis", FALSE, ""},
+        {"张三", "123", FALSE, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.boxes.clear();
+        CProjectDefs checked;
+        CString password;
+        EXPECT_EQ(ReadProjectDefs(path, checked, &password, answer(c.name, c.password)), c.ok);
+        EXPECT_EQ(U(password), c.result);
+        EXPECT_EQ(CountBoxes(249), c.ok ? 0u : 1u);
+        EXPECT_EQ(checked.m_tables.GetCount(), c.ok ? 2 : 0);
+    }
+
+    // An external source keeps the system password as the out value.
+    CZarnDoc doc;
+    ASSERT_TRUE(doc.LoadProjectFile(path, nullptr, G("管理员"), "sys"));
+    doc.m_strConnect = "ODBC;DSN=sales";
+    ASSERT_TRUE(doc.WriteProjectFile(path));
+    CProjectDefs odbc;
+    CString password;
+    ASSERT_TRUE(ReadProjectDefs(path, odbc, &password, answer("管理员", "sys")));
+    EXPECT_EQ(U(password), "sys");
+
+    WriteAll(PathOf("bad.ddp"), "not a project");
+    recorder.boxes.clear();
+    CProjectDefs bad;
+    EXPECT_FALSE(ReadProjectDefs(PathOf("bad.ddp"), bad));
+    EXPECT_EQ(CountBoxes(691), 1u);
 }
 
 } // namespace
