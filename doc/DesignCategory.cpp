@@ -71,6 +71,28 @@ void CDesignCategory::Clear()
     m_icons.RemoveAll();
 }
 
+void CDesignCategory::RemoveAt(int index)
+{
+    std::free(m_blobs[index]);
+    m_names.RemoveAt(index);
+    m_sizes.RemoveAt(index);
+    m_blobs.RemoveAt(index);
+    m_kinds.RemoveAt(index);
+    m_reserved.RemoveAt(index);
+    m_positions.RemoveAt(index);
+    m_tips.RemoveAt(index);
+    m_icons.RemoveAt(index);
+}
+
+int CDesignCategory::Find(const CString& name) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_names[i] == name)
+            return i;
+    }
+    return -1;
+}
+
 void CDesignCategory::Write(CArchive& ar) const
 {
     ar << UINT(GetCount());

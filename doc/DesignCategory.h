@@ -22,6 +22,10 @@ public:
     int Add(const CString& name, const void* blob, DWORD size, DWORD kind, const CString& position,
             const CString& tip, WORD icon);
     void Clear();
+    // Frees the item's blob and removes it from every array.
+    void RemoveAt(int index);
+    // Index of the item of that name (exact bytes), or -1.
+    int Find(const CString& name) const;
     int GetCount() const { return int(m_names.GetSize()); }
 
     // The category group: the count, then per item name, blob size, blob,

@@ -21,6 +21,23 @@ int CDesignDefinitions::Add(DWORD key, const void* blob, DWORD size)
     return int(m_blobs.Add(block));
 }
 
+void CDesignDefinitions::Set(DWORD key, void* block, DWORD size)
+{
+    if (!block)
+        size = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_keys[i] == key) {
+            std::free(m_blobs[i]);
+            m_blobs[i] = block;
+            m_sizes[i] = size;
+            return;
+        }
+    }
+    m_keys.Add(key);
+    m_sizes.Add(size);
+    m_blobs.Add(block);
+}
+
 void CDesignDefinitions::Clear()
 {
     for (int i = 0; i < m_blobs.GetSize(); ++i)

@@ -22,6 +22,9 @@ public:
     CDesignDefinitions& operator=(const CDesignDefinitions&) = delete;
 
     int Add(DWORD key, const void* blob, DWORD size);
+    // Takes the malloc block (null for size 0) as the blob of `key`: the
+    // entry's old blob is freed, or a new entry appended.
+    void Set(DWORD key, void* block, DWORD size);
     void Clear();
     int GetCount() const { return int(m_keys.GetSize()); }
     // The first blob of that key, or null.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -45,6 +46,70 @@ CZarnDoc::~CZarnDoc() { DeleteUserInfos(m_users); }
 
 int CZarnDoc::PointsToPixelsX(float points) const { return ToPixels(m_nLogPixelsX, points, m_fScaleX); }
 int CZarnDoc::PointsToPixelsY(float points) const { return ToPixels(m_nLogPixelsY, points, m_fScaleY); }
+
+CDesignCategory* CZarnDoc::CategoryOfKind(DWORD kind)
+{
+    return const_cast<CDesignCategory*>(std::as_const(*this).CategoryOfKind(kind));
+}
+
+const CDesignCategory* CZarnDoc::CategoryOfKind(DWORD kind) const
+{
+    switch (kind & KIND_MASK) {
+    case 0x0000:
+        return &m_tables;
+    case 0x1000:
+        return &m_views;
+    case 0x2000:
+        return &m_statistics;
+    case 0x3000:
+        return &m_events;
+    default:
+        return nullptr;
+    }
+}
+
+int CZarnDoc::FindItemIndex(const CString& name, DWORD kind) const
+{
+    const CDesignCategory* category = CategoryOfKind(kind);
+    return category ? category->Find(name) : -1;
+}
+
+BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind)
+{
+    const BOOL current = m_nItemKind != KIND_NONE && (m_nItemKind & KIND_MASK) == (kind & KIND_MASK)
+        && name == m_strCurrentItem;
+    const int index = FindItemIndex(name, kind);
+    if (index >= 0)
+        CategoryOfKind(kind)->RemoveAt(index);
+    if (current) {
+        m_pActiveForm = nullptr;
+        m_strCurrentItem.Empty();
+        m_nItemKind = KIND_NONE;
+    }
+    m_bModified = TRUE;
+    return TRUE;
+}
+
+BOOL CZarnDoc::SetDefinitionBlob(void* block, DWORD size, DWORD key)
+{
+    m_definitions.Set(key, block, size);
+    return TRUE;
+}
+
+const void* CZarnDoc::FindDefinitionBlob(DWORD key, DWORD* size) const
+{
+    if (size)
+        *size = 0;
+    return m_definitions.Find(key, size);
+}
+
+BOOL CZarnDoc::IsDesignEmpty() const
+{
+    return m_tables.GetCount() == 0 && m_views.GetCount() == 0 && m_statistics.GetCount() == 0
+        && m_events.GetCount() == 0 && m_definitions.GetCount() == 0;
+}
+
+BOOL CZarnDoc::IsOdbcDatabase() const { return m_strConnect.Left(4) == "ODBC"; }
 
 void CZarnDoc::ClearDesignData()
 {

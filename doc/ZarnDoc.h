@@ -52,6 +52,30 @@ public:
     BOOL LoadProjectFile(const CString& path, int* queriesCurrent = nullptr, const CString& suppliedUser = CString(),
                          const CString& suppliedPassword = CString(), const LoginPrompt& prompt = LoginPrompt());
 
+    // Item kind codes: the category in the high nibble (tables 0x0000, views
+    // 0x1000, statistics 0x2000, events 0x3000), definition lists 0x4000 to
+    // 0x7000, and no current item.
+    static constexpr DWORD KIND_MASK = 0xF000;
+    static constexpr DWORD KIND_NONE = 0x8000;
+    DWORD GetItemKindFlags() const { return m_nItemKind; }
+    const CString& GetCurrentItemName() const { return m_strCurrentItem; }
+    // The category of a kind code, or null for the other kinds.
+    CDesignCategory* CategoryOfKind(DWORD kind);
+    const CDesignCategory* CategoryOfKind(DWORD kind) const;
+    // Index of the item in its category (exact name), -1 when absent.
+    int FindItemIndex(const CString& name, DWORD kind) const;
+    // Removes the item (and forgets it when it is the current one); TRUE also
+    // when there is no such item.
+    BOOL DeleteDesignItem(const CString& name, DWORD kind);
+    // Takes the malloc block as the definition blob of `key`.
+    BOOL SetDefinitionBlob(void* block, DWORD size, DWORD key);
+    // The blob of `key`, or null with size 0.
+    const void* FindDefinitionBlob(DWORD key, DWORD* size) const;
+    BOOL IsDesignEmpty() const;
+    // The database is an external source: its location begins with "ODBC".
+    BOOL IsOdbcDatabase() const;
+    BOOL HasNoDatabase() const { return m_strConnect.IsEmpty(); }
+
     void ClearDesignData();
     void ClearUserLogin();
     void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
@@ -86,6 +110,8 @@ private:
     void PrepareTail(const CString& path, BOOL saveAs, CProjectTailRecord& tail) const;
 
     CString m_strProjectPath;
+    CString m_strCurrentItem;
+    DWORD m_nItemKind = KIND_NONE;
     BOOL m_bModified = FALSE;
     // The file opened had a system password (so a copy without logins is news).
     BOOL m_bHasLogins = FALSE;

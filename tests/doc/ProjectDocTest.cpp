@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -38,11 +39,11 @@ void WriteAll(const CString& path, const QByteArray& bytes)
 // A design model with an item in every category and every kind of definition.
 void FillDesign(CZarnDoc& doc)
 {
-    doc.m_tables.Add(G("客户"), "form-1", 6, 0x1001, G("1"), G("客户资料"), 2);
-    doc.m_tables.Add(G("空表"), nullptr, 0, 0x1002, CString(), CString(), 0);
-    doc.m_views.Add(G("客户一览"), "view", 4, 0x2001, G("2"), CString(), 1);
-    doc.m_statistics.Add(G("月统计"), "stat", 4, 0x3001, G("3"), CString(), 3);
-    doc.m_events.Add(G("月结"), "event", 5, 0x8001, G("4"), G("提示"), 4);
+    doc.m_tables.Add(G("客户"), "form-1", 6, 0x0001, G("1"), G("客户资料"), 2);
+    doc.m_tables.Add(G("空表"), nullptr, 0, 0x0002, CString(), CString(), 0);
+    doc.m_views.Add(G("客户一览"), "view", 4, 0x1001, G("2"), CString(), 1);
+    doc.m_statistics.Add(G("月统计"), "stat", 4, 0x2110, G("3"), CString(), 3);
+    doc.m_events.Add(G("月结"), "event", 5, 0x3001, G("4"), G("提示"), 4);
     doc.m_definitions.Add(0x4001, "relation", 8);
     doc.m_definitions.Add(0x5001, "query", 5);
     doc.m_definitions.Add(0x6000, "trigger", 7);
@@ -53,7 +54,7 @@ void FillDesign(CZarnDoc& doc)
     auto* user = new CUserInfo;
     user->m_strUserName = G("张三");
     user->m_objectNames.Add(G("客户"));
-    user->m_objectKinds.Add(0x1001);
+    user->m_objectKinds.Add(0x0001);
     user->m_objectKeys.Add(1);
     user->m_objectRights.Add(CUserInfo::RIGHT_READ_ONLY);
     doc.m_users.Add(user);
@@ -153,7 +154,7 @@ TEST_F(ProjectDocTest, SavedProjectReopensTheSameAndSavesTheSameBytes)
     EXPECT_EQ(doc.m_imageList.GetImage(0).pixel(3, 3), qRgb(200, 30, 40));
     ASSERT_EQ(doc.m_users.GetSize(), 1);
     const auto* user = static_cast<const CUserInfo*>(doc.m_users[0]);
-    EXPECT_EQ(user->FindRight(G("客户"), 0x1001, 1), CUserInfo::RIGHT_READ_ONLY);
+    EXPECT_EQ(user->FindRight(G("客户"), 0x0001, 1), CUserInfo::RIGHT_READ_ONLY);
     EXPECT_EQ(U(doc.m_strConnect), U(saved.m_strConnect));
     EXPECT_EQ(U(doc.m_strConnectExtra), "dbpass");
     EXPECT_EQ(doc.m_wTailWord, 0x1234);
@@ -354,7 +355,7 @@ TEST_F(ProjectDocTest, FailedSaveKeepsTheOldFileAndTheModifiedState)
     const QByteArray before = ReadAll(path);
     CZarnDoc doc;
     ASSERT_TRUE(doc.LoadProjectFile(path, nullptr, G("管理员"), "sys"));
-    doc.m_tables.Add(G("新表"), "x", 1, 0x1003, CString(), CString(), 0);
+    doc.m_tables.Add(G("新表"), "x", 1, 0x0003, CString(), CString(), 0);
     doc.SetModifiedFlag();
 
     // A folder in the way of the file: the save fails, says so, and changes nothing.
@@ -430,6 +431,63 @@ TEST_F(ProjectDocTest, ProjectDefsAreReadWithoutOpeningTheProject)
     CProjectDefs bad;
     EXPECT_FALSE(ReadProjectDefs(PathOf("bad.ddp"), bad));
     EXPECT_EQ(CountBoxes(691), 1u);
+}
+
+TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
+{
+    CZarnDoc doc;
+    EXPECT_TRUE(doc.IsDesignEmpty());
+    EXPECT_EQ(doc.GetItemKindFlags(), CZarnDoc::KIND_NONE);
+    FillDesign(doc);
+    EXPECT_FALSE(doc.IsDesignEmpty());
+
+    // The name is looked up in the category of the kind's high nibble only.
+    const struct {
+        const char* name;
+        DWORD kind;
+        int index;
+    } finds[] = {
+        {"空表", 0x0005, 1}, {"客户一览", 0x1000, 0}, {"客户一览", 0x0001, -1},
+        {"月统计", 0x2210, 0}, {"月结", 0x3001, 0},  {"客户", 0x4000, -1},
+    };
+    for (const auto& f : finds)
+        EXPECT_EQ(doc.FindItemIndex(G(f.name), f.kind), f.index) << f.name;
+
+    EXPECT_TRUE(doc.DeleteDesignItem(G("客户"), 0x0001));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(doc.m_tables.GetCount(), 1);
+    EXPECT_EQ(U(doc.m_tables.m_names[0]), "空表");
+    EXPECT_EQ(doc.m_tables.m_kinds[0], 0x0002u);
+    EXPECT_EQ(doc.m_tables.m_icons.GetSize(), 1);
+    EXPECT_TRUE(doc.DeleteDesignItem(G("没有"), 0x0001));
+    EXPECT_EQ(doc.m_tables.GetCount(), 1);
+
+    // One entry per key: a second blob replaces the first.
+    auto block = [](const char* text) {
+        void* p = std::malloc(std::strlen(text));
+        std::memcpy(p, text, std::strlen(text));
+        return p;
+    };
+    doc.SetDefinitionBlob(block("rows-2"), 6, 0x4001);
+    doc.SetDefinitionBlob(block("second"), 6, 0x7000);
+    EXPECT_EQ(doc.m_definitions.GetCount(), 4);
+    DWORD size = 99;
+    const void* rows = doc.FindDefinitionBlob(0x4001, &size);
+    ASSERT_EQ(size, 6u);
+    EXPECT_EQ(std::memcmp(rows, "rows-2", 6), 0);
+    EXPECT_EQ(doc.FindDefinitionBlob(0x5002, &size), nullptr);
+    EXPECT_EQ(size, 0u);
+
+    // Only a location that begins with ODBC names an external source.
+    EXPECT_FALSE(doc.IsOdbcDatabase());
+    doc.m_strConnect = "ODBC;DSN=x";
+    EXPECT_TRUE(doc.IsOdbcDatabase());
+    doc.m_strConnect = "odbc;DSN=x";
+    EXPECT_FALSE(doc.IsOdbcDatabase());
+    doc.m_strConnect.Empty();
+    EXPECT_TRUE(doc.HasNoDatabase());
+    doc.ClearDesignData();
+    EXPECT_TRUE(doc.IsDesignEmpty());
 }
 
 } // namespace
