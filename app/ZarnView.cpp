@@ -237,6 +237,9 @@ void CZarnView::SetFormExtent(SIZE extent)
     CRect client;
     GetClientRect(&client);
     const CSize page = client.IsRectEmpty() ? CSize(sizeDefault) : client.Size();
+    // Setting the sizes repaints the view: only when they change.
+    if (GetTotalSize() == CSize(extent) && m_pageDev == page)
+        return;
     SetScrollSizes(MM_TEXT, extent, page);
 }
 
