@@ -40,7 +40,7 @@ BOOL FileExists(const CString& path)
 
 } // namespace
 
-CZarnDoc::CZarnDoc() = default;
+CZarnDoc::CZarnDoc() { m_formList.SetDocument(this); }
 
 CZarnDoc::~CZarnDoc() { DeleteUserInfos(m_users); }
 
@@ -81,13 +81,18 @@ BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind)
     const int index = FindItemIndex(name, kind);
     if (index >= 0)
         CategoryOfKind(kind)->RemoveAt(index);
-    if (current) {
-        m_pActiveForm = nullptr;
-        m_strCurrentItem.Empty();
-        m_nItemKind = KIND_NONE;
-    }
+    if (current)
+        ResetCurrentItem();
     m_bModified = TRUE;
     return TRUE;
+}
+
+void CZarnDoc::ResetCurrentItem()
+{
+    m_formList.RemoveAll();
+    m_pActiveForm = nullptr;
+    m_strCurrentItem.Empty();
+    m_nItemKind = KIND_NONE;
 }
 
 BOOL CZarnDoc::SetDefinitionBlob(void* block, DWORD size, DWORD key)

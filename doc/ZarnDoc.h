@@ -7,6 +7,7 @@
 #include "db/ProjectLogin.h"
 #include "doc/DesignCategory.h"
 #include "doc/DesignDefinitions.h"
+#include "grid/FormList.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
@@ -32,6 +33,9 @@ public:
     float m_fScaleY = 1.0f;
     // The form the view's commands address; the form list keeps it current.
     CTableForm* m_pActiveForm = nullptr;
+    // The forms of the item or file shown; the design model keeps the last
+    // committed copy of each item.
+    CFormList m_formList;
 
     // Points to output pixels: 0 up to 0.001 point (and for negative
     // lengths), else truncated but at least 1.
@@ -67,6 +71,8 @@ public:
     // Removes the item (and forgets it when it is the current one); TRUE also
     // when there is no such item.
     BOOL DeleteDesignItem(const CString& name, DWORD kind);
+    // No item shown: the form list emptied, no active form, kind KIND_NONE.
+    void ResetCurrentItem();
     // Takes the malloc block as the definition blob of `key`.
     BOOL SetDefinitionBlob(void* block, DWORD size, DWORD key);
     // The blob of `key`, or null with size 0.
