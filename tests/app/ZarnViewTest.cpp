@@ -9,6 +9,7 @@
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
+#include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/CmdUI.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -253,6 +255,30 @@ TEST_F(ZarnViewInFrame, TheFramesTimerReachesTheFocusedForm)
         EXPECT_GE(d.form->ticks, 2);
         EXPECT_EQ(d.form->ticksWithDC, d.form->ticks) << "each tick comes with a DC of the view";
         EXPECT_EQ(d.form->GetDC(), nullptr);
+        child->DestroyWindow();
+    }
+}
+
+TEST_F(ZarnViewInFrame, WithoutACurrentFormTheViewPaintsNothingAndPointsToTheProjectWindow)
+{
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    auto* child = new CMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300),
+                              frame));
+    {
+        ShownDocument d(child);
+        d.doc.m_pActiveForm = nullptr;
+        d.view->GetSurface()->fill(Qt::white);
+        d.Repaint();
+        for (int y = 12; y < 22; ++y)
+            EXPECT_TRUE(IsWhite(d.Snapshot().pixel(130, y)));
+
+        const QPoint at(200, 200);
+        QMouseEvent move(QEvent::MouseMove, at, d.view->GetClientWidget()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(d.view->GetClientWidget(), &move);
+        EXPECT_EQ(frame->StatusBar().GetPaneText(0), LoadStringById(721));
         child->DestroyWindow();
     }
 }
