@@ -1,0 +1,276 @@
+// Writing, finding and reading a table's field-definition part.
+#include "doc/TableFieldDefs.h"
+
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "units/FieldType.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void SerializeInt(CArchive& ar, int& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void SerializeUInt(CArchive& ar, UINT& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void SerializeText(CArchive& ar, CString& text)
+{
+    if (ar.IsStoring())
+        ar << text;
+    else
+        ar >> text;
+}
+
+// A 32-bit count of texts, refused when negative or when fewer bytes remain
+// than that many texts need (one length byte each).
+void SerializeTexts(CArchive& ar, std::vector<CString>& texts)
+{
+    if (ar.IsStoring()) {
+        ar << int(texts.size());
+        for (const CString& t : texts)
+            ar << t;
+        return;
+    }
+    int count = 0;
+    ar >> count;
+    if (count < 0 || ar.GetBytesLeft() < ULONGLONG(count))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    texts.assign(size_t(count), CString());
+    for (CString& t : texts)
+        ar >> t;
+}
+
+constexpr int kCollatingGeneral = 1033;
+constexpr UINT kDuplicateNameOffset = 20, kDuplicateNameBytes = 65;
+
+// The longest start of the text within `limit` bytes that does not split a
+// double-byte character.
+CString CutToCharacters(const CString& text, int limit)
+{
+    int end = 0;
+    for (int i = 0; i < text.GetLength();) {
+        const int step = BYTE(text[i]) >= 0x81 && i + 1 < text.GetLength() ? 2 : 1;
+        if (i + step > limit)
+            break;
+        i += step;
+        end = i;
+    }
+    return text.Left(end);
+}
+
+} // namespace
+
+void TableFieldRecord::Serialize(CArchive& ar)
+{
+    SerializeInt(ar, fieldKind);
+    SerializeInt(ar, length);
+    SerializeText(ar, name);
+    SerializeUInt(ar, markBits);
+    for (int* v : {&primaryKey, &notRequired, &emptyText})
+        SerializeInt(ar, *v);
+    for (CString* t : {&validationRule, &validationText, &defaultValue})
+        SerializeText(ar, *t);
+    SerializeInt(ar, fieldNumber);
+    for (CString* t : {&textG, &textH, &textI, &format})
+        SerializeText(ar, *t);
+    if (ar.IsStoring())
+        ar << placeholder;
+    else
+        ar >> placeholder;
+    SerializeUInt(ar, unionWord);
+    SerializeInt(ar, distribution);
+    SerializeText(ar, recordHintSource);
+    for (int* v : {&autoUser, &flag7, &flag6, &listEditable})
+        SerializeInt(ar, *v);
+    SerializeTexts(ar, inputList);
+    SerializeTexts(ar, optionTexts);
+}
+
+TableFieldRecord TableFieldRecordFromBinding(const CUnitField& binding)
+{
+    const FieldDefinition& d = binding.Definition();
+    TableFieldRecord r;
+    r.fieldKind = d.fieldKind;
+    r.length = d.length;
+    r.name = d.fieldName;
+    r.markBits = d.markBits;
+    r.primaryKey = d.flag3;
+    r.notRequired = d.flag2;
+    r.emptyText = d.flag4;
+    r.validationRule = d.textA;
+    r.validationText = d.textB;
+    r.defaultValue = d.textC;
+    r.fieldNumber = d.fieldNumber;
+    r.textG = d.textG;
+    r.textH = d.textH;
+    r.textI = d.textI;
+    r.format = d.format;
+    r.placeholder = d.placeholder;
+    r.unionWord = d.unionWord;
+    r.distribution = d.columnWidth;
+    r.recordHintSource = d.recordHintSource;
+    r.autoUser = d.autoUser;
+    r.flag7 = d.flag7;
+    r.flag6 = d.flag6;
+    r.listEditable = d.flag1;
+    for (POSITION pos = binding.InputList().GetHeadPosition(); pos;)
+        r.inputList.push_back(binding.InputList().GetNext(pos));
+    return r;
+}
+
+TableFieldRecord DefaultTableFieldRecord(int unitIndex)
+{
+    TableFieldRecord r;
+    r.name.Format("%d", unitIndex);
+    r.fieldNumber = unitIndex;
+    return r;
+}
+
+int FieldDefHeader::IntAt(UINT offset) const
+{
+    int v = 0;
+    std::memcpy(&v, bytes + offset, 4);
+    return v;
+}
+
+void FieldDefHeader::SetIntAt(UINT offset, int value) { std::memcpy(bytes + offset, &value, 4); }
+
+CString FieldDefHeader::TextAt(UINT offset, UINT size) const
+{
+    const char* p = reinterpret_cast<const char*>(bytes + offset);
+    return CString(p, int(strnlen(p, size - 1)));
+}
+
+void FieldDefHeader::SetTextAt(UINT offset, UINT size, const CString& text)
+{
+    std::memset(bytes + offset, 0, size);
+    if (UINT(text.GetLength()) < size)
+        std::memcpy(bytes + offset, text.GetString(), size_t(text.GetLength()));
+}
+
+void WriteTableFieldDefPart(CFile& file, std::vector<TableFieldRecord> records, bool overflowed,
+                            const CString& tableRule, const CString& tableText)
+{
+    FieldDefHeader header;
+    header.SetTextAt(85, 501, tableRule);
+    header.SetTextAt(586, 201, tableText);
+    header.SetIntAt(16, overflowed ? 1 : 0);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const TableFieldRecord& a, const TableFieldRecord& b) { return a.fieldNumber < b.fieldNumber; });
+    int numbersUnique = 1;
+    for (size_t i = 1; i < records.size(); ++i)
+        numbersUnique &= records[i - 1].fieldNumber != records[i].fieldNumber;
+    header.SetIntAt(8, numbersUnique);
+
+    std::vector<CString> names;
+    for (const TableFieldRecord& r : records)
+        names.push_back(r.name);
+    std::sort(names.begin(), names.end(),
+              [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
+    header.SetIntAt(12, 1);
+    for (size_t i = 1; i < names.size(); ++i) {
+        if (names[i - 1] == names[i]) {
+            header.SetIntAt(12, 0);
+            header.SetTextAt(kDuplicateNameOffset, kDuplicateNameBytes, CutToCharacters(names[i], kDuplicateNameBytes - 1));
+            break;
+        }
+    }
+
+    CMemFile archive(1024);
+    if (!records.empty()) {
+        CArchive ar(&archive, CArchive::store, 4096);
+        for (TableFieldRecord& r : records)
+            r.Serialize(ar);
+        ar.Close();
+    }
+    const UINT length = UINT(archive.GetLength());
+    header.SetIntAt(0, int(records.size()));
+    header.SetIntAt(4, int(length));
+    file.Write(header.bytes, kFieldDefHeaderBytes);
+    if (length) {
+        BYTE* bytes = archive.Detach();
+        try {
+            file.Write(bytes, length);
+        } catch (...) {
+            std::free(bytes);
+            throw;
+        }
+        std::free(bytes);
+    }
+    file.Write(header.bytes, kFieldDefHeaderBytes);
+}
+
+const BYTE* LocateFieldDefs(const BYTE* blob, size_t size, FieldDefHeader* header)
+{
+    *header = FieldDefHeader();
+    if (!blob || size < 2 * kFieldDefHeaderBytes)
+        return nullptr;
+    int length = 0;
+    std::memcpy(&length, blob + size - (kFieldDefHeaderBytes - 4), 4);
+    // A length that does not fit the blob is a damaged part: no fields.
+    if (length < 0 || size_t(length) > size - 2 * kFieldDefHeaderBytes)
+        return nullptr;
+    const BYTE* part = blob + size - size_t(length) - 2 * kFieldDefHeaderBytes;
+    std::memcpy(header->bytes, part, kFieldDefHeaderBytes);
+    header->SetIntAt(4, length);
+    return part + kFieldDefHeaderBytes;
+}
+
+BOOL ReadTableFieldRecords(int count, const BYTE* bytes, UINT length, std::vector<TableFieldRecord>* records)
+{
+    records->clear();
+    if (count < 0 || (count > 0 && !bytes))
+        return FALSE;
+    try {
+        CMemFile file(const_cast<BYTE*>(bytes), length, 0);
+        CArchive ar(&file, CArchive::load, 4096);
+        for (int i = 0; i < count; ++i) {
+            ar.EnsureBytesLeft(4); // every record takes far more than this
+            TableFieldRecord r;
+            r.Serialize(ar);
+            records->push_back(std::move(r));
+        }
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        records->clear();
+        return FALSE;
+    }
+}
+
+std::vector<CDaoFieldInfo> DaoFieldInfosOf(const std::vector<TableFieldRecord>& records)
+{
+    std::vector<CDaoFieldInfo> infos(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TableFieldRecord& r = records[i];
+        CDaoFieldInfo& info = infos[i];
+        info.m_strName = r.name;
+        info.m_nType = short(FieldKindToDaoType(r.fieldKind));
+        info.m_lSize = r.length;
+        info.m_lAttributes = LONG(r.markBits);
+        info.m_nOrdinalPosition = short(i + 1);
+        info.m_bRequired = r.notRequired == 0;
+        info.m_bAllowZeroLength = r.emptyText != 0;
+        info.m_lCollatingOrder = kCollatingGeneral;
+        info.m_strValidationRule = r.validationRule;
+        info.m_strValidationText = r.validationText;
+        info.m_strDefaultValue = r.defaultValue;
+    }
+    return infos;
+}

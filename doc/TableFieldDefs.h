@@ -1,0 +1,88 @@
+// The field-definition part that follows a table's form list image in its
+// item blob: a 788-byte header, the archive of the field records, and the
+// header again. The rest of the system reads a table's fields from it
+// without loading the forms.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+#include "platform/dao/DaoInfos.h"
+
+#include <vector>
+
+class CArchive;
+class CFile;
+class CUnitField;
+
+// One field as the part stores it.
+struct TableFieldRecord {
+    int fieldKind = 0;
+    int length = 50;
+    CString name;
+    UINT markBits = 0;        // 0x10: numbered automatically
+    int primaryKey = 0;
+    int notRequired = 1;      // 0: the field must be filled
+    int emptyText = 1;        // an empty string is allowed
+    CString validationRule;
+    CString validationText;
+    CString defaultValue;
+    int fieldNumber = 0;
+    CString textG, textH, textI;
+    CString format;
+    WORD placeholder = 95;
+    UINT unionWord = 0;
+    int distribution = 10;
+    CString recordHintSource;
+    int autoUser = 0;
+    int flag7 = 0;
+    int flag6 = 0;
+    int listEditable = 0;
+    std::vector<CString> inputList;
+    std::vector<CString> optionTexts;
+
+    void Serialize(CArchive& ar);
+};
+
+// The record of a unit whose binding defines a field; its order key is the
+// field number.
+TableFieldRecord TableFieldRecordFromBinding(const CUnitField& binding);
+// The record of an empty unit without binding, named and numbered by the
+// unit's index in its form.
+TableFieldRecord DefaultTableFieldRecord(int unitIndex);
+
+constexpr UINT kFieldDefHeaderBytes = 788;
+
+struct FieldDefHeader {
+    BYTE bytes[kFieldDefHeaderBytes] = {};
+
+    int FieldCount() const { return IntAt(0); }
+    int ArchiveLength() const { return IntAt(4); }
+    int NumbersUnique() const { return IntAt(8); }
+    int NamesUnique() const { return IntAt(12); }
+    int Overflowed() const { return IntAt(16); }
+    CString DuplicateName() const { return TextAt(20, 65); }
+    CString ValidationRule() const { return TextAt(85, 501); }
+    CString ValidationText() const { return TextAt(586, 201); }
+
+    int IntAt(UINT offset) const;
+    void SetIntAt(UINT offset, int value);
+    CString TextAt(UINT offset, UINT size) const;
+    // Copies the text when it fits with its terminator; else leaves zeros.
+    void SetTextAt(UINT offset, UINT size, const CString& text);
+};
+
+// Appends a table's part to the file: the records are sorted by field number
+// (stably), and the header tells whether numbers and names are unique.
+// `overflowed` marks a collection that stopped after 255 fields.
+void WriteTableFieldDefPart(CFile& file, std::vector<TableFieldRecord> records, bool overflowed,
+                            const CString& tableRule, const CString& tableText);
+
+// The start of the archive of a blob's part with its header copied out, or
+// null (header length 0) when the blob has no sound part.
+const BYTE* LocateFieldDefs(const BYTE* blob, size_t size, FieldDefHeader* header);
+
+// Reads `count` records from the archive bytes; FALSE on damaged bytes.
+BOOL ReadTableFieldRecords(int count, const BYTE* bytes, UINT length, std::vector<TableFieldRecord>* records);
+
+// The DAO field descriptions of the records, in order.
+std::vector<CDaoFieldInfo> DaoFieldInfosOf(const std::vector<TableFieldRecord>& records);
