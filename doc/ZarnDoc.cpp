@@ -10,6 +10,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,7 @@ namespace {
 
 // A new project's icons: an empty list of the design tree's icon size.
 constexpr int ICON_SIZE = 16;
+constexpr UINT IDS_TITLE_ARROW = 411; // "-->"
 
 int ToPixels(int logPixels, float points, float scale)
 {
@@ -39,6 +41,8 @@ BOOL FileExists(const CString& path)
 }
 
 } // namespace
+
+IMPLEMENT_DYNCREATE(CZarnDoc, CDocument)
 
 CZarnDoc::CZarnDoc() { m_formList.SetDocument(this); }
 
@@ -83,7 +87,9 @@ BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind)
         CategoryOfKind(kind)->RemoveAt(index);
     if (current)
         ResetCurrentItem();
-    m_bModified = TRUE;
+    MarkModified(TRUE);
+    if (!m_strTitle.IsEmpty())
+        UpdateItemTitle(m_strCurrentItem);
     return TRUE;
 }
 
@@ -115,6 +121,30 @@ BOOL CZarnDoc::IsDesignEmpty() const
 }
 
 BOOL CZarnDoc::IsOdbcDatabase() const { return m_strConnect.Left(4) == "ODBC"; }
+
+void CZarnDoc::MarkModified(BOOL set)
+{
+    if (set && !m_bModified) {
+        m_bModified = TRUE;
+        if (!m_strTitle.IsEmpty())
+            m_strTitle += "*";
+    } else if (!set && m_bModified) {
+        m_bModified = FALSE;
+        if (m_strTitle.Right(1) == "*")
+            m_strTitle = m_strTitle.Left(m_strTitle.GetLength() - 1);
+    }
+}
+
+void CZarnDoc::UpdateItemTitle(const CString& itemName)
+{
+    const CString arrow = LoadStringById(IDS_TITLE_ARROW);
+    const int at = m_strTitle.Find(arrow);
+    CString title = at < 0 ? m_strTitle + arrow : m_strTitle.Left(at + arrow.GetLength());
+    title += itemName;
+    if (m_bModified)
+        title += "*";
+    SetTitle(title);
+}
 
 void CZarnDoc::ClearDesignData()
 {
@@ -192,7 +222,7 @@ BOOL CZarnDoc::WriteProjectFile(const CString& path, BOOL saveAs)
     if (copy)
         m_bHasLogins = FALSE;
     m_strProjectPath = path;
-    m_bModified = FALSE;
+    MarkModified(FALSE);
     return TRUE;
 }
 
@@ -267,6 +297,6 @@ BOOL CZarnDoc::LoadProjectFile(const CString& path, int* queriesCurrent, const C
         return FALSE;
     }
     m_strProjectPath = path;
-    m_bModified = FALSE;
+    MarkModified(FALSE);
     return TRUE;
 }

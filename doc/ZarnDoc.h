@@ -12,17 +12,20 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/ui/Document.h"
 
 class CFile;
 class CTableForm;
 class CProjectTailRecord;
 
-class CZarnDoc {
+class CZarnDoc : public CDocument {
+    DECLARE_DYNCREATE(CZarnDoc)
+
 public:
     static constexpr int CATEGORY_NAME_COUNT = 6;
 
     CZarnDoc();
-    virtual ~CZarnDoc();
+    ~CZarnDoc() override;
     CZarnDoc(const CZarnDoc&) = delete;
     CZarnDoc& operator=(const CZarnDoc&) = delete;
 
@@ -84,8 +87,11 @@ public:
 
     void ClearDesignData();
     void ClearUserLogin();
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
-    BOOL IsModified() const { return m_bModified; }
+    // Sets or clears the modified flag with the title's trailing "*".
+    void MarkModified(BOOL set);
+    // The title becomes the project part (up to and including the first
+    // "-->") followed by the item's name, and "*" while modified.
+    void UpdateItemTitle(const CString& itemName);
     const CString& GetProjectPath() const { return m_strProjectPath; }
     void SetProjectPath(const CString& path) { m_strProjectPath = path; }
 
@@ -118,7 +124,6 @@ private:
     CString m_strProjectPath;
     CString m_strCurrentItem;
     DWORD m_nItemKind = KIND_NONE;
-    BOOL m_bModified = FALSE;
     // The file opened had a system password (so a copy without logins is news).
     BOOL m_bHasLogins = FALSE;
 };

@@ -491,4 +491,46 @@ TEST_F(ProjectDocTest, DesignItemsAreFoundAndDeletedByCategory)
     EXPECT_TRUE(doc.IsDesignEmpty());
 }
 
+TEST_F(ProjectDocTest, TitleShowsTheItemAndTheModifiedMark)
+{
+    CZarnDoc doc;
+    doc.MarkModified(TRUE); // no title yet: nothing to mark
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(U(doc.GetTitle()), "");
+    doc.MarkModified(FALSE);
+
+    const struct {
+        const char* title;
+        BOOL modified;
+        const char* item;
+        const char* expected;
+    } cases[] = {
+        {"进销存", FALSE, "客户", "进销存-->客户"},
+        {"进销存-->客户", FALSE, "订单", "进销存-->订单"},
+        {"进销存-->客户-->x", FALSE, "", "进销存-->"},
+        {"进销存-->客户*", TRUE, "订单", "进销存-->订单*"},
+    };
+    for (const auto& c : cases) {
+        doc.SetTitle(G(c.title));
+        doc.SetModifiedFlag(c.modified);
+        doc.UpdateItemTitle(G(c.item));
+        EXPECT_EQ(U(doc.GetTitle()), c.expected) << c.title;
+    }
+
+    doc.SetTitle(G("进销存-->客户"));
+    doc.SetModifiedFlag(FALSE);
+    doc.MarkModified(TRUE);
+    doc.MarkModified(TRUE);
+    EXPECT_EQ(U(doc.GetTitle()), "进销存-->客户*");
+    doc.MarkModified(FALSE);
+    EXPECT_EQ(U(doc.GetTitle()), "进销存-->客户");
+    EXPECT_FALSE(doc.IsModified());
+
+    // Saving clears the mark.
+    FillDesign(doc);
+    doc.MarkModified(TRUE);
+    ASSERT_TRUE(doc.WriteProjectFile(PathOf("t.ddp"), TRUE));
+    EXPECT_EQ(U(doc.GetTitle()), "进销存-->客户");
+}
+
 } // namespace
