@@ -13,30 +13,6 @@
 
 namespace {
 
-void SerializeInt(CArchive& ar, int& value)
-{
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
-void SerializeUInt(CArchive& ar, UINT& value)
-{
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
-void SerializeText(CArchive& ar, CString& text)
-{
-    if (ar.IsStoring())
-        ar << text;
-    else
-        ar >> text;
-}
-
 // A 32-bit count of texts, refused when negative or when fewer bytes remain
 // than that many texts need (one length byte each).
 void SerializeTexts(CArchive& ar, std::vector<CString>& texts)
@@ -78,26 +54,26 @@ CString CutToCharacters(const CString& text, int limit)
 
 void TableFieldRecord::Serialize(CArchive& ar)
 {
-    SerializeInt(ar, fieldKind);
-    SerializeInt(ar, length);
-    SerializeText(ar, name);
-    SerializeUInt(ar, markBits);
+    SerializeValue(ar, fieldKind);
+    SerializeValue(ar, length);
+    SerializeValue(ar, name);
+    SerializeValue(ar, markBits);
     for (int* v : {&primaryKey, &notRequired, &emptyText})
-        SerializeInt(ar, *v);
+        SerializeValue(ar, *v);
     for (CString* t : {&validationRule, &validationText, &defaultValue})
-        SerializeText(ar, *t);
-    SerializeInt(ar, fieldNumber);
+        SerializeValue(ar, *t);
+    SerializeValue(ar, fieldNumber);
     for (CString* t : {&textG, &textH, &textI, &format})
-        SerializeText(ar, *t);
+        SerializeValue(ar, *t);
     if (ar.IsStoring())
         ar << placeholder;
     else
         ar >> placeholder;
-    SerializeUInt(ar, unionWord);
-    SerializeInt(ar, distribution);
-    SerializeText(ar, recordHintSource);
+    SerializeValue(ar, unionWord);
+    SerializeValue(ar, distribution);
+    SerializeValue(ar, recordHintSource);
     for (int* v : {&autoUser, &flag7, &flag6, &listEditable})
-        SerializeInt(ar, *v);
+        SerializeValue(ar, *v);
     SerializeTexts(ar, inputList);
     SerializeTexts(ar, optionTexts);
 }

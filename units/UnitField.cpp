@@ -78,22 +78,6 @@ int LoadBlock(const BYTE* block, UINT length, Body body)
     }
 }
 
-void SerializeInt(CArchive& ar, int& value)
-{
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
-void SerializeText(CArchive& ar, CString& text)
-{
-    if (ar.IsStoring())
-        ar << text;
-    else
-        ar >> text;
-}
-
 void SerializeStrings(CArchive& ar, CStringArray& strings, int count)
 {
     if (ar.IsStoring()) {
@@ -254,40 +238,40 @@ void CUnitField::SerializeDefinition(CArchive& ar)
         ar >> d.sourceKind >> d.fieldName >> d.fieldKind >> d.length >> d.format >> d.placeholder;
     }
     for (int* v : {&d.fieldNumber, &d.flag1, &d.flag2, &d.flag4, &d.flag3})
-        SerializeInt(ar, *v);
+        SerializeValue(ar, *v);
     for (CString* t : {&d.textA, &d.textB, &d.textC})
-        SerializeText(ar, *t);
-    SerializeInt(ar, d.columnContentKind);
+        SerializeValue(ar, *t);
+    SerializeValue(ar, d.columnContentKind);
     for (CString* t : {&d.tableName, &d.textD, &d.textF, &d.textE})
-        SerializeText(ar, *t);
-    SerializeInt(ar, d.flag5);
+        SerializeValue(ar, *t);
+    SerializeValue(ar, d.flag5);
     for (CString* t : {&d.textG, &d.textH, &d.textI, &d.formula, &d.unitTip})
-        SerializeText(ar, *t);
-    SerializeInt(ar, d.statisticsVariant);
+        SerializeValue(ar, *t);
+    SerializeValue(ar, d.statisticsVariant);
     if (storing)
         ar << d.unionWord;
     else
         ar >> d.unionWord;
-    SerializeInt(ar, d.columnWidth);
-    SerializeText(ar, d.recordHintSource);
+    SerializeValue(ar, d.columnWidth);
+    SerializeValue(ar, d.recordHintSource);
     for (int* v : {&d.autoUser, &d.flag7, &d.flag6})
-        SerializeInt(ar, *v);
+        SerializeValue(ar, *v);
     for (CString& t : d.textsJtoO)
-        SerializeText(ar, t);
+        SerializeValue(ar, t);
     if (storing)
         ar << d.markBits;
     else
         ar >> d.markBits;
     for (int* v : {&d.subStructMark, &d.intP})
-        SerializeInt(ar, *v);
+        SerializeValue(ar, *v);
     if (storing)
         ar << d.stringCount;
     else
         d.stringCount = ReadTextCount(ar);
     for (int* v : {&d.listIndex, &d.intQ})
-        SerializeInt(ar, *v);
+        SerializeValue(ar, *v);
     for (int& v : d.intsRtoU)
-        SerializeInt(ar, v);
+        SerializeValue(ar, v);
     SerializeStrings(ar, d.strings, d.stringCount);
 }
 

@@ -160,3 +160,14 @@ CArchive& operator>>(CArchive& ar, CString& s);
 CArchive& operator<<(CArchive& ar, const CObject* pOb);
 CArchive& operator>>(CArchive& ar, CObject*& pOb);
 CArchive& operator>>(CArchive& ar, const CObject*& pOb);
+
+// Stores or loads one value, whichever way the archive runs, so a record's
+// layout is written once for both directions.
+template <class T>
+void SerializeValue(CArchive& ar, T& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
