@@ -8,12 +8,16 @@
 #include "doc/DesignCategory.h"
 #include "doc/DesignDefinitions.h"
 #include "grid/FormList.h"
+#include "platform/core/DWordArray.h"
 #include "platform/core/PtrArray.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/WordArray.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/ui/Document.h"
 
+class CArchive;
 class CFile;
 class CTableForm;
 class CProjectTailRecord;
@@ -94,6 +98,29 @@ public:
     void UpdateItemTitle(const CString& itemName);
     const CString& GetProjectPath() const { return m_strProjectPath; }
     void SetProjectPath(const CString& path) { m_strProjectPath = path; }
+
+    // Form blobs: the form list's image, for tables (and views) followed by
+    // the field-definition part. BuildFormBlob returns a malloc block (null
+    // with size 0 when there are no forms or building failed).
+    void* BuildFormBlob(DWORD* size);
+    // Empties the current item and loads the block's forms; the block stays
+    // the caller's. 1 also for a null or empty block, 0 on failure.
+    int LoadFormFromBlob(const void* block, DWORD size, int dropDeadCalculations, int option);
+    // Appends the current item's field-definition part (tables and views).
+    void WriteFieldDefPart(CFile& file);
+    // Stores or loads the form list with its header, the item kind and the
+    // first form made active.
+    void SerializeFormList(CArchive& ar, int titleRowFlag, int option);
+    // The named table's field definitions into the given arrays (each may be
+    // null but the first); 1 when the table has a field-definition part.
+    int GetTableFieldDefs(const CString& tableName, CStringArray* names, CStringArray* keyNames,
+                          CWordArray* keyTypes, CDWordArray* keySizes, CDWordArray* sizes, CWordArray* kinds,
+                          CStringArray* texts, CStringArray* formats, CWordArray* placeholders,
+                          CPtrArray* valueLists, CWordArray* listEditable, CWordArray* primaryKeys,
+                          CWordArray* autoUsers);
+    // TRUE when the table defines every given field with that DAO type and size.
+    BOOL TableHasFields(const CString& tableName, const CStringArray& fieldNames, const CWordArray& daoTypes,
+                        const CDWordArray& sizes);
 
     // The design model, as the project file stores it.
     CDesignCategory m_tables;
