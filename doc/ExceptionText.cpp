@@ -10,6 +10,8 @@ namespace {
 
 constexpr UINT IDS_FILE_ERROR_FIRST = 221; // cause 1 .. 14 → 221 .. 234
 constexpr int FILE_CAUSE_LAST = 14;
+constexpr UINT IDS_ARCHIVE_ERROR_FIRST = 453; // cause 1 .. 7 → 453 .. 459
+constexpr int ARCHIVE_CAUSE_LAST = 7;
 constexpr UINT IDS_DAO_CODE_PREFIX = 587;
 constexpr UINT IDS_DAO_3146_HINT = 668;
 constexpr LONG DAO_ODBC_CALL_FAILED = 3146;
@@ -28,6 +30,16 @@ CString GetFileExceptionText(const CFileException* e)
         return LoadStringById(IDS_FILE_ERROR_FIRST); // no cause of its own: the general text
     CString text = LoadStringById(IDS_FILE_ERROR_FIRST + UINT(e->m_cause - 1));
     text.Replace("%", CauseNamesFile(e->m_cause) ? e->m_strFileName.GetString() : "");
+    return text;
+}
+
+CString GetArchiveExceptionText(const CArchiveException* e, BOOL show)
+{
+    if (!e || e->m_cause < 1 || e->m_cause > ARCHIVE_CAUSE_LAST)
+        return CString();
+    const CString text = LoadStringById(IDS_ARCHIVE_ERROR_FIRST + UINT(e->m_cause - 1));
+    if (show)
+        AfxMessageBox(text, MB_OK);
     return text;
 }
 

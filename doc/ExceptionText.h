@@ -5,12 +5,17 @@
 
 #include "platform/core/String.h"
 
+class CArchiveException;
 class CFileException;
 class CDaoException;
 
 // The string-table text for the cause of a file exception; "%" becomes the
 // file name for the causes that name a file and vanishes for the others.
 CString GetFileExceptionText(const CFileException* e);
+
+// The text for the cause of an archive exception (causes 1 to 7); empty for
+// any other cause. `show` also shows a non-empty text.
+CString GetArchiveExceptionText(const CArchiveException* e, BOOL show);
 
 // The description of a DAO error; with `withCode` followed by " [提示码：n]";
 // for error 3146 followed by a line break and the explanation of string 668.

@@ -109,8 +109,10 @@ public:
     // Appends the current item's field-definition part (tables and views).
     void WriteFieldDefPart(CFile& file);
     // Stores or loads the form list with its header, the item kind and the
-    // first form made active.
-    void SerializeFormList(CArchive& ar, int titleRowFlag, int option);
+    // first form made active; failures are shown here. Storing passes
+    // titleRowFlag on, loading passes option as the list's title-row flag.
+    // 1 on success, 0 when it failed or the list refused the data.
+    int SerializeFormList(CArchive& ar, int titleRowFlag, int option);
     // The named table's field definitions into the given arrays (each may be
     // null but the first); 1 when the table has a field-definition part.
     int GetTableFieldDefs(const CString& tableName, CStringArray* names, CStringArray* keyNames,

@@ -1,23 +1,265 @@
+// Item blobs: the form list's image followed, for tables and views, by the
+// field-definition part; and the lookups of a table's fields in its blob.
 #include "doc/ZarnDoc.h"
 
+#include "doc/ExceptionText.h"
+#include "doc/TableFieldDefs.h"
+#include "grid/TableForm.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
+constexpr UINT IDS_OUT_OF_MEMORY = 235;
+constexpr int kMaxTableFields = 255;
+constexpr DWORD KIND_TABLE = 0x0000, KIND_VIEW = 0x1000, KIND_STATISTICS = 0x2000, KIND_EVENT = 0x3000;
+
+bool IsPlainFormKind(int kind) { return kind >= 16 && kind < 32; }
+
+std::vector<BYTE> TakeBytes(CMemFile& file)
+{
+    const size_t length = size_t(file.GetLength());
+    BYTE* bytes = file.Detach();
+    std::vector<BYTE> out(bytes, bytes + length);
+    std::free(bytes);
+    return out;
+}
+
+// The list's image is built apart from the target, so that Retry after a
+// failed write starts over at the image's first byte instead of appending a
+// second image behind a half-written one.
+std::vector<BYTE> FormListImage(CZarnDoc& doc, CArchive& target, int titleRowFlag)
+{
+    CMemFile image(1024);
+    CArchive ar(&image, CArchive::store, 4096);
+    ar.m_pDocument = target.m_pDocument;
+    doc.m_formList.Serialize(ar, titleRowFlag, int(doc.GetItemKindFlags()), 1);
+    ar.Close();
+    return TakeBytes(image);
+}
+
+// A file error offers Retry; every other failure is shown once.
+int StoreFormList(CZarnDoc& doc, CArchive& ar, int titleRowFlag)
+{
+    try {
+        const std::vector<BYTE> image = FormListImage(doc, ar, titleRowFlag);
+        ar.Flush();
+        CFile* file = ar.GetFile();
+        const ULONGLONG start = file->GetPosition();
+        for (;;) {
+            try {
+                ar.Write(image.data(), UINT(image.size()));
+                ar.Flush();
+                return 1;
+            } catch (CFileException* e) {
+                const CString text = GetFileExceptionText(e);
+                e->Delete();
+                if (AfxMessageBox(text, MB_RETRYCANCEL) != IDRETRY)
+                    return 0;
+                file->Seek(LONGLONG(start), CFile::begin);
+            }
+        }
+    } catch (CFileException* e) {
+        AfxMessageBox(GetFileExceptionText(e), MB_OK);
+        e->Delete();
+    } catch (CArchiveException* e) {
+        GetArchiveExceptionText(e, TRUE);
+        e->Delete();
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+    } catch (...) {
+        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+    }
+    return 0;
+}
+
+int LoadFormList(CZarnDoc& doc, CArchive& ar, int option)
+{
+    try {
+        return doc.m_formList.Serialize(ar, option, int(CZarnDoc::KIND_NONE), 1);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    } catch (CArchiveException* e) {
+        GetArchiveExceptionText(e, TRUE);
+        e->Delete();
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    } catch (...) {
+        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+    }
+    return 0;
+}
+
+// An event's forms carry the event's name and operation in every binding.
+void SetEventBindingTexts(CFormList& list)
+{
+    const CString& name = list.m_strText2;
+    const CString& operation = list.DocumentText(10);
+    for (POSITION p = list.GetHeadPosition(); p;) {
+        list.GetNext(p)->ForEachNode([&](int, CGridNode& n) {
+            CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+            if (!binding)
+                return;
+            binding->Definition().textA = name;
+            binding->Definition().textB = operation;
+        });
+    }
+}
+
+// The unit's record, or false when the unit defines no field: a named field
+// definition that is no secondary union member, or an empty unbound unit.
+bool FieldRecordOfUnit(int index, CUnit& unit, TableFieldRecord* record)
+{
+    const CUnitField* binding = unit.GetBinding();
+    if (!binding) {
+        if (!unit.IsEmpty())
+            return false;
+        *record = DefaultTableFieldRecord(index);
+        return true;
+    }
+    if (!binding->IsDefinition() || binding->Definition().fieldName.IsEmpty() || binding->IsUnionMember())
+        return false;
+    *record = TableFieldRecordFromBinding(*binding);
+    return true;
+}
+
+// The fields of the plain body forms, unit by unit; the collection stops
+// once more than 255 were collected.
+std::vector<TableFieldRecord> CollectTableFieldRecords(CFormList& list, bool* overflowed)
+{
+    std::vector<TableFieldRecord> records;
+    *overflowed = false;
+    for (POSITION p = list.GetHeadPosition(); p && !*overflowed;) {
+        CTableForm* form = list.GetNext(p);
+        if (!IsPlainFormKind(form->GetKind()) || form->IsPageHeader() || form->IsPageFooter())
+            continue;
+        form->ForEachNode([&](int index, CGridNode& n) {
+            TableFieldRecord record;
+            if (*overflowed || !n.holdsUnit || !n.unit || !FieldRecordOfUnit(index, *n.unit, &record))
+                return;
+            records.push_back(std::move(record));
+            *overflowed = records.size() > size_t(kMaxTableFields);
+        });
+    }
+    return records;
+}
+
+void WriteViewFieldDefPart(CFormList& list, CFile& file)
+{
+    BYTE header[kFieldDefHeaderBytes];
+    const std::vector<BYTE> fields = list.BuildViewSummary(header);
+    file.Write(header, kFieldDefHeaderBytes);
+    if (!fields.empty())
+        file.Write(fields.data(), UINT(fields.size()));
+    file.Write(header, kFieldDefHeaderBytes);
+}
+
+} // namespace
 
 void* CZarnDoc::BuildFormBlob(DWORD* size)
 {
     *size = 0;
+    if (m_formList.IsEmpty())
+        return nullptr;
+    const DWORD category = m_nItemKind & KIND_MASK;
+    try {
+        if (category == KIND_VIEW || category == KIND_STATISTICS || category == KIND_EVENT) {
+            m_formList.RemoveDeadCalculations();
+            m_formList.CheckFormulas(1, int(m_nItemKind), m_strCurrentItem);
+            if (category == KIND_EVENT)
+                SetEventBindingTexts(m_formList);
+        }
+        CMemFile file(1024);
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.m_pDocument = this;
+        const int stored = SerializeFormList(ar, 0, 0);
+        ar.Close();
+        if (!stored)
+            return nullptr;
+        WriteFieldDefPart(file);
+        const ULONGLONG length = file.GetLength();
+        if (length > 0xFFFFFFFFu)
+            return nullptr;
+        *size = DWORD(length);
+        return file.Detach();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    } catch (CException* e) {
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    } catch (...) {
+    }
+    *size = 0;
     return nullptr;
 }
 
-int CZarnDoc::LoadFormFromBlob(const void*, DWORD, int, int)
+int CZarnDoc::LoadFormFromBlob(const void* block, DWORD size, int dropDeadCalculations, int option)
 {
     ResetCurrentItem();
-    return 1;
+    if (!block || size == 0)
+        return 1;
+    int loaded = 0;
+    try {
+        // Read in place: the block stays the caller's and is never written.
+        CMemFile file(static_cast<BYTE*>(const_cast<void*>(block)), UINT(size), 0);
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_pDocument = this;
+        loaded = SerializeFormList(ar, 0, option);
+        ar.Close();
+        if (loaded && dropDeadCalculations)
+            m_formList.RemoveDeadCalculations();
+    } catch (CException* e) {
+        e->Delete();
+        loaded = 0;
+    } catch (...) {
+        loaded = 0;
+    }
+    if (!loaded)
+        ResetCurrentItem();
+    return loaded ? 1 : 0;
 }
 
-void CZarnDoc::WriteFieldDefPart(CFile&) {}
+void CZarnDoc::WriteFieldDefPart(CFile& file)
+{
+    if (m_bNoProject || m_nItemKind == KIND_NONE)
+        return;
+    switch (m_nItemKind & KIND_MASK) {
+    case KIND_TABLE: {
+        bool overflowed = false;
+        std::vector<TableFieldRecord> records = CollectTableFieldRecords(m_formList, &overflowed);
+        WriteTableFieldDefPart(file, std::move(records), overflowed, m_formList.DocumentText(15),
+                               m_formList.DocumentText(16));
+        break;
+    }
+    case KIND_VIEW:
+        WriteViewFieldDefPart(m_formList, file);
+        break;
+    default:
+        break;
+    }
+}
 
-void CZarnDoc::SerializeFormList(CArchive&, int, int) {}
+int CZarnDoc::SerializeFormList(CArchive& ar, int titleRowFlag, int option)
+{
+    return ar.IsStoring() ? StoreFormList(*this, ar, titleRowFlag) : LoadFormList(*this, ar, option);
+}
 
 int CZarnDoc::GetTableFieldDefs(const CString&, CStringArray*, CStringArray*, CWordArray*, CDWordArray*, CDWordArray*,
                                 CWordArray*, CStringArray*, CStringArray*, CWordArray*, CPtrArray*, CWordArray*,
