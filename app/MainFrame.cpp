@@ -1,15 +1,19 @@
 #include "app/MainFrame.h"
 
 #include "app/ZarnApp.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/StockObjects.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 
 #include <QIcon>
+#include <algorithm>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -98,29 +102,84 @@ int CMainFrame::CreateBrowseBar()
     for (int i = 0; i < kBrowseSlotCount; ++i)
         if (!masked || app->m_toolbarStates[size_t(i)] != 0)
             shown.push_back(&kBrowseSlots[i]);
+    if (!m_wndBrowseReBar.Create(this, RBS_BANDBORDERS,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP
+                                     | CBRS_BORDER_BOTTOM,
+                                 ResId::kBrowseReBar))
+        return -1;
+    m_wndBrowseReBar.SetFont(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
     if (!m_wndBrowseToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
                                      ResId::kBrowseToolBarWnd)
         || !m_wndBrowseToolBar.LoadToolBar(ResId::kBrowseToolBar))
         return -1;
-    std::vector<UINT> ids;
-    for (const BrowseSlot* slot : shown)
-        ids.push_back(slot->id);
-    m_wndBrowseToolBar.SetButtons(ids.data(), int(ids.size()));
-    for (int i = 0; i < int(shown.size()); ++i) {
-        const BrowseSlot& slot = *shown[size_t(i)];
-        m_wndBrowseToolBar.SetButtonInfo(i, slot.id, slot.style, slot.image);
-        if (!(slot.style & TBBS_SEPARATOR))
-            m_wndBrowseToolBar.SetButtonText(i, CString::FromUtf8(slot.text));
+    m_wndAnimate.Create(WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, CRect(0, 0, 10, 10), &m_wndBrowseReBar,
+                        ResId::kBusyAnimationWnd);
+    if (!shown.empty()) {
+        std::vector<UINT> ids;
+        for (const BrowseSlot* slot : shown)
+            ids.push_back(slot->id);
+        m_wndBrowseToolBar.SetButtons(ids.data(), int(ids.size()));
+        for (int i = 0; i < int(shown.size()); ++i) {
+            const BrowseSlot& slot = *shown[size_t(i)];
+            m_wndBrowseToolBar.SetButtonInfo(i, slot.id, slot.style, slot.image);
+            if (!(slot.style & TBBS_SEPARATOR))
+                m_wndBrowseToolBar.SetButtonText(i, CString::FromUtf8(slot.text));
+        }
+        m_wndBrowseReBar.SetRightWindow(&m_wndAnimate, OpenBusyAnimation());
+        AddBrowseToolBarBand(int(shown.size()));
+    } else {
+        m_wndBrowseToolBar.SetButtons(nullptr, 0);
     }
     m_wndBrowseToolBar.SetBarStyle(m_wndBrowseToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     ShowBrowseBar(FALSE, TRUE);
     return 0;
 }
 
+// The drawn clip, or the configured file's name looked for in the program's folder.
+BOOL CMainFrame::OpenBusyAnimation()
+{
+    const CZarnApp* app = CZarnApp::Get();
+    if (!app || app->m_strAnimationFile.IsEmpty())
+        return m_wndAnimate.Open(ResId::kBusyAnimation);
+    const CString& path = app->m_strAnimationFile;
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    const CString folder = ProgramFolder();
+    if (folder.IsEmpty())
+        return FALSE;
+    return m_wndAnimate.Open(folder + "/" + path.Mid(cut + 1));
+}
+
+void CMainFrame::AddBrowseToolBarBand(int buttons)
+{
+    CRect button;
+    m_wndBrowseToolBar.GetItemRect(0, &button);
+    m_wndBrowseReBar.AddBar(&m_wndBrowseToolBar, nullptr, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP);
+    REBARBANDINFO info;
+    info.fMask = RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_IDEALSIZE;
+    info.cxMinChild = UINT(button.Width());
+    info.cyMinChild = UINT(button.Height());
+    info.cx = info.cxIdeal = UINT(button.Width() * buttons);
+    m_wndBrowseReBar.SetBandInfo(m_wndBrowseReBar.GetBandCount() - 1, info);
+}
+
 void CMainFrame::ShowBrowseBar(BOOL show, BOOL delay)
 {
-    if (m_wndBrowseToolBar.GetSafeHwnd())
-        ShowControlBar(&m_wndBrowseToolBar, show, delay);
+    if (m_wndBrowseReBar.GetSafeHwnd())
+        ShowControlBar(&m_wndBrowseReBar, show, delay);
+}
+
+void CMainFrame::PlayAnimation()
+{
+    if (IsBrowseMode() && m_wndAnimate.GetSafeHwnd())
+        m_wndAnimate.Play(0, UINT(-1), UINT(-1));
+}
+
+void CMainFrame::StopAnimation()
+{
+    if (IsBrowseMode() && m_wndAnimate.GetSafeHwnd()) {
+        m_wndAnimate.Stop();
+        m_wndAnimate.Seek(0);
+    }
 }
 
 void CMainFrame::OnDestroy()
@@ -343,12 +402,12 @@ RECT CMainFrame::GetHistoryButtonRect(UINT id) const
 
 void CMainFrame::OnToolBar()
 {
-    ShowBrowseBar(!m_wndBrowseToolBar.IsWindowVisible(), FALSE);
+    ShowBrowseBar(!m_wndBrowseReBar.IsWindowVisible(), FALSE);
 }
 
 void CMainFrame::OnUpdateToolBar(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(m_wndBrowseToolBar.GetSafeHwnd() && m_wndBrowseToolBar.IsWindowVisible() ? 1 : 0);
+    pCmdUI->SetCheck(m_wndBrowseReBar.GetSafeHwnd() && m_wndBrowseReBar.IsWindowVisible() ? 1 : 0);
 }
 
 void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

@@ -3,8 +3,10 @@
 // active form. Its placement is kept in the settings between runs.
 #pragma once
 
+#include "app/BrowseReBar.h"
 #include "app/MdiClientWnd.h"
 #include "platform/core/Rect.h"
+#include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
@@ -54,9 +56,14 @@ public:
     // The back (32979) or forward (32980) button in tool-bar client coordinates.
     RECT GetHistoryButtonRect(UINT id) const;
     void ShowBrowseBar(BOOL show, BOOL delay);
+    // The busy animation runs only while a form is browsed.
+    void PlayAnimation();
+    void StopAnimation();
 
     CStatusBar& StatusBar() { return m_wndStatusBar; }
     CToolBar& BrowseToolBar() { return m_wndBrowseToolBar; }
+    CBrowseReBar& BrowseReBar() { return m_wndBrowseReBar; }
+    CAnimateCtrl& BusyAnimation() { return m_wndAnimate; }
     CMdiClientWnd& MdiClient() { return m_wndMdiClient; }
     int RulersShown() const { return m_bRulersShown; }
 
@@ -86,9 +93,13 @@ private:
     static BOOL ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states);
     BOOL CreateStatusBar();
     int CreateBrowseBar();
+    BOOL OpenBusyAnimation();
+    void AddBrowseToolBarBand(int buttons);
 
     CStatusBar m_wndStatusBar;
     CMdiClientWnd m_wndMdiClient;
+    CAnimateCtrl m_wndAnimate;
+    CBrowseReBar m_wndBrowseReBar;
     CToolBar m_wndBrowseToolBar;
     CWnd* m_pBrowseView = nullptr;
     int m_nViewKind = 32;

@@ -91,6 +91,7 @@ public:
     // the sixteen browse tool-bar slot states, whether the query box shows.
     CString m_strMainTitle;
     CString m_strIconFile;
+    CString m_strAnimationFile;
     std::vector<std::vector<WORD>> m_menuStates;
     std::vector<WORD> m_toolbarStates;
     int m_bQueryCombo = 1;
@@ -158,6 +159,8 @@ public:
     int m_bEmbedded = 0;
     int m_nProjectCounter = 1;
     int m_nTableCounter = 1;
+    // Set while a new document is asked for as a table file, not a project.
+    int m_bNewTable = 0;
     int m_bMaximizeChildFrames = 1;
     CStringList m_tempFiles;
     CStringArray m_docPatterns;

@@ -12,6 +12,7 @@ constexpr UINT kDocumentMenu = 129;  // menu bar while a document window is acti
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kBrowseToolBar = 263; // browse tool bar and its image strip
 constexpr UINT kBrowseToolBarHot = 264;
+constexpr UINT kBusyAnimation = 268; // busy animation of the browse bar
 
 // Status bar indicators.
 constexpr UINT kIndicatorPane1 = 310;
@@ -23,6 +24,9 @@ constexpr UINT kIndicatorScroll = 59139;
 // Control ids of the main frame's bars.
 constexpr UINT kStatusBar = 59393;
 constexpr UINT kBrowseToolBarWnd = 59392;
+constexpr UINT kQueryBox = 59393; // a child of the browse bar, so it may share the status bar's id
+constexpr UINT kBusyAnimationWnd = 59394;
+constexpr UINT kBrowseReBar = 59396;
 
 // Strings.
 constexpr UINT kStrCompany = 344;
@@ -102,6 +106,7 @@ constexpr UINT kRecentDatabases = 426;
 constexpr UINT kFileNew = 57600;
 constexpr UINT kFileOpen = 57601;
 constexpr UINT kFileSave = 57603;
+constexpr UINT kFileSaveAs = 57604;
 constexpr UINT kFilePrintSetup = 57606;
 constexpr UINT kFilePrint = 57607;
 constexpr UINT kFilePrintDirect = 57608;
@@ -129,3 +134,4 @@ void RegisterShellResources();
 void RegisterShellMenus();
 void RegisterShellAccelerators();
 void RegisterShellToolBars();
+void RegisterShellAnimations();

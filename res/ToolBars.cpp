@@ -152,4 +152,5 @@ void RegisterShellResources()
     RegisterShellMenus();
     RegisterShellAccelerators();
     RegisterShellToolBars();
+    RegisterShellAnimations();
 }

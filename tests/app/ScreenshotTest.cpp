@@ -26,6 +26,12 @@ void Pump(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Where a bar lies in the window, whatever holds it.
+QRect AreaIn(const QWidget* window, const QWidget* bar)
+{
+    return QRect(bar->mapTo(window, QPoint(0, 0)), bar->size());
+}
+
 // A blank shot is one colour, or nearly: count the share of the commonest colour.
 double CommonestColourShare(const QImage& image, const QRect& area)
 {
@@ -66,8 +72,8 @@ TEST_P(Screenshot, MainWindowIsDrawnWithMenuToolAndStatusBars)
     // The menu bar, tool bar and status bar each show something besides their background.
     const QRect bars[] = {
         QRect(0, 0, shot.width(), 20),
-        frame->BrowseToolBar().GetWidget()->geometry(),
-        frame->StatusBar().GetWidget()->geometry(),
+        AreaIn(w, frame->BrowseToolBar().GetWidget()),
+        AreaIn(w, frame->StatusBar().GetWidget()),
     };
     for (const QRect& r : bars) {
         const QRect area = r.intersected(shot.rect());
