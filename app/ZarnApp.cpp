@@ -1,6 +1,9 @@
 #include "app/ZarnApp.h"
 
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/ZarnView.h"
+#include "doc/ZarnDoc.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -11,6 +14,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
@@ -96,7 +100,7 @@ void CZarnApp::ReadScreenMetrics()
 
 // The start-up without the parts that have no host here (OLE, automation,
 // embedding) and without those that come with later work (appearance file,
-// splash, document template, browse mode, printer defaults, tip windows).
+// splash, browse mode, printer defaults, tip windows).
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
@@ -106,6 +110,8 @@ BOOL CZarnApp::InitInstance()
     SetRegistryKey(LoadStringById(ResId::kStrCompany));
     SetProfileName(LoadStringById(ResId::kStrAppTitle));
     LoadSettings();
+    AddDocTemplate(new CMultiDocTemplate(ResId::kDocumentMenu, RUNTIME_CLASS(CZarnDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CZarnView)));
     if (!CreateMainFrame())
         return FALSE;
     ShowMainFrame();

@@ -1,15 +1,12 @@
 #include "app/ZarnView.h"
 
-#include "app/AppCursors.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "doc/MsgBatch.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/gdi/DC.h"
-#include "platform/gdi/StockObjects.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/PaintDC.h"
@@ -23,9 +20,6 @@ IMPLEMENT_DYNCREATE(CZarnView, CScrollView)
 namespace {
 
 constexpr UINT kServerEscape = 32769;
-// Status texts over a view without a form, in browse mode and otherwise.
-constexpr UINT kStrBrowseHelp = 722;
-constexpr UINT kStrProjectHelp = 721;
 
 // View commands whose work comes with later parts: the in-place server's
 // Esc, the edit commands, the line nudges, page set-up, pictures and
@@ -48,30 +42,18 @@ CMainFrame* MainFrameOrNull()
 
 } // namespace
 
-// A DC of the view's window, prepared with the scroll position and given to
-// the current form for one handler. When it goes, no form keeps it.
-class CZarnView::FormDC {
-public:
-    explicit FormDC(CZarnView* view) : m_view(view), m_dc(view->GetDC())
-    {
-        m_view->OnPrepareDC(m_dc);
-        if (CTableForm* form = m_view->GetCurrentForm())
-            form->SetDC(m_dc);
-    }
-    ~FormDC()
-    {
-        m_view->ForgetDC(m_dc);
-        m_view->ReleaseDC(m_dc);
-    }
-    FormDC(const FormDC&) = delete;
-    FormDC& operator=(const FormDC&) = delete;
-    CDC* operator->() const { return m_dc; }
-    operator CDC*() const { return m_dc; }
+CZarnView::FormDC::FormDC(CZarnView* view) : m_view(view), m_dc(view->GetDC())
+{
+    m_view->OnPrepareDC(m_dc);
+    if (CTableForm* form = m_view->GetCurrentForm())
+        form->SetDC(m_dc);
+}
 
-private:
-    CZarnView* m_view;
-    CDC* m_dc;
-};
+CZarnView::FormDC::~FormDC()
+{
+    m_view->ForgetDC(m_dc);
+    m_view->ReleaseDC(m_dc);
+}
 
 CZarnView::CZarnView()
 {
@@ -82,23 +64,27 @@ CZarnView::CZarnView()
 
 CZarnView::~CZarnView() = default;
 
-void CZarnView::SetForms(CZarnDoc* doc, CFormList* list)
+CZarnDoc* CZarnView::GetDocument() const { return dynamic_cast<CZarnDoc*>(m_pDocument); }
+
+CFormList* CZarnView::GetFormList() const
 {
-    m_pZarnDoc = doc;
-    m_pFormList = list;
+    CZarnDoc* doc = GetDocument();
+    return doc ? &doc->m_formList : nullptr;
 }
 
 CTableForm* CZarnView::GetCurrentForm() const
 {
-    return m_pZarnDoc && m_pFormList ? m_pZarnDoc->m_pActiveForm : nullptr;
+    CZarnDoc* doc = GetDocument();
+    return doc ? doc->m_pActiveForm : nullptr;
 }
 
 void CZarnView::ForgetDC(CDC* dc)
 {
-    if (!m_pFormList)
+    CFormList* list = GetFormList();
+    if (!list)
         return;
-    for (POSITION p = m_pFormList->GetHeadPosition(); p;)
-        if (CTableForm* form = m_pFormList->GetNext(p); form->GetDC() == dc)
+    for (POSITION p = list->GetHeadPosition(); p;)
+        if (CTableForm* form = list->GetNext(p); form->GetDC() == dc)
             form->SetDC(nullptr);
 }
 
@@ -122,30 +108,48 @@ int CZarnView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     }
     const CSize client(lpCreateStruct->cx, lpCreateStruct->cy);
     SetScrollSizes(MM_TEXT, client, client);
+    CreateScrollBars();
     m_rgnUpdate.CreateRectRgn(0, 0, 10, 10);
     if (CMainFrame* frame = MainFrameOrNull())
         frame->ResetStatusBar(0);
     return 0;
 }
 
+BOOL CZarnView::CreateScrollBars()
+{
+    // Hidden until a form places and shows one.
+    constexpr DWORD kStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    CRect client;
+    GetClientRect(&client);
+    const BOOL made = m_wndRecordBar.Create(kStyle | SBS_VERT | SBS_LEFTALIGN, client, this, kRecordBarId) &&
+                      m_wndRecordBar2.Create(kStyle | SBS_VERT | SBS_LEFTALIGN, client, this, kRecordBarId) &&
+                      m_wndUnitVBar.Create(kStyle | SBS_VERT | SBS_LEFTALIGN, client, this, kUnitVBarId) &&
+                      m_wndUnitHBar.Create(kStyle | SBS_HORZ | SBS_TOPALIGN, client, this, kUnitHBarId);
+    return made;
+}
+
 void CZarnView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
-    if (!m_pFormList)
+    CZarnDoc* doc = GetDocument();
+    if (!doc)
         return;
-    // The forms must know their view before the first refresh.
-    m_pFormList->SetDocument(m_pZarnDoc);
-    m_pFormList->SetView(this);
+    // The forms must know their document and view before the first refresh.
+    doc->m_formList.SetDocument(doc);
+    doc->m_formList.SetView(this);
     if (GetCurrentForm()) {
         FormDC dc(this);
-        m_pFormList->PrepareAllForms(dc);
+        doc->m_formList.PrepareAllForms(dc);
     }
 }
 
 void CZarnView::OnDestroy()
 {
-    if (m_pFormList && m_pFormList->GetView() == this)
-        m_pFormList->DetachView();
+    // The status panes lose the form's texts once no document window is left.
+    if (CMainFrame* frame = MainFrameOrNull(); frame && !frame->MDIGetActive())
+        frame->ResetStatusBar(0);
+    if (CFormList* list = GetFormList(); list && list->GetView() == this)
+        list->DetachView();
     CScrollView::OnDestroy();
 }
 
@@ -175,16 +179,30 @@ void CZarnView::OnPaint()
 void CZarnView::OnDraw(CDC* pDC)
 {
     m_ptViewportOrg = pDC->GetViewportOrg();
-    if (!m_pFormList || !GetCurrentForm())
+    CFormList* list = GetFormList();
+    if (!list || !GetCurrentForm())
         return;
     CCaretGuard caret(this);
-    m_pFormList->DrawAll(pDC, &m_rcUpdate);
+    list->DrawAll(pDC, &m_rcUpdate);
 }
 
 void CZarnView::PaintWindowBackground(CDC* dc, const RECT& rect)
 {
     dc->FillSolidRect(&rect, GetSysColor(COLOR_WINDOW));
 }
+
+// ---- command routing ----------------------------------------------------------------------
+
+BOOL CZarnView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (!GetDocument())
+        return FALSE;
+    return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CZarnView::OnEscape() { CancelCurrentOperation(); }
+
+void CZarnView::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 // ---- activation, focus, size ----------------------------------------------------------------
 
@@ -228,8 +246,11 @@ void CZarnView::OnKillFocus(CWnd* pNewWnd)
 void CZarnView::OnSize(UINT nType, int cx, int cy)
 {
     CScrollView::OnSize(nType, cx, cy);
-    if (m_pFormList)
-        m_pFormList->UpdateScrollSizes(0);
+    if (CFormList* list = GetFormList())
+        list->UpdateScrollSizes(0);
+    // The form shows it again where it belongs when it next draws its records.
+    if (m_wndRecordBar.GetSafeHwnd() && m_wndRecordBar.IsWindowVisible())
+        m_wndRecordBar.ShowWindow(SW_HIDE);
 }
 
 void CZarnView::SetFormExtent(SIZE extent)
@@ -245,12 +266,14 @@ void CZarnView::SetFormExtent(SIZE extent)
 
 int CZarnView::GetLastFormBottom()
 {
-    return m_pFormList && !m_pFormList->IsEmpty() ? m_pFormList->GetLastFormBottomRight().y : 0;
+    CFormList* list = GetFormList();
+    return list && !list->IsEmpty() ? list->GetLastFormBottomRight().y : 0;
 }
 
 float CZarnView::GetUnitZoom() const
 {
-    return m_pFormList ? m_pFormList->GetZoom() : 1.0f;
+    CFormList* list = GetFormList();
+    return list ? list->GetZoom() : 1.0f;
 }
 
 CSize CZarnView::ScrollUnitView(CSize amount)
@@ -259,134 +282,4 @@ CSize CZarnView::ScrollUnitView(CSize amount)
     OnScrollBy(amount, TRUE);
     const CPoint after = GetScrollPosition();
     return CSize(after.x - before.x, after.y - before.y);
-}
-
-// ---- keyboard and timer ------------------------------------------------------------------------
-
-void CZarnView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    // These come as key presses; their characters would act twice.
-    const bool keyOnly = nChar == 8 || nChar == 9 || nChar == 13 || nChar == 27;
-    if (keyOnly)
-        return;
-    if (CTableForm* form = GetCurrentForm()) {
-        FormDC dc(this);
-        CCaretGuard caret(this);
-        form->OnChar(nChar);
-    }
-    CScrollView::OnChar(nChar, nRepCnt, nFlags);
-}
-
-void CZarnView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    if (nChar == VK_ESCAPE) {
-        CancelCurrentOperation();
-        return;
-    }
-    if (CTableForm* form = GetCurrentForm()) {
-        FormDC dc(this);
-        CCaretGuard caret(this);
-        CMsgBatch batch;
-        form->OnKeyDown(nChar);
-    }
-    CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
-}
-
-void CZarnView::OnTimer(UINT_PTR nIDEvent)
-{
-    if (CTableForm* form = GetCurrentForm()) {
-        FormDC dc(this);
-        form->OnTimerTick();
-    }
-    CScrollView::OnTimer(nIDEvent);
-}
-
-void CZarnView::CancelCurrentOperation()
-{
-    if (CTableForm* form = GetCurrentForm()) {
-        FormDC dc(this);
-        form->CancelMouseOperation(0);
-    } else {
-        ::SetCursor(AppCursors::Arrow());
-    }
-}
-
-void CZarnView::OnEscape() { CancelCurrentOperation(); }
-
-void CZarnView::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-
-// ---- mouse ----------------------------------------------------------------------------------------
-
-void CZarnView::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    CMsgBatch batch;
-    SetCapture();
-    if (GetCurrentForm() && !(nFlags & MK_RBUTTON)) {
-        FormDC dc(this);
-        CCaretGuard caret(this);
-        m_pFormList->OnLButtonDown(dc, nFlags, point.x, point.y);
-    }
-}
-
-void CZarnView::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    ReleaseCapture();
-    CMsgBatch batch;
-    CTableForm* form = GetCurrentForm();
-    if (form && form->IsFocused() && !(nFlags & MK_RBUTTON)) {
-        FormDC dc(this);
-        m_pFormList->OnLButtonUp(dc, nFlags, point.x, point.y);
-    }
-}
-
-void CZarnView::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    SetCapture();
-    if (GetCurrentForm()) {
-        FormDC dc(this);
-        m_pFormList->OnLButtonDblClk(dc, nFlags, point.x, point.y);
-    }
-}
-
-void CZarnView::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    CancelCurrentOperation();
-    SetCapture();
-    if (GetCurrentForm() && !(nFlags & MK_LBUTTON)) {
-        FormDC dc(this);
-        m_pFormList->OnRButtonDown(dc, nFlags, point.x, point.y);
-    }
-}
-
-void CZarnView::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    ReleaseCapture();
-    CScrollView::OnRButtonUp(nFlags, point);
-}
-
-void CZarnView::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (GetCurrentForm()) {
-        FormDC dc(this);
-        m_pFormList->OnMouseMove(dc, nFlags, point.x, point.y);
-        return;
-    }
-    ::SetCursor(AppCursors::Arrow());
-    if (CMainFrame* frame = MainFrameOrNull())
-        frame->SetMessageText(frame->IsBrowseMode() ? kStrBrowseHelp : kStrProjectHelp);
-}
-
-BOOL CZarnView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
-{
-    // The forms set the cursor of their tools themselves.
-    return GetCurrentForm() ? TRUE : CScrollView::OnSetCursor(pWnd, nHitTest, message);
-}
-
-BOOL CZarnView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    // Record-bound forms take the wheel for their records; the plain forms
-    // leave it to the scroll view.
-    if (!GetCurrentForm())
-        return FALSE;
-    return CScrollView::OnMouseWheel(nFlags, zDelta, pt);
 }

@@ -6,6 +6,7 @@
 
 #include "grid/FormHostView.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollView.h"
 #include "units/UnitHostView.h"
 
@@ -18,21 +19,29 @@ class CZarnView : public CScrollView, public IFormHostView, public IUnitHostView
     DECLARE_DYNCREATE(CZarnView)
 
 public:
+    // Child ids of the scroll bars that forms place and show.
+    static constexpr UINT kRecordBarId = 266;
+    static constexpr UINT kUnitVBarId = 460;
+    static constexpr UINT kUnitHBarId = 461;
+
     CZarnView();
     ~CZarnView() override;
 
-    // The project document and the forms it shows. The document does not
-    // own its form list yet, so whoever makes the view hands both over
-    // before the initial update.
-    void SetForms(CZarnDoc* doc, CFormList* list);
-    CZarnDoc* GetDocument() const { return m_pZarnDoc; }
-    CFormList* GetFormList() const { return m_pFormList; }
+    // The project document the view shows; null before it is attached.
+    CZarnDoc* GetDocument() const;
+    // The document's forms; null without a document.
+    CFormList* GetFormList() const;
     // The document's current form (the one with the focus); null for none.
     CTableForm* GetCurrentForm() const;
     // Puts away the current form's pending mouse operation.
     void CancelCurrentOperation();
     // The viewport origin of the last drawing.
     CPoint GetSavedViewportOrg() const { return m_ptViewportOrg; }
+    // The record scroll bars record-bound forms show beside their rows.
+    CScrollBar* GetRecordScrollBar() { return &m_wndRecordBar; }
+    CScrollBar* GetRecordScrollBarAlt() { return &m_wndRecordBar2; }
+    int GetScreenWidth() const { return m_cxScreen; }
+    int GetScreenHeight() const { return m_cyScreen; }
 
     // IFormHostView
     CWnd* GetFormWnd() override { return this; }
@@ -51,6 +60,8 @@ public:
     CRgn* GetUnitClipRgn() const override { return PaintClipRgn(); }
     CSize ScrollUnitView(CSize amount) override;
 
+    // A view without a document handles no command.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     void OnDraw(CDC* pDC) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -80,19 +91,39 @@ protected:
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
 
 private:
-    class FormDC;
+    // A DC of the view's window, prepared with the scroll position and given
+    // to the current form for one handler. When it goes, no form keeps it.
+    class FormDC {
+    public:
+        explicit FormDC(CZarnView* view);
+        ~FormDC();
+        FormDC(const FormDC&) = delete;
+        FormDC& operator=(const FormDC&) = delete;
+        CDC* operator->() const { return m_dc; }
+        operator CDC*() const { return m_dc; }
+
+    private:
+        CZarnView* m_view;
+        CDC* m_dc;
+    };
+
     CRgn* PaintClipRgn() const;
     // No form keeps a DC that is about to go.
     void ForgetDC(CDC* dc);
+    BOOL CreateScrollBars();
+    // The record scroll bar a wheel turn moves; null when the view scrolls.
+    CScrollBar* WheelRecordBar();
 
-    CZarnDoc* m_pZarnDoc = nullptr;
-    CFormList* m_pFormList = nullptr;
     // 0 while a paint with a real update region runs: forms select
     // m_rgnUpdate again after clipping instead of removing the clip.
     int m_bPaintAll = 1;
     mutable CRgn m_rgnUpdate;
     int m_cxScreen = 0;
     int m_cyScreen = 0;
+    CScrollBar m_wndRecordBar;
+    CScrollBar m_wndRecordBar2;
+    CScrollBar m_wndUnitVBar;
+    CScrollBar m_wndUnitHBar;
     int m_bHasFocus = 0;
     CRect m_rcUpdate;
     CPoint m_ptViewportOrg;

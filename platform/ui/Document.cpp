@@ -24,6 +24,20 @@ void CDocument::SetPathName(const char* lpszPathName, BOOL)
     SetTitle(m_strPathName.Mid(slash + 1));
 }
 
+BOOL CDocument::OnNewDocument()
+{
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char*) { return FALSE; }
+
+void CDocument::OnChangedViewList()
+{
+    if (m_views.empty() && m_bAutoDelete)
+        delete this;
+}
+
 void CDocument::AddView(CView* pView)
 {
     if (!pView || std::find(m_views.begin(), m_views.end(), pView) != m_views.end())

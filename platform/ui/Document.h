@@ -23,6 +23,10 @@ public:
     virtual void SetPathName(const char* lpszPathName, BOOL bAddToMRU = TRUE);
     virtual BOOL IsModified() { return m_bModified; }
     virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+    // A new, empty document; the default only clears the modified flag.
+    virtual BOOL OnNewDocument();
+    // Reads the named file; this base reads none.
+    virtual BOOL OnOpenDocument(const char* lpszPathName);
 
     void AddView(CView* pView);
     void RemoveView(CView* pView);
@@ -31,13 +35,16 @@ public:
     int GetViewCount() const { return int(m_views.size()); }
     // Calls OnUpdate of every view but pSender.
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
-    virtual void OnChangedViewList() {}
+    // The last view going deletes a document that deletes itself.
+    virtual void OnChangedViewList();
 
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     // Own handlers first, then the document template's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
     CDocTemplate* m_pDocTemplate = nullptr;
+    // Set for documents a template made: they live as long as their views.
+    BOOL m_bAutoDelete = FALSE;
 
 protected:
     CString m_strTitle;

@@ -1,11 +1,13 @@
 #include "platform/ui/WinApp.h"
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/IdlePump.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -24,6 +26,8 @@ CWinApp::CWinApp(const char* lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    for (CDocTemplate* t : m_templates)
+        delete t;
     if (g_app == this)
         g_app = nullptr;
 }
@@ -63,8 +67,8 @@ HCURSOR CWinApp::LoadStandardCursor(UINT nIDCursor) const { return ::LoadStandar
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 {
-    if (!m_pDocTemplate)
-        m_pDocTemplate = pTemplate;
+    if (pTemplate && std::find(m_templates.begin(), m_templates.end(), pTemplate) == m_templates.end())
+        m_templates.push_back(pTemplate);
 }
 
 void CWinApp::NoteInput() { IdlePump::Instance().NoteInput(); }

@@ -9,6 +9,8 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/UiConstants.h"
 
+#include <vector>
+
 class CWnd;
 class CDocTemplate;
 
@@ -28,8 +30,9 @@ public:
 
     HCURSOR LoadCursor(UINT nIDResource) const;
     HCURSOR LoadStandardCursor(UINT nIDCursor) const;
+    // The application owns its templates and deletes them when it goes.
     void AddDocTemplate(CDocTemplate* pTemplate);
-    CDocTemplate* GetFirstDocTemplate() const { return m_pDocTemplate; }
+    CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front(); }
 
     CWnd* m_pMainWnd = nullptr;
     CString m_strAppName; // GBK
@@ -45,7 +48,7 @@ public:
     static void PopModal(CWnd* pDialog);
 
 private:
-    CDocTemplate* m_pDocTemplate = nullptr;
+    std::vector<CDocTemplate*> m_templates;
 };
 
 CWinApp* AfxGetApp();

@@ -28,10 +28,12 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
-// A plain form that counts the timer ticks it gets and whether it had a DC then.
+// A plain form that counts the timer ticks it gets and whether it had a DC
+// then, and keeps the characters that reach it.
 class TickForm : public CTableForm {
 public:
     using CTableForm::CTableForm;
@@ -41,12 +43,50 @@ public:
         ticksWithDC += GetDC() != nullptr;
         CTableForm::OnTimerTick();
     }
+    int OnChar(UINT ch) override
+    {
+        chars.push_back(ch);
+        return CTableForm::OnChar(ch);
+    }
+    int OnKeyDown(UINT key) override
+    {
+        keys.push_back(key);
+        return CTableForm::OnKeyDown(key);
+    }
     int ticks = 0;
     int ticksWithDC = 0;
+    std::vector<UINT> chars;
+    std::vector<UINT> keys;
 };
 
-// A new document of one form of rows x 3 cells (60 x 30), shown in a form
-// view in its own frame, its first cell focused.
+// One form of rows x 3 cells (60 x 30) put into the view's document, its
+// first cell focused.
+TickForm* AddFocusedForm(CZarnView* view, int rows)
+{
+    CFormList& list = *view->GetFormList();
+    CDC* dc = view->GetDC();
+    auto* form = new TickForm(view, dc, 1.0f);
+    const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, at.y);
+    int columns = 3;
+    form->BuildLattice(&rows, &columns, 60, 30);
+    list.PrepareAllForms(dc);
+    list.ActivateForm(dc, form, 1);
+    form->SetDC(nullptr);
+    view->ReleaseDC(dc);
+    return form;
+}
+
+void SendKey(CWnd* view, int qtKey, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(view->GetClientWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(view->GetClientWidget(), &release);
+}
+
+// A document shown in a form view in its own frame (or in the given one),
+// with one focused form.
 class ShownDocument {
 public:
     ShownDocument(CWnd* parent, int rows = 3)
@@ -59,21 +99,12 @@ public:
             m_frame->GetClientRect(&rc);
             parent = m_frame;
         }
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
         view = new CZarnView;
-        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, parent, AFX_IDW_PANE_FIRST, nullptr);
-        view->SetForms(&doc, &list);
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, parent, AFX_IDW_PANE_FIRST, &context);
         view->OnInitialUpdate();
-
-        CDC* dc = view->GetDC();
-        form = new TickForm(view, dc, 1.0f);
-        const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
-        form->SetOrigin(at.x, at.y);
-        int columns = 3;
-        form->BuildLattice(&rows, &columns, 60, 30);
-        list.PrepareAllForms(dc);
-        list.ActivateForm(dc, form, 1);
-        form->SetDC(nullptr);
-        view->ReleaseDC(dc);
+        form = AddFocusedForm(view, rows);
         if (m_frame) {
             m_frame->SetActiveView(view, FALSE);
             m_frame->ShowWindow(SW_SHOW);
@@ -92,13 +123,7 @@ public:
         view->UpdateWindow();
     }
     QImage Snapshot() { return view->GetSurface()->copy(); }
-    void Key(int qtKey, const QString& text = QString())
-    {
-        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(view->GetClientWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-        QApplication::sendEvent(view->GetClientWidget(), &release);
-    }
+    void Key(int qtKey, const QString& text = QString()) { SendKey(view, qtKey, text); }
     void Wheel(int delta)
     {
         const QPointF at(100, 100);
@@ -108,7 +133,7 @@ public:
     }
 
     CZarnDoc doc;
-    CFormList list;
+    CFormList& list = doc.m_formList;
     CZarnView* view = nullptr;
     TickForm* form = nullptr;
 

@@ -1,0 +1,170 @@
+// The form view's keyboard, timer, mouse and wheel: each handler hands its
+// input to the current form with a DC of the view and the caret hidden.
+#include "app/AppCursors.h"
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "app/ZarnView.h"
+#include "doc/MsgBatch.h"
+#include "forms/CaretGuard.h"
+#include "grid/FormList.h"
+#include "grid/TableForm.h"
+
+namespace {
+
+// Status texts over a view without a form, in browse mode and otherwise.
+constexpr UINT kStrBrowseHelp = 722;
+constexpr UINT kStrProjectHelp = 721;
+
+CMainFrame* MainFrameOrNull()
+{
+    CZarnApp* app = CZarnApp::Get();
+    return app ? app->MainFrame() : nullptr;
+}
+
+bool IsShown(const CWnd& wnd) { return wnd.GetSafeHwnd() && wnd.IsWindowVisible(); }
+
+} // namespace
+
+// ---- keyboard and timer ------------------------------------------------------------------------
+
+void CZarnView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // Backspace, Tab, Enter and Esc come as key presses; their characters would act twice.
+    const bool keyOnly = nChar == 8 || nChar == 9 || nChar == 13 || nChar == 27;
+    if (keyOnly)
+        return;
+    if (CTableForm* form = GetCurrentForm()) {
+        FormDC dc(this);
+        CCaretGuard caret(this);
+        CMsgBatch batch;
+        form->OnChar(nChar);
+    }
+    CScrollView::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CZarnView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_ESCAPE) {
+        CancelCurrentOperation();
+        return;
+    }
+    if (CTableForm* form = GetCurrentForm()) {
+        FormDC dc(this);
+        CCaretGuard caret(this);
+        CMsgBatch batch;
+        form->OnKeyDown(nChar);
+    }
+    CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CZarnView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (CTableForm* form = GetCurrentForm()) {
+        FormDC dc(this);
+        form->OnTimerTick();
+    }
+    CScrollView::OnTimer(nIDEvent);
+}
+
+void CZarnView::CancelCurrentOperation()
+{
+    if (CTableForm* form = GetCurrentForm()) {
+        FormDC dc(this);
+        form->CancelMouseOperation(0);
+    } else {
+        ::SetCursor(AppCursors::Arrow());
+    }
+}
+
+// ---- mouse ----------------------------------------------------------------------------------------
+// The form list turns the client points into logical ones on the prepared DC.
+
+void CZarnView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CMsgBatch batch;
+    SetCapture();
+    if (GetCurrentForm() && !(nFlags & MK_RBUTTON)) {
+        FormDC dc(this);
+        CCaretGuard caret(this);
+        GetFormList()->OnLButtonDown(dc, nFlags, point.x, point.y);
+    }
+}
+
+void CZarnView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    ReleaseCapture();
+    CMsgBatch batch;
+    CTableForm* form = GetCurrentForm();
+    if (form && form->IsFocused() && !(nFlags & MK_RBUTTON)) {
+        FormDC dc(this);
+        GetFormList()->OnLButtonUp(dc, nFlags, point.x, point.y);
+    }
+}
+
+void CZarnView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    SetCapture();
+    if (GetCurrentForm()) {
+        FormDC dc(this);
+        GetFormList()->OnLButtonDblClk(dc, nFlags, point.x, point.y);
+    }
+}
+
+void CZarnView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CancelCurrentOperation();
+    SetCapture();
+    if (GetCurrentForm() && !(nFlags & MK_LBUTTON)) {
+        FormDC dc(this);
+        GetFormList()->OnRButtonDown(dc, nFlags, point.x, point.y);
+    }
+}
+
+void CZarnView::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    ReleaseCapture();
+    CScrollView::OnRButtonUp(nFlags, point);
+}
+
+void CZarnView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (GetCurrentForm()) {
+        FormDC dc(this);
+        GetFormList()->OnMouseMove(dc, nFlags, point.x, point.y);
+        return;
+    }
+    ::SetCursor(AppCursors::Arrow());
+    if (CMainFrame* frame = MainFrameOrNull())
+        frame->SetMessageText(frame->IsBrowseMode() ? kStrBrowseHelp : kStrProjectHelp);
+}
+
+BOOL CZarnView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    // The forms set the cursor of their tools themselves.
+    return GetCurrentForm() ? TRUE : CScrollView::OnSetCursor(pWnd, nHitTest, message);
+}
+
+// ---- wheel ------------------------------------------------------------------------------------------
+
+CScrollBar* CZarnView::WheelRecordBar()
+{
+    if (IsShown(m_wndRecordBar2))
+        return &m_wndRecordBar2;
+    if (IsShown(m_wndRecordBar))
+        return &m_wndRecordBar;
+    // A form bound to its records with both bars hidden comes with the record forms.
+    return nullptr;
+}
+
+BOOL CZarnView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    if (!GetCurrentForm())
+        return FALSE;
+    CScrollBar* bar = WheelRecordBar();
+    if (!bar || (nFlags & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)))
+        return CScrollView::OnMouseWheel(nFlags, zDelta, pt);
+    // Over a shown record bar the wheel walks the records, one per whole
+    // notch (the window adds part turns up until they make one), and the
+    // view stays put. The record forms that walk come later.
+    return FALSE;
+}
