@@ -2,6 +2,11 @@
 #include "doc/TableFieldDefs.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/DWordArray.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/StringList.h"
+#include "platform/core/WordArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "units/FieldType.h"
@@ -48,6 +53,46 @@ CString CutToCharacters(const CString& text, int limit)
         end = i;
     }
     return text.Left(end);
+}
+
+CStringList* NewStringList(const std::vector<CString>& texts)
+{
+    auto* list = new CStringList(10);
+    for (const CString& t : texts)
+        list->AddTail(t);
+    return list;
+}
+
+void AppendOutputs(const TableFieldRecord& r, const CDaoFieldInfo& info, const FieldDefOutputs& out)
+{
+    if (out.kinds)
+        out.kinds->Add(WORD(r.fieldKind));
+    if (out.primaryKeys)
+        out.primaryKeys->Add(WORD(r.primaryKey));
+    if (r.primaryKey) {
+        if (out.keyNames)
+            out.keyNames->Add(r.name);
+        if (out.keyTypes)
+            out.keyTypes->Add(WORD(info.m_nType));
+        if (out.keySizes)
+            out.keySizes->Add(DWORD(r.length));
+    }
+    if (out.texts)
+        for (const CString* t : {&r.textG, &r.textH, &r.textI})
+            out.texts->Add(*t);
+    if (out.formats)
+        out.formats->Add(r.format);
+    if (out.placeholders)
+        out.placeholders->Add(r.placeholder);
+    if (out.autoUsers)
+        out.autoUsers->Add(WORD(r.autoUser));
+    if (out.listEditable)
+        out.listEditable->Add(WORD(r.listEditable));
+    if (out.valueLists) {
+        // An option button's values stand in for its input list.
+        const std::vector<CString>& values = r.optionTexts.empty() ? r.inputList : r.optionTexts;
+        out.valueLists->Add(values.empty() ? nullptr : NewStringList(values));
+    }
 }
 
 } // namespace
@@ -249,4 +294,17 @@ std::vector<CDaoFieldInfo> DaoFieldInfosOf(const std::vector<TableFieldRecord>& 
         info.m_strDefaultValue = r.defaultValue;
     }
     return infos;
+}
+
+BOOL DecodeFieldDefs(int count, const BYTE* bytes, UINT length, std::vector<CDaoFieldInfo>* infos,
+                     const FieldDefOutputs& out)
+{
+    infos->clear();
+    std::vector<TableFieldRecord> records;
+    if (!ReadTableFieldRecords(count, bytes, length, &records))
+        return FALSE;
+    *infos = DaoFieldInfosOf(records);
+    for (size_t i = 0; i < records.size(); ++i)
+        AppendOutputs(records[i], (*infos)[i], out);
+    return TRUE;
 }

@@ -11,8 +11,12 @@
 #include <vector>
 
 class CArchive;
+class CDWordArray;
 class CFile;
+class CPtrArray;
+class CStringArray;
 class CUnitField;
+class CWordArray;
 
 // One field as the part stores it.
 struct TableFieldRecord {
@@ -86,3 +90,26 @@ BOOL ReadTableFieldRecords(int count, const BYTE* bytes, UINT length, std::vecto
 
 // The DAO field descriptions of the records, in order.
 std::vector<CDaoFieldInfo> DaoFieldInfosOf(const std::vector<TableFieldRecord>& records);
+
+// Where DecodeFieldDefs appends what the records hold; each may be null.
+struct FieldDefOutputs {
+    CWordArray* kinds = nullptr;
+    CWordArray* primaryKeys = nullptr;
+    // Name, DAO type and length of the primary-key fields.
+    CStringArray* keyNames = nullptr;
+    CWordArray* keyTypes = nullptr;
+    CDWordArray* keySizes = nullptr;
+    CStringArray* texts = nullptr; // texts G, H and I of every field in turn
+    CStringArray* formats = nullptr;
+    CWordArray* placeholders = nullptr;
+    CWordArray* autoUsers = nullptr;
+    CWordArray* listEditable = nullptr;
+    // Per field a new CStringList the caller deletes (the option texts when
+    // the field has any, else its input list), or null for neither.
+    CPtrArray* valueLists = nullptr;
+};
+
+// Reads `count` records into their DAO field descriptions and appends to the
+// given outputs. FALSE, with nothing appended, on damaged bytes.
+BOOL DecodeFieldDefs(int count, const BYTE* bytes, UINT length, std::vector<CDaoFieldInfo>* infos,
+                     const FieldDefOutputs& out = FieldDefOutputs());

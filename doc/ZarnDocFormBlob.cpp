@@ -13,6 +13,7 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -261,14 +262,77 @@ int CZarnDoc::SerializeFormList(CArchive& ar, int titleRowFlag, int option)
     return ar.IsStoring() ? StoreFormList(*this, ar, titleRowFlag) : LoadFormList(*this, ar, option);
 }
 
-int CZarnDoc::GetTableFieldDefs(const CString&, CStringArray*, CStringArray*, CWordArray*, CDWordArray*, CDWordArray*,
-                                CWordArray*, CStringArray*, CStringArray*, CWordArray*, CPtrArray*, CWordArray*,
-                                CWordArray*, CWordArray*)
+namespace {
+
+// The field-definition part of the named table's blob; false when the table
+// is missing or its part is absent or damaged.
+bool FindTableFieldDefs(const CDesignCategory& tables, const CString& name, FieldDefHeader* header,
+                        const BYTE** archive)
 {
-    return 0;
+    const int index = tables.Find(name);
+    if (index < 0)
+        return false;
+    const auto* blob = static_cast<const BYTE*>(tables.m_blobs[index]);
+    *archive = LocateFieldDefs(blob, blob ? tables.m_sizes[index] : 0, header);
+    return *archive != nullptr;
 }
 
-BOOL CZarnDoc::TableHasFields(const CString&, const CStringArray&, const CWordArray&, const CDWordArray&)
+} // namespace
+
+int CZarnDoc::GetTableFieldDefs(const CString& tableName, CStringArray* names, CStringArray* keyNames,
+                                CWordArray* keyTypes, CDWordArray* keySizes, CDWordArray* sizes, CWordArray* kinds,
+                                CStringArray* texts, CStringArray* formats, CWordArray* placeholders,
+                                CPtrArray* valueLists, CWordArray* listEditable, CWordArray* primaryKeys,
+                                CWordArray* autoUsers)
 {
-    return FALSE;
+    FieldDefHeader header;
+    const BYTE* archive = nullptr;
+    if (!FindTableFieldDefs(m_tables, tableName, &header, &archive) || header.ArchiveLength() <= 0)
+        return 0;
+    FieldDefOutputs out;
+    out.kinds = kinds;
+    out.primaryKeys = primaryKeys;
+    out.keyNames = keyNames;
+    out.keyTypes = keyTypes;
+    out.keySizes = keySizes;
+    out.texts = texts;
+    out.formats = formats;
+    out.placeholders = placeholders;
+    out.autoUsers = autoUsers;
+    out.listEditable = listEditable;
+    out.valueLists = valueLists;
+    std::vector<CDaoFieldInfo> infos;
+    if (!DecodeFieldDefs(header.FieldCount(), archive, UINT(header.ArchiveLength()), &infos, out))
+        return 0;
+    for (const CDaoFieldInfo& info : infos) {
+        if (names)
+            names->Add(info.m_strName);
+        if (sizes)
+            sizes->Add(DWORD(info.m_lSize));
+    }
+    return 1;
+}
+
+BOOL CZarnDoc::TableHasFields(const CString& tableName, const CStringArray& fieldNames, const CWordArray& daoTypes,
+                              const CDWordArray& sizes)
+{
+    const int wanted = fieldNames.GetSize();
+    if (wanted == 0 || daoTypes.GetSize() < wanted || sizes.GetSize() < wanted)
+        return FALSE;
+    FieldDefHeader header;
+    const BYTE* archive = nullptr;
+    if (!FindTableFieldDefs(m_tables, tableName, &header, &archive) || header.ArchiveLength() <= 0)
+        return FALSE;
+    std::vector<CDaoFieldInfo> infos;
+    if (!DecodeFieldDefs(header.FieldCount(), archive, UINT(header.ArchiveLength()), &infos))
+        return FALSE;
+    for (int i = 0; i < wanted; ++i) {
+        const bool found = std::any_of(infos.begin(), infos.end(), [&](const CDaoFieldInfo& info) {
+            return info.m_strName == fieldNames[i] && WORD(info.m_nType) == daoTypes[i]
+                && DWORD(info.m_lSize) == sizes[i];
+        });
+        if (!found)
+            return FALSE;
+    }
+    return TRUE;
 }
