@@ -2,12 +2,13 @@
 
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/StockObjects.h"
+#include "platform/image/PictureFile.h"
 #include "platform/ui/MDIFrameWnd.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QMdiArea>
-#include <QPixmap>
+#include <QImage>
 
 BOOL CMdiClientWnd::SubclassWindow(CMDIFrameWnd* frame)
 {
@@ -22,10 +23,10 @@ void CMdiClientWnd::SetBackground(const CString& picture)
     QMdiArea* area = m_pFrame ? m_pFrame->MdiArea() : nullptr;
     if (!area)
         return;
-    QPixmap pixmap;
-    m_bPicture = !picture.IsEmpty() && pixmap.load(QString::fromStdString(picture.ToUtf8())) ? TRUE : FALSE;
+    const QImage image = ReadPictureFile(picture);
+    m_bPicture = image.isNull() ? FALSE : TRUE;
     if (m_bPicture) {
-        area->setBackground(QBrush(pixmap)); // a pixmap brush tiles from the top-left corner
+        area->setBackground(QBrush(image)); // an image brush tiles from the top-left corner
         return;
     }
     const COLORREF c = GetSysColor(COLOR_BTNSHADOW);
