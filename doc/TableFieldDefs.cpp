@@ -9,12 +9,14 @@
 #include "platform/core/WordArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -38,6 +40,7 @@ void SerializeTexts(CArchive& ar, std::vector<CString>& texts)
 }
 
 constexpr int kCollatingGeneral = 1033;
+constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr UINT kDuplicateNameOffset = 20, kDuplicateNameBytes = 65;
 
 // The longest start of the text within `limit` bytes that does not split a
@@ -300,11 +303,17 @@ BOOL DecodeFieldDefs(int count, const BYTE* bytes, UINT length, std::vector<CDao
                      const FieldDefOutputs& out)
 {
     infos->clear();
-    std::vector<TableFieldRecord> records;
-    if (!ReadTableFieldRecords(count, bytes, length, &records))
+    try {
+        std::vector<TableFieldRecord> records;
+        if (!ReadTableFieldRecords(count, bytes, length, &records))
+            return FALSE;
+        *infos = DaoFieldInfosOf(records);
+        for (size_t i = 0; i < records.size(); ++i)
+            AppendOutputs(records[i], (*infos)[i], out);
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        infos->clear();
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
         return FALSE;
-    *infos = DaoFieldInfosOf(records);
-    for (size_t i = 0; i < records.size(); ++i)
-        AppendOutputs(records[i], (*infos)[i], out);
-    return TRUE;
+    }
 }
