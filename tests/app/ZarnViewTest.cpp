@@ -1,6 +1,7 @@
 // The form view: a document's forms drawn in a scroll view, keys, wheel and
 // timer ticks handed to the current form, and the guards that keep the
 // selection frame and the caret off the screen while an update runs.
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
@@ -13,8 +14,10 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/ScrollBar.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "units/Unit.h"
@@ -244,6 +247,100 @@ TEST(ZarnView, CommandsOfLaterWorkAreGreyedAndEscCancels)
     EXPECT_TRUE(d.view->OnCmdMsg(Cmd::kEscape, CN_COMMAND, nullptr, nullptr));
 }
 
+TEST(ZarnView, KeysThatActAsPressesNeverReachTheFormAsCharacters)
+{
+    ShownDocument d(nullptr);
+    const struct {
+        UINT ch;
+        bool reaches;
+    } chars[] = {{8, false}, {9, false}, {13, false}, {27, false}, {'a', true}, {'5', true}};
+    for (const auto& c : chars) {
+        SCOPED_TRACE(c.ch);
+        d.form->chars.clear();
+        d.view->SendMessage(WM_CHAR, c.ch, 1);
+        EXPECT_EQ(d.form->chars == std::vector<UINT>{c.ch}, c.reaches);
+    }
+    // The same keys come to the form as presses; Esc cancels in the view instead.
+    const struct {
+        UINT key;
+        bool reaches;
+    } keys[] = {{VK_BACK, true}, {VK_TAB, true}, {VK_RETURN, true}, {VK_ESCAPE, false}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        d.form->keys.clear();
+        d.view->SendMessage(WM_KEYDOWN, k.key, 1);
+        EXPECT_EQ(d.form->keys == std::vector<UINT>{k.key}, k.reaches);
+        EXPECT_EQ(d.form->GetDC(), nullptr);
+    }
+}
+
+TEST(ZarnView, ScrollBarsForTheFormsAreMadeHidden)
+{
+    ShownDocument d(nullptr);
+    const struct {
+        CWnd* bar;
+        int id;
+        bool vertical;
+    } cases[] = {
+        {d.view->GetRecordScrollBar(), 266, true},
+        {d.view->GetRecordScrollBarAlt(), 266, true},
+        {d.view->GetDlgItem(460), 460, true},
+        {d.view->GetDlgItem(461), 461, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* bar = dynamic_cast<CScrollBar*>(c.bar);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->GetSafeHwnd(), nullptr);
+        EXPECT_EQ(bar->GetDlgCtrlID(), c.id);
+        EXPECT_EQ(bool(bar->IsVertical()), c.vertical);
+        EXPECT_FALSE(bar->IsWindowVisible());
+    }
+}
+
+TEST(ZarnView, AShownRecordBarTakesTheWheelUnlessAButtonIsHeld)
+{
+    ShownDocument d(nullptr, 40);
+    CScrollBar* bar = d.view->GetRecordScrollBar();
+    bar->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    d.Wheel(-120);
+    EXPECT_EQ(d.view->GetScrollPosition().y, 0) << "the records move, not the view";
+
+    const LPARAM at = MAKELPARAM(100, 100);
+    d.view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_LBUTTON, WORD(SHORT(-120))), at);
+    EXPECT_GT(d.view->GetScrollPosition().y, 0) << "with a button held the view scrolls";
+
+    // The form shows its bar again where it belongs after a size change.
+    d.view->MoveWindow(0, 0, 380, 280);
+    EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+TEST(ZarnView, AViewWithoutADocumentTakesInputHarmlesslyAndHandlesNoCommand)
+{
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "bare", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    auto* view = new CZarnView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame,
+                             AFX_IDW_PANE_FIRST, nullptr));
+    view->OnInitialUpdate();
+    EXPECT_EQ(view->GetFormList(), nullptr);
+    EXPECT_FALSE(view->OnCmdMsg(Cmd::kEscape, CN_COMMAND, nullptr, nullptr));
+    const struct {
+        UINT message;
+        WPARAM wParam;
+    } input[] = {
+        {WM_CHAR, 'a'},        {WM_KEYDOWN, VK_TAB},      {WM_KEYDOWN, VK_ESCAPE}, {WM_TIMER, 1},
+        {WM_LBUTTONDOWN, 0},   {WM_LBUTTONUP, 0},         {WM_LBUTTONDBLCLK, 0},   {WM_RBUTTONDOWN, 0},
+        {WM_RBUTTONUP, 0},     {WM_MOUSEMOVE, 0},         {WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(-120)))},
+    };
+    for (const auto& m : input)
+        view->SendMessage(m.message, m.wParam, MAKELPARAM(20, 20));
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    frame->DestroyWindow();
+}
+
 class ZarnViewInFrame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -306,6 +403,48 @@ TEST_F(ZarnViewInFrame, WithoutACurrentFormTheViewPaintsNothingAndPointsToThePro
         EXPECT_EQ(frame->StatusBar().GetPaneText(0), LoadStringById(721));
         child->DestroyWindow();
     }
+}
+
+TEST_F(ZarnViewInFrame, ANewDocumentThroughTheTemplateShowsItsFormAndTakesTyping)
+{
+    ASSERT_TRUE(m_app->InitInstance());
+    CDocTemplate* docTemplate = m_app->GetFirstDocTemplate();
+    ASSERT_NE(docTemplate, nullptr);
+    auto* doc = dynamic_cast<CZarnDoc*>(docTemplate->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* view = dynamic_cast<CZarnView*>(doc->GetNextView(pos));
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(m_app->MainFrame()->MDIGetActive(), child);
+    EXPECT_EQ(child->GetActiveView(), view);
+    EXPECT_EQ(view->GetDocument(), doc);
+    EXPECT_EQ(view->GetFormList(), &doc->m_formList);
+    EXPECT_EQ(doc->m_formList.GetView(), static_cast<IFormHostView*>(view)) << "the initial update made it the owner";
+
+    CTableForm::s_nUpdateCounter = 0;
+    TickForm* form = AddFocusedForm(view, 3);
+    EXPECT_EQ(view->GetCurrentForm(), form);
+    view->GetSurface()->fill(Qt::white);
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    const QImage shot = view->GetSurface()->copy();
+    int inked = 0;
+    for (int y = 12; y < 22; ++y)
+        inked += !IsWhite(shot.pixel(130, y));
+    EXPECT_GT(inked, 0) << "the form's top line is drawn";
+
+    CUnit* first = form->GetActiveUnit();
+    ASSERT_NE(first, nullptr);
+    SendKey(view, Qt::Key_unknown, "x");
+    SendKey(view, Qt::Key_Tab, "\t");
+    EXPECT_EQ(first->GetText(), CString("x"));
+    EXPECT_EQ(form->GetActiveNode(), 1);
+
+    // Closing its window ends the document.
+    child->DestroyWindow();
+    EXPECT_EQ(docTemplate->GetFirstDocPosition(), nullptr);
 }
 
 } // namespace
