@@ -114,6 +114,9 @@ int CMainFrame::CreateBrowseBar()
         return -1;
     m_wndAnimate.Create(WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, CRect(0, 0, 10, 10), &m_wndBrowseReBar,
                         ResId::kBusyAnimationWnd);
+    if (!m_wndQueryBox.Create(WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(0, 0, 200, 120), this,
+                              ResId::kQueryBox))
+        return -1;
     if (!shown.empty()) {
         std::vector<UINT> ids;
         for (const BrowseSlot* slot : shown)
@@ -130,6 +133,8 @@ int CMainFrame::CreateBrowseBar()
     } else {
         m_wndBrowseToolBar.SetButtons(nullptr, 0);
     }
+    if (app && app->m_bQueryCombo)
+        AddQueryBoxBand();
     m_wndBrowseToolBar.SetBarStyle(m_wndBrowseToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     ShowBrowseBar(FALSE, TRUE);
     return 0;
@@ -159,6 +164,17 @@ void CMainFrame::AddBrowseToolBarBand(int buttons)
     info.cxMinChild = UINT(button.Width());
     info.cyMinChild = UINT(button.Height());
     info.cx = info.cxIdeal = UINT(button.Width() * buttons);
+    m_wndBrowseReBar.SetBandInfo(m_wndBrowseReBar.GetBandCount() - 1, info);
+}
+
+void CMainFrame::AddQueryBoxBand()
+{
+    m_wndBrowseReBar.AddBar(&m_wndQueryBox, CString::FromUtf8("查询/查找"), RBBS_BREAK | RBBS_FIXEDBMP);
+    REBARBANDINFO info;
+    info.fMask = RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
+    info.cxMinChild = 0;
+    info.cyMinChild = UINT(m_wndQueryBox.GetEditHeight() + 10);
+    info.cxIdeal = 200;
     m_wndBrowseReBar.SetBandInfo(m_wndBrowseReBar.GetBandCount() - 1, info);
 }
 

@@ -7,6 +7,7 @@
 #include "app/MdiClientWnd.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/AnimateCtrl.h"
+#include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
@@ -64,6 +65,8 @@ public:
     CToolBar& BrowseToolBar() { return m_wndBrowseToolBar; }
     CBrowseReBar& BrowseReBar() { return m_wndBrowseReBar; }
     CAnimateCtrl& BusyAnimation() { return m_wndAnimate; }
+    CComboBoxEx* GetQueryCombo() { return &m_wndQueryBox; }
+    void SetQueryComboText(const char* text) { m_wndQueryBox.SetEditText(text); }
     CMdiClientWnd& MdiClient() { return m_wndMdiClient; }
     int RulersShown() const { return m_bRulersShown; }
 
@@ -95,11 +98,13 @@ private:
     int CreateBrowseBar();
     BOOL OpenBusyAnimation();
     void AddBrowseToolBarBand(int buttons);
+    void AddQueryBoxBand();
 
     CStatusBar m_wndStatusBar;
     CMdiClientWnd m_wndMdiClient;
     CAnimateCtrl m_wndAnimate;
     CBrowseReBar m_wndBrowseReBar;
+    CComboBoxEx m_wndQueryBox;
     CToolBar m_wndBrowseToolBar;
     CWnd* m_pBrowseView = nullptr;
     int m_nViewKind = 32;

@@ -20,9 +20,11 @@ constexpr int kCaptionGap = 4; // between a band's caption and its child
 
 // The bar docks in the frame as a tool-bar area of its own; the bands live in
 // an inner window that the bar paints and sizes.
-QWidget* CReBar::CreateHostWidget(QWidget*, const CREATESTRUCT&)
+QWidget* CReBar::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* outer = new QToolBar;
+    outer->setParent(parent);
+    outer->hide(); // until shown, or it would show with its parent
     outer->setMovable(false);
     outer->setFloatable(false);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -57,10 +59,9 @@ BOOL CReBar::AddBar(CWnd* pBar, const char* pszText, UINT nStyle)
     if (auto* tb = qobject_cast<QToolBar*>(widget))
         if (auto* main = qobject_cast<QMainWindow*>(tb->parentWidget()))
             main->removeToolBar(tb);
-    const bool visible = pBar->GetStyle() & WS_VISIBLE;
+    // A band's child shows with the band.
     pBar->SetParent(this);
-    if (visible)
-        widget->show();
+    pBar->ShowWindow(SW_SHOW);
     Band band;
     band.child = pBar;
     band.text = pszText ? CString(pszText) : CString();

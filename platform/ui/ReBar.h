@@ -39,7 +39,7 @@ public:
     BOOL Create(CWnd* pParentWnd, DWORD dwCtrlStyle = RBS_BANDBORDERS,
                 DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP,
                 UINT nID = AFX_IDW_REBAR);
-    // Makes pBar (taken out of any frame's docking) the child of a new band.
+    // Makes pBar (taken out of any frame's docking) the shown child of a new band.
     BOOL AddBar(CWnd* pBar, const char* pszText = nullptr, UINT nStyle = RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP);
     UINT GetBandCount() const { return UINT(m_bands.size()); }
     // Only the members named by fMask are read; FALSE for a band that does not exist.

@@ -194,8 +194,16 @@ TEST_F(BrowseBarInFrame, ToolBarIsABandAndTheAnimationItsRightWindow)
     CMainFrame* frame = m_app->MainFrame();
     Pump();
     CBrowseReBar& bar = frame->BrowseReBar();
-    ASSERT_EQ(bar.GetBandCount(), 1u);
+    ASSERT_EQ(bar.GetBandCount(), 2u);
     EXPECT_EQ(bar.GetBandChild(0), &frame->BrowseToolBar());
+    EXPECT_EQ(bar.GetBandChild(1), frame->GetQueryCombo());
+    CRect tools, query;
+    bar.GetRect(0, &tools);
+    bar.GetRect(1, &query);
+    EXPECT_GE(query.top, tools.bottom) << "the query box starts a row of its own";
+    EXPECT_TRUE(frame->GetQueryCombo()->IsWindowVisible());
+    frame->SetQueryComboText(CString::FromUtf8("姓名 = '张三'"));
+    EXPECT_EQ(frame->GetQueryCombo()->GetEditText(), CString::FromUtf8("姓名 = '张三'"));
     EXPECT_EQ(bar.GetDlgCtrlID(), int(ResId::kBrowseReBar));
     EXPECT_EQ(bar.GetRightWindow(), &frame->BusyAnimation());
     EXPECT_GT(frame->BusyAnimation().GetFrameCount(), 0);
@@ -223,9 +231,21 @@ TEST_F(BrowseBarInFrame, WithoutButtonsTheToolBarIsNoBandAndTheAnimationNotOpene
     m_app->m_toolbarStates = std::vector<WORD>(16, 0);
     ASSERT_TRUE(m_app->InitInstance());
     CMainFrame* frame = m_app->MainFrame();
-    EXPECT_EQ(frame->BrowseReBar().GetBandCount(), 0u);
+    ASSERT_EQ(frame->BrowseReBar().GetBandCount(), 1u);
+    EXPECT_EQ(frame->BrowseReBar().GetBandChild(0), frame->GetQueryCombo()) << "the query box is the only band";
     EXPECT_EQ(frame->BrowseReBar().GetRightWindow(), nullptr);
     EXPECT_EQ(frame->BusyAnimation().GetFrameCount(), 0);
+}
+
+TEST_F(BrowseBarInFrame, HiddenQueryBoxLeavesTheRestOfTheBar)
+{
+    m_app->m_bQueryCombo = 0;
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    ASSERT_EQ(frame->BrowseReBar().GetBandCount(), 1u);
+    EXPECT_EQ(frame->BrowseReBar().GetBandChild(0), &frame->BrowseToolBar());
+    EXPECT_EQ(frame->BrowseReBar().GetRightWindow(), &frame->BusyAnimation());
+    EXPECT_FALSE(frame->GetQueryCombo()->IsWindowVisible());
 }
 
 TEST_F(BrowseBarInFrame, AnAnimationFileThatCannotBeReadLeavesTheAnimationHidden)

@@ -1,0 +1,25 @@
+// CComboBoxEx: a drop-down combo box with an edit line (the query box of the
+// browse bar). Its list and selection handling come with their users.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+class QComboBox;
+
+constexpr DWORD CBS_DROPDOWN = 0x0002;
+constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
+
+class CComboBoxEx : public CWnd {
+    DECLARE_DYNAMIC(CComboBoxEx)
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    // The text of the edit line (GBK).
+    void SetEditText(const char* lpszText);
+    CString GetEditText() const;
+    // The height of the edit line, without the drop-down list.
+    int GetEditHeight() const;
+
+protected:
+    QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
+    QComboBox* Box() const;
+};
