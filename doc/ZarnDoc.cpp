@@ -11,6 +11,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "res/ResourceIds.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -22,7 +23,6 @@ namespace {
 
 // A new project's icons: an empty list of the design tree's icon size.
 constexpr int ICON_SIZE = 16;
-constexpr UINT IDS_TITLE_ARROW = 411; // "-->"
 
 int ToPixels(int logPixels, float points, float scale)
 {
@@ -44,62 +44,23 @@ BOOL FileExists(const CString& path)
 
 IMPLEMENT_DYNCREATE(CZarnDoc, CDocument)
 
-CZarnDoc::CZarnDoc() { m_formList.SetDocument(this); }
+CZarnDoc::CZarnDoc()
+{
+    m_formList.SetDocument(this);
+    MapCommand(Cmd::kFileSave, &CZarnDoc::OnCmdSave);
+    MapCommand(Cmd::kFileSaveAs, &CZarnDoc::OnCmdSaveAs);
+}
 
-CZarnDoc::~CZarnDoc() { DeleteUserInfos(m_users); }
+CZarnDoc::~CZarnDoc()
+{
+    std::free(m_pUndoBuffer);
+    ClearDesignData();
+    ClearDesignUndo();
+    DeleteUserInfos(m_users);
+}
 
 int CZarnDoc::PointsToPixelsX(float points) const { return ToPixels(m_nLogPixelsX, points, m_fScaleX); }
 int CZarnDoc::PointsToPixelsY(float points) const { return ToPixels(m_nLogPixelsY, points, m_fScaleY); }
-
-CDesignCategory* CZarnDoc::CategoryOfKind(DWORD kind)
-{
-    return const_cast<CDesignCategory*>(std::as_const(*this).CategoryOfKind(kind));
-}
-
-const CDesignCategory* CZarnDoc::CategoryOfKind(DWORD kind) const
-{
-    switch (kind & KIND_MASK) {
-    case 0x0000:
-        return &m_tables;
-    case 0x1000:
-        return &m_views;
-    case 0x2000:
-        return &m_statistics;
-    case 0x3000:
-        return &m_events;
-    default:
-        return nullptr;
-    }
-}
-
-int CZarnDoc::FindItemIndex(const CString& name, DWORD kind) const
-{
-    const CDesignCategory* category = CategoryOfKind(kind);
-    return category ? category->Find(name) : -1;
-}
-
-BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind)
-{
-    const BOOL current = m_nItemKind != KIND_NONE && (m_nItemKind & KIND_MASK) == (kind & KIND_MASK)
-        && name == m_strCurrentItem;
-    const int index = FindItemIndex(name, kind);
-    if (index >= 0)
-        CategoryOfKind(kind)->RemoveAt(index);
-    if (current)
-        ResetCurrentItem();
-    MarkModified(TRUE);
-    if (!m_strTitle.IsEmpty())
-        UpdateItemTitle(m_strCurrentItem);
-    return TRUE;
-}
-
-void CZarnDoc::ResetCurrentItem()
-{
-    m_formList.RemoveAll();
-    m_pActiveForm = nullptr;
-    m_strCurrentItem.Empty();
-    m_nItemKind = KIND_NONE;
-}
 
 BOOL CZarnDoc::SetDefinitionBlob(void* block, DWORD size, DWORD key)
 {
@@ -121,30 +82,6 @@ BOOL CZarnDoc::IsDesignEmpty() const
 }
 
 BOOL CZarnDoc::IsOdbcDatabase() const { return m_strConnect.Left(4) == "ODBC"; }
-
-void CZarnDoc::MarkModified(BOOL set)
-{
-    if (set && !m_bModified) {
-        m_bModified = TRUE;
-        if (!m_strTitle.IsEmpty())
-            m_strTitle += "*";
-    } else if (!set && m_bModified) {
-        m_bModified = FALSE;
-        if (m_strTitle.Right(1) == "*")
-            m_strTitle = m_strTitle.Left(m_strTitle.GetLength() - 1);
-    }
-}
-
-void CZarnDoc::UpdateItemTitle(const CString& itemName)
-{
-    const CString arrow = LoadStringById(IDS_TITLE_ARROW);
-    const int at = m_strTitle.Find(arrow);
-    CString title = at < 0 ? m_strTitle + arrow : m_strTitle.Left(at + arrow.GetLength());
-    title += itemName;
-    if (m_bModified)
-        title += "*";
-    SetTitle(title);
-}
 
 void CZarnDoc::ClearDesignData()
 {
@@ -223,6 +160,7 @@ BOOL CZarnDoc::WriteProjectFile(const CString& path, BOOL saveAs)
         m_bHasLogins = FALSE;
     m_strProjectPath = path;
     MarkModified(FALSE);
+    ClearDesignUndo();
     return TRUE;
 }
 

@@ -1,12 +1,15 @@
 // The project document: the design model of a project (its four categories of
 // design items, the definition group and the item icons), the project's users
-// and the file they are stored in, and what printing needs of it: the
-// conversion of points into print pixels.
+// and the file they are stored in, the design item shown as forms, and what
+// printing needs of it: the conversion of points into print pixels. A
+// document without a project (m_bNoProject) holds a stand-alone set of forms:
+// a frame file (.frm) or a table file.
 #pragma once
 
 #include "db/ProjectLogin.h"
 #include "doc/DesignCategory.h"
 #include "doc/DesignDefinitions.h"
+#include "doc/DesignUndoStack.h"
 #include "grid/FormList.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/PtrArray.h"
@@ -20,6 +23,7 @@
 class CArchive;
 class CFile;
 class CTableForm;
+class CZarnView;
 class CProjectTailRecord;
 
 class CZarnDoc : public CDocument {
@@ -32,6 +36,77 @@ public:
     ~CZarnDoc() override;
     CZarnDoc(const CZarnDoc&) = delete;
     CZarnDoc& operator=(const CZarnDoc&) = delete;
+
+    // ---- life cycle (ZarnDocSave.cpp) ------------------------------------------
+    // A new project "DDProject<n>", or with the application's new-table flag
+    // a stand-alone "Table<n>", named in the document folder.
+    BOOL OnNewDocument() override;
+    // By the path's extension: "ddp" (exactly) a project, "frm" a frame file;
+    // anything else would be a table file, which is refused for now.
+    BOOL OnOpenDocument(const char* lpszPathName) override;
+    // A project, a frame file or (refused for now) a table file. On success
+    // the document is unmodified with an empty undo log, and the path and
+    // the document folder follow the path.
+    BOOL OnSaveDocument(const char* lpszPathName) override;
+    // Asks (Yes/No/Cancel) before a modified document closes; FALSE keeps it
+    // open: Cancel, and a save that did not happen.
+    BOOL SaveModified() override;
+    void DeleteContents() override;
+    // The forms of a frame file, through SerializeFormList.
+    void Serialize(CArchive& ar) override;
+    BOOL IsModified() override { return m_bModified; }
+    void SetModifiedFlag(BOOL bModified = TRUE) override { m_bModified = bModified; }
+
+    // Save: a document whose file is missing or read-only is saved as a new
+    // file. 1 when saved, 0 when nothing was saved.
+    int SaveDocumentCommand();
+    // Asks for the file (CFileDialog) and saves; an unexpected extension is
+    // reported through the message batch but the file is written.
+    int SaveDocumentAs();
+    // Saves under the path name when modified; 1 when it tried.
+    int SaveIfModified();
+    // Commits the current form; FALSE (and string 419 when `tell`) for an
+    // empty design, which is not saved.
+    BOOL PrepareProjectSave(BOOL tell);
+
+    // The folder of the document last opened or saved (process-wide).
+    static const CString& GetDocumentFolder();
+    static void SetDocumentFolderFromPath(const CString& path);
+
+    // ---- the design item shown (ZarnDocItems.cpp) ------------------------------
+    // Stores the form list as the current item's blob; 1 when a blob was
+    // stored. With removeEmpty an empty form list removes the item.
+    int CommitCurrentForm(int removeEmpty);
+    // Loads the named item into the form list; 0 for the item already shown
+    // and for an unknown one.
+    int OpenItemByName(const CString& name, DWORD kind);
+    // Commits the item shown and makes `name` the current item (the design
+    // tree then fills it); needs a form view as first view.
+    void SwitchCurrentItem(const CString& name, DWORD kind, int keepLog);
+    BOOL HasFormContent() const;
+    BOOL IsFormEditable() const;
+    BOOL IsChartStatItem() const;
+    // A form of the generated frame of the item is shown.
+    BOOL HasFixedForm() const;
+    // A statistics item whose last form is its auto list.
+    BOOL IsStatListItem() const;
+
+    // ---- undo log and design-tree undo (ZarnDocUndo.cpp) ---------------------
+    // Empties the undo log.
+    void ResetUndoLog();
+    // Parks the log of the item left (`leaving`) or brings the item's parked
+    // log back (`discard` drops it instead). Always 1.
+    int ExchangeUndoLog(const CString& name, DWORD kind, BOOL leaving, BOOL discard);
+    // Records on the design-tree undo stack that the item (index in its
+    // category, or -1 for the current form not yet committed) is deleted.
+    // 1, or 0 after a failure (the stack is then cleared).
+    int RecordDesignItemDeletion(const CString& name, DWORD kind, int index, WORD icon, UINT changedMark);
+    void ClearDesignUndo() { m_designUndo.Clear(); }
+    BOOL CanUndoDesign() const { return m_designUndo.CanUndo(); }
+    BOOL CanRedoDesign() const { return m_designUndo.CanRedo(); }
+    const CDesignUndoStack& GetDesignUndo() const { return m_designUndo; }
+    // A change the undo log does not hold (field definitions, icons).
+    int m_bPendingChange = 0;
 
     // Pixels per logical inch of the output and the document's print scale.
     int m_nLogPixelsX = 96;
@@ -75,9 +150,10 @@ public:
     const CDesignCategory* CategoryOfKind(DWORD kind) const;
     // Index of the item in its category (exact name), -1 when absent.
     int FindItemIndex(const CString& name, DWORD kind) const;
-    // Removes the item (and forgets it when it is the current one); TRUE also
-    // when there is no such item.
-    BOOL DeleteDesignItem(const CString& name, DWORD kind);
+    // Removes the item (recorded for the design tree's undo) and forgets it
+    // when it is the current one; marks the document modified. TRUE also when
+    // there is no such item.
+    BOOL DeleteDesignItem(const CString& name, DWORD kind, WORD icon = 0xFFFF);
     // No item shown: the form list emptied, no active form, kind KIND_NONE.
     void ResetCurrentItem();
     // Takes the malloc block as the definition blob of `key`.
@@ -95,7 +171,8 @@ public:
     void MarkModified(BOOL set);
     // The title becomes the project part (up to and including the first
     // "-->") followed by the item's name, and "*" while modified.
-    void UpdateItemTitle(const CString& itemName);
+    // (useListTitle waits for the definition list view; until then the name.)
+    void UpdateItemTitle(const CString& itemName, int useListTitle = 0);
     const CString& GetProjectPath() const { return m_strProjectPath; }
     void SetProjectPath(const CString& path) { m_strProjectPath = path; }
 
@@ -142,8 +219,21 @@ public:
     ProjectLogin m_login;
     // Set while a form is edited outside a project.
     BOOL m_bNoProject = FALSE;
+    // 1 from the start of a Save As until the next Save: the project file
+    // then keeps the logins of the file it replaces only when it is its own.
+    int m_bSaveAs = 0;
 
 private:
+    void OnCmdSave();
+    void OnCmdSaveAs();
+    void FocusFirstView();
+    // Nothing to save: a stand-alone document without forms (string 291) or
+    // an empty project (string 419).
+    BOOL CheckSavable();
+    BOOL SaveFrameFile(const CString& path);
+    // The form view showing the document, when its first view is one.
+    CZarnView* FirstZarnView() const;
+
     BOOL ReadTailAndLogin(CFile& file, const CString& suppliedUser, const CString& suppliedPassword,
                           const LoginPrompt& prompt, int* queriesCurrent);
     void ReadBody(CFile& file);
@@ -155,4 +245,10 @@ private:
     DWORD m_nItemKind = KIND_NONE;
     // The file opened had a system password (so a copy without logins is news).
     BOOL m_bHasLogins = FALSE;
+    CDesignUndoStack m_designUndo;
+    // Undo log: the buffer (none until the first record is appended), where
+    // the cursor stands, and whether old entries were dropped.
+    BYTE* m_pUndoBuffer = nullptr;
+    BYTE* m_pCurrentUndo = nullptr;
+    int m_bUndoLost = 0;
 };

@@ -1,5 +1,10 @@
 #include "platform/ui/Document.h"
 
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
 
@@ -36,6 +41,53 @@ void CDocument::OnChangedViewList()
 {
     if (m_views.empty() && m_bAutoDelete)
         delete this;
+}
+
+BOOL CDocument::OnSaveDocument(const char* lpszPathName)
+{
+    try {
+        CFile file(lpszPathName, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    CString name = m_strPathName.Mid(std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\')) + 1);
+    if (name.IsEmpty())
+        name = m_strTitle;
+    CString prompt;
+    AfxFormatString1(prompt, 61699, name);
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, 61699)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+BOOL CDocument::DoFileSave() { return !m_strPathName.IsEmpty() && DoSave(m_strPathName); }
+
+BOOL CDocument::DoSave(const char* lpszPathName, BOOL bReplace)
+{
+    const CString path = lpszPathName;
+    if (!OnSaveDocument(path))
+        return FALSE;
+    if (bReplace)
+        SetPathName(path);
+    return TRUE;
 }
 
 void CDocument::AddView(CView* pView)

@@ -1,5 +1,6 @@
-// CDocument: the data behind views. Here only what command routing and views
-// need: title, path, the modified flag and the list of views.
+// CDocument: the data behind views: title, path, the modified flag, the list
+// of views and the steps of its life (new, open, save, close) that documents
+// override.
 #pragma once
 
 #include "platform/core/String.h"
@@ -23,6 +24,19 @@ public:
     virtual void SetPathName(const char* lpszPathName, BOOL bAddToMRU = TRUE);
     virtual BOOL IsModified() { return m_bModified; }
     virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+
+    // Stores the document through Serialize; FALSE when it cannot be written.
+    virtual BOOL OnSaveDocument(const char* lpszPathName);
+    virtual void DeleteContents() {}
+    // Before closing: asks whether to save a modified document (string
+    // 61699); FALSE (Cancel, or a failed save) keeps it open.
+    virtual BOOL SaveModified();
+    // Saves under the path name; a document without one says FALSE (the
+    // prompt for a name belongs to the document's own Save As).
+    void OnFileSave() { DoFileSave(); }
+    virtual BOOL DoFileSave();
+    // OnSaveDocument, then with bReplace the path name becomes the path.
+    virtual BOOL DoSave(const char* lpszPathName, BOOL bReplace = TRUE);
     // A new, empty document; the default only clears the modified flag.
     virtual BOOL OnNewDocument();
     // Reads the named file; this base reads none.

@@ -1,0 +1,51 @@
+// CFileDialog: the boxes that ask for a file to open or to save into. The
+// filter is "text|patterns|...|" as the string table keeps it; every request
+// goes through one handler, which tests install to answer in place of a user.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+#include <functional>
+
+class CWnd;
+
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+struct FileDialogRequest {
+    BOOL open = TRUE;
+    CString filter;     // GBK, "text|*.ext||"
+    CString defaultExt; // without the dot
+    CString initialDir;
+    CString fileName;   // the name or path filled in
+    DWORD flags = 0;
+};
+
+// Answers IDOK with the chosen path (GBK) in `chosen`, or IDCANCEL.
+using FileDialogHandler = std::function<int(const FileDialogRequest& request, CString& chosen)>;
+// Installs `handler` (an empty one restores the real box) and returns the previous one.
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+class CFileDialog {
+public:
+    CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt = nullptr, const char* lpszFileName = nullptr,
+                DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* lpszFilter = nullptr,
+                CWnd* pParentWnd = nullptr);
+
+    // IDOK when a file was chosen, else IDCANCEL (also without a screen).
+    INT_PTR DoModal();
+    CString GetPathName() const { return m_strPathName; }
+    // The chosen file's extension, without the dot.
+    CString GetFileExt() const;
+
+    // Where the box starts; empty: the current folder.
+    CString m_strInitialDir;
+
+private:
+    FileDialogRequest m_request;
+    CString m_strPathName;
+};
