@@ -20,6 +20,7 @@
 #include "res/ResourceIds.h"
 
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,7 @@ CZarnApp::CZarnApp(const ProgramStart& start) : CWinApp(start.program), m_start(
     g_zarnApp = this;
     MapCommand(Cmd::kFileNew, &CZarnApp::OnFileNew);
     MapCommand(Cmd::kAppExit, &CZarnApp::OnAppExit);
+    MapCommand(Cmd::kFilePrintSetup, &CZarnApp::OnFilePrintSetup);
     MapUpdateUI(Cmd::kFilePrintSetup, &CZarnApp::OnUpdateFilePrintSetup);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnApp::OnUpdateNotBuilt);
@@ -114,6 +116,7 @@ BOOL CZarnApp::InitInstance()
                                          RUNTIME_CLASS(CZarnView)));
     if (!CreateMainFrame())
         return FALSE;
+    ReadPrinterDefaults();
     ShowMainFrame();
     // Browse mode comes with the form view; its bar is shown already.
     MainFrame()->ShowBrowseBar(TRUE, FALSE);

@@ -12,10 +12,12 @@
 #include "platform/gdi/Font.h"
 #include "platform/ui/WinApp.h"
 
+#include <memory>
 #include <vector>
 
 class CMainFrame;
 class CCmdUI;
+class QPrinter;
 
 // What tells the two programs apart until the designer has its own variants.
 struct ProgramStart {
@@ -77,6 +79,15 @@ public:
     int ReplaceInsertMenu(UINT nIDResource);
     // The program's folder with a trailing separator.
     static CString GetInstallPath();
+
+    // The default printer's paper and printable area; no printer leaves
+    // m_bPrinterReady 0. The printer given is the one the settings come from.
+    void ReadPrinterDefaults();
+    void ReadPrinterDefaults(const QPrinter* printer);
+    // Page setup of the default printer; on OK its defaults are read again.
+    void DoPrintSetup();
+    // The name and size (tenths of a millimetre) of paper size code `code`; FALSE for custom and unknown codes.
+    static BOOL PaperOfCode(int code, CString* name, int* width, int* height);
 
     // The default unit font: "宋体" 9 pt from the screen font list, else the system font.
     int CreateDefaultUnitFont(CFont* font) const;
@@ -146,8 +157,22 @@ public:
     // "Findings": recent find texts.
     CStringList m_findings;
 
+    // The default printer: paper and printable area in tenths of a millimetre,
+    // orientation 1 portrait, 2 landscape, -1 unknown; paper size code 0 is custom.
     int m_bPrinterReady = 0;
+    int m_nPaperWidth = 0;
+    int m_nPaperHeight = 0;
+    int m_nOrientation = -1;
+    short m_nPaperSize = 0;
+    int m_nPrinterDpiX = 0;
+    int m_nPrinterDpiY = 0;
+    CString m_strPaperName;
     CString m_strPrinterName;
+    // Page numbers: their font, format text, colour and position.
+    LOGFONTA m_lfPageNumber{};
+    CString m_strPageNumberFormat;
+    int m_crPageNumber = 0;
+    int m_nPageNumberPos = 1;
     CString m_strInstallPath;
     // The screen's fonts, one record per face name in ascending byte order,
     // and at the same index the font type the enumeration reported.
@@ -175,6 +200,7 @@ public:
 protected:
     void OnFileNew() {}
     void OnAppExit();
+    void OnFilePrintSetup() { DoPrintSetup(); }
     void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
     // Commands whose dialogs come with later work stay greyed until then.
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
@@ -186,6 +212,8 @@ private:
     void RegisterClipboardFormats();
 
     ProgramStart m_start;
+    // The printer setup print setup edits; made from the system's default printer.
+    std::unique_ptr<QPrinter> m_pPrinter;
 };
 
 // The maximum length of each recent list.
