@@ -23,6 +23,8 @@ namespace {
 
 // A new project's icons: an empty list of the design tree's icon size.
 constexpr int ICON_SIZE = 16;
+// "数据库[空]", then the names of the five navigator categories.
+constexpr UINT IDS_FIRST_CATEGORY_NAME = 473;
 
 int ToPixels(int logPixels, float points, float scale)
 {
@@ -47,6 +49,8 @@ IMPLEMENT_DYNCREATE(CZarnDoc, CDocument)
 CZarnDoc::CZarnDoc()
 {
     m_formList.SetDocument(this);
+    for (int i = 0; i < CATEGORY_NAME_COUNT; ++i)
+        m_categoryNames[i] = LoadStringById(IDS_FIRST_CATEGORY_NAME + UINT(i));
     MapCommand(Cmd::kFileSave, &CZarnDoc::OnCmdSave);
     MapCommand(Cmd::kFileSaveAs, &CZarnDoc::OnCmdSaveAs);
 }

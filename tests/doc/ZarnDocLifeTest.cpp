@@ -1,11 +1,13 @@
 // The project document's life with its files and items: new, open by kind,
 // Save and Save As with the file box, the question before closing, and the
 // design item shown (commit, open, delete, title).
+#include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FrameWnd.h"
 #include "res/ResourceIds.h"
 #include "tests/doc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
@@ -465,6 +467,43 @@ TEST_F(ZarnDocLifeTest, CommittingTheItemShown)
     EXPECT_TRUE(doc.HasFormContent());
     EXPECT_TRUE(doc.IsFormEditable());
     EXPECT_FALSE(doc.IsChartStatItem());
+}
+
+TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
+{
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(U(doc.m_categoryNames[0]), "数据库[空]");
+    EXPECT_EQ(U(doc.m_categoryNames[5]), "事件");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    auto* view = new CZarnView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame,
+                             AFX_IDW_PANE_FIRST, nullptr));
+    doc.AddView(view);
+    doc.SetTitle("Proj");
+    doc.m_tables.Add(G("甲"), nullptr, 0, kTable, CString(), CString(), 0);
+    ASSERT_EQ(doc.OpenItemByName(G("甲"), kTable), 1);
+    AddForm(1, 2);
+
+    // The item left is committed; the new one starts empty, as an item blob.
+    doc.m_formList.SetFileRole(1);
+    doc.SwitchCurrentItem(G("乙"), 0x0001, 0);
+    EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
+    EXPECT_EQ(U(doc.GetCurrentItemName()), "乙");
+    EXPECT_EQ(doc.GetItemKindFlags(), 0x0001u);
+    EXPECT_TRUE(doc.m_formList.IsEmpty());
+    EXPECT_EQ(doc.m_formList.GetFileRole(), 2);
+    EXPECT_EQ(U(doc.GetTitle()), "Proj-->乙");
+
+    // A new item becomes an item of the model when it is left.
+    AddForm(1, 1);
+    doc.SwitchCurrentItem(G("统计"), kStatistics, 1);
+    ASSERT_EQ(doc.m_tables.GetCount(), 2);
+    EXPECT_EQ(U(doc.m_tables.m_names[1]), "乙");
+    EXPECT_EQ(doc.m_tables.m_kinds[1], 0x0001u);
+    EXPECT_EQ(U(doc.GetTitle()), "Proj-->统计");
+    frame->DestroyWindow();
+    EXPECT_EQ(doc.GetViewCount(), 0);
 }
 
 TEST_F(ZarnDocLifeTest, OpeningAndDeletingItemsAndTheTitle)
