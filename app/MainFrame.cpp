@@ -59,6 +59,7 @@ CMainFrame::CMainFrame()
 {
     MapCommand(Cmd::kToolBar, &CMainFrame::OnToolBar);
     MapUpdateUI(Cmd::kToolBar, &CMainFrame::OnUpdateToolBar);
+    MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
 }
@@ -427,3 +428,33 @@ void CMainFrame::OnUpdateToolBar(CCmdUI* pCmdUI)
 }
 
 void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+namespace {
+
+// A missing neighbour counts as a separator.
+bool IsSeparatorAt(const CMenu& menu, int pos)
+{
+    if (pos < 0 || pos >= menu.GetMenuItemCount())
+        return true;
+    const UINT state = menu.GetMenuState(UINT(pos), MF_BYPOSITION);
+    return state != UINT(-1) && !(state & MF_POPUP) && (state & MF_SEPARATOR);
+}
+
+bool ExistsAt(const CMenu& menu, int pos) { return pos >= 0 && pos < menu.GetMenuItemCount(); }
+
+} // namespace
+
+void CMainFrame::OnUpdateBrowseView(CCmdUI* pCmdUI)
+{
+    CMenu* menu = pCmdUI->m_pMenu;
+    if (!menu)
+        return;
+    const int at = int(pCmdUI->m_nIndex);
+    menu->DeleteMenu(UINT(at), MF_BYPOSITION);
+    if (!IsSeparatorAt(*menu, at - 1) || !IsSeparatorAt(*menu, at))
+        return;
+    if (ExistsAt(*menu, at - 1))
+        menu->DeleteMenu(UINT(at - 1), MF_BYPOSITION);
+    else if (ExistsAt(*menu, at))
+        menu->DeleteMenu(UINT(at), MF_BYPOSITION);
+}

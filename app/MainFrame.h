@@ -91,6 +91,8 @@ protected:
     void OnToolBar();
     void OnUpdateToolBar(CCmdUI* pCmdUI);
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    // 浏览视图 is never offered in a menu of this program: the entry goes, with a separator it leaves doubled.
+    void OnUpdateBrowseView(CCmdUI* pCmdUI);
 
 private:
     static BOOL ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states);

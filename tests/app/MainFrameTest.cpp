@@ -148,6 +148,7 @@ TEST_F(MainFrame, CommandsStillToComeAreGreyedAndPrintSetupWaitsForAPrinter)
         {Cmd::kFilePrintSetup, FALSE}, {Cmd::kFileMru1 + 3, FALSE}, {Cmd::kFileNew, TRUE},
         {Cmd::kAppExit, TRUE},        {Cmd::kToolBar, TRUE},
     };
+    m_app->m_bPrinterReady = 0; // whatever printer this machine has
     for (const Case& c : cases) {
         CTestCmdUI ui;
         ui.m_nID = c.id;
@@ -159,6 +160,35 @@ TEST_F(MainFrame, CommandsStillToComeAreGreyedAndPrintSetupWaitsForAPrinter)
     ui.m_nID = Cmd::kFilePrintSetup;
     ui.DoUpdate(frame, TRUE);
     EXPECT_TRUE(ui.m_bEnabled);
+}
+
+TEST_F(MainFrame, BrowseViewEntryLeavesEveryMenuWithItsSeparator)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const UINT kA = Cmd::kFileNew, kB = Cmd::kAppExit, kSep = 0, kBrowse = Cmd::kBrowseView;
+    struct Case {
+        std::vector<UINT> before;
+        std::vector<UINT> after;
+    } const cases[] = {
+        {{kA, kSep, kBrowse}, {kA}},                   // last: the separator before it goes
+        {{kBrowse, kSep, kB}, {kB}},                   // first: the one after it
+        {{kA, kSep, kBrowse, kSep, kB}, {kA, kSep, kB}},
+        {{kA, kBrowse, kB}, {kA, kB}},
+        {{kSep, kBrowse, kA}, {kSep, kA}},             // separators on one side only stay
+        {{kBrowse}, {}},
+    };
+    for (const Case& c : cases) {
+        CMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        for (UINT id : c.before)
+            menu.AppendMenu(id ? MF_STRING : MF_SEPARATOR, id, id ? "item" : nullptr);
+        frame->OnInitMenuPopup(&menu, 0, FALSE);
+        std::vector<UINT> left;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            left.push_back(menu.GetMenuItemID(i));
+        EXPECT_EQ(left, c.after) << c.before.size();
+    }
 }
 
 TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
