@@ -20,6 +20,8 @@ IMPLEMENT_DYNCREATE(CZarnView, CScrollView)
 namespace {
 
 constexpr UINT kServerEscape = 32769;
+// The bound-table Insert menu, shown while the view has no form.
+constexpr UINT kProjectInsertMenu = 156;
 
 // View commands whose work comes with later parts: the in-place server's
 // Esc, the edit commands, the line nudges, page set-up, pictures and
@@ -232,9 +234,14 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
 {
     m_bHasFocus = 1;
     CScrollView::OnSetFocus(pOldWnd);
-    if (!GetCurrentForm())
-        if (CMainFrame* frame = MainFrameOrNull())
-            frame->ResetStatusBar(0);
+    if (GetCurrentForm())
+        return;
+    // Without a form the Insert menu falls back to its bound-table version.
+    CZarnApp* app = CZarnApp::Get();
+    if (app && app->MainFrame()) {
+        app->ReplaceInsertMenu(kProjectInsertMenu);
+        app->MainFrame()->ResetStatusBar(0);
+    }
 }
 
 void CZarnView::OnKillFocus(CWnd* pNewWnd)

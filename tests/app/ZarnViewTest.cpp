@@ -442,9 +442,30 @@ TEST_F(ZarnViewInFrame, ANewDocumentThroughTheTemplateShowsItsFormAndTakesTyping
     EXPECT_EQ(first->GetText(), CString("x"));
     EXPECT_EQ(form->GetActiveNode(), 1);
 
+    QElapsedTimer t;
+    t.start();
+    while (form->ticks < 1 && t.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(form->ticks, 1) << "the frame's timer reaches the document's form";
+
     // Closing its window ends the document.
     child->DestroyWindow();
     EXPECT_EQ(docTemplate->GetFirstDocPosition(), nullptr);
+}
+
+TEST_F(ZarnViewInFrame, DocumentWindowsShowMaximisedWhileTheSettingAsks)
+{
+    ASSERT_TRUE(m_app->InitInstance());
+    for (int maximise : {1, 0}) {
+        SCOPED_TRACE(maximise);
+        m_app->m_bMaximizeChildFrames = maximise;
+        CDocument* doc = m_app->GetFirstDocTemplate()->OpenDocumentFile(nullptr);
+        ASSERT_NE(doc, nullptr);
+        POSITION pos = doc->GetFirstViewPosition();
+        CFrameWnd* child = doc->GetNextView(pos)->GetParentFrame();
+        EXPECT_EQ(child->GetWidget()->isMaximized(), maximise == 1);
+        child->DestroyWindow();
+    }
 }
 
 } // namespace
