@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "doc/ZarnDoc.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/AppPaths.h"
@@ -14,6 +15,8 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/View.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/CmdUI.h"
@@ -316,6 +319,20 @@ CString CZarnApp::GetInstallPath()
 {
     const CString folder = ProgramFolder();
     return folder.IsEmpty() ? folder : folder + "/";
+}
+
+CZarnDoc* GetActiveZarnDoc()
+{
+    const CZarnApp* app = CZarnApp::Get();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame)
+        return nullptr;
+    CView* view = nullptr;
+    if (frame->IsBrowseMode())
+        view = frame->GetActiveView();
+    else if (CMDIChildWnd* child = frame->MDIGetActive())
+        view = child->GetActiveView();
+    return view ? dynamic_cast<CZarnDoc*>(view->GetDocument()) : nullptr;
 }
 
 CString CZarnApp::NextProjectName()

@@ -18,6 +18,7 @@
 class CMainFrame;
 class CCmdUI;
 class QPrinter;
+class CZarnDoc;
 
 // What tells the two programs apart until the designer has its own variants.
 struct ProgramStart {
@@ -215,6 +216,11 @@ private:
     // The printer setup print setup edits; made from the system's default printer.
     std::unique_ptr<QPrinter> m_pPrinter;
 };
+
+// The document of the view the person works in: in browse mode the main
+// frame's own view, else the active view of the active document window; null
+// without a main frame, such a view, or when its document is not a project document.
+CZarnDoc* GetActiveZarnDoc();
 
 // The maximum length of each recent list.
 constexpr int kMaxRecentCount = 10;

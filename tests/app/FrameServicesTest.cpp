@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/WndPosGuard.h"
 #include "app/ZarnApp.h"
+#include "doc/ZarnDoc.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "tests/app/AppTestSupport.h"
@@ -66,6 +67,35 @@ TEST_F(FrameServices, TimerTicksReachTheActiveDocumentWindowsView)
     ASSERT_GE(view->ticks.size(), 2u) << "the 400 ms timer runs";
     EXPECT_EQ(view->ticks[0], CMainFrame::kTimerId);
     EXPECT_GE(t.elapsed(), 2 * 400 - 50) << "not faster than its period";
+}
+
+TEST_F(FrameServices, ActiveProjectDocumentIsTheActiveDocumentWindowsOne)
+{
+    EXPECT_EQ(GetActiveZarnDoc(), nullptr) << "no main frame";
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    EXPECT_EQ(GetActiveZarnDoc(), nullptr) << "no document window";
+
+    CZarnDoc project;
+    CDocument other;
+    struct Case {
+        CDocument* doc;
+        CZarnDoc* active;
+    } const cases[] = {{&project, &project}, {&other, nullptr}};
+    for (const Case& c : cases) {
+        auto* child = new CMDIChildWnd;
+        ASSERT_TRUE(child->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                  CRect(0, 0, 200, 150), frame));
+        CCreateContext context;
+        context.m_pCurrentDoc = c.doc;
+        auto* view = new TickView;
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), child,
+                                 AFX_IDW_PANE_FIRST, &context));
+        child->SetActiveView(view, FALSE);
+        frame->MDIActivate(child);
+        EXPECT_EQ(GetActiveZarnDoc(), c.active);
+        child->DestroyWindow();
+    }
 }
 
 TEST_F(FrameServices, ClientAreaShowsTheBackgroundPictureOrThePlainColour)
