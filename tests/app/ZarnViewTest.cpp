@@ -56,6 +56,15 @@ public:
         keys.push_back(key);
         return CTableForm::OnKeyDown(key);
     }
+    void RedrawForm(CDC* dc, const RECT* context, int drawAll) override
+    {
+        ++redraws;
+        redrawsClippedToUpdate += host && host->GetFormClipRgn() != nullptr;
+        CTableForm::RedrawForm(dc, context, drawAll);
+    }
+    IFormHostView* host = nullptr;
+    int redraws = 0;
+    int redrawsClippedToUpdate = 0;
     int ticks = 0;
     int ticksWithDC = 0;
     std::vector<UINT> chars;
@@ -245,6 +254,29 @@ TEST(ZarnView, CommandsOfLaterWorkAreGreyedAndEscCancels)
         EXPECT_EQ(ui.m_bEnabled, c.enabled);
     }
     EXPECT_TRUE(d.view->OnCmdMsg(Cmd::kEscape, CN_COMMAND, nullptr, nullptr));
+}
+
+TEST(ZarnView, APaintDrawsOnlyTheFormsItsUpdateAreaMeets)
+{
+    ShownDocument d(nullptr);
+    d.form->host = d.view;
+    const struct {
+        CRect damaged;
+        bool drawn;
+    } cases[] = {
+        {CRect(100, 20, 120, 40), true}, // over the form at (16, 16), 180 x 90
+        {CRect(300, 200, 340, 240), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged.left);
+        d.form->redraws = d.form->redrawsClippedToUpdate = 0;
+        d.view->InvalidateRect(&c.damaged, FALSE);
+        d.view->UpdateWindow();
+        EXPECT_EQ(d.form->redraws > 0, c.drawn);
+        EXPECT_EQ(d.form->redrawsClippedToUpdate, d.form->redraws) << "forms clip to the update region";
+        EXPECT_EQ(d.view->GetFormClipRgn(), nullptr) << "outside a paint forms remove their clip";
+        EXPECT_EQ(d.form->GetDC(), nullptr) << "no form keeps the paint's DC";
+    }
 }
 
 TEST(ZarnView, KeysThatActAsPressesNeverReachTheFormAsCharacters)
