@@ -279,6 +279,23 @@ TEST(ZarnView, APaintDrawsOnlyTheFormsItsUpdateAreaMeets)
     }
 }
 
+TEST(ZarnView, ClicksLandOnTheCellUnderThePointerWhenScrolled)
+{
+    ShownDocument d(nullptr, 40);
+    const auto click = [&](int x, int y) {
+        d.view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); // the form's pointer shape arms the press
+        d.view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        d.view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        return d.form->GetActiveNode();
+    };
+    const int unscrolled = click(106, 85); // the second column of the third row
+    ASSERT_GT(unscrolled, 2);
+    click(20, 20); // back to the first cell
+    d.view->ScrollToPosition(CPoint(0, 60));
+    EXPECT_EQ(click(106, 25), unscrolled) << "the same logical point two rows higher on the screen";
+    EXPECT_EQ(d.form->GetDC(), nullptr);
+}
+
 TEST(ZarnView, KeysThatActAsPressesNeverReachTheFormAsCharacters)
 {
     ShownDocument d(nullptr);
