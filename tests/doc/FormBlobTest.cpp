@@ -1,5 +1,6 @@
 // Item blobs built from a document's forms and loaded back, and the lookups
 // of a table's fields in its blob.
+#include "doc/ExceptionText.h"
 #include "doc/TableFieldDefs.h"
 #include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
@@ -552,6 +553,32 @@ TEST(FormBlob, StoringRetriesAFailedWriteFromTheImageStart)
             std::free(bytes);
         }
     }
+}
+
+TEST(FormBlob, ArchiveCausesHaveTheirTextsAndOthersNone)
+{
+    const struct {
+        int cause;
+        const char* text;
+    } cases[] = {
+        {CArchiveException::none, ""},
+        {CArchiveException::generic, "文档序列化未知错误。"},
+        {CArchiveException::readOnly, "试图写只读文档。"},
+        {CArchiveException::endOfFile, nullptr}, // string 455, with its line break
+        {CArchiveException::writeOnly, "试图读只写文档。"},
+        {CArchiveException::badIndex, "错误的文件格式。"},
+        {CArchiveException::badClass, "序列化错误：对象类型错误。"},
+        {CArchiveException::badSchema, "序列化错误：类的版本不对。"},
+        {8, ""},
+    };
+    for (const auto& c : cases) {
+        MessageRecorder messages;
+        CArchiveException e(c.cause);
+        const CString expected = c.text ? G(c.text) : LoadStringById(455);
+        EXPECT_EQ(U(GetArchiveExceptionText(&e, TRUE)), U(expected)) << c.cause;
+        EXPECT_EQ(messages.boxes.size(), expected.IsEmpty() ? 0u : 1u) << c.cause;
+    }
+    EXPECT_FALSE(LoadStringById(455).IsEmpty());
 }
 
 TEST(FormBlob, EventUnitsTakeTheEventNameAndOperation)
