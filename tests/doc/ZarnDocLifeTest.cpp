@@ -362,8 +362,8 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     ASSERT_TRUE(QFile::copy(project.ToQString(), PathOf("frm.d").ToQString()));
 
     // A frame file: the forms of a stand-alone document, saved as .frm only.
-    CZarnDoc frame;
     FormWindow frameWnd{800, 600};
+    CZarnDoc frame;
     frameWnd.doc = &frame;
     frame.m_formList.SetView(&frameWnd);
     frame.m_bNoProject = TRUE;
@@ -392,8 +392,8 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         {"frm.d", FALSE, FALSE, 0}, {"missing.frm", FALSE, FALSE, 0},
     };
     for (const auto& c : cases) {
-        CZarnDoc opened;
         FormWindow openedWnd{400, 300};
+        CZarnDoc opened;
         openedWnd.doc = &opened;
         opened.m_formList.SetView(&openedWnd);
         messages.boxes.clear();
