@@ -248,9 +248,12 @@ CWnd* CWnd::GetDlgItem(int nID) const
 {
     if (!m_pWidget)
         return nullptr;
-    for (CWnd* child : WndRegistry::Instance().ChildrenOf(const_cast<CWnd*>(this), true))
-        if (child->GetDlgCtrlID() == nID)
-            return child;
+    // A window's own children first: a deeper window may share the id (a
+    // control inside a bar shares the status bar's).
+    for (const bool deep : {false, true})
+        for (CWnd* child : WndRegistry::Instance().ChildrenOf(const_cast<CWnd*>(this), deep))
+            if (child->GetDlgCtrlID() == nID)
+                return child;
     for (QWidget* w : m_pWidget->findChildren<QWidget*>()) {
         const QVariant id = w->property("ctrlId");
         if (id.isValid() && id.toInt() == nID)
