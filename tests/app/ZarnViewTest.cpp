@@ -497,6 +497,14 @@ TEST_F(ZarnViewInFrame, ANewDocumentThroughTheTemplateShowsItsFormAndTakesTyping
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_GE(form->ticks, 1) << "the frame's timer reaches the document's form";
 
+    // Over the frame's own parts the prompt points to the context menus, unless a drag runs.
+    CStatusBar& status = m_app->MainFrame()->StatusBar();
+    status.SetPaneText(0, "");
+    child->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_EQ(status.GetPaneText(0), CString(""));
+    child->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    EXPECT_EQ(status.GetPaneText(0), LoadStringById(113));
+
     // Closing its window ends the document.
     child->DestroyWindow();
     EXPECT_EQ(docTemplate->GetFirstDocPosition(), nullptr);
