@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/SplashWnd.h"
 #include "doc/ZarnDoc.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
@@ -112,13 +113,17 @@ BOOL CZarnApp::InitInstance()
     ReadScreenMetrics();
     SetProgramName(m_start.program);
     RegisterShellResources();
+    CSplashWnd::EnableSplash(TRUE);
+    m_pSplashWnd = CSplashWnd::ShowSplash(nullptr);
     SetRegistryKey(LoadStringById(ResId::kStrCompany));
     SetProfileName(LoadStringById(ResId::kStrAppTitle));
     LoadSettings();
     AddDocTemplate(new CMultiDocTemplate(ResId::kDocumentMenu, RUNTIME_CLASS(CZarnDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CZarnView)));
-    if (!CreateMainFrame())
+    if (!CreateMainFrame()) {
+        CloseSplash();
         return FALSE;
+    }
     ReadPrinterDefaults();
     ShowMainFrame();
     // Browse mode comes with the form view; its bar is shown already.
@@ -129,6 +134,21 @@ BOOL CZarnApp::InitInstance()
     CreateDefaultUnitFont(&m_fontUnit);
     LoadDocConfig();
     return TRUE;
+}
+
+BOOL CZarnApp::PreTranslateMessage(MSG* pMsg)
+{
+    if (CSplashWnd::FilterMessage(pMsg))
+        return TRUE;
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+// The window may have closed itself (its timer, a key) since start-up.
+void CZarnApp::CloseSplash()
+{
+    if (m_pSplashWnd && m_pSplashWnd == CSplashWnd::Current())
+        m_pSplashWnd->Close();
+    m_pSplashWnd = nullptr;
 }
 
 int CZarnApp::ExitInstance()

@@ -19,6 +19,7 @@ class CMainFrame;
 class CCmdUI;
 class QPrinter;
 class CZarnDoc;
+class CSplashWnd;
 
 // What tells the two programs apart until the designer has its own variants.
 struct ProgramStart {
@@ -35,6 +36,10 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL OnIdle(LONG lCount) override;
+    // The splash window sees key and mouse presses first.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Closes the splash window while it is up.
+    void CloseSplash();
 
     // The one application object, or null when none exists.
     static CZarnApp* Get();
@@ -104,6 +109,7 @@ public:
     CString m_strMainTitle;
     CString m_strIconFile;
     CString m_strAnimationFile;
+    CString m_strSplashFile;
     std::vector<std::vector<WORD>> m_menuStates;
     std::vector<WORD> m_toolbarStates;
     int m_bQueryCombo = 1;
@@ -183,6 +189,7 @@ public:
     int m_bGridInsertMenu = 0;
     int m_nUpdateNesting = 0;
     int m_bEmbedded = 0;
+    CSplashWnd* m_pSplashWnd = nullptr;
     int m_nProjectCounter = 1;
     int m_nTableCounter = 1;
     // Set while a new document is asked for as a table file, not a project.

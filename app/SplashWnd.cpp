@@ -1,0 +1,123 @@
+#include "app/SplashWnd.h"
+
+#include "app/ZarnApp.h"
+#include "platform/core/AppPaths.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/WinApp.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+int g_bSplashEnabled = 0;
+CSplashWnd* g_pSplashWnd = nullptr;
+// A start-up picture larger than this is not one.
+constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
+
+} // namespace
+
+void CSplashWnd::EnableSplash(BOOL enable) { g_bSplashEnabled = enable ? 1 : 0; }
+
+CSplashWnd* CSplashWnd::Current() { return g_pSplashWnd; }
+
+CSplashWnd* CSplashWnd::ShowSplash(CWnd* parent)
+{
+    if (!g_bSplashEnabled || g_pSplashWnd)
+        return nullptr;
+    auto* splash = new CSplashWnd;
+    g_pSplashWnd = splash;
+    if (!splash->Create(parent)) {
+        delete splash;
+        g_pSplashWnd = nullptr;
+        return nullptr;
+    }
+    splash->UpdateWindow();
+    return splash;
+}
+
+CString CSplashWnd::PicturePath()
+{
+    CString name = "Splash2.dll";
+    const CZarnApp* app = CZarnApp::Get();
+    if (app && !app->m_strSplashFile.IsEmpty()) {
+        const CString& file = app->m_strSplashFile;
+        name = file.Mid(std::max(file.ReverseFind('\\'), file.ReverseFind('/')) + 1);
+    }
+    const CString folder = ProgramFolder();
+    return folder.IsEmpty() || name.IsEmpty() ? CString() : folder + "/" + name;
+}
+
+BOOL CSplashWnd::Create(CWnd* parent)
+{
+    const CString path = PicturePath();
+    if (path.IsEmpty())
+        return FALSE;
+    QFile file(path.ToQString());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes)
+        return FALSE;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("BM") || !m_picture.loadFromData(bytes, "BMP"))
+        return FALSE;
+    // The decoded size, not the header's: a top-down bitmap stores its height negative.
+    return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_VISIBLE,
+                    CRect(0, 0, m_picture.width(), m_picture.height()), parent, 0);
+}
+
+CSplashWnd::~CSplashWnd()
+{
+    if (g_pSplashWnd == this)
+        g_pSplashWnd = nullptr;
+}
+
+int CSplashWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CenterWindow();
+    SetTimer(kTimerId, kShowMs);
+    return 0;
+}
+
+void CSplashWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.DrawImage(&rc, m_picture);
+}
+
+void CSplashWnd::OnTimer(UINT_PTR) { Close(); }
+
+void CSplashWnd::Close()
+{
+    KillTimer(kTimerId);
+    CWnd* main = AfxGetMainWnd();
+    DestroyWindow(); // deletes this
+    if (main && main->GetSafeHwnd())
+        main->UpdateWindow();
+}
+
+void CSplashWnd::PostNcDestroy() { delete this; }
+
+BOOL CSplashWnd::FilterMessage(MSG* pMsg)
+{
+    if (!g_pSplashWnd || !pMsg)
+        return FALSE;
+    switch (pMsg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        g_pSplashWnd->Close();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
