@@ -16,7 +16,8 @@ FileDialogHandler& Handler()
     return handler;
 }
 
-// "A|*.a;*.b|B|*.c||" → "A (*.a *.b)", "B (*.c)".
+// "A|*.a;*.b|B (*.c)|*.c||" → "A (*.a *.b)", "B (*.c)": a text that shows
+// its patterns already keeps them.
 QStringList ToQtFilters(const CString& filter)
 {
     const QStringList parts = filter.ToQString().split('|');
@@ -26,7 +27,7 @@ QStringList ToQtFilters(const CString& filter)
             break;
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        filters << parts[i] + " (" + patterns + ")";
+        filters << (parts[i].endsWith(')') ? parts[i] : parts[i] + " (" + patterns + ")");
     }
     return filters;
 }

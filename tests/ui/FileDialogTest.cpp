@@ -1,0 +1,71 @@
+// The real file box: its filter, start folder, default extension and answers.
+#include "platform/core/MessageBox.h"
+#include "platform/ui/FileDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `act` on the file box once it is up.
+template <class Act>
+void WhenTheBoxIsUp(Act act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        act(box);
+    });
+}
+
+TEST(FileDialog, SaveBoxStartsInTheFolderWithTheFilterAndAddsTheExtension)
+{
+    QTemporaryDir dir;
+    CFileDialog box(FALSE, "ddp", "proj", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    CString::FromUtf8("数据库项目(*.ddp)|*.ddp|全部|*.a;*.b||"));
+    box.m_strInitialDir = CString::FromQString(dir.path());
+    QStringList filters;
+    QString folder;
+    WhenTheBoxIsUp([&](QFileDialog* shown) {
+        filters = shown->nameFilters();
+        folder = shown->directory().absolutePath();
+        shown->selectFile("新项目");
+        static_cast<QDialog*>(shown)->accept();
+    });
+    ASSERT_EQ(box.DoModal(), IDOK);
+    EXPECT_EQ(filters, QStringList({QString::fromUtf8("数据库项目(*.ddp)"), QString::fromUtf8("全部 (*.a *.b)")}));
+    EXPECT_EQ(folder, dir.path());
+    EXPECT_EQ(box.GetPathName(), CString::FromQString(dir.filePath(QString::fromUtf8("新项目.ddp"))));
+    EXPECT_EQ(box.GetFileExt(), CString("ddp"));
+}
+
+TEST(FileDialog, CancelledBoxOrAnswerFromTheHandler)
+{
+    CFileDialog cancelled(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "A|*.a||");
+    WhenTheBoxIsUp([](QFileDialog* shown) { shown->reject(); });
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(cancelled.GetPathName().IsEmpty());
+
+    FileDialogRequest asked;
+    const FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r, CString& chosen) {
+        asked = r;
+        chosen = "/x/y.tbs";
+        return IDOK;
+    });
+    CFileDialog box(FALSE, "tbs", "t", OFN_HIDEREADONLY, "T|*.tbs||");
+    box.m_strInitialDir = "/x";
+    EXPECT_EQ(box.DoModal(), IDOK);
+    SetFileDialogHandler(previous);
+    EXPECT_FALSE(asked.open);
+    EXPECT_EQ(asked.defaultExt, CString("tbs"));
+    EXPECT_EQ(asked.initialDir, CString("/x"));
+    EXPECT_EQ(asked.fileName, CString("t"));
+    EXPECT_EQ(asked.flags, OFN_HIDEREADONLY);
+    EXPECT_EQ(box.GetPathName(), CString("/x/y.tbs"));
+    EXPECT_EQ(box.GetFileExt(), CString("tbs"));
+}
+
+} // namespace
