@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -294,6 +295,45 @@ TEST(ZarnView, ClicksLandOnTheCellUnderThePointerWhenScrolled)
     d.view->ScrollToPosition(CPoint(0, 60));
     EXPECT_EQ(click(106, 25), unscrolled) << "the same logical point two rows higher on the screen";
     EXPECT_EQ(d.form->GetDC(), nullptr);
+}
+
+TEST(ZarnView, FormsReadBeforeTheViewExistedShowAfterItsInitialUpdate)
+{
+    std::vector<BYTE> image;
+    {
+        ShownDocument source(nullptr, 40);
+        DWORD size = 0;
+        void* block = source.doc.BuildFormBlob(&size);
+        ASSERT_NE(block, nullptr);
+        image.assign(static_cast<BYTE*>(block), static_cast<BYTE*>(block) + size);
+        free(block);
+    }
+    CZarnDoc doc;
+    ASSERT_EQ(doc.LoadFormFromBlob(image.data(), DWORD(image.size()), 0, 0), 1);
+    CTableForm* form = doc.m_pActiveForm;
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetView(), nullptr);
+
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "document", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    CRect rc;
+    frame->GetClientRect(&rc);
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc;
+    auto* view = new CZarnView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, frame, AFX_IDW_PANE_FIRST, &context));
+    view->OnInitialUpdate();
+    EXPECT_EQ(form->GetView(), static_cast<IFormHostView*>(view)) << "the refresh gave the forms their view";
+    EXPECT_EQ(form->GetDC(), nullptr);
+    EXPECT_GT(view->GetTotalSize().cy, 1200) << "the scroll sizes cover the forms";
+    view->GetSurface()->fill(Qt::white);
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    int inked = 0;
+    for (int y = 12; y < 22; ++y)
+        inked += !IsWhite(view->GetSurface()->pixel(130, y));
+    EXPECT_GT(inked, 0) << "the form's top line is drawn";
+    frame->DestroyWindow();
 }
 
 TEST(ZarnView, KeysThatActAsPressesNeverReachTheFormAsCharacters)
