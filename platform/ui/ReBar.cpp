@@ -135,6 +135,8 @@ void CReBar::RecalcBands()
     // Rows: a band with RBBS_BREAK (or the first) starts one.
     std::vector<std::vector<size_t>> rows;
     for (size_t i = 0; i < m_bands.size(); ++i) {
+        if (!m_bands[i].child->GetWidget())
+            continue; // its window is gone already (the frame closing)
         if (rows.empty() || (m_bands[i].style & RBBS_BREAK))
             rows.emplace_back();
         rows.back().push_back(i);
