@@ -95,7 +95,8 @@ public:
     // Empties the undo log.
     void ResetUndoLog();
     // Parks the log of the item left (`leaving`) or brings the item's parked
-    // log back (`discard` drops it instead). Always 1.
+    // log back (`discard` drops it instead). Always 1; while no edit records
+    // itself there is no log, and nothing is parked.
     int ExchangeUndoLog(const CString& name, DWORD kind, BOOL leaving, BOOL discard);
     // Records on the design-tree undo stack that the item (index in its
     // category, or -1 for the current form not yet committed) is deleted.
