@@ -117,17 +117,25 @@ int CZarnView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-BOOL CZarnView::CreateScrollBars()
+void CZarnView::CreateScrollBars()
 {
     // Hidden until a form places and shows one.
     constexpr DWORD kStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    constexpr DWORD kVertical = kStyle | SBS_VERT | SBS_LEFTALIGN;
+    const struct {
+        CScrollBar* bar;
+        DWORD style;
+        UINT id;
+    } bars[] = {
+        {&m_wndRecordBar, kVertical, kRecordBarId},
+        {&m_wndRecordBar2, kVertical, kRecordBarId},
+        {&m_wndUnitVBar, kVertical, kUnitVBarId},
+        {&m_wndUnitHBar, kStyle | SBS_HORZ | SBS_TOPALIGN, kUnitHBarId},
+    };
     CRect client;
     GetClientRect(&client);
-    const BOOL made = m_wndRecordBar.Create(kStyle | SBS_VERT | SBS_LEFTALIGN, client, this, kRecordBarId) &&
-                      m_wndRecordBar2.Create(kStyle | SBS_VERT | SBS_LEFTALIGN, client, this, kRecordBarId) &&
-                      m_wndUnitVBar.Create(kStyle | SBS_VERT | SBS_LEFTALIGN, client, this, kUnitVBarId) &&
-                      m_wndUnitHBar.Create(kStyle | SBS_HORZ | SBS_TOPALIGN, client, this, kUnitHBarId);
-    return made;
+    for (const auto& b : bars)
+        b.bar->Create(b.style, client, this, b.id);
 }
 
 void CZarnView::OnInitialUpdate()

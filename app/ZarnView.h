@@ -110,7 +110,7 @@ private:
     CRgn* PaintClipRgn() const;
     // No form keeps a DC that is about to go.
     void ForgetDC(CDC* dc);
-    BOOL CreateScrollBars();
+    void CreateScrollBars();
     // The record scroll bar a wheel turn moves; null when the view scrolls.
     CScrollBar* WheelRecordBar();
 
