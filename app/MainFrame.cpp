@@ -13,8 +13,8 @@
 #include "res/ResourceIds.h"
 
 #include <QIcon>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
