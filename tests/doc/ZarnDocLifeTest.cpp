@@ -381,6 +381,12 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("a.frm.d"));
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("a.frm.d/f.frm")));
     frame.ResetCurrentItem();
+    // A frame file cut short.
+    QFile full(PathOf("a.frm.d/f.frm").ToQString());
+    QFile cut(PathOf("cut.frm").ToQString());
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+    cut.write(full.readAll().left(int(full.size() / 2)));
+    cut.close();
 
     const struct {
         const char* name;
@@ -389,7 +395,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
         int forms;
     } cases[] = {
         {"p.ddp", TRUE, TRUE, 0},  {"a.frm.d/f.frm", TRUE, FALSE, 1}, {"p.DDP", FALSE, FALSE, 0},
-        {"frm.d", FALSE, FALSE, 0}, {"missing.frm", FALSE, FALSE, 0},
+        {"frm.d", FALSE, FALSE, 0}, {"missing.frm", FALSE, FALSE, 0}, {"cut.frm", FALSE, FALSE, 0},
     };
     for (const auto& c : cases) {
         FormWindow openedWnd{400, 300};
