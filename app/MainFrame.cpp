@@ -49,6 +49,23 @@ const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
 const UINT kNotBuiltCommands[] = {Cmd::kProjectWindow, Cmd::kCreateTrend, Cmd::kRulers, Cmd::kHelpIndex,
                                   Cmd::kHelp, Cmd::kHelpButton, Cmd::kContextHelp};
 
+// The respond button's texts in the order they are compared, with the status-bar prompt and tool tip of each.
+struct RespondHelp {
+    UINT textId;
+    const char* prompt; // UTF-8
+    const char* toolTip;
+};
+
+const RespondHelp kRespondHelp[] = {
+    {499, "提交添加记录", "提交添加"},
+    {500, "提交对记录的更改(即保存对当前记录的更改到数据库)", "提交更改"},
+    {502, "删除记录", "删除记录"},
+    {511, "重新统计", "重新统计"},
+    {516, "数据浏览", "数据浏览"},
+    {727, "删除满足条件的记录", "删除满足条件的记录"},
+    {728, "更改满足条件的记录", "更改满足条件的记录"},
+};
+
 const char kSettings[] = "Settings";
 const char kWindowPos[] = "WindowPos";
 const char kWindowPosFormat[] = "%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i";
@@ -457,4 +474,24 @@ void CMainFrame::OnUpdateBrowseView(CCmdUI* pCmdUI)
         menu->DeleteMenu(UINT(at - 1), MF_BYPOSITION);
     else if (ExistsAt(*menu, at))
         menu->DeleteMenu(UINT(at), MF_BYPOSITION);
+}
+
+BOOL CMainFrame::RespondButtonHelp(const CString& buttonText, BOOL toolTip, CString* help)
+{
+    for (const RespondHelp& r : kRespondHelp)
+        if (buttonText == LoadStringById(r.textId)) {
+            *help = CString::FromUtf8(toolTip ? r.toolTip : r.prompt);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    if (nID == Cmd::kRespond && IsBrowseMode()) {
+        const int index = m_wndBrowseToolBar.CommandToIndex(nID);
+        if (index >= 0 && RespondButtonHelp(m_wndBrowseToolBar.GetButtonText(index), FALSE, &rMessage))
+            return;
+    }
+    CMDIFrameWnd::GetMessageString(nID, rMessage);
 }

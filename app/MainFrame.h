@@ -74,6 +74,11 @@ public:
     // character, or "ddp" in any case after its last ".".
     static BOOL IsProjectFileDrop(const char* path);
 
+    // The status-bar prompt (or the tool tip) of the respond button showing
+    // `buttonText`; FALSE when the text is none of the program's.
+    static BOOL RespondButtonHelp(const CString& buttonText, BOOL toolTip, CString* help);
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+
     // Fills the application's screen font list: each face once, sorted by name bytes.
     void EnumScreenFonts();
 

@@ -191,6 +191,30 @@ TEST_F(MainFrame, BrowseViewEntryLeavesEveryMenuWithItsSeparator)
     }
 }
 
+TEST(MainFrameHelp, RespondButtonTextsGiveTheirPromptsAndToolTips)
+{
+    struct Case {
+        const char* text;
+        BOOL known;
+        const char* prompt;
+        const char* toolTip;
+    } const cases[] = {
+        {"提交", TRUE, "提交添加记录", "提交添加"},
+        {" 提交 ", TRUE, "提交对记录的更改(即保存对当前记录的更改到数据库)", "提交更改"},
+        {"删除", TRUE, "删除记录", "删除记录"}, // two texts read 删除: the first one's help wins
+        {"浏览", TRUE, "数据浏览", "数据浏览"},
+        {"更新", TRUE, "更改满足条件的记录", "更改满足条件的记录"},
+        {"打开", FALSE, "", ""},
+    };
+    for (const Case& c : cases) {
+        CString prompt, tip;
+        EXPECT_EQ(CMainFrame::RespondButtonHelp(CString::FromUtf8(c.text), FALSE, &prompt), c.known) << c.text;
+        EXPECT_EQ(CMainFrame::RespondButtonHelp(CString::FromUtf8(c.text), TRUE, &tip), c.known) << c.text;
+        EXPECT_EQ(prompt, CString::FromUtf8(c.prompt)) << c.text;
+        EXPECT_EQ(tip, CString::FromUtf8(c.toolTip)) << c.text;
+    }
+}
+
 TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
 {
     CMainFrame* frame = Start(ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED});
