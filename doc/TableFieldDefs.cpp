@@ -8,13 +8,12 @@
 #include "platform/core/StringList.h"
 #include "platform/core/WordArray.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -42,21 +41,6 @@ void SerializeTexts(CArchive& ar, std::vector<CString>& texts)
 constexpr int kCollatingGeneral = 1033;
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr UINT kDuplicateNameOffset = 20, kDuplicateNameBytes = 65;
-
-// The longest start of the text within `limit` bytes that does not split a
-// double-byte character.
-CString CutToCharacters(const CString& text, int limit)
-{
-    int end = 0;
-    for (int i = 0; i < text.GetLength();) {
-        const int step = BYTE(text[i]) >= 0x81 && i + 1 < text.GetLength() ? 2 : 1;
-        if (i + step > limit)
-            break;
-        i += step;
-        end = i;
-    }
-    return text.Left(end);
-}
 
 CStringList* NewStringList(const std::vector<CString>& texts)
 {
@@ -188,55 +172,25 @@ void FieldDefHeader::SetTextAt(UINT offset, UINT size, const CString& text)
         std::memcpy(bytes + offset, text.GetString(), size_t(text.GetLength()));
 }
 
-void WriteTableFieldDefPart(CFile& file, std::vector<TableFieldRecord> records, bool overflowed,
-                            const CString& tableRule, const CString& tableText)
+void FieldDefHeader::SetDuplicateName(const CString& name)
 {
-    FieldDefHeader header;
-    header.SetTextAt(85, 501, tableRule);
-    header.SetTextAt(586, 201, tableText);
-    header.SetIntAt(16, overflowed ? 1 : 0);
-    std::stable_sort(records.begin(), records.end(),
-                     [](const TableFieldRecord& a, const TableFieldRecord& b) { return a.fieldNumber < b.fieldNumber; });
-    int numbersUnique = 1;
-    for (size_t i = 1; i < records.size(); ++i)
-        numbersUnique &= records[i - 1].fieldNumber != records[i].fieldNumber;
-    header.SetIntAt(8, numbersUnique);
-
-    std::vector<CString> names;
-    for (const TableFieldRecord& r : records)
-        names.push_back(r.name);
-    std::sort(names.begin(), names.end(),
-              [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
-    header.SetIntAt(12, 1);
-    for (size_t i = 1; i < names.size(); ++i) {
-        if (names[i - 1] == names[i]) {
-            header.SetIntAt(12, 0);
-            header.SetTextAt(kDuplicateNameOffset, kDuplicateNameBytes, CutToCharacters(names[i], kDuplicateNameBytes - 1));
+    const int limit = int(kDuplicateNameBytes) - 1;
+    int end = 0;
+    for (int i = 0; i < name.GetLength();) {
+        const int step = IsDBCSLeadByte(BYTE(name[i])) && i + 1 < name.GetLength() ? 2 : 1;
+        if (i + step > limit)
             break;
-        }
+        i += step;
+        end = i;
     }
+    SetTextAt(kDuplicateNameOffset, kDuplicateNameBytes, name.Left(end));
+}
 
-    CMemFile archive(1024);
-    if (!records.empty()) {
-        CArchive ar(&archive, CArchive::store, 4096);
-        for (TableFieldRecord& r : records)
-            r.Serialize(ar);
-        ar.Close();
-    }
-    const UINT length = UINT(archive.GetLength());
-    header.SetIntAt(0, int(records.size()));
-    header.SetIntAt(4, int(length));
+void AppendFieldDefPart(CFile& file, const FieldDefHeader& header, const std::vector<BYTE>& archive)
+{
     file.Write(header.bytes, kFieldDefHeaderBytes);
-    if (length) {
-        BYTE* bytes = archive.Detach();
-        try {
-            file.Write(bytes, length);
-        } catch (...) {
-            std::free(bytes);
-            throw;
-        }
-        std::free(bytes);
-    }
+    if (!archive.empty())
+        file.Write(archive.data(), UINT(archive.size()));
     file.Write(header.bytes, kFieldDefHeaderBytes);
 }
 

@@ -73,13 +73,13 @@ struct FieldDefHeader {
     CString TextAt(UINT offset, UINT size) const;
     // Copies the text when it fits with its terminator; else leaves zeros.
     void SetTextAt(UINT offset, UINT size, const CString& text);
+    // A longer name is cut to 64 bytes without splitting a character.
+    void SetDuplicateName(const CString& name);
 };
 
-// Appends a table's part to the file: the records are sorted by field number
-// (stably), and the header tells whether numbers and names are unique.
-// `overflowed` marks a collection that stopped after 255 fields.
-void WriteTableFieldDefPart(CFile& file, std::vector<TableFieldRecord> records, bool overflowed,
-                            const CString& tableRule, const CString& tableText);
+// Appends the part to the file: the header, the archive bytes and the header
+// again.
+void AppendFieldDefPart(CFile& file, const FieldDefHeader& header, const std::vector<BYTE>& archive);
 
 // The start of the archive of a blob's part with its header copied out, or
 // null (header length 0) when the blob has no sound part.

@@ -22,10 +22,7 @@ namespace {
 
 constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
-constexpr int kMaxTableFields = 255;
 constexpr DWORD KIND_TABLE = 0x0000, KIND_VIEW = 0x1000, KIND_STATISTICS = 0x2000, KIND_EVENT = 0x3000;
-
-bool IsPlainFormKind(int kind) { return kind >= 16 && kind < 32; }
 
 std::vector<BYTE> TakeBytes(CMemFile& file)
 {
@@ -122,54 +119,6 @@ void SetEventBindingTexts(CFormList& list)
     }
 }
 
-// The unit's record, or false when the unit defines no field: a named field
-// definition that is no secondary union member, or an empty unbound unit.
-bool FieldRecordOfUnit(int index, CUnit& unit, TableFieldRecord* record)
-{
-    const CUnitField* binding = unit.GetBinding();
-    if (!binding) {
-        if (!unit.IsEmpty())
-            return false;
-        *record = DefaultTableFieldRecord(index);
-        return true;
-    }
-    if (!binding->IsDefinition() || binding->Definition().fieldName.IsEmpty() || binding->IsUnionMember())
-        return false;
-    *record = TableFieldRecordFromBinding(*binding);
-    return true;
-}
-
-// The fields of the plain body forms, unit by unit; the collection stops
-// once more than 255 were collected.
-std::vector<TableFieldRecord> CollectTableFieldRecords(CFormList& list, bool* overflowed)
-{
-    std::vector<TableFieldRecord> records;
-    *overflowed = false;
-    for (POSITION p = list.GetHeadPosition(); p && !*overflowed;) {
-        CTableForm* form = list.GetNext(p);
-        if (!IsPlainFormKind(form->GetKind()) || form->IsPageHeader() || form->IsPageFooter())
-            continue;
-        form->ForEachNode([&](int index, CGridNode& n) {
-            TableFieldRecord record;
-            if (*overflowed || !n.holdsUnit || !n.unit || !FieldRecordOfUnit(index, *n.unit, &record))
-                return;
-            records.push_back(std::move(record));
-            *overflowed = records.size() > size_t(kMaxTableFields);
-        });
-    }
-    return records;
-}
-
-void WriteViewFieldDefPart(CFormList& list, CFile& file)
-{
-    BYTE header[kFieldDefHeaderBytes];
-    const std::vector<BYTE> fields = list.BuildViewSummary(header);
-    file.Write(header, kFieldDefHeaderBytes);
-    if (!fields.empty())
-        file.Write(fields.data(), UINT(fields.size()));
-    file.Write(header, kFieldDefHeaderBytes);
-}
-
 } // namespace
 
 void* CZarnDoc::BuildFormBlob(DWORD* size)
@@ -241,20 +190,13 @@ void CZarnDoc::WriteFieldDefPart(CFile& file)
 {
     if (m_bNoProject || m_nItemKind == KIND_NONE)
         return;
-    switch (m_nItemKind & KIND_MASK) {
-    case KIND_TABLE: {
-        bool overflowed = false;
-        std::vector<TableFieldRecord> records = CollectTableFieldRecords(m_formList, &overflowed);
-        WriteTableFieldDefPart(file, std::move(records), overflowed, m_formList.DocumentText(15),
-                               m_formList.DocumentText(16));
-        break;
-    }
-    case KIND_VIEW:
-        WriteViewFieldDefPart(m_formList, file);
-        break;
-    default:
-        break;
-    }
+    const DWORD category = m_nItemKind & KIND_MASK;
+    if (category != KIND_TABLE && category != KIND_VIEW)
+        return;
+    FieldDefHeader header;
+    const std::vector<BYTE> archive = category == KIND_TABLE ? m_formList.BuildTableSummary(header.bytes)
+                                                             : m_formList.BuildViewSummary(header.bytes);
+    AppendFieldDefPart(file, header, archive);
 }
 
 int CZarnDoc::SerializeFormList(CArchive& ar, int titleRowFlag, int option)

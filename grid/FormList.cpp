@@ -1,6 +1,7 @@
 #include "grid/FormList.h"
 
 #include "doc/MsgBatch.h"
+#include "doc/TableFieldDefs.h"
 #include "doc/ZarnDoc.h"
 #include "grid/FormHostView.h"
 #include "grid/TableForm.h"
@@ -92,22 +93,6 @@ CString FormulaErrorTitle(int kindWord, const CString& itemName)
     default: break;
     }
     return CString::FromUtf8(title) + CString::FromUtf8("“") + itemName + CString::FromUtf8("”中的计算错误信息: ");
-}
-
-// Copies text NUL-terminated into at most room bytes, cut on a character
-// boundary of the GBK text.
-void PutText(BYTE* at, const CString& text, int room)
-{
-    const char* s = text.GetString();
-    int n = 0;
-    for (int len = text.GetLength(); n < len;) {
-        const int step = IsDBCSLeadByte(BYTE(s[n])) && n + 1 < len ? 2 : 1;
-        if (n + step > room - 1)
-            break;
-        n += step;
-    }
-    std::memcpy(at, s, size_t(n));
-    at[n] = 0;
 }
 
 void PutInt(BYTE* at, int v)
@@ -995,52 +980,47 @@ std::vector<CTableForm*> CFormList::BodyPlainForms() const
 
 std::vector<BYTE> CFormList::BuildTableSummary(BYTE* summary) const
 {
+    static_assert(kTableSummarySize == int(kFieldDefHeaderBytes));
     constexpr int kMaxEntries = 256;
-    std::memset(summary, 0, kTableSummarySize);
-    int formsDistinct = 1;
-    int overflow = 0;
+    FieldDefHeader header;
+    int count = 0;
+    int distinct = 1;
     std::vector<CString> names;
+    std::vector<BYTE> entries;
     for (CTableForm* f : BodyPlainForms()) {
-        f->ListBoundFields(names, &formsDistinct);
-        if (int(names.size()) >= kMaxEntries) {
-            names.resize(kMaxEntries);
-            overflow = 1;
-            break;
+        // Each form writes apart, so that a form that failed half-way leaves
+        // no records behind that the count does not tell of.
+        CMemFile file(1024);
+        CArchive ar(&file, CArchive::store, 4096);
+        int formCount = 0;
+        std::vector<CString> formNames = f->ListFieldEntries(&ar, &formCount, &distinct);
+        if (formCount <= 0) {
+            ar.Abort();
+            continue;
         }
-    }
-    std::vector<CString> sorted = names;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
-    int unique = 1;
-    for (size_t i = 1; i < sorted.size(); ++i)
-        if (sorted[i] == sorted[i - 1]) {
-            unique = 0;
-            // The name field ends where D15 begins.
-            PutText(summary + 20, sorted[i], 85 - 20);
-            break;
-        }
-    PutInt(summary + 0, int(names.size()));
-    PutInt(summary + 8, formsDistinct);
-    PutInt(summary + 12, unique);
-    PutInt(summary + 16, overflow);
-    const CString& d15 = m_docTexts[14];
-    const CString& d16 = m_docTexts[15];
-    if (d15.GetLength() < 501)
-        std::memcpy(summary + 85, d15.GetString(), size_t(d15.GetLength()) + 1);
-    if (d16.GetLength() < 201)
-        std::memcpy(summary + 586, d16.GetString(), size_t(d16.GetLength()) + 1);
-    if (names.empty())
-        return {};
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        for (const CString& name : names)
-            ar << name;
         ar.Close();
+        const std::vector<BYTE> bytes = TakeBytes(file);
+        entries.insert(entries.end(), bytes.begin(), bytes.end());
+        names.insert(names.end(), formNames.begin(), formNames.end());
+        count += formCount;
+        if (count >= kMaxEntries) {
+            header.SetIntAt(16, 1);
+            break;
+        }
     }
-    std::vector<BYTE> blob = TakeBytes(file);
-    PutInt(summary + 4, int(blob.size()));
-    return blob;
+    header.SetIntAt(0, count);
+    header.SetIntAt(4, int(entries.size()));
+    header.SetIntAt(8, distinct);
+    std::sort(names.begin(), names.end(),
+              [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
+    const auto duplicate = std::adjacent_find(names.begin(), names.end());
+    header.SetIntAt(12, duplicate == names.end() ? 1 : 0);
+    if (duplicate != names.end())
+        header.SetDuplicateName(*duplicate);
+    header.SetTextAt(85, 501, m_docTexts[14]);
+    header.SetTextAt(586, 201, m_docTexts[15]);
+    std::memcpy(summary, header.bytes, kFieldDefHeaderBytes);
+    return entries;
 }
 
 std::vector<BYTE> CFormList::BuildViewSummary(BYTE* summary) const

@@ -370,9 +370,13 @@ public:
     // The source kind of the first field definition a unit is bound to; 9 for none.
     virtual int GetFirstBindingSourceKind();
     virtual void DeleteAllBindings();
-    // The names of the fields the units are bound to; distinct becomes 0 when
-    // two units name the same field.
-    virtual void ListBoundFields(std::vector<CString>& names, int* distinct);
+    // Writes one field record to the archive for every unit bound to a named
+    // field (keyed by its field number; secondary union members left out) and
+    // for every empty unbound unit (keyed by its node index), in ascending
+    // order of the keys. count receives their number; distinct becomes 0 when
+    // two keys are equal and is left alone otherwise. Returns the records'
+    // names in order; none, and count 0, when there are none or writing failed.
+    virtual std::vector<CString> ListFieldEntries(CArchive* archive, int* count, int* distinct);
     virtual int WriteViewFieldEntries(CArchive& ar, int* count);
     // Two texts of a form bound to records; a plain table has none.
     virtual CString GetRecordTableText() const { return CString(); }

@@ -5,6 +5,7 @@
 
 #include "calc/CellCalc.h"
 #include "doc/ExceptionText.h"
+#include "doc/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -15,9 +16,9 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+#include <algorithm>
 #include <cstring>
-#include <set>
-#include <string>
+#include <new>
 
 namespace {
 
@@ -62,6 +63,43 @@ int FindOnCharBoundary(const CString& text, const char* needle, int from)
         i += IsDBCSLeadByte(BYTE(s[i])) && i + 1 < len ? 2 : 1;
     }
     return -1;
+}
+
+struct FieldEntry {
+    UINT key;
+    int node;
+    CUnit* unit;
+};
+
+// A unit defines a field when bound to a named field definition that is no
+// secondary union member, or when empty and unbound.
+bool FieldEntryKey(int index, const CUnit& unit, UINT* key)
+{
+    const CUnitField* binding = unit.GetBinding();
+    if (!binding) {
+        *key = UINT(index);
+        return unit.IsEmpty();
+    }
+    if (!binding->IsDefinition() || binding->Definition().fieldName.IsEmpty() || binding->IsUnionMember())
+        return false;
+    *key = UINT(binding->Definition().fieldNumber);
+    return true;
+}
+
+// One record per entry, in order; the records' names.
+std::vector<CString> WriteFieldEntries(CArchive& archive, const std::vector<FieldEntry>& entries)
+{
+    std::vector<CString> names;
+    names.reserve(entries.size());
+    for (const FieldEntry& e : entries) {
+        const CUnitField* binding = e.unit->GetBinding();
+        TableFieldRecord record = binding ? TableFieldRecordFromBinding(*binding) : DefaultTableFieldRecord(e.node);
+        // An option button's values would go to record.optionTexts here; no
+        // unit kind is an option button yet.
+        record.Serialize(archive);
+        names.push_back(record.name);
+    }
+    return names;
 }
 
 } // namespace
@@ -151,18 +189,38 @@ void CTableForm::DeleteAllBindings()
     });
 }
 
-void CTableForm::ListBoundFields(std::vector<CString>& names, int* distinct)
+std::vector<CString> CTableForm::ListFieldEntries(CArchive* archive, int* count, int* distinct)
 {
-    std::set<std::string> seen;
-    ForEachNode([&](int, CGridNode& n) {
-        const CUnitField* b = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
-        if (!b || !b->IsDefinition() || b->Definition().fieldName.IsEmpty())
-            return;
-        const CString& name = b->Definition().fieldName;
-        if (!seen.insert(name.GetString()).second && distinct)
+    if (count)
+        *count = 0;
+    if (!archive || !count)
+        return {};
+    try {
+        std::vector<FieldEntry> entries;
+        ForEachNode([&](int index, CGridNode& n) {
+            UINT key = 0;
+            if (n.holdsUnit && n.unit && FieldEntryKey(index, *n.unit, &key))
+                entries.push_back({key, index, n.unit});
+        });
+        if (entries.empty())
+            return {};
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const FieldEntry& a, const FieldEntry& b) { return a.key < b.key; });
+        const auto sameKey = [](const FieldEntry& a, const FieldEntry& b) { return a.key == b.key; };
+        if (distinct && std::adjacent_find(entries.begin(), entries.end(), sameKey) != entries.end())
             *distinct = 0;
-        names.push_back(name);
-    });
+        std::vector<CString> names = WriteFieldEntries(*archive, entries);
+        *count = int(entries.size());
+        return names;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(LoadStringById(235), MB_OK);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(LoadStringById(235), MB_OK);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return {};
 }
 
 // One entry per bound unit with a source: its field name and source text.

@@ -360,10 +360,12 @@ TEST(FormBlob, TableWithoutFieldsHasTwoEmptyHeadersAndNoDefinitions)
     EXPECT_EQ(names.GetSize(), 0);
 }
 
-TEST(FormBlob, DuplicateNumbersAndNamesAcrossFormsAreFlagged)
+// Field numbers are checked form by form; names across the whole table.
+TEST(FormBlob, DuplicateNumbersWithinAFormAndNamesAcrossFormsAreFlagged)
 {
     const struct {
         const char* what;
+        bool oneForm;
         const char* first;
         int firstNumber;
         const char* second;
@@ -371,18 +373,21 @@ TEST(FormBlob, DuplicateNumbersAndNamesAcrossFormsAreFlagged)
         int numbersUnique, namesUnique;
         const char* duplicate;
     } cases[] = {
-        {"distinct", "数量", 100, "单价", 101, 1, 1, ""},
-        {"same number", "数量", 100, "单价", 100, 0, 1, ""},
-        {"same name", "数量", 100, "数量", 101, 1, 0, "数量"},
-        {"same both", "数量", 100, "数量", 100, 0, 0, "数量"},
+        {"distinct", false, "数量", 100, "单价", 101, 1, 1, ""},
+        {"same number in two forms", false, "数量", 100, "单价", 100, 1, 1, ""},
+        {"same number in one form", true, "数量", 100, "单价", 100, 0, 1, ""},
+        {"same name", false, "数量", 100, "数量", 101, 1, 0, "数量"},
+        {"same both in one form", true, "数量", 100, "数量", 100, 0, 0, "数量"},
     };
     for (const auto& c : cases) {
         BlobDocument d;
         ASSERT_TRUE(d.Show("明细", kTable));
-        CTableForm* a = d.AddForm(1, 1);
-        CTableForm* b = d.AddForm(1, 1);
+        CTableForm* a = d.AddForm(1, c.oneForm ? 2 : 1);
         Bind(a, 0, c.first, c.firstNumber);
-        Bind(b, 0, c.second, c.secondNumber);
+        if (c.oneForm)
+            Bind(a, 1, c.second, c.secondNumber);
+        else
+            Bind(d.AddForm(1, 1), 0, c.second, c.secondNumber);
         const FieldDefHeader header = PartHeader(d.Build());
         EXPECT_EQ(header.FieldCount(), 2) << c.what;
         EXPECT_EQ(header.NumbersUnique(), c.numbersUnique) << c.what;
@@ -391,14 +396,35 @@ TEST(FormBlob, DuplicateNumbersAndNamesAcrossFormsAreFlagged)
     }
 }
 
-TEST(FormBlob, CollectionStopsOnceMoreThan255FieldsWereFound)
+// Each form's records are kept whole, so the count always matches the records.
+TEST(FormBlob, CollectionStopsAfterTheFormThatReaches256Fields)
 {
-    BlobDocument d;
-    ASSERT_TRUE(d.Show("宽表", kTable));
-    d.AddForm(10, 30); // 300 empty units, each a default field
-    const FieldDefHeader header = PartHeader(d.Build());
-    EXPECT_EQ(header.Overflowed(), 1);
-    EXPECT_EQ(header.FieldCount(), 256);
+    const struct {
+        const char* what;
+        int columns, texts; // of a form of 10 rows of units, the first ones holding text
+        int count, overflowed;
+        bool lastFormListed;
+    } cases[] = {
+        {"255 fields", 26, 6, 255, 0, true},
+        {"256 reached by the last form", 26, 5, 256, 1, true},
+        {"300 in one form", 30, 0, 300, 1, false},
+    };
+    for (const auto& c : cases) {
+        BlobDocument d;
+        ASSERT_TRUE(d.Show("宽表", kTable));
+        FillTexts(d.AddForm(1, 5), 5);
+        FillTexts(d.AddForm(10, c.columns), c.texts);
+        Bind(d.AddForm(1, 1), 0, "尾", 9999);
+        const Bytes blob = d.Build();
+        const BYTE* archive = nullptr;
+        const FieldDefHeader header = PartHeader(blob, &archive);
+        EXPECT_EQ(header.Overflowed(), c.overflowed) << c.what;
+        EXPECT_EQ(header.FieldCount(), c.count) << c.what;
+        std::vector<TableFieldRecord> records;
+        ASSERT_TRUE(ReadTableFieldRecords(header.FieldCount(), archive, UINT(header.ArchiveLength()), &records))
+            << c.what;
+        EXPECT_EQ(U(records.back().name) == "尾", c.lastFormListed) << c.what;
+    }
 }
 
 TEST(FormBlob, BlobLoadsBackInPlaceAndBuildsTheSameBytes)

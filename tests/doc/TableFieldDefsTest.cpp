@@ -1,6 +1,7 @@
 // A table's field-definition part: its place behind the form list image,
 // its header, and the DAO descriptions decoded from it.
 #include "doc/TableFieldDefs.h"
+#include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"
@@ -18,13 +19,33 @@ using Bytes = std::vector<BYTE>;
 
 const std::string kImage = "form list image";
 
-// A blob: the image, then the part written from the records.
+Bytes ArchiveOf(std::vector<TableFieldRecord> records)
+{
+    CMemFile file(1024);
+    CArchive ar(&file, CArchive::store);
+    for (TableFieldRecord& r : records)
+        r.Serialize(ar);
+    ar.Close();
+    const UINT n = UINT(file.GetLength());
+    BYTE* bytes = file.Detach();
+    Bytes out(bytes, bytes + n);
+    std::free(bytes);
+    return out;
+}
+
+// A blob: the image, then the part of the records in the given order.
 Bytes BuildBlob(const std::vector<TableFieldRecord>& records, const CString& rule = CString(),
                 const CString& text = CString())
 {
+    const Bytes archive = ArchiveOf(records);
+    FieldDefHeader header;
+    header.SetIntAt(0, int(records.size()));
+    header.SetIntAt(4, int(archive.size()));
+    header.SetTextAt(85, 501, rule);
+    header.SetTextAt(586, 201, text);
     CMemFile file(1024);
     file.Write(kImage.data(), UINT(kImage.size()));
-    WriteTableFieldDefPart(file, records, false, rule, text);
+    AppendFieldDefPart(file, header, archive);
     const UINT n = UINT(file.GetLength());
     BYTE* block = file.Detach();
     Bytes out(block, block + n);
@@ -48,7 +69,7 @@ TableFieldRecord Field(const char* name, int number, int kind, int notRequired)
 
 TEST(TableFieldDefs, TableBlobEndsHeaderArchiveHeader)
 {
-    const Bytes blob = BuildBlob({Field("价格", 3, 8, 0), Field("名称", 1, 0, 1)}, CString::FromUtf8("[价格]>0"));
+    const Bytes blob = BuildBlob({Field("名称", 1, 0, 1), Field("价格", 3, 8, 0)}, CString::FromUtf8("[价格]>0"));
     FieldDefHeader header;
     const BYTE* archive = LocateFieldDefs(blob.data(), blob.size(), &header);
     ASSERT_NE(archive, nullptr);
@@ -60,16 +81,13 @@ TEST(TableFieldDefs, TableBlobEndsHeaderArchiveHeader)
                           kFieldDefHeaderBytes),
               0);
     EXPECT_EQ(header.FieldCount(), 2);
-    EXPECT_EQ(header.NumbersUnique(), 1);
-    EXPECT_EQ(header.NamesUnique(), 1);
-    EXPECT_EQ(header.Overflowed(), 0);
     EXPECT_EQ(header.ValidationRule().ToUtf8(), "[价格]>0");
     EXPECT_EQ(header.bytes[787], 0);
 
     std::vector<TableFieldRecord> records;
     ASSERT_TRUE(ReadTableFieldRecords(header.FieldCount(), archive, UINT(length), &records));
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].name.ToUtf8(), "名称"); // by field number
+    EXPECT_EQ(records[0].name.ToUtf8(), "名称");
     EXPECT_EQ(records[1].inputList.size(), 1u);
 
     const std::vector<CDaoFieldInfo> infos = DaoFieldInfosOf(records);
@@ -106,28 +124,31 @@ TEST(TableFieldDefs, TableWithoutFieldsHasTwoEmptyHeaders)
     EXPECT_TRUE(DaoFieldInfosOf(records).empty());
 }
 
-TEST(TableFieldDefs, DuplicatesAreFlagged)
+TEST(TableFieldDefs, HeaderTextsAreCutOrLeftOut)
 {
-    const std::string longName(70, 'n');
+    const CString chinese = CString::FromUtf8("名");
+    const CString n63(std::string(63, 'n').c_str());
+    CString chinese33;
+    for (int i = 0; i < 33; ++i)
+        chinese33 += chinese;
     const struct {
         const char* what;
-        std::vector<TableFieldRecord> records;
-        int numbersUnique, namesUnique;
-        std::string duplicate;
+        CString name;
+        CString stored;
     } cases[] = {
-        {"same number", {Field("a", 2, 0, 1), Field("b", 2, 0, 1)}, 0, 1, ""},
-        {"same name", {Field("b", 1, 0, 1), Field("a", 2, 0, 1), Field("b", 3, 0, 1)}, 1, 0, "b"},
-        {"long same name", {Field(longName.c_str(), 1, 0, 1), Field(longName.c_str(), 2, 0, 1)}, 1, 0,
-         std::string(64, 'n')},
-        {"default records", {DefaultTableFieldRecord(4), DefaultTableFieldRecord(5)}, 1, 1, ""},
+        {"short", "ab", "ab"},
+        {"64 bytes", CString(std::string(64, 'n').c_str()), CString(std::string(64, 'n').c_str())},
+        {"70 bytes", CString(std::string(70, 'n').c_str()), CString(std::string(64, 'n').c_str())},
+        {"33 Chinese characters", chinese33, chinese33.Left(64)},
+        {"character across the end", n63 + chinese, n63},
     };
     for (const auto& c : cases) {
-        const Bytes blob = BuildBlob(c.records);
         FieldDefHeader header;
-        ASSERT_NE(LocateFieldDefs(blob.data(), blob.size(), &header), nullptr) << c.what;
-        EXPECT_EQ(header.NumbersUnique(), c.numbersUnique) << c.what;
-        EXPECT_EQ(header.NamesUnique(), c.namesUnique) << c.what;
-        EXPECT_EQ(header.DuplicateName().ToUtf8(), c.duplicate) << c.what;
+        std::memset(header.bytes + 20, 'x', 65);
+        header.SetDuplicateName(c.name);
+        EXPECT_EQ(header.DuplicateName(), c.stored) << c.what;
+        EXPECT_EQ(header.bytes[20 + c.stored.GetLength()], 0) << c.what;
+        EXPECT_EQ(header.bytes[85], 0) << c.what; // the validation rule stays untouched
     }
     // A table rule longer than its field is left out.
     const Bytes blob = BuildBlob({}, CString(std::string(501, 'r').c_str()), "t");

@@ -1,8 +1,11 @@
 // The form list's pasting, finding and whole-list services.
 #include "tests/grid/TablesFileSupport.h"
 #include "doc/MsgBatch.h"
+#include "doc/TableFieldDefs.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleDataObject.h"
 #include "units/Unit.h"
@@ -11,16 +14,21 @@
 #include <QMimeData>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
-CUnit* UnitAt(CTableForm* form, int n)
+// The n-th unit of the form and the index of the node that holds it.
+CUnit* UnitAt(CTableForm* form, int n, int* nodeIndex = nullptr)
 {
     int seen = 0;
     CUnit* found = nullptr;
-    form->ForEachNode([&](int, CGridNode& node) {
-        if (node.holdsUnit && node.unit && seen++ == n)
+    form->ForEachNode([&](int index, CGridNode& node) {
+        if (node.holdsUnit && node.unit && seen++ == n) {
             found = node.unit;
+            if (nodeIndex)
+                *nodeIndex = index;
+        }
     });
     return found;
 }
@@ -33,6 +41,15 @@ void SetUnitText(CTableForm* form, int n, const char* utf8)
     UnitAt(form, n)->SetText(&s);
 }
 
+Bytes TakeBytes(CMemFile& file)
+{
+    const auto length = size_t(file.GetLength());
+    BYTE* bytes = file.Detach();
+    Bytes out(bytes, bytes + length);
+    free(bytes);
+    return out;
+}
+
 // What copying a form puts on the clipboard: the form's own serialization.
 Bytes CopyOfForm(CTableForm* form)
 {
@@ -42,11 +59,7 @@ Bytes CopyOfForm(CTableForm* form)
         form->Serialize(ar, 0, nullptr, nullptr);
         ar.Close();
     }
-    const auto length = size_t(file.GetLength());
-    BYTE* bytes = file.Detach();
-    Bytes out(bytes, bytes + length);
-    free(bytes);
-    return out;
+    return TakeBytes(file);
 }
 
 UINT FormatOf(UINT nameId) { return RegisterClipboardFormat(LoadStringById(nameId)); }
@@ -330,11 +343,117 @@ TEST(FormList, RedrawAllLinesDrawsTheLinesAgain)
 
 int Int(const BYTE* at) { return int(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24); }
 
-void Bind(CTableForm* form, int unit, const char* name)
+FieldDefinition& Bind(CTableForm* form, int unit, const CString& name, int number)
 {
     auto* field = new CUnitField(1, 1);
     field->Definition().fieldName = name;
+    field->Definition().fieldNumber = number;
     UnitAt(form, unit)->SetBinding(field);
+    return field->Definition();
+}
+
+struct Entries {
+    std::vector<std::string> names;
+    int count = -1;
+    int distinct = 1;
+    std::vector<TableFieldRecord> records;
+};
+
+Entries ListEntries(CTableForm* form)
+{
+    Entries e;
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    for (const CString& name : form->ListFieldEntries(&ar, &e.count, &e.distinct))
+        e.names.push_back(name.ToUtf8());
+    ar.Close();
+    const Bytes bytes = TakeBytes(file);
+    EXPECT_TRUE(ReadTableFieldRecords(e.count, bytes.data(), UINT(bytes.size()), &e.records));
+    return e;
+}
+
+std::string Decimal(int n) { return std::to_string(n); }
+
+TEST(TableFormFieldEntries, NamedFieldsAndEmptyUnitsInKeyOrder)
+{
+    TestDocument d;
+    CTableForm* form = d.AddForm(1, 8);
+    Bind(form, 0, Gbk("价格"), 1000).length = 8;
+    Bind(form, 1, Gbk("名称"), 500);
+    Bind(form, 2, CString(), 1);                               // no name
+    UnitAt(form, 3)->SetBinding(new CUnitField(1, 0));         // no field definition
+    Bind(form, 4, Gbk("成员"), 2);
+    UnitAt(form, 4)->GetBinding()->SetUnionMember(0, 4);       // a secondary union member
+    Bind(form, 5, Gbk("组"), -1);
+    UnitAt(form, 5)->GetBinding()->SetUnionHead(0, 4);         // the head counts, its key unsigned
+    SetUnitText(form, 6, "备注");                              // text without binding
+    int emptyNode = -1;
+    UnitAt(form, 7, &emptyNode);                               // empty: a default entry
+
+    Entries e = ListEntries(form);
+    const std::vector<std::string> names{Decimal(emptyNode), "名称", "价格", "组"};
+    EXPECT_EQ(e.count, 4);
+    EXPECT_EQ(e.names, names);
+    EXPECT_EQ(e.distinct, 1);
+    ASSERT_EQ(e.records.size(), 4u);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(e.records[i].name.ToUtf8(), names[i]) << i;
+    const TableFieldRecord& empty = e.records[0];
+    EXPECT_EQ(empty.fieldNumber, emptyNode);
+    EXPECT_EQ(empty.length, 50);
+    EXPECT_EQ(empty.placeholder, '_');
+    EXPECT_EQ(empty.notRequired, 1);
+    EXPECT_EQ(empty.distribution, 10);
+    EXPECT_EQ(e.records[2].length, 8);
+    EXPECT_EQ(e.records[3].fieldNumber, -1);
+
+    // Equal keys clear distinct, also between a field and an empty unit.
+    for (int number : {1000, emptyNode}) {
+        UnitAt(form, 1)->GetBinding()->Definition().fieldNumber = number;
+        e = ListEntries(form);
+        EXPECT_EQ(e.count, 4) << number;
+        EXPECT_EQ(e.distinct, 0) << number;
+    }
+
+    CTableForm* full = d.AddForm(1, 2);
+    SetUnitText(full, 0, "a");
+    SetUnitText(full, 1, "b");
+    e = ListEntries(full);
+    EXPECT_EQ(e.count, 0);
+    EXPECT_TRUE(e.names.empty());
+    EXPECT_EQ(e.distinct, 1);
+}
+
+// A memory file that refuses every write.
+class FullFile : public CMemFile {
+public:
+    void Write(const void*, UINT) override { AfxThrowFileException(CFileException::diskFull); }
+};
+
+TEST(TableFormFieldEntries, AFailingArchiveGivesNoEntriesAndNoMessage)
+{
+    TestDocument d;
+    CTableForm* form = d.AddForm(1, 2);
+    // Longer than the archive's buffer, so that writing reaches the file.
+    Bind(form, 0, Gbk("备注"), 1).format = CString('f', 5000);
+    int boxes = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        ++boxes;
+        return IDOK;
+    });
+    FullFile file;
+    int count = -1, distinct = 1;
+    {
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(form->ListFieldEntries(&ar, &count, &distinct).empty());
+        ar.Abort();
+    }
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(boxes, 0);
+    count = -1;
+    EXPECT_TRUE(form->ListFieldEntries(nullptr, &count, &distinct).empty());
+    EXPECT_EQ(count, 0);
 }
 
 TEST(FormList, TableSummaryRecordLayout)
@@ -344,6 +463,9 @@ TEST(FormList, TableSummaryRecordLayout)
     std::memset(record, 0xCC, sizeof record);
     EXPECT_TRUE(d.list.BuildTableSummary(record).empty());
     EXPECT_EQ(Int(record), 0);
+    EXPECT_EQ(Int(record + 4), 0);
+    EXPECT_EQ(Int(record + 8), 1);
+    EXPECT_EQ(Int(record + 12), 1);
     EXPECT_EQ(record[kTableSummarySize - 1], 0);
 
     CTableForm* a = d.AddForm(1, 3);
@@ -354,18 +476,20 @@ TEST(FormList, TableSummaryRecordLayout)
         longName += Gbk("名");
     ASSERT_EQ(longName.GetLength(), 66);
     const CString number = Gbk("编号");
-    Bind(a, 0, number.GetString());
-    Bind(a, 1, longName.GetString());
-    Bind(b, 0, longName.GetString());
-    Bind(b, 1, number.GetString());
+    Bind(a, 0, number, 120);
+    Bind(a, 1, longName, 110);
+    int emptyNode = -1;
+    UnitAt(a, 2, &emptyNode);
+    ASSERT_LT(emptyNode, 110);
+    Bind(b, 0, longName, 5);
+    Bind(b, 1, number, 1);
     d.list.DocumentText(15) = "D15 text";
     d.list.DocumentText(16) = CString('x', 201); // too long: left out
 
     const std::vector<BYTE> blob = d.list.BuildTableSummary(record);
-    EXPECT_EQ(Int(record + 0), 4);
+    EXPECT_EQ(Int(record + 0), 5);
     EXPECT_EQ(Int(record + 4), int(blob.size()));
-    EXPECT_FALSE(blob.empty());
-    EXPECT_EQ(Int(record + 8), 1);  // no form binds a field twice
+    EXPECT_EQ(Int(record + 8), 1);  // no form uses a field number twice
     EXPECT_EQ(Int(record + 12), 0); // but the forms share names
     EXPECT_EQ(Int(record + 16), 0);
     // The first duplicate in sorted order, cut to 32 whole characters.
@@ -375,9 +499,17 @@ TEST(FormList, TableSummaryRecordLayout)
     EXPECT_EQ(dup.GetLength() % 2, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(record + 85), "D15 text");
     EXPECT_EQ(record[586], 0);
+    // The forms' records one form after the other, each form's by key.
+    std::vector<TableFieldRecord> records;
+    ASSERT_TRUE(ReadTableFieldRecords(Int(record), blob.data(), UINT(blob.size()), &records));
+    std::vector<int> numbers;
+    for (const TableFieldRecord& r : records)
+        numbers.push_back(r.fieldNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{emptyNode, 110, 120, 1, 5}));
+    EXPECT_EQ(records[0].name.ToUtf8(), Decimal(emptyNode));
 
-    // Two units of one form bound to the same field clear the form flag.
-    Bind(a, 2, number.GetString());
+    // Two units of one form with the same field number clear the form flag.
+    Bind(a, 2, number, 110);
     d.list.BuildTableSummary(record);
     EXPECT_EQ(Int(record + 0), 5);
     EXPECT_EQ(Int(record + 8), 0);
