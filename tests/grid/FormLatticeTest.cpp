@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -271,13 +272,14 @@ TEST(FormLattice, InsertTestsNeedNeighboursAndWholeBorderLines)
     int rows = 2, columns = 2;
     ASSERT_EQ(form.BuildLattice(&rows, &columns, 40, 20), 1);
     using Test = int (CTableForm::*)() const;
-    const Test tests[6] = {&CTableForm::CanInsertColumnLikeLeft, &CTableForm::CanInsertColumnLikeRight,
+    const std::array<Test, 6> tests = {&CTableForm::CanInsertColumnLikeLeft, &CTableForm::CanInsertColumnLikeRight,
                            &CTableForm::CanInsertEmptyColumn,    &CTableForm::CanInsertRowLikeAbove,
                            &CTableForm::CanInsertRowLikeBelow,   &CTableForm::CanInsertEmptyRow};
-    const struct {
+    struct Case {
         int first, second;
-        int expected[6]; // like left, like right, empty column, like above, like below, empty row
-    } cases[] = {
+        std::array<int, 6> expected; // like left, like right, empty column, like above, like below, empty row
+    };
+    const Case cases[] = {
         {1, 4, {1, 1, 1, 0, 0, 0}}, // inner vertical piece
         {1, 7, {1, 1, 1, 0, 0, 0}}, // inner vertical line, whole height
         {2, 5, {0, 0, 0, 0, 0, 0}}, // right border piece: no right link; like-left needs the whole border
@@ -293,7 +295,7 @@ TEST(FormLattice, InsertTestsNeedNeighboursAndWholeBorderLines)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << "-" << c.second);
         form.SetSelectedLine(c.first, c.second);
-        for (int t = 0; t < 6; ++t)
+        for (size_t t = 0; t < c.expected.size(); ++t)
             EXPECT_EQ((form.*tests[t])(), c.expected[t]) << "test " << t;
     }
     form.SetSelectedLine(-1, -1);

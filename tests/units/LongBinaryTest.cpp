@@ -126,7 +126,8 @@ TEST_F(LongBinaryTest, FilesGoInBehindTheirMarkerAndComeBackUnchanged)
         COleVariant v;
         ASSERT_TRUE(FileToVariant(path, v, FALSE));
         EXPECT_EQ(FromVariant(v), marker + Nul() + data);
-        const LongBinaryValue back = Read(FromVariant(v));
+        const Bytes backBytes = FromVariant(v); // the value points into these bytes
+        const LongBinaryValue back = Read(backBytes);
         EXPECT_EQ(back.kind, LongBinaryKind::File);
         EXPECT_EQ(std::string(back.extension), c.extension);
         EXPECT_EQ(Content(back), data);
@@ -134,7 +135,8 @@ TEST_F(LongBinaryTest, FilesGoInBehindTheirMarkerAndComeBackUnchanged)
         ASSERT_TRUE(FileToVariant(path, v, TRUE));
         const Bytes nameMarker = std::string(kPrefix) + "FileNameInZarnDatabase" + c.extension;
         EXPECT_EQ(FromVariant(v), nameMarker + Nul() + Path(path) + Nul());
-        const LongBinaryValue name = Read(FromVariant(v));
+        const Bytes nameBytes = FromVariant(v); // the value points into these bytes
+        const LongBinaryValue name = Read(nameBytes);
         EXPECT_EQ(name.kind, LongBinaryKind::FileName);
         EXPECT_EQ(std::string(name.extension), c.extension);
         EXPECT_EQ(name.path, path);
@@ -165,7 +167,8 @@ TEST_F(LongBinaryTest, PicturesKeepTheirTypeAndBytes)
         COleVariant v;
         ASSERT_TRUE(PictureFileToVariant(path, v, FALSE));
         EXPECT_EQ(FromVariant(v), std::string(kPrefix) + c.tag + Nul() + Int32(c.type) + c.bytes);
-        const LongBinaryValue back = Read(FromVariant(v));
+        const Bytes backBytes = FromVariant(v); // the value points into these bytes
+        const LongBinaryValue back = Read(backBytes);
         EXPECT_EQ(back.kind, c.type == 1 ? LongBinaryKind::Picture : LongBinaryKind::CompressedPicture);
         EXPECT_EQ(back.pictureType, c.type);
         EXPECT_EQ(Content(back), c.bytes);
@@ -173,7 +176,8 @@ TEST_F(LongBinaryTest, PicturesKeepTheirTypeAndBytes)
         ASSERT_TRUE(PictureFileToVariant(path, v, TRUE));
         EXPECT_EQ(FromVariant(v),
                   std::string(kPrefix) + "PictureFileNameInZarnDatabase" + Nul() + Int32(c.type) + Path(path) + Nul());
-        const LongBinaryValue name = Read(FromVariant(v));
+        const Bytes nameBytes = FromVariant(v); // the value points into these bytes
+        const LongBinaryValue name = Read(nameBytes);
         EXPECT_EQ(name.kind, LongBinaryKind::PictureFileName);
         EXPECT_EQ(name.pictureType, c.type);
         EXPECT_EQ(name.path, path);
@@ -206,7 +210,8 @@ TEST_F(LongBinaryTest, MetafilesGoInBehindTheirMarker)
     COleVariant v;
     ASSERT_TRUE(MetafileFileToVariant(path, v, FALSE));
     EXPECT_EQ(FromVariant(v), std::string(kPrefix) + "MetaInZarnDatabase" + Nul() + emf);
-    const LongBinaryValue back = Read(FromVariant(v));
+    const Bytes backBytes = FromVariant(v); // the value points into these bytes
+    const LongBinaryValue back = Read(backBytes);
     EXPECT_EQ(back.kind, LongBinaryKind::Metafile);
     EXPECT_EQ(Content(back), emf);
 
