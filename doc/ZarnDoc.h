@@ -231,7 +231,7 @@ private:
     // Nothing to save: a stand-alone document without forms (string 291) or
     // an empty project (string 419).
     BOOL CheckSavable();
-    BOOL SaveFrameFile(const CString& path);
+    BOOL SaveFormsFile(const CString& path);
     // The form view showing the document, when its first view is one.
     CZarnView* FirstZarnView() const;
 

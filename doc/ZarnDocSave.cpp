@@ -80,11 +80,6 @@ CString NewDocumentName(BOOL table)
     return LoadStringById(table ? IDS_NEW_TABLE_NAME : IDS_NEW_PROJECT_NAME) + "1";
 }
 
-void RefuseTableFile()
-{
-    AfxMessageBox(CString::FromUtf8("表格文件（复合文件格式）暂不能打开或保存。"), MB_OK | MB_ICONEXCLAMATION);
-}
-
 } // namespace
 
 const CString& CZarnDoc::GetDocumentFolder() { return DocumentFolder(); }
@@ -121,10 +116,7 @@ BOOL CZarnDoc::OnOpenDocument(const char* lpszPathName)
         SetDocumentFolderFromPath(path);
         return TRUE;
     }
-    if (!EndsWithFrameExtension(path)) {
-        RefuseTableFile();
-        return FALSE;
-    }
+    // Frame files and table files are both plain archives of the forms.
     CFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
@@ -140,14 +132,10 @@ BOOL CZarnDoc::OnOpenDocument(const char* lpszPathName)
 
 void CZarnDoc::Serialize(CArchive& ar) { SerializeFormList(ar, 1, 0); }
 
-// The frame file is built in memory and replaces the old one in one step,
-// so a failed write leaves the old file whole.
-BOOL CZarnDoc::SaveFrameFile(const CString& path)
+// A frame or table file is built in memory and replaces the old one in one
+// step, so a failed write leaves the old file whole.
+BOOL CZarnDoc::SaveFormsFile(const CString& path)
 {
-    if (!EndsWithFrameExtension(path)) {
-        AfxMessageBox(IDS_FRAME_FILE_ONLY, MB_OK);
-        return FALSE;
-    }
     try {
         CMemFile memory;
         CArchive ar(&memory, CArchive::store);
@@ -175,10 +163,13 @@ BOOL CZarnDoc::OnSaveDocument(const char* lpszPathName)
     } else if (m_formList.IsEmpty()) {
         AfxMessageBox(IDS_NOTHING_TO_SAVE, MB_OK);
     } else if (m_formList.GetFileRole() == 1 || m_formList.GetFileRole() == 2) {
-        saved = SaveFrameFile(path);
+        if (EndsWithFrameExtension(path))
+            saved = SaveFormsFile(path);
+        else
+            AfxMessageBox(IDS_FRAME_FILE_ONLY, MB_OK);
     } else {
         m_formList.SetFileRole(3);
-        RefuseTableFile();
+        saved = SaveFormsFile(path);
     }
     if (!saved)
         return FALSE;

@@ -380,6 +380,9 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     EXPECT_EQ(CountBoxes(293), 1u);
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("a.frm.d"));
     ASSERT_TRUE(frame.OnSaveDocument(PathOf("a.frm.d/f.frm")));
+    // A table file holds the same forms as a plain archive, under any name.
+    frame.m_formList.SetFileRole(3);
+    ASSERT_TRUE(frame.OnSaveDocument(PathOf("t.tbs")));
     frame.ResetCurrentItem();
     // A frame file cut short.
     QFile full(PathOf("a.frm.d/f.frm").ToQString());
@@ -396,6 +399,7 @@ TEST_F(ZarnDocLifeTest, OpeningIsDecidedByTheExtension)
     } cases[] = {
         {"p.ddp", TRUE, TRUE, 0},  {"a.frm.d/f.frm", TRUE, FALSE, 1}, {"p.DDP", FALSE, FALSE, 0},
         {"frm.d", FALSE, FALSE, 0}, {"missing.frm", FALSE, FALSE, 0}, {"cut.frm", FALSE, FALSE, 0},
+        {"t.tbs", TRUE, FALSE, 1},
     };
     for (const auto& c : cases) {
         FormWindow openedWnd{400, 300};
