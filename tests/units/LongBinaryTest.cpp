@@ -226,7 +226,8 @@ TEST_F(LongBinaryTest, FormattedTextGoesInBehindItsMarker)
     const LongBinaryBytes value =
         MakeFormattedTextValue(reinterpret_cast<const BYTE*>(stored.data()), stored.size());
     EXPECT_EQ(FromValue(value), std::string(kPrefix) + "FormattedTextInZarnDatabase" + Nul() + stored);
-    const LongBinaryValue back = Read(FromValue(value));
+    const Bytes backBytes = FromValue(value);
+    const LongBinaryValue back = Read(backBytes);
     EXPECT_EQ(back.kind, LongBinaryKind::FormattedText);
     EXPECT_EQ(Content(back), stored);
 
