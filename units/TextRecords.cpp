@@ -138,6 +138,15 @@ void LoadRunFormat(const BYTE* in, RunFormat* run, int32_t* objectFollows)
     run->object = nullptr;
 }
 
+bool RunSizesInStoredRange(const RunFormat& run)
+{
+    for (int32_t v : {int32_t(run.font.lfHeight), int32_t(run.font.lfWidth), run.extraPixels, run.extraPoints,
+                      run.effectXPixels, run.effectYPixels, run.effectXPoints, run.effectYPoints})
+        if (!InStoredRange(v))
+            return false;
+    return InStoredRange(run.pointSize) && InStoredRange(run.pointWidth);
+}
+
 void StoreLayoutLine(const LayoutLine& line, BYTE* out)
 {
     Writer w(out);

@@ -19,10 +19,21 @@ constexpr int kFillBlockBytes = 44;
 constexpr int kDiagonalLineStyleBytes = 24;
 constexpr int kUnitProtectionBytes = 28;
 
+// Stored positions, sizes and widths beyond this are damage: no form gets
+// near it (a form stops at 0x7F00 pixels), and zoom and rescale products of
+// smaller values stay far inside an int.
+constexpr int kStoredValueLimit = 1 << 20;
+
+inline bool InStoredRange(int v) { return v > -kStoredValueLimit && v < kStoredValueLimit; }
+// False for NaN and the infinities too.
+inline bool InStoredRange(float v) { return v > -float(kStoredValueLimit) && v < float(kStoredValueLimit); }
+
 void StoreRunFormat(const RunFormat& run, BYTE* out208);
 // The object slot's value goes to *objectFollows (when given); the run's
 // object is null.
 void LoadRunFormat(const BYTE* in208, RunFormat* run, int32_t* objectFollows = nullptr);
+// The font sizes, character extras and effect offsets are all in stored range.
+bool RunSizesInStoredRange(const RunFormat& run);
 
 void StoreLayoutLine(const LayoutLine& line, BYTE* out56);
 // The run list and the current run are null.

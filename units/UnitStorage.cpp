@@ -199,7 +199,7 @@ void LoadRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecord
         ReadBytes(ar, record, kRunFormatBytes);
         LoadRunFormat(record, run, &objectWord);
     }
-    if (run->charCount < 0)
+    if (run->charCount < 0 || !RunSizesInStoredRange(*run))
         ThrowBadData();
     if (objectWord && run->charCount > 0) {
         CObject* object = ReadInlineObject(ar);
@@ -280,7 +280,8 @@ BOOL LoadFormattedText(CArchive& ar, CPtrArray* objects, CStringList* texts, CPt
         ar >> line->alignment;
         line->hardBreak = ReadInt(ar);
         const int runs = ReadInt(ar);
-        if (runs < 1)
+        if (runs < 1 || !InStoredRange(line->totalHeight) || !InStoredRange(line->textHeight)
+            || !InStoredRange(line->spacingPoints))
             ThrowBadData();
         ar.EnsureBytesLeft(ULONGLONG(runs) * runBytes);
         for (int k = 0; k < runs; ++k) {
