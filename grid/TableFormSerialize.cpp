@@ -18,6 +18,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Wnd.h"
 #include "units/ArchiveRecordPool.h"
+#include "units/TextRecords.h"
 #include "units/Unit.h"
 
 #include <cmath>
@@ -28,10 +29,8 @@ namespace {
 
 constexpr int kNodeRecordSize = 116;
 constexpr int kReservedWords = 6;
-// Stored positions, margins and widths beyond this are damage: no form gets
-// near it (a form stops at 0x7F00 pixels), and zoom and rescale products of
-// smaller values stay far inside an int.
-constexpr int kStoredValueLimit = 1 << 20;
+// Nodes keep their positions at the list's zoom too, which goes up to 64.
+constexpr int kZoomedValueLimit = kStoredValueLimit * 64;
 
 // Unit classes of the unit block.
 constexpr int kUnitPlain = 0;
@@ -128,7 +127,7 @@ CGridNode UnpackNode(const BYTE* in)
     return n;
 }
 
-bool InRange(int v) { return v > -kStoredValueLimit && v < kStoredValueLimit; }
+bool ZoomedInRange(int v) { return v > -kZoomedValueLimit && v < kZoomedValueLimit; }
 
 bool StyleSound(const CLineStyle& s)
 {
@@ -280,7 +279,8 @@ void CTableForm::CheckReadLattice(int activeNode) const
         if (!n.inUse)
             continue;
         ++inUse;
-        if (!InRange(n.x) || !InRange(n.y) || !InRange(n.marginX) || !InRange(n.marginY) || !StyleSound(n.rightStyle)
+        if (!InStoredRange(n.x) || !InStoredRange(n.y) || !ZoomedInRange(n.zoomX) || !ZoomedInRange(n.zoomY)
+            || !InStoredRange(n.marginX) || !InStoredRange(n.marginY) || !StyleSound(n.rightStyle)
             || !StyleSound(n.downStyle))
             ThrowDamaged();
         const int links[4] = {n.left, n.up, n.right, n.down};
@@ -346,7 +346,8 @@ void CTableForm::ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool)
         margins.top = ReadInt(ar);
         margins.right = ReadInt(ar);
         margins.bottom = ReadInt(ar);
-        if (!InRange(margins.left) || !InRange(margins.top) || !InRange(margins.right) || !InRange(margins.bottom))
+        if (!InStoredRange(margins.left) || !InStoredRange(margins.top) || !InStoredRange(margins.right)
+            || !InStoredRange(margins.bottom))
             ThrowDamaged();
         if (rescale) {
             margins.left = Scaled(margins.left, g_fLoadRescaleX);

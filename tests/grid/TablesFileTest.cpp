@@ -14,8 +14,10 @@
 #include "tests/grid/TablesFileSupport.h"
 #include "tests/units/UnitTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -280,6 +282,64 @@ TEST(TablesFile, DamagedCountsIdsAndKindsAreRefused)
         {"active node outside", nodeBlock + 12, 1000},
     };
     const std::string path = TestFilePath("damaged.tbl");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = sample;
+        Put32(b, c.at, c.value);
+        WriteBytes(path, b);
+        TestDocument d;
+        MessageLog log;
+        EXPECT_FALSE(d.Load(path));
+        EXPECT_TRUE(ShowedString(log, 117));
+        EXPECT_EQ(d.list.GetCount(), 0);
+    }
+}
+
+// Sizes no form can have are refused where they are read, before any layout
+// works with them.
+TEST(TablesFile, ImpossibleSizesAreRefused)
+{
+    const Bytes sample = SmallSample("sizes.tbl");
+    // The nine nodes follow the five words of the node block; x, y, the
+    // saved and the zoomed position lead each record.
+    const size_t nodeBlock = FindWords(sample, {9, 0, 8, 0, 9});
+    ASSERT_NE(nodeBlock, std::string::npos);
+    const size_t firstZoomX = nodeBlock + 20 + 16;
+    ASSERT_EQ(Get32(sample, firstZoomX), Get32(sample, nodeBlock + 20));
+    // The run formats' pool comes first: record size, count, records.
+    const size_t pool = FindWords(sample, {208});
+    ASSERT_NE(pool, std::string::npos);
+    const size_t firstRun = pool + 8;
+    float size;
+    std::memcpy(&size, sample.data() + firstRun + 60, 4);
+    ASSERT_TRUE(size == 12.0f || size == 14.0f);
+    // The first unit's text: its version text, its one line "表AB", then the
+    // line's total height, text height and spacing.
+    const CString version = LoadStringById(595);
+    const auto* text = reinterpret_cast<const BYTE*>(version.GetString());
+    const auto at = std::search(sample.begin(), sample.end(), text, text + version.GetLength());
+    ASSERT_NE(at, sample.end());
+    const size_t spacing = size_t(at - sample.begin()) + size_t(version.GetLength()) + 5 + 8;
+    ASSERT_GT(Get32(sample, spacing - 8), Get32(sample, spacing - 4)); // spaced lines are taller
+
+    int32_t infinity;
+    const float inf = std::numeric_limits<float>::infinity();
+    std::memcpy(&infinity, &inf, 4);
+    const struct {
+        const char* what;
+        size_t at;
+        int32_t value;
+    } cases[] = {
+        {"zoomed x far outside", firstZoomX, 0x7FFFFFFF},
+        {"zoomed y far outside", firstZoomX + 4, -0x7FFFFFFF},
+        {"font height huge", firstRun, int32_t(0x80000000u)},
+        {"point size infinite", firstRun + 60, infinity},
+        {"character extra huge", firstRun + 80, 0x7FFFFFFF},
+        {"effect offset huge", firstRun + 96, 0x7FFFFFFF},
+        {"line spacing huge", spacing, 0x7FFFFFFF},
+        {"line height negative huge", spacing - 8, -0x7FFFFFFF},
+    };
+    const std::string path = TestFilePath("sized.tbl");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes b = sample;
