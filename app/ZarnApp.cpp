@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 int CZarnApp::m_nLogPixelsX = 96;
 int CZarnApp::m_nLogPixelsY = 96;
@@ -40,20 +41,30 @@ CZarnApp* g_zarnApp = nullptr;
 // whole point sizes land on whole pixels instead of one below.
 const long double kPerPoint = static_cast<long double>(1.0f / 72.0f);
 
+// Sizes beyond an int's range stop at its ends instead of wrapping; NaN gives 0.
+int ClampedToInt(long double v)
+{
+    if (std::isnan(v))
+        return 0;
+    constexpr long double low = std::numeric_limits<int>::min();
+    constexpr long double high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(v, low, high));
+}
+
 int FloatPoints(int logPixels, float points, float zoom)
 {
     if (!(points >= 0.001f))
         return 0;
     const long double r = std::trunc(logPixels * static_cast<long double>(points) * zoom * kPerPoint);
-    return r <= 0 ? 1 : static_cast<int>(r);
+    return r <= 0 ? 1 : ClampedToInt(r);
 }
 
 int IntPoints(int logPixels, int points, float zoom)
 {
     if (points == 0)
         return 0;
-    const int product = points * logPixels;
-    return static_cast<int>(std::trunc(product * static_cast<long double>(zoom) * kPerPoint));
+    const long long product = static_cast<long long>(points) * logPixels;
+    return ClampedToInt(std::trunc(product * static_cast<long double>(zoom) * kPerPoint));
 }
 
 // Commands present in the menus whose work comes with later parts of the shell.

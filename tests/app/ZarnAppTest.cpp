@@ -8,6 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QFile>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +36,11 @@ TEST(ZarnAppConversion, PointsToPixelsAt96Dpi)
     EXPECT_EQ(CZarnApp::PointsToPixelsX(0.0005f), 0);
     EXPECT_EQ(CZarnApp::IntPointsToPixelsX(-72, 1.0f), -96);
     EXPECT_EQ(CZarnApp::IntPointsToPixelsX(0, 1.0f), 0);
+    // Products beyond an int are worked out wide; results beyond it stop at its ends.
+    EXPECT_EQ(CZarnApp::IntPointsToPixelsX(30000000, 1.0f), 40000000);
+    EXPECT_EQ(CZarnApp::IntPointsToPixelsX(INT_MAX, 1.0f), INT_MAX);
+    EXPECT_EQ(CZarnApp::IntPointsToPixelsX(INT_MIN, 1.0f), INT_MIN);
+    EXPECT_EQ(CZarnApp::PointsToPixelsX(3.0e38f, 64.0f), INT_MAX);
     EXPECT_FLOAT_EQ(CZarnApp::PixelsToPointsX(96), 72.0f);
 }
 
