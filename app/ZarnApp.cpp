@@ -80,8 +80,8 @@ int CZarnApp::PointsToPixelsX(float points, float zoom) { return FloatPoints(m_n
 int CZarnApp::PointsToPixelsY(float points, float zoom) { return FloatPoints(m_nLogPixelsY, points, zoom); }
 int CZarnApp::IntPointsToPixelsX(int points, float zoom) { return IntPoints(m_nLogPixelsX, points, zoom); }
 int CZarnApp::IntPointsToPixelsY(int points, float zoom) { return IntPoints(m_nLogPixelsY, points, zoom); }
-float CZarnApp::PixelsToPointsX(int pixels) { return float(pixels * 72) / float(m_nLogPixelsX); }
-float CZarnApp::PixelsToPointsY(int pixels) { return float(pixels * 72) / float(m_nLogPixelsY); }
+float CZarnApp::PixelsToPointsX(int pixels) { return float(pixels) * 72.0f / float(m_nLogPixelsX); }
+float CZarnApp::PixelsToPointsY(int pixels) { return float(pixels) * 72.0f / float(m_nLogPixelsY); }
 
 CZarnApp::CZarnApp(const ProgramStart& start) : CWinApp(start.program), m_start(start)
 {
