@@ -12,29 +12,14 @@
 
 namespace {
 
-class Appearance : public ::testing::Test {
+class Appearance : public AppTest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::FreshSettings();
-        m_app = std::make_unique<CZarnApp>();
-    }
-    void TearDown() override
-    {
-        if (m_app->m_pMainWnd)
-            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
-        QApplication::processEvents();
-        m_app.reset();
-        QFile::remove(AppTest::SettingsFile());
-    }
     CMainFrame* Start()
     {
         return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
     }
     // One state record per top-level menu: keep all.
     static std::vector<std::vector<WORD>> KeepAll() { return std::vector<std::vector<WORD>>(7, {1}); }
-
-    std::unique_ptr<CZarnApp> m_app;
 };
 
 TEST_F(Appearance, MainTitleNamesTheWindowAndTheAboutEntry)

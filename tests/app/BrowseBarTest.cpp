@@ -170,23 +170,7 @@ TEST(BusyAnimation, PlaysItsDrawnFramesAndStopsOnTheFirst)
     host.DestroyWindow();
 }
 
-class BrowseBarInFrame : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AppTest::FreshSettings();
-        m_app = std::make_unique<CZarnApp>();
-    }
-    void TearDown() override
-    {
-        if (m_app->m_pMainWnd)
-            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
-        QApplication::processEvents();
-        m_app.reset();
-        QFile::remove(AppTest::SettingsFile());
-    }
-    std::unique_ptr<CZarnApp> m_app;
-};
+class BrowseBarInFrame : public AppTest::ProgramTest {};
 
 TEST_F(BrowseBarInFrame, ToolBarIsABandAndTheAnimationItsRightWindow)
 {

@@ -16,20 +16,11 @@
 
 namespace {
 
-class MdiClient : public ::testing::Test {
+class MdiClient : public AppTest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::FreshSettings();
-        m_app = std::make_unique<CZarnApp>();
-    }
     void TearDown() override
     {
-        if (m_app->m_pMainWnd)
-            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
-        QApplication::processEvents();
-        m_app.reset();
-        QFile::remove(AppTest::SettingsFile());
+        ProgramTest::TearDown();
         QFile::remove(m_picture);
     }
     // The client area as it shows now.
@@ -38,7 +29,6 @@ protected:
         QApplication::processEvents();
         return frame->MdiArea()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    std::unique_ptr<CZarnApp> m_app;
     QString m_picture = QDir::tempPath() + "/mdiclient-tile.bmp";
 };
 

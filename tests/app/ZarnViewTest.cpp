@@ -430,23 +430,7 @@ TEST(ZarnView, AViewWithoutADocumentTakesInputHarmlesslyAndHandlesNoCommand)
     frame->DestroyWindow();
 }
 
-class ZarnViewInFrame : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AppTest::FreshSettings();
-        m_app = std::make_unique<CZarnApp>();
-    }
-    void TearDown() override
-    {
-        if (m_app->m_pMainWnd)
-            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
-        QApplication::processEvents();
-        m_app.reset();
-        QFile::remove(AppTest::SettingsFile());
-    }
-    std::unique_ptr<CZarnApp> m_app;
-};
+class ZarnViewInFrame : public AppTest::ProgramTest {};
 
 TEST_F(ZarnViewInFrame, TheFramesTimerReachesTheFocusedForm)
 {
