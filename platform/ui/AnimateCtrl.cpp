@@ -149,15 +149,7 @@ void CAnimateCtrl::OnTimer(UINT_PTR nIDEvent)
     Invalidate();
 }
 
-BOOL CAnimateCtrl::OnEraseBkgnd(CDC* pDC)
-{
-    if (!pDC)
-        return FALSE;
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    return TRUE;
-}
+BOOL CAnimateCtrl::OnEraseBkgnd(CDC* pDC) { return FillClient(pDC, GetSysColor(COLOR_BTNFACE)); }
 
 void CAnimateCtrl::OnPaint()
 {

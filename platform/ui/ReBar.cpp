@@ -176,15 +176,7 @@ void CReBar::OnSize(UINT nType, int cx, int cy)
     RecalcBands();
 }
 
-BOOL CReBar::OnEraseBkgnd(CDC* pDC)
-{
-    if (!pDC)
-        return FALSE;
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    return TRUE;
-}
+BOOL CReBar::OnEraseBkgnd(CDC* pDC) { return FillClient(pDC, GetSysColor(COLOR_BTNFACE)); }
 
 void CReBar::OnPaint()
 {

@@ -11,12 +11,4 @@ BOOL CStatic::Create(const char* lpszText, DWORD dwStyle, const RECT& rect, CWnd
 }
 
 // Static controls show the dialog background, not the window colour.
-BOOL CStatic::OnEraseBkgnd(CDC* pDC)
-{
-    if (!pDC)
-        return FALSE;
-    CRect rc;
-    GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
-    return TRUE;
-}
+BOOL CStatic::OnEraseBkgnd(CDC* pDC) { return FillClient(pDC, GetSysColor(COLOR_BTNFACE)); }

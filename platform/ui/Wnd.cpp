@@ -438,13 +438,15 @@ void CWnd::OnPaint()
     CPaintDC dc(this);
 }
 
-BOOL CWnd::OnEraseBkgnd(CDC* pDC)
+BOOL CWnd::OnEraseBkgnd(CDC* pDC) { return FillClient(pDC, RGB(255, 255, 255)); }
+
+BOOL CWnd::FillClient(CDC* pDC, COLORREF colour)
 {
     if (!pDC)
         return FALSE;
     CRect rc;
     GetClientRect(&rc);
-    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
+    pDC->FillSolidRect(&rc, colour);
     return TRUE;
 }
 

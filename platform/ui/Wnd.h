@@ -293,6 +293,8 @@ public:
     static bool IsInputMessage(UINT message);
 
 protected:
+    // Erases the whole client area in one colour, as OnEraseBkgnd answers.
+    BOOL FillClient(CDC* pDC, COLORREF colour);
     // The widget of a host that children and events use (frames: the central area).
     virtual QWidget* ClientOf(QWidget* outer);
     // The wheel delta not yet delivered.
