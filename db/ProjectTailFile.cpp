@@ -6,6 +6,7 @@
 #include "doc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 
@@ -128,6 +129,13 @@ void ReplaceFileContents(const CString& path, const BYTE* data, size_t size)
     TempBeside temp(path);
     WriteAll(temp.fd(), data, size, path);
     temp.CommitAs(CFile::ToSystemPath(path));
+}
+
+void ReplaceFileContents(const CString& path, CMemFile& memory)
+{
+    const size_t length = size_t(memory.GetLength());
+    std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
+    ReplaceFileContents(path, bytes.get(), length);
 }
 
 BOOL ReadTailAndUserBlob(CFile& file, CProjectTailRecord& record, ULONGLONG minBodyBytes)

@@ -8,6 +8,7 @@
 
 class CDaoDatabase;
 class CFile;
+class CMemFile;
 class CProjectTailRecord;
 
 // Reads the last 7148 bytes into `record` and unscrambles them; the marker is
@@ -40,6 +41,8 @@ BOOL ReadTailAndUserBlob(CFile& file, CProjectTailRecord& record, ULONGLONG minB
 // file beside it (mode 0600) renamed over it: a failure leaves the old file
 // as it was. Throws CFileException*.
 void ReplaceFileContents(const CString& path, const BYTE* data, size_t size);
+// The same with the memory file's block, which is taken from it and freed.
+void ReplaceFileContents(const CString& path, CMemFile& memory);
 // Replaces the last 7148 bytes of the file by `bytes` through a temporary
 // file renamed over it (mode 0600). Throws CFileException*.
 void ReplaceProjectTailBytes(const CString& projectPath, const BYTE* bytes);

@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <utility>
 #include <sys/stat.h>
 
@@ -151,9 +150,7 @@ BOOL CZarnDoc::WriteProjectFile(const CString& path, BOOL saveAs)
         CArchive ar(&memory, CArchive::store);
         WriteBody(ar, tail);
         ar.Close();
-        const size_t length = size_t(memory.GetLength());
-        std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
-        ReplaceFileContents(path, bytes.get(), length);
+        ReplaceFileContents(path, memory);
     } catch (CException* e) {
         ShowProjectFileException(e);
         return FALSE;

@@ -46,6 +46,23 @@ std::vector<BYTE> FormListImage(CZarnDoc& doc, CArchive& target, int titleRowFla
     return TakeBytes(image);
 }
 
+// Shows the failure being handled, for storing and loading alike: a damaged
+// archive in its own words, anything else as unknown. Only inside a catch.
+void ShowListFailure()
+{
+    try {
+        throw;
+    } catch (CArchiveException* e) {
+        GetArchiveExceptionText(e, TRUE);
+        e->Delete();
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+    } catch (...) {
+        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+    }
+}
+
 // A file error offers Retry; every other failure is shown once.
 int StoreFormList(CZarnDoc& doc, CArchive& ar, int titleRowFlag)
 {
@@ -70,14 +87,8 @@ int StoreFormList(CZarnDoc& doc, CArchive& ar, int titleRowFlag)
     } catch (CFileException* e) {
         AfxMessageBox(GetFileExceptionText(e), MB_OK);
         e->Delete();
-    } catch (CArchiveException* e) {
-        GetArchiveExceptionText(e, TRUE);
-        e->Delete();
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
     } catch (...) {
-        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+        ShowListFailure();
     }
     return 0;
 }
@@ -89,16 +100,10 @@ int LoadFormList(CZarnDoc& doc, CArchive& ar, int option)
     } catch (CMemoryException* e) {
         e->Delete();
         AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
-    } catch (CArchiveException* e) {
-        GetArchiveExceptionText(e, TRUE);
-        e->Delete();
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
     } catch (const std::bad_alloc&) {
         AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
     } catch (...) {
-        AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);
+        ShowListFailure();
     }
     return 0;
 }

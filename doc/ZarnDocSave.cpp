@@ -17,8 +17,6 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,9 +142,7 @@ BOOL CZarnDoc::SaveFormsFile(const CString& path)
         ar.Close();
         if (!stored)
             return FALSE;
-        const size_t length = size_t(memory.GetLength());
-        std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
-        ReplaceFileContents(path, bytes.get(), length);
+        ReplaceFileContents(path, memory);
     } catch (CException* e) {
         ShowProjectFileException(e);
         return FALSE;
