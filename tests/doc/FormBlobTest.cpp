@@ -81,33 +81,12 @@ public:
     MessageRecorder messages;
 };
 
-// The n-th unit of the form and the index of the node that holds it.
-CUnit* UnitAt(CTableForm* form, int n, int* nodeIndex = nullptr)
-{
-    int seen = 0;
-    CUnit* found = nullptr;
-    form->ForEachNode([&](int index, CGridNode& node) {
-        if (node.holdsUnit && node.unit && seen++ == n) {
-            found = node.unit;
-            if (nodeIndex)
-                *nodeIndex = index;
-        }
-    });
-    return found;
-}
-
-void SetText(CTableForm* form, int n, const char* utf8)
-{
-    const CString text = G(utf8);
-    UnitAt(form, n)->SetText(&text);
-}
-
 FieldDefinition& Bind(CTableForm* form, int n, const char* name, int number)
 {
     auto* field = new CUnitField(1, 1);
     field->Definition().fieldName = G(name);
     field->Definition().fieldNumber = number;
-    UnitAt(form, n)->SetBinding(field);
+    NthUnit(form, n)->SetBinding(field);
     return field->Definition();
 }
 
@@ -115,7 +94,7 @@ FieldDefinition& Bind(CTableForm* form, int n, const char* name, int number)
 void FillTexts(CTableForm* form, int units)
 {
     for (int i = 0; i < units; ++i)
-        SetText(form, i, "x");
+        SetNthUnitText(form, i, "x");
 }
 
 FieldDefHeader PartHeader(const Bytes& blob, const BYTE** archive = nullptr)
@@ -181,13 +160,13 @@ Bytes CustomerTable(BlobDocument& d, int* defaultNode)
     name.placeholder = '#';
     name.autoUser = 1;
     name.flag1 = 1;
-    UnitAt(form, 1)->GetBinding()->InputList().AddTail(G("甲"));
-    UnitAt(form, 1)->GetBinding()->InputList().AddTail(G("乙"));
-    SetText(form, 2, "备注");                          // text without binding
-    UnitAt(form, 3, defaultNode);                      // empty: a default field
+    NthUnit(form, 1)->GetBinding()->InputList().AddTail(G("甲"));
+    NthUnit(form, 1)->GetBinding()->InputList().AddTail(G("乙"));
+    SetNthUnitText(form, 2, "备注");                      // text without binding
+    NthUnit(form, 3, defaultNode);                        // empty: a default field
     Bind(form, 4, "成员", 102);
-    UnitAt(form, 4)->GetBinding()->SetUnionMember(0, 4); // a secondary union member
-    UnitAt(form, 5)->SetBinding(new CUnitField(1, 0));  // a binding that is no definition
+    NthUnit(form, 4)->GetBinding()->SetUnionMember(0, 4); // a secondary union member
+    NthUnit(form, 5)->SetBinding(new CUnitField(1, 0));   // a binding that is no definition
     CTableForm* header = d.AddForm(1, 2, new PageHeaderForm(&d.wnd, d.dc, 1.0f));
     Bind(header, 0, "页眉", 200);
     d.doc.m_formList.DocumentText(15) = G("[价格]>0");
@@ -433,7 +412,7 @@ TEST(FormBlob, BlobLoadsBackInPlaceAndBuildsTheSameBytes)
     ASSERT_TRUE(d.Show("客户", kTable));
     CTableForm* form = d.AddForm(1, 3);
     Bind(form, 0, "编号", 7).length = 12;
-    SetText(form, 1, "说明");
+    SetNthUnitText(form, 1, "说明");
     const Bytes original = d.Build();
     ASSERT_FALSE(original.empty());
 
@@ -466,7 +445,7 @@ TEST(FormBlob, DamagedBlobsFailWithoutCrashing)
     ASSERT_TRUE(d.Show("客户", kTable));
     CTableForm* form = d.AddForm(2, 2);
     Bind(form, 0, "编号", 7);
-    SetText(form, 1, "说明");
+    SetNthUnitText(form, 1, "说明");
     const Bytes blob = d.Build();
     ASSERT_FALSE(blob.empty());
     const size_t image = blob.size() - 2 * kFieldDefHeaderBytes - size_t(PartHeader(blob).ArchiveLength());
@@ -616,10 +595,10 @@ TEST(FormBlob, EventUnitsTakeTheEventNameAndOperation)
     d.doc.m_formList.m_strText2 = G("添加事件");
     d.doc.m_formList.DocumentText(10) = G("入库单");
     ASSERT_FALSE(d.Build().empty());
-    const FieldDefinition& def = UnitAt(form, 0)->GetBinding()->Definition();
+    const FieldDefinition& def = NthUnit(form, 0)->GetBinding()->Definition();
     EXPECT_EQ(U(def.textA), "添加事件");
     EXPECT_EQ(U(def.textB), "入库单");
-    EXPECT_EQ(UnitAt(form, 1)->GetBinding(), nullptr);
+    EXPECT_EQ(NthUnit(form, 1)->GetBinding(), nullptr);
 }
 
 } // namespace

@@ -18,28 +18,7 @@
 
 namespace {
 
-// The n-th unit of the form and the index of the node that holds it.
-CUnit* UnitAt(CTableForm* form, int n, int* nodeIndex = nullptr)
-{
-    int seen = 0;
-    CUnit* found = nullptr;
-    form->ForEachNode([&](int index, CGridNode& node) {
-        if (node.holdsUnit && node.unit && seen++ == n) {
-            found = node.unit;
-            if (nodeIndex)
-                *nodeIndex = index;
-        }
-    });
-    return found;
-}
-
 CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
-
-void SetUnitText(CTableForm* form, int n, const char* utf8)
-{
-    const CString s = Gbk(utf8);
-    UnitAt(form, n)->SetText(&s);
-}
 
 Bytes TakeBytes(CMemFile& file)
 {
@@ -78,8 +57,8 @@ TEST(FormListPaste, AFormCopiedToTheClipboardComesBackEqualBelowTheCurrentOne)
 {
     TestDocument d;
     CTableForm* source = d.AddForm(2, 3);
-    SetUnitText(source, 0, "编号");
-    SetUnitText(source, 4, "amount");
+    SetNthUnitText(source, 0, "编号");
+    SetNthUnitText(source, 4, "amount");
     const Bytes copy = CopyOfForm(source);
     const UINT format = FormatOf(302);
     ASSERT_TRUE(OpenClipboard());
@@ -135,7 +114,7 @@ TEST(FormListPaste, ADamagedOrForeignBlockChangesNothing)
 {
     TestDocument d;
     CTableForm* first = d.AddForm(2, 2);
-    SetUnitText(first, 0, "x");
+    SetNthUnitText(first, 0, "x");
     const Bytes copy = CopyOfForm(first);
     const UINT table = FormatOf(302);
 
@@ -229,16 +208,16 @@ TEST(FormList, FindTextMakesTheFormThatHoldsItCurrent)
     CTableForm* a = d.AddForm(1, 2);
     CTableForm* b = d.AddForm(2, 2);
     CTableForm* c = d.AddForm(1, 1);
-    SetUnitText(a, 0, "单价");
-    SetUnitText(b, 3, "合计金额");
-    SetUnitText(c, 0, "金额");
+    SetNthUnitText(a, 0, "单价");
+    SetNthUnitText(b, 3, "合计金额");
+    SetNthUnitText(c, 0, "金额");
     d.list.ActivateForm(d.dc, a, 1);
 
     FormFindRequest find{Gbk("金额"), 0, 1};
     ASSERT_EQ(d.list.FindText(d.dc, find), 1);
     EXPECT_EQ(d.list.GetCurrentForm(), b);
     EXPECT_EQ(d.doc.m_pActiveForm, b);
-    EXPECT_EQ(b->GetActiveUnit(), UnitAt(b, 3));
+    EXPECT_EQ(b->GetActiveUnit(), NthUnit(b, 3));
     EXPECT_TRUE(b->IsFocused());
     EXPECT_FALSE(a->IsFocused());
     // Find next goes on past the unit found.
@@ -348,7 +327,7 @@ FieldDefinition& Bind(CTableForm* form, int unit, const CString& name, int numbe
     auto* field = new CUnitField(1, 1);
     field->Definition().fieldName = name;
     field->Definition().fieldNumber = number;
-    UnitAt(form, unit)->SetBinding(field);
+    NthUnit(form, unit)->SetBinding(field);
     return field->Definition();
 }
 
@@ -380,15 +359,15 @@ TEST(TableFormFieldEntries, NamedFieldsAndEmptyUnitsInKeyOrder)
     CTableForm* form = d.AddForm(1, 8);
     Bind(form, 0, Gbk("价格"), 1000).length = 8;
     Bind(form, 1, Gbk("名称"), 500);
-    Bind(form, 2, CString(), 1);                               // no name
-    UnitAt(form, 3)->SetBinding(new CUnitField(1, 0));         // no field definition
+    Bind(form, 2, CString(), 1);                          // no name
+    NthUnit(form, 3)->SetBinding(new CUnitField(1, 0));   // no field definition
     Bind(form, 4, Gbk("成员"), 2);
-    UnitAt(form, 4)->GetBinding()->SetUnionMember(0, 4);       // a secondary union member
+    NthUnit(form, 4)->GetBinding()->SetUnionMember(0, 4); // a secondary union member
     Bind(form, 5, Gbk("组"), -1);
-    UnitAt(form, 5)->GetBinding()->SetUnionHead(0, 4);         // the head counts, its key unsigned
-    SetUnitText(form, 6, "备注");                              // text without binding
+    NthUnit(form, 5)->GetBinding()->SetUnionHead(0, 4);   // the head counts, its key unsigned
+    SetNthUnitText(form, 6, "备注");                      // text without binding
     int emptyNode = -1;
-    UnitAt(form, 7, &emptyNode);                               // empty: a default entry
+    NthUnit(form, 7, &emptyNode);                         // empty: a default entry
 
     Entries e = ListEntries(form);
     const std::vector<std::string> names{Decimal(emptyNode), "名称", "价格", "组"};
@@ -409,15 +388,15 @@ TEST(TableFormFieldEntries, NamedFieldsAndEmptyUnitsInKeyOrder)
 
     // Equal keys clear distinct, also between a field and an empty unit.
     for (int number : {1000, emptyNode}) {
-        UnitAt(form, 1)->GetBinding()->Definition().fieldNumber = number;
+        NthUnit(form, 1)->GetBinding()->Definition().fieldNumber = number;
         e = ListEntries(form);
         EXPECT_EQ(e.count, 4) << number;
         EXPECT_EQ(e.distinct, 0) << number;
     }
 
     CTableForm* full = d.AddForm(1, 2);
-    SetUnitText(full, 0, "a");
-    SetUnitText(full, 1, "b");
+    SetNthUnitText(full, 0, "a");
+    SetNthUnitText(full, 1, "b");
     e = ListEntries(full);
     EXPECT_EQ(e.count, 0);
     EXPECT_TRUE(e.names.empty());
@@ -479,7 +458,7 @@ TEST(FormList, TableSummaryRecordLayout)
     Bind(a, 0, number, 120);
     Bind(a, 1, longName, 110);
     int emptyNode = -1;
-    UnitAt(a, 2, &emptyNode);
+    NthUnit(a, 2, &emptyNode);
     ASSERT_LT(emptyNode, 110);
     Bind(b, 0, longName, 5);
     Bind(b, 1, number, 1);

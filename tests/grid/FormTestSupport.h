@@ -7,6 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
+#include "units/Unit.h"
 #include "units/UnitHostView.h"
 
 #include <QImage>
@@ -52,3 +53,24 @@ public:
 private:
     MessageBoxHandler m_previous;
 };
+
+// The n-th unit of the form in node order, and the index of the node that holds it.
+inline CUnit* NthUnit(CTableForm* form, int n, int* nodeIndex = nullptr)
+{
+    int seen = 0;
+    CUnit* found = nullptr;
+    form->ForEachNode([&](int index, CGridNode& node) {
+        if (node.holdsUnit && node.unit && seen++ == n) {
+            found = node.unit;
+            if (nodeIndex)
+                *nodeIndex = index;
+        }
+    });
+    return found;
+}
+
+inline void SetNthUnitText(CTableForm* form, int n, const char* utf8)
+{
+    const CString text = CString::FromUtf8(utf8);
+    NthUnit(form, n)->SetText(&text);
+}

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -28,6 +29,31 @@ const DWORD kAllStyles[] = {LINE_SOLID, LINE_DASH, LINE_DASH_OPEN, LINE_DASH_LON
 CUnit* UnitAt(CTableForm* form, int node)
 {
     return form->GetGridNodes()[node].unit;
+}
+
+// One word of a sample file overwritten with a value.
+struct WordDamage {
+    const char* what;
+    size_t at;
+    int32_t value;
+};
+
+// Each damaged copy of the sample is refused as a foreign file and
+// leaves the list empty.
+void ExpectEachRefused(const Bytes& sample, const char* name, std::span<const WordDamage> cases)
+{
+    const std::string path = TestFilePath(name);
+    for (const WordDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = sample;
+        Put32(b, c.at, c.value);
+        WriteBytes(path, b);
+        TestDocument d;
+        MessageLog log;
+        EXPECT_FALSE(d.Load(path));
+        EXPECT_TRUE(ShowedString(log, 117));
+        EXPECT_EQ(d.list.GetCount(), 0);
+    }
 }
 
 // Every segment of the form in one of the styles, in turn, some hidden.
@@ -263,11 +289,7 @@ TEST(TablesFile, DamagedCountsIdsAndKindsAreRefused)
     const size_t nodeBlock = FindWords(sample, {9, 0, 8, 0, 9});
     ASSERT_NE(nodeBlock, std::string::npos);
 
-    const struct {
-        const char* what;
-        size_t at;
-        int32_t value;
-    } cases[] = {
+    const WordDamage cases[] = {
         {"form count flipped", count, int32_t(0x80000001u)},
         {"form count huge", count, 0x7FFFFFFF},
         {"form count one more", count, 2},
@@ -281,18 +303,7 @@ TEST(TablesFile, DamagedCountsIdsAndKindsAreRefused)
         {"top-left node outside", nodeBlock + 4, 40},
         {"active node outside", nodeBlock + 12, 1000},
     };
-    const std::string path = TestFilePath("damaged.tbl");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes b = sample;
-        Put32(b, c.at, c.value);
-        WriteBytes(path, b);
-        TestDocument d;
-        MessageLog log;
-        EXPECT_FALSE(d.Load(path));
-        EXPECT_TRUE(ShowedString(log, 117));
-        EXPECT_EQ(d.list.GetCount(), 0);
-    }
+    ExpectEachRefused(sample, "damaged.tbl", cases);
 }
 
 // Sizes no form can have are refused where they are read, before any layout
@@ -325,11 +336,7 @@ TEST(TablesFile, ImpossibleSizesAreRefused)
     int32_t infinity;
     const float inf = std::numeric_limits<float>::infinity();
     std::memcpy(&infinity, &inf, 4);
-    const struct {
-        const char* what;
-        size_t at;
-        int32_t value;
-    } cases[] = {
+    const WordDamage cases[] = {
         {"zoomed x far outside", firstZoomX, 0x7FFFFFFF},
         {"zoomed y far outside", firstZoomX + 4, -0x7FFFFFFF},
         {"font height huge", firstRun, int32_t(0x80000000u)},
@@ -339,18 +346,7 @@ TEST(TablesFile, ImpossibleSizesAreRefused)
         {"line spacing huge", spacing, 0x7FFFFFFF},
         {"line height negative huge", spacing - 8, -0x7FFFFFFF},
     };
-    const std::string path = TestFilePath("sized.tbl");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes b = sample;
-        Put32(b, c.at, c.value);
-        WriteBytes(path, b);
-        TestDocument d;
-        MessageLog log;
-        EXPECT_FALSE(d.Load(path));
-        EXPECT_TRUE(ShowedString(log, 117));
-        EXPECT_EQ(d.list.GetCount(), 0);
-    }
+    ExpectEachRefused(sample, "sized.tbl", cases);
 }
 
 TEST(TablesFile, NoWordOverwrittenAnywhereCrashesTheReader)
