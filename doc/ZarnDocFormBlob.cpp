@@ -24,15 +24,6 @@ constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr DWORD KIND_TABLE = 0x0000, KIND_VIEW = 0x1000, KIND_STATISTICS = 0x2000, KIND_EVENT = 0x3000;
 
-std::vector<BYTE> TakeBytes(CMemFile& file)
-{
-    const size_t length = size_t(file.GetLength());
-    BYTE* bytes = file.Detach();
-    std::vector<BYTE> out(bytes, bytes + length);
-    std::free(bytes);
-    return out;
-}
-
 // The list's image is built apart from the target, so that Retry after a
 // failed write starts over at the image's first byte instead of appending a
 // second image behind a half-written one.

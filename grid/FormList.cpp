@@ -101,16 +101,6 @@ void PutInt(BYTE* at, int v)
         at[i] = BYTE(uint32_t(v) >> (8 * i));
 }
 
-// The bytes an archive wrote into a growing memory file.
-std::vector<BYTE> TakeBytes(CMemFile& file)
-{
-    const auto length = size_t(file.GetLength());
-    BYTE* bytes = file.Detach();
-    std::vector<BYTE> out(bytes, bytes + length);
-    free(bytes);
-    return out;
-}
-
 } // namespace
 
 CFormList::CFormList() : m_docTexts(kDocumentTextCount), m_reserved(kReservedIntCount, 0)

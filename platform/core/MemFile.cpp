@@ -153,3 +153,12 @@ void CMemFile::Abort()
 {
     Free();
 }
+
+std::vector<BYTE> TakeBytes(CMemFile& file)
+{
+    const auto length = size_t(file.GetLength());
+    BYTE* bytes = file.Detach();
+    std::vector<BYTE> out(bytes, bytes + length);
+    std::free(bytes);
+    return out;
+}

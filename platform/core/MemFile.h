@@ -10,6 +10,8 @@
 
 #include "platform/core/File.h"
 
+#include <vector>
+
 class CMemFile : public CFile {
     DECLARE_DYNAMIC(CMemFile)
 public:
@@ -42,3 +44,6 @@ private:
     BYTE* m_lpBuffer = nullptr;
     bool m_bOwnsBuffer = true;
 };
+
+// The file's bytes as a vector; the block is freed and the file left empty.
+std::vector<BYTE> TakeBytes(CMemFile& file);

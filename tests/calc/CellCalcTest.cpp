@@ -275,10 +275,7 @@ TEST(CellCalc, ArchiveRoundTripKeepsTheCaseFormulaCellReferences)
             CArchive ar(&file, CArchive::store);
             calc.Serialize(ar, &list);
         }
-        const ULONGLONG size = file.GetLength();
-        BYTE* data = file.Detach();
-        bytes.assign(data, data + size);
-        std::free(data);
+        bytes = TakeBytes(file);
     }
     CMemFile in(bytes.data(), UINT(bytes.size()));
     CArchive ar(&in, CArchive::load);

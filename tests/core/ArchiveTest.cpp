@@ -31,11 +31,7 @@ Bytes Store(const std::function<void(CArchive&)>& write)
         write(ar);
         ar.Close();
     }
-    const ULONGLONG len = file.GetLength();
-    BYTE* block = file.Detach();
-    Bytes out(block, block + len);
-    std::free(block);
-    return out;
+    return TakeBytes(file);
 }
 
 void Load(Bytes bytes, const std::function<void(CArchive&)>& read)

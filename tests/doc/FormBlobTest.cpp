@@ -133,11 +133,7 @@ Bytes ImageOf(CZarnDoc& doc)
     ar.m_pDocument = &doc;
     EXPECT_EQ(doc.SerializeFormList(ar, 0, 0), 1);
     ar.Close();
-    const size_t size = size_t(file.GetLength());
-    BYTE* bytes = file.Detach();
-    Bytes out(bytes, bytes + size);
-    std::free(bytes);
-    return out;
+    return TakeBytes(file);
 }
 
 // A table with a field of every source a unit can give, and one unit of each
@@ -552,10 +548,7 @@ TEST(FormBlob, StoringRetriesAFailedWriteFromTheImageStart)
             EXPECT_FALSE(box.text.IsEmpty()) << c.what;
         }
         if (c.result) {
-            const size_t size = size_t(file.GetLength());
-            BYTE* bytes = file.Detach();
-            EXPECT_EQ(Bytes(bytes, bytes + size), image) << c.what; // no half image in front
-            std::free(bytes);
+            EXPECT_EQ(TakeBytes(file), image) << c.what; // no half image in front
         }
     }
 }

@@ -26,11 +26,7 @@ Bytes ArchiveOf(std::vector<TableFieldRecord> records)
     for (TableFieldRecord& r : records)
         r.Serialize(ar);
     ar.Close();
-    const UINT n = UINT(file.GetLength());
-    BYTE* bytes = file.Detach();
-    Bytes out(bytes, bytes + n);
-    std::free(bytes);
-    return out;
+    return TakeBytes(file);
 }
 
 // A blob: the image, then the part of the records in the given order.
@@ -46,11 +42,7 @@ Bytes BuildBlob(const std::vector<TableFieldRecord>& records, const CString& rul
     CMemFile file(1024);
     file.Write(kImage.data(), UINT(kImage.size()));
     AppendFieldDefPart(file, header, archive);
-    const UINT n = UINT(file.GetLength());
-    BYTE* block = file.Detach();
-    Bytes out(block, block + n);
-    std::free(block);
-    return out;
+    return TakeBytes(file);
 }
 
 TableFieldRecord Field(const char* name, int number, int kind, int notRequired)

@@ -20,15 +20,6 @@ namespace {
 
 CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
-Bytes TakeBytes(CMemFile& file)
-{
-    const auto length = size_t(file.GetLength());
-    BYTE* bytes = file.Detach();
-    Bytes out(bytes, bytes + length);
-    free(bytes);
-    return out;
-}
-
 // What copying a form puts on the clipboard: the form's own serialization.
 Bytes CopyOfForm(CTableForm* form)
 {

@@ -46,11 +46,7 @@ Bytes Store(const std::function<void(CArchive&)>& write)
         write(ar);
         ar.Close();
     }
-    const size_t n = size_t(file.GetLength());
-    BYTE* block = file.Detach();
-    Bytes out(block, block + n);
-    std::free(block);
-    return out;
+    return TakeBytes(file);
 }
 
 // Reads through an archive over the bytes; the archive exception's cause, or
