@@ -1,6 +1,8 @@
 // What a binding answers about the value it gives its unit, and how it is
 // stored.
 #include "units/UnitField.h"
+#include "app/ZarnApp.h"
+#include "doc/ZarnDoc.h"
 
 #include "doc/MsgBatch.h"
 #include "platform/core/Archive.h"
@@ -14,6 +16,17 @@
 #include <new>
 
 namespace {
+
+// The user of the project worked in, as an SQL text literal: inner quotes
+// doubled so a name cannot end the literal. Two quotes alone without one.
+CString QuotedUserName()
+{
+    CString name;
+    if (const CZarnDoc* doc = GetActiveZarnDoc())
+        name = doc->m_login.userName;
+    name.Replace("\"", "\"\"");
+    return "\"" + name + "\"";
+}
 
 CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
@@ -462,7 +475,7 @@ CString CUnitField::GetStatisticsSourceText() const
     case 0x2700: {
         const bool overall = d.statisticsVariant == 0x2300 || d.statisticsVariant == 0x2700;
         if (content == 0x8000)
-            return "\"\""; // no document is active outside a running project
+            return QuotedUserName();
         if (content == 0x9000)
             return "Now()";
         if (content == 0xA000 && overall)

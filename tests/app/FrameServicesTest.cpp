@@ -6,6 +6,7 @@
 #include "doc/ZarnDoc.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
+#include "units/UnitField.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QApplication>
@@ -61,11 +62,21 @@ TEST_F(FrameServices, ActiveProjectDocumentIsTheActiveDocumentWindowsOne)
     EXPECT_EQ(GetActiveZarnDoc(), nullptr) << "no document window";
 
     CZarnDoc project;
+    project.m_login.userName = "a\"b";
     CDocument other;
+    // A statistics column showing the user: the name of the project worked
+    // in as a text literal, its quote doubled; two quotes without a project.
+    CUnitField userColumn(1, 1);
+    userColumn.SetContentType(CUnitField::kFieldDefinition);
+    userColumn.Definition().sourceKind = 2;
+    userColumn.Definition().statisticsVariant = 0x2100;
+    userColumn.Definition().columnContentKind = 0x8000;
+    EXPECT_EQ(userColumn.GetSourceText(), CString("\"\""));
     struct Case {
         CDocument* doc;
         CZarnDoc* active;
-    } const cases[] = {{&project, &project}, {&other, nullptr}};
+        const char* userText;
+    } const cases[] = {{&project, &project, "\"a\"\"b\""}, {&other, nullptr, "\"\""}};
     for (const Case& c : cases) {
         auto* child = new CMDIChildWnd;
         ASSERT_TRUE(child->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
@@ -78,6 +89,7 @@ TEST_F(FrameServices, ActiveProjectDocumentIsTheActiveDocumentWindowsOne)
         child->SetActiveView(view, FALSE);
         frame->MDIActivate(child);
         EXPECT_EQ(GetActiveZarnDoc(), c.active);
+        EXPECT_EQ(userColumn.GetSourceText(), CString(c.userText));
         child->DestroyWindow();
     }
 }
