@@ -242,8 +242,14 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
 {
     m_bHasFocus = 1;
     CScrollView::OnSetFocus(pOldWnd);
-    if (GetCurrentForm())
+    if (CTableForm* form = GetCurrentForm()) {
+        // The caret went with the focus; the active unit gets it back.
+        if (form->IsFocused()) {
+            FormDC dc(this);
+            form->PlaceActiveCaret();
+        }
         return;
+    }
     // Without a form the Insert menu falls back to its bound-table version.
     CZarnApp* app = CZarnApp::Get();
     if (app && app->MainFrame()) {

@@ -33,7 +33,9 @@ void CZarnView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     const bool keyOnly = nChar == 8 || nChar == 9 || nChar == 13 || nChar == 27;
     if (keyOnly)
         return;
-    if (CTableForm* form = GetCurrentForm()) {
+    CTableForm* form = GetCurrentForm();
+    // Record forms refuse characters their record or unit cannot take.
+    if (form && form->CanEditActiveUnit(int(nChar))) {
         FormDC dc(this);
         CCaretGuard caret(this);
         CMsgBatch batch;

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -186,6 +187,26 @@ TEST(ZarnView, TypingAndTabReachTheFormThroughTheView)
     EXPECT_EQ(d.form->GetActiveNode(), 1) << "Tab moves to the next cell";
     EXPECT_EQ(first->GetText(), CString("ab")) << "the Tab character is not typed";
     EXPECT_EQ(d.form->GetDC(), nullptr) << "no form keeps the handler's DC";
+}
+
+TEST(ZarnView, TheFocusComingBackGivesTheActiveUnitItsCaretAgain)
+{
+    ShownDocument d(nullptr);
+    const auto focusIn = [&] {
+        QFocusEvent e(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(d.view->GetClientWidget(), &e);
+    };
+    focusIn();
+    d.Key(Qt::Key_unknown, "a");
+    Caret& caret = Caret::Instance();
+    ASSERT_EQ(caret.Owner(), d.view);
+    const CPoint at = caret.Pos();
+    caret.Destroy(); // as when another window took the focus
+
+    focusIn();
+    EXPECT_EQ(caret.Owner(), d.view);
+    EXPECT_EQ(caret.Pos(), at) << "behind the typed character";
+    EXPECT_EQ(d.form->GetDC(), nullptr);
 }
 
 TEST(ZarnView, TheWheelScrollsTheViewOverAForm)
