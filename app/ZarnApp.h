@@ -20,6 +20,7 @@ class CCmdUI;
 class QPrinter;
 class CZarnDoc;
 class CSplashWnd;
+class CZarnView;
 
 // What tells the two programs apart until the designer has its own variants.
 struct ProgramStart {
@@ -190,6 +191,9 @@ public:
     int m_nUpdateNesting = 0;
     int m_bEmbedded = 0;
     CSplashWnd* m_pSplashWnd = nullptr;
+    // The form view that last lost the focus: the font and line boxes act
+    // on it. The view clears it when it goes.
+    CZarnView* m_pLastFocusView = nullptr;
     int m_nProjectCounter = 1;
     int m_nTableCounter = 1;
     // Set while a new document is asked for as a table file, not a project.

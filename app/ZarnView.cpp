@@ -155,6 +155,8 @@ void CZarnView::OnInitialUpdate()
 
 void CZarnView::OnDestroy()
 {
+    if (CZarnApp* app = CZarnApp::Get(); app && app->m_pLastFocusView == this)
+        app->m_pLastFocusView = nullptr;
     // The status panes lose the form's texts once no document window is left.
     if (CMainFrame* frame = MainFrameOrNull(); frame && !frame->MDIGetActive())
         frame->ResetStatusBar(0);
@@ -219,6 +221,8 @@ void CZarnView::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 void CZarnView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
     CTableForm* form = GetCurrentForm();
+    if (form)
+        form->NotifyViewActivation(bActivate);
     FormDC dc(this);
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
     if (!form || !form->IsFocused())
@@ -261,6 +265,8 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
 void CZarnView::OnKillFocus(CWnd* pNewWnd)
 {
     m_bHasFocus = 0;
+    if (CZarnApp* app = CZarnApp::Get())
+        app->m_pLastFocusView = this;
     CScrollView::OnKillFocus(pNewWnd);
 }
 

@@ -223,6 +223,9 @@ public:
     void SetActive(int node, int quiet = 0);
     virtual void Activate(CDC* dc, int showProperties);
     virtual void Deactivate();
+    // The view showing the form was activated or deactivated; forms that
+    // keep a record set or inner forms follow it.
+    virtual void NotifyViewActivation(BOOL activate) { (void)activate; }
     virtual int BeginUpdate();
     virtual int EndUpdate();
     virtual void DrawSelectionFrame(CDC* dc);

@@ -58,6 +58,7 @@ public:
         keys.push_back(key);
         return CTableForm::OnKeyDown(key);
     }
+    void NotifyViewActivation(BOOL activate) override { activations.push_back(activate); }
     void RedrawForm(CDC* dc, const RECT* context, int drawAll) override
     {
         ++redraws;
@@ -71,6 +72,7 @@ public:
     int ticksWithDC = 0;
     std::vector<UINT> chars;
     std::vector<UINT> keys;
+    std::vector<BOOL> activations;
 };
 
 // One form of rows x 3 cells (60 x 30) put into the view's document, its
@@ -206,6 +208,15 @@ TEST(ZarnView, TheFocusComingBackGivesTheActiveUnitItsCaretAgain)
     focusIn();
     EXPECT_EQ(caret.Owner(), d.view);
     EXPECT_EQ(caret.Pos(), at) << "behind the typed character";
+    EXPECT_EQ(d.form->GetDC(), nullptr);
+}
+
+TEST(ZarnView, TheCurrentFormHearsOfTheViewsActivation)
+{
+    ShownDocument d(nullptr);
+    d.view->OnActivateView(FALSE, nullptr, d.view);
+    d.view->OnActivateView(TRUE, d.view, nullptr);
+    EXPECT_EQ(d.form->activations, (std::vector<BOOL>{FALSE, TRUE}));
     EXPECT_EQ(d.form->GetDC(), nullptr);
 }
 
@@ -550,9 +561,16 @@ TEST_F(ZarnViewInFrame, ANewDocumentThroughTheTemplateShowsItsFormAndTakesTyping
     child->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
     EXPECT_EQ(status.GetPaneText(0), LoadStringById(113));
 
+    // The view that loses the focus is the one the font and line boxes act
+    // on, until its window goes.
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(view->GetClientWidget(), &focusOut);
+    EXPECT_EQ(m_app->m_pLastFocusView, view);
+
     // Closing its window ends the document.
     child->DestroyWindow();
     EXPECT_EQ(docTemplate->GetFirstDocPosition(), nullptr);
+    EXPECT_EQ(m_app->m_pLastFocusView, nullptr);
 }
 
 TEST_F(ZarnViewInFrame, DocumentWindowsShowMaximisedWhileTheSettingAsks)
