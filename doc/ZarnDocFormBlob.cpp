@@ -4,14 +4,11 @@
 
 #include "doc/ExceptionText.h"
 #include "doc/TableFieldDefs.h"
-#include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
-#include "units/Unit.h"
-#include "units/UnitField.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,22 +96,6 @@ int LoadFormList(CZarnDoc& doc, CArchive& ar, int option)
     return 0;
 }
 
-// An event's forms carry the event's name and operation in every binding.
-void SetEventBindingTexts(CFormList& list)
-{
-    const CString& name = list.m_strText2;
-    const CString& operation = list.DocumentText(10);
-    for (POSITION p = list.GetHeadPosition(); p;) {
-        list.GetNext(p)->ForEachNode([&](int, CGridNode& n) {
-            CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
-            if (!binding)
-                return;
-            binding->Definition().textA = name;
-            binding->Definition().textB = operation;
-        });
-    }
-}
-
 } // namespace
 
 void* CZarnDoc::BuildFormBlob(DWORD* size)
@@ -128,7 +109,7 @@ void* CZarnDoc::BuildFormBlob(DWORD* size)
             m_formList.RemoveDeadCalculations();
             m_formList.CheckFormulas(1, int(m_nItemKind), m_strCurrentItem);
             if (category == KIND_EVENT)
-                SetEventBindingTexts(m_formList);
+                m_formList.SetEventBindingTexts();
         }
         CMemFile file(1024);
         CArchive ar(&file, CArchive::store, 4096);

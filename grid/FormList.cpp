@@ -16,6 +16,7 @@
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
 #include "units/Unit.h"
+#include "units/UnitField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1049,6 +1050,20 @@ CTableForm* CFormList::FindFlaggedForm() const
             return f;
     }
     return nullptr;
+}
+
+void CFormList::SetEventBindingTexts()
+{
+    const CString& operation = DocumentText(10);
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        GetNext(p)->ForEachNode([&](int, CGridNode& n) {
+            CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+            if (!binding)
+                return;
+            binding->Definition().textA = m_strText2;
+            binding->Definition().textB = operation;
+        });
+    }
 }
 
 void CFormList::SetGeneratorTexts(const CString& text1, const CString& text2)

@@ -178,6 +178,8 @@ public:
     std::vector<BYTE> BuildViewSummary(BYTE* summary) const;
     void SerializeAnchorPoints(CArchive& ar);
     CTableForm* FindFlaggedForm() const;
+    // An event item's forms carry its name (T2) and operation (D10) in every binding.
+    void SetEventBindingTexts();
     void SetGeneratorTexts(const CString& text1, const CString& text2);
     CString GetGeneratorText() const;
 
