@@ -118,6 +118,8 @@ void CZarnDoc::SwitchCurrentItem(const CString& name, DWORD kind, int keepLog)
     CommitCurrentForm(0);
     ResetCurrentItem();
     m_nItemKind = kind;
+    // No selection frame is erased any more: the new item starts its own.
+    CTableForm::s_nUpdateCounter = 0;
     ::DestroyCaret();
     if (view->GetSafeHwnd())
         view->RedrawWindow();

@@ -497,7 +497,9 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
 
     // The item left is committed; the new one starts empty, as an item blob.
     doc.m_formList.SetFileRole(1);
+    CTableForm::s_nUpdateCounter = 3;
     doc.SwitchCurrentItem(G("乙"), 0x0001, 0);
+    EXPECT_EQ(CTableForm::s_nUpdateCounter, 0) << "the selection-frame counter starts again";
     EXPECT_GT(doc.m_tables.m_sizes[0], 0u);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "乙");
     EXPECT_EQ(doc.GetItemKindFlags(), 0x0001u);
