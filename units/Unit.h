@@ -403,6 +403,11 @@ public:
     CUnitField* DetachBinding();
     // Takes a binding, deleting the one held before.
     void SetBinding(CUnitField* binding);
+    // The whole binding as a block to free(); null and length 0 when unbound.
+    BYTE* SaveBindingToBuffer(int* length) const;
+    // Replaces the binding by the one in the block; an empty block unbinds.
+    // A block that cannot be read leaves the binding as it was.
+    BOOL SetFieldBindingFromBuffer(const BYTE* block, int length);
     int IsCalculated() const { return m_bCalculated; }
     // Set on units of chart columns, whose values the chart converts.
     void SetConverterFlag(int flag) { m_nConverterFlag = flag; }

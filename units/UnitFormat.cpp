@@ -2,14 +2,20 @@
 // a unit of another kind takes over when it replaces this one.
 #include "units/UnitFormat.h"
 
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gdi/StockObjects.h"
 #include "units/PicturePathList.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+#include <memory>
+#include <new>
+
 namespace {
 
 constexpr int32_t kFillKindPicture = 5;
+constexpr UINT kIdsOutOfMemory = 235;
 
 } // namespace
 
@@ -70,4 +76,39 @@ void CUnit::SetBinding(CUnitField* binding)
         return;
     delete m_pBinding;
     m_pBinding = binding;
+}
+
+BYTE* CUnit::SaveBindingToBuffer(int* length) const
+{
+    *length = 0;
+    if (!m_pBinding)
+        return nullptr;
+    UINT size = 0;
+    BYTE* block = m_pBinding->SaveToBuffer(&size);
+    *length = int(size);
+    return block;
+}
+
+BOOL CUnit::SetFieldBindingFromBuffer(const BYTE* block, int length)
+{
+    if (!block || length <= 0) {
+        SetBinding(nullptr);
+        return TRUE;
+    }
+    // Read into a new binding so that a damaged block cannot leave a
+    // half-read one behind.
+    try {
+        auto binding = std::make_unique<CUnitField>(1, 0);
+        if (!binding->LoadFromBuffer(block, UINT(length)))
+            return FALSE;
+        SetBinding(binding.release());
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kIdsOutOfMemory);
+    } catch (CException* e) {
+        if (dynamic_cast<CMemoryException*>(e))
+            AfxMessageBox(kIdsOutOfMemory);
+        e->Delete();
+    }
+    return FALSE;
 }

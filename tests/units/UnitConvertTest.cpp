@@ -1,4 +1,5 @@
 #include "doc/MsgBatch.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "tests/units/UnitTestSupport.h"
 #include "units/DateTimeUnit.h"
@@ -10,7 +11,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
+#include <vector>
 
 // Allocation failures on demand: after `g_allocationsLeft` more allocations
 // the next one fails, once. Negative: never.
@@ -198,6 +201,104 @@ TEST(UnitConvert, AFailedMoneyConversionLeavesTheUnitAsItWas)
         delete old.unit;
     }
     EXPECT_GT(failures, 3);
+}
+
+const CRect kUnitRect(0, 0, 120, 30);
+
+// The whole binding as its block, freed here.
+std::vector<BYTE> BindingBytes(const CUnit& unit)
+{
+    int length = -1;
+    BYTE* block = unit.SaveBindingToBuffer(&length);
+    std::vector<BYTE> bytes(block, block + (block ? length : 0));
+    std::free(block);
+    return bytes;
+}
+
+TEST(UnitConvert, ABindingSurvivesConversionAndItsBlock)
+{
+    OldUnit old;
+    FieldDefinition& d = old.binding->Definition();
+    d.fieldName = Gbk("金额");
+    d.fieldNumber = 12;
+    d.fieldKind = 5;
+    d.flag2 = 0;
+    d.flag5 = 1;
+    d.formula = "[1]*2";
+    d.unionWord = 0x10100003;
+    d.strings.Add("s");
+    old.binding->InputList().AddTail(Gbk("甲"));
+    const std::vector<BYTE> before = BindingBytes(*old.unit);
+    ASSERT_FALSE(before.empty());
+
+    CUnit* slot = old.unit;
+    std::unique_ptr<CUnit> number(ConvertToNumberUnit(&slot, Gbk("2"), 5));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(BindingBytes(*number), before);
+
+    // Into an unbound unit, and over another binding.
+    CUnit fresh(kUnitRect, nullptr, nullptr, 0), bound(kUnitRect, nullptr, nullptr, 0);
+    bound.SetBinding(new CUnitField(1, 0));
+    for (CUnit* target : {&fresh, &bound}) {
+        ASSERT_TRUE(target->SetFieldBindingFromBuffer(before.data(), int(before.size())));
+        ASSERT_NE(target->GetBinding(), nullptr);
+        EXPECT_EQ(BindingBytes(*target), before);
+        EXPECT_EQ(target->GetBinding()->GetNumber(), 12);
+        EXPECT_TRUE(target->GetBinding()->IsSecondReadOnlyFlagSet());
+        EXPECT_EQ(target->GetBinding()->InputList().GetCount(), 1);
+    }
+
+    // An empty block unbinds; an unbound unit gives no block.
+    EXPECT_TRUE(bound.SetFieldBindingFromBuffer(before.data(), 0));
+    EXPECT_EQ(bound.GetBinding(), nullptr);
+    EXPECT_TRUE(bound.SetFieldBindingFromBuffer(nullptr, 5));
+    EXPECT_EQ(bound.GetBinding(), nullptr);
+    int length = -1;
+    EXPECT_EQ(bound.SaveBindingToBuffer(&length), nullptr);
+    EXPECT_EQ(length, 0);
+}
+
+TEST(UnitConvert, ABindingBlockThatCannotBeReadLeavesTheBindingAsItWas)
+{
+    OldUnit source;
+    const std::unique_ptr<CUnit> keep(source.unit);
+    source.binding->Definition().fieldName = "f";
+    const std::vector<BYTE> good = BindingBytes(*source.unit);
+    CUnit unit(kUnitRect, nullptr, nullptr, 0);
+    auto* own = new CUnitField(1, 0);
+    own->SetHeaderName("own");
+    unit.SetBinding(own);
+    const std::vector<BYTE> ownBytes = BindingBytes(unit);
+
+    // Cut anywhere after the header: the definition is half read.
+    for (size_t cut : {size_t(1), size_t(50), good.size() / 2, good.size() - 1}) {
+        SCOPED_TRACE(cut);
+        EXPECT_FALSE(unit.SetFieldBindingFromBuffer(good.data(), int(cut)));
+        EXPECT_EQ(unit.GetBinding(), own);
+        EXPECT_EQ(BindingBytes(unit), ownBytes);
+    }
+
+    std::vector<MessageBoxRequest> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r);
+        return IDOK;
+    });
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        g_allocationsLeft = k;
+        const BOOL read = unit.SetFieldBindingFromBuffer(good.data(), int(good.size()));
+        g_allocationsLeft = -1;
+        if (read)
+            break;
+        ++failures;
+        ASSERT_EQ(unit.GetBinding(), own) << k;
+        EXPECT_EQ(BindingBytes(unit), ownBytes);
+    }
+    SetMessageBoxHandler(previous);
+    EXPECT_GT(failures, 0);
+    EXPECT_EQ(BindingBytes(unit), good);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].text, LoadStringById(235));
 }
 
 } // namespace
