@@ -241,9 +241,9 @@ void CTableForm::CollectUnitColumn(int n, const UnitColumnLists& lists, int mode
     int editable;
     if (mode >= 1 && mode <= 3) {
         editable = !source.IsEmpty() && binding && binding->HasValueSource();
-        if (mode == 1 && !source.IsEmpty() && binding && binding->Definition().readOnly)
+        if (mode == 1 && !source.IsEmpty() && binding && binding->IsReadOnlyFlagSet())
             unit->SetReadOnly(1);
-        if (mode == 3 && (!binding || binding->Definition().readOnly2))
+        if (mode == 3 && (!binding || binding->IsSecondReadOnlyFlagSet()))
             unit->SetReadOnly(1);
     } else {
         editable = !binding || binding->HasValueSource();

@@ -163,8 +163,6 @@ CUnitField* CUnitField::CopyDefinition(const CUnitField& other)
         SerializeDefinition(ar);
     }
     m_def.columnWidth = ownWidth;
-    m_def.readOnly = other.m_def.readOnly;
-    m_def.readOnly2 = other.m_def.readOnly2;
     m_header = other.m_header;
     m_inputList.RemoveAll();
     m_inputList.AddTail(&other.m_inputList);
@@ -527,8 +525,8 @@ int CUnitField::HasValueSource() const
 
 int CUnitField::IsConditionalEventField() const
 {
-    return IsDefinition() && m_def.sourceKind == 3 && IsConditionalEventName(m_def.textB) && m_def.flag2 &&
-           m_def.flag5 != 0;
+    return IsDefinition() && m_def.sourceKind == 3 && IsConditionalEventName(m_def.textB) && IsReadOnlyFlagSet() &&
+           IsSecondReadOnlyFlagSet();
 }
 
 int CUnitField::HasOwnValue() const

@@ -37,14 +37,14 @@ struct FieldDefinition {
     WORD placeholder = 95;
     int length = 50;
     int flag1 = 0;            // list editable
-    int flag2 = 1;            // table fields: not required; events: the condition flag
+    int flag2 = 1;            // table fields: not required; others: the read-only flag
     int flag3 = 0;            // table fields: part of the primary key
     int flag4 = 1;            // table fields: empty strings allowed
     int fieldNumber = 0;
     int columnContentKind = 0;
     CString tableName;
     CString textD, textE, textF;
-    int flag5 = 0;
+    int flag5 = 0;            // the second read-only flag
     CString textG, textH, textI;
     CString formula;
     CString unitTip;
@@ -64,10 +64,6 @@ struct FieldDefinition {
     CStringArray strings;
     UINT unionWord = 0;       // top four bits: 1 member, 2 head
     int columnWidth = 10;     // the distribution value
-    // The read-only flags the form conversion reads; not part of the stored
-    // definition.
-    int readOnly = 0;
-    int readOnly2 = 0;
 };
 
 class CUnitField {
@@ -138,6 +134,10 @@ public:
     int HasValueSource() const;
     int HasOwnValue() const;
     int IsConditionalEventField() const;
+    // The definition's two read-only flags, which the columns of a combined
+    // form obey.
+    int IsReadOnlyFlagSet() const { return IsDefinition() && m_def.flag2 != 0; }
+    int IsSecondReadOnlyFlagSet() const { return IsDefinition() && m_def.flag5 != 0; }
     int MatchesSourceRule() const;
     int HasFormula() const { return IsDefinition() && !m_def.formula.IsEmpty(); }
     int HasSubStructMark() const { return (m_def.subStructMark & 0xFFFF) != 0; }

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 enum class Kind { Plain, Number, Money, Date };
@@ -195,6 +198,73 @@ TEST_F(FormConvert, NumberingAndColumnWidths)
     EXPECT_EQ(back[0], 25u);
     EXPECT_EQ(back[1], 40u);
     EXPECT_EQ(names[0], CString("f30"));
+}
+
+// The columns of a view form: each mode makes other units read-only, by the
+// two read-only flags of the bindings, after the kind conversion.
+TEST_F(FormConvert, ReadOnlyFlagsOfBindingsRuleModesOneAndThree)
+{
+    const struct {
+        int fieldKind; // -1: a plain binding; -2: unbound, with text
+        int readOnly, readOnly2;
+        Kind kind;
+        int editable;
+        int readOnlyInMode[3];
+    } cases[] = {
+        {7, 1, 0, Kind::Date, 1, {1, 0, 0}},
+        {3, 0, 1, Kind::Number, 1, {0, 0, 1}},
+        {0, 0, 0, Kind::Plain, 1, {0, 0, 0}},
+        {-1, 1, 1, Kind::Plain, 0, {0, 0, 0}}, // the flags belong to definitions
+        {-2, 0, 0, Kind::Plain, 0, {0, 0, 1}},
+    };
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        cells.clear();
+        SetUp();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            CUnit* u = UnitAt(cells[i]);
+            const CString text("7");
+            u->SetText(&text);
+            if (c.fieldKind == -2)
+                continue;
+            auto* field = new CUnitField(1, c.fieldKind >= 0);
+            field->SetNumber(int(i) + 100);
+            field->SetHeaderName("plain");
+            FieldDefinition& d = field->Definition();
+            d.sourceKind = 1;
+            d.tableName = "t";
+            d.fieldName.Format("f%d", int(i));
+            d.fieldNumber = int(i) + 100;
+            d.fieldKind = std::max(c.fieldKind, 0);
+            d.flag2 = c.readOnly;
+            d.flag5 = c.readOnly2;
+            u->SetBinding(field);
+        }
+        CPtrArray units;
+        CUIntArray nodes, kinds, editable;
+        CStringList sources;
+        UnitColumnLists lists;
+        lists.units = &units;
+        lists.nodes = &nodes;
+        lists.valueKinds = &kinds;
+        lists.editable = &editable;
+        lists.sources = &sources;
+        ASSERT_EQ(form->CollectUnitColumns(0, lists, mode), 1);
+        ASSERT_EQ(nodes.GetSize(), INT_PTR(std::size(cases)));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(i);
+            int k = 0;
+            while (int(nodes[k]) != cells[i])
+                ++k;
+            CUnit* u = static_cast<CUnit*>(units[k]);
+            EXPECT_EQ(u, UnitAt(cells[i]));
+            EXPECT_EQ(KindOf(u), cases[i].kind);
+            EXPECT_EQ(int(editable[k]), cases[i].editable);
+            EXPECT_EQ(u->IsReadOnly(), cases[i].readOnlyInMode[mode - 1]);
+        }
+    }
 }
 
 } // namespace
