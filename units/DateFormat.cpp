@@ -15,6 +15,14 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // Byte i of the text is an ASCII digit (false past the end).
 bool DigitAt(const CString& text, int i) { return i >= 0 && i < text.GetLength() && IsAsciiDigit(text[i]); }
 
+// The shapes of a date text: "MM/dd/yyyy" or, as databases write it,
+// "yyyy-MM-dd", each alone, with " hh:mm" or with " hh:mm:ss".
+constexpr int kDateLength = 10;
+constexpr int kMinutesLength = 16;
+constexpr int kSecondsLength = 19;
+
+bool IsYearFirst(const CString& text) { return text[4] == '-' && text[7] == '-'; }
+
 // A part of the standard text; shorter texts give what they have.
 CString Part(const CString& text, int first, int count) { return text.Mid(first, count); }
 
@@ -47,15 +55,22 @@ int FormatDateText(CString& text, const CString& format)
         return 1;
     CString month = "00", day = "00", year = "00", hour = "00", minute = "00", second = "00";
     const int len = text.GetLength();
-    if (len == 10 || len == 19) {
-        month = Part(text, 0, 2);
-        day = Part(text, 3, 2);
-        year = Part(text, 6, 4);
-        if (len == 19) {
+    if (len == kDateLength || len == kMinutesLength || len == kSecondsLength) {
+        if (IsYearFirst(text)) {
+            year = Part(text, 0, 4);
+            month = Part(text, 5, 2);
+            day = Part(text, 8, 2);
+        } else {
+            month = Part(text, 0, 2);
+            day = Part(text, 3, 2);
+            year = Part(text, 6, 4);
+        }
+        if (len >= kMinutesLength) {
             hour = Part(text, 11, 2);
             minute = Part(text, 14, 2);
-            second = Part(text, 17, 2);
         }
+        if (len == kSecondsLength)
+            second = Part(text, 17, 2);
     }
     CString out = format;
     out.Replace("yyyy", year);

@@ -7,7 +7,9 @@
 #include "platform/core/String.h"
 #include "platform/core/UIntArray.h"
 
-// Standard text into the text of the format (capitals included). An empty
+// Standard text into the text of the format (capitals included); the time
+// may be left out or end at the minutes, and the date may come year first
+// ("yyyy-MM-dd"). Parts a text of another length lacks become 00. An empty
 // format leaves the text alone. Always 1.
 int FormatDateText(CString& text, const CString& format);
 // The text of the format back into standard text; parts the format lacks

@@ -32,6 +32,29 @@ TEST(DateFormat, StandardTextIntoTheFormat)
     }
 }
 
+// Every shape a date text comes in keeps its date and its time.
+TEST(DateFormat, EveryShapeOfDateTextKeepsDateAndTime)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"12/31/2005", "2005-12-31 00:00:00"},
+        {"12/31/2005 10:05", "2005-12-31 10:05:00"},
+        {"12/31/2005 10:05:07", "2005-12-31 10:05:07"},
+        {"2024-05-06", "2024-05-06 00:00:00"},
+        {"2024-05-06 07:08", "2024-05-06 07:08:00"},
+        {"2024-05-06 07:08:09", "2024-05-06 07:08:09"},
+        {"12/31/2005 10", "00-00-00 00:00:00"}, // no shape: every part 00
+        {"", "00-00-00 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        CString text = c.text;
+        EXPECT_EQ(FormatDateText(text, "yyyy-MM-dd hh:mm:ss"), 1);
+        EXPECT_EQ(Utf8(text), c.expected) << c.text;
+    }
+}
+
 TEST(DateFormat, FormatTextBackToStandardText)
 {
     const struct {
