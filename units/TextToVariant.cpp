@@ -339,10 +339,12 @@ BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString
     return TRUE;
 }
 
-BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
-                   const CString& format, BOOL strict, BOOL takeNow)
+namespace {
+
+// FALSE for a text refused (or an empty one with the strict flag).
+BOOL ConvertText(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
+                 const CString& format, BOOL strict, BOOL takeNow)
 {
-    value.Clear();
     switch (daoType) {
     case dbBoolean: {
         const CString& word = text.IsEmpty() ? defaultText : text;
@@ -381,4 +383,15 @@ BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const
     default:
         return TRUE;
     }
+}
+
+} // namespace
+
+BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
+                   const CString& format, BOOL strict, BOOL takeNow)
+{
+    value.Clear();
+    // Without the strict flag only a refused text fails; it stores nothing
+    // (the variant stays empty, not null) and the batch has named it.
+    return ConvertText(text, value, daoType, defaultText, format, strict, takeNow) || !strict;
 }

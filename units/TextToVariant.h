@@ -10,9 +10,10 @@
 // VT_NULL. With `strict` and `takeNow` an empty date with an empty default is
 // the current time as the format shows it. Text and memo values are kept as
 // they are, an empty text too. A text that is no value of the type, or whose
-// value does not fit the field, is refused: FALSE, the variant left empty and
-// a message naming the text in the message batch. Types without a
-// conversion leave the variant empty; TRUE.
+// value does not fit the field, is refused: the variant left empty and a
+// message naming the text in the message batch; FALSE with `strict`, else
+// TRUE. Types without a conversion leave the variant empty; TRUE. An empty
+// variant stores nothing; VT_NULL sets the field to null.
 BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
                    const CString& format, BOOL strict, BOOL takeNow);
 

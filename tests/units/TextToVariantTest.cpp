@@ -56,11 +56,15 @@ protected:
             const BOOL ok = TextToVariant(Gbk(c.text), v, c.daoType, Gbk(c.defaultText), Gbk(c.format), c.strict, FALSE);
             EXPECT_EQ(bool(ok), c.ok);
             EXPECT_EQ(Describe(v), c.value);
-            // A refused value names its text in the batch; nothing else reports.
-            const bool refused = !c.ok && !(c.text[0] == 0 && c.strict);
+            // A refused value (an empty variant where the type converts)
+            // names its text, or the default standing in, in the batch;
+            // nothing else reports.
+            const char* taken = c.text[0] ? c.text : c.defaultText;
+            const bool converts = c.daoType != dbLongBinary && c.daoType != dbGUID;
+            const bool refused = converts && Describe(v) == "EMPTY" && !(c.text[0] == 0 && c.strict);
             EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), refused ? 1 : 0);
             if (refused && CMsgBatch::GetTexts().GetSize() == 1) {
-                EXPECT_NE(Utf8(CMsgBatch::GetTexts()[0]).find(c.text), std::string::npos);
+                EXPECT_NE(Utf8(CMsgBatch::GetTexts()[0]).find(taken), std::string::npos);
             }
             CMsgBatch::Clear();
         }
@@ -75,32 +79,32 @@ TEST_F(TextToVariantTest, NumbersByEveryType)
     const Case cases[] = {
         // byte: the text as it stands, in 0..255
         {dbByte, "255", "", "", false, true, "UI1:255"},
-        {dbByte, "300", "", "", false, false, "EMPTY"},
+        {dbByte, "300", "", "", false, true, "EMPTY"},
         {dbByte, "-1", "", "", true, false, "EMPTY"},
-        {dbByte, "abc", "", "", false, false, "EMPTY"},
+        {dbByte, "abc", "", "", false, true, "EMPTY"},
         {dbByte, "", "7", "", false, true, "UI1:7"},
         {dbByte, "", "7", "", true, false, "EMPTY"},
         {dbByte, "", "", "", false, true, "NULL"},
         // integer and long: separators and currency signs go first
         {dbInteger, "32,767", "", "", false, true, "I2:32767"},
         {dbInteger, "-32768", "", "", true, true, "I2:-32768"},
-        {dbInteger, "32768", "", "", false, false, "EMPTY"},
+        {dbInteger, "32768", "", "", false, true, "EMPTY"},
         {dbInteger, "$12", "", "", false, true, "I2:12"},
         {dbInteger, "￥", "", "", false, true, "NULL"}, // nothing left: empty
         {dbInteger, "", "", "", true, false, "EMPTY"},
         {dbLong, "2,147,483,647", "", "", false, true, "I4:2147483647"},
-        {dbLong, "2147483648", "", "", false, false, "EMPTY"},
-        {dbLong, "99999999999999999999", "", "", false, false, "EMPTY"},
+        {dbLong, "2147483648", "", "", false, true, "EMPTY"},
+        {dbLong, "99999999999999999999", "", "", false, true, "EMPTY"},
         {dbLong, " 42", "", "", false, true, "I4:42"},
         {dbLong, "", "-5", "", false, true, "I4:-5"},
         // single and double: the display format is undone first
         {dbSingle, "1.5", "", "", false, true, "R4:1.500000"},
-        {dbSingle, "1e39", "", "", false, false, "EMPTY"},
+        {dbSingle, "1e39", "", "", false, true, "EMPTY"},
         {dbSingle, "-3e9", "", "", false, true, "R4:-3000000000.000000"},
         {dbDouble, "1,234.25", "", "2千位分隔符", false, true, "R8:1234.250000"},
         {dbDouble, "+1.50X10+03", "", "2,科学记法", false, true, "R8:1500.000000"},
         {dbDouble, "壹佰贰拾叁点肆伍", "", "中文大写", false, true, "R8:123.450000"},
-        {dbDouble, "1e309", "", "", false, false, "EMPTY"},
+        {dbDouble, "1e309", "", "", false, true, "EMPTY"},
         {dbDouble, "x", "", "", true, false, "EMPTY"},
         {dbDouble, "", "2.5", "", false, true, "R8:2.500000"},
         {dbDouble, "", "", "", false, true, "NULL"},
@@ -116,8 +120,8 @@ TEST_F(TextToVariantTest, CurrencyDecimalsAndBooleans)
         {dbCurrency, "-0.5", "", "", false, true, "CY:-5000"},
         {dbCurrency, "壹佰贰拾叁元肆角伍分", "", "", false, true, "CY:1234500"},
         {dbCurrency, "922337203685477.5807", "", "", false, true, "CY:9223372036854775807"},
-        {dbCurrency, "922337203685477.5808", "", "", false, false, "EMPTY"},
-        {dbCurrency, "abc", "", "", false, false, "EMPTY"},
+        {dbCurrency, "922337203685477.5808", "", "", false, true, "EMPTY"},
+        {dbCurrency, "abc", "", "", false, true, "EMPTY"},
         {dbCurrency, "", "", "", false, true, "NULL"}, // not 0
         {dbCurrency, "", "", "", true, false, "EMPTY"},
         {dbCurrency, "", "3", "", false, true, "CY:30000"},
@@ -128,9 +132,9 @@ TEST_F(TextToVariantTest, CurrencyDecimalsAndBooleans)
         {dbDecimal, "$7", "", "$2", false, true, "DEC:700/2"},
         {dbDecimal, "12", "", "", false, true, "DEC:12/0"},
         {dbDecimal, "", "", "2", true, true, "NULL"},
-        {dbDecimal, "1.2.3", "", "2", false, false, "EMPTY"},
-        {dbDecimal, "99999999999999999999", "", "0", false, false, "EMPTY"},
-        {dbDecimal, "1", "", "30", false, false, "EMPTY"}, // no decimal has 30 decimals
+        {dbDecimal, "1.2.3", "", "2", false, true, "EMPTY"},
+        {dbDecimal, "99999999999999999999", "", "0", false, true, "EMPTY"},
+        {dbDecimal, "1", "", "30", false, true, "EMPTY"}, // no decimal has 30 decimals
         {dbBoolean, "是", "", "是/否", false, true, "BOOL:-1"},
         {dbBoolean, "否", "", "是/否", true, true, "BOOL:0"},
         {dbBoolean, "True", "", "是/否", false, true, "BOOL:0"},
@@ -147,7 +151,7 @@ TEST_F(TextToVariantTest, DatesTextsAndOtherTypes)
     const Case cases[] = {
         {dbDate, "2024-02-29", "", "yyyy-MM-dd", false, true, "DATE:2024-02-29 00:00:00"},
         {dbDate, "2024年03月05日 14:30", "", "yyyy年MM月dd日 hh:mm", true, true, "DATE:2024-03-05 14:30:00"},
-        {dbDate, "2023-02-29", "", "yyyy-MM-dd", false, false, "EMPTY"},
+        {dbDate, "2023-02-29", "", "yyyy-MM-dd", false, true, "EMPTY"},
         {dbDate, "2023-13-01", "", "yyyy-MM-dd", true, false, "EMPTY"},
         {dbDate, "12/31/1999 23:59:59", "", "", false, true, "DATE:1999-12-31 23:59:59"},
         {dbDate, "", "01/02/2003 04:05:06", "yyyy-MM-dd", false, true, "DATE:2003-01-02 04:05:06"},
@@ -160,6 +164,38 @@ TEST_F(TextToVariantTest, DatesTextsAndOtherTypes)
         {dbGUID, "abc", "", "", true, true, "EMPTY"},
     };
     Check(cases, std::size(cases));
+}
+
+// A text that is no value of its field, or too big for it, stores nothing and
+// is named in the batch; only the strict flag turns it into a failure.
+TEST_F(TextToVariantTest, ARefusedTextStoresNothingAndFailsOnlyWhenStrict)
+{
+    const struct {
+        short daoType;
+        const char* text;
+        const char* defaultText;
+        const char* format;
+    } refused[] = {
+        {dbByte, "300", "", ""},
+        {dbByte, "-1", "", ""},
+        {dbInteger, "40000", "", ""},
+        {dbLong, "x1", "", ""},
+        {dbLong, "", "2147483648", ""}, // the default is refused the same way
+        {dbCurrency, "922337203685477.5808", "", ""},
+        {dbSingle, "1e39", "", ""},
+        {dbDouble, "abc", "", ""},
+        {dbDecimal, "1.2.3", "", "2"},
+        {dbDate, "2023-02-29", "", "yyyy-MM-dd"},
+        {dbDate, "", "02/30/2023", "yyyy-MM-dd"},
+    };
+    for (const auto& c : refused) {
+        for (const bool strict : {false, true}) {
+            if (strict && c.text[0] == 0)
+                continue; // an empty strict text is refused before its default
+            Case row = {c.daoType, c.text, c.defaultText, c.format, strict, !strict, "EMPTY"};
+            Check(&row, 1);
+        }
+    }
 }
 
 TEST_F(TextToVariantTest, AnEmptyStrictDateTakesNowAsTheFormatShowsIt)
