@@ -23,6 +23,7 @@ namespace {
 constexpr UINT IDS_PROJECT_EXTENSION = 394; // "ddp"
 constexpr UINT IDS_NOT_PROJECT_FILE = 691;
 constexpr int RECORD_SIZE = CProjectTailRecord::RECORD_SIZE;
+constexpr char kPasswordTooLong[] = "口令太长：最多%d个字节（一个汉字占两个）。";
 
 void ReadTailBytes(const CString& path, BYTE* bytes)
 {
@@ -222,8 +223,15 @@ BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, cons
                         const CString& newPassword, BOOL systemUser, BOOL hasDatabase)
 {
     CString path;
-    if (!ProjectFilePath(projectPath, path) || newPassword.GetLength() > CProjectTailRecord::PASSWORD_BYTES)
+    if (!ProjectFilePath(projectPath, path))
         return FALSE;
+    if (newPassword.GetLength() > CProjectTailRecord::PASSWORD_BYTES) {
+        // A cut password would lock its user out.
+        CString text;
+        text.Format(CString::FromUtf8(kPasswordTooLong), CProjectTailRecord::PASSWORD_BYTES);
+        CMsgBatch::AddText(text);
+        return FALSE;
+    }
     CProjectTailRecord record;
     if (!ReadProjectTail(path, record))
         return FALSE;

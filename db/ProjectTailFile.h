@@ -26,7 +26,8 @@ CString ReadDatabasePassword(const CString& projectPath);
 // project with a database, the database's password is changed first (it must
 // be open exclusively) and the trailer only when that succeeded; should the
 // trailer then fail to be written, the database gets its old password back.
-// A password longer than its field is refused, never cut.
+// A password longer than its field is refused, never cut, and the batch
+// says why.
 BOOL SetProjectPassword(CDaoDatabase* database, const CString& projectPath, const CString& userName,
                         const CString& newPassword, BOOL systemUser, BOOL hasDatabase);
 

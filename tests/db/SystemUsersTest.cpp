@@ -170,14 +170,53 @@ TEST_F(SystemUsersTest, OrdinaryUserChangesOnlyTheirOwnPassword)
 
     const QByteArray before = ReadAll(m_project);
     EXPECT_FALSE(SetProjectPassword(nullptr, m_project, G("王五"), "x", FALSE, FALSE)) << "no such user";
-    EXPECT_FALSE(SetProjectPassword(nullptr, m_project, G("张三"), "1234567890123456", FALSE, FALSE))
-        << "too long to be stored whole";
     EXPECT_FALSE(SetProjectPassword(nullptr, PathOf("进销存.txt"), G("张三"), "x", FALSE, FALSE))
         << "not a project file name";
     EXPECT_EQ(ReadAll(m_project), before);
     // A path without extension is the project file.
     EXPECT_TRUE(SetProjectPassword(nullptr, PathOf("进销存"), G("李四"), "changed", FALSE, FALSE));
     EXPECT_TRUE(CMsgBatch::IsEmpty());
+}
+
+// The password field takes 15 bytes; a longer password is refused with the
+// reason in the batch, for the system user and an ordinary one alike.
+TEST_F(SystemUsersTest, APasswordTooLongForItsFieldIsRefusedWithTheReason)
+{
+    Users users;
+    users.Add("管理员", "root", "", 0);
+    users.Add("张三", "old", "", 1);
+    ASSERT_TRUE(WriteSystemUsers(m_project, users.names, users.passwords, users.descriptions, users.rights));
+    const struct {
+        const char* password;
+        bool stored;
+    } cases[] = {
+        {"12345678901234", true},
+        {"123456789012345", true}, // fills the field, no terminator
+        {"1234567890123456", false},
+        {"口令口令口令口令", false}, // eight characters, sixteen bytes
+        {"口令口令口令口令1", false},
+    };
+    for (const bool systemUser : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.password) + (systemUser ? " system" : " ordinary"));
+            const QByteArray before = ReadAll(m_project);
+            CMsgBatch batch;
+            EXPECT_EQ(bool(SetProjectPassword(nullptr, m_project, G(systemUser ? "管理员" : "张三"), G(c.password),
+                                              systemUser, FALSE)),
+                      c.stored);
+            Users read;
+            ASSERT_TRUE(ReadSystemUsers(m_project, read.names, read.passwords, read.descriptions, read.rights));
+            if (c.stored) {
+                EXPECT_EQ(U(read.passwords[systemUser ? 0 : 1]), c.password);
+                EXPECT_TRUE(CMsgBatch::IsEmpty());
+            } else {
+                EXPECT_EQ(ReadAll(m_project), before);
+                ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+                EXPECT_EQ(U(CMsgBatch::GetTexts()[0]), "口令太长：最多15个字节（一个汉字占两个）。");
+            }
+            CMsgBatch::Clear();
+        }
+    }
 }
 
 TEST_F(SystemUsersTest, SystemUserChangesTheDatabasePasswordFirst)
