@@ -6,6 +6,7 @@
 #include "doc/ZarnDoc.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
+#include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -364,6 +365,13 @@ CZarnDoc* GetActiveZarnDoc()
     else if (CMDIChildWnd* child = frame->MDIGetActive())
         view = child->GetActiveView();
     return view ? dynamic_cast<CZarnDoc*>(view->GetDocument()) : nullptr;
+}
+
+void CZarnApp::ResetUpdateNesting()
+{
+    // One counter for every form: the forms read it to tell whether the
+    // selection frame is on the screen.
+    CTableForm::s_nUpdateCounter = 0;
 }
 
 CString CZarnApp::NextProjectName()

@@ -101,7 +101,8 @@ public:
 
     CString NextProjectName();
     CString NextTableName();
-    void ResetUpdateNesting() { m_nUpdateNesting = 0; }
+    // The forms' selection-frame counter starts again (an item was opened).
+    void ResetUpdateNesting();
     int GetMaximizeChildFrames() const { return m_bMaximizeChildFrames; }
 
     // Appearance settings (filled from the appearance file): main title,
@@ -188,7 +189,6 @@ public:
     std::vector<UINT> m_screenFontTypes;
     CFont m_fontUnit;
     int m_bGridInsertMenu = 0;
-    int m_nUpdateNesting = 0;
     int m_bEmbedded = 0;
     CSplashWnd* m_pSplashWnd = nullptr;
     // The form view that last lost the focus: the font and line boxes act
