@@ -36,8 +36,8 @@ public:
     // ---- units as calculated cells ----
     virtual void AddCellDependent(int cell, CCellCalc* calc) = 0;
     virtual void RemoveCellDependent(int cell, CCellCalc* calc) = 0;
-    // Marks the cell's unit as calculated with the kind (0: not calculated)
-    // and remembers the calculation that computes it (null: none).
+    // Marks the cell's unit as computed by the calculation with the kind (a
+    // formula's kind is 0); a null calculation marks it as not calculated.
     virtual void SetCellCalculation(int cell, int kind, CCellCalc* calc) = 0;
     virtual int GetCellDecimals(int cell) = 0;
     // Gives the unit the text; 0 when the text did not change. On a change

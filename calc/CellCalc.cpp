@@ -204,7 +204,12 @@ double CCellCalc::Compute(int row)
     bool stop = false;
     for (const auto& e : m_entries) {
         ICalcForm* form = e->form;
-        if (!e->block || e->list) {
+        // A rectangle list carries the list flag too: it must be told apart first.
+        if (e->rectList) {
+            std::vector<UINT> records(e->numbers.GetData(), e->numbers.GetData() + e->numbers.GetSize());
+            value = form->AggregateRectList(m_nKind, row, records, &m_bAllEmpty);
+            first = false;
+        } else if (!e->block || e->list) {
             for (int i = 0; i < e->numbers.GetSize() && !stop; ++i) {
                 COleVariant var;
                 const int cell = int(e->numbers[i]);
@@ -214,10 +219,6 @@ double CCellCalc::Compute(int row)
             }
             if (stop)
                 return 0;
-        } else if (e->rectList) {
-            std::vector<UINT> records(e->numbers.GetData(), e->numbers.GetData() + e->numbers.GetSize());
-            value = form->AggregateRectList(m_nKind, row, records, &m_bAllEmpty);
-            first = false;
         } else if (e->numbers.GetSize() >= 4) {
             const int rect[4] = {int(e->numbers[0]), int(e->numbers[1]), int(e->numbers[2]), int(e->numbers[3])};
             value += form->AggregateBlockRect(m_nKind, rect, &m_bAllEmpty);
@@ -236,10 +237,10 @@ int CCellCalc::CountSourceCells() const
 {
     int count = 0;
     for (const auto& e : m_entries) {
-        if (!e->block || e->list)
-            count += e->numbers.GetSize();
-        else if (e->rectList)
+        if (e->rectList)
             count += e->numbers.GetSize() / 5;
+        else if (!e->block || e->list)
+            count += e->numbers.GetSize();
         else if (e->numbers.GetSize() >= 4)
             count += Span(e->numbers[1], e->numbers[3]) * Span(e->numbers[0], e->numbers[2]);
     }

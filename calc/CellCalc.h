@@ -7,8 +7,8 @@
 #pragma once
 
 #include "calc/CaseFormula.h"
-#include "platform/core/Object.h"
 #include "platform/core/UIntArray.h"
+#include "units/UnitDependent.h"
 
 #include <memory>
 #include <vector>
@@ -29,7 +29,7 @@ enum CalcKind : int {
     CALC_COUNT = 6,
 };
 
-class CCellCalc : public CObject {
+class CCellCalc : public CUnitDependent {
 public:
     // One source entry. Units: cell numbers. Block cells with the list
     // flag: cell numbers; without it one rectangle {first column, first row,
@@ -71,7 +71,7 @@ public:
 
     // Whether the target changed. A calculation reached again through its
     // own chain stops there with a message.
-    int Recalc(CDC* dc, int row = -1, CContentBlock* block = nullptr);
+    int Recalc(CDC* dc, int row = -1, CContentBlock* block = nullptr) override;
     double Compute(int row);
     int CountSourceCells() const;
     BOOL IsCellInSourceRect(ICalcForm* form, int column, int row, const CUIntArray& rowIndex) const;

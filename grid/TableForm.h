@@ -7,6 +7,7 @@
 // stops after as many live nodes as the form counts (ForEachNode).
 #pragma once
 
+#include "calc/CalcForm.h"
 #include "grid/GridNode.h"
 #include "grid/LineStyle.h"
 #include "platform/core/PtrArray.h"
@@ -19,10 +20,7 @@ class CArchive;
 class CArchiveRecordPool;
 class CDC;
 class CObArray;
-class ICalcForm;
-class ICalcFormList;
 class COleDataObject;
-class COleVariant;
 class CPen;
 class CRgn;
 class CUIntArray;
@@ -46,7 +44,7 @@ constexpr int kFormExtentLimit = 0x7F00;
 // The XOR frame around a rectangle (the selection frame of the active cell).
 void DrawXorFrame(CDC* dc, RECT rect);
 
-class CTableForm {
+class CTableForm : public ICalcForm {
 public:
     CTableForm();
     CTableForm(IFormHostView* view, CDC* dc, float zoom);
@@ -55,7 +53,7 @@ public:
     CTableForm& operator=(const CTableForm&) = delete;
 
     // ---- kind and identity ----------------------------------------------
-    virtual int GetKind() const { return FORM_KIND_TABLE; }
+    int GetKind() const override { return FORM_KIND_TABLE; }
     virtual int IsRecordBoundForm() const { return 0; }
     virtual CTableForm* GetThisForm() { return this; }
 
@@ -92,7 +90,7 @@ public:
     virtual void SerializeTrackedPosition(CArchive& ar);
 
     // ---- place in the form list and storage (TableFormSerialize.cpp) -------
-    int GetFormId() const { return m_nFormId; }
+    int GetFormId() const override { return m_nFormId; }
     void SetFormId(int id) { m_nFormId = id; }
     void SetLatticeReady(int ready) { m_bLatticeReady = ready; }
     void SetGeneratorTexts(const CString& first, const CString& second);
@@ -112,10 +110,14 @@ public:
     // (the form's own when null). Nothing when the form has a view.
     virtual void PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc = nullptr);
     virtual int RelayoutUnits(CDC* dc);
-    // The form as the calculations see it; null until the form takes part in them.
-    virtual ICalcForm* GetCalcForm() { return nullptr; }
+    // The form as the calculations see it.
+    virtual ICalcForm* GetCalcForm() { return this; }
+    // The calculations whose target is in this form (owned), and those of
+    // other forms that read cells of it.
     CObArray* GetCalculations() const { return m_pCalculations; }
-    // Deletes the form's calculations without undo records; 1.
+    const CPtrArray& GetForeignCalculations() const { return m_foreignCalculations; }
+    // Deletes the form's own calculations and those of other forms that read
+    // it, without undo records; 1.
     virtual int ReleaseAllCalculations();
     // Union records: member nodes, then code and style.
     const CPtrArray& GetUnions() const { return m_unions; }
@@ -226,8 +228,8 @@ public:
     // The view showing the form was activated or deactivated; forms that
     // keep a record set or inner forms follow it.
     virtual void NotifyViewActivation(BOOL activate) { (void)activate; }
-    virtual int BeginUpdate();
-    virtual int EndUpdate();
+    int BeginUpdate() override;
+    int EndUpdate() override;
     virtual void DrawSelectionFrame(CDC* dc);
     virtual void RedrawForm(CDC* dc, const RECT* context, int drawAll);
     virtual void UpdateCellSizeIndicator();
@@ -360,6 +362,35 @@ public:
     virtual int FinishEraserStroke(POINT end, int shift);
     virtual int ApplyFillBottle();
 
+    // ---- the form as calculations see it (TableFormCalc.cpp) ----
+    // Cells are node indexes. A plain table has no content blocks, no rows
+    // and no variables: what asks for them gets nothing.
+    CString GetCellText(int cell, COleVariant* value) override;
+    CString GetRowCellText(int row, int cell, COleVariant* value) override;
+    CString GetBlockCellText(CContentBlock* block, int cell, COleVariant* value) override;
+    BOOL HasVariableSource() const override { return FALSE; }
+    void GetVariableValue(int variable, int row, COleVariant* value) override;
+    void AddCellDependent(int cell, CCellCalc* calc) override;
+    void RemoveCellDependent(int cell, CCellCalc* calc) override;
+    void SetCellCalculation(int cell, int kind, CCellCalc* calc) override;
+    int GetCellDecimals(int cell) override;
+    int SetCalculatedText(CDC* dc, int cell, const CString& text) override;
+    void KeepFirstParagraph(CDC* dc, int cell) override;
+    BOOL TouchesActiveCell(int cell) override { return IsCellUnderSelectionFrame(cell); }
+    int GetActiveCell() const override { return m_nActiveNode; }
+    // flag 0: the calculation computes a cell of this form; 1: it reads one.
+    void AddCalculation(CCellCalc* calc, int flag) override;
+    void RemoveCalculation(CCellCalc* calc, int flag) override;
+    int WriteBlockCellText(CDC* dc, int row, int cell, const CString& text) override;
+    int WriteBlockCellValue(CDC* dc, int row, int cell, const CFormulaValue& value, CContentBlock* block) override;
+    void OnBlockCellWritten(int row) override;
+    double AggregateBlockRect(int kind, const int rect[4], int* allEmpty) override;
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
+    void TrimBlockCells(const std::vector<UINT>& cells) override;
+    void TrimBlockRect(CDC* dc, const int rect[4]) override;
+    // The unit of a cell; null for a number that names none.
+    CUnit* GetCellUnit(int cell) const;
+
     // ---- what the form list asks of every form (TableFormListServices.cpp) ----
     // The form from a clipboard block of the format, or from bytes that stay
     // the caller's; 0 after a message when the data is missing or damaged.
@@ -479,6 +510,9 @@ protected:
     int m_nUnitStorageFlag = 1;
     CPtrArray m_unions;
     CObArray* m_pCalculations = nullptr;
+    CPtrArray m_foreignCalculations;
+    void DeleteCalculations(bool (*pick)(const CCellCalc*));
+    static bool IsHeldByTargetForm(const CCellCalc* calc);
     void DeleteStoredParts();
     void ReadNodes(CArchive& ar, int slots, bool rescale);
     void CheckReadLattice(int activeNode) const;

@@ -65,7 +65,7 @@ void CTableForm::SetActive(int node, int quiet)
     }
     m_bMarksShown = 0;
     if (old)
-        old->EndValueEdit();
+        old->EndValueEdit(m_pDC);
     m_nActiveNode = node;
     target->unit->BeginValueEdit();
     m_pActiveUnit = target->unit;
@@ -119,8 +119,8 @@ void CTableForm::Deactivate()
 
 void CTableForm::RecalcActiveUnitDependents()
 {
-    // Calculations that depend on units come with the form's calculation
-    // settings; until then no unit has dependents.
+    if (m_pActiveUnit)
+        m_pActiveUnit->RecalcDependents(m_pDC);
 }
 
 int CTableForm::BeginUpdate()

@@ -153,19 +153,11 @@ int CTableForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
     return 1;
 }
 
-// The form's own calculations that carry a CASE formula go; they are made
-// again from the formulas.
+// The calculations that carry a CASE formula go, the form's own and those
+// of other forms that read it; they are made again from the formulas.
 int CTableForm::DeleteFormulaCalculations()
 {
-    if (!m_pCalculations)
-        return 1;
-    for (int i = m_pCalculations->GetSize() - 1; i >= 0; --i) {
-        auto* calc = static_cast<CCellCalc*>(m_pCalculations->GetAt(i));
-        if (!calc->HasCaseFormula())
-            continue;
-        m_pCalculations->RemoveAt(i);
-        delete calc;
-    }
+    DeleteCalculations([](const CCellCalc* calc) { return calc->HasCaseFormula() != 0; });
     return 1;
 }
 

@@ -162,19 +162,6 @@ void CTableForm::DeleteStoredParts()
     m_unions.RemoveAll();
 }
 
-// A calculation unregisters itself from the forms it reads when deleted, so
-// the list is taken away first.
-int CTableForm::ReleaseAllCalculations()
-{
-    if (CObArray* calcs = m_pCalculations) {
-        m_pCalculations = nullptr;
-        for (int i = 0; i < calcs->GetSize(); ++i)
-            delete calcs->GetAt(i);
-        delete calcs;
-    }
-    return 1;
-}
-
 void CTableForm::SerializeVersionBlock(CArchive& ar, const char* version)
 {
     if (!IsCurrentVersion(version))
@@ -190,6 +177,9 @@ int CTableForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, co
     CWaitCursor wait;
     SerializeVersionBlock(ar, version);
     if (ar.IsStoring()) {
+        // What the active unit holds may not have reached its calculations yet.
+        if (m_pActiveUnit)
+            m_pActiveUnit->NotifyDependents(m_pDC);
         const int slots = GetNodeSlotsInUse();
         ar << m_bLinesProtected << m_bCalculationProtected << m_bSortProtected << m_strReservedText
            << m_nSplitMinHalf << m_nUnitStorageFlag << m_nNodeCount << m_nTopLeftNode << m_nBottomRightNode
@@ -434,14 +424,26 @@ void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
         auto calc = std::make_unique<CCellCalc>();
         calc->SetForm(GetCalcForm());
         calc->Serialize(ar, forms);
-        if (!calc->GetSourceEntries().empty()) {
-            // Several sources: the target form took it into its own list.
+        // Several sources: the target form took it into its own list when it
+        // registered. What no form took (a single-form one, or a target that
+        // is not a unit) stays in this list, so that it is stored again.
+        if (IsHeldByTargetForm(calc.get()))
             calc.release();
-            continue;
-        }
-        if (calc->IsActive())
+        else if (calc->IsActive())
             m_pCalculations->Add(calc.release());
     }
+}
+
+bool CTableForm::IsHeldByTargetForm(const CCellCalc* calc)
+{
+    const auto* target = dynamic_cast<const CTableForm*>(calc->GetTargetForm());
+    if (!target || !target->m_pCalculations)
+        return false;
+    const CObArray& list = *target->m_pCalculations;
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i] == calc)
+            return true;
+    return false;
 }
 
 void CTableForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)

@@ -376,18 +376,6 @@ int CUnit::SetText(const CString* text)
 
 // ---- editing state that the form drives --------------------------------------
 
-void CUnit::BeginValueEdit()
-{
-    m_bEditing = 1;
-    const CString* first = GetFirstParagraph();
-    m_strSavedText = first ? *first : CString();
-}
-
-void CUnit::EndValueEdit()
-{
-    m_bEditing = 0;
-}
-
 void CUnit::ClearSelection(CDC* dc)
 {
     if (!m_bSelecting)

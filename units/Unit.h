@@ -32,6 +32,7 @@ struct CUnitFormat;
 class CTableForm;
 class CContentBlock;
 class CCellCalc;
+class CUnitDependent;
 class COleClientItem;
 class CFillPicture;
 class IUnitHostView;
@@ -293,8 +294,11 @@ public:
     int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);
 
     // ---- editing state the form drives ---------------------------------
+    // A value edit: begun when the unit becomes the edited one, ended when it
+    // stops being it. Ending it with a DC recalculates the dependents when the
+    // value changed in between.
     void BeginValueEdit();
-    void EndValueEdit();
+    void EndValueEdit(CDC* dc = nullptr);
     int IsEditing() const { return m_bEditing; }
     void ClearSelection(CDC* dc);
     void MoveCaretToSelectionEnd();
@@ -408,7 +412,6 @@ public:
     // Replaces the binding by the one in the block; an empty block unbinds.
     // A block that cannot be read leaves the binding as it was.
     BOOL SetFieldBindingFromBuffer(const BYTE* block, int length);
-    int IsCalculated() const { return m_bCalculated; }
     // Set on units of chart columns, whose values the chart converts.
     void SetConverterFlag(int flag) { m_nConverterFlag = flag; }
     int GetConverterFlag() const { return m_nConverterFlag; }
@@ -419,6 +422,29 @@ public:
     // -1 (nothing shown) without an active form.
     int ShowMessageId(int id, UINT type) const;
     int ShowMessageText(const CString* text, UINT type) const;
+
+    // ---- calculations (units/UnitDependents.cpp) --------------------------
+    // The calculations that read this unit, in registration order (one may be
+    // there twice); the unit never deletes them.
+    void AddDependent(CUnitDependent* calc);
+    // Drops its first registration.
+    void RemoveDependent(CUnitDependent* calc);
+    int HasDependents() const { return m_dependents.GetSize() > 0; }
+    void RecalcDependents(CDC* dc, int unused = 0);
+    // The same; FALSE without dependents.
+    int NotifyDependents(CDC* dc);
+    // The value the calculations read: the first paragraph, its wrapped lines joined.
+    CString GetValueText() const;
+    // A calculated unit shows what its calculation computes with the aggregate.
+    void SetCalculation(int calculated, int aggregateType)
+    {
+        m_bCalculated = calculated;
+        m_nAggregateType = aggregateType;
+    }
+    int IsCalculated() const { return m_bCalculated; }
+    int GetAggregateType() const { return m_nAggregateType; }
+    void SetCalcRef(CCellCalc* calc) { m_pCalc = calc; }
+    CCellCalc* GetCalcRef() const { return m_pCalc; }
 
     // ---- storage (units/UnitStorage.cpp) --------------------------------
     // Stores or loads the unit's own layout: binding, protection, diagonal

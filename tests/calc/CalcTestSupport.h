@@ -32,6 +32,8 @@ public:
     int writes = 0;
     int blockWritesNoticed = 0;
     int activeCell = 0;
+    double rectListAggregate = 0; // what the combined family computes over rectangles
+    std::vector<UINT> rectListRecords;
 
     // A user's edit: the new text, then the cell's dependents recalculate.
     void Edit(int cell, const char* text)
@@ -116,7 +118,12 @@ public:
     }
     void OnBlockCellWritten(int) override { ++blockWritesNoticed; }
     double AggregateBlockRect(int, const int[4], int*) override { return 0; }
-    double AggregateRectList(int, int, const std::vector<UINT>&, int*) override { return 0; }
+    double AggregateRectList(int, int, const std::vector<UINT>& records, int* allEmpty) override
+    {
+        rectListRecords = records;
+        *allEmpty = 0;
+        return rectListAggregate;
+    }
     void TrimBlockCells(const std::vector<UINT>&) override {}
     void TrimBlockRect(CDC*, const int[4]) override {}
 };

@@ -194,6 +194,36 @@ TEST(CellCalc, BlockCellsRectanglesAndSourceTests)
     EXPECT_FALSE(calc.IsSourceCell(&other, 2, none));
 }
 
+// A rectangle list carries the block and list flags too; its records of
+// five go to the form whole, never read as cells.
+TEST(CellCalc, RectangleListsAreAggregatedByTheForm)
+{
+    const struct {
+        int kind;
+        const char* expected;
+    } cases[] = {{CALC_SUM, "12.00"}, {CALC_AVERAGE, "6.00"}};
+    for (const auto& c : cases) {
+        TestCalcForm form;
+        form.kind = 48;
+        form.rectListAggregate = 12;
+        form.texts[3] = "100"; // a cell number of a record: not a source of its own
+        CCellCalc::EntryList entries;
+        auto list = UnitEntry(&form, {3, 0, 0, 1, 1, 4, 2, 2, 3, 3});
+        list->block = 1;
+        list->list = 1;
+        list->rectList = 1;
+        entries.push_back(std::move(list));
+        CCellCalc calc;
+        ASSERT_TRUE(calc.SetMultiSources(std::move(entries), c.kind, UnitTarget(&form, 9)));
+        EXPECT_EQ(calc.CountSourceCells(), 2) << c.kind;
+        EXPECT_EQ(calc.Recalc(nullptr), 1) << c.kind;
+        EXPECT_EQ(U(form.texts[9]), c.expected) << c.kind;
+        EXPECT_EQ(form.rectListRecords.size(), 10u);
+        EXPECT_TRUE(calc.IsSourceCell(&form, 4, CUIntArray()));
+        EXPECT_FALSE(calc.IsSourceCell(&form, 0, CUIntArray()));
+    }
+}
+
 TEST(CellCalc, CaseFormulaWritesABlockCellOnlyWhereVariablesExist)
 {
     TestCalcForm form;

@@ -1,0 +1,231 @@
+// Calculated cells of forms: stored calculations load, register on their
+// forms and units, compute along chains and save back unchanged; damaged
+// records are refused; a form that goes takes the calculations that read it.
+#include "calc/CellCalc.h"
+#include "platform/core/ObArray.h"
+#include "platform/core/UIntArray.h"
+#include "tests/grid/CalcSampleFile.h"
+#include "units/Unit.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+namespace {
+
+CUnit* Cell(CTableForm* form, int node)
+{
+    return form->GetGridNodes()[node].unit;
+}
+
+// Types a new value into a cell as its editor would: the value edit around it.
+void EditCell(CTableForm* form, CDC* dc, int node, const char* text)
+{
+    CUnit* unit = Cell(form, node);
+    unit->BeginValueEdit();
+    SetCellText(form, node, text);
+    unit->EndValueEdit(dc);
+}
+
+struct LoadedSample {
+    explicit LoadedSample(const char* name) : path(TestFilePath(name)), sample(WriteCalcSample(path))
+    {
+        EXPECT_TRUE(d.Load(path));
+        log.requests.clear();
+        a = d.list.GetFormAt(0);
+        b = d.list.GetFormAt(1);
+    }
+    std::string path;
+    CalcSample sample;
+    TestDocument d;
+    MessageLog log;
+    CTableForm* a = nullptr;
+    CTableForm* b = nullptr;
+};
+
+} // namespace
+
+TEST(FormCalc, StoredCalculationsRegisterAndSaveBackUnchanged)
+{
+    LoadedSample s("stored.tbl");
+    ASSERT_EQ(s.d.list.GetCount(), 2);
+
+    // Each form owns the calculations of its cells; A also lists B's, which reads it.
+    ASSERT_NE(s.a->GetCalculations(), nullptr);
+    ASSERT_NE(s.b->GetCalculations(), nullptr);
+    ASSERT_EQ(s.a->GetCalculations()->GetSize(), 1);
+    ASSERT_EQ(s.b->GetCalculations()->GetSize(), 1);
+    auto* single = static_cast<CCellCalc*>(s.a->GetCalculations()->GetAt(0));
+    auto* multi = static_cast<CCellCalc*>(s.b->GetCalculations()->GetAt(0));
+    EXPECT_TRUE(single->IsActive());
+    EXPECT_TRUE(multi->IsActive());
+    EXPECT_EQ(s.a->GetForeignCalculations().GetSize(), 1);
+    EXPECT_EQ(s.a->GetForeignCalculations()[0], multi);
+    EXPECT_EQ(s.b->GetForeignCalculations().GetSize(), 0) << "B reads itself: not foreign";
+
+    // The targets are marked, the sources know who reads them.
+    EXPECT_TRUE(Cell(s.a, 2)->IsCalculated());
+    EXPECT_EQ(Cell(s.a, 2)->GetAggregateType(), CALC_SUM);
+    EXPECT_EQ(Cell(s.a, 2)->GetCalcRef(), single);
+    EXPECT_EQ(Cell(s.b, 2)->GetCalcRef(), multi);
+    EXPECT_FALSE(Cell(s.a, 0)->IsCalculated());
+    for (int node : {0, 1, 2, 4})
+        EXPECT_TRUE(Cell(s.a, node)->HasDependents()) << node;
+    EXPECT_FALSE(Cell(s.a, 5)->HasDependents());
+
+    // The stored values are what the calculations compute.
+    EXPECT_EQ(CellText(s.a, 2), CString("1.50"));
+    EXPECT_EQ(CellText(s.b, 2), CString("15.00"));
+    EXPECT_EQ(single->Recalc(s.d.dc), 0);
+    EXPECT_EQ(multi->Recalc(s.d.dc), 0);
+
+    EXPECT_TRUE(SaveTablesFile(s.d.list, TestFilePath("again.tbl").c_str(), 0));
+    const Bytes again = ReadBytes(TestFilePath("again.tbl"));
+    EXPECT_TRUE(again == s.sample.bytes) << "sizes " << s.sample.bytes.size() << " and " << again.size();
+    EXPECT_TRUE(s.log.requests.empty());
+}
+
+TEST(FormCalc, AChangedSourceRunsOnThroughTheChain)
+{
+    LoadedSample s("chain.tbl");
+    EditCell(s.a, s.d.dc, 0, "4");
+    EXPECT_EQ(CellText(s.a, 2), CString("4.00"));
+    EXPECT_EQ(CellText(s.b, 2), CString("17.50")) << "A's sum is a source of B's";
+
+    EditCell(s.b, s.d.dc, 1, "");
+    EXPECT_EQ(CellText(s.b, 2), CString("17.00"));
+
+    // Values that did not change, or an edit ended without a DC, start nothing.
+    SetCellText(s.a, 2, "stale");
+    Cell(s.a, 0)->BeginValueEdit();
+    Cell(s.a, 0)->EndValueEdit(s.d.dc);
+    EditCell(s.a, s.d.dc, 1, "");
+    EditCell(s.a, nullptr, 0, "5");
+    EXPECT_EQ(CellText(s.a, 2), CString("stale"));
+    // Leaving the cell is what ends an edit in a form.
+    s.a->SetActive(0, 1);
+    SetCellText(s.a, 0, "6");
+    s.a->SetActive(4, 1);
+    EXPECT_EQ(CellText(s.a, 2), CString("6.00"));
+    EXPECT_EQ(CellText(s.b, 2), CString("19.00"));
+
+    // Saving first hands what the active unit holds to its calculations.
+    SetCellText(s.a, 4, "20");
+    EXPECT_TRUE(SaveTablesFile(s.d.list, TestFilePath("saved.tbl").c_str(), 0));
+    EXPECT_EQ(CellText(s.b, 2), CString("29.00"));
+    EXPECT_TRUE(s.log.requests.empty());
+}
+
+TEST(FormCalc, DamagedCalculationRecordsAreRefused)
+{
+    const std::string path = TestFilePath("sample.tbl");
+    const CalcSample sample = WriteCalcSample(path);
+    const struct {
+        const char* what;
+        size_t at;
+        int32_t value;
+    } cases[] = {
+        {"calculation count huge", CalcSample::kCountA, 0x7FFFFFFF},
+        {"source count negative", CalcSample::kSingleSourceCount, -1},
+        {"source count past the end", CalcSample::kSingleSourceCount, 1000},
+        {"second form's count huge", CalcSample::kCountB, 0x40000000},
+        {"entry count negative", CalcSample::kEntryCount, -1},
+        {"entry of a form that is not there", CalcSample::kFirstEntryForm, 7},
+        {"entry of a negative form", CalcSample::kSecondEntryForm, -1},
+        {"numbers past the end", CalcSample::kFirstEntryNumberCount, 0x40000000},
+        {"target form not there", CalcSample::kTargetForm, 2},
+        {"formula references negative", CalcSample::kCaseRefCount, -5},
+    };
+    const std::string damaged = TestFilePath("damaged.tbl");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = sample.bytes;
+        Put32(b, sample.calcAt + c.at, c.value);
+        WriteBytes(damaged, b);
+        TestDocument d;
+        MessageLog log;
+        EXPECT_FALSE(d.Load(damaged));
+        EXPECT_TRUE(ShowedString(log, 117));
+        EXPECT_EQ(d.list.GetCount(), 0);
+    }
+    TestDocument d;
+    for (size_t length = sample.calcAt; length < sample.bytes.size(); ++length) {
+        WriteBytes(damaged, Bytes(sample.bytes.begin(), sample.bytes.begin() + std::ptrdiff_t(length)));
+        MessageLog log;
+        ASSERT_FALSE(d.Load(damaged)) << length;
+        ASSERT_TRUE(ShowedString(log, 117)) << length;
+        ASSERT_EQ(d.list.GetCount(), 0) << length;
+    }
+}
+
+// Numbers are read as stored: one that names no unit computes nothing and
+// is written back as it was.
+TEST(FormCalc, CellNumbersThatNameNoUnitAreKept)
+{
+    const std::string path = TestFilePath("odd.tbl");
+    CalcSample sample = WriteCalcSample(path);
+    Put32(sample.bytes, sample.calcAt + 12, 9999);                // A's target
+    Put32(sample.bytes, sample.calcAt + 20, int32_t(0xFFFFFFFFu)); // a source
+    Put32(sample.bytes, sample.calcAt + 104, 3);                   // B's target: a corner without a unit
+    WriteBytes(path, sample.bytes);
+    TestDocument d;
+    MessageLog log;
+    ASSERT_TRUE(d.Load(path));
+    CTableForm* a = d.list.GetFormAt(0);
+    EditCell(a, d.dc, 1, "8");
+    EditCell(a, d.dc, 4, "1");
+    EXPECT_EQ(CellText(a, 2), CString("1.50"));
+    EditCell(a, d.dc, 1, "");
+    EditCell(a, d.dc, 4, "10");
+    EXPECT_TRUE(SaveTablesFile(d.list, TestFilePath("odd2.tbl").c_str(), 0));
+    EXPECT_TRUE(ReadBytes(TestFilePath("odd2.tbl")) == sample.bytes);
+    EXPECT_TRUE(log.requests.empty());
+}
+
+TEST(FormCalc, AFormThatGoesTakesTheCalculationsThatReadIt)
+{
+    LoadedSample s("goes.tbl");
+    CUnit* target = Cell(s.b, 2);
+    // A is the current form: deleting it drops B's calculation with its own.
+    ASSERT_EQ(s.d.list.GetCurrentForm(), s.a);
+    s.d.list.DeleteCurrentForm(s.d.dc, 0);
+    ASSERT_EQ(s.d.list.GetCount(), 1);
+    ASSERT_EQ(s.d.list.GetFormAt(0), s.b);
+    EXPECT_EQ(s.b->GetCalculations()->GetSize(), 0);
+    EXPECT_FALSE(target->IsCalculated());
+    EXPECT_EQ(target->GetCalcRef(), nullptr);
+    EXPECT_FALSE(Cell(s.b, 0)->HasDependents());
+    // B's units no longer lead to a calculation that is gone.
+    EditCell(s.b, s.d.dc, 0, "1");
+    EXPECT_EQ(CellText(s.b, 2), CString("15.00"));
+}
+
+// Formula calculations are made again from the bindings: dropping them
+// reaches those of other forms that read this one, and only them.
+TEST(FormCalc, DroppingFormulaCalculationsLeavesTheAggregates)
+{
+    const std::string path = TestFilePath("formula.tbl");
+    const CalcSample sample = WriteCalcSample(path);
+    // B's calculation gets the CASE formula "[0]" with its one cell reference.
+    Bytes b(sample.bytes.begin(), sample.bytes.begin() + std::ptrdiff_t(sample.calcAt + 112));
+    Append32(b, {1});
+    for (char c : {'\x03', '[', '0', ']'})
+        b.push_back(BYTE(c));
+    Append32(b, {1, 0});
+    WriteBytes(path, b);
+    TestDocument d;
+    ASSERT_TRUE(d.Load(path));
+    CTableForm* formA = d.list.GetFormAt(0);
+    CTableForm* formB = d.list.GetFormAt(1);
+    ASSERT_EQ(formB->GetCalculations()->GetSize(), 1);
+    EXPECT_TRUE(static_cast<CCellCalc*>(formB->GetCalculations()->GetAt(0))->HasCaseFormula());
+
+    d.list.RemoveDeadCalculations();
+    EXPECT_EQ(formA->GetCalculations()->GetSize(), 1);
+    EXPECT_EQ(formA->GetForeignCalculations().GetSize(), 0);
+    EXPECT_EQ(formB->GetCalculations()->GetSize(), 0);
+    EXPECT_FALSE(Cell(formB, 2)->IsCalculated());
+    EXPECT_FALSE(Cell(formA, 4)->HasDependents());
+    EditCell(formA, d.dc, 0, "2");
+    EXPECT_EQ(CellText(formA, 2), CString("2.00"));
+}
