@@ -15,13 +15,17 @@ struct CalcSample {
     size_t calcAt = 0; // A's calculation count; offsets below are from here
     // Words of the records, from calcAt.
     static constexpr size_t kCountA = 0;
+    static constexpr size_t kSingleTarget = 12;
     static constexpr size_t kSingleSourceCount = 16;
+    static constexpr size_t kSingleFirstSource = 20;
     static constexpr size_t kCountB = 28;
     static constexpr size_t kEntryCount = 40;
     static constexpr size_t kFirstEntryForm = 44;
     static constexpr size_t kFirstEntryNumberCount = 56;
     static constexpr size_t kSecondEntryForm = 68;
     static constexpr size_t kTargetForm = 96;
+    static constexpr size_t kTargetCell = 104;
+    static constexpr size_t kHasCase = 112;
     static constexpr size_t kCaseRefCount = 117;
 };
 

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
-
 namespace {
 
 CUnit* Cell(CTableForm* form, int node)
@@ -120,42 +118,21 @@ TEST(FormCalc, DamagedCalculationRecordsAreRefused)
 {
     const std::string path = TestFilePath("sample.tbl");
     const CalcSample sample = WriteCalcSample(path);
-    const struct {
-        const char* what;
-        size_t at;
-        int32_t value;
-    } cases[] = {
-        {"calculation count huge", CalcSample::kCountA, 0x7FFFFFFF},
-        {"source count negative", CalcSample::kSingleSourceCount, -1},
-        {"source count past the end", CalcSample::kSingleSourceCount, 1000},
-        {"second form's count huge", CalcSample::kCountB, 0x40000000},
-        {"entry count negative", CalcSample::kEntryCount, -1},
-        {"entry of a form that is not there", CalcSample::kFirstEntryForm, 7},
-        {"entry of a negative form", CalcSample::kSecondEntryForm, -1},
-        {"numbers past the end", CalcSample::kFirstEntryNumberCount, 0x40000000},
-        {"target form not there", CalcSample::kTargetForm, 2},
-        {"formula references negative", CalcSample::kCaseRefCount, -5},
+    const size_t at = sample.calcAt;
+    const WordDamage cases[] = {
+        {"calculation count huge", at + CalcSample::kCountA, 0x7FFFFFFF},
+        {"source count negative", at + CalcSample::kSingleSourceCount, -1},
+        {"source count past the end", at + CalcSample::kSingleSourceCount, 1000},
+        {"second form's count huge", at + CalcSample::kCountB, 0x40000000},
+        {"entry count negative", at + CalcSample::kEntryCount, -1},
+        {"entry of a form that is not there", at + CalcSample::kFirstEntryForm, 7},
+        {"entry of a negative form", at + CalcSample::kSecondEntryForm, -1},
+        {"numbers past the end", at + CalcSample::kFirstEntryNumberCount, 0x40000000},
+        {"target form not there", at + CalcSample::kTargetForm, 2},
+        {"formula references negative", at + CalcSample::kCaseRefCount, -5},
     };
-    const std::string damaged = TestFilePath("damaged.tbl");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes b = sample.bytes;
-        Put32(b, sample.calcAt + c.at, c.value);
-        WriteBytes(damaged, b);
-        TestDocument d;
-        MessageLog log;
-        EXPECT_FALSE(d.Load(damaged));
-        EXPECT_TRUE(ShowedString(log, 117));
-        EXPECT_EQ(d.list.GetCount(), 0);
-    }
-    TestDocument d;
-    for (size_t length = sample.calcAt; length < sample.bytes.size(); ++length) {
-        WriteBytes(damaged, Bytes(sample.bytes.begin(), sample.bytes.begin() + std::ptrdiff_t(length)));
-        MessageLog log;
-        ASSERT_FALSE(d.Load(damaged)) << length;
-        ASSERT_TRUE(ShowedString(log, 117)) << length;
-        ASSERT_EQ(d.list.GetCount(), 0) << length;
-    }
+    ExpectEachRefused(sample.bytes, "damaged.tbl", cases);
+    ExpectEveryCutRefused(sample.bytes, sample.calcAt);
 }
 
 // Numbers are read as stored: one that names no unit computes nothing and
@@ -164,9 +141,9 @@ TEST(FormCalc, CellNumbersThatNameNoUnitAreKept)
 {
     const std::string path = TestFilePath("odd.tbl");
     CalcSample sample = WriteCalcSample(path);
-    Put32(sample.bytes, sample.calcAt + 12, 9999);                // A's target
-    Put32(sample.bytes, sample.calcAt + 20, int32_t(0xFFFFFFFFu)); // a source
-    Put32(sample.bytes, sample.calcAt + 104, 3);                   // B's target: a corner without a unit
+    Put32(sample.bytes, sample.calcAt + CalcSample::kSingleTarget, 9999);
+    Put32(sample.bytes, sample.calcAt + CalcSample::kSingleFirstSource, int32_t(0xFFFFFFFFu));
+    Put32(sample.bytes, sample.calcAt + CalcSample::kTargetCell, 3); // a corner without a unit
     WriteBytes(path, sample.bytes);
     TestDocument d;
     MessageLog log;
@@ -207,7 +184,7 @@ TEST(FormCalc, DroppingFormulaCalculationsLeavesTheAggregates)
     const std::string path = TestFilePath("formula.tbl");
     const CalcSample sample = WriteCalcSample(path);
     // B's calculation gets the CASE formula "[0]" with its one cell reference.
-    Bytes b(sample.bytes.begin(), sample.bytes.begin() + std::ptrdiff_t(sample.calcAt + 112));
+    Bytes b(sample.bytes.begin(), sample.bytes.begin() + std::ptrdiff_t(sample.calcAt + CalcSample::kHasCase));
     Append32(b, {1});
     for (char c : {'\x03', '[', '0', ']'})
         b.push_back(BYTE(c));

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -124,4 +125,44 @@ inline bool ShowedString(const MessageLog& log, UINT id)
         if (r.text == text)
             return true;
     return false;
+}
+
+// One word of a sample file overwritten with a value.
+struct WordDamage {
+    const char* what;
+    size_t at;
+    int32_t value;
+};
+
+// Each damaged copy of the sample is refused as a foreign file and
+// leaves the list empty.
+inline void ExpectEachRefused(const Bytes& sample, const char* name, std::span<const WordDamage> cases)
+{
+    const std::string path = TestFilePath(name);
+    for (const WordDamage& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = sample;
+        Put32(b, c.at, c.value);
+        WriteBytes(path, b);
+        TestDocument d;
+        MessageLog log;
+        EXPECT_FALSE(d.Load(path));
+        EXPECT_TRUE(ShowedString(log, 117));
+        EXPECT_EQ(d.list.GetCount(), 0);
+    }
+}
+
+// Every copy of the sample cut short at `from` or later is refused likewise.
+inline void ExpectEveryCutRefused(const Bytes& sample, size_t from = 0)
+{
+    const std::string path = TestFilePath("cut.tbl");
+    TestDocument d;
+    for (size_t length = from; length < sample.size(); ++length) {
+        WriteBytes(path, Bytes(sample.begin(), sample.begin() + std::ptrdiff_t(length)));
+        MessageLog log;
+        ASSERT_FALSE(LoadTablesFile(d.list, path.c_str())) << length;
+        ASSERT_TRUE(ShowedString(log, 117)) << length;
+        ASSERT_EQ(d.list.GetCount(), 0) << length;
+        ASSERT_EQ(d.list.GetCurrentForm(), nullptr) << length;
+    }
 }

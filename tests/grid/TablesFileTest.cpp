@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <span>
 
 namespace {
 
@@ -29,31 +28,6 @@ const DWORD kAllStyles[] = {LINE_SOLID, LINE_DASH, LINE_DASH_OPEN, LINE_DASH_LON
 CUnit* UnitAt(CTableForm* form, int node)
 {
     return form->GetGridNodes()[node].unit;
-}
-
-// One word of a sample file overwritten with a value.
-struct WordDamage {
-    const char* what;
-    size_t at;
-    int32_t value;
-};
-
-// Each damaged copy of the sample is refused as a foreign file and
-// leaves the list empty.
-void ExpectEachRefused(const Bytes& sample, const char* name, std::span<const WordDamage> cases)
-{
-    const std::string path = TestFilePath(name);
-    for (const WordDamage& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes b = sample;
-        Put32(b, c.at, c.value);
-        WriteBytes(path, b);
-        TestDocument d;
-        MessageLog log;
-        EXPECT_FALSE(d.Load(path));
-        EXPECT_TRUE(ShowedString(log, 117));
-        EXPECT_EQ(d.list.GetCount(), 0);
-    }
 }
 
 // Every segment of the form in one of the styles, in turn, some hidden.
@@ -262,17 +236,7 @@ TEST(TablesFile, WrittenAt120DpiReadsScaledBy08)
 
 TEST(TablesFile, EveryTruncationIsRefusedAsAFormatError)
 {
-    const Bytes sample = SmallSample("whole.tbl");
-    const std::string path = TestFilePath("cut.tbl");
-    TestDocument d;
-    for (size_t length = 0; length < sample.size(); ++length) {
-        WriteBytes(path, Bytes(sample.begin(), sample.begin() + std::ptrdiff_t(length)));
-        MessageLog log;
-        ASSERT_FALSE(LoadTablesFile(d.list, path.c_str())) << length;
-        ASSERT_TRUE(ShowedString(log, 117)) << length;
-        ASSERT_EQ(d.list.GetCount(), 0) << length;
-        ASSERT_EQ(d.list.GetCurrentForm(), nullptr) << length;
-    }
+    ExpectEveryCutRefused(SmallSample("whole.tbl"));
 }
 
 TEST(TablesFile, DamagedCountsIdsAndKindsAreRefused)
