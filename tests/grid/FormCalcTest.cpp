@@ -114,6 +114,19 @@ TEST(FormCalc, AChangedSourceRunsOnThroughTheChain)
     EXPECT_TRUE(s.log.requests.empty());
 }
 
+// A value too long for its cell wraps onto more lines; it is still one value.
+TEST(FormCalc, AWrappedSourceIsReadWhole)
+{
+    LoadedSample s("wrapped.tbl");
+    CUnit* source = Cell(s.a, 0);
+    source->BeginValueEdit();
+    SetCellText(s.a, 0, "123456789012345");
+    source->WrapLongLines(s.d.dc);
+    ASSERT_GT(source->GetLineList()->GetCount(), 1);
+    source->EndValueEdit(s.d.dc);
+    EXPECT_EQ(CellText(s.a, 2), CString("123456789012345.00"));
+}
+
 TEST(FormCalc, DamagedCalculationRecordsAreRefused)
 {
     const std::string path = TestFilePath("sample.tbl");
