@@ -132,9 +132,12 @@ void CCellCalc::Register()
             for (int i = 0; i < e->numbers.GetSize(); ++i)
                 e->form->AddCellDependent(int(e->numbers[i]), this);
     }
-    if (m_target.form && !m_target.inBlock) {
+    // The target form keeps the calculation whatever its target, so that
+    // every calculation has a list that holds it and hears of its end.
+    if (m_target.form) {
         m_target.form->AddCalculation(this, 0);
-        m_target.form->SetCellCalculation(m_target.cell, m_nKind, this);
+        if (!m_target.inBlock)
+            m_target.form->SetCellCalculation(m_target.cell, m_nKind, this);
     }
 }
 
@@ -146,9 +149,10 @@ void CCellCalc::Unregister()
             for (int i = 0; i < e->numbers.GetSize(); ++i)
                 e->form->RemoveCellDependent(int(e->numbers[i]), this);
     }
-    if (m_target.form && !m_target.inBlock) {
+    if (m_target.form) {
         m_target.form->RemoveCalculation(this, 0);
-        m_target.form->SetCellCalculation(m_target.cell, 0, nullptr);
+        if (!m_target.inBlock)
+            m_target.form->SetCellCalculation(m_target.cell, 0, nullptr);
     }
 }
 

@@ -425,12 +425,13 @@ void CTableForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
         calc->SetForm(GetCalcForm());
         calc->Serialize(ar, forms);
         // Several sources: the target form took it into its own list when it
-        // registered. What no form took (a single-form one, or a target that
-        // is not a unit) stays in this list, so that it is stored again.
-        if (IsHeldByTargetForm(calc.get()))
-            calc.release();
-        else if (calc->IsActive())
+        // registered. One of this form alone is kept here.
+        if (!calc->GetSourceEntries().empty()) {
+            if (IsHeldByTargetForm(calc.get()))
+                calc.release();
+        } else if (calc->IsActive()) {
             m_pCalculations->Add(calc.release());
+        }
     }
 }
 

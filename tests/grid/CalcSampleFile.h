@@ -24,6 +24,7 @@ struct CalcSample {
     static constexpr size_t kFirstEntryNumberCount = 56;
     static constexpr size_t kSecondEntryForm = 68;
     static constexpr size_t kTargetForm = 96;
+    static constexpr size_t kTargetInBlock = 100;
     static constexpr size_t kTargetCell = 104;
     static constexpr size_t kHasCase = 112;
     static constexpr size_t kCaseRefCount = 117;

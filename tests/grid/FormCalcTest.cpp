@@ -148,28 +148,45 @@ TEST(FormCalc, DamagedCalculationRecordsAreRefused)
     ExpectEveryCutRefused(sample.bytes, sample.calcAt);
 }
 
-// Numbers are read as stored: one that names no unit computes nothing and
+// Records are kept as stored where a plain form lacks what they name: a cell
+// number without a unit, or a target in a content block, computes nothing and
 // is written back as it was.
-TEST(FormCalc, CellNumbersThatNameNoUnitAreKept)
+TEST(FormCalc, RecordsNamingWhatAPlainFormLacksAreKept)
 {
-    const std::string path = TestFilePath("odd.tbl");
-    CalcSample sample = WriteCalcSample(path);
-    Put32(sample.bytes, sample.calcAt + CalcSample::kSingleTarget, 9999);
-    Put32(sample.bytes, sample.calcAt + CalcSample::kSingleFirstSource, int32_t(0xFFFFFFFFu));
-    Put32(sample.bytes, sample.calcAt + CalcSample::kTargetCell, 3); // a corner without a unit
-    WriteBytes(path, sample.bytes);
-    TestDocument d;
-    MessageLog log;
-    ASSERT_TRUE(d.Load(path));
-    CTableForm* a = d.list.GetFormAt(0);
-    EditCell(a, d.dc, 1, "8");
-    EditCell(a, d.dc, 4, "1");
-    EXPECT_EQ(CellText(a, 2), CString("1.50"));
-    EditCell(a, d.dc, 1, "");
-    EditCell(a, d.dc, 4, "10");
-    EXPECT_TRUE(SaveTablesFile(d.list, TestFilePath("odd2.tbl").c_str(), 0));
-    EXPECT_TRUE(ReadBytes(TestFilePath("odd2.tbl")) == sample.bytes);
-    EXPECT_TRUE(log.requests.empty());
+    struct Change {
+        size_t at;
+        int32_t value;
+    };
+    const struct {
+        const char* what;
+        std::vector<Change> changes;
+    } cases[] = {
+        {"cells without units",
+         {{CalcSample::kSingleTarget, 9999},
+          {CalcSample::kSingleFirstSource, int32_t(0xFFFFFFFFu)},
+          {CalcSample::kTargetCell, 3}}}, // a corner
+        {"a content-block target", {{CalcSample::kTargetInBlock, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = TestFilePath("kept.tbl");
+        CalcSample sample = WriteCalcSample(path);
+        for (const Change& change : c.changes)
+            Put32(sample.bytes, sample.calcAt + change.at, change.value);
+        WriteBytes(path, sample.bytes);
+        TestDocument d;
+        MessageLog log;
+        ASSERT_TRUE(d.Load(path));
+        CTableForm* a = d.list.GetFormAt(0);
+        CTableForm* b = d.list.GetFormAt(1);
+        EXPECT_EQ(a->GetCalculations()->GetSize() + b->GetCalculations()->GetSize(), 2);
+        EditCell(a, d.dc, 4, "1");
+        EXPECT_EQ(CellText(b, 2), CString("15.00"));
+        EditCell(a, d.dc, 4, "10");
+        EXPECT_TRUE(SaveTablesFile(d.list, TestFilePath("kept2.tbl").c_str(), 0));
+        EXPECT_TRUE(ReadBytes(TestFilePath("kept2.tbl")) == sample.bytes);
+        EXPECT_TRUE(log.requests.empty());
+    }
 }
 
 TEST(FormCalc, AFormThatGoesTakesTheCalculationsThatReadIt)
