@@ -12,6 +12,8 @@
 #include "platform/ui/PaintDC.h"
 #include "res/ResourceIds.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -62,6 +64,7 @@ CZarnView::CZarnView()
     MapCommand(Cmd::kEscape, &CZarnView::OnEscape);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
+    MapGridCommands();
 }
 
 CZarnView::~CZarnView() = default;
@@ -285,6 +288,11 @@ void CZarnView::SetFormExtent(SIZE extent)
     CRect client;
     GetClientRect(&client);
     const CSize page = client.IsRectEmpty() ? CSize(sizeDefault) : client.Size();
+    // The part now shown stays reachable: a form that grew at its left or
+    // top had the view follow it.
+    const CPoint at = GetScrollPosition();
+    extent.cx = std::max<LONG>(extent.cx, at.x ? at.x + client.Width() : 0);
+    extent.cy = std::max<LONG>(extent.cy, at.y ? at.y + client.Height() : 0);
     // Setting the sizes repaints the view: only when they change.
     if (GetTotalSize() == CSize(extent) && m_pageDev == page)
         return;

@@ -10,6 +10,8 @@
 #include "platform/ui/ScrollView.h"
 #include "units/UnitHostView.h"
 
+#include <functional>
+
 class CCmdUI;
 class CFormList;
 class CTableForm;
@@ -52,6 +54,12 @@ public:
     int GetLastFormBottom() override;
     void SetFormExtent(SIZE extent) override;
     void ScrollAndSyncRulers(POINT position) override { ScrollToPosition(position); }
+    void RelayoutDocumentForms() override;
+    CSize ScrollFormView(CSize amount) override;
+    CSize GetScrollExtent() override { return GetTotalSize(); }
+    CSize GetScreenExtent() override { return CSize(m_cxScreen, m_cyScreen); }
+    void MoveFormsBelow(CTableForm* form, int delta) override;
+    void InvalidateOutsideForms() override;
 
     // IUnitHostView
     float GetUnitZoom() const override;
@@ -89,6 +97,17 @@ protected:
 
     void OnEscape();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+
+    // The lattice commands of the current form (ZarnViewGrid.cpp).
+    void MapGridCommands();
+    void OnGridCommand(UINT nID);
+    void OnUpdateGridCommand(CCmdUI* pCmdUI);
+    void OnSplitIntoGrid();
+    void OnSelectAll();
+    void OnUpdateSelectAll(CCmdUI* pCmdUI);
+    // Runs an edit on the current form with a DC of the view and the caret
+    // hidden; exhausted memory shows its message.
+    void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);
 
 private:
     // A DC of the view's window, prepared with the scroll position and given

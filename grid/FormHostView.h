@@ -7,6 +7,7 @@
 
 class CDC;
 class CRgn;
+class CTableForm;
 class CWnd;
 class CZarnDoc;
 
@@ -33,4 +34,14 @@ public:
     virtual void SetFormExtent(SIZE extent) { (void)extent; }
     // Scrolls the view to a position and moves its rulers along (Page keys).
     virtual void ScrollAndSyncRulers(POINT position) { (void)position; }
+    // Scrolls the view by an amount in device pixels; the amount scrolled.
+    virtual CSize ScrollFormView(CSize amount) { (void)amount; return CSize(0, 0); }
+    // The view's scroll extent (device pixels) and the primary screen's size,
+    // which the growth of a form is checked against.
+    virtual CSize GetScrollExtent() { return CSize(0, 0); }
+    virtual CSize GetScreenExtent() { return CSize(0, 0); }
+    // The forms after this one move down by a stored distance (up when
+    // negative), and what no form covers is painted again.
+    virtual void MoveFormsBelow(CTableForm* form, int delta) { (void)form; (void)delta; }
+    virtual void InvalidateOutsideForms() {}
 };

@@ -804,8 +804,8 @@ void CFormList::OnLButtonDown(CDC* dc, UINT flags, int x, int y)
         form->OnLButtonDown(int(flags), p.x, p.y);
 }
 
-// The forms have no double-click or right-button handling of their own yet:
-// these activate the form under the pointer.
+// The forms have no double-click handling of their own yet: it activates
+// the form under the pointer.
 void CFormList::OnLButtonDblClk(CDC* dc, UINT flags, int x, int y)
 {
     (void)flags;
@@ -813,11 +813,13 @@ void CFormList::OnLButtonDblClk(CDC* dc, UINT flags, int x, int y)
     ActivateFormAt(dc, p.x, p.y);
 }
 
+// The right button activates the form and the cell under the pointer.
 void CFormList::OnRButtonDown(CDC* dc, UINT flags, int x, int y)
 {
-    (void)flags;
     const POINT p = ToLogical(dc, x, y);
-    ActivateFormAt(dc, p.x, p.y);
+    CTableForm* form = ActivateFormAt(dc, p.x, p.y);
+    if (form && HasLattice(form))
+        form->ActivateCellAtPoint(int(flags), p.x, p.y);
 }
 
 // Whatever form is under the pointer, the active form ends its drag.
@@ -835,6 +837,8 @@ void CFormList::OnMouseMove(CDC* dc, UINT flags, int x, int y)
     if (flags & (MK_LBUTTON | MK_RBUTTON)) {
         if ((flags & MK_LBUTTON) && active && HasLattice(active))
             active->OnMouseDrag(int(flags), p.x, p.y);
+        else if (active && HasLattice(active))
+            active->ResetToolCursor();
         return;
     }
     // Over another form the pointer only shows that a click would go there.

@@ -52,6 +52,7 @@ void CTableForm::InitDefaults()
 CTableForm::~CTableForm()
 {
     delete m_pDragPen;
+    HideStatusProgress(nullptr);
     DeleteStoredParts();
     DeleteNodeUnits();
 }
@@ -111,81 +112,6 @@ void CTableForm::SetSelectedLine(int first, int second)
     m_nLineSelFirst = first;
     m_nLineSelSecond = second;
     m_nLineSelState = (first >= 0 && second >= 0) ? 2 : (first >= 0 ? 1 : 0);
-}
-
-// The first end node must be joined to the second by a straight run of links.
-static bool StraightRun(const std::vector<CGridNode>& nodes, int first, int second, bool vertical)
-{
-    int n = first;
-    for (size_t guard = 0; n >= 0 && guard <= nodes.size(); ++guard) {
-        if (n == second)
-            return true;
-        const CGridNode& node = nodes[size_t(n)];
-        n = vertical ? node.down : node.right;
-    }
-    return false;
-}
-
-namespace {
-
-enum class Need { Before, After, Both };
-enum class Border { None, Far, Near };
-
-} // namespace
-
-// One insert test: the selected line must run the given way with neighbour
-// links on the needed side; a line on the border named must span it whole.
-static int InsertTest(const CTableForm& form, const std::vector<CGridNode>& nodes, int state, int first, int second,
-                      bool vertical, Need need, Border border)
-{
-    if (state != 2 || first < 0 || second < 0)
-        return 0;
-    if (!StraightRun(nodes, first, second, vertical))
-        return 0;
-    const CGridNode& a = nodes[size_t(first)];
-    const CGridNode& b = nodes[size_t(second)];
-    const int before = vertical ? a.left : a.up;
-    const int after = vertical ? a.right : a.down;
-    if ((need == Need::Before || need == Need::Both) && before < 0)
-        return 0;
-    if ((need == Need::After || need == Need::Both) && after < 0)
-        return 0;
-    const CGridNode& tl = nodes[size_t(form.GetTopLeftNode())];
-    const CGridNode& br = nodes[size_t(form.GetBottomRightNode())];
-    const int pos = vertical ? a.x : a.y;
-    const int nearEdge = vertical ? tl.x : tl.y;
-    const int farEdge = vertical ? br.x : br.y;
-    const bool spansWhole = vertical ? (a.y == tl.y && b.y == br.y) : (a.x == tl.x && b.x == br.x);
-    if (border == Border::Far && pos == farEdge && !spansWhole)
-        return 0;
-    if (border == Border::Near && pos == nearEdge && !spansWhole)
-        return 0;
-    return 1;
-}
-
-int CTableForm::CanInsertColumnLikeLeft() const
-{
-    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, true, Need::Before, Border::Far);
-}
-int CTableForm::CanInsertColumnLikeRight() const
-{
-    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, true, Need::After, Border::Near);
-}
-int CTableForm::CanInsertEmptyColumn() const
-{
-    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, true, Need::Both, Border::None);
-}
-int CTableForm::CanInsertRowLikeAbove() const
-{
-    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, false, Need::Before, Border::Far);
-}
-int CTableForm::CanInsertRowLikeBelow() const
-{
-    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, false, Need::After, Border::Near);
-}
-int CTableForm::CanInsertEmptyRow() const
-{
-    return InsertTest(*this, m_nodes, m_nLineSelState, m_nLineSelFirst, m_nLineSelSecond, false, Need::Both, Border::None);
 }
 
 int CTableForm::CanSplitActiveByVerticalLine() const

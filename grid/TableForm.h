@@ -22,10 +22,13 @@ class CDC;
 class CObArray;
 class COleDataObject;
 class CPen;
+class CProgressCtrl;
+class CStatic;
 class CRgn;
 class CUIntArray;
 class CStringArray;
 struct UnitColumnLists;
+struct LatticeAxis;
 class CUnit;
 class CWnd;
 class CZarnDoc;
@@ -172,6 +175,8 @@ public:
     int GetCellRectFromTopRight(int node, RECT* rect, int corners[4]) const;
     int GetCellRectFromBottomLeft(int node, RECT* rect, int corners[4]) const;
     int GetCellRectFromBottomRight(int node, RECT* rect, int corners[4]) const;
+    // The cell from any of its corners, as an index of {TL, TR, BR, BL}.
+    int GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const;
     int FindNextJunction(int node, int direction) const;
     // The rectangle inside the borders and margins of the cell; its outline
     // goes to the unit when tl holds one, else a non-rectangular outline is
@@ -329,32 +334,169 @@ public:
     // The node holding the cell under a displayed point; -1 for none.
     int FindCellAtPoint(int x, int y) const;
 
-    // ---- the unit selection, as far as the mouse tools need it (TableFormSelection.cpp) ----
-    int HasUnitSelection() const { return !m_selectedNodes.empty(); }
+    // ---- the unit selection and its edges (TableFormSelection*.cpp) ----
+    // The selected units in selection order, by the node that holds them.
+    const std::vector<int>& GetSelectedNodes() const { return m_selectedNodes; }
+    virtual int HasUnitSelection() const { return !m_selectedNodes.empty(); }
     int IsUnitSelected(int node) const;
-    void ClearUnitSelection(int redraw);
+    // Adds the unit a node holds; nothing for a node without a unit or one
+    // selected already.
+    void SelectUnit(int node);
+    void DeselectUnit(int node);
     void ToggleUnitSelection(int node);
-    void ExtendSelectionToPoint(int x, int y);
-    // Kind 6 to 9 when the point lies on a row or column header zone, else 0.
-    virtual int HitSelectionHeaderZone(int x, int y);
-    // The index of the selection's edge pair under the point, -1 for none.
-    int FindSelectionEdgePair(int x, int y, int vertical) const;
-    void SelectHeaderBlockTo(int x, int y);
+    // redraw: the units are shown unselected on the screen again.
+    virtual void ClearUnitSelection(int redraw);
+    virtual void SelectAllUnits();
+    // The rectangle of cells from the anchor to the cell under the point.
+    virtual void ExtendSelectionToPoint(int x, int y);
+    // Hit code 6 to 9 of the header zones beside the table, with the node
+    // where the column's left line (the row's upper line) starts; -1 for none.
+    int HitTestHeaderArea(int x, int y, int* node) const;
+    void SelectColumnOrRowAt(int node, int hit);
+    void DeselectColumnOrRowAt(int node, int hit);
+    // A column or row selection dragged across the header zone to the point.
+    void ExtendHeaderSelection(int x, int y);
     void EndSelectionDrag();
-    void MoveSelectionEdges(int vertical, int distance);
+    // Scrolls the view so that the unit shows; the amount scrolled.
+    CSize ScrollToUnit(int node, int scroll, int vertical, int horizontal);
+    // The node holding the unit whose cell contains the displayed point; -1 for none.
+    int UnitAtPoint(POINT p) const;
+    virtual CUnit* ActivateNodeAtPosition(const POINT* position);
+    // The selection's edges with collinear touching edges joined; 0 when
+    // there is no edge to join.
+    int MergeSelectionLeftEdges();
+    int MergeSelectionTopEdges();
+    const std::vector<int>& GetVerticalEdges() const { return m_verticalEdges; }
+    const std::vector<int>& GetHorizontalEdges() const { return m_horizontalEdges; }
+    const std::vector<int>& GetMergedVerticalEdges() const { return m_mergedVerticalEdges; }
+    const std::vector<int>& GetMergedHorizontalEdges() const { return m_mergedHorizontalEdges; }
+    // The edge lists are kept for at most this many selected units.
+    static constexpr int kMaxEdgeUnits = 1000;
+    int HasSelectionEdges() const { return HasUnitSelection() && !m_bEdgesDropped; }
+    virtual int CanMoveSelectionVerticalEdges();
+    virtual int CanMoveSelectionHorizontalEdges();
+    virtual int IsSelectionFusible(int ignoreStyles);
+    // Orientation 0 moves the vertical edges sideways, 1 the horizontal ones.
+    void MoveSelectionEdges(int orientation, int distance);
+    // The index of the edge pair under the point (vertical 1: among the
+    // vertical edges), -1 for none.
+    int FindSelectionEdgePair(int x, int y, int vertical) const;
+    // The left-button press by the current tool kind, and the right button.
+    virtual int OnSelectionButtonDown(int flags, POINT point);
+    virtual int ActivateCellAtPoint(int flags, int x, int y);
+    virtual int ResetToolCursor();
+    // Selects the table line between two nodes (state 2).
+    void SelectLine(int first, int second);
+    void SetTrackedPosition(POINT p) { m_trackedPosition = p; }
+    CPoint GetTrackedPosition() const { return m_trackedPosition; }
+    void ShiftTrackedPosition(int dx, int dy);
 
-    // ---- line edits the tools start (TableFormLineEdits.cpp) ----
-    // Modes of the inserts: 0 like the column or row before, 2 like the one after.
-    virtual int InsertColumnAtLine(int mode);
-    virtual int InsertRowAtLine(int mode);
+    // ---- rows and columns of a rectangular selection (TableFormBlock.cpp) ----
+    virtual int IsSelectionRectangular();
+    int HasFullRows();
+    int HasFullColumns();
+    int CanMergeRows();
+    int CanMergeColumns();
+    virtual int CanSetRowHeights();
+    virtual int CanSetColumnWidths();
+    virtual int IsLinesUnprotected() const { return !m_bLinesProtected; }
+    // The node's unit is calculated or has units calculated from it.
+    int TakesPartInCalculation(int node) const;
+    // 水平合并 and 垂直合并 on the selection: its inner vertical (horizontal) lines go.
+    int MergeRows();
+    int MergeColumns();
+
+    // ---- inserting rows and columns (TableFormInsert.cpp) ----
+    // Modes: 0 like the row above (column left), 1 empty, 2 like the row
+    // below (column right); size 0 takes the mode's size. The further
+    // arguments are the record-bound forms'. 1 when inserted.
+    virtual int InsertRowAtLine(int mode, int height = 0, int a3 = 1, int a4 = -1, int a5 = -1, int a6 = 1,
+                                int a7 = 0);
+    virtual int InsertColumnAtLine(int mode, int width = 0, int a3 = 1, int a4 = 0);
+    // Whether the view may grow by a distance; widens its scroll sizes when
+    // needed. 0 after a message.
+    int CanGrowDown(int distance);
+    int CanGrowRight(int distance);
+    // The form list lays its forms out again after the form changed size.
+    void RelayoutDocumentForms();
+    // Moves the selected line and everything beyond it to the new
+    // coordinate (from the remembered start position); refit gives the cells
+    // that end on the line their new rectangles.
+    void ShiftColumnsRight(POINT start, POINT startZoom, int newX, int refit, int a5 = 0, int a6 = 0);
+    void ShiftRowsDown(POINT start, POINT startZoom, int newY, int refit, int a5 = 0, int a6 = 0);
+
+    // ---- deleting columns, rows and lines (TableFormDelete.cpp) ----
     virtual int CanDeleteLeftColumn();
     virtual int CanDeleteRowAbove();
     virtual int CanDeleteRightColumn();
     virtual int CanDeleteRowBelow();
+    virtual int CanDeleteSelectedLine();
+    int IsSelectedLineVertical() const;
+    int IsSelectedLineHorizontal() const;
     virtual int DeleteLeftColumn();
     virtual int DeleteRowAbove();
     virtual int DeleteRightColumn();
     virtual int DeleteRowBelow();
+    virtual int DeleteSelectedLine(int unused = 1);
+    virtual int CanMergeWithRightCell();
+    virtual int CanMergeWithLowerCell();
+    int MergeWithRightUnit();
+    int MergeWithLowerUnit();
+    // The lattice surgery under them: no undo, no drawing.
+    int DeleteLineSeg(int a, int b);
+    void MakeRightGridLikeLeft();
+    void MakeGridBellowLikeAbove();
+    void RemoveUnitsRightOfLine();
+    void RemoveUnitsBelowLine();
+
+    // ---- fusing and refitting units (TableFormFuse.cpp) ----
+    int FuseSelectedUnits();
+    // Sides: 0 left of a vertical line, 1 above a horizontal one, 2 right,
+    // 3 below, 5 both sides of a vertical line, 6 of a horizontal one. The
+    // selected line when no ends are given.
+    void RefitUnitsOnLineSide(int side, int first = -1, int second = -1);
+    void RefitUnitsAroundRect(int topLeft, int topRight, int bottomRight, int bottomLeft);
+    void RemovePlainNodesRight(int a, int b);
+    void RemovePlainNodesDown(int a, int b);
+    // The unit the node holds gets its cell's inner rectangle; redrawn (with
+    // the cell's borders when asked) when it changed and shows. 1 when changed.
+    int RefitUnit(int node, int drawBorders = 0);
+
+    // ---- splitting units, edge columns and rows, margins (TableFormSplit.cpp) ----
+    // Kind 1: top and bottom halves; kind 2: left and right halves.
+    virtual int SplitActiveUnit(int kind, const CLineStyle* style);
+    virtual int AddEdgeColumn(int side, int width);
+    virtual int AddEdgeRow(int side, int height);
+    virtual int CanAddEdgeColumn() { return !m_bLinesProtected; }
+    virtual int CanAddEdgeRow() { return !m_bLinesProtected; }
+    // Moves the whole content by a stored distance (axis 0 across, 1 down).
+    void ShiftFormContent(int axis, int distance);
+    void RedrawRightSegment(int node);
+    void RedrawLowerSegment(int node);
+    BOOL SplitUnitHorizontally(int node, int y, int redraw, const CLineStyle* style);
+    BOOL SplitUnitVertically(int node, int x, int redraw, const CLineStyle* style);
+    int SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle* vertical, const CLineStyle* horizontal);
+    // Margins left, top, right, bottom; scope 0 the active unit, 1 the
+    // selected units, 2 every unit.
+    int SetUnitInnerMargins(const RECT& margins, int scope);
+
+    // ---- unions and sub-structures, as far as the structure edits use them ----
+    int IsNodeInUnion(int node) const;
+    int HasSubStructMarkAt(int node) const;
+    virtual int DeleteAllUnions(int recordUndo);
+    virtual int DeleteAllSubStructures(int recordUndo);
+
+    // ---- undo records (TableFormUndo.cpp) ----
+    // Builds the form record of a type from the form's state and the
+    // arguments the type takes; 1.
+    virtual int RecordUndo(int type, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
+                           void* a4 = nullptr, void* a5 = nullptr);
+
+    // ---- the status-bar progress display (TableFormProgress.cpp) ----
+    CProgressCtrl* ShowStatusProgress(const CString& text);
+    void HideStatusProgress(CProgressCtrl* progress);
+
+    // ---- line edits the tools start (TableFormLineEdits.cpp) ----
     virtual int ConfineCursorToForm(int flags, int kind);
     virtual int DragGridLine(int from, int to, int coordinate, int withTable);
     virtual int ScaleForm(float ratioX, float ratioY, int shift);
@@ -437,6 +579,92 @@ protected:
     int m_nStrokeLast = -1;
     int m_nDragLastNode = -1;
     std::vector<int> m_selectedNodes;
+    // Edge pairs of the selected units: (top, bottom) and (left, right)
+    // nodes, sorted along the lines; the merged lists join collinear
+    // touching edges.
+    std::vector<int> m_verticalEdges;
+    std::vector<int> m_horizontalEdges;
+    std::vector<int> m_mergedVerticalEdges;
+    std::vector<int> m_mergedHorizontalEdges;
+    // Set once the selection outgrew the edge lists; cleared with the selection.
+    bool m_bEdgesDropped = false;
+    int m_nSelectionEnd = -1;
+    // 0 none, 1 whole rows, 2 whole columns from the header zones.
+    BYTE m_nHeaderKind = 0;
+    int m_nHeaderHit = -1;
+    CStatic* m_pStatusLabel = nullptr;
+
+    // ---- small lattice services of the structure edits (TableFormNodes.cpp) ----
+    CGridNode& Node(int n) { return m_nodes[size_t(n)]; }
+    const CGridNode& Node(int n) const { return m_nodes[size_t(n)]; }
+    int ZoomOf(int stored) const { return int(float(stored) * m_fZoom); }
+    // Joins two nodes along a line; either may be -1.
+    void LinkRight(int left, int right);
+    void LinkDown(int upper, int lower);
+    // A node from the pool at a stored position, unlinked.
+    int NewNodeAt(int x, int y);
+    // Takes a node out of its vertical (horizontal) line, joining its two
+    // neighbours, and frees it.
+    void UnlinkVerticallyAndFree(int node);
+    void UnlinkHorizontallyAndFree(int node);
+    // A new plain unit for the cell whose top-left corner the node is;
+    // drawn with the cell's borders when draw is set and the cell shows.
+    CUnit* MakeCellUnit(int node, int draw);
+    void DeleteCellUnit(int node);
+    // The unit redrawn, its selection shown again.
+    void RedrawUnit(CUnit* unit);
+    int IsShown(const RECT& rect) const;
+    // The node the line from `from` reaches last going one way.
+    int LineEndFrom(int from, int direction) const;
+    // Whether a unit on the run from first to the node before last takes
+    // part in a calculation, a union or a sub-structure.
+    void NoteRunInvolvement(int first, int last, int direction, int* calc, int* unions, int* subs) const;
+    // Releases calculations, unions and sub-structures as noted.
+    void DropNotedStructures(int calc, int unions, int subs);
+    // Moves a unit's rectangle, outline and text by a displayed distance.
+    void MoveUnitBy(CUnit* unit, int dx, int dy);
+    // Whether a node lies on the run from first to last (inclusive).
+    int IsOnRun(int node, int first, int last, int direction) const;
+    // A straight run of links from first to last; the line is whole when
+    // nothing continues it beyond either end.
+    int IsStraightRun(int first, int last, int direction) const;
+    int IsWholeLine(const LatticeAxis& axis, int first, int last) const;
+
+    // ---- the row and column edits, once for both orientations ----
+    int InsertTestAt(const LatticeAxis& axis, int mode) const;
+    int InsertAtLine(const LatticeAxis& axis, int mode, int size);
+    int NeighbourStripSize(const LatticeAxis& axis, int start, bool before) const;
+    int CanGrow(const LatticeAxis& axis, int distance);
+    void ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT startZoom, int newPos, int refit);
+    void ScrollBeyondLine(const LatticeAxis& axis, int lineZoom, int distance);
+    int CanDeleteStrip(const LatticeAxis& axis, bool before);
+    int DeleteStripAfter(const LatticeAxis& axis);
+    int DeleteStripBefore(const LatticeAxis& axis);
+    void MakeAfterLineLikeBefore(const LatticeAxis& axis);
+    void RemoveUnitsAfterLine(const LatticeAxis& axis);
+    int DeleteLine(const LatticeAxis& axis);
+    int CanMergeWithNeighbour(const LatticeAxis& axis);
+    int MergeWithNeighbour(const LatticeAxis& axis);
+    int MergeBlock(const LatticeAxis& axis);
+    int HasFullBlock(const LatticeAxis& axis);
+    int CanSetBlockSizes(const LatticeAxis& axis);
+    void RemovePlainNodes(const LatticeAxis& axis, int a, int b);
+    int AddEdgeStrip(const LatticeAxis& axis, int side, int size);
+    BOOL SplitUnitAt(const LatticeAxis& axis, int node, int position, int redraw, const CLineStyle* style);
+    int IsEdgeMovable(const LatticeAxis& axis, int a, int b, int ignoreStyles) const;
+    int CanMoveSelectionEdges(const LatticeAxis& axis);
+
+    // Keeps the selection frame off the screen for the length of an edit.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(CTableForm* form) : m_form(form) { m_form->BeginUpdate(); }
+        ~UpdateScope() { m_form->EndUpdate(); }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+
+    private:
+        CTableForm* m_form;
+    };
 
 protected:
     CWnd* GetFormWnd() const;

@@ -297,8 +297,12 @@ void CTableForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
             return;
         if (!drawAll && !dc->RectVisible(&rc))
             return;
-        if (node.holdsUnit && node.unit)
+        if (node.holdsUnit && node.unit) {
             node.unit->Redraw(dc, context, 0, drawAll);
+            // Selected units show inverted.
+            if (node.unit->IsMarked())
+                node.unit->InvertArea(dc);
+        }
         DrawUnitBorders(corners, 0);
     });
     DrawOuterEdges(0);

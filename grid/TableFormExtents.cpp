@@ -127,12 +127,8 @@ int CTableForm::OffsetForm(POINT delta)
         n.y += delta.y;
         n.zoomX += delta.x;
         n.zoomY += delta.y;
-        if (n.holdsUnit && n.unit) {
-            RECT r;
-            n.unit->GetRect(&r);
-            n.unit->SetRect(CRect(r) + delta, 1);
-            n.unit->OffsetOutline(delta);
-        }
+        if (n.holdsUnit)
+            MoveUnitBy(n.unit, delta.x, delta.y);
     });
     return m_nNodeCount;
 }

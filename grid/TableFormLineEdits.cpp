@@ -1,22 +1,10 @@
-// The lattice edits that the keys and mouse tools start: inserting and
-// deleting columns and rows at a line, dragging a grid line, scaling the
-// form and the pen, eraser and fill-bottle strokes. Until each edit is
-// built it refuses (0) and changes nothing.
+// The lattice edits that the mouse tools start: dragging a grid line,
+// scaling the form and the pen, eraser and fill-bottle strokes. Until each
+// edit is built it refuses (0) and changes nothing.
 #include "grid/TableForm.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
-
-int CTableForm::InsertColumnAtLine(int) { return 0; }
-int CTableForm::InsertRowAtLine(int) { return 0; }
-int CTableForm::CanDeleteLeftColumn() { return 0; }
-int CTableForm::CanDeleteRowAbove() { return 0; }
-int CTableForm::CanDeleteRightColumn() { return 0; }
-int CTableForm::CanDeleteRowBelow() { return 0; }
-int CTableForm::DeleteLeftColumn() { return 0; }
-int CTableForm::DeleteRowAbove() { return 0; }
-int CTableForm::DeleteRightColumn() { return 0; }
-int CTableForm::DeleteRowBelow() { return 0; }
 
 // The cursor stays over the form while a line is dragged.
 int CTableForm::ConfineCursorToForm(int, int)

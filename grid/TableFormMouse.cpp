@@ -138,7 +138,7 @@ void CTableForm::OnMouseMove(int x, int y)
     auto near = [tol](int v, int a) { return std::abs(v - a) <= tol; };
 
     if (!inForm) {
-        if (const int kind = HitSelectionHeaderZone(x, y)) {
+        if (const int kind = HitTestHeaderArea(x, y, nullptr); kind > 0) {
             ClassifyKind(kind, kind <= 7 ? 105 : 106);
             return;
         }
@@ -300,6 +300,12 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
         m_nStrokeFirst = m_nStrokeLast = node;
         break;
     }
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        OnSelectionButtonDown(flags, CPoint(x, y));
+        break;
     case 13: {
         int found = -1;
         ForEachNode([&](int i, CGridNode& n) {
@@ -358,7 +364,7 @@ int CTableForm::OnMouseDrag(int flags, int x, int y)
     case 7:
     case 8:
     case 9:
-        SelectHeaderBlockTo(x, y);
+        ExtendHeaderSelection(x, y);
         break;
     case 12:
     case 13:
@@ -410,7 +416,7 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
         }
     } else if (m_bDragInProgress) {
         endDrag();
-        MoveSelectionEdges(kind == 2, kind == 2 ? x - m_dragRect.left : y - m_dragRect.top);
+        MoveSelectionEdges(kind == 2 ? 0 : 1, kind == 2 ? x - m_dragRect.left : y - m_dragRect.top);
     }
     switch (kind) {
     case 0:

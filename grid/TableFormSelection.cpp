@@ -1,63 +1,243 @@
-// The unit selection as far as the mouse tools use it: a set of selected
-// cells that a Ctrl click toggles and a Shift click or a drag extends to a
-// rectangle of cells from the anchor. Header zones, selection edges and the
-// drawing of the selection come with the selection commands.
+// The unit selection: units picked by clicks, rectangles of cells dragged
+// from an anchor, or all at once. Each selected unit is shown inverted and
+// adds its four edges to the sorted edge lists, as long as the selection
+// stays small enough for them.
 #include "grid/TableForm.h"
 
+#include "grid/FormHostView.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "units/Unit.h"
+
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// Selecting all shows its progress from this many nodes on.
+constexpr int kProgressNodeCount = 500;
+constexpr UINT kStrSelecting = 171;
+
+// A vertical pair goes before the first pair whose start lies further right,
+// or on the same x at or below it; horizontal pairs the other way round.
+void InsertPair(std::vector<int>& list, const std::vector<CGridNode>& nodes, int a, int b, bool vertical)
+{
+    const CGridNode& na = nodes[size_t(a)];
+    size_t at = 0;
+    for (; at + 1 < list.size(); at += 2) {
+        const CGridNode& s = nodes[size_t(list[at])];
+        const int major = vertical ? s.x - na.x : s.y - na.y;
+        const int minor = vertical ? s.y - na.y : s.x - na.x;
+        if (major > 0 || (major == 0 && minor >= 0))
+            break;
+    }
+    list.insert(list.begin() + std::ptrdiff_t(at), {a, b});
+}
+
+void RemovePair(std::vector<int>& list, int a, int b)
+{
+    for (size_t i = 0; i + 1 < list.size(); i += 2)
+        if (list[i] == a && list[i + 1] == b) {
+            list.erase(list.begin() + std::ptrdiff_t(i), list.begin() + std::ptrdiff_t(i + 2));
+            return;
+        }
+}
+
+} // namespace
 
 int CTableForm::IsUnitSelected(int node) const
 {
     return std::find(m_selectedNodes.begin(), m_selectedNodes.end(), node) != m_selectedNodes.end();
 }
 
-void CTableForm::ClearUnitSelection(int)
+void CTableForm::SelectUnit(int node)
 {
-    m_selectedNodes.clear();
+    if (node < 0 || node >= int(m_nodes.size()))
+        return;
+    CGridNode& n = Node(node);
+    if (n.inUse != 1 || !n.holdsUnit || !n.unit || n.unit->IsMarked() || IsUnitSelected(node))
+        return;
+    n.unit->SetMarked(1);
+    if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
+        m_pActiveUnit->ClearSelection(m_pDC);
+    if (m_pDC)
+        n.unit->InvertArea(m_pDC);
+    m_selectedNodes.push_back(node);
+    RECT rc;
+    int c[4];
+    if (int(m_selectedNodes.size()) > kMaxEdgeUnits || m_bEdgesDropped || !GetCellRectFromTopLeft(node, &rc, c)) {
+        m_verticalEdges.clear();
+        m_horizontalEdges.clear();
+        m_mergedVerticalEdges.clear();
+        m_mergedHorizontalEdges.clear();
+        m_bEdgesDropped = true;
+    } else {
+        InsertPair(m_horizontalEdges, m_nodes, c[0], c[1], false);
+        InsertPair(m_horizontalEdges, m_nodes, c[3], c[2], false);
+        InsertPair(m_verticalEdges, m_nodes, c[0], c[3], true);
+        InsertPair(m_verticalEdges, m_nodes, c[1], c[2], true);
+    }
+    ClearLineSelection();
+}
+
+void CTableForm::DeselectUnit(int node)
+{
+    const auto it = std::find(m_selectedNodes.begin(), m_selectedNodes.end(), node);
+    if (it == m_selectedNodes.end())
+        return;
+    m_selectedNodes.erase(it);
+    CGridNode& n = Node(node);
+    if (n.inUse == 1 && n.holdsUnit && n.unit) {
+        n.unit->SetMarked(0);
+        if (m_pDC)
+            n.unit->InvertArea(m_pDC);
+        RECT rc;
+        int c[4];
+        if (!m_bEdgesDropped && GetCellRectFromTopLeft(node, &rc, c)) {
+            RemovePair(m_horizontalEdges, c[0], c[1]);
+            RemovePair(m_horizontalEdges, c[3], c[2]);
+            RemovePair(m_verticalEdges, c[0], c[3]);
+            RemovePair(m_verticalEdges, c[1], c[2]);
+        }
+    }
+    if (m_selectedNodes.empty()) {
+        m_nSelectionAnchor = m_nSelectionEnd = -1;
+        m_bEdgesDropped = false;
+    }
 }
 
 void CTableForm::ToggleUnitSelection(int node)
 {
-    if (node < 0 || node >= int(m_nodes.size()) || !m_nodes[size_t(node)].holdsUnit)
-        return;
-    auto it = std::find(m_selectedNodes.begin(), m_selectedNodes.end(), node);
-    if (it == m_selectedNodes.end())
-        m_selectedNodes.push_back(node);
+    if (IsUnitSelected(node))
+        DeselectUnit(node);
     else
-        m_selectedNodes.erase(it);
+        SelectUnit(node);
 }
 
-// Every cell whose top-left corner lies in the rectangle spanned by the
-// anchor's cell and the cell under the point.
+void CTableForm::ClearUnitSelection(int redraw)
+{
+    for (const int node : m_selectedNodes) {
+        if (node < 0 || node >= int(m_nodes.size()))
+            continue;
+        CGridNode& n = Node(node);
+        if (n.inUse != 1 || !n.holdsUnit || !n.unit)
+            continue;
+        if (redraw && m_pDC && n.unit->IsMarked())
+            n.unit->InvertArea(m_pDC);
+        n.unit->SetMarked(0);
+    }
+    m_selectedNodes.clear();
+    m_verticalEdges.clear();
+    m_horizontalEdges.clear();
+    m_mergedVerticalEdges.clear();
+    m_mergedHorizontalEdges.clear();
+    m_bEdgesDropped = false;
+    m_nSelectionAnchor = m_nSelectionEnd = -1;
+    m_nHeaderKind = 0;
+    m_nHeaderHit = -1;
+}
+
+void CTableForm::SelectAllUnits()
+{
+    ClearUnitSelection(1);
+    const int total = m_nNodeCount;
+    CProgressCtrl* progress = nullptr;
+    std::optional<CWaitCursor> wait;
+    if (total > kProgressNodeCount) {
+        progress = ShowStatusProgress(LoadStringById(kStrSelecting));
+        wait.emplace();
+    }
+    int done = 0;
+    ForEachNode([&](int index, CGridNode&) {
+        SelectUnit(index);
+        ++done;
+        if (progress)
+            progress->SetPos(100 * done / total);
+    });
+    if (progress)
+        HideStatusProgress(progress);
+}
+
 void CTableForm::ExtendSelectionToPoint(int x, int y)
 {
-    const int anchor = m_nSelectionAnchor >= 0 ? m_nSelectionAnchor : m_nActiveNode;
-    const int target = FindCellAtPoint(x, y);
+    if (m_nSelectionAnchor < 0) {
+        m_nSelectionAnchor = m_nSelectionEnd = m_nActiveNode;
+        m_nHeaderKind = 0;
+        return;
+    }
+    RECT rc;
+    int c[4];
+    if (m_nSelectionEnd >= 0 && GetCellRectFromTopLeft(m_nSelectionEnd, &rc, c) && CRect(rc).PtInRect(CPoint(x, y)))
+        return;
+    const int target = UnitAtPoint(CPoint(x, y));
+    if (target < 0)
+        return;
+    const int anchor = m_nSelectionAnchor;
+    if (target == anchor) {
+        ClearUnitSelection(1);
+        m_nSelectionAnchor = m_nSelectionEnd = anchor;
+        return;
+    }
     RECT a, b;
     int ca[4], cb[4];
-    if (anchor < 0 || target < 0 || !GetCellRectFromTopLeft(anchor, &a, ca) || !GetCellRectFromTopLeft(target, &b, cb))
+    if (!GetCellRectFromTopLeft(anchor, &a, ca) || !GetCellRectFromTopLeft(target, &b, cb))
         return;
-    const CGridNode& na = m_nodes[size_t(anchor)];
-    const CGridNode& nb = m_nodes[size_t(target)];
-    const int left = std::min(na.zoomX, nb.zoomX);
-    const int top = std::min(na.zoomY, nb.zoomY);
-    const int right = std::max(m_nodes[size_t(ca[2])].zoomX, m_nodes[size_t(cb[2])].zoomX);
-    const int bottom = std::max(m_nodes[size_t(ca[2])].zoomY, m_nodes[size_t(cb[2])].zoomY);
-    m_selectedNodes.clear();
-    ForEachNode([&](int i, CGridNode& n) {
-        if (n.holdsUnit && n.zoomX >= left && n.zoomX < right && n.zoomY >= top && n.zoomY < bottom)
-            m_selectedNodes.push_back(i);
+    m_nSelectionEnd = target;
+    const CRect box(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom));
+    auto inside = [&box](const CGridNode& n) {
+        return n.zoomX >= box.left && n.zoomX < box.right && n.zoomY >= box.top && n.zoomY < box.bottom;
+    };
+    const std::vector<int> before = m_selectedNodes;
+    for (const int node : before)
+        if (!inside(Node(node)))
+            DeselectUnit(node);
+    ForEachNode([&](int index, CGridNode& n) {
+        if (n.holdsUnit && inside(n))
+            SelectUnit(index);
     });
+    // Deselecting the last unit forgets the ends; the drag goes on from them.
+    m_nSelectionAnchor = anchor;
+    m_nSelectionEnd = target;
+    ScrollToUnit(target, 1, 1, 1);
 }
 
-int CTableForm::HitSelectionHeaderZone(int, int) { return 0; }
+int CTableForm::UnitAtPoint(POINT p) const { return FindCellAtPoint(p.x, p.y); }
 
-int CTableForm::FindSelectionEdgePair(int, int, int) const { return -1; }
+CUnit* CTableForm::ActivateNodeAtPosition(const POINT* position)
+{
+    const int node = FindNodeByPosition(position);
+    if (node >= 0 && Node(node).holdsUnit && Node(node).unit)
+        SetActive(node);
+    return m_pActiveUnit;
+}
 
-void CTableForm::SelectHeaderBlockTo(int, int) {}
-
-void CTableForm::EndSelectionDrag() {}
-
-// Selection edges are not offered yet (FindSelectionEdgePair finds none), so
-// no edge drag reaches this.
-void CTableForm::MoveSelectionEdges(int, int) {}
+CSize CTableForm::ScrollToUnit(int node, int scroll, int vertical, int horizontal)
+{
+    CWnd* wnd = GetFormWnd();
+    RECT rc;
+    int c[4];
+    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC || !GetCellRectFromTopLeft(node, &rc, c))
+        return CSize(0, 0);
+    CRect cell(rc);
+    m_pDC->LPtoDP(cell);
+    CRect client;
+    wnd->GetClientRect(client);
+    // The near edge wins when the cell is larger than the view.
+    auto delta = [](int lo, int hi, int viewLo, int viewHi) {
+        if (lo < viewLo)
+            return lo - viewLo;
+        if (hi > viewHi)
+            return std::min(hi - viewHi, lo - viewLo);
+        return 0;
+    };
+    CSize by(horizontal ? delta(cell.left, cell.right, client.left, client.right) : 0,
+             vertical ? delta(cell.top, cell.bottom, client.top, client.bottom) : 0);
+    if (!scroll || (!by.cx && !by.cy) || !m_pView)
+        return by;
+    const CSize done = m_pView->ScrollFormView(by);
+    m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+    return done;
+}

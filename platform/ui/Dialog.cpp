@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUiLoader>
 #include <QVBoxLayout>
 
@@ -58,7 +59,28 @@ int ControlId(QObject* w)
     return v.isValid() ? v.toInt() : 0;
 }
 
+// Posts a select-all to an edit whenever it gains the focus.
+class SelectOnFocusFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        return QObject::eventFilter(watched, e);
+    }
+};
+
 } // namespace
+
+void CDialog::SelectTextOnFocus(int nIDC)
+{
+    CWnd* ctrl = GetDlgItem(nIDC);
+    auto* edit = ctrl ? qobject_cast<QLineEdit*>(ctrl->GetWidget()) : nullptr;
+    if (edit)
+        edit->installEventFilter(new SelectOnFocusFilter(edit));
+}
 
 void AddDialogSearchPath(const char* folder)
 {

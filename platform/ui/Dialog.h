@@ -61,6 +61,9 @@ public:
     void NextDlgCtrl() const;
     void PrevDlgCtrl() const;
     void SetDefID(UINT nID);
+    // The edit selects its whole text each time it receives the focus (the
+    // selection is posted, so that the click that focused it does not undo it).
+    void SelectTextOnFocus(int nIDC);
 
     // Runs the update handlers of the dialog's controls through pTarget (at WM_KICKIDLE).
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);

@@ -1,5 +1,5 @@
-// CStatic: a static control. It paints nothing of its own beyond the dialog
-// background; subclasses paint their caption or line over it.
+// CStatic: a static control showing its text on the dialog background;
+// subclasses paint their caption or line instead.
 #pragma once
 
 #include "platform/ui/Wnd.h"
@@ -10,4 +10,5 @@ public:
     BOOL Create(const char* lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
 
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnPaint() override;
 };

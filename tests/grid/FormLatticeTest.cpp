@@ -280,13 +280,14 @@ TEST(FormLattice, InsertTestsNeedNeighboursAndWholeBorderLines)
         std::array<int, 6> expected; // like left, like right, empty column, like above, like below, empty row
     };
     const Case cases[] = {
-        {1, 4, {1, 1, 1, 0, 0, 0}}, // inner vertical piece
+        {1, 4, {0, 0, 0, 0, 0, 0}}, // inner vertical piece: the line goes on below it
         {1, 7, {1, 1, 1, 0, 0, 0}}, // inner vertical line, whole height
         {2, 5, {0, 0, 0, 0, 0, 0}}, // right border piece: no right link; like-left needs the whole border
         {2, 8, {1, 0, 0, 0, 0, 0}}, // the whole right border
         {0, 3, {0, 0, 0, 0, 0, 0}}, // left border piece
         {0, 6, {0, 1, 0, 0, 0, 0}}, // the whole left border
-        {3, 4, {0, 0, 0, 1, 1, 1}}, // inner horizontal piece
+        {3, 4, {0, 0, 0, 0, 0, 0}}, // inner horizontal piece
+        {3, 5, {0, 0, 0, 1, 1, 1}}, // inner horizontal line, whole width
         {6, 8, {0, 0, 0, 1, 0, 0}}, // the whole bottom border
         {0, 1, {0, 0, 0, 0, 0, 0}}, // top border piece
         {0, 2, {0, 0, 0, 0, 1, 0}}, // the whole top border

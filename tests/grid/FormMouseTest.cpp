@@ -108,10 +108,11 @@ TEST_F(FormMouse, WithUnitsSelectedTheActiveCellsSidesAreNotOffered)
     wnd.Release({40, 30}, Qt::ControlModifier);
     ASSERT_TRUE(form->HasUnitSelection());
     EXPECT_TRUE(form->IsUnitSelected(0));
+    // The selection's own edges are offered instead.
     wnd.MoveMouse({40, 17});
-    EXPECT_NE(int(g_nToolKind), 1);
+    ExpectKind(1, 173);
     wnd.MoveMouse({76, 30});
-    EXPECT_NE(int(g_nToolKind), 2);
+    ExpectKind(2, 172);
 }
 
 TEST_F(FormMouse, ProtectedLinesRefuseTheLineToolsAndLeaveCursorAndHint)

@@ -1,0 +1,208 @@
+// Small services of the structure edits: linking and unlinking nodes, making
+// and deleting the unit of a cell, and noting which units of a line take
+// part in calculations, unions or sub-structures.
+#include "grid/TableForm.h"
+
+#include "grid/LatticeAxis.h"
+#include "platform/core/UIntArray.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+void CTableForm::LinkRight(int left, int right)
+{
+    if (left >= 0)
+        Node(left).right = right;
+    if (right >= 0)
+        Node(right).left = left;
+}
+
+void CTableForm::LinkDown(int upper, int lower)
+{
+    if (upper >= 0)
+        Node(upper).down = lower;
+    if (lower >= 0)
+        Node(lower).up = upper;
+}
+
+int CTableForm::NewNodeAt(int x, int y)
+{
+    const int n = NewGridNode();
+    CGridNode& node = Node(n);
+    node.x = x;
+    node.y = y;
+    node.zoomX = ZoomOf(x);
+    node.zoomY = ZoomOf(y);
+    node.left = node.up = node.right = node.down = -1;
+    return n;
+}
+
+void CTableForm::UnlinkVerticallyAndFree(int node)
+{
+    LinkDown(Node(node).up, Node(node).down);
+    FreeGridNode(node);
+}
+
+void CTableForm::UnlinkHorizontallyAndFree(int node)
+{
+    LinkRight(Node(node).left, Node(node).right);
+    FreeGridNode(node);
+}
+
+int CTableForm::IsShown(const RECT& rect) const
+{
+    if (!m_pDC)
+        return 0;
+    CWnd* wnd = GetFormWnd();
+    if (!wnd || !wnd->GetSafeHwnd())
+        return m_pDC->RectVisible(&rect);
+    CRect client;
+    wnd->GetClientRect(client);
+    m_pDC->DPtoLP(client);
+    CRect part;
+    return part.IntersectRect(client, CRect(rect));
+}
+
+void CTableForm::RedrawUnit(CUnit* unit)
+{
+    if (!unit || !m_pDC)
+        return;
+    unit->Redraw(m_pDC);
+    if (unit->IsMarked())
+        unit->InvertArea(m_pDC);
+}
+
+CUnit* CTableForm::MakeCellUnit(int node, int draw)
+{
+    RECT rc;
+    int corners[4];
+    if (!GetCellRectFromTopLeft(node, &rc, corners))
+        return nullptr;
+    CGridNode& n = Node(node);
+    RECT inner;
+    n.holdsUnit = 0;
+    delete GetUnitInnerRect(&inner, corners[0], corners[2]);
+    CUnit* unit = new CUnit(inner, GetFormWnd(), nullptr, 1);
+    n.holdsUnit = 1;
+    n.unit = unit;
+    // Now that the node holds it, the unit takes the cell's outline.
+    GetUnitInnerRect(&inner, corners[0], corners[2]);
+    if (m_pDC)
+        unit->MeasureLine(m_pDC, 0);
+    if (draw && IsShown(rc)) {
+        RedrawUnit(unit);
+        DrawUnitBorders(corners, 0);
+    }
+    return unit;
+}
+
+void CTableForm::DeleteCellUnit(int node)
+{
+    CGridNode& n = Node(node);
+    if (n.unit && n.unit == m_pActiveUnit)
+        m_pActiveUnit = nullptr;
+    if (n.holdsUnit) {
+        delete n.unit;
+        delete n.companionUnit;
+    }
+    n.unit = nullptr;
+    n.companionUnit = nullptr;
+    n.holdsUnit = 0;
+}
+
+int CTableForm::LineEndFrom(int from, int direction) const
+{
+    int n = from;
+    for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
+        const int next = LinkOf(n, direction);
+        if (next < 0)
+            break;
+        n = next;
+    }
+    return n;
+}
+
+void CTableForm::NoteRunInvolvement(int first, int last, int direction, int* calc, int* unions, int* subs) const
+{
+    *calc = *unions = *subs = 0;
+    int n = first;
+    for (size_t guard = 0; n >= 0 && n != last && guard <= m_nodes.size(); ++guard) {
+        *calc = *calc || TakesPartInCalculation(n);
+        *unions = *unions || IsNodeInUnion(n);
+        *subs = *subs || HasSubStructMarkAt(n);
+        n = LinkOf(n, direction);
+    }
+}
+
+void CTableForm::DropNotedStructures(int calc, int unions, int subs)
+{
+    if (calc)
+        ReleaseAllCalculations();
+    if (unions)
+        DeleteAllUnions(0);
+    if (subs)
+        DeleteAllSubStructures(0);
+}
+
+void CTableForm::ShiftTrackedPosition(int dx, int dy)
+{
+    if (m_trackedPosition.x < 0 || m_trackedPosition.y < 0)
+        return;
+    m_trackedPosition.x += dx;
+    m_trackedPosition.y += dy;
+}
+
+void CTableForm::SelectLine(int first, int second)
+{
+    if (m_nLineSelState == 2 && (first != m_nLineSelFirst || second != m_nLineSelSecond))
+        ClearLineSelection();
+    m_nLineSelFirst = first;
+    m_nLineSelSecond = second;
+    m_nLineSelState = 2;
+}
+
+void CTableForm::MoveUnitBy(CUnit* unit, int dx, int dy)
+{
+    if (!unit || (!dx && !dy))
+        return;
+    RECT r;
+    unit->GetRect(&r);
+    unit->SetRect(CRect(r) + CPoint(dx, dy), 1);
+    unit->OffsetOutline(POINT{dx, dy});
+    if (dx)
+        unit->OffsetLinesHorz(dx);
+}
+
+int CTableForm::GetCellRectFromCorner(int corner, int node, RECT* rect, int corners[4]) const
+{
+    switch (corner) {
+    case 0: return GetCellRectFromTopLeft(node, rect, corners);
+    case 1: return GetCellRectFromTopRight(node, rect, corners);
+    case 2: return GetCellRectFromBottomRight(node, rect, corners);
+    case 3: return GetCellRectFromBottomLeft(node, rect, corners);
+    default: return 0;
+    }
+}
+
+int CTableForm::IsOnRun(int node, int first, int last, int direction) const
+{
+    int n = first;
+    for (size_t guard = 0; n >= 0 && guard <= m_nodes.size(); ++guard) {
+        if (n == node)
+            return 1;
+        if (n == last)
+            return 0;
+        n = LinkOf(n, direction);
+    }
+    return 0;
+}
+
+int CTableForm::IsStraightRun(int first, int last, int direction) const
+{
+    return first >= 0 && last >= 0 && first != last && IsOnRun(last, first, last, direction);
+}
+
+int CTableForm::IsWholeLine(const LatticeAxis& axis, int first, int last) const
+{
+    return axis.Prev(Node(first)) < 0 && axis.Next(Node(last)) < 0;
+}

@@ -1,0 +1,222 @@
+// Whole columns and rows selected from the header zones beside the table,
+// and the presses of the selection tools.
+#include "grid/TableForm.h"
+
+#include "grid/ToolKind.h"
+#include "platform/ui/UiConstants.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+namespace {
+
+// The header zones reach this far beyond the borders (displayed pixels),
+// from just past the grip tolerance of the border lines.
+constexpr int kHeaderZoneDepth = 24;
+
+enum HeaderHit { HIT_BELOW = 6, HIT_ABOVE = 7, HIT_RIGHT = 8, HIT_LEFT = 9 };
+
+bool IsColumnHit(int hit) { return hit == HIT_BELOW || hit == HIT_ABOVE; }
+
+} // namespace
+
+// The nodes of the top border where a vertical line starts (columns), or of
+// the left border where a horizontal line starts (rows), in order.
+static std::vector<int> HeaderLineStarts(const CTableForm& form, bool columns)
+{
+    std::vector<int> starts;
+    const CGridNode* nodes = form.GetGridNodes();
+    int n = form.GetTopLeftNode();
+    for (int guard = 0; n >= 0 && guard <= form.GetNodeCapacity(); ++guard) {
+        if ((columns ? nodes[n].down : nodes[n].right) >= 0)
+            starts.push_back(n);
+        n = columns ? nodes[n].right : nodes[n].down;
+    }
+    return starts;
+}
+
+// Whether the line from a border node runs across the whole table.
+static bool RunsAcross(const CTableForm& form, int start, bool columns)
+{
+    const CGridNode* nodes = form.GetGridNodes();
+    const CGridNode& far = nodes[form.GetBottomRightNode()];
+    int n = start;
+    for (int guard = 0; n >= 0 && guard <= form.GetNodeCapacity(); ++guard) {
+        if (columns ? nodes[n].y == far.y : nodes[n].x == far.x)
+            return true;
+        n = columns ? nodes[n].down : nodes[n].right;
+    }
+    return false;
+}
+
+int CTableForm::HitTestHeaderArea(int x, int y, int* node) const
+{
+    if (node)
+        *node = -1;
+    if (!m_bLatticeReady)
+        return -1;
+    const CGridNode& tl = Node(m_nTopLeftNode);
+    const CGridNode& br = Node(m_nBottomRightNode);
+    const int tol = m_nGripTolerance;
+    auto beyond = [tol](int d) { return d > tol && d <= kHeaderZoneDepth; };
+    int hit = -1;
+    if (x >= tl.zoomX && x < br.zoomX) {
+        if (beyond(y - br.zoomY))
+            hit = HIT_BELOW;
+        else if (beyond(tl.zoomY - y))
+            hit = HIT_ABOVE;
+    } else if (y >= tl.zoomY && y < br.zoomY) {
+        if (beyond(x - br.zoomX))
+            hit = HIT_RIGHT;
+        else if (beyond(tl.zoomX - x))
+            hit = HIT_LEFT;
+    }
+    if (hit < 0)
+        return -1;
+    const bool columns = IsColumnHit(hit);
+    const std::vector<int> starts = HeaderLineStarts(*this, columns);
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        const int next = columns ? Node(starts[i + 1]).zoomX : Node(starts[i + 1]).zoomY;
+        if ((columns ? x : y) >= next)
+            continue;
+        // Both lines around the column (row) must cross the whole table.
+        if (!RunsAcross(*this, starts[i], columns) || !RunsAcross(*this, starts[i + 1], columns))
+            return -1;
+        if (node)
+            *node = starts[i];
+        return hit;
+    }
+    return -1;
+}
+
+// The units of a column (row) that start on its left (upper) line.
+static std::vector<int> HeaderBlockUnits(const CTableForm& form, int node, int hit)
+{
+    std::vector<int> units;
+    const bool columns = IsColumnHit(hit);
+    const std::vector<int> starts = HeaderLineStarts(form, columns);
+    const auto at = std::find(starts.begin(), starts.end(), node);
+    if (at == starts.end() || at + 1 == starts.end() || !RunsAcross(form, *at, columns)
+        || !RunsAcross(form, *(at + 1), columns))
+        return units;
+    const CGridNode* nodes = form.GetGridNodes();
+    int n = node;
+    for (int guard = 0; n >= 0 && guard <= form.GetNodeCapacity(); ++guard) {
+        if (nodes[n].holdsUnit && nodes[n].unit)
+            units.push_back(n);
+        n = columns ? nodes[n].down : nodes[n].right;
+    }
+    return units;
+}
+
+void CTableForm::SelectColumnOrRowAt(int node, int hit)
+{
+    if (node < 0 || hit < HIT_BELOW || hit > HIT_LEFT || IsUnitSelected(node))
+        return;
+    for (const int n : HeaderBlockUnits(*this, node, hit))
+        SelectUnit(n);
+}
+
+void CTableForm::DeselectColumnOrRowAt(int node, int hit)
+{
+    if (node < 0 || hit < HIT_BELOW || hit > HIT_LEFT || !IsUnitSelected(node))
+        return;
+    for (const int n : HeaderBlockUnits(*this, node, hit))
+        DeselectUnit(n);
+}
+
+void CTableForm::ExtendHeaderSelection(int x, int y)
+{
+    int node = -1;
+    const int hit = HitTestHeaderArea(x, y, &node);
+    if (hit < 0)
+        return;
+    if (m_nHeaderHit < 0 || m_nSelectionAnchor < 0) {
+        m_nSelectionAnchor = m_nSelectionEnd = node;
+        m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
+        m_nHeaderHit = hit;
+        SelectColumnOrRowAt(node, hit);
+        return;
+    }
+    if (hit != m_nHeaderHit || node == m_nSelectionEnd)
+        return;
+    const int anchor = m_nSelectionAnchor;
+    const BYTE kind = m_nHeaderKind;
+    m_nSelectionEnd = node;
+    if (node == anchor) {
+        ClearUnitSelection(1);
+    } else {
+        const bool columns = IsColumnHit(hit);
+        const std::vector<int> starts = HeaderLineStarts(*this, columns);
+        const auto a = std::find(starts.begin(), starts.end(), anchor) - starts.begin();
+        const auto b = std::find(starts.begin(), starts.end(), node) - starts.begin();
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(starts.size()); ++i) {
+            if (i >= std::min(a, b) && i <= std::max(a, b))
+                SelectColumnOrRowAt(starts[size_t(i)], hit);
+            else
+                DeselectColumnOrRowAt(starts[size_t(i)], hit);
+        }
+        ScrollToUnit(node, 1, !columns, columns);
+    }
+    m_nSelectionAnchor = anchor;
+    m_nSelectionEnd = node;
+    m_nHeaderKind = kind;
+    m_nHeaderHit = hit;
+}
+
+void CTableForm::EndSelectionDrag() { m_nHeaderHit = -1; }
+
+int CTableForm::OnSelectionButtonDown(int flags, POINT point)
+{
+    if (CancelMouseOperation(1))
+        return 1;
+    const int kind = g_nToolKind;
+    switch (kind) {
+    case 0:
+        SelectUnit(m_nActiveNode);
+        break;
+    case 1:
+    case 2:
+        ConfineCursorToForm(flags, kind);
+        break;
+    case 3:
+        if (flags & MK_CONTROL)
+            break;
+        if (!IsPointInForm(point.x, point.y)) {
+            SelectAllUnits();
+        } else if (const int node = UnitAtPoint(point); node >= 0) {
+            SetActive(node, 1);
+            SelectUnit(node);
+        }
+        break;
+    case HIT_BELOW:
+    case HIT_ABOVE:
+    case HIT_RIGHT:
+    case HIT_LEFT: {
+        int node = -1;
+        const int hit = HitTestHeaderArea(point.x, point.y, &node);
+        if (hit < 0)
+            break;
+        m_nSelectionAnchor = m_nSelectionEnd = node;
+        m_nHeaderKind = IsColumnHit(hit) ? 2 : 1;
+        m_nHeaderHit = hit;
+        SelectColumnOrRowAt(node, hit);
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CTableForm::ActivateCellAtPoint(int, int x, int y)
+{
+    RECT outer;
+    GetFormDisplayOuterRect(&outer);
+    if (CRect(outer).PtInRect(CPoint(x, y)))
+        if (const int node = UnitAtPoint(CPoint(x, y)); node >= 0)
+            SetActive(node, 1);
+    return SetToolCursor(3);
+}
+
+int CTableForm::ResetToolCursor() { return SetToolCursor(3); }

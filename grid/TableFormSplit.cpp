@@ -1,0 +1,366 @@
+// Splitting units by new lines (in two at the middle, at a position, or into
+// a grid), adding a column or row of one cell along a side of the form, and
+// the inner margins of units.
+#include "grid/TableForm.h"
+
+#include "grid/FormHostView.h"
+#include "grid/LatticeAxis.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/UiConstants.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kSplitTopBottomUndo = 0x1020;
+constexpr int kSplitLeftRightUndo = 0x1030;
+constexpr int kSplitGridUndo = 0x1035;
+constexpr int kAddLeftColumnUndo = 0x1040;
+constexpr int kAddRightColumnUndo = 0x1050;
+constexpr int kAddTopRowUndo = 0x1060;
+constexpr int kAddBottomRowUndo = 0x1070;
+constexpr int kMarginsActiveUndo = 0x12C0;
+constexpr int kMarginsSelectionUndo = 0x12D0;
+constexpr int kMarginsAllUndo = 0x12E0;
+constexpr UINT kStrInvalidData = 126;
+
+enum EdgeSide { kRightEdge = 1, kLeftEdge = 2, kTopEdge = 3, kBottomEdge = 4 };
+
+} // namespace
+
+// ---- splitting at a position ----------------------------------------------------------------
+
+// The new line runs along the axis at `position` across it, from the cell's
+// first side (from the top-left corner) to its far side.
+BOOL CTableForm::SplitUnitAt(const LatticeAxis& axis, int node, int position, int redraw, const CLineStyle* style)
+{
+    RECT rc;
+    int c[4];
+    if (node < 0 || node >= int(m_nodes.size()) || !Node(node).holdsUnit || !GetCellRectFromTopLeft(node, &rc, c))
+        return FALSE;
+    const int farCorner = axis.rows ? c[3] : c[1];
+    if (position <= axis.Across(Node(c[0])) || position >= axis.Across(Node(farCorner)))
+        return FALSE;
+    if (redraw)
+        if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && m_pDC) {
+            CRect area(rc);
+            m_pDC->LPtoDP(area);
+            wnd->InvalidateRect(area, TRUE);
+        }
+    // Where the new line meets a side: a node there, or a new one in the side.
+    auto meet = [&](int corner, bool* made) {
+        int n = corner;
+        for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
+            const int next = axis.After(Node(n));
+            if (next < 0 || axis.Across(Node(next)) > position)
+                break;
+            n = next;
+        }
+        *made = axis.Across(Node(n)) != position;
+        if (!*made)
+            return n;
+        const int below = axis.After(Node(n));
+        const int m = NewGridNode();
+        CGridNode& fresh = Node(m);
+        const CGridNode& side = Node(n);
+        fresh.x = side.x;
+        fresh.y = side.y;
+        fresh.zoomX = side.zoomX;
+        fresh.zoomY = side.zoomY;
+        axis.Across(fresh) = position;
+        axis.ZoomAcross(fresh) = ZoomOf(position);
+        fresh.left = fresh.up = fresh.right = fresh.down = -1;
+        // The side goes on in its style.
+        axis.CrossStyle(fresh) = axis.CrossStyle(side);
+        axis.rows ? LinkDown(n, m) : LinkRight(n, m);
+        axis.rows ? LinkDown(m, below) : LinkRight(m, below);
+        return m;
+    };
+    bool firstMade = false, lastMade = false;
+    const int first = meet(c[0], &firstMade);
+    const int last = meet(axis.rows ? c[1] : c[3], &lastMade);
+    axis.rows ? LinkRight(first, last) : LinkDown(first, last);
+    const CLineStyle& lineStyle = style ? *style : (axis.rows ? m_penRowLineStyle : m_penColumnLineStyle);
+    axis.LineStyle(Node(first)) = lineStyle;
+    if (lastMade)
+        axis.LineStyle(Node(last)) = lineStyle;
+    MakeCellUnit(first, redraw);
+    RefitUnit(node);
+    if (redraw)
+        RedrawUnit(Node(node).unit);
+    return TRUE;
+}
+
+BOOL CTableForm::SplitUnitHorizontally(int node, int y, int redraw, const CLineStyle* style)
+{
+    return SplitUnitAt(kRowAxis, node, y, redraw, style);
+}
+
+BOOL CTableForm::SplitUnitVertically(int node, int x, int redraw, const CLineStyle* style)
+{
+    return SplitUnitAt(kColumnAxis, node, x, redraw, style);
+}
+
+int CTableForm::SplitActiveUnit(int kind, const CLineStyle* style)
+{
+    if (m_bLinesProtected || (kind != 1 && kind != 2))
+        return 0;
+    UpdateScope update(this);
+    ClearUnitSelection(1);
+    int unions = IsNodeInUnion(m_nActiveNode);
+    int subs = HasSubStructMarkAt(m_nActiveNode);
+    const bool topBottom = kind == 1;
+    if (!(topBottom ? CanSplitActiveByHorizontalLine() : CanSplitActiveByVerticalLine()))
+        return 1;
+    RECT rc;
+    int c[4];
+    if (!GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+        return 1;
+    RecordUndo(topBottom ? kSplitTopBottomUndo : kSplitLeftRightUndo, &unions, &subs);
+    DropNotedStructures(0, unions, subs);
+    const CGridNode& tl = Node(c[0]);
+    // The halves' border: an arithmetic shift, so it rounds down.
+    if (topBottom)
+        SplitUnitHorizontally(m_nActiveNode, tl.y + ((Node(c[3]).y - tl.y) >> 1), 1, style);
+    else
+        SplitUnitVertically(m_nActiveNode, tl.x + ((Node(c[1]).x - tl.x) >> 1), 1, style);
+    PlaceActiveCaretAt(m_pDC);
+    return 1;
+}
+
+int CTableForm::SplitActiveUnitIntoGrid(int rows, int columns, const CLineStyle* vertical,
+                                        const CLineStyle* horizontal)
+{
+    if (m_bLinesProtected || rows < 1 || columns < 1 || (rows == 1 && columns == 1))
+        return 0;
+    RECT rc;
+    int c[4];
+    if (!GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+        return 0;
+    const int top = Node(c[0]).y;
+    const int left = Node(c[0]).x;
+    const int right = Node(c[2]).x;
+    const int rowStep = (Node(c[2]).y - top) / rows;
+    const int columnStep = (right - left) / columns;
+    // Parts narrower than a pixel would cut outside the cell.
+    if ((rows > 1 && rowStep < 1) || (columns > 1 && columnStep < 1))
+        return 0;
+    UpdateScope update(this);
+    int unions = IsNodeInUnion(m_nActiveNode);
+    int subs = HasSubStructMarkAt(m_nActiveNode);
+    int counts[2] = {rows, columns};
+    RecordUndo(kSplitGridUndo, counts, &unions, &subs);
+    DropNotedStructures(0, unions, subs);
+    int current = m_nActiveNode;
+    for (int i = 1; i <= rows && current >= 0; ++i) {
+        if (i < rows && !SplitUnitHorizontally(current, top + i * rowStep, 0, horizontal))
+            break;
+        for (int k = 1; k < columns; ++k)
+            SplitUnitVertically(current, right - k * columnStep, 0, vertical);
+        if (i == rows)
+            break;
+        int next = Node(current).down;
+        while (next >= 0 && Node(next).right < 0)
+            next = Node(next).down;
+        current = next;
+    }
+    if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && m_pDC) {
+        CRect area(rc);
+        m_pDC->LPtoDP(area);
+        wnd->InvalidateRect(area, TRUE);
+    }
+    DrawUnitBorders(c, 0);
+    PlaceActiveCaretAt(m_pDC);
+    UpdateCellSizeIndicator();
+    return 1;
+}
+
+// ---- a column or row along a side of the form ----------------------------------------------------
+
+void CTableForm::RedrawRightSegment(int node)
+{
+    if (node >= 0 && Node(node).right >= 0)
+        DrawHorizontalSegments(node, Node(node).right, 0);
+}
+
+void CTableForm::RedrawLowerSegment(int node)
+{
+    if (node >= 0 && Node(node).down >= 0)
+        DrawVerticalSegments(node, Node(node).down, 0);
+}
+
+int CTableForm::AddEdgeColumn(int side, int width)
+{
+    if (side != kRightEdge && side != kLeftEdge)
+        return 0;
+    return CanAddEdgeColumn() ? AddEdgeStrip(kColumnAxis, side, width) : 0;
+}
+
+int CTableForm::AddEdgeRow(int side, int height)
+{
+    if (side != kTopEdge && side != kBottomEdge)
+        return 0;
+    return CanAddEdgeRow() ? AddEdgeStrip(kRowAxis, side, height) : 0;
+}
+
+// Two new nodes beyond the corners of one side, joined into a line: the new
+// strip is one cell. On the far side it grows the form; on the near side the
+// content moves over by the strip so that the form keeps its place.
+int CTableForm::AddEdgeStrip(const LatticeAxis& axis, int side, int size)
+{
+    if (m_bLinesProtected || !m_bLatticeReady)
+        return 0;
+    UpdateScope update(this);
+    const int d = size > 0 ? size : (axis.rows ? m_nDefaultRowHeight : m_nDefaultColumnWidth);
+    if (!CanGrow(axis, d)) {
+        MessageBeep(MB_OK);
+        return 0;
+    }
+    const bool far = side == kRightEdge || side == kBottomEdge;
+    RecordUndo(far ? (axis.rows ? kAddBottomRowUndo : kAddRightColumnUndo)
+                   : (axis.rows ? kAddTopRowUndo : kAddLeftColumnUndo));
+    // The far side's first corner, or the near side's second, by following the side.
+    const int cornerA = far ? LineEndFrom(m_nBottomRightNode, axis.PrevDir()) : m_nTopLeftNode;
+    const int cornerB = far ? m_nBottomRightNode : LineEndFrom(m_nTopLeftNode, axis.NextDir());
+    if (axis.rows && m_pView)
+        m_pView->MoveFormsBelow(this, d);
+    const int shift = far ? d : -d;
+    auto beyond = [&](int corner) {
+        const int n = NewGridNode();
+        CGridNode& node = Node(n);
+        const CGridNode& from = Node(corner);
+        node.x = from.x;
+        node.y = from.y;
+        node.zoomX = from.zoomX;
+        node.zoomY = from.zoomY;
+        axis.Across(node) += shift;
+        axis.ZoomAcross(node) += int(std::trunc(float(shift) * m_fZoom));
+        node.left = node.up = node.right = node.down = -1;
+        far ? (axis.rows ? LinkDown(corner, n) : LinkRight(corner, n))
+            : (axis.rows ? LinkDown(n, corner) : LinkRight(n, corner));
+        return n;
+    };
+    const int newA = beyond(cornerA);
+    const int newB = beyond(cornerB);
+    axis.rows ? LinkRight(newA, newB) : LinkDown(newA, newB);
+    int holder;
+    if (far) {
+        m_nBottomRightNode = newB;
+        holder = cornerA;
+    } else {
+        m_nTopLeftNode = newA;
+        holder = newA;
+        ShiftFormContent(axis.rows ? 1 : 0, d);
+    }
+    MakeCellUnit(holder, 1);
+    RECT rc;
+    int c[4];
+    if (GetCellRectFromTopLeft(holder, &rc, c)) {
+        DrawUnitBorders(c, 0);
+        if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && m_pDC) {
+            CRect area(rc);
+            area.InflateRect(2, 2);
+            m_pDC->LPtoDP(area);
+            wnd->InvalidateRect(area, TRUE);
+        }
+    }
+    PlaceActiveCaretAt(m_pDC);
+    UpdateCellSizeIndicator();
+    RelayoutDocumentForms();
+    return 1;
+}
+
+void CTableForm::ShiftFormContent(int axis, int distance)
+{
+    if (!distance)
+        return;
+    const int dz = int(std::trunc(float(distance) * m_fZoom));
+    const int dx = axis == 0 ? dz : 0;
+    const int dy = axis == 0 ? 0 : dz;
+    RECT before;
+    GetFormDisplayRect(&before, nullptr, nullptr);
+    ForEachNode([&](int, CGridNode& n) {
+        (axis == 0 ? n.x : n.y) += distance;
+        (axis == 0 ? n.zoomX : n.zoomY) += dz;
+        if (n.holdsUnit)
+            MoveUnitBy(n.unit, dx, dy);
+    });
+    ShiftTrackedPosition(axis == 0 ? distance : 0, axis == 0 ? 0 : distance);
+    // The view follows the content, so that what was on the screen stays
+    // there. Its scroll moved every pixel back; the form's own pixels move
+    // on by the content's distance, wherever the view could not follow.
+    CSize done(0, 0);
+    if (m_pView)
+        done = m_pView->ScrollFormView(CSize(dx, dy));
+    CWnd* wnd = GetFormWnd();
+    if (m_pDC) {
+        m_pDC->OffsetViewportOrg(-done.cx, -done.cy);
+        if (wnd && wnd->GetSafeHwnd()) {
+            CRect area(before);
+            area.InflateRect(1, 1);
+            m_pDC->LPtoDP(area);
+            CRect client;
+            wnd->GetClientRect(client);
+            wnd->ScrollWindowEx(dx, dy, area, client, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+        }
+    }
+    PlaceActiveCaretAt(m_pDC);
+}
+
+// ---- inner margins ------------------------------------------------------------------------------
+
+int CTableForm::SetUnitInnerMargins(const RECT& margins, int scope)
+{
+    if (m_bLinesProtected || scope < 0 || scope > 2)
+        return 0;
+    UpdateScope update(this);
+    CWnd* wnd = GetFormWnd();
+    if (wnd)
+        wnd->HideCaret();
+    std::vector<CUnit*> units;
+    if (scope == 0) {
+        if (m_pActiveUnit)
+            units.push_back(m_pActiveUnit);
+    } else if (scope == 1) {
+        for (const int n : m_selectedNodes)
+            if (Node(n).holdsUnit && Node(n).unit)
+                units.push_back(Node(n).unit);
+    } else {
+        ForEachNode([&](int, CGridNode& n) {
+            if (n.holdsUnit && n.unit)
+                units.push_back(n.unit);
+        });
+    }
+    // Negative insets would lay the text over the table lines.
+    auto fits = [&margins](const CUnit* unit) {
+        CRect outer = unit->GetOuterRect();
+        outer.DeflateRect(margins.left, margins.top, margins.right, margins.bottom);
+        return margins.left >= 0 && margins.top >= 0 && margins.right >= 0 && margins.bottom >= 0
+            && outer.left < outer.right && outer.top < outer.bottom;
+    };
+    bool allFit = !units.empty();
+    for (const CUnit* unit : units)
+        allFit = allFit && fits(unit);
+    if (!allFit) {
+        if (!units.empty())
+            MessageBoxAndRepaint(kStrInvalidData, MB_OK);
+    } else {
+        RECT copy = margins;
+        RecordUndo(scope == 0 ? kMarginsActiveUndo : scope == 1 ? kMarginsSelectionUndo : kMarginsAllUndo, &copy);
+        for (CUnit* unit : units) {
+            unit->SetMargins(margins);
+            if (m_pDC)
+                unit->Refresh(m_pDC, nullptr);
+            if (unit->IsMarked() && m_pDC)
+                unit->InvertArea(m_pDC);
+        }
+    }
+    if (wnd)
+        wnd->ShowCaret();
+    PlaceActiveCaret();
+    return 1;
+}

@@ -1,0 +1,33 @@
+// What the structure edits need of sub-structures: whether a node's unit
+// carries a mark, and removing every mark of the form when an edit breaks
+// the blocks. Setting blocks and their undo snapshots come with the
+// sub-structure commands.
+#include "grid/TableForm.h"
+
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+int CTableForm::HasSubStructMarkAt(int node) const
+{
+    if (node < 0 || node >= int(m_nodes.size()))
+        return 0;
+    const CGridNode& n = Node(node);
+    const CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+    return binding && binding->HasSubStructMark();
+}
+
+int CTableForm::DeleteAllSubStructures(int)
+{
+    int removed = 0;
+    ForEachNode([&](int, CGridNode& n) {
+        CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+        if (!binding || !binding->HasSubStructMark())
+            return;
+        binding->Definition().subStructMark = 0;
+        binding->Definition().strings.RemoveAll();
+        ++removed;
+    });
+    if (removed)
+        ShowActiveUnitProperties(1);
+    return removed > 0;
+}
