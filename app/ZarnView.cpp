@@ -291,8 +291,8 @@ void CZarnView::SetFormExtent(SIZE extent)
     // The part now shown stays reachable: a form that grew at its left or
     // top had the view follow it.
     const CPoint at = GetScrollPosition();
-    extent.cx = std::max<LONG>(extent.cx, at.x ? at.x + client.Width() : 0);
-    extent.cy = std::max<LONG>(extent.cy, at.y ? at.y + client.Height() : 0);
+    extent.cx = std::max<LONG>({extent.cx, at.x ? at.x + client.Width() : 0, m_minExtent.cx});
+    extent.cy = std::max<LONG>({extent.cy, at.y ? at.y + client.Height() : 0, m_minExtent.cy});
     // Setting the sizes repaints the view: only when they change.
     if (GetTotalSize() == CSize(extent) && m_pageDev == page)
         return;

@@ -146,4 +146,6 @@ private:
     int m_bHasFocus = 0;
     CRect m_rcUpdate;
     CPoint m_ptViewportOrg;
+    // The least extent while the view follows a form's content.
+    CSize m_minExtent{0, 0};
 };

@@ -240,10 +240,17 @@ void CZarnView::RelayoutDocumentForms()
         list->UpdateScrollSizes(0);
 }
 
+// A form that grew at its left or top moved its content over; the view
+// follows it, with room made for the scroll first.
 CSize CZarnView::ScrollFormView(CSize amount)
 {
     const CPoint before = GetScrollPosition();
+    CRect client;
+    GetClientRect(&client);
+    m_minExtent = CSize(before.x + amount.cx + client.Width(), before.y + amount.cy + client.Height());
+    SetFormExtent(GetTotalSize());
     OnScrollBy(amount, TRUE);
+    m_minExtent = CSize(0, 0);
     const CPoint after = GetScrollPosition();
     return CSize(after.x - before.x, after.y - before.y);
 }

@@ -217,16 +217,15 @@ void CTableForm::RemoveUnitsAfterLine(const LatticeAxis& axis)
                 return m;
         return -1;
     };
-    for (int n = s; n >= 0; n = axis.Next(Node(n))) {
-        if (axis.After(Node(n)) >= 0) {
-            if (n == m_nActiveNode)
-                if (const int m = refuge(n); m >= 0 && Node(m).holdsUnit)
-                    SetActive(m, 1);
-            if (Node(n).holdsUnit)
-                DeleteCellUnit(n);
-        }
-        if (n == e)
-            break;
+    // The end node's cell lies beyond the line's end, not beside it.
+    for (int n = s; n >= 0 && n != e; n = axis.Next(Node(n))) {
+        if (axis.After(Node(n)) < 0)
+            continue;
+        if (n == m_nActiveNode)
+            if (const int m = refuge(n); m >= 0 && Node(m).holdsUnit)
+                SetActive(m, 1);
+        if (Node(n).holdsUnit)
+            DeleteCellUnit(n);
     }
 }
 

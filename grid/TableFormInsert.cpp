@@ -165,8 +165,10 @@ int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
     // form's lower part lands in space already cleared.
     if (axis.rows && m_pView)
         m_pView->MoveFormsBelow(this, h);
+    // The cells before the line keep their size: the new line takes the
+    // moved line's place on their side.
     const CGridNode& start = Node(s);
-    ShiftBeyondLine(axis, POINT{start.x, start.y}, POINT{start.zoomX, start.zoomY}, line + h, 1);
+    ShiftBeyondLine(axis, POINT{start.x, start.y}, POINT{start.zoomX, start.zoomY}, line + h, 0);
 
     // The new line at the line's former place, from start to end.
     auto place = [&](int n, int from) {

@@ -20,6 +20,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ShownDocument.h"
 #include "units/Unit.h"
 
 #include <QApplication>
@@ -75,87 +76,7 @@ public:
     std::vector<BOOL> activations;
 };
 
-// One form of rows x 3 cells (60 x 30) put into the view's document, its
-// first cell focused.
-TickForm* AddFocusedForm(CZarnView* view, int rows)
-{
-    CFormList& list = *view->GetFormList();
-    CDC* dc = view->GetDC();
-    auto* form = new TickForm(view, dc, 1.0f);
-    const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
-    form->SetOrigin(at.x, at.y);
-    int columns = 3;
-    form->BuildLattice(&rows, &columns, 60, 30);
-    list.PrepareAllForms(dc);
-    list.ActivateForm(dc, form, 1);
-    form->SetDC(nullptr);
-    view->ReleaseDC(dc);
-    return form;
-}
-
-void SendKey(CWnd* view, int qtKey, const QString& text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
-    QApplication::sendEvent(view->GetClientWidget(), &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
-    QApplication::sendEvent(view->GetClientWidget(), &release);
-}
-
-// A document shown in a form view in its own frame (or in the given one),
-// with one focused form.
-class ShownDocument {
-public:
-    ShownDocument(CWnd* parent, int rows = 3)
-    {
-        CTableForm::s_nUpdateCounter = 0;
-        CRect rc(0, 0, 400, 300);
-        if (!parent) {
-            m_frame = new CFrameWnd;
-            m_frame->Create(nullptr, "document", WS_OVERLAPPEDWINDOW, rc);
-            m_frame->GetClientRect(&rc);
-            parent = m_frame;
-        }
-        CCreateContext context;
-        context.m_pCurrentDoc = &doc;
-        view = new CZarnView;
-        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, parent, AFX_IDW_PANE_FIRST, &context);
-        view->OnInitialUpdate();
-        form = AddFocusedForm(view, rows);
-        if (m_frame) {
-            m_frame->SetActiveView(view, FALSE);
-            m_frame->ShowWindow(SW_SHOW);
-        }
-        Repaint();
-    }
-    ~ShownDocument()
-    {
-        list.RemoveAll();
-        if (m_frame)
-            m_frame->DestroyWindow();
-    }
-    void Repaint()
-    {
-        view->Invalidate(FALSE);
-        view->UpdateWindow();
-    }
-    QImage Snapshot() { return view->GetSurface()->copy(); }
-    void Key(int qtKey, const QString& text = QString()) { SendKey(view, qtKey, text); }
-    void Wheel(int delta)
-    {
-        const QPointF at(100, 100);
-        QWheelEvent e(at, view->GetClientWidget()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(view->GetClientWidget(), &e);
-    }
-
-    CZarnDoc doc;
-    CFormList& list = doc.m_formList;
-    CZarnView* view = nullptr;
-    TickForm* form = nullptr;
-
-private:
-    CFrameWnd* m_frame = nullptr;
-};
+using ShownDocument = ShownDocumentOf<TickForm>;
 
 bool IsWhite(QRgb p) { return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255; }
 
@@ -529,7 +450,7 @@ TEST_F(ZarnViewInFrame, ANewDocumentThroughTheTemplateShowsItsFormAndTakesTyping
     EXPECT_EQ(doc->m_formList.GetView(), static_cast<IFormHostView*>(view)) << "the initial update made it the owner";
 
     CTableForm::s_nUpdateCounter = 0;
-    TickForm* form = AddFocusedForm(view, 3);
+    TickForm* form = AddFocusedForm<TickForm>(view, 3);
     EXPECT_EQ(view->GetCurrentForm(), form);
     view->GetSurface()->fill(Qt::white);
     view->Invalidate(FALSE);
