@@ -619,6 +619,13 @@ protected:
     // Whether a unit on the run from first to the node before last takes
     // part in a calculation, a union or a sub-structure.
     void NoteRunInvolvement(int first, int last, int direction, int* calc, int* unions, int* subs) const;
+    // A table line is selected and both its ends are nodes in use.
+    int HasLineSelection() const;
+    // An edit that deleted the active unit makes the first cell active.
+    void KeepActiveUnit();
+    // Shows a unit's selection mark after it was drawn; units with an
+    // object draw their mark themselves.
+    void ShowSelectionMark(CUnit* unit);
     // Releases calculations, unions and sub-structures as noted.
     void DropNotedStructures(int calc, int unions, int subs);
     // Moves a unit's rectangle, outline and text by a displayed distance.

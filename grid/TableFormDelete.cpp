@@ -22,14 +22,12 @@ constexpr int kDeleteHorizontalLineUndo = 0x1180;
 
 int CTableForm::IsSelectedLineVertical() const
 {
-    return m_nLineSelState == 2 && m_nLineSelFirst >= 0 && m_nLineSelSecond >= 0
-        && Node(m_nLineSelFirst).x == Node(m_nLineSelSecond).x;
+    return HasLineSelection() && Node(m_nLineSelFirst).x == Node(m_nLineSelSecond).x;
 }
 
 int CTableForm::IsSelectedLineHorizontal() const
 {
-    return m_nLineSelState == 2 && m_nLineSelFirst >= 0 && m_nLineSelSecond >= 0
-        && Node(m_nLineSelFirst).y == Node(m_nLineSelSecond).y;
+    return HasLineSelection() && Node(m_nLineSelFirst).y == Node(m_nLineSelSecond).y;
 }
 
 // ---- permission tests -----------------------------------------------------------------------
@@ -42,7 +40,7 @@ int CTableForm::CanDeleteStrip(const LatticeAxis& axis, bool before)
 {
     const int s = m_nLineSelFirst;
     const int e = m_nLineSelSecond;
-    if (m_nLineSelState != 2 || s < 0 || e < 0 || !IsStraightRun(s, e, axis.NextDir()) || !IsWholeLine(axis, s, e))
+    if (!HasLineSelection() || !IsStraightRun(s, e, axis.NextDir()) || !IsWholeLine(axis, s, e))
         return 0;
     auto beyond = [&](int n) { return before ? axis.Before(Node(n)) : axis.After(Node(n)); };
     auto behind = [&](int n) { return before ? axis.After(Node(n)) : axis.Before(Node(n)); };
@@ -80,7 +78,7 @@ int CTableForm::CanDeleteRowBelow() { return !m_bLinesProtected && CanDeleteStri
 
 int CTableForm::CanDeleteSelectedLine()
 {
-    if (m_nLineSelState != 2 || m_nLineSelFirst < 0 || m_nLineSelSecond < 0)
+    if (!HasLineSelection())
         return 0;
     const LatticeAxis& axis = IsSelectedLineHorizontal() ? kRowAxis : kColumnAxis;
     if (!IsStraightRun(m_nLineSelFirst, m_nLineSelSecond, axis.NextDir()))
@@ -198,7 +196,7 @@ void CTableForm::RemoveUnitsAfterLine(const LatticeAxis& axis)
 {
     const int s = m_nLineSelFirst;
     const int e = m_nLineSelSecond;
-    if (m_nLineSelState != 2 || s < 0 || e < 0)
+    if (!HasLineSelection())
         return;
     const bool onEdge = axis.Across(Node(s)) == axis.Across(Node(m_nTopLeftNode));
     // A cell outside the strip to activate instead of the one at n.
@@ -272,6 +270,7 @@ int CTableForm::DeleteStripAfter(const LatticeAxis& axis)
     RedrawLineWithCrossings(m_nLineSelFirst, m_nLineSelSecond, 2);
     RefitUnitsOnLineSide(axis.rows ? 1 : 0);
     RefitUnitsOnLineSide(axis.rows ? 3 : 2);
+    KeepActiveUnit();
     UpdateCellSizeIndicator();
     RelayoutDocumentForms();
     return 1;
@@ -351,6 +350,7 @@ int CTableForm::DeleteLine(const LatticeAxis& axis)
         refitRun(startBefore, startAfter, axis.rows ? 1 : 3);
     if (endBefore >= 0)
         refitRun(endBefore, endAfter, 0);
+    KeepActiveUnit();
     PlaceActiveCaretAt(m_pDC);
     UpdateCellSizeIndicator();
     RelayoutDocumentForms();

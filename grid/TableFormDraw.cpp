@@ -299,8 +299,8 @@ void CTableForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
             return;
         if (node.holdsUnit && node.unit) {
             node.unit->Redraw(dc, context, 0, drawAll);
-            // Selected units show inverted.
-            if (node.unit->IsMarked())
+            // Selected units show inverted; units with an object mark themselves.
+            if (node.unit->IsMarked() && !node.unit->HasOleItem())
                 node.unit->InvertArea(dc);
         }
         DrawUnitBorders(corners, 0);

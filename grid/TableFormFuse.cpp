@@ -32,8 +32,7 @@ int CTableForm::RefitUnit(int node, int drawBorders)
     // A narrower or wider cell wraps its text again; drawing is clipped to the view.
     n.unit->Refresh(m_pDC, nullptr);
     if (IsShown(rc)) {
-        if (n.unit->IsMarked())
-            n.unit->InvertArea(m_pDC);
+        ShowSelectionMark(n.unit);
         if (drawBorders)
             DrawUnitBorders(c, 0);
     }
@@ -70,7 +69,7 @@ static void RefitLineSide(CTableForm& form, const LatticeAxis& axis, int first, 
 void CTableForm::RefitUnitsOnLineSide(int side, int first, int second)
 {
     if (first < 0 || second < 0) {
-        if (m_nLineSelState != 2)
+        if (!HasLineSelection())
             return;
         first = m_nLineSelFirst;
         second = m_nLineSelSecond;

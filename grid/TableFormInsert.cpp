@@ -36,7 +36,7 @@ int CTableForm::InsertTestAt(const LatticeAxis& axis, int mode) const
 {
     const int s = m_nLineSelFirst;
     const int e = m_nLineSelSecond;
-    if (m_nLineSelState != 2 || s < 0 || e < 0 || !m_bLatticeReady)
+    if (!HasLineSelection() || !m_bLatticeReady)
         return 0;
     if (!IsStraightRun(s, e, axis.NextDir()) || !IsWholeLine(axis, s, e))
         return 0;
@@ -131,11 +131,11 @@ int CTableForm::InsertColumnAtLine(int mode, int width, int, int)
 
 int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
 {
-    if (m_nLineSelState != 2 || m_bLinesProtected || mode < kLikeBefore || mode > kLikeAfter)
+    if (!HasLineSelection() || m_bLinesProtected || mode < kLikeBefore || mode > kLikeAfter)
         return 0;
     const int s = m_nLineSelFirst;
     const int e = m_nLineSelSecond;
-    if (s < 0 || e < 0 || !IsStraightRun(s, e, axis.NextDir()))
+    if (!IsStraightRun(s, e, axis.NextDir()))
         return 0;
     UpdateScope update(this);
     const int h = size > 0 ? size

@@ -63,13 +63,34 @@ int CTableForm::IsShown(const RECT& rect) const
     return part.IntersectRect(client, CRect(rect));
 }
 
+void CTableForm::ShowSelectionMark(CUnit* unit)
+{
+    if (unit && m_pDC && unit->IsMarked() && !unit->HasOleItem())
+        unit->InvertArea(m_pDC);
+}
+
 void CTableForm::RedrawUnit(CUnit* unit)
 {
     if (!unit || !m_pDC)
         return;
     unit->Redraw(m_pDC);
-    if (unit->IsMarked())
-        unit->InvertArea(m_pDC);
+    ShowSelectionMark(unit);
+}
+
+int CTableForm::HasLineSelection() const
+{
+    auto live = [this](int n) { return n >= 0 && n < int(m_nodes.size()) && Node(n).inUse == 1; };
+    return m_nLineSelState == 2 && live(m_nLineSelFirst) && live(m_nLineSelSecond);
+}
+
+void CTableForm::KeepActiveUnit()
+{
+    const bool holds = m_nActiveNode >= 0 && m_nActiveNode < int(m_nodes.size()) && Node(m_nActiveNode).inUse == 1
+        && Node(m_nActiveNode).holdsUnit && Node(m_nActiveNode).unit;
+    if (!holds || !m_pActiveUnit) {
+        m_nActiveNode = -1;
+        SetActive(m_nTopLeftNode, 1);
+    }
 }
 
 CUnit* CTableForm::MakeCellUnit(int node, int draw)

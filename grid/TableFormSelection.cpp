@@ -47,9 +47,13 @@ void RemovePair(std::vector<int>& list, int a, int b)
 
 } // namespace
 
+// The unit's selected flag mirrors the list, so the test needs no search.
 int CTableForm::IsUnitSelected(int node) const
 {
-    return std::find(m_selectedNodes.begin(), m_selectedNodes.end(), node) != m_selectedNodes.end();
+    if (node < 0 || node >= int(m_nodes.size()))
+        return 0;
+    const CGridNode& n = Node(node);
+    return n.inUse == 1 && n.holdsUnit && n.unit && n.unit->IsMarked();
 }
 
 void CTableForm::SelectUnit(int node)
@@ -57,7 +61,7 @@ void CTableForm::SelectUnit(int node)
     if (node < 0 || node >= int(m_nodes.size()))
         return;
     CGridNode& n = Node(node);
-    if (n.inUse != 1 || !n.holdsUnit || !n.unit || n.unit->IsMarked() || IsUnitSelected(node))
+    if (n.inUse != 1 || !n.holdsUnit || !n.unit || n.unit->IsMarked())
         return;
     n.unit->SetMarked(1);
     if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)

@@ -355,8 +355,7 @@ int CTableForm::SetUnitInnerMargins(const RECT& margins, int scope)
             unit->SetMargins(margins);
             if (m_pDC)
                 unit->Refresh(m_pDC, nullptr);
-            if (unit->IsMarked() && m_pDC)
-                unit->InvertArea(m_pDC);
+            ShowSelectionMark(unit);
         }
     }
     if (wnd)

@@ -378,3 +378,19 @@ TEST_F(FormStructure, FusingKeepsTheTopLeftTextAndTheOuterBorderDrawn)
         EXPECT_FALSE(dark(p.x, p.y)) << "no line inside at " << p.x << "," << p.y;
     EXPECT_TRUE(dark(136, 30) && dark(100, 76)) << "the fused cell's own right and bottom sides";
 }
+
+// The last row and the first column take what the equal steps leave over.
+TEST_F(FormStructure, AGridSplitLeavesTheRemaindersToTheLastRowAndTheFirstColumn)
+{
+    Make(kThreeByThree);
+    ASSERT_EQ(form->SplitActiveUnitIntoGrid(4, 7, nullptr, nullptr), 1);
+    const int ys[] = {16, 23, 30, 37, 46};
+    const int xs[] = {16, 28, 36, 44, 52, 60, 68, 76};
+    std::vector<Cell> grid;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 7; ++c)
+            grid.push_back({xs[c], ys[r], xs[c + 1] - xs[c], ys[r + 1] - ys[r], r == 0 && c == 0 ? "A" : ""});
+    EXPECT_EQ(Cells(form.get()), Join({grid, Row(16, "BC", 76), Row(46, "DEF"), Row(76, "GHI")}));
+    ExpectLatticeSound(form.get());
+    ExpectStoresAndReadsBackEqual(form.get());
+}
