@@ -35,24 +35,28 @@ bool Unprotected(const CTableForm& f) { return !f.IsLinesProtected(); }
 int InsertColumn(CTableForm& f, int mode) { return f.InsertColumnAtLine(mode, 0, 1, 0); }
 int InsertRow(CTableForm& f, int mode) { return f.InsertRowAtLine(mode, 0, 1, -1, -1, 1, 0); }
 
+bool IsColumnSide(Side side) { return side == kLeft || side == kRight; }
+
+// Whether the marked line allows a copying insert on the side.
+int MarkedLineAllowsLike(CTableForm& f, int mode, Side side)
+{
+    if (IsColumnSide(side))
+        return mode == kLikeBefore ? f.CanInsertColumnLikeLeft() : f.CanInsertColumnLikeRight();
+    return mode == kLikeBefore ? f.CanInsertRowLikeAbove() : f.CanInsertRowLikeBelow();
+}
+
 // The copying inserts work at the marked line when it allows them, else
 // beside the active cell when there is a column (row) that way.
 int InsertLike(CTableForm& f, int mode, Side side)
 {
-    const bool column = side == kLeft || side == kRight;
-    const int allowed = column ? (mode == kLikeBefore ? f.CanInsertColumnLikeLeft() : f.CanInsertColumnLikeRight())
-                               : (mode == kLikeBefore ? f.CanInsertRowLikeAbove() : f.CanInsertRowLikeBelow());
-    if (allowed)
-        return column ? InsertColumn(f, mode) : InsertRow(f, mode);
+    if (MarkedLineAllowsLike(f, mode, side))
+        return IsColumnSide(side) ? InsertColumn(f, mode) : InsertRow(f, mode);
     return f.IsCellSideInnerLine(side) ? f.InsertLineAtCellSide(side) : 0;
 }
 
 bool CanInsertLike(CTableForm& f, int mode, Side side)
 {
-    const bool column = side == kLeft || side == kRight;
-    const int allowed = column ? (mode == kLikeBefore ? f.CanInsertColumnLikeLeft() : f.CanInsertColumnLikeRight())
-                               : (mode == kLikeBefore ? f.CanInsertRowLikeAbove() : f.CanInsertRowLikeBelow());
-    return Unprotected(f) && (allowed || f.IsCellSideInnerLine(side));
+    return Unprotected(f) && (MarkedLineAllowsLike(f, mode, side) || f.IsCellSideInnerLine(side));
 }
 
 int CanDeleteAt(CTableForm& f, Side side)

@@ -30,6 +30,7 @@ class CStringArray;
 struct UnitColumnLists;
 struct LatticeAxis;
 class CUnit;
+class CUnitField;
 class CWnd;
 class CZarnDoc;
 class IFormHostView;
@@ -603,6 +604,10 @@ protected:
     void LinkDown(int upper, int lower);
     // A node from the pool at a stored position, unlinked.
     int NewNodeAt(int x, int y);
+    // A node from the pool where another node is (stored and displayed), unlinked.
+    int NewNodeLike(int from);
+    // The binding of the unit a node holds; null for none.
+    const CUnitField* BindingAt(int node) const;
     // Takes a node out of its vertical (horizontal) line, joining its two
     // neighbours, and frees it.
     void UnlinkVerticallyAndFree(int node);

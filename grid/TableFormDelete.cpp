@@ -164,16 +164,10 @@ void CTableForm::MakeAfterLineLikeBefore(const LatticeAxis& axis)
                     r = axis.Next(Node(r));
                 int target = r;
                 if (r < 0 || axis.Along(Node(r)) != along) {
-                    target = NewGridNode();
+                    target = NewNodeLike(r);
                     CGridNode& t = Node(target);
-                    const CGridNode& above = Node(r);
-                    t.x = above.x;
-                    t.y = above.y;
-                    t.zoomX = above.zoomX;
-                    t.zoomY = above.zoomY;
                     (axis.rows ? t.x : t.y) = along;
                     (axis.rows ? t.zoomX : t.zoomY) = axis.ZoomAlong(Node(n));
-                    t.left = t.up = t.right = t.down = -1;
                     const int below = axis.Next(Node(r));
                     axis.rows ? LinkRight(r, target) : LinkDown(r, target);
                     axis.rows ? LinkRight(target, below) : LinkDown(target, below);

@@ -238,29 +238,12 @@ void CTableForm::RedrawLineWithCrossings(int from, int to, int side)
     }
 }
 
-namespace {
-
-// The node where a line from `from` ends going one way.
-int LineEnd(const std::vector<CGridNode>& nodes, int from, bool vertical)
-{
-    int n = from;
-    for (size_t guard = 0; guard <= nodes.size(); ++guard) {
-        const int next = vertical ? nodes[size_t(n)].down : nodes[size_t(n)].right;
-        if (next < 0)
-            return n;
-        n = next;
-    }
-    return n;
-}
-
-} // namespace
-
 // The four outer edges of the form, each narrowed to the view: right,
 // bottom, left, top.
 void CTableForm::DrawOuterEdges(int erase)
 {
-    const int topRight = LineEnd(m_nodes, m_nTopLeftNode, false);
-    const int bottomLeft = LineEnd(m_nodes, m_nTopLeftNode, true);
+    const int topRight = LineEndFrom(m_nTopLeftNode, DIR_RIGHT);
+    const int bottomLeft = LineEndFrom(m_nTopLeftNode, DIR_DOWN);
     int first, last;
     ClipVerticalRunToView(topRight, m_nBottomRightNode, &first, &last);
     DrawVerticalSegments(first, last, erase);

@@ -170,20 +170,17 @@ int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
     const CGridNode& start = Node(s);
     ShiftBeyondLine(axis, POINT{start.x, start.y}, POINT{start.zoomX, start.zoomY}, line + h, 0);
 
-    // The new line at the line's former place, from start to end.
-    auto place = [&](int n, int from) {
-        CGridNode& node = Node(n);
-        const CGridNode& f = Node(from);
-        node.x = f.x;
-        node.y = f.y;
-        node.zoomX = f.zoomX;
-        node.zoomY = f.zoomY;
-        axis.Across(node) = line;
-        axis.ZoomAcross(node) = lineZoom;
+    // The new line at the line's former place, from start to end: its nodes
+    // stand where the moved line's nodes stood.
+    auto newNodeOver = [&](int from) {
+        const int n = NewNodeLike(from);
+        axis.Across(Node(n)) = line;
+        axis.ZoomAcross(Node(n)) = lineZoom;
+        return n;
     };
     // A node between an end of the moved line and what lay before it.
     auto endNode = [&](int end) {
-        const int n = NewNodeAt(0, 0);
+        const int n = newNodeOver(end);
         CGridNode& node = Node(n);
         CGridNode& old = Node(end);
         axis.Before(node) = axis.Before(old);
@@ -193,7 +190,6 @@ int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
         axis.Before(old) = n;
         node.rightStyle = old.rightStyle;
         node.downStyle = old.downStyle;
-        place(n, end);
         return n;
     };
     const int first = endNode(s);
@@ -203,7 +199,7 @@ int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
         const int after = axis.After(Node(E));
         if (mode != kLikeAfter && before < 0)
             continue;
-        const int n = NewNodeAt(0, 0);
+        const int n = newNodeOver(E);
         CGridNode& node = Node(n);
         CGridNode& old = Node(E);
         axis.Before(node) = before;
@@ -220,7 +216,6 @@ int CTableForm::InsertAtLine(const LatticeAxis& axis, int mode, int size)
                 axis.CrossStyle(node) = axis.rows ? m_defaultColumnLineStyle : m_defaultRowLineStyle;
         }
         axis.LineStyle(node) = axis.LineStyle(old);
-        place(n, E);
         axis.rows ? LinkRight(prev, n) : LinkDown(prev, n);
         prev = n;
     }

@@ -245,15 +245,6 @@ int CTableForm::GetCellSideLineEnds(int node, int side, int* first, int* second)
     int c[4];
     if (side < 0 || side > 3 || !GetCellRectFromTopLeft(node, &rc, c))
         return 0;
-    auto walk = [this](int n, int direction) {
-        for (size_t guard = 0; guard <= m_nodes.size(); ++guard) {
-            const int next = LinkOf(n, direction);
-            if (next < 0)
-                break;
-            n = next;
-        }
-        return n;
-    };
     // The two corners of the side and the ways to the line's ends.
     static const struct {
         int first, second, firstWay, secondWay;
@@ -264,8 +255,8 @@ int CTableForm::GetCellSideLineEnds(int node, int side, int* first, int* second)
         {3, 2, DIR_LEFT, DIR_RIGHT}, // bottom: BL left, BR right
     };
     const auto& s = sides[side];
-    *first = walk(c[s.first], s.firstWay);
-    *second = walk(c[s.second], s.secondWay);
+    *first = LineEndFrom(c[s.first], s.firstWay);
+    *second = LineEndFrom(c[s.second], s.secondWay);
     return 1;
 }
 

@@ -37,6 +37,27 @@ int CTableForm::NewNodeAt(int x, int y)
     return n;
 }
 
+int CTableForm::NewNodeLike(int from)
+{
+    const int n = NewGridNode();
+    CGridNode& node = Node(n);
+    const CGridNode& model = Node(from);
+    node.x = model.x;
+    node.y = model.y;
+    node.zoomX = model.zoomX;
+    node.zoomY = model.zoomY;
+    node.left = node.up = node.right = node.down = -1;
+    return n;
+}
+
+const CUnitField* CTableForm::BindingAt(int node) const
+{
+    if (node < 0 || node >= int(m_nodes.size()))
+        return nullptr;
+    const CGridNode& n = Node(node);
+    return n.inUse == 1 && n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+}
+
 void CTableForm::UnlinkVerticallyAndFree(int node)
 {
     LinkDown(Node(node).up, Node(node).down);

@@ -35,24 +35,19 @@ void MergeEdges(const std::vector<CGridNode>& nodes, const std::vector<int>& edg
 
 } // namespace
 
+// A selection that outgrew the edge lists has no outline to merge.
+static const std::vector<int> kNoEdges;
+
 int CTableForm::MergeSelectionLeftEdges()
 {
-    if (m_bEdgesDropped || m_verticalEdges.empty()) {
-        m_mergedVerticalEdges.clear();
-        return 0;
-    }
-    MergeEdges(m_nodes, m_verticalEdges, m_mergedVerticalEdges, true);
-    return 1;
+    MergeEdges(m_nodes, m_bEdgesDropped ? kNoEdges : m_verticalEdges, m_mergedVerticalEdges, true);
+    return !m_mergedVerticalEdges.empty();
 }
 
 int CTableForm::MergeSelectionTopEdges()
 {
-    if (m_bEdgesDropped || m_horizontalEdges.empty()) {
-        m_mergedHorizontalEdges.clear();
-        return 0;
-    }
-    MergeEdges(m_nodes, m_horizontalEdges, m_mergedHorizontalEdges, false);
-    return 1;
+    MergeEdges(m_nodes, m_bEdgesDropped ? kNoEdges : m_horizontalEdges, m_mergedHorizontalEdges, false);
+    return !m_mergedHorizontalEdges.empty();
 }
 
 // An edge along the axis's lines may move across when both ends have

@@ -64,18 +64,12 @@ BOOL CTableForm::SplitUnitAt(const LatticeAxis& axis, int node, int position, in
         if (!*made)
             return n;
         const int below = axis.After(Node(n));
-        const int m = NewGridNode();
+        const int m = NewNodeLike(n);
         CGridNode& fresh = Node(m);
-        const CGridNode& side = Node(n);
-        fresh.x = side.x;
-        fresh.y = side.y;
-        fresh.zoomX = side.zoomX;
-        fresh.zoomY = side.zoomY;
         axis.Across(fresh) = position;
         axis.ZoomAcross(fresh) = ZoomOf(position);
-        fresh.left = fresh.up = fresh.right = fresh.down = -1;
         // The side goes on in its style.
-        axis.CrossStyle(fresh) = axis.CrossStyle(side);
+        axis.CrossStyle(fresh) = axis.CrossStyle(Node(n));
         axis.rows ? LinkDown(n, m) : LinkRight(n, m);
         axis.rows ? LinkDown(m, below) : LinkRight(m, below);
         return m;
@@ -230,16 +224,10 @@ int CTableForm::AddEdgeStrip(const LatticeAxis& axis, int side, int size)
         m_pView->MoveFormsBelow(this, d);
     const int shift = far ? d : -d;
     auto beyond = [&](int corner) {
-        const int n = NewGridNode();
+        const int n = NewNodeLike(corner);
         CGridNode& node = Node(n);
-        const CGridNode& from = Node(corner);
-        node.x = from.x;
-        node.y = from.y;
-        node.zoomX = from.zoomX;
-        node.zoomY = from.zoomY;
         axis.Across(node) += shift;
         axis.ZoomAcross(node) += int(std::trunc(float(shift) * m_fZoom));
-        node.left = node.up = node.right = node.down = -1;
         far ? (axis.rows ? LinkDown(corner, n) : LinkRight(corner, n))
             : (axis.rows ? LinkDown(n, corner) : LinkRight(n, corner));
         return n;
@@ -257,10 +245,14 @@ int CTableForm::AddEdgeStrip(const LatticeAxis& axis, int side, int size)
         ShiftFormContent(axis.rows ? 1 : 0, d);
     }
     MakeCellUnit(holder, 1);
+    // The three new segments: two across from the old side, one along it.
+    auto redrawAcross = [&](int node) { axis.rows ? RedrawLowerSegment(node) : RedrawRightSegment(node); };
+    redrawAcross(far ? cornerA : newA);
+    redrawAcross(far ? cornerB : newB);
+    axis.rows ? RedrawRightSegment(newA) : RedrawLowerSegment(newA);
     RECT rc;
     int c[4];
     if (GetCellRectFromTopLeft(holder, &rc, c)) {
-        DrawUnitBorders(c, 0);
         if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd() && m_pDC) {
             CRect area(rc);
             area.InflateRect(2, 2);

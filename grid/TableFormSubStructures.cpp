@@ -9,10 +9,7 @@
 
 int CTableForm::HasSubStructMarkAt(int node) const
 {
-    if (node < 0 || node >= int(m_nodes.size()))
-        return 0;
-    const CGridNode& n = Node(node);
-    const CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+    const CUnitField* binding = BindingAt(node);
     return binding && binding->HasSubStructMark();
 }
 

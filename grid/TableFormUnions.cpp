@@ -10,10 +10,7 @@
 
 int CTableForm::IsNodeInUnion(int node) const
 {
-    if (node < 0 || node >= int(m_nodes.size()))
-        return 0;
-    const CGridNode& n = Node(node);
-    const CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+    const CUnitField* binding = BindingAt(node);
     return binding && binding->IsInUnion();
 }
 

@@ -69,6 +69,21 @@ TEST(ZarnViewGrid, CommandsFollowTheirTestsAndReachTheCurrentForm)
     EXPECT_FALSE(Offered(view, 32811));
 }
 
+TEST(ZarnViewGrid, WithoutAMarkedLineTheDeletesWorkBesideTheActiveCell)
+{
+    GridDocument d(nullptr);
+    EXPECT_FALSE(Offered(d.view, 32785)) << "nothing lies left of the first cell";
+    EXPECT_FALSE(Offered(d.view, 32787));
+    ASSERT_TRUE(Offered(d.view, 32786));
+    RunCommand(d.view, 32786); // 右列: the column right of the active cell's right side
+    EXPECT_EQ(d.form->GetNodeCount(), 12);
+    EXPECT_EQ(d.form->GetActiveNode(), 0);
+    POINT br{};
+    d.form->GetBottomRightPosition(&br);
+    EXPECT_EQ(CPoint(br), CPoint(136, 106));
+    EXPECT_EQ(d.form->GetLineSelState(), 0) << "the side's line was marked only for the command";
+}
+
 TEST(ZarnViewGrid, GrowthIsCheckedAgainstTheViewsScrollLimit)
 {
     GridDocument d(nullptr);

@@ -3,10 +3,8 @@
 #include "grid/TableForm.h"
 #include "platform/gdi/RasterSurface.h"
 #include "platform/ui/Caret.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/StatusBar.h"
-#include "platform/ui/WinApp.h"
 #include "tests/grid/FormTestSupport.h"
+#include "tests/grid/StatusFrame.h"
 #include "units/Unit.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +18,6 @@ protected:
     void SetUp() override
     {
         CTableForm::s_nUpdateCounter = 0; // as at program start
-        frame = new CFrameWnd;
-        ASSERT_TRUE(frame->Create(nullptr, "main"));
-        app.m_pMainWnd = frame;
-        ASSERT_TRUE(bar.Create(frame));
-        const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR};
-        ASSERT_TRUE(bar.SetIndicators(indicators, 2));
         dc = wnd.GetDC();
         form = new CTableForm(&wnd, dc, 1.0f);
         int rows = 30, columns = 60;
@@ -36,14 +28,11 @@ protected:
     {
         delete form;
         wnd.ReleaseDC(dc);
-        frame->DestroyWindow();
-        app.m_pMainWnd = nullptr;
     }
     CUnit* UnitAt(int node) const { return form->GetGridNodes()[node].unit; }
 
-    CWinApp app;
-    CFrameWnd* frame = nullptr;
-    CStatusBar bar;
+    StatusFrame main;
+    CStatusBar& bar = main.bar;
     FormWindow wnd{800, 600};
     CDC* dc = nullptr;
     CTableForm* form = nullptr;

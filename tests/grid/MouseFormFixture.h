@@ -7,10 +7,8 @@
 #include "grid/TableForm.h"
 #include "grid/ToolKind.h"
 #include "platform/core/StringTable.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/StatusBar.h"
-#include "platform/ui/WinApp.h"
 #include "tests/grid/FormInputWindow.h"
+#include "tests/grid/StatusFrame.h"
 #include "units/Unit.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +21,6 @@ protected:
     void SetUp() override
     {
         CTableForm::s_nUpdateCounter = 0;
-        frame = new CFrameWnd;
-        ASSERT_TRUE(frame->Create(nullptr, "main"));
-        app.m_pMainWnd = frame;
-        ASSERT_TRUE(bar.Create(frame));
-        const UINT indicators[] = {ID_SEPARATOR, ID_SEPARATOR};
-        ASSERT_TRUE(bar.SetIndicators(indicators, 2));
         dc = wnd.GetDC();
         MakeForm(3, 3);
     }
@@ -50,8 +42,6 @@ protected:
         wnd.form = nullptr;
         delete form;
         wnd.ReleaseDC(dc);
-        frame->DestroyWindow();
-        app.m_pMainWnd = nullptr;
     }
     void ExpectKind(int kind, UINT text)
     {
@@ -61,9 +51,9 @@ protected:
         EXPECT_EQ(bar.GetPaneText(0), LoadStringById(text));
     }
 
-    CWinApp app;
-    CFrameWnd* frame = nullptr;
-    CStatusBar bar;
+    StatusFrame main;
+    CFrameWnd*& frame = main.frame;
+    CStatusBar& bar = main.bar;
     FormInputWindow wnd{400, 300};
     CDC* dc = nullptr;
     CTableForm* form = nullptr;
