@@ -173,10 +173,14 @@ int CTableForm::FuseSelectedUnits()
     for (const int n : fused)
         if (n != tl)
             DeleteCellUnit(n);
+    // Collected first: freeing lowers the count the walk over the nodes stops at.
+    std::vector<int> inside;
     ForEachNode([&](int index, CGridNode& n) {
         if (n.x > area.left && n.x < area.right && n.y > area.top && n.y < area.bottom)
-            FreeGridNode(index);
+            inside.push_back(index);
     });
+    for (const int n : inside)
+        FreeGridNode(n);
     // The sides no longer lead inwards.
     for (int n = Node(tl).right; n >= 0 && n != tr; n = Node(n).right)
         Node(n).down = -1;
