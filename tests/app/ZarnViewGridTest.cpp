@@ -143,6 +143,13 @@ TEST(ZarnViewGrid, ARowAddedAtTheBottomMovesTheFollowingFormsDown)
     POINT bottom{};
     d.form->GetBottomRightPosition(&bottom);
     EXPECT_LT(bottom.y, after.y) << "the forms do not overlap";
+
+    // A row at the top grows the form downwards as well.
+    RunCommand(d.view, 32774); // 于表顶
+    second->GetTopLeftPosition(&before);
+    EXPECT_EQ(before.y - after.y, 30);
+    d.form->GetBottomRightPosition(&bottom);
+    EXPECT_LT(bottom.y, before.y);
 }
 
 TEST(ZarnViewGrid, SplittingIntoAGridTakesItsCountsFromTheDialog)

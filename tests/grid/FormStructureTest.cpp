@@ -272,6 +272,10 @@ TEST_F(FormStructure, RefusalsChangeNothingAndRecordNothing)
              return f.SetUnitInnerMargins(CRect(10, 2, 10, 2), 1) - 1;
          },
          {126}},
+        {"a grid of more rows than the cell has pixels", 30,
+         [](auto&, auto& f) { return f.SplitActiveUnitIntoGrid(40, 1, nullptr, nullptr); }, {}},
+        {"negative margins", 30, [](auto&, auto& f) { return f.SetUnitInnerMargins(CRect(-2, 0, 0, 0), 0) - 1; },
+         {126}},
         {"a 60 x 16 cell split in its height", 16,
          [](auto&, auto& f) { return f.SplitActiveUnit(1, nullptr) == 1 ? 0 : 1; }, {}},
         {"protected lines", 30,
