@@ -25,11 +25,11 @@ constexpr UINT kServerEscape = 32769;
 // The bound-table Insert menu, shown while the view has no form.
 constexpr UINT kProjectInsertMenu = 156;
 
-// View commands whose work comes with later parts: the in-place server's
-// Esc, the edit commands, the line nudges, page set-up, pictures and
-// metafiles in cells, and the record and data commands.
+// View commands not built yet, greyed: the in-place server's Esc, cut, copy
+// and paste, the line nudges, page set-up, pictures and metafiles in cells,
+// and the record and data commands.
 const UINT kNotBuiltCommands[] = {
-    kServerEscape,        57643, 57644, 57635, 57634, 57637, // undo, redo, cut, copy, paste
+    kServerEscape,        57635, 57634, 57637, // cut, copy, paste
     Cmd::kCtrlLeft,       Cmd::kCtrlRight,     Cmd::kCtrlUp,      Cmd::kCtrlDown,
     Cmd::kPageSetup,      Cmd::kInsertPicture, Cmd::kInsertMetafile,
     Cmd::kQuery,          Cmd::kFind,          Cmd::kSort,        Cmd::kProperties, Cmd::kUndoAll,
@@ -62,6 +62,10 @@ CZarnView::FormDC::~FormDC()
 CZarnView::CZarnView()
 {
     MapCommand(Cmd::kEscape, &CZarnView::OnEscape);
+    MapCommand(Cmd::kEditUndo, &CZarnView::OnEditUndo);
+    MapCommand(Cmd::kEditRedo, &CZarnView::OnEditRedo);
+    MapUpdateUI(Cmd::kEditUndo, &CZarnView::OnUpdateEditUndo);
+    MapUpdateUI(Cmd::kEditRedo, &CZarnView::OnUpdateEditRedo);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
     MapGridCommands();

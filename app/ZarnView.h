@@ -68,6 +68,11 @@ public:
     CRgn* GetUnitClipRgn() const override { return PaintClipRgn(); }
     CSize ScrollUnitView(CSize amount) override;
 
+    // Both: a record to the document's undo log; its result (0: not stored).
+    int PushUndoData(const void* record, int length) override;
+    IUndoLogAccess* GetUndoLog() override;
+    CFormList* GetDocumentFormList() override { return GetFormList(); }
+
     // A view without a document handles no command.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     void OnDraw(CDC* pDC) override;
@@ -97,6 +102,13 @@ protected:
 
     void OnEscape();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    // 撤消 and 重复 (ZarnViewUndo.cpp): one step through the document's log;
+    // a step a protection refuses is stepped back with string 239 (238).
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void StepUndoLog(bool undo);
 
     // The lattice commands of the current form (ZarnViewGrid.cpp).
     void MapGridCommands();

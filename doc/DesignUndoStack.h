@@ -39,6 +39,10 @@ public:
     int GetCount() const { return int(m_entries.size()); }
     int GetPosition() const { return m_position; }
     const DesignUndoEntry& GetAt(int index) const { return m_entries[size_t(index)]; }
+    DesignUndoEntry& GetAt(int index) { return m_entries[size_t(index)]; }
+    // Undo and redo move the position over one entry.
+    void StepBack() { --m_position; }
+    void StepForward() { ++m_position; }
 
     // Drops what could be redone and appends `entry` (taking its blob).
     void Push(DesignUndoEntry entry);

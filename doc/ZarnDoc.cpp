@@ -56,7 +56,8 @@ CZarnDoc::CZarnDoc()
 
 CZarnDoc::~CZarnDoc()
 {
-    std::free(m_pUndoBuffer);
+    ResetUndoLog();
+    DeleteUndoLogFiles();
     ClearDesignData();
     ClearDesignUndo();
     DeleteUserInfos(m_users);

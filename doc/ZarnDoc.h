@@ -9,16 +9,20 @@
 #include "db/ProjectLogin.h"
 #include "doc/DesignCategory.h"
 #include "doc/DesignDefinitions.h"
+#include "doc/DesignTreeMarks.h"
 #include "doc/DesignUndoStack.h"
 #include "grid/FormList.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
 #include "platform/core/WordArray.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/ui/Document.h"
+#include "undo/UndoLog.h"
 
 class CArchive;
 class CFile;
@@ -26,7 +30,7 @@ class CTableForm;
 class CZarnView;
 class CProjectTailRecord;
 
-class CZarnDoc : public CDocument {
+class CZarnDoc : public CDocument, public IUndoLogAccess {
     DECLARE_DYNCREATE(CZarnDoc)
 
 public:
@@ -54,6 +58,7 @@ public:
     void DeleteContents() override;
     // The forms of a frame file, through SerializeFormList.
     void Serialize(CArchive& ar) override;
+    // The document's own flag; embedded objects do not count.
     BOOL IsModified() override { return m_bModified; }
     void SetModifiedFlag(BOOL bModified = TRUE) override { m_bModified = bModified; }
 
@@ -91,13 +96,43 @@ public:
     // A statistics item whose last form is its auto list.
     BOOL IsStatListItem() const;
 
-    // ---- undo log and design-tree undo (ZarnDocUndo.cpp) ---------------------
+    // ---- undo log (ZarnDocUndo.cpp) ---------------------------------------------
+    // Copies a record behind the cursor (builders reach it through the view's
+    // PushUndoData). 0 for a null record or when no buffer can be had; a
+    // length of 0 or less stores nothing. A record too large for the log
+    // empties it (string 237 while a form is active).
+    int AppendUndoRecord(const void* record, int length);
+    BOOL EnsureUndoBuffer() { return m_undoLog.EnsureBuffer(); }
     // Empties the undo log.
-    void ResetUndoLog();
-    // Parks the log of the item left (`leaving`) or brings the item's parked
-    // log back (`discard` drops it instead). Always 1; while no edit records
-    // itself there is no log, and nothing is parked.
+    void ResetUndoLog() override;
+    // The record in front of (behind) the cursor, the cursor moved over it;
+    // null after a beep at the start (end). type receives the record's type.
+    const BYTE* StepUndoBack(int* type) { return m_undoLog.StepBack(type); }
+    const BYTE* StepUndoForward(int* type) { return m_undoLog.StepForward(type); }
+    BOOL CanUndoLog() const { return m_undoLog.CanUndo(); }
+    BOOL CanRedoLog() const { return m_undoLog.CanRedo(); }
+    CUndoLog& GetUndoLog() { return m_undoLog; }
+    // The modified mark after a change or redo, and after an undo; 1.
+    int UpdateModifiedAfterChange() override;
+    int UpdateModifiedAfterUndo() override;
+    BYTE* GetCurrentUndoEntry() override { return m_undoLog.GetCurrentEntry(); }
+    void SetCurrentUndoEntry(BYTE* header) override { m_undoLog.SetCurrentEntry(header); }
+    // Parks the log of the item left (`leaving`) in a temporary file, or brings
+    // the item's parked log back (`discard` drops it instead). Relations share
+    // one parked log, queries one, and each trigger class one. 1.
     int ExchangeUndoLog(const CString& name, DWORD kind, BOOL leaving, BOOL discard);
+    // Writes the log (and the forms' current positions for kinds with forms)
+    // to path, or to a new "Qel" temporary file; the path written, empty when
+    // nothing was. The log is empty afterwards either way.
+    CString SaveUndoLogToFile(DWORD kind, const CString* path);
+    BOOL LoadUndoLogFromFile(DWORD kind, const CString& path);
+    // Deletes every parked file.
+    void DeleteUndoLogFiles();
+    static BOOL ItemKindHasForms(DWORD kind);
+    int GetParkedLogCount() const { return int(m_undoFilePaths.GetSize()); }
+    const CString& GetParkedLogPath(int i) const { return m_undoFilePaths[i]; }
+
+    // ---- design-tree undo (ZarnDocDesignUndo.cpp) -------------------------------
     // Records on the design-tree undo stack that the item (index in its
     // category, or -1 for the current form not yet committed) is deleted.
     // 1, or 0 after a failure (the stack is then cleared).
@@ -106,6 +141,25 @@ public:
     BOOL CanUndoDesign() const { return m_designUndo.CanUndo(); }
     BOOL CanRedoDesign() const { return m_designUndo.CanRedo(); }
     const CDesignUndoStack& GetDesignUndo() const { return m_designUndo; }
+    CDesignUndoStack& GetDesignUndo() { return m_designUndo; }
+    // Undoes or redoes the entry next to the stack's position; the design
+    // tree's commands call them with the replay flag set.
+    int UndoDesign();
+    int RedoDesign();
+    // The design tree reports unsaved changes: the stack can undo, or an item
+    // carries its unsaved mark.
+    BOOL HasUnsavedDesignChanges() const;
+    // The design tree the document reports to; its own record of the marks
+    // until a tree window installs itself (null puts the record back).
+    IDesignTreeHost* GetDesignTree() const { return m_pDesignTree; }
+    void SetDesignTree(IDesignTreeHost* tree) { m_pDesignTree = tree ? tree : &m_designTreeMarks; }
+    CDesignTreeMarks& GetDesignTreeMarks() { return m_designTreeMarks; }
+    // Opens the external connection again after the database location
+    // changed; installed by the database layer (nothing until then).
+    using ReconnectHandler = void (*)(CZarnDoc* doc, const CString& location, const CString& access);
+    static void SetReconnectHandler(ReconnectHandler handler);
+    // The runtime's documents keep an open project database; the designer's do not.
+    BOOL HasOpenProjectDatabase() const { return FALSE; }
     // A change the undo log does not hold (field definitions, icons).
     int m_bPendingChange = 0;
 
@@ -247,9 +301,12 @@ private:
     // The file opened had a system password (so a copy without logins is news).
     BOOL m_bHasLogins = FALSE;
     CDesignUndoStack m_designUndo;
-    // Undo log: the buffer (none until the first record is appended), where
-    // the cursor stands, and whether old entries were dropped.
-    BYTE* m_pUndoBuffer = nullptr;
-    BYTE* m_pCurrentUndo = nullptr;
-    int m_bUndoLost = 0;
+    void ForgetRecordsFrom(const BYTE* header);
+    CUndoLog m_undoLog;
+    CDesignTreeMarks m_designTreeMarks{this};
+    IDesignTreeHost* m_pDesignTree = &m_designTreeMarks;
+    // The parked logs: file, key (item name or the shared list name) and kind & 0xF000.
+    CStringArray m_undoFilePaths;
+    CStringArray m_undoFileKeys;
+    CUIntArray m_undoFileKinds;
 };

@@ -6,7 +6,7 @@
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/Wnd.h"
-#include "undo/UndoReplay.h"
+#include "units/UndoReplaying.h"
 
 #include <cstdlib>
 #include <utility>
@@ -142,7 +142,7 @@ BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind, WORD icon)
             ExchangeUndoLog(name, kind, TRUE, FALSE);
     }
     const int index = FindItemIndex(name, kind);
-    RecordDesignItemDeletion(name, kind, index, icon, 0);
+    RecordDesignItemDeletion(name, kind, index, icon, m_pDesignTree->GetItemMark(name, kind));
     if (index >= 0)
         CategoryOfKind(kind)->RemoveAt(index);
     if (current)

@@ -172,6 +172,7 @@ BOOL CZarnDoc::OnSaveDocument(const char* lpszPathName)
     MarkModified(FALSE);
     m_bPendingChange = 0;
     ResetUndoLog();
+    m_designTreeMarks.ClearMarks();
     SetDocumentFolderFromPath(path);
     SetPathName(path, TRUE);
     return TRUE;
@@ -180,6 +181,9 @@ BOOL CZarnDoc::OnSaveDocument(const char* lpszPathName)
 void CZarnDoc::DeleteContents()
 {
     ResetCurrentItem();
+    // The records name forms by id: none of them may replay on what comes next.
+    ResetUndoLog();
+    DeleteUndoLogFiles();
     CDocument::DeleteContents();
 }
 

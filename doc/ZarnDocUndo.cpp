@@ -1,81 +1,224 @@
-// The document's side of the undo log and of the design tree's history.
+// The document's undo log: appending records, the modified mark that follows
+// from the log, and parking the log of a design item in a temporary file
+// while another item is shown.
 #include "doc/ZarnDoc.h"
 
+#include "grid/TableForm.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
-#include "undo/UndoReplay.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr UINT IDS_OUT_OF_MEMORY = 235;
+constexpr UINT IDS_UNDO_LOG_EMPTIED = 237;
+constexpr int kParkBufferSize = 4096;
 
-// The entry header's two length fields, in front of and behind the cursor.
-void ClearHeaderLengths(BYTE* header) { std::memset(header, 0, 8); }
+// Relations share one parked log, queries one, and each trigger class one;
+// every other item has its own, under its name.
+CString ParkKey(const CString& name, DWORD nibble)
+{
+    switch (nibble) {
+    case 0x4000: return "关系";
+    case 0x5000: return "查询";
+    case 0x6000: return "一类触发";
+    case 0x7000: return "二类触发";
+    default: return name;
+    }
+}
+
+void RemoveQuietly(const CString& path)
+{
+    try {
+        CFile::Remove(path);
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
 
 } // namespace
 
+// The records from a header to the end of the log leave it for good.
+void CZarnDoc::ForgetRecordsFrom(const BYTE* header)
+{
+    for (const BYTE* h = header; h && UndoEntry::LengthAfter(h);) {
+        const int length = UndoEntry::LengthAfter(h);
+        CTableForm::ForgetRedoImage(UndoEntry::RecordAfter(h), length);
+        h += UndoEntry::kHeaderSize + length;
+    }
+}
+
+int CZarnDoc::AppendUndoRecord(const void* record, int length)
+{
+    if (!record)
+        return 0;
+    if (length <= 0)
+        return 1;
+    // What could have been redone is overwritten.
+    ForgetRecordsFrom(m_undoLog.GetCurrentEntry());
+    const int activeId = m_pActiveForm ? m_pActiveForm->GetFormId() : 0;
+    const CUndoLog::AppendResult result = m_undoLog.Append(record, length, m_pActiveForm ? &activeId : nullptr);
+    if (result == CUndoLog::kNoBuffer)
+        return 0;
+    if (result == CUndoLog::kTooLarge && m_pActiveForm)
+        m_pActiveForm->MessageBoxAndRepaint(IDS_UNDO_LOG_EMPTIED, MB_OK);
+    return UpdateModifiedAfterChange();
+}
+
 void CZarnDoc::ResetUndoLog()
 {
-    m_pCurrentUndo = m_pUndoBuffer;
-    if (m_pUndoBuffer)
-        ClearHeaderLengths(m_pUndoBuffer);
-    m_bUndoLost = 0;
+    ForgetRecordsFrom(m_undoLog.GetBufferStart());
+    m_undoLog.Reset();
 }
 
-int CZarnDoc::ExchangeUndoLog(const CString&, DWORD, BOOL, BOOL)
+int CZarnDoc::UpdateModifiedAfterChange()
 {
-    // The buffer comes with the first recorded edit; until edits record
-    // themselves there is no log to park or to bring back.
+    MarkModified(TRUE);
+    if (!m_bNoProject && !HasOpenProjectDatabase())
+        m_pDesignTree->SetProjectChanged(TRUE);
     return 1;
 }
 
-int CZarnDoc::RecordDesignItemDeletion(const CString& name, DWORD kind, int index, WORD icon, UINT changedMark)
+int CZarnDoc::UpdateModifiedAfterUndo()
 {
-    DesignUndoEntry entry;
-    entry.operation = DesignUndoEntry::DELETED;
-    entry.kind = kind;
-    entry.text = name;
-    entry.value = changedMark;
-    entry.word = icon;
-    try {
-        const CDesignCategory* category = CategoryOfKind(kind);
-        if (category && index >= 0 && index < category->GetCount()) {
-            entry.kind = category->m_kinds[index];
-            entry.dword = category->m_reserved[index];
-            entry.textA = category->m_positions[index];
-            entry.textB = category->m_tips[index];
-            entry.word = category->m_icons[index];
-            entry.blobSize = category->m_sizes[index];
-            const void* blob = category->m_blobs[index];
-            if (entry.blobSize && blob) {
-                entry.blob = std::malloc(entry.blobSize);
-                if (!entry.blob)
-                    AfxThrowMemoryException();
-                std::memcpy(entry.blob, blob, entry.blobSize);
+    if (m_undoLog.CanUndo() || m_undoLog.IsOldestLost())
+        return 1;
+    if (m_bNoProject || HasOpenProjectDatabase()) {
+        if (m_bModified && !m_bPendingChange)
+            MarkModified(FALSE);
+        return 1;
+    }
+    m_pDesignTree->SetProjectChanged(FALSE);
+    if (HasUnsavedDesignChanges())
+        return 1;
+    if (!m_bPendingChange)
+        MarkModified(FALSE);
+    return 1;
+}
+
+BOOL CZarnDoc::HasUnsavedDesignChanges() const
+{
+    return m_designUndo.CanUndo() || m_pDesignTree->HasChangedItems();
+}
+
+BOOL CZarnDoc::ItemKindHasForms(DWORD kind)
+{
+    const DWORD nibble = kind & KIND_MASK;
+    return nibble == 0 || nibble == 0x1000 || nibble == 0x2000 || nibble == 0x3000;
+}
+
+int CZarnDoc::ExchangeUndoLog(const CString& name, DWORD kind, BOOL leaving, BOOL discard)
+{
+    const DWORD nibble = kind & KIND_MASK;
+    const CString key = ParkKey(name, nibble);
+    if (!m_undoLog.HasBuffer() || key.IsEmpty())
+        return 1;
+    int found = -1;
+    for (int i = 0; i < m_undoFileKeys.GetSize() && found < 0; ++i)
+        if (m_undoFileKeys[i] == key && m_undoFileKinds[i] == nibble)
+            found = i;
+    auto forget = [this](int i) {
+        m_undoFilePaths.RemoveAt(i);
+        m_undoFileKeys.RemoveAt(i);
+        m_undoFileKinds.RemoveAt(i);
+    };
+    if (leaving) {
+        const BOOL content = m_undoLog.HasContent();
+        if (found >= 0 && content) {
+            const CString path = m_undoFilePaths[found];
+            if (SaveUndoLogToFile(nibble, &path).IsEmpty())
+                forget(found);
+        } else if (found >= 0) {
+            RemoveQuietly(m_undoFilePaths[found]);
+            forget(found);
+        } else if (content) {
+            const CString path = SaveUndoLogToFile(nibble, nullptr);
+            if (!path.IsEmpty()) {
+                m_undoFilePaths.Add(path);
+                m_undoFileKeys.Add(key);
+                m_undoFileKinds.Add(nibble);
             }
-        } else {
-            // Not stored yet: the forms shown are what is deleted.
-            entry.blob = BuildFormBlob(&entry.blobSize);
         }
-        if (g_bUndoReplaying)
-            m_designUndo.RefreshAtPosition(std::move(entry));
-        else
-            m_designUndo.Push(std::move(entry));
-    } catch (CMemoryException* e) {
-        e->Delete();
-        std::free(entry.blob);
-        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
-        m_designUndo.Clear();
-        return 0;
-    } catch (CException* e) {
-        e->Delete();
-        std::free(entry.blob);
-        m_designUndo.Clear();
-        return 0;
+        return 1;
+    }
+    if (found < 0) {
+        ResetUndoLog();
+    } else if (discard) {
+        RemoveQuietly(m_undoFilePaths[found]);
+        ResetUndoLog();
+        forget(found);
+    } else if (!LoadUndoLogFromFile(nibble, m_undoFilePaths[found])) {
+        ResetUndoLog();
+        forget(found);
     }
     return 1;
+}
+
+// File: int32 N, the first N bytes of the log (through its closing header),
+// the forms' current positions (kinds with forms), int32 the cursor's offset.
+CString CZarnDoc::SaveUndoLogToFile(DWORD kind, const CString* path)
+{
+    if (!m_undoLog.HasContent())
+        return CString();
+    CString target = path ? *path : CreateTempFile("Qel");
+    if (target.IsEmpty()) {
+        // Parked, not forgotten: the records come back with the item.
+    m_undoLog.Reset();
+        return CString();
+    }
+    try {
+        int offset = 0;
+        const std::vector<BYTE> image = m_undoLog.TakeImage(&offset);
+        CFile file(target, CFile::modeCreate | CFile::modeReadWrite);
+        {
+            CArchive ar(&file, CArchive::store, kParkBufferSize);
+            ar << int(image.size());
+            ar.Write(image.data(), UINT(image.size()));
+            if (ItemKindHasForms(kind))
+                m_formList.SerializeAnchorPoints(ar);
+            ar << offset;
+            ar.Close();
+        }
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        target.Empty();
+    }
+    m_undoLog.Reset();
+    return target;
+}
+
+BOOL CZarnDoc::LoadUndoLogFromFile(DWORD kind, const CString& path)
+{
+    try {
+        CFile file(path, CFile::modeRead);
+        CArchive ar(&file, CArchive::load, kParkBufferSize);
+        int used = 0;
+        ar >> used;
+        if (!m_undoLog.EnsureBuffer() || used < UndoEntry::kHeaderSize || used > m_undoLog.GetCapacity())
+            return FALSE;
+        std::vector<BYTE> image(static_cast<size_t>(used));
+        if (ar.Read(image.data(), UINT(used)) != UINT(used))
+            return FALSE;
+        if (ItemKindHasForms(kind))
+            m_formList.SerializeAnchorPoints(ar);
+        int offset = 0;
+        ar >> offset;
+        return m_undoLog.RestoreImage(image.data(), used, offset);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+}
+
+void CZarnDoc::DeleteUndoLogFiles()
+{
+    for (int i = 0; i < m_undoFilePaths.GetSize(); ++i)
+        RemoveQuietly(m_undoFilePaths[i]);
+    m_undoFilePaths.RemoveAll();
+    m_undoFileKeys.RemoveAll();
+    m_undoFileKinds.RemoveAll();
 }

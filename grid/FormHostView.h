@@ -10,6 +10,8 @@ class CRgn;
 class CTableForm;
 class CWnd;
 class CZarnDoc;
+class IUndoLogAccess;
+class CFormList;
 
 class IFormHostView {
 public:
@@ -44,4 +46,11 @@ public:
     // negative), and what no form covers is painted again.
     virtual void MoveFormsBelow(CTableForm* form, int delta) { (void)form; (void)delta; }
     virtual void InvalidateOutsideForms() {}
+    // Appends an undo record to the document's log (the caller keeps its
+    // block); 0 when nothing could be stored.
+    virtual int PushUndoData(const void* record, int length) { (void)record; (void)length; return 0; }
+    // The document's undo log; null without a document.
+    virtual IUndoLogAccess* GetUndoLog() { return nullptr; }
+    // The document's forms; null without a document.
+    virtual CFormList* GetDocumentFormList() { return nullptr; }
 };

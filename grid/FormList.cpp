@@ -4,6 +4,7 @@
 #include "doc/TableFieldDefs.h"
 #include "doc/ZarnDoc.h"
 #include "grid/FormHostView.h"
+#include "grid/FormListHelpers.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
@@ -24,19 +25,9 @@
 #include <set>
 #include <string>
 
+using namespace formlist;
+
 namespace {
-
-// A form read with no nodes has no lattice to measure.
-bool HasLattice(const CTableForm* f) { return f->IsLatticeReady() && f->GetNodeCount() > 0; }
-
-// The stored rectangle between the form's outer corners; empty without a lattice.
-CRect StoredRect(const CTableForm* f)
-{
-    CRect r;
-    if (HasLattice(f))
-        f->GetFormRect(&r);
-    return r;
-}
 
 // Where the form shows, its border lines included.
 CRect DisplayRect(const CTableForm* f)
@@ -49,11 +40,8 @@ CRect DisplayRect(const CTableForm* f)
 
 bool PointInForm(const CTableForm* f, int x, int y) { return HasLattice(f) && f->IsPointInForm(x, y); }
 
-CWnd* ViewWnd(IFormHostView* view) { return view ? view->GetFormWnd() : nullptr; }
-
 constexpr int kBoundFormKind = 32;
 constexpr int kCombinedFormKind = 48;
-bool IsPlainKind(int kind) { return kind >= 16 && kind < 32; }
 bool IsBoundKind(int kind) { return kind >= 32 && kind < 48; }
 
 // The form kind a clipboard format carries; 0 for other formats.
@@ -358,17 +346,19 @@ void CFormList::RemoveForm(CDC* dc, CTableForm* form, POSITION* nextPos)
 
 int CFormList::DeleteCurrentForm(CDC* dc, int recordUndo)
 {
-    // The undo record of a deleted form comes with the form list's undo records.
-    (void)recordUndo;
     CTableForm* cur = CurrentOrNull();
     if (!cur)
         return 0;
-    BeginUpdate(dc);
     POSITION next = m_posCurrent;
     m_forms.GetNext(next);
     int distance = 0;
     if (next && HasLattice(cur) && HasLattice(FormAt(next)))
         distance = StoredRect(FormAt(next)).top - StoredRect(cur).top;
+    if (recordUndo) {
+        const int negated = -distance;
+        RecordUndo(kUndoDeleteForm, &negated, nullptr);
+    }
+    BeginUpdate(dc);
     cur->ReleaseAllCalculations();
     POSITION after = nullptr;
     RemoveForm(dc, cur, &after);
@@ -385,6 +375,7 @@ CTableForm* CFormList::PasteForm(CDC* dc, const COleDataObject* data, UINT forma
                                  const BYTE* bytes, int length, int id, int itemKindWord)
 {
     CTableForm* cur = CurrentOrNull();
+    const int previousId = cur ? cur->GetFormId() : -1;
     const int kind = KindOfClipboardFormat(format);
     if (kind == 0)
         return cur;
@@ -427,7 +418,16 @@ CTableForm* CFormList::PasteForm(CDC* dc, const COleDataObject* data, UINT forma
     UpdateScrollSizes();
     if (live)
         wnd->ShowCaret();
+    if (!fromBuffer) {
+        const PasteDescription pasted{form->GetFormId(), previousId, where, format};
+        RecordUndo(kUndoPasteForm, data, &pasted);
+    }
     return form;
+}
+
+int CFormList::GetItemKindWord() const
+{
+    return m_pDocument ? int(m_pDocument->GetItemKindFlags()) : int(CZarnDoc::KIND_NONE);
 }
 
 void CFormList::DeletePageHeader(CDC* dc, int recordUndo)

@@ -28,6 +28,34 @@ constexpr int kFirstFormY = 16;
 // The summary record of a table item's fields.
 constexpr int kTableSummarySize = 788;
 
+// Undo records of the form list.
+constexpr int kUndoInsertForm = 0x2010;
+constexpr int kUndoDeleteForm = 0x2020;
+constexpr int kUndoRemoveCalculations = 0x2030;
+constexpr int kUndoPasteForm = 0x2040;
+
+// What the new-form command asks for; the insert record keeps it.
+struct NewFormDescription {
+    int columns = 0;
+    int rows = 0;
+    int columnWidth = 0;
+    int rowHeight = 0;
+    int where = 4;     // FORM_INSERT_BEFORE or FORM_INSERT_AFTER
+    int kind = 16;
+    int mode = 0;      // of a page header or footer
+    int reserved = 0;
+    int previousId = -1;   // the form active before, -1 for none
+    POINT follower{0, 0};  // the old corner of the form after the new one
+};
+
+// What a paste of a form hands the paste record.
+struct PasteDescription {
+    int id = -1;
+    int previousId = -1;
+    int where = 4;
+    UINT format = 0;
+};
+
 // What the find commands ask: mode 0 across the forms, 1 the current form only.
 struct FormFindRequest {
     CString text;
@@ -158,6 +186,28 @@ public:
     void OnRButtonDown(CDC* dc, UINT flags, int x, int y);
     void OnMouseMove(CDC* dc, UINT flags, int x, int y);
 
+    // ---- undo (FormListUndo.cpp) ------------------------------------------------------
+    // Builds a form-list record and appends it through the view: 0x2010 with
+    // a NewFormDescription (the new form is current), 0x2020 with the
+    // distance to the next form (the form to delete is current), 0x2030, and
+    // 0x2040 with the pasted data object (source) and a PasteDescription (data).
+    // 1, or 0 when building failed; nothing while replaying.
+    int RecordUndo(int type, const void* source, const void* data);
+    // One step back (forward) in the document's log: a form-list record is
+    // replayed here, any other goes to the form whose id its entry names.
+    // The form's result (0: refused), else 1.
+    int Undo(CDC* dc);
+    int Redo(CDC* dc);
+    int UndoListRecord(CDC* dc, const BYTE* record);
+    int RedoListRecord(CDC* dc, const BYTE* record);
+    // The form's own storage in memory (no format pool); throws.
+    std::vector<BYTE> SaveFormToBuffer(CTableForm* form) const;
+    // A form's calculations in memory (throws), and read back onto it.
+    std::vector<BYTE> SaveFormCalculations(CTableForm* form);
+    void LoadFormCalculations(CTableForm* form, const BYTE* bytes, int length);
+    // The item kind word pasted forms' bindings are checked against.
+    int GetItemKindWord() const;
+
     // ---- find ------------------------------------------------------------------------
     // 1 when found: the form that holds the text is current.
     int FindText(CDC* dc, const FormFindRequest& request);
@@ -205,6 +255,8 @@ public:
     int IndexOfCalcForm(const ICalcForm* form) override;
 
 private:
+    void InsertFormAgain(CDC* dc, const BYTE* record);
+    void RestoreDeletedForm(CDC* dc, const BYTE* record);
     void SetCurrent(POSITION pos);
     CTableForm* CurrentOrNull() const { return m_posCurrent ? FormAt(m_posCurrent) : nullptr; }
     CTableForm* FormAt(POSITION pos) const;

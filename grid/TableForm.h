@@ -34,6 +34,8 @@ class CUnitField;
 class CWnd;
 class CZarnDoc;
 class IFormHostView;
+class IUndoLogAccess;
+class CFormList;
 
 // Kind codes; the high nibble is the family (0x10 plain tables, 0x20 bound
 // to records, 0x30 combined).
@@ -292,7 +294,76 @@ public:
     virtual void HidePopupPanels(int keep);
     virtual int ShowRecordHint(UINT key, int* result, int fromKeyDown, int keyAlreadyHandled, int force);
     virtual void ShowDictionaryPrompt();
+    // Before an edit: when the active unit is not the one last noted, records
+    // the move (0x1010) and notes the active unit's position.
     virtual void RecordActivePositionUndo();
+
+    // ---- undo records and their replay (TableFormUndo*.cpp) ----
+    // Builds the form record of a type from the form's state and the
+    // arguments (their meaning depends on the type) and appends it to the
+    // document's log. 1; a type the form core does not build goes to
+    // SecondRecordUndo, whose result is returned. Nothing while replaying.
+    virtual int RecordUndo(int type, const void* a1 = nullptr, const void* a2 = nullptr, const void* a3 = nullptr,
+                           const void* a4 = nullptr, const void* a5 = nullptr);
+    // The builder of binding, union, vertical-text, option-button,
+    // sub-structure and label records (0x19B0 to 0x1AB0), which the form
+    // core hands on; 1.
+    virtual int SecondRecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4,
+                                 const void* a5);
+    // The 20-byte record of a move of the active unit to position (two ints).
+    virtual void RecordPositionUndo(int type, const void* position);
+    // Makes the unit at the current point active when the active node lies elsewhere.
+    virtual void ReplayPosition();
+    // One step back (forward) in the document's log for a record of this
+    // form: 1 when nothing was done, else the replay's result (0: refused).
+    int Undo();
+    int Redo();
+    // Replays a form record (not a unit record): 1 done, 0 refused.
+    virtual int DispatchUndo(const BYTE* record);
+    virtual int DispatchRedo(const BYTE* record);
+    // Replays of the records the second builder makes.
+    virtual int DispatchSecondUndo(const BYTE* record);
+    virtual int DispatchSecondRedo(const BYTE* record);
+    // The position of the unit last noted for undo; x < 0 for none.
+    CPoint GetCurrentPoint() const { return m_trackedPosition; }
+    void SetCurrentPoint(POINT p) { m_trackedPosition = p; }
+    // Makes the unit whose node lies at a stored position active; 0 when none does.
+    int SetActiveAt(const POINT* position);
+    // Appends a record through the view; 0 when nothing was stored.
+    int PushUndoData(const void* record, int length) const;
+    // Writes the snapshot of the unit at a node (which must hold one) into
+    // the 224 bytes at recordOffset (made when the block is shorter) and
+    // appends its variable parts to the block (TableFormSnapshot.cpp).
+    static constexpr size_t kUnitSnapshotBytes = 224;
+    void AppendUnitSnapshot(int node, size_t recordOffset, std::vector<BYTE>& block);
+
+protected:
+    // The form core's replays (TableFormUndoRecords.cpp).
+    int ReplayFormRecord(const BYTE* record, bool undo);
+    int ReplayLineRestyle(const BYTE* record, bool undo);
+    int ReplayUnitAlignment(const BYTE* record, bool undo);
+    int ReplayMargins(const BYTE* record, bool undo);
+    int ReplayGroupOfUnits(const BYTE* record, bool undo);
+    std::vector<POINT> SelectedUnitPositions() const;
+    CUnit* UnitAtPosition(const POINT& position) const;
+    // Selects the units at the n positions a record keeps.
+    void ReselectUnits(const BYTE* record, int countOffset, int positionsOffsetField);
+    std::vector<int> LineNodes(int first, int last) const;
+    // The lattice edits' records (TableFormUndoStructure.cpp).
+    static BOOL IsStructuralUndoType(int type);
+    static BOOL IsSecondBuilderType(int type);
+public:
+    // A record leaves the log for good: the image kept for its redo goes.
+    static void ForgetRedoImage(const BYTE* record, int length);
+protected:
+    int RecordStructuralUndo(int type, const void* a1, const void* a2);
+    int ReplayStructural(const BYTE* record, int length, bool undo);
+    // The form as its own storage writes it, and the form put back from such
+    // bytes (0, changing nothing, when they do not read).
+    std::vector<BYTE> SaveFormImage();
+    int RestoreFormImage(const BYTE* bytes, int length);
+
+public:
 
     // ---- mouse tools, hit classification, line selection (TableFormMouse.cpp) ----
     // Coordinates are the view's logical ones; flags are MK_ flags.
@@ -486,12 +557,6 @@ public:
     int HasSubStructMarkAt(int node) const;
     virtual int DeleteAllUnions(int recordUndo);
     virtual int DeleteAllSubStructures(int recordUndo);
-
-    // ---- undo records (TableFormUndo.cpp) ----
-    // Builds the form record of a type from the form's state and the
-    // arguments the type takes; 1.
-    virtual int RecordUndo(int type, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
-                           void* a4 = nullptr, void* a5 = nullptr);
 
     // ---- the status-bar progress display (TableFormProgress.cpp) ----
     CProgressCtrl* ShowStatusProgress(const CString& text);

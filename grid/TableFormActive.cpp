@@ -8,7 +8,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
 #include "platform/ui/Wnd.h"
-#include "undo/UndoReplay.h"
+#include "units/UndoReplaying.h"
 #include "units/Unit.h"
 
 int CTableForm::s_nUpdateCounter = 0;

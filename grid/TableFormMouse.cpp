@@ -745,12 +745,15 @@ void CTableForm::RestyleSelectedLine(Change change)
 
 void CTableForm::SetSelectedLineColor(COLORREF colour)
 {
+    const int value = int(colour);
+    RecordUndo(0x1130, &value);
     RestyleSelectedLine([colour](CLineStyle& style) { style.lineColour = colour; });
 }
 
 void CTableForm::SetSelectedLineWidth(int width)
 {
     const int drawn = int(float(width) * m_fZoom);
+    RecordUndo(0x1120, &width);
     RestyleSelectedLine([drawn](CLineStyle& style) { style.drawnWidth = drawn; });
 }
 

@@ -45,6 +45,8 @@ public:
     void FillWithMask(CDC* dc);
     // Capitals back into digits; 1 when it did.
     int RestoreDigits(CDC* dc);
+    // Undo and redo work on digits: capitals go back to digits first.
+    void BeforeReplay(CDC* dc) override { RestoreDigits(dc); }
     int IsFixedPosition(int offset) const;
     int IsCaretOnFixed() const { return IsFixedPosition(GetCaretOffset()); }
 

@@ -25,6 +25,8 @@ public:
     int OnPageDown(CDC* dc) override;
     // Capitals back into digits; 1 when it did.
     int RestoreDigits(CDC* dc);
+    // Undo and redo work on digits: capitals go back to digits first.
+    void BeforeReplay(CDC* dc) override { RestoreDigits(dc); }
 
 protected:
     // Whether the plain text (separators removed) takes the byte at a digit

@@ -38,6 +38,8 @@ public:
     const CString& GetDisplayFormat() const { return m_strFormat; }
     // Capitals back into digits; 1 when it did.
     int RestoreDigits(CDC* dc);
+    // Undo and redo work on digits: capitals go back to digits first.
+    void BeforeReplay(CDC* dc) override { RestoreDigits(dc); }
     // With a mask: the mask becomes the text, caret at 0.
     void FillWithMask(CDC* dc);
     int IsFixedPosition(int offset) const;

@@ -143,16 +143,6 @@ CZarnDoc* CUnit::GetDocument() const
     return view ? view->GetUnitDocument() : nullptr;
 }
 
-void CUnit::RecordUndo(int type, const void* data, const void* extra, int bits)
-{
-    // The document's undo log records unit edits; until a unit belongs to a
-    // document there is nothing to record into.
-    (void)type;
-    (void)data;
-    (void)extra;
-    (void)bits;
-}
-
 // ---- virtual operations with base behaviour ---------------------------------
 
 int CUnit::CanEdit(int)

@@ -508,8 +508,40 @@ public:
     // The selection's ends in text order; FALSE without a selection.
     BOOL GetOrderedSelection(int* firstLine, int* firstOffset, int* lastLine, int* lastOffset) const;
 
-    // Records a unit undo record of a type before an edit.
-    void RecordUndo(int type, const void* data = nullptr, const void* extra = nullptr, int bits = 0);
+    // ---- undo records and their replay (units/UnitUndo*.cpp) -------------
+    // Builds the unit record of a type (16 to 288) from the unit's state and
+    // the arguments, whose meaning depends on the type (units/UnitUndo.h),
+    // and hands it to the view's undo log. Nothing while replaying, for a
+    // unit that does not record, or for a type it does not know.
+    void RecordUndo(int type, const void* a = nullptr, const void* b = nullptr, const void* c = nullptr);
+    // Replays a unit record on this unit: 1 done, 0 refused by its protection.
+    virtual int Undo(CDC* dc, const BYTE* record);
+    virtual int Redo(CDC* dc, const BYTE* record);
+    // What a unit kind does to its text before any replay.
+    virtual void BeforeReplay(CDC* dc) { (void)dc; }
+    // The line and the offset in it of a paragraph offset; a position at a
+    // line's very end stays on that line.
+    void ParagraphToLinePosition(int paragraph, int offset, int* line, int* lineOffset) const;
+    // Ends a selection and puts the caret at a line offset, the text
+    // scrolled so that the line shows.
+    void PutCaretAt(CDC* dc, int line, int offset);
+    // Selects from (lineA, offsetA) to (lineB, offsetB).
+    void SelectTextRange(int lineA, int offsetA, int lineB, int offsetB);
+    // The lines a line-spacing change covers: the caret's paragraph (0), the
+    // selection widened to paragraphs (1) or the whole unit selected (2).
+    int GetLineSpacingRange(POSITION* first, POSITION* last) const;
+    // ---- the background as a whole (units/UnitBackground.cpp) -------------
+    // Each records its undo record first and redraws the unit. A fill takes
+    // the place of a background picture and a picture that of a fill.
+    void SetFillStyle(CDC* dc, int style);
+    void SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo = 1);
+    void SetFillColor(CDC* dc, COLORREF color);
+    void SetBackColor(CDC* dc, COLORREF color);
+    void SetBackgroundPicture(CDC* dc, const CString& path, int mode);
+    void SetBackgroundPictureMode(CDC* dc, int mode);
+    void SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style);
+    // Whether the unit records its edits (given at construction).
+    void SetRecordsUndo(int on) { m_bRecordsUndo = on; }
 
 protected:
     // The keys of OnKeyDown (units/UnitKeys.cpp).
@@ -547,6 +579,27 @@ protected:
                             int followSelection);
     // Moves the caret over the bytes just typed, after their line was drawn.
     void AdvanceCaretAfterTyping(CDC* dc, const LayoutLine* line, const CString& text);
+    // After InsertTextAtCaret: the caret goes behind the bytes and the text is
+    // wrapped or drawn again.
+    void FinishTyping(CDC* dc, int count);
+    // The replay of each record kind (units/UnitUndoText.cpp, UnitUndoLines.cpp).
+    int ReplayTyping(CDC* dc, const BYTE* record, bool undo);
+    int ReplayBackspace(CDC* dc, const BYTE* record, bool undo);
+    int ReplayEnter(CDC* dc, const BYTE* record, bool undo);
+    int ReplayLineAlignment(CDC* dc, const BYTE* record, bool undo);
+    int ReplayVerticalAlignment(CDC* dc, const BYTE* record, bool undo);
+    int ReplayLineSpacing(CDC* dc, const BYTE* record, bool undo);
+    int ReplayGroup(const BYTE* record, bool undo);
+    int ReplayBackground(CDC* dc, const BYTE* record, bool undo);
+    // Puts the lines of a packed block (type 48 or 64) back at its range.
+    int InsertPackedText(CDC* dc, const BYTE* block);
+    // Selects the range of a packed block and deletes it.
+    int DeletePackedRange(CDC* dc, const BYTE* block);
+    // Types bytes at the caret in insert or overwrite mode, as typing does.
+    void TypeBytesAt(CDC* dc, const char* bytes, int count, int insert);
+    // The caret position a record keeps: the paragraph fields for units with
+    // word wrap, the line fields otherwise.
+    void PutCaretAtRecorded(CDC* dc, const BYTE* record, int lineField, int paragraphField);
     void ShowOwnerCaret(bool show);
     // Shows that the current line's height changed by d after the caret's
     // empty runs went.
@@ -555,6 +608,7 @@ protected:
 
     // ---- the record ----------------------------------------------------
     int m_bTakeCellFill = 1;
+    int m_bRecordsUndo = 1;
     int m_bSingleLine = 0;
     CWnd* m_pOwner = nullptr;
     int m_nCaretX = 0, m_nCaretY = 0;

@@ -1,7 +1,7 @@
 // What a unit lets the user change: the tests editing asks before it acts.
 #include "units/Unit.h"
 
-#include "undo/UndoReplay.h"
+#include "units/UndoReplaying.h"
 #include "units/UnitField.h"
 
 int CUnit::IsReadOnlyByBinding()

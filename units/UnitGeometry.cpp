@@ -261,20 +261,20 @@ void CUnit::ScaleRunsFromList(const RunSize* sizes, int* index)
     RecalcLineHeights(GetFirstLinePos(), GetLastLinePos());
 }
 
-int CUnit::SetLineSpacing(CDC* dc, int points)
+int CUnit::GetLineSpacingRange(POSITION* firstOut, POSITION* lastOut) const
 {
-    if (m_pOleItem)
-        return 0;
-    RecordUndo(256, &points);
     POSITION first = m_posLine;
     POSITION last = m_posLine;
+    int kind = 0;
     if (m_bMarked) {
         first = GetFirstLinePos();
         last = GetLastLinePos();
+        kind = 2;
     } else if (m_bSelecting && m_posSelAnchorLine && m_posSelEndLine) {
         const bool anchorFirst = GetLineIndex(m_posSelAnchorLine) <= GetLineIndex(m_posSelEndLine);
         first = anchorFirst ? m_posSelAnchorLine : m_posSelEndLine;
         last = anchorFirst ? m_posSelEndLine : m_posSelAnchorLine;
+        kind = 1;
     }
     if (!m_bMarked && (m_bWordWrap || !m_bSelecting)) {
         if (m_bWordWrap) {
@@ -295,6 +295,19 @@ int CUnit::SetLineSpacing(CDC* dc, int points)
             last = next;
         }
     }
+    *firstOut = first;
+    *lastOut = last;
+    return kind;
+}
+
+int CUnit::SetLineSpacing(CDC* dc, int points)
+{
+    if (m_pOleItem)
+        return 0;
+    RecordUndo(256, &points);
+    POSITION first = nullptr;
+    POSITION last = nullptr;
+    GetLineSpacingRange(&first, &last);
     const float zoom = GetZoom();
     for (POSITION p = first; p;) {
         POSITION at = p;

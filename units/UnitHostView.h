@@ -25,4 +25,7 @@ public:
     // Scrolls the view by an amount in device pixels (its rulers follow) so
     // that the caret or a dragged point shows; the amount actually scrolled.
     virtual CSize ScrollUnitView(CSize amount) { (void)amount; return CSize(0, 0); }
+    // Appends a unit's undo record to the document's log (the caller keeps
+    // its block); 0 when nothing could be stored.
+    virtual int PushUndoData(const void* record, int length) { (void)record; (void)length; return 0; }
 };

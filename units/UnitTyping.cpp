@@ -6,22 +6,14 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "units/UnitField.h"
+#include "units/UnitUndo.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int kUndoTyping = 16;
-constexpr int kUndoGroupEnd = 272;
-constexpr int kUndoGroupBegin = 288;
+// A deletion of the selection and the typing that replaces it.
 constexpr int kGroupValue = 2;
-
-// The bytes an overwrite replaced, for the undo record.
-struct OverwriteSave {
-    BYTE bytes[3] = {};
-    int count = 0;
-    int spaceInserted = 0;
-};
 
 } // namespace
 
@@ -73,6 +65,12 @@ int CUnit::OnChar(UINT byte, CDC* dc, int extra)
         m_nPendingAdvance = 0;
         return 0;
     }
+    FinishTyping(dc, count);
+    return 1;
+}
+
+void CUnit::FinishTyping(CDC* dc, int count)
+{
     ShowOwnerCaret(false);
     if (m_bWordWrap || !dc) {
         // The re-wrap places the caret from its offset; nothing is left to advance.
@@ -82,10 +80,10 @@ int CUnit::OnChar(UINT byte, CDC* dc, int extra)
         if (dc)
             RewrapAfterEdit(dc, TRUE);
     } else {
+        m_nPendingAdvance = count;
         DrawLine(dc, 1, 0, 0); // drawing moves the caret by the pending advance
     }
     ShowOwnerCaret(true);
-    return 1;
 }
 
 int CUnit::InsertTextAtCaret(CDC* dc, const char* bytes, int count)
@@ -95,11 +93,12 @@ int CUnit::InsertTextAtCaret(CDC* dc, const char* bytes, int count)
         if (!m_bSelectionMade)
             return 0;
         const int advance = m_nPendingAdvance;
-        RecordUndo(kUndoGroupBegin, &kGroupValue);
+        RecordUndo(kUnitUndoGroupBegin, &kGroupValue);
         Cut(dc, FALSE);
         m_nPendingAdvance = advance;
         group = true;
     }
+    const UnitTypedBytes typed{bytes, count};
     LayoutLine* line = LineAt(m_posLine);
     CString& text = TextAt(m_posText);
     const int p = m_nCaretInLine;
@@ -127,9 +126,9 @@ int CUnit::InsertTextAtCaret(CDC* dc, const char* bytes, int count)
                 line->runs->InsertBefore(runPos, added);
             CalcLineHeight(line);
         }
-        RecordUndo(kUndoTyping);
+        RecordUndo(kUnitUndoTyping, nullptr, run, &typed);
     } else {
-        OverwriteSave saved;
+        UnitOverwrite saved;
         char* s = text.GetBuffer(n + 1);
         const bool overDbcs = IsDBCSLeadByte(BYTE(s[p])) && p + 1 < n;
         if (count == 1) {
@@ -179,10 +178,10 @@ int CUnit::InsertTextAtCaret(CDC* dc, const char* bytes, int count)
                     text.SetAt(p + 2, ' '); // the orphaned trail byte
             }
         }
-        RecordUndo(kUndoTyping, &saved, run);
+        RecordUndo(kUnitUndoTyping, &saved, run, &typed);
         run->object = nullptr;
     }
     if (group)
-        RecordUndo(kUndoGroupEnd, &kGroupValue);
+        RecordUndo(kUnitUndoGroupEnd, &kGroupValue);
     return 1;
 }

@@ -362,7 +362,7 @@ BOOL GetCaretPos(LPPOINT lpPoint);
 BOOL HideCaret(HWND hWnd);
 BOOL ShowCaret(HWND hWnd);
 UINT GetCaretBlinkTime();
-DWORD GetTickCount();
+DWORD GetTickCount(); // platform/core/SystemInfo
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);

@@ -7,7 +7,6 @@
 #include "platform/ui/PaintDC.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <vector>
@@ -57,12 +56,6 @@ BOOL ReleaseCapture()
         old->SendMessage(WM_CAPTURECHANGED, 0, 0);
     }
     return TRUE;
-}
-
-DWORD GetTickCount()
-{
-    static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
-    return DWORD(clock.elapsed());
 }
 
 BOOL CreateCaret(HWND hWnd, void*, int nWidth, int nHeight)

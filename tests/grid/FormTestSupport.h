@@ -11,6 +11,7 @@
 #include "units/UnitHostView.h"
 
 #include <QImage>
+#include <functional>
 #include <vector>
 
 class FormWindow : public CWnd, public IFormHostView, public IUnitHostView {
@@ -26,6 +27,11 @@ public:
     float GetUnitZoom() const override { return zoom; }
     BOOL HasUnitFocus() const override { return TRUE; }
 
+    // The document's undo log, once a test asks for it.
+    int PushUndoData(const void* record, int length) override { return push ? push(record, length) : 0; }
+    IUndoLogAccess* GetUndoLog() override { return undoLog; }
+    CFormList* GetDocumentFormList() override { return forms; }
+
     COLORREF Pixel(int x, int y)
     {
         const QRgb p = GetSurface()->pixel(x, y);
@@ -35,6 +41,9 @@ public:
 
     float zoom = 1.0f;
     CZarnDoc* doc = nullptr;
+    std::function<int(const void*, int)> push;
+    IUndoLogAccess* undoLog = nullptr;
+    CFormList* forms = nullptr;
 };
 
 // Collects the message boxes the code under test shows.

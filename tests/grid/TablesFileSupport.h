@@ -93,6 +93,13 @@ public:
         list.RemoveAll();
         wnd.ReleaseDC(dc);
     }
+    // Edits record into the document's undo log from now on.
+    void EnableUndo()
+    {
+        wnd.push = [this](const void* record, int length) { return doc.AppendUndoRecord(record, length); };
+        wnd.undoLog = &doc;
+        wnd.forms = &list;
+    }
     // A new form of rows x columns cells after the current one.
     CTableForm* AddForm(int rows, int columns, int width = 60, int height = 30)
     {

@@ -1,0 +1,414 @@
+// The form core's undo records: their builder and their replay.
+//
+// 0x1010 position (20): 4/8 old current point, 12/16 new position.
+// 0x1120 width, 0x1130 colour of the selected line (28 + 24n): 4/8 first
+//   end, 12/16 last end, 20 the new width (as asked) or colour, 24 n, then
+//   the n old styles of the segments from the first end on.
+// 0x11E0 paragraph alignment of the selected units: 4 n, 8 offset of the
+//   positions, 12 offset of the alignment bytes, 16 the new alignment (byte),
+//   the bytes (each unit's lines in order), the positions.
+// 0x11F0 vertical alignment of the selected units: 4 n, 8 offset of the old
+//   values, 12 offset of the positions, 16 the new value, old values, positions.
+// 0x1201 background group begin: 4 n, 8 offset of the positions, 12 the
+//   44-byte request, positions. 0x1350 line-spacing group begin: 4 n,
+//   8 offset, 12 the spacing, positions. 0x1370 cut group begin and 0x1230
+//   group end: 4 n, 8 offset, positions.
+// 0x12C0, 0x12D0, 0x12E0 inner margins: 4 count, 8 offset of the positions,
+//   12..24 the new margins, 28 offset of the old margins, positions, old
+//   margins (four words a unit).
+// 0x1980 group end, 0x1990 and 0x19A0 group begins, 0x1322 calculation group
+//   begin (8): 4 the number of records.
+#include "grid/TableForm.h"
+
+#include "grid/FormHostView.h"
+#include "grid/FormList.h"
+#include "grid/UndoRecordWriter.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/UndoReplaying.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPosition = 0x1010;
+constexpr int kLineWidth = 0x1120;
+constexpr int kLineColour = 0x1130;
+constexpr int kParagraphAlignment = 0x11E0;
+constexpr int kVerticalAlignment = 0x11F0;
+constexpr int kBackgroundBegin = 0x1201;
+constexpr int kGroupEnd = 0x1230;
+constexpr int kMarginsActive = 0x12C0;
+constexpr int kMarginsSelected = 0x12D0;
+constexpr int kMarginsAll = 0x12E0;
+constexpr int kSpacingBegin = 0x1350;
+constexpr int kCutBegin = 0x1370;
+constexpr int kMergeEnd = 0x1980;
+constexpr int kMergeVerticalBegin = 0x1990;
+constexpr int kMergeHorizontalBegin = 0x19A0;
+// 计算公式 changing several units: its records up to a group end 0x1230.
+constexpr int kCalculationGroupBegin = 0x1322;
+constexpr int kBackgroundRequestBytes = 44;
+
+} // namespace
+
+// Positions of the units the record concerns: the selection, else the active unit.
+std::vector<POINT> CTableForm::SelectedUnitPositions() const
+{
+    std::vector<POINT> out;
+    for (int node : m_selectedNodes)
+        out.push_back(POINT{m_nodes[size_t(node)].x, m_nodes[size_t(node)].y});
+    if (out.empty() && m_nActiveNode >= 0)
+        out.push_back(POINT{m_nodes[size_t(m_nActiveNode)].x, m_nodes[size_t(m_nActiveNode)].y});
+    return out;
+}
+
+CUnit* CTableForm::UnitAtPosition(const POINT& p) const
+{
+    const int node = FindNodeByPosition(&p);
+    if (node < 0 || !m_nodes[size_t(node)].holdsUnit)
+        return nullptr;
+    return m_nodes[size_t(node)].unit;
+}
+
+void CTableForm::ReselectUnits(const BYTE* r, int countOffset, int positionsOffsetField)
+{
+    ClearUnitSelection(1);
+    const int n = RecordInt(r, countOffset);
+    const int at = RecordInt(r, positionsOffsetField);
+    for (int i = 0; i < n; ++i) {
+        const POINT p = RecordPoint(r, at + 8 * i);
+        const int node = FindNodeByPosition(&p);
+        if (node >= 0 && m_nodes[size_t(node)].holdsUnit && !IsUnitSelected(node))
+            ToggleUnitSelection(node);
+    }
+}
+
+// The segments of a straight line from its first end: the nodes in order.
+std::vector<int> CTableForm::LineNodes(int first, int last) const
+{
+    std::vector<int> out;
+    if (first < 0 || last < 0)
+        return out;
+    const bool vertical = m_nodes[size_t(first)].x == m_nodes[size_t(last)].x;
+    int n = first;
+    for (size_t guard = 0; n >= 0 && n != last && guard <= m_nodes.size(); ++guard) {
+        out.push_back(n);
+        n = vertical ? m_nodes[size_t(n)].down : m_nodes[size_t(n)].right;
+    }
+    return out;
+}
+
+int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5)
+{
+    if (g_bUndoReplaying)
+        return 1;
+    if (type == kPosition) {
+        RecordPositionUndo(type, a1);
+        return 1;
+    }
+    UndoRecordWriter w;
+    w.Int(type);
+    switch (type) {
+    case kLineWidth:
+    case kLineColour: {
+        if (m_nLineSelState != 2)
+            return 1;
+        const std::vector<int> nodes = LineNodes(m_nLineSelFirst, m_nLineSelSecond);
+        const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
+        const CGridNode& l = m_nodes[size_t(m_nLineSelSecond)];
+        const bool vertical = f.x == l.x;
+        w.Point(POINT{f.x, f.y});
+        w.Point(POINT{l.x, l.y});
+        w.Int(*static_cast<const int*>(a1));
+        w.Int(int(nodes.size()));
+        for (int n : nodes)
+            w.Style(vertical ? m_nodes[size_t(n)].downStyle : m_nodes[size_t(n)].rightStyle);
+        break;
+    }
+    case kParagraphAlignment: {
+        const std::vector<POINT> units = SelectedUnitPositions();
+        std::vector<BYTE> bytes;
+        for (const POINT& p : units)
+            if (CUnit* u = UnitAtPosition(p))
+                for (POSITION l = u->GetFirstLinePos(); l;)
+                    bytes.push_back(static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment);
+        const int head = 20;
+        w.Int(int(units.size()));
+        w.Int(head + int(bytes.size()));
+        w.Int(head);
+        w.Int(*static_cast<const BYTE*>(a1));
+        w.Bytes(bytes.data(), int(bytes.size()));
+        for (const POINT& p : units)
+            w.Point(p);
+        break;
+    }
+    case kVerticalAlignment: {
+        const std::vector<POINT> units = SelectedUnitPositions();
+        const int n = int(units.size());
+        w.Int(n);
+        w.Int(20);
+        w.Int(20 + 4 * n);
+        w.Int(*static_cast<const int*>(a1));
+        for (const POINT& p : units) {
+            CUnit* u = UnitAtPosition(p);
+            w.Int(u ? u->GetVerticalAlignment() : 1);
+        }
+        for (const POINT& p : units)
+            w.Point(p);
+        break;
+    }
+    case kBackgroundBegin:
+    case kSpacingBegin:
+    case kCutBegin:
+    case kGroupEnd: {
+        const std::vector<POINT> units = SelectedUnitPositions();
+        const int head = type == kBackgroundBegin ? 12 + kBackgroundRequestBytes : type == kSpacingBegin ? 16 : 12;
+        w.Int(int(units.size()));
+        w.Int(head);
+        if (type == kBackgroundBegin)
+            w.Bytes(a1, kBackgroundRequestBytes);
+        else if (type == kSpacingBegin)
+            w.Int(*static_cast<const int*>(a1));
+        for (const POINT& p : units)
+            w.Point(p);
+        break;
+    }
+    case kMarginsActive:
+    case kMarginsSelected:
+    case kMarginsAll: {
+        std::vector<POINT> units;
+        if (type == kMarginsActive && m_nActiveNode >= 0)
+            units.push_back(POINT{m_nodes[size_t(m_nActiveNode)].x, m_nodes[size_t(m_nActiveNode)].y});
+        else if (type == kMarginsSelected)
+            units = SelectedUnitPositions();
+        else
+            ForEachNode([&units](int, CGridNode& n) {
+                if (n.holdsUnit && n.unit)
+                    units.push_back(POINT{n.x, n.y});
+            });
+        const int n = int(units.size());
+        const RECT* margins = static_cast<const RECT*>(a1);
+        w.Int(type == kMarginsActive ? 0 : n);
+        w.Int(32);
+        w.Int(margins->left);
+        w.Int(margins->top);
+        w.Int(margins->right);
+        w.Int(margins->bottom);
+        w.Int(32 + 8 * n);
+        for (const POINT& p : units)
+            w.Point(p);
+        for (const POINT& p : units) {
+            const CUnit* u = UnitAtPosition(p);
+            const RECT old = u ? *u->GetMargins() : RECT{};
+            w.Int(old.left);
+            w.Int(old.top);
+            w.Int(old.right);
+            w.Int(old.bottom);
+        }
+        break;
+    }
+    case kMergeEnd:
+    case kMergeVerticalBegin:
+    case kMergeHorizontalBegin:
+    case kCalculationGroupBegin:
+        w.Int(*static_cast<const int*>(a1));
+        break;
+    default:
+        if (IsStructuralUndoType(type))
+            return RecordStructuralUndo(type, a1, a2);
+        return SecondRecordUndo(type, a1, a2, a3, a4, a5);
+    }
+    PushUndoData(w.Data(), w.Size());
+    return 1;
+}
+
+// ---- replay -----------------------------------------------------------------------------------
+
+int CTableForm::DispatchUndo(const BYTE* r) { return ReplayFormRecord(r, true); }
+int CTableForm::DispatchRedo(const BYTE* r) { return ReplayFormRecord(r, false); }
+
+int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
+{
+    const int type = RecordInt(r, 0);
+    switch (type) {
+    case kPosition: {
+        const POINT p = RecordPoint(r, undo ? 4 : 12);
+        if (p.x >= 0 && p.y >= 0) {
+            m_trackedPosition = p;
+            SetActiveAt(&p);
+        }
+        return 1;
+    }
+    case kLineWidth:
+    case kLineColour:
+        return ReplayLineRestyle(r, undo);
+    case kParagraphAlignment:
+    case kVerticalAlignment:
+        return ReplayUnitAlignment(r, undo);
+    case kMarginsActive:
+    case kMarginsSelected:
+    case kMarginsAll:
+        return ReplayMargins(r, undo);
+    case kGroupEnd:
+        return undo ? ReplayGroupOfUnits(r, true) : 1;
+    case kCalculationGroupBegin: {
+        if (undo)
+            return 1;
+        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+        for (int i = 0, steps = RecordInt(r, 4) + 1; list && i < steps; ++i)
+            list->Redo(m_pDC);
+        return 1;
+    }
+    case kBackgroundBegin:
+    case kSpacingBegin:
+    case kCutBegin:
+        if (undo) {
+            if (type == kCutBegin)
+                RecalcActiveUnitDependents();
+            return 1;
+        }
+        ReplayGroupOfUnits(r, false);
+        if (type == kCutBegin)
+            RecalcActiveUnitDependents();
+        return 1;
+    case kMergeEnd:
+    case kMergeVerticalBegin:
+    case kMergeHorizontalBegin: {
+        if ((type == kMergeEnd) != undo)
+            return 1;
+        ClearUnitSelection(1);
+        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+        CDC* dc = m_pDC;
+        for (int i = 0, steps = RecordInt(r, 4) + 1; list && i < steps; ++i)
+            undo ? list->Undo(dc) : list->Redo(dc);
+        return 1;
+    }
+    default:
+        // A record in the log: its length stands in the header in front of it.
+        if (IsStructuralUndoType(type))
+            return ReplayStructural(r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), undo);
+        if (type >= 0x1800 && type <= 0x19A0)
+            return 1;
+        return undo ? DispatchSecondUndo(r) : DispatchSecondRedo(r);
+    }
+}
+
+int CTableForm::ReplayLineRestyle(const BYTE* r, bool undo)
+{
+    if (m_bLinesProtected)
+        return 0;
+    const POINT fp = RecordPoint(r, 4), lp = RecordPoint(r, 12);
+    const int first = FindNodeByPosition(&fp), last = FindNodeByPosition(&lp);
+    if (first < 0 || last < 0)
+        return 1;
+    ClearUnitSelection(1);
+    if (!undo) {
+        SetSelectedLine(first, last);
+        const int value = RecordInt(r, 20);
+        RecordInt(r, 0) == kLineWidth ? SetSelectedLineWidth(value) : SetSelectedLineColor(COLORREF(value));
+        return 1;
+    }
+    const bool vertical = fp.x == lp.x;
+    const std::vector<int> nodes = LineNodes(first, last);
+    const int n = std::min(int(nodes.size()), RecordInt(r, 24));
+    BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        CGridNode& node = m_nodes[size_t(nodes[size_t(i)])];
+        (vertical ? node.downStyle : node.rightStyle) = RecordStyle(r, 28 + kStyleBytes * i);
+        const int next = vertical ? node.down : node.right;
+        vertical ? DrawVerticalSegments(nodes[size_t(i)], next, 0) : DrawHorizontalSegments(nodes[size_t(i)], next, 0);
+    }
+    EndUpdate();
+    return 1;
+}
+
+int CTableForm::ReplayUnitAlignment(const BYTE* r, bool undo)
+{
+    const bool vertical = RecordInt(r, 0) == kVerticalAlignment;
+    ReselectUnits(r, 4, vertical ? 12 : 8);
+    const int n = RecordInt(r, 4);
+    const int positions = RecordInt(r, vertical ? 12 : 8);
+    int byteAt = RecordInt(r, 12);
+    BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        CUnit* u = UnitAtPosition(RecordPoint(r, positions + 8 * i));
+        if (!u)
+            continue;
+        if (vertical) {
+            const int value = undo ? RecordInt(r, RecordInt(r, 8) + 4 * i) : RecordInt(r, 16);
+            u->SetVerticalAlignment(m_pDC, value, FALSE, TRUE, TRUE, FALSE);
+            continue;
+        }
+        int line = 0;
+        for (POSITION l = u->GetFirstLinePos(); l; ++line)
+            static_cast<LayoutLine*>(u->GetLineList()->GetNext(l))->alignment = undo ? r[byteAt + line] : r[16];
+        byteAt += line;
+        if (m_pDC)
+            u->Redraw(m_pDC, nullptr, 1);
+    }
+    EndUpdate();
+    if (m_pActiveUnit && IsUnitSelected(m_nActiveNode))
+        PlaceActiveCaret();
+    return 1;
+}
+
+int CTableForm::ReplayMargins(const BYTE* r, bool undo)
+{
+    if (m_bLinesProtected)
+        return 0;
+    const int type = RecordInt(r, 0);
+    const int n = type == kMarginsActive ? 1 : RecordInt(r, 4);
+    const int positions = RecordInt(r, 8), olds = RecordInt(r, 28);
+    CWnd* wnd = GetFormWnd();
+    if (wnd)
+        wnd->HideCaret();
+    BeginUpdate();
+    for (int i = 0; i < n; ++i) {
+        const POINT p = RecordPoint(r, positions + 8 * i);
+        if (type == kMarginsActive)
+            SetActiveAt(&p);
+        CUnit* u = UnitAtPosition(p);
+        if (!u)
+            continue;
+        const int at = undo ? olds + 16 * i : 12;
+        const RECT m{RecordInt(r, at), RecordInt(r, at + 4), RecordInt(r, at + 8), RecordInt(r, at + 12)};
+        u->SetMargins(m, 1);
+        if (m_pDC)
+            u->Refresh(m_pDC, nullptr);
+    }
+    EndUpdate();
+    if (wnd)
+        wnd->ShowCaret();
+    PlaceActiveCaret();
+    return 1;
+}
+
+// The units' own records between a group's begin and end, one on each
+// stored unit: backwards for undo (and over the begin), forwards for redo.
+int CTableForm::ReplayGroupOfUnits(const BYTE* r, bool undo)
+{
+    ReselectUnits(r, 4, 8);
+    const int n = RecordInt(r, 4), at = RecordInt(r, 8);
+    const CPoint kept = m_trackedPosition;
+    CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
+    for (int k = 0; k < n; ++k) {
+        const int i = undo ? n - 1 - k : k;
+        m_trackedPosition = RecordPoint(r, at + 8 * i);
+        if (undo) {
+            if (list)
+                list->Undo(m_pDC);
+        } else {
+            Redo();
+        }
+    }
+    m_trackedPosition = kept;
+    if (undo) {
+        if (list)
+            list->Undo(m_pDC);
+    } else {
+        Redo();
+    }
+    return 1;
+}

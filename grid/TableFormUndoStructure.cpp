@@ -1,0 +1,362 @@
+// Undo records of the lattice edits (splits, fusions, inserted, deleted and
+// outer rows and columns, moved lines and edges, line styles and marks, row
+// heights, stretching): each record has the head its type lays out, then the
+// form's stored image from before the edit, located by the record's last two
+// words (its offset and length) with the record's serial number in front of
+// them. Undo puts the image back; the image of the form as the edit left it
+// is kept at that moment for the redo.
+//
+// Heads (after the type): a split 0x1020/0x1030 the active position, the new
+// line's style and six zero words (no unions or sub-structures block: the
+// image keeps them); 0x1032/0x1035 the position, rows, columns and the two
+// styles; line moves 0x1080..0x10B0 the distance, both ends and their two
+// styles, padded to 100 bytes; inserted lines 0x10C0..0x1110 both ends,
+// padded to 48; 0x1135 three zero words, the frame choice and the 48-byte
+// request; deleted lines 0x1150..0x1190 both ends, two zero words, the
+// current-point flag and the current point; 0x11A0/0x11A2 both ends, the
+// offset and byte length of the marks and one old mark per segment;
+// 0x11A4/0x11A6 the offsets of the positions and marks, every node's
+// position, then its right and lower marks; edge moves 0x11B0/0x11C0 and the
+// unit format 0x11D0, number formats 0x1330/0x1340 and the sort 0x1360 the
+// count, the distance (0) and the selected positions; fusion 0x1240 and
+// heights and widths 0x1250/0x1260/0x1263/0x1266 the count and positions;
+// stretches 0x1270..0x12A8 a zero word, the factor's bits, the with-text
+// flag and the form's top-left position; the second builder's types the
+// active position.
+#include "grid/TableForm.h"
+
+#include "grid/FormHostView.h"
+#include "grid/FormList.h"
+#include "grid/TablesFile.h"
+#include "grid/UndoRecordWriter.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/UndoReplaying.h"
+#include "units/Unit.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kTrailerBytes = 12;
+int g_nextSerial = 1;
+// The images of forms as undone edits left them, by the record's serial.
+std::map<int, std::vector<BYTE>>& RedoImages()
+{
+    static std::map<int, std::vector<BYTE>> images;
+    return images;
+}
+
+// Heads, by the fields each type keeps (the rest of the record is the image).
+enum class Head { TypeOnly, ActiveSplit, GridSplit, LineMove, InsertedLine, LineStyles, DeletedLine, LineMarks,
+                  AllMarks, EdgeMove, Selection, Fusion, Heights, Stretch };
+
+Head HeadOf(int type)
+{
+    switch (type) {
+    case 0x1020: case 0x1030: return Head::ActiveSplit;
+    case 0x1032: case 0x1035: return Head::GridSplit;
+    case 0x1080: case 0x1090: case 0x10A0: case 0x10B0: return Head::LineMove;
+    case 0x10C0: case 0x10D0: case 0x10E0: case 0x10F0: case 0x1100: case 0x1110: return Head::InsertedLine;
+    case 0x1135: return Head::LineStyles;
+    case 0x1150: case 0x1170: case 0x1180: case 0x1190: return Head::DeletedLine;
+    case 0x11A0: case 0x11A2: return Head::LineMarks;
+    case 0x11A4: case 0x11A6: return Head::AllMarks;
+    case 0x11B0: case 0x11C0: return Head::EdgeMove;
+    case 0x11D0: return Head::Selection;
+    case 0x1240: return Head::Fusion;
+    case 0x1250: case 0x1260: case 0x1263: case 0x1266: return Head::Heights;
+    case 0x1330: case 0x1340: case 0x1360: return Head::Selection;
+    case 0x1270: case 0x1280: case 0x1290: case 0x12A0: case 0x12A4: case 0x12A8: return Head::Stretch;
+    default: return Head::TypeOnly;
+    }
+}
+
+int Arg(const void* a, int fallback = 0) { return a ? *static_cast<const int*>(a) : fallback; }
+
+} // namespace
+
+BOOL CTableForm::IsStructuralUndoType(int type)
+{
+    switch (type) {
+    case 0x1020: case 0x1030: case 0x1032: case 0x1035: case 0x1040: case 0x1050: case 0x1060: case 0x1070:
+    case 0x1080: case 0x1090: case 0x10A0: case 0x10B0: case 0x10C0: case 0x10D0: case 0x10E0: case 0x10F0:
+    case 0x1100: case 0x1110: case 0x1135: case 0x1150: case 0x1170: case 0x1180: case 0x1190: case 0x11A0:
+    case 0x11A2: case 0x11A4: case 0x11A6: case 0x11B0: case 0x11C0: case 0x11D0: case 0x1240: case 0x1263:
+    case 0x1266: case 0x1270: case 0x1280: case 0x1290: case 0x12A0: case 0x12A4: case 0x12A8:
+    case 0x1250: case 0x1260: case 0x1330: case 0x1340: case 0x1360:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+std::vector<BYTE> CTableForm::SaveFormImage()
+{
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar, 0, nullptr, nullptr);
+        ar.Close();
+    }
+    return TakeBytes(file);
+}
+
+int CTableForm::RestoreFormImage(const BYTE* bytes, int length)
+{
+    // A scratch form reads it first: a damaged image changes nothing.
+    std::unique_ptr<CTableForm> check(CreateFormOfKind(GetKind()));
+    if (!check || !check->ReadFromBuffer(bytes, length))
+        return 0;
+    CWnd* wnd = GetFormWnd();
+    if (wnd)
+        wnd->HideCaret();
+    BeginUpdate();
+    m_selectedNodes.clear();
+    m_nLineSelState = 0;
+    DeleteNodeUnits();
+    DeleteStoredParts();
+    try {
+        CMemFile file(const_cast<BYTE*>(bytes), UINT(length), 0);
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar, 0, nullptr, nullptr);
+        ar.Close();
+        file.Detach();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    // Laid out again at the view's zoom, as a form read from a file.
+    IFormHostView* view = m_pView;
+    const float zoom = m_fZoom;
+    m_pView = nullptr;
+    m_fZoom = -1.0f;
+    PrepareForDisplay(view, zoom, m_pDC);
+    EndUpdate();
+    if (m_pDC)
+        RedrawForm(m_pDC, nullptr, 1);
+    if (m_pView)
+        m_pView->RelayoutDocumentForms();
+    if (wnd)
+        wnd->ShowCaret();
+    return 1;
+}
+
+BOOL CTableForm::IsSecondBuilderType(int type)
+{
+    return type >= 0x19B0 && type <= 0x1AB0 && type % 0x10 == 0;
+}
+
+// Bindings, unions, vertical text, option buttons, sub-structures and the
+// label: the unit concerned, then the form's image like the lattice edits.
+int CTableForm::SecondRecordUndo(int type, const void* a1, const void* a2, const void*, const void*, const void*)
+{
+    if (g_bUndoReplaying || !IsSecondBuilderType(type))
+        return 1;
+    return RecordStructuralUndo(type, a1, a2);
+}
+
+int CTableForm::DispatchSecondUndo(const BYTE* r)
+{
+    return ReplayStructural(r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), true);
+}
+
+int CTableForm::DispatchSecondRedo(const BYTE* r)
+{
+    return ReplayStructural(r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), false);
+}
+
+int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2)
+{
+    UndoRecordWriter w;
+    w.Int(type);
+    const POINT active = m_nActiveNode >= 0 ? POINT{m_nodes[size_t(m_nActiveNode)].x, m_nodes[size_t(m_nActiveNode)].y}
+                                            : POINT{-1, -1};
+    const bool line = m_nLineSelState == 2 && m_nLineSelFirst >= 0 && m_nLineSelSecond >= 0;
+    const POINT first = line ? POINT{m_nodes[size_t(m_nLineSelFirst)].x, m_nodes[size_t(m_nLineSelFirst)].y}
+                             : POINT{-1, -1};
+    const POINT last = line ? POINT{m_nodes[size_t(m_nLineSelSecond)].x, m_nodes[size_t(m_nLineSelSecond)].y}
+                            : POINT{-1, -1};
+    const bool vertical = line && first.x == last.x;
+    auto flags = [&w](int count) {
+        for (int i = 0; i < count; ++i)
+            w.Int(0);
+    };
+    switch (HeadOf(type)) {
+    case Head::TypeOnly:
+        if (IsSecondBuilderType(type))
+            w.Point(active);
+        break;
+    case Head::ActiveSplit:
+        // position, the new line's style, unions and sub-structure flags, offsets and lengths
+        w.Point(active);
+        w.Style(type == 0x1020 ? m_defaultRowLineStyle : m_defaultColumnLineStyle);
+        flags(6);
+        break;
+    case Head::GridSplit: {
+        const int* counts = static_cast<const int*>(a1);
+        w.Point(active);
+        w.Int(counts ? counts[0] : 0);
+        w.Int(counts ? counts[1] : 0);
+        w.Style(m_defaultColumnLineStyle);
+        w.Style(m_defaultRowLineStyle);
+        flags(6);
+        break;
+    }
+    case Head::LineMove: {
+        w.Int(Arg(a1));
+        w.Point(first);
+        w.Point(last);
+        const CGridNode* f = line ? &m_nodes[size_t(m_nLineSelFirst)] : nullptr;
+        const CGridNode* l = line ? &m_nodes[size_t(m_nLineSelSecond)] : nullptr;
+        w.Style(f ? (vertical ? f->rightStyle : f->downStyle) : CLineStyle());
+        w.Style(l ? (vertical ? l->rightStyle : l->downStyle) : CLineStyle());
+        // calc, unions and sub-structure flags, offsets and lengths; the
+        // calculations snapshot would stand at offset 100
+        while (w.Size() < 100)
+            w.Int(0);
+        break;
+    }
+    case Head::InsertedLine:
+        w.Point(first);
+        w.Point(last);
+        while (w.Size() < 48)
+            w.Int(0);
+        break;
+    case Head::LineStyles:
+        w.Int(0);
+        w.Int(0);
+        w.Int(0);
+        w.Int(Arg(a2));
+        if (a1)
+            w.Bytes(a1, 48);
+        else
+            flags(12);
+        break;
+    case Head::DeletedLine:
+        w.Point(first);
+        w.Point(last);
+        w.Int(0); // no snapshots: the image keeps the units
+        w.Int(0);
+        w.Int(line && (vertical ? m_trackedPosition.x == first.x : m_trackedPosition.y == first.y));
+        w.Point(m_trackedPosition);
+        break;
+    case Head::LineMarks: {
+        w.Point(first);
+        w.Point(last);
+        const std::vector<int> nodes = line ? LineNodes(m_nLineSelFirst, m_nLineSelSecond) : std::vector<int>();
+        // the offset of the marks and their byte length
+        w.Int(28);
+        w.Int(4 * int(nodes.size()));
+        for (int n : nodes) {
+            const CGridNode& g = m_nodes[size_t(n)];
+            w.Int(vertical ? g.downStyle.hidden : g.rightStyle.hidden);
+        }
+        break;
+    }
+    case Head::AllMarks: {
+        std::vector<POINT> positions;
+        std::vector<int> marks;
+        ForEachNode([&](int, CGridNode& n) {
+            positions.push_back(POINT{n.x, n.y});
+            marks.push_back(n.rightStyle.hidden);
+            marks.push_back(n.downStyle.hidden);
+        });
+        w.Int(12);
+        w.Int(12 + 8 * int(positions.size()));
+        for (const POINT& p : positions)
+            w.Point(p);
+        for (int m : marks)
+            w.Int(m);
+        break;
+    }
+    case Head::EdgeMove:
+    case Head::Selection: {
+        const std::vector<POINT> units = SelectedUnitPositions();
+        w.Int(int(units.size()));
+        w.Int(HeadOf(type) == Head::EdgeMove ? Arg(a1) : 0);
+        for (const POINT& p : units)
+            w.Point(p);
+        break;
+    }
+    case Head::Fusion:
+    case Head::Heights: {
+        const std::vector<POINT> units = SelectedUnitPositions();
+        w.Int(int(units.size()));
+        for (const POINT& p : units)
+            w.Point(p);
+        break;
+    }
+    case Head::Stretch: {
+        float factor = 0;
+        if (a1)
+            std::memcpy(&factor, a1, 4);
+        int32_t bits;
+        std::memcpy(&bits, &factor, 4);
+        w.Int(0);
+        w.Int(bits);
+        w.Int(type == 0x1290 || type == 0x12A0 || type == 0x12A4);
+        POINT topLeft;
+        GetTopLeftPosition(&topLeft);
+        w.Point(topLeft);
+        break;
+    }
+    }
+    std::vector<BYTE> image;
+    try {
+        image = SaveFormImage();
+    } catch (CException* e) {
+        e->Delete();
+        return 1;
+    }
+    const int at = w.Size();
+    w.Bytes(image.data(), int(image.size()));
+    w.Int(g_nextSerial++);
+    w.Int(at);
+    w.Int(int(image.size()));
+    PushUndoData(w.Data(), w.Size());
+    return 1;
+}
+
+void CTableForm::ForgetRedoImage(const BYTE* r, int length)
+{
+    const int type = RecordInt(r, 0);
+    if ((IsStructuralUndoType(type) || IsSecondBuilderType(type)) && length >= kTrailerBytes + 4)
+        RedoImages().erase(RecordInt(r, length - 12));
+}
+
+int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
+{
+    // The lattice edits are stopped by the protection of the lines, the sort by
+    // that of sorting; the number format and the unit format by neither.
+    const int type = RecordInt(r, 0);
+    const bool format = type == 0x11D0 || type == 0x1330 || type == 0x1340;
+    if (type == 0x1360 ? m_bSortProtected != 0 : m_bLinesProtected && IsStructuralUndoType(type) && !format)
+        return 0;
+    if (length < kTrailerBytes + 4)
+        return 1;
+    const int serial = RecordInt(r, length - 12);
+    const int at = RecordInt(r, length - 8), size = RecordInt(r, length - 4);
+    if (at < 4 || size <= 0 || at + size > length - kTrailerBytes)
+        return 1;
+    if (undo) {
+        try {
+            RedoImages()[serial] = SaveFormImage();
+        } catch (CException* e) {
+            e->Delete();
+        }
+        RestoreFormImage(r + at, size);
+        return 1;
+    }
+    auto found = RedoImages().find(serial);
+    if (found == RedoImages().end())
+        return 1;
+    const std::vector<BYTE> after = std::move(found->second);
+    RedoImages().erase(found);
+    RestoreFormImage(after.data(), int(after.size()));
+    return 1;
+}

@@ -1,0 +1,64 @@
+// What the forms and the form list see of the document's undo log: the entry
+// header at the cursor, which they read and move themselves when they step
+// the log, and the document's bookkeeping after a step. The document
+// implements it; the form view hands it out (IFormHostView::GetUndoLog).
+//
+// Entry header, four little-endian int32, 16 bytes:
+//   0  length of the record in front of the header (0: nothing to undo)
+//   4  length of the record behind it (0: nothing to redo)
+//   8  form id of the record in front (the form active when it was appended)
+//   12 form id of the record behind
+// The log is header, record, header, ..., header; the cursor is a header.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <cstring>
+
+namespace UndoEntry {
+
+constexpr int kHeaderSize = 16;
+constexpr int kOffsetLengthBefore = 0;
+constexpr int kOffsetLengthAfter = 4;
+constexpr int kOffsetFormBefore = 8;
+constexpr int kOffsetFormAfter = 12;
+// Types above this one belong to the form list; below 0x1000 to a unit.
+constexpr int kFirstListType = 0x2000;
+constexpr int kFirstFormType = 0x1000;
+
+inline int32_t ReadInt(const BYTE* p)
+{
+    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return int32_t(v);
+}
+inline void WriteInt(BYTE* p, int32_t value)
+{
+    const uint32_t v = uint32_t(value);
+    p[0] = BYTE(v);
+    p[1] = BYTE(v >> 8);
+    p[2] = BYTE(v >> 16);
+    p[3] = BYTE(v >> 24);
+}
+inline int LengthBefore(const BYTE* header) { return ReadInt(header + kOffsetLengthBefore); }
+inline int LengthAfter(const BYTE* header) { return ReadInt(header + kOffsetLengthAfter); }
+inline int FormBefore(const BYTE* header) { return ReadInt(header + kOffsetFormBefore); }
+inline int FormAfter(const BYTE* header) { return ReadInt(header + kOffsetFormAfter); }
+// The record in front of / behind a header.
+inline const BYTE* RecordBefore(const BYTE* header) { return header - LengthBefore(header); }
+inline const BYTE* RecordAfter(const BYTE* header) { return header + kHeaderSize; }
+inline int RecordType(const BYTE* record) { return ReadInt(record); }
+
+} // namespace UndoEntry
+
+class IUndoLogAccess {
+public:
+    virtual ~IUndoLogAccess() = default;
+    // The header at the cursor; null while the document has no buffer.
+    virtual BYTE* GetCurrentUndoEntry() = 0;
+    virtual void SetCurrentUndoEntry(BYTE* header) = 0;
+    // The document's modified state after an undo, and after a change or redo.
+    virtual int UpdateModifiedAfterUndo() = 0;
+    virtual int UpdateModifiedAfterChange() = 0;
+    // Forgets every record (an edit that cannot be taken back).
+    virtual void ResetUndoLog() = 0;
+};

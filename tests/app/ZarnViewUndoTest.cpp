@@ -1,0 +1,724 @@
+// 撤消 and 重复 of the form view: every edit built today taken back and done
+// again through the view's commands, the form's stored image compared byte
+// for byte, and a step a protection refuses.
+#include "app/ZarnView.h"
+#include "doc/ZarnDoc.h"
+#include "grid/FormList.h"
+#include "grid/TableForm.h"
+#include "grid/UndoLogAccess.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/OleDataObject.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiConstants.h"
+#include "res/ResourceIds.h"
+#include "units/Unit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// A stand-alone document shown in a form view inside a frame, with one
+// focused form of 3 x 3 cells; commands go through the frame as from a menu.
+class UndoView {
+public:
+    UndoView()
+    {
+        CTableForm::s_nUpdateCounter = 0;
+        doc.m_bNoProject = TRUE;
+        CRect rc(0, 0, 400, 300);
+        frame = new CFrameWnd;
+        frame->Create(nullptr, "undo", WS_OVERLAPPEDWINDOW, rc);
+        frame->GetClientRect(&rc);
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        view = new CZarnView;
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, frame, AFX_IDW_PANE_FIRST, &context);
+        view->OnInitialUpdate();
+        form = AddForm(3);
+        frame->SetActiveView(view, FALSE);
+        frame->ShowWindow(SW_SHOW);
+        m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            if (r.kind == MessageBoxRequest::Box)
+                boxes.push_back(r.text);
+            return MessageBoxDefaultResult(r.type);
+        });
+    }
+    ~UndoView()
+    {
+        SetMessageBoxHandler(m_previous);
+        doc.m_formList.RemoveAll();
+        frame->DestroyWindow();
+    }
+
+    // A form of rows x 3 cells (60 x 30) after the current one, made current.
+    CTableForm* AddForm(int rows)
+    {
+        CDC* dc = view->GetDC();
+        auto* added = new CTableForm(view, dc, 1.0f);
+        const POINT at = doc.m_formList.InsertForm(dc, added, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+        added->SetOrigin(at.x, at.y);
+        int columns = 3;
+        added->BuildLattice(&rows, &columns, 60, 30);
+        doc.m_formList.PrepareAllForms(dc);
+        doc.m_formList.ActivateForm(dc, added, 1);
+        added->SetDC(nullptr);
+        view->ReleaseDC(dc);
+        return added;
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id); }
+    void Undo() { Command(Cmd::kEditUndo); }
+    void Redo() { Command(Cmd::kEditRedo); }
+    BOOL Enabled(UINT id)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(view, TRUE);
+        return ui.m_bEnabled;
+    }
+    void Type(const char* utf8)
+    {
+        const QString text = QString::fromUtf8(utf8);
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(view->GetClientWidget(), &press);
+        }
+    }
+    void Key(int qtKey)
+    {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QApplication::sendEvent(view->GetClientWidget(), &press);
+    }
+    // Runs f with the form holding a prepared DC of the view, as a command would.
+    void WithDC(const std::function<void(CDC*)>& f)
+    {
+        CDC* dc = view->GetDC();
+        view->OnPrepareDC(dc);
+        if (CTableForm* current = view->GetCurrentForm())
+            current->SetDC(dc);
+        f(dc);
+        // The edit may have deleted the form.
+        if (CTableForm* current = view->GetCurrentForm())
+            current->SetDC(nullptr);
+        view->ReleaseDC(dc);
+    }
+    // The form list as the Tables file stores it.
+    Bytes Image()
+    {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store);
+            doc.m_formList.Serialize(ar, 0, 0, 0);
+            ar.Close();
+        }
+        return TakeBytes(file);
+    }
+    CUnit* Unit(int node) { return form->GetGridNodes()[node].unit; }
+    CString Text(int node) { return Unit(node)->GetText(); }
+
+    CZarnDoc doc;
+    CFrameWnd* frame = nullptr;
+    CZarnView* view = nullptr;
+    CTableForm* form = nullptr;
+    std::vector<CString> boxes;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
+
+TEST(ViewUndo, TypingInTwoUnitsIsTakenBackUnitByUnitWithTheMove)
+{
+    UndoView v;
+    EXPECT_FALSE(v.Enabled(Cmd::kEditUndo)) << "nothing to undo yet";
+    v.Type("中");
+    v.Key(Qt::Key_Tab);
+    v.Type("b");
+    ASSERT_EQ(v.Text(0), Gbk("中"));
+    ASSERT_EQ(v.Text(1), CString("b"));
+    EXPECT_TRUE(v.Enabled(Cmd::kEditUndo));
+    EXPECT_FALSE(v.Enabled(Cmd::kEditRedo));
+
+    v.Undo();
+    EXPECT_EQ(v.Text(1), CString("")) << "B's typing goes first";
+    EXPECT_EQ(v.Text(0), Gbk("中"));
+    v.Undo();
+    EXPECT_EQ(v.Text(0), CString("")) << "the move back to A and A's double-byte character, whole";
+    EXPECT_EQ(v.form->GetActiveNode(), 0);
+    EXPECT_FALSE(v.Enabled(Cmd::kEditUndo));
+    EXPECT_TRUE(v.Enabled(Cmd::kEditRedo));
+    EXPECT_FALSE(v.doc.IsModified()) << "everything undone";
+
+    v.Redo();
+    EXPECT_EQ(v.Text(0), Gbk("中"));
+    EXPECT_EQ(v.Text(1), CString(""));
+    v.Redo();
+    EXPECT_EQ(v.Text(1), CString("b"));
+    EXPECT_EQ(v.form->GetActiveNode(), 1);
+    EXPECT_TRUE(v.doc.IsModified());
+    EXPECT_TRUE(v.boxes.empty());
+}
+
+// One edit of each kind built today, done on the form shown.
+struct EditCase {
+    const char* name;
+    std::function<void(UndoView&)> prepare; // not recorded
+    std::function<void(UndoView&)> edit;
+};
+
+void SelectFirstColumnLine(UndoView& v)
+{
+    // The left border from the form's top-left node down to the bottom-left one.
+    const CGridNode* n = v.form->GetGridNodes();
+    int last = v.form->GetTopLeftNode();
+    while (n[last].down >= 0)
+        last = n[last].down;
+    v.form->SetSelectedLine(v.form->GetTopLeftNode(), last);
+}
+
+// A unit's own format command on the active unit, noted first as the form's commands do.
+void OnActiveUnit(UndoView& v, const std::function<void(CUnit*, CDC*)>& change)
+{
+    v.WithDC([&](CDC* dc) {
+        v.form->RecordActivePositionUndo();
+        change(v.form->GetActiveUnit(), dc);
+    });
+}
+
+void Seed(UndoView& v, const char* utf8)
+{
+    v.Type(utf8);
+    v.doc.ResetUndoLog();
+}
+
+const EditCase kEdits[] = {
+    {"TypingInsert", [](UndoView& v) { Seed(v, "ab"); }, [](UndoView& v) { v.Type("x"); }},
+    {"TypingOverwrite",
+     [](UndoView& v) {
+         Seed(v, "ab中c");
+         v.Key(Qt::Key_Home);
+         CUnit::s_insertMode = 0;
+     },
+     [](UndoView& v) {
+         v.Type("中");
+         CUnit::s_insertMode = 1;
+     }},
+    {"Backspace", [](UndoView& v) { Seed(v, "a中"); }, [](UndoView& v) { v.Key(Qt::Key_Backspace); }},
+    {"Delete",
+     [](UndoView& v) {
+         Seed(v, "ab");
+         v.Key(Qt::Key_Home);
+     },
+     [](UndoView& v) { v.Key(Qt::Key_Delete); }},
+    {"Enter",
+     [](UndoView& v) {
+         Seed(v, "abc");
+         v.Key(Qt::Key_Left);
+     },
+     [](UndoView& v) { v.Key(Qt::Key_Return); }},
+    {"BackspaceJoiningLines",
+     [](UndoView& v) {
+         v.Type("ab");
+         v.Key(Qt::Key_Return);
+         v.Type("cd");
+         v.Key(Qt::Key_Home);
+         v.doc.ResetUndoLog();
+     },
+     [](UndoView& v) { v.Key(Qt::Key_Backspace); }},
+    {"TypingOverASelection",
+     [](UndoView& v) {
+         Seed(v, "abcd");
+         v.WithDC([&v](CDC*) {
+             v.Unit(0)->SelectTextRange(0, 1, 0, 3);
+         });
+     },
+     [](UndoView& v) { v.Type("X"); }},
+    {"LineAlignment", [](UndoView& v) { Seed(v, "ab"); },
+     [](UndoView& v) {
+         v.WithDC([&v](CDC* dc) {
+             v.form->RecordActivePositionUndo();
+             v.form->GetActiveUnit()->SetAlignment(dc, kAlignRight, 1);
+         });
+     }},
+    {"VerticalAlignment", [](UndoView& v) { Seed(v, "ab"); },
+     [](UndoView& v) {
+         v.WithDC([&v](CDC* dc) {
+             v.form->RecordActivePositionUndo();
+             v.form->GetActiveUnit()->SetVerticalAlignment(dc, 2, FALSE, TRUE, FALSE, TRUE);
+         });
+     }},
+    {"LineSpacing", [](UndoView& v) { Seed(v, "ab"); },
+     [](UndoView& v) {
+         v.WithDC([&v](CDC* dc) {
+             v.form->RecordActivePositionUndo();
+             v.form->GetActiveUnit()->SetLineSpacing(dc, 12);
+         });
+     }},
+    {"TableLineColour", [](UndoView& v) { SelectFirstColumnLine(v); },
+     [](UndoView& v) { v.WithDC([&v](CDC*) { v.form->SetSelectedLineColor(RGB(255, 0, 0)); }); }},
+    {"TableLineWidth", [](UndoView& v) { SelectFirstColumnLine(v); },
+     [](UndoView& v) { v.WithDC([&v](CDC*) { v.form->SetSelectedLineWidth(4); }); }},
+    {"FillStyle", [](UndoView&) {}, [](UndoView& v) { OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetFillStyle(dc, 7); }); }},
+    {"FillColour", [](UndoView&) {},
+     [](UndoView& v) { OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetFillColor(dc, RGB(9, 8, 7)); }); }},
+    {"BackgroundColour", [](UndoView&) {},
+     [](UndoView& v) { OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetBackColor(dc, RGB(200, 220, 240)); }); }},
+    {"DiagonalLines", [](UndoView&) {},
+     [](UndoView& v) {
+         OnActiveUnit(v, [](CUnit* u, CDC* dc) {
+             DiagonalLineStyle style;
+             style.present = 1;
+             style.count = 2;
+             style.color = RGB(1, 2, 3);
+             style.penPixels = 1;
+             u->SetDiagonalLines(dc, style);
+         });
+     }},
+    {"DeleteForm", [](UndoView&) {},
+     [](UndoView& v) { v.WithDC([&v](CDC* dc) { v.doc.m_formList.DeleteCurrentForm(dc, 1); }); }},
+};
+
+class ViewUndoEdits : public testing::TestWithParam<EditCase> {};
+
+TEST_P(ViewUndoEdits, UndoAndRedoGiveTheImagesBeforeAndAfter)
+{
+    UndoView v;
+    GetParam().prepare(v);
+    const Bytes before = v.Image();
+    GetParam().edit(v);
+    const Bytes after = v.Image();
+    ASSERT_NE(before, after) << "the edit changed the form";
+    ASSERT_TRUE(v.doc.CanUndoLog()) << "the edit recorded itself";
+    v.Undo();
+    EXPECT_EQ(v.Image(), before);
+    EXPECT_FALSE(v.doc.CanUndoLog());
+    v.Redo();
+    EXPECT_EQ(v.Image(), after);
+    v.Undo();
+    EXPECT_EQ(v.Image(), before) << "a second round gives the same";
+    EXPECT_TRUE(v.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ViewUndoEdits, testing::ValuesIn(kEdits),
+                         [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST(ViewUndo, ProtectedTableLinesRefuseAStructuralUndo)
+{
+    UndoView v;
+    SelectFirstColumnLine(v);
+    v.WithDC([&v](CDC*) { v.form->SetSelectedLineColor(RGB(255, 0, 0)); });
+    v.form->SetProtection(1, 0, 0);
+    const Bytes after = v.Image();
+    v.Undo();
+    EXPECT_EQ(v.Image(), after) << "nothing changes";
+    ASSERT_EQ(v.boxes.size(), 1u);
+    EXPECT_EQ(v.boxes[0], LoadStringById(239));
+    EXPECT_TRUE(v.doc.CanUndoLog()) << "the log stands where it stood";
+    EXPECT_FALSE(v.doc.CanRedoLog());
+}
+
+// ---- form records of commands that record groups and unit formats ----------------------------
+
+// Selects the first n units of the form in node order.
+void SelectUnits(UndoView& v, int n)
+{
+    v.form->ClearUnitSelection(0);
+    int picked = 0;
+    v.form->ForEachNode([&](int i, CGridNode& node) {
+        if (node.holdsUnit && picked < n) {
+            v.form->ToggleUnitSelection(i);
+            ++picked;
+        }
+    });
+}
+
+const EditCase kFormRecords[] = {
+    // 文字行间距 on three selected units: a group of three unit records.
+    {"LineSpacingGroupOnThreeUnits",
+     [](UndoView& v) {
+         v.Type("a");
+         v.doc.ResetUndoLog();
+     },
+     [](UndoView& v) {
+         v.WithDC([&v](CDC* dc) {
+             SelectUnits(v, 3);
+             const int spacing = 14;
+             v.form->RecordUndo(0x1350, &spacing);
+             for (int node : std::vector<int>{0, 1, 2}) {
+                 CUnit* u = v.Unit(node);
+                 v.form->SetActive(node, 1);
+                 v.form->RecordActivePositionUndo();
+                 u->SetLineSpacing(dc, spacing);
+             }
+             v.form->RecordUndo(0x1230);
+         });
+     }},
+    // 水平合并-like group of two form records.
+    {"MergeGroupOfTwoLineColours", [](UndoView&) {},
+     [](UndoView& v) {
+         v.WithDC([&v](CDC*) {
+             const int count = 2;
+             v.form->RecordUndo(0x19A0, &count);
+             SelectFirstColumnLine(v);
+             v.form->SetSelectedLineColor(RGB(0, 0, 255));
+             v.form->SetSelectedLineWidth(3);
+             v.form->RecordUndo(0x1980, &count);
+         });
+     }},
+    {"VerticalAlignmentOfSelectedUnits", [](UndoView&) {},
+     [](UndoView& v) {
+         v.WithDC([&v](CDC* dc) {
+             SelectUnits(v, 2);
+             const int bottom = 2;
+             v.form->RecordUndo(0x11F0, &bottom);
+             for (int node : std::vector<int>{0, 1})
+                 v.Unit(node)->SetVerticalAlignment(dc, bottom, FALSE, TRUE, TRUE, FALSE);
+         });
+     }},
+    {"ParagraphAlignmentOfSelectedUnits", [](UndoView& v) { Seed(v, "ab"); },
+     [](UndoView& v) {
+         v.WithDC([&v](CDC* dc) {
+             SelectUnits(v, 2);
+             const BYTE right = kAlignRight;
+             v.form->RecordUndo(0x11E0, &right);
+             for (int node : std::vector<int>{0, 1})
+                 v.Unit(node)->SetAllLinesAlignment(dc, right);
+         });
+     }},
+    {"InnerMarginsOfTheActiveUnit", [](UndoView&) {},
+     [](UndoView& v) {
+         v.WithDC([&v](CDC* dc) {
+             const RECT margins{3, 2, 3, 2};
+             v.form->RecordUndo(0x12C0, &margins);
+             v.form->GetActiveUnit()->SetMargins(margins, 1);
+             v.form->GetActiveUnit()->Refresh(dc, nullptr);
+         });
+     }},
+};
+
+class ViewUndoFormRecords : public testing::TestWithParam<EditCase> {};
+
+TEST_P(ViewUndoFormRecords, OneUndoAndOneRedoTakeTheWholeChange)
+{
+    UndoView v;
+    GetParam().prepare(v);
+    const Bytes before = v.Image();
+    GetParam().edit(v);
+    const Bytes after = v.Image();
+    ASSERT_NE(before, after);
+    v.Undo();
+    EXPECT_EQ(v.Image(), before);
+    EXPECT_FALSE(v.doc.CanUndoLog()) << "one step took the whole group";
+    v.Redo();
+    EXPECT_EQ(v.Image(), after);
+    EXPECT_FALSE(v.doc.CanRedoLog());
+}
+
+INSTANTIATE_TEST_SUITE_P(FormRecords, ViewUndoFormRecords, testing::ValuesIn(kFormRecords),
+                         [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST(ViewUndo, AFillThatReplacedAPictureGivesThePictureBackOnUndo)
+{
+    UndoView v;
+    CUnit* u = v.form->GetActiveUnit();
+    v.WithDC([&](CDC* dc) {
+        u->SetBackgroundPicture(dc, "/pictures/back.bmp", 1);
+        v.doc.ResetUndoLog();
+        u->SetFillStyle(dc, 5);
+    });
+    ASSERT_TRUE(u->GetBackPicturePath().IsEmpty());
+    v.Undo();
+    EXPECT_EQ(u->GetBackPicturePath(), CString("/pictures/back.bmp"));
+    EXPECT_EQ(u->GetBackPictureMode(), 2) << "brought back tiled";
+    v.Redo();
+    EXPECT_EQ(u->GetFill().style, 5);
+}
+
+TEST(ViewUndo, AProtectedBackgroundStillTakesItsFillColourBack)
+{
+    UndoView v;
+    CUnit* u = v.form->GetActiveUnit();
+    v.WithDC([&](CDC* dc) {
+        u->SetBackColor(dc, RGB(1, 1, 1));
+        u->SetFillColor(dc, RGB(2, 2, 2));
+    });
+    u->Protection().background = 1;
+    v.Undo();
+    EXPECT_EQ(COLORREF(u->GetFill().color), COLORREF(0)) << "the fill colour goes back";
+    v.Undo();
+    EXPECT_EQ(u->GetBackColor(), RGB(1, 1, 1)) << "the background colour is protected";
+    ASSERT_EQ(v.boxes.size(), 1u);
+    EXPECT_EQ(v.boxes[0], LoadStringById(239));
+}
+
+// 单元背景 on three selected units: one undo gives each its own colour back.
+TEST(ViewUndo, ABackgroundGroupOnThreeUnitsGoesBackInOneStep)
+{
+    UndoView v;
+    const COLORREF old[3] = {RGB(10, 0, 0), RGB(0, 10, 0), RGB(0, 0, 10)};
+    v.WithDC([&](CDC* dc) {
+        for (int i = 0; i < 3; ++i)
+            v.Unit(i)->SetBackColorRaw(old[i]);
+    });
+    const Bytes before = v.Image();
+    v.WithDC([&](CDC* dc) {
+        SelectUnits(v, 3);
+        const BYTE request[44] = {};
+        v.form->RecordUndo(0x1201, request);
+        for (int i = 0; i < 3; ++i) {
+            v.form->SetActive(i, 1);
+            v.form->RecordActivePositionUndo();
+            v.Unit(i)->SetBackColor(dc, RGB(255, 255, 0));
+        }
+        v.form->RecordUndo(0x1230);
+    });
+    const Bytes after = v.Image();
+    v.Undo();
+    EXPECT_EQ(v.Image(), before);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(v.Unit(i)->GetBackColor(), old[i]);
+    EXPECT_FALSE(v.doc.CanUndoLog());
+    v.Redo();
+    EXPECT_EQ(v.Image(), after);
+}
+
+// ---- records of lattice edits ------------------------------------------------------------------
+
+// The lattice edits record before they change the form; here the change is
+// a lattice built anew, as an edit of that kind leaves one.
+void RecordAndRebuild(UndoView& v, int type, int rows, int columns)
+{
+    v.WithDC([&](CDC*) {
+        v.form->RecordUndo(type);
+        v.form->BuildLattice(&rows, &columns, 50, 20);
+        v.doc.m_formList.PrepareAllForms(v.form->GetDC());
+        v.form->SetActive(v.form->GetTopLeftNode(), 1);
+    });
+}
+
+class ViewUndoLatticeRecords : public testing::TestWithParam<int> {};
+
+TEST_P(ViewUndoLatticeRecords, UndoPutsTheFormBackAndRedoTheEditsResult)
+{
+    UndoView v;
+    v.Type("前");
+    v.doc.ResetUndoLog();
+    const Bytes before = v.Image();
+    RecordAndRebuild(v, GetParam(), 4, 2);
+    const Bytes after = v.Image();
+    ASSERT_NE(before, after);
+    v.Undo();
+    EXPECT_EQ(v.Image(), before);
+    EXPECT_EQ(v.Text(v.form->GetActiveNode()), Gbk("前"));
+    v.Redo();
+    EXPECT_EQ(v.Image(), after);
+    v.Undo();
+    EXPECT_EQ(v.Image(), before);
+    EXPECT_TRUE(v.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ViewUndoLatticeRecords,
+                         testing::Values(0x1020, 0x1035, 0x1040, 0x1070, 0x1090, 0x10C0, 0x1150, 0x1190, 0x1240,
+                                         0x1266, 0x12A4, 0x1330, 0x1360, 0x19B0, 0x1A00, 0x1A60, 0x1AB0));
+
+TEST(ViewUndo, ALatticeRecordUndoneRedoesAfterItsLogWasParked)
+{
+    UndoView v;
+    RecordAndRebuild(v, 0x1240, 2, 2);
+    const Bytes after = v.Image();
+    v.Undo();
+    v.doc.ExchangeUndoLog("T", 0, TRUE, FALSE);
+    EXPECT_FALSE(v.Enabled(Cmd::kEditRedo));
+    v.doc.ExchangeUndoLog("T", 0, FALSE, FALSE);
+    v.Redo();
+    EXPECT_EQ(v.Image(), after);
+}
+
+TEST(ViewUndo, ProtectedLinesStopALatticeUndoAndTheLogStays)
+{
+    UndoView v;
+    RecordAndRebuild(v, 0x10D0, 3, 4);
+    v.form->SetProtection(1, 0, 0);
+    const Bytes after = v.Image();
+    v.Undo();
+    EXPECT_EQ(v.Image(), after);
+    ASSERT_EQ(v.boxes.size(), 1u);
+    EXPECT_EQ(v.boxes[0], LoadStringById(239));
+    EXPECT_TRUE(v.doc.CanUndoLog());
+    EXPECT_FALSE(v.doc.CanRedoLog());
+}
+
+TEST(ViewUndo, EachProtectionStopsOnlyItsOwnRecords)
+{
+    struct Case {
+        int type;
+        int lines, sort;
+        bool refused;
+    };
+    for (const Case& c : {Case{0x1360, 0, 1, true}, Case{0x1360, 1, 0, false}, Case{0x1330, 1, 0, false},
+                          Case{0x1150, 1, 0, true}, Case{0x1150, 0, 1, false}}) {
+        UndoView v;
+        RecordAndRebuild(v, c.type, 2, 2);
+        v.form->SetProtection(c.lines, 0, c.sort);
+        v.Undo();
+        EXPECT_EQ(v.boxes.size(), c.refused ? 1u : 0u) << std::hex << c.type;
+        EXPECT_EQ(v.doc.CanUndoLog() != 0, c.refused) << std::hex << c.type;
+    }
+}
+
+TEST(ViewUndo, AHiddenLineRecordKeepsEachSegmentsOldMark)
+{
+    UndoView v;
+    SelectFirstColumnLine(v);
+    CGridNode* n = v.form->GetGridNodes();
+    const int middle = n[v.form->GetTopLeftNode()].down;
+    n[middle].downStyle.hidden = 1;
+    v.form->RecordUndo(0x11A0);
+    IUndoLogAccess* log = v.view->GetUndoLog();
+    const BYTE* record = UndoEntry::RecordBefore(log->GetCurrentUndoEntry());
+    ASSERT_EQ(UndoEntry::RecordType(record), 0x11A0);
+    const int marks = UndoEntry::ReadInt(record + 20);
+    ASSERT_EQ(UndoEntry::ReadInt(record + 24), 12) << "three segments";
+    EXPECT_EQ(UndoEntry::ReadInt(record + marks), 0);
+    EXPECT_EQ(UndoEntry::ReadInt(record + marks + 4), 1);
+    EXPECT_EQ(UndoEntry::ReadInt(record + marks + 8), 0);
+}
+
+// ---- the form list ---------------------------------------------------------------------------
+
+// The forms in list order: id and stored top.
+std::vector<std::pair<int, int>> Layout(CFormList& list)
+{
+    std::vector<std::pair<int, int>> out;
+    for (POSITION p = list.GetHeadPosition(); p;) {
+        CTableForm* f = list.GetNext(p);
+        RECT r;
+        f->GetFormRect(&r);
+        out.emplace_back(f->GetFormId(), int(r.top));
+    }
+    return out;
+}
+
+TEST(FormListUndo, UndoOfADeletedFormPutsItBackInItsPlace)
+{
+    UndoView v;
+    v.AddForm(2);
+    v.AddForm(4);
+    CFormList& list = v.doc.m_formList;
+    v.WithDC([&](CDC* dc) { list.ActivateFormById(dc, 1, 0); });
+    v.Type("中");
+    v.doc.ResetUndoLog();
+    const auto before = Layout(list);
+    ASSERT_EQ(before.size(), 3u);
+    const Bytes image = v.Image();
+
+    v.WithDC([&](CDC* dc) { list.DeleteCurrentForm(dc, 1); });
+    const auto after = Layout(list);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_LT(after[1].second, before[2].second) << "the form below moved up";
+
+    v.Undo();
+    EXPECT_EQ(Layout(list), before) << "between the same neighbours, with its id, the form below moved back";
+    EXPECT_EQ(v.Image(), image);
+    EXPECT_EQ(list.GetCurrentForm()->GetFormId(), 1);
+    v.Redo();
+    EXPECT_EQ(Layout(list), after);
+    EXPECT_TRUE(v.boxes.empty());
+}
+
+TEST(FormListUndo, AnInsertedFormGoesAndComesBackWithItsIdAndSize)
+{
+    UndoView v;
+    CFormList& list = v.doc.m_formList;
+    CTableForm* below = v.AddForm(2);
+    v.WithDC([&](CDC* dc) { list.ActivateForm(dc, v.form, 0); });
+    RECT followerRect;
+    below->GetFormRect(&followerRect);
+    // The new-form command inserts a 2 x 4 form after the first one.
+    CTableForm* added = nullptr;
+    v.WithDC([&](CDC* dc) {
+        added = new CTableForm(v.view, dc, 1.0f);
+        const POINT at = list.InsertForm(dc, added, FORM_INSERT_AFTER, 2 * 25, nullptr, -1, nullptr, 0);
+        added->SetOrigin(at.x, at.y);
+        int rows = 2, columns = 4;
+        added->BuildLattice(&rows, &columns, 40, 25);
+        list.ActivateForm(dc, added, 1);
+        NewFormDescription d;
+        d.columns = 4;
+        d.rows = 2;
+        d.columnWidth = 40;
+        d.rowHeight = 25;
+        d.where = FORM_INSERT_AFTER;
+        d.previousId = v.form->GetFormId();
+        d.follower = POINT{followerRect.left, followerRect.top};
+        list.RecordUndo(kUndoInsertForm, &d, nullptr);
+    });
+    const int id = added->GetFormId();
+    const auto inserted = Layout(list);
+    const Bytes image = v.Image();
+    v.Undo();
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.FindFormById(id), nullptr);
+    EXPECT_EQ(Layout(list)[1].second, int(followerRect.top)) << "the form below goes back up";
+    v.Redo();
+    EXPECT_EQ(Layout(list), inserted);
+    EXPECT_EQ(v.Image(), image);
+    EXPECT_EQ(list.GetCurrentForm()->GetFormId(), id);
+}
+
+TEST(FormListUndo, TheOnlyFormDeletedComesBackIntoTheEmptyList)
+{
+    UndoView v;
+    const auto before = Layout(v.doc.m_formList);
+    v.WithDC([&](CDC* dc) { v.doc.m_formList.DeleteCurrentForm(dc, 1); });
+    ASSERT_TRUE(v.doc.m_formList.IsEmpty());
+    v.Undo();
+    EXPECT_EQ(Layout(v.doc.m_formList), before);
+    EXPECT_EQ(v.doc.m_pActiveForm, v.doc.m_formList.GetCurrentForm());
+}
+
+TEST(FormListUndo, ARedonePasteKeepsItsId)
+{
+    UndoView v;
+    const UINT format = RegisterClipboardFormat(LoadStringById(302));
+    const Bytes copy = v.doc.m_formList.SaveFormToBuffer(v.form);
+    ASSERT_TRUE(OpenClipboard());
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(format, copy.data(), copy.size()));
+    ASSERT_TRUE(CloseClipboard());
+    v.AddForm(2);
+    int id = -1;
+    v.WithDC([&](CDC* dc) {
+        COleDataObject data;
+        ASSERT_TRUE(data.AttachClipboard());
+        CTableForm* pasted = v.doc.m_formList.PasteForm(dc, &data, format, FORM_INSERT_BEFORE, 0, nullptr, 0, -1, 0);
+        ASSERT_NE(pasted, nullptr);
+        id = pasted->GetFormId();
+    });
+    const auto pastedLayout = Layout(v.doc.m_formList);
+    v.Undo();
+    EXPECT_EQ(v.doc.m_formList.GetCount(), 2);
+    EXPECT_EQ(v.doc.m_formList.FindFormById(id), nullptr);
+    v.Redo();
+    EXPECT_EQ(Layout(v.doc.m_formList), pastedLayout);
+    ASSERT_NE(v.doc.m_formList.FindFormById(id), nullptr);
+}
+
+} // namespace

@@ -1,3 +1,0 @@
-#include "undo/UndoReplay.h"
-
-int g_bUndoReplaying = 0;

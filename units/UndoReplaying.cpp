@@ -1,0 +1,3 @@
+#include "units/UndoReplaying.h"
+
+int g_bUndoReplaying = 0;

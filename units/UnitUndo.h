@@ -1,0 +1,67 @@
+// The unit's undo records: their types and what the editing code hands the
+// builder. Layouts (offsets in bytes, little-endian int32 unless noted):
+//   16 typing (44): 4 inserted (1) or overwrote (0), 8 typed bytes (2),
+//      10 replaced bytes (3), 13 their count (1 byte), 16 blank inserted,
+//      20 typed count (1 byte), 24 line, 28 line offset, 32 paragraph,
+//      36 paragraph offset, 40 pool index of the run at the caret.
+//   32 Backspace (48): 4 deleted bytes (2), 6 their count (1 byte), 8 line,
+//      12 line offset (join: length of the line in front), 16 paragraph,
+//      20 paragraph offset, 24 paragraph in front (-1 unless a join),
+//      28 its length, 32 join flag, 36 point size (float), 40 line spacing,
+//      44 pool index of the run that held the character.
+//   48, 64 deleted selection, paste: the packed text block (units/TextPacking.h).
+//   96 Enter (20): 4 line, 8 line offset, 12 paragraph, 16 paragraph offset.
+//   112 horizontal alignment (20 + 8n): 4 n, 8 first line, 12 new alignment
+//      (1 byte), then per line its index and old alignment (1 byte + 3 pad).
+//   114 vertical alignment (12): 4 old, 8 new.
+//   256 line spacing (28 + 8n): 4 range kind, 8 n, 12 offset of the old
+//      pixel spacings (28), 16 of the old point spacings, 20 new points,
+//      24 first line.
+//   128 fill style (24 + path + 1): 4 old, 8 new, 12 offset of the old
+//      picture path (24), 16 offset of the old metafile bytes, 20 their length.
+//   130 fill block (104 + path + 1): 4 old block (44), 48 new block,
+//      92 offset of the old picture path (104), 96/100 old metafile bytes.
+//   144 fill colour, 160 background colour (12): 4 old, 8 new.
+//   176 background picture: 4 the fill block as it was, 48 offset of the old
+//      path, 52 offset of the new path (64), 56/60 old metafile bytes; the new
+//      path, then the old one, each with a 0 byte.
+//   192 picture display mode (12): 4 old, 8 new.
+//   208 diagonal lines (52): 4 old style (24), 28 new style.
+//   272, 288 group end, begin (8): 4 the number of records between them.
+// Units keep no background metafile object, so the metafile lengths are 0.
+#pragma once
+
+#include "platform/core/Types.h"
+
+enum UnitUndoType : int {
+    kUnitUndoTyping = 16,
+    kUnitUndoBackspace = 32,
+    kUnitUndoDeleteSelection = 48,
+    kUnitUndoPaste = 64,
+    kUnitUndoEnter = 96,
+    kUnitUndoLineAlignment = 112,
+    kUnitUndoVerticalAlignment = 114,
+    kUnitUndoFillStyle = 128,
+    kUnitUndoFillBlock = 130,
+    kUnitUndoFillColor = 144,
+    kUnitUndoBackColor = 160,
+    kUnitUndoBackPicture = 176,
+    kUnitUndoPictureMode = 192,
+    kUnitUndoDiagonalLines = 208,
+    kUnitUndoLineSpacing = 256,
+    kUnitUndoGroupEnd = 272,
+    kUnitUndoGroupBegin = 288,
+};
+
+// What an overwrite replaced (RecordUndo 16, first argument).
+struct UnitOverwrite {
+    BYTE bytes[3] = {};
+    int count = 0;
+    int spaceInserted = 0;
+};
+
+// The bytes typed (RecordUndo 16, third argument).
+struct UnitTypedBytes {
+    const char* bytes = nullptr;
+    int count = 0;
+};

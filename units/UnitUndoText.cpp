@@ -1,0 +1,423 @@
+// The unit's replay of its own records: the entry points, putting the caret
+// back where a record was made, and the text records (typing, Backspace,
+// Enter, deleted and pasted text, groups). Replays run the unit's ordinary
+// edits while the replay flag keeps them from recording.
+#include "units/Unit.h"
+
+#include "grid/TableForm.h"
+#include "grid/UndoRecordWriter.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/UiConstants.h"
+#include "units/MyPtrList.h"
+#include "units/RunFormatPool.h"
+#include "units/TextPacking.h"
+#include "units/TextRecords.h"
+#include "units/UnitUndo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int Byte(const BYTE* r, int offset) { return r[offset]; }
+
+} // namespace
+
+int CUnit::Undo(CDC* dc, const BYTE* record)
+{
+    BeforeReplay(dc);
+    int result = 1;
+    switch (RecordInt(record, 0)) {
+    case kUnitUndoTyping: result = ReplayTyping(dc, record, true); break;
+    case kUnitUndoBackspace: result = ReplayBackspace(dc, record, true); break;
+    case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
+    case kUnitUndoPaste: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
+    case kUnitUndoEnter: result = ReplayEnter(dc, record, true); break;
+    case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, true); break;
+    case kUnitUndoVerticalAlignment: result = ReplayVerticalAlignment(dc, record, true); break;
+    case kUnitUndoLineSpacing: result = ReplayLineSpacing(dc, record, true); break;
+    case kUnitUndoGroupEnd: result = ReplayGroup(record, true); break;
+    case kUnitUndoFillStyle:
+    case kUnitUndoFillBlock:
+    case kUnitUndoFillColor:
+    case kUnitUndoBackColor:
+    case kUnitUndoBackPicture:
+    case kUnitUndoPictureMode:
+    case kUnitUndoDiagonalLines: result = ReplayBackground(dc, record, true); break;
+    default: return 1;
+    }
+    MarkContentModified();
+    return result;
+}
+
+int CUnit::Redo(CDC* dc, const BYTE* record)
+{
+    BeforeReplay(dc);
+    int result = 1;
+    switch (RecordInt(record, 0)) {
+    case kUnitUndoTyping: result = ReplayTyping(dc, record, false); break;
+    case kUnitUndoBackspace: result = ReplayBackspace(dc, record, false); break;
+    case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
+    case kUnitUndoPaste: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
+    case kUnitUndoEnter: result = ReplayEnter(dc, record, false); break;
+    case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, false); break;
+    case kUnitUndoVerticalAlignment: result = ReplayVerticalAlignment(dc, record, false); break;
+    case kUnitUndoLineSpacing: result = ReplayLineSpacing(dc, record, false); break;
+    case kUnitUndoGroupBegin: result = ReplayGroup(record, false); break;
+    case kUnitUndoFillStyle:
+    case kUnitUndoFillBlock:
+    case kUnitUndoFillColor:
+    case kUnitUndoBackColor:
+    case kUnitUndoBackPicture:
+    case kUnitUndoPictureMode:
+    case kUnitUndoDiagonalLines: result = ReplayBackground(dc, record, false); break;
+    default: return 1;
+    }
+    MarkContentModified();
+    return result;
+}
+
+// ---- where a record was made ------------------------------------------------------------
+
+void CUnit::ParagraphToLinePosition(int paragraph, int offset, int* lineOut, int* lineOffset) const
+{
+    int index = 0, passed = 0;
+    POSITION l = GetFirstLinePos(), t = m_pTextList->GetHeadPosition();
+    while (l && passed < paragraph) {
+        passed += LineAt(l)->hardBreak ? 1 : 0;
+        m_pLineList->GetNext(l);
+        m_pTextList->GetNext(t);
+        ++index;
+    }
+    int before = 0;
+    while (l) {
+        const int len = TextAt(t).GetLength();
+        POSITION nl = l;
+        m_pLineList->GetNext(nl);
+        // The end of a line is the end of that line, not the next one's start.
+        if (before + len >= offset || LineAt(l)->hardBreak || !nl)
+            break;
+        before += len;
+        l = nl;
+        m_pTextList->GetNext(t);
+        ++index;
+    }
+    *lineOut = index;
+    *lineOffset = std::max(0, std::min(offset - before, l ? TextAt(t).GetLength() : 0));
+}
+
+void CUnit::PutCaretAt(CDC* dc, int line, int offset)
+{
+    if (m_bSelecting)
+        ClearSelection(dc);
+    const int lines = m_pLineList->GetCount();
+    SetCurrentLine(std::max(0, std::min(line, lines - 1)));
+    SetCaretOffset(std::max(0, std::min(offset, TextAt(m_posText).GetLength())));
+    m_nPendingAdvance = 0;
+    ScrollTextToCaretLine(dc);
+    if (dc)
+        PlaceCaret(dc);
+}
+
+void CUnit::PutCaretAtRecorded(CDC* dc, const BYTE* r, int lineField, int paragraphField)
+{
+    int line = RecordInt(r, lineField);
+    int offset = RecordInt(r, lineField + 4);
+    if (m_bWordWrap)
+        ParagraphToLinePosition(RecordInt(r, paragraphField), RecordInt(r, paragraphField + 4), &line, &offset);
+    PutCaretAt(dc, line, offset);
+}
+
+void CUnit::TypeBytesAt(CDC* dc, const char* bytes, int count, int insert)
+{
+    const int savedMode = s_insertMode;
+    s_insertMode = insert;
+    if (InsertTextAtCaret(dc, bytes, count))
+        FinishTyping(dc, count);
+    s_insertMode = savedMode;
+}
+
+// ---- typing, Backspace, Enter ------------------------------------------------------------
+
+int CUnit::ReplayTyping(CDC* dc, const BYTE* r, bool undo)
+{
+    if (m_protection.content)
+        return 0;
+    PutCaretAtRecorded(dc, r, 24, 32);
+    const int inserted = RecordInt(r, 4);
+    if (!undo) {
+        TypeBytesAt(dc, reinterpret_cast<const char*>(r + 8), Byte(r, 20), inserted);
+        return 1;
+    }
+    if (inserted) {
+        OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+        return 1;
+    }
+    // An overwrite: the replaced bytes go back in place.
+    CString& text = TextAt(m_posText);
+    const int at = m_nCaretInLine;
+    const int count = Byte(r, 13);
+    for (int i = 0; i < count && at + i < text.GetLength(); ++i)
+        text.SetAt(at + i, char(r[10 + i]));
+    if (RecordInt(r, 16) && at + count < text.GetLength()) {
+        // The blank that made room for a double-byte character goes again.
+        text.SetAt(at + count, ' ');
+        SetCaretOffset(at + count);
+        OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+    }
+    SetCaretOffset(at);
+    m_nPendingAdvance = 0;
+    if (dc) {
+        m_bWordWrap ? RewrapAfterEdit(dc, TRUE) : (void)Redraw(dc, nullptr, 1);
+        PlaceCaret(dc);
+        UpdateCaret(dc, 1);
+    }
+    return 1;
+}
+
+int CUnit::ReplayBackspace(CDC* dc, const BYTE* r, bool undo)
+{
+    if (m_protection.content)
+        return 0;
+    const bool join = RecordInt(r, 32) != 0;
+    if (undo) {
+        if (join) {
+            int line = 0, offset = 0;
+            ParagraphToLinePosition(RecordInt(r, 24), RecordInt(r, 28), &line, &offset);
+            if (!m_bWordWrap) {
+                line = RecordInt(r, 8);
+                offset = RecordInt(r, 12);
+            }
+            PutCaretAt(dc, line, offset);
+            float points = 0;
+            std::memcpy(&points, r + 36, 4);
+            const int format[2] = {RecordInt(r, 40), int(points)};
+            OnKeyDown(VK_RETURN, dc, 1, format, 0);
+        } else {
+            PutCaretAtRecorded(dc, r, 8, 16);
+            TypeBytesAt(dc, reinterpret_cast<const char*>(r + 4), Byte(r, 6), 1);
+        }
+        return 1;
+    }
+    if (m_bWordWrap) {
+        if (join) {
+            int line = 0, offset = 0;
+            ParagraphToLinePosition(RecordInt(r, 16), 0, &line, &offset);
+            PutCaretAt(dc, line, 0);
+            OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
+        } else {
+            PutCaretAtRecorded(dc, r, 8, 16);
+            OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+        }
+    } else {
+        PutCaretAt(dc, RecordInt(r, 8), RecordInt(r, 12));
+        if (join) {
+            OnKeyDown(VK_RIGHT, dc, 1, nullptr, 0);
+            OnKeyDown(VK_BACK, dc, 1, nullptr, 0);
+        } else {
+            OnKeyDown(VK_DELETE, dc, 1, nullptr, 0);
+        }
+    }
+    return 1;
+}
+
+int CUnit::ReplayEnter(CDC* dc, const BYTE* r, bool undo)
+{
+    if (m_protection.content)
+        return 0;
+    PutCaretAtRecorded(dc, r, 4, 12);
+    OnKeyDown(undo ? VK_DELETE : VK_RETURN, dc, 1, nullptr, 0);
+    return 1;
+}
+
+// Undo of a group end replays the grouped records and steps over the
+// begin; redo of a group begin replays forward over the end.
+int CUnit::ReplayGroup(const BYTE* r, bool undo)
+{
+    CTableForm* form = GetActiveForm();
+    if (!form)
+        return 1;
+    const int steps = RecordInt(r, 4) + 1;
+    for (int i = 0; i < steps; ++i)
+        undo ? form->Undo() : form->Redo();
+    return 1;
+}
+
+// ---- deleted and pasted text -------------------------------------------------------------
+
+namespace {
+
+// One stored line of a packed block: its text, its runs as pool pairs and
+// the fields of its stored line record that come back.
+struct PackedLine {
+    CString text;
+    std::vector<RunPair> runs;
+    int spacingPixels = 0;
+    int spacingPoints = 0;
+    BYTE alignment = 0;
+    int hardBreak = 0;
+};
+
+std::vector<PackedLine> ReadPackedLines(const BYTE* block, const PackedTextHead& head)
+{
+    const BYTE* pairs = block + kPackedHeadBytes;
+    const char* texts = reinterpret_cast<const char*>(pairs + 8 * head.pairCount);
+    const BYTE* records = block + head.totalSize - kLayoutLineBytes * head.lineCount;
+    std::vector<PackedLine> lines(size_t(head.lineCount));
+    int pair = 0;
+    for (int i = 0; i < head.lineCount; ++i) {
+        PackedLine& l = lines[size_t(i)];
+        l.text = CString(texts);
+        texts += l.text.GetLength() + 1;
+        const BYTE* rec = records + kLayoutLineBytes * i;
+        l.spacingPixels = RecordInt(rec, 8);
+        l.spacingPoints = RecordInt(rec, 12);
+        l.alignment = rec[20];
+        l.hardBreak = RecordInt(rec, 52);
+        // Pairs are taken until the line's text is covered.
+        int covered = 0;
+        do {
+            if (pair >= head.pairCount)
+                break;
+            const RunPair p{RecordInt(pairs, 8 * pair), RecordInt(pairs, 8 * pair + 4)};
+            ++pair;
+            l.runs.push_back(p);
+            covered += p.count;
+        } while (covered < l.text.GetLength());
+    }
+    return lines;
+}
+
+} // namespace
+
+// The runs of the pairs that fall into [from, to) of a line, as run formats
+// of this unit.
+static void AppendPooledRuns(CUnit* unit, const std::vector<RunPair>& runs, int from, int to, myCPtrList* out)
+{
+    int start = 0;
+    for (const RunPair& p : runs) {
+        const int end = start + p.count;
+        const int a = std::max(start, from), b = std::min(end, to);
+        if (b > a || (p.count == 0 && from == to && start == from)) {
+            if (const RunFormat* pooled = unit->ApplyPooledRunFormat(p.poolIndex)) {
+                RunFormat* run = CopyBlock(*pooled);
+                run->charCount = b > a ? b - a : 0;
+                run->object = nullptr;
+                out->AddTail(run);
+            }
+        }
+        start = end;
+    }
+}
+
+int CUnit::InsertPackedText(CDC* dc, const BYTE* block)
+{
+    PackedTextHead head;
+    if (!ReadPackedTextHead(block, RecordInt(block, 4), &head) || head.lineCount <= 0)
+        return 1;
+    const std::vector<PackedLine> lines = ReadPackedLines(block, head);
+    if (m_bSelecting)
+        ClearSelection(dc);
+    int line = head.firstLine, offset = head.startOffset;
+    long long remaining = 0;
+    if (m_bWordWrap) {
+        ParagraphToLinePosition(head.paragraph, head.paragraphStart, &line, &offset);
+        remaining = head.paragraphEnd - head.paragraphStart;
+    }
+    PutCaretAt(nullptr, line, offset);
+    const POSITION firstLine = m_posLine, firstText = m_posText;
+    CString tail;
+    myCPtrList tailRuns;
+    const int lastBreak = LineAt(m_posLine)->hardBreak;
+    CutLineAt(m_posLine, m_posText, m_nCaretInLine, &tail, &tailRuns);
+    POSITION l = m_posLine, t = m_posText;
+    const int count = int(lines.size());
+    for (int i = 0; i < count; ++i) {
+        const PackedLine& stored = lines[size_t(i)];
+        const int from = i == 0 ? head.startOffset : 0;
+        int to = stored.text.GetLength();
+        if (m_bWordWrap) {
+            to = int(std::min<long long>(to, from + remaining));
+            remaining -= to - from;
+        } else if (i == count - 1) {
+            to = head.endOffset;
+        }
+        to = std::max(from, to);
+        if (i > 0) {
+            LineAt(l)->hardBreak = lines[size_t(i - 1)].hardBreak || !m_bWordWrap;
+            InsertLineAfter(l, t, stored.spacingPoints, stored.alignment);
+            m_pLineList->GetNext(l);
+            m_pTextList->GetNext(t);
+        } else if (!m_bWordWrap) {
+            LineAt(l)->spacingPixels = stored.spacingPixels;
+            LineAt(l)->spacingPoints = stored.spacingPoints;
+            LineAt(l)->alignment = stored.alignment;
+        }
+        TextAt(t) += stored.text.Mid(from, to - from);
+        myCPtrList runs;
+        AppendPooledRuns(this, stored.runs, from, to, &runs);
+        AppendRuns(LineAt(l), &runs);
+    }
+    TextAt(t) += tail;
+    AppendRuns(LineAt(l), &tailRuns);
+    LineAt(l)->hardBreak = lastBreak;
+    for (POSITION p = firstLine;; ) {
+        CalcLineHeightAt(p);
+        if (p == l)
+            break;
+        m_pLineList->GetNext(p);
+    }
+    // The caret stays at the start of the put-back text's first line.
+    m_posLine = firstLine;
+    m_posText = firstText;
+    SetCaretOffset(0);
+    m_nLineTop = m_nTextTop + GetHeightAboveLine(m_posLine);
+    if (dc) {
+        Refresh(dc, nullptr);
+        ScrollTextToCaretLine(dc);
+        PlaceCaret(dc);
+        UpdateCaret(dc, 1);
+    }
+    return 1;
+}
+
+int CUnit::DeletePackedRange(CDC* dc, const BYTE* block)
+{
+    PackedTextHead head;
+    if (!ReadPackedTextHead(block, RecordInt(block, 4), &head))
+        return 1;
+    int firstLine = head.firstLine, firstOffset = head.startOffset;
+    int lastLine = head.lastLine, lastOffset = head.endOffset;
+    if (m_bWordWrap) {
+        ParagraphToLinePosition(head.paragraph, head.paragraphStart, &firstLine, &firstOffset);
+        ParagraphToLinePosition(head.paragraph, head.paragraphEnd, &lastLine, &lastOffset);
+    }
+    PutCaretAt(dc, firstLine, firstOffset);
+    SelectTextRange(firstLine, firstOffset, lastLine, lastOffset);
+    Cut(dc, FALSE);
+    if (dc) {
+        ScrollTextToCaretLine(dc);
+        PlaceCaret(dc);
+        UpdateCaret(dc, 1);
+    }
+    return 1;
+}
+
+void CUnit::SelectTextRange(int lineA, int offsetA, int lineB, int offsetB)
+{
+    m_posSelAnchorLine = FindLine(lineA);
+    m_posSelAnchorText = FindLineText(lineA);
+    m_posSelEndLine = m_posSelPrevEndLine = FindLine(lineB);
+    m_posSelEndText = FindLineText(lineB);
+    if (!m_posSelAnchorLine || !m_posSelEndLine)
+        return;
+    m_nAnchorOffset = offsetA;
+    m_nEndOffset = offsetB;
+    // Only the order of the two ends counts for the deletion.
+    m_nAnchorX = m_nAnchorY = 0;
+    m_nEndX = m_nPrevEndX = lineA == lineB ? (offsetB > offsetA ? 10 : 0) : 10;
+    m_nEndY = m_nPrevEndY = lineA == lineB ? 0 : 10;
+    m_bSelecting = m_bSelectionMade = 1;
+    MarkSelectedLines(1);
+}
