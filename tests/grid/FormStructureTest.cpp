@@ -16,7 +16,7 @@ namespace {
 class RecordingForm : public CTableForm {
 public:
     using CTableForm::CTableForm;
-    int RecordUndo(int type, void* a1, void* a2, void* a3, void* a4, void* a5) override
+    int RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5) override
     {
         records.push_back(type);
         return CTableForm::RecordUndo(type, a1, a2, a3, a4, a5);
@@ -332,10 +332,10 @@ TEST_F(FormStructure, UnionsOfTheLineGoAfterTheUndoRecord)
     class UnionForm : public RecordingForm {
     public:
         using RecordingForm::RecordingForm;
-        int RecordUndo(int type, void* a1, void* a2, void* a3, void* a4, void* a5) override
+        int RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5) override
         {
             unionsAtRecord = GetUnions().GetSize();
-            unionsNoted = a2 ? *static_cast<int*>(a2) : -1;
+            unionsNoted = a2 ? *static_cast<const int*>(a2) : -1;
             return RecordingForm::RecordUndo(type, a1, a2, a3, a4, a5);
         }
         int unionsAtRecord = -1;
