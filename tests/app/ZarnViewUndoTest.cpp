@@ -202,6 +202,18 @@ void OnActiveUnit(UndoView& v, const std::function<void(CUnit*, CDC*)>& change)
     });
 }
 
+// Selects the table line between two stored positions.
+void SelectLineAt(UndoView& v, POINT a, POINT b)
+{
+    v.form->SelectLine(v.form->FindNodeByPosition(&a), v.form->FindNodeByPosition(&b));
+}
+
+// A structure edit of the form, run with the view's DC like its command.
+std::function<void(UndoView&)> Structure(const std::function<void(CTableForm*)>& edit)
+{
+    return [edit](UndoView& v) { v.WithDC([&](CDC*) { edit(v.form); }); };
+}
+
 void Seed(UndoView& v, const char* utf8)
 {
     v.Type(utf8);
@@ -291,6 +303,42 @@ const EditCase kEdits[] = {
              u->SetDiagonalLines(dc, style);
          });
      }},
+    // The structure edits: cells at x 16, 76, 136, 196 and y 16, 46, 76, 106.
+    {"SplitTopBottom", [](UndoView& v) { Seed(v, "甲"); }, Structure([](CTableForm* f) { f->SplitActiveUnit(1, nullptr); })},
+    {"SplitIntoGrid", [](UndoView& v) { Seed(v, "甲"); },
+     Structure([](CTableForm* f) { f->SplitActiveUnitIntoGrid(2, 2, nullptr, nullptr); })},
+    {"EdgeColumn", [](UndoView&) {}, Structure([](CTableForm* f) { f->AddEdgeColumn(1, 60); })},
+    {"EdgeRow", [](UndoView&) {}, Structure([](CTableForm* f) { f->AddEdgeRow(4, 30); })},
+    {"InsertRow", [](UndoView& v) { SelectLineAt(v, {16, 46}, {196, 46}); },
+     Structure([](CTableForm* f) { f->InsertRowAtLine(1); })},
+    {"InsertColumn", [](UndoView& v) { SelectLineAt(v, {76, 16}, {76, 106}); },
+     Structure([](CTableForm* f) { f->InsertColumnAtLine(0); })},
+    {"DeleteRightColumn", [](UndoView& v) { SelectLineAt(v, {76, 16}, {76, 106}); },
+     Structure([](CTableForm* f) { f->DeleteRightColumn(); })},
+    {"DeleteRowBelow", [](UndoView& v) { SelectLineAt(v, {16, 46}, {196, 46}); },
+     Structure([](CTableForm* f) { f->DeleteRowBelow(); })},
+    {"DeleteLine", [](UndoView& v) { SelectLineAt(v, {76, 16}, {76, 106}); },
+     Structure([](CTableForm* f) { f->DeleteSelectedLine(1); })},
+    {"Fuse",
+     [](UndoView& v) {
+         v.form->SelectUnit(0);
+         v.form->SelectUnit(1);
+     },
+     Structure([](CTableForm* f) { f->FuseSelectedUnits(); })},
+    {"InnerMargins", [](UndoView&) {}, Structure([](CTableForm* f) { f->SetUnitInnerMargins(RECT{3, 2, 3, 2}, 0); })},
+    // 水平合并 and 垂直合并 on a 2 x 2 block: a group of line deletions, one step.
+    {"MergeRows",
+     [](UndoView& v) {
+         for (int node : {0, 1, 4, 5})
+             v.form->SelectUnit(node);
+     },
+     Structure([](CTableForm* f) { f->MergeRows(); })},
+    {"MergeColumns",
+     [](UndoView& v) {
+         for (int node : {0, 1, 4, 5})
+             v.form->SelectUnit(node);
+     },
+     Structure([](CTableForm* f) { f->MergeColumns(); })},
     {"DeleteForm", [](UndoView&) {},
      [](UndoView& v) { v.WithDC([&v](CDC* dc) { v.doc.m_formList.DeleteCurrentForm(dc, 1); }); }},
 };
