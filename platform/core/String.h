@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 
+#include <compare>
 #include <cstdarg>
 #include <string>
 #include <string_view>
@@ -121,6 +122,9 @@ public:
     friend bool operator>(const CString& a, const CString& b) { return a.m_s > b.m_s; }
     friend bool operator<=(const CString& a, const CString& b) { return a.m_s <= b.m_s; }
     friend bool operator>=(const CString& a, const CString& b) { return a.m_s >= b.m_s; }
+    // Pairs, tuples and arrays compare through <=>; without it they would find
+    // the pointer comparison through the conversion to const char*.
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.m_s <=> b.m_s; }
 
     // Sub-strings keep only whole characters inside the requested byte range.
     CString Mid(int first) const;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -93,6 +95,19 @@ TEST(CStringGbk, EveryWalkStepsOverTrailBytes)
         reversed.MakeReverse();
         EXPECT_EQ(reversed, t + ch);
     }
+}
+
+TEST(CStringGbk, PairsOfStringsOrderByTheirBytes)
+{
+    // Separate buffers whose addresses order the other way round from their text.
+    CString late("b"), early("a");
+    const std::pair<CString, int> second{late, 0}, first{early, 0};
+    EXPECT_TRUE(first < second);
+    EXPECT_FALSE(second < first);
+    std::map<std::pair<CString, int>, int> keyed;
+    keyed[{CString("x"), 1}] = 7;
+    EXPECT_EQ(keyed.count({CString("x"), 1}), 1u);
+    EXPECT_TRUE((std::pair<CString, int>{"\xD6\xD0", 0}) > (std::pair<CString, int>{"z", 0}));
 }
 
 TEST(CStringGbk, CompareNoCaseFoldsOnlyAsciiLetters)
