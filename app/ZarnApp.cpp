@@ -6,6 +6,8 @@
 #include "doc/ZarnDoc.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
+#include "doc/PageNumberSettings.h"
+#include "forms/FormClasses.h"
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Exception.h"
@@ -125,6 +127,8 @@ BOOL CZarnApp::InitInstance()
     ReadScreenMetrics();
     SetProgramName(m_start.program);
     RegisterShellResources();
+    InstallFormClasses();
+    SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
     CSplashWnd::EnableSplash(TRUE);
     m_pSplashWnd = CSplashWnd::ShowSplash(nullptr);
     SetRegistryKey(LoadStringById(ResId::kStrCompany));

@@ -59,6 +59,20 @@ const void* CDesignDefinitions::Find(DWORD key, DWORD* size) const
     return nullptr;
 }
 
+const void* CDesignDefinitions::FindKind(DWORD kind, DWORD* size) const
+{
+    if (size)
+        *size = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        if ((m_keys[i] & KIND_MASK) == (kind & KIND_MASK)) {
+            if (size)
+                *size = m_sizes[i];
+            return m_blobs[i];
+        }
+    }
+    return nullptr;
+}
+
 void CDesignDefinitions::Write(CArchive& ar) const
 {
     ar << UINT(GetCount());

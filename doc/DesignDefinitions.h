@@ -29,6 +29,8 @@ public:
     int GetCount() const { return int(m_keys.GetSize()); }
     // The first blob of that key, or null.
     const void* Find(DWORD key, DWORD* size = nullptr) const;
+    // The first blob whose key has that kind in its high nibble, or null.
+    const void* FindKind(DWORD kind, DWORD* size = nullptr) const;
 
     // The count, then per entry key, size and bytes.
     void Write(CArchive& ar) const;

@@ -26,4 +26,7 @@ public:
     // Removes, or adds again, the items named in `names` (each followed by "\n").
     virtual BOOL RemoveAddedItems(DWORD kind, const CString& names) = 0;
     virtual BOOL AddItemsAgain(DWORD kind, const CString& names) = 0;
+    // The image number of the item's entry under its category folder, -1
+    // when the tree has no such entry.
+    virtual int GetItemImage(const CString& name, DWORD kind) const = 0;
 };

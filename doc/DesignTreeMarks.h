@@ -30,6 +30,8 @@ public:
                     const CString& toPosition, DWORD kind, WORD icon) override;
     BOOL RemoveAddedItems(DWORD kind, const CString& names) override;
     BOOL AddItemsAgain(DWORD kind, const CString& names) override;
+    // Without a tree window there are no images.
+    int GetItemImage(const CString&, DWORD) const override { return -1; }
 
 private:
     // std::string: a pair of CStrings would compare by their pointers.

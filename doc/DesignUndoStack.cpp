@@ -1,5 +1,6 @@
 #include "doc/DesignUndoStack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -17,12 +18,18 @@ void CDesignUndoStack::Clear()
     m_position = 0;
 }
 
-void CDesignUndoStack::Push(DesignUndoEntry entry)
+void CDesignUndoStack::DropFrom(int start)
 {
-    while (int(m_entries.size()) > m_position) {
+    while (int(m_entries.size()) > std::max(start, 0)) {
         Free(m_entries.back());
         m_entries.pop_back();
     }
+    m_position = std::min(m_position, int(m_entries.size()));
+}
+
+void CDesignUndoStack::Push(DesignUndoEntry entry)
+{
+    DropFrom(m_position);
     m_entries.push_back(std::move(entry));
     m_position = int(m_entries.size());
 }

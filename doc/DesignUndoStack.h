@@ -44,6 +44,9 @@ public:
     void StepBack() { --m_position; }
     void StepForward() { ++m_position; }
 
+    // Frees and removes the entries from `start` to the end, last first; the
+    // position stays within the entries left.
+    void DropFrom(int start);
     // Drops what could be redone and appends `entry` (taking its blob).
     void Push(DesignUndoEntry entry);
     // A replay deletes again: the entry at the position takes the item's

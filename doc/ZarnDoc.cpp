@@ -4,6 +4,7 @@
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
 #include "doc/ExceptionText.h"
+#include "doc/ProjectDatabaseAccess.h"
 #include "doc/ProjectFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -25,16 +26,6 @@ constexpr int ICON_SIZE = 16;
 // "数据库[空]", then the names of the five navigator categories.
 constexpr UINT IDS_FIRST_CATEGORY_NAME = 473;
 
-int ToPixels(int logPixels, float points, float scale)
-{
-    const long double x = logPixels * static_cast<long double>(points)
-        * static_cast<long double>(0.013888889f) * scale;
-    if (!(x > 0.001L))
-        return 0;
-    const long double t = std::trunc(x);
-    return t < 1 ? 1 : static_cast<int>(t);
-}
-
 BOOL FileExists(const CString& path)
 {
     struct stat st;
@@ -52,6 +43,10 @@ CZarnDoc::CZarnDoc()
         m_categoryNames[i] = LoadStringById(IDS_FIRST_CATEGORY_NAME + UINT(i));
     MapCommand(Cmd::kFileSave, &CZarnDoc::OnCmdSave);
     MapCommand(Cmd::kFileSaveAs, &CZarnDoc::OnCmdSaveAs);
+    MapUpdateUI(Cmd::kFileSave, &CZarnDoc::OnUpdateSaveFile);
+    MapUpdateUI(Cmd::kFileSaveAs, &CZarnDoc::OnUpdateSaveFile);
+    MapCommand(Cmd::kSavePicture, &CZarnDoc::OnSavePicture);
+    MapUpdateUI(Cmd::kSavePicture, &CZarnDoc::OnUpdateSavePicture);
 }
 
 CZarnDoc::~CZarnDoc()
@@ -60,11 +55,29 @@ CZarnDoc::~CZarnDoc()
     DeleteUndoLogFiles();
     ClearDesignData();
     ClearDesignUndo();
+    ResetDesignCaches();
     DeleteUserInfos(m_users);
+    delete m_pDatabase;
 }
 
-int CZarnDoc::PointsToPixelsX(float points) const { return ToPixels(m_nLogPixelsX, points, m_fScaleX); }
-int CZarnDoc::PointsToPixelsY(float points) const { return ToPixels(m_nLogPixelsY, points, m_fScaleY); }
+void CZarnDoc::ResetDesignCaches()
+{
+    m_relationNamePairs.RemoveAll();
+    m_relationKeys.clear();
+    m_tableFields.clear();
+    m_statConditions.Clear();
+    m_queryConditions.Clear();
+    m_trendConditions.Clear();
+    FreeTriggerFormulas();
+}
+
+WORD CZarnDoc::GetObjectRight(const CString& name, DWORD kind, WORD key) const
+{
+    // Without a system password every user holds every right.
+    if (!m_login.loginNeeded || name.IsEmpty())
+        return CUserInfo::RIGHT_READ_WRITE;
+    return FindUserObjectRight(m_users, m_login.userName, name, kind, key);
+}
 
 BOOL CZarnDoc::SetDefinitionBlob(void* block, DWORD size, DWORD key)
 {
@@ -94,6 +107,9 @@ void CZarnDoc::ClearDesignData()
     m_statistics.Clear();
     m_events.Clear();
     m_definitions.Clear();
+    m_queryRows.RemoveAll();
+    m_firstTriggers.RemoveAll();
+    m_secondTriggers.RemoveAll();
 }
 
 void CZarnDoc::ClearUserLogin()

@@ -7,11 +7,14 @@
 #pragma once
 
 #include "db/ProjectLogin.h"
+#include "doc/ConditionFieldCache.h"
 #include "doc/DesignCategory.h"
 #include "doc/DesignDefinitions.h"
 #include "doc/DesignTreeMarks.h"
 #include "doc/DesignUndoStack.h"
+#include "doc/TaggedText.h"
 #include "grid/FormList.h"
+#include "grid/PrintRepeatItem.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/PtrArray.h"
@@ -24,11 +27,32 @@
 #include "platform/ui/Document.h"
 #include "undo/UndoLog.h"
 
+#include <memory>
+#include <vector>
+
 class CArchive;
+class CCmdUI;
+class CDC;
 class CFile;
+class CFont;
+class CPrintInfo;
+class CPrintParams;
+class CStringList;
 class CTableForm;
 class CZarnView;
 class CProjectTailRecord;
+class IConditionGrid;
+class IDesignTreeHost;
+class IFormHostView;
+class IProjectDatabase;
+class IProjectWindowHost;
+struct CDaoRelationInfo;
+
+// TRUE when some pair (text 2k, text 2k+1) of the flat list equals (first, second).
+BOOL HasTablePair(const CStringArray& pairs, const CString& first, const CString& second);
+// Appends, per second-kind trigger that protects what it writes, the table of
+// each SET clause and the fields it assigns as a group with their count.
+void CollectTriggerExprFields(const CStringArray& secondKind, CStringArray& groups, CUIntArray& counts);
 
 class CZarnDoc : public CDocument, public IUndoLogAccess {
     DECLARE_DYNCREATE(CZarnDoc)
@@ -159,7 +183,7 @@ public:
     using ReconnectHandler = void (*)(CZarnDoc* doc, const CString& location, const CString& access);
     static void SetReconnectHandler(ReconnectHandler handler);
     // The runtime's documents keep an open project database; the designer's do not.
-    BOOL HasOpenProjectDatabase() const { return FALSE; }
+    BOOL HasOpenProjectDatabase() const { return IsDatabaseOpen(); }
     // A change the undo log does not hold (field definitions, icons).
     int m_bPendingChange = 0;
 
@@ -174,10 +198,28 @@ public:
     // committed copy of each item.
     CFormList m_formList;
 
+    // ---- scale and serial printing (ZarnDocScale.cpp) -------------------------------
     // Points to output pixels: 0 up to 0.001 point (and for negative
     // lengths), else truncated but at least 1.
     int PointsToPixelsX(float points) const;
     int PointsToPixelsY(float points) const;
+    double PixelsToPointsY(int pixels) const;
+    // Whole points: pixels in integer arithmetic, then the scale, truncated.
+    int IntPointsToPixelsY(int points) const;
+    // A print run numbers its copies from 0; a preview numbers none. Units
+    // whose cell is gone or no longer empty are dropped first.
+    void BeginSerialPrint(const CPrintInfo* info);
+    // 1 when a further copy is due (its numbers are written into the cells).
+    int NextSerialCopy();
+    // Empties the cells of the serial print units.
+    void ClearSerialUnits();
+    // The serial print unit of a form's cell, null when there is none.
+    const PrintRepeatItem* FindSerialUnit(const CTableForm* form, int node) const;
+    void SetSerialUnit(const PrintRepeatItem& unit);
+    void RemoveSerialUnit(const CTableForm* form, int node);
+    int GetSerialUnitCount() const { return int(m_serialUnits.size()); }
+    // Copies a serial print run makes.
+    int m_nSerialCount = 2;
 
     // Writes the project to `path`. A save over the project's own file (or any
     // save that is not a Save As) keeps the users and passwords of the file it
@@ -256,6 +298,183 @@ public:
     BOOL TableHasFields(const CString& tableName, const CStringArray& fieldNames, const CWordArray& daoTypes,
                         const CDWordArray& sizes);
 
+    // ---- the project database (ZarnDocItemEdit.cpp) ------------------------------
+    // The document has a project database and it is open.
+    BOOL IsDatabaseOpen() const;
+    // Points the document at another database for a while; the previous one
+    // comes back (the caller restores it). The document owns the one it holds.
+    IProjectDatabase* SetDatabase(IProjectDatabase* database);
+    IProjectDatabase* DetachDatabase();
+    IProjectDatabase* GetDatabase() const { return m_pDatabase; }
+
+    // ---- definition rows and tagged texts (ZarnDocDefinitions.cpp) -------------------
+    // Stores the cells as the definition list of `key` (no blob for no rows).
+    BOOL SetDefinitionRows(DWORD key, int columns, const CStringArray& cells);
+    // The records of a value list that is one "<SQL>…</SQL>" entry: the first
+    // two columns joined by a line feed. The form, else the condition grid,
+    // puts its values into the statement first. A new list the caller
+    // deletes; null when the list is no SQL list or cannot be run.
+    CStringList* LoadSqlChoiceList(const CStringList* list, CTableForm* form, IConditionGrid* grid);
+    static int FindConditionSeparator(const CString& text, int start) { return ::FindConditionSeparator(text, start); }
+    // The field list of the named view as its field-definition part holds it.
+    // `lists` receives per field a new CStringList (the caller deletes it) or
+    // null; an SQL value list comes back as its records. FALSE when no view of
+    // that name has a field list.
+    BOOL GetViewFieldInfo(const CString& viewName, CStringArray& names, CUIntArray& types, CStringArray& formats,
+                          CUIntArray& valuesA, CString& firstText, CString& secondText, CPtrArray* lists = nullptr,
+                          CUIntArray* valuesD = nullptr, CWordArray* valuesB = nullptr,
+                          CUIntArray* valuesC = nullptr);
+    // Flat row lists of the predefined queries and of both kinds of trigger,
+    // loaded when a project is opened with its database.
+    CStringArray m_queryRows;
+    CStringArray m_firstTriggers;
+    CStringArray m_secondTriggers;
+
+    // ---- relations (ZarnDocRelations.cpp) -------------------------------------------
+    // Every text of the relation table, row by row; 0 when there is none.
+    int ReadRelationRows(int* columns, CStringArray& cells) const;
+    // (main table, foreign table) pairs and, when asked, main keys, one-to-many
+    // flags and foreign keys; 0 when there is no relation table.
+    int GetRelationDefs(CStringArray& pairs, CStringArray* mainKeys = nullptr, CWordArray* oneToMany = nullptr,
+                        CStringArray* foreignKeys = nullptr) const;
+    // (main table, foreign table, name) triples, main keys and flags.
+    int GetRelationTriples(CStringArray& triples, CStringArray* mainKeys = nullptr,
+                           CWordArray* oneToMany = nullptr) const;
+    // Appends the main table of every relation whose foreign table is `table`.
+    int ListRelationsOfTable(CStringArray& tables, const CString& table) const;
+    // The name of the last relation between the two tables; empty for none.
+    CString FindRelationName(const CString& mainTable, const CString& foreignTable) const;
+    // Name, main table, foreign table, then per key its main and foreign
+    // field, of the first relation between the two tables (an empty list for
+    // none); owned by the document and the same object on every call.
+    CStringArray* GetRelationKeyFields(const CString& mainTable, const CString& foreignTable);
+    // The condition that joins the tables on the keys of their relations.
+    CString BuildJoinWhere(const CStringArray& tables) const;
+    // The (table, key field) pairs a field of `table` refers to: one-to-one
+    // relations first, the latest first, then the one-to-many ones in order.
+    void GetRecordTipRelations(const CString& table, const CString& field, CStringArray& tables,
+                               CStringArray& fields) const;
+    // The relation of that name, from the design while the project uses an
+    // external database, else from the open database (a relation it lacks
+    // throws the database's exception).
+    void GetRelationInfoByName(const CString& name, CDaoRelationInfo& info, DWORD options);
+    // (database relation name, design relation name) pairs.
+    CStringArray m_relationNamePairs;
+
+    // ---- condition fields (ZarnDocConditionFields.cpp) ------------------------------
+    // The custom condition fields of a statistics item, a predefined query
+    // and a saved trend chart; each parsed once per project. TRUE when the
+    // names hold an entry afterwards.
+    BOOL GetStatConditionFields(const CString& name, CStringArray& names, CStringArray& captions, CUIntArray& types,
+                                CStringArray& formats, CStringArray& lists);
+    BOOL GetQueryConditionFields(const CString& name, CStringArray& names, CStringArray& captions,
+                                 CUIntArray& types, CStringArray& formats, CStringArray& lists, CString& parameter);
+    BOOL GetTrendConditionFields(const CString& name, CStringArray& names, CStringArray& captions,
+                                 CUIntArray& types, CStringArray& formats, CStringArray& lists);
+    void ClearTrendConditionCache();
+
+    // ---- triggers (ZarnDocTriggers.cpp) -----------------------------------------------
+    // Rebuilds the fields that triggers protect: per group a table, then its
+    // fields; m_protectedCounts holds the number of fields of each group.
+    void BuildProtectedTriggerFields();
+    // Compiles the calculation blocks of every second-kind trigger.
+    void CompileTriggerFormulas();
+    // Compiles the "<Calc>…</Calc>" blocks of the text, last first, each
+    // replaced by its formula's index; a faulty one stops with a message.
+    void CompileCalcBlocks(CString& text, const CString& triggerName);
+    // Some trigger of either kind has that active table and type.
+    BOOL HasTriggerOn(const CString& table, const CString& type) const;
+    BOOL HasTriggerFor(const CString& table, const CString& type) const;
+    // Triggers of the type lead from the active to the passive table.
+    BOOL IsFirstKindTriggerChain(const CString& active, const CString& passive, const CString& type) const;
+    BOOL IsSecondKindTriggerChain(const CString& active, const CString& passive, const CString& type) const;
+    CStringArray m_protectedFields;
+    CUIntArray m_protectedCounts;
+    // The compiled formulas (CCaseFormula), owned.
+    CPtrArray m_triggerFormulas;
+    // What an opened project starts without: the relation names and key
+    // lists, the table fields, the condition fields and compiled formulas.
+    void ResetDesignCaches();
+
+    // ---- editing and looking up items (ZarnDocItemEdit.cpp) ------------------------
+    // The table's name followed by its field names, owned by the document;
+    // the field types are appended to `types`. Null for no such table.
+    CStringArray* GetTableFields(const CString& table, CUIntArray* types = nullptr);
+    // Renames an item (recorded for undo) with its new position and icon;
+    // FALSE after string 414 when the new name is taken.
+    BOOL ChangeDesignItemName(const CString& oldName, const CString& newName, const CString& position, DWORD kind,
+                              WORD icon);
+    // Drops the design-tree entries from `start` on.
+    void DropDesignRedo(int start);
+    int RecordDesignRename(const CString& oldName, const CString& newName, const CString& oldPosition,
+                           const CString& newPosition, DWORD kind, WORD oldIcon, WORD newIcon);
+    int RecordConnectionChange(const CString& oldLocation, const CString& newLocation, const CString& oldAccess,
+                               const CString& newAccess);
+    int RecordDesignAddition(const CStringArray& itemTexts, DWORD kind, const void* blob, DWORD size);
+    // Puts the item of the addition entry back; the design tree's answer.
+    int RedoDesignAddition(int index);
+    // The item's blob (the current item's brought up to date), or null.
+    const void* GetItemBlob(const CString& name, DWORD kind, int* size);
+    // Appends an item taking the malloc block; 0 for a kind of no category.
+    int InsertDesignItem(const CString& name, DWORD kind, void* blob, DWORD size);
+    CString GetItemPosition(const CString& name, DWORD kind);
+    // The tip of an item of list 0 to 7, backslash-n made line feeds.
+    CString GetItemTip(const CString& name, int list) const;
+    // The current user's right on an object; 0 without logins.
+    WORD GetObjectRight(const CString& name, DWORD kind, WORD key) const;
+    // The current item's kind when it is a statistics item (a view), else -1.
+    int GetStatItemType() const;
+    int GetViewItemType() const;
+    // The source name of the first form of the generated frame.
+    CString GetFixedFormSource() const;
+    // The names and tips of saved trend charts, record lists and queries.
+    CStringArray m_trendNames;
+    CStringArray m_trendTips;
+    CStringArray m_recordListNames;
+    CStringArray m_recordListTips;
+    CStringArray m_savedQueryNames;
+    CStringArray m_savedQueryTips;
+    CWordArray m_savedQueryIcons;
+
+    // ---- generated layouts and page numbers (ZarnDocLayouts.cpp) -------------------
+    // The forms of a new comprehensive statistics item: with the header flag
+    // two fixed tables, then a statistics list. Non-zero when the list was built.
+    int BuildStatListLayout(IFormHostView* view, CDC* dc, const CString& name, DWORD kind, BOOL withHeader);
+    // The forms of a new view of a main table and its detail table: the main
+    // table's forms, a title row and a list of the detail table's fields.
+    int BuildRelationViewLayout(IFormHostView* view, CDC* dc, const CString& name, const CString& mainTable,
+                                const CString& detailTable, const CString& relation);
+    // The height of the page-number line in the device; 0 without a format.
+    int GetPageNumberHeight(CDC* dc);
+    // Draws the page-number line and takes it off the page's drawing rectangle.
+    void DrawPageNumberText(CDC* dc, CPrintInfo* info);
+    // 0 left, 1 centred, other values right.
+    int m_nPageNumberAlign = 0;
+    // The zoom of forms made for this document.
+    float m_fFormZoom = 1.0f;
+
+    // ---- accessors and small commands (ZarnDocCommands.cpp) --------------------------
+    CString GetCurrentUserName() const { return m_login.userName; }
+    BOOL IsProjectOpen() const;
+    BOOL CanConnectDatabase() const { return TRUE; }
+    // Shows the project window's property page of the current item.
+    int ShowItemPropertyPage();
+    static void SetProjectWindow(IProjectWindowHost* window);
+    // The main window shows the system title, "->" and the item text.
+    void SetMainWindowTitle(const CString& itemText);
+    // Per-form print settings are switched off: no parameters, nothing applied.
+    CPrintParams* FindOrAddPrintParams(int formKind, const CString& formName);
+    CPrintParams* FindCurrentFormPrintParams();
+    void ApplyPrintParams(int formKind, const CString& formName);
+    void ApplyCurrentFormPrintParams();
+    void OnUpdateSaveFile(CCmdUI* cmdUI);
+    void OnSavePicture();
+    void OnUpdateSavePicture(CCmdUI* cmdUI);
+    // The system title of the appearance settings, and the folder of the last
+    // picture chosen in a picture dialog; empty until they are set.
+    static CString s_strSystemTitle;
+    static CString s_strLastPictureFolder;
+
     // The design model, as the project file stores it.
     CDesignCategory m_tables;
     CDesignCategory m_views;
@@ -294,6 +513,41 @@ private:
     void ReadBody(CFile& file);
     void WriteBody(CArchive& ar, CProjectTailRecord& tail) const;
     void PrepareTail(const CString& path, BOOL saveAs, CProjectTailRecord& tail) const;
+
+    // Relation key lists by table pair, or by name for the design's relation
+    // information (a null list remembers a name without relation).
+    struct RelationKeyEntry {
+        CString mainTable;
+        CString foreignTable;
+        CString relationName;
+        std::unique_ptr<CStringArray> keys;
+    };
+    struct TableFieldEntry {
+        std::unique_ptr<CStringArray> names;
+        std::unique_ptr<CUIntArray> types;
+    };
+    const void* RelationBlob(DWORD* size) const;
+    const CStringArray* RelationKeysByName(const CString& name);
+    void FreeTriggerFormulas();
+    void DropStaleSerialUnits(BOOL requireEmpty);
+    void CommitIfCurrent(const CString& name, DWORD kind);
+    int PushDesignEntry(DesignUndoEntry entry);
+    void RenameParkedUndoLogs(const CString& oldName, const CString& newName, DWORD kind);
+    int PlaceGeneratedForm(CTableForm* form, int rows, int columns, int columnWidth, int rowHeight,
+                           const int* columnWidths);
+    void InsertGeneratedForm(CDC* dc, CTableForm* form, int height);
+    BOOL CreatePageNumberFont(CFont& font, CString* format) const;
+    CTableForm* PictureForm(BOOL kindMatters) const;
+
+    IProjectDatabase* m_pDatabase = nullptr;
+    std::vector<RelationKeyEntry> m_relationKeys;
+    std::vector<TableFieldEntry> m_tableFields;
+    CConditionFieldCache m_statConditions;
+    CConditionFieldCache m_queryConditions;
+    CConditionFieldCache m_trendConditions;
+    int m_nSerialPosition = 0;
+    std::vector<PrintRepeatItem> m_serialUnits;
+    int m_nPageNumberHeight = 0;
 
     CString m_strProjectPath;
     CString m_strCurrentItem;

@@ -196,14 +196,10 @@ int CZarnDoc::RedoDesign()
         break;
     }
     case DesignUndoEntry::ADDED: {
-        CDesignCategory* category = CategoryOfKind(entry.kind);
-        if (entry.blob && category) {
-            CString name = entry.text;
-            if (name.Right(1) == "\n")
-                name = name.Left(name.GetLength() - 1);
-            const int at = category->Add(name, entry.blob, entry.blobSize, entry.kind, entry.textA, entry.textB,
-                                         entry.word);
-            category->m_reserved[at] = entry.dword;
+        if (entry.blob && CategoryOfKind(entry.kind)) {
+            // A refused item clears the stack: nothing is left to step over.
+            if (!RedoDesignAddition(e))
+                return 0;
         } else {
             m_pDesignTree->AddItemsAgain(entry.kind, entry.text);
         }

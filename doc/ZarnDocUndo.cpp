@@ -222,3 +222,14 @@ void CZarnDoc::DeleteUndoLogFiles()
     m_undoFileKeys.RemoveAll();
     m_undoFileKinds.RemoveAll();
 }
+
+// A renamed item keeps its parked log under its new name.
+void CZarnDoc::RenameParkedUndoLogs(const CString& oldName, const CString& newName, DWORD kind)
+{
+    const DWORD nibble = kind & KIND_MASK;
+    const CString oldKey = ParkKey(oldName, nibble);
+    for (int i = 0; i < m_undoFileKeys.GetSize(); ++i) {
+        if (m_undoFileKeys[i] == oldKey && m_undoFileKinds[i] == nibble)
+            m_undoFileKeys[i] = ParkKey(newName, nibble);
+    }
+}

@@ -1012,8 +1012,8 @@ std::vector<BYTE> CFormList::BuildTableSummary(BYTE* summary) const
     header.SetIntAt(12, duplicate == names.end() ? 1 : 0);
     if (duplicate != names.end())
         header.SetDuplicateName(*duplicate);
-    header.SetTextAt(85, 501, m_docTexts[14]);
-    header.SetTextAt(586, 201, m_docTexts[15]);
+    header.SetTextAt(85, 501, DocumentText(FormText::RecordRule));
+    header.SetTextAt(586, 201, DocumentText(FormText::RecordRuleText));
     std::memcpy(summary, header.bytes, kFieldDefHeaderBytes);
     return entries;
 }
@@ -1058,7 +1058,7 @@ CTableForm* CFormList::FindFlaggedForm() const
 
 void CFormList::SetEventBindingTexts()
 {
-    const CString& operation = DocumentText(10);
+    const CString& operation = DocumentText(FormText::EventType);
     for (POSITION p = m_forms.GetHeadPosition(); p;) {
         GetNext(p)->ForEachNode([&](int, CGridNode& n) {
             CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calc/CalcForm.h"
+#include "grid/FormListTexts.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
@@ -96,6 +97,9 @@ public:
 
     // The document's texts D1..D24 (1-based) and integers R1..R5.
     CString& DocumentText(int n) { return m_docTexts[size_t(n - 1)]; }
+    const CString& DocumentText(int n) const { return m_docTexts[size_t(n - 1)]; }
+    CString& DocumentText(FormText t) { return DocumentText(int(t)); }
+    const CString& DocumentText(FormText t) const { return DocumentText(int(t)); }
     int& ReservedInt(int n) { return m_reserved[size_t(n - 1)]; }
     CString m_strText1;   // T1, only stored
     CString m_strText2;   // T2, handed to the forms of an event item

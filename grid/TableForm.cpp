@@ -180,6 +180,16 @@ COleVariant CTableForm::GetActiveFieldValue()
     return COleVariant();
 }
 
+int CTableForm::SaveCurrentPicture(const CString& path, int, CFileException* error)
+{
+    // A plain form holds no stored picture to write.
+    if (error) {
+        error->m_cause = CFileException::genericException;
+        error->m_strFileName = path;
+    }
+    return 0;
+}
+
 int CTableForm::ValidateActiveUnit()
 {
     return m_pActiveUnit ? m_pActiveUnit->Validate() : 1;

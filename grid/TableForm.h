@@ -19,6 +19,7 @@
 class CArchive;
 class CArchiveRecordPool;
 class CDC;
+class CFileException;
 class CObArray;
 class COleDataObject;
 class CPen;
@@ -29,6 +30,7 @@ class CUIntArray;
 class CStringArray;
 struct UnitColumnLists;
 struct LatticeAxis;
+struct PrintRepeatItem;
 class CUnit;
 class CUnitField;
 class CWnd;
@@ -92,6 +94,12 @@ public:
     virtual int IsPageHeader() const { return 0; }
     virtual int IsPageFooter() const { return 0; }
     virtual void NotifyLayout() {}
+    // Browse forms: reading the project database, and the picture of the
+    // current unit, which the combined form saves as a picture file.
+    virtual int IsBoundToProjectDatabase() const { return 0; }
+    virtual int HasCurrentStoredPicture() { return 0; }
+    // 1 when written; on failure `error` tells why.
+    virtual int SaveCurrentPicture(const CString& path, int format, CFileException* error);
     // The tracked position as 8 raw bytes, x then y.
     virtual void SerializeTrackedPosition(CArchive& ar);
 
@@ -620,6 +628,16 @@ public:
     // names in order; none, and count 0, when there are none or writing failed.
     virtual std::vector<CString> ListFieldEntries(CArchive* archive, int* count, int* distinct);
     virtual int WriteViewFieldEntries(CArchive& ar, int* count);
+
+    // ---- cell texts from outside the form (TableFormCellTexts.cpp) ----
+    // 1 when the node is live and holds an empty unit.
+    int IsNodeUnitEmpty(int node) const;
+    // The item's cell shows the number of copy `copy` of `count` copies.
+    void StepPrintRepeatItem(const PrintRepeatItem& item, int copy, int count);
+    void ClearPrintRepeatItem(const PrintRepeatItem& item);
+    void SetNodeUnitText(int node, const CString& text);
+    // The texts in order into the cells that hold units, in node order.
+    void SetCellTexts(const CStringArray& texts);
     // Two texts of a form bound to records; a plain table has none.
     virtual CString GetRecordTableText() const { return CString(); }
     virtual CString GetRecordSourceText() const { return CString(); }

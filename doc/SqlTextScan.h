@@ -1,0 +1,21 @@
+// Reading SQL text the way the system writes it: whether a keyword found in
+// a text stands alone, whether quotes, parentheses and brackets balance, and
+// the first keyword outside all of them. Every scan steps over double-byte
+// characters, so a GBK trail byte is never taken for "[", ")" or a letter.
+#pragma once
+
+#include "platform/core/String.h"
+
+// The hit at `position` is preceded by the start or one of blank, double
+// quote, single quote, ")", ",", "]", and followed by the end or one of
+// blank, double quote, single quote, "(", ",", "[".
+BOOL IsKeywordDelimited(const CString& text, const CString& keyword, int position);
+// Quotes of either kind, parentheses and brackets balance; a closing one
+// without its opening one makes the text unbalanced at once.
+BOOL IsSqlBalanced(const CString& text);
+// The first delimited occurrence of keyword whose preceding text balances;
+// *position is -1 when there is none. The search is exact: callers pass an
+// upper-cased text for a keyword in any case.
+BOOL FindTopLevelKeyword(const CString& text, const CString& keyword, int* position);
+// The start of the character that ends at `position` (-1 at the start).
+int PreviousCharStart(const CString& text, int position);

@@ -1,0 +1,40 @@
+#include "forms/FormClasses.h"
+
+#include "doc/GeneratedLayoutForms.h"
+#include "forms/AutoListForm.h"
+#include "forms/TitleRowForm.h"
+#include "grid/TablesFile.h"
+#include "platform/core/StringArray.h"
+
+namespace {
+
+class CGeneratedLayoutForms : public IGeneratedLayoutForms {
+public:
+    CTableForm* NewAutoListForm(IFormHostView* view, CDC* dc, float zoom) override
+    {
+        return new CAutoListForm(view, dc, zoom);
+    }
+    void MakeStatisticsList(CTableForm* list) override
+    {
+        auto* form = static_cast<CAutoListForm*>(list);
+        form->SetMode(CAutoListForm::StatisticsColumns);
+        form->MakeStatColumns();
+    }
+    void BindDetailColumns(CTableForm* list, const CString&, const CString& detailTable, const CStringArray& fields,
+                           const CString&) override
+    {
+        static_cast<CAutoListForm*>(list)->BindFieldColumns(detailTable, fields);
+    }
+    CTableForm* NewTitleRowForm(IFormHostView* view, CDC* dc) override { return new CTitleRowForm(view, dc); }
+    void FinishTitleRow(CTableForm* row) override { static_cast<CTitleRowForm*>(row)->SetMode(1); }
+};
+
+} // namespace
+
+void InstallFormClasses()
+{
+    static CGeneratedLayoutForms generated;
+    RegisterFormKind(kTitleRowFormKind, [] { return static_cast<CTableForm*>(new CTitleRowForm); });
+    RegisterFormKind(kAutoListFormKind, [] { return static_cast<CTableForm*>(new CAutoListForm); });
+    SetGeneratedLayoutForms(&generated);
+}
