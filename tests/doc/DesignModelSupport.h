@@ -1,0 +1,120 @@
+// Small design models for the tests of the document's design model: relation
+// rows, table items with their field definitions, statistics items with
+// their texts, and a view with its field list.
+#pragma once
+
+#include "doc/DefinitionRows.h"
+#include "doc/DesignDefinitions.h"
+#include "doc/TableFieldDefs.h"
+#include "doc/ZarnDoc.h"
+#include "grid/FormList.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "tests/doc/MessageRecorder.h"
+#include "units/FieldType.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace design_model {
+
+using Bytes = std::vector<BYTE>;
+
+struct Field {
+    const char* name;
+    int kind = kFieldText;
+    const char* format = "";
+    int length = 50;
+};
+
+// The part behind an item's form image: header, archive, header.
+inline Bytes FieldDefPart(int count, const Bytes& archive)
+{
+    FieldDefHeader header;
+    header.SetIntAt(0, count);
+    header.SetIntAt(4, int(archive.size()));
+    CMemFile file;
+    AppendFieldDefPart(file, header, archive);
+    return TakeBytes(file);
+}
+
+// A table item's blob: a stand-in image, then its field definitions.
+inline Bytes TableBlob(std::initializer_list<Field> fields)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        for (const Field& f : fields) {
+            TableFieldRecord r;
+            r.name = G(f.name);
+            r.fieldKind = f.kind;
+            r.format = G(f.format);
+            r.length = f.length;
+            r.Serialize(ar);
+        }
+    }
+    Bytes blob{'f', 'o', 'r', 'm', 's'};
+    const Bytes part = FieldDefPart(int(fields.size()), TakeBytes(file));
+    blob.insert(blob.end(), part.begin(), part.end());
+    return blob;
+}
+
+inline void AddTable(CZarnDoc& doc, const char* name, std::initializer_list<Field> fields)
+{
+    const Bytes blob = TableBlob(fields);
+    doc.m_tables.Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
+}
+
+// A statistics item's blob: a form list without forms holding its texts.
+inline Bytes StatisticsBlob(DWORD kind, const char* tableList, const char* customCondition)
+{
+    CFormList list;
+    list.SetSubKind(int(kind));
+    list.DocumentText(FormText::StatTable) = G(tableList);
+    list.DocumentText(FormText::CustomCondition) = G(customCondition);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        list.Serialize(ar, 0, int(kind), 0);
+    }
+    return TakeBytes(file);
+}
+
+inline void AddStatistics(CZarnDoc& doc, const char* name, DWORD kind, const char* tableList,
+                          const char* customCondition)
+{
+    const Bytes blob = StatisticsBlob(kind, tableList, customCondition);
+    doc.m_statistics.Add(G(name), blob.data(), DWORD(blob.size()), kind, CString(), CString(), 0);
+}
+
+struct Relation {
+    const char* name;
+    const char* main;
+    const char* mainKeys;
+    const char* foreign;
+    const char* foreignKeys;
+    bool oneToMany = true;
+};
+
+inline void SetRelations(CZarnDoc& doc, std::initializer_list<Relation> relations)
+{
+    CStringArray cells;
+    for (const Relation& r : relations) {
+        for (const char* t : {r.name, r.main, r.mainKeys, r.foreign, r.foreignKeys})
+            cells.Add(G(t));
+        cells.Add(r.oneToMany ? OneToManyText() : G("一对一"));
+        cells.Add(DefinitionYes());
+        cells.Add(DefinitionNo());
+    }
+    doc.SetDefinitionRows(CDesignDefinitions::RELATIONS, RelationRow::Width, cells);
+}
+
+inline std::vector<std::string> Utf8(const CStringArray& texts)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < texts.GetSize(); ++i)
+        out.push_back(U(texts[i]));
+    return out;
+}
+
+} // namespace design_model

@@ -1,0 +1,199 @@
+// The layouts the document builds for new statistics items and relation
+// views, and the page-number line of printed pages.
+#include "doc/PageNumberSettings.h"
+#include "forms/AutoListForm.h"
+#include "forms/FormClasses.h"
+#include "forms/TitleRowForm.h"
+#include "grid/FormList.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/StockObjects.h"
+#include "platform/ui/PrintInfo.h"
+#include "tests/doc/DesignModelSupport.h"
+#include "tests/grid/FormTestSupport.h"
+#include "units/UnitField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace design_model;
+
+namespace {
+
+class LayoutDocument : public ::testing::Test {
+protected:
+    LayoutDocument()
+    {
+        InstallFormClasses();
+        wnd.doc = &doc;
+        doc.m_formList.SetView(&wnd);
+        dc = wnd.GetDC();
+    }
+    ~LayoutDocument() override
+    {
+        doc.ResetCurrentItem();
+        wnd.ReleaseDC(dc);
+    }
+    std::vector<int> Kinds()
+    {
+        std::vector<int> kinds;
+        for (POSITION p = doc.m_formList.GetHeadPosition(); p;)
+            kinds.push_back(doc.m_formList.GetNext(p)->GetKind());
+        return kinds;
+    }
+    // A table item whose blob holds one form of three cells.
+    void AddMainTable(const char* name)
+    {
+        doc.m_tables.Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
+        ASSERT_EQ(doc.OpenItemByName(G(name), 0x0000), 1);
+        auto* form = new CTableForm(&wnd, dc, 1.0f);
+        const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+        form->SetOrigin(at.x, at.y);
+        int rows = 1, columns = 3;
+        ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
+        ASSERT_EQ(doc.CommitCurrentForm(0), 1);
+        doc.ResetCurrentItem();
+    }
+
+    MessageRecorder quiet;
+    FormWindow wnd{800, 600};
+    CZarnDoc doc;
+    CDC* dc = nullptr;
+};
+
+CSize SystemFontCharacter()
+{
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    screen.SelectStockObject(SYSTEM_FONT);
+    return screen.GetTextExtent(G("长"));
+}
+
+} // namespace
+
+TEST_F(LayoutDocument, StatisticsGetTwoFixedTablesAndAStatisticsList)
+{
+    ASSERT_NE(doc.BuildStatListLayout(&wnd, dc, G("综合"), 0x2300, TRUE), 0);
+    EXPECT_EQ(Kinds(), (std::vector<int>{16, 16, 33}));
+    CTableForm* list = doc.m_formList.GetFormAt(2);
+    EXPECT_EQ(doc.m_formList.GetFormAt(0)->GetGeneratorFlag(), 1);
+    EXPECT_EQ(doc.m_formList.GetFormAt(1)->GetGeneratorFlag(), 1);
+    EXPECT_EQ(list->GetGeneratorFlag(), 0);
+    EXPECT_EQ(static_cast<CAutoListForm*>(list)->GetMode(), 1);
+    EXPECT_EQ(NthUnit(list, 0)->GetBinding()->Definition().columnContentKind, 0x2000);
+    EXPECT_EQ(doc.m_pActiveForm, list);
+    EXPECT_EQ(U(doc.GetCurrentItemName()), "综合");
+    EXPECT_EQ(doc.GetItemKindFlags(), 0x2300u);
+    EXPECT_TRUE(doc.IsStatListItem());
+    // The forms stand one under the other.
+    EXPECT_LT(doc.m_formList.GetFormAt(0)->GetOrigin().y, doc.m_formList.GetFormAt(1)->GetOrigin().y);
+    EXPECT_LT(doc.m_formList.GetFormAt(1)->GetOrigin().y, list->GetOrigin().y);
+}
+
+TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
+{
+    AddMainTable("订单");
+    AddTable(doc, "明细", {{"品名", kFieldText, "", 50}, {"日期", kFieldDate, "", 0}});
+    SetRelations(doc, {{"订单明细", "订单", "编号", "明细", "单号", true}});
+    ASSERT_NE(doc.BuildRelationViewLayout(&wnd, dc, G("订单一览"), G("订单"), G("明细"), G("订单明细")), 0);
+    EXPECT_EQ(Kinds(), (std::vector<int>{16, 19, 33}));
+    EXPECT_EQ(U(doc.GetFixedFormSource()), "订单");
+    EXPECT_EQ(doc.GetItemKindFlags(), 0x1200u);
+    EXPECT_EQ(U(doc.GetCurrentItemName()), "订单一览");
+
+    auto* title = static_cast<CTitleRowForm*>(doc.m_formList.GetFormAt(1));
+    EXPECT_EQ(title->GetMode(), 1);
+    EXPECT_EQ(U(NthUnit(title, 0)->GetText()), "品名");
+    EXPECT_EQ(U(NthUnit(title, 1)->GetText()), "日期");
+    const CSize ch = SystemFontCharacter();
+    RECT cell;
+    int corners[4];
+    int node = -1;
+    NthUnit(title, 0, &node);
+    ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
+    EXPECT_EQ(cell.right - cell.left, 50 * (ch.cx / 2) + 4);
+    EXPECT_EQ(cell.bottom - cell.top, ch.cy + ch.cy / 2);
+    NthUnit(title, 1, &node);
+    ASSERT_TRUE(title->GetCellRectFromTopLeft(node, &cell, corners));
+    EXPECT_EQ(cell.right - cell.left, 30);
+
+    CTableForm* list = doc.m_formList.GetFormAt(2);
+    const FieldDefinition& second = NthUnit(list, 1)->GetBinding()->Definition();
+    EXPECT_EQ(U(second.fieldName), "日期");
+    EXPECT_EQ(U(second.tableName), "明细");
+}
+
+TEST_F(LayoutDocument, RelationDefinedTheOtherWayBuildsNothing)
+{
+    AddMainTable("订单");
+    AddTable(doc, "明细", {{"品名"}});
+    SetRelations(doc, {{"明细订单", "明细", "单号", "订单", "编号", true}});
+    EXPECT_EQ(doc.BuildRelationViewLayout(&wnd, dc, G("订单一览"), G("订单"), G("明细"), G("x")), 0);
+    EXPECT_TRUE(doc.m_formList.IsEmpty());
+}
+
+namespace {
+
+// Draws the page-number line of page 2 of 5 into a white page and returns it.
+QImage PageWithNumber(CZarnDoc& doc, const char* format, int* bottom)
+{
+    SetPageNumberSettingsSource([format] {
+        PageNumberSettings s;
+        s.format = G(format);
+        s.font.lfHeight = -16;
+        return s;
+    });
+    CDC page;
+    page.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&page, 300, 200);
+    CBitmap* old = page.SelectObject(&bitmap);
+    const CRect all(0, 0, 300, 200);
+    page.FillSolidRect(&all, RGB(255, 255, 255));
+    doc.GetPageNumberHeight(&page);
+    CPrintInfo info;
+    info.m_rectDraw = all;
+    info.SetMinPage(1);
+    info.SetMaxPage(5);
+    info.m_nCurPage = 2;
+    doc.DrawPageNumberText(&page, &info);
+    *bottom = info.m_rectDraw.bottom;
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const COLORREF c = page.GetPixel(x, y);
+            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    page.SelectObject(old);
+    return image;
+}
+
+} // namespace
+
+TEST(PageNumberLine, NumbersReplaceTheirTagsAtThePageBottom)
+{
+    CZarnDoc doc;
+    int bottom = 0;
+    const QImage tagged = PageWithNumber(doc, "第[页码]页/共[总页码]页 [页码]", &bottom);
+    EXPECT_LT(bottom, 200);
+    EXPECT_GT(bottom, 200 - 40);
+    int plainBottom = 0;
+    const QImage plain = PageWithNumber(doc, "第2页/共5页 2", &plainBottom);
+    EXPECT_EQ(tagged, plain);
+    EXPECT_EQ(plainBottom, bottom);
+    // Nothing is drawn above the strip.
+    bool inked = false, above = false;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (tagged.pixel(x, y) != qRgb(255, 255, 255))
+                (y >= bottom ? inked : above) = true;
+    EXPECT_TRUE(inked);
+    EXPECT_FALSE(above);
+
+    SetPageNumberSettingsSource({});
+    CDC none;
+    none.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(doc.GetPageNumberHeight(&none), 0);
+}

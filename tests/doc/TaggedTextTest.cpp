@@ -1,0 +1,164 @@
+// The small languages inside definition texts, and SQL value lists run on a
+// real project database.
+#include "doc/SqlTextScan.h"
+#include "doc/TaggedText.h"
+#include "platform/core/StringList.h"
+#include "tests/doc/DesignModelSupport.h"
+#include "tests/doc/ProjectDatabaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace design_model;
+
+namespace {
+
+std::vector<std::string> Entries(const CStringList* list)
+{
+    std::vector<std::string> out;
+    for (POSITION p = list->GetHeadPosition(); p;)
+        out.push_back(U(list->GetNext(p)));
+    return out;
+}
+
+} // namespace
+
+TEST(TaggedText, ParameterIsCutOutOfTheText)
+{
+    struct Case {
+        const char* text;
+        const char* result;
+        const char* parameter;
+    } cases[] = {
+        {" 订单.日期 <P> 起始日期 </P>, 客户 ", "订单.日期 , 客户", "起始日期"},
+        {"<P>x</P>", "", "x"},
+        {"字段 <P>只有开头", "字段 <P>只有开头", "unchanged"},
+        {"字段 </P> 只有结尾 <P>", "字段 </P> 只有结尾 <P>", "unchanged"},
+    };
+    for (const Case& c : cases) {
+        CString parameter = "unchanged";
+        EXPECT_EQ(U(SplitParameterText(G(c.text), parameter)), c.result) << c.text;
+        EXPECT_EQ(U(parameter), c.parameter) << c.text;
+    }
+}
+
+TEST(TaggedText, InputListSplitsOnlyWithItsClosingTag)
+{
+    struct Case {
+        const char* item;
+        const char* field;
+        const char* list;
+    } cases[] = {
+        {"地区<IPL>华北,华南</IPL> AS 区", "地区", "<IPL>华北,华南</IPL> AS 区"},
+        {"地区 <IPLC>甲,乙</IPLC>", "地区 ", "<IPLC>甲,乙</IPLC>"},
+        {"地区<IPL>华北,华南", "地区<IPL>华北,华南", ""},
+        {"地区<IPL>a</IPLC>", "地区<IPL>a</IPLC>", ""},
+        {"地区", "地区", ""},
+    };
+    for (const Case& c : cases) {
+        CString list = "old";
+        EXPECT_EQ(U(SplitInputList(G(c.item), list)), c.field) << c.item;
+        EXPECT_EQ(U(list), c.list) << c.item;
+    }
+}
+
+TEST(TaggedText, CommasInsideInputListsDoNotSeparateFields)
+{
+    const CString text = G("A<IPL>1,2,3</IPL>,B<IPLC>x,y</IPLC> AS 乙,C");
+    std::vector<int> commas;
+    for (int at = FindConditionSeparator(text, 0); at >= 0; at = FindConditionSeparator(text, at + 1))
+        commas.push_back(at);
+    ASSERT_EQ(commas.size(), 2u);
+    EXPECT_EQ(U(text.Left(commas[0])), "A<IPL>1,2,3</IPL>");
+    EXPECT_EQ(U(text.Mid(commas[0] + 1, commas[1] - commas[0] - 1)), "B<IPLC>x,y</IPLC> AS 乙");
+    EXPECT_EQ(FindConditionSeparator(G("无逗号"), 0), -1);
+}
+
+TEST(TaggedText, SetClauseNamesTheAssignedFields)
+{
+    struct Case {
+        const char* clause;
+        bool ok;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"SET [数量] = [数量] + 1, 单价 = IIF(a, 1, 2), [订单].[金额] = 0", true, {"[数量]", "单价 ", "[订单].[金额]"}},
+        {"(SET [数量] = 1, 单价 = 2)", true, {"[数量]", "单价 "}},
+        {"UPDATE 订单 set 备注 = \"a,b\", 数量 = 1", true, {"备注 ", "数量 "}},
+        {"SET 数量 = (1)), 单价 = 2", false, {"数量 "}},
+        {"SET [数量 = 1", false, {}},
+        {"SET [数量] + 1", false, {}},
+        {"数量 = 1", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        CStringArray names;
+        EXPECT_EQ(ParseSetClauseFields(G(c.clause), names) != FALSE, c.ok) << c.clause;
+        EXPECT_EQ(Utf8(names), c.names) << c.clause;
+    }
+}
+
+// A GBK character whose trail byte is "]" (0x5D) is no bracket.
+TEST(TaggedText, SqlScansStepOverDoubleByteCharacters)
+{
+    const char withTrail5D[] = {'[', char(0x81), char(0x5D), ']', '\0'}; // one character, then "]"
+    EXPECT_TRUE(IsSqlBalanced(CString(withTrail5D)));
+    EXPECT_FALSE(IsSqlBalanced(G("a)(")));
+    EXPECT_TRUE(IsSqlBalanced(G("'[' (\"]\")")));
+    int at = 0;
+    EXPECT_TRUE(FindTopLevelKeyword(G("IIF(A AS B) AS 名称"), "AS", &at));
+    EXPECT_EQ(at, 12);
+    EXPECT_FALSE(FindTopLevelKeyword(G("BASE"), "AS", &at));
+    EXPECT_EQ(at, -1);
+}
+
+class SqlChoiceList : public ProjectDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OpenDatabase([](CDaoDatabase& db) {
+            MakeTable(db, "地区", {{"代码", dbText}, {"名称", dbText}, {"人口", dbLong}});
+            Exec(db, "INSERT INTO 地区 VALUES ('01', '华北', 100)");
+            Exec(db, "INSERT INTO 地区 VALUES ('02', '华南', 200)");
+        });
+    }
+    std::unique_ptr<CStringList> Run(std::initializer_list<const char*> entries)
+    {
+        CStringList list;
+        for (const char* e : entries)
+            list.AddTail(G(e));
+        return std::unique_ptr<CStringList>(doc.LoadSqlChoiceList(&list, nullptr, nullptr));
+    }
+};
+
+TEST_F(SqlChoiceList, RecordsGiveTheirFirstTwoColumns)
+{
+    MessageRecorder quiet;
+    struct Case {
+        std::vector<const char*> entries;
+        std::vector<std::string> rows; // empty: no list
+        bool list;
+    } cases[] = {
+        {{"<SQL>SELECT 代码, 名称, 人口 FROM 地区 ORDER BY 代码</SQL>"}, {"01\n华北", "02\n华南"}, true},
+        {{"   <SQL>SELECT 名称 FROM 地区 ORDER BY 代码</SQL> 其后不计"}, {"华北", "华南"}, true},
+        {{"x<SQL>SELECT 名称 FROM 地区</SQL>"}, {}, false},
+        {{"<SQL>SELECT 名称 FROM 地区</SQL>", "第二项"}, {}, false},
+        {{"<SQL>SELECT 名称 FROM 无此表</SQL>"}, {}, false},
+        {{"<SQL>SELECT 名称 FROM 地区"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        CStringList list;
+        for (const char* e : c.entries)
+            list.AddTail(G(e));
+        std::unique_ptr<CStringList> rows(doc.LoadSqlChoiceList(&list, nullptr, nullptr));
+        ASSERT_EQ(rows != nullptr, c.list) << c.entries[0];
+        if (rows) {
+            EXPECT_EQ(Entries(rows.get()), c.rows) << c.entries[0];
+        }
+    }
+    // Without an open database nothing is run.
+    delete doc.DetachDatabase();
+    EXPECT_EQ(Run({"<SQL>SELECT 名称 FROM 地区</SQL>"}), nullptr);
+}
