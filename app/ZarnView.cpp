@@ -66,6 +66,8 @@ CZarnView::CZarnView()
     MapCommand(Cmd::kEditRedo, &CZarnView::OnEditRedo);
     MapUpdateUI(Cmd::kEditUndo, &CZarnView::OnUpdateEditUndo);
     MapUpdateUI(Cmd::kEditRedo, &CZarnView::OnUpdateEditRedo);
+    MapCommand(Cmd::kSerialPrintUnit, &CZarnView::OnSerialPrintUnit);
+    MapUpdateUI(Cmd::kSerialPrintUnit, &CZarnView::OnUpdateSerialPrintUnit);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
     MapGridCommands();

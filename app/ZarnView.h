@@ -121,6 +121,14 @@ protected:
     // hidden; exhausted memory shows its message.
     void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);
 
+public:
+    // 序列号: the serial print settings of the current cell of a plain table
+    // form (ZarnViewSerialPrint.cpp).
+    void OnSerialPrintUnit();
+    void OnUpdateSerialPrintUnit(CCmdUI* pCmdUI);
+
+protected:
+
 private:
     // A DC of the view's window, prepared with the scroll position and given
     // to the current form for one handler. When it goes, no form keeps it.

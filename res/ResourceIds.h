@@ -93,6 +93,7 @@ constexpr UINT kRecentSets = 33108;
 constexpr UINT kHelpButton = 33128;
 constexpr UINT kSave = 33158;
 constexpr UINT kSavePicture = 32987;
+constexpr UINT kSerialPrintUnit = 32957;
 constexpr UINT kDeleteSavedQuery = 33159;
 constexpr UINT kDeleteRecords = 33162;
 constexpr UINT kCreateCrossStat = 33163;

@@ -18,6 +18,8 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/ScrollBar.h"
+#include "grid/PrintRepeatItem.h"
+#include "platform/core/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ShownDocument.h"
@@ -29,6 +31,9 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -507,6 +512,50 @@ TEST_F(ZarnViewInFrame, DocumentWindowsShowMaximisedWhileTheSettingAsks)
         EXPECT_EQ(child->GetWidget()->isMaximized(), maximise == 1);
         child->DestroyWindow();
     }
+}
+
+// Answers the next modal dialog: its line edits get the texts by control id,
+// then OK is clicked.
+void AnswerNextDialog(std::vector<std::pair<int, QString>> texts)
+{
+    QTimer::singleShot(0, [texts] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QPushButton* ok = nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            const int id = w->property("ctrlId").toInt();
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                for (const auto& t : texts)
+                    if (t.first == id)
+                        edit->setText(t.second);
+            } else if (auto* button = qobject_cast<QPushButton*>(w); button && id == IDOK) {
+                ok = button;
+            }
+        }
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+}
+
+TEST(ZarnView, SerialNumberCommandMarksAndUnmarksTheCurrentCell)
+{
+    ShownDocument d(nullptr);
+    const int node = d.form->GetActiveNode();
+    ASSERT_GE(node, 0);
+    AnswerNextDialog({{1165, "NO."}, {1168, "007"}, {1169, "5"}, {1171, "3"}});
+    d.view->OnSerialPrintUnit();
+    const PrintRepeatItem* unit = d.doc.FindSerialUnit(d.form, node);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->prefix, CString("NO."));
+    EXPECT_EQ(unit->start, CString("007"));
+    EXPECT_EQ(unit->step, 5);
+    EXPECT_EQ(d.doc.m_nSerialCount, 3);
+
+    // The dialog starts from the entry; an empty first number removes it.
+    AnswerNextDialog({{1168, ""}});
+    d.view->OnSerialPrintUnit();
+    EXPECT_EQ(d.doc.FindSerialUnit(d.form, node), nullptr);
+    EXPECT_EQ(d.doc.m_nSerialCount, 3);
 }
 
 } // namespace
