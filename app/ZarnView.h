@@ -11,10 +11,12 @@
 #include "units/UnitHostView.h"
 
 #include <functional>
+#include <vector>
 
 class CCmdUI;
 class CFormList;
 class CTableForm;
+class CPrintInfo;
 class CZarnDoc;
 
 class CZarnView : public CScrollView, public IFormHostView, public IUnitHostView {
@@ -122,6 +124,17 @@ protected:
     void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);
 
 public:
+    // Prints the picture held for printing on one page: inside the page's
+    // drawing rectangle less the print margins, scaled by the percentages;
+    // no further page follows (ZarnViewPrintPicture.cpp).
+    void PrintPicturePage(CDC* dc, CPrintInfo* info);
+    // The print margins (left, top, right, bottom), the picture held for
+    // printing (a bitmap file's bytes) and its scale in percent.
+    CRect m_rcPrintMargins;
+    std::vector<BYTE> m_printPicture;
+    int m_nPicturePercentX = 100;
+    int m_nPicturePercentY = 100;
+
     // 序列号: the serial print settings of the current cell of a plain table
     // form (ZarnViewSerialPrint.cpp).
     void OnSerialPrintUnit();

@@ -271,7 +271,8 @@ public:
     // (useListTitle waits for the definition list view; until then the name.)
     void UpdateItemTitle(const CString& itemName, int useListTitle = 0);
     const CString& GetProjectPath() const { return m_strProjectPath; }
-    void SetProjectPath(const CString& path) { m_strProjectPath = path; }
+    // The design tree of the project window lists the project again; 0.
+    int SetProjectPath(const CString& path);
 
     // Form blobs: the form list's image, for tables (and views) followed by
     // the field-definition part. BuildFormBlob returns a malloc block (null

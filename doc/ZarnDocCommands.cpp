@@ -39,6 +39,14 @@ CString CZarnDoc::s_strLastPictureFolder;
 
 void CZarnDoc::SetProjectWindow(IProjectWindowHost* window) { g_projectWindow = window; }
 
+int CZarnDoc::SetProjectPath(const CString& path)
+{
+    m_strProjectPath = path;
+    if (g_projectWindow)
+        g_projectWindow->RefreshDesignTree(this);
+    return 0;
+}
+
 BOOL CZarnDoc::IsProjectOpen() const { return !m_bNoProject && !m_strProjectPath.IsEmpty(); }
 
 int CZarnDoc::ShowItemPropertyPage()

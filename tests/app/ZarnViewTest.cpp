@@ -19,6 +19,9 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/ScrollBar.h"
 #include "grid/PrintRepeatItem.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Dib.h"
+#include "platform/ui/PrintInfo.h"
 #include "platform/core/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
@@ -38,6 +41,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -556,6 +560,56 @@ TEST(ZarnView, SerialNumberCommandMarksAndUnmarksTheCurrentCell)
     d.view->OnSerialPrintUnit();
     EXPECT_EQ(d.doc.FindSerialUnit(d.form, node), nullptr);
     EXPECT_EQ(d.doc.m_nSerialCount, 3);
+}
+
+// A page of 300 x 200 white pixels with the view's picture printed on it.
+QImage PrintedPage(CZarnView& view, CPrintInfo& info)
+{
+    CDC page;
+    page.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&page, 300, 200);
+    CBitmap* old = page.SelectObject(&bitmap);
+    const CRect all(0, 0, 300, 200);
+    page.FillSolidRect(&all, RGB(255, 255, 255));
+    info.m_rectDraw = all;
+    view.PrintPicturePage(&page, &info);
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const COLORREF c = page.GetPixel(x, y);
+            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    page.SelectObject(old);
+    return image;
+}
+
+TEST(ZarnView, PicturePageIsScaledFromTheMarginsCornerAndEndsPrinting)
+{
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QByteArray file = CDib::EncodeFile(red, 24);
+    CZarnView view;
+    view.m_printPicture.assign(file.begin(), file.end());
+    view.m_rcPrintMargins = CRect(10, 20, 10, 20);
+    view.m_nPicturePercentX = 50;
+    view.m_nPicturePercentY = 200;
+    CPrintInfo info;
+    const QImage page = PrintedPage(view, info);
+    EXPECT_FALSE(info.m_bContinuePrinting);
+    EXPECT_EQ(page.pixel(10, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(page.pixel(19, 39), qRgb(255, 0, 0));
+    EXPECT_EQ(page.pixel(20, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(10, 40), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(9, 20), qRgb(255, 255, 255));
+
+    // Bits said to lie past the end of the picture draw nothing.
+    const int offBits = 1 << 20;
+    std::memcpy(view.m_printPicture.data() + 10, &offBits, 4);
+    CPrintInfo again;
+    const QImage blank = PrintedPage(view, again);
+    EXPECT_EQ(blank.pixel(10, 20), qRgb(255, 255, 255));
+    EXPECT_FALSE(again.m_bContinuePrinting);
 }
 
 } // namespace

@@ -121,7 +121,9 @@ public:
         pages.push_back(page);
         return 1;
     }
+    void RefreshDesignTree(CZarnDoc* doc) override { refreshed.push_back(doc); }
     std::vector<int> pages;
+    std::vector<CZarnDoc*> refreshed;
 };
 
 } // namespace
@@ -166,5 +168,6 @@ TEST(DocumentCommands, PropertyPageFitsTheCurrentItem)
     doc.m_pActiveForm = nullptr;
     CZarnDoc::SetProjectWindow(nullptr);
     EXPECT_EQ(window.pages, (std::vector<int>{1, 9}));
+    EXPECT_EQ(window.refreshed, (std::vector<CZarnDoc*>{&doc}));
     EXPECT_EQ(doc.FindOrAddPrintParams(64, G("清单")), nullptr);
 }

@@ -1,0 +1,66 @@
+// Printing the picture the form view holds for printing, on one page.
+#include "app/ZarnView.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Dib.h"
+#include "platform/ui/PrintInfo.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kFileHeaderBytes = sizeof(BITMAPFILEHEADER);
+constexpr WORD kBitmapSignature = 0x4D42; // "BM"
+constexpr int kPercent = 100;
+
+// The header and bits of a bitmap file's image, when both lie inside it.
+bool LocateDib(const std::vector<BYTE>& file, const BITMAPINFO** info, const BYTE** bits)
+{
+    if (file.size() < kFileHeaderBytes + sizeof(BITMAPINFOHEADER))
+        return false;
+    BITMAPFILEHEADER head;
+    std::memcpy(&head, file.data(), kFileHeaderBytes);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, file.data() + kFileHeaderBytes, sizeof h);
+    if (head.bfType != kBitmapSignature)
+        return false;
+    const qsizetype headerBytes = CDib::HeaderBytes(h);
+    const qsizetype bitsBytes = CDib::BitsBytes(h);
+    if (headerBytes < qsizetype(sizeof h) || bitsBytes <= 0
+        || qsizetype(kFileHeaderBytes) + headerBytes > qsizetype(file.size())
+        || qsizetype(head.bfOffBits) + bitsBytes > qsizetype(file.size()))
+        return false;
+    *info = reinterpret_cast<const BITMAPINFO*>(file.data() + kFileHeaderBytes);
+    *bits = file.data() + head.bfOffBits;
+    return true;
+}
+
+} // namespace
+
+void CZarnView::PrintPicturePage(CDC* dc, CPrintInfo* info)
+{
+    CRect page = info->m_rectDraw;
+    page.left += m_rcPrintMargins.left;
+    page.top += m_rcPrintMargins.top;
+    page.right -= m_rcPrintMargins.right;
+    page.bottom -= m_rcPrintMargins.bottom;
+    const POINT corners[] = {{page.left, page.top}, {page.right, page.top}, {page.right, page.bottom},
+                             {page.left, page.bottom}};
+    dc->BeginPath();
+    dc->Polyline(corners, 4);
+    dc->CloseFigure();
+    dc->EndPath();
+    dc->SelectClipPath(RGN_COPY);
+    dc->IntersectClipRect(&page);
+    const BITMAPINFO* dib = nullptr;
+    const BYTE* bits = nullptr;
+    if (LocateDib(m_printPicture, &dib, &bits)) {
+        const int width = dib->bmiHeader.biWidth;
+        const int height = std::abs(int(dib->bmiHeader.biHeight));
+        dc->SetStretchBltMode(COLORONCOLOR);
+        dc->StretchDIBits(page.left, page.top, width * m_nPicturePercentX / kPercent,
+                          height * m_nPicturePercentY / kPercent, 0, 0, width, height, bits, dib, DIB_RGB_COLORS,
+                          SRCCOPY);
+    }
+    info->m_bContinuePrinting = FALSE;
+}
