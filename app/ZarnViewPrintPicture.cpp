@@ -13,8 +13,9 @@ constexpr size_t kFileHeaderBytes = sizeof(BITMAPFILEHEADER);
 constexpr WORD kBitmapSignature = 0x4D42; // "BM"
 constexpr int kPercent = 100;
 
-// The header and bits of a bitmap file's image, when both lie inside it.
-bool LocateDib(const std::vector<BYTE>& file, const BITMAPINFO** info, const BYTE** bits)
+// The header (copied to an aligned block: it stands at byte 14 of the file)
+// and the bits of a bitmap file's image, when both lie inside it.
+bool LocateDib(const std::vector<BYTE>& file, std::vector<DWORD>& info, const BYTE** bits)
 {
     if (file.size() < kFileHeaderBytes + sizeof(BITMAPINFOHEADER))
         return false;
@@ -30,7 +31,8 @@ bool LocateDib(const std::vector<BYTE>& file, const BITMAPINFO** info, const BYT
         || qsizetype(kFileHeaderBytes) + headerBytes > qsizetype(file.size())
         || qsizetype(head.bfOffBits) + bitsBytes > qsizetype(file.size()))
         return false;
-    *info = reinterpret_cast<const BITMAPINFO*>(file.data() + kFileHeaderBytes);
+    info.assign(size_t(headerBytes + 3) / 4, 0);
+    std::memcpy(info.data(), file.data() + kFileHeaderBytes, size_t(headerBytes));
     *bits = file.data() + head.bfOffBits;
     return true;
 }
@@ -52,9 +54,10 @@ void CZarnView::PrintPicturePage(CDC* dc, CPrintInfo* info)
     dc->EndPath();
     dc->SelectClipPath(RGN_COPY);
     dc->IntersectClipRect(&page);
-    const BITMAPINFO* dib = nullptr;
+    std::vector<DWORD> header;
     const BYTE* bits = nullptr;
-    if (LocateDib(m_printPicture, &dib, &bits)) {
+    if (LocateDib(m_printPicture, header, &bits)) {
+        const auto* dib = reinterpret_cast<const BITMAPINFO*>(header.data());
         const int width = dib->bmiHeader.biWidth;
         const int height = std::abs(int(dib->bmiHeader.biHeight));
         dc->SetStretchBltMode(COLORONCOLOR);
