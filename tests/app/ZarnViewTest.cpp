@@ -19,12 +19,12 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/ScrollBar.h"
 #include "grid/PrintRepeatItem.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Dib.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/core/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/doc/WhitePage.h"
 #include "tests/app/ShownDocument.h"
 #include "units/Unit.h"
 
@@ -565,23 +565,10 @@ TEST(ZarnView, SerialNumberCommandMarksAndUnmarksTheCurrentCell)
 // A page of 300 x 200 white pixels with the view's picture printed on it.
 QImage PrintedPage(CZarnView& view, CPrintInfo& info)
 {
-    CDC page;
-    page.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&page, 300, 200);
-    CBitmap* old = page.SelectObject(&bitmap);
-    const CRect all(0, 0, 300, 200);
-    page.FillSolidRect(&all, RGB(255, 255, 255));
-    info.m_rectDraw = all;
-    view.PrintPicturePage(&page, &info);
-    QImage image(300, 200, QImage::Format_RGB32);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 300; ++x) {
-            const COLORREF c = page.GetPixel(x, y);
-            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-        }
-    page.SelectObject(old);
-    return image;
+    return DrawOnWhitePage(300, 200, [&](CDC& page) {
+        info.m_rectDraw = CRect(0, 0, 300, 200);
+        view.PrintPicturePage(&page, &info);
+    });
 }
 
 TEST(ZarnView, PicturePageIsScaledFromTheMarginsCornerAndEndsPrinting)

@@ -5,11 +5,11 @@
 #include "forms/FormClasses.h"
 #include "forms/TitleRowForm.h"
 #include "grid/FormList.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/PrintInfo.h"
 #include "tests/doc/DesignModelSupport.h"
+#include "tests/doc/WhitePage.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/UnitField.h"
 
@@ -145,29 +145,16 @@ QImage PageWithNumber(CZarnDoc& doc, const char* format, int* bottom)
         s.font.lfHeight = -16;
         return s;
     });
-    CDC page;
-    page.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&page, 300, 200);
-    CBitmap* old = page.SelectObject(&bitmap);
-    const CRect all(0, 0, 300, 200);
-    page.FillSolidRect(&all, RGB(255, 255, 255));
-    doc.GetPageNumberHeight(&page);
-    CPrintInfo info;
-    info.m_rectDraw = all;
-    info.SetMinPage(1);
-    info.SetMaxPage(5);
-    info.m_nCurPage = 2;
-    doc.DrawPageNumberText(&page, &info);
-    *bottom = info.m_rectDraw.bottom;
-    QImage image(300, 200, QImage::Format_RGB32);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 300; ++x) {
-            const COLORREF c = page.GetPixel(x, y);
-            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-        }
-    page.SelectObject(old);
-    return image;
+    return DrawOnWhitePage(300, 200, [&](CDC& page) {
+        doc.GetPageNumberHeight(&page);
+        CPrintInfo info;
+        info.m_rectDraw = CRect(0, 0, 300, 200);
+        info.SetMinPage(1);
+        info.SetMaxPage(5);
+        info.m_nCurPage = 2;
+        doc.DrawPageNumberText(&page, &info);
+        *bottom = info.m_rectDraw.bottom;
+    });
 }
 
 } // namespace
