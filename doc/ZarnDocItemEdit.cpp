@@ -9,7 +9,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UIntArray.h"
-#include "undo/UndoReplay.h"
+#include "units/UndoReplaying.h"
 
 #include <cstdlib>
 #include <cstring>

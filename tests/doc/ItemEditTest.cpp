@@ -1,9 +1,9 @@
 // Design items renamed, added and looked up, with their entries on the
 // design-tree undo stack.
 #include "db/UserInfo.h"
-#include "doc/DesignTreeHost.h"
+#include "doc/DesignTreeMarks.h"
 #include "tests/doc/DesignModelSupport.h"
-#include "undo/UndoReplay.h"
+#include "units/UndoReplaying.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,9 @@ namespace {
 
 constexpr DWORD kTable = 0x0000, kView = 0x1100, kStatistics = 0x2100;
 
-class RecordingTree : public IDesignTreeHost {
+class RecordingTree : public CDesignTreeMarks {
 public:
+    using CDesignTreeMarks::CDesignTreeMarks;
     BOOL ReinsertItem(const CString& name, DWORD kind, WORD icon, UINT mark) override
     {
         inserted.push_back(U(name) + FormatString(" %x %u %u", UINT(kind), UINT(icon), mark).GetString());
@@ -86,7 +87,7 @@ TEST(ItemEdit, RenameRecordsOldAndNewAndFollowsTheCurrentItem)
 TEST(ItemEdit, AdditionsAreRecordedAndRedoneThroughTheTree)
 {
     CZarnDoc doc;
-    RecordingTree tree;
+    RecordingTree tree(&doc);
     doc.SetDesignTree(&tree);
     CStringArray texts;
     texts.Add(G("新表"));
@@ -130,7 +131,7 @@ TEST(ItemEdit, ConnectionChangesKeepBothLocations)
 TEST(ItemEdit, PastedItemsTakeTheirBlobAndTheTreesImage)
 {
     CZarnDoc doc;
-    RecordingTree tree;
+    RecordingTree tree(&doc);
     doc.SetDesignTree(&tree);
     EXPECT_EQ(doc.InsertDesignItem(G("贴入"), kStatistics, Copy("stat"), 4), 1);
     EXPECT_EQ(doc.InsertDesignItem(G("别处"), 0x9000, Copy("none"), 4), 0);
@@ -190,4 +191,24 @@ TEST(ItemEdit, ObjectRightsNeedLoginsAndTheCurrentUser)
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2100, 1), 0);
     doc.m_login.userName = G("李四");
     EXPECT_EQ(doc.GetObjectRight(G("订单"), 0x2100, 0), 0);
+}
+
+TEST(ItemEdit, RenameTakesTheParkedUndoLogAlong)
+{
+    CZarnDoc doc;
+    doc.m_views.Add(G("甲"), nullptr, 0, kView, CString(), CString(), 0);
+    doc.m_views.Add(G("丙"), nullptr, 0, kView, CString(), CString(), 0);
+    std::vector<BYTE> record(16, 0);
+    record[0] = 0x10;
+    ASSERT_NE(doc.AppendUndoRecord(record.data(), int(record.size())), 0);
+    doc.ExchangeUndoLog(G("甲"), kView, TRUE, FALSE);
+    ASSERT_EQ(doc.GetParkedLogCount(), 1);
+    ASSERT_FALSE(doc.CanUndoLog());
+
+    ASSERT_TRUE(doc.ChangeDesignItemName(G("甲"), G("乙"), CString(), kView, 0));
+    doc.ExchangeUndoLog(G("甲"), kView, FALSE, FALSE);
+    EXPECT_FALSE(doc.CanUndoLog()) << "nothing is parked under the old name";
+    doc.ExchangeUndoLog(G("乙"), kView, FALSE, FALSE);
+    EXPECT_TRUE(doc.CanUndoLog());
+    doc.DeleteUndoLogFiles();
 }
