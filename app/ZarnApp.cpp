@@ -3,7 +3,6 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
-#include "doc/ZarnDoc.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
 #include "doc/PageNumberSettings.h"
@@ -19,11 +18,11 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/MDIChildWnd.h"
-#include "platform/ui/View.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/View.h"
 #include "res/ResourceIds.h"
 
 #include <QGuiApplication>
@@ -33,42 +32,9 @@
 #include <cmath>
 #include <limits>
 
-int CZarnApp::m_nLogPixelsX = 96;
-int CZarnApp::m_nLogPixelsY = 96;
-
 namespace {
 
 CZarnApp* g_zarnApp = nullptr;
-
-// The single-precision value nearest to 1/72 lies slightly above it, so that
-// whole point sizes land on whole pixels instead of one below.
-const long double kPerPoint = static_cast<long double>(1.0f / 72.0f);
-
-// Sizes beyond an int's range stop at its ends instead of wrapping; NaN gives 0.
-int ClampedToInt(long double v)
-{
-    if (std::isnan(v))
-        return 0;
-    constexpr long double low = std::numeric_limits<int>::min();
-    constexpr long double high = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(v, low, high));
-}
-
-int FloatPoints(int logPixels, float points, float zoom)
-{
-    if (!(points >= 0.001f))
-        return 0;
-    const long double r = std::trunc(logPixels * static_cast<long double>(points) * zoom * kPerPoint);
-    return r <= 0 ? 1 : ClampedToInt(r);
-}
-
-int IntPoints(int logPixels, int points, float zoom)
-{
-    if (points == 0)
-        return 0;
-    const long long product = static_cast<long long>(points) * logPixels;
-    return ClampedToInt(std::trunc(product * static_cast<long double>(zoom) * kPerPoint));
-}
 
 // Commands present in the menus whose work comes with later parts of the shell.
 const UINT kNotBuiltCommands[] = {
@@ -79,16 +45,11 @@ const UINT kNotBuiltCommands[] = {
 
 } // namespace
 
-int CZarnApp::PointsToPixelsX(float points, float zoom) { return FloatPoints(m_nLogPixelsX, points, zoom); }
-int CZarnApp::PointsToPixelsY(float points, float zoom) { return FloatPoints(m_nLogPixelsY, points, zoom); }
-int CZarnApp::IntPointsToPixelsX(int points, float zoom) { return IntPoints(m_nLogPixelsX, points, zoom); }
-int CZarnApp::IntPointsToPixelsY(int points, float zoom) { return IntPoints(m_nLogPixelsY, points, zoom); }
-float CZarnApp::PixelsToPointsX(int pixels) { return float(pixels) * 72.0f / float(m_nLogPixelsX); }
-float CZarnApp::PixelsToPointsY(int pixels) { return float(pixels) * 72.0f / float(m_nLogPixelsY); }
-
 CZarnApp::CZarnApp(const ProgramStart& start) : CWinApp(start.program), m_start(start)
 {
     g_zarnApp = this;
+    CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
+    CZarnDoc::SetNewDocumentSource(this);
     MapCommand(Cmd::kFileNew, &CZarnApp::OnFileNew);
     MapCommand(Cmd::kAppExit, &CZarnApp::OnAppExit);
     MapCommand(Cmd::kFilePrintSetup, &CZarnApp::OnFilePrintSetup);
@@ -101,8 +62,12 @@ CZarnApp::CZarnApp(const ProgramStart& start) : CWinApp(start.program), m_start(
 CZarnApp::~CZarnApp()
 {
     m_tempFiles.RemoveAll();
-    if (g_zarnApp == this)
+    if (g_zarnApp == this) {
         g_zarnApp = nullptr;
+        CFormDocument::SetActiveDocumentFinder(nullptr);
+    }
+    if (CZarnDoc::GetNewDocumentSource() == this)
+        CZarnDoc::SetNewDocumentSource(nullptr);
 }
 
 CZarnApp* CZarnApp::Get() { return g_zarnApp; }

@@ -1,9 +1,9 @@
 // The application object of both programs: start-up, idle processing, the
-// settings and the shared services. The screen resolution and the point and
-// pixel conversions are static, so that forms and units reach them without
-// an application object (tests, tools).
+// settings and the shared services. It sets the screen resolution of the
+// point and pixel conversions once at start-up.
 #pragma once
 
+#include "doc/NewDocumentSource.h"
 #include "platform/core/LogFont.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
@@ -11,6 +11,7 @@
 #include "platform/core/Types.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/WinApp.h"
+#include "units/ScreenScale.h"
 
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ struct ProgramStart {
     int nCmdShow = SW_SHOWNORMAL;        // without a saved placement
 };
 
-class CZarnApp : public CWinApp {
+class CZarnApp : public CWinApp, public CScreenScale, public INewDocumentSource {
 public:
     explicit CZarnApp(const ProgramStart& start = ProgramStart());
     ~CZarnApp() override;
@@ -56,20 +57,6 @@ public:
     void SaveFindings();
     void LoadPaths();
     void SavePaths();
-
-    // Pixels per logical inch of the screen; the screen reports 96.
-    static int m_nLogPixelsX;
-    static int m_nLogPixelsY;
-
-    // Points to screen pixels at a zoom: 0 below 0.001 point (and for NaN),
-    // else at least 1 pixel.
-    static int PointsToPixelsX(float points, float zoom = 1.0f);
-    static int PointsToPixelsY(float points, float zoom = 1.0f);
-    // Integer points: 0 stays 0, no minimum, negative lengths stay negative.
-    static int IntPointsToPixelsX(int points, float zoom);
-    static int IntPointsToPixelsY(int points, float zoom);
-    static float PixelsToPointsX(int pixels);
-    static float PixelsToPointsY(int pixels);
 
     // Temporary files: written into the private temp folder; remembered ones
     // are deleted when the main frame goes.
@@ -99,8 +86,9 @@ public:
     // The default unit font: "宋体" 9 pt from the screen font list, else the system font.
     int CreateDefaultUnitFont(CFont* font) const;
 
-    CString NextProjectName();
-    CString NextTableName();
+    BOOL IsNewTableAsked() const override { return m_bNewTable; }
+    CString NextProjectName() override;
+    CString NextTableName() override;
     // The forms' selection-frame counter starts again (an item was opened).
     void ResetUpdateNesting();
     int GetMaximizeChildFrames() const { return m_bMaximizeChildFrames; }

@@ -4,6 +4,7 @@
 #include "app/ZarnApp.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
+#include "forms/StatusPaneText.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/gdi/DC.h"
@@ -102,6 +103,12 @@ void CZarnView::ForgetDC(CDC* dc)
 CRgn* CZarnView::PaintClipRgn() const { return m_bPaintAll ? nullptr : &m_rgnUpdate; }
 
 // ---- creation and destruction ------------------------------------------------------
+
+CFormDocument* CZarnView::GetFormDocument() { return GetDocument(); }
+
+CFormDocument* CZarnView::GetUnitDocument() const { return GetDocument(); }
+
+void CZarnView::SetStatusPaneText(const char* text) { ::SetStatusPaneText(text); }
 
 BOOL CZarnView::PreCreateWindow(CREATESTRUCT& cs)
 {

@@ -49,7 +49,7 @@ public:
 
     // IFormHostView
     CWnd* GetFormWnd() override { return this; }
-    CZarnDoc* GetFormDocument() override { return GetDocument(); }
+    CFormDocument* GetFormDocument() override;
     void PaintWindowBackground(CDC* dc, const RECT& rect) override;
     CRgn* GetFormClipRgn() override { return PaintClipRgn(); }
     BOOL IsActiveFormView() override;
@@ -62,10 +62,11 @@ public:
     CSize GetScreenExtent() override { return CSize(m_cxScreen, m_cyScreen); }
     void MoveFormsBelow(CTableForm* form, int delta) override;
     void InvalidateOutsideForms() override;
+    void SetStatusPaneText(const char* text) override;
 
     // IUnitHostView
     float GetUnitZoom() const override;
-    CZarnDoc* GetUnitDocument() const override { return GetDocument(); }
+    CFormDocument* GetUnitDocument() const override;
     BOOL HasUnitFocus() const override { return m_bHasFocus; }
     CRgn* GetUnitClipRgn() const override { return PaintClipRgn(); }
     CSize ScrollUnitView(CSize amount) override;

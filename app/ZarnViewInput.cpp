@@ -1,13 +1,13 @@
 // The form view's keyboard, timer, mouse and wheel: each handler hands its
 // input to the current form with a DC of the view and the caret hidden.
-#include "app/AppCursors.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "forms/CaretGuard.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
+#include "grid/ToolCursors.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CZarnView::CancelCurrentOperation()
         FormDC dc(this);
         form->CancelMouseOperation(0);
     } else {
-        ::SetCursor(AppCursors::Arrow());
+        ::SetCursor(ToolCursors::Arrow());
     }
 }
 
@@ -135,7 +135,7 @@ void CZarnView::OnMouseMove(UINT nFlags, CPoint point)
         GetFormList()->OnMouseMove(dc, nFlags, point.x, point.y);
         return;
     }
-    ::SetCursor(AppCursors::Arrow());
+    ::SetCursor(ToolCursors::Arrow());
     if (CMainFrame* frame = MainFrameOrNull())
         frame->SetMessageText(frame->IsBrowseMode() ? kStrBrowseHelp : kStrProjectHelp);
 }

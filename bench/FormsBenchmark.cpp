@@ -2,7 +2,7 @@
 // unit with a short text in two fonts) saved, read, and read and laid out
 // for its view. Best of five runs each.
 // Usage: FormsBenchmark [folder for the file]
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -50,11 +50,11 @@ public:
         CreateEx(0, nullptr, "forms", WS_OVERLAPPED, CRect(0, 0, 1024, 768), nullptr, 0);
     }
     CWnd* GetFormWnd() override { return this; }
-    CZarnDoc* GetFormDocument() override { return &doc; }
+    CFormDocument* GetFormDocument() override { return &doc; }
     void PaintWindowBackground(CDC* dc, const RECT& rect) override { dc->FillSolidRect(&rect, RGB(255, 255, 255)); }
     float GetUnitZoom() const override { return 1.0f; }
     BOOL HasUnitFocus() const override { return FALSE; }
-    CZarnDoc doc;
+    CFormDocument doc;
 };
 
 void BuildDocument(CFormList& list, View& view, CDC* dc)

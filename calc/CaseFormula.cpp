@@ -1,6 +1,6 @@
 #include "calc/CaseFormula.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 
 #include <new>
 

@@ -1,10 +1,10 @@
 #include "calc/CellCalc.h"
 
 #include "calc/CalcForm.h"
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
+#include "calc/NumberFormat.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
-#include "units/NumberFormat.h"
 
 #include <cstdlib>
 

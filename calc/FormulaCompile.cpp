@@ -2,7 +2,7 @@
 // driven by the precedence matrix, function calls by nested parses.
 #include "calc/FormulaEval.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 
 #include <cstdlib>
 #include <cstring>

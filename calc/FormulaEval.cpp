@@ -4,12 +4,12 @@
 #include "calc/FormulaEval.h"
 
 #include "calc/CalcForm.h"
+#include "calc/VariantText.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/OleDateTimeSpan.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
-#include "units/VariantText.h"
 
 #include <cmath>
 #include <cstdlib>

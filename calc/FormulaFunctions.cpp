@@ -3,13 +3,13 @@
 // previous step left it, unless said otherwise.
 #include "calc/FormulaEval.h"
 
+#include "calc/NumberFormat.h"
+#include "calc/VariantText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
-#include "units/NumberFormat.h"
-#include "units/VariantText.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "calc/FormulaValue.h"
 
+#include "calc/DateFormat.h"
+#include "calc/NumberFormat.h"
 #include "platform/core/OleCurrency.h"
 #include "platform/core/OleDateTime.h"
-#include "units/DateFormat.h"
-#include "units/NumberFormat.h"
 
 double CFormulaValue::AsDouble() const
 {

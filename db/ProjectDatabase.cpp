@@ -1,6 +1,6 @@
 #include "db/ProjectDatabase.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"

@@ -3,7 +3,7 @@
 // the message batch and give null.
 #pragma once
 
-#include "doc/ProjectDatabaseAccess.h"
+#include "db/ProjectDatabaseAccess.h"
 #include "platform/core/String.h"
 #include "platform/dao/DaoDatabase.h"
 

@@ -1,9 +1,9 @@
 #include "db/ProjectTailFile.h"
 
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
 #include "db/ProjectTailRecord.h"
 #include "db/SystemUsers.h"
-#include "doc/ExceptionText.h"
-#include "doc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MemFile.h"

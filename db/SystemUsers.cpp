@@ -1,8 +1,8 @@
 #include "db/SystemUsers.h"
 
+#include "calc/MsgBatch.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
-#include "doc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoDatabase.h"

@@ -1,8 +1,8 @@
 #include "doc/ProjectDefs.h"
 
+#include "calc/ExceptionText.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
-#include "doc/ExceptionText.h"
 #include "doc/ProjectFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

@@ -1,6 +1,6 @@
 #include "doc/ProjectFile.h"
 
-#include "doc/ExceptionText.h"
+#include "calc/ExceptionText.h"
 #include "platform/core/Exception.h"
 
 #include "platform/core/Archive.h"

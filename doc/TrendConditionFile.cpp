@@ -1,7 +1,7 @@
 #include "doc/TrendConditionFile.h"
 
-#include "doc/ExceptionText.h"
-#include "doc/MsgBatch.h"
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
 #include "doc/ProjectSidePath.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

@@ -1,10 +1,10 @@
 #include "doc/ZarnDoc.h"
 
+#include "calc/ExceptionText.h"
+#include "db/ProjectDatabaseAccess.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
-#include "doc/ExceptionText.h"
-#include "doc/ProjectDatabaseAccess.h"
 #include "doc/ProjectFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -12,9 +12,8 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
-#include "res/ResourceIds.h"
+#include "platform/ui/StandardCommands.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <sys/stat.h>

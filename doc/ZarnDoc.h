@@ -13,16 +13,17 @@
 #include "doc/DesignTreeMarks.h"
 #include "doc/DesignUndoStack.h"
 #include "doc/TaggedText.h"
+#include "grid/FormDocument.h"
 #include "grid/FormList.h"
 #include "grid/PrintRepeatItem.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/PtrArray.h"
+#include "platform/core/String.h"
 #include "platform/core/StringArray.h"
+#include "platform/core/Types.h"
 #include "platform/core/UIntArray.h"
 #include "platform/core/WordArray.h"
-#include "platform/core/String.h"
-#include "platform/core/Types.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/ui/Document.h"
 #include "undo/UndoLog.h"
@@ -39,7 +40,7 @@ class CPrintInfo;
 class CPrintParams;
 class CStringList;
 class CTableForm;
-class CZarnView;
+class INewDocumentSource;
 class CProjectTailRecord;
 class IConditionGrid;
 class IDesignTreeHost;
@@ -54,7 +55,7 @@ BOOL HasTablePair(const CStringArray& pairs, const CString& first, const CString
 // each SET clause and the fields it assigns as a group with their count.
 void CollectTriggerExprFields(const CStringArray& secondKind, CStringArray& groups, CUIntArray& counts);
 
-class CZarnDoc : public CDocument, public IUndoLogAccess {
+class CZarnDoc : public CDocument, public CFormDocument, public IUndoLogAccess {
     DECLARE_DYNCREATE(CZarnDoc)
 
 public:
@@ -97,6 +98,10 @@ public:
     // Commits the current form; FALSE (and string 419 when `tell`) for an
     // empty design, which is not saved.
     BOOL PrepareProjectSave(BOOL tell);
+
+    // Where new documents learn their kind and name (process-wide).
+    static void SetNewDocumentSource(INewDocumentSource* source);
+    static INewDocumentSource* GetNewDocumentSource();
 
     // The folder of the document last opened or saved (process-wide).
     static const CString& GetDocumentFolder();
@@ -187,25 +192,13 @@ public:
     // A change the undo log does not hold (field definitions, icons).
     int m_bPendingChange = 0;
 
-    // Pixels per logical inch of the output and the document's print scale.
-    int m_nLogPixelsX = 96;
-    int m_nLogPixelsY = 96;
-    float m_fScaleX = 1.0f;
-    float m_fScaleY = 1.0f;
-    // The form the view's commands address; the form list keeps it current.
-    CTableForm* m_pActiveForm = nullptr;
     // The forms of the item or file shown; the design model keeps the last
     // committed copy of each item.
     CFormList m_formList;
 
-    // ---- scale and serial printing (ZarnDocScale.cpp) -------------------------------
-    // Points to output pixels: 0 up to 0.001 point (and for negative
-    // lengths), else truncated but at least 1.
-    int PointsToPixelsX(float points) const;
-    int PointsToPixelsY(float points) const;
-    double PixelsToPointsY(int pixels) const;
-    // Whole points: pixels in integer arithmetic, then the scale, truncated.
-    int IntPointsToPixelsY(int points) const;
+    CString GetLoginUserName() const override { return m_login.userName; }
+
+    // ---- serial printing (ZarnDocScale.cpp) -------------------------------
     // A print run numbers its copies from 0; a preview numbers none. Units
     // whose cell is gone or no longer empty are dropped first.
     void BeginSerialPrint(const CPrintInfo* info);
@@ -235,12 +228,7 @@ public:
     BOOL LoadProjectFile(const CString& path, int* queriesCurrent = nullptr, const CString& suppliedUser = CString(),
                          const CString& suppliedPassword = CString(), const LoginPrompt& prompt = LoginPrompt());
 
-    // Item kind codes: the category in the high nibble (tables 0x0000, views
-    // 0x1000, statistics 0x2000, events 0x3000), definition lists 0x4000 to
-    // 0x7000, and no current item.
-    static constexpr DWORD KIND_MASK = 0xF000;
-    static constexpr DWORD KIND_NONE = 0x8000;
-    DWORD GetItemKindFlags() const { return m_nItemKind; }
+    DWORD GetItemKindFlags() const override { return m_nItemKind; }
     const CString& GetCurrentItemName() const { return m_strCurrentItem; }
     // The category of a kind code, or null for the other kinds.
     CDesignCategory* CategoryOfKind(DWORD kind);
@@ -507,7 +495,7 @@ private:
     BOOL CheckSavable();
     BOOL SaveFormsFile(const CString& path);
     // The form view showing the document, when its first view is one.
-    CZarnView* FirstZarnView() const;
+    CView* FirstFormView() const;
 
     BOOL ReadTailAndLogin(CFile& file, const CString& suppliedUser, const CString& suppliedPassword,
                           const LoginPrompt& prompt, int* queriesCurrent);

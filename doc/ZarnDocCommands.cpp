@@ -3,7 +3,7 @@
 // per-form print settings (switched off), and saving the current picture.
 #include "doc/ZarnDoc.h"
 
-#include "doc/ExceptionText.h"
+#include "calc/ExceptionText.h"
 #include "doc/ProjectWindowHost.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"

@@ -3,10 +3,11 @@
 // a view as the query and find dialogs read it.
 #include "doc/ZarnDoc.h"
 
+#include "calc/VariantText.h"
+#include "db/ProjectDatabaseAccess.h"
 #include "doc/ConditionGrid.h"
 #include "doc/DesignListBlob.h"
-#include "doc/ProjectDatabaseAccess.h"
-#include "doc/TableFieldDefs.h"
+#include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -15,7 +16,6 @@
 #include "platform/core/UIntArray.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
-#include "units/VariantText.h"
 
 #include <algorithm>
 #include <memory>

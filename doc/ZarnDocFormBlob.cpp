@@ -2,8 +2,8 @@
 // field-definition part; and the lookups of a table's fields in its blob.
 #include "doc/ZarnDoc.h"
 
-#include "doc/ExceptionText.h"
-#include "doc/TableFieldDefs.h"
+#include "calc/ExceptionText.h"
+#include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

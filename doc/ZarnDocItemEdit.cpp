@@ -3,9 +3,9 @@
 // tips, the fields of tables, and the document's project database.
 #include "doc/ZarnDoc.h"
 
+#include "db/ProjectDatabaseAccess.h"
 #include "doc/DefinitionRows.h"
 #include "doc/DesignTreeHost.h"
-#include "doc/ProjectDatabaseAccess.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UIntArray.h"

@@ -2,9 +2,10 @@
 // opening, switching and deleting items, and the title that names it.
 #include "doc/ZarnDoc.h"
 
-#include "app/ZarnView.h"
+#include "grid/FormHostView.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Wnd.h"
 #include "units/UndoReplaying.h"
 
@@ -51,11 +52,11 @@ int CZarnDoc::FindItemIndex(const CString& name, DWORD kind) const
     return category ? category->Find(name) : -1;
 }
 
-CZarnView* CZarnDoc::FirstZarnView() const
+CView* CZarnDoc::FirstFormView() const
 {
     POSITION pos = GetFirstViewPosition();
     CView* view = pos ? GetNextView(pos) : nullptr;
-    return view && view->IsKindOf(RUNTIME_CLASS(CZarnView)) ? static_cast<CZarnView*>(view) : nullptr;
+    return dynamic_cast<IFormHostView*>(view) ? view : nullptr;
 }
 
 int CZarnDoc::CommitCurrentForm(int removeEmpty)
@@ -109,7 +110,7 @@ int CZarnDoc::OpenItemByName(const CString& name, DWORD kind)
 
 void CZarnDoc::SwitchCurrentItem(const CString& name, DWORD kind, int keepLog)
 {
-    CZarnView* view = FirstZarnView();
+    CView* view = FirstFormView();
     if (!view)
         return;
     BeginWaitCursor();
@@ -135,7 +136,7 @@ BOOL CZarnDoc::DeleteDesignItem(const CString& name, DWORD kind, WORD icon)
 {
     const BOOL current = m_nItemKind != KIND_NONE && (m_nItemKind & KIND_MASK) == (kind & KIND_MASK)
         && name == m_strCurrentItem;
-    CZarnView* view = FirstZarnView();
+    CView* view = FirstFormView();
     if (current) {
         CommitCurrentForm(0);
         if (view)

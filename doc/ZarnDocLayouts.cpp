@@ -7,7 +7,7 @@
 #include "doc/DefinitionRows.h"
 #include "doc/GeneratedLayoutForms.h"
 #include "doc/PageNumberSettings.h"
-#include "doc/TableFieldDefs.h"
+#include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"

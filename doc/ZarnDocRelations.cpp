@@ -3,9 +3,9 @@
 // relation information of the design or of the open database.
 #include "doc/ZarnDoc.h"
 
+#include "db/ProjectDatabaseAccess.h"
 #include "doc/DefinitionRows.h"
 #include "doc/DesignListBlob.h"
-#include "doc/ProjectDatabaseAccess.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"

@@ -2,10 +2,10 @@
 // question before closing, by kind (project, frame file, table file).
 #include "doc/ZarnDoc.h"
 
-#include "app/ZarnApp.h"
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
 #include "db/ProjectTailFile.h"
-#include "doc/ExceptionText.h"
-#include "doc/MsgBatch.h"
+#include "doc/NewDocumentSource.h"
 #include "doc/ProjectFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -71,14 +71,20 @@ BOOL IsReadOnlyPath(const CString& path)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(system.c_str(), W_OK) != 0;
 }
 
+INewDocumentSource* g_newDocumentSource = nullptr;
+
 CString NewDocumentName(BOOL table)
 {
-    if (CZarnApp* app = CZarnApp::Get())
-        return table ? app->NextTableName() : app->NextProjectName();
+    if (INewDocumentSource* source = g_newDocumentSource)
+        return table ? source->NextTableName() : source->NextProjectName();
     return LoadStringById(table ? IDS_NEW_TABLE_NAME : IDS_NEW_PROJECT_NAME) + "1";
 }
 
 } // namespace
+
+void CZarnDoc::SetNewDocumentSource(INewDocumentSource* source) { g_newDocumentSource = source; }
+
+INewDocumentSource* CZarnDoc::GetNewDocumentSource() { return g_newDocumentSource; }
 
 const CString& CZarnDoc::GetDocumentFolder() { return DocumentFolder(); }
 
@@ -92,8 +98,7 @@ BOOL CZarnDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return FALSE;
-    const CZarnApp* app = CZarnApp::Get();
-    m_bNoProject = app && app->m_bNewTable;
+    m_bNoProject = g_newDocumentSource && g_newDocumentSource->IsNewTableAsked();
     const CString name = NewDocumentName(m_bNoProject);
     const CString& folder = DocumentFolder();
     SetPathName(folder.IsEmpty() ? name : folder + "/" + name, FALSE);

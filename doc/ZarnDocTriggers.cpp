@@ -4,8 +4,8 @@
 #include "doc/ZarnDoc.h"
 
 #include "calc/CaseFormula.h"
+#include "calc/MsgBatch.h"
 #include "doc/DefinitionRows.h"
-#include "doc/MsgBatch.h"
 #include "doc/TaggedText.h"
 #include "platform/core/StringTable.h"
 

@@ -9,9 +9,9 @@ class CDC;
 class CRgn;
 class CTableForm;
 class CWnd;
-class CZarnDoc;
-class IUndoLogAccess;
+class CFormDocument;
 class CFormList;
+class IUndoLogAccess;
 
 class IFormHostView {
 public:
@@ -20,7 +20,7 @@ public:
     // The window of the form's device contexts and of its units' carets.
     virtual CWnd* GetFormWnd() = 0;
     // The document the view shows; null for none.
-    virtual CZarnDoc* GetFormDocument() { return nullptr; }
+    virtual CFormDocument* GetFormDocument() { return nullptr; }
     // Paints a rectangle with the document's window background, or white.
     virtual void PaintWindowBackground(CDC* dc, const RECT& rect) = 0;
     // The view's own clip region, selected again after a clip path; null for none.
@@ -53,4 +53,7 @@ public:
     virtual IUndoLogAccess* GetUndoLog() { return nullptr; }
     // The document's forms; null without a document.
     virtual CFormList* GetDocumentFormList() { return nullptr; }
+    // Shows a text in the main window's second status-bar pane (the size of
+    // the active cell).
+    virtual void SetStatusPaneText(const char* text) { (void)text; }
 };

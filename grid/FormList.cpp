@@ -1,10 +1,10 @@
 #include "grid/FormList.h"
 
-#include "doc/MsgBatch.h"
-#include "doc/TableFieldDefs.h"
-#include "doc/ZarnDoc.h"
+#include "calc/MsgBatch.h"
+#include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
 #include "grid/FormListHelpers.h"
+#include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
@@ -427,7 +427,7 @@ CTableForm* CFormList::PasteForm(CDC* dc, const COleDataObject* data, UINT forma
 
 int CFormList::GetItemKindWord() const
 {
-    return m_pDocument ? int(m_pDocument->GetItemKindFlags()) : int(CZarnDoc::KIND_NONE);
+    return m_pDocument ? int(m_pDocument->GetItemKindFlags()) : int(CFormDocument::KIND_NONE);
 }
 
 void CFormList::DeletePageHeader(CDC* dc, int recordUndo)

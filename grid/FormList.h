@@ -16,7 +16,7 @@ class CArchive;
 class CDC;
 class COleDataObject;
 class CTableForm;
-class CZarnDoc;
+class CFormDocument;
 class IFormHostView;
 
 // Where InsertForm puts a new form.
@@ -81,8 +81,8 @@ public:
     void DestroyAllForms();
     void ClearDocumentInfo();
 
-    CZarnDoc* GetDocument() const { return m_pDocument; }
-    void SetDocument(CZarnDoc* doc) { m_pDocument = doc; }
+    CFormDocument* GetDocument() const { return m_pDocument; }
+    void SetDocument(CFormDocument* doc) { m_pDocument = doc; }
     IFormHostView* GetView() const { return m_pView; }
     void SetView(IFormHostView* view) { m_pView = view; }
     IFormHostView* DetachView();
@@ -281,7 +281,7 @@ private:
     int m_nFileRole = 3;
     CString m_strVersion;
     float m_fZoom = 1.0f;
-    CZarnDoc* m_pDocument = nullptr;
+    CFormDocument* m_pDocument = nullptr;
     IFormHostView* m_pView = nullptr;
     POSITION m_posCurrent = nullptr;
     CPtrList m_forms{10};

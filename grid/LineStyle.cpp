@@ -1,10 +1,10 @@
 #include "grid/LineStyle.h"
 
-#include "app/ZarnApp.h"
-#include "dialogs/HsvColour.h"
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
+#include "grid/HsvColour.h"
 #include "platform/core/StringArray.h"
 #include "platform/gdi/DC.h"
+#include "units/ScreenScale.h"
 
 #include <cstring>
 #include <vector>
@@ -85,7 +85,7 @@ void CLineStyle::ApplyChange(const LineStyleChange& change, BOOL vertical, float
         hidden = change.hidden;
     if (change.changeWidth) {
         width = change.width;
-        const int pixels = vertical ? CZarnApp::PointsToPixelsX(width, zoom) : CZarnApp::PointsToPixelsY(width, zoom);
+        const int pixels = vertical ? CScreenScale::PointsToPixelsX(width, zoom) : CScreenScale::PointsToPixelsY(width, zoom);
         drawnWidth = GetStyledLineWidth(pixels, styleCode);
         width = ScaleWidthByStyle(width);
     }
@@ -189,7 +189,7 @@ void DrawZigzag(const Band& band, int step, int c0, int c1)
 
 } // namespace
 
-void CLineStyle::Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled, const CZarnDoc* doc) const
+void CLineStyle::Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled, const CFormDocument* doc) const
 {
     if (drawnWidth == 0)
         return;

@@ -1,6 +1,5 @@
 #include "grid/TableForm.h"
 
-#include "app/ZarnApp.h"
 #include "grid/FormHostView.h"
 #include "grid/ToolKind.h"
 #include "platform/core/Archive.h"
@@ -8,6 +7,7 @@
 #include "platform/core/OleVariant.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
+#include "units/ScreenScale.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -38,11 +38,11 @@ void CTableForm::InitDefaults()
     style.hidden = 0;
     m_defaultRowLineStyle = style;
     m_defaultRowLineStyle.drawnWidth =
-        m_defaultRowLineStyle.GetStyleFactor(CZarnApp::PointsToPixelsY(style.width, m_fZoom));
+        m_defaultRowLineStyle.GetStyleFactor(CScreenScale::PointsToPixelsY(style.width, m_fZoom));
     m_defaultRowLineStyle.width = m_defaultRowLineStyle.ScaleWidthByStyle(style.width);
     m_defaultColumnLineStyle = style;
     m_defaultColumnLineStyle.drawnWidth =
-        m_defaultColumnLineStyle.GetStyleFactor(CZarnApp::PointsToPixelsX(style.width, m_fZoom));
+        m_defaultColumnLineStyle.GetStyleFactor(CScreenScale::PointsToPixelsX(style.width, m_fZoom));
     m_defaultColumnLineStyle.width = m_defaultColumnLineStyle.ScaleWidthByStyle(style.width);
     m_penRowLineStyle = m_defaultRowLineStyle;
     m_penColumnLineStyle = m_defaultColumnLineStyle;
@@ -75,7 +75,7 @@ CWnd* CTableForm::GetFormWnd() const
     return m_pView ? m_pView->GetFormWnd() : nullptr;
 }
 
-CZarnDoc* CTableForm::GetDocument() const
+CFormDocument* CTableForm::GetDocument() const
 {
     return m_pView ? m_pView->GetFormDocument() : nullptr;
 }

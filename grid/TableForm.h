@@ -34,7 +34,7 @@ struct PrintRepeatItem;
 class CUnit;
 class CUnitField;
 class CWnd;
-class CZarnDoc;
+class CFormDocument;
 class IFormHostView;
 class IUndoLogAccess;
 class CFormList;
@@ -212,7 +212,7 @@ public:
     int IsEraserMode() const { return m_nToolMode == 2; }
     int IsLatticeReady() const { return m_bLatticeReady; }
     float GetZoom() const { return m_fZoom; }
-    CZarnDoc* GetDocument() const;
+    CFormDocument* GetDocument() const;
     IFormHostView* GetView() const { return m_pView; }
     CDC* GetDC() const { return m_pDC; }
     virtual void SetDC(CDC* dc) { m_pDC = dc; }

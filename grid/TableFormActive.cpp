@@ -2,7 +2,6 @@
 // of screen updates that keeps the XOR selection frame drawn exactly once.
 #include "grid/TableForm.h"
 
-#include "forms/StatusPaneText.h"
 #include "grid/FormHostView.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -182,7 +181,8 @@ void CTableForm::UpdateCellSizeIndicator()
     CString text;
     // "高<height>,宽<width>" in GBK
     text.Format("\xB8\xDF%d,\xBF\xED%d", int(rc.bottom - rc.top), int(rc.right - rc.left));
-    SetStatusPaneText(text);
+    if (m_pView)
+        m_pView->SetStatusPaneText(text);
 }
 
 int CTableForm::IsCellUnderSelectionFrame(int node) const

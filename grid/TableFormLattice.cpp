@@ -2,12 +2,12 @@
 // a cell's corners, rectangles and outline.
 #include "grid/TableForm.h"
 
-#include "app/ZarnApp.h"
 #include "grid/FormHostView.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UIntArray.h"
 #include "platform/ui/Wnd.h"
+#include "units/ScreenScale.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -553,8 +553,8 @@ void CTableForm::GetUnitRectInPoints(int topLeft, int bottomRight, const POINT* 
 {
     const CGridNode& tl = m_nodes[size_t(topLeft)];
     const CGridNode& br = m_nodes[size_t(bottomRight)];
-    auto px = [&](int x) { return CZarnApp::PixelsToPointsX(x - origin->x); };
-    auto py = [&](int y) { return CZarnApp::PixelsToPointsY(y - origin->y); };
+    auto px = [&](int x) { return CScreenScale::PixelsToPointsX(x - origin->x); };
+    auto py = [&](int y) { return CScreenScale::PixelsToPointsY(y - origin->y); };
     auto node = [&](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
     const int trIndex = WalkToCoordinate(m_nodes, topLeft, false, br.x);
     const int blIndex = WalkToCoordinate(m_nodes, topLeft, true, br.y);
@@ -616,8 +616,8 @@ void CTableForm::GetUnitRectInPoints(int topLeft, int bottomRight, const POINT* 
     RECT insets{};
     if (tl.holdsUnit && tl.unit)
         insets = *tl.unit->GetMargins();
-    inner[0] = CZarnApp::PixelsToPointsX(insets.left + tl.x + tl.marginX - origin->x) + maxLeft / 2;
-    inner[1] = CZarnApp::PixelsToPointsY(insets.top + tl.y + tl.marginY - origin->y) + maxTop / 2;
-    inner[2] = CZarnApp::PixelsToPointsX(br.x - br.marginX - origin->x - insets.right) - maxRight / 2;
-    inner[3] = CZarnApp::PixelsToPointsY(br.y - br.marginY - origin->y - insets.bottom) - maxBottom / 2;
+    inner[0] = CScreenScale::PixelsToPointsX(insets.left + tl.x + tl.marginX - origin->x) + maxLeft / 2;
+    inner[1] = CScreenScale::PixelsToPointsY(insets.top + tl.y + tl.marginY - origin->y) + maxTop / 2;
+    inner[2] = CScreenScale::PixelsToPointsX(br.x - br.marginX - origin->x - insets.right) - maxRight / 2;
+    inner[3] = CScreenScale::PixelsToPointsY(br.y - br.marginY - origin->y - insets.bottom) - maxBottom / 2;
 }

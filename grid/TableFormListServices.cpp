@@ -4,8 +4,8 @@
 #include "grid/TableForm.h"
 
 #include "calc/CellCalc.h"
-#include "doc/ExceptionText.h"
-#include "doc/TableFieldDefs.h"
+#include "calc/ExceptionText.h"
+#include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"

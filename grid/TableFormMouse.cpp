@@ -3,8 +3,7 @@
 // is selected by choosing its two end nodes and shown by blinking marks.
 #include "grid/TableForm.h"
 
-#include "app/AppCursors.h"
-#include "app/ZarnApp.h"
+#include "grid/ToolCursors.h"
 #include "grid/ToolKind.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "units/ScreenScale.h"
 #include "units/Unit.h"
 
 #include <cmath>
@@ -37,7 +37,7 @@ bool IsLineTool(int kind)
 
 HCURSOR CursorForKind(int kind)
 {
-    return kind == 0 && g_bFormatPainterArmed ? AppCursors::Painter() : AppCursors::OfKind(kind);
+    return kind == 0 && g_bFormatPainterArmed ? ToolCursors::Painter() : ToolCursors::OfKind(kind);
 }
 
 // The feedback drawn while a tool kind drags.
@@ -74,13 +74,13 @@ int CTableForm::SetToolCursor(int kind)
 
 int CTableForm::IsArrowCursor() const
 {
-    return GetCursor() == AppCursors::Arrow();
+    return GetCursor() == ToolCursors::Arrow();
 }
 
 int CTableForm::IsToolCursorShown() const
 {
     const HCURSOR shown = GetCursor();
-    return shown == AppCursors::OfKind(g_nToolKind) || shown == AppCursors::Painter();
+    return shown == ToolCursors::OfKind(g_nToolKind) || shown == ToolCursors::Painter();
 }
 
 void CTableForm::StatusText(UINT stringId) const
@@ -704,10 +704,10 @@ void CTableForm::TogglePen()
     // A width in pixels across is another number of pixels down.
     if (f.x == s.x) {
         m_penRowLineStyle = m_penColumnLineStyle = f.downStyle;
-        m_penRowLineStyle.drawnWidth = m_penColumnLineStyle.drawnWidth * CZarnApp::m_nLogPixelsX / CZarnApp::m_nLogPixelsY;
+        m_penRowLineStyle.drawnWidth = m_penColumnLineStyle.drawnWidth * CScreenScale::m_nLogPixelsX / CScreenScale::m_nLogPixelsY;
     } else {
         m_penRowLineStyle = m_penColumnLineStyle = f.rightStyle;
-        m_penColumnLineStyle.drawnWidth = m_penRowLineStyle.drawnWidth * CZarnApp::m_nLogPixelsY / CZarnApp::m_nLogPixelsX;
+        m_penColumnLineStyle.drawnWidth = m_penRowLineStyle.drawnWidth * CScreenScale::m_nLogPixelsY / CScreenScale::m_nLogPixelsX;
     }
 }
 

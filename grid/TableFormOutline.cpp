@@ -4,9 +4,9 @@
 // each other. The outline becomes the clip of the segment's painting.
 #include "grid/TableForm.h"
 
-#include "app/ZarnApp.h"
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 #include "platform/gdi/DC.h"
+#include "units/ScreenScale.h"
 
 #include <algorithm>
 
@@ -72,7 +72,7 @@ int CTableForm::SegmentWidth(const CLineStyle& style, bool vertical, bool scaled
 {
     if (!scaled)
         return style.drawnWidth;
-    const CZarnDoc* doc = GetDocument();
+    const CFormDocument* doc = GetDocument();
     if (!doc)
         return style.drawnWidth;
     return vertical ? doc->PointsToPixelsX(style.width) : doc->PointsToPixelsY(style.width);
@@ -130,12 +130,12 @@ int CTableForm::GetJoinPriority(int node, int side, int crossing) const
 POINT CTableForm::NodePosition(int node, bool scaled) const
 {
     const CGridNode& n = m_nodes[size_t(node)];
-    const CZarnDoc* doc = GetDocument();
+    const CFormDocument* doc = GetDocument();
     if (!scaled || !doc)
         return POINT{n.zoomX, n.zoomY};
     const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-    return POINT{doc->PointsToPixelsX(CZarnApp::PixelsToPointsX(n.x - tl.x)),
-                 doc->PointsToPixelsY(CZarnApp::PixelsToPointsY(n.y - tl.y))};
+    return POINT{doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(n.x - tl.x)),
+                 doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(n.y - tl.y))};
 }
 
 CRect CTableForm::GetSegmentOutline(CDC* dc, int from, int to, int scaled, const POINT* offset)

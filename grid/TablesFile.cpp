@@ -3,9 +3,8 @@
 // code and id, and the calculation lists after all forms.
 #include "grid/TablesFile.h"
 
-#include "app/ZarnApp.h"
-#include "doc/ExceptionText.h"
-#include "doc/ZarnDoc.h"
+#include "calc/ExceptionText.h"
+#include "grid/FormDocument.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
@@ -14,6 +13,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "units/ArchiveRecordPool.h"
+#include "units/ScreenScale.h"
 
 #include <cmath>
 #include <cstring>
@@ -246,7 +246,7 @@ int CFormList::Serialize(CArchive& ar, int titleRowFlag, int kindWord, int setAc
         for (POSITION p = m_forms.GetHeadPosition(); p;)
             GetNext(p)->AddFormatsToPool(&pool);
         pool.Serialize(ar);
-        ar << CZarnApp::m_nLogPixelsY << CZarnApp::m_nLogPixelsX;
+        ar << CScreenScale::m_nLogPixelsY << CScreenScale::m_nLogPixelsX;
         ar << m_strText1 << m_strText2 << m_nFileRole << m_fZoom << GetCount();
         for (POSITION p = m_forms.GetHeadPosition(); p;) {
             CTableForm* form = GetNext(p);
@@ -339,13 +339,13 @@ void CFormList::ReadScreenMetrics(CArchive& ar)
     ar >> dpiY >> dpiX;
     if (dpiY <= 0 || dpiX <= 0)
         ThrowDamaged();
-    if (dpiY == CZarnApp::m_nLogPixelsY && dpiX == CZarnApp::m_nLogPixelsX) {
+    if (dpiY == CScreenScale::m_nLogPixelsY && dpiX == CScreenScale::m_nLogPixelsX) {
         g_bLoadRescale = 0;
         return;
     }
     g_bLoadRescale = 1;
-    g_fLoadRescaleX = float(CZarnApp::m_nLogPixelsX) / float(dpiX);
-    g_fLoadRescaleY = float(CZarnApp::m_nLogPixelsY) / float(dpiY);
+    g_fLoadRescaleX = float(CScreenScale::m_nLogPixelsX) / float(dpiX);
+    g_fLoadRescaleY = float(CScreenScale::m_nLogPixelsY) / float(dpiY);
 }
 
 // ---- files -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "platform/ui/StandardCommands.h"
 
 namespace ResId {
 
@@ -103,32 +104,6 @@ constexpr UINT kDataMigration = 33176;
 constexpr UINT kCustomizeInterface = 33177;
 constexpr UINT kTipOfTheDay = 324;
 constexpr UINT kRecentDatabases = 426;
-
-// The class library's standard commands.
-constexpr UINT kFileNew = 57600;
-constexpr UINT kFileOpen = 57601;
-constexpr UINT kFileSave = 57603;
-constexpr UINT kFileSaveAs = 57604;
-constexpr UINT kFilePrintSetup = 57606;
-constexpr UINT kFilePrint = 57607;
-constexpr UINT kFilePrintDirect = 57608;
-constexpr UINT kFilePrintPreview = 57609;
-constexpr UINT kFileMru1 = 57616;
-constexpr UINT kFileMru16 = 57631;
-constexpr UINT kEditCopy = 57634;
-constexpr UINT kEditCut = 57635;
-constexpr UINT kEditPaste = 57637;
-constexpr UINT kEditUndo = 57643;
-constexpr UINT kEditRedo = 57644;
-constexpr UINT kAppAbout = 57664;
-constexpr UINT kAppExit = 57665;
-constexpr UINT kHelpIndex = 57667;
-constexpr UINT kContextHelp = 57669;
-constexpr UINT kHelp = 57670;
-constexpr UINT kNextPane = 57680;
-constexpr UINT kPrevPane = 57681;
-constexpr UINT kEditFind = 57696;
-constexpr UINT kInsertObject = 57856;
 } // namespace Cmd
 
 // Registers the shell's menus, accelerator tables and tool-bar strips; once per process.

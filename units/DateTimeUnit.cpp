@@ -1,10 +1,10 @@
 #include "units/DateTimeUnit.h"
 
+#include "calc/ChineseMoney.h"
+#include "calc/DateFormat.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/ui/UiConstants.h"
-#include "units/ChineseMoney.h"
-#include "units/DateFormat.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "units/LongBinary.h"
 
-#include "doc/ExceptionText.h"
-#include "doc/MsgBatch.h"
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"

@@ -1,9 +1,9 @@
 #include "units/MoneyUnit.h"
 
+#include "calc/ChineseMoney.h"
+#include "calc/NumberFormat.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiConstants.h"
-#include "units/ChineseMoney.h"
-#include "units/NumberFormat.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "units/NumberUnit.h"
 
+#include "calc/NumberFormat.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiConstants.h"
-#include "units/NumberFormat.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {

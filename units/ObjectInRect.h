@@ -6,7 +6,7 @@
 #include "platform/core/Rect.h"
 
 class CDC;
-class CZarnDoc;
+class CFormDocument;
 
 class CObjectInRect : public CObject {
     DECLARE_DYNCREATE(CObjectInRect)
@@ -16,8 +16,8 @@ public:
     virtual int GetPictureWidth() { return 0; }
     virtual int GetPictureHeight() { return 0; }
     virtual void SetSize(int width, int height) { (void)width; (void)height; }
-    virtual int GetDisplayWidth(CZarnDoc* doc) { (void)doc; return 0; }
-    virtual int GetDisplayHeight(CZarnDoc* doc) { (void)doc; return 0; }
+    virtual int GetDisplayWidth(CFormDocument* doc) { (void)doc; return 0; }
+    virtual int GetDisplayHeight(CFormDocument* doc) { (void)doc; return 0; }
     virtual int GetHeight() { return 0; }
     virtual int GetWidth() { return 0; }
     // Draws at (x, y) in the display size, on the screen.

@@ -1,15 +1,15 @@
 #include "units/TextToVariant.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/ChineseMoney.h"
+#include "calc/DateFormat.h"
+#include "calc/MsgBatch.h"
+#include "calc/NumberFormat.h"
+#include "calc/YesNoText.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/Types.h"
 #include "platform/dao/DaoConstants.h"
-#include "units/ChineseMoney.h"
-#include "units/DateFormat.h"
-#include "units/NumberFormat.h"
-#include "units/YesNoText.h"
 
 #include <cfloat>
 #include <cmath>

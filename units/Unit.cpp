@@ -1,10 +1,10 @@
 // Construction, the text model's accessors and the unit's program-wide state.
 #include "units/Unit.h"
 
-#include "app/ZarnApp.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/Wnd.h"
+#include "units/ScreenScale.h"
 #include "units/UnitField.h"
 #include "units/UnitHostView.h"
 
@@ -63,7 +63,7 @@ void CUnit::MakeFirstLine(const LOGFONTA* font, BYTE alignment)
     line->runs = new myCPtrList;
     line->currentRun = line->runs->AddTail(run);
     line->spacingPoints = kNewLineSpacingPoints;
-    line->spacingPixels = m_pOwner ? CZarnApp::PointsToPixelsY(float(kNewLineSpacingPoints), GetZoom())
+    line->spacingPixels = m_pOwner ? CScreenScale::PointsToPixelsY(float(kNewLineSpacingPoints), GetZoom())
                                    : kNewLineSpacingPoints;
     line->alignment = alignment;
     line->hardBreak = 1;
@@ -137,7 +137,7 @@ float CUnit::GetZoom() const
     return view ? view->GetUnitZoom() : 1.0f;
 }
 
-CZarnDoc* CUnit::GetDocument() const
+CFormDocument* CUnit::GetDocument() const
 {
     const IUnitHostView* view = HostView();
     return view ? view->GetUnitDocument() : nullptr;

@@ -9,11 +9,11 @@
 // line with the hard-break flag; the lines before it were made by wrapping.
 #pragma once
 
+#include "platform/core/ObArray.h"
+#include "platform/core/PtrArray.h"
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
 #include "platform/core/StringList.h"
-#include "platform/core/PtrArray.h"
-#include "platform/core/ObArray.h"
 #include "platform/core/UIntArray.h"
 #include "units/DiagonalLineStyle.h"
 #include "units/FillBlock.h"
@@ -26,7 +26,7 @@
 
 class CDC;
 class CWnd;
-class CZarnDoc;
+class CFormDocument;
 class CUnitField;
 struct CUnitFormat;
 class CTableForm;
@@ -212,7 +212,7 @@ public:
     int MeasureLine(CDC* dc, int onDisplayCopy);
     void AddToFirstLineHeight(int pixels);
     float GetZoom() const;
-    CZarnDoc* GetDocument() const;
+    CFormDocument* GetDocument() const;
     CWnd* GetOwner() const { return m_pOwner; }
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
 
@@ -230,8 +230,8 @@ public:
     // Advance of the character at offset (forward) or before it (backward);
     // bytes gets 1 or 2, negative backward. Negative widths backward.
     int MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
-                    CZarnDoc* doc) const;
-    int GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CZarnDoc* doc) const;
+                    CFormDocument* doc) const;
+    int GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CFormDocument* doc) const;
     // The advance of every character of a line text, at the byte where it
     // starts (0 at trail bytes), each run in its font.
     void MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const;

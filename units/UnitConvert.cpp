@@ -1,6 +1,6 @@
 #include "units/UnitConvert.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "units/DateTimeUnit.h"
 #include "units/MoneyUnit.h"

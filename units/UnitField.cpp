@@ -1,10 +1,9 @@
 // What a binding answers about the value it gives its unit, and how it is
 // stored.
 #include "units/UnitField.h"
-#include "app/ZarnApp.h"
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -22,8 +21,8 @@ namespace {
 CString QuotedUserName()
 {
     CString name;
-    if (const CZarnDoc* doc = GetActiveZarnDoc())
-        name = doc->m_login.userName;
+    if (const CFormDocument* doc = CFormDocument::GetActive())
+        name = doc->GetLoginUserName();
     name.Replace("\"", "\"\"");
     return "\"" + name + "\"";
 }

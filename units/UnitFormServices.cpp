@@ -1,5 +1,5 @@
 // What a unit reaches of the form that shows it.
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 #include "grid/TableForm.h"
 #include "units/Unit.h"
 
@@ -7,7 +7,7 @@ CTableForm* CUnit::GetActiveForm() const
 {
     if (!HostView())
         return nullptr;
-    const CZarnDoc* doc = GetDocument();
+    const CFormDocument* doc = GetDocument();
     return doc ? doc->m_pActiveForm : nullptr;
 }
 

@@ -1,9 +1,9 @@
 // The unit's rectangles, margins and outline, and its sizes at the zoom.
 #include "units/Unit.h"
 
-#include "app/ZarnApp.h"
 #include "platform/gdi/DC.h"
 #include "units/LineDisplayCopy.h"
+#include "units/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -173,16 +173,16 @@ void CUnit::ConvertRunFontSize(RunFormat* run, int toDevice) const
 {
     const float zoom = GetZoom();
     if (toDevice) {
-        run->font.lfHeight = -CZarnApp::PointsToPixelsY(run->pointSize, zoom);
-        run->font.lfWidth = CZarnApp::PointsToPixelsX(run->pointWidth, zoom);
-        run->effectXPixels = CZarnApp::IntPointsToPixelsX(run->effectXPoints, zoom);
-        run->effectYPixels = CZarnApp::IntPointsToPixelsY(run->effectYPoints, zoom);
-        run->extraPixels = CZarnApp::IntPointsToPixelsX(run->extraPoints, zoom);
+        run->font.lfHeight = -CScreenScale::PointsToPixelsY(run->pointSize, zoom);
+        run->font.lfWidth = CScreenScale::PointsToPixelsX(run->pointWidth, zoom);
+        run->effectXPixels = CScreenScale::IntPointsToPixelsX(run->effectXPoints, zoom);
+        run->effectYPixels = CScreenScale::IntPointsToPixelsY(run->effectYPoints, zoom);
+        run->extraPixels = CScreenScale::IntPointsToPixelsX(run->extraPoints, zoom);
     } else {
-        run->pointSize = CZarnApp::PixelsToPointsY(std::abs(run->font.lfHeight)) / zoom;
-        run->pointWidth = CZarnApp::PixelsToPointsX(std::abs(run->font.lfWidth)) / zoom;
-        run->effectXPoints = int(CZarnApp::PixelsToPointsX(run->effectXPixels) / zoom);
-        run->effectYPoints = int(CZarnApp::PixelsToPointsY(run->effectYPixels) / zoom);
+        run->pointSize = CScreenScale::PixelsToPointsY(std::abs(run->font.lfHeight)) / zoom;
+        run->pointWidth = CScreenScale::PixelsToPointsX(std::abs(run->font.lfWidth)) / zoom;
+        run->effectXPoints = int(CScreenScale::PixelsToPointsX(run->effectXPixels) / zoom);
+        run->effectYPoints = int(CScreenScale::PixelsToPointsY(run->effectYPixels) / zoom);
     }
 }
 
@@ -191,7 +191,7 @@ void CUnit::RescaleToZoom()
     const float zoom = GetZoom();
     for (POSITION p = GetFirstLinePos(); p;) {
         LayoutLine* line = static_cast<LayoutLine*>(m_pLineList->GetNext(p));
-        line->spacingPixels = CZarnApp::PointsToPixelsY(float(line->spacingPoints), zoom);
+        line->spacingPixels = CScreenScale::PointsToPixelsY(float(line->spacingPoints), zoom);
         for (POSITION r = line->runs->GetHeadPosition(); r;)
             ConvertRunFontSize(static_cast<RunFormat*>(line->runs->GetNext(r)), 1);
         CalcLineHeight(line);
@@ -314,7 +314,7 @@ int CUnit::SetLineSpacing(CDC* dc, int points)
         LayoutLine* line = static_cast<LayoutLine*>(m_pLineList->GetNext(p));
         line->totalHeight -= line->spacingPixels;
         line->spacingPoints = points;
-        line->spacingPixels = CZarnApp::PointsToPixelsY(float(points), zoom);
+        line->spacingPixels = CScreenScale::PointsToPixelsY(float(points), zoom);
         line->totalHeight += line->spacingPixels;
         if (at == last)
             break;

@@ -2,10 +2,10 @@
 // the text; the arrows, Home, End and the page keys move the caret.
 #include "units/Unit.h"
 
-#include "app/ZarnApp.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "units/LineDisplayCopy.h"
+#include "units/ScreenScale.h"
 
 namespace {
 
@@ -406,7 +406,7 @@ int CUnit::OnEnter(CDC* dc, int updateCaret, const int* newLineFormat)
     AppendRuns(added, &tailRuns);
     if (newLineFormat) {
         added->spacingPoints = newLineFormat[0];
-        added->spacingPixels = CZarnApp::PointsToPixelsY(float(newLineFormat[0]), GetZoom());
+        added->spacingPixels = CScreenScale::PointsToPixelsY(float(newLineFormat[0]), GetZoom());
         if (atEnd) {
             RunFormat* run = static_cast<RunFormat*>(added->runs->GetHead());
             run->pointSize = float(newLineFormat[1]);

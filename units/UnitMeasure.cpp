@@ -2,12 +2,12 @@
 // the runs at an offset, and the display copy of justified lines.
 #include "units/Unit.h"
 
-#include "app/ZarnApp.h"
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 #include "platform/gdi/DC.h"
 #include "units/LineDisplayCopy.h"
 #include "units/ObjectInRect.h"
 #include "units/RunFontCache.h"
+#include "units/ScreenScale.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +66,7 @@ private:
 };
 
 // The advance of one character with the run's font already selected.
-int SelectedCharWidth(CDC* dc, const char* p, int bytes, const RunFormat* run, int overhang, CZarnDoc* doc)
+int SelectedCharWidth(CDC* dc, const char* p, int bytes, const RunFormat* run, int overhang, CFormDocument* doc)
 {
     int w = 0;
     if (bytes == 2) {
@@ -219,7 +219,7 @@ BOOL CUnit::IsFirstLine(POSITION line) const
 // ---- widths ------------------------------------------------------------------
 
 int CUnit::MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const RunFormat* run, BOOL forward,
-                       CZarnDoc* doc) const
+                       CFormDocument* doc) const
 {
     const char* s = *text;
     const int len = int(std::strlen(s));
@@ -267,7 +267,7 @@ struct WidthWalk {
     bool stopped = false;
 };
 
-WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int to, int stopAt, CZarnDoc* doc)
+WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int to, int stopAt, CFormDocument* doc)
 {
     WidthWalk walk;
     int runStart = 0;
@@ -307,7 +307,7 @@ WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int t
 void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& text, std::vector<int>* widths) const
 {
     widths->assign(size_t(text.GetLength()) + 1, 0);
-    CZarnDoc* doc = GetDocument();
+    CFormDocument* doc = GetDocument();
     int start = 0;
     for (POSITION p = line->runs->GetHeadPosition(); p && start < text.GetLength();) {
         const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
@@ -344,7 +344,7 @@ POINT* CUnit::GetCharPos(POINT* out, CDC* dc, int offset)
     return out;
 }
 
-int CUnit::GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CZarnDoc* doc) const
+int CUnit::GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CFormDocument* doc) const
 {
     int end = text->GetLength();
     if (line->alignment != kAlignLeftScroll)
@@ -377,7 +377,7 @@ void CUnit::PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* t
     const int left = m_rcText.left;
     const int right = m_rcText.right;
     const int room = right - left;
-    CZarnDoc* doc = GetDocument();
+    CFormDocument* doc = GetDocument();
     *place = LinePlacement();
     place->lineX = place->textX = left;
 
@@ -572,7 +572,7 @@ void FreeLineCopy(LayoutLine* line)
 
 void CUnit::ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const
 {
-    const CZarnDoc* doc = GetDocument();
+    const CFormDocument* doc = GetDocument();
     if (!doc)
         return; // no document to give the printer's scale: screen sizes stay
     for (POSITION p = copy->runs->GetHeadPosition(); p;) {
@@ -582,10 +582,10 @@ void CUnit::ConvertRunsForPrinter(CDC* dc, LayoutLine* copy) const
             RunFontScope font(dc, run);
             width = font.Metrics().tmAveCharWidth;
         }
-        run->font.lfWidth = doc->PointsToPixelsX(CZarnApp::PixelsToPointsX(std::abs(width)));
-        run->font.lfHeight = -doc->PointsToPixelsY(CZarnApp::PixelsToPointsY(std::abs(run->font.lfHeight)));
+        run->font.lfWidth = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(width)));
+        run->font.lfHeight = -doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(std::abs(run->font.lfHeight)));
         if (run->extraPixels != 0)
-            run->extraPixels = doc->PointsToPixelsX(CZarnApp::PixelsToPointsX(run->extraPixels));
+            run->extraPixels = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(run->extraPixels));
     }
 }
 

@@ -2,7 +2,7 @@
 // content cells of record-bound forms.
 #include "units/UnitStorage.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
@@ -14,8 +14,8 @@
 #include "units/ObjectInRect.h"
 #include "units/PicturePathList.h"
 #include "units/TextRecords.h"
-#include "units/UnitField.h"
 #include "units/Unit.h"
+#include "units/UnitField.h"
 
 #include <cstdio>
 #include <memory>

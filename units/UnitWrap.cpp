@@ -4,9 +4,9 @@
 // The caret is held by its offset within its paragraph while lines change.
 #include "units/Unit.h"
 
-#include "app/ZarnApp.h"
 #include "platform/gdi/DC.h"
 #include "units/RunFontCache.h"
+#include "units/ScreenScale.h"
 
 #include <algorithm>
 
@@ -109,7 +109,7 @@ void CUnit::InsertLineAfter(POSITION linePos, POSITION textPos, int spacingPoint
 {
     LayoutLine* line = NewBlock<LayoutLine>();
     line->spacingPoints = spacingPoints;
-    line->spacingPixels = CZarnApp::PointsToPixelsY(float(spacingPoints), GetZoom());
+    line->spacingPixels = CScreenScale::PointsToPixelsY(float(spacingPoints), GetZoom());
     line->alignment = alignment;
     line->runs = new myCPtrList;
     line->currentRun = line->runs->AddTail(NewBlock<RunFormat>());

@@ -1,8 +1,8 @@
 #include "units/ValueUnitTyping.h"
 
+#include "calc/ChineseMoney.h"
+#include "calc/NumberFormat.h"
 #include "platform/ui/UiConstants.h"
-#include "units/ChineseMoney.h"
-#include "units/NumberFormat.h"
 
 bool IsPendingOrLeadByte(UINT byte)
 {

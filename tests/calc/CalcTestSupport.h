@@ -7,8 +7,8 @@
 #include "calc/CalcForm.h"
 #include "calc/CellCalc.h"
 #include "calc/FormulaEval.h"
-#include "doc/MsgBatch.h"
-#include "tests/doc/MessageRecorder.h"
+#include "calc/MsgBatch.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // and the scrambled trailer, as the project writer lays them out.
 #pragma once
 
+#include "calc/MsgBatch.h"
 #include "db/ProjectTailRecord.h"
-#include "doc/MsgBatch.h"
-#include "tests/doc/MessageRecorder.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"

@@ -1,7 +1,7 @@
 #include "db/ProjectLogin.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
-#include "tests/doc/MessageRecorder.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include "platform/core/Exception.h"
 

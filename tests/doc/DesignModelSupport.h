@@ -5,12 +5,12 @@
 
 #include "doc/DefinitionRows.h"
 #include "doc/DesignDefinitions.h"
-#include "doc/TableFieldDefs.h"
 #include "doc/ZarnDoc.h"
 #include "grid/FormList.h"
+#include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
-#include "tests/doc/MessageRecorder.h"
+#include "tests/calc/MessageRecorder.h"
 #include "units/FieldType.h"
 
 #include <initializer_list>

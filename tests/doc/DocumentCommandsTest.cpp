@@ -1,14 +1,14 @@
 // Small commands of the document: the main window's title, the property page
 // of the current item, and saving the current picture.
-#include "doc/ProjectDatabaseAccess.h"
+#include "db/ProjectDatabaseAccess.h"
 #include "doc/ProjectWindowHost.h"
+#include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
-#include "tests/doc/MessageRecorder.h"
-#include "doc/ZarnDoc.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,15 +1,15 @@
 // Item blobs built from a document's forms and loaded back, and the lookups
 // of a table's fields in its blob.
-#include "doc/ExceptionText.h"
-#include "doc/TableFieldDefs.h"
+#include "calc/ExceptionText.h"
 #include "doc/ZarnDoc.h"
+#include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/StringList.h"
 #include "platform/core/StringTable.h"
-#include "tests/doc/MessageRecorder.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"

@@ -6,7 +6,7 @@
 #include "doc/ZarnDoc.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoTableDef.h"
-#include "tests/doc/MessageRecorder.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "db/UserInfo.h"
 #include "doc/ProjectDefs.h"
 #include "doc/ZarnDoc.h"
-#include "tests/doc/MessageRecorder.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include "platform/core/StringTable.h"
 

@@ -1,11 +1,11 @@
 // Points and pixels at the document's scale, and serial printing of a form
 // whose marked cells show running numbers.
+#include "doc/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/PrintRepeatItem.h"
 #include "platform/ui/PrintInfo.h"
-#include "tests/doc/MessageRecorder.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
-#include "doc/ZarnDoc.h"
 
 #include <gtest/gtest.h>
 

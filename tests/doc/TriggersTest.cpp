@@ -1,8 +1,8 @@
 // Trigger definitions: protected fields, compiled calculation blocks and the
 // questions asked about triggers.
 #include "calc/CaseFormula.h"
+#include "calc/MsgBatch.h"
 #include "doc/DefinitionRows.h"
-#include "doc/MsgBatch.h"
 #include "tests/doc/DesignModelSupport.h"
 
 #include <gtest/gtest.h>

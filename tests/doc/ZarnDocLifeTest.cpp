@@ -8,8 +8,8 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
-#include "res/ResourceIds.h"
-#include "tests/doc/MessageRecorder.h"
+#include "platform/ui/StandardCommands.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
 
 #include <QDir>

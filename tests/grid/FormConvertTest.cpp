@@ -1,6 +1,6 @@
 // A form's units numbered by their bindings and given the kinds their fields
 // ask for, as a combined form collects its columns.
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 #include "grid/TableForm.h"
 #include "grid/UnitColumnLists.h"
 #include "platform/core/PtrArray.h"
@@ -274,7 +274,7 @@ namespace {
 // A form view that tells its units the document it shows.
 class DocumentView : public FormWindow {
 public:
-    CZarnDoc* GetUnitDocument() const override { return doc; }
+    CFormDocument* GetUnitDocument() const override { return doc; }
 };
 
 TEST_F(FormConvert, AUnitShowsMessagesThroughTheActiveFormOfItsView)
@@ -286,7 +286,7 @@ TEST_F(FormConvert, AUnitShowsMessagesThroughTheActiveFormOfItsView)
     EXPECT_EQ(unit.GetActiveForm(), nullptr); // the view shows no document
     EXPECT_EQ(unit.ShowMessageText(&text, MB_OK), -1);
 
-    CZarnDoc doc;
+    CFormDocument doc;
     doc.m_pActiveForm = form;
     view.doc = &doc;
     MessageLog log;

@@ -1,6 +1,6 @@
 // Table lines drawn by a form: crossings join by style class, hidden lines
 // show the background.
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 #include "grid/TableForm.h"
 #include "tests/grid/FormTestSupport.h"
 
@@ -188,7 +188,7 @@ TEST(FormDrawRuns, RunsAreNarrowedToTheView)
 TEST(FormDrawRuns, PrintedSegmentsStartAtTheOffsetAndKeepTheLeastStroke)
 {
     FormWindow wnd(640, 480);
-    CZarnDoc doc;
+    CFormDocument doc;
     doc.m_nLogPixelsX = doc.m_nLogPixelsY = 192; // twice the screen
     wnd.doc = &doc;
     CDC* dc = wnd.GetDC();

@@ -1,13 +1,13 @@
 // The form list's pasting, finding and whole-list services.
-#include "tests/grid/TablesFileSupport.h"
-#include "doc/MsgBatch.h"
-#include "doc/TableFieldDefs.h"
+#include "calc/MsgBatch.h"
+#include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleDataObject.h"
+#include "tests/grid/TablesFileSupport.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 

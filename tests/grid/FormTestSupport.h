@@ -6,6 +6,9 @@
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "units/Unit.h"
 #include "units/UnitHostView.h"
@@ -22,8 +25,15 @@ public:
         ShowWindow(SW_SHOW);
     }
     CWnd* GetFormWnd() override { return this; }
-    CZarnDoc* GetFormDocument() override { return doc; }
+    CFormDocument* GetFormDocument() override { return doc; }
     void PaintWindowBackground(CDC* dc, const RECT& rect) override { dc->FillSolidRect(&rect, RGB(255, 255, 255)); }
+    // As the form view does: the text goes to the main window's second pane.
+    void SetStatusPaneText(const char* text) override
+    {
+        auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        if (auto* bar = frame ? dynamic_cast<CStatusBar*>(frame->GetMessageBar()) : nullptr)
+            bar->SetPaneText(1, text);
+    }
     float GetUnitZoom() const override { return zoom; }
     BOOL HasUnitFocus() const override { return TRUE; }
 
@@ -40,7 +50,7 @@ public:
     QImage Snapshot() { return GetSurface()->copy(); }
 
     float zoom = 1.0f;
-    CZarnDoc* doc = nullptr;
+    CFormDocument* doc = nullptr;
     std::function<int(const void*, int)> push;
     IUndoLogAccess* undoLog = nullptr;
     CFormList* forms = nullptr;

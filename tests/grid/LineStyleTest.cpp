@@ -1,4 +1,4 @@
-#include "dialogs/HsvColour.h"
+#include "grid/HsvColour.h"
 #include "grid/LineStyle.h"
 #include "platform/core/StringArray.h"
 #include "platform/gdi/DC.h"

@@ -3,8 +3,8 @@
 // selection.
 #pragma once
 
-#include "app/AppCursors.h"
 #include "grid/TableForm.h"
+#include "grid/ToolCursors.h"
 #include "grid/ToolKind.h"
 #include "platform/core/StringTable.h"
 #include "tests/grid/FormInputWindow.h"
@@ -35,7 +35,7 @@ protected:
         form->Activate(dc, 0);
         wnd.form = form;
         g_nToolKind = 3;
-        SetCursor(AppCursors::Arrow());
+        SetCursor(ToolCursors::Arrow());
     }
     void TearDown() override
     {
@@ -46,7 +46,7 @@ protected:
     void ExpectKind(int kind, UINT text)
     {
         EXPECT_EQ(int(g_nToolKind), kind);
-        EXPECT_EQ(GetCursor(), AppCursors::OfKind(kind));
+        EXPECT_EQ(GetCursor(), ToolCursors::OfKind(kind));
         EXPECT_TRUE(form->IsToolCursorShown());
         EXPECT_EQ(bar.GetPaneText(0), LoadStringById(text));
     }

@@ -2,7 +2,7 @@
 // document and its form list, and the files it writes.
 #pragma once
 
-#include "doc/ZarnDoc.h"
+#include "grid/FormDocument.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
@@ -120,7 +120,7 @@ public:
 
     FormWindow wnd{800, 600};
     CDC* dc = nullptr;
-    CZarnDoc doc;
+    CFormDocument doc;
     CFormList list;
 };
 

@@ -9,10 +9,10 @@
 //         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address      (one command)
 //   ninja -C ../build-asan tests_system
 //   QT_QPA_PLATFORM=offscreen ../build-asan/tests_system --gtest_filter='TablesFile.*:FormList.*'
-#include "app/ZarnApp.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/TablesFileSupport.h"
 #include "tests/units/UnitTestSupport.h"
+#include "units/ScreenScale.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -209,9 +209,9 @@ TEST(TablesFile, WrittenAt120DpiReadsScaledBy08)
         UnitAt(f, 0)->SetMargins(margins);
         for (int i = 0; i < f->GetNodeCount(); ++i)
             written.push_back(POINT{f->GetGridNodes()[i].x, f->GetGridNodes()[i].y});
-        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 120;
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 120;
         const BOOL saved = SaveTablesFile(d.list, path.c_str(), 0);
-        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 96;
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 96;
         ASSERT_TRUE(saved);
     }
     TestDocument d;

@@ -1,6 +1,6 @@
 #include "units/LongBinary.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/File.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "tests/units/GbkLiterals.h"

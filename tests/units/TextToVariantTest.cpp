@@ -1,6 +1,6 @@
 #include "units/TextToVariant.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoConstants.h"
 #include "tests/units/GbkLiterals.h"

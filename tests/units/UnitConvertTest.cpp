@@ -1,4 +1,4 @@
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "tests/units/UnitTestSupport.h"

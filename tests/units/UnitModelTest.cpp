@@ -2,7 +2,7 @@
 // comparison, accessors, geometry, sizes at a zoom and line metrics.
 #include "tests/units/UnitTestSupport.h"
 
-#include "app/ZarnApp.h"
+#include "units/ScreenScale.h"
 
 #include <cstdlib>
 
@@ -229,7 +229,7 @@ TEST(UnitGeometry, LineSpacingChangesTheCaretParagraphOnly)
     EXPECT_EQ(u.GetLineSpacingAt(0), 2);
     EXPECT_EQ(u.GetLineSpacingAt(1), 10);
     EXPECT_EQ(u.GetLineSpacingAt(2), 2);
-    EXPECT_EQ(LineNo(u, 1)->totalHeight, LineNo(u, 1)->textHeight + CZarnApp::PointsToPixelsY(10, 1.0f));
+    EXPECT_EQ(LineNo(u, 1)->totalHeight, LineNo(u, 1)->textHeight + CScreenScale::PointsToPixelsY(10, 1.0f));
 }
 
 TEST(UnitGeometry, FontSizesScaleAndComeBackFromAListOfRunSizes)

@@ -2,7 +2,7 @@
 // damaged archives that must be refused without touching the unit.
 #include "tests/units/UnitTestSupport.h"
 
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "units/NumberFormat.h"
+#include "calc/NumberFormat.h"
 
 #include "tests/units/GbkLiterals.h"
 

@@ -1,4 +1,4 @@
-#include "units/ChineseMoney.h"
+#include "calc/ChineseMoney.h"
 
 #include "platform/core/StringTable.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/ui/Cursor.h"
 
-namespace AppCursors {
+namespace ToolCursors {
 
 // Entries of the table; kind 3 is the arrow.
 constexpr int kKindCount = 23;
@@ -18,4 +18,4 @@ HCURSOR Arrow();
 // The cursor shown while the format painter is armed.
 HCURSOR Painter();
 
-} // namespace AppCursors
+} // namespace ToolCursors

@@ -1,16 +1,16 @@
 // Writing, finding and reading a table's field-definition part.
-#include "doc/TableFieldDefs.h"
+#include "grid/TableFieldDefs.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/DWordArray.h"
-#include "platform/core/PtrArray.h"
-#include "platform/core/StringArray.h"
-#include "platform/core/StringList.h"
-#include "platform/core/WordArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/StringList.h"
+#include "platform/core/WordArray.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"
 

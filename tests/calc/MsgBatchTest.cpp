@@ -1,5 +1,5 @@
-#include "doc/MsgBatch.h"
-#include "tests/doc/MessageRecorder.h"
+#include "calc/MsgBatch.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"

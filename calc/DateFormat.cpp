@@ -1,7 +1,7 @@
-#include "units/DateFormat.h"
+#include "calc/DateFormat.h"
 
+#include "calc/ChineseMoney.h"
 #include "platform/core/StringTable.h"
-#include "units/ChineseMoney.h"
 
 namespace {
 

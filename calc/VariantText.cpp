@@ -1,10 +1,10 @@
-#include "units/VariantText.h"
+#include "calc/VariantText.h"
 
+#include "calc/DateFormat.h"
+#include "calc/NumberFormat.h"
+#include "calc/TextPadding.h"
+#include "calc/YesNoText.h"
 #include "platform/core/NumberParse.h"
-#include "units/DateFormat.h"
-#include "units/NumberFormat.h"
-#include "units/TextPadding.h"
-#include "units/YesNoText.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "units/DateFormat.h"
+#include "calc/DateFormat.h"
 
 #include "tests/units/GbkLiterals.h"
 

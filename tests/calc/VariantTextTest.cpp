@@ -1,6 +1,6 @@
-#include "units/TextPadding.h"
-#include "units/VariantText.h"
-#include "units/YesNoText.h"
+#include "calc/TextPadding.h"
+#include "calc/VariantText.h"
+#include "calc/YesNoText.h"
 
 #include "platform/core/OleDateTime.h"
 #include "tests/units/GbkLiterals.h"

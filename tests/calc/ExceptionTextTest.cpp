@@ -1,5 +1,5 @@
 // The user texts of file and database exceptions.
-#include "doc/ExceptionText.h"
+#include "calc/ExceptionText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoException.h"

@@ -1,6 +1,6 @@
-#include "doc/MsgBatch.h"
+#include "calc/MsgBatch.h"
 
-#include "doc/ExceptionText.h"
+#include "calc/ExceptionText.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UIntArray.h"

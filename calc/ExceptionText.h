@@ -1,6 +1,6 @@
 // User texts for the exceptions of the class library. The shell owns these
-// texts, but the document and database layers below it report through them,
-// so they live here where every layer can reach them.
+// texts, but units, forms, the document and the database report through
+// them, so they live in the lowest layer, where every layer reaches them.
 #pragma once
 
 #include "platform/core/String.h"

@@ -1,4 +1,4 @@
-#include "app/AppCursors.h"
+#include "grid/ToolCursors.h"
 
 #include <QImage>
 #include <QPainter>
@@ -96,7 +96,7 @@ HCURSOR PainterShape()
 }
 
 struct Table {
-    HCURSOR kinds[AppCursors::kKindCount] = {};
+    HCURSOR kinds[ToolCursors::kKindCount] = {};
     HCURSOR painter = nullptr;
 
     Table()
@@ -129,13 +129,13 @@ const Table& Cursors()
 
 } // namespace
 
-HCURSOR AppCursors::OfKind(int kind)
+HCURSOR ToolCursors::OfKind(int kind)
 {
     if (kind < 0 || kind >= kKindCount)
         return Arrow();
     return Cursors().kinds[kind];
 }
 
-HCURSOR AppCursors::Arrow() { return Cursors().kinds[3]; }
+HCURSOR ToolCursors::Arrow() { return Cursors().kinds[3]; }
 
-HCURSOR AppCursors::Painter() { return Cursors().painter; }
+HCURSOR ToolCursors::Painter() { return Cursors().painter; }

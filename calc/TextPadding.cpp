@@ -1,4 +1,4 @@
-#include "units/TextPadding.h"
+#include "calc/TextPadding.h"
 
 #include "platform/core/NumberParse.h"
 

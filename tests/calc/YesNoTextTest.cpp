@@ -1,4 +1,4 @@
-#include "units/YesNoText.h"
+#include "calc/YesNoText.h"
 
 #include "tests/units/GbkLiterals.h"
 

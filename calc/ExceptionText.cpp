@@ -1,4 +1,4 @@
-#include "doc/ExceptionText.h"
+#include "calc/ExceptionText.h"
 
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"

@@ -1,8 +1,8 @@
-#include "units/NumberFormat.h"
+#include "calc/NumberFormat.h"
 
+#include "calc/ChineseMoney.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/StringTable.h"
-#include "units/ChineseMoney.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // A table's field-definition part: its place behind the form list image,
 // its header, and the DAO descriptions decoded from it.
-#include "doc/TableFieldDefs.h"
+#include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "units/FieldType.h"

@@ -1,0 +1,50 @@
+// What forms and units reach of the document that holds them: the form the
+// view's commands address, the scale of points on its output, and the user
+// logged in. The project document derives from it; forms and units never
+// include the document's own header.
+#pragma once
+
+#include "platform/core/String.h"
+
+class CTableForm;
+
+class CFormDocument {
+public:
+    CFormDocument() = default;
+    virtual ~CFormDocument() = default;
+    CFormDocument(const CFormDocument&) = delete;
+    CFormDocument& operator=(const CFormDocument&) = delete;
+
+    // Pixels per logical inch of the output and the document's print scale.
+    int m_nLogPixelsX = 96;
+    int m_nLogPixelsY = 96;
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    // The form the view's commands address; the form list keeps it current.
+    CTableForm* m_pActiveForm = nullptr;
+
+    // Points to output pixels: 0 up to 0.001 point (and for negative
+    // lengths), else truncated but at least 1.
+    int PointsToPixelsX(float points) const;
+    int PointsToPixelsY(float points) const;
+    double PixelsToPointsY(int pixels) const;
+    // Whole points: pixels in integer arithmetic, then the scale, truncated.
+    int IntPointsToPixelsY(int points) const;
+
+    // Item kind codes: the category in the high nibble (tables 0x0000, views
+    // 0x1000, statistics 0x2000, events 0x3000), definition lists 0x4000 to
+    // 0x7000, and no current item.
+    static constexpr DWORD KIND_MASK = 0xF000;
+    static constexpr DWORD KIND_NONE = 0x8000;
+    // The kind of the design item shown.
+    virtual DWORD GetItemKindFlags() const { return KIND_NONE; }
+
+    // The user logged in; empty without logins.
+    virtual CString GetLoginUserName() const { return CString(); }
+
+    // The document of the view the person works in, or null. The application
+    // installs how it is found; without one there is none.
+    using ActiveDocumentFinder = CFormDocument* (*)();
+    static void SetActiveDocumentFinder(ActiveDocumentFinder finder);
+    static CFormDocument* GetActive();
+};
