@@ -12,8 +12,6 @@
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 
-#include <QIcon>
-#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -301,11 +299,8 @@ void CMainFrame::ApplyAppearance()
             help->ModifyMenu(Cmd::kAppAbout, MF_BYCOMMAND | MF_STRING, Cmd::kAppAbout,
                              CString::FromUtf8("关于") + app->m_strMainTitle + "(&A)...");
     }
-    if (!app->m_strIconFile.IsEmpty() && GetWidget()) {
-        const QIcon icon(QString::fromStdString(app->m_strIconFile.ToUtf8()));
-        if (!icon.isNull())
-            GetWidget()->setWindowIcon(icon);
-    }
+    if (!app->m_strIconFile.IsEmpty())
+        SetIconFromFile(app->m_strIconFile);
     if (bar && ApplyMenuStates(*bar, app->m_menuStates))
         RebuildMenuBar();
 }
@@ -355,14 +350,9 @@ void CMainFrame::OnDropFiles(HDROP hDropInfo)
 FramePlacement CMainFrame::GetPlacement() const
 {
     FramePlacement wp;
-    const QWidget* w = GetWidget();
-    if (!w)
+    if (!GetWindowPlacement(&wp))
         return wp;
-    const QRect normal = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
-    wp.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
-                           normal.top() + normal.height()};
-    if (w->isMaximized()) {
-        wp.showCmd = SW_SHOWMAXIMIZED;
+    if (wp.showCmd == UINT(SW_SHOWMAXIMIZED)) {
         wp.flags |= kRestoreToMaximized;
     } else {
         wp.showCmd = SW_SHOWNORMAL;
@@ -373,13 +363,9 @@ FramePlacement CMainFrame::GetPlacement() const
 
 void CMainFrame::ApplyWindowPlacement(const FramePlacement& wp)
 {
-    QWidget* w = GetWidget();
-    if (!w)
-        return;
-    const RECT& r = wp.rcNormalPosition;
-    if (r.right > r.left && r.bottom > r.top)
-        w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ShowWindow(wp.showCmd == UINT(SW_SHOWMAXIMIZED) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    FramePlacement shown = wp;
+    shown.showCmd = wp.showCmd == UINT(SW_SHOWMAXIMIZED) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    SetWindowPlacement(&shown);
 }
 
 BOOL CMainFrame::LoadWindowPlacement(FramePlacement* wp)

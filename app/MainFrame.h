@@ -18,14 +18,7 @@ class CCmdUI;
 class CMenu;
 
 // The stored window placement: what "Settings/WindowPos" holds.
-struct FramePlacement {
-    UINT length = 44;
-    UINT flags = 0;
-    UINT showCmd = 0;
-    POINT ptMinPosition{0, 0};
-    POINT ptMaxPosition{0, 0};
-    RECT rcNormalPosition{0, 0, 0, 0};
-};
+using FramePlacement = WINDOWPLACEMENT;
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -38,8 +31,8 @@ public:
     static constexpr UINT kTimerPeriod = 400;
     static constexpr int kBrowseSlotCount = 16;
     // Placement flags kept with the placement.
-    static constexpr UINT kSetMinPosition = 1;
-    static constexpr UINT kRestoreToMaximized = 2;
+    static constexpr UINT kSetMinPosition = WPF_SETMINPOSITION;
+    static constexpr UINT kRestoreToMaximized = WPF_RESTORETOMAXIMIZED;
 
     // The hosted browse form view exists (browse mode comes with the form view).
     BOOL IsBrowseMode() const { return m_pBrowseView != nullptr && m_pBrowseView->GetSafeHwnd() != nullptr; }

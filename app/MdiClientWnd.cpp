@@ -2,17 +2,11 @@
 
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/StockObjects.h"
-#include "platform/image/PictureFile.h"
 #include "platform/ui/MDIFrameWnd.h"
-
-#include <QBrush>
-#include <QColor>
-#include <QMdiArea>
-#include <QImage>
 
 BOOL CMdiClientWnd::SubclassWindow(CMDIFrameWnd* frame)
 {
-    if (!frame || !frame->MdiArea())
+    if (!frame || !frame->HasMdiClient())
         return FALSE;
     m_pFrame = frame;
     return TRUE;
@@ -20,15 +14,9 @@ BOOL CMdiClientWnd::SubclassWindow(CMDIFrameWnd* frame)
 
 void CMdiClientWnd::SetBackground(const CString& picture)
 {
-    QMdiArea* area = m_pFrame ? m_pFrame->MdiArea() : nullptr;
-    if (!area)
+    if (!m_pFrame || !m_pFrame->HasMdiClient())
         return;
-    const QImage image = ReadPictureFile(picture);
-    m_bPicture = image.isNull() ? FALSE : TRUE;
-    if (m_bPicture) {
-        area->setBackground(QBrush(image)); // an image brush tiles from the top-left corner
-        return;
-    }
-    const COLORREF c = GetSysColor(COLOR_BTNSHADOW);
-    area->setBackground(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    m_bPicture = m_pFrame->SetClientPicture(picture);
+    if (!m_bPicture)
+        m_pFrame->SetClientColor(GetSysColor(COLOR_BTNSHADOW));
 }

@@ -6,16 +6,12 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApp.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <algorithm>
 
 namespace {
 
 int g_bSplashEnabled = 0;
 CSplashWnd* g_pSplashWnd = nullptr;
-// A start-up picture larger than this is not one.
-constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -55,15 +51,13 @@ BOOL CSplashWnd::Create(CWnd* parent)
     const CString path = PicturePath();
     if (path.IsEmpty())
         return FALSE;
-    QFile file(path.ToQString());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes)
-        return FALSE;
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("BM") || !m_picture.loadFromData(bytes, "BMP"))
+    if (!m_picture.LoadBitmapFile(path))
         return FALSE;
     // The decoded size, not the header's: a top-down bitmap stores its height negative.
+    BITMAP bm;
+    m_picture.GetBitmap(&bm);
     return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_VISIBLE,
-                    CRect(0, 0, m_picture.width(), m_picture.height()), parent, 0);
+                    CRect(0, 0, bm.bmWidth, bm.bmHeight), parent, 0);
 }
 
 CSplashWnd::~CSplashWnd()
@@ -86,7 +80,11 @@ void CSplashWnd::OnPaint()
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    dc.DrawImage(&rc, m_picture);
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&m_picture);
+    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
 }
 
 void CSplashWnd::OnTimer(UINT_PTR) { Close(); }

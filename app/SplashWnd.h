@@ -3,9 +3,8 @@
 // program's folder; without one there is no splash.
 #pragma once
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Wnd.h"
-
-#include <QImage>
 
 class CSplashWnd : public CWnd {
 public:
@@ -36,5 +35,5 @@ private:
     ~CSplashWnd() override;
     BOOL Create(CWnd* parent);
 
-    QImage m_picture;
+    CBitmap m_picture;
 };

@@ -22,15 +22,11 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/SystemMetrics.h"
 #include "platform/ui/View.h"
 #include "res/ResourceIds.h"
 
-#include <QGuiApplication>
-#include <QPrinter>
-#include <QScreen>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -76,11 +72,7 @@ CMainFrame* CZarnApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMa
 
 void CZarnApp::ReadScreenMetrics()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    m_nLogPixelsX = std::max(1, int(std::lround(screen->logicalDotsPerInchX())));
-    m_nLogPixelsY = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
+    GetScreenLogPixels(&m_nLogPixelsX, &m_nLogPixelsY);
 }
 
 // The start-up without the parts that have no host here (OLE, automation,

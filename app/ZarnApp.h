@@ -10,15 +10,14 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Types.h"
 #include "platform/gdi/Font.h"
+#include "platform/ui/PrintSetup.h"
 #include "platform/ui/WinApp.h"
 #include "units/ScreenScale.h"
 
-#include <memory>
 #include <vector>
 
 class CMainFrame;
 class CCmdUI;
-class QPrinter;
 class CZarnDoc;
 class CSplashWnd;
 class CZarnView;
@@ -77,7 +76,7 @@ public:
     // The default printer's paper and printable area; no printer leaves
     // m_bPrinterReady 0. The printer given is the one the settings come from.
     void ReadPrinterDefaults();
-    void ReadPrinterDefaults(const QPrinter* printer);
+    void ReadPrinterDefaults(const CPrintSetup* printer);
     // Page setup of the default printer; on OK its defaults are read again.
     void DoPrintSetup();
     // The name and size (tenths of a millimetre) of paper size code `code`; FALSE for custom and unknown codes.
@@ -213,7 +212,7 @@ private:
 
     ProgramStart m_start;
     // The printer setup print setup edits; made from the system's default printer.
-    std::unique_ptr<QPrinter> m_pPrinter;
+    CPrintSetup m_printSetup;
 };
 
 // The document of the view the person works in: in browse mode the main

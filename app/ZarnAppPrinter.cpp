@@ -1,12 +1,8 @@
 // The default printer's paper and printable area, and its page setup.
 #include "app/ZarnApp.h"
-#include "platform/ui/Wnd.h"
 
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QWidget>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -81,47 +77,37 @@ BOOL CZarnApp::PaperOfCode(int code, CString* name, int* width, int* height)
 
 void CZarnApp::ReadPrinterDefaults()
 {
-    if (!m_pPrinter) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (!info.isNull())
-            m_pPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-    ReadPrinterDefaults(m_pPrinter.get());
+    if (!m_printSetup.HasPrinter())
+        m_printSetup.CreateDefault();
+    ReadPrinterDefaults(&m_printSetup);
 }
 
-void CZarnApp::ReadPrinterDefaults(const QPrinter* printer)
+void CZarnApp::ReadPrinterDefaults(const CPrintSetup* printer)
 {
-    if (!printer || !printer->isValid()) {
+    PrinterPage page;
+    if (!printer || !printer->GetPage(&page)) {
         m_bPrinterReady = 0;
         return;
     }
-    m_strPrinterName = CString::FromQString(printer->printerName());
-    const QPageLayout layout = printer->pageLayout();
-    m_nOrientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    m_strPrinterName = page.printerName;
+    m_nOrientation = page.landscape ? 2 : 1;
     m_bPrinterReady = 1;
-    m_nPaperSize = short(layout.pageSize().windowsId());
+    m_nPaperSize = page.paperCode;
     if (!PaperOfCode(m_nPaperSize, &m_strPaperName, &m_nPaperWidth, &m_nPaperHeight)) {
-        const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
         m_strPaperName = CString::FromUtf8("自定义");
-        m_nPaperWidth = int(std::lround(mm.width() * 10));
-        m_nPaperHeight = int(std::lround(mm.height() * 10));
+        m_nPaperWidth = int(std::lround(page.paperWidthMm * 10));
+        m_nPaperHeight = int(std::lround(page.paperHeightMm * 10));
     }
     // The printable area, in the printer's own pixels.
-    m_nPrinterDpiX = m_nPrinterDpiY = printer->resolution();
-    const QRect printable = layout.paintRectPixels(printer->resolution());
-    m_nPaperWidth = TenthsMm(printable.width(), m_nPrinterDpiX);
-    m_nPaperHeight = TenthsMm(printable.height(), m_nPrinterDpiY);
+    m_nPrinterDpiX = m_nPrinterDpiY = page.dpi;
+    m_nPaperWidth = TenthsMm(page.printableWidth, m_nPrinterDpiX);
+    m_nPaperHeight = TenthsMm(page.printableHeight, m_nPrinterDpiY);
     if (m_nOrientation != 1)
         std::swap(m_nPaperWidth, m_nPaperHeight);
 }
 
 void CZarnApp::DoPrintSetup()
 {
-    if (!m_pPrinter)
-        return;
-    m_pPrinter->setCopyCount(1);
-    QWidget* parent = m_pMainWnd ? m_pMainWnd->GetWidget() : nullptr;
-    QPageSetupDialog dialog(m_pPrinter.get(), parent);
-    if (dialog.exec() == QDialog::Accepted)
+    if (m_printSetup.HasPrinter() && m_printSetup.DoPageSetup(m_pMainWnd))
         ReadPrinterDefaults();
 }

@@ -11,12 +11,10 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/SystemMetrics.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
-
-#include <QGuiApplication>
-#include <QScreen>
 
 IMPLEMENT_DYNCREATE(CZarnView, CScrollView)
 
@@ -120,9 +118,9 @@ int CZarnView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CScrollView::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        m_cxScreen = screen->size().width();
-        m_cyScreen = screen->size().height();
+    if (const int cx = GetSystemMetrics(SM_CXSCREEN)) {
+        m_cxScreen = cx;
+        m_cyScreen = GetSystemMetrics(SM_CYSCREEN);
     }
     const CSize client(lpCreateStruct->cx, lpCreateStruct->cy);
     SetScrollSizes(MM_TEXT, client, client);

@@ -1,14 +1,11 @@
 // The designer program: for now the runtime's start-up with its own title,
 // shown maximised.
 #include "app/ZarnApp.h"
-#include "platform/ui/MessageBoxDialog.h"
-
-#include <QApplication>
+#include "platform/ui/WindowSystem.h"
 
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
-    MessageBoxDialog::Install();
+    CWindowSystem windows(argc, argv);
     CZarnApp app(ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED});
     if (!app.InitInstance()) {
         app.ExitInstance();

@@ -1,13 +1,10 @@
 // The runtime program.
 #include "app/ZarnApp.h"
-#include "platform/ui/MessageBoxDialog.h"
-
-#include <QApplication>
+#include "platform/ui/WindowSystem.h"
 
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
-    MessageBoxDialog::Install();
+    CWindowSystem windows(argc, argv);
     CZarnApp app(ProgramStart{"iOrvane", "Vantu信息系统", SW_SHOWNORMAL});
     if (!app.InitInstance()) {
         app.ExitInstance();

@@ -1,7 +1,8 @@
 // The program's cursors by tool kind: the form's mouse tools show the cursor
 // of the kind in force, and the cursor tests compare the shown cursor with
 // these handles. Standard shapes where one fits; the program's own shapes
-// (block selection, pen, eraser, fill bottle, format painter) are drawn once.
+// (block selection, pen, eraser, fill bottle, format painter) are pictures of
+// the program's resources, registered at first use.
 #pragma once
 
 #include "platform/ui/Cursor.h"

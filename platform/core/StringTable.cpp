@@ -1,25 +1,14 @@
 #include "platform/core/StringTable.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
-struct StringEntry {
-    UINT id;
-    const char* text; // UTF-8
-};
-
-// Generated from res/strings.txt by scripts/strings/make-table; ascending ids.
-constexpr StringEntry kStrings[] = {
-#include "res/StringTableData.inc"
-};
-
-const StringEntry* FindEntry(UINT id)
+const StringTableEntry* FindEntry(UINT id)
 {
-    const auto* end = std::end(kStrings);
-    const auto* it = std::lower_bound(std::begin(kStrings), end, id,
-                                      [](const StringEntry& e, UINT key) { return e.id < key; });
+    const auto* end = g_stringTable + g_stringTableSize;
+    const auto* it = std::lower_bound(g_stringTable, end, id,
+                                      [](const StringTableEntry& e, UINT key) { return e.id < key; });
     return it != end && it->id == id ? it : nullptr;
 }
 
@@ -27,7 +16,7 @@ const StringEntry* FindEntry(UINT id)
 
 CString LoadStringById(UINT id)
 {
-    const StringEntry* entry = FindEntry(id);
+    const StringTableEntry* entry = FindEntry(id);
     return entry ? CString::FromUtf8(entry->text) : CString();
 }
 
@@ -39,15 +28,15 @@ bool HasStringId(UINT id)
 std::vector<UINT> StringTableIds()
 {
     std::vector<UINT> ids;
-    ids.reserve(std::size(kStrings));
-    for (const StringEntry& e : kStrings)
-        ids.push_back(e.id);
+    ids.reserve(g_stringTableSize);
+    for (size_t i = 0; i < g_stringTableSize; ++i)
+        ids.push_back(g_stringTable[i].id);
     return ids;
 }
 
 BOOL CString::LoadString(UINT id)
 {
-    const StringEntry* entry = FindEntry(id);
+    const StringTableEntry* entry = FindEntry(id);
     if (!entry)
         return FALSE;
     *this = FromUtf8(entry->text);

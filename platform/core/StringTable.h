@@ -4,7 +4,17 @@
 
 #include "platform/core/String.h"
 
+#include <cstddef>
 #include <vector>
+
+// One text of the table. The table itself is part of the program's resources
+// (res/), linked into every program: ids ascending, texts in UTF-8.
+struct StringTableEntry {
+    UINT id;
+    const char* text;
+};
+extern const StringTableEntry g_stringTable[];
+extern const size_t g_stringTableSize;
 
 // The text of `id` in GBK; empty when the table has no such id.
 CString LoadStringById(UINT id);

@@ -1,5 +1,10 @@
 #include "platform/gdi/Bitmap.h"
 
+#include "platform/core/String.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <cstring>
 
 namespace {
@@ -58,6 +63,18 @@ BOOL CBitmap::CreateFromImage(const QImage& image)
     h->bitsPixel = 32;
     SetHandle(h);
     return TRUE;
+}
+
+BOOL CBitmap::LoadBitmapFile(const char* path)
+{
+    QFile file(QString::fromStdString(CString(path).ToUtf8()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBitmapFileBytes)
+        return FALSE;
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (!bytes.startsWith("BM") || !image.loadFromData(bytes, "BMP"))
+        return FALSE;
+    return CreateFromImage(image);
 }
 
 QImage* CBitmap::Image() const

@@ -23,6 +23,10 @@ public:
     BOOL CreateDiscardableBitmap(CDC* dc, int width, int height) { return CreateCompatibleBitmap(dc, width, height); }
     // From a QImage (the window layer, resources, the picture codecs).
     BOOL CreateFromImage(const QImage& image);
+    // A bitmap file ("BM"), at its decoded size; FALSE for a missing file,
+    // any other format, damaged bits or a file over kMaxBitmapFileBytes.
+    BOOL LoadBitmapFile(const char* path);
+    static constexpr long long kMaxBitmapFileBytes = 64 * 1024 * 1024;
     int GetBitmap(BITMAP* bm) const;
     CSize GetBitmapDimension() const;
     DWORD GetBitmapBits(DWORD count, void* bits) const;

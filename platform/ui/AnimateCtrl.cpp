@@ -3,6 +3,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/ProgramImages_p.h"
 
 #include <QImageReader>
 #include <map>
@@ -32,6 +33,15 @@ std::map<UINT, AnimationResource>& Resources()
 void RegisterAnimationResource(UINT id, std::vector<QImage> frames, UINT frameMs)
 {
     Resources()[id] = AnimationResource{std::move(frames), frameMs};
+}
+
+void RegisterAnimationResource(UINT id, const char* stripName, CSize frameSize, UINT frameMs)
+{
+    const QImage strip = LoadProgramImage(stripName);
+    std::vector<QImage> frames;
+    for (int x = 0; frameSize.cx > 0 && x + frameSize.cx <= strip.width(); x += frameSize.cx)
+        frames.push_back(strip.copy(x, 0, frameSize.cx, frameSize.cy));
+    RegisterAnimationResource(id, std::move(frames), frameMs);
 }
 
 BOOL CAnimateCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)

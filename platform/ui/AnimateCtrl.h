@@ -1,5 +1,5 @@
 // CAnimateCtrl: a window that shows an animation one frame at a time. Clips
-// come from animation resources registered by id (res/ draws them) or from
+// come from animation resources registered by id (pictures of res/) or from
 // an animated image file; a clip that cannot be read leaves the control empty.
 #pragma once
 
@@ -13,6 +13,9 @@ constexpr DWORD ACS_TRANSPARENT = 0x0002;
 constexpr DWORD ACS_AUTOPLAY = 0x0004;
 
 void RegisterAnimationResource(UINT id, std::vector<QImage> frames, UINT frameMs);
+// A clip from a picture of the program's resources: its frames side by side,
+// each frameSize wide and high.
+void RegisterAnimationResource(UINT id, const char* stripName, CSize frameSize, UINT frameMs);
 
 class CAnimateCtrl : public CWnd {
     DECLARE_DYNAMIC(CAnimateCtrl)

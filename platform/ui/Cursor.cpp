@@ -1,5 +1,7 @@
 #include "platform/ui/Cursor.h"
 
+#include "platform/ui/ProgramImages_p.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -85,6 +87,11 @@ HCURSOR RegisterAppCursor(UINT id, const QImage& image, CPoint hotSpot)
     else
         slot->shape = shape;
     return slot.get();
+}
+
+HCURSOR RegisterAppCursor(UINT id, const char* imageName, CPoint hotSpot)
+{
+    return RegisterAppCursor(id, LoadProgramImage(imageName), hotSpot);
 }
 
 HCURSOR LoadCursor(void* hInstance, UINT id)

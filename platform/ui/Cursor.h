@@ -17,6 +17,8 @@ HCURSOR LoadAppCursor(UINT id);
 // Registers the program's cursor `id` drawn by `image` with its hot spot; a
 // second registration of the same id replaces the shape and keeps the handle.
 HCURSOR RegisterAppCursor(UINT id, const QImage& image, CPoint hotSpot);
+// The same with the shape from a picture of the program's resources.
+HCURSOR RegisterAppCursor(UINT id, const char* imageName, CPoint hotSpot);
 // Win32 style: a null instance loads a standard cursor.
 HCURSOR LoadCursor(void* hInstance, UINT id);
 

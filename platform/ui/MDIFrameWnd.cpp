@@ -3,11 +3,15 @@
 #include "platform/ui/MDIChildWnd.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/image/PictureFile.h"
 #include "platform/ui/FrameHost.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndHost.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -54,6 +58,27 @@ QWidget* CMDIFrameWnd::ClientOf(QWidget* outer)
 }
 
 QMdiArea* CMDIFrameWnd::MdiArea() const { return qobject_cast<QMdiArea*>(GetClientWidget()); }
+
+BOOL CMDIFrameWnd::HasMdiClient() const { return MdiArea() != nullptr; }
+
+BOOL CMDIFrameWnd::SetClientPicture(const char* path)
+{
+    QMdiArea* area = MdiArea();
+    const QImage image = area ? ReadPictureFile(path) : QImage();
+    if (image.isNull())
+        return FALSE;
+    area->setBackground(QBrush(image)); // an image brush tiles from the top-left corner
+    return TRUE;
+}
+
+BOOL CMDIFrameWnd::SetClientColor(COLORREF color)
+{
+    QMdiArea* area = MdiArea();
+    if (!area)
+        return FALSE;
+    area->setBackground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    return TRUE;
+}
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const
 {

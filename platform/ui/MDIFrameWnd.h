@@ -21,6 +21,12 @@ public:
     void MDIRestore(CWnd* pWnd);
     void MDIDestroy(CWnd* pWnd);
     QMdiArea* MdiArea() const;
+    BOOL HasMdiClient() const;
+    // The client area behind the document windows: a picture file tiled from
+    // its top-left corner, or a plain colour. FALSE, with nothing changed,
+    // without a client area or when the picture cannot be read.
+    BOOL SetClientPicture(const char* path);
+    BOOL SetClientColor(COLORREF color);
 
     CFrameWnd* GetActiveFrame() override;
     CDocument* GetActiveDocument() override;

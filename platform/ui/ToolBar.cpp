@@ -3,6 +3,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/ProgramImages_p.h"
 
 #include <QAction>
 #include <QMenu>
@@ -76,6 +77,11 @@ QIcon IconFromStrip(const QImage& strip, CSize size, int index)
 void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const QImage& strip, CSize imageSize)
 {
     Resources()[id] = ToolBarResource{std::vector<UINT>(buttons.begin(), buttons.end()), strip, imageSize};
+}
+
+void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const char* stripName, CSize imageSize)
+{
+    RegisterToolBarResource(id, buttons, LoadProgramImage(stripName), imageSize);
 }
 
 QWidget* CToolBar::CreateHostWidget(QWidget*, const CREATESTRUCT&)

@@ -34,6 +34,8 @@ struct NMTOOLBAR {
 };
 
 void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const QImage& strip, CSize imageSize);
+// The same with the strip from a picture of the program's resources.
+void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const char* stripName, CSize imageSize);
 
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)

@@ -56,6 +56,19 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 constexpr UINT SWP_NOCOPYBITS = 0x0100;
 
+// Where a top-level window sits when it is neither minimised nor maximised,
+// and how it is shown.
+constexpr UINT WPF_SETMINPOSITION = 0x0001;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+struct WINDOWPLACEMENT {
+    UINT length = 44;
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition{0, 0};
+    POINT ptMaxPosition{0, 0};
+    RECT rcNormalPosition{0, 0, 0, 0};
+};
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 public:
@@ -149,6 +162,13 @@ public:
     // Main-window helpers of the application.
     CWnd* SetActiveWindow();
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
+    // The normal position and SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED or
+    // SW_SHOWNORMAL; FALSE for a window not created.
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    // Moves to the normal position when it is not empty, then shows as showCmd says.
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
+    // Shows the picture file as the window's icon; FALSE when it cannot be read.
+    BOOL SetIconFromFile(const char* path);
     virtual CMenu* GetMenu() const { return nullptr; }
     void DrawMenuBar();
     // Lets the desktop drop files on the window (WM_DROPFILES).

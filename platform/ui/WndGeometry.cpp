@@ -3,13 +3,14 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
-#include "platform/ui/WndRegistry.h"
-#include "platform/ui/WndState.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WndHost.h"
+#include "platform/ui/WndRegistry.h"
+#include "platform/ui/WndState.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
@@ -122,6 +123,39 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
         ShowWindow((nFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (nFlags & SWP_HIDEWINDOW)
         ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    if (!m_pWidget)
+        return FALSE;
+    const QWidget* w = m_pWidget;
+    const QRect normal = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+    lpwndpl->rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                 normal.top() + normal.height()};
+    lpwndpl->showCmd = w->isMaximized() ? SW_SHOWMAXIMIZED : w->isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    if (!m_pWidget)
+        return FALSE;
+    const RECT& r = lpwndpl->rcNormalPosition;
+    if (r.right > r.left && r.bottom > r.top)
+        m_pWidget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return ShowWindow(int(lpwndpl->showCmd));
+}
+
+BOOL CWnd::SetIconFromFile(const char* path)
+{
+    if (!m_pWidget)
+        return FALSE;
+    const QIcon icon(QString::fromStdString(CString(path).ToUtf8()));
+    if (icon.isNull())
+        return FALSE;
+    m_pWidget->setWindowIcon(icon);
     return TRUE;
 }
 

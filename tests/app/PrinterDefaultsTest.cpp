@@ -40,7 +40,8 @@ TEST(PrinterDefaults, PrintableAreaHasTheSmallerSideAsWidthInEitherOrientation)
         printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10),
                                           QPageLayout::Millimeter));
         CZarnApp app;
-        app.ReadPrinterDefaults(&printer);
+        CPrintSetup setup(&printer);
+        app.ReadPrinterDefaults(&setup);
         EXPECT_EQ(app.m_bPrinterReady, 1);
         EXPECT_EQ(app.m_nOrientation, orientation == QPageLayout::Portrait ? 1 : 2);
         EXPECT_EQ(app.m_nPaperSize, 9);
