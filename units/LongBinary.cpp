@@ -9,6 +9,7 @@
 #include "units/PictureFileType.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -297,10 +298,10 @@ BOOL MetafileFileToVariant(const CString& path, COleVariant& value, BOOL nameOnl
         CMsgBatch::AddText(CString::FromUtf8("不是图元文件：") + path);
         return Fail(value);
     }
-    const QByteArray bits = CEnhMetaFile::BytesOf(metafile);
+    std::vector<BYTE> bits(GetEnhMetaFileBits(metafile, 0, nullptr));
+    GetEnhMetaFileBits(metafile, UINT(bits.size()), bits.data());
     DeleteEnhMetaFile(metafile);
-    const LongBinaryBytes bytes =
-        MakeMetafileValue(reinterpret_cast<const BYTE*>(bits.constData()), static_cast<size_t>(bits.size()));
+    const LongBinaryBytes bytes = MakeMetafileValue(bits.data(), bits.size());
     return Done(bytes, value);
 }
 

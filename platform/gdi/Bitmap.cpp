@@ -1,5 +1,7 @@
 #include "platform/gdi/Bitmap.h"
 
+#include "platform/gdi/GdiHandles_p.h"
+
 #include "platform/core/String.h"
 
 #include <QByteArray>

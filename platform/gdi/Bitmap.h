@@ -4,13 +4,7 @@
 
 #include "platform/gdi/GdiObject.h"
 
-#include <QImage>
-
-struct BitmapHandle : GdiHandle {
-    BitmapHandle() : GdiHandle(OBJ_BITMAP) {}
-    QImage image; // Format_RGB32
-    int bitsPixel = 32;
-};
+class QImage;
 
 class CBitmap : public CGdiObject {
 public:

@@ -3,20 +3,7 @@
 
 #include "platform/gdi/GdiObject.h"
 
-#include <QImage>
-
 class CBitmap;
-
-struct BrushHandle : GdiHandle {
-    BrushHandle() : GdiHandle(OBJ_BRUSH) {}
-    UINT style = BS_SOLID;
-    COLORREF color = 0;
-    int hatch = 0;
-    // BS_PATTERN: the pattern's pixels; a monochrome pattern takes the
-    // text colour for 0 bits and the background colour for 1 bits.
-    QImage pattern;
-    bool monoPattern = false;
-};
 
 class CBrush : public CGdiObject {
 public:

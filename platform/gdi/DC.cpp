@@ -71,9 +71,9 @@ DCPainter::~DCPainter()
     if (m_restore)
         m_p->restore();
     m_own.reset();
-    if (--m_dc.m_painting == 0 && !m_dc.m_pendingDirty.isEmpty()) {
-        const QRect r = m_dc.m_pendingDirty;
-        m_dc.m_pendingDirty = QRect();
+    if (--m_dc.m_painting == 0 && !m_dc.m_device->pendingDirty.isEmpty()) {
+        const QRect r = m_dc.m_device->pendingDirty;
+        m_dc.m_device->pendingDirty = QRect();
         m_dc.Dirty(r);
     }
 }
@@ -122,7 +122,7 @@ DeviceInfo DeviceInfo::Of(const QPaintDevice& device, bool printer)
     return info;
 }
 
-CDC::CDC() : m_state(std::make_unique<State>())
+CDC::CDC() : m_device(std::make_unique<Device>()), m_state(std::make_unique<State>())
 {
     m_state->pen = StockOf<PenHandle>(BLACK_PEN);
     m_state->brush = StockOf<BrushHandle>(WHITE_BRUSH);
@@ -158,14 +158,14 @@ void CDC::DetachTarget()
 
 void CDC::SetSystemClip(const QRegion& region)
 {
-    m_hasSystemClip = true;
-    m_systemClip = region;
+    m_device->hasSystemClip = true;
+    m_device->systemClip = region;
 }
 
 void CDC::ClearSystemClip()
 {
-    m_hasSystemClip = false;
-    m_systemClip = QRegion();
+    m_device->hasSystemClip = false;
+    m_device->systemClip = QRegion();
 }
 
 QImage* CDC::Surface() const
@@ -208,7 +208,7 @@ void CDC::Dirty(const QRect& deviceRect)
     if (!m_onDirty || deviceRect.isEmpty())
         return;
     if (m_painting > 0) {
-        m_pendingDirty |= deviceRect;
+        m_device->pendingDirty |= deviceRect;
         return;
     }
     const QRect r = deviceRect & EffectiveClip().boundingRect();
@@ -608,8 +608,8 @@ QRegion CDC::DeviceBounds() const
 QRegion CDC::EffectiveClip() const
 {
     QRegion r = DeviceBounds();
-    if (m_hasSystemClip)
-        r &= m_systemClip;
+    if (m_device->hasSystemClip)
+        r &= m_device->systemClip;
     if (m_state->hasClip)
         r &= m_state->clip;
     return r;

@@ -19,16 +19,21 @@
 #include "platform/gdi/Rgn.h"
 #include "platform/gdi/StockObjects.h"
 
-#include <QPainterPath>
-#include <QRegion>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QImage;
 class QPainter;
+class QPainterPath;
 class QPaintDevice;
+class QPointF;
+class QPolygon;
+class QRect;
+class QRegion;
 struct BITMAPINFO;
+struct BrushHandle;
+struct RealizedFont;
 
 // What a painter target reports through GetDeviceCaps (a printer page).
 struct DeviceInfo {
@@ -256,6 +261,7 @@ public:
     // Internal state, shared by the drawing files of this module.
     struct State;
     struct Path;
+    struct Device;
 
 protected:
     // Called before the DC draws or asks for its bounds; the window layer's
@@ -295,8 +301,7 @@ private:
     std::function<void(const CRect&)> m_onDirty;
     QPainter* m_painter = nullptr;
     DeviceInfo m_info;
-    bool m_hasSystemClip = false;
-    QRegion m_systemClip;
+    std::unique_ptr<Device> m_device;
     std::unique_ptr<State> m_state;
     std::vector<std::unique_ptr<State>> m_saved;
     std::unique_ptr<Path> m_path;
@@ -304,7 +309,6 @@ private:
     // Dirty rectangles wait until no painter is open on the surface, so the
     // window may repaint (or draw) from inside the notification.
     int m_painting = 0;
-    QRect m_pendingDirty;
     bool m_memory = false;
 };
 

@@ -2,9 +2,13 @@
 #pragma once
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiHandles_p.h"
+#include "platform/gdi/Pen.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <optional>
 
 struct CDC::State {
@@ -29,6 +33,13 @@ struct CDC::State {
     bool hasClip = false;
     QRegion clip; // device units
     POINT current{0, 0};
+};
+
+// The window system's clip, and what was drawn while a painter was open.
+struct CDC::Device {
+    bool hasSystemClip = false;
+    QRegion systemClip; // device units
+    QRect pendingDirty;
 };
 
 // A path being recorded between BeginPath and EndPath, in device units.

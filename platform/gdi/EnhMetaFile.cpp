@@ -4,8 +4,10 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Dib.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QPainterPath>
+#include <QString>
 #include <QTransform>
 #include <cmath>
 #include <cstring>

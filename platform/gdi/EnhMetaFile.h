@@ -5,8 +5,8 @@
 
 #include "platform/gdi/GdiDefs.h"
 
-#include <QByteArray>
-#include <QString>
+class QByteArray;
+class QString;
 
 struct ENHMETAHEADER {
     DWORD iType = 1;

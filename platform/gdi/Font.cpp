@@ -1,5 +1,7 @@
 #include "platform/gdi/Font.h"
 
+#include "platform/gdi/GdiHandles_p.h"
+
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/GdiObject.h"
 
+#include "platform/gdi/GdiHandles_p.h"
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"

@@ -7,10 +7,28 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/StockObjects.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+
+struct CImageList::Pixels {
+    std::vector<QImage> images; // RGB32, cx x cy
+    std::vector<QImage> masks;  // RGB32, white where transparent; empty without ILC_MASK
+    QByteArray readBytes;       // the bitmaps as read, until the images change
+};
+
+CImageList::CImageList() : m_pixels(std::make_unique<Pixels>()) {}
+
+CImageList::~CImageList() = default;
+
+int CImageList::GetImageCount() const { return int(m_pixels->images.size()); }
+
+void CImageList::Changed() { m_pixels->readBytes.clear(); }
 
 namespace {
 
@@ -143,9 +161,9 @@ BOOL CImageList::DeleteImageList()
     m_capacity = m_grow = 0;
     m_bkColor = CLR_NONE;
     m_overlays = {-1, -1, -1, -1};
-    m_images.clear();
-    m_masks.clear();
-    m_readBytes.clear();
+    m_pixels->images.clear();
+    m_pixels->masks.clear();
+    m_pixels->readBytes.clear();
     return was;
 }
 
@@ -179,9 +197,9 @@ int CImageList::AddStrip(const QImage& strip, const QImage& mask)
                 if (clear)
                     bits.setPixel(x, y, TRANSPARENT_PIXEL);
             }
-        m_images.push_back(img);
+        m_pixels->images.push_back(img);
         if (masked)
-            m_masks.push_back(bits);
+            m_pixels->masks.push_back(bits);
     }
     if (GetImageCount() > m_capacity)
         m_capacity = std::min(GetImageCount() + m_grow, MAX_IMAGES);
@@ -209,6 +227,8 @@ int CImageList::Add(CBitmap* image, COLORREF maskColor)
     return AddStrip(*img, mask);
 }
 
+int CImageList::Add(const QImage& image) { return AddStrip(image, QImage()); }
+
 int CImageList::Add(const QImage& image, const QImage& mask)
 {
     return AddStrip(image, mask);
@@ -222,12 +242,12 @@ BOOL CImageList::Replace(int index, CBitmap* image, CBitmap* mask)
     const int capacity = m_capacity;
     if (Add(image, mask) < 0)
         return FALSE;
-    m_images[size_t(index)] = m_images[size_t(count)];
-    if (!m_masks.empty())
-        m_masks[size_t(index)] = m_masks[size_t(count)];
-    m_images.resize(size_t(count));
-    if (!m_masks.empty())
-        m_masks.resize(size_t(count));
+    m_pixels->images[size_t(index)] = m_pixels->images[size_t(count)];
+    if (!m_pixels->masks.empty())
+        m_pixels->masks[size_t(index)] = m_pixels->masks[size_t(count)];
+    m_pixels->images.resize(size_t(count));
+    if (!m_pixels->masks.empty())
+        m_pixels->masks.resize(size_t(count));
     m_capacity = capacity;
     return TRUE;
 }
@@ -237,12 +257,12 @@ BOOL CImageList::Remove(int index)
     if (!m_created || index < -1 || index >= GetImageCount())
         return FALSE;
     if (index == -1) {
-        m_images.clear();
-        m_masks.clear();
+        m_pixels->images.clear();
+        m_pixels->masks.clear();
     } else {
-        m_images.erase(m_images.begin() + index);
-        if (!m_masks.empty())
-            m_masks.erase(m_masks.begin() + index);
+        m_pixels->images.erase(m_pixels->images.begin() + index);
+        if (!m_pixels->masks.empty())
+            m_pixels->masks.erase(m_pixels->masks.begin() + index);
     }
     Changed();
     return TRUE;
@@ -265,19 +285,19 @@ BOOL CImageList::SetOverlayImage(int image, int overlay)
 
 QImage CImageList::GetImage(int index) const
 {
-    return index >= 0 && index < GetImageCount() ? m_images[size_t(index)] : QImage();
+    return index >= 0 && index < GetImageCount() ? m_pixels->images[size_t(index)] : QImage();
 }
 
 QImage CImageList::GetMask(int index) const
 {
-    return index >= 0 && index < int(m_masks.size()) ? m_masks[size_t(index)] : QImage();
+    return index >= 0 && index < int(m_pixels->masks.size()) ? m_pixels->masks[size_t(index)] : QImage();
 }
 
 // The pixels one image draws, transparent where nothing is drawn.
 QImage CImageList::Compose(int index, UINT style) const
 {
-    const QImage& img = m_images[size_t(index)];
-    const QImage* mask = m_masks.empty() ? nullptr : &m_masks[size_t(index)];
+    const QImage& img = m_pixels->images[size_t(index)];
+    const QImage* mask = m_pixels->masks.empty() ? nullptr : &m_pixels->masks[size_t(index)];
     QImage out(m_cx, m_cy, QImage::Format_ARGB32);
     const bool keepBackground = (style & ILD_TRANSPARENT) || m_bkColor == CLR_NONE;
     const QRgb blendWith = ToQRgb(GetSysColor(COLOR_HIGHLIGHT));
@@ -327,9 +347,9 @@ QByteArray CImageList::EncodeBitmaps() const
         QPainter pm(&mask);
         for (int i = 0; i < count; ++i) {
             const QPoint at((i % IMAGES_PER_ROW) * m_cx, (i / IMAGES_PER_ROW) * m_cy);
-            ps.drawImage(at, m_images[size_t(i)]);
-            if (!m_masks.empty())
-                pm.drawImage(at, m_masks[size_t(i)]);
+            ps.drawImage(at, m_pixels->images[size_t(i)]);
+            if (!m_pixels->masks.empty())
+                pm.drawImage(at, m_pixels->masks[size_t(i)]);
         }
     }
     QByteArray out = CDib::EncodeFile(strip, BitCountOf(m_flags));
@@ -352,7 +372,7 @@ BOOL CImageList::Write(CArchive* ar) const
     h.flags = WORD(m_flags);
     h.overlays = m_overlays;
     h.Store(*ar);
-    const QByteArray bitmaps = m_readBytes.isEmpty() ? EncodeBitmaps() : m_readBytes;
+    const QByteArray bitmaps = m_pixels->readBytes.isEmpty() ? EncodeBitmaps() : m_pixels->readBytes;
     ar->Write(bitmaps.constData(), UINT(bitmaps.size()));
     return TRUE;
 }
@@ -396,8 +416,8 @@ BOOL CImageList::Read(CArchive* ar)
     m_grow = h.grow;
     m_bkColor = h.bkColor;
     m_overlays = h.overlays;
-    m_images = std::move(images);
-    m_masks = std::move(masks);
-    m_readBytes = raw;
+    m_pixels->images = std::move(images);
+    m_pixels->masks = std::move(masks);
+    m_pixels->readBytes = raw;
     return TRUE;
 }

@@ -27,15 +27,14 @@
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
 
-#include <QByteArray>
-#include <QImage>
-
 #include <array>
-#include <vector>
+#include <memory>
 
 class CArchive;
 class CBitmap;
 class CDC;
+class QByteArray;
+class QImage;
 
 // Creation flags.
 constexpr UINT ILC_MASK = 0x0001;
@@ -61,8 +60,8 @@ constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 class CImageList {
 public:
-    CImageList() = default;
-    ~CImageList() = default;
+    CImageList();
+    ~CImageList();
     CImageList(const CImageList&) = delete;
     CImageList& operator=(const CImageList&) = delete;
 
@@ -72,7 +71,7 @@ public:
     // Non-null while the list exists.
     const void* GetSafeHandle() const { return m_created ? this : nullptr; }
 
-    int GetImageCount() const { return int(m_images.size()); }
+    int GetImageCount() const;
     BOOL GetIconSize(int* cx, int* cy) const;
     UINT GetFlags() const { return m_flags; }
 
@@ -83,7 +82,8 @@ public:
     // The same, with the pixels of `maskColor` transparent (and black in the image).
     int Add(CBitmap* image, COLORREF maskColor);
     // From an image (resources, icons); a null mask, or one of another size, keeps every pixel.
-    int Add(const QImage& image, const QImage& mask = QImage());
+    int Add(const QImage& image);
+    int Add(const QImage& image, const QImage& mask);
     BOOL Replace(int index, CBitmap* image, CBitmap* mask);
     // Removes one image, or all for -1.
     BOOL Remove(int index);
@@ -106,8 +106,9 @@ public:
 
 private:
     struct Header;
+    struct Pixels;
     int AddStrip(const QImage& strip, const QImage& mask);
-    void Changed() { m_readBytes.clear(); }
+    void Changed();
     QByteArray EncodeBitmaps() const;
     QImage Compose(int index, UINT style) const;
 
@@ -119,7 +120,5 @@ private:
     int m_grow = 0;
     COLORREF m_bkColor = CLR_NONE;
     std::array<short, 4> m_overlays{-1, -1, -1, -1};
-    std::vector<QImage> m_images; // RGB32, cx x cy
-    std::vector<QImage> m_masks;  // RGB32, white where transparent; empty without ILC_MASK
-    QByteArray m_readBytes;       // the bitmaps as read, until the images change
+    std::unique_ptr<Pixels> m_pixels;
 };

@@ -1,5 +1,7 @@
 #include "platform/gdi/Rgn.h"
 
+#include "platform/gdi/GdiHandles_p.h"
+
 #include <QPainterPath>
 #include <QPolygon>
 

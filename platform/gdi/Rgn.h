@@ -3,12 +3,7 @@
 
 #include "platform/gdi/GdiObject.h"
 
-#include <QRegion>
-
-struct RgnHandle : GdiHandle {
-    RgnHandle() : GdiHandle(OBJ_REGION) {}
-    QRegion region;
-};
+class QRegion;
 
 class CRgn : public CGdiObject {
 public:

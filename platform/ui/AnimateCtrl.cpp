@@ -5,6 +5,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/ProgramImages_p.h"
 
+#include <QImage>
 #include <QImageReader>
 #include <map>
 
@@ -43,6 +44,12 @@ void RegisterAnimationResource(UINT id, const char* stripName, CSize frameSize, 
         frames.push_back(strip.copy(x, 0, frameSize.cx, frameSize.cy));
     RegisterAnimationResource(id, std::move(frames), frameMs);
 }
+
+CAnimateCtrl::CAnimateCtrl() = default;
+
+CAnimateCtrl::~CAnimateCtrl() = default;
+
+int CAnimateCtrl::GetFrameCount() const { return int(m_frames.size()); }
 
 BOOL CAnimateCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {

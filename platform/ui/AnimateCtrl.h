@@ -5,8 +5,9 @@
 
 #include "platform/ui/Wnd.h"
 
-#include <QImage>
 #include <vector>
+
+class QImage;
 
 constexpr DWORD ACS_CENTER = 0x0001;
 constexpr DWORD ACS_TRANSPARENT = 0x0002;
@@ -20,6 +21,8 @@ void RegisterAnimationResource(UINT id, const char* stripName, CSize frameSize, 
 class CAnimateCtrl : public CWnd {
     DECLARE_DYNAMIC(CAnimateCtrl)
 public:
+    CAnimateCtrl();
+    ~CAnimateCtrl() override;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     // Without ACS_CENTER the window takes the clip's frame size.
     BOOL Open(UINT nID);
@@ -30,7 +33,7 @@ public:
     BOOL Seek(UINT nTo);
     BOOL Close();
 
-    int GetFrameCount() const { return int(m_frames.size()); }
+    int GetFrameCount() const;
     int GetCurrentFrame() const { return m_nFrame; }
     BOOL IsPlaying() const { return m_bPlaying; }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/ProgramImages_p.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QMainWindow>
 #include <QPixmap>
@@ -84,6 +85,10 @@ void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const char*
     RegisterToolBarResource(id, buttons, LoadProgramImage(stripName), imageSize);
 }
 
+CToolBar::CToolBar() : m_strip(std::make_unique<QImage>()) {}
+
+CToolBar::~CToolBar() = default;
+
 QWidget* CToolBar::CreateHostWidget(QWidget*, const CREATESTRUCT&)
 {
     auto* bar = new QToolBar;
@@ -117,14 +122,14 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
     auto it = Resources().find(nIDResource);
     if (it == Resources().end())
         return FALSE;
-    m_strip = it->second.strip;
+    *m_strip = it->second.strip;
     m_imageSize = it->second.imageSize;
     return SetButtons(it->second.buttons.data(), int(it->second.buttons.size()));
 }
 
 BOOL CToolBar::SetBitmap(const QImage& strip, CSize imageSize)
 {
-    m_strip = strip;
+    *m_strip = strip;
     m_imageSize = imageSize;
     QToolBar* bar = Bar();
     if (!bar)
@@ -132,7 +137,7 @@ BOOL CToolBar::SetBitmap(const QImage& strip, CSize imageSize)
     bar->setIconSize(QSize(imageSize.cx, imageSize.cy));
     for (QAction* a : bar->actions())
         if (!a->isSeparator())
-            a->setIcon(IconFromStrip(m_strip, m_imageSize, a->property(kImageProperty).toInt()));
+            a->setIcon(IconFromStrip(*m_strip, m_imageSize, a->property(kImageProperty).toInt()));
     return TRUE;
 }
 
@@ -147,7 +152,7 @@ QAction* CToolBar::MakeButton(UINT nID, int iImage)
     auto* a = new QAction(bar);
     a->setData(uint(nID));
     a->setProperty(kImageProperty, iImage);
-    a->setIcon(IconFromStrip(m_strip, m_imageSize, iImage));
+    a->setIcon(IconFromStrip(*m_strip, m_imageSize, iImage));
     // The tool tip is the part of the command's string after '\n'.
     const CString text = LoadStringById(nID);
     const int nl = text.Find('\n');

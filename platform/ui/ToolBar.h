@@ -9,8 +9,10 @@
 
 #include "platform/ui/ControlBar.h"
 
-#include <QImage>
+#include <memory>
 #include <span>
+
+class QImage;
 
 class QToolBar;
 class QAction;
@@ -40,6 +42,8 @@ void RegisterToolBarResource(UINT id, std::span<const UINT> buttons, const char*
 class CToolBar : public CControlBar {
     DECLARE_DYNAMIC(CToolBar)
 public:
+    CToolBar();
+    ~CToolBar() override;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR_ID);
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
                   DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect rcBorders = CRect(0, 0, 0, 0),
@@ -72,6 +76,6 @@ protected:
     QAction* MakeButton(UINT nID, int iImage);
     void AddDropDownArrow(int nIndex, QAction* a);
 
-    QImage m_strip;
+    std::unique_ptr<QImage> m_strip;
     CSize m_imageSize{16, 15};
 };
