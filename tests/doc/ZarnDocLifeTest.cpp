@@ -1,14 +1,15 @@
 // The project document's life with its files and items: new, open by kind,
 // Save and Save As with the file box, the question before closing, and the
 // design item shown (commit, open, delete, title).
-#include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
+#include "grid/FormHostView.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/StandardCommands.h"
+#include "platform/ui/View.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/grid/FormTestSupport.h"
 
@@ -32,6 +33,14 @@ QByteArray ReadAll(const CString& path)
     QFile f(path.ToQString());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A view that shows the document's forms, as the form view does.
+class FormView : public CView, public IFormHostView {
+public:
+    CWnd* GetFormWnd() override { return this; }
+    void PaintWindowBackground(CDC* dc, const RECT& rect) override { dc->FillSolidRect(&rect, RGB(255, 255, 255)); }
+    void OnDraw(CDC*) override {}
+};
 
 // Answers the file boxes with the next path of `answers` (an empty one
 // cancels) and keeps what was asked.
@@ -486,7 +495,7 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
     EXPECT_EQ(U(doc.m_categoryNames[5]), "事件");
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
-    auto* view = new CZarnView;
+    auto* view = new FormView;
     ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame,
                              AFX_IDW_PANE_FIRST, nullptr));
     doc.AddView(view);

@@ -7,8 +7,8 @@
 //   cmake -S . -B ../build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug
 //         -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
 //         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address      (one command)
-//   ninja -C ../build-asan tests_system
-//   QT_QPA_PLATFORM=offscreen ../build-asan/tests_system --gtest_filter='TablesFile.*:FormList.*'
+//   ninja -C ../build-asan tests_grid
+//   QT_QPA_PLATFORM=offscreen ../build-asan/tests_grid --gtest_filter='TablesFile.*:FormList.*'
 #include "platform/core/UIntArray.h"
 #include "tests/grid/TablesFileSupport.h"
 #include "tests/units/UnitTestSupport.h"

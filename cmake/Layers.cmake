@@ -1,0 +1,65 @@
+# The layers of the code, from the bottom up. The build gives every library
+# an include root holding only the folders it may use, so an upward include
+# does not compile; cmake/CheckLayers.cmake reads the same tables in the test
+# run and also keeps the toolkit and the engines inside platform/.
+
+# The platform modules and the modules each one uses.
+set(ORVANE_PLATFORM_MODULES core gdi image ui odbc dao)
+set(ORVANE_PLATFORM_USES_core "")
+set(ORVANE_PLATFORM_USES_gdi core)
+set(ORVANE_PLATFORM_USES_image core gdi)
+set(ORVANE_PLATFORM_USES_ui core gdi image)
+set(ORVANE_PLATFORM_USES_odbc core)
+set(ORVANE_PLATFORM_USES_dao core odbc)
+
+# The system's folders, one level per entry, lowest first. A folder uses
+# platform/ and the folders of the levels below its own. "+" joins folders
+# that build into one library and use each other; "," joins folders of one
+# level that build apart and do not. calc lies below grid and units: forms
+# store calculations and units recalculate them, while calculations reach
+# forms only through the interfaces of calc/CalcForm.h. db lies below doc:
+# the document reads the project trailer and the users that db holds.
+set(ORVANE_LEVELS
+  calc
+  grid+units
+  undo
+  db
+  doc
+  forms
+  res
+  dialogs,explorer,propgrid,recview,analysis,designer
+  app)
+
+# The folders of the level that holds `folder`, and of the levels below it,
+# into out_same and out_below; both empty for a folder of no level.
+function(orvane_folder_level folder out_same out_below)
+  set(below "")
+  foreach(level ${ORVANE_LEVELS})
+    string(REPLACE "+" ";" joined "${level}")
+    string(REPLACE "," ";" members "${level}")
+    string(REPLACE "+" ";" members "${members}")
+    if(folder IN_LIST members)
+      if(folder IN_LIST joined)
+        set(${out_same} ${joined} PARENT_SCOPE)
+      else()
+        set(${out_same} ${folder} PARENT_SCOPE)
+      endif()
+      set(${out_below} ${below} PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND below ${members})
+  endforeach()
+  set(${out_same} "" PARENT_SCOPE)
+  set(${out_below} "" PARENT_SCOPE)
+endfunction()
+
+# Every system folder, bottom up.
+function(orvane_system_folders out)
+  set(all "")
+  foreach(level ${ORVANE_LEVELS})
+    string(REPLACE "," ";" members "${level}")
+    string(REPLACE "+" ";" members "${members}")
+    list(APPEND all ${members})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
