@@ -3,6 +3,7 @@
 // unreadable values give the defaults the members start with.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "platform/core/NumberParse.h"
 #include "platform/core/Profile.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ void CZarnApp::LoadFindings()
     m_findings.RemoveAll();
     const CString number = GetProfileString(kFindings, "Number", "");
     // A damaged count must not keep start-up reading for ever.
-    const int count = std::min(atoi(number), kMaxFindings);
+    const int count = std::min(TextToInt(number), kMaxFindings);
     for (int i = 0; i < count; ++i) {
         const CString text = GetProfileString(kFindings, IndexKey(i), "");
         if (!text.IsEmpty())

@@ -5,6 +5,7 @@
 #include "calc/NumberFormat.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
+#include "platform/core/NumberParse.h"
 
 #include <cstdlib>
 
@@ -166,7 +167,7 @@ void CCellCalc::FoldText(const CString& text, double& value, bool& first, bool& 
         return;
     }
     m_bAllEmpty = 0;
-    const double x = std::atof(text);
+    const double x = TextToDouble(text);
     switch (m_nKind) {
     case CALC_PRODUCT: value *= x; break;
     case CALC_MAXIMUM: value = first || x >= value ? x : value; break;
@@ -190,7 +191,7 @@ double CCellCalc::Compute(int row)
             const CString text = m_pForm->GetCellText(int(m_sources[i]), &var);
             if (!text.IsEmpty())
                 m_bAllEmpty = 0;
-            const double x = std::atof(text); // an empty text counts as 0
+            const double x = TextToDouble(text); // an empty text counts as 0
             switch (m_nKind) {
             case CALC_PRODUCT: value *= x; break;
             case CALC_MAXIMUM: value = i == 0 || x > value ? x : value; break;

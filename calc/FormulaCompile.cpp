@@ -3,6 +3,7 @@
 #include "calc/FormulaEval.h"
 
 #include "calc/MsgBatch.h"
+#include "platform/core/NumberParse.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -141,11 +142,16 @@ int CFormulaEval::LookupFunction(const CString& name, int* argCount)
     return -1;
 }
 
+bool CFormulaEval::IsOperandPending() const
+{
+    return m_nState == STATE_NUMBER || m_nState == STATE_CELL || m_nState == STATE_TEXT || m_nState == STATE_VARIABLE;
+}
+
 int CFormulaEval::Compile(const CString& text, int retry)
 {
     Reset();
     m_strFormula = text;
-    m_nState = 0;
+    m_nState = STATE_START;
     Preprocess();
     const int result = Parse(0, 0, nullptr);
     if (result < 0)
@@ -247,10 +253,10 @@ int CFormulaEval::Parse(int start, int argMode, int* argCount)
         Fail(Gbk("缺少'['。"));
         return -1;
     }
-    if (m_nState == 1 || m_nState == 3 || m_nState == 7 || m_nState == 8) {
+    if (IsOperandPending()) {
         if (!FinishOperand(s))
             return -1;
-    } else if (m_nState == 5) {
+    } else if (m_nState == STATE_NAME) {
         FinishName(s);
     }
     while (!m_operators.empty())
@@ -264,26 +270,26 @@ bool CFormulaEval::ParseChar(ParseScope& s, int& i)
     const CString& t = m_strFormula;
     const unsigned char ch = BYTE(t[i]);
     const char prev = i > 0 ? t[i - 1] : 0;
-    const bool pendingOperand = m_nState == 1 || m_nState == 3 || m_nState == 7 || m_nState == 8;
+    const bool pendingOperand = IsOperandPending();
 
     if (IsDigit(char(ch))) {
-        if (m_nState == 2 && prev == ')')
+        if (m_nState == STATE_PAREN && prev == ')')
             return Fail(Gbk("')'后不能直接跟数字。"));
-        if (m_nState == 3 && prev == ']')
+        if (m_nState == STATE_CELL && prev == ']')
             return Fail(Gbk("']'后不能直接跟数字。"));
-        if (m_nState == 8 && prev == '}')
+        if (m_nState == STATE_VARIABLE && prev == '}')
             return Fail(Gbk("'}'后不能直接跟数字。"));
         s.token += char(ch);
-        if (m_nState != 5)
-            m_nState = 1;
+        if (m_nState != STATE_NAME)
+            m_nState = STATE_NUMBER;
         return true;
     }
     if (ch == '.') {
-        if (m_nState != 0 && m_nState != 1)
+        if (m_nState != STATE_START && m_nState != STATE_NUMBER)
             return Fail(Gbk("小数点的位置不对。"));
         s.token += '.';
         s.decimal = true;
-        m_nState = 1;
+        m_nState = STATE_NUMBER;
         return true;
     }
     if (ch == '"') {
@@ -293,53 +299,53 @@ bool CFormulaEval::ParseChar(ParseScope& s, int& i)
         s.token = t.Mid(i + 1, close - i - 1);
         s.quoted = true;
         i = close;
-        m_nState = 7;
+        m_nState = STATE_TEXT;
         return true;
     }
     if (ch == '[' || ch == '{') {
         const bool bracket = ch == '[';
-        if (m_nState == 3)
+        if (m_nState == STATE_CELL)
             return Fail(Gbk(bracket ? "中括号相临出现。" : "中括号与大括号相临出现。"));
-        if (m_nState == 8)
+        if (m_nState == STATE_VARIABLE)
             return Fail(Gbk(bracket ? "中括号与大括号相临出现。" : "大括号相临出现。"));
-        if (m_nState == 1 || m_nState == 5)
+        if (m_nState == STATE_NUMBER || m_nState == STATE_NAME)
             return Fail(Gbk(bracket ? "'['不能直接在字符或数字后。" : "'{'不能直接在字符或数字后。"));
         if (bracket) {
             ++s.bracket;
             s.inBracket = true;
-            m_nState = 3;
+            m_nState = STATE_CELL;
         } else {
             ++s.brace;
             s.inBrace = true;
-            m_nState = 8;
+            m_nState = STATE_VARIABLE;
         }
         return true;
     }
     if (ch == ']' || ch == '}') {
         const bool bracket = ch == ']';
-        if (m_nState == 3)
+        if (m_nState == STATE_CELL)
             return Fail(Gbk(bracket ? "中括号相临出现。" : "中括号与大括号相临出现。"));
-        if (m_nState == 8)
+        if (m_nState == STATE_VARIABLE)
             return Fail(Gbk(bracket ? "中括号与大括号相临出现。" : "大括号相临出现。"));
-        if (m_nState == 4)
+        if (m_nState == STATE_OPERATOR)
             return Fail(Gbk(bracket ? "算符与中括号']'不可前后相临。" : "算符与中括号'}'不可前后相临。"));
         bool& open = bracket ? s.inBracket : s.inBrace;
         --(bracket ? s.bracket : s.brace);
-        if (open && m_nState == 1)
+        if (open && m_nState == STATE_NUMBER)
             (bracket ? s.cellDone : s.variableDone) = true;
-        else if (open && m_nState == 5)
+        else if (open && m_nState == STATE_NAME)
             s.nameDone = true;
         else
             return Fail(Gbk(bracket ? "'['与']'未成对出现或']'位置不对。" : "'{'与'}'未成对出现或'}'位置不对。"));
         open = false;
-        m_nState = bracket ? 3 : 8;
+        m_nState = bracket ? STATE_CELL : STATE_VARIABLE;
         return true;
     }
     const int op = OperatorCode(ch);
     if (op >= 0) {
-        if (m_nState == 0 && op != OP_ADD && op != OP_SUB)
+        if (m_nState == STATE_START && op != OP_ADD && op != OP_SUB)
             return Fail(Gbk("缺少操作数。"));
-        if (m_nState == 4)
+        if (m_nState == STATE_OPERATOR)
             return Fail(Gbk("两个算符相连。"));
         if (pendingOperand) {
             if (s.inBracket)
@@ -348,23 +354,23 @@ bool CFormulaEval::ParseChar(ParseScope& s, int& i)
                 return Fail(Gbk("'{'后只能是一正整数。"));
             if (!FinishOperand(s))
                 return false;
-        } else if (m_nState == 5) {
+        } else if (m_nState == STATE_NAME) {
             FinishName(s);
         }
         if (!PlaceOperator(op))
             return false;
-        m_nState = 4;
+        m_nState = STATE_OPERATOR;
         return true;
     }
     if (ch == '(') {
         if (pendingOperand)
             return Fail(Gbk("数字、中括号、大括号以及引号后面不能直接跟'('。"));
-        if (m_nState == 5)
+        if (m_nState == STATE_NAME)
             return ParseFunctionCall(s, i);
         ++s.paren;
         if (!PlaceParenthesis(OP_OPEN))
             return false;
-        m_nState = 2;
+        m_nState = STATE_PAREN;
         return true;
     }
     if (ch == ')') {
@@ -383,7 +389,7 @@ bool CFormulaEval::ParseChar(ParseScope& s, int& i)
         if (pendingOperand) {
             if (!FinishOperand(s))
                 return false;
-        } else if (m_nState == 5) {
+        } else if (m_nState == STATE_NAME) {
             FinishName(s);
         }
         if (s.argCount)
@@ -392,11 +398,11 @@ bool CFormulaEval::ParseChar(ParseScope& s, int& i)
                && kMatrix[m_operators.back()][OP_END] == 1)
             if (!Reduce())
                 return false;
-        m_nState = 6;
+        m_nState = STATE_COMMA;
         return true;
     }
     // Anything else is part of a name.
-    if (m_nState == 1) {
+    if (m_nState == STATE_NUMBER) {
         if (s.decimal)
             return Fail(Gbk("浮点数后不能直接跟字符。"));
         if (!m_bFieldNameMode)
@@ -408,20 +414,20 @@ bool CFormulaEval::ParseChar(ParseScope& s, int& i)
     } else {
         s.token += char(ch);
     }
-    m_nState = 5;
+    m_nState = STATE_NAME;
     return true;
 }
 
 bool CFormulaEval::CloseParenthesis(ParseScope& s, int& i, bool& endsArguments)
 {
-    if (m_nState == 4)
+    if (m_nState == STATE_OPERATOR)
         return Fail(Gbk("算符与小括号')'不可前后相临。"));
-    if (m_nState == 0)
+    if (m_nState == STATE_START)
         return Fail(Gbk("缺少'('。"));
-    if (m_nState == 1 || m_nState == 3 || m_nState == 7 || m_nState == 8) {
+    if (IsOperandPending()) {
         if (!FinishOperand(s))
             return false;
-    } else if (m_nState == 5) {
+    } else if (m_nState == STATE_NAME) {
         FinishName(s);
     }
     if (s.paren == 1 && s.argMode) {
@@ -439,7 +445,7 @@ bool CFormulaEval::CloseParenthesis(ParseScope& s, int& i, bool& endsArguments)
     --s.paren;
     if (!PlaceParenthesis(OP_CLOSE))
         return false;
-    m_nState = 2;
+    m_nState = STATE_PAREN;
     return true;
 }
 
@@ -453,7 +459,7 @@ bool CFormulaEval::ParseFunctionCall(ParseScope& s, int& i)
         return Fail(Gbk("未定义的函数: ") + name);
     const CString wrongCount = Gbk("函数参数个数不对: ") + name;
     const bool emptyList = i + 1 < m_strFormula.GetLength() && m_strFormula[i + 1] == ')';
-    m_nState = 2;
+    m_nState = STATE_PAREN;
     if (need == 0) {
         if (!emptyList)
             return Fail(wrongCount);
@@ -472,7 +478,7 @@ bool CFormulaEval::ParseFunctionCall(ParseScope& s, int& i)
     i = end;
     if (!PlaceParenthesis(OP_CLOSE))
         return false;
-    m_nState = 2;
+    m_nState = STATE_PAREN;
     // An empty argument ("max(1,)") leaves fewer operands than the call takes.
     if (m_operands.size() != base + size_t(need))
         return Fail(Gbk("函数参数错误: ") + name);
@@ -486,13 +492,13 @@ bool CFormulaEval::FinishOperand(ParseScope& s)
         if (m_bFieldNameMode)
             v.SetRef(FV_NAME, AddName(s.token));
         else
-            v.SetRef(FV_CELL, std::atoi(s.token));
+            v.SetRef(FV_CELL, TextToInt(s.token));
     } else if (s.variableDone) {
-        v.SetRef(FV_VARIABLE, std::atoi(s.token));
+        v.SetRef(FV_VARIABLE, TextToInt(s.token));
     } else if (s.nameDone) {
         v.SetRef(FV_NAME, AddName(s.token));
     } else if (s.decimal) {
-        v.SetDouble(std::atof(s.token));
+        v.SetDouble(TextToDouble(s.token));
     } else if (s.quoted) {
         CString text = s.token;
         text.Replace(CString(kGe), ">=");
@@ -501,7 +507,7 @@ bool CFormulaEval::FinishOperand(ParseScope& s)
         text.Replace(CString(kNe), "!=");
         v.SetText(text);
     } else {
-        v.SetInt(std::atoi(s.token));
+        v.SetInt(TextToInt(s.token));
     }
     v.m_pEval = this;
     m_operands.push_back(v);

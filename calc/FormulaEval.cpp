@@ -5,6 +5,7 @@
 
 #include "calc/CalcForm.h"
 #include "calc/VariantText.h"
+#include "platform/core/NumberParse.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/OleDateTimeSpan.h"
 #include "platform/dao/DaoConstants.h"
@@ -189,7 +190,7 @@ void VariantToFormulaValue(const COleVariant& var, CFormulaValue& v)
     case VT_CY: v.SetCurrency(var.cyVal.int64); break;
     case VT_DATE: v.SetDate(var.date); break;
     case VT_BSTR: v.SetText(var.bstrVal); break;
-    case VT_DECIMAL: v.SetDouble(std::atof(VariantToText(var))); break;
+    case VT_DECIMAL: v.SetDouble(TextToDouble(VariantToText(var))); break;
     default: v.SetNone(); break;
     }
 }
@@ -319,9 +320,9 @@ void CFormulaEval::ReadCell(CFormulaValue& v)
     if (var.vt == VT_EMPTY || var.vt == VT_NULL) {
         text.Remove(',');
         if (text.Find('.') < 0)
-            v.SetInt(std::atoi(text));
+            v.SetInt(TextToInt(text));
         else
-            v.SetDouble(std::atof(text));
+            v.SetDouble(TextToDouble(text));
         return;
     }
     VariantToFormulaValue(var, v);
@@ -400,10 +401,10 @@ void CFormulaEval::ReadNameFromVariables(CFormulaValue& v, CString name)
     switch (type) {
     case dbByte:
     case dbInteger:
-    case dbLong: v.SetInt(std::atoi(text)); break;
+    case dbLong: v.SetInt(TextToInt(text)); break;
     case dbCurrency: v.SetCurrency(ParseCurrencyText(text)); break;
     case dbSingle:
-    case dbDouble: v.SetDouble(std::atof(text)); break;
+    case dbDouble: v.SetDouble(TextToDouble(text)); break;
     case dbDate: {
         text.Trim();
         if (text.GetLength() >= 2 && text[0] == '#' && text[text.GetLength() - 1] == '#')

@@ -104,7 +104,31 @@ private:
     std::vector<CFormulaValue> m_operands;
     std::vector<CFormulaValue> m_values;
     std::vector<int> m_operators;
-    int m_nState = 0;
+    // What the parser read last, which decides what may follow:
+    //   START     nothing yet: a sign, an operand, "(" or a name
+    //   NUMBER    digits or a decimal point
+    //   PAREN     "(" or ")", or a whole function call
+    //   CELL      "[" or "]" of a cell reference [n]
+    //   OPERATOR  an operator: an operand, "(" or a name must follow
+    //   NAME      the letters of a field or function name; "(" makes it a call
+    //   COMMA     the comma between a call's arguments
+    //   TEXT      a quoted text
+    //   VARIABLE  "{" or "}" of a variable {n}
+    // An operator, ")" or "," first finishes the operand of NUMBER, CELL,
+    // TEXT or VARIABLE, or the name of NAME.
+    enum ParseState : int {
+        STATE_START = 0,
+        STATE_NUMBER = 1,
+        STATE_PAREN = 2,
+        STATE_CELL = 3,
+        STATE_OPERATOR = 4,
+        STATE_NAME = 5,
+        STATE_COMMA = 6,
+        STATE_TEXT = 7,
+        STATE_VARIABLE = 8,
+    };
+    bool IsOperandPending() const;
+    int m_nState = STATE_START;
     ICalcForm* m_pOwner = nullptr;
     CContentBlock* m_pBlock = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "calc/NumberFormat.h"
 #include "calc/VariantText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/NumberParse.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
@@ -168,11 +169,11 @@ void TextFunction(int code, const std::vector<CFormulaValue>& args, CFormulaValu
     }
     case FN_STRTOINT:
         if (a.m_nTag == FV_TEXT)
-            out.SetInt(std::atoi(a.m_text));
+            out.SetInt(TextToInt(a.m_text));
         break;
     case FN_STRTODBL:
         if (a.m_nTag == FV_TEXT)
-            out.SetDouble(std::atof(a.m_text));
+            out.SetDouble(TextToDouble(a.m_text));
         break;
     case FN_LEFTSTR:
     case FN_RIGHTSTR: {

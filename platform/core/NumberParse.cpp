@@ -107,9 +107,16 @@ int64_t TextToInt64(const char* text)
 
 double TextToDouble(const char* text)
 {
+    const char* end = nullptr;
+    return TextToDouble(text, &end);
+}
+
+double TextToDouble(const char* text, const char** end)
+{
     const char* p = SkipBlanks(text ? text : "");
-    const char* end = ScanDecimal(p);
-    return end == p ? 0.0 : ToDouble(p, end);
+    const char* stop = ScanDecimal(p);
+    *end = stop == p ? text : stop;
+    return stop == p ? 0.0 : ToDouble(p, stop);
 }
 
 NumberParse ParseInteger(const char* text, int64_t& value, int64_t min, int64_t max)

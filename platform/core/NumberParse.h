@@ -19,6 +19,9 @@
 int32_t TextToInt(const char* text);
 int64_t TextToInt64(const char* text);
 double TextToDouble(const char* text);
+// The same, telling where it stopped: *end is past the number, or `text`
+// itself when there is none (as strtod reports it).
+double TextToDouble(const char* text, const char** end);
 
 inline int64_t _atoi64(const char* text) { return TextToInt64(text); }
 

@@ -1,5 +1,6 @@
 #include "platform/dao/JetFunctions.h"
 
+#include "platform/core/NumberParse.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
 
@@ -54,18 +55,7 @@ std::string AsText(sqlite3_value* v)
 
 bool ParseNumber(const std::string& s, double& out)
 {
-    const char* p = s.c_str();
-    while (*p == ' ')
-        ++p;
-    if (!*p)
-        return false;
-    char* end = nullptr;
-    out = std::strtod(p, &end);
-    if (end == p)
-        return false;
-    while (*end == ' ')
-        ++end;
-    return *end == 0 && std::isfinite(out);
+    return ParseDouble(s.c_str(), out) == NumberParse::Ok;
 }
 
 // A numeric argument; text that reads as a number or a date converts.
@@ -765,9 +755,8 @@ void FnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_int64(ctx, std::strtoll(s.c_str() + 2, nullptr, 16));
         return;
     }
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || !std::isfinite(v)) { sqlite3_result_int(ctx, 0); return; }
+    const double v = TextToDouble(s.c_str());
+    if (!std::isfinite(v)) { sqlite3_result_int(ctx, 0); return; }
     if (v == std::floor(v) && std::fabs(v) < 9e15)
         sqlite3_result_int64(ctx, (long long)v);
     else

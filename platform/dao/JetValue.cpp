@@ -1,5 +1,6 @@
 #include "platform/dao/JetValue.h"
 
+#include "platform/core/NumberParse.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetCollation.h"
 #include "platform/dao/JetDate.h"
@@ -98,7 +99,7 @@ double CellNumber(const CellView& c)
     switch (c.type) {
     case SQLITE_INTEGER: return double(c.i);
     case SQLITE_FLOAT: return c.d;
-    case SQLITE_TEXT: return std::strtod(std::string(c.p, c.n).c_str(), nullptr);
+    case SQLITE_TEXT: return TextToDouble(std::string(c.p, c.n).c_str());
     default: return 0;
     }
 }
@@ -243,17 +244,7 @@ bool VariantNumber(const VARIANT& v, double& out)
     case VT_BOOL: out = v.boolVal ? -1 : 0; return true;
     case VT_DECIMAL: out = DecimalToDouble(v.decVal); return true;
     case VT_BSTR: {
-        const std::string s = v.bstrVal.str();
-        const char* p = s.c_str();
-        while (*p == ' ')
-            ++p;
-        char* end = nullptr;
-        out = std::strtod(p, &end);
-        if (end == p)
-            return false;
-        while (*end == ' ')
-            ++end;
-        return *end == 0 && std::isfinite(out);
+        return ParseDouble(v.bstrVal.str().c_str(), out) == NumberParse::Ok;
     }
     default: return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/odbc/DbfTable.h"
 
+#include "platform/core/NumberParse.h"
 #include "platform/core/String.h"
 #include "platform/odbc/CodePageText.h"
 #include "platform/odbc/OdbcError.h"
@@ -367,8 +368,9 @@ LinkValue DbfTable::Value(size_t index) const
             if (end != s.c_str() && errno != ERANGE)
                 return LinkValue::Int(v);
         }
-        double d = std::strtod(s.c_str(), &end);
-        return end == s.c_str() ? LinkValue() : LinkValue::Real(d);
+        const char* stop = nullptr;
+        const double d = TextToDouble(s.c_str(), &stop);
+        return stop == s.c_str() ? LinkValue() : LinkValue::Real(d);
     }
     case 'D': {
         if (n < 8)

@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcLinkModule.h"
 
+#include "platform/core/NumberParse.h"
 #include "platform/odbc/LinkValue.h"
 #include "platform/odbc/OdbcParam.h"
 #include "platform/odbc/OdbcRemoteTable.h"
@@ -111,7 +112,7 @@ LinkValue ReadNumberText(OdbcStatement& st, int n, bool currency)
         if (end && *end == '\0' && !clean.empty() && errno != ERANGE)
             return LinkValue::Int(i);
     }
-    double d = std::strtod(clean.c_str(), nullptr);
+    double d = TextToDouble(clean.c_str());
     if (currency)
         d = std::round(d * 10000.0) / 10000.0;
     return LinkValue::Real(d);

@@ -1,5 +1,6 @@
 #include "platform/odbc/ParadoxTable.h"
 
+#include "platform/core/NumberParse.h"
 #include "platform/core/String.h"
 #include "platform/odbc/CodePageText.h"
 #include "platform/odbc/DbfTable.h"
@@ -234,7 +235,7 @@ bool ParadoxTable::ReadRecord(int n)
                     out = LinkValue::Text(DecodeCodePage(m_charset.empty() ? nullptr : m_charset.c_str(), v->value.str.val,
                                                          strnlen(v->value.str.val, size_t(std::max(0, v->value.str.len)))));
                 if (f[i].px_ftype == pxfBCD && out.kind == LinkValue::Kind::Text)
-                    out = LinkValue::Real(std::strtod(out.s.c_str(), nullptr));
+                    out = LinkValue::Real(TextToDouble(out.s.c_str()));
                 break;
             case pxfBLOb: case pxfOLE: case pxfGraphic: case pxfBytes:
                 if (v->value.str.val)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/NumberParse.h"
 #include "platform/ui/Wnd.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,7 @@
 #include <QTextEdit>
 #include <QValidator>
 
-#include <cerrno>
+#include <limits>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -76,28 +77,17 @@ void Refuse(CDataExchange* pDX, const CString& message)
 // The whole text must be the number; spaces around it are allowed.
 bool ParseLong(const CString& text, long long& out)
 {
-    const char* s = text.GetString();
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(s, &end, 10);
-    if (end == s || errno == ERANGE)
+    int64_t value = 0;
+    if (ParseInteger(text, value, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())
+        != NumberParse::Ok)
         return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    return *end == '\0';
+    out = value;
+    return true;
 }
 
-bool ParseDouble(const CString& text, double& out)
+bool ParseReal(const CString& text, double& out)
 {
-    const char* s = text.GetString();
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(s, &end);
-    if (end == s || errno == ERANGE || !std::isfinite(out))
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    return *end == '\0';
+    return ParseDouble(text, out) == NumberParse::Ok;
 }
 
 template <class T>
@@ -146,7 +136,7 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits)
         return;
     }
     double v = 0;
-    if (!ParseDouble(CString::FromQString(ControlText(w)), v))
+    if (!ParseReal(CString::FromQString(ControlText(w)), v))
         Refuse(pDX, CString::FromUtf8("请输入一个数。"));
     value = T(v);
 }

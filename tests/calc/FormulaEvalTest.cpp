@@ -1,4 +1,5 @@
 #include "tests/calc/CalcTestSupport.h"
+#include "tests/core/CommaLocale.h"
 
 #include "calc/FormulaValue.h"
 #include "platform/core/OleDateTime.h"
@@ -68,6 +69,29 @@ TEST(FormulaEval, OperatorsFollowTheMatrixAndTheValueTypes)
     for (const Case& c : cases) {
         CollectedMessages messages;
         EXPECT_EQ(Describe(EvalFormula(c.formula)), c.expected) << c.formula;
+    }
+}
+
+// A desktop whose language writes a decimal comma sets the process locale
+// through Qt; formulas and cells read their numbers as written all the same.
+TEST(FormulaEval, NumbersReadAlikeUnderADecimalCommaLocale)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma could be set";
+    TestCalcForm form;
+    form.texts[1] = "0.5";
+    const struct {
+        const char* formula;
+        double value;
+    } cases[] = {
+        {"1.5+1", 2.5},
+        {"[1]*3", 1.5},
+    };
+    for (const auto& c : cases) {
+        const CFormulaValue v = EvalFormula(c.formula, &form);
+        EXPECT_EQ(v.m_nTag, FV_DOUBLE) << c.formula;
+        EXPECT_DOUBLE_EQ(v.m_dbl, c.value) << c.formula;
     }
 }
 
