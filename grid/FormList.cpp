@@ -7,6 +7,7 @@
 #include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
+#include "grid/ToolKind.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
@@ -845,7 +846,7 @@ void CFormList::OnMouseMove(CDC* dc, UINT flags, int x, int y)
     for (POSITION pos = m_forms.GetHeadPosition(); pos;) {
         CTableForm* form = GetNext(pos);
         if (form != active && PointInForm(form, p.x, p.y)) {
-            form->SetToolCursor(3);
+            form->SetToolCursor(TOOL_ARROW);
             return;
         }
     }

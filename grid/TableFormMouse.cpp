@@ -32,24 +32,34 @@ const int kMarkPenStyles[3] = {PS_DASH, PS_DASHDOT, PS_DOT};
 
 bool IsLineTool(int kind)
 {
-    return kind == 1 || kind == 2 || kind == 4 || (kind >= 10 && kind <= 15);
+    return kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE || kind == TOOL_NODE
+        || (kind >= TOOL_RIGHT_EDGE && kind <= TOOL_LAST_LINE_KIND);
 }
 
 HCURSOR CursorForKind(int kind)
 {
-    return kind == 0 && g_bFormatPainterArmed ? ToolCursors::Painter() : ToolCursors::OfKind(kind);
+    return kind == TOOL_UNIT && g_bFormatPainterArmed ? ToolCursors::Painter() : ToolCursors::OfKind(kind);
 }
 
-// The feedback drawn while a tool kind drags.
+// The XOR lines drawn while a tool kind drags.
+enum FeedbackKind : int {
+    FEEDBACK_NONE = -1,
+    FEEDBACK_VERTICAL = 0,     // a vertical line (or the selection's vertical edges)
+    FEEDBACK_HORIZONTAL = 1,
+    FEEDBACK_RIGHT_EDGE = 2,   // the form's right edge
+    FEEDBACK_BOTTOM_EDGE = 3,
+    FEEDBACK_CORNER = 4,       // both edges to the bottom-right corner
+};
+
 int FeedbackKindOf(int toolKind)
 {
     switch (toolKind) {
-    case 1: return 1;
-    case 2: return 0;
-    case 10: return 2;
-    case 11: return 3;
-    case 14: return 4;
-    default: return -1;
+    case TOOL_ROW_LINE: return FEEDBACK_HORIZONTAL;
+    case TOOL_COLUMN_LINE: return FEEDBACK_VERTICAL;
+    case TOOL_RIGHT_EDGE: return FEEDBACK_RIGHT_EDGE;
+    case TOOL_BOTTOM_EDGE: return FEEDBACK_BOTTOM_EDGE;
+    case TOOL_CORNER: return FEEDBACK_CORNER;
+    default: return FEEDBACK_NONE;
     }
 }
 
@@ -139,14 +149,14 @@ void CTableForm::OnMouseMove(int x, int y)
 
     if (!inForm) {
         if (const int kind = HitTestHeaderArea(x, y, nullptr); kind > 0) {
-            ClassifyKind(kind, kind <= 7 ? 105 : 106);
+            ClassifyKind(kind, kind < TOOL_ROWS_RIGHT ? 105 : 106);
             return;
         }
     } else if (m_nToolMode == 1) {
-        ClassifyKind(12, 103);
+        ClassifyKind(TOOL_PEN, 103);
         return;
     } else if (g_bFillBottleArmed) {
-        ClassifyKind(19, 347);
+        ClassifyKind(TOOL_FILL_BOTTLE, 347);
         return;
     }
 
@@ -155,13 +165,13 @@ void CTableForm::OnMouseMove(int x, int y)
         int pair = FindSelectionEdgePair(x, y, 1);
         if (pair >= 0) {
             m_nEdgePairIndex = pair;
-            ClassifyKind(2, 172);
+            ClassifyKind(TOOL_COLUMN_LINE, 172);
             return;
         }
         pair = FindSelectionEdgePair(x, y, 0);
         if (pair >= 0) {
             m_nEdgePairIndex = pair;
-            ClassifyKind(1, 173);
+            ClassifyKind(TOOL_ROW_LINE, 173);
             return;
         }
     }
@@ -169,7 +179,7 @@ void CTableForm::OnMouseMove(int x, int y)
     const bool inUnit = m_pActiveUnit && (m_pActiveUnit->GetRect(&unitRect), CRect(unitRect).PtInRect(CPoint(x, y)));
     if (m_bPendingMove) {
         if (inForm) {
-            SetToolCursor(5);
+            SetToolCursor(TOOL_MOVE_SELECTION);
             return;
         }
         corner = true;
@@ -181,22 +191,22 @@ void CTableForm::OnMouseMove(int x, int y)
         if (node >= 0) {
             m_nHoverNode = node;
             if (m_nToolMode == 2)
-                ClassifyKind(13, 104);
+                ClassifyKind(TOOL_ERASER, 104);
             else if (m_nToolMode != 0)
-                ClassifyKind(3, 113);
+                ClassifyKind(TOOL_ARROW, 113);
             else
-                ClassifyKind(4, 107);
+                ClassifyKind(TOOL_NODE, 107);
             return;
         }
         if (m_nLineSelState == 2 && IsSelectedLineMovable()) {
             const CGridNode& f = m_nodes[size_t(m_nLineSelFirst)];
             const CGridNode& s = m_nodes[size_t(m_nLineSelSecond)];
             if (f.x == s.x && near(x, f.zoomX) && between(y, f.zoomY, s.zoomY)) {
-                ClassifyKind(2, 108);
+                ClassifyKind(TOOL_COLUMN_LINE, 108);
                 return;
             }
             if (f.y == s.y && near(y, f.zoomY) && between(x, f.zoomX, s.zoomX)) {
-                ClassifyKind(1, 109);
+                ClassifyKind(TOOL_ROW_LINE, 109);
                 return;
             }
         }
@@ -211,7 +221,7 @@ void CTableForm::OnMouseMove(int x, int y)
                 int kind;
                 UINT text;
                 int side;
-            } sides[4] = {{1, 177, 1}, {1, 178, 3}, {2, 179, 0}, {2, 180, 2}};
+            } sides[4] = {{TOOL_ROW_LINE, 177, 1}, {TOOL_ROW_LINE, 178, 3}, {TOOL_COLUMN_LINE, 179, 0}, {TOOL_COLUMN_LINE, 180, 2}};
             const bool on[4] = {
                 near(y, ctl.zoomY) && between(x, ctl.zoomX, ctr.zoomX),
                 near(y, cbr.zoomY) && between(x, ctl.zoomX, ctr.zoomX),
@@ -229,20 +239,20 @@ void CTableForm::OnMouseMove(int x, int y)
             }
         }
         if (near(x, br.zoomX) && between(y, tl.zoomY, br.zoomY)) {
-            ClassifyKind(10, 110);
+            ClassifyKind(TOOL_RIGHT_EDGE, 110);
             return;
         }
         if (near(y, br.zoomY)) {
-            ClassifyKind(11, 111);
+            ClassifyKind(TOOL_BOTTOM_EDGE, 111);
             return;
         }
     }
     if (std::abs(x - br.zoomX) <= 2 * tol && std::abs(y - br.zoomY) <= 2 * tol)
-        ClassifyKind(14, 112);
+        ClassifyKind(TOOL_CORNER, 112);
     else if (inUnit)
-        ClassifyKind(m_pActiveUnit->HasOleItem() ? 3 : 0, 113);
+        ClassifyKind(m_pActiveUnit->HasOleItem() ? TOOL_ARROW : TOOL_UNIT, 113);
     else
-        ClassifyKind(3, 113);
+        ClassifyKind(TOOL_ARROW, 113);
 }
 
 // ---- press, drag and release ------------------------------------------------------
@@ -254,10 +264,10 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
     const int kind = g_nToolKind;
     const bool ctrl = flags & MK_CONTROL;
     const bool shift = flags & MK_SHIFT;
-    if (!m_bPendingMove && !ctrl && kind != 1 && kind != 2)
+    if (!m_bPendingMove && !ctrl && kind != TOOL_ROW_LINE && kind != TOOL_COLUMN_LINE)
         ClearUnitSelection(1);
     switch (kind) {
-    case 0:
+    case TOOL_UNIT:
         if (ctrl) {
             ToggleUnitSelection(m_nActiveNode);
             m_nSelectionAnchor = m_nActiveNode;
@@ -265,12 +275,12 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
             m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), CPoint(x, y));
         }
         break;
-    case 1:
-    case 2:
+    case TOOL_ROW_LINE:
+    case TOOL_COLUMN_LINE:
         ConfineCursorToForm(flags, kind);
         break;
-    case 3:
-    case 19: {
+    case TOOL_ARROW:
+    case TOOL_FILL_BOTTLE: {
         const int node = FindCellAtPoint(x, y);
         if (ctrl) {
             if (node >= 0) {
@@ -286,13 +296,13 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
         }
         break;
     }
-    case 4:
+    case TOOL_NODE:
         if (m_nLineSelState < 2)
             ChooseLineEnd(m_nHoverNode);
         else
             ClearLineSelection();
         break;
-    case 12: {
+    case TOOL_PEN: {
         const int node = FindCellAtPoint(x, y);
         if (node >= 0)
             SetActive(node, 1);
@@ -300,13 +310,13 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
         m_nStrokeFirst = m_nStrokeLast = node;
         break;
     }
-    case 6:
-    case 7:
-    case 8:
-    case 9:
+    case TOOL_COLUMNS_BELOW:
+    case TOOL_COLUMNS_ABOVE:
+    case TOOL_ROWS_RIGHT:
+    case TOOL_ROWS_LEFT:
         OnSelectionButtonDown(flags, CPoint(x, y));
         break;
-    case 13: {
+    case TOOL_ERASER: {
         int found = -1;
         ForEachNode([&](int i, CGridNode& n) {
             if (found < 0 && std::abs(n.x - x) <= 2 && std::abs(n.y - y) <= 2)
@@ -329,23 +339,23 @@ int CTableForm::OnMouseDrag(int flags, int x, int y)
         return 0;
     const int kind = g_nToolKind;
     switch (kind) {
-    case 0:
+    case TOOL_UNIT:
         if (m_pActiveUnit)
             m_pActiveUnit->OnMouseMove(m_pDC, CPoint(x, y));
         break;
-    case 1:
-    case 2:
-    case 10:
-    case 11:
-    case 14:
+    case TOOL_ROW_LINE:
+    case TOOL_COLUMN_LINE:
+    case TOOL_RIGHT_EDGE:
+    case TOOL_BOTTOM_EDGE:
+    case TOOL_CORNER:
         DrawDragFeedback(FeedbackKindOf(kind), x, y);
         break;
-    case 3:
-    case 19:
-    case 5: {
+    case TOOL_ARROW:
+    case TOOL_FILL_BOTTLE:
+    case TOOL_MOVE_SELECTION: {
         const int node = FindCellAtPoint(x, y);
         const bool entered = node >= 0 && node != m_nDragLastNode;
-        if (kind == 5) {
+        if (kind == TOOL_MOVE_SELECTION) {
             if (entered && !IsUnitSelected(node))
                 ToggleUnitSelection(node);
         } else if (flags & MK_CONTROL) {
@@ -360,17 +370,17 @@ int CTableForm::OnMouseDrag(int flags, int x, int y)
             m_nDragLastNode = node;
         break;
     }
-    case 6:
-    case 7:
-    case 8:
-    case 9:
+    case TOOL_COLUMNS_BELOW:
+    case TOOL_COLUMNS_ABOVE:
+    case TOOL_ROWS_RIGHT:
+    case TOOL_ROWS_LEFT:
         ExtendHeaderSelection(x, y);
         break;
-    case 12:
-    case 13:
+    case TOOL_PEN:
+    case TOOL_ERASER:
         // The stroke is drawn when it ends; its far end follows the mouse.
         if (m_nStrokeFirst >= 0)
-            m_nStrokeLast = kind == 12 ? FindCellAtPoint(x, y) : NodeNearPoint(x, y);
+            m_nStrokeLast = kind == TOOL_PEN ? FindCellAtPoint(x, y) : NodeNearPoint(x, y);
         break;
     default:
         break;
@@ -389,13 +399,13 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
     const int shift = (flags & MK_SHIFT) ? 1 : 0;
     const int feedback = FeedbackKindOf(kind);
     auto endDrag = [&] {
-        if (feedback >= 0)
+        if (feedback != FEEDBACK_NONE)
             XorDragFeedback(feedback, m_dragRect.left, m_dragRect.top);
         m_bDragInProgress = 0;
     };
     RECT form;
     GetFormDisplayRect(&form, nullptr, nullptr);
-    if (kind == 14 && m_bDragInProgress) {
+    if (kind == TOOL_CORNER && m_bDragInProgress) {
         endDrag();
         if (form.right > form.left) {
             const float ratio = float(x - form.left) / float(form.right - form.left);
@@ -403,40 +413,40 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
         }
     } else if (m_bDragInProgress && !HasUnitSelection()) {
         endDrag();
-        if (kind == 10 && x != form.right && form.right > form.left)
+        if (kind == TOOL_RIGHT_EDGE && x != form.right && form.right > form.left)
             ScaleForm(std::fabs(float(form.left - x) / float(form.left - form.right)), 1.0f, shift);
-        else if (kind == 11 && y != form.bottom && form.bottom > form.top)
+        else if (kind == TOOL_BOTTOM_EDGE && y != form.bottom && form.bottom > form.top)
             ScaleForm(1.0f, std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
-        else if (kind == 1 || kind == 2) {
+        else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) {
             ClearUnitSelection(1);
-            const int coordinate = int(float(kind == 2 ? x : y) / m_fZoom);
+            const int coordinate = int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom);
             const int from = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
             const int to = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
             DragGridLine(from, to, coordinate, shift || g_bMouseDragging);
         }
     } else if (m_bDragInProgress) {
         endDrag();
-        MoveSelectionEdges(kind == 2 ? 0 : 1, kind == 2 ? x - m_dragRect.left : y - m_dragRect.top);
+        MoveSelectionEdges(kind == TOOL_COLUMN_LINE ? 0 : 1, kind == TOOL_COLUMN_LINE ? x - m_dragRect.left : y - m_dragRect.top);
     }
     switch (kind) {
-    case 0:
+    case TOOL_UNIT:
         if (m_pActiveUnit)
             m_pActiveUnit->OnButtonUp(m_pDC);
         break;
-    case 5: {
+    case TOOL_MOVE_SELECTION: {
         const int node = FindCellAtPoint(x, y);
         if (node >= 0)
             ToggleUnitSelection(node);
         break;
     }
-    case 12:
+    case TOOL_PEN:
         if (m_nStrokeFirst >= 0)
             FinishPenStroke(CPoint(x, y));
         break;
-    case 13:
+    case TOOL_ERASER:
         FinishEraserStroke(CPoint(x, y), shift);
         break;
-    case 19:
+    case TOOL_FILL_BOTTLE:
         ApplyFillBottle();
         break;
     default:
@@ -463,8 +473,8 @@ void CTableForm::XorDragFeedback(int kind, int x, int y)
     };
     const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
     switch (kind) {
-    case 0:
-    case 1: {
+    case FEEDBACK_VERTICAL:
+    case FEEDBACK_HORIZONTAL: {
         // Selection edges follow the selection machinery; one line otherwise.
         const int from = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
         const int to = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
@@ -472,15 +482,15 @@ void CTableForm::XorDragFeedback(int kind, int x, int y)
             break;
         const CGridNode& f = m_nodes[size_t(from)];
         const CGridNode& s = m_nodes[size_t(to)];
-        if (kind == 0)
+        if (kind == FEEDBACK_VERTICAL)
             line(x, f.zoomY, x, s.zoomY);
         else
             line(f.zoomX, y, s.zoomX, y);
         break;
     }
-    case 2: line(x, tl.zoomY, x, m_nodes[size_t(m_nBottomRightNode)].zoomY); break;
-    case 3: line(tl.zoomX, y, m_nodes[size_t(m_nBottomRightNode)].zoomX, y); break;
-    case 4:
+    case FEEDBACK_RIGHT_EDGE: line(x, tl.zoomY, x, m_nodes[size_t(m_nBottomRightNode)].zoomY); break;
+    case FEEDBACK_BOTTOM_EDGE: line(tl.zoomX, y, m_nodes[size_t(m_nBottomRightNode)].zoomX, y); break;
+    case FEEDBACK_CORNER:
         line(x, tl.zoomY, x, y);
         line(tl.zoomX, y, x, y);
         break;
@@ -656,16 +666,16 @@ int CTableForm::CancelMouseOperation(int keepPainter)
 {
     int cancelled = 0;
     m_nToolMode = 0;
-    if (g_nToolKind == 12 || g_nToolKind == 13 || g_nToolKind == 19) {
+    if (g_nToolKind == TOOL_PEN || g_nToolKind == TOOL_ERASER || g_nToolKind == TOOL_FILL_BOTTLE) {
         g_bFillBottleArmed = 0;
-        SetToolCursor(3);
+        SetToolCursor(TOOL_ARROW);
         cancelled = 1;
     }
     if (!keepPainter)
         g_bFormatPainterArmed = 0;
     if (m_bPendingMove) {
         m_bPendingMove = 0;
-        SetToolCursor(3);
+        SetToolCursor(TOOL_ARROW);
         cancelled = 1;
     }
     ClearLineSelection();
@@ -682,7 +692,7 @@ bool CTableForm::ArmLineTool(int mode, int cursor)
         return false;
     if (m_nToolMode == mode) {
         m_nToolMode = 0;
-        SetToolCursor(3);
+        SetToolCursor(TOOL_ARROW);
         return false;
     }
     m_nToolMode = mode;
@@ -692,7 +702,7 @@ bool CTableForm::ArmLineTool(int mode, int cursor)
 
 void CTableForm::TogglePen()
 {
-    if (!ArmLineTool(1, 12))
+    if (!ArmLineTool(1, TOOL_PEN))
         return;
     if (m_nLineSelState != 2) {
         m_penRowLineStyle = m_defaultRowLineStyle;
@@ -713,7 +723,7 @@ void CTableForm::TogglePen()
 
 void CTableForm::ToggleEraser()
 {
-    ArmLineTool(2, 13);
+    ArmLineTool(2, TOOL_ERASER);
 }
 
 // ---- the selected line's colour, width and nudging ---------------------------------------

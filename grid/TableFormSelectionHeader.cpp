@@ -14,7 +14,7 @@ namespace {
 // from just past the grip tolerance of the border lines.
 constexpr int kHeaderZoneDepth = 24;
 
-enum HeaderHit { HIT_BELOW = 6, HIT_ABOVE = 7, HIT_RIGHT = 8, HIT_LEFT = 9 };
+enum HeaderHit { HIT_BELOW = TOOL_COLUMNS_BELOW, HIT_ABOVE = TOOL_COLUMNS_ABOVE, HIT_RIGHT = TOOL_ROWS_RIGHT, HIT_LEFT = TOOL_ROWS_LEFT };
 
 bool IsColumnHit(int hit) { return hit == HIT_BELOW || hit == HIT_ABOVE; }
 
@@ -172,14 +172,14 @@ int CTableForm::OnSelectionButtonDown(int flags, POINT point)
         return 1;
     const int kind = g_nToolKind;
     switch (kind) {
-    case 0:
+    case TOOL_UNIT:
         SelectUnit(m_nActiveNode);
         break;
-    case 1:
-    case 2:
+    case TOOL_ROW_LINE:
+    case TOOL_COLUMN_LINE:
         ConfineCursorToForm(flags, kind);
         break;
-    case 3:
+    case TOOL_ARROW:
         if (flags & MK_CONTROL)
             break;
         if (!IsPointInForm(point.x, point.y)) {
@@ -216,7 +216,7 @@ int CTableForm::ActivateCellAtPoint(int, int x, int y)
     if (CRect(outer).PtInRect(CPoint(x, y)))
         if (const int node = UnitAtPoint(CPoint(x, y)); node >= 0)
             SetActive(node, 1);
-    return SetToolCursor(3);
+    return SetToolCursor(TOOL_ARROW);
 }
 
-int CTableForm::ResetToolCursor() { return SetToolCursor(3); }
+int CTableForm::ResetToolCursor() { return SetToolCursor(TOOL_ARROW); }

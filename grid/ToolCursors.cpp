@@ -1,5 +1,7 @@
 #include "grid/ToolCursors.h"
 
+#include "grid/ToolKind.h"
+
 namespace {
 
 // The program's own shapes: their ids, pictures and hot spots.
@@ -25,19 +27,19 @@ struct Table {
     {
         for (HCURSOR& c : kinds)
             c = LoadStandardCursor(IDC_ARROW);
-        kinds[0] = LoadStandardCursor(IDC_IBEAM);
-        kinds[1] = LoadStandardCursor(IDC_SIZENS);
-        kinds[2] = LoadStandardCursor(IDC_SIZEWE);
-        kinds[4] = LoadStandardCursor(IDC_CROSS);
-        kinds[5] = LoadStandardCursor(IDC_SIZEALL);
-        kinds[6] = kinds[7] = Own(kColumnBlock);
-        kinds[8] = kinds[9] = Own(kRowBlock);
-        kinds[10] = LoadStandardCursor(IDC_SIZEWE);
-        kinds[11] = LoadStandardCursor(IDC_SIZENS);
-        kinds[12] = Own(kPen);
-        kinds[13] = Own(kEraser);
-        kinds[14] = LoadStandardCursor(IDC_SIZENWSE);
-        kinds[19] = Own(kFillBottle);
+        kinds[TOOL_UNIT] = LoadStandardCursor(IDC_IBEAM);
+        kinds[TOOL_ROW_LINE] = LoadStandardCursor(IDC_SIZENS);
+        kinds[TOOL_COLUMN_LINE] = LoadStandardCursor(IDC_SIZEWE);
+        kinds[TOOL_NODE] = LoadStandardCursor(IDC_CROSS);
+        kinds[TOOL_MOVE_SELECTION] = LoadStandardCursor(IDC_SIZEALL);
+        kinds[TOOL_COLUMNS_BELOW] = kinds[TOOL_COLUMNS_ABOVE] = Own(kColumnBlock);
+        kinds[TOOL_ROWS_RIGHT] = kinds[TOOL_ROWS_LEFT] = Own(kRowBlock);
+        kinds[TOOL_RIGHT_EDGE] = LoadStandardCursor(IDC_SIZEWE);
+        kinds[TOOL_BOTTOM_EDGE] = LoadStandardCursor(IDC_SIZENS);
+        kinds[TOOL_PEN] = Own(kPen);
+        kinds[TOOL_ERASER] = Own(kEraser);
+        kinds[TOOL_CORNER] = LoadStandardCursor(IDC_SIZENWSE);
+        kinds[TOOL_FILL_BOTTLE] = Own(kFillBottle);
         painter = Own(kPainter);
     }
 };
@@ -58,6 +60,6 @@ HCURSOR ToolCursors::OfKind(int kind)
     return Cursors().kinds[kind];
 }
 
-HCURSOR ToolCursors::Arrow() { return Cursors().kinds[3]; }
+HCURSOR ToolCursors::Arrow() { return Cursors().kinds[TOOL_ARROW]; }
 
 HCURSOR ToolCursors::Painter() { return Cursors().painter; }
