@@ -15,7 +15,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/UIntArray.h"
-#include "platform/ui/Cursor.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/Wnd.h"
 #include "units/ArchiveRecordPool.h"
 #include "units/TextRecords.h"

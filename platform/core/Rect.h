@@ -1,66 +1,21 @@
-// Points, sizes and rectangles with the Win32 rules: right and bottom are
-// exclusive, rectangles are not normalised unless asked.
+// Rectangles with the Win32 rules: right and bottom are exclusive,
+// rectangles are not normalised unless asked.
 #pragma once
 
+#include "platform/core/Point.h"
+#include "platform/core/Size.h"
 #include "platform/core/Types.h"
 
 #include <algorithm>
 
-struct POINT {
-    LONG x = 0;
-    LONG y = 0;
-};
-struct SIZE {
-    LONG cx = 0;
-    LONG cy = 0;
-};
 struct RECT {
     LONG left = 0;
     LONG top = 0;
     LONG right = 0;
     LONG bottom = 0;
 };
-using LPPOINT = POINT*;
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
-
-class CSize : public SIZE {
-public:
-    CSize() = default;
-    CSize(int x, int y) { cx = x; cy = y; }
-    CSize(const SIZE& s) : SIZE(s) {}
-    bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
-    bool operator!=(const SIZE& o) const { return !(*this == o); }
-    CSize operator+(const SIZE& o) const { return CSize(cx + o.cx, cy + o.cy); }
-    CSize operator-(const SIZE& o) const { return CSize(cx - o.cx, cy - o.cy); }
-    CSize operator-() const { return CSize(-cx, -cy); }
-    CSize& operator+=(const SIZE& o) { cx += o.cx; cy += o.cy; return *this; }
-    CSize& operator-=(const SIZE& o) { cx -= o.cx; cy -= o.cy; return *this; }
-};
-
-class CPoint : public POINT {
-public:
-    CPoint() = default;
-    CPoint(int ix, int iy) { x = ix; y = iy; }
-    CPoint(const POINT& p) : POINT(p) {}
-    explicit CPoint(const SIZE& s) { x = s.cx; y = s.cy; }
-    // The low word is x, the high word y, both signed (a mouse message's lParam).
-    explicit CPoint(DWORD packed) { x = SHORT(LOWORD(packed)); y = SHORT(HIWORD(packed)); }
-    void Offset(int dx, int dy) { x += dx; y += dy; }
-    void Offset(const POINT& p) { x += p.x; y += p.y; }
-    void Offset(const SIZE& s) { x += s.cx; y += s.cy; }
-    bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
-    bool operator!=(const POINT& o) const { return !(*this == o); }
-    CPoint operator+(const SIZE& s) const { return CPoint(x + s.cx, y + s.cy); }
-    CPoint operator-(const SIZE& s) const { return CPoint(x - s.cx, y - s.cy); }
-    CSize operator-(const POINT& p) const { return CSize(x - p.x, y - p.y); }
-    CPoint operator+(const POINT& p) const { return CPoint(x + p.x, y + p.y); }
-    CPoint operator-() const { return CPoint(-x, -y); }
-    CPoint& operator+=(const SIZE& s) { x += s.cx; y += s.cy; return *this; }
-    CPoint& operator-=(const SIZE& s) { x -= s.cx; y -= s.cy; return *this; }
-    CPoint& operator+=(const POINT& p) { x += p.x; y += p.y; return *this; }
-    CPoint& operator-=(const POINT& p) { x -= p.x; y -= p.y; return *this; }
-};
 
 class CRect : public RECT {
 public:

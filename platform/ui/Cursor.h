@@ -38,12 +38,3 @@ bool CursorConfinement(RECT* lpRect);
 void BeginWaitCursor();
 void EndWaitCursor();
 int WaitCursorDepth();
-
-class CWaitCursor {
-public:
-    CWaitCursor() { BeginWaitCursor(); }
-    ~CWaitCursor() { EndWaitCursor(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-    void Restore() {}
-};

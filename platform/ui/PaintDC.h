@@ -1,6 +1,5 @@
-// The DCs of a window: CPaintDC inside OnPaint (clipped to the invalid part,
-// which it validates and erases), CClientDC for drawing outside a paint (into
-// the surface; what it touches is repainted on the screen).
+// The DC of a window inside OnPaint: clipped to the invalid part, which it
+// validates and erases.
 #pragma once
 
 #include "platform/gdi/DC.h"
@@ -12,18 +11,6 @@ struct PAINTSTRUCT {
     BOOL fErase = FALSE;
     RECT rcPaint;
 };
-
-class CClientDC : public CDC {
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
-
-protected:
-    void PrepareTarget() override;
-    CWnd* m_pWnd;
-};
-
-using CWindowDC = CClientDC;
 
 class CPaintDC : public CDC {
 public:

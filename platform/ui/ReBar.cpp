@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
+#include "platform/ui/ClientDC.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WndHost.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
+#include "platform/ui/ClientDC.h"
 #include "platform/ui/WndRegistry.h"
 #include "platform/ui/WndState.h"
-#include "platform/ui/PaintDC.h"
 
 #include <QApplication>
 #include <QWidget>

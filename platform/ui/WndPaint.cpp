@@ -2,10 +2,10 @@
 
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
+#include "platform/ui/ClientDC.h"
+#include "platform/ui/WndHost.h"
 #include "platform/ui/WndRegistry.h"
 #include "platform/ui/WndState.h"
-#include "platform/ui/PaintDC.h"
-#include "platform/ui/WndHost.h"
 
 #include <QImage>
 #include <QPainter>

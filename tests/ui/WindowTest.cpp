@@ -7,6 +7,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 
 #include <gtest/gtest.h>
