@@ -7,8 +7,8 @@
 #pragma once
 
 #include "calc/CaseFormula.h"
+#include "calc/UnitDependent.h"
 #include "platform/core/UIntArray.h"
-#include "units/UnitDependent.h"
 
 #include <memory>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "grid/FormHostView.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
-#include "platform/ui/Cursor.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "units/Unit.h"
 

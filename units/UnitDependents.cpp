@@ -2,7 +2,7 @@
 // again when its value changes, and the value edit that brackets a change.
 #include "units/Unit.h"
 
-#include "units/UnitDependent.h"
+#include "calc/UnitDependent.h"
 
 #include <vector>
 
