@@ -1,6 +1,6 @@
 // The document window of the document template: one project document shown
-// through its form view inside the main frame. Its rulers and the switch to
-// the definition list come later.
+// through its form view inside the main frame; it has no rulers and no
+// switch to the definition list.
 #pragma once
 
 #include "platform/ui/MDIChildWnd.h"

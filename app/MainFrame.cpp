@@ -43,7 +43,7 @@ const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
     {32988, 0, 23, "向导"},
 };
 
-// Main-frame commands whose work comes with later parts of the shell.
+// Main-frame commands that are not built: greyed.
 const UINT kNotBuiltCommands[] = {Cmd::kProjectWindow, Cmd::kCreateTrend, Cmd::kRulers, Cmd::kHelpIndex,
                                   Cmd::kHelp, Cmd::kHelpButton, Cmd::kContextHelp};
 

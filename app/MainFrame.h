@@ -34,7 +34,7 @@ public:
     static constexpr UINT kSetMinPosition = WPF_SETMINPOSITION;
     static constexpr UINT kRestoreToMaximized = WPF_RESTORETOMAXIMIZED;
 
-    // The hosted browse form view exists (browse mode comes with the form view).
+    // The hosted browse form view exists.
     BOOL IsBrowseMode() const { return m_pBrowseView != nullptr && m_pBrowseView->GetSafeHwnd() != nullptr; }
 
     // TRUE only when all eleven values of WindowPos were read; values read

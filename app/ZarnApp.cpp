@@ -32,7 +32,7 @@ namespace {
 
 CZarnApp* g_zarnApp = nullptr;
 
-// Commands present in the menus whose work comes with later parts of the shell.
+// Commands in the menus that are not built: greyed.
 const UINT kNotBuiltCommands[] = {
     Cmd::kTipOfTheDay,     Cmd::kAppAbout,       Cmd::kFileOpen,       Cmd::kCreateDatabase,
     Cmd::kDataTransfer,    Cmd::kOptions,        Cmd::kRepairDatabase, Cmd::kDataMigration,
@@ -76,8 +76,8 @@ void CZarnApp::ReadScreenMetrics()
 }
 
 // The start-up without the parts that have no host here (OLE, automation,
-// embedding) and without those that come with later work (appearance file,
-// splash, browse mode, printer defaults, tip windows).
+// embedding) and without those that are not built (the appearance file,
+// browse mode, the command line, the tip windows).
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
@@ -99,7 +99,7 @@ BOOL CZarnApp::InitInstance()
     }
     ReadPrinterDefaults();
     ShowMainFrame();
-    // Browse mode comes with the form view; its bar is shown already.
+    // Browse mode is not built; its bar is shown all the same.
     MainFrame()->ShowBrowseBar(TRUE, FALSE);
     m_pMainWnd->UpdateWindow();
     RegisterClipboardFormats();

@@ -201,7 +201,7 @@ protected:
     void OnAppExit();
     void OnFilePrintSetup() { DoPrintSetup(); }
     void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
-    // Commands whose dialogs come with later work stay greyed until then.
+    // Commands that are not built stay greyed.
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
 
 private:

@@ -24,9 +24,9 @@ constexpr UINT kServerEscape = 32769;
 // The bound-table Insert menu, shown while the view has no form.
 constexpr UINT kProjectInsertMenu = 156;
 
-// View commands not built yet, greyed: the in-place server's Esc, cut, copy
-// and paste, the line nudges, page set-up, pictures and metafiles in cells,
-// and the record and data commands.
+// View commands that are not built, greyed: the in-place server's Esc, cut,
+// copy and paste, the line nudges, page set-up, pictures and metafiles in
+// cells, and the record and data commands.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,        57635, 57634, 57637, // cut, copy, paste
     Cmd::kCtrlLeft,       Cmd::kCtrlRight,     Cmd::kCtrlUp,      Cmd::kCtrlDown,

@@ -154,7 +154,7 @@ CScrollBar* CZarnView::WheelRecordBar()
         return &m_wndRecordBar2;
     if (IsShown(m_wndRecordBar))
         return &m_wndRecordBar;
-    // A form bound to its records with both bars hidden comes with the record forms.
+    // No form is bound to records, so there is no other bar.
     return nullptr;
 }
 
@@ -167,6 +167,6 @@ BOOL CZarnView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
         return CScrollView::OnMouseWheel(nFlags, zDelta, pt);
     // Over a shown record bar the wheel walks the records, one per whole
     // notch (the window adds part turns up until they make one), and the
-    // view stays put. The record forms that walk come later.
+    // view stays put. No form is bound to records, so nothing walks.
     return FALSE;
 }

@@ -1,5 +1,5 @@
-// The designer program: for now the runtime's start-up with its own title,
-// shown maximised.
+// The designer program: the runtime's start-up with its own title, shown
+// maximised (the designer's own start-up is not built).
 #include "app/ZarnApp.h"
 #include "platform/ui/WindowSystem.h"
 

@@ -70,10 +70,10 @@ public:
     // A new project "DDProject<n>", or with the application's new-table flag
     // a stand-alone "Table<n>", named in the document folder.
     BOOL OnNewDocument() override;
-    // By the path's extension: "ddp" (exactly) a project, "frm" a frame file;
-    // anything else would be a table file, which is refused for now.
+    // By the path's extension: "ddp" (exactly) a project; anything else a
+    // frame or table file, a plain archive of the forms.
     BOOL OnOpenDocument(const char* lpszPathName) override;
-    // A project, a frame file or (refused for now) a table file. On success
+    // A project, or a frame or table file. On success
     // the document is unmodified with an empty undo log, and the path and
     // the document folder follow the path.
     BOOL OnSaveDocument(const char* lpszPathName) override;
@@ -256,7 +256,7 @@ public:
     void MarkModified(BOOL set);
     // The title becomes the project part (up to and including the first
     // "-->") followed by the item's name, and "*" while modified.
-    // (useListTitle waits for the definition list view; until then the name.)
+    // (useListTitle is ignored: there is no definition list view.)
     void UpdateItemTitle(const CString& itemName, int useListTitle = 0);
     const CString& GetProjectPath() const { return m_strProjectPath; }
     // The design tree of the project window lists the project again; 0.

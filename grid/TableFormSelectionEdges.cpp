@@ -142,5 +142,5 @@ int CTableForm::FindSelectionEdgePair(int x, int y, int vertical) const
     return -1;
 }
 
-// Dragging the selection's edges comes with the dragging of grid lines.
+// Dragging the selection's edges moves nothing: grid lines are not dragged.
 void CTableForm::MoveSelectionEdges(int, int) {}

@@ -1,7 +1,7 @@
 // What the structure edits need of sub-structures: whether a node's unit
 // carries a mark, and removing every mark of the form when an edit breaks
-// the blocks. Setting blocks and their undo snapshots come with the
-// sub-structure commands.
+// the blocks. No command sets blocks: the sub-structure commands are not
+// built.
 #include "grid/TableForm.h"
 
 #include "units/Unit.h"

@@ -1,7 +1,6 @@
 // What the structure edits need of the form's unions: whether a node's unit
 // belongs to one, and dropping them all when an edit renumbers the nodes.
-// Making and finding unions and their undo blocks come with the union
-// commands.
+// Nothing makes unions: the union commands are not built.
 #include "grid/TableForm.h"
 
 #include "platform/core/UIntArray.h"

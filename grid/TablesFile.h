@@ -21,7 +21,7 @@ extern float g_fLoadRescaleX;
 extern float g_fLoadRescaleY;
 
 // Forms are built from their stored kind code. The plain table (16) is known
-// here; the kinds of later form classes register their makers.
+// here; the form classes derived from it register their makers.
 using FormMaker = CTableForm* (*)();
 void RegisterFormKind(int kind, FormMaker maker);
 // A new empty form of the kind; null for a kind nobody registered.

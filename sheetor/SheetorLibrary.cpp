@@ -1,1 +1,1 @@
-// The spreadsheet bridge library. Its entry points come with the bridge itself.
+// The spreadsheet bridge library; it exports nothing: the bridge is not built.

@@ -72,8 +72,8 @@ BOOL CUnit::NeedsFullBackgroundRedraw() const
 
 void CUnit::PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY)
 {
-    // Pattern bitmaps come with the fill dialogs; until a pattern is at hand
-    // the fill shows its foreground colour.
+    // Nothing gives a fill a pattern bitmap (the fill dialogs are not built),
+    // so the fill shows its foreground colour.
     (void)brushX;
     (void)brushY;
     dc->FillSolidRect(rect, OrWindowColor(COLORREF(fill->color)));

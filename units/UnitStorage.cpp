@@ -442,8 +442,8 @@ int CUnit::ClearTextModel(BOOL freeObjects)
 
 void CUnit::StoreLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool)
 {
-    // The metafile holder's bits come with the holder; a unit that has one
-    // is not written half.
+    // A background metafile's holder cannot write its bits (it is not
+    // built); a unit that has one is refused rather than written half.
     if (m_hBackMetafile)
         AfxThrowArchiveException(CArchiveException::generic);
     ar << int(m_pBinding ? 1 : 0);

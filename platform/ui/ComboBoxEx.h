@@ -1,5 +1,5 @@
 // CComboBoxEx: a drop-down combo box with an edit line (the query box of the
-// browse bar). Its list and selection handling come with their users.
+// browse bar); it offers the edit line, no list handling.
 #pragma once
 
 #include "platform/ui/Wnd.h"

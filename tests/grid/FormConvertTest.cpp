@@ -103,7 +103,7 @@ TEST_F(FormConvert, EveryBoundUnitTakesItsKindKeepingTextFormatAndBinding)
         {50, 8, "元,2", "", "12.5", Kind::Money, Kind::Plain, 0},            // currency
         {30, 7, "yyyy-MM-dd", "", "2005-12-31", Kind::Date, Kind::Date, 0},  // date
         {90, 5, "2", "=A1*2", "84", Kind::Number, Kind::Number, 1},          // calculated
-        {40, 0, "", "", "text", Kind::Plain, Kind::Plain, 0},               // text kinds come later
+        {40, 0, "", "", "text", Kind::Plain, Kind::Plain, 0},               // text units are plain ones
     };
     std::vector<CUnitField*> fields;
     for (size_t i = 0; i < std::size(bindings); ++i)
