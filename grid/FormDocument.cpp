@@ -1,5 +1,7 @@
 #include "grid/FormDocument.h"
 
+#include "platform/core/String.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -49,6 +51,8 @@ int CFormDocument::IntPointsToPixelsY(int points) const
     const long long pixels = static_cast<long long>(points) * m_nLogPixelsY / kPointsPerInch;
     return ClampedToInt(std::trunc(pixels * static_cast<long double>(m_fScaleY)));
 }
+
+CString CFormDocument::GetLoginUserName() const { return CString(); }
 
 void CFormDocument::SetActiveDocumentFinder(ActiveDocumentFinder finder) { g_findActive = finder; }
 

@@ -4,8 +4,9 @@
 // include the document's own header.
 #pragma once
 
-#include "platform/core/String.h"
+#include "platform/core/Types.h"
 
+class CString;
 class CTableForm;
 
 class CFormDocument {
@@ -40,7 +41,7 @@ public:
     virtual DWORD GetItemKindFlags() const { return KIND_NONE; }
 
     // The user logged in; empty without logins.
-    virtual CString GetLoginUserName() const { return CString(); }
+    virtual CString GetLoginUserName() const;
 
     // The document of the view the person works in, or null. The application
     // installs how it is found; without one there is none.

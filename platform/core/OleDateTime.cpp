@@ -1,5 +1,7 @@
 #include "platform/core/OleDateTime.h"
 
+#include "platform/core/String.h"
+
 #include <cmath>
 #include <cstring>
 #include <string_view>

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "platform/core/OleDateTimeSpan.h"
-#include "platform/core/String.h"
 #include "platform/core/SystemTime.h"
 #include "platform/core/Types.h"
 
 #include <ctime>
+
+class CString;
 
 using DATE = double;
 

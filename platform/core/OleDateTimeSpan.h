@@ -1,8 +1,9 @@
 // COleDateTimeSpan: a signed span of days, the fraction being the time of day.
 #pragma once
 
-#include "platform/core/String.h"
 #include "platform/core/Types.h"
+
+class CString;
 
 class COleDateTimeSpan {
 public:

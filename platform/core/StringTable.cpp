@@ -1,5 +1,7 @@
 #include "platform/core/StringTable.h"
 
+#include "platform/core/String.h"
+
 #include <algorithm>
 
 namespace {

@@ -2,10 +2,12 @@
 // handed out as GBK.
 #pragma once
 
-#include "platform/core/String.h"
+#include "platform/core/Types.h"
 
 #include <cstddef>
 #include <vector>
+
+class CString;
 
 // One text of the table. The table itself is part of the program's resources
 // (res/), linked into every program: ids ascending, texts in UTF-8.

@@ -11,7 +11,6 @@
 // are in device units. Text is GBK bytes.
 #pragma once
 
-#include "platform/core/String.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"
@@ -23,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class CString;
 class QImage;
 class QPainter;
 class QPainterPath;
@@ -230,16 +230,13 @@ public:
 
     // ---- text ----------------------------------------------------------
     BOOL TextOut(int x, int y, const char* text, int count);
-    BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text, text.GetLength()); }
+    BOOL TextOut(int x, int y, const CString& text);
     BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* text, UINT count, const int* dx = nullptr);
-    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, const CString& text, const int* dx = nullptr)
-    {
-        return ExtTextOut(x, y, options, rc, text, UINT(text.GetLength()), dx);
-    }
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rc, const CString& text, const int* dx = nullptr);
     int DrawText(const char* text, int count, RECT* rc, UINT format);
-    int DrawText(const CString& text, RECT* rc, UINT format) { return DrawText(text, text.GetLength(), rc, format); }
+    int DrawText(const CString& text, RECT* rc, UINT format);
     CSize GetTextExtent(const char* text, int count) const;
-    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
+    CSize GetTextExtent(const CString& text) const;
     CSize GetOutputTextExtent(const char* text, int count) const { return GetTextExtent(text, count); }
     CSize GetOutputTextExtent(const CString& text) const { return GetTextExtent(text); }
     BOOL GetTextExtentPoint32(const char* text, int count, SIZE* size) const;

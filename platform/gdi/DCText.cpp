@@ -1,6 +1,7 @@
 // Text: measuring and drawing GBK byte strings at integer advances.
 #include "platform/gdi/DC.h"
 
+#include "platform/core/String.h"
 #include "platform/gdi/DCPixels.h"
 
 #include <QGlyphRun>
@@ -473,3 +474,14 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rc, const char* 
 {
     return dc ? dc->ExtTextOut(x, y, options, rc, text, count, dx) : FALSE;
 }
+
+BOOL CDC::TextOut(int x, int y, const CString& text) { return TextOut(x, y, text, text.GetLength()); }
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const CString& text, const int* dx)
+{
+    return ExtTextOut(x, y, options, rc, text, UINT(text.GetLength()), dx);
+}
+
+int CDC::DrawText(const CString& text, RECT* rc, UINT format) { return DrawText(text, text.GetLength(), rc, format); }
+
+CSize CDC::GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }

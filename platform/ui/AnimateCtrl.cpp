@@ -1,5 +1,6 @@
 #include "platform/ui/AnimateCtrl.h"
 
+#include "platform/core/String.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/PaintDC.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/ComboBoxEx.h"
 
+#include "platform/core/String.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 

@@ -6,6 +6,7 @@
 // PreTranslateMessage.
 #pragma once
 
+#include "platform/core/String.h"
 #include "platform/ui/Accelerator.h"
 #include "platform/ui/View.h"
 

@@ -18,10 +18,11 @@
 // the items of depth + 1 that follow it. Texts in tables are UTF-8.
 #pragma once
 
-#include "platform/core/String.h"
 #include "platform/ui/UiConstants.h"
 
 #include <span>
+
+class CString;
 
 class CWnd;
 class QMenu;

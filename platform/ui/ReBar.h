@@ -4,6 +4,7 @@
 // left where their owner places them.
 #pragma once
 
+#include "platform/core/String.h"
 #include "platform/ui/ControlBar.h"
 
 #include <vector>

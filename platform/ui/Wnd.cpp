@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include "platform/core/String.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/CmdUI.h"

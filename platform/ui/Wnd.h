@@ -9,7 +9,6 @@
 #pragma once
 
 #include "platform/core/Rect.h"
-#include "platform/core/String.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/UiConstants.h"
 
@@ -20,6 +19,7 @@
 class QWidget;
 class QImage;
 class CDC;
+class CString;
 class CRgn;
 class CFont;
 class CMenu;
@@ -348,7 +348,7 @@ private:
     std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
     std::shared_ptr<bool> m_alive;
     int m_redrawOff = 0;
-    CString m_strText;
+    std::unique_ptr<CString> m_pText; // the text of a window without a widget
 };
 
 // DLGC_* answers of OnGetDlgCode.

@@ -1,3 +1,4 @@
+#include "platform/core/String.h"
 #include "platform/ui/Wnd.h"
 
 #include "platform/gdi/Rgn.h"

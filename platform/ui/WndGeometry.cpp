@@ -1,3 +1,4 @@
+#include "platform/core/String.h"
 #include "platform/ui/Wnd.h"
 
 #include "platform/gdi/Font.h"
@@ -526,10 +527,12 @@ bool WidgetText(QWidget* w, QString* get, const QString* set)
 
 void CWnd::SetWindowText(const char* lpszString)
 {
-    m_strText = lpszString ? lpszString : "";
+    if (!m_pText)
+        m_pText = std::make_unique<CString>();
+    *m_pText = lpszString ? lpszString : "";
     if (!m_pWidget)
         return;
-    const QString text = m_strText.ToQString();
+    const QString text = m_pText->ToQString();
     if (m_bAttached && WidgetText(m_pWidget, nullptr, &text))
         return;
     // Our own windows keep the text as their title (shown by top-level and document windows).
@@ -544,7 +547,7 @@ void CWnd::GetWindowText(CString& rString) const
     else if (m_pWidget && !m_bAttached)
         rString = CString::FromQString(m_pWidget->windowTitle());
     else
-        rString = m_strText;
+        rString = m_pText ? *m_pText : CString();
 }
 
 int CWnd::GetWindowText(char* lpszStringBuf, int nMaxCount) const

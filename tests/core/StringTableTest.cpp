@@ -1,3 +1,4 @@
+#include "platform/core/String.h"
 #include "platform/core/StringTable.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // A window's surface: painting into it, client DCs, scrolling its pixels and
 // the caret drawn over it.
 #include "UiTestSupport.h"
+#include "platform/core/String.h"
 
 #include "platform/ui/Caret.h"
 #include "platform/ui/PaintDC.h"
