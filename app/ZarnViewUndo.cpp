@@ -7,7 +7,7 @@
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
-#include "platform/ui/Cursor.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 

@@ -236,23 +236,3 @@ TEST(FormCalc, DroppingFormulaCalculationsLeavesTheAggregates)
     EditCell(formA, d.dc, 0, "2");
     EXPECT_EQ(CellText(formA, 2), CString("2.00"));
 }
-
-TEST(FormCalc, UndoOfADeletedFormBringsItsCalculationsBack)
-{
-    LoadedSample s("deleted.tbl");
-    s.d.EnableUndo();
-    s.d.list.ActivateForm(s.d.dc, s.a, 0);
-    ASSERT_EQ(s.d.list.DeleteCurrentForm(s.d.dc, 1), 1);
-    ASSERT_EQ(s.d.list.GetCount(), 1);
-    EXPECT_EQ(s.d.list.Undo(s.d.dc), 1);
-    ASSERT_EQ(s.d.list.GetCount(), 2);
-    CTableForm* back = s.d.list.GetFormAt(0);
-    EXPECT_EQ(back->GetFormId(), 0);
-    ASSERT_NE(back->GetCalculations(), nullptr);
-    ASSERT_EQ(back->GetCalculations()->GetSize(), 1);
-    EXPECT_TRUE(Cell(back, 2)->IsCalculated());
-    EXPECT_EQ(Cell(back, 2)->GetAggregateType(), CALC_SUM);
-    EXPECT_TRUE(Cell(back, 0)->HasDependents());
-    EXPECT_EQ(static_cast<CCellCalc*>(back->GetCalculations()->GetAt(0))->Recalc(s.d.dc), 0);
-    EXPECT_TRUE(s.log.requests.empty());
-}

@@ -79,21 +79,25 @@ inline size_t FindWords(const Bytes& bytes, std::initializer_list<int32_t> words
     return std::string::npos;
 }
 
-class TestDocument {
+// A document for the form list and Tables file tests: a window, a document
+// (the forms' own view of one, or the project document where the document's
+// undo log takes part) and its form list.
+template <class Document>
+class BasicTestDocument {
 public:
-    TestDocument()
+    BasicTestDocument()
     {
         dc = wnd.GetDC();
         wnd.doc = &doc;
         list.SetView(&wnd);
         list.SetDocument(&doc);
     }
-    ~TestDocument()
+    ~BasicTestDocument()
     {
         list.RemoveAll();
         wnd.ReleaseDC(dc);
     }
-    // Edits record into the document's undo log from now on.
+    // Edits record into the document's undo log from now on (a document that has one).
     void EnableUndo()
     {
         wnd.push = [this](const void* record, int length) { return doc.AppendUndoRecord(record, length); };
@@ -120,9 +124,11 @@ public:
 
     FormWindow wnd{800, 600};
     CDC* dc = nullptr;
-    CFormDocument doc;
+    Document doc;
     CFormList list;
 };
+
+using TestDocument = BasicTestDocument<CFormDocument>;
 
 // The texts of the message boxes shown, by string id where they match one.
 inline bool ShowedString(const MessageLog& log, UINT id)
