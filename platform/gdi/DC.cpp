@@ -1,6 +1,6 @@
 #include "platform/gdi/DC.h"
 
-#include "platform/gdi/DCState.h"
+#include "platform/gdi/DCState_p.h"
 
 #include <QGuiApplication>
 #include <QPagedPaintDevice>

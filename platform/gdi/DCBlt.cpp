@@ -1,7 +1,7 @@
 // Bit-block transfers, DIBs and scrolling.
 #include "platform/gdi/DC.h"
 
-#include "platform/gdi/DCPixels.h"
+#include "platform/gdi/DCPixels_p.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/RasterSurface.h"
 

@@ -1,7 +1,7 @@
 // Lines, shapes, fills and paths.
 #include "platform/gdi/DC.h"
 
-#include "platform/gdi/DCPixels.h"
+#include "platform/gdi/DCPixels_p.h"
 
 #include <QPainterPathStroker>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "platform/gdi/DC.h"
 
 #include "platform/core/String.h"
-#include "platform/gdi/DCPixels.h"
+#include "platform/gdi/DCPixels_p.h"
 
 #include <QGlyphRun>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/ui/CmdUI.h"
-#include "platform/ui/DialogHost.h"
+#include "platform/ui/DialogHost_p.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/WinApp.h"
 

@@ -4,11 +4,11 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/FrameHost.h"
+#include "platform/ui/FrameHost_p.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 
 #include <QEvent>
 #include <QMouseEvent>

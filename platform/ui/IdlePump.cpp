@@ -1,4 +1,4 @@
-#include "platform/ui/IdlePump.h"
+#include "platform/ui/IdlePump_p.h"
 
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"

@@ -2,7 +2,7 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/WinApp.h"
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

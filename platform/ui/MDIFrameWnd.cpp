@@ -4,10 +4,10 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/image/PictureFile.h"
-#include "platform/ui/FrameHost.h"
+#include "platform/ui/FrameHost_p.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 
 #include <QBrush>
 #include <QColor>

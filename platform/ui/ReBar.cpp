@@ -5,7 +5,7 @@
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/PaintDC.h"
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 
 #include <QMainWindow>
 #include <QToolBar>

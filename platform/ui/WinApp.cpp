@@ -1,9 +1,9 @@
 #include "platform/ui/WinApp.h"
 
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/IdlePump.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/IdlePump_p.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>

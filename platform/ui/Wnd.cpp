@@ -5,15 +5,15 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Cursor.h"
-#include "platform/ui/DialogHost.h"
-#include "platform/ui/FrameHost.h"
+#include "platform/ui/DialogHost_p.h"
+#include "platform/ui/FrameHost_p.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApp.h"
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 #include "platform/ui/WndRegistry.h"
-#include "platform/ui/WndState.h"
+#include "platform/ui/WndState_p.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

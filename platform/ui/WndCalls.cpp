@@ -5,7 +5,7 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/WndRegistry.h"
-#include "platform/ui/WndState.h"
+#include "platform/ui/WndState_p.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,13 +1,13 @@
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/KeyMap.h"
-#include "platform/ui/WndRegistry.h"
-#include "platform/ui/WndState.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/WndRegistry.h"
+#include "platform/ui/WndState_p.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -2,9 +2,9 @@
 
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
-#include "platform/ui/WndRegistry.h"
-#include "platform/ui/WndState.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WndRegistry.h"
+#include "platform/ui/WndState_p.h"
 
 #include <QApplication>
 #include <QTimer>

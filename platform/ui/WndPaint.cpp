@@ -3,9 +3,9 @@
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/ClientDC.h"
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 #include "platform/ui/WndRegistry.h"
-#include "platform/ui/WndState.h"
+#include "platform/ui/WndState_p.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // IDOK / IDCANCEL commands; F1 asks for context help. Internal to the window layer.
 #pragma once
 
-#include "platform/ui/WndHost.h"
+#include "platform/ui/WndHost_p.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // Pixel-exact work on a DC's surface: cosmetic lines, raster operations.
 #pragma once
 
-#include "platform/gdi/DCState.h"
+#include "platform/gdi/DCState_p.h"
 
 #include <cmath>
 
