@@ -5,6 +5,8 @@
 #include "platform/gdi/Dib.h"
 #include "platform/ui/PrintInfo.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,11 +27,11 @@ bool LocateDib(const std::vector<BYTE>& file, std::vector<DWORD>& info, const BY
     std::memcpy(&h, file.data() + kFileHeaderBytes, sizeof h);
     if (head.bfType != kBitmapSignature)
         return false;
-    const qsizetype headerBytes = CDib::HeaderBytes(h);
-    const qsizetype bitsBytes = CDib::BitsBytes(h);
-    if (headerBytes < qsizetype(sizeof h) || bitsBytes <= 0
-        || qsizetype(kFileHeaderBytes) + headerBytes > qsizetype(file.size())
-        || qsizetype(head.bfOffBits) + bitsBytes > qsizetype(file.size()))
+    const std::ptrdiff_t headerBytes = CDib::HeaderBytes(h);
+    const std::ptrdiff_t bitsBytes = CDib::BitsBytes(h);
+    if (headerBytes < std::ptrdiff_t(sizeof h) || bitsBytes <= 0
+        || std::ptrdiff_t(kFileHeaderBytes) + headerBytes > std::ptrdiff_t(file.size())
+        || std::ptrdiff_t(head.bfOffBits) + bitsBytes > std::ptrdiff_t(file.size()))
         return false;
     info.assign(size_t(headerBytes + 3) / 4, 0);
     std::memcpy(info.data(), file.data() + kFileHeaderBytes, size_t(headerBytes));

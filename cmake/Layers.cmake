@@ -18,15 +18,16 @@ set(ORVANE_PLATFORM_USES_dao core odbc)
 # level that build apart and do not. calc lies below grid and units: forms
 # store calculations and units recalculate them, while calculations reach
 # forms only through the interfaces of calc/CalcForm.h. db lies below doc:
-# the document reads the project trailer and the users that db holds.
+# the document reads the project trailer and the users that db holds. res
+# (the ids, menus, tool bars and accelerators of the shell) uses the platform
+# alone and lies at the bottom, as the document maps commands by their ids.
 set(ORVANE_LEVELS
-  calc
+  calc,res
   grid+units
   undo
   db
   doc
   forms
-  res
   dialogs,explorer,propgrid,recview,analysis,designer
   app)
 

@@ -13,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/StandardCommands.h"
+#include "res/ResourceIds.h"
 
 #include <cstdlib>
 #include <utility>

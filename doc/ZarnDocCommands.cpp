@@ -13,7 +13,6 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
-#include "res/ResourceIds.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "platform/gdi/Dib.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QImage>
+#include <QString>
+#include <QVector>
 #include <cstring>
 
 namespace {
@@ -103,7 +107,7 @@ bool DecodeRle(const BYTE* bits, qsizetype len, int bpp, const QVector<QRgb>& pa
 
 } // namespace
 
-qsizetype CDib::RowBytes(int width, int bitCount)
+std::ptrdiff_t CDib::RowBytes(int width, int bitCount)
 {
     return ((qsizetype(width) * bitCount + 31) / 32) * 4;
 }
@@ -116,13 +120,13 @@ int CDib::ColorCount(const BITMAPINFOHEADER& h)
     return h.biClrUsed == 0 ? full : int(std::min<DWORD>(h.biClrUsed, DWORD(full)));
 }
 
-qsizetype CDib::HeaderBytes(const BITMAPINFOHEADER& h)
+std::ptrdiff_t CDib::HeaderBytes(const BITMAPINFOHEADER& h)
 {
     const qsizetype masks = (h.biCompression == BI_BITFIELDS && h.biSize == 40) ? 12 : 0;
     return qsizetype(h.biSize) + masks + qsizetype(ColorCount(h)) * 4;
 }
 
-qsizetype CDib::BitsBytes(const BITMAPINFOHEADER& h)
+std::ptrdiff_t CDib::BitsBytes(const BITMAPINFOHEADER& h)
 {
     if (h.biWidth <= 0 || h.biHeight == 0)
         return -1;
@@ -132,7 +136,7 @@ qsizetype CDib::BitsBytes(const BITMAPINFOHEADER& h)
     return RowBytes(h.biWidth, h.biBitCount) * rows;
 }
 
-QImage CDib::Decode(const void* info, qsizetype infoBytes, const void* bitsPtr, qsizetype bitsBytes, QString* error)
+QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bitsPtr, std::ptrdiff_t bitsBytes, QString* error)
 {
     if (!info || infoBytes < 40) {
         Fail(error, "DIB header too short");
@@ -228,7 +232,7 @@ QImage CDib::Decode(const void* info, qsizetype infoBytes, const void* bitsPtr, 
     return img;
 }
 
-QImage CDib::DecodePacked(const void* data, qsizetype bytes, QString* error)
+QImage CDib::DecodePacked(const void* data, std::ptrdiff_t bytes, QString* error)
 {
     if (!data || bytes < 40) {
         Fail(error, "DIB header too short");
@@ -261,7 +265,10 @@ QImage CDib::DecodeFile(const QByteArray& file, QString* error)
     return Decode(p + 14, qsizetype(off) - 14, p + off, file.size() - off, error);
 }
 
-QVector<QRgb> CDib::StandardPalette(int bitCount)
+namespace {
+
+// The colour table used for a depth (empty above 8 bpp).
+QVector<QRgb> StandardPalette(int bitCount)
 {
     QVector<QRgb> pal;
     if (bitCount == 1) {
@@ -285,6 +292,8 @@ QVector<QRgb> CDib::StandardPalette(int bitCount)
     }
     return pal;
 }
+
+} // namespace
 
 QByteArray CDib::EncodePacked(const QImage& source, int bitCount)
 {

@@ -5,8 +5,11 @@
 
 #include "platform/gdi/GdiDefs.h"
 
-#include <QByteArray>
-#include <QImage>
+#include <cstddef>
+
+class QByteArray;
+class QImage;
+class QString;
 
 struct BITMAPINFOHEADER {
     DWORD biSize = 40;
@@ -51,21 +54,21 @@ static_assert(sizeof(BITMAPFILEHEADER) == 14);
 class CDib {
 public:
     // Bytes of one row of bits (rows are 32-bit aligned).
-    static qsizetype RowBytes(int width, int bitCount);
+    static std::ptrdiff_t RowBytes(int width, int bitCount);
     // Entries of the colour table that follows the header.
     static int ColorCount(const BITMAPINFOHEADER& h);
     // Header plus colour table (plus the three masks of BI_BITFIELDS).
-    static qsizetype HeaderBytes(const BITMAPINFOHEADER& h);
+    static std::ptrdiff_t HeaderBytes(const BITMAPINFOHEADER& h);
     // Bytes of bits an uncompressed DIB needs; -1 when the header is unusable.
-    static qsizetype BitsBytes(const BITMAPINFOHEADER& h);
+    static std::ptrdiff_t BitsBytes(const BITMAPINFOHEADER& h);
 
     // Decode a header (with its colour table at `info`) and bits of the given
     // length. 1/4/8/16/24/32 bpp, bottom-up or top-down, BI_RGB, BI_BITFIELDS,
     // BI_RLE4, BI_RLE8. Returns a null image and sets *error on bad input.
-    static QImage Decode(const void* info, qsizetype infoBytes, const void* bits, qsizetype bitsBytes,
+    static QImage Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits, std::ptrdiff_t bitsBytes,
                          QString* error = nullptr);
     // A packed DIB: header, colour table, bits in one block.
-    static QImage DecodePacked(const void* data, qsizetype bytes, QString* error = nullptr);
+    static QImage DecodePacked(const void* data, std::ptrdiff_t bytes, QString* error = nullptr);
     // A .bmp file: file header then a packed DIB.
     static QImage DecodeFile(const QByteArray& file, QString* error = nullptr);
 
@@ -74,6 +77,4 @@ public:
     // a 6x6x6 cube and greys) and map each pixel to the nearest entry.
     static QByteArray EncodePacked(const QImage& image, int bitCount);
     static QByteArray EncodeFile(const QImage& image, int bitCount);
-    // The colour table used for a depth (empty above 8 bpp).
-    static QVector<QRgb> StandardPalette(int bitCount);
 };

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
 #include <QPainterPath>
 #include <QString>
 #include <QTransform>

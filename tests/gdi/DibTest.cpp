@@ -3,6 +3,8 @@
 #include "tests/gdi/Canvas.h"
 #include "platform/gdi/Dib.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -7,6 +7,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Dib.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
