@@ -1,10 +1,9 @@
 #include "grid/FormDocument.h"
 
 #include "platform/core/String.h"
+#include "units/ScreenScale.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -14,22 +13,13 @@ constexpr int kPointsPerInch = 72;
 // The single-precision value nearest to 1/72.
 const long double kPerPoint = static_cast<long double>(1.0f / 72.0f);
 
-int ClampedToInt(long double v)
-{
-    if (std::isnan(v))
-        return 0;
-    constexpr long double low = std::numeric_limits<int>::min();
-    constexpr long double high = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(v, low, high));
-}
-
 int ToPixels(int logPixels, float points, float scale)
 {
     const long double x = logPixels * static_cast<long double>(points) * kPerPoint * scale;
     if (!(x > 0.001L))
         return 0;
     const long double t = std::trunc(x);
-    return t < 1 ? 1 : ClampedToInt(t);
+    return t < 1 ? 1 : CScreenScale::ClampToInt(t);
 }
 
 } // namespace
@@ -49,7 +39,7 @@ int CFormDocument::IntPointsToPixelsY(int points) const
     if (points == 0)
         return 0;
     const long long pixels = static_cast<long long>(points) * m_nLogPixelsY / kPointsPerInch;
-    return ClampedToInt(std::trunc(pixels * static_cast<long double>(m_fScaleY)));
+    return CScreenScale::ClampToInt(std::trunc(pixels * static_cast<long double>(m_fScaleY)));
 }
 
 CString CFormDocument::GetLoginUserName() const { return CString(); }

@@ -13,22 +13,12 @@ namespace {
 // whole point sizes land on whole pixels instead of one below.
 const long double kPerPoint = static_cast<long double>(1.0f / 72.0f);
 
-// Sizes beyond an int's range stop at its ends instead of wrapping; NaN gives 0.
-int ClampedToInt(long double v)
-{
-    if (std::isnan(v))
-        return 0;
-    constexpr long double low = std::numeric_limits<int>::min();
-    constexpr long double high = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(v, low, high));
-}
-
 int FloatPoints(int logPixels, float points, float zoom)
 {
     if (!(points >= 0.001f))
         return 0;
     const long double r = std::trunc(logPixels * static_cast<long double>(points) * zoom * kPerPoint);
-    return r <= 0 ? 1 : ClampedToInt(r);
+    return r <= 0 ? 1 : CScreenScale::ClampToInt(r);
 }
 
 int IntPoints(int logPixels, int points, float zoom)
@@ -36,10 +26,19 @@ int IntPoints(int logPixels, int points, float zoom)
     if (points == 0)
         return 0;
     const long long product = static_cast<long long>(points) * logPixels;
-    return ClampedToInt(std::trunc(product * static_cast<long double>(zoom) * kPerPoint));
+    return CScreenScale::ClampToInt(std::trunc(product * static_cast<long double>(zoom) * kPerPoint));
 }
 
 } // namespace
+
+int CScreenScale::ClampToInt(long double v)
+{
+    if (std::isnan(v))
+        return 0;
+    constexpr long double low = std::numeric_limits<int>::min();
+    constexpr long double high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(v, low, high));
+}
 
 int CScreenScale::PointsToPixelsX(float points, float zoom) { return FloatPoints(m_nLogPixelsX, points, zoom); }
 int CScreenScale::PointsToPixelsY(float points, float zoom) { return FloatPoints(m_nLogPixelsY, points, zoom); }

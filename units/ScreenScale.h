@@ -18,4 +18,8 @@ public:
     static int IntPointsToPixelsY(int points, float zoom);
     static float PixelsToPointsX(int pixels);
     static float PixelsToPointsY(int pixels);
+
+    // A length worked out wide, back to an int: beyond its range it stops at
+    // its ends instead of wrapping; NaN gives 0.
+    static int ClampToInt(long double v);
 };
