@@ -38,6 +38,11 @@ class CFormDocument;
 class IFormHostView;
 class IUndoLogAccess;
 class CFormList;
+class COleClientItem;
+struct CharFormatChange;
+struct CharFormatSummary;
+struct FillBlock;
+struct LOGFONTA;
 
 // Kind codes; the high nibble is the family (0x10 plain tables, 0x20 bound
 // to records, 0x30 combined).
@@ -306,6 +311,33 @@ public:
     // the move (0x1010) and notes the active unit's position.
     virtual void RecordActivePositionUndo();
 
+    // ---- the active unit's formats and the clipboard (TableFormClipboard.cpp) ----
+    // The font at the active unit's caret; null without an active unit.
+    const LOGFONTA* GetActiveUnitFont();
+    BOOL ActiveUnitHasSelection();
+    // While the active unit's selection is made, its summary describes it.
+    int IsActiveSelectionFormatUniform();
+    void GetActiveSelectionFormat(CharFormatSummary* out);
+    BYTE GetActiveUnitParagraphFormat();
+    // The formats of all selected units' whole texts merged; 0 without a selection.
+    int GetSelectionCharFormat(CharFormatSummary* summary);
+    // Gives every selected unit (or the active unit) the change (0x11D0);
+    // 0 without a selection.
+    virtual int ApplyFormatToSelection(const CharFormatChange* change);
+    // The fill for the selected units (0x1201 ... 0x1230), or the active unit.
+    virtual int SetFillOfSelection(const FillBlock& fill);
+    // 剪切: the selected units emptied (0x1370 ... 0x1230), or the active
+    // unit's text selection cut to the clipboard; 118 when the clipboard
+    // refused it, the text then staying.
+    virtual int CutActiveUnit();
+    // 复制 of the active unit's text selection; 243 when the clipboard refused.
+    int CopyActiveUnit(COleClientItem* item);
+    // 粘贴 in the format (the private one or CF_TEXT) from the data object,
+    // the clipboard when null.
+    int PasteIntoActiveUnit(COleDataObject* data, int format);
+    int ReplaceActiveUnitText(const CString& text);
+    int DeleteActiveUnitOleItem();
+
     // ---- undo records and their replay (TableFormUndo*.cpp) ----
     // Builds the form record of a type from the form's state and the
     // arguments (their meaning depends on the type) and appends it to the
@@ -352,6 +384,11 @@ protected:
     int ReplayUnitAlignment(const BYTE* record, bool undo);
     int ReplayMargins(const BYTE* record, bool undo);
     int ReplayGroupOfUnits(const BYTE* record, bool undo);
+    // The character format of the selected units (TableFormFormat.cpp).
+    static constexpr int kUnitFormatUndo = 0x11D0;
+    void RecordFormatUndo(const CharFormatChange& change);
+    int ReplayFormatUndo(const BYTE* record, bool undo);
+    void ApplyFormatToSelectedUnits(const CharFormatChange& change);
     std::vector<POINT> SelectedUnitPositions() const;
     CUnit* UnitAtPosition(const POINT& position) const;
     // Selects the units at the n positions a record keeps.

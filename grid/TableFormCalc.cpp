@@ -74,7 +74,7 @@ void CTableForm::SetCellCalculation(int cell, int kind, CCellCalc* calc)
     if (!unit)
         return;
     unit->SetCalculation(calc ? 1 : 0, calc ? kind : 0);
-    unit->SetCalcRef(calc);
+    unit->SetCalcRef(calc, calc);
 }
 
 int CTableForm::GetCellDecimals(int cell)

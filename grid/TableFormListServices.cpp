@@ -50,21 +50,6 @@ int ReadFormFrom(CTableForm* form, BYTE* bytes, UINT length)
     return 0;
 }
 
-// The byte offset of needle in text at or after from, on character
-// boundaries of the GBK text only; -1 when absent.
-int FindOnCharBoundary(const CString& text, const char* needle, int from)
-{
-    const int n = int(std::strlen(needle));
-    const int len = text.GetLength();
-    const char* s = text.GetString();
-    for (int i = 0; i + n <= len;) {
-        if (i >= from && std::memcmp(s + i, needle, size_t(n)) == 0)
-            return i;
-        i += IsDBCSLeadByte(BYTE(s[i])) && i + 1 < len ? 2 : 1;
-    }
-    return -1;
-}
-
 struct FieldEntry {
     UINT key;
     int node;
@@ -120,26 +105,33 @@ int CTableForm::ReadFromBuffer(const BYTE* bytes, int length)
     return ReadFormFrom(this, const_cast<BYTE*>(bytes), UINT(length));
 }
 
-// Without selecting a match inside a unit, going on from the active unit
-// starts with the next one, so that find-next moves on.
+// The units in slot order, each searching its own lines: the first from its
+// caret, the others whole; a find makes its unit active.
 int CTableForm::FindTextInForm(const char* text, int forward, int continueFromActive)
 {
     if (!text || !*text || m_nNodeCount == 0)
         return 0;
     const int slots = int(m_nodes.size());
-    int start = forward ? 0 : slots - 1;
+    int start = forward ? m_nTopLeftNode : m_nBottomRightNode;
     if (continueFromActive && m_nActiveNode >= 0)
-        start = m_nActiveNode + (forward ? 1 : -1);
+        start = m_nActiveNode;
+    const int last = forward ? m_nBottomRightNode : m_nTopLeftNode;
     const int step = forward ? 1 : -1;
+    int fromCaret = 1;
     for (int i = start; i >= 0 && i < slots; i += step) {
         const CGridNode& n = m_nodes[size_t(i)];
-        if (n.inUse != 1 || !n.holdsUnit || !n.unit)
+        if (n.inUse != 1)
             continue;
-        if (FindOnCharBoundary(n.unit->GetText(), text, 0) < 0)
-            continue;
-        if (i != m_nActiveNode)
-            SetActive(i, 0);
-        return 1;
+        if (n.holdsUnit && n.unit && n.unit->FindText(m_pDC, text, forward, fromCaret)) {
+            if (i != m_nActiveNode)
+                SetActive(i, 0);
+            if (m_pActiveUnit && m_pDC)
+                m_pActiveUnit->UpdateCaret(m_pDC, 1);
+            return 1;
+        }
+        fromCaret = 0;
+        if (i == last)
+            break;
     }
     return 0;
 }

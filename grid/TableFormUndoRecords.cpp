@@ -215,6 +215,9 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kCalculationGroupBegin:
         w.Int(*static_cast<const int*>(a1));
         break;
+    case kUnitFormatUndo:
+        RecordFormatUndo(*static_cast<const CharFormatChange*>(a1));
+        return 1;
     default:
         if (IsStructuralUndoType(type))
             return RecordStructuralUndo(type, a1, a2);
@@ -247,6 +250,8 @@ int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
     case kParagraphAlignment:
     case kVerticalAlignment:
         return ReplayUnitAlignment(r, undo);
+    case kUnitFormatUndo:
+        return ReplayFormatUndo(r, undo);
     case kMarginsActive:
     case kMarginsSelected:
     case kMarginsAll:

@@ -15,6 +15,7 @@
 #include "platform/core/String.h"
 #include "platform/core/StringList.h"
 #include "platform/core/UIntArray.h"
+#include "units/CharFormatSummary.h"
 #include "units/DiagonalLineStyle.h"
 #include "units/FillBlock.h"
 #include "units/LayoutLine.h"
@@ -41,6 +42,10 @@ class CArchive;
 class CArchiveRecordPool;
 struct PackRange;
 struct RunPair;
+struct CharFormatChange;
+struct LineTail;
+class COleDataObject;
+class CObjectInRect;
 
 // The result of placing a line for its alignment.
 struct LinePlacement {
@@ -302,6 +307,9 @@ public:
     int IsEditing() const { return m_bEditing; }
     void ClearSelection(CDC* dc);
     void MoveCaretToSelectionEnd();
+    // The same, the caret placed and stored; the anchor end for the start.
+    void MoveCaretToSelectionEnd(CDC* dc);
+    void MoveCaretToSelectionStart(CDC* dc);
     int ScrollCaretIntoView(CDC* dc);
     int IsSelecting() const { return m_bSelecting; }
 
@@ -363,14 +371,103 @@ public:
     // Fills the record the unit reads back when it edits the same cell again.
     void SaveCaretState(UnitCaretState* record) const;
 
-    // Binding tests of editing; the kinds override some.
+    // Binding tests of editing (units/UnitEditTests.cpp); the kinds override some.
+    // A bound unit offering a closed list of choices.
     virtual int IsReadOnlyByBinding();
     virtual int CanCut();
+    // Also refuses a paste of several lines into a unit of no free text.
+    virtual int CanPaste();
     int CanDeleteText();
+    // Cut whole: the unit may be emptied and is not.
+    int CanClear();
     // Whether the unit takes free text, line breaks and multi-line pastes.
     int IsFreeText();
-    // Deletes the selection; 0 when CanCut refuses.
+    // Bound to an editable text or number value.
+    virtual int TestBinding() const;
+    int IsUnboundOrFieldDefinition() const;
+    int IsFontProtected() const { return m_protection.font != 0; }
+    int GetBackgroundProtected() const { return m_protection.background; }
+    // The seven protection words, as the form view reads them.
+    const UnitProtection* GetProtection() const { return &m_protection; }
+
+    // ---- unions and sub-structures kept in the binding (units/UnitUnions.cpp)
+    int IsInUnion() const;
+    int IsUnionHead() const;
+    int LeaveUnion();
+    // The unit (bound anew as a field definition numbered `number` when
+    // unbound) takes the source's definition and the union word; 0 when
+    // memory ran out (message 235 in the batch).
+    int MakeUnionMember(const CUnitField* source, int number, int unionKind, int code);
+    int MakeUnionHead(const CUnitField* source, int number, int unionKind, int code);
+    // 1 when bound with a mark of any mode; out gets the mark's value.
+    int GetSubStructMark(int* value) const;
+    // 1 when the mark word is exactly the extent mode; the companion's halves.
+    int GetSubStructExtent(short* low, short* high) const;
+    void SetSubStructMark(int a, int b);
+    int MakeSubStructBinding(int sourceKind, int unused, int value, int number);
+    // A value text made into an SQL literal for the field kind: text quoted
+    // (inner quotes doubled), numbers stripped of their display format and
+    // checked, dates normalised. 0 when the text is no value of the kind.
+    int QuoteValueForSql(CString* value, int fieldKind, const CString& format, int quote);
+
+    // ---- copy, cut and paste (units/UnitCut.cpp, UnitCopyPaste.cpp) ------
+    // Copies the selected text with its formats to the unit clipboard and the
+    // system's: 1 put, 0 nothing to put, -1 the clipboard could not be used.
+    virtual int CopySelection();
+    // Deletes the selection (copied first when asked); 0 when CanCut refuses
+    // or the copy could not go to the clipboard (the text then stays).
     virtual int Cut(CDC* dc, BOOL copyFirst);
+    // Inserts clipboard lines at the caret, replacing a selection: from
+    // `text` when given, else from the data object (the clipboard when null)
+    // in the format `option` (CF_TEXT: plain text). 1 when pasted.
+    virtual int Paste(CDC* dc, COleDataObject* data, int option, const char* text);
+    // Cuts the current line at the caret into a tail; the caret stays at
+    // the line's new end.
+    void SplitLineAtCaret(LineTail* tail);
+    void SplitLineAt(POSITION line, POSITION text, int offset, LineTail* tail);
+    // Appends a tail to the current line.
+    void AppendLineTail(const LineTail* tail);
+    static void ClearLineTail(LineTail* tail);
+
+    // ---- character formats (units/UnitCharFormat.cpp, UnitRangeFormat.cpp)
+    // Formats the selection, or the text typed next at the caret (undo 80,
+    // 85). 0 for a font-protected unit; without a selection 1 when the caret
+    // line is empty.
+    virtual int SetSelectionFormat(CDC* dc, const CharFormatChange* change);
+    // The members of a change but the full format, to count runs (-1: all)
+    // from the head or, backward, from the tail.
+    void ApplyFormatChangeToRuns(myCPtrList* runs, const CharFormatChange* change, int count, BOOL forward);
+    // Bytes [a, b) of a line get the change; runs are split at the range's
+    // ends and equal neighbours merged.
+    void ApplyFormatToLineRange(CDC* dc, const CharFormatChange* change, POSITION line, POSITION text, int a, int b);
+    // The format of the text typed next at the caret.
+    void SetCaretRunFormat(const RunFormat* format);
+    // The whole text takes the change; every line is measured again.
+    void ApplyCharFormat(const CharFormatChange* change);
+    void SetAllRunsFormat(const RunFormat* format, BOOL toDevice);
+    // The selection's summary; nothing without a selection.
+    void GetSelectionCharFormat(CharFormatSummary* summary);
+    CharFormatSummary* GetFormatSummary() { return &m_formatSummary; }
+    // Adds lines first..last, from start on the first to end on the last,
+    // to a summary.
+    void SummarizeRangeFormat(CharFormatSummary* summary, POSITION firstLine, POSITION lastLine, int start,
+                              int end) const;
+    // The form view's font boxes follow the run at the caret.
+    void ShowFontSizeInToolBar(const RunFormat* run);
+    void ShowFontWidthInToolBar(const RunFormat* run);
+    void ShowFontNameInToolBar(const char* face);
+
+    // ---- selections as paragraph offsets (units/UnitSelectionRange.cpp) --
+    void GetSelectionInParagraph(ParagraphSelection* out) const;
+    void SelectByOffsets(CDC* dc, const ParagraphSelection* range);
+    BOOL SwapSelectionEnds();
+
+    // ---- bringing lines into view and finding (units/UnitFind.cpp) --------
+    BOOL IsLineInView(int n) const;
+    void ScrollLineIntoView(CDC* dc, int n);
+    // Selects the next (previous) match of a text, from the caret or the
+    // text's start (end); FALSE when there is none.
+    BOOL FindText(CDC* dc, const char* text, BOOL forward, BOOL fromCaret);
 
     // ---- plain members others read and set ------------------------------
     void SetMarked(int marked) { m_bMarked = marked; }
@@ -443,8 +540,18 @@ public:
     }
     int IsCalculated() const { return m_bCalculated; }
     int GetAggregateType() const { return m_nAggregateType; }
-    void SetCalcRef(CCellCalc* calc) { m_pCalc = calc; }
+    // The calculation, and the same seen as something to start again.
+    void SetCalcRef(CCellCalc* calc, CUnitDependent* recalc)
+    {
+        m_pCalc = calc;
+        m_pCalcRecalc = recalc;
+    }
     CCellCalc* GetCalcRef() const { return m_pCalc; }
+    // A calculated unit whose decimals are not n.
+    int DecimalsDiffer(int n) const { return m_bCalculated && m_nDecimals != n; }
+    // A calculated unit shows its value with n decimals: cut where that
+    // suffices, computed again where it does not.
+    void SetDecimalsAndRefresh(CDC* dc, int decimals);
 
     // ---- storage (units/UnitStorage.cpp) --------------------------------
     // Stores or loads the unit's own layout: binding, protection, diagonal
@@ -527,6 +634,9 @@ public:
     void PutCaretAt(CDC* dc, int line, int offset);
     // Selects from (lineA, offsetA) to (lineB, offsetB).
     void SelectTextRange(int lineA, int offsetA, int lineB, int offsetB);
+    // Lines from `firstLine` on take runs made from pool pairs, a pair cut
+    // where a line's text ends; the lines are measured again.
+    void RebuildRunsFromPairs(const RunPair* pairs, int count, int firstLine = 0);
     // The lines a line-spacing change covers: the caret's paragraph (0), the
     // selection widened to paragraphs (1) or the whole unit selected (2).
     int GetLineSpacingRange(POSITION* first, POSITION* last) const;
@@ -591,12 +701,22 @@ protected:
     int ReplayLineSpacing(CDC* dc, const BYTE* record, bool undo);
     int ReplayGroup(const BYTE* record, bool undo);
     int ReplayBackground(CDC* dc, const BYTE* record, bool undo);
+    BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
+    int ReplaySelectionFormat(CDC* dc, const BYTE* record, bool undo);
+    int ReplayCaretPointSize(CDC* dc, const BYTE* record, bool undo);
+    // The selection's lines re-wrapped (word wrap) or redrawn, the selection
+    // kept by its paragraph offsets.
+    void RelayoutSelection(CDC* dc, const ParagraphSelection& kept);
+    // Sets the selection's two ends, with pixel positions when a DC is given.
+    void SetSelectionEnds(CDC* dc, POSITION anchorLine, POSITION anchorText, int anchorOffset, POSITION endLine,
+                          POSITION endText, int endOffset);
     // Puts the lines of a packed block (type 48 or 64) back at its range.
     int InsertPackedText(CDC* dc, const BYTE* block);
     // Selects the range of a packed block and deletes it.
     int DeletePackedRange(CDC* dc, const BYTE* block);
     // Types bytes at the caret in insert or overwrite mode, as typing does.
-    void TypeBytesAt(CDC* dc, const char* bytes, int count, int insert);
+    // poolIndex: the format they were typed in, -1 for the caret's.
+    void TypeBytesAt(CDC* dc, const char* bytes, int count, int insert, int poolIndex = -1);
     // The caret position a record keeps: the paragraph fields for units with
     // word wrap, the line fields otherwise.
     void PutCaretAtRecorded(CDC* dc, const BYTE* record, int lineField, int paragraphField);
@@ -659,6 +779,7 @@ protected:
     UnitProtection m_protection;
     int m_nDecimals = 2;
     CCellCalc* m_pCalc = nullptr;
+    CUnitDependent* m_pCalcRecalc = nullptr;
     int m_bEditing = 0;
     int m_nAggregateType = 0;
     CString m_strSavedText;
@@ -666,6 +787,7 @@ protected:
     CObArray m_dependents;
     int m_bReadOnly = 0;
     int m_nBackPictureMode = 2;
+    CharFormatSummary m_formatSummary;
     int m_nEmbeddedPictureSize = 0;
     BYTE* m_pEmbeddedPicture = nullptr;
     // The display copy swapped into the line list, so that no scope builds a

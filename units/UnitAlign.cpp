@@ -282,8 +282,9 @@ int CUnit::UpdateCaret(CDC* dc, int remeasure)
     SetCaretOffset(m_nCaretInLine);
     const RunFormat* run = GetCaretRun();
     IUnitHostView* view = HostView();
-    if (view)
-        view->ShowCaretRunFont(*run);
+    ShowFontNameInToolBar(run->font.lfFaceName);
+    ShowFontSizeInToolBar(run);
+    ShowFontWidthInToolBar(run);
 
     m_nCaretWidth = 2;
     m_nCaretHeight = std::abs(run->font.lfHeight);

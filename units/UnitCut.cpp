@@ -2,6 +2,7 @@
 #include "units/Unit.h"
 
 #include "platform/gdi/DC.h"
+#include "units/UnitClipboard.h"
 
 namespace {
 
@@ -33,9 +34,10 @@ void RemoveRunRange(LayoutLine* line, int from, int to)
 
 int CUnit::Cut(CDC* dc, BOOL copyFirst)
 {
-    // Copying first needs the unit clipboard; the selection is deleted either way.
-    (void)copyFirst;
     if (!CanCut())
+        return 0;
+    // Text the clipboard could not take stays where it is.
+    if (copyFirst && CopySelection() == CUnitClipboard::kPutFailed)
         return 0;
     RecordUndo(kUndoCut);
     ShowOwnerCaret(false);

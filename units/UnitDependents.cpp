@@ -66,3 +66,33 @@ void CUnit::EndValueEdit(CDC* dc)
         RecalcDependents(dc);
     m_bEditing = 0;
 }
+
+void CUnit::SetDecimalsAndRefresh(CDC* dc, int decimals)
+{
+    if (!m_bCalculated)
+        return;
+    m_nDecimals = decimals;
+    const CString shown = m_pTextList && !m_pTextList->IsEmpty() ? m_pTextList->GetHead() : CString();
+    const int point = shown.Find('.');
+    const int after = point < 0 ? 0 : shown.GetLength() - point - 1;
+    // Without a point, or with fewer digits than asked, only the calculation
+    // can show the value with the new decimals.
+    if (point < 0 || (decimals > 0 && decimals >= after)) {
+        if (m_pCalcRecalc)
+            m_pCalcRecalc->Recalc(dc, -1, nullptr);
+        return;
+    }
+    // Cut, not rounded.
+    const CString cut = shown.Left(decimals == 0 ? point : point + 1 + decimals);
+    SetText(&cut);
+    PlaceTextTop();
+    if (dc)
+        Refresh(dc, nullptr);
+    if (!dc) {
+        SetCurrentLine(0);
+        return;
+    }
+    MoveCaretHome(dc);
+    if (m_bEditing)
+        UpdateCaret(dc, 1);
+}

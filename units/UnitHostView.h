@@ -8,7 +8,7 @@
 
 class CFormDocument;
 class CRgn;
-struct RunFormat;
+class CString;
 
 class IUnitHostView {
 public:
@@ -18,8 +18,10 @@ public:
     virtual CFormDocument* GetUnitDocument() const { return nullptr; }
     // The view's focus flag: carets are made only while it is set.
     virtual BOOL HasUnitFocus() const = 0;
-    // The tool bar's font boxes show the caret's run.
-    virtual void ShowCaretRunFont(const RunFormat& run) { (void)run; }
+    // The tool bar's font boxes: the text of the size (163) or width (164)
+    // box, and the face the name box selects. Only a box that differs changes.
+    virtual void ShowFontBoxText(UINT box, const CString& text) { (void)box; (void)text; }
+    virtual void ShowFontBoxFace(const char* face) { (void)face; }
     // The view's own clip region, selected again after a clip path; null for none.
     virtual CRgn* GetUnitClipRgn() const { return nullptr; }
     // Scrolls the view by an amount in device pixels (its rulers follow) so

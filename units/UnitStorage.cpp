@@ -183,7 +183,8 @@ void StoreRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecor
         ReadWriteEmbeddedRunPicture(run, ar, embed);
 }
 
-void LoadRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecordPool* pool, LineBuild* build)
+void LoadRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecordPool* pool,
+             std::vector<CObject*>* objects)
 {
     int32_t objectWord = 0;
     if (pooled) {
@@ -203,7 +204,7 @@ void LoadRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecord
         ThrowBadData();
     if (objectWord && run->charCount > 0) {
         CObject* object = ReadInlineObject(ar);
-        build->objects.push_back(object);
+        objects->push_back(object);
         run->object = static_cast<CObjectInRect*>(object);
     }
     if (ReadInt(ar)) {
@@ -216,6 +217,8 @@ void LoadRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecord
     if (embed && run->textFill.kind == kFillPicture && run->textFill.style > 0)
         ReadWriteEmbeddedRunPicture(run, ar, embed);
 }
+
+} // namespace
 
 // The run counts must cover the line's text exactly, each border on a
 // character boundary, so that no walk over the line can leave its text.
@@ -236,6 +239,15 @@ void CheckRunsCoverText(const LayoutLine* line, const CString& text)
     if (sum != text.GetLength())
         ThrowBadData();
 }
+
+void StoreTextRun(CArchive& ar, RunFormat* run) { StoreRun(ar, run, 0, 0, nullptr); }
+
+void LoadTextRun(CArchive& ar, RunFormat* run, std::vector<CObject*>* objects)
+{
+    LoadRun(ar, run, 0, 0, nullptr, objects);
+}
+
+namespace {
 
 void StoreFormattedText(CArchive& ar, CStringList* texts, CPtrList* lines, int embed, int pooled,
                         CArchiveRecordPool* pool)
@@ -287,7 +299,7 @@ BOOL LoadFormattedText(CArchive& ar, CPtrArray* objects, CStringList* texts, CPt
         for (int k = 0; k < runs; ++k) {
             RunFormat* run = NewBlock<RunFormat>();
             line->runs->AddTail(run);
-            LoadRun(ar, run, embed, pooled, pool, &build);
+            LoadRun(ar, run, embed, pooled, pool, &build.objects);
         }
         line->currentRun = line->runs->GetHeadPosition();
         CheckRunsCoverText(line, newTexts[size_t(i)]);

@@ -6,8 +6,12 @@
 
 #include "platform/core/String.h"
 
+#include <vector>
+
 class CArchive;
 class CArchiveRecordPool;
+class CObject;
+struct LayoutLine;
 class CPtrArray;
 class CPtrList;
 class CStringList;
@@ -30,3 +34,12 @@ CString ReadWriteEmbeddedRunPicture(RunFormat* run, CArchive& ar, int embed);
 // Writes bytes to a new temporary file with the prefix "tbs", removed when the
 // program ends; its path, or empty after message 251.
 CString WriteTempPictureFile(const BYTE* bytes, int length);
+
+// One run of a stored text without pool and pictures: its 208-byte record,
+// its inline object (read ones are appended to `objects`, which own them
+// then) and the path of its fill picture.
+void StoreTextRun(CArchive& ar, RunFormat* run);
+void LoadTextRun(CArchive& ar, RunFormat* run, std::vector<CObject*>* objects);
+// Throws CArchiveException* unless the runs cover the text exactly, each
+// border on a character boundary.
+void CheckRunsCoverText(const LayoutLine* line, const CString& text);

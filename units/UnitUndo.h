@@ -10,6 +10,13 @@
 //      28 its length, 32 join flag, 36 point size (float), 40 line spacing,
 //      44 pool index of the run that held the character.
 //   48, 64 deleted selection, paste: the packed text block (units/TextPacking.h).
+//   80 format of the selection (404 + 8n): 4 total size, 8 first line,
+//      12 last line, 16 start offset, 20 end offset, 24 paragraph of the first
+//      line, 28 start and 32 end in that paragraph, 36 pool index of the full
+//      format (-1 for none), 40 the face block (188), 228 1 when it is there,
+//      232 the change (168, units/CharFormatChange.h), 400 n, 404 the run
+//      pairs of the selected lines before the change.
+//   85 point size at the caret (16): 4 new size, 8 old size (floats), 12 line.
 //   96 Enter (20): 4 line, 8 line offset, 12 paragraph, 16 paragraph offset.
 //   112 horizontal alignment (20 + 8n): 4 n, 8 first line, 12 new alignment
 //      (1 byte), then per line its index and old alignment (1 byte + 3 pad).
@@ -38,6 +45,8 @@ enum UnitUndoType : int {
     kUnitUndoBackspace = 32,
     kUnitUndoDeleteSelection = 48,
     kUnitUndoPaste = 64,
+    kUnitUndoSelectionFormat = 80,
+    kUnitUndoCaretPointSize = 85,
     kUnitUndoEnter = 96,
     kUnitUndoLineAlignment = 112,
     kUnitUndoVerticalAlignment = 114,

@@ -4,6 +4,7 @@
 #include "units/Unit.h"
 
 #include "grid/UndoRecordWriter.h"
+#include "units/CharFormatChange.h"
 #include "units/RunFormatPool.h"
 #include "units/TextPacking.h"
 #include "units/TextRecords.h"
@@ -104,6 +105,18 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
         if (!block)
             return;
         r.assign(block.get(), block.get() + size);
+        break;
+    }
+    case kUnitUndoSelectionFormat:
+        if (!BuildSelectionFormatRecord(static_cast<const CharFormatChange*>(a), &r))
+            return;
+        break;
+    case kUnitUndoCaretPointSize: {
+        r.assign(16, 0);
+        PutWord(r, 0, type);
+        std::memcpy(r.data() + 4, a, 4);
+        std::memcpy(r.data() + 8, &GetCaretRun()->pointSize, 4);
+        PutWord(r, 12, lineIndex);
         break;
     }
     case kUnitUndoEnter:
@@ -242,4 +255,44 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
     if (view)
         view->PushUndoData(r.data(), int(r.size()));
     MarkContentModified();
+}
+
+BOOL CUnit::BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out)
+{
+    int firstLine = 0, firstOffset = 0, lastLine = 0, lastOffset = 0;
+    if (!change || !m_bSelecting || !GetOrderedSelection(&firstLine, &firstOffset, &lastLine, &lastOffset))
+        return FALSE;
+    int n = 0;
+    std::unique_ptr<RunPair[]> pairs(PackRunPairs(&n, nullptr));
+    std::vector<BYTE>& r = *out;
+    r.assign(size_t(404 + 8 * n), 0);
+    PutWord(r, 0, kUnitUndoSelectionFormat);
+    PutWord(r, 4, int(r.size()));
+    PutWord(r, 8, firstLine);
+    PutWord(r, 12, lastLine);
+    PutWord(r, 16, firstOffset);
+    PutWord(r, 20, lastOffset);
+    const POSITION line = FindLine(firstLine), text = FindLineText(firstLine);
+    // The selected characters, counted over the lines between the ends.
+    long long selected = -firstOffset;
+    POSITION t = text;
+    for (int i = firstLine; i < lastLine && t; ++i)
+        selected += m_pTextList->GetNext(t).GetLength();
+    selected += lastOffset;
+    const int start = GetParagraphOffset(line, text, firstOffset);
+    PutWord(r, 24, GetParagraphIndex(line));
+    PutWord(r, 28, start);
+    PutWord(r, 32, int(start + selected));
+    PutWord(r, 36, change->fullFormat ? InternRunFormat(change->fullFormat) : -1);
+    if (change->face) {
+        StoreLogFont(*change->face, r.data() + 40);
+        PutWord(r, 228, 1);
+    }
+    StoreCharFormatChange(*change, r.data() + 232);
+    PutWord(r, 400, n);
+    for (int i = 0; i < n; ++i) {
+        PutWord(r, 404 + 8 * i, pairs[size_t(i)].poolIndex);
+        PutWord(r, 408 + 8 * i, pairs[size_t(i)].count);
+    }
+    return TRUE;
 }

@@ -33,6 +33,8 @@ int CUnit::Undo(CDC* dc, const BYTE* record)
     case kUnitUndoBackspace: result = ReplayBackspace(dc, record, true); break;
     case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
     case kUnitUndoPaste: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
+    case kUnitUndoSelectionFormat: result = ReplaySelectionFormat(dc, record, true); break;
+    case kUnitUndoCaretPointSize: result = ReplayCaretPointSize(dc, record, true); break;
     case kUnitUndoEnter: result = ReplayEnter(dc, record, true); break;
     case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, true); break;
     case kUnitUndoVerticalAlignment: result = ReplayVerticalAlignment(dc, record, true); break;
@@ -60,6 +62,8 @@ int CUnit::Redo(CDC* dc, const BYTE* record)
     case kUnitUndoBackspace: result = ReplayBackspace(dc, record, false); break;
     case kUnitUndoDeleteSelection: result = m_protection.content ? 0 : DeletePackedRange(dc, record); break;
     case kUnitUndoPaste: result = m_protection.content ? 0 : InsertPackedText(dc, record); break;
+    case kUnitUndoSelectionFormat: result = ReplaySelectionFormat(dc, record, false); break;
+    case kUnitUndoCaretPointSize: result = ReplayCaretPointSize(dc, record, false); break;
     case kUnitUndoEnter: result = ReplayEnter(dc, record, false); break;
     case kUnitUndoLineAlignment: result = ReplayLineAlignment(dc, record, false); break;
     case kUnitUndoVerticalAlignment: result = ReplayVerticalAlignment(dc, record, false); break;
@@ -129,10 +133,14 @@ void CUnit::PutCaretAtRecorded(CDC* dc, const BYTE* r, int lineField, int paragr
     PutCaretAt(dc, line, offset);
 }
 
-void CUnit::TypeBytesAt(CDC* dc, const char* bytes, int count, int insert)
+void CUnit::TypeBytesAt(CDC* dc, const char* bytes, int count, int insert, int poolIndex)
 {
     const int savedMode = s_insertMode;
     s_insertMode = insert;
+    // The bytes come back in the format they were typed in.
+    const RunFormat* typedIn = poolIndex >= 0 ? ApplyPooledRunFormat(poolIndex) : nullptr;
+    if (typedIn && !SameRunFormat(*typedIn, *GetCaretRun()))
+        SetCaretRunFormat(typedIn);
     if (InsertTextAtCaret(dc, bytes, count))
         FinishTyping(dc, count);
     s_insertMode = savedMode;
@@ -147,7 +155,7 @@ int CUnit::ReplayTyping(CDC* dc, const BYTE* r, bool undo)
     PutCaretAtRecorded(dc, r, 24, 32);
     const int inserted = RecordInt(r, 4);
     if (!undo) {
-        TypeBytesAt(dc, reinterpret_cast<const char*>(r + 8), Byte(r, 20), inserted);
+        TypeBytesAt(dc, reinterpret_cast<const char*>(r + 8), Byte(r, 20), inserted, RecordInt(r, 40));
         return 1;
     }
     if (inserted) {
@@ -196,7 +204,7 @@ int CUnit::ReplayBackspace(CDC* dc, const BYTE* r, bool undo)
             OnKeyDown(VK_RETURN, dc, 1, format, 0);
         } else {
             PutCaretAtRecorded(dc, r, 8, 16);
-            TypeBytesAt(dc, reinterpret_cast<const char*>(r + 4), Byte(r, 6), 1);
+            TypeBytesAt(dc, reinterpret_cast<const char*>(r + 4), Byte(r, 6), 1, RecordInt(r, 44));
         }
         return 1;
     }

@@ -2,6 +2,8 @@
 
 #include <QMimeData>
 
+COleDataObject::COleDataObject() = default;
+
 COleDataObject::~COleDataObject() = default;
 
 BOOL COleDataObject::AttachClipboard()

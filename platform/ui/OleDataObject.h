@@ -7,7 +7,8 @@
 
 class COleDataObject {
 public:
-    COleDataObject() = default;
+    // Out of line: the data's type is known only there.
+    COleDataObject();
     ~COleDataObject();
     COleDataObject(const COleDataObject&) = delete;
     COleDataObject& operator=(const COleDataObject&) = delete;

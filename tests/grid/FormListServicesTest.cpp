@@ -214,8 +214,12 @@ TEST(FormList, FindTextMakesTheFormThatHoldsItCurrent)
     // Find next goes on past the unit found.
     ASSERT_EQ(d.list.FindText(d.dc, find), 1);
     EXPECT_EQ(d.list.GetCurrentForm(), c);
-    // Upwards from the last form, back to the second.
+    // Upwards from the caret behind the match: the same match first, with
+    // the caret at its start, then back to the second form.
     find.forward = 0;
+    ASSERT_EQ(d.list.FindText(d.dc, find), 1);
+    EXPECT_EQ(d.list.GetCurrentForm(), c);
+    EXPECT_EQ(c->GetActiveUnit()->GetCaretOffset(), 0);
     ASSERT_EQ(d.list.FindText(d.dc, find), 1);
     EXPECT_EQ(d.list.GetCurrentForm(), b);
 
@@ -226,7 +230,7 @@ TEST(FormList, FindTextMakesTheFormThatHoldsItCurrent)
         int forward;
     } cases[] = {
         {Gbk("单价"), 1, 1}, // in the first form only
-        {Gbk("合计"), 1, 1}, // the active unit itself is passed over
+        {Gbk("合计"), 1, 1}, // before the active unit's caret
         {Gbk("没有"), 0, 1},
         // Back to the first form: the trail byte of 单 (B5 A5) and the lead
         // of 价 (BC DB) are no character.

@@ -365,7 +365,8 @@ TEST(UnitCaret, TheCaretTakesTheRunHeightAndSitsOnTheTallestCell)
     u.PlaceCaret(&s.dc);
     EXPECT_EQ(u.UpdateCaret(&s.dc, 0), 1);
     EXPECT_EQ(u.GetCaretSize(), CSize(2, 16));
-    EXPECT_FLOAT_EQ(view.shownPoints, 12.0f);
+    EXPECT_EQ(view.boxTexts[163], CString("12"));
+    EXPECT_EQ(view.boxTexts[164], CString("Def"));
     TEXTMETRICA small{}, large{};
     CFont f12, f20;
     LOGFONTA lf = FaceFont("宋体");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,9 @@ public:
     explicit ZoomView(float zoom) : m_zoom(zoom) {}
     float GetUnitZoom() const override { return m_zoom; }
     BOOL HasUnitFocus() const override { return m_focus; }
-    void ShowCaretRunFont(const RunFormat& run) override { shownPoints = run.pointSize; }
+    void ShowFontBoxText(UINT box, const CString& text) override { boxTexts[box] = text; }
     bool m_focus = false;
-    float shownPoints = 0;
+    std::map<UINT, CString> boxTexts;
 
 private:
     float m_zoom;

@@ -1,0 +1,172 @@
+// What the form view's edit and format commands reach through the form: the
+// active unit's formats for the tool bar, the fill of the selection, and
+// cutting, copying and pasting with the active unit or the selected units.
+#include "grid/TableForm.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "units/CharFormatSummary.h"
+#include "units/Unit.h"
+#include "units/UnitClipboard.h"
+
+namespace {
+
+constexpr int kBackgroundBegin = 0x1201;
+constexpr int kGroupEnd = 0x1230;
+constexpr int kCutBegin = 0x1370;
+constexpr UINT kIdsCutFailed = 118;  // "剪切至粘贴板失败！"
+constexpr UINT kIdsCopyFailed = 243; // "拷贝到粘贴板失败！"
+
+} // namespace
+
+// ---- what the tool bar shows ---------------------------------------------------------
+
+const LOGFONTA* CTableForm::GetActiveUnitFont()
+{
+    return m_pActiveUnit ? &m_pActiveUnit->GetCaretRun()->font : nullptr;
+}
+
+BOOL CTableForm::ActiveUnitHasSelection()
+{
+    return m_pActiveUnit && m_pActiveUnit->IsSelecting() && !m_pActiveUnit->IsSelectionEmpty();
+}
+
+int CTableForm::IsActiveSelectionFormatUniform()
+{
+    return m_pActiveUnit ? m_pActiveUnit->IsSelectionMade() : 0;
+}
+
+void CTableForm::GetActiveSelectionFormat(CharFormatSummary* out)
+{
+    if (!m_pActiveUnit)
+        return;
+    CharFormatSummary* own = m_pActiveUnit->GetFormatSummary();
+    m_pActiveUnit->GetSelectionCharFormat(own);
+    *out = *own;
+}
+
+BYTE CTableForm::GetActiveUnitParagraphFormat()
+{
+    const LayoutLine* line = m_pActiveUnit ? m_pActiveUnit->GetCurrentLine() : nullptr;
+    return line ? line->alignment : BYTE(kAlignLeft);
+}
+
+int CTableForm::GetSelectionCharFormat(CharFormatSummary* summary)
+{
+    if (!HasUnitSelection())
+        return 0;
+    ResetCharFormatSummary(summary);
+    for (int node : m_selectedNodes) {
+        CUnit* unit = m_nodes[size_t(node)].unit;
+        if (!unit || !unit->GetLineList())
+            continue;
+        const CString* last = unit->GetLastLineText();
+        unit->SummarizeRangeFormat(summary, unit->GetFirstLinePos(), unit->GetLastLinePos(), 0,
+                                   last ? last->GetLength() : 0);
+    }
+    return 1;
+}
+
+// ---- fill -----------------------------------------------------------------------------
+
+int CTableForm::SetFillOfSelection(const FillBlock& fill)
+{
+    if (!HasUnitSelection()) {
+        if (!m_pActiveUnit)
+            return 0;
+        m_pActiveUnit->SetFillBlock(m_pDC, fill, 1);
+        return 1;
+    }
+    UpdateScope update(this);
+    for (int node : std::vector<int>(m_selectedNodes)) {
+        const CUnit* unit = m_nodes[size_t(node)].unit;
+        if (!unit || unit->HasOleItem() || unit->GetBackgroundProtected())
+            DeselectUnit(node);
+    }
+    if (!HasUnitSelection())
+        return 0;
+    RecordUndo(kBackgroundBegin, &fill);
+    // The units record their own fills: the group's replay steps over them.
+    for (int node : m_selectedNodes)
+        m_nodes[size_t(node)].unit->SetFillBlock(m_pDC, fill, 1);
+    RecordUndo(kGroupEnd);
+    return 1;
+}
+
+// ---- cut, copy and paste --------------------------------------------------------------------
+
+int CTableForm::CutActiveUnit()
+{
+    if (HasUnitSelection()) {
+        UpdateScope update(this);
+        for (int node : std::vector<int>(m_selectedNodes)) {
+            CUnit* unit = m_nodes[size_t(node)].unit;
+            if (!unit || unit->HasOleItem() || !unit->CanClear())
+                DeselectUnit(node);
+        }
+        if (!HasUnitSelection())
+            return 0;
+        RecordUndo(kCutBegin);
+        for (int node : m_selectedNodes)
+            m_nodes[size_t(node)].unit->SelectAllAndCut(m_pDC, 0);
+        RecordUndo(kGroupEnd);
+        for (int node : m_selectedNodes)
+            m_nodes[size_t(node)].unit->RecalcDependents(m_pDC);
+        return 1;
+    }
+    if (!m_pActiveUnit)
+        return 0;
+    if (m_pActiveUnit->HasOleItem()) {
+        // An item cannot go to the clipboard here: it stays in its unit.
+        MessageBoxAndRepaint(kIdsCutFailed, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    RecordActivePositionUndo();
+    const int cut = m_pActiveUnit->Cut(m_pDC, TRUE);
+    if (!cut && GetUnitClipboard()->GetLastPutResult() == CUnitClipboard::kPutFailed)
+        MessageBoxAndRepaint(kIdsCutFailed, MB_OK | MB_ICONEXCLAMATION);
+    return cut;
+}
+
+int CTableForm::CopyActiveUnit(COleClientItem* item)
+{
+    if (!m_pActiveUnit)
+        return 0;
+    const int copied = item ? int(CUnitClipboard::kPutFailed) : m_pActiveUnit->CopySelection();
+    if (copied == CUnitClipboard::kPutFailed) {
+        MessageBoxAndRepaint(kIdsCopyFailed, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    return copied;
+}
+
+int CTableForm::PasteIntoActiveUnit(COleDataObject* data, int format)
+{
+    if (!m_pActiveUnit)
+        return 0;
+    RecordActivePositionUndo();
+    const int pasted = m_pActiveUnit->Paste(m_pDC, data, format, nullptr);
+    int hint = 0;
+    ShowRecordHint(0, &hint, 0, 1, 0);
+    return pasted;
+}
+
+int CTableForm::ReplaceActiveUnitText(const CString& text)
+{
+    if (!m_pActiveUnit)
+        return 0;
+    RecordActivePositionUndo();
+    m_pActiveUnit->SelectAll();
+    const int pasted = m_pActiveUnit->Paste(m_pDC, nullptr, 0, text.GetString());
+    if (m_pDC)
+        m_pActiveUnit->MoveCaretToLineEnd(m_pDC);
+    else
+        m_pActiveUnit->SetCaretToLineEnd();
+    return pasted;
+}
+
+int CTableForm::DeleteActiveUnitOleItem()
+{
+    // Units keep no item without an object host: there is nothing to delete.
+    return 0;
+}
