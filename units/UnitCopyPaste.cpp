@@ -110,11 +110,14 @@ int CUnit::Paste(CDC* dc, COleDataObject* data, int option, const char* text)
             m_pObjects = new CPtrArray;
         clip->GetFromDataObject(data, m_pObjects, option, format, lineFormat, GetMaxLength());
     }
-    if (!CanPaste() || clip->TrimEmptyLines())
+    if (clip->TrimEmptyLines())
         return 0;
-    // A unit that calculations read holds one value.
+    // A unit that calculations read holds one value: its first line, which
+    // it may take whatever followed it.
     if (HasDependents())
         clip->KeepFirstLine();
+    if (!CanPaste())
+        return 0;
     const bool replacing = m_bSelecting != 0;
     if (replacing) {
         if (!m_bSelectionMade || !CanCut())
