@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/BrowseReBar.h"
+#include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/AnimateCtrl.h"
@@ -61,6 +62,8 @@ public:
     CComboBoxEx* GetQueryCombo() { return &m_wndQueryBox; }
     void SetQueryComboText(const char* text) { m_wndQueryBox.SetEditText(text); }
     CMdiClientWnd& MdiClient() { return m_wndMdiClient; }
+    // What the font boxes show for the text at the active caret.
+    CFontBoxes& FontBoxes() { return m_fontBoxes; }
     int RulersShown() const { return m_bRulersShown; }
 
     // A dropped path the frame opens as a project: no "." after its first
@@ -109,4 +112,5 @@ private:
     CWnd* m_pBrowseView = nullptr;
     int m_nViewKind = 32;
     int m_bRulersShown = 0;
+    CFontBoxes m_fontBoxes;
 };

@@ -24,11 +24,11 @@ constexpr UINT kServerEscape = 32769;
 // The bound-table Insert menu, shown while the view has no form.
 constexpr UINT kProjectInsertMenu = 156;
 
-// View commands that are not built, greyed: the in-place server's Esc, cut,
-// copy and paste, the line nudges, page set-up, pictures and metafiles in
-// cells, and the record and data commands.
+// View commands that are not built, greyed: the in-place server's Esc, the
+// line nudges, page set-up, pictures and metafiles in cells, and the record
+// and data commands.
 const UINT kNotBuiltCommands[] = {
-    kServerEscape,        57635, 57634, 57637, // cut, copy, paste
+    kServerEscape,
     Cmd::kCtrlLeft,       Cmd::kCtrlRight,     Cmd::kCtrlUp,      Cmd::kCtrlDown,
     Cmd::kPageSetup,      Cmd::kInsertPicture, Cmd::kInsertMetafile,
     Cmd::kQuery,          Cmd::kFind,          Cmd::kSort,        Cmd::kProperties, Cmd::kUndoAll,
@@ -70,6 +70,8 @@ CZarnView::CZarnView()
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
     MapGridCommands();
+    MapClipboardCommands();
+    MapFormatCommands();
 }
 
 CZarnView::~CZarnView() = default;
@@ -328,4 +330,17 @@ CSize CZarnView::ScrollUnitView(CSize amount)
     OnScrollBy(amount, TRUE);
     const CPoint after = GetScrollPosition();
     return CSize(after.x - before.x, after.y - before.y);
+}
+
+// The units report the font at their caret to the main frame's boxes.
+void CZarnView::ShowFontBoxText(UINT box, const CString& text)
+{
+    if (CMainFrame* frame = MainFrameOrNull())
+        frame->FontBoxes().ShowText(box, text);
+}
+
+void CZarnView::ShowFontBoxFace(const char* face)
+{
+    if (CMainFrame* frame = MainFrameOrNull())
+        frame->FontBoxes().SelectFace(face);
 }

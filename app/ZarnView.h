@@ -15,6 +15,8 @@
 
 class CCmdUI;
 class CFormList;
+struct CharFormatChange;
+struct LOGFONTA;
 class CTableForm;
 class CPrintInfo;
 class CZarnDoc;
@@ -70,6 +72,8 @@ public:
     BOOL HasUnitFocus() const override { return m_bHasFocus; }
     CRgn* GetUnitClipRgn() const override { return PaintClipRgn(); }
     CSize ScrollUnitView(CSize amount) override;
+    void ShowFontBoxText(UINT box, const CString& text) override;
+    void ShowFontBoxFace(const char* face) override;
 
     // Both: a record to the document's undo log; its result (0: not stored).
     int PushUndoData(const void* record, int length) override;
@@ -113,6 +117,20 @@ protected:
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void StepUndoLog(bool undo);
 
+    // 剪切, 复制 and 粘贴 with the current form (ZarnViewClipboard.cpp).
+    void MapClipboardCommands();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnUpdateEditCut(CCmdUI* pCmdUI);
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+
+    // The font-style commands (ZarnViewFormat.cpp).
+    void MapFormatCommands();
+    void OnFontStyle(UINT nID);
+    void OnUpdateFontStyle(CCmdUI* pCmdUI);
+
     // The lattice commands of the current form (ZarnViewGrid.cpp).
     void MapGridCommands();
     void OnGridCommand(UINT nID);
@@ -135,6 +153,15 @@ public:
     std::vector<BYTE> m_printPicture;
     int m_nPicturePercentX = 100;
     int m_nPicturePercentY = 100;
+
+    // What the font boxes of the tool bar apply: a face, a size in points
+    // (above 0) or a width in points (0 and above; 0 the face's own).
+    void ApplyFontFace(const LOGFONTA& face);
+    void ApplyFontSize(float points);
+    void ApplyFontWidth(float points);
+    // A format change to the selected units and to the active unit's
+    // selection or caret, with their undo records.
+    void ApplyCharFormat(const CharFormatChange& change);
 
     // 序列号: the serial print settings of the current cell of a plain table
     // form (ZarnViewSerialPrint.cpp).

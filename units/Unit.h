@@ -629,6 +629,10 @@ public:
     // The line and the offset in it of a paragraph offset; a position at a
     // line's very end stays on that line.
     void ParagraphToLinePosition(int paragraph, int offset, int* line, int* lineOffset) const;
+    // The position `count` characters on from (line, offset), over line and
+    // paragraph ends; a paragraph end reached with none left is passed only
+    // while the line is before lastLine.
+    void AdvanceByCharacters(int line, int offset, long long count, int lastLine, int* lineOut, int* offsetOut) const;
     // Ends a selection and puts the caret at a line offset, the text
     // scrolled so that the line shows.
     void PutCaretAt(CDC* dc, int line, int offset);

@@ -111,6 +111,39 @@ void CUnit::ParagraphToLinePosition(int paragraph, int offset, int* lineOut, int
     *lineOffset = std::max(0, std::min(offset - before, l ? TextAt(t).GetLength() : 0));
 }
 
+void CUnit::AdvanceByCharacters(int line, int offset, long long count, int lastLine, int* lineOut,
+                                int* offsetOut) const
+{
+    POSITION l = FindLine(line), t = FindLineText(line);
+    if (!l || !t) {
+        *lineOut = line;
+        *offsetOut = offset;
+        return;
+    }
+    int index = line;
+    int at = std::max(0, std::min(offset, TextAt(t).GetLength()));
+    for (;;) {
+        const int len = TextAt(t).GetLength();
+        const long long here = std::min<long long>(std::max<long long>(count, 0), len - at);
+        at += int(here);
+        count -= here;
+        POSITION nl = l, nt = t;
+        m_pLineList->GetNext(nl);
+        m_pTextList->GetNext(nt);
+        // A paragraph's end and the next one's start hold no character
+        // between them: the line the range ended on at recording decides.
+        const bool goOn = count > 0 || (LineAt(l)->hardBreak && index < lastLine);
+        if (!nl || !nt || !goOn)
+            break;
+        l = nl;
+        t = nt;
+        ++index;
+        at = 0;
+    }
+    *lineOut = index;
+    *offsetOut = at;
+}
+
 void CUnit::PutCaretAt(CDC* dc, int line, int offset)
 {
     if (m_bSelecting)
@@ -398,8 +431,11 @@ int CUnit::DeletePackedRange(CDC* dc, const BYTE* block)
     int firstLine = head.firstLine, firstOffset = head.startOffset;
     int lastLine = head.lastLine, lastOffset = head.endOffset;
     if (m_bWordWrap) {
+        // The range may run on over paragraph ends: its end lies the range's
+        // characters further on.
         ParagraphToLinePosition(head.paragraph, head.paragraphStart, &firstLine, &firstOffset);
-        ParagraphToLinePosition(head.paragraph, head.paragraphEnd, &lastLine, &lastOffset);
+        AdvanceByCharacters(firstLine, firstOffset, head.paragraphEnd - head.paragraphStart, head.lastLine, &lastLine,
+                            &lastOffset);
     }
     PutCaretAt(dc, firstLine, firstOffset);
     SelectTextRange(firstLine, firstOffset, lastLine, lastOffset);

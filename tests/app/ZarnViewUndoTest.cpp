@@ -18,6 +18,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiConstants.h"
 #include "res/ResourceIds.h"
+#include "units/CharFormatChange.h"
 #include "units/Unit.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +147,27 @@ private:
 
 CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
+// Two stored images alike; else where they part, with the bytes around it.
+testing::AssertionResult SameImage(const Bytes& got, const Bytes& want)
+{
+    if (got == want)
+        return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        ++at;
+    auto hex = [at](const Bytes& b) {
+        std::string out;
+        char cell[4];
+        for (size_t i = at >= 16 ? at - 16 : 0; i < b.size() && i < at + 32; ++i) {
+            std::snprintf(cell, sizeof cell, "%02X ", b[i]);
+            out += (i == at ? "|" : "") + std::string(cell);
+        }
+        return out;
+    };
+    return testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", first difference at "
+                                       << at << "\n got:  " << hex(got) << "\n want: " << hex(want);
+}
+
 TEST(ViewUndo, TypingInTwoUnitsIsTakenBackUnitByUnitWithTheMove)
 {
     UndoView v;
@@ -218,6 +242,22 @@ void Seed(UndoView& v, const char* utf8)
 {
     v.Type(utf8);
     v.doc.ResetUndoLog();
+}
+
+// Text put on the clipboard as another program puts it.
+void PutPlainText(const char* text)
+{
+    ASSERT_TRUE(OpenClipboard());
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, text, std::strlen(text) + 1);
+    CloseClipboard();
+}
+
+// Seeds the active unit and selects bytes [from, to) of its line.
+void SeedAndSelect(UndoView& v, const char* utf8, int from, int to)
+{
+    Seed(v, utf8);
+    v.Unit(0)->SelectTextRange(0, from, 0, to);
 }
 
 const EditCase kEdits[] = {
@@ -339,6 +379,24 @@ const EditCase kEdits[] = {
              v.form->SelectUnit(node);
      },
      Structure([](CTableForm* f) { f->MergeColumns(); })},
+    // The character formats and the clipboard, through the view's commands.
+    {"BoldOnATextSelection", [](UndoView& v) { SeedAndSelect(v, "abcd", 1, 3); },
+     [](UndoView& v) { v.Command(32845); }},
+    {"SizeAtTheCaretOfAnEmptyLine", [](UndoView&) {}, [](UndoView& v) { v.view->ApplyFontSize(20.0f); }},
+    {"CutATextSelection", [](UndoView& v) { SeedAndSelect(v, "ab中cd", 1, 4); },
+     [](UndoView& v) { v.Command(Cmd::kEditCut); }},
+    {"PastePlainTextOfTwoLines",
+     [](UndoView& v) {
+         Seed(v, "ab");
+         PutPlainText("x\r\ny");
+     },
+     [](UndoView& v) { v.Command(Cmd::kEditPaste); }},
+    {"PasteOverATextSelection",
+     [](UndoView& v) {
+         SeedAndSelect(v, "abcd", 1, 3);
+         PutPlainText("XYZ");
+     },
+     [](UndoView& v) { v.Command(Cmd::kEditPaste); }},
     {"DeleteForm", [](UndoView&) {},
      [](UndoView& v) { v.WithDC([&v](CDC* dc) { v.doc.m_formList.DeleteCurrentForm(dc, 1); }); }},
 };
@@ -355,12 +413,12 @@ TEST_P(ViewUndoEdits, UndoAndRedoGiveTheImagesBeforeAndAfter)
     ASSERT_NE(before, after) << "the edit changed the form";
     ASSERT_TRUE(v.doc.CanUndoLog()) << "the edit recorded itself";
     v.Undo();
-    EXPECT_EQ(v.Image(), before);
+    EXPECT_TRUE(SameImage(v.Image(), before));
     EXPECT_FALSE(v.doc.CanUndoLog());
     v.Redo();
-    EXPECT_EQ(v.Image(), after);
+    EXPECT_TRUE(SameImage(v.Image(), after));
     v.Undo();
-    EXPECT_EQ(v.Image(), before) << "a second round gives the same";
+    EXPECT_TRUE(SameImage(v.Image(), before)) << "a second round gives the same";
     EXPECT_TRUE(v.boxes.empty());
 }
 
@@ -450,6 +508,22 @@ const EditCase kFormRecords[] = {
                  v.Unit(node)->SetAllLinesAlignment(dc, right);
          });
      }},
+    // 黑体 on two selected units with text: their whole text, one record.
+    {"BoldOnSelectedUnits",
+     [](UndoView& v) {
+         v.Type("ab");
+         v.Key(Qt::Key_Tab);
+         v.Type("c");
+         v.doc.ResetUndoLog();
+         SelectUnits(v, 2);
+     },
+     [](UndoView& v) {
+         v.WithDC([&v](CDC*) {
+             CharFormatChange bold;
+             bold.styleValues = bold.styleMask = 1;
+             v.form->ApplyFormatToSelection(&bold);
+         });
+     }},
     {"InnerMarginsOfTheActiveUnit", [](UndoView&) {},
      [](UndoView& v) {
          v.WithDC([&v](CDC* dc) {
@@ -472,10 +546,10 @@ TEST_P(ViewUndoFormRecords, OneUndoAndOneRedoTakeTheWholeChange)
     const Bytes after = v.Image();
     ASSERT_NE(before, after);
     v.Undo();
-    EXPECT_EQ(v.Image(), before);
+    EXPECT_TRUE(SameImage(v.Image(), before));
     EXPECT_FALSE(v.doc.CanUndoLog()) << "one step took the whole group";
     v.Redo();
-    EXPECT_EQ(v.Image(), after);
+    EXPECT_TRUE(SameImage(v.Image(), after));
     EXPECT_FALSE(v.doc.CanRedoLog());
 }
 
@@ -521,7 +595,7 @@ TEST(ViewUndo, ABackgroundGroupOnThreeUnitsGoesBackInOneStep)
 {
     UndoView v;
     const COLORREF old[3] = {RGB(10, 0, 0), RGB(0, 10, 0), RGB(0, 0, 10)};
-    v.WithDC([&](CDC* dc) {
+    v.WithDC([&](CDC*) {
         for (int i = 0; i < 3; ++i)
             v.Unit(i)->SetBackColorRaw(old[i]);
     });
@@ -770,3 +844,142 @@ TEST(FormListUndo, ARedonePasteKeepsItsId)
 }
 
 } // namespace
+
+// ---- 剪切, 复制, 粘贴 and the font styles of the view -------------------------------------------
+
+int Check(UndoView& v, UINT id)
+{
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    ui.m_nCheck = -1;
+    ui.DoUpdate(v.view, TRUE);
+    return ui.m_nCheck;
+}
+
+TEST(ViewClipboard, CopiedTextPastesIntoAnotherUnitAndReachesOtherPrograms)
+{
+    UndoView v;
+    EXPECT_FALSE(v.Enabled(Cmd::kEditCopy)) << "no text selection";
+    SeedAndSelect(v, "ab中cd", 1, 4);
+    ASSERT_TRUE(v.Enabled(Cmd::kEditCopy));
+    ASSERT_TRUE(v.Enabled(Cmd::kEditCut));
+    v.Command(Cmd::kEditCopy);
+    std::vector<BYTE> plain;
+    ASSERT_TRUE(GetClipboardData(CF_TEXT, plain));
+    EXPECT_EQ(CString(reinterpret_cast<const char*>(plain.data())), Gbk("b中"));
+
+    v.Key(Qt::Key_Tab);
+    ASSERT_TRUE(v.Enabled(Cmd::kEditPaste));
+    v.Command(Cmd::kEditPaste);
+    EXPECT_EQ(v.Text(1), Gbk("b中"));
+    EXPECT_EQ(v.Text(0), Gbk("ab中cd")) << "a copy leaves the source";
+    v.Undo();
+    EXPECT_EQ(v.Text(1), CString(""));
+    EXPECT_TRUE(v.boxes.empty());
+}
+
+TEST(ViewClipboard, ABusyClipboardShowsItsMessageAndLeavesTheUnit)
+{
+    UndoView v;
+    SeedAndSelect(v, "abcd", 1, 3);
+    const HWND other = reinterpret_cast<HWND>(uintptr_t(0x7171));
+    ASSERT_TRUE(OpenClipboard(other));
+    v.Command(Cmd::kEditCopy);
+    v.Command(Cmd::kEditCut);
+    CloseClipboard();
+    EXPECT_EQ(v.Text(0), CString("abcd"));
+    EXPECT_FALSE(v.doc.CanUndoLog()) << "nothing was recorded";
+    ASSERT_EQ(v.boxes.size(), 2u);
+    EXPECT_EQ(v.boxes[0], LoadStringById(243));
+    EXPECT_EQ(v.boxes[1], LoadStringById(118));
+}
+
+TEST(ViewClipboard, CuttingSelectedUnitsThatAreAllReadOnlyChangesNothing)
+{
+    UndoView v;
+    v.Type("ab");
+    v.Key(Qt::Key_Tab);
+    v.Type("c");
+    v.doc.ResetUndoLog();
+    SelectUnits(v, 2);
+    v.Unit(0)->SetReadOnly(1);
+    v.Unit(1)->SetReadOnly(1);
+    const Bytes before = v.Image();
+    v.Command(Cmd::kEditCut);
+    EXPECT_EQ(v.Image(), before);
+    EXPECT_FALSE(v.doc.CanUndoLog());
+}
+
+TEST(ViewClipboard, PasteIsOfferedOnlyForTextOnTheClipboard)
+{
+    UndoView v;
+    ASSERT_TRUE(OpenClipboard());
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_FALSE(v.Enabled(Cmd::kEditPaste));
+    PutPlainText("x");
+    EXPECT_TRUE(v.Enabled(Cmd::kEditPaste));
+    v.Unit(0)->SetReadOnly(1);
+    v.Command(Cmd::kEditPaste);
+    EXPECT_EQ(v.Text(0), CString("")) << "a read-only unit takes nothing";
+}
+
+TEST(ViewFormat, BoldFollowsTheSelectionAndTogglesIt)
+{
+    UndoView v;
+    SeedAndSelect(v, "abcd", 1, 3);
+    EXPECT_TRUE(v.Enabled(32845));
+    EXPECT_EQ(Check(v, 32845), 0);
+    v.Command(32845);
+    EXPECT_EQ(Check(v, 32845), 1) << "the selection is bold now";
+    v.Command(32845);
+    EXPECT_EQ(Check(v, 32845), 0) << "a second 黑体 takes it off";
+
+    v.Unit(0)->Protection().font = 1;
+    v.Unit(0)->ClearSelection(nullptr);
+    EXPECT_FALSE(v.Enabled(32845)) << "a font-protected unit offers no style";
+}
+
+// 剪切 and a fill on selected units: one step each way. The replay makes each
+// unit active in turn, so the units' contents are compared, not the image.
+TEST(ViewUndo, CuttingSelectedUnitsComesBackInOneStep)
+{
+    UndoView v;
+    v.Type("ab");
+    v.Key(Qt::Key_Tab);
+    v.Type("c");
+    v.doc.ResetUndoLog();
+    SelectUnits(v, 3);
+    v.Command(Cmd::kEditCut);
+    EXPECT_EQ(v.Text(0), CString(""));
+    EXPECT_EQ(v.Text(1), CString(""));
+    v.Undo();
+    EXPECT_EQ(v.Text(0), CString("ab"));
+    EXPECT_EQ(v.Text(1), CString("c"));
+    EXPECT_FALSE(v.doc.CanUndoLog());
+    v.Redo();
+    EXPECT_EQ(v.Text(0), CString(""));
+    EXPECT_EQ(v.Text(1), CString(""));
+    EXPECT_FALSE(v.doc.CanRedoLog());
+    EXPECT_TRUE(v.boxes.empty());
+}
+
+TEST(ViewUndo, AFillOfSelectedUnitsComesBackInOneStep)
+{
+    UndoView v;
+    SelectUnits(v, 2);
+    FillBlock fill;
+    fill.style = 1;
+    fill.color = RGB(0, 128, 0);
+    fill.kind = 7;
+    v.WithDC([&](CDC*) { v.form->SetFillOfSelection(fill); });
+    ASSERT_EQ(COLORREF(v.Unit(1)->GetFill().color), RGB(0, 128, 0));
+    v.Undo();
+    EXPECT_EQ(v.Unit(0)->GetFill().style, -1);
+    EXPECT_EQ(v.Unit(1)->GetFill().style, -1);
+    EXPECT_FALSE(v.doc.CanUndoLog());
+    v.Redo();
+    EXPECT_EQ(v.Unit(0)->GetFill().kind, 7);
+    EXPECT_EQ(COLORREF(v.Unit(1)->GetFill().color), RGB(0, 128, 0));
+    EXPECT_EQ(v.Unit(2)->GetFill().style, -1) << "an unselected unit keeps its fill";
+}

@@ -1,0 +1,98 @@
+// 剪切, 复制 and 粘贴 of the form view: the current form cuts, copies and
+// pastes with its active unit or its selected units; the clipboard is the
+// desktop's. Pictures, metafiles and embedded objects have no holder in a
+// unit here, so only unit text and plain text are offered.
+#include "app/ZarnView.h"
+
+#include "grid/TableForm.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/OleDataObject.h"
+#include "res/ResourceIds.h"
+#include "units/Unit.h"
+#include "units/UnitClipboard.h"
+
+namespace {
+
+// The text the active unit could take, or no active unit to refuse it.
+bool TakesText(const CTableForm& form)
+{
+    CUnit* unit = form.GetActiveUnit();
+    return unit && !unit->IsPictureBound() && !unit->IsMetafileUnit() && !unit->IsOleUnit();
+}
+
+// The clipboard format a paste takes: the unit text first, else plain text; 0 for none.
+UINT PasteFormat(const COleDataObject& data)
+{
+    if (data.IsDataAvailable(CUnitClipboard::PrivateFormat()))
+        return CUnitClipboard::PrivateFormat();
+    return data.IsDataAvailable(CF_TEXT) ? CF_TEXT : 0;
+}
+
+} // namespace
+
+void CZarnView::MapClipboardCommands()
+{
+    MapCommand(Cmd::kEditCut, &CZarnView::OnEditCut);
+    MapCommand(Cmd::kEditCopy, &CZarnView::OnEditCopy);
+    MapCommand(Cmd::kEditPaste, &CZarnView::OnEditPaste);
+    MapUpdateUI(Cmd::kEditCut, &CZarnView::OnUpdateEditCut);
+    MapUpdateUI(Cmd::kEditCopy, &CZarnView::OnUpdateEditCopy);
+    MapUpdateUI(Cmd::kEditPaste, &CZarnView::OnUpdateEditPaste);
+}
+
+void CZarnView::OnEditCut()
+{
+    RunOnCurrentForm([](CTableForm& form) { return form.CutActiveUnit(); });
+}
+
+void CZarnView::OnEditCopy()
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form || !form->GetActiveUnit())
+        return;
+    FormDC dc(this);
+    form->CopyActiveUnit(nullptr);
+}
+
+void CZarnView::OnEditPaste()
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form || !TakesText(*form))
+        return;
+    COleDataObject data;
+    if (!data.AttachClipboard())
+        return;
+    const UINT format = PasteFormat(data);
+    if (!format)
+        return;
+    RunOnCurrentForm([&data, format](CTableForm& f) { return f.PasteIntoActiveUnit(&data, int(format)); });
+}
+
+void CZarnView::OnUpdateEditCut(CCmdUI* pCmdUI)
+{
+    CTableForm* form = GetCurrentForm();
+    BOOL enable = FALSE;
+    if (form) {
+        CUnit* unit = form->GetActiveUnit();
+        enable = form->HasUnitSelection() ||
+                 (form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform() && unit->CanCut());
+    }
+    pCmdUI->Enable(enable);
+}
+
+void CZarnView::OnUpdateEditCopy(CCmdUI* pCmdUI)
+{
+    CTableForm* form = GetCurrentForm();
+    pCmdUI->Enable(form && form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform());
+}
+
+void CZarnView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form || !TakesText(*form) || (form->GetActiveUnit()->HasPictureContent() && !form->HasUnitSelection())) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    COleDataObject data;
+    pCmdUI->Enable(data.AttachClipboard() && PasteFormat(data) != 0);
+}
