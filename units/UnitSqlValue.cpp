@@ -3,11 +3,11 @@
 // value of the field's kind, and a text literal has its quotes doubled.
 #include "units/Unit.h"
 
+#include "calc/DateFormat.h"
+#include "calc/NumberFormat.h"
+#include "calc/YesNoText.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/OleDateTime.h"
-#include "units/DateFormat.h"
-#include "units/NumberFormat.h"
-#include "units/YesNoText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // calculations that read or compute it.
 #include "tests/units/UnitTestSupport.h"
 #include "units/UndoReplaying.h"
-#include "units/UnitDependent.h"
+#include "calc/UnitDependent.h"
 #include "units/UnitField.h"
 
 #include <functional>

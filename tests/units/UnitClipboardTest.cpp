@@ -10,7 +10,7 @@
 #include "units/UndoReplaying.h"
 #include "units/UnitClipboard.h"
 #include "units/LineTail.h"
-#include "units/UnitDependent.h"
+#include "calc/UnitDependent.h"
 #include "units/UnitUndo.h"
 
 #include <cstring>
