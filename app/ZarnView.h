@@ -65,6 +65,7 @@ public:
     void MoveFormsBelow(CTableForm* form, int delta) override;
     void InvalidateOutsideForms() override;
     void SetStatusPaneText(const char* text) override;
+    int GetPreviousFormBottom() override;
 
     // IUnitHostView
     float GetUnitZoom() const override;

@@ -281,3 +281,9 @@ void CZarnView::InvalidateOutsideForms()
     if (list)
         list->InvalidateOutsideForms(form ? form->GetDC() : nullptr);
 }
+
+int CZarnView::GetPreviousFormBottom()
+{
+    CFormList* list = GetFormList();
+    return list ? list->GetPreviousFormBottom() : -1;
+}

@@ -376,6 +376,26 @@ const CUIntArray* CCellCalc::GetSourceCells(ICalcForm* form) const
     return nullptr;
 }
 
+void CCellCalc::RemapCells(ICalcForm* form, const std::function<int(int)>& map)
+{
+    auto remap = [&map](CUIntArray& cells) {
+        for (int i = 0; i < cells.GetSize(); ++i)
+            cells[i] = UINT(map(int(cells[i])));
+    };
+    if (!m_bMulti) {
+        if (m_pForm != form)
+            return;
+        m_nTargetCell = map(m_nTargetCell);
+        remap(m_sources);
+        return;
+    }
+    if (m_target.form == form && !m_target.inBlock)
+        m_target.cell = map(m_target.cell);
+    for (const auto& e : m_entries)
+        if (e->form == form && !e->block)
+            remap(e->numbers);
+}
+
 void CCellCalc::Serialize(CArchive& ar, ICalcFormList* forms)
 {
     if (ar.IsStoring()) {

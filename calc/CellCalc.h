@@ -10,6 +10,7 @@
 #include "calc/UnitDependent.h"
 #include "platform/core/UIntArray.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
     int GetTargetFormId() const;
     const Target& GetTarget() const { return m_target; }
     const CUIntArray* GetSourceCells(ICalcForm* form) const;
+    // The units of a form moved between its cells: the target when it lies
+    // in that form, and the unit sources listed in it, take their new numbers.
+    void RemapCells(ICalcForm* form, const std::function<int(int)>& map);
     const EntryList& GetSourceEntries() const { return m_entries; }
     int GetDecimals() const { return m_nDecimals; }
     void SetDecimals(int decimals) { m_nDecimals = decimals; }

@@ -56,4 +56,6 @@ public:
     // Shows a text in the main window's second status-bar pane (the size of
     // the active cell).
     virtual void SetStatusPaneText(const char* text) { (void)text; }
+    // The stored bottom of the form above the current one; -1 for none.
+    virtual int GetPreviousFormBottom() { return -1; }
 };

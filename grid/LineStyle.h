@@ -42,6 +42,17 @@ struct LineStyleChange {
     int32_t changeWidth = 0;
 };
 
+// The table-line dialog's 48-byte record: the change, a word kept zero and
+// the scope it applies to (offset 44): 1 the selected line, 2 every edge of
+// the selected units, 3 their outer border, 4 their inner edges, 5 every
+// line of the form, 6 the active unit's borders, 7 the table's outer border.
+struct LineStyleSettings {
+    LineStyleChange change;
+    int32_t reserved = 0;
+    int32_t scope = 0;
+};
+static_assert(sizeof(LineStyleSettings) == 48, "the table-line record is 48 bytes");
+
 // Six 32-bit words, copied whole between nodes, forms, undo records and
 // files (24 bytes in every stored layout).
 struct CLineStyle {

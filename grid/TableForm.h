@@ -607,13 +607,128 @@ public:
     CProgressCtrl* ShowStatusProgress(const CString& text);
     void HideStatusProgress(CProgressCtrl* progress);
 
-    // ---- line edits the tools start (TableFormLineEdits.cpp) ----
-    virtual int ConfineCursorToForm(int flags, int kind);
-    virtual int DragGridLine(int from, int to, int coordinate, int withTable);
-    virtual int ScaleForm(float ratioX, float ratioY, int shift);
-    virtual int FinishPenStroke(POINT end);
-    virtual int FinishEraserStroke(POINT end, int shift);
+    // ---- the fill bottle (TableFormLineEdits.cpp) ----
     virtual int ApplyFillBottle();
+
+    // ---- dragging a table line (TableFormLineDrag.cpp) ----
+    // Ranges are displayed positions. 1 when the line is pinned by the
+    // styles of the lines crossing its ends; its range is then its own place.
+    int GetLineDragRange(RECT* range, int ignoreStyles);
+    int GetLineDragRangeFor(RECT* range, int first, int second);
+    void GetVerticalLineLimits(int node, int* minX, int* maxX, int* leftNode, int* rightNode) const;
+    void GetHorizontalLineLimits(int node, int* minY, int* maxY, int* upperNode, int* lowerNode) const;
+    // Orientation 0 moves the selected vertical line to the stored x
+    // position, 1 the horizontal line to that y; the styles, when given,
+    // become the crossing segments' after the line's new ends. 1 when done
+    // or when there was nothing to move; 0 when refused.
+    virtual int DragGridLine(int orientation, int position, int recordUndo, int unused = 0,
+                             const CLineStyle* firstEndStyle = nullptr, const CLineStyle* secondEndStyle = nullptr);
+
+    // ---- moving a line with everything beyond it (TableFormWholeLine.cpp) ----
+    // The release of a whole-line drag: the line goes where the feedback line is.
+    virtual int EndDragFeedback();
+    // Orientation 0: the selected vertical line and everything right of it to
+    // the stored x position; 1: the horizontal line and everything below.
+    virtual int MoveWholeLine(int orientation, int position, int a3 = 0, int a4 = 0);
+    // Keeps the pointer within the range of the drag the press starts.
+    virtual int ConfineCursorToForm(int flags, int kind);
+
+    // ---- moving a cell side by a distance (TableFormCellSide.cpp) ----
+    // The ranges of the line from first to second (the selected line when
+    // useSelection), moved with the table beyond it or alone.
+    RECT* GetWholeLineRangeX(RECT* out, int useSelection, int first, int second);
+    RECT* GetWholeLineRangeY(RECT* out, int useSelection, int first, int second);
+    RECT* GetLineRangeX(RECT* out, int useSelection, int first, int second);
+    RECT* GetLineRangeY(RECT* out, int useSelection, int first, int second);
+    // Side 0 the selected line, 1 to 4 the active cell's left, right, top
+    // and bottom side; direction 0 left, 1 right, 2 up, 3 down.
+    void MoveActiveCellSide(int side, int direction, int distance, int withTable);
+    // The side of the active cell the mouse took, moved to a stored position.
+    int MoveRememberedSideWithTable(int orientation, int position);
+    int DragRememberedSide(int orientation, int position);
+    RECT GetRememberedSideRangeX();
+    RECT GetRememberedSideRangeY();
+
+    // ---- hidden lines (TableFormLineHide.cpp) ----
+    int HideSelectedLine();
+    int ShowSelectedLine();
+    virtual int HideAllLines();
+    virtual int ShowAllLines();
+    int AreAllLinesHidden() const;
+    int AreAllLinesShown() const;
+    int HasHiddenSegmentRight(int a, int b) const;
+    int HasHiddenSegmentDown(int a, int b) const;
+    // The cells along the selected line and the screen after the line moved
+    // by value (stored pixels) or, with store, took value as its width.
+    void UpdateAroundSelectedLine(int value, int store);
+
+    // ---- line styles by scope (TableFormLineStyles.cpp) ----
+    // Direction 0 vertical segments only, 1 horizontal only, 2 both. 1 when
+    // lines changed.
+    virtual int ApplyLineStyleChange(const LineStyleSettings& settings, int direction);
+    virtual void InvalidateLineArea();
+    void RefitAllUnits();
+    void RefitUnitsAlongSelectedLine();
+    int IsLineSelected() const { return m_nLineSelState == 2; }
+    int GetBottomLeftNode() const;
+    int GetTopRightNode() const;
+    int IsRowLineShownBothSides(int node) const;
+
+    // ---- row heights, column widths and scaling (TableFormSizes.cpp, TableFormScale.cpp) ----
+    // The sizes the header-selection commands give, in row (column) order.
+    void SetRowHeightList(const CUIntArray& heights);
+    void SetColumnWidthList(const CUIntArray& widths);
+    // The rows (columns) of a header selection, from its anchor to its end,
+    // take the listed sizes; 0 when nothing changed.
+    int SetSelectedRowHeightsInHeader();
+    int SetSelectedColumnWidthsInHeader();
+    // The sizes of a selected block's rows (columns), top to bottom; 0 when
+    // the selection is no such block.
+    virtual int GetSelectedRowHeights(CUIntArray* heights, int unused1 = 0, int unused2 = 0);
+    virtual int GetSelectedColumnWidths(CUIntArray* widths);
+    // Gives the block's rows (columns) the sizes; 1 when a row (column)
+    // could not shrink as asked (those before it keep their new sizes) or
+    // nothing could be done, 0 when done or the lines are protected.
+    virtual int SetSelectedRowHeightsInBlock(const CUIntArray& heights);
+    virtual int SetSelectedColumnWidthsInBlock(const CUIntArray& widths);
+    // Whether the cell of the corners (TL, TR, BR, BL) may become size high (wide).
+    int CanShrinkRow(const int corners[4], int size) const;
+    int CanShrinkColumn(const int corners[4], int size) const;
+    // 平均行高 and 平均列宽: the block keeps its size, its rows (columns) share it.
+    int EqualizeRowHeights();
+    int EqualizeColumnWidths();
+    // Stretching about the top-left corner by a factor (new size over old);
+    // scaleText scales the units' fonts too. 0 when refused.
+    int ScaleHorizontally(float factor, int scaleText);
+    int ScaleVertically(float factor, int scaleText);
+    int ScaleBoth(float factor, int scaleText);
+    void RestoreSavedPositions();
+
+    // ---- sorting the rows of a block (TableFormSort.cpp) ----
+    virtual int CanSortSelection(int* firstNode, int* lastNode);
+    // By the active unit's column; byText compares the texts' bytes, else
+    // their numbers. 1 when done.
+    virtual int SortSelectionRows(int ascending, int byText, int a3 = -1, int a4 = -1, int a5 = -1);
+    // A row of the sort: the key text, the row's place before the sort.
+    struct RowSortRecord {
+        const CString* text = nullptr;
+        int row = 0;
+    };
+    static int CompareTextAscending(const RowSortRecord& a, const RowSortRecord& b);
+    static int CompareTextDescending(const RowSortRecord& a, const RowSortRecord& b);
+    static int CompareNumberAscending(const RowSortRecord& a, const RowSortRecord& b);
+    static int CompareNumberDescending(const RowSortRecord& a, const RowSortRecord& b);
+
+    // ---- the pen and the eraser (TableFormPen.cpp) ----
+    void TrackPenLine(POINT p);
+    void TrackEraserLine(POINT p);
+    void DrawPenRubberLine();
+    // The run of nodes along the line under the eraser; 0 when it is empty.
+    int DrawEraserRubberLine(int* start, int* end);
+    int DropPenLine();
+    int EraseLineRun(int a, int b, int hide);
+    // Pairs of nodes kept in order of the first node's y (byY) or x.
+    void InsertNodePairSorted(std::vector<int>& pairs, int a, int b, int byY) const;
 
     // ---- the form as calculations see it (TableFormCalc.cpp) ----
     // Cells are node indexes. A plain table has no content blocks, no rows
@@ -785,6 +900,43 @@ protected:
     BOOL SplitUnitAt(const LatticeAxis& axis, int node, int position, int redraw, const CLineStyle* style);
     int IsEdgeMovable(const LatticeAxis& axis, int a, int b, int ignoreStyles) const;
     int CanMoveSelectionEdges(const LatticeAxis& axis);
+
+    // ---- the line moves' own services ----
+    CRect GetViewRectLogical() const;
+    void GetLineLimits(const LatticeAxis& axis, int node, int* lo, int* hi, int* loNode, int* hiNode) const;
+    int IsLineEndPinned(const LatticeAxis& axis, int end) const;
+    int LineDragRange(const LatticeAxis& axis, int first, int second, int ignoreStyles, RECT* range) const;
+    int CanDragLineTo(const LatticeAxis& axis, int first, int second, int position) const;
+    int CanMoveWholeLineTo(const LatticeAxis& axis, int first, int second, int position) const;
+    void ReplaceNodeReferences(int from, int to);
+    void HandOverUnit(int from, int to);
+    int SlideLineEnd(const LatticeAxis& axis, int end, bool upper, int position, const CLineStyle& runStyle);
+    void InvalidateDisplayRect(const RECT& rect);
+    RECT* LineRange(const LatticeAxis& axis, RECT* out, int useSelection, int first, int second, bool whole);
+    int MoveLineBetween(int first, int second, int orientation, int position, int withTable);
+    void ReleaseLineDrag(int orientation, int position, bool whole);
+    int GetSelectionEdgeDragRange(int orientation, int* before, int* after);
+    void AddUnitEdges(int node);
+    void RebuildSelectionEdges();
+    int SetHeaderSizes(const LatticeAxis& axis);
+    void FinishSizeChange(const LatticeAxis& axis, int from, int oldFar, const RECT& oldExtent, int trackedNode);
+    int GetBlockSizes(const LatticeAxis& axis, CUIntArray* sizes);
+    int SetBlockSizes(const LatticeAxis& axis, const CUIntArray& sizes);
+    int CanShrink(const LatticeAxis& axis, const int corners[4], int size) const;
+    int EqualizeBlock(const LatticeAxis& axis);
+    int Scale(float factorX, float factorY, int scaleText, int type);
+    int WouldScalingCollapse(float factorX, float factorY);
+    void ApplyChangeToRun(int from, int to, const LineStyleChange& change, bool vertical, bool erase);
+    void ErasePenRubberLine();
+    void EraseEraserRubberLine();
+
+    CRect m_moveRange;
+    std::vector<UINT> m_rowHeights;
+    std::vector<UINT> m_columnWidths;
+    int m_bRubberShown = 0;
+    CPoint m_strokeEnd{-1, -1};
+    int m_nRubberFirst = -1;
+    int m_nRubberLast = -1;
 
     // Keeps the selection frame off the screen for the length of an edit.
     class UpdateScope {

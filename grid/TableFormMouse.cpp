@@ -3,6 +3,7 @@
 // is selected by choosing its two end nodes and shown by blinking marks.
 #include "grid/TableForm.h"
 
+#include "grid/LatticeAxis.h"
 #include "grid/ToolCursors.h"
 #include "grid/ToolKind.h"
 #include "platform/core/MessageBox.h"
@@ -306,8 +307,9 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
         const int node = FindCellAtPoint(x, y);
         if (node >= 0)
             SetActive(node, 1);
-        m_strokeStart = CPoint(x, y);
+        m_strokeStart = m_strokeEnd = CPoint(x, y);
         m_nStrokeFirst = m_nStrokeLast = node;
+        m_bRubberShown = 0;
         break;
     }
     case TOOL_COLUMNS_BELOW:
@@ -322,8 +324,9 @@ int CTableForm::OnLButtonDown(int flags, int x, int y)
             if (found < 0 && std::abs(n.x - x) <= 2 && std::abs(n.y - y) <= 2)
                 found = i;
         });
-        m_strokeStart = found >= 0 ? CPoint(x, y) : CPoint(-1, -1);
+        m_strokeStart = m_strokeEnd = found >= 0 ? CPoint(x, y) : CPoint(-1, -1);
         m_nStrokeFirst = m_nStrokeLast = found;
+        m_bRubberShown = 0;
         break;
     }
     default:
@@ -377,10 +380,10 @@ int CTableForm::OnMouseDrag(int flags, int x, int y)
         ExtendHeaderSelection(x, y);
         break;
     case TOOL_PEN:
+        TrackPenLine(CPoint(x, y));
+        break;
     case TOOL_ERASER:
-        // The stroke is drawn when it ends; its far end follows the mouse.
-        if (m_nStrokeFirst >= 0)
-            m_nStrokeLast = kind == TOOL_PEN ? FindCellAtPoint(x, y) : NodeNearPoint(x, y);
+        TrackEraserLine(CPoint(x, y));
         break;
     default:
         break;
@@ -408,25 +411,30 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
     if (kind == TOOL_CORNER && m_bDragInProgress) {
         endDrag();
         if (form.right > form.left) {
-            const float ratio = float(x - form.left) / float(form.right - form.left);
-            ScaleForm(ratio, ratio, shift);
+            ScaleBoth(float(x - form.left) / float(form.right - form.left), shift);
         }
     } else if (m_bDragInProgress && !HasUnitSelection()) {
-        endDrag();
-        if (kind == TOOL_RIGHT_EDGE && x != form.right && form.right > form.left)
-            ScaleForm(std::fabs(float(form.left - x) / float(form.left - form.right)), 1.0f, shift);
-        else if (kind == TOOL_BOTTOM_EDGE && y != form.bottom && form.bottom > form.top)
-            ScaleForm(1.0f, std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
-        else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) {
-            ClearUnitSelection(1);
-            const int coordinate = int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom);
-            const int from = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
-            const int to = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
-            DragGridLine(from, to, coordinate, shift || g_bMouseDragging);
+        const bool whole = shift || g_bMouseDragging;
+        if ((kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) && whole && !m_bCellSideDrag) {
+            EndDragFeedback();
+        } else {
+            endDrag();
+            if (kind == TOOL_RIGHT_EDGE && x != form.right && form.right > form.left)
+                ScaleHorizontally(std::fabs(float(form.left - x) / float(form.left - form.right)), shift);
+            else if (kind == TOOL_BOTTOM_EDGE && y != form.bottom && form.bottom > form.top)
+                ScaleVertically(std::fabs(float(form.top - y) / float(form.top - form.bottom)), shift);
+            else if (kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE)
+                ReleaseLineDrag(kind == TOOL_COLUMN_LINE ? 0 : 1, int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom), whole);
         }
     } else if (m_bDragInProgress) {
         endDrag();
-        MoveSelectionEdges(kind == TOOL_COLUMN_LINE ? 0 : 1, kind == TOOL_COLUMN_LINE ? x - m_dragRect.left : y - m_dragRect.top);
+        const std::vector<int>& edges = kind == TOOL_COLUMN_LINE ? m_verticalEdges : m_horizontalEdges;
+        const size_t pair = size_t(std::max(m_nEdgePairIndex, 0)) * 2;
+        if ((kind == TOOL_ROW_LINE || kind == TOOL_COLUMN_LINE) && pair < edges.size()) {
+            const CGridNode& edge = m_nodes[size_t(edges[pair])];
+            const int released = int(float(kind == TOOL_COLUMN_LINE ? x : y) / m_fZoom);
+            MoveSelectionEdges(kind == TOOL_COLUMN_LINE ? 0 : 1, released - (kind == TOOL_COLUMN_LINE ? edge.x : edge.y));
+        }
     }
     switch (kind) {
     case TOOL_UNIT:
@@ -440,11 +448,17 @@ int CTableForm::OnLButtonUp(int flags, int x, int y)
         break;
     }
     case TOOL_PEN:
-        if (m_nStrokeFirst >= 0)
-            FinishPenStroke(CPoint(x, y));
+        DropPenLine();
+        m_nStrokeFirst = m_nStrokeLast = -1;
         break;
     case TOOL_ERASER:
-        FinishEraserStroke(CPoint(x, y), shift);
+        if (m_bRubberShown) {
+            const int a = m_nRubberFirst;
+            const int b = m_nRubberLast;
+            EraseEraserRubberLine();
+            EraseLineRun(a, b, shift);
+        }
+        m_nStrokeFirst = m_nStrokeLast = -1;
         break;
     case TOOL_FILL_BOTTLE:
         ApplyFillBottle();
@@ -475,10 +489,28 @@ void CTableForm::XorDragFeedback(int kind, int x, int y)
     switch (kind) {
     case FEEDBACK_VERTICAL:
     case FEEDBACK_HORIZONTAL: {
-        // Selection edges follow the selection machinery; one line otherwise.
+        if (HasUnitSelection()) {
+            // Every edge of the selection, shifted as the grabbed one is.
+            const std::vector<int>& edges = kind == FEEDBACK_VERTICAL ? m_verticalEdges : m_horizontalEdges;
+            const size_t grabbed = size_t(std::max(m_nEdgePairIndex, 0)) * 2;
+            if (grabbed >= edges.size())
+                break;
+            const CGridNode& g = m_nodes[size_t(edges[grabbed])];
+            const int shift = kind == FEEDBACK_VERTICAL ? x - g.zoomX : y - g.zoomY;
+            for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+                const CGridNode& a = m_nodes[size_t(edges[i])];
+                const CGridNode& b = m_nodes[size_t(edges[i + 1])];
+                if (kind == FEEDBACK_VERTICAL)
+                    line(a.zoomX + shift, a.zoomY, a.zoomX + shift, b.zoomY);
+                else
+                    line(a.zoomX, a.zoomY + shift, b.zoomX, a.zoomY + shift);
+            }
+            break;
+        }
+        // One line: the selected one or the active cell's side.
         const int from = m_bCellSideDrag ? m_nCellSideFirst : m_nLineSelFirst;
         const int to = m_bCellSideDrag ? m_nCellSideSecond : m_nLineSelSecond;
-        if (HasUnitSelection() || from < 0 || to < 0)
+        if (from < 0 || to < 0)
             break;
         const CGridNode& f = m_nodes[size_t(from)];
         const CGridNode& s = m_nodes[size_t(to)];
@@ -762,9 +794,12 @@ void CTableForm::SetSelectedLineColor(COLORREF colour)
 
 void CTableForm::SetSelectedLineWidth(int width)
 {
-    const int drawn = int(float(width) * m_fZoom);
-    RecordUndo(0x1120, &width);
-    RestyleSelectedLine([drawn](CLineStyle& style) { style.drawnWidth = drawn; });
+    if (!HasLineSelection())
+        return;
+    UpdateScope update(this);
+    int recorded = width;
+    RecordUndo(0x1120, &recorded);
+    UpdateAroundSelectedLine(width, 1);
 }
 
 int CTableForm::NudgeLine(int, int direction)
@@ -782,7 +817,15 @@ int CTableForm::NudgeLine(int, int direction)
     if (IsSelectedLineMovable() && vertical == wantVertical && (vertical || f.y == s.y)) {
         const int step = direction >= 2 ? 1 : -1;
         const int coordinate = (vertical ? f.x : f.y) + step;
-        result = DragGridLine(m_nLineSelFirst, m_nLineSelSecond, coordinate, 0);
+        // Only while the drag range leaves room for the step.
+        RECT range;
+        const int pinned =
+            LineDragRange(vertical ? kColumnAxis : kRowAxis, m_nLineSelFirst, m_nLineSelSecond, 0, &range);
+        const int zoomed = ZoomOf(coordinate);
+        const bool room = !pinned && (vertical ? zoomed >= range.left && zoomed <= range.right
+                                               : zoomed >= range.top && zoomed <= range.bottom);
+        if (room)
+            result = DragGridLine(vertical ? 0 : 1, coordinate, 1);
     }
     if (borrowed)
         m_nLineSelState = 0;

@@ -69,6 +69,12 @@ void CTableForm::SelectUnit(int node)
     if (m_pDC)
         n.unit->InvertArea(m_pDC);
     m_selectedNodes.push_back(node);
+    AddUnitEdges(node);
+    ClearLineSelection();
+}
+
+void CTableForm::AddUnitEdges(int node)
+{
     RECT rc;
     int c[4];
     if (int(m_selectedNodes.size()) > kMaxEdgeUnits || m_bEdgesDropped || !GetCellRectFromTopLeft(node, &rc, c)) {
@@ -77,13 +83,26 @@ void CTableForm::SelectUnit(int node)
         m_mergedVerticalEdges.clear();
         m_mergedHorizontalEdges.clear();
         m_bEdgesDropped = true;
-    } else {
-        InsertPair(m_horizontalEdges, m_nodes, c[0], c[1], false);
-        InsertPair(m_horizontalEdges, m_nodes, c[3], c[2], false);
-        InsertPair(m_verticalEdges, m_nodes, c[0], c[3], true);
-        InsertPair(m_verticalEdges, m_nodes, c[1], c[2], true);
+        return;
     }
-    ClearLineSelection();
+    InsertPair(m_horizontalEdges, m_nodes, c[0], c[1], false);
+    InsertPair(m_horizontalEdges, m_nodes, c[3], c[2], false);
+    InsertPair(m_verticalEdges, m_nodes, c[0], c[3], true);
+    InsertPair(m_verticalEdges, m_nodes, c[1], c[2], true);
+}
+
+// After the lattice under the selection changed: the edges as the selected
+// units' cells have them now.
+void CTableForm::RebuildSelectionEdges()
+{
+    m_verticalEdges.clear();
+    m_horizontalEdges.clear();
+    m_mergedVerticalEdges.clear();
+    m_mergedHorizontalEdges.clear();
+    if (m_bEdgesDropped)
+        return;
+    for (const int node : m_selectedNodes)
+        AddUnitEdges(node);
 }
 
 void CTableForm::DeselectUnit(int node)

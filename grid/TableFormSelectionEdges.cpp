@@ -4,6 +4,12 @@
 #include "grid/TableForm.h"
 
 #include "grid/LatticeAxis.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <climits>
 
 #include <cstdlib>
 
@@ -142,5 +148,109 @@ int CTableForm::FindSelectionEdgePair(int x, int y, int vertical) const
     return -1;
 }
 
-// Dragging the selection's edges moves nothing: grid lines are not dragged.
-void CTableForm::MoveSelectionEdges(int, int) {}
+// How far the merged edges of an orientation may move together: the
+// nearest node across each edge that no moved edge carries along bounds it.
+int CTableForm::GetSelectionEdgeDragRange(int orientation, int* before, int* after)
+{
+    *before = *after = 0;
+    const LatticeAxis& axis = orientation ? kRowAxis : kColumnAxis;
+    if (!HasSelectionEdges() || !(orientation ? MergeSelectionTopEdges() : MergeSelectionLeftEdges()))
+        return 0;
+    const std::vector<int>& merged = orientation ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    if (merged.size() < 4)
+        return 0;
+    std::vector<char> moving(m_nodes.size(), 0);
+    for (size_t i = 0; i + 1 < merged.size(); i += 2)
+        for (int n = merged[i]; n >= 0; n = axis.Next(Node(n))) {
+            moving[size_t(n)] = 1;
+            if (n == merged[i + 1])
+                break;
+        }
+    const CRect view = GetViewRectLogical();
+    int lo = INT32_MAX, hi = INT32_MAX;
+    for (size_t i = 0; i + 1 < merged.size(); i += 2)
+        for (int n = merged[i]; n >= 0; n = axis.Next(Node(n))) {
+            const int at = axis.ZoomAcross(Node(n));
+            int m = axis.Before(Node(n));
+            while (m >= 0 && moving[size_t(m)])
+                m = axis.Before(Node(m));
+            lo = std::min(lo, (m >= 0 ? at - axis.ZoomAcross(Node(m)) : at - int(orientation ? view.top : view.left)) - 4);
+            m = axis.After(Node(n));
+            while (m >= 0 && moving[size_t(m)])
+                m = axis.After(Node(m));
+            hi = std::min(hi, (m >= 0 ? axis.ZoomAcross(Node(m)) - at : int(orientation ? view.bottom : view.right) - at) - 4);
+            if (n == merged[i + 1])
+                break;
+        }
+    *before = std::max(lo, 0);
+    *after = std::max(hi, 0);
+    return 1;
+}
+
+void CTableForm::MoveSelectionEdges(int orientation, int distance)
+{
+    if (!distance || m_selectedNodes.empty() || m_bLinesProtected || (orientation != 0 && orientation != 1))
+        return;
+    if (!(orientation ? CanMoveSelectionHorizontalEdges() : CanMoveSelectionVerticalEdges()))
+        return;
+    const LatticeAxis& axis = orientation ? kRowAxis : kColumnAxis;
+    std::vector<int> merged = orientation ? m_mergedHorizontalEdges : m_mergedVerticalEdges;
+    // Refused when an edge would reach a node it may not pass.
+    int before = 0, after = 0;
+    GetSelectionEdgeDragRange(orientation, &before, &after);
+    const int zoomed = ZoomOf(distance);
+    if (zoomed < -before || zoomed > after) {
+        MessageBeep(UINT(-1));
+        return;
+    }
+    ClearLineSelection();
+    SetActive(m_selectedNodes.front(), 1);
+    UpdateScope update(this);
+    int calc = 0, unions = 0;
+    for (size_t i = 0; i + 1 < merged.size(); i += 2) {
+        int c = 0, u = 0, s = 0;
+        NoteRunInvolvement(merged[i], merged[i + 1], axis.NextDir(), &c, &u, &s);
+        calc = calc || c || TakesPartInCalculation(merged[i + 1]);
+        unions = unions || u || IsNodeInUnion(merged[i + 1]);
+    }
+    CWnd* wnd = GetFormWnd();
+    if (wnd)
+        wnd->HideCaret();
+    int moved = distance;
+    RecordUndo(orientation ? 0x11C0 : 0x11B0, &moved, &calc, &unions);
+    DropNotedStructures(calc, unions, 0);
+    // The unit at the tracked position, to follow wherever it goes.
+    const int trackedNode = FindNodeByPosition(&m_trackedPosition);
+    CUnit* trackedUnit = trackedNode >= 0 && Node(trackedNode).holdsUnit ? Node(trackedNode).unit : nullptr;
+    const bool trackedFollows = (trackedUnit && IsUnitSelected(trackedNode))
+        || (trackedNode >= 0 && IsOnRun(trackedNode, merged[merged.size() - 2], merged.back(), axis.NextDir()));
+    // Moved edges never pass each other: the far one goes first.
+    const size_t count = merged.size() / 2;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = 2 * (distance > 0 ? count - 1 - k : k);
+        SelectLine(merged[i], merged[i + 1]);
+        DragGridLine(orientation, axis.Across(Node(merged[i])) + distance, 0, 0, nullptr, nullptr);
+        merged[i] = m_nLineSelFirst;
+        merged[i + 1] = m_nLineSelSecond;
+    }
+    m_nLineSelState = 0;
+    if (m_nActiveNode >= 0 && Node(m_nActiveNode).holdsUnit)
+        m_pActiveUnit = Node(m_nActiveNode).unit;
+    RebuildSelectionEdges();
+    for (const int n : m_selectedNodes)
+        RefitUnit(n, 1);
+    for (size_t i = 0; i + 1 < merged.size(); i += 2)
+        RefitUnitsOnLineSide(orientation ? 6 : 5, merged[i], merged[i + 1]);
+    if (trackedFollows) {
+        if (trackedUnit) {
+            ForEachNode([&](int index, CGridNode& n) {
+                if (n.holdsUnit && n.unit == trackedUnit)
+                    m_trackedPosition = CPoint(Node(index).x, Node(index).y);
+            });
+        } else {
+            ShiftTrackedPosition(orientation ? 0 : distance, orientation ? distance : 0);
+        }
+    }
+    if (wnd)
+        wnd->ShowCaret();
+}

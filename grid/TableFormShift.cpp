@@ -78,8 +78,8 @@ void CTableForm::ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT sta
 {
     const int from = axis.rows ? start.y : start.x;
     const int d = newPos - from;
-    const int s = m_nLineSelFirst;
-    const int e = m_nLineSelSecond;
+    int s = m_nLineSelFirst;
+    int e = m_nLineSelSecond;
     if (!d || s < 0 || e < 0)
         return;
     const int dz = int(std::trunc(float(d) * m_fZoom));
@@ -95,7 +95,11 @@ void CTableForm::ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT sta
         axis.ZoomAcross(n) += dz;
         moved.push_back(index);
     });
-    if (IsWholeLine(axis, s, e)) {
+    // A whole line moves as the nodes beyond it did; part of a line is
+    // dragged, its ends sliding along their crossing lines, and its cells
+    // take their rectangles from the drag.
+    const bool dragged = !IsWholeLine(axis, s, e);
+    if (!dragged) {
         for (int n = s; n >= 0; n = axis.Next(Node(n))) {
             axis.Across(Node(n)) += d;
             axis.ZoomAcross(Node(n)) += dz;
@@ -103,7 +107,9 @@ void CTableForm::ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT sta
                 break;
         }
     } else {
-        DragGridLine(s, e, newPos, 0);
+        DragGridLine(axis.rows ? 1 : 0, newPos, 0);
+        s = m_nLineSelFirst;
+        e = m_nLineSelSecond;
     }
     for (const int index : moved)
         if (Node(index).holdsUnit)
@@ -122,7 +128,7 @@ void CTableForm::ShiftBeyondLine(const LatticeAxis& axis, POINT start, POINT sta
         RefitUnit(index, 1);
     // Along the line: the cells after it move with it, those before it may grow.
     for (int n = s; n >= 0; n = axis.Next(Node(n))) {
-        if (Node(n).holdsUnit)
+        if (Node(n).holdsUnit && !dragged)
             MoveUnitBy(Node(n).unit, dx, dy);
         RECT rc;
         int c[4];

@@ -175,7 +175,14 @@ TEST_F(FormMouse, DraggingTheRightEdgeShowsAFeedbackLineThatTheReleaseErases)
     EXPECT_EQ(marked(250), 0); // the previous line is gone
     EXPECT_GT(marked(270), 45);
     wnd.Release({270, 61});
-    EXPECT_TRUE(wnd.Snapshot() == before);
+    // The feedback goes and the table stretches by the released x over its
+    // drawn extent (16 to 197 with the border's half width).
+    const double factor = double(254.0f / 181.0f);
+    RECT r;
+    form->GetFormRect(&r);
+    EXPECT_EQ(r.right, 16 + int(180 * factor));
+    EXPECT_EQ(form->GetGridNodes()[1].x, 16 + int(60 * factor));
+    EXPECT_EQ(CountFeedbackPixels(wnd), 0);
 }
 
 TEST_F(FormMouse, DraggingASideOfTheActiveCellShowsTheWholeLineThroughIt)
@@ -183,7 +190,6 @@ TEST_F(FormMouse, DraggingASideOfTheActiveCellShowsTheWholeLineThroughIt)
     form->SetActive(5, 1); // row 1, column 1: its right side lies on x 136
     wnd.MoveMouse({136, 60});
     ExpectKind(2, 180);
-    const QImage before = wnd.Snapshot();
     wnd.Press({136, 60});
     EXPECT_TRUE(CursorConfinement(nullptr)); // the cursor stays over the form
     wnd.MoveMouse({160, 60}, Qt::LeftButton);
@@ -198,8 +204,10 @@ TEST_F(FormMouse, DraggingASideOfTheActiveCellShowsTheWholeLineThroughIt)
     EXPECT_GE(bottom, 100);
     EXPECT_LE(bottom, 106);
     wnd.Release({160, 60});
-    EXPECT_TRUE(wnd.Snapshot() == before);
+    EXPECT_EQ(CountFeedbackPixels(wnd), 0);
     EXPECT_FALSE(CursorConfinement(nullptr));
+    for (int node : {2, 6, 10, 14})
+        EXPECT_EQ(form->GetGridNodes()[node].x, 160) << "the whole line through the side moved";
 }
 
 TEST_F(FormMouse, TheSelectedLineTakesAColour)

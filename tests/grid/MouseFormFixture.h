@@ -51,6 +51,19 @@ protected:
         EXPECT_EQ(bar.GetPaneText(0), LoadStringById(text));
     }
 
+    // Pixels of the XOR drag feedback (the blue dashed pen over white or black).
+    static int CountFeedbackPixels(FormWindow& w)
+    {
+        int n = 0;
+        const QImage image = w.Snapshot();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += (qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 0) || (qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 255);
+            }
+        return n;
+    }
+
     StatusFrame main;
     CFrameWnd*& frame = main.frame;
     CStatusBar& bar = main.bar;

@@ -1,0 +1,170 @@
+// Moving a table line by a typed distance or by the side of the active cell
+// the mouse took, and the ranges within which such a line may move: alone,
+// between the crossings that bound it, or with the table beyond it, as far
+// as the view reaches.
+#include "grid/TableForm.h"
+
+#include "grid/LatticeAxis.h"
+#include "grid/ToolKind.h"
+
+#include <algorithm>
+
+RECT* CTableForm::LineRange(const LatticeAxis& axis, RECT* out, int useSelection, int first, int second, bool whole)
+{
+    const BYTE savedState = m_nLineSelState;
+    const int savedFirst = m_nLineSelFirst;
+    const int savedSecond = m_nLineSelSecond;
+    const BYTE savedKind = g_nToolKind;
+    auto restore = [&] {
+        m_nLineSelState = savedState;
+        m_nLineSelFirst = savedFirst;
+        m_nLineSelSecond = savedSecond;
+        g_nToolKind = savedKind;
+    };
+    if (!useSelection) {
+        m_nLineSelFirst = first;
+        m_nLineSelSecond = second;
+        m_nLineSelState = 2;
+    }
+    if (!HasLineSelection() || !IsStraightRun(m_nLineSelFirst, m_nLineSelSecond, axis.NextDir())) {
+        restore();
+        *out = m_moveRange;
+        return out;
+    }
+    const int f = m_nLineSelFirst;
+    const int s = m_nLineSelSecond;
+    g_nToolKind = axis.rows ? TOOL_ROW_LINE : TOOL_COLUMN_LINE;
+    const bool movable = IsSelectedLineMovable();
+    if (whole && !movable) {
+        restore();
+        *out = m_moveRange;
+        return out;
+    }
+    RECT range;
+    if (!whole) {
+        LineDragRange(axis, f, s, 0, &range);
+        if (!movable) {
+            const CGridNode& a = Node(f);
+            range = RECT{a.zoomX, a.zoomY, a.zoomX, a.zoomY};
+        }
+    } else {
+        LineDragRange(axis, f, s, 1, &range);
+        LONG& lo = axis.rows ? range.top : range.left;
+        LONG& hi = axis.rows ? range.bottom : range.right;
+        // Every node at or before the line that is not its own holds it back
+        // (the line's continuation beyond its ends among them); forward the
+        // table follows, as far as the view goes.
+        const CRect view = GetViewRectLogical();
+        hi = axis.rows ? view.bottom : view.right;
+        const int at = axis.ZoomAcross(Node(f));
+        ForEachNode([&](int index, CGridNode& n) {
+            if (axis.ZoomAcross(n) <= at && !IsOnRun(index, f, s, axis.NextDir()))
+                lo = std::max(lo, LONG(axis.ZoomAcross(n)));
+        });
+    }
+    restore();
+    m_moveRange = range;
+    *out = range;
+    return out;
+}
+
+RECT* CTableForm::GetWholeLineRangeX(RECT* out, int useSelection, int first, int second)
+{
+    return LineRange(kColumnAxis, out, useSelection, first, second, true);
+}
+
+RECT* CTableForm::GetWholeLineRangeY(RECT* out, int useSelection, int first, int second)
+{
+    return LineRange(kRowAxis, out, useSelection, first, second, true);
+}
+
+RECT* CTableForm::GetLineRangeX(RECT* out, int useSelection, int first, int second)
+{
+    return LineRange(kColumnAxis, out, useSelection, first, second, false);
+}
+
+RECT* CTableForm::GetLineRangeY(RECT* out, int useSelection, int first, int second)
+{
+    return LineRange(kRowAxis, out, useSelection, first, second, false);
+}
+
+// The line from first to second becomes the selected line and moves; the
+// selection stays on it (its ends may be other nodes now).
+int CTableForm::MoveLineBetween(int first, int second, int orientation, int position, int withTable)
+{
+    SelectLine(first, second);
+    return withTable ? MoveWholeLine(orientation, position, 0, 0)
+                     : DragGridLine(orientation, position, 1, 1, nullptr, nullptr);
+}
+
+void CTableForm::MoveActiveCellSide(int side, int direction, int distance, int withTable)
+{
+    if (distance <= 0 || side < 0 || side > 4 || direction < 0 || direction > 3)
+        return;
+    int first = -1, second = -1;
+    if (side == 0) {
+        if (!HasLineSelection())
+            return;
+        first = m_nLineSelFirst;
+        second = m_nLineSelSecond;
+    } else {
+        RECT rc;
+        int c[4];
+        if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+            return;
+        // left, right, top, bottom: the corners (TL, TR, BR, BL) at its ends
+        static const int kEnds[4][2] = {{0, 3}, {1, 2}, {0, 1}, {3, 2}};
+        first = c[kEnds[side - 1][0]];
+        second = c[kEnds[side - 1][1]];
+    }
+    const int orientation = direction < 2 ? 0 : 1;
+    const CGridNode& start = Node(first);
+    const int from = orientation ? start.y : start.x;
+    const int position = direction % 2 ? from + distance : from - distance;
+    ClearUnitSelection(1);
+    const BYTE savedState = m_nLineSelState;
+    const int savedFirst = m_nLineSelFirst;
+    const int savedSecond = m_nLineSelSecond;
+    const int result = MoveLineBetween(first, second, orientation, position, withTable);
+    if (!result)
+        RedrawLineSelectionMarks();
+    if (side == 0)
+        return;
+    // The selection the move borrowed goes back, if its ends are still a line.
+    auto live = [this](int n) { return n >= 0 && n < int(m_nodes.size()) && Node(n).inUse == 1; };
+    const bool intact = savedState == 2 && live(savedFirst) && live(savedSecond)
+        && (IsStraightRun(savedFirst, savedSecond, DIR_DOWN) || IsStraightRun(savedFirst, savedSecond, DIR_RIGHT));
+    m_nLineSelFirst = intact ? savedFirst : -1;
+    m_nLineSelSecond = intact ? savedSecond : -1;
+    m_nLineSelState = intact ? 2 : 0;
+}
+
+int CTableForm::MoveRememberedSideWithTable(int orientation, int position)
+{
+    RedrawLineSelectionMarks();
+    const int result = MoveLineBetween(m_nCellSideFirst, m_nCellSideSecond, orientation, position, 1);
+    RedrawLineSelectionMarks();
+    return result;
+}
+
+int CTableForm::DragRememberedSide(int orientation, int position)
+{
+    RedrawLineSelectionMarks();
+    const int result = MoveLineBetween(m_nCellSideFirst, m_nCellSideSecond, orientation, position, 0);
+    RedrawLineSelectionMarks();
+    return result;
+}
+
+RECT CTableForm::GetRememberedSideRangeX()
+{
+    RECT r{};
+    GetWholeLineRangeX(&r, 0, m_nCellSideFirst, m_nCellSideSecond);
+    return r;
+}
+
+RECT CTableForm::GetRememberedSideRangeY()
+{
+    RECT r{};
+    GetWholeLineRangeY(&r, 0, m_nCellSideFirst, m_nCellSideSecond);
+    return r;
+}

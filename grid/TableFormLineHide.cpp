@@ -1,0 +1,228 @@
+// Hidden table lines: they keep their place in the lattice and still divide
+// cells, but are painted with the view's background. And bringing the cells
+// and the screen up to date around the selected line after it moved or took
+// a new width.
+#include "grid/TableForm.h"
+
+#include "grid/FormHostView.h"
+#include "grid/LatticeAxis.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/UiConstants.h"
+#include "platform/ui/Wnd.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kHideLineUndo = 0x11A0;
+constexpr int kShowLineUndo = 0x11A2;
+constexpr int kHideAllUndo = 0x11A4;
+constexpr int kShowAllUndo = 0x11A6;
+constexpr UINT kStrAllHidden = 123;
+constexpr UINT kStrAllShown = 124;
+
+} // namespace
+
+namespace {
+
+// Whether a segment along the run from a to b (b reached by `next`) has the
+// hidden flag; 0 for a run of no segment.
+template <class Next, class Style>
+int RunHasHidden(const CGridNode* nodes, size_t count, int a, int b, Next next, Style style)
+{
+    int n = a;
+    for (size_t guard = 0; n >= 0 && n != b && guard <= count; ++guard) {
+        if (style(nodes[n]).hidden)
+            return 1;
+        n = next(nodes[n]);
+    }
+    return 0;
+}
+
+} // namespace
+
+int CTableForm::HasHiddenSegmentRight(int a, int b) const
+{
+    return RunHasHidden(m_nodes.data(), m_nodes.size(), a, b, [](const CGridNode& n) { return n.right; },
+                        [](const CGridNode& n) -> const CLineStyle& { return n.rightStyle; });
+}
+
+int CTableForm::HasHiddenSegmentDown(int a, int b) const
+{
+    return RunHasHidden(m_nodes.data(), m_nodes.size(), a, b, [](const CGridNode& n) { return n.down; },
+                        [](const CGridNode& n) -> const CLineStyle& { return n.downStyle; });
+}
+
+int CTableForm::AreAllLinesHidden() const
+{
+    int all = 1;
+    const_cast<CTableForm*>(this)->ForEachNode([&](int, CGridNode& n) {
+        if ((n.right >= 0 && !n.rightStyle.hidden) || (n.down >= 0 && !n.downStyle.hidden))
+            all = 0;
+    });
+    return all;
+}
+
+int CTableForm::AreAllLinesShown() const
+{
+    int all = 1;
+    const_cast<CTableForm*>(this)->ForEachNode([&](int, CGridNode& n) {
+        if ((n.right >= 0 && n.rightStyle.hidden) || (n.down >= 0 && n.downStyle.hidden))
+            all = 0;
+    });
+    return all;
+}
+
+// Sets the hidden flag of every segment of the selected line.
+static void MarkRun(CTableForm& form, int first, int second, bool vertical, int hidden)
+{
+    CGridNode* nodes = form.GetGridNodes();
+    int n = first;
+    for (int guard = 0; n >= 0 && n != second && guard <= form.GetNodeCapacity(); ++guard) {
+        (vertical ? nodes[n].downStyle : nodes[n].rightStyle).hidden = hidden;
+        n = vertical ? nodes[n].down : nodes[n].right;
+    }
+}
+
+int CTableForm::HideSelectedLine()
+{
+    if (m_bLinesProtected || !HasLineSelection())
+        return 0;
+    UpdateScope update(this);
+    RecordUndo(kHideLineUndo);
+    const int first = m_nLineSelFirst;
+    const int second = m_nLineSelSecond;
+    const CGridNode& a = Node(first);
+    const CGridNode& b = Node(second);
+    if (a.x != b.x && a.y != b.y)
+        return 1;
+    const bool vertical = a.x == b.x;
+    EraseLine(first, second, 0);
+    MarkRun(*this, first, second, vertical, 1);
+    RedrawLineWithCrossings(first, second, 2);
+    return 1;
+}
+
+int CTableForm::ShowSelectedLine()
+{
+    if (m_bLinesProtected || !HasLineSelection())
+        return 0;
+    UpdateScope update(this);
+    RecordUndo(kShowLineUndo);
+    const int first = m_nLineSelFirst;
+    const int second = m_nLineSelSecond;
+    const CGridNode& a = Node(first);
+    const CGridNode& b = Node(second);
+    if (a.x != b.x && a.y != b.y)
+        return 1;
+    const bool vertical = a.x == b.x;
+    MarkRun(*this, first, second, vertical, 0);
+    vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
+    return 1;
+}
+
+int CTableForm::HideAllLines()
+{
+    if (m_bLinesProtected)
+        return 0;
+    if (AreAllLinesHidden()) {
+        MessageBoxAndRepaint(kStrAllHidden, MB_OK);
+        return 0;
+    }
+    UpdateScope update(this);
+    RecordUndo(kHideAllUndo);
+    ForEachNode([](int, CGridNode& n) {
+        if (n.right >= 0)
+            n.rightStyle.hidden = 1;
+        if (n.down >= 0)
+            n.downStyle.hidden = 1;
+    });
+    DrawVisibleArea(0);
+    return 1;
+}
+
+int CTableForm::ShowAllLines()
+{
+    if (m_bLinesProtected)
+        return 0;
+    if (AreAllLinesShown()) {
+        MessageBoxAndRepaint(kStrAllShown, MB_OK);
+        return 0;
+    }
+    UpdateScope update(this);
+    RecordUndo(kShowAllUndo);
+    ForEachNode([](int, CGridNode& n) {
+        if (n.right >= 0)
+            n.rightStyle.hidden = 0;
+        if (n.down >= 0)
+            n.downStyle.hidden = 0;
+    });
+    DrawVisibleArea(0);
+    return 1;
+}
+
+// ---- around the selected line ----------------------------------------------------------------
+
+void CTableForm::UpdateAroundSelectedLine(int value, int store)
+{
+    if (!HasLineSelection())
+        return;
+    const int first = m_nLineSelFirst;
+    const int second = m_nLineSelSecond;
+    const CGridNode& a = Node(first);
+    const CGridNode& b = Node(second);
+    if (a.x != b.x && a.y != b.y)
+        return;
+    const LatticeAxis& axis = a.x == b.x ? kColumnAxis : kRowAxis;
+    const int zoomed = int(std::trunc(float(value) * m_fZoom));
+    // The cells that start or end at a node of the line (on its far side a
+    // cell starts there, on its near side one ends there).
+    for (int n = first; n >= 0 && n != second; n = axis.Next(Node(n))) {
+        if (store)
+            axis.LineStyle(Node(n)).drawnWidth = zoomed;
+        RefitUnit(n, 1);
+        RECT rc;
+        int c[4];
+        if (GetCellRectFromCorner(axis.BeforeCorner(), n, &rc, c))
+            RefitUnit(c[0], 1);
+    }
+    const CGridNode& tl = Node(m_nTopLeftNode);
+    const CGridNode& br = Node(m_nBottomRightNode);
+    const int at = axis.Across(Node(first));
+    RECT form;
+    GetFormDisplayRect(&form, nullptr, nullptr);
+    const int half = axis.LineStyle(Node(first)).drawnWidth / 2 + 1;
+    auto strip = [&](int lineZoom, bool before) {
+        CRect r(form);
+        if (axis.rows) {
+            r.top = before ? lineZoom - half - std::abs(zoomed) : lineZoom;
+            r.bottom = before ? lineZoom : lineZoom + half + std::abs(zoomed);
+        } else {
+            r.left = before ? lineZoom - half - std::abs(zoomed) : lineZoom;
+            r.right = before ? lineZoom : lineZoom + half + std::abs(zoomed);
+        }
+        r.InflateRect(1, 1);
+        InvalidateDisplayRect(r);
+    };
+    const int atZoom = axis.ZoomAcross(Node(first));
+    if (at == axis.Across(tl))
+        strip(atZoom, true);
+    if (at == axis.Across(br)) {
+        // Moved, the bottom border takes the following forms along; a new
+        // width only needs the strip beside it painted again.
+        if (axis.rows && !store && m_pView) {
+            m_pView->MoveFormsBelow(this, value);
+            m_pView->InvalidateOutsideForms();
+        }
+        strip(atZoom, false);
+    }
+    // The crossings at the ends take the line's new width into their joins.
+    for (const int end : {first, second}) {
+        const int before = axis.Before(Node(end)) >= 0 ? axis.Before(Node(end)) : end;
+        const int after = axis.After(Node(end)) >= 0 ? axis.After(Node(end)) : end;
+        axis.rows ? DrawVerticalSegments(before, after, 0) : DrawHorizontalSegments(before, after, 0);
+    }
+    axis.rows ? DrawHorizontalSegments(first, second, 0) : DrawVerticalSegments(first, second, 0);
+    PlaceActiveCaretAt(m_pDC);
+}

@@ -1,0 +1,226 @@
+// Applying a line-style change of the table-line dialog to the lines of a
+// scope: the selected line, the selection's edges (all, outer or inner),
+// every line, the active unit's borders or the table's outer border. One
+// undo record holds the whole change; the units refit to the new widths.
+#include "grid/TableForm.h"
+
+#include "grid/FormHostView.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kLineStylesUndo = 0x1135;
+constexpr UINT kStrTooManyUnits = 389;
+
+enum Scope {
+    kSelectedLine = 1,
+    kSelectionEdges = 2,
+    kSelectionBorder = 3,
+    kSelectionInnerEdges = 4,
+    kAllLines = 5,
+    kActiveUnitBorders = 6,
+    kTableBorder = 7,
+};
+
+bool Verticals(int direction) { return direction == 0 || direction == 2; }
+bool Horizontals(int direction) { return direction == 1 || direction == 2; }
+
+} // namespace
+
+int CTableForm::GetBottomLeftNode() const { return LineEndFrom(m_nTopLeftNode, DIR_DOWN); }
+int CTableForm::GetTopRightNode() const { return LineEndFrom(m_nTopLeftNode, DIR_RIGHT); }
+
+int CTableForm::IsRowLineShownBothSides(int node) const
+{
+    const CGridNode& n = Node(node);
+    return n.left >= 0 && n.right >= 0 && !Node(n.left).rightStyle.hidden && !n.rightStyle.hidden;
+}
+
+void CTableForm::RefitAllUnits()
+{
+    std::vector<int> holders;
+    ForEachNode([&](int index, CGridNode& n) {
+        if (n.holdsUnit)
+            holders.push_back(index);
+    });
+    for (const int n : holders)
+        RefitUnit(n);
+}
+
+void CTableForm::RefitUnitsAlongSelectedLine()
+{
+    if (!HasLineSelection())
+        return;
+    const CGridNode& a = Node(m_nLineSelFirst);
+    const CGridNode& b = Node(m_nLineSelSecond);
+    if (a.x == b.x)
+        RefitUnitsOnLineSide(5);
+    else if (a.y == b.y)
+        RefitUnitsOnLineSide(6);
+}
+
+void CTableForm::InvalidateLineArea()
+{
+    CWnd* wnd = GetFormWnd();
+    if (!wnd || !wnd->GetSafeHwnd() || !m_pDC || !m_bLatticeReady)
+        return;
+    auto invalidate = [&](int a, int b) {
+        const CRect r = GetSegmentOutline(m_pDC, a, b);
+        m_pDC->AbortPath();
+        if (!r.IsRectEmpty())
+            wnd->InvalidateRect(r, TRUE);
+    };
+    for (int n = m_nTopLeftNode; n >= 0 && Node(n).right >= 0; n = Node(n).right)
+        invalidate(n, Node(n).right);
+    for (int n = m_nBottomRightNode; n >= 0 && Node(n).left >= 0; n = Node(n).left)
+        invalidate(Node(n).left, n);
+}
+
+// Changes the style of every segment from one node to another along a
+// straight run, erasing the old line first when asked.
+void CTableForm::ApplyChangeToRun(int from, int to, const LineStyleChange& change, bool vertical, bool erase)
+{
+    if (from < 0 || to < 0 || from == to)
+        return;
+    if (erase)
+        EraseLine(from, to, 0);
+    int n = from;
+    for (size_t guard = 0; n >= 0 && n != to && guard <= m_nodes.size(); ++guard) {
+        CGridNode& node = Node(n);
+        (vertical ? node.downStyle : node.rightStyle).ApplyChange(change, vertical, m_fZoom);
+        n = vertical ? node.down : node.right;
+    }
+}
+
+int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int direction)
+{
+    if (m_bLinesProtected)
+        return 0;
+    UpdateScope update(this);
+    InvalidateLineArea();
+    const LineStyleChange& change = settings.change;
+    LineStyleSettings recorded = settings;
+    int recordedDirection = direction;
+    auto record = [&] { RecordUndo(kLineStylesUndo, &recorded, &recordedDirection); };
+    auto tooMany = [&] {
+        if (int(m_selectedNodes.size()) <= kMaxEdgeUnits)
+            return false;
+        MessageBoxAndRepaint(kStrTooManyUnits, MB_OK);
+        return true;
+    };
+    switch (settings.scope) {
+    case kSelectedLine: {
+        if (!HasLineSelection())
+            return 0;
+        record();
+        const int first = m_nLineSelFirst;
+        const int second = m_nLineSelSecond;
+        const CGridNode& a = Node(first);
+        const CGridNode& b = Node(second);
+        if (a.x == b.x || a.y == b.y) {
+            const bool vertical = a.x == b.x;
+            ApplyChangeToRun(first, second, change, vertical, true);
+            vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
+            RedrawLineWithCrossings(first, second, 2);
+        }
+        RefitUnitsAlongSelectedLine();
+        break;
+    }
+    case kSelectionBorder: {
+        if (tooMany() || !IsSelectionFusible(1))
+            return 0;
+        record();
+        const std::vector<int>& v = m_mergedVerticalEdges;
+        const int tl = v.front(), bl = v[1], tr = v[v.size() - 2], br = v.back();
+        if (Verticals(direction)) {
+            ApplyChangeToRun(tl, bl, change, true, true);
+            ApplyChangeToRun(tr, br, change, true, true);
+        }
+        if (Horizontals(direction)) {
+            ApplyChangeToRun(tl, tr, change, false, true);
+            ApplyChangeToRun(bl, br, change, false, true);
+        }
+        DrawVisibleArea(0);
+        break;
+    }
+    case kAllLines:
+        record();
+        // The old lines go first: a narrower line leaves no trace of the wider.
+        DrawVisibleArea(1);
+        ForEachNode([&](int, CGridNode& n) {
+            if (n.down >= 0 && Verticals(direction))
+                n.downStyle.ApplyChange(change, TRUE, m_fZoom);
+            if (n.right >= 0 && Horizontals(direction))
+                n.rightStyle.ApplyChange(change, FALSE, m_fZoom);
+        });
+        DrawVisibleArea(0);
+        break;
+    case kActiveUnitBorders: {
+        RECT rc;
+        int c[4];
+        if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
+            return 0;
+        record();
+        if (Horizontals(direction)) {
+            ApplyChangeToRun(c[0], c[1], change, false, true);
+            ApplyChangeToRun(c[3], c[2], change, false, true);
+        }
+        if (Verticals(direction)) {
+            ApplyChangeToRun(c[0], c[3], change, true, true);
+            ApplyChangeToRun(c[1], c[2], change, true, true);
+        }
+        DrawUnitBorders(c, 0);
+        RedrawLineWithCrossings(c[0], c[1], 2);
+        RedrawLineWithCrossings(c[3], c[2], 2);
+        RedrawLineWithCrossings(c[0], c[3], 2);
+        RedrawLineWithCrossings(c[1], c[2], 2);
+        break;
+    }
+    case kTableBorder: {
+        record();
+        const int tr = GetTopRightNode();
+        const int bl = GetBottomLeftNode();
+        if (Horizontals(direction)) {
+            ApplyChangeToRun(bl, m_nBottomRightNode, change, false, true);
+            ApplyChangeToRun(m_nTopLeftNode, tr, change, false, true);
+        }
+        if (Verticals(direction)) {
+            ApplyChangeToRun(tr, m_nBottomRightNode, change, true, true);
+            ApplyChangeToRun(m_nTopLeftNode, bl, change, true, true);
+        }
+        DrawVisibleArea(0);
+        break;
+    }
+    case kSelectionEdges:
+    case kSelectionInnerEdges: {
+        if (m_selectedNodes.empty() || tooMany())
+            return 0;
+        MergeSelectionLeftEdges();
+        MergeSelectionTopEdges();
+        record();
+        // Scope 4 leaves out the outer edges, the first and last of each list.
+        const size_t skip = settings.scope == kSelectionInnerEdges ? 2 : 0;
+        auto apply = [&](const std::vector<int>& edges, bool vertical) {
+            for (size_t i = skip; i + 1 + skip < edges.size(); i += 2)
+                ApplyChangeToRun(edges[i], edges[i + 1], change, vertical, true);
+        };
+        if (Verticals(direction))
+            apply(m_mergedVerticalEdges, true);
+        if (Horizontals(direction))
+            apply(m_mergedHorizontalEdges, false);
+        DrawVisibleArea(0);
+        break;
+    }
+    default:
+        return 0;
+    }
+    RefitAllUnits();
+    if (m_pView)
+        m_pView->InvalidateOutsideForms();
+    InvalidateLineArea();
+    return 1;
+}
