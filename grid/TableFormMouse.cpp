@@ -822,8 +822,8 @@ int CTableForm::NudgeLine(int, int direction)
         const int pinned =
             LineDragRange(vertical ? kColumnAxis : kRowAxis, m_nLineSelFirst, m_nLineSelSecond, 0, &range);
         const int zoomed = ZoomOf(coordinate);
-        const bool room = !pinned && (vertical ? zoomed >= range.left && zoomed <= range.right
-                                               : zoomed >= range.top && zoomed <= range.bottom);
+        const bool room = !pinned && (vertical ? zoomed >= range.left && zoomed < range.right
+                                               : zoomed >= range.top && zoomed < range.bottom);
         if (room)
             result = DragGridLine(vertical ? 0 : 1, coordinate, 1);
     }

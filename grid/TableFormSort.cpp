@@ -128,36 +128,39 @@ std::vector<std::vector<int>> RowCells(CTableForm& form, const std::vector<int>&
 
 int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
 {
-    int first = -1, last = -1;
-    if (m_bSortProtected || !CanSortSelection(&first, &last))
+    if (m_bSortProtected)
         return 0;
-    if (m_pActiveUnit) {
-        m_pActiveUnit->EndValueEdit(m_pDC);
-        m_pActiveUnit->NotifyDependents(m_pDC);
-    }
-    const bool renumber = (m_pCalculations && m_pCalculations->GetSize() > 0) || m_foreignCalculations.GetSize() > 0;
     // Everything the sort needs is made before any unit moves, so that a
     // failure leaves the rows as they were.
-    std::vector<int> rowTops;
+    int first = -1, last = -1;
     std::vector<std::vector<int>> cells;
-    std::vector<RowSortRecord> records;
     std::vector<int> order;
     std::unordered_map<int, int> moves;
     std::vector<HeldUnit> held;
+    bool renumber = false;
     try {
+        if (!CanSortSelection(&first, &last))
+            return 0;
+        if (m_pActiveUnit) {
+            m_pActiveUnit->EndValueEdit(m_pDC);
+            m_pActiveUnit->NotifyDependents(m_pDC);
+        }
+        renumber = (m_pCalculations && m_pCalculations->GetSize() > 0) || m_foreignCalculations.GetSize() > 0;
+        std::vector<int> rowTops;
         const std::vector<int>& h = m_mergedHorizontalEdges;
         for (size_t i = 0; i < h.size(); i += 2)
             rowTops.push_back(Node(h[i]).y);
         cells = RowCells(*this, rowTops, first, last);
         if (cells.empty())
             return 0;
-        const int column = int(std::find_if(cells[0].begin(), cells[0].end(),
-                                             [&](int n) { return Node(n).x == Node(m_nActiveNode).x; })
-                               - cells[0].begin());
-        if (column >= int(cells[0].size()))
+        const auto key = std::find_if(cells[0].begin(), cells[0].end(),
+                                      [&](int n) { return Node(n).x == Node(m_nActiveNode).x; });
+        if (key == cells[0].end())
             return 0;
+        const size_t column = size_t(key - cells[0].begin());
+        std::vector<RowSortRecord> records;
         for (size_t j = 0; j < cells.size(); ++j)
-            records.push_back({Node(cells[j][size_t(column)]).unit->GetFirstParagraph(), int(j)});
+            records.push_back({Node(cells[j][column]).unit->GetFirstParagraph(), int(j)});
         auto compare = byText ? (ascending ? CompareTextAscending : CompareTextDescending)
                               : (ascending ? CompareNumberAscending : CompareNumberDescending);
         std::stable_sort(records.begin(), records.end(),
@@ -169,6 +172,12 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
                 for (size_t c = 0; c < cells[j].size(); ++c)
                     moves[cells[size_t(order[j])][c]] = cells[j][c];
         held.resize(cells.size());
+        if (!moves.empty()) {
+            int kind = (byText ? 2 : 0) | (ascending ? 1 : 0);
+            int renumbered = renumber;
+            int columns = int(cells[0].size());
+            RecordUndo(kSortUndo, &order, &kind, &renumbered, &first, &columns);
+        }
     } catch (const std::bad_alloc&) {
         MessageBoxAndRepaint(kStrOutOfMemory, MB_OK);
         if (m_nActiveNode >= 0 && Node(m_nActiveNode).holdsUnit)
@@ -176,14 +185,7 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
         return 0;
     }
     if (!moves.empty()) {
-        int kind = (byText ? 2 : 0) | (ascending ? 1 : 0);
-        int renumbered = renumber;
-        int columns = int(cells[0].size());
-        RecordUndo(kSortUndo, &order, &kind, &renumbered, &first, &columns);
-        CWnd* wnd = GetFormWnd();
-        if (wnd)
-            wnd->HideCaret();
-        // Each column's units take their places in the new order at once.
+        // Each column's units take their places in the new order.
         for (size_t c = 0; c < cells[0].size(); ++c) {
             for (size_t j = 0; j < cells.size(); ++j) {
                 const CGridNode& n = Node(cells[j][c]);
@@ -196,9 +198,6 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
                 n.companionUnit = from.companion;
                 n.unitPosition = from.position;
             }
-            for (size_t j = 0; j < cells.size(); ++j)
-                if (order[j] != int(j) && !RefitUnit(cells[j][c], 1))
-                    RedrawUnit(Node(cells[j][c]).unit);
         }
         if (renumber) {
             auto map = [&moves](int cell) {
@@ -210,6 +209,18 @@ int CTableForm::SortSelectionRows(int ascending, int byText, int, int, int)
                     static_cast<CCellCalc*>(m_pCalculations->GetAt(i))->RemapCells(this, map);
             for (int i = 0; i < m_foreignCalculations.GetSize(); ++i)
                 static_cast<CCellCalc*>(m_foreignCalculations.GetAt(i))->RemapCells(this, map);
+        }
+        CWnd* wnd = GetFormWnd();
+        if (wnd)
+            wnd->HideCaret();
+        // The units laid out in their new cells; should that run out of
+        // memory, the rows stay sorted and are painted again as they can.
+        try {
+            for (const auto& move : moves)
+                if (!RefitUnit(move.second, 1))
+                    RedrawUnit(Node(move.second).unit);
+        } catch (const std::bad_alloc&) {
+            MessageBoxAndRepaint(kStrOutOfMemory, MB_OK);
         }
         if (wnd)
             wnd->ShowCaret();

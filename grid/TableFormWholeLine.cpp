@@ -173,10 +173,8 @@ int CTableForm::ConfineCursorToForm(int flags, int kind)
                 range.top = std::max(range.top, LONG(ZoomOf(above) + 1));
         }
     }
-    // The far edge is the last position the pointer may take.
+    // As the cursor clipping takes it, the far edges lie beyond the range.
     range.NormalizeRect();
-    range.right += 1;
-    range.bottom += 1;
     m_pDC->LPtoDP(range);
     wnd->ClientToScreen(&range);
     ClipCursor(&range);

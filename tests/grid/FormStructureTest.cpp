@@ -12,18 +12,6 @@
 
 namespace {
 
-// A form that keeps the types of the undo records it is asked to make.
-class RecordingForm : public CTableForm {
-public:
-    using CTableForm::CTableForm;
-    int RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5) override
-    {
-        records.push_back(type);
-        return CTableForm::RecordUndo(type, a1, a2, a3, a4, a5);
-    }
-    std::vector<int> records;
-};
-
 // The fixtures: a 3 x 3 form of 60 x 30 cells from (16, 16), columns at
 // x 16, 76, 136, 196 and rows at y 16, 46, 76, 106, node r * 4 + c on row
 // line r and column line c, texts A to I; and a 2 x 2 form whose top row is

@@ -56,6 +56,18 @@ public:
     CFormList* forms = nullptr;
 };
 
+// A form that keeps the types of the undo records it is asked to make.
+class RecordingForm : public CTableForm {
+public:
+    using CTableForm::CTableForm;
+    int RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5) override
+    {
+        records.push_back(type);
+        return CTableForm::RecordUndo(type, a1, a2, a3, a4, a5);
+    }
+    std::vector<int> records;
+};
+
 // Collects the message boxes the code under test shows.
 class MessageLog {
 public:

@@ -24,18 +24,35 @@ protected:
         dc = wnd.GetDC();
         MakeForm(3, 3);
     }
-    // A form of rows x columns cells of 60 x 30 in place of the one shown.
-    void MakeForm(int rows, int columns)
+    // A form of rows x columns cells (60 x 30 unless given) in place of the one shown.
+    void MakeForm(int rows, int columns, int width = 60, int height = 30)
     {
         wnd.form = nullptr;
         delete form;
-        form = new CTableForm(&wnd, dc, 1.0f);
-        ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
+        form = new RecordingForm(&wnd, dc, 1.0f);
+        ASSERT_EQ(form->BuildLattice(&rows, &columns, width, height), 1);
         form->DrawForm(dc, nullptr, 1);
         form->Activate(dc, 0);
         wnd.form = form;
         g_nToolKind = 3;
         SetCursor(ToolCursors::Arrow());
+        form->records.clear();
+    }
+    // A person's drag: hover, press, move (through a point on the way) and let go.
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier, QPoint via = QPoint(-1, -1))
+    {
+        wnd.MoveMouse(from, Qt::NoButton, mods);
+        wnd.Press(from, mods);
+        if (via.x() >= 0)
+            wnd.MoveMouse(via, Qt::LeftButton, mods);
+        wnd.MoveMouse(to, Qt::LeftButton, mods);
+        wnd.Release(to, mods);
+    }
+    // Clicks the two ends of a table line.
+    void MarkLine(QPoint a, QPoint b)
+    {
+        wnd.Click(a);
+        wnd.Click(b);
     }
     void TearDown() override
     {
@@ -69,5 +86,5 @@ protected:
     CStatusBar& bar = main.bar;
     FormInputWindow wnd{400, 300};
     CDC* dc = nullptr;
-    CTableForm* form = nullptr;
+    RecordingForm* form = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "calc/MsgBatch.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "tests/units/FailingAllocator.h"
 #include "tests/units/UnitTestSupport.h"
 #include "units/DateTimeUnit.h"
 #include "units/MoneyUnit.h"
@@ -14,43 +15,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-// Allocation failures on demand: after `g_allocationsLeft` more allocations
-// the next one fails, once. Negative: never.
-namespace {
-thread_local long g_allocationsLeft = -1;
-}
-
-void* operator new(std::size_t size)
-{
-    if (g_allocationsLeft == 0) {
-        g_allocationsLeft = -1; // one failure at a time
-        throw std::bad_alloc();
-    }
-    if (g_allocationsLeft > 0)
-        --g_allocationsLeft;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-// The nothrow forms too (the standard sorts take their buffers through them),
-// so every block goes back to the allocator it came from.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -179,9 +143,9 @@ TEST(UnitConvert, AFailedMoneyConversionLeavesTheUnitAsItWas)
         CUnit* slot = old.unit;
         CMsgBatch batch;
         const CString format = Gbk("元,2");
-        g_allocationsLeft = k;
+        FailAllocationAfter(k);
         CMoneyUnit* money = ConvertToMoneyUnit(&slot, format);
-        g_allocationsLeft = -1;
+        FailAllocationAfter(-1);
         if (money) {
             EXPECT_EQ(slot, nullptr);
             EXPECT_EQ(money->GetBinding(), old.binding);
@@ -285,9 +249,9 @@ TEST(UnitConvert, ABindingBlockThatCannotBeReadLeavesTheBindingAsItWas)
     });
     int failures = 0;
     for (long k = 0;; ++k) {
-        g_allocationsLeft = k;
+        FailAllocationAfter(k);
         const BOOL read = unit.SetFieldBindingFromBuffer(good.data(), int(good.size()));
-        g_allocationsLeft = -1;
+        FailAllocationAfter(-1);
         if (read)
             break;
         ++failures;
