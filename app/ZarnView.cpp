@@ -24,12 +24,10 @@ constexpr UINT kServerEscape = 32769;
 // The bound-table Insert menu, shown while the view has no form.
 constexpr UINT kProjectInsertMenu = 156;
 
-// View commands that are not built, greyed: the in-place server's Esc, the
-// line nudges, page set-up, pictures and metafiles in cells, and the record
-// and data commands.
+// View commands that are not built, greyed: the in-place server's Esc, page
+// set-up, pictures and metafiles in cells, and the record and data commands.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
-    Cmd::kCtrlLeft,       Cmd::kCtrlRight,     Cmd::kCtrlUp,      Cmd::kCtrlDown,
     Cmd::kPageSetup,      Cmd::kInsertPicture, Cmd::kInsertMetafile,
     Cmd::kQuery,          Cmd::kFind,          Cmd::kSort,        Cmd::kProperties, Cmd::kUndoAll,
     Cmd::kNextRecord,     Cmd::kPrevRecord,    Cmd::kFirstRecord, Cmd::kLastRecord,
@@ -72,6 +70,8 @@ CZarnView::CZarnView()
     MapGridCommands();
     MapClipboardCommands();
     MapFormatCommands();
+    MapLineCommands();
+    MapSizeCommands();
 }
 
 CZarnView::~CZarnView() = default;

@@ -139,6 +139,22 @@ protected:
     void OnSplitIntoGrid();
     void OnSelectAll();
     void OnUpdateSelectAll(CCmdUI* pCmdUI);
+    // The commands on the current form's table lines (ZarnViewLines.cpp).
+    void MapLineCommands();
+    void OnUpdateLineCommand(CCmdUI* pCmdUI);
+    void OnLineStyles();
+    void OnInnerFrame();
+    void OnLineTool(UINT nID);
+    void OnHideShowLines(UINT nID);
+    void OnMoveLine();
+    void OnNudgeLine(UINT nID);
+    // Row heights, column widths and sorting (ZarnViewSizes.cpp).
+    void MapSizeCommands();
+    void OnUpdateSizeCommand(CCmdUI* pCmdUI);
+    void OnBlockSizes(UINT nID);
+    void OnEqualSizes(UINT nID);
+    void OnSortRows(UINT nID);
+    bool CanSortCurrentForm();
     // Runs an edit on the current form with a DC of the view and the caret
     // hidden; exhausted memory shows its message.
     void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);

@@ -6,6 +6,8 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/WinApp.h"
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +60,23 @@ int ControlId(QObject* w)
     const QVariant v = w->property("ctrlId");
     return v.isValid() ? v.toInt() : 0;
 }
+
+// Tells the dialog when an edit gains or loses the focus (EN_SETFOCUS, EN_KILLFOCUS).
+class EditFocusFilter : public QObject {
+public:
+    EditFocusFilter(QObject* parent, std::function<void(UINT)> notify) : QObject(parent), m_notify(std::move(notify)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            m_notify(EN_SETFOCUS);
+        else if (e->type() == QEvent::FocusOut)
+            m_notify(EN_KILLFOCUS);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(UINT)> m_notify;
+};
 
 // Posts a select-all to an edit whenever it gains the focus.
 class SelectOnFocusFilter : public QObject {
@@ -185,6 +204,7 @@ BOOL CDialog::CreateWindowOnly(CWnd* pParentWnd)
                 hasDefault = hasDefault || p->isDefault();
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             QObject::connect(e, &QLineEdit::textChanged, host, [w, notify] { notify(w, EN_CHANGE); });
+            e->installEventFilter(new EditFocusFilter(e, [w, notify](UINT code) { notify(w, code); }));
         } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
             QObject::connect(t, &QTextEdit::textChanged, host, [w, notify] { notify(w, EN_CHANGE); });
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {

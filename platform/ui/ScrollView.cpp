@@ -111,14 +111,17 @@ void CScrollView::OnSize(UINT nType, int cx, int cy)
     UpdateBars();
 }
 
-void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+// A scroll bar control of the view's own reports for its owner, not for the view.
+void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    OnScroll(MAKEWORD(BYTE(nSBCode), 0xFF), nPos);
+    if (!pScrollBar)
+        OnScroll(MAKEWORD(BYTE(nSBCode), 0xFF), nPos);
 }
 
-void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
+void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    OnScroll(MAKEWORD(0xFF, BYTE(nSBCode)), nPos);
+    if (!pScrollBar)
+        OnScroll(MAKEWORD(0xFF, BYTE(nSBCode)), nPos);
 }
 
 namespace {

@@ -185,6 +185,23 @@ BOOL CWnd::Attach(QWidget* widget)
     return TRUE;
 }
 
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    QWidget* root = pParent ? pParent->GetWidget() : nullptr;
+    if (!root || m_pWidget)
+        return FALSE;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QVariant id = w->property("ctrlId");
+        if (!id.isValid() || id.toUInt() != nID)
+            continue;
+        if (WndRegistry::Instance().HasWindow(w) || !Attach(w))
+            return FALSE;
+        OnControlAttached();
+        return TRUE;
+    }
+    return FALSE;
+}
+
 QWidget* CWnd::Detach()
 {
     QWidget* w = m_pWidget;

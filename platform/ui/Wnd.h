@@ -98,7 +98,17 @@ public:
     virtual void PostNcDestroy() {}
     // Wraps an existing widget (not owned); the widget's destruction detaches it.
     BOOL Attach(QWidget* widget);
+    // Stands this window on the control nID of a dialog's layout, so that its
+    // own operations and handlers serve that control. FALSE when there is no
+    // such control or a window stands on it already.
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
     QWidget* Detach();
+
+protected:
+    // A control class's hook once it stands on its widget (created or subclassed).
+    virtual void OnControlAttached() {}
+
+public:
 
     // --- messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

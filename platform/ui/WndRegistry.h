@@ -22,6 +22,8 @@ public:
     // `wrap`, a plain widget gets a wrapper window of its own (kept until the
     // widget goes) instead of answering the ancestor.
     CWnd* FromWidget(QWidget* widget, bool wrap);
+    // Whether a window stands on this very widget.
+    bool HasWindow(QWidget* widget) const { return m_byWidget.count(widget) != 0; }
     // Windows whose parent window is `wnd` (all descendants with `deep`).
     std::vector<CWnd*> ChildrenOf(CWnd* wnd, bool deep = false) const;
     // Top-level windows owned by `wnd` (pop-ups, dialogs).

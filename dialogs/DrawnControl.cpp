@@ -1,0 +1,42 @@
+#include "dialogs/DrawnControl.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PaintDC.h"
+
+BOOL CDrawnControl::PlaceOver(CDialog* dialog, int placeholderId, Paint paint, Click click)
+{
+    CWnd* placeholder = dialog->GetDlgItem(placeholderId);
+    if (!placeholder)
+        return FALSE;
+    CRect rect;
+    placeholder->GetWindowRect(&rect);
+    dialog->ScreenToClient(&rect);
+    placeholder->ShowWindow(SW_HIDE);
+    m_paint = std::move(paint);
+    m_click = std::move(click);
+    return CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, dialog, UINT(placeholderId));
+}
+
+void CDrawnControl::Redraw()
+{
+    Invalidate(FALSE);
+    UpdateWindow();
+}
+
+BOOL CDrawnControl::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CDrawnControl::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (m_paint)
+        m_paint(&dc, client);
+}
+
+void CDrawnControl::OnLButtonDown(UINT, CPoint)
+{
+    if (m_click)
+        m_click();
+}

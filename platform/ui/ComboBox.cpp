@@ -1,0 +1,206 @@
+#include "platform/ui/ComboBox.h"
+
+#include "platform/gdi/DC.h"
+
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+namespace {
+
+// One item as the owner draws it, through a DC on an image of its size.
+void PaintItem(CComboBox& box, QPainter* painter, const QRect& rect, int index, UINT state)
+{
+    if (rect.isEmpty())
+        return;
+    QImage image(rect.size(), QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachSurface(&image);
+    box.DrawItemInto(&dc, index, CRect(0, 0, rect.width(), rect.height()), state);
+    dc.DetachTarget();
+    painter->drawImage(rect.topLeft(), image);
+}
+
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(CComboBox* box, QObject* parent) : QStyledItemDelegate(parent), m_box(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        PaintItem(*m_box, painter, option.rect, index.row(), selected ? ODS_SELECTED | ODS_FOCUS : 0);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = ODT_COMBOBOX;
+        mis.CtlID = UINT(m_box->GetDlgCtrlID());
+        mis.itemID = UINT(index.row());
+        m_box->MeasureItem(&mis);
+        return QSize(option.rect.width(), int(mis.itemHeight));
+    }
+
+private:
+    CComboBox* m_box;
+};
+
+// The closed box: its frame and arrow as the style draws them, the current
+// item as the owner does.
+class OwnerDrawField : public QObject {
+public:
+    OwnerDrawField(CComboBox* box, QObject* parent) : QObject(parent), m_box(box) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (!combo || e->type() != QEvent::Paint)
+            return QObject::eventFilter(watched, e);
+        QStylePainter painter(combo);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        if (combo->currentIndex() >= 0)
+            PaintItem(*m_box, &painter, field, combo->currentIndex(),
+                      ODS_COMBOBOXEDIT | (combo->hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0));
+        return true;
+    }
+
+private:
+    CComboBox* m_box;
+};
+
+} // namespace
+
+QWidget* CComboBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
+{
+    auto* box = new QComboBox(parent);
+    box->hide(); // until shown, or it would show with its parent
+    return box;
+}
+
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    if (!CWnd::Create(nullptr, nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID))
+        return FALSE;
+    OnControlAttached();
+    return TRUE;
+}
+
+void CComboBox::OnControlAttached()
+{
+    QComboBox* box = Box();
+    if (!box || !(GetStyle() & CBS_OWNERDRAWFIXED))
+        return;
+    box->setItemDelegate(new OwnerDrawDelegate(this, box));
+    box->installEventFilter(new OwnerDrawField(this, box));
+}
+
+QComboBox* CComboBox::Box() const { return qobject_cast<QComboBox*>(GetWidget()); }
+
+int CComboBox::AddString(const char* lpszString)
+{
+    QComboBox* box = Box();
+    if (!box)
+        return CB_ERR;
+    box->addItem(CString(lpszString ? lpszString : "").ToQString());
+    return box->count() - 1;
+}
+
+void CComboBox::ResetContent()
+{
+    if (QComboBox* box = Box())
+        box->clear();
+}
+
+int CComboBox::GetCount() const
+{
+    const QComboBox* box = Box();
+    return box ? box->count() : 0;
+}
+
+int CComboBox::GetCurSel() const
+{
+    const QComboBox* box = Box();
+    return box ? box->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int nSelect)
+{
+    QComboBox* box = Box();
+    if (!box)
+        return CB_ERR;
+    const bool inside = nSelect >= 0 && nSelect < box->count();
+    box->setCurrentIndex(inside ? nSelect : -1);
+    return inside ? nSelect : CB_ERR;
+}
+
+int CComboBox::GetLBText(int nIndex, CString& rString) const
+{
+    const QComboBox* box = Box();
+    if (!box || nIndex < 0 || nIndex >= box->count())
+        return CB_ERR;
+    rString = CString::FromQString(box->itemText(nIndex));
+    return rString.GetLength();
+}
+
+int CComboBox::FindStringExact(int nStartAfter, const char* lpszString) const
+{
+    const QComboBox* box = Box();
+    if (!box)
+        return CB_ERR;
+    const QString text = CString(lpszString ? lpszString : "").ToQString();
+    for (int i = std::max(nStartAfter + 1, 0); i < box->count(); ++i)
+        if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return CB_ERR;
+}
+
+int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight)
+{
+    (nIndex < 0 ? m_nFieldHeight : m_nItemHeight) = int(cyItemHeight);
+    return 0;
+}
+
+int CComboBox::GetItemHeight(int nIndex) const { return nIndex < 0 ? m_nFieldHeight : m_nItemHeight; }
+
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    lpMeasureItemStruct->itemHeight = UINT(m_nItemHeight > 0 ? m_nItemHeight : 16);
+}
+
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    CString text;
+    if (GetLBText(int(lpDrawItemStruct->itemID), text) != CB_ERR)
+        lpDrawItemStruct->hDC->TextOut(lpDrawItemStruct->rcItem.left + 2, lpDrawItemStruct->rcItem.top + 1, text);
+}
+
+void CComboBox::DrawItemInto(CDC* dc, int index, const RECT& rect, UINT state)
+{
+    const bool selected = state & ODS_SELECTED;
+    const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    dc->FillSolidRect(&rect, back);
+    dc->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    dc->SetBkColor(back);
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = UINT(GetDlgCtrlID());
+    dis.itemID = UINT(index);
+    dis.itemAction = ODA_DRAWENTIRE | ((state & ODS_FOCUS) ? ODA_FOCUS : 0);
+    dis.itemState = state;
+    dis.hwndItem = m_hWnd;
+    dis.hDC = dc;
+    dis.rcItem = rect;
+    DrawItem(&dis);
+}

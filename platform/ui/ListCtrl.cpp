@@ -1,0 +1,105 @@
+#include "platform/ui/ListCtrl.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+QWidget* CListCtrl::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->hide(); // until shown, or it would show with its parent
+    return tree;
+}
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    if (!CWnd::Create(nullptr, nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID))
+        return FALSE;
+    OnControlAttached();
+    return TRUE;
+}
+
+// A flat list whose columns are added one by one.
+void CListCtrl::OnControlAttached()
+{
+    QTreeWidget* tree = Tree();
+    if (!tree)
+        return;
+    tree->setRootIsDecorated(false);
+    tree->setColumnCount(0);
+    tree->setHeaderLabels({});
+}
+
+QTreeWidget* CListCtrl::Tree() const { return qobject_cast<QTreeWidget*>(GetWidget()); }
+
+int CListCtrl::InsertColumn(int nCol, const char* lpszColumnHeading, int nFormat, int nWidth)
+{
+    QTreeWidget* tree = Tree();
+    if (!tree || nCol < 0)
+        return -1;
+    const int col = std::min(nCol, tree->columnCount());
+    QStringList labels;
+    for (int i = 0; i < tree->columnCount(); ++i)
+        labels << tree->headerItem()->text(i);
+    labels.insert(col, CString(lpszColumnHeading ? lpszColumnHeading : "").ToQString());
+    tree->setColumnCount(int(labels.size()));
+    tree->setHeaderLabels(labels);
+    const Qt::Alignment align = nFormat == LVCFMT_RIGHT ? Qt::AlignRight : nFormat == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+    tree->headerItem()->setTextAlignment(col, align | Qt::AlignVCenter);
+    if (nWidth >= 0)
+        tree->setColumnWidth(col, nWidth);
+    return col;
+}
+
+int CListCtrl::InsertItem(int nItem, const char* lpszItem)
+{
+    QTreeWidget* tree = Tree();
+    if (!tree || nItem < 0)
+        return -1;
+    const int at = std::min(nItem, tree->topLevelItemCount());
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, CString(lpszItem ? lpszItem : "").ToQString());
+    tree->insertTopLevelItem(at, item);
+    return at;
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, const char* lpszText)
+{
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* item = tree && nItem >= 0 ? tree->topLevelItem(nItem) : nullptr;
+    if (!item || nSubItem < 0 || nSubItem >= tree->columnCount())
+        return FALSE;
+    item->setText(nSubItem, CString(lpszText ? lpszText : "").ToQString());
+    return TRUE;
+}
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const
+{
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* item = tree && nItem >= 0 ? tree->topLevelItem(nItem) : nullptr;
+    return item && nSubItem >= 0 ? CString::FromQString(item->text(nSubItem)) : CString();
+}
+
+int CListCtrl::GetItemCount() const
+{
+    const QTreeWidget* tree = Tree();
+    return tree ? tree->topLevelItemCount() : 0;
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    QTreeWidget* tree = Tree();
+    if (!tree)
+        return FALSE;
+    tree->clear();
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int nCol) const
+{
+    const QTreeWidget* tree = Tree();
+    return tree ? tree->columnWidth(nCol) : 0;
+}
