@@ -13,6 +13,8 @@ BOOL CDrawnControl::PlaceOver(CDialog* dialog, int placeholderId, Paint paint, C
     placeholder->GetWindowRect(&rect);
     dialog->ScreenToClient(&rect);
     placeholder->ShowWindow(SW_HIDE);
+    // The id is this window's from now on.
+    placeholder->SetDlgCtrlID(0);
     m_paint = std::move(paint);
     m_click = std::move(click);
     return CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, dialog, UINT(placeholderId));
