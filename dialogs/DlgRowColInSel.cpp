@@ -124,33 +124,26 @@ void CDlgRowColInSel::ShowNewSizes(const std::vector<int>& sizes)
 
 CString CDlgRowColInSel::GetNewSizeText(int item) const { return m_list.GetItemText(item, 0); }
 
-void CDlgRowColInSel::OnUniform()
+// A way chosen by its radio or by entering its field: the radio checked,
+// the field focused, OK off until the field's rule has run.
+void CDlgRowColInSel::ChooseWay(int way)
 {
     if (m_bQuiet)
         return;
+    const int radio = way == 0 ? IDC_UNIFORM : IDC_RATIO;
+    const int field = way == 0 ? IDC_SIZE : IDC_FACTOR;
     m_bQuiet = true;
-    m_nWay = 0;
-    CheckRadioButton(IDC_UNIFORM, IDC_RATIO, IDC_UNIFORM);
-    if (CWnd* field = GetDlgItem(IDC_SIZE))
-        GotoDlgCtrl(field);
+    m_nWay = way;
+    CheckRadioButton(IDC_UNIFORM, IDC_RATIO, radio);
+    if (CWnd* w = GetDlgItem(field))
+        GotoDlgCtrl(w);
     Enable(IDOK, FALSE);
     m_bQuiet = false;
-    OnUniformChange();
+    way == 0 ? OnUniformChange() : OnRatioChange();
 }
 
-void CDlgRowColInSel::OnRatio()
-{
-    if (m_bQuiet)
-        return;
-    m_bQuiet = true;
-    m_nWay = 1;
-    CheckRadioButton(IDC_UNIFORM, IDC_RATIO, IDC_RATIO);
-    if (CWnd* field = GetDlgItem(IDC_FACTOR))
-        GotoDlgCtrl(field);
-    Enable(IDOK, FALSE);
-    m_bQuiet = false;
-    OnRatioChange();
-}
+void CDlgRowColInSel::OnUniform() { ChooseWay(0); }
+void CDlgRowColInSel::OnRatio() { ChooseWay(1); }
 
 void CDlgRowColInSel::OnUniformChange()
 {

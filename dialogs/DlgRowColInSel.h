@@ -32,6 +32,7 @@ public:
     CString GetNewSizeText(int item) const;
 
 private:
+    void ChooseWay(int way);
     void OnUniform();
     void OnRatio();
     void OnUniformChange();

@@ -915,6 +915,9 @@ protected:
     RECT* LineRange(const LatticeAxis& axis, RECT* out, int useSelection, int first, int second, bool whole);
     int MoveLineBetween(int first, int second, int orientation, int position, int withTable);
     void ReleaseLineDrag(int orientation, int position, bool whole);
+    int SetSelectedLineHidden(int hidden);
+    int SetAllLinesHidden(int hidden);
+    void ApplyChangeToSides(const int corners[4], const LineStyleChange& change, int direction);
     int GetSelectionEdgeDragRange(int orientation, int* before, int* after);
     void AddUnitEdges(int node);
     void RebuildSelectionEdges();

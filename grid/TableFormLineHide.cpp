@@ -54,25 +54,20 @@ int CTableForm::HasHiddenSegmentDown(int a, int b) const
                         [](const CGridNode& n) -> const CLineStyle& { return n.downStyle; });
 }
 
-int CTableForm::AreAllLinesHidden() const
+// Whether every segment's hidden flag is as given; a form without nodes counts.
+static int EverySegmentHidden(const CTableForm& form, int hidden)
 {
     int all = 1;
-    const_cast<CTableForm*>(this)->ForEachNode([&](int, CGridNode& n) {
-        if ((n.right >= 0 && !n.rightStyle.hidden) || (n.down >= 0 && !n.downStyle.hidden))
+    const_cast<CTableForm&>(form).ForEachNode([&](int, CGridNode& n) {
+        if ((n.right >= 0 && (n.rightStyle.hidden != 0) != (hidden != 0))
+            || (n.down >= 0 && (n.downStyle.hidden != 0) != (hidden != 0)))
             all = 0;
     });
     return all;
 }
 
-int CTableForm::AreAllLinesShown() const
-{
-    int all = 1;
-    const_cast<CTableForm*>(this)->ForEachNode([&](int, CGridNode& n) {
-        if ((n.right >= 0 && n.rightStyle.hidden) || (n.down >= 0 && n.downStyle.hidden))
-            all = 0;
-    });
-    return all;
-}
+int CTableForm::AreAllLinesHidden() const { return EverySegmentHidden(*this, 1); }
+int CTableForm::AreAllLinesShown() const { return EverySegmentHidden(*this, 0); }
 
 // Sets the hidden flag of every segment of the selected line.
 static void MarkRun(CTableForm& form, int first, int second, bool vertical, int hidden)
@@ -85,12 +80,14 @@ static void MarkRun(CTableForm& form, int first, int second, bool vertical, int 
     }
 }
 
-int CTableForm::HideSelectedLine()
+// Hiding erases the line and redraws the lines that cross it; showing draws
+// its segments again.
+int CTableForm::SetSelectedLineHidden(int hidden)
 {
     if (m_bLinesProtected || !HasLineSelection())
         return 0;
     UpdateScope update(this);
-    RecordUndo(kHideLineUndo);
+    RecordUndo(hidden ? kHideLineUndo : kShowLineUndo);
     const int first = m_nLineSelFirst;
     const int second = m_nLineSelSecond;
     const CGridNode& a = Node(first);
@@ -98,69 +95,42 @@ int CTableForm::HideSelectedLine()
     if (a.x != b.x && a.y != b.y)
         return 1;
     const bool vertical = a.x == b.x;
-    EraseLine(first, second, 0);
-    MarkRun(*this, first, second, vertical, 1);
-    RedrawLineWithCrossings(first, second, 2);
+    if (hidden)
+        EraseLine(first, second, 0);
+    MarkRun(*this, first, second, vertical, hidden);
+    if (hidden)
+        RedrawLineWithCrossings(first, second, 2);
+    else
+        vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
     return 1;
 }
 
-int CTableForm::ShowSelectedLine()
-{
-    if (m_bLinesProtected || !HasLineSelection())
-        return 0;
-    UpdateScope update(this);
-    RecordUndo(kShowLineUndo);
-    const int first = m_nLineSelFirst;
-    const int second = m_nLineSelSecond;
-    const CGridNode& a = Node(first);
-    const CGridNode& b = Node(second);
-    if (a.x != b.x && a.y != b.y)
-        return 1;
-    const bool vertical = a.x == b.x;
-    MarkRun(*this, first, second, vertical, 0);
-    vertical ? DrawVerticalSegments(first, second, 0) : DrawHorizontalSegments(first, second, 0);
-    return 1;
-}
+int CTableForm::HideSelectedLine() { return SetSelectedLineHidden(1); }
+int CTableForm::ShowSelectedLine() { return SetSelectedLineHidden(0); }
 
-int CTableForm::HideAllLines()
+// Nothing changes, but for the message, when every line is as asked already.
+int CTableForm::SetAllLinesHidden(int hidden)
 {
     if (m_bLinesProtected)
         return 0;
-    if (AreAllLinesHidden()) {
-        MessageBoxAndRepaint(kStrAllHidden, MB_OK);
+    if (hidden ? AreAllLinesHidden() : AreAllLinesShown()) {
+        MessageBoxAndRepaint(hidden ? kStrAllHidden : kStrAllShown, MB_OK);
         return 0;
     }
     UpdateScope update(this);
-    RecordUndo(kHideAllUndo);
-    ForEachNode([](int, CGridNode& n) {
+    RecordUndo(hidden ? kHideAllUndo : kShowAllUndo);
+    ForEachNode([hidden](int, CGridNode& n) {
         if (n.right >= 0)
-            n.rightStyle.hidden = 1;
+            n.rightStyle.hidden = hidden;
         if (n.down >= 0)
-            n.downStyle.hidden = 1;
+            n.downStyle.hidden = hidden;
     });
     DrawVisibleArea(0);
     return 1;
 }
 
-int CTableForm::ShowAllLines()
-{
-    if (m_bLinesProtected)
-        return 0;
-    if (AreAllLinesShown()) {
-        MessageBoxAndRepaint(kStrAllShown, MB_OK);
-        return 0;
-    }
-    UpdateScope update(this);
-    RecordUndo(kShowAllUndo);
-    ForEachNode([](int, CGridNode& n) {
-        if (n.right >= 0)
-            n.rightStyle.hidden = 0;
-        if (n.down >= 0)
-            n.downStyle.hidden = 0;
-    });
-    DrawVisibleArea(0);
-    return 1;
-}
+int CTableForm::HideAllLines() { return SetAllLinesHidden(1); }
+int CTableForm::ShowAllLines() { return SetAllLinesHidden(0); }
 
 // ---- around the selected line ----------------------------------------------------------------
 

@@ -96,6 +96,19 @@ void CTableForm::ApplyChangeToRun(int from, int to, const LineStyleChange& chang
     }
 }
 
+// The four sides of a rectangle of corners (TL, TR, BR, BL), by direction.
+void CTableForm::ApplyChangeToSides(const int corners[4], const LineStyleChange& change, int direction)
+{
+    if (Horizontals(direction)) {
+        ApplyChangeToRun(corners[0], corners[1], change, false, true);
+        ApplyChangeToRun(corners[3], corners[2], change, false, true);
+    }
+    if (Verticals(direction)) {
+        ApplyChangeToRun(corners[0], corners[3], change, true, true);
+        ApplyChangeToRun(corners[1], corners[2], change, true, true);
+    }
+}
+
 int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int direction)
 {
     if (m_bLinesProtected)
@@ -135,15 +148,8 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
             return 0;
         record();
         const std::vector<int>& v = m_mergedVerticalEdges;
-        const int tl = v.front(), bl = v[1], tr = v[v.size() - 2], br = v.back();
-        if (Verticals(direction)) {
-            ApplyChangeToRun(tl, bl, change, true, true);
-            ApplyChangeToRun(tr, br, change, true, true);
-        }
-        if (Horizontals(direction)) {
-            ApplyChangeToRun(tl, tr, change, false, true);
-            ApplyChangeToRun(bl, br, change, false, true);
-        }
+        const int corners[4] = {v.front(), v[v.size() - 2], v.back(), v[1]};
+        ApplyChangeToSides(corners, change, direction);
         DrawVisibleArea(0);
         break;
     }
@@ -165,14 +171,7 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
         if (m_nActiveNode < 0 || !GetCellRectFromTopLeft(m_nActiveNode, &rc, c))
             return 0;
         record();
-        if (Horizontals(direction)) {
-            ApplyChangeToRun(c[0], c[1], change, false, true);
-            ApplyChangeToRun(c[3], c[2], change, false, true);
-        }
-        if (Verticals(direction)) {
-            ApplyChangeToRun(c[0], c[3], change, true, true);
-            ApplyChangeToRun(c[1], c[2], change, true, true);
-        }
+        ApplyChangeToSides(c, change, direction);
         DrawUnitBorders(c, 0);
         RedrawLineWithCrossings(c[0], c[1], 2);
         RedrawLineWithCrossings(c[3], c[2], 2);
@@ -182,16 +181,8 @@ int CTableForm::ApplyLineStyleChange(const LineStyleSettings& settings, int dire
     }
     case kTableBorder: {
         record();
-        const int tr = GetTopRightNode();
-        const int bl = GetBottomLeftNode();
-        if (Horizontals(direction)) {
-            ApplyChangeToRun(bl, m_nBottomRightNode, change, false, true);
-            ApplyChangeToRun(m_nTopLeftNode, tr, change, false, true);
-        }
-        if (Verticals(direction)) {
-            ApplyChangeToRun(tr, m_nBottomRightNode, change, true, true);
-            ApplyChangeToRun(m_nTopLeftNode, bl, change, true, true);
-        }
+        const int corners[4] = {m_nTopLeftNode, GetTopRightNode(), m_nBottomRightNode, GetBottomLeftNode()};
+        ApplyChangeToSides(corners, change, direction);
         DrawVisibleArea(0);
         break;
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollBar.h"
 
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WndHost_p.h"
 
 #include <algorithm>
 
@@ -49,17 +50,9 @@ void CScrollBar::Report(int action)
     CWnd* parent = GetParent();
     if (!bar || m_bSyncing)
         return;
-    UINT code;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-    default: return;
-    }
+    const UINT code = ScrollCodeOfAction(action);
+    if (code == SB_ENDSCROLL)
+        return;
     const int track = bar->sliderPosition();
     // The bar only reports; the parent moves it with SetScrollPos.
     if (code != SB_THUMBTRACK) {

@@ -448,22 +448,28 @@ void WndFrameHost::SyncBar(int nBar)
     m_syncing = false;
 }
 
+UINT ScrollCodeOfAction(int sliderAction)
+{
+    switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    default: return SB_ENDSCROLL;
+    }
+}
+
 void WndFrameHost::OnAction(int nBar, int action)
 {
     QScrollBar* b = Bar(nBar);
     if (!Wnd() || !b || m_syncing)
         return;
-    UINT code = SB_ENDSCROLL;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-    default: return;
-    }
+    const UINT code = ScrollCodeOfAction(action);
+    if (code == SB_ENDSCROLL)
+        return;
     const int track = b->sliderPosition();
     Info(nBar).trackPos = track;
     // The bar only reports; the window moves it with SetScrollPos.

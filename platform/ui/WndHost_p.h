@@ -11,6 +11,10 @@ class CWnd;
 class QScrollBar;
 class QPainter;
 
+// The scroll code (SB_...) of a slider action of a scroll bar; SB_ENDSCROLL
+// for an action that is none of them.
+UINT ScrollCodeOfAction(int sliderAction);
+
 class WndHost : public QWidget {
     Q_OBJECT
 public:

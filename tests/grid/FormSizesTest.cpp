@@ -28,36 +28,14 @@ std::vector<int> RowLines(CTableForm* form)
     return ys;
 }
 
-class FormSizes : public ::testing::Test {
+class FormSizes : public RecordingFormFixture {
 protected:
-    void SetUp() override
-    {
-        CTableForm::s_nUpdateCounter = 0;
-        dc = wnd.GetDC();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        wnd.ReleaseDC(dc);
-    }
-    // rows x columns cells from (16, 16); node r * (columns + 1) + c.
-    void Make(int rows, int columns, int width = 60, int height = 30)
-    {
-        form = std::make_unique<RecordingForm>(&wnd, dc, 1.0f);
-        ASSERT_EQ(form->BuildLattice(&rows, &columns, width, height), 1);
-        form->DrawForm(dc, nullptr, 1);
-        form->Activate(dc, 0);
-        form->records.clear();
-    }
+    void Make(int rows, int columns, int width = 60, int height = 30) { MakeGrid(rows, columns, width, height); }
     void Select(std::initializer_list<int> nodes)
     {
         for (int n : nodes)
             form->SelectUnit(n);
     }
-
-    FormWindow wnd{640, 480};
-    CDC* dc = nullptr;
-    std::unique_ptr<RecordingForm> form;
 };
 
 } // namespace

@@ -13,22 +13,12 @@ namespace {
 
 // 4 rows x 2 columns of 60 x 30 from (16, 16); node r * 3 + c. The block
 // to sort is rows 0 to 2; row 3 stays out of it.
-class FormSort : public ::testing::Test {
+class FormSort : public RecordingFormFixture {
 protected:
     void SetUp() override
     {
-        CTableForm::s_nUpdateCounter = 0;
-        dc = wnd.GetDC();
-        form = std::make_unique<RecordingForm>(&wnd, dc, 1.0f);
-        int rows = 4, columns = 2;
-        ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
-        form->DrawForm(dc, nullptr, 1);
-        form->Activate(dc, 0);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        wnd.ReleaseDC(dc);
+        RecordingFormFixture::SetUp();
+        MakeGrid(4, 2);
     }
     void Fill(std::vector<const char*> labels, std::vector<const char*> keys)
     {
@@ -59,10 +49,6 @@ protected:
             form->SelectUnit(n);
         form->records.clear();
     }
-
-    FormWindow wnd{640, 480};
-    CDC* dc = nullptr;
-    std::unique_ptr<RecordingForm> form;
 };
 
 } // namespace

@@ -18,24 +18,12 @@ namespace {
 // one merged cell "A" over "C" and "D" (nodes r * 3 + c, node 1 freed).
 enum Fixture { kThreeByThree, kMergedTop };
 
-class FormStructure : public ::testing::Test {
+class FormStructure : public RecordingFormFixture {
 public:
-    void SetUp() override
-    {
-        CTableForm::s_nUpdateCounter = 0;
-        dc = wnd.GetDC();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        wnd.ReleaseDC(dc);
-    }
     void Make(Fixture fixture, int rowHeight = 30)
     {
-        form = std::make_unique<RecordingForm>(&wnd, dc, 1.0f);
-        int rows = fixture == kThreeByThree ? 3 : 2;
-        int columns = rows;
-        ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, rowHeight), 1);
+        const int rows = fixture == kThreeByThree ? 3 : 2;
+        MakeGrid(rows, rows, 60, rowHeight);
         const char* texts = fixture == kThreeByThree ? "ABCDEFGHI" : "ABCD";
         for (int i = 0; texts[i]; ++i)
             SetNthUnitText(form.get(), i, std::string(1, texts[i]).c_str());
@@ -51,7 +39,6 @@ public:
             form->RefitUnit(0);
         }
         form->DrawForm(dc, nullptr, 1);
-        form->Activate(dc, 0);
         form->records.clear();
     }
     void SelectUnits(std::initializer_list<int> nodes)
@@ -62,9 +49,6 @@ public:
     // What refusals are checked against.
     void Snapshot() { stored = StoredBytes(form.get()); }
 
-    FormWindow wnd{640, 480};
-    CDC* dc = nullptr;
-    std::unique_ptr<RecordingForm> form;
     std::vector<BYTE> stored;
 };
 

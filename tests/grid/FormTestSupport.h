@@ -15,6 +15,8 @@
 
 #include <QImage>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 class FormWindow : public CWnd, public IFormHostView, public IUnitHostView {
@@ -66,6 +68,35 @@ public:
         return CTableForm::RecordUndo(type, a1, a2, a3, a4, a5);
     }
     std::vector<int> records;
+};
+
+// A window showing one form that keeps its undo record types: rows x
+// columns cells of width x height from (16, 16), drawn and active; node
+// r * (columns + 1) + c on row line r and column line c.
+class RecordingFormFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CTableForm::s_nUpdateCounter = 0;
+        dc = wnd.GetDC();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        wnd.ReleaseDC(dc);
+    }
+    void MakeGrid(int rows, int columns, int width = 60, int height = 30)
+    {
+        form = std::make_unique<RecordingForm>(&wnd, dc, 1.0f);
+        ASSERT_EQ(form->BuildLattice(&rows, &columns, width, height), 1);
+        form->DrawForm(dc, nullptr, 1);
+        form->Activate(dc, 0);
+        form->records.clear();
+    }
+
+    FormWindow wnd{640, 480};
+    CDC* dc = nullptr;
+    std::unique_ptr<RecordingForm> form;
 };
 
 // Collects the message boxes the code under test shows.
