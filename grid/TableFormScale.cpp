@@ -8,7 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Wnd.h"
-#include "undo/UndoReplay.h"
+#include "units/UndoReplaying.h"
 #include "units/Unit.h"
 
 #include <cmath>

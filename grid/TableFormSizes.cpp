@@ -8,7 +8,7 @@
 #include "grid/FormHostView.h"
 #include "grid/LatticeAxis.h"
 #include "platform/core/UIntArray.h"
-#include "undo/UndoReplay.h"
+#include "units/UndoReplaying.h"
 #include "units/Unit.h"
 
 #include <algorithm>
