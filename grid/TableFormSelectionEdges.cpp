@@ -203,8 +203,6 @@ void CTableForm::MoveSelectionEdges(int orientation, int distance)
         MessageBeep(UINT(-1));
         return;
     }
-    ClearLineSelection();
-    SetActive(m_selectedNodes.front(), 1);
     UpdateScope update(this);
     int calc = 0, unions = 0;
     for (size_t i = 0; i + 1 < merged.size(); i += 2) {
@@ -218,6 +216,9 @@ void CTableForm::MoveSelectionEdges(int orientation, int distance)
         wnd->HideCaret();
     int moved = distance;
     RecordUndo(orientation ? 0x11C0 : 0x11B0, &moved, &calc, &unions);
+    // After the record: its image is the form as the user left it.
+    ClearLineSelection();
+    SetActive(m_selectedNodes.front(), 1);
     DropNotedStructures(calc, unions, 0);
     // The unit at the tracked position, to follow wherever it goes.
     const int trackedNode = FindNodeByPosition(&m_trackedPosition);

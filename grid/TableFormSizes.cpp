@@ -246,10 +246,10 @@ int CTableForm::EqualizeBlock(const LatticeAxis& axis)
     if (std::all_of(inner.begin(), inner.end(), [](const Inner& l) { return l.done; }))
         return 1;
     ClearUnitSelection(1);
-    std::vector<int> targets;
-    for (const Inner& l : inner)
-        targets.push_back(l.target);
-    RecordUndo(kLineGroupBegin, &targets);
+    // The group's records are its drags, one per line that must move.
+    const int planned = int(std::count_if(inner.begin(), inner.end(), [](const Inner& l) { return !l.done; }));
+    int moves = 0;
+    RecordUndo(kLineGroupBegin, &planned);
     // A line moves only once its place lies between its neighbours, so
     // lines never pass each other; each pass moves at least one.
     for (bool moved = true; moved;) {
@@ -274,9 +274,12 @@ int CTableForm::EqualizeBlock(const LatticeAxis& axis)
             l.second = m_nLineSelSecond;
             l.done = true;
             moved = true;
+            ++moves;
         }
     }
-    RecordUndo(kLineGroupEnd, &targets);
+    // A line that never got between its neighbours leaves the group short;
+    // undo then takes back the drags that were made.
+    RecordUndo(kLineGroupEnd, &moves);
     m_nLineSelState = 0;
     return 1;
 }

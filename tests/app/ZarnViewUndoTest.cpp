@@ -9,6 +9,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/UIntArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Clipboard.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -238,6 +240,29 @@ std::function<void(UndoView&)> Structure(const std::function<void(CTableForm*)>&
     return [edit](UndoView& v) { v.WithDC([&](CDC*) { edit(v.form); }); };
 }
 
+constexpr POINT kFirstCell{16, 16};
+
+void SelectUnits(UndoView& v, std::initializer_list<int> nodes)
+{
+    for (int node : nodes)
+        v.form->SelectUnit(node);
+}
+
+// A left-button drag through the view's client window, as the hand does it.
+void MouseDrag(UndoView& v, QPoint from, QPoint to)
+{
+    QWidget* w = v.view->GetClientWidget();
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 void Seed(UndoView& v, const char* utf8)
 {
     v.Type(utf8);
@@ -397,6 +422,56 @@ const EditCase kEdits[] = {
          PutPlainText("XYZ");
      },
      [](UndoView& v) { v.Command(Cmd::kEditPaste); }},
+    // Line drags, sizes, styles, pen and eraser, sorting: each one step back.
+    {"DragGridLine", [](UndoView& v) { SelectLineAt(v, {76, 16}, {76, 106}); },
+     Structure([](CTableForm* f) { f->DragGridLine(0, 86, 1); })},
+    {"MoveWholeLine", [](UndoView& v) { SelectLineAt(v, {16, 46}, {196, 46}); },
+     Structure([](CTableForm* f) { f->MoveWholeLine(1, 66); })},
+    {"HideLine", [](UndoView& v) { SelectLineAt(v, {76, 16}, {76, 106}); },
+     Structure([](CTableForm* f) { f->HideSelectedLine(); })},
+    {"HideAllLines", [](UndoView&) {}, Structure([](CTableForm* f) { f->HideAllLines(); })},
+    {"LineStylesOfAllLines", [](UndoView&) {},
+     Structure([](CTableForm* f) {
+         LineStyleSettings s;
+         s.change.lineColour = RGB(0, 0, 255);
+         s.change.changeLineColour = 1;
+         s.scope = 5;
+         f->ApplyLineStyleChange(s, 2);
+     })},
+    {"BlockRowHeights", [](UndoView& v) { SelectUnits(v, {0, 4}); },
+     Structure([](CTableForm* f) {
+         CUIntArray heights;
+         heights.Add(20);
+         heights.Add(40);
+         f->SetSelectedRowHeightsInBlock(heights);
+     })},
+    {"EqualColumnWidths",
+     [](UndoView& v) {
+         SelectLineAt(v, {76, 16}, {76, 106});
+         v.WithDC([&v](CDC*) { v.form->DragGridLine(0, 96, 1); });
+         v.doc.ResetUndoLog();
+         SelectUnits(v, {0, 1});
+     },
+     Structure([](CTableForm* f) { f->EqualizeColumnWidths(); })},
+    {"ScaleBoth", [](UndoView&) {}, Structure([](CTableForm* f) { f->ScaleBoth(1.5f, 0); })},
+    {"ScaleDownWithText", [](UndoView& v) { Seed(v, "甲"); }, Structure([](CTableForm* f) { f->ScaleVertically(0.5f, 1); })},
+    {"CellSide", [](UndoView&) {}, Structure([](CTableForm* f) { f->MoveActiveCellSide(2, 1, 10, 0); })},
+    {"CellSideWithTable", [](UndoView&) {}, Structure([](CTableForm* f) { f->MoveActiveCellSide(4, 3, 10, 1); })},
+    {"SelectionEdges", [](UndoView& v) { SelectUnits(v, {1}); },
+     Structure([](CTableForm* f) { f->MoveSelectionEdges(0, 8); })},
+    {"SortRows",
+     [](UndoView& v) {
+         for (const auto& [at, text] : {std::pair{POINT{16, 16}, "3"}, {POINT{16, 46}, "1"}, {POINT{16, 76}, "2"}}) {
+             v.WithDC([&](CDC*) { v.form->SetActiveAt(&at); });
+             v.Type(text);
+         }
+         v.WithDC([&v](CDC*) { v.form->SetActiveAt(&kFirstCell); });
+         v.doc.ResetUndoLog();
+         SelectUnits(v, {0, 1, 2, 4, 5, 6, 8, 9, 10});
+     },
+     Structure([](CTableForm* f) { f->SortSelectionRows(1, 0); })},
+    {"PenStroke", [](UndoView& v) { v.form->TogglePen(); }, [](UndoView& v) { MouseDrag(v, {20, 31}, {130, 31}); }},
+    {"EraserStroke", [](UndoView& v) { v.form->ToggleEraser(); }, [](UndoView& v) { MouseDrag(v, {76, 16}, {76, 106}); }},
     {"DeleteForm", [](UndoView&) {},
      [](UndoView& v) { v.WithDC([&v](CDC* dc) { v.doc.m_formList.DeleteCurrentForm(dc, 1); }); }},
 };
