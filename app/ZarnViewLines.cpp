@@ -14,6 +14,7 @@
 #include "grid/ToolKind.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/WaitCursor.h"
 #include "units/Unit.h"
 
 #include <algorithm>

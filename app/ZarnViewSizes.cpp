@@ -9,6 +9,7 @@
 #include "platform/core/UIntArray.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <numeric>
 

@@ -7,6 +7,7 @@
 #include "grid/FormHostView.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/Wnd.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"

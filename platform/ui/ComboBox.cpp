@@ -1,5 +1,6 @@
 #include "platform/ui/ComboBox.h"
 
+#include "platform/core/String.h"
 #include "platform/gdi/DC.h"
 
 #include <algorithm>

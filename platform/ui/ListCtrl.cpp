@@ -1,5 +1,7 @@
 #include "platform/ui/ListCtrl.h"
 
+#include "platform/core/String.h"
+
 #include <algorithm>
 
 #include <QHeaderView>
