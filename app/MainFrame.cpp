@@ -72,6 +72,15 @@ const char kWindowPosFormat[] = "%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i";
 
 CMainFrame::CMainFrame()
 {
+    MapCommand(Cmd::kTableTools, &CMainFrame::OnTableTools);
+    MapUpdateUI(Cmd::kTableTools, &CMainFrame::OnUpdateTableTools);
+    MapCommand(Cmd::kMainToolBarCmd, &CMainFrame::OnMainTools);
+    MapUpdateUI(Cmd::kMainToolBarCmd, &CMainFrame::OnUpdateMainTools);
+    MapCommand(Cmd::kStatusBarCmd, &CMainFrame::OnStatusBarShown);
+    MapUpdateUI(Cmd::kStatusBarCmd, &CMainFrame::OnUpdateStatusBarShown);
+    MapNotify(CBN_SELENDOK, ResId::kFontNameBox, &CMainFrame::OnFontNameChosen);
+    MapNotify(CBN_SELENDOK, ResId::kFontSizeBox, &CMainFrame::OnFontSizeChosen);
+    MapNotify(CBN_SELENDOK, ResId::kFontWidthBox, &CMainFrame::OnFontWidthChosen);
     MapCommand(Cmd::kToolBar, &CMainFrame::OnToolBar);
     MapUpdateUI(Cmd::kToolBar, &CMainFrame::OnUpdateToolBar);
     MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
@@ -95,7 +104,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         AfxMessageBox("Timer not installed!");
         return -1;
     }
-    EnumScreenFonts();
+    const CZarnApp* app = CZarnApp::Get();
+    if (app && !app->Variant().CreateFrameParts(*this))
+        return -1;
     CreateBrowseBar(); // an incomplete browse bar does not stop the frame
     return 0;
 }
@@ -224,10 +235,10 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnClose()
 {
-    if (CZarnApp* app = CZarnApp::Get())
+    if (CZarnApp* app = CZarnApp::Get()) {
         app->SaveSettings();
-    FramePlacement wp = GetPlacement();
-    SaveWindowPlacement(&wp);
+        app->Variant().SaveLayout(*this);
+    }
     if (CMDIChildWnd* child = MDIGetActive())
         if (CView* view = child->GetActiveView())
             view->SetFocus();

@@ -6,6 +6,7 @@
 #include "app/BrowseReBar.h"
 #include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
+#include "designer/FontNameCombo.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/ComboBoxEx.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -81,6 +83,21 @@ public:
     // Title, icon and menu states from the appearance settings.
     void ApplyAppearance();
 
+    // The designer's 主要工具 and 表格工具 with the font-name, font-size and
+    // font-width boxes over slots 10, 19 and 38 of the first; FALSE fails the frame.
+    BOOL CreateDesignBars();
+    // All three boxes that exist (none in the runtime).
+    void EnableFontBoxes(BOOL enable);
+    // What the caret's run shows in the size (163) or width (164) box and the
+    // face the name box selects; the drawn boxes change only when it differs.
+    void ShowFontBoxText(UINT box, const CString& text);
+    void ShowFontBoxFace(const char* face);
+    CToolBar& MainToolBar() { return m_wndMainToolBar; }
+    CToolBar& TableToolBar() { return m_wndTableToolBar; }
+    CFontNameCombo* FontNameBox() { return m_pFontNameBox.get(); }
+    CComboBox* FontSizeBox() { return m_pFontSizeBox.get(); }
+    CComboBox* FontWidthBox() { return m_pFontWidthBox.get(); }
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
@@ -91,11 +108,22 @@ protected:
 
     void OnToolBar();
     void OnUpdateToolBar(CCmdUI* pCmdUI);
+    void OnTableTools();
+    void OnUpdateTableTools(CCmdUI* pCmdUI);
+    void OnMainTools();
+    void OnUpdateMainTools(CCmdUI* pCmdUI);
+    void OnStatusBarShown();
+    void OnUpdateStatusBarShown(CCmdUI* pCmdUI);
+    void OnFontNameChosen();
+    void OnFontSizeChosen();
+    void OnFontWidthChosen();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     // 浏览视图 is never offered in a menu of this program: the entry goes, with a separator it leaves doubled.
     void OnUpdateBrowseView(CCmdUI* pCmdUI);
 
 private:
+    BOOL CreateDesignBar(CToolBar& bar, UINT resource, UINT windowId, UINT titleId);
+    BOOL CreateFontBoxes();
     static BOOL ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states);
     BOOL CreateStatusBar();
     int CreateBrowseBar();
@@ -109,6 +137,12 @@ private:
     CBrowseReBar m_wndBrowseReBar;
     CComboBoxEx m_wndQueryBox;
     CToolBar m_wndBrowseToolBar;
+    CToolBar m_wndMainToolBar;
+    CToolBar m_wndTableToolBar;
+    std::unique_ptr<CFontNameCombo> m_pFontNameBox;
+    std::unique_ptr<CComboBox> m_pFontSizeBox;
+    std::unique_ptr<CComboBox> m_pFontWidthBox;
+    int m_bTableToolBarShown = 0;
     CWnd* m_pBrowseView = nullptr;
     int m_nViewKind = 32;
     int m_bRulersShown = 0;

@@ -36,12 +36,8 @@ CSplashWnd* CSplashWnd::ShowSplash(CWnd* parent)
 
 CString CSplashWnd::PicturePath()
 {
-    CString name = "Splash2.dll";
     const CZarnApp* app = CZarnApp::Get();
-    if (app && !app->m_strSplashFile.IsEmpty()) {
-        const CString& file = app->m_strSplashFile;
-        name = file.Mid(std::max(file.ReverseFind('\\'), file.ReverseFind('/')) + 1);
-    }
+    const CString name = app ? app->Variant().SplashFileName(*app) : CString("Splash2.dll");
     const CString folder = ProgramFolder();
     return folder.IsEmpty() || name.IsEmpty() ? CString() : folder + "/" + name;
 }

@@ -18,8 +18,8 @@ public:
     static BOOL FilterMessage(MSG* pMsg);
     // The splash window while it is up.
     static CSplashWnd* Current();
-    // The picture file: "Splash2.dll" (a bitmap file despite its name), or the
-    // file name of the configured splash file, in the program's folder.
+    // The picture file of the program's variant (a bitmap file despite its
+    // ".dll" name) in the program's folder.
     static CString PicturePath();
 
     void Close();

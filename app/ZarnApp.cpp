@@ -1,8 +1,11 @@
 #include "app/ZarnApp.h"
 
+#include "app/AppearanceFile.h"
 #include "app/ChildFrame.h"
+#include "app/DlgOptions.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
+#include "app/TipDlg.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
 #include "doc/PageNumberSettings.h"
@@ -34,19 +37,23 @@ CZarnApp* g_zarnApp = nullptr;
 
 // Commands in the menus that are not built: greyed.
 const UINT kNotBuiltCommands[] = {
-    Cmd::kTipOfTheDay,     Cmd::kAppAbout,       Cmd::kFileOpen,       Cmd::kCreateDatabase,
-    Cmd::kDataTransfer,    Cmd::kOptions,        Cmd::kRepairDatabase, Cmd::kDataMigration,
-    Cmd::kCustomizeInterface,
+    Cmd::kCreateDatabase, Cmd::kDataTransfer, Cmd::kRepairDatabase, Cmd::kDataMigration, Cmd::kCustomizeInterface,
 };
 
 } // namespace
 
-CZarnApp::CZarnApp(const ProgramStart& start) : CWinApp(start.program), m_start(start)
+CZarnApp::CZarnApp(const CProgramVariant& variant)
+    : CWinApp(variant.Start().program), m_variant(variant), m_start(variant.Start())
 {
     g_zarnApp = this;
     CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
     CZarnDoc::SetNewDocumentSource(this);
     MapCommand(Cmd::kFileNew, &CZarnApp::OnFileNew);
+    MapCommand(Cmd::kFileOpen, &CZarnApp::OnFileOpen);
+    MapUpdateUI(Cmd::kFileOpen, &CZarnApp::OnUpdateFileOpen);
+    MapCommand(Cmd::kAppAbout, &CZarnApp::OnAppAbout);
+    MapCommand(Cmd::kTipOfTheDay, &CZarnApp::OnTipOfTheDay);
+    MapCommand(Cmd::kOptions, &CZarnApp::OnOptions);
     MapCommand(Cmd::kAppExit, &CZarnApp::OnAppExit);
     MapCommand(Cmd::kFilePrintSetup, &CZarnApp::OnFilePrintSetup);
     MapUpdateUI(Cmd::kFilePrintSetup, &CZarnApp::OnUpdateFilePrintSetup);
@@ -76,16 +83,17 @@ void CZarnApp::ReadScreenMetrics()
 }
 
 // The start-up without the parts that have no host here (OLE, automation,
-// embedding) and without those that are not built (the appearance file,
-// browse mode, the command line, the tip windows).
+// embedding) and without those that are not built (browse mode, the tip windows).
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
     ReadScreenMetrics();
     SetProgramName(m_start.program);
     RegisterShellResources();
+    m_variant.RegisterMainMenu();
     InstallFormClasses();
     SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
+    LoadAppearanceFile();
     CSplashWnd::EnableSplash(TRUE);
     m_pSplashWnd = CSplashWnd::ShowSplash(nullptr);
     SetRegistryKey(LoadStringById(ResId::kStrCompany));
@@ -98,14 +106,17 @@ BOOL CZarnApp::InitInstance()
         return FALSE;
     }
     ReadPrinterDefaults();
-    ShowMainFrame();
-    // Browse mode is not built; its bar is shown all the same.
-    MainFrame()->ShowBrowseBar(TRUE, FALSE);
+    m_variant.ShowMainFrame(*this);
+    if (!m_variant.ProcessShellCommand(*this, m_strShellArgument)) {
+        CloseSplash();
+        return FALSE;
+    }
     m_pMainWnd->UpdateWindow();
     RegisterClipboardFormats();
     m_strInstallPath = GetInstallPath();
     CreateDefaultUnitFont(&m_fontUnit);
     LoadDocConfig();
+    ShowTipAtStartup();
     return TRUE;
 }
 
@@ -139,12 +150,12 @@ BOOL CZarnApp::CreateMainFrame()
     }
     frame->SetWindowText(CString::FromUtf8(m_start.title));
     m_pMainWnd = frame;
-    frame->ApplyAppearance(); // the menu exists only once the frame is loaded
+    m_variant.Customize(*frame); // the menu exists only once the frame is loaded
     frame->DragAcceptFiles();
     return TRUE;
 }
 
-void CZarnApp::ShowMainFrame()
+void CZarnApp::ShowMainFrameAtSavedPlacement()
 {
     CMainFrame* frame = MainFrame();
     FramePlacement wp;
@@ -347,4 +358,49 @@ CString CZarnApp::NextTableName()
     CString name;
     name.Format("%s%d", LoadStringById(594).GetString(), m_nTableCounter++);
     return name;
+}
+
+CString CZarnApp::TipsFilePath() const { return FindProgramFile(m_variant.TipsFileName()); }
+
+// A missing tips file shows no tip at start-up; the command still says why there are none.
+void CZarnApp::ShowTipAtStartup()
+{
+    const CString path = TipsFilePath();
+    if (path.IsEmpty())
+        return;
+    CTipDlg dlg(path);
+    if (dlg.ShowsAtStartup())
+        dlg.DoModal();
+}
+
+void CZarnApp::OnTipOfTheDay()
+{
+    CTipDlg dlg(TipsFilePath());
+    dlg.DoModal();
+}
+
+void CZarnApp::OnOptions()
+{
+    CDlgOptions dlg(*this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_bLoadLast = dlg.m_bLoadLast;
+    m_bRecPrompt = dlg.m_bRecPrompt;
+    m_bTreeTips = dlg.m_bTreeTips;
+    m_bUnitTips = dlg.m_bUnitTips;
+    m_bEnterAsTab = dlg.m_bEnterAsTab;
+    m_bMoveNext = dlg.m_bMoveNext;
+    m_bDictPrompt = dlg.m_bDictPrompt;
+    m_bSplitPrint = dlg.m_bSplitPrint;
+    m_bChangeTriggerField = dlg.m_bChangeTriggerField;
+    m_bMRU = dlg.m_bMRU;
+    m_bPrnParam = dlg.m_bPrnParam;
+    m_nNumMRU = dlg.m_nNumMRU;
+    if (!m_bMRU)
+        m_nNumMRU = 0;
+    // The recent menus are rebuilt from these lists when they are shown.
+    while (m_recentDatabases.GetSize() > m_nNumMRU)
+        m_recentDatabases.RemoveAt(m_recentDatabases.GetSize() - 1);
+    while (m_recentSets.GetSize() > m_nNumMRU)
+        m_recentSets.RemoveAt(m_recentSets.GetSize() - 1);
 }

@@ -3,6 +3,7 @@
 // point and pixel conversions once at start-up.
 #pragma once
 
+#include "app/ProgramVariant.h"
 #include "doc/NewDocumentSource.h"
 #include "platform/core/LogFont.h"
 #include "platform/core/String.h"
@@ -22,16 +23,10 @@ class CZarnDoc;
 class CSplashWnd;
 class CZarnView;
 
-// What tells the two programs apart until the designer has its own variants.
-struct ProgramStart {
-    const char* program = "iOrvane";     // per-user folder name
-    const char* title = "Vantu信息系统"; // UTF-8 window title
-    int nCmdShow = SW_SHOWNORMAL;        // without a saved placement
-};
 
 class CZarnApp : public CWinApp, public CScreenScale, public INewDocumentSource {
 public:
-    explicit CZarnApp(const ProgramStart& start = ProgramStart());
+    explicit CZarnApp(const CProgramVariant& variant = CProgramVariant::Runtime());
     ~CZarnApp() override;
 
     BOOL InitInstance() override;
@@ -45,7 +40,16 @@ public:
     // The one application object, or null when none exists.
     static CZarnApp* Get();
     CMainFrame* MainFrame() const;
-    const ProgramStart& Start() const { return m_start; }
+    ProgramStart Start() const { return m_variant.Start(); }
+    const CProgramVariant& Variant() const { return m_variant; }
+    // The shell command of the command line: a document's path, or empty.
+    void SetShellArgument(const CString& argument) { m_strShellArgument = argument; }
+    // Shows the main frame at the placement the last run saved, else with the start-up show command.
+    void ShowMainFrameAtSavedPlacement();
+    // The tips file beside the program; empty when there is none.
+    CString TipsFilePath() const;
+    // The tip of the day at start-up, when there are tips and the person wants them.
+    void ShowTipAtStartup();
 
     // Settings: read once at start-up, written when the main frame closes.
     void LoadSettings();
@@ -99,6 +103,9 @@ public:
     CString m_strIconFile;
     CString m_strAnimationFile;
     CString m_strSplashFile;
+    CString m_strAboutCompany;
+    CString m_strAboutName;
+    CString m_strAboutVersion;
     std::vector<std::vector<WORD>> m_menuStates;
     std::vector<WORD> m_toolbarStates;
     int m_bQueryCombo = 1;
@@ -197,7 +204,12 @@ public:
     UINT m_cfClipDbpNode = 0;
 
 protected:
-    void OnFileNew() {}
+    void OnFileNew() { m_variant.OnFileNew(*this); }
+    void OnFileOpen() { m_variant.OnFileOpen(*this); }
+    void OnUpdateFileOpen(CCmdUI* pCmdUI) { m_variant.OnUpdateFileOpen(pCmdUI); }
+    void OnAppAbout() { m_variant.OnAppAbout(*this); }
+    void OnTipOfTheDay();
+    void OnOptions();
     void OnAppExit();
     void OnFilePrintSetup() { DoPrintSetup(); }
     void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
@@ -207,10 +219,11 @@ protected:
 private:
     void ReadScreenMetrics();
     BOOL CreateMainFrame();
-    void ShowMainFrame();
     void RegisterClipboardFormats();
 
+    const CProgramVariant& m_variant;
     ProgramStart m_start;
+    CString m_strShellArgument;
     // The printer setup print setup edits; made from the system's default printer.
     CPrintSetup m_printSetup;
 };

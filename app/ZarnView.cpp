@@ -262,6 +262,8 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
 {
     m_bHasFocus = 1;
     CScrollView::OnSetFocus(pOldWnd);
+    if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame())
+        app->MainFrame()->EnableFontBoxes(TRUE);
     if (CTableForm* form = GetCurrentForm()) {
         // The caret went with the focus; the active unit gets it back.
         if (form->IsFocused()) {
@@ -336,11 +338,11 @@ CSize CZarnView::ScrollUnitView(CSize amount)
 void CZarnView::ShowFontBoxText(UINT box, const CString& text)
 {
     if (CMainFrame* frame = MainFrameOrNull())
-        frame->FontBoxes().ShowText(box, text);
+        frame->ShowFontBoxText(box, text);
 }
 
 void CZarnView::ShowFontBoxFace(const char* face)
 {
     if (CMainFrame* frame = MainFrameOrNull())
-        frame->FontBoxes().SelectFace(face);
+        frame->ShowFontBoxFace(face);
 }

@@ -1,12 +1,13 @@
-// The designer program: the runtime's start-up with its own title, shown
-// maximised (the designer's own start-up is not built).
+// The designer program.
 #include "app/ZarnApp.h"
 #include "platform/ui/WindowSystem.h"
 
 int main(int argc, char** argv)
 {
     CWindowSystem windows(argc, argv);
-    CZarnApp app(ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED});
+    CZarnApp app(CProgramVariant::Designer());
+    if (argc > 1)
+        app.SetShellArgument(CString::FromUtf8(argv[1]));
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 1;

@@ -5,7 +5,9 @@
 int main(int argc, char** argv)
 {
     CWindowSystem windows(argc, argv);
-    CZarnApp app(ProgramStart{"iOrvane", "Vantu信息系统", SW_SHOWNORMAL});
+    CZarnApp app(CProgramVariant::Runtime());
+    if (argc > 1)
+        app.SetShellArgument(CString::FromUtf8(argv[1]));
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 1;

@@ -110,6 +110,32 @@ const MenuItemTemplate kMainMenu[] = {
     {1, 57664, "关于Vantu信息系统(&A)..."},
 };
 
+// The designer's menu bar while no document window is active.
+const MenuItemTemplate kDesignerMainMenu[] = {
+    {0, 0, "文件(&F)", P},
+    {1, 57600, "新建(&N)\tCtrl+N"},
+    {1, 57601, "打开(&O)...\tCtrl+O"},
+    {1, 57606, "打印设置(&R)..."},
+    {1, 0, nullptr, S},
+    {1, 57616, "最近文件", G},
+    {1, 0, nullptr, S},
+    {1, 57665, "退出(&X)"},
+
+    {0, 0, "查看(&V)", P},
+    {1, 59392, "工具栏(&T)"},
+    {1, 32864, "表格工具(&B)"},
+    {1, 59393, "状态栏(&S)"},
+    {1, 0, nullptr, S},
+    {1, 32978, "浏览视图"},
+
+    {0, 0, "帮助(&H)", P},
+    {1, 57667, "帮助信息(&H)"},
+    {1, 0, nullptr, S},
+    {1, 324, "今日提示..."},
+    {1, 0, nullptr, S},
+    {1, 57664, "关于Vantu设计系统(&A)..."},
+};
+
 // The document menu: the menu bar while a document window is active.
 const MenuItemTemplate kDocumentMenu[] = {
     {0, 0, "文件(&F)", P},
@@ -278,6 +304,12 @@ const MenuItemTemplate kDocumentMenu[] = {
 
 void RegisterShellMenus()
 {
-    RegisterMenuResource(ResId::kMainFrame, kMainMenu);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
+    RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
+}
+
+void RegisterMainMenu(BOOL designer)
+{
+    RegisterMenuResource(ResId::kMainFrame, designer ? std::span<const MenuItemTemplate>(kDesignerMainMenu)
+                                                     : std::span<const MenuItemTemplate>(kMainMenu));
 }

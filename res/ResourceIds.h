@@ -10,10 +10,20 @@ namespace ResId {
 // Menus, accelerator tables, tool-bar strips.
 constexpr UINT kMainFrame = 128;     // main menu and accelerators outside browse mode
 constexpr UINT kDocumentMenu = 129;  // menu bar while a document window is active
+constexpr UINT kBrowseMenu = 262;    // the runtime's menu bar, which browse mode shows
+constexpr UINT kDesignToolBar = 128; // the designer's 主要工具, with the font boxes over three slots
+constexpr UINT kTableToolBar = 133;  // the designer's 表格工具
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kBrowseToolBar = 263; // browse tool bar and its image strip
 constexpr UINT kBrowseToolBarHot = 264;
 constexpr UINT kBusyAnimation = 268; // busy animation of the browse bar
+
+// Bitmaps.
+constexpr UINT kTipBitmap = 107;        // the tip of the day's picture
+constexpr UINT kFontTrueType = 191;     // marks of the font-name box's faces
+constexpr UINT kFontRaster = 192;
+constexpr UINT kExceptionMask = 203;    // drawn with SRCAND, then the picture with SRCPAINT
+constexpr UINT kExceptionPicture = 204;
 
 // Status bar indicators.
 constexpr UINT kIndicatorPane1 = 310;
@@ -28,12 +38,20 @@ constexpr UINT kBrowseToolBarWnd = 59392;
 constexpr UINT kQueryBox = 59393; // a child of the browse bar, so it may share the status bar's id
 constexpr UINT kBusyAnimationWnd = 59394;
 constexpr UINT kBrowseReBar = 59396;
+constexpr UINT kMainToolBarWnd = 0xE800; // the designer's 主要工具
+constexpr UINT kTableToolBarWnd = 0xE805;
+constexpr UINT kFontNameBox = 162;
+constexpr UINT kFontSizeBox = 163;
+constexpr UINT kFontWidthBox = 164;
 
 // Strings.
 constexpr UINT kStrCompany = 344;
 constexpr UINT kStrAppTitle = 57344;
 constexpr UINT kStrHelpPrompt = 113;
 constexpr UINT kStrReadOnly = 486;
+constexpr UINT kStrMainTools = 246;
+constexpr UINT kStrTableTools = 248;
+constexpr UINT kStrDefaultFace = 619;
 
 } // namespace ResId
 
@@ -103,12 +121,17 @@ constexpr UINT kSaveTextFile = 33175;
 constexpr UINT kDataMigration = 33176;
 constexpr UINT kCustomizeInterface = 33177;
 constexpr UINT kTipOfTheDay = 324;
+constexpr UINT kStatusBarCmd = 59393;
+constexpr UINT kMainToolBarCmd = 59392;
 constexpr UINT kRecentDatabases = 426;
 } // namespace Cmd
 
 // Registers the shell's menus, accelerator tables and tool-bar strips; once per process.
 void RegisterShellResources();
 void RegisterShellMenus();
+// Menu 128 of the runtime or of the designer, replacing the one registered before.
+void RegisterMainMenu(BOOL designer);
+void RegisterShellBitmaps();
 void RegisterShellAccelerators();
 void RegisterShellToolBars();
 void RegisterShellAnimations();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -290,4 +291,22 @@ void CFile::Remove(const char* lpszFileName)
 {
     if (::unlink(ToSystemPath(lpszFileName).c_str()) != 0)
         CFileException::ThrowOsError(errno, lpszFileName);
+}
+
+CString FileBirthTimeText(const char* path)
+{
+    if (!path)
+        return CString();
+    const std::string name = CString(path).ToUtf8();
+    struct statx sx {};
+    time_t when = 0;
+    if (statx(AT_FDCWD, name.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
+        return CString();
+    when = (sx.stx_mask & STATX_BTIME) ? time_t(sx.stx_btime.tv_sec) : time_t(sx.stx_mtime.tv_sec);
+    char text[64] = {};
+    if (!ctime_r(&when, text))
+        return CString();
+    CString result(text);
+    result.TrimRight();
+    return result;
 }

@@ -84,3 +84,9 @@ protected:
 
     CString m_strFileName;
 };
+
+// When the file at `path` came to be, as the C library's time text
+// ("Wed Jun 30 21:49:08 1993") without trailing whitespace: its birth time
+// where the file system keeps one, else its last modification. Empty when
+// the file cannot be looked at.
+CString FileBirthTimeText(const char* path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
 ULONGLONG GetTickCount64()
@@ -45,4 +46,21 @@ void GlobalMemoryStatus(MEMORYSTATUS* status)
     status->dwAvailPageFile = Capped(avail + si.freeswap * unit);
     status->dwTotalVirtual = kMemoryStatusCap;
     status->dwAvailVirtual = kMemoryStatusCap;
+}
+
+ULONGLONG PhysicalMemoryBytes()
+{
+    struct sysinfo si {};
+    if (sysinfo(&si) != 0)
+        return 0;
+    return ULONGLONG(si.totalram) * ULONGLONG(si.mem_unit ? si.mem_unit : 1);
+}
+
+BOOL FreeDiskBytes(const char* path, ULONGLONG* bytes)
+{
+    struct statvfs fs {};
+    if (!path || !bytes || statvfs(path, &fs) != 0)
+        return FALSE;
+    *bytes = ULONGLONG(fs.f_bavail) * ULONGLONG(fs.f_frsize);
+    return TRUE;
 }

@@ -26,3 +26,8 @@ using LPMEMORYSTATUS = MEMORYSTATUS*;
 // 32-bit ints.
 constexpr DWORD kMemoryStatusCap = 0x40000000; // 1 GiB
 void GlobalMemoryStatus(MEMORYSTATUS* status);
+
+// The physical memory in bytes, uncapped; 0 when it cannot be had.
+ULONGLONG PhysicalMemoryBytes();
+// The bytes free to this user on the file system of `path`; FALSE when unknown.
+BOOL FreeDiskBytes(const char* path, ULONGLONG* bytes);

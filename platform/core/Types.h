@@ -22,6 +22,7 @@ using ULONGLONG = uint64_t;
 using __int64 = int64_t;
 using INT_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
+using ULONG_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
 using DWORD_PTR = uintptr_t;
 using WPARAM = uintptr_t;

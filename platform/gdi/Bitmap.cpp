@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QImage>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -161,4 +164,25 @@ DWORD CBitmap::SetBitmapBits(DWORD count, const void* bits)
         }
     }
     return n;
+}
+
+namespace {
+
+std::map<UINT, std::string>& BitmapResources()
+{
+    static std::map<UINT, std::string> names;
+    return names;
+}
+
+} // namespace
+
+void RegisterBitmapResource(UINT id, const char* name) { BitmapResources()[id] = name ? name : ""; }
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    const auto found = BitmapResources().find(nIDResource);
+    if (found == BitmapResources().end())
+        return FALSE;
+    const QImage image(QStringLiteral(":/") + QString::fromStdString(found->second));
+    return image.isNull() ? FALSE : CreateFromImage(image);
 }

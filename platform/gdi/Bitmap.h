@@ -20,6 +20,8 @@ public:
     // A bitmap file ("BM"), at its decoded size; FALSE for a missing file,
     // any other format, damaged bits or a file over kMaxBitmapFileBytes.
     BOOL LoadBitmapFile(const char* path);
+    // A bitmap of the program's resources, registered by id; FALSE when there is none.
+    BOOL LoadBitmap(UINT nIDResource);
     static constexpr long long kMaxBitmapFileBytes = 64 * 1024 * 1024;
     int GetBitmap(BITMAP* bm) const;
     CSize GetBitmapDimension() const;
@@ -31,3 +33,6 @@ public:
     operator HBITMAP() const { return m_hObject; }
     static CBitmap* FromHandle(HBITMAP h) { return static_cast<CBitmap*>(CGdiObject::FromHandle(h)); }
 };
+
+// Bitmap resources: id and the name of a picture of the program's resources ("images/Tip.png").
+void RegisterBitmapResource(UINT id, const char* name);

@@ -2,10 +2,11 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
-
-#include <algorithm>
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/FrameWnd.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
@@ -17,6 +18,8 @@
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
+
+constexpr int kDataRole = Qt::UserRole + 1;
 
 // One item as the owner draws it, through a DC on an image of its size.
 void PaintItem(CComboBox& box, QPainter* painter, const QRect& rect, int index, UINT state)
@@ -86,14 +89,21 @@ private:
 QWidget* CComboBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* box = new QComboBox(parent);
+    box->setEditable((m_dwCreateStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN);
+    box->setInsertPolicy(QComboBox::NoInsert);
     box->hide(); // until shown, or it would show with its parent
+    QObject::connect(box, &QComboBox::activated, box, [this] { Notify(CBN_SELENDOK); });
+    QObject::connect(box, &QComboBox::editTextChanged, box, [this] { Notify(CBN_EDITCHANGE); });
     return box;
 }
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
+    m_dwCreateStyle = dwStyle;
     if (!CWnd::Create(nullptr, nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID))
         return FALSE;
+    if (QComboBox* box = Box())
+        box->resize(rect.right - rect.left, box->sizeHint().height());
     OnControlAttached();
     return TRUE;
 }
@@ -104,24 +114,40 @@ void CComboBox::OnControlAttached()
     if (!box || !(GetStyle() & CBS_OWNERDRAWFIXED))
         return;
     box->setItemDelegate(new OwnerDrawDelegate(this, box));
-    box->installEventFilter(new OwnerDrawField(this, box));
+    // An edit field shows its own text.
+    if (!box->isEditable())
+        box->installEventFilter(new OwnerDrawField(this, box));
 }
 
 QComboBox* CComboBox::Box() const { return qobject_cast<QComboBox*>(GetWidget()); }
+
+// To the parent; a box on a control bar tells the bar's frame, as the bar
+// passes its children's notifications on.
+void CComboBox::Notify(UINT code)
+{
+    CWnd* target = GetParent();
+    if (target && target->IsKindOf(RUNTIME_CLASS(CControlBar)))
+        target = target->GetParentFrame();
+    if (target)
+        target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(code)), reinterpret_cast<LPARAM>(m_hWnd));
+}
 
 int CComboBox::AddString(const char* lpszString)
 {
     QComboBox* box = Box();
     if (!box)
         return CB_ERR;
+    const QSignalBlocker quiet(box);
     box->addItem(CString(lpszString ? lpszString : "").ToQString());
     return box->count() - 1;
 }
 
 void CComboBox::ResetContent()
 {
-    if (QComboBox* box = Box())
+    if (QComboBox* box = Box()) {
+        const QSignalBlocker quiet(box);
         box->clear();
+    }
 }
 
 int CComboBox::GetCount() const
@@ -142,6 +168,7 @@ int CComboBox::SetCurSel(int nSelect)
     if (!box)
         return CB_ERR;
     const bool inside = nSelect >= 0 && nSelect < box->count();
+    const QSignalBlocker quiet(box);
     box->setCurrentIndex(inside ? nSelect : -1);
     return inside ? nSelect : CB_ERR;
 }
@@ -155,15 +182,36 @@ int CComboBox::GetLBText(int nIndex, CString& rString) const
     return rString.GetLength();
 }
 
+int CComboBox::SetItemData(int nIndex, ULONG_PTR dwItemData)
+{
+    QComboBox* box = Box();
+    if (!box || nIndex < 0 || nIndex >= box->count())
+        return CB_ERR;
+    box->setItemData(nIndex, QVariant::fromValue<qulonglong>(dwItemData), kDataRole);
+    return 0;
+}
+
+ULONG_PTR CComboBox::GetItemData(int nIndex) const
+{
+    const QComboBox* box = Box();
+    if (!box || nIndex < 0 || nIndex >= box->count())
+        return ULONG_PTR(CB_ERR);
+    return ULONG_PTR(box->itemData(nIndex, kDataRole).toULongLong());
+}
+
 int CComboBox::FindStringExact(int nStartAfter, const char* lpszString) const
 {
     const QComboBox* box = Box();
-    if (!box)
+    if (!box || !lpszString)
         return CB_ERR;
-    const QString text = CString(lpszString ? lpszString : "").ToQString();
-    for (int i = std::max(nStartAfter + 1, 0); i < box->count(); ++i)
-        if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+    const QString wanted = CString(lpszString).ToQString();
+    const int n = box->count();
+    const int start = nStartAfter < 0 || nStartAfter >= n ? -1 : nStartAfter;
+    for (int k = 1; k <= n; ++k) {
+        const int i = (start + k) % n;
+        if (box->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return CB_ERR;
 }
 
@@ -174,6 +222,44 @@ int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight)
 }
 
 int CComboBox::GetItemHeight(int nIndex) const { return nIndex < 0 ? m_nFieldHeight : m_nItemHeight; }
+
+BOOL CComboBox::GetDroppedState() const
+{
+    const QComboBox* box = Box();
+    return box && box->view() && box->view()->isVisible() ? TRUE : FALSE;
+}
+
+void CComboBox::ShowDropDown(BOOL bShowIt)
+{
+    if (QComboBox* box = Box()) {
+        if (bShowIt)
+            box->showPopup();
+        else
+            box->hidePopup();
+    }
+}
+
+void CComboBox::SetEditText(const char* lpszText)
+{
+    QComboBox* box = Box();
+    if (!box || !box->isEditable())
+        return;
+    const QSignalBlocker quiet(box);
+    box->setEditText(CString(lpszText ? lpszText : "").ToQString());
+}
+
+CString CComboBox::GetEditText() const
+{
+    const QComboBox* box = Box();
+    return box ? CString::FromQString(box->currentText()) : CString();
+}
+
+BOOL CComboBox::HasFocusInside() const
+{
+    const QComboBox* box = Box();
+    const QWidget* focus = QApplication::focusWidget();
+    return box && focus && (focus == box || box->isAncestorOf(focus)) ? TRUE : FALSE;
+}
 
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
@@ -203,5 +289,6 @@ void CComboBox::DrawItemInto(CDC* dc, int index, const RECT& rect, UINT state)
     dis.hwndItem = m_hWnd;
     dis.hDC = dc;
     dis.rcItem = rect;
+    dis.itemData = GetItemData(index);
     DrawItem(&dis);
 }

@@ -1,9 +1,12 @@
-// CComboBox: a drop-down list of texts with a current selection. With the
-// style CBS_OWNERDRAWFIXED the class draws the items itself (DrawItem, on a
-// DC whose text and background colours are those of the item's state) and
-// gives their height (MeasureItem).
+// CComboBox: a drop-down list of texts, each with one data word, and a current
+// selection. With the style CBS_OWNERDRAWFIXED the class draws the items itself
+// (DrawItem, on a DC whose text and background colours are those of the item's
+// state) and gives their height (MeasureItem). The box tells its owner, as
+// WM_COMMAND notifications, when a choice ends (CBN_SELENDOK) and when its edit
+// text changes (CBN_EDITCHANGE); a box on a control bar tells the bar's frame.
 #pragma once
 
+#include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
@@ -12,10 +15,12 @@ class QComboBox;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;
 constexpr int CB_ERR = -1;
+constexpr UINT CBN_CLOSEUP = 8;
 
 class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 public:
+    // The rectangle's height is the open list's; the box itself takes its natural height.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     // Texts are GBK. The index of the new item.
@@ -26,10 +31,20 @@ public:
     // CB_ERR for an index outside the list (the selection is then cleared).
     int SetCurSel(int nSelect);
     int GetLBText(int nIndex, CString& rString) const;
+    int SetItemData(int nIndex, ULONG_PTR dwItemData);
+    ULONG_PTR GetItemData(int nIndex) const;
+    // Searches after nStartAfter to the end, then from the top round to it.
     int FindStringExact(int nStartAfter, const char* lpszString) const;
     // Index -1: the selection field.
     int SetItemHeight(int nIndex, UINT cyItemHeight);
     int GetItemHeight(int nIndex) const;
+    BOOL GetDroppedState() const;
+    void ShowDropDown(BOOL bShowIt = TRUE);
+    // The edit field's text (drop-down boxes), or the selected item's text.
+    void SetEditText(const char* lpszText);
+    CString GetEditText() const;
+    // TRUE while the keyboard focus is in the box or its edit field.
+    BOOL HasFocusInside() const;
 
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
@@ -42,8 +57,10 @@ protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     void OnControlAttached() override;
     QComboBox* Box() const;
+    void Notify(UINT code);
 
 private:
+    DWORD m_dwCreateStyle = 0;
     int m_nFieldHeight = 0;
     int m_nItemHeight = 0;
 };

@@ -303,6 +303,20 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
         SetButtonStyle(nIndex, nStyle);
 }
 
+BOOL CToolBar::HoldControl(int nIndex, CWnd* pControl)
+{
+    QAction* a = ButtonAction(nIndex);
+    QWidget* room = a ? Bar()->widgetForAction(a) : nullptr;
+    QWidget* control = pControl ? pControl->GetWidget() : nullptr;
+    if (!room || !control || !qobject_cast<QWidgetAction*>(a))
+        return FALSE;
+    control->setParent(room);
+    control->move(0, 0);
+    room->setFixedSize(control->width(), control->height());
+    control->show();
+    return TRUE;
+}
+
 BOOL CToolBar::SetButtonText(int nIndex, const char* lpszText)
 {
     QAction* a = ButtonAction(nIndex);

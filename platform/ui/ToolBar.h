@@ -60,6 +60,9 @@ public:
     void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
     // With TBBS_SEPARATOR, iImage is the separator's width: room for a control placed over it.
     void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
+    // Keeps pControl (made as a child of the bar over the separator room of
+    // nIndex) in that room wherever the bar lays the room out.
+    BOOL HoldControl(int nIndex, CWnd* pControl);
     BOOL SetButtonText(int nIndex, const char* lpszText);
     CString GetButtonText(int nIndex) const;
     int GetButtonCount() const;

@@ -179,6 +179,8 @@ public:
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
     // Shows the picture file as the window's icon; FALSE when it cannot be read.
     BOOL SetIconFromFile(const char* path);
+    // A picture control (a label) shows the bitmap; FALSE for other controls.
+    BOOL SetPicture(const CBitmap* pBitmap);
     virtual CMenu* GetMenu() const { return nullptr; }
     void DrawMenuBar();
     // Lets the desktop drop files on the window (WM_DROPFILES).

@@ -1,6 +1,7 @@
 #include "platform/core/String.h"
 #include "platform/ui/Wnd.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Caret.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
@@ -157,6 +161,16 @@ BOOL CWnd::SetIconFromFile(const char* path)
     if (icon.isNull())
         return FALSE;
     m_pWidget->setWindowIcon(icon);
+    return TRUE;
+}
+
+BOOL CWnd::SetPicture(const CBitmap* pBitmap)
+{
+    auto* label = qobject_cast<QLabel*>(m_pWidget);
+    const QImage* image = pBitmap ? pBitmap->Image() : nullptr;
+    if (!label || !image)
+        return FALSE;
+    label->setPixmap(QPixmap::fromImage(*image));
     return TRUE;
 }
 

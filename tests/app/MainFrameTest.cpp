@@ -25,9 +25,9 @@ protected:
         QFile::remove(AppTest::SettingsFile());
     }
 
-    CMainFrame* Start(const ProgramStart& start = ProgramStart())
+    CMainFrame* Start(const CProgramVariant& variant = CProgramVariant::Runtime())
     {
-        m_app = std::make_unique<CZarnApp>(start);
+        m_app = std::make_unique<CZarnApp>(variant);
         if (!m_app->InitInstance())
             return nullptr;
         return m_app->MainFrame();
@@ -144,7 +144,7 @@ TEST_F(MainFrame, CommandsStillToComeAreGreyedAndPrintSetupWaitsForAPrinter)
         UINT id;
         BOOL enabled;
     } const cases[] = {
-        {Cmd::kOptions, FALSE},       {Cmd::kAppAbout, FALSE}, {Cmd::kProjectWindow, FALSE},
+        {Cmd::kOptions, TRUE},        {Cmd::kAppAbout, TRUE},  {Cmd::kProjectWindow, FALSE},
         {Cmd::kFilePrintSetup, FALSE}, {Cmd::kFileMru1 + 3, FALSE}, {Cmd::kFileNew, TRUE},
         {Cmd::kAppExit, TRUE},        {Cmd::kToolBar, TRUE},
     };
@@ -217,7 +217,7 @@ TEST(MainFrameHelp, RespondButtonTextsGiveTheirPromptsAndToolTips)
 
 TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
 {
-    CMainFrame* frame = Start(ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED});
+    CMainFrame* frame = Start(CProgramVariant::Designer());
     ASSERT_NE(frame, nullptr);
     CString title;
     frame->GetWindowText(title);

@@ -45,14 +45,14 @@ double CommonestColourShare(const QImage& image, const QRect& area)
     return double(most) / double(area.width() * area.height());
 }
 
-class Screenshot : public ::testing::TestWithParam<ProgramStart> {};
+class Screenshot : public ::testing::TestWithParam<const CProgramVariant*> {};
 
 TEST_P(Screenshot, MainWindowIsDrawnWithMenuToolAndStatusBars)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs an X server (scripts/screenshots)";
     AppTest::FreshSettings();
-    CZarnApp app(GetParam());
+    CZarnApp app(*GetParam());
     ASSERT_TRUE(app.InitInstance());
     CMainFrame* frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);
@@ -65,14 +65,14 @@ TEST_P(Screenshot, MainWindowIsDrawnWithMenuToolAndStatusBars)
     ASSERT_FALSE(shot.isNull());
     const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath());
     QDir().mkpath(dir);
-    const QString file = dir + "/" + QString::fromUtf8(GetParam().program) + "-main.png";
+    const QString file = dir + "/" + QString::fromUtf8(GetParam()->Start().program) + "-main.png";
     EXPECT_TRUE(shot.save(file));
 
     EXPECT_LT(CommonestColourShare(shot, shot.rect()), 0.97) << file.toStdString();
     // The menu bar, tool bar and status bar each show something besides their background.
     const QRect bars[] = {
         QRect(0, 0, shot.width(), 20),
-        AreaIn(w, frame->BrowseToolBar().GetWidget()),
+        AreaIn(w, GetParam()->IsDesigner() ? frame->MainToolBar().GetWidget() : frame->BrowseToolBar().GetWidget()),
         AreaIn(w, frame->StatusBar().GetWidget()),
     };
     for (const QRect& r : bars) {
@@ -85,8 +85,7 @@ TEST_P(Screenshot, MainWindowIsDrawnWithMenuToolAndStatusBars)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Screenshot,
-                         ::testing::Values(ProgramStart{"iOrvane", "Vantu信息系统", SW_SHOWNORMAL},
-                                           ProgramStart{"dOrvane", "Vantu设计系统", SW_SHOWMAXIMIZED}),
-                         [](const auto& info) { return std::string(info.param.program); });
+                         ::testing::Values(&CProgramVariant::Runtime(), &CProgramVariant::Designer()),
+                         [](const auto& info) { return std::string(info.param->Start().program); });
 
 } // namespace

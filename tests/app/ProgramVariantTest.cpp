@@ -1,0 +1,169 @@
+// The two programs started from one source: the designer's own menu, design
+// tool bars and font boxes, a new project at start-up, and none of the
+// runtime's kept layout; the runtime ignores 新建 and keeps its own menus.
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "platform/core/Profile.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/Menu.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class Variants : public ::testing::Test {
+protected:
+    void SetUp() override { AppTest::FreshSettings(); }
+    void TearDown() override
+    {
+        if (m_app && m_app->m_pMainWnd)
+            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+        m_app.reset();
+    }
+    CMainFrame* Start(const CProgramVariant& variant)
+    {
+        m_app = std::make_unique<CZarnApp>(variant);
+        return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
+    }
+    static std::vector<CString> MenuCaptions(CMenu* bar)
+    {
+        std::vector<CString> captions;
+        for (int i = 0; i < bar->GetMenuItemCount(); ++i) {
+            CString text;
+            bar->GetMenuString(UINT(i), text, MF_BYPOSITION);
+            captions.push_back(text);
+        }
+        return captions;
+    }
+    static int DocumentCount(CZarnApp& app)
+    {
+        int n = 0;
+        CDocTemplate* t = app.GetFirstDocTemplate();
+        for (POSITION pos = t->GetFirstDocPosition(); pos; t->GetNextDoc(pos))
+            ++n;
+        return n;
+    }
+    std::unique_ptr<CZarnApp> m_app;
+};
+
+TEST_F(Variants, DesignerStartsMaximisedOnANewProjectWithItsOwnMenuBarsAndFontBoxes)
+{
+    WriteProfileString("Settings", "WindowPos", "0:1:-1:-1:-1:-1:10:10:500:400:0");
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetWidget()->isMaximized()) << "the runtime's placement is not read";
+
+    // A new project in a maximised child frame, and no browse bar.
+    EXPECT_EQ(DocumentCount(*m_app), 1);
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->GetWidget()->isMaximized());
+    EXPECT_FALSE(frame->BrowseReBar().IsWindowVisible());
+
+    // Menu 128 of the designer, shown when no document window is active.
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(ResId::kMainFrame));
+    EXPECT_EQ(MenuCaptions(&menu), (std::vector<CString>{CString::FromUtf8("文件(&F)"), CString::FromUtf8("查看(&V)"),
+                                                          CString::FromUtf8("帮助(&H)")}));
+    int commands = 0;
+    for (int p = 0; p < menu.GetMenuItemCount(); ++p)
+        for (int i = 0; i < menu.GetSubMenu(p)->GetMenuItemCount(); ++i)
+            commands += menu.GetSubMenu(p)->GetMenuItemID(i) != 0 ? 1 : 0;
+    EXPECT_EQ(commands, 12);
+    CString about;
+    menu.GetSubMenu(2)->GetMenuString(Cmd::kAppAbout, about, MF_BYCOMMAND);
+    EXPECT_EQ(about, CString::FromUtf8("关于Vantu设计系统(&A)..."));
+
+    // The two design tool bars, the boxes over slots 10, 19 and 38, created disabled.
+    EXPECT_EQ(frame->MainToolBar().GetButtonCount(), 41);
+    EXPECT_EQ(frame->TableToolBar().GetButtonCount(), 38);
+    CString title;
+    frame->MainToolBar().GetWindowText(title);
+    EXPECT_EQ(title, CString::FromUtf8("主要工具"));
+    ASSERT_NE(frame->FontNameBox(), nullptr);
+    const CZarnApp& app = *m_app;
+    const bool hasSongti = std::any_of(app.m_screenFonts.begin(), app.m_screenFonts.end(), [](const auto& f) {
+        return CString(f.elfLogFont.lfFaceName) == CString::FromUtf8("宋体");
+    });
+    CString face;
+    frame->FontNameBox()->GetLBText(frame->FontNameBox()->GetCurSel(), face);
+    if (hasSongti)
+        EXPECT_EQ(face, CString::FromUtf8("宋体"));
+    else
+        EXPECT_EQ(frame->FontNameBox()->GetCurSel(), 2) << "without 宋体 the third face";
+    EXPECT_EQ(frame->FontNameBox()->GetCount(), int(app.m_screenFonts.size()));
+    EXPECT_EQ(frame->FontSizeBox()->GetEditText(), CString("9"));
+    EXPECT_EQ(frame->FontWidthBox()->GetEditText(), CString("Def"));
+    EXPECT_EQ(frame->FontSizeBox()->GetCount(), 17);
+    EXPECT_EQ(frame->FontWidthBox()->GetCount(), 22);
+}
+
+TEST_F(Variants, AfterTheFirstNewOnlyFramesAskedToBeMaximisedAre)
+{
+    ASSERT_NE(Start(CProgramVariant::Designer()), nullptr);
+    EXPECT_EQ(m_app->GetMaximizeChildFrames(), 0);
+    m_app->m_pMainWnd->SendMessage(WM_COMMAND, Cmd::kFileNew);
+    EXPECT_EQ(DocumentCount(*m_app), 2);
+}
+
+TEST_F(Variants, RuntimeIgnoresNewAndKeepsItsMenusAndNoDesignBars)
+{
+    CMainFrame* frame = Start(CProgramVariant::Runtime());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(DocumentCount(*m_app), 0);
+    frame->SendMessage(WM_COMMAND, Cmd::kFileNew);
+    EXPECT_EQ(DocumentCount(*m_app), 0);
+    EXPECT_EQ(MenuCaptions(frame->GetMenu()).size(), 7u);
+    EXPECT_EQ(frame->FontNameBox(), nullptr);
+    EXPECT_EQ(frame->MainToolBar().GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(m_app->m_screenFonts.empty()) << "both programs keep the font list";
+}
+
+TEST_F(Variants, ClosingTheDesignerLeavesTheRuntimesLayoutAsItWas)
+{
+    const char kPlacement[] = "0:1:-1:-1:-1:-1:10:10:500:400:0";
+    WriteProfileString("Settings", "WindowPos", kPlacement);
+    WriteProfileString("Settings", "DockWndPos", "321");
+    ASSERT_NE(Start(CProgramVariant::Designer()), nullptr);
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    EXPECT_EQ(GetProfileString("Settings", "WindowPos", ""), CString(kPlacement));
+    EXPECT_EQ(GetProfileString("Settings", "DockWndPos", ""), CString("321"));
+
+    ASSERT_NE(Start(CProgramVariant::Runtime()), nullptr);
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    EXPECT_NE(GetProfileString("Settings", "WindowPos", ""), CString(kPlacement)) << "the runtime keeps its own";
+}
+
+TEST_F(Variants, CaretFontShowsInTheDrawnBoxes)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    const CZarnApp& app = *m_app;
+    ASSERT_GE(app.m_screenFonts.size(), 2u);
+    frame->ShowFontBoxFace(app.m_screenFonts[1].elfLogFont.lfFaceName);
+    frame->ShowFontBoxText(CFontBoxes::kSizeBox, "10.5");
+    frame->ShowFontBoxText(CFontBoxes::kWidthBox, "12");
+    EXPECT_EQ(frame->FontNameBox()->GetCurSel(), 1);
+    EXPECT_EQ(frame->FontSizeBox()->GetEditText(), CString("10.5"));
+    EXPECT_EQ(frame->FontWidthBox()->GetEditText(), CString("12"));
+    frame->ShowFontBoxFace(app.m_screenFonts[0].elfLogFont.lfFaceName);
+    frame->ShowFontBoxText(CFontBoxes::kSizeBox, "9");
+    frame->ShowFontBoxText(CFontBoxes::kWidthBox, "Def");
+    EXPECT_EQ(frame->FontNameBox()->GetCurSel(), 0);
+    EXPECT_EQ(frame->FontSizeBox()->GetCurSel(), 1);
+    EXPECT_EQ(frame->FontWidthBox()->GetCurSel(), 0);
+}
+
+} // namespace
