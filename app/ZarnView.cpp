@@ -262,8 +262,8 @@ void CZarnView::OnSetFocus(CWnd* pOldWnd)
 {
     m_bHasFocus = 1;
     CScrollView::OnSetFocus(pOldWnd);
-    if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame())
-        app->MainFrame()->EnableFontBoxes(TRUE);
+    if (CMainFrame* frame = MainFrameOrNull())
+        frame->EnableFontBoxes(TRUE);
     if (CTableForm* form = GetCurrentForm()) {
         // The caret went with the focus; the active unit gets it back.
         if (form->IsFocused()) {
