@@ -9,6 +9,7 @@
 #include "calc/MsgBatch.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
+#include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QApplication>
@@ -176,6 +177,7 @@ TEST(OptionsDialog, CopiesTheOptionsAndRefusesMoreThanTenRecentEntries)
 
 TEST(ExceptionDialog, ShowsTheMessageAndItsPicture)
 {
+    RegisterShellResources(); // the pictures, as start-up registers them
     CDlgException dlg;
     dlg.SetMessage("disk full");
     ASSERT_TRUE(dlg.Create(CDlgException::IDD));
