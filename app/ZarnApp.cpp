@@ -2,13 +2,18 @@
 
 #include "app/AppearanceFile.h"
 #include "app/ChildFrame.h"
+#include "app/DlgWait.h"
 #include "app/DlgOptions.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "app/TipDlg.h"
 #include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
 #include "doc/PageNumberSettings.h"
+#include "doc/ProjectDesignReader.h"
+#include "doc/ZarnDoc.h"
+#include "explorer/CompactDatabaseFile.h"
+#include "explorer/CreateDatabaseWithDialog.h"
+#include "explorer/DlgCompactDb.h"
 #include "forms/FormClasses.h"
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
@@ -37,7 +42,7 @@ CZarnApp* g_zarnApp = nullptr;
 
 // Commands in the menus that are not built: greyed.
 const UINT kNotBuiltCommands[] = {
-    Cmd::kCreateDatabase, Cmd::kDataTransfer, Cmd::kRepairDatabase, Cmd::kDataMigration, Cmd::kCustomizeInterface,
+    Cmd::kDataTransfer, Cmd::kDataMigration, Cmd::kCustomizeInterface,
 };
 
 } // namespace
@@ -56,6 +61,8 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     MapCommand(Cmd::kOptions, &CZarnApp::OnOptions);
     MapCommand(Cmd::kAppExit, &CZarnApp::OnAppExit);
     MapCommand(Cmd::kFilePrintSetup, &CZarnApp::OnFilePrintSetup);
+    MapCommand(Cmd::kCreateDatabase, &CZarnApp::OnCreateDatabase);
+    MapCommand(Cmd::kRepairDatabase, &CZarnApp::OnRepairDatabase);
     MapUpdateUI(Cmd::kFilePrintSetup, &CZarnApp::OnUpdateFilePrintSetup);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnApp::OnUpdateNotBuilt);
@@ -92,6 +99,7 @@ BOOL CZarnApp::InitInstance()
     RegisterShellResources();
     m_variant.RegisterMainMenu();
     InstallFormClasses();
+    InstallProjectDesignReader();
     SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
     LoadAppearanceFile();
     CSplashWnd::EnableSplash(TRUE);
@@ -191,6 +199,27 @@ void CZarnApp::OnAppExit()
 {
     if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
         m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CZarnApp::OnCreateDatabase()
+{
+    CZarnDoc* doc = GetActiveZarnDoc();
+    CreateDatabaseWithDialog(doc && !doc->IsDesignEmpty() ? doc->GetProjectPath() : CString());
+}
+
+void CZarnApp::OnRepairDatabase()
+{
+    CDlgCompactDb dialog;
+    if (dialog.DoModal() != IDOK)
+        return;
+    struct Request {
+        CString path, password;
+    } request{dialog.m_strDatabasePath, dialog.m_strPassword};
+    const WaitWork compact = [](void* data) {
+        const auto* r = static_cast<const Request*>(data);
+        return int(CompactDatabaseFile(r->path, r->password));
+    };
+    CDlgWait(compact, &request, CString::FromUtf8("数据库整修")).DoModal();
 }
 
 void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady); }

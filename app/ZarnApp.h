@@ -211,6 +211,8 @@ protected:
     void OnTipOfTheDay();
     void OnOptions();
     void OnAppExit();
+    void OnCreateDatabase();
+    void OnRepairDatabase();
     void OnFilePrintSetup() { DoPrintSetup(); }
     void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
     // Commands that are not built stay greyed.

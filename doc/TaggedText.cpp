@@ -1,6 +1,6 @@
 #include "doc/TaggedText.h"
 
-#include "doc/SqlTextScan.h"
+#include "db/SqlTextScan.h"
 
 namespace {
 

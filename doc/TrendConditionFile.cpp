@@ -2,7 +2,7 @@
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
-#include "doc/ProjectSidePath.h"
+#include "db/ProjectSidePath.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

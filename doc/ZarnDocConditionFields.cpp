@@ -5,9 +5,9 @@
 // keep the case in which they were written.
 #include "doc/ZarnDoc.h"
 
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "doc/FormListBlob.h"
-#include "doc/SqlTextScan.h"
+#include "db/SqlTextScan.h"
 #include "doc/TaggedText.h"
 #include "doc/TrendConditionFile.h"
 #include "grid/FormList.h"

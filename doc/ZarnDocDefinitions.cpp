@@ -6,7 +6,7 @@
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
 #include "doc/ConditionGrid.h"
-#include "doc/DesignListBlob.h"
+#include "db/DesignListBlob.h"
 #include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"

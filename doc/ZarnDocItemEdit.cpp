@@ -4,7 +4,7 @@
 #include "doc/ZarnDoc.h"
 
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "doc/DesignTreeHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"

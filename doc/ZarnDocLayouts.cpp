@@ -4,7 +4,7 @@
 // bottom of every page.
 #include "doc/ZarnDoc.h"
 
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "doc/GeneratedLayoutForms.h"
 #include "doc/PageNumberSettings.h"
 #include "grid/TableFieldDefs.h"

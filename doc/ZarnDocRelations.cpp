@@ -4,8 +4,8 @@
 #include "doc/ZarnDoc.h"
 
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/DefinitionRows.h"
-#include "doc/DesignListBlob.h"
+#include "db/DefinitionRows.h"
+#include "db/DesignListBlob.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"

@@ -5,7 +5,7 @@
 
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "doc/TaggedText.h"
 #include "platform/core/StringTable.h"
 

@@ -1,4 +1,6 @@
 #include "platform/dao/DaoWorkspace.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
@@ -7,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -131,4 +134,28 @@ void CDaoWorkspace::RepairDatabase(const char* name)
     if (sqlite3_step(check.get()) != SQLITE_ROW ||
         std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) != "ok")
         ThrowDaoError(daoerr::UnrecognizedFormat);
+}
+
+void CDaoWorkspace::DeleteDatabase(const char* name)
+{
+    const CString path = name ? name : "";
+    const std::string lockPath = jet::Utf8Of(path) + ".lck";
+    // Every connection holds the lock file shared; none may be open.
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        AfxThrowFileException(CFileException::sharingViolation, EWOULDBLOCK, path);
+    }
+    try {
+        CFile::Remove(path);
+    } catch (...) {
+        if (lock >= 0)
+            ::close(lock);
+        throw;
+    }
+    // A journal left beside a deleted file would be replayed into a new one.
+    for (const char* side : {"-wal", "-shm"})
+        std::remove((jet::Utf8Of(path) + side).c_str());
+    if (lock >= 0)
+        ::close(lock);
 }

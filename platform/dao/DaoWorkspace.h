@@ -38,6 +38,9 @@ public:
     static void CompactDatabase(const char* src, const char* dst, const char* locale = dbLangGeneral,
                                 int options = 0, const char* password = nullptr);
     static void RepairDatabase(const char* name);
+    // Deletes a closed database file with the engine's side files. Throws a
+    // CFileException: sharingViolation while anyone has it open.
+    static void DeleteDatabase(const char* name);
 
     // The session a database made without one belongs to.
     static CDaoWorkspace* GetDefault();

@@ -1,6 +1,6 @@
 // Custom condition fields of statistics items, queries and trend charts,
 // matched against the fields of their tables.
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "tests/doc/DesignModelSupport.h"

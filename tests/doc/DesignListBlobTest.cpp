@@ -1,6 +1,6 @@
 // Definition lists as the design model writes them and as the readers and
 // extractors take them apart.
-#include "doc/DesignListBlob.h"
+#include "db/DesignListBlob.h"
 #include "tests/doc/DesignModelSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // their texts, and a view with its field list.
 #pragma once
 
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "doc/DesignDefinitions.h"
 #include "doc/ZarnDoc.h"
 #include "grid/FormList.h"

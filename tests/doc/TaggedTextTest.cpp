@@ -1,6 +1,6 @@
 // The small languages inside definition texts, and SQL value lists run on a
 // real project database.
-#include "doc/SqlTextScan.h"
+#include "db/SqlTextScan.h"
 #include "doc/TaggedText.h"
 #include "platform/core/StringList.h"
 #include "tests/doc/DesignModelSupport.h"

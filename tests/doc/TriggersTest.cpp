@@ -2,7 +2,7 @@
 // questions asked about triggers.
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "tests/doc/DesignModelSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "doc/ProjectSidePath.h"
+#include "db/ProjectSidePath.h"
 
 #include <algorithm>
 

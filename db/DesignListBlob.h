@@ -44,3 +44,8 @@ BOOL ReadQueryList(const void* blob, DWORD size, CStringArray& cells);
 // The cascade columns of one relation row.
 BOOL IsCascadeDelete(const CStringArray& relation);
 BOOL IsCascadeUpdate(const CStringArray& relation);
+
+// The rows of a list as runs of `width` cells (the first `width` of each row).
+// TRUE, appending nothing, for no blob; FALSE for a damaged blob or rows
+// narrower than `width`.
+BOOL ReadDesignRows(const void* blob, DWORD size, int width, CStringArray& rows);

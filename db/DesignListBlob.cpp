@@ -1,6 +1,6 @@
-#include "doc/DesignListBlob.h"
+#include "db/DesignListBlob.h"
 
-#include "doc/DefinitionRows.h"
+#include "db/DefinitionRows.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -152,4 +152,19 @@ BOOL IsCascadeDelete(const CStringArray& relation)
 BOOL IsCascadeUpdate(const CStringArray& relation)
 {
     return relation.GetSize() > RelationRow::CascadeUpdate && relation[RelationRow::CascadeUpdate] == DefinitionYes();
+}
+
+BOOL ReadDesignRows(const void* blob, DWORD size, int width, CStringArray& rows)
+{
+    if (!blob || size == 0)
+        return TRUE;
+    int columns = 0;
+    CStringArray cells;
+    if (!ReadStringTableBlob(nullptr, blob, size, &columns, cells) || columns < width)
+        return FALSE;
+    for (int at = 0; at + columns <= cells.GetSize(); at += columns) {
+        for (int i = 0; i < width; ++i)
+            rows.Add(cells[at + i]);
+    }
+    return TRUE;
 }

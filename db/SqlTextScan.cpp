@@ -1,4 +1,4 @@
-#include "doc/SqlTextScan.h"
+#include "db/SqlTextScan.h"
 
 #include <cstring>
 

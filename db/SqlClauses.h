@@ -1,0 +1,25 @@
+// Taking apart the statements the system composes: the top-level WHERE and
+// ORDER BY clauses, keywords followed by a blank, the read-only mark of a
+// source name, and references to ODBC data sources inside SQL text.
+#pragma once
+
+#include "platform/core/String.h"
+
+// Cuts the top-level WHERE and ORDER BY clauses off `sql`: `condition`
+// receives the text after WHERE (kept as passed when there is none), `order`
+// the list after ORDER BY; all three come back trimmed.
+void SplitSqlClauses(CString& sql, CString& condition, CString& order);
+// `first` followed, after blanks only, by `second`, searched from `start`;
+// its position, with `span` the text from the first word through the second.
+// -1 when the first word is missing or something else stands between them.
+int FindKeywordPair(const CString& text, const CString& first, const CString& second, CString& span, int start);
+// The position just after `keyword` and one blank, in `text` without its
+// leading blanks, in any case of letters; -1 when missing.
+int FindSqlKeyword(const CString& text, const CString& keyword);
+// The name without its read-only mark "//r" (string 544, any case), which
+// adds dbReadOnly to `options`; the name's trailing blanks go too.
+CString StripSlashRSuffix(const CString& name, int& options);
+// Checks the first "[ODBC;...]" reference of the text: its data source must be
+// named and registered, and not be an Access source. TRUE, with the reasons in
+// the message batch, when the reference is faulty.
+BOOL CheckOdbcTableSpec(const CString& sql);
