@@ -42,39 +42,47 @@ CString CompactedCopyPath(const CString& database)
     return base;
 }
 
-BOOL CompactDatabaseFile(const CString& database, const CString& password)
+BOOL ReplaceWithCompacted(const CString& database, const CString& copy, const CString& backup)
 {
-    const CString path = DatabaseFilePath(database);
-    const CString copy = CompactedCopyPath(path);
-    const CString backup = ProjectSidePath(path, ".bak");
-    const CString connect = password.IsEmpty() ? CString() : ";pwd=" + password;
     BOOL moved = FALSE;
     try {
-        CDaoWorkspace::CompactDatabase(path, copy, dbLangGeneral, 0, connect);
         if (FileExists(backup))
             CFile::Remove(backup);
-        CFile::Rename(path, backup);
+        CFile::Rename(database, backup);
         moved = TRUE;
-        CFile::Rename(copy, path);
+        CFile::Rename(copy, database);
         return TRUE;
-    } catch (CDaoException* e) {
-        CMsgBatch::AddDaoError(e);
-        e->Delete();
     } catch (CFileException* e) {
         CMsgBatch::AddText(GetFileExceptionText(e));
         e->Delete();
-    } catch (CMemoryException* e) {
-        e->Delete();
-        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
     }
     // The database keeps its own name; the compacted copy stays for the user.
     if (moved) {
         try {
-            CFile::Rename(backup, path);
+            CFile::Rename(backup, database);
         } catch (CFileException* e) {
             CMsgBatch::AddText(GetFileExceptionText(e));
             e->Delete();
         }
     }
     return FALSE;
+}
+
+BOOL CompactDatabaseFile(const CString& database, const CString& password)
+{
+    const CString path = DatabaseFilePath(database);
+    const CString copy = CompactedCopyPath(path);
+    const CString connect = password.IsEmpty() ? CString() : ";pwd=" + password;
+    try {
+        CDaoWorkspace::CompactDatabase(path, copy, dbLangGeneral, 0, connect);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        return FALSE;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
+        return FALSE;
+    }
+    return ReplaceWithCompacted(path, copy, ProjectSidePath(path, ".bak"));
 }

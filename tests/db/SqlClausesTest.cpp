@@ -1,0 +1,98 @@
+// Taking apart the statements the system composes, with GBK names whose trail
+// bytes look like brackets and letters.
+#include "calc/MsgBatch.h"
+#include "db/SqlClauses.h"
+#include "platform/dao/DaoConstants.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct SplitCase {
+    const char* sql;
+    const char* statement;
+    const char* condition;
+    const char* order;
+};
+
+} // namespace
+
+TEST(SqlClauses, SplitTakesOnlyTopLevelWhereAndOrderBy)
+{
+    const SplitCase cases[] = {
+        {"SELECT * FROM t WHERE a=1 ORDER BY b", "SELECT * FROM t", "a=1", "b"},
+        {"select * from t where a=1 order by b desc", "select * from t", "a=1", "b desc"},
+        {"SELECT * FROM t ORDER   BY b", "SELECT * FROM t", "(kept)", "b"},
+        // A line break between ORDER and BY is no ORDER BY.
+        {"SELECT * FROM t ORDER\nBY b", "SELECT * FROM t ORDER\nBY b", "(kept)", ""},
+        // The first WHERE stands inside a bracketed name: no split, although a real one follows.
+        {"SELECT [x WHERE] FROM t WHERE a=1", "SELECT [x WHERE] FROM t WHERE a=1", "(kept)", ""},
+        // A sub-query's ORDER BY is skipped, the outer one taken.
+        {"SELECT * FROM (SELECT TOP 1 a FROM u ORDER BY a) WHERE a>0 ORDER BY a",
+         "SELECT * FROM (SELECT TOP 1 a FROM u ORDER BY a)", "a>0", "a"},
+        // 「癩」 ends in a "]" byte and 「癧」 in a "[" byte; neither closes nor opens a name.
+        {"SELECT * FROM [癩表] WHERE [癧]='x' ORDER BY [号]", "SELECT * FROM [癩表]", "[癧]='x'", "[号]"},
+        {"SELECT * FROM t WHERE a='ORDER BY x'", "SELECT * FROM t", "a='ORDER BY x'", ""},
+    };
+    for (const SplitCase& c : cases) {
+        CString sql = G(c.sql), condition = "(kept)", order;
+        SplitSqlClauses(sql, condition, order);
+        EXPECT_EQ(U(sql), c.statement) << c.sql;
+        EXPECT_EQ(U(condition), c.condition) << c.sql;
+        EXPECT_EQ(U(order), c.order) << c.sql;
+    }
+}
+
+TEST(SqlClauses, KeywordsAndTheReadOnlyMark)
+{
+    CString span;
+    EXPECT_EQ(FindKeywordPair("A ORDER   BY B", "ORDER ", "BY", span, 0), 2);
+    EXPECT_EQ(span, CString("ORDER   BY"));
+    EXPECT_EQ(FindKeywordPair("A ORDER X BY B", "ORDER ", "BY", span, 0), -1);
+
+    EXPECT_EQ(FindSqlKeyword("  select a from t", " from "), 14);
+    EXPECT_EQ(FindSqlKeyword("select a from(t)", "FROM"), -1) << "the keyword needs a blank after it";
+    EXPECT_EQ(FindSqlKeyword("", "FROM"), -1);
+
+    int options = 0;
+    EXPECT_EQ(StripSlashRSuffix(G("销售//R  "), options), G("销售"));
+    EXPECT_EQ(options, dbReadOnly);
+    options = 0;
+    EXPECT_EQ(StripSlashRSuffix("//r", options), CString("//r")) << "a name that is only the mark stays";
+    EXPECT_EQ(options, 0);
+    EXPECT_EQ(StripSlashRSuffix("t//x", options), CString("t//x"));
+}
+
+TEST(SqlClauses, OdbcReferencesNeedARegisteredSource)
+{
+    MessageRecorder recorder;
+    struct Case {
+        const char* sql;
+        bool faulty;
+        const char* text; // the first text of the batch
+    };
+    const Case cases[] = {
+        {"SELECT * FROM t", false, ""},
+        {"SELECT * FROM [ODBC;UID=a].t", true, "与ODBC的连接没有指明数据源。"},
+        {"SELECT * FROM [ODBC;junk;DSN=x].t", true, "非法的ODBC连接字符串。"},
+        {"SELECT * FROM [ODBC;DSN=;UID=a].t", true, "与ODBC的连接没有指明数据源。"},
+        {"SELECT * FROM [ODBC;DSN=no_such_source_4711].t", true, "名为“no_such_source_4711”的数据源没有找到。"},
+    };
+    for (const Case& c : cases) {
+        CMsgBatch batch;
+        EXPECT_EQ(CheckOdbcTableSpec(c.sql) != FALSE, c.faulty) << c.sql;
+        const CStringArray& texts = CMsgBatch::GetTexts();
+        EXPECT_EQ(texts.GetSize() ? U(texts[0]) : std::string(), c.text) << c.sql;
+        CMsgBatch::Clear();
+    }
+    const char* dsn = std::getenv("ORVANE_TEST_PG_DSN");
+    if (!dsn)
+        GTEST_SKIP() << "no test server";
+    CMsgBatch batch;
+    EXPECT_FALSE(CheckOdbcTableSpec(CString("SELECT * FROM [ODBC;UID=u;DSN=") + dsn + "].t"))
+        << "a registered PostgreSQL source is accepted";
+    EXPECT_TRUE(CMsgBatch::IsEmpty());
+}
