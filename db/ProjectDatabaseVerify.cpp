@@ -8,6 +8,7 @@
 #include "db/DefinitionRows.h"
 #include "db/DesignListBlob.h"
 #include "db/InternalQueries.h"
+#include "db/OdbcScratchDatabase.h"
 #include "db/ProjectDesignSource.h"
 #include "db/ProjectFieldDefs.h"
 #include "db/ProjectSidePath.h"
@@ -403,10 +404,18 @@ int CProjectDatabase::VerifyAgainstProject(const CString& projectPath, CStringAr
     int result = 0;
     try {
         if (odbc) {
+            std::vector<CString> tables;
+            for (const ProjectTableDesign& table : design.tables)
+                tables.push_back(table.name);
             try {
-                OpenWithPassword(CString(), CString(), design.databasePath, FALSE, FALSE);
+                OpenOdbcScratchDatabase(*this, design.databasePath, tables);
             } catch (CDaoException* e) {
                 CMsgBatch::AddDaoError(e);
+                CMsgBatch::AddStringId(IDS_CONNECT_FAILED);
+                e->Delete();
+                return 1;
+            } catch (CFileException* e) {
+                CMsgBatch::AddText(GetFileExceptionText(e));
                 CMsgBatch::AddStringId(IDS_CONNECT_FAILED);
                 e->Delete();
                 return 1;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,13 +33,23 @@ protected:
         m_path = PathOf("project.mdb");
         CDaoDatabase db;
         db.Create(m_path);
-        db.Execute(G("CREATE TABLE 客户 (号 LONG, 名 TEXT(20))"));
-        db.Execute(G("CREATE TABLE 订单 (号 LONG, 客户 LONG, 名 TEXT(20))"));
+        MakeTable(db, "客户", {"号", "名"});
+        MakeTable(db, "订单", {"号", "客户", "名"});
         for (const char* sql : {"INSERT INTO 客户 VALUES (1, '甲')", "INSERT INTO 客户 VALUES (2, '乙')",
                                 "INSERT INTO 客户 VALUES (3, '丙')", "INSERT INTO 订单 VALUES (10, 2, '书')"})
             db.Execute(G(sql));
         db.Close();
         m_database.OpenWithPassword(m_path, CString(), CString(), FALSE, FALSE);
+    }
+
+    // Text fields named 名, long fields otherwise.
+    static void MakeTable(CDaoDatabase& db, const char* name, std::initializer_list<const char*> fields)
+    {
+        CDaoTableDef table(&db);
+        table.Create(G(name));
+        for (const char* f : fields)
+            table.CreateField(G(f), std::string(f) == "名" ? dbText : dbLong, std::string(f) == "名" ? 20 : 4);
+        table.Append();
     }
 
     CString PathOf(const char* name) const { return CString::FromQString(m_dir.filePath(QString::fromUtf8(name))); }
@@ -115,9 +126,12 @@ TEST_F(ProjectRecordsetTest, RequestsThatCannotOpenGiveNullWithTheReasonAndTheSt
     EXPECT_NE(U(CMsgBatch::GetDetails()[0]).find("\r\n过滤条件: 无此字段=1\r\n排序字串: 号"), std::string::npos);
 
     CMsgBatch::Clear();
+    // A query whose table went away after it was made.
+    MakeTable(m_database.m_db, "临时", {"号"});
     CDaoQueryDef query(&m_database.m_db);
-    query.Create(nullptr, "SELECT * FROM nowhere");
+    query.Create(nullptr, G("SELECT * FROM 临时"));
     query.SetName(G("查询一"));
+    m_database.m_db.DeleteTableDef(G("临时"));
     EXPECT_EQ(m_database.OpenQueryDefRecordset(dbOpenSnapshot, &query, 0), nullptr);
     ASSERT_EQ(CMsgBatch::GetDetails().GetSize(), 1);
     EXPECT_EQ(U(CMsgBatch::GetDetails()[0]), "内部查询名称: “查询一”");

@@ -33,7 +33,7 @@ struct FieldSpec {
     const char* rule = "";
     const char* ruleText = "";
     const char* defaultValue = "";
-    const char* dictionary = ""; // the dictionary table; the field is its own key
+    const char* dictionary = ""; // "table.field" of the dictionary the field's input abbreviates
 };
 
 struct TableSpec {
@@ -60,8 +60,10 @@ inline Bytes TableBlob(const TableSpec& table)
             r.validationText = G(f.ruleText);
             r.defaultValue = G(f.defaultValue);
             if (*f.dictionary) {
-                r.textG = G(f.dictionary);
-                r.textH = G(f.name);
+                const CString dictionary = G(f.dictionary);
+                const int dot = dictionary.Find('.');
+                r.textG = dictionary.Left(dot);
+                r.textH = dictionary.Mid(dot + 1);
                 r.textI = G("简码");
             }
             r.Serialize(ar);
@@ -95,7 +97,7 @@ inline void AddTable(CZarnDoc& doc, const char* name, const TableSpec& table)
 inline TableSpec Customers()
 {
     return {{{"号", kFieldLong, 4, true},
-             {"名称", kFieldText, 10, false, "", "", "", "客户"},
+             {"名称", kFieldText, 10},
              {"合计", kFieldDouble, 8},
              {"备注", kFieldMemo, 0}},
             "[合计] >= 0",
@@ -107,7 +109,8 @@ inline TableSpec Orders()
     return {{{"单号", kFieldLong, 4, true},
              {"客户号", kFieldLong, 4},
              {"数量", kFieldInteger, 2, false, "[数量] > 0", "数量\\n必须为正", "1"},
-             {"日期", kFieldDate, 8}}};
+             {"日期", kFieldDate, 8},
+             {"客户名", kFieldText, 10, false, "", "", "", "客户.名称"}}};
 }
 
 inline void AddRows(CZarnDoc& doc, DWORD key, int width, std::initializer_list<std::vector<const char*>> rows)

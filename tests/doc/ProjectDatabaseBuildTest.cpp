@@ -247,7 +247,7 @@ TEST_F(ProjectDatabaseBuild, ADeclinedOverwriteKeepsTheOldDatabaseAndADottedFold
     EXPECT_EQ(U(path), U(PathOf("my.data/sales.mdb")));
     EXPECT_TRUE(Exists(PathOf("my.mdb")));
     EXPECT_TRUE(Exists(PathOf("my.tnd")));
-    EXPECT_FALSE(Exists(PathOf("my.data/sales.tnd"))) << "the project's own side file goes";
+    EXPECT_TRUE(Exists(PathOf("my.data/sales.tnd"))) << "side files go only with a database they belonged to";
 
     // Asked again, the user declines: the database stays as it was.
     {
@@ -275,21 +275,24 @@ TEST_F(ProjectDatabaseBuild, ADeclinedOverwriteKeepsTheOldDatabaseAndADottedFold
 
 TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)
 {
-    CZarnDoc doc;
-    MakeSalesProject(doc);
-    CString path = SaveProject(doc, "sales.ddp");
     CMsgBatch batch;
     CStringArray messages;
     CProjectDatabase builder;
-    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages));
-    auto verify = [&](BOOL full) {
+    auto verify = [&](const char* project) {
         CMsgBatch::Clear();
         CStringArray names;
         int mayGoOn = 0, present = 0;
         CProjectDatabase checker;
-        const int result = checker.VerifyAgainstProject(PathOf("sales.ddp"), names, mayGoOn, present, full, "", FALSE);
+        const int result = checker.VerifyAgainstProject(PathOf(project), names, mayGoOn, present, FALSE, "", FALSE);
         return std::make_pair(result, Joined(CMsgBatch::GetDetails()));
     };
+
+    // Two tables with an extra field each: only the first is reported.
+    CZarnDoc plain;
+    AddTable(plain, "客户", Customers());
+    AddTable(plain, "订单", Orders());
+    CString path = SaveProject(plain, "plain.ddp");
+    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages));
     {
         CDaoDatabase db;
         db.Open(path);
@@ -298,28 +301,26 @@ TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)
             def.Open(G(table));
             def.CreateField(G("多余"), dbLong, 4);
         }
-        db.Close();
     }
-    EXPECT_EQ(verify(FALSE), std::make_pair(1, std::string("数据库项目与数据库在数据表“客户”中的字段数目不一致。\n")));
-
-    // A named database is checked in the lighter way: an extra field is no difference.
-    doc.m_strConnect = path;
-    ASSERT_TRUE(doc.WriteProjectFile(PathOf("sales.ddp")));
-    EXPECT_EQ(verify(FALSE).first, 0);
+    EXPECT_EQ(verify("plain.ddp"),
+              std::make_pair(1, std::string("数据库项目与数据库在数据表“客户”中的字段数目不一致。\n")));
+    // A database the project names is checked in the lighter way: an extra field is no difference.
+    plain.m_strConnect = path;
+    SaveProject(plain, "plain.ddp");
+    EXPECT_EQ(verify("plain.ddp"), std::make_pair(0, std::string()));
 
     // Without its relation the database differs.
-    doc.m_strConnect.Empty();
-    ASSERT_TRUE(doc.WriteProjectFile(PathOf("sales.ddp")));
-    messages.RemoveAll();
-    path = PathOf("sales.ddp");
+    CZarnDoc sales;
+    MakeSalesProject(sales);
+    path = SaveProject(sales, "sales.ddp");
     ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages));
     {
         CDaoDatabase db;
         db.Open(path);
         db.DeleteRelation(G("客户订单"));
-        db.Close();
     }
-    EXPECT_EQ(verify(FALSE), std::make_pair(1, std::string("数据库中的关系数目与数据库项目中定义的关系数目不一致。\n")));
+    EXPECT_EQ(verify("sales.ddp"),
+              std::make_pair(1, std::string("数据库中的关系数目与数据库项目中定义的关系数目不一致。\n")));
 
     // A decimal field where the project says double is no type difference.
     CZarnDoc asDecimal, asDouble;
@@ -327,15 +328,11 @@ TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)
     customers.fields[2].kind = kFieldDecimal;
     AddTable(asDecimal, "客户", customers);
     AddTable(asDouble, "客户", Customers());
-    path = SaveProject(asDecimal, "plain.ddp");
+    path = SaveProject(asDecimal, "money.ddp");
     ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages));
-    SaveProject(asDouble, "plain.ddp");
-    CMsgBatch::Clear();
-    CStringArray names;
-    int mayGoOn = 0, present = 0;
-    CProjectDatabase checker;
-    checker.VerifyAgainstProject(PathOf("plain.ddp"), names, mayGoOn, present, FALSE, "", FALSE);
-    EXPECT_EQ(Joined(CMsgBatch::GetDetails()).find("数据类型"), std::string::npos) << Joined(CMsgBatch::GetDetails());
+    SaveProject(asDouble, "money.ddp");
+    const std::string details = verify("money.ddp").second;
+    EXPECT_EQ(details.find("数据类型"), std::string::npos) << details;
     CMsgBatch::Clear();
 }
 
