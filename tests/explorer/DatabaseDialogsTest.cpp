@@ -1,19 +1,26 @@
 // The create-database, report and compaction dialogs offscreen, and
 // compaction on real SQLite files.
 #include "calc/MsgBatch.h"
+#include "doc/ProjectDesignReader.h"
+#include "doc/ZarnDoc.h"
 #include "explorer/CompactDatabaseFile.h"
+#include "explorer/CreateDatabaseWithDialog.h"
 #include "explorer/DlgCompactDb.h"
 #include "explorer/DlgCreateDb.h"
 #include "explorer/DlgCreateDbReport.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
 #include "tests/calc/MessageRecorder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -24,6 +31,15 @@ template <class T> T* Ctrl(CDialog& dlg, int id)
     for (QWidget* w : dlg.GetWidget()->findChildren<QWidget*>()) {
         if (w->property("ctrlId").toInt() == id)
             return qobject_cast<T*>(w);
+    }
+    return nullptr;
+}
+
+template <class T> T* ChildById(QWidget* dialog, int id)
+{
+    for (T* w : dialog->findChildren<T*>()) {
+        if (w->property("ctrlId").toInt() == id)
+            return w;
     }
     return nullptr;
 }
@@ -96,7 +112,10 @@ protected:
     {
         CDaoDatabase db;
         db.Create(PathOf("sales.mdb"));
-        db.Execute("CREATE TABLE t (n LONG)");
+        CDaoTableDef table(&db);
+        table.Create("t");
+        table.CreateField("n", dbLong, 4);
+        table.Append();
         for (int i = 0; i < 50; ++i)
             db.Execute(CString("INSERT INTO t VALUES (") + CString(std::to_string(i).c_str()) + ")");
         db.Execute("DELETE FROM t WHERE n >= 20");
@@ -155,4 +174,41 @@ TEST_F(CompactionTest, ACopyThatCannotTakeTheNameLeavesTheDatabaseUnderItsOwn)
     EXPECT_EQ(Rows(""), 20);
     EXPECT_FALSE(Exists("sales.bak"));
     CMsgBatch::Clear();
+}
+
+TEST(DatabaseDialogs, TheCreateCommandReportsEveryReasonNumbered)
+{
+    MessageRecorder recorder;
+    InstallProjectDesignReader();
+    QTemporaryDir dir;
+    const CString path = CString::FromQString(dir.filePath("empty.ddp"));
+    {
+        CZarnDoc doc;
+        doc.m_tables.Add(G("甲"), nullptr, 0, 0, CString(), CString(), 0);
+        doc.m_tables.Add(G("乙"), nullptr, 0, 0, CString(), CString(), 0);
+        ASSERT_TRUE(doc.WriteProjectFile(path));
+    }
+    // Each modal dialog is answered as a user would: the path typed and OK
+    // pressed, then the report read and closed.
+    std::string heading, report;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (dialog->windowTitle() == QString::fromUtf8("创建数据库")) {
+            ChildById<QLineEdit>(dialog, 1191)->setText(path.ToQString());
+            ChildById<QAbstractButton>(dialog, 1)->click();
+        } else if (dialog->windowTitle() == QString::fromUtf8("数据库创建报告")) {
+            heading = ChildById<QLabel>(dialog, 1315)->text().toStdString();
+            report = ChildById<QPlainTextEdit>(dialog, 1210)->toPlainText().toStdString();
+            ChildById<QAbstractButton>(dialog, 1)->click();
+        }
+    });
+    user.start(10);
+    EXPECT_FALSE(CreateDatabaseWithDialog(CString()));
+    user.stop();
+    EXPECT_EQ(heading, "数据库创建失败，是由于以下原因:");
+    EXPECT_EQ(report, "1) 数据表\"甲\"中无内容；\n2) 数据表\"乙\"中无内容；\n");
+    EXPECT_TRUE(recorder.boxes.empty());
 }
