@@ -132,7 +132,10 @@ inline void MakeSalesProject(CZarnDoc& doc)
     AddRows(doc, CDesignDefinitions::RELATIONS, RelationRow::Width,
             {{"客户订单", "客户", "号", "订单", "客户号", "一对多", "是", "否"}});
     AddRows(doc, CDesignDefinitions::QUERIES, QueryRow::Width,
-            {{"大客户", "", "", "<IQ>SELECT * FROM 客户 WHERE 合计 > 100"}, {"订单表", "", "", "订单[表]"}});
+            {{"大客户", "", "", "<IQ>SELECT * FROM 客户 WHERE 合计 > 100"},
+             {"新订单", "", "", "   <IQ>SELECT * FROM 订单 WHERE 日期 > #1/1/2020#"},
+             {"非内部", "", "", "SELECT * FROM 订单 <IQ>"},
+             {"订单表", "", "", "订单[表]"}});
     AddRows(doc, CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width,
             {{"累计", "添加", "订单", "客户", "数值", "[数量]", "合计", "累加", "否"}});
 }

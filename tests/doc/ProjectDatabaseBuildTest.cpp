@@ -11,6 +11,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -99,10 +100,15 @@ TEST_F(ProjectDatabaseBuild, TheDatabaseHoldsWhatTheProjectDescribes)
     ASSERT_EQ(relation.m_nFields, 1);
     EXPECT_EQ(U(relation.m_pFieldInfos[0].m_strForeignName), "客户号");
 
-    ASSERT_EQ(db.GetQueryDefCount(), 1);
-    CDaoQueryDefInfo query;
-    db.GetQueryDefInfo(0, query, AFX_DAO_ALL_INFO);
-    EXPECT_EQ(U(query.m_strName), "大客户");
+    // Only the queries whose text begins, after blanks, with the internal mark are stored.
+    std::vector<std::string> queries;
+    for (int i = 0; i < db.GetQueryDefCount(); ++i) {
+        CDaoQueryDefInfo query;
+        db.GetQueryDefInfo(i, query, AFX_DAO_ALL_INFO);
+        queries.push_back(U(query.m_strName));
+    }
+    std::sort(queries.begin(), queries.end());
+    EXPECT_EQ(queries, (std::vector<std::string>{"大客户", "新订单"}));
 
     // Sizes count GBK bytes; the rule and the relation hold.
     EXPECT_EQ(ErrorOf(db, "INSERT INTO 客户 (号, 名称) VALUES (1, '一二三四五')"), 0);
