@@ -379,7 +379,16 @@ void Rebuild(JetConnection& c, const CString& table, const std::vector<CDaoField
                 cols += ", " + Q(f.m_strName);
     c.Exec("INSERT INTO " + Q(temp) + " (rowid" + cols + ") SELECT rowid" + cols + " FROM " + Q(table));
     c.Exec("DROP TABLE " + Q(table));
-    c.Exec("ALTER TABLE " + Q(temp) + " RENAME TO " + Q(table));
+    // Stored queries read the table by name: the rename must not re-check
+    // them while the old table is gone; afterwards they read the new one.
+    c.Exec("PRAGMA legacy_alter_table=ON");
+    try {
+        c.Exec("ALTER TABLE " + Q(temp) + " RENAME TO " + Q(table));
+    } catch (...) {
+        c.Exec("PRAGMA legacy_alter_table=OFF");
+        throw;
+    }
+    c.Exec("PRAGMA legacy_alter_table=OFF");
     for (const IndexMeta& ix : c.Indexes(table))
         CreateIndexSql(c, table, ix);
     for (const CDaoRelationInfo& r : c.Relations()) {

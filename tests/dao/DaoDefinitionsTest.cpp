@@ -264,6 +264,21 @@ TEST_F(DaoDefinitionsTest, RelationOverOrphansIsRefusedAndChangesNothing)
     EXPECT_EQ(Rows("SELECT Count(*) FROM [订单]"), "4;");
 }
 
+TEST_F(DaoDefinitionsTest, ATableAStoredQueryReadsCanStillBeChanged)
+{
+    MakeCustomersAndOrders();
+    CDaoQueryDef view(&m_db);
+    view.Create(G("全部订单"), G("SELECT [单号] FROM [订单]"));
+    view.Append();
+    CDaoTableDef orders(&m_db);
+    orders.Open(G("订单"));
+    orders.CreateField(G("备注"), dbText, 10);
+    m_db.CreateRelation("r", G("客户"), G("订单"), 0, G("编号"), G("客户号"));
+    m_db.DeleteRelation("r");
+    EXPECT_EQ(Rows("SELECT Count(*) FROM [全部订单]"), Rows("SELECT Count(*) FROM [订单]"))
+        << "the query reads the rebuilt table";
+}
+
 TEST_F(DaoDefinitionsTest, StoredQueriesWithParameters)
 {
     MakeCustomersAndOrders();
