@@ -586,6 +586,20 @@ Translation JetConnection::TranslateStatement(const CString& jetSql, const std::
 {
     JetSqlTranslator tr;
     tr.SetImplicitParameters(implicit);
+    tr.SetFieldSource([this](const std::string& table, std::vector<std::pair<std::string, short>>& fields) {
+        const CString name = GbkOf(table);
+        if (!TableExists(name))
+            return false;
+        try {
+            for (const CDaoFieldInfo& f : FieldsView(name))
+                fields.emplace_back(Utf8Of(f.m_strName), f.m_nType);
+        } catch (CException* e) {
+            e->Delete(); // the statement itself will tell what is wrong
+            fields.clear();
+            return false;
+        }
+        return true;
+    });
     Translation t;
     try {
         t = tr.Translate(jetSql);

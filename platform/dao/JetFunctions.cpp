@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1111,6 +1112,49 @@ void KeepFinal(sqlite3_context* ctx)
     }
 }
 
+// Sums and averages of currency, in whole ten-thousandths as the engine adds
+// money: adding the stored doubles would drift (0.1 + 0.2).
+struct MoneyTotal {
+    __int128 sum;
+    long long n;
+};
+
+constexpr double kMoneyScale = 10000.0;
+
+void MoneyStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]))
+        return;
+    double v;
+    if (!AsNumber(argv[0], v)) { TypeMismatch(ctx); return; }
+    // Ties go to even, as the engine rounds money.
+    const double scaled = std::nearbyint(v * kMoneyScale);
+    if (!(std::fabs(scaled) < 9.2e18)) { Overflow(ctx); return; }
+    auto* m = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, sizeof(MoneyTotal)));
+    if (!m) { sqlite3_result_error_nomem(ctx); return; }
+    m->sum += (long long)scaled;
+    ++m->n;
+}
+
+template <bool Average>
+void MoneyFinal(sqlite3_context* ctx)
+{
+    auto* m = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, 0));
+    if (!m || m->n == 0) { sqlite3_result_null(ctx); return; }
+    __int128 r = m->sum;
+    if (Average) {
+        const __int128 n = m->n;
+        __int128 q = r / n;
+        const __int128 rest = r % n;
+        const __int128 twice = rest < 0 ? -2 * rest : 2 * rest;
+        if (twice > n || (twice == n && (q & 1) != 0))
+            q += r < 0 ? -1 : 1;
+        r = q;
+    }
+    if (r > INT64_MAX || r < INT64_MIN) { Overflow(ctx); return; }
+    sqlite3_result_double(ctx, double((long long)r) / kMoneyScale);
+}
+
 // ---------------------------------------------------------------------------
 // Autonumber and size checks
 
@@ -1245,6 +1289,9 @@ const Aggregate kAggregates[] = {
     {"VarP", "jet_varp", MomentsStep, MomentsFinal<true, false>},
     {"First", "jet_first", KeepStep<false>, KeepFinal},
     {"Last", "jet_last", KeepStep<true>, KeepFinal},
+    // Sum and Avg of currency (the statement's typing chooses them).
+    {nullptr, "jet_cysum", MoneyStep, MoneyFinal<false>},
+    {nullptr, "jet_cyavg", MoneyStep, MoneyFinal<true>},
 };
 
 bool SameName(const char* a, const std::string& b)
@@ -1286,7 +1333,7 @@ const char* MapFunctionName(const std::string& jetName)
         if (s.jetName && SameName(s.jetName, jetName))
             return s.sqlName;
     for (const Aggregate& a : kAggregates)
-        if (SameName(a.jetName, jetName))
+        if (a.jetName && SameName(a.jetName, jetName))
             return a.sqlName;
     return nullptr;
 }
@@ -1298,7 +1345,7 @@ bool IsAggregateName(const std::string& name)
         if (SameName(b, name))
             return true;
     for (const Aggregate& a : kAggregates)
-        if (SameName(a.jetName, name) || SameName(a.sqlName, name))
+        if ((a.jetName && SameName(a.jetName, name)) || SameName(a.sqlName, name))
             return true;
     return false;
 }

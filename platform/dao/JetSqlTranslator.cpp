@@ -3,6 +3,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/JetDate.h"
 #include "platform/dao/JetFunctions.h"
+#include "platform/dao/JetTyper.h"
 
 #include <algorithm>
 #include <cctype>
@@ -529,7 +530,9 @@ std::string JetSqlTranslator::Render(const std::vector<SqlToken>& v, size_t firs
             out += ' ';
         switch (t.kind) {
         case SqlToken::Ident: out += QuoteIdent(t.text); break;
-        case SqlToken::Op: out += Eq(t.text, "MOD") ? "%" : t.text; break;
+        // The engine divides as floating point, SQLite integers as integers:
+        // "a * 1.0 / b" parses as "(a * 1.0) / b".
+        case SqlToken::Op: out += Eq(t.text, "MOD") ? "%" : Eq(t.text, "/") ? "* 1.0 /" : t.text; break;
         default: out += t.text; break;
         }
     }
@@ -766,6 +769,8 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         }
     }
 
+    if (m_fields)
+        JetTyper::Type(v, out, m_fields);
     ReduceLevel(v);
 
     const std::string& first = v[0].kind == SqlToken::Keyword ? v[0].text : std::string();

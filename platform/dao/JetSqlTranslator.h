@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jet {
@@ -56,6 +57,12 @@ struct Translation {
     std::vector<SqlToken> transformAggregate;
     std::vector<SqlToken> pivot;
     std::vector<std::vector<SqlToken>> pivotFixedValues;
+    // DAO types the engine gives the select list's items where SQLite cannot
+    // tell them (currency; 0 unknown, kExpands for * and t.*), and the
+    // cross tab's value columns.
+    static constexpr short kExpands = -1;
+    std::vector<short> columnTypes;
+    short transformType = 0;
 
     std::string Sql() const;
 };
@@ -85,6 +92,10 @@ public:
     // returning true replaces the name by `replacement` (SQLite text).
     using NameResolver = std::function<bool(const std::string& qualifier, const std::string& name, std::string& replacement)>;
     void SetNameResolver(NameResolver resolver) { m_resolver = std::move(resolver); }
+    // The fields of a table with their DAO types (UTF-8 names); false when the
+    // name is no table. Given, statements are typed for money (JetTyper).
+    using FieldSource = std::function<bool(const std::string& table, std::vector<std::pair<std::string, short>>& fields)>;
+    void SetFieldSource(FieldSource fields) { m_fields = std::move(fields); }
 
     // A whole statement; throws TranslateError.
     Translation Translate(const CString& jetSql);
@@ -101,6 +112,7 @@ private:
     std::string m_rowQualifier;
     CString m_rowTable;
     NameResolver m_resolver;
+    FieldSource m_fields;
 };
 
 } // namespace jet

@@ -352,6 +352,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
         sql += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy.empty() ? parts.groupBy : parts.orderBy);
         r->m_kind = Kind::Snapshot;
         r->m_fillSql = sql;
+        r->m_pivotColumns = values.size();
     } else if (t.kind == StatementKind::Select) {
         const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
         const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
@@ -394,6 +395,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
     if (!appendOnly)
         r->EnsureFetched(1);
     r->Describe(r->m_fill.get(), int(r->m_baseTables.size()));
+    r->TypeFromStatement(t);
     if (appendOnly) {
         r->m_fill.reset();
         r->m_complete = true;
@@ -846,6 +848,35 @@ void RecordCursor::Value(size_t column, COleVariant& out)
     CellToVariant(row[column], m_columns[column].info.m_nType, out);
 }
 
+
+// Computed columns the engine types as currency (sums of money and the like),
+// which SQLite cannot tell from their values.
+void RecordCursor::TypeFromStatement(const Translation& t)
+{
+    const size_t pivots = std::min(m_pivotColumns, m_columns.size());
+    const size_t listed = m_columns.size() - pivots;
+    auto set = [&](size_t column, short type) {
+        CDaoFieldInfo& info = m_columns[column].info;
+        if (type > 0 && info.m_nType == 0) {
+            info.m_nType = type;
+            info.m_lSize = FieldSizeOf(type);
+        }
+    };
+    for (size_t k = listed; k < m_columns.size(); ++k)
+        set(k, t.transformType);
+    // Items before the first * and after the last one are known by position.
+    const std::vector<short>& items = t.columnTypes;
+    size_t front = 0;
+    while (front < items.size() && items[front] != Translation::kExpands)
+        ++front;
+    const size_t stars = size_t(std::count(items.begin(), items.end(), Translation::kExpands));
+    if (stars == 0 ? items.size() != listed : items.size() - stars > listed)
+        return; // the list was not understood: the values type the columns
+    for (size_t k = 0; k < front; ++k)
+        set(k, items[k]);
+    for (size_t k = items.size(), col = listed; k > front && col > 0 && items[k - 1] != Translation::kExpands; --k, --col)
+        set(col - 1, items[k - 1]);
+}
 
 void RecordCursor::TypeComputedColumns()
 {

@@ -107,6 +107,7 @@ private:
     void SetCurrent(int64_t id);
     void BindParams(sqlite3_stmt* st) const;
     void TypeComputedColumns();
+    void TypeFromStatement(const Translation& t);
     // Table type
     void PrepareOrder();
     bool TableStep(bool forward, bool fromCurrent);
@@ -125,6 +126,7 @@ private:
     std::vector<std::string> m_baseTables;  // UTF-8
     std::vector<std::string> m_baseAliases; // UTF-8, quoted
     std::vector<COleVariant> m_params;
+    size_t m_pivotColumns = 0; // cross tab: the value columns at the end
 
     // Keyset and snapshot
     std::string m_fillSql, m_rowSql;

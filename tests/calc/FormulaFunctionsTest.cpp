@@ -202,3 +202,26 @@ TEST_F(FormulaLookupTest, NamesReadTheCurrentRecord)
     }
     EXPECT_TRUE(thrown);
 }
+
+TEST_F(FormulaLookupTest, MoneySumsAndAveragesComeBackExact)
+{
+    CDaoTableDef td(&m_db);
+    td.Create("Prices");
+    td.CreateField("Item", dbText, 50, 0);
+    td.CreateField("Price", dbCurrency, 8, 0);
+    td.Append();
+    for (const char* row : {"'nut', 0.1", "'nut', 0.2", "'bolt', 0.7"})
+        m_db.Execute(CString("INSERT INTO Prices (Item, Price) VALUES (") + row + ")", dbFailOnError);
+    const Case cases[] = {
+        // as doubles 0.1 + 0.2 is 0.30000000000000004
+        {"getvalbysql(\"SELECT Sum(Price) FROM Prices WHERE Item='nut'\")", "text:0.3", 1},
+        {"getvalbysql(\"SELECT Avg(Price) FROM Prices WHERE Item='nut'\")", "text:0.15", 1},
+        {"getvalbysql(\"SELECT Sum(Price)*3 FROM Prices WHERE Item='nut'\")", "text:0.9", 1},
+        {"getreccountbysql(\"SELECT Item FROM Prices GROUP BY Item HAVING Sum(Price)=0.3\")", "int:1", 1},
+    };
+    for (const Case& c : cases) {
+        int ok = -1;
+        EXPECT_EQ(Show(Run(c.formula, &ok)), c.expected) << c.formula;
+        EXPECT_EQ(ok, c.ok) << c.formula;
+    }
+}

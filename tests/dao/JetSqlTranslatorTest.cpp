@@ -56,6 +56,7 @@ TEST_F(JetSqlTest, StatementsGiveTheirRows)
         // operators
         {"SELECT [姓名] & \"-\" & [备注] FROM [人员] WHERE [编号]=2", "李四-;"},
         {"SELECT 7 Mod 3, 7 \\ 2, 2 ^ 3, -2 ^ 2, 10 - 2 * 3 \\ 2 FROM [人员] WHERE [编号]=1", "1|3|8|-4|7;"},
+        {"SELECT 7 / 2, 1 + 3 / 2 * 2, 9 / 2 / 3, 7 Mod 5 / 2, -[编号] / 4 FROM [人员] WHERE [编号]=1", "3.5|4|1.5|1|-0.25;"},
         {"SELECT 1 + 2 & \"x\" FROM [人员] WHERE [编号]=1", "3x;"},
         {"SELECT [姓名] + [部门], 10 - 2 + 3, 2 + 3 * 4, [工资] + 1, 1 + \"2\", [编号] FROM [人员] WHERE [编号] + 1 = 2", "张三销售|11|14|1201.5|3|1;"},
         {"SELECT [姓名] + [备注] FROM [人员] WHERE [编号]=2", "NULL;"},
