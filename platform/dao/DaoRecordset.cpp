@@ -277,7 +277,7 @@ void CDaoRecordset::SetPercentPosition(float fPosition)
 
 COleVariant CDaoRecordset::GetBookmark() { return BookmarkVariant(Cursor().Bookmark()); }
 
-void CDaoRecordset::SetBookmark(COleVariant varBookmark)
+void CDaoRecordset::SetBookmark(const COleVariant& varBookmark)
 {
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
@@ -505,23 +505,24 @@ void CDaoRecordset::SetCurrentIndex(const char* lpszIndex)
 
 BOOL CDaoRecordset::Seek(const char* lpszComparison, COleVariant* pKey1, COleVariant* pKey2, COleVariant* pKey3)
 {
-    std::vector<COleVariant> keys;
+    const COleVariant* keys[3];
+    size_t n = 0;
     for (COleVariant* k : {pKey1, pKey2, pKey3})
         if (k)
-            keys.push_back(*k);
+            keys[n++] = k;
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
-    return Cursor().Seek(lpszComparison ? lpszComparison : "", keys) ? TRUE : FALSE;
+    return Cursor().Seek(lpszComparison ? lpszComparison : "", keys, n) ? TRUE : FALSE;
 }
 
 BOOL CDaoRecordset::Seek(const char* lpszComparison, COleVariant* pKeyArray, WORD nKeys)
 {
-    std::vector<COleVariant> keys;
+    std::vector<const COleVariant*> keys;
     for (WORD i = 0; pKeyArray && i < nKeys; ++i)
-        keys.push_back(pKeyArray[i]);
+        keys.push_back(&pKeyArray[i]);
     if (m_nEditMode != dbEditNone)
         CancelUpdate();
-    return Cursor().Seek(lpszComparison ? lpszComparison : "", keys) ? TRUE : FALSE;
+    return Cursor().Seek(lpszComparison ? lpszComparison : "", keys.data(), keys.size()) ? TRUE : FALSE;
 }
 
 BOOL CDaoRecordset::Find(LONG lFindType, const char* lpszFilter)

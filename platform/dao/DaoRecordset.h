@@ -57,7 +57,7 @@ public:
 
     // Bookmarks are byte arrays (VT_ARRAY | VT_UI1), valid until Requery.
     COleVariant GetBookmark();
-    void SetBookmark(COleVariant varBookmark);
+    void SetBookmark(const COleVariant& varBookmark);
     COleVariant GetLastModifiedBookmark();
     BOOL CanBookmark() const { return IsOpen(); }
 

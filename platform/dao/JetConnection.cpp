@@ -65,6 +65,24 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
     m_readerPool.emplace(sql, std::move(st));
 }
 
+JetConnection::Description JetConnection::FindDescription(const std::string& key)
+{
+    if (!UseCache())
+        return nullptr;
+    const auto it = m_cache.descriptions.find(key);
+    return it == m_cache.descriptions.end() ? nullptr : it->second;
+}
+
+void JetConnection::KeepDescription(const std::string& key, Description columns)
+{
+    constexpr size_t kMostDescriptions = 256;
+    if (m_ddlDepth > 0)
+        return;
+    if (m_cache.descriptions.size() >= kMostDescriptions)
+        m_cache.descriptions.clear();
+    m_cache.descriptions[key] = std::move(columns);
+}
+
 bool JetConnection::UseCache()
 {
     if (m_ddlDepth > 0)

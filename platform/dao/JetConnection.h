@@ -21,6 +21,8 @@ struct sqlite3_stmt;
 
 namespace jet {
 
+struct Column;
+
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const;
 };
@@ -169,6 +171,12 @@ public:
     void ReleaseWrites(const void* owner);
     void CheckWritable(const std::string& table, const void* writer);
 
+    // Record sets' column descriptions by the text of their select list and
+    // FROM clause, dropped with the catalog cache (a changed schema or definition).
+    using Description = std::shared_ptr<const std::vector<Column>>;
+    Description FindDescription(const std::string& key);
+    void KeepDescription(const std::string& key, Description columns);
+
     // Definition changes bypass and then drop the catalog cache.
     void BeginDefinitionChange() { ++m_ddlDepth; m_cache = CatalogCache(); }
     void EndDefinitionChange() { --m_ddlDepth; m_cache = CatalogCache(); }
@@ -180,6 +188,7 @@ private:
         std::map<std::string, std::vector<CDaoFieldInfo>> fields;
         std::map<std::string, std::vector<IndexMeta>> indexes;
         std::map<std::string, TableMeta> tables;
+        std::map<std::string, Description> descriptions;
     };
     bool UseCache();
     TableMeta ReadTableInfo(const CString& name);

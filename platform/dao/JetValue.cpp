@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,31 +25,15 @@ bool JetCell::operator==(const JetCell& o) const
     }
 }
 
-JetCell ReadCell(sqlite3_stmt* st, int col)
-{
-    JetCell c;
-    c.type = sqlite3_column_type(st, col);
-    switch (c.type) {
-    case SQLITE_INTEGER: c.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: c.d = sqlite3_column_double(st, col); break;
-    case SQLITE_TEXT: {
-        const unsigned char* t = sqlite3_column_text(st, col);
-        c.s.assign(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, col)));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const void* b = sqlite3_column_blob(st, col);
-        c.s.assign(static_cast<const char*>(b), size_t(sqlite3_column_bytes(st, col)));
-        break;
-    }
-    default: break;
-    }
-    return c;
-}
+// A connection is used by one thread at a time (opened without its mutex),
+// so a column's value is read through the value interface, which spares the
+// per-call locking and error bookkeeping of the column one.
+JetCell ReadCell(sqlite3_stmt* st, int col) { return ReadValue(sqlite3_column_value(st, col)); }
 
-JetCell ReadValue(sqlite3_value* v)
+namespace {
+
+void ValueInto(sqlite3_value* v, JetCell& c)
 {
-    JetCell c;
     c.type = sqlite3_value_type(v);
     switch (c.type) {
     case SQLITE_INTEGER: c.i = sqlite3_value_int64(v); break;
@@ -61,7 +46,23 @@ JetCell ReadValue(sqlite3_value* v)
         break;
     default: break;
     }
+}
+
+} // namespace
+
+JetCell ReadValue(sqlite3_value* v)
+{
+    JetCell c;
+    ValueInto(v, c);
     return c;
+}
+
+void ReadCells(sqlite3_stmt* st, int first, std::vector<JetCell>& row)
+{
+    const int n = sqlite3_column_count(st);
+    row.resize(size_t(std::max(0, n - first)));
+    for (int i = first; i < n; ++i)
+        ValueInto(sqlite3_column_value(st, i), row[size_t(i - first)]); // see ReadCell
 }
 
 void BindCell(sqlite3_stmt* st, int index, const JetCell& c)
@@ -202,17 +203,49 @@ COleVariant CellToVariant(const JetCell& c, short type)
 
 void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
 {
-    CellView v{sqlite3_column_type(st, col), 0, 0, nullptr, 0};
+    sqlite3_value* value = sqlite3_column_value(st, col); // see ReadCell
+    CellView v{sqlite3_value_type(value), 0, 0, nullptr, 0};
+    // A value in the class its field's type is stored as goes straight across
+    // (the common case: grids read every field of every row shown).
+    switch (type) {
+    case dbLong:
+        if (v.type == SQLITE_INTEGER) {
+            Reset(out, VT_I4).lVal = LONG(sqlite3_value_int64(value));
+            return;
+        }
+        break;
+    case dbDouble:
+    case dbDate:
+        if (v.type == SQLITE_FLOAT || v.type == SQLITE_INTEGER) { // whole numbers may be kept as integers
+            const double d = sqlite3_value_double(value);
+            if (type == dbDate)
+                Reset(out, VT_DATE).date = d;
+            else
+                Reset(out, VT_R8).dblVal = d;
+            return;
+        }
+        break;
+    case dbText:
+    case dbMemo:
+        if (v.type == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            SetText(out, text, size_t(sqlite3_value_bytes(value)));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     switch (v.type) {
-    case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, col); break;
-    case SQLITE_FLOAT: v.d = sqlite3_column_double(st, col); break;
+    case SQLITE_INTEGER: v.i = sqlite3_value_int64(value); break;
+    case SQLITE_FLOAT: v.d = sqlite3_value_double(value); break;
     case SQLITE_TEXT:
-        v.p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        v.n = size_t(sqlite3_column_bytes(st, col));
+        v.p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        v.n = size_t(sqlite3_value_bytes(value));
         break;
     case SQLITE_BLOB:
-        v.p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        v.n = size_t(sqlite3_column_bytes(st, col));
+        v.p = static_cast<const char*>(sqlite3_value_blob(value));
+        v.n = size_t(sqlite3_value_bytes(value));
         break;
     default: break;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -24,6 +25,9 @@ struct JetCell {
 };
 
 JetCell ReadCell(sqlite3_stmt* st, int col);
+// The columns of the statement's row from `first` on, into row (its cells and
+// their text buffers reused).
+void ReadCells(sqlite3_stmt* st, int first, std::vector<JetCell>& row);
 JetCell ReadValue(sqlite3_value* v);
 void BindCell(sqlite3_stmt* st, int index, const JetCell& cell);
 void BindVariant(sqlite3_stmt* st, int index, const VARIANT& v);

@@ -1,5 +1,6 @@
 #include "platform/dao/RecordCursor.h"
 
+#include "platform/core/NumberParse.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/JetCatalog.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace jet {
@@ -161,6 +163,56 @@ std::string PivotAggregate(const std::vector<SqlToken>& agg, const std::string& 
     return JetSqlTranslator::Render(out);
 }
 
+// The literal values of the top-level WHERE clause become parameters from
+// ?first+1 on, so that statements that differ only in their values share one
+// compiled statement: forms, grids and lookups open the same statement with
+// other values again and again. Left alone when a sub-query of the clause
+// orders, groups or limits (a number there may be a column position).
+void BindWhereLiterals(std::vector<SqlToken>& v, size_t first, std::vector<JetCell>& values)
+{
+    size_t where = v.size(), end = v.size();
+    int depth = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].kind == SqlToken::Open)
+            ++depth;
+        else if (v[i].kind == SqlToken::Close)
+            --depth;
+        if (depth != 0 || v[i].kind != SqlToken::Keyword)
+            continue;
+        if (where == v.size() && v[i].text == "WHERE") {
+            where = i;
+        } else if (where < v.size() && (v[i].text == "GROUP" || v[i].text == "HAVING" || v[i].text == "ORDER" ||
+                                         v[i].text == "UNION" || v[i].text == "LIMIT")) {
+            end = i;
+            break;
+        }
+    }
+    for (size_t i = where + 1; i < end; ++i)
+        if (v[i].kind == SqlToken::Keyword &&
+            (v[i].text == "ORDER" || v[i].text == "GROUP" || v[i].text == "LIMIT" || v[i].text == "TOP" || v[i].text == "UNION"))
+            return;
+    for (size_t i = where + 1; i < end; ++i) {
+        SqlToken& t = v[i];
+        if (t.kind != SqlToken::Literal || t.text == "NULL")
+            continue;
+        JetCell cell;
+        if (t.text[0] == '\'') {
+            cell.type = SQLITE_TEXT;
+            cell.s = t.qualifierHint;
+        } else if (t.text.find_first_of(".eE") == std::string::npos) {
+            if (ParseInteger(t.text.c_str(), cell.i, INT64_MIN, INT64_MAX) != NumberParse::Ok)
+                continue;
+            cell.type = SQLITE_INTEGER;
+        } else {
+            if (ParseDouble(t.text.c_str(), cell.d) != NumberParse::Ok)
+                continue;
+            cell.type = SQLITE_FLOAT;
+        }
+        values.push_back(std::move(cell));
+        t = SqlToken{SqlToken::Param, "?" + std::to_string(first + values.size()), std::string()};
+    }
+}
+
 } // namespace
 
 RecordCursor::~RecordCursor()
@@ -198,6 +250,13 @@ void RecordCursor::BindParams(sqlite3_stmt* st) const
 {
     for (size_t i = 0; i < m_params.size(); ++i)
         BindVariant(st, int(i) + 1, m_params[i]);
+}
+
+void RecordCursor::BindFillParams(sqlite3_stmt* st) const
+{
+    BindParams(st);
+    for (size_t i = 0; i < m_literals.size(); ++i)
+        BindCell(st, int(m_params.size() + i) + 1, m_literals[i]);
 }
 
 void RecordCursor::Describe(sqlite3_stmt* st, int first)
@@ -310,6 +369,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
     for (const COleVariant& p : params)
         if (p.vt == VT_EMPTY)
             ThrowDaoError(daoerr::TooFewParameters);
+    std::string describeKey;
     if (t.kind == StatementKind::Transform) {
         // Pass one: the pivot values; pass two: one column per value.
         const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
@@ -354,6 +414,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
         r->m_fillSql = sql;
         r->m_pivotColumns = values.size();
     } else if (t.kind == StatementKind::Select) {
+        BindWhereLiterals(t.tokens, params.size(), r->m_literals);
         const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
         const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
                             !parts.hasAggregate && !parts.hasUnion &&
@@ -364,19 +425,26 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
             std::string keys;
             for (size_t b = 0; b < r->m_baseAliases.size(); ++b)
                 keys += r->m_baseAliases[b] + ".rowid, ";
-            std::string tail = " FROM " + JetSqlTranslator::Render(parts.from);
-            std::string row = "SELECT " + JetSqlTranslator::Render(parts.columns) + tail + " WHERE ";
+            const std::string from = " FROM " + JetSqlTranslator::Render(parts.from);
+            const std::string columns = JetSqlTranslator::Render(parts.columns);
+            std::string row = "SELECT " + columns + from + " WHERE ";
             for (size_t b = 0; b < r->m_baseAliases.size(); ++b)
                 row += (b ? " AND " : "") + r->m_baseAliases[b] + ".rowid " + (r->m_baseAliases.size() == 1 ? "=" : "IS") +
                        " ?" + std::to_string(params.size() + b + 1);
+            std::string clauses;
             if (!parts.where.empty())
-                tail += " WHERE " + JetSqlTranslator::Render(parts.where);
+                clauses += " WHERE " + JetSqlTranslator::Render(parts.where);
             if (!parts.orderBy.empty())
-                tail += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy);
+                clauses += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy);
             if (!parts.limit.empty())
-                tail += " LIMIT " + JetSqlTranslator::Render(parts.limit);
-            r->m_fillSql = "SELECT " + keys + JetSqlTranslator::Render(parts.columns) + tail;
+                clauses += " LIMIT " + JetSqlTranslator::Render(parts.limit);
+            describeKey = "SELECT " + keys + columns + from;
+            r->m_fillSql = describeKey + clauses;
             r->m_rowSql = row;
+            if (r->m_baseTables.size() == 1 && parts.limit.empty()) {
+                r->m_keysHead = "SELECT " + r->m_baseAliases[0] + ".rowid" + from;
+                r->m_keysTail = clauses;
+            }
             if (r->m_baseTables.size() == 1)
                 r->m_tableName = GbkOf(r->m_baseTables[0]);
         } else {
@@ -389,12 +457,21 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
         ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("只能在选择查询上打开记录集。"));
     }
     r->m_appendOnly = appendOnly;
+    r->m_firstColumn = int(r->m_baseTables.size());
     r->StartFill();
     // The first row is read before the catalog is: its read transaction then
     // serves the catalog lookups too.
     if (!appendOnly)
         r->EnsureFetched(1);
-    r->Describe(r->m_fill.get(), int(r->m_baseTables.size()));
+    // The columns are described once per select list and FROM clause.
+    if (describeKey.empty())
+        describeKey = r->m_fillSql;
+    if (JetConnection::Description known = c.FindDescription(describeKey)) {
+        r->m_columns = *known;
+    } else {
+        r->Describe(r->m_fill.get(), int(r->m_baseTables.size()));
+        c.KeepDescription(describeKey, std::make_shared<const std::vector<Column>>(r->m_columns));
+    }
     r->TypeFromStatement(t);
     if (appendOnly) {
         r->m_fill.reset();
@@ -426,7 +503,7 @@ void RecordCursor::StartFill()
         m_c.GiveBackReader(m_fillSql, std::move(m_fill));
     m_fill = m_c.TakeReader(m_fillSql);
     m_fillIsRestart = false;
-    BindParams(m_fill.get());
+    BindFillParams(m_fill.get());
 }
 
 int64_t RecordCursor::Fetched() const
@@ -464,27 +541,16 @@ bool RecordCursor::EnsureFetched(int64_t count)
                 m_c.GiveBackReader(m_fillSql, std::move(m_fill));
             m_fill = m_c.Prepare("SELECT * FROM (" + m_fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
             m_fillIsRestart = true;
-            BindParams(m_fill.get());
+            BindFillParams(m_fill.get());
             m_parked = false;
         }
-        sqlite3_stmt* st = m_fill.get();
-        if (m_kind == Kind::Dynaset && nBase == 1 && m_appendedFirst.empty()) {
-            // The common case (one table, nothing added yet) in a tight loop.
-            int64_t have = int64_t(m_keys.size());
-            int rc = SQLITE_ROW;
-            while (have < count && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-                m_keys.push_back(sqlite3_column_int64(st, 0));
-                ++have;
-            }
-            // Nothing is skipped in this case, so the rows read are the keys held.
-            m_skipped = have;
-            if (rc == SQLITE_ROW) {
-                m_fillRowId = have - 1;
-                return true;
-            }
-            EndOfFill(rc);
+        if (OneTableFill()) {
+            while (int64_t(m_keys.size()) < count)
+                if (!FetchNextKey())
+                    break;
             continue;
         }
+        sqlite3_stmt* st = m_fill.get();
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) {
             EndOfFill(rc);
@@ -510,7 +576,106 @@ bool RecordCursor::EnsureFetched(int64_t count)
     return Fetched() >= count;
 }
 
-void RecordCursor::FetchAll() { EnsureFetched(INT64_MAX); }
+// The common case (one table, nothing added yet): one step of the fill
+// statement, one key. Nothing is skipped, so the rows read are the keys held.
+bool RecordCursor::FetchNextKey()
+{
+    sqlite3_stmt* st = m_fill.get();
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        EndOfFill(rc);
+        return false;
+    }
+    m_keys.push_back(sqlite3_value_int64(sqlite3_column_value(st, 0)));
+    m_skipped = int64_t(m_keys.size());
+    m_fillRowId = m_skipped - 1;
+    return true;
+}
+
+void RecordCursor::FetchAll()
+{
+    // A long read of a one-table keyset goes on with the keys alone.
+    if (!m_complete && !m_keysHead.empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty()) {
+        EnsureFetched(Fetched() + kRowsBeforeKeysOnly);
+        if (!m_complete && FetchRestByKeys())
+            return;
+    }
+    EnsureFetched(INT64_MAX);
+}
+
+namespace {
+
+// The plan lines of a statement; a covering index walks in the same order as
+// the index itself, so the word is left out.
+std::vector<std::string> PlanOf(JetConnection& c, const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind)
+{
+    std::vector<std::string> lines;
+    Stmt st = c.Prepare("EXPLAIN QUERY PLAN " + sql, Guard::ReadOnly);
+    bind(st.get());
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const unsigned char* d = sqlite3_column_text(st.get(), 3);
+        std::string line = d ? reinterpret_cast<const char*>(d) : "";
+        const size_t covering = line.find("COVERING ");
+        if (covering != std::string::npos)
+            line.erase(covering, 9);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The hint that keeps a rowid-only statement on the index (or table) the
+// full one walks: SQLite would otherwise take the smallest covering index.
+std::string IndexHint(const std::vector<std::string>& plan)
+{
+    const std::string& first = plan.front();
+    const size_t at = first.find("USING INDEX ");
+    if (at == std::string::npos)
+        return " NOT INDEXED";
+    const size_t from = at + 12, to = first.find(' ', from);
+    return " INDEXED BY " + JetSqlTranslator::QuoteIdent(first.substr(from, to == std::string::npos ? std::string::npos : to - from));
+}
+
+} // namespace
+
+// The rest of the keyset read by a statement that selects the rowid alone,
+// when SQLite walks it exactly as the fill statement (same plan, no sort of
+// its own): counting and MoveLast then decode no columns. False when the
+// plans differ; the fill statement then reads on.
+bool RecordCursor::FetchRestByKeys()
+{
+    const auto bind = [this](sqlite3_stmt* st) { BindFillParams(st); };
+    Stmt keys;
+    try {
+        const std::vector<std::string> plan = PlanOf(m_c, m_fillSql, bind);
+        if (plan.empty())
+            return false;
+        for (const std::string& line : plan)
+            if (line.find("TEMP B-TREE") != std::string::npos)
+                return false; // a sort may order equal keys differently
+        const std::string sql = m_keysHead + IndexHint(plan) + m_keysTail + " LIMIT -1 OFFSET " + std::to_string(m_skipped);
+        if (PlanOf(m_c, sql, bind) != plan)
+            return false;
+        keys = m_c.Prepare(sql, Guard::ReadOnly);
+    } catch (CDaoException* e) {
+        e->Delete();
+        return false;
+    }
+    // The fill statement has done its part.
+    if (m_fill)
+        sqlite3_reset(m_fill.get());
+    m_fillRowId = -1;
+    m_parked = false;
+    sqlite3_stmt* st = keys.get();
+    BindFillParams(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        m_keys.push_back(sqlite3_value_int64(sqlite3_column_value(st, 0)));
+    if (rc != SQLITE_DONE)
+        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    m_skipped = Fetched();
+    m_complete = true;
+    return true;
+}
 
 int64_t RecordCursor::LogicalIndex(int64_t id) const
 {
@@ -573,7 +738,6 @@ void RecordCursor::SetCurrent(int64_t id)
 
 bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
 {
-    row.clear();
     if (m_kind == Kind::Snapshot) {
         row = m_rows[size_t(id)];
         return true;
@@ -581,9 +745,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
     const size_t nBase = m_baseTables.size();
     const int first = int(nBase);
     if (id == m_fillRowId && m_fill) {
-        const int n = sqlite3_column_count(m_fill.get());
-        for (int i = first; i < n; ++i)
-            row.push_back(ReadCell(m_fill.get(), i));
+        ReadCells(m_fill.get(), first, row);
         return true;
     }
     const int64_t* key = id >= kAppendBase ? &m_appended[size_t(id - kAppendBase) * nBase] : &m_keys[size_t(id) * nBase];
@@ -605,9 +767,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
     }
     if (rc != SQLITE_ROW)
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i)
-        row.push_back(ReadCell(st, i));
+    ReadCells(st, 0, row);
     sqlite3_reset(st);
     return true;
 }
@@ -659,6 +819,12 @@ void RecordCursor::Next()
             TableStep(true, false);
         else
             TableStep(true, true);
+        return;
+    }
+    // Walking on through a keyset filled as it goes: one more row of the fill.
+    if (m_state == State::On && m_current == m_fillRowId && m_deleted.empty() && !m_complete && !m_parked && OneTableFill() &&
+        FetchNextKey()) {
+        SetCurrent(m_current + 1);
         return;
     }
     const int64_t id = NextId(m_state == State::Bof ? -1 : m_current);
@@ -838,14 +1004,14 @@ const std::vector<JetCell>& RecordCursor::Row()
 
 void RecordCursor::Value(size_t column, COleVariant& out)
 {
+    const short type = m_columns[column].info.m_nType;
     // The row the fill statement stands on is read from it directly.
-    if (m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Dynaset && m_fill &&
-        m_current == m_fillRowId && column < m_columns.size() && m_columns[column].info.m_nType != 0) {
-        ColumnToVariant(m_fill.get(), int(m_baseTables.size() + column), m_columns[column].info.m_nType, out);
+    if (m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && type != 0 && !m_currentDeleted &&
+        m_kind == Kind::Dynaset && m_fill) {
+        ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
         return;
     }
-    const auto& row = Row();
-    CellToVariant(row[column], m_columns[column].info.m_nType, out);
+    CellToVariant(Row()[column], type, out);
 }
 
 

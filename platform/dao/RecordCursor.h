@@ -76,7 +76,7 @@ public:
     std::vector<IndexMeta> Indexes();
     CString CurrentIndex() const { return m_indexName; }
     void SetIndex(const CString& name);
-    bool Seek(const std::string& op, const std::vector<COleVariant>& keys);
+    bool Seek(const char* op, const COleVariant* const* keys, size_t count);
 
     bool Find(long direction, const CString& criteria);
     void Requery();
@@ -89,6 +89,8 @@ public:
 private:
     enum class State { Bof, On, Eof };
     static constexpr int64_t kAppendBase = int64_t(1) << 40;
+    // Rows read with all their columns before a long read goes on with keys alone.
+    static constexpr int64_t kRowsBeforeKeysOnly = 4096;
 
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
     static std::unique_ptr<RecordCursor> Build(JetConnection& c, Translation& t, Kind wanted, bool readOnly, bool appendOnly,
@@ -98,6 +100,9 @@ private:
     bool EnsureFetched(int64_t count);
     void EndOfFill(int rc);
     void FetchAll();
+    bool FetchRestByKeys();
+    bool FetchNextKey();
+    bool OneTableFill() const { return m_kind == Kind::Dynaset && m_baseTables.size() == 1 && m_appendedFirst.empty(); }
     int64_t Fetched() const;
     bool LoadRow(int64_t id, std::vector<JetCell>& row);
     bool ValidId(int64_t id);
@@ -106,6 +111,8 @@ private:
     int64_t LogicalIndex(int64_t id) const;
     void SetCurrent(int64_t id);
     void BindParams(sqlite3_stmt* st) const;
+    // The parameters and the WHERE clause's values, for the fill statement and its kin.
+    void BindFillParams(sqlite3_stmt* st) const;
     void TypeComputedColumns();
     void TypeFromStatement(const Translation& t);
     // Table type
@@ -126,10 +133,13 @@ private:
     std::vector<std::string> m_baseTables;  // UTF-8
     std::vector<std::string> m_baseAliases; // UTF-8, quoted
     std::vector<COleVariant> m_params;
+    std::vector<JetCell> m_literals; // the WHERE clause's values, bound after m_params
     size_t m_pivotColumns = 0; // cross tab: the value columns at the end
+    int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
 
     // Keyset and snapshot
     std::string m_fillSql, m_rowSql;
+    std::string m_keysHead, m_keysTail; // one-table keyset: the rowid-only statement around its FROM
     Stmt m_fill, m_rowStmt;
     bool m_complete = false;
     bool m_parked = false;
@@ -149,8 +159,9 @@ private:
     CString m_indexName;
     int64_t m_rowid = 0;
     std::vector<JetCell> m_keyValues;
+    std::vector<JetCell> m_seekKeys;
     Stmt m_first, m_last, m_next, m_prev, m_byRowid;
-    std::map<std::string, Stmt> m_seeks;
+    std::map<int, Stmt> m_seeks; // by comparison and key count
 
     State m_state = State::Bof;
     bool m_empty = false; // the last First or Last found no record

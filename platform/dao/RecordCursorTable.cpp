@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace jet {
 namespace {
 
@@ -81,14 +83,11 @@ void RecordCursor::PrepareOrder()
 
 void RecordCursor::LoadTableRow(sqlite3_stmt* st)
 {
-    m_rowid = sqlite3_column_int64(st, 0);
-    m_row.clear();
-    const int n = sqlite3_column_count(st);
-    for (int i = 1; i < n; ++i)
-        m_row.push_back(ReadCell(st, i));
-    m_keyValues.clear();
-    for (int k : m_keyColumns)
-        m_keyValues.push_back(m_row[size_t(k)]);
+    m_rowid = sqlite3_value_int64(sqlite3_column_value(st, 0));
+    ReadCells(st, 1, m_row);
+    m_keyValues.resize(m_keyColumns.size());
+    for (size_t k = 0; k < m_keyColumns.size(); ++k)
+        m_keyValues[k] = m_row[size_t(m_keyColumns[k])];
     m_state = State::On;
     m_empty = false;
     m_rowLoaded = true;
@@ -229,32 +228,37 @@ std::string RecordCursor::SeekSql(const std::string& op, size_t n) const
     return "SELECT " + cols + " FROM " + Q(Utf8Of(m_tableName)) + " WHERE " + where + " ORDER BY " + order + " LIMIT 1";
 }
 
-bool RecordCursor::Seek(const std::string& op, const std::vector<COleVariant>& keys)
+bool RecordCursor::Seek(const char* op, const COleVariant* const* keys, size_t count)
 {
     if (m_kind != Kind::Table)
         ThrowDaoError(daoerr::NotSupportedForType);
     if (m_keyColumns.empty())
         ThrowDaoError(3019, CString::FromUtf8("没有当前索引，操作无效。"));
-    const size_t n = std::min(keys.size(), m_keyColumns.size());
+    const size_t n = std::min(count, m_keyColumns.size());
     if (n == 0)
         ThrowDaoError(3001);
-    std::vector<JetCell> cells(n);
+    static const char* const kOps[] = {"=", ">=", ">", "<=", "<"};
+    int opIndex = -1;
+    for (int i = 0; i < 5; ++i)
+        if (std::strcmp(op, kOps[i]) == 0)
+            opIndex = i;
+    m_seekKeys.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const Column& col = m_columns[size_t(m_keyColumns[k])];
-        const long rc = VariantToCell(keys[k], col.info.m_nType, 0, cells[k]);
+        const long rc = VariantToCell(*keys[k], col.info.m_nType, 0, m_seekKeys[k]);
         if (rc == daoerr::TypeMismatch)
             ThrowDaoError(rc);
     }
-    if (op != "=" && op != ">=" && op != ">" && op != "<=" && op != "<")
+    if (opIndex < 0)
         ThrowDaoError(3001, CString::FromUtf8("无效的比较运算符。"));
-    const std::string cacheKey = op + ":" + std::to_string(n);
+    const int cacheKey = opIndex * 64 + int(n);
     auto it = m_seeks.find(cacheKey);
     if (it == m_seeks.end())
         it = m_seeks.emplace(cacheKey, m_c.Prepare(SeekSql(op, n), Guard::ReadOnly)).first;
     sqlite3_stmt* st = it->second.get();
     sqlite3_reset(st);
     for (size_t k = 0; k < n; ++k)
-        BindCell(st, int(k) + 1, cells[k]);
+        BindCell(st, int(k) + 1, m_seekKeys[k]);
     return StepToRow(st);
 }
 

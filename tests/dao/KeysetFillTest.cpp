@@ -1,0 +1,149 @@
+// How a dynaset's keyset is filled on a table of some thousand rows: a long
+// read (MoveLast, a count) goes on with the keys alone where SQLite walks the
+// rows in the same order, and must give the same records in the same places as
+// reading every row; values in the WHERE clause are bound, so statements that
+// differ only in them share one compiled statement and still give their own rows.
+#include "tests/dao/DaoTestSupport.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoWorkspace.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 6000; // more than a dynaset reads with all columns before going on with keys
+
+class KeysetFillTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        CreateDb();
+        CDaoTableDef td(&m_db);
+        td.Create("T");
+        td.CreateField("id", dbLong, 4, 0);
+        td.CreateField("k", dbLong, 4, 0);
+        td.CreateField("name", dbText, 20, 0);
+        td.Append();
+        CDaoIndexInfo byK;
+        byK.m_strName = "byK";
+        byK.SetFields({{CString("k"), FALSE}});
+        td.CreateIndex(byK);
+        m_db.m_pWorkspace->BeginTrans();
+        // k runs against the insertion order, so an index walk and a table walk differ.
+        for (int i = 1; i <= kRows; ++i)
+            Exec(("INSERT INTO T (id, k, name) VALUES (" + std::to_string(i) + ", " + std::to_string((i * 7919) % kRows) +
+                  ", 'n" + std::to_string(i % 10) + "')")
+                     .c_str());
+        m_db.m_pWorkspace->CommitTrans();
+    }
+
+    // The ids in the order a snapshot reads them (every row with all its columns).
+    std::vector<LONG> SnapshotIds(const char* sql)
+    {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenSnapshot, sql);
+        std::vector<LONG> ids;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            ids.push_back(rs.GetFieldValue("id").lVal);
+        return ids;
+    }
+};
+
+TEST_F(KeysetFillTest, MoveLastKeepsTheRecordsAndTheirPlaces)
+{
+    const char* statements[] = {
+        "SELECT * FROM T",                                   // table walk (an index could cover the rowids)
+        "SELECT * FROM T WHERE k >= 100",                    // index walk
+        "SELECT id, name FROM T AS x WHERE x.k < 5000 AND name <> 'n3'",
+        "SELECT * FROM T ORDER BY name, id",                 // sorted: read with every column
+        "SELECT * FROM T WHERE k >= 10 ORDER BY k DESC",
+    };
+    for (const char* sql : statements) {
+        const std::vector<LONG> expected = SnapshotIds(sql);
+        ASSERT_GT(expected.size(), 4096u) << sql;
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, sql);
+        rs.MoveNext(); // some rows read before the long read
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetRecordCount(), LONG(expected.size())) << sql;
+        EXPECT_EQ(rs.GetFieldValue("id").lVal, expected.back()) << sql;
+        for (size_t pos : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(4097), expected.size() / 2, expected.size() - 2}) {
+            rs.SetAbsolutePosition(LONG(pos));
+            EXPECT_EQ(rs.GetFieldValue("id").lVal, expected[pos]) << sql << " at " << pos;
+        }
+        rs.MovePrev();
+        EXPECT_EQ(rs.GetFieldValue("id").lVal, expected[expected.size() - 3]) << sql;
+    }
+}
+
+TEST_F(KeysetFillTest, AKeysetChangedBeforeTheLongReadStaysRight)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE k >= 0");
+    rs.MoveNext();
+    // A row written meanwhile, by this set and by the database.
+    rs.AddNew();
+    rs.SetFieldValue("id", COleVariant(LONG(kRows + 1)));
+    rs.SetFieldValue("k", COleVariant(LONG(3)));
+    rs.Update();
+    Exec("DELETE FROM T WHERE id = 4000");
+    rs.MoveLast();
+    // The added row comes last, once; the deleted one is no longer read.
+    EXPECT_EQ(rs.GetFieldValue("id").lVal, kRows + 1);
+    EXPECT_EQ(rs.GetRecordCount(), LONG(kRows));
+}
+
+TEST_F(KeysetFillTest, StatementsDifferingInValuesGiveTheirOwnRows)
+{
+    struct Case {
+        const char* sql;
+        std::vector<LONG> ids;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM T WHERE id < 3", {1, 2}},
+        {"SELECT * FROM T WHERE id < 4", {1, 2, 3}},
+        {"SELECT * FROM T WHERE id > -1 AND id <= 2", {1, 2}},
+        {"SELECT * FROM T WHERE id = 2.0 OR name = \"n7\" AND id < 20", {2, 7, 17}},
+        {"SELECT * FROM T WHERE name = 'n3' AND id BETWEEN 10 AND 30", {13, 23}},
+        {"SELECT * FROM T WHERE name = 'it''s' OR id IN (5, 6)", {5, 6}},
+        {"SELECT * FROM T WHERE id < 3 AND TRUE", {1, 2}},
+        {"SELECT * FROM T WHERE id IN (SELECT id FROM T WHERE id < 10 ORDER BY 1 DESC) AND id > 7", {8, 9}},
+    };
+    for (int round = 0; round < 2; ++round) // the second time from compiled statements kept
+        for (const Case& c : cases) {
+            for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+                CDaoRecordset rs(&m_db);
+                rs.Open(type, c.sql);
+                std::vector<LONG> ids;
+                for (; !rs.IsEOF(); rs.MoveNext())
+                    ids.push_back(rs.GetFieldValue("id").lVal);
+                std::sort(ids.begin(), ids.end());
+                EXPECT_EQ(ids, c.ids) << c.sql;
+            }
+        }
+}
+
+TEST_F(KeysetFillTest, ColumnsAreDescribedAgainAfterTheTableChanges)
+{
+    {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE id = 1");
+        EXPECT_EQ(rs.GetFieldCount(), 3);
+    }
+    CDaoTableDef td(&m_db);
+    td.Open("T");
+    td.CreateField("extra", dbCurrency, 8, 0);
+    td.Close();
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE id = 2");
+    ASSERT_EQ(rs.GetFieldCount(), 4);
+    CDaoFieldInfo info;
+    rs.GetFieldInfo(3, info);
+    EXPECT_EQ(U(info.m_strName), "extra");
+    EXPECT_EQ(info.m_nType, dbCurrency);
+}
+
+} // namespace
