@@ -600,24 +600,73 @@ void JetConnection::LinkExternalTables(Translation& t, const ExternalSource& src
     }
 }
 
+bool JetConnection::TypedFields(const std::string& table, FieldTypes& fields)
+{
+    const CString name = GbkOf(table);
+    try {
+        if (!TableExists(name)) {
+            fields = ViewFieldTypes(name);
+            return !fields.empty();
+        }
+        for (const CDaoFieldInfo& f : FieldsView(name))
+            fields.emplace_back(Utf8Of(f.m_strName), f.m_nType);
+    } catch (CException* e) {
+        e->Delete(); // the statement itself will tell what is wrong
+        fields.clear();
+        return false;
+    }
+    return true;
+}
+
+// A stored query's view has the columns SQLite names, typed as the query's
+// statement types them: a sum of money is currency through the view too.
+JetConnection::FieldTypes JetConnection::ViewFieldTypes(const CString& name)
+{
+    constexpr int kDeepestViews = 8; // views over views; a query naming itself ends here
+    if (m_typingViews >= kDeepestViews)
+        return {};
+    const bool cache = UseCache();
+    const std::string key = Utf8Of(name);
+    if (cache) {
+        const auto it = m_cache.views.find(key);
+        if (it != m_cache.views.end())
+            return it->second;
+    }
+    CString sql;
+    bool found = false;
+    for (const QueryMeta& q : Queries())
+        if (q.name.CompareNoCase(name) == 0) {
+            sql = q.sql;
+            found = true;
+        }
+    FieldTypes fields;
+    if (found) {
+        Stmt view = Prepare("SELECT * FROM " + JetSqlTranslator::QuoteIdent(key) + " LIMIT 0");
+        std::vector<short> types;
+        ++m_typingViews;
+        try {
+            JetSqlTranslator tr;
+            tr.SetFieldSource([this](const std::string& table, FieldTypes& f) { return TypedFields(table, f); });
+            types = tr.Translate(sql).columnTypes;
+        } catch (const TranslateError&) {
+        }
+        --m_typingViews;
+        const int n = sqlite3_column_count(view.get());
+        if (types.size() != size_t(n))
+            types.assign(size_t(n), 0); // a * in the list: the columns are not known by place
+        for (int i = 0; i < n; ++i)
+            fields.emplace_back(sqlite3_column_name(view.get(), i), std::max<short>(types[size_t(i)], 0));
+    }
+    if (cache)
+        m_cache.views[key] = fields;
+    return fields;
+}
+
 Translation JetConnection::TranslateStatement(const CString& jetSql, const std::vector<CString>& implicit)
 {
     JetSqlTranslator tr;
     tr.SetImplicitParameters(implicit);
-    tr.SetFieldSource([this](const std::string& table, std::vector<std::pair<std::string, short>>& fields) {
-        const CString name = GbkOf(table);
-        if (!TableExists(name))
-            return false;
-        try {
-            for (const CDaoFieldInfo& f : FieldsView(name))
-                fields.emplace_back(Utf8Of(f.m_strName), f.m_nType);
-        } catch (CException* e) {
-            e->Delete(); // the statement itself will tell what is wrong
-            fields.clear();
-            return false;
-        }
-        return true;
-    });
+    tr.SetFieldSource([this](const std::string& table, FieldTypes& fields) { return TypedFields(table, fields); });
     Translation t;
     try {
         t = tr.Translate(jetSql);

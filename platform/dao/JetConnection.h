@@ -118,6 +118,11 @@ public:
     // Raises the DAO error of the connection's last failure.
     [[noreturn]] void Fail(int rc, const WriteContext& ctx = {});
 
+    // The fields of a table, or the columns of a stored query's view, with
+    // their DAO types (UTF-8 names); false for other names.
+    using FieldTypes = std::vector<std::pair<std::string, short>>;
+    bool TypedFields(const std::string& table, FieldTypes& fields);
+
     // Translates Jet SQL and attaches the databases its IN clauses name;
     // throws CDaoException. `implicit` names are taken as parameters.
     Translation TranslateStatement(const CString& jetSql, const std::vector<CString>& implicit = {});
@@ -189,7 +194,9 @@ private:
         std::map<std::string, std::vector<IndexMeta>> indexes;
         std::map<std::string, TableMeta> tables;
         std::map<std::string, Description> descriptions;
+        std::map<std::string, FieldTypes> views;
     };
+    FieldTypes ViewFieldTypes(const CString& name);
     bool UseCache();
     TableMeta ReadTableInfo(const CString& name);
     std::vector<CDaoFieldInfo> ReadFields(const CString& table);
@@ -218,6 +225,7 @@ private:
     CatalogCache m_cache;
     std::vector<CDaoFieldInfo> m_fieldsScratch;
     int m_ddlDepth = 0;
+    int m_typingViews = 0; // views being typed, one inside another
     std::string m_unknownName; // the name of the last "no such column"
     friend struct UnknownNameAccess;
 };

@@ -1114,9 +1114,22 @@ void KeepFinal(sqlite3_context* ctx)
 
 // Sums and averages of currency, in whole ten-thousandths as the engine adds
 // money: adding the stored doubles would drift (0.1 + 0.2).
+// The aggregate context is only 8-byte aligned: the 128-bit sum is kept as bytes.
 struct MoneyTotal {
-    __int128 sum;
+    unsigned char sum[sizeof(__int128)];
     long long n;
+
+    __int128 Sum() const
+    {
+        __int128 v;
+        std::memcpy(&v, sum, sizeof v);
+        return v;
+    }
+    void Add(long long v)
+    {
+        const __int128 total = Sum() + v;
+        std::memcpy(sum, &total, sizeof total);
+    }
 };
 
 constexpr double kMoneyScale = 10000.0;
@@ -1132,7 +1145,7 @@ void MoneyStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!(std::fabs(scaled) < 9.2e18)) { Overflow(ctx); return; }
     auto* m = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, sizeof(MoneyTotal)));
     if (!m) { sqlite3_result_error_nomem(ctx); return; }
-    m->sum += (long long)scaled;
+    m->Add((long long)scaled);
     ++m->n;
 }
 
@@ -1141,7 +1154,7 @@ void MoneyFinal(sqlite3_context* ctx)
 {
     auto* m = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, 0));
     if (!m || m->n == 0) { sqlite3_result_null(ctx); return; }
-    __int128 r = m->sum;
+    __int128 r = m->Sum();
     if (Average) {
         const __int128 n = m->n;
         __int128 q = r / n;

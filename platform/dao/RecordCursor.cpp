@@ -370,6 +370,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
         if (p.vt == VT_EMPTY)
             ThrowDaoError(daoerr::TooFewParameters);
     std::string describeKey;
+    std::string starOfSource; // "SELECT * FROM x": x
     if (t.kind == StatementKind::Transform) {
         // Pass one: the pivot values; pass two: one column per value.
         const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
@@ -416,6 +417,15 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
     } else if (t.kind == StatementKind::Select) {
         BindWhereLiterals(t.tokens, params.size(), r->m_literals);
         const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
+        // "SELECT * FROM query" (or q.*): typed by the query's view below.
+        const std::vector<SqlToken>& f = parts.from;
+        const std::vector<SqlToken>& l = parts.columns;
+        const bool star = (l.size() == 1 && l[0].kind == SqlToken::Op && l[0].text == "*") ||
+                          (l.size() == 3 && l[1].kind == SqlToken::Op && l[1].text == "." && l[2].text == "*");
+        if (star && !f.empty() && f[0].kind == SqlToken::Ident &&
+            (f.size() == 1 || (f.size() == 2 && f[1].kind == SqlToken::Ident) ||
+             (f.size() == 3 && f[1].kind == SqlToken::Keyword && f[1].text == "AS" && f[2].kind == SqlToken::Ident)))
+            starOfSource = f[0].text;
         const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
                             !parts.hasAggregate && !parts.hasUnion &&
                             BaseTables(c, parts.from, r->m_baseTables, r->m_baseAliases);
@@ -472,7 +482,7 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
         r->Describe(r->m_fill.get(), int(r->m_baseTables.size()));
         c.KeepDescription(describeKey, std::make_shared<const std::vector<Column>>(r->m_columns));
     }
-    r->TypeFromStatement(t);
+    r->TypeFromStatement(t, starOfSource);
     if (appendOnly) {
         r->m_fill.reset();
         r->m_complete = true;
@@ -1017,7 +1027,7 @@ void RecordCursor::Value(size_t column, COleVariant& out)
 
 // Computed columns the engine types as currency (sums of money and the like),
 // which SQLite cannot tell from their values.
-void RecordCursor::TypeFromStatement(const Translation& t)
+void RecordCursor::TypeFromStatement(const Translation& t, const std::string& starOfSource)
 {
     const size_t pivots = std::min(m_pivotColumns, m_columns.size());
     const size_t listed = m_columns.size() - pivots;
@@ -1031,6 +1041,15 @@ void RecordCursor::TypeFromStatement(const Translation& t)
     for (size_t k = listed; k < m_columns.size(); ++k)
         set(k, t.transformType);
     // Items before the first * and after the last one are known by position.
+    // "SELECT * FROM query": the query's view gives its columns' types in order.
+    if (!starOfSource.empty()) {
+        JetConnection::FieldTypes fields;
+        if (std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.info.m_nType == 0; }) &&
+            m_c.TypedFields(starOfSource, fields) && fields.size() == listed)
+            for (size_t k = 0; k < listed; ++k)
+                set(k, fields[k].second);
+        return;
+    }
     const std::vector<short>& items = t.columnTypes;
     size_t front = 0;
     while (front < items.size() && items[front] != Translation::kExpands)

@@ -114,7 +114,7 @@ private:
     // The parameters and the WHERE clause's values, for the fill statement and its kin.
     void BindFillParams(sqlite3_stmt* st) const;
     void TypeComputedColumns();
-    void TypeFromStatement(const Translation& t);
+    void TypeFromStatement(const Translation& t, const std::string& starOfSource);
     // Table type
     void PrepareOrder();
     bool TableStep(bool forward, bool fromCurrent);

@@ -134,6 +134,27 @@ TEST_F(MoneyTest, ASumBeyondTheCurrencyRangeIsAnOverflow)
     EXPECT_EQ(DaoErrorOf([&] { Typed("SELECT Sum([金额]) FROM [账目] WHERE [组]='e'"); }), daoerr::NumericOverflow);
 }
 
+TEST_F(MoneyTest, StoredQueriesKeepTheirMoneyTypes)
+{
+    CDaoQueryDef q(&m_db);
+    q.Create(G("组合计"), G("SELECT [组], Sum([金额]) AS 合计, Count(*) AS 笔数 FROM [账目] GROUP BY [组]"));
+    q.Append();
+    q.Close();
+    // Through the query's view: by name, with *, and in expressions over its columns.
+    for (const char* sql : {"组合计", "SELECT * FROM [组合计] ORDER BY [组]", "SELECT q.* FROM [组合计] AS q ORDER BY q.[组]"}) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenSnapshot, G(sql));
+        CDaoFieldInfo info;
+        rs.GetFieldInfo(1, info);
+        EXPECT_EQ(info.m_nType, dbCurrency) << sql;
+        const COleVariant v = rs.GetFieldValue(1);
+        EXPECT_EQ(v.vt, VT_CY) << sql;
+        EXPECT_EQ(v.cyVal.int64, 3000) << sql;
+    }
+    EXPECT_EQ(Typed("SELECT Sum([合计]) FROM [组合计]"), "cy:12345688901");
+    EXPECT_EQ(Typed("SELECT [合计]*2 FROM [组合计] WHERE [组]='a'"), "cy:6000");
+}
+
 // The typing alone, on a statement's tokens: names through FROM and aliases,
 // unknown names and clashes stay untyped, and depth costs no stack.
 TEST(JetTyper, TypesTheSelectListAndRewritesMoneyAggregates)
