@@ -674,14 +674,18 @@ bool RecordCursor::FetchRestByKeys()
     if (m_fill)
         sqlite3_reset(m_fill.get());
     m_fillRowId = -1;
-    m_parked = false;
+    m_parked = true; // a failure below leaves the fill to read on from m_skipped
     sqlite3_stmt* st = keys.get();
     BindFillParams(st);
+    const size_t held = m_keys.size();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         m_keys.push_back(sqlite3_value_int64(sqlite3_column_value(st, 0)));
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        m_keys.resize(held);
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    }
+    m_parked = false;
     m_skipped = Fetched();
     m_complete = true;
     return true;
