@@ -766,7 +766,8 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
     if (!m_rowStmt)
         m_rowStmt = m_c.TakeReader(m_rowSql);
     sqlite3_stmt* st = m_rowStmt.get();
-    sqlite3_reset(st);
+    if (sqlite3_stmt_busy(st))
+        sqlite3_reset(st);
     BindParams(st);
     for (size_t b = 0; b < nBase; ++b) {
         if (key[b] == INT64_MIN)
@@ -1070,10 +1071,17 @@ void RecordCursor::TypeFromStatement(const Translation& t, const std::string& st
 void RecordCursor::TypeComputedColumns()
 {
     // Columns computed by the engine take the type of their first value.
+    if (m_allTyped)
+        return;
+    bool all = true;
     for (size_t i = 0; i < m_columns.size() && i < m_row.size(); ++i) {
         short& type = m_columns[i].info.m_nType;
-        if (type != 0 || m_row[i].IsNull())
+        if (type != 0)
             continue;
+        if (m_row[i].IsNull()) {
+            all = false;
+            continue;
+        }
         switch (m_row[i].type) {
         case SQLITE_INTEGER: type = dbLong; break;
         case SQLITE_FLOAT: type = dbDouble; break;
@@ -1083,6 +1091,7 @@ void RecordCursor::TypeComputedColumns()
         if (m_columns[i].info.m_lSize == 0)
             m_columns[i].info.m_lSize = FieldSizeOf(type);
     }
+    m_allTyped = all && m_row.size() >= m_columns.size();
 }
 
 // ---------------------------------------------------------------------------

@@ -136,6 +136,7 @@ private:
     std::vector<JetCell> m_literals; // the WHERE clause's values, bound after m_params
     size_t m_pivotColumns = 0; // cross tab: the value columns at the end
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
+    bool m_allTyped = false;   // no computed column waits for its first value's type
 
     // Keyset and snapshot
     std::string m_fillSql, m_rowSql;
