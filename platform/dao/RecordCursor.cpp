@@ -766,8 +766,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
     if (!m_rowStmt)
         m_rowStmt = m_c.TakeReader(m_rowSql);
     sqlite3_stmt* st = m_rowStmt.get();
-    if (sqlite3_stmt_busy(st))
-        sqlite3_reset(st);
+    sqlite3_reset(st);
     BindParams(st);
     for (size_t b = 0; b < nBase; ++b) {
         if (key[b] == INT64_MIN)
