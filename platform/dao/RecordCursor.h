@@ -4,7 +4,8 @@
 //    the same anywhere in a large table.
 //  - dynaset: a keyset of the base tables' rowids, filled lazily as moves need
 //    it; rows are read again by rowid when visited (a row gone reads as 3167);
-//    added rows go to the end; joins keep one rowid per base table.
+//    added rows go to the end; joins keep one rowid per base table. A long
+//    read (MoveLast) of one table goes on with its rowids alone.
 //  - snapshot: copies of the rows, filled lazily; read-only.
 #pragma once
 
