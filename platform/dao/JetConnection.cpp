@@ -65,26 +65,56 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
     m_readerPool.emplace(sql, std::move(st));
 }
 
-JetConnection::Description JetConnection::FindDescription(const std::string& key)
+
+namespace {
+
+// Kept per statement until the catalog changes; a connection that opens ever
+// new statements starts over now and then rather than growing without end.
+constexpr size_t kMostKept = 256;
+
+template <class Map, class Value>
+void Keep(Map& map, const std::string& key, Value value)
 {
-    if (!UseCache())
-        return nullptr;
-    const auto it = m_cache.descriptions.find(key);
-    return it == m_cache.descriptions.end() ? nullptr : it->second;
+    if (map.size() >= kMostKept)
+        map.clear();
+    map[key] = std::move(value);
+}
+
+template <class Map>
+typename Map::mapped_type Find(const Map& map, const std::string& key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+JetConnection::Description JetConnection::KeptDescription(const std::string& key) const
+{
+    return m_ddlDepth == 0 ? Find(m_cache.descriptions, key) : nullptr;
 }
 
 void JetConnection::KeepDescription(const std::string& key, Description columns)
 {
-    constexpr size_t kMostDescriptions = 256;
-    if (m_ddlDepth > 0)
-        return;
-    if (m_cache.descriptions.size() >= kMostDescriptions)
-        m_cache.descriptions.clear();
-    m_cache.descriptions[key] = std::move(columns);
+    if (m_ddlDepth == 0)
+        Keep(m_cache.descriptions, key, std::move(columns));
 }
 
-bool JetConnection::UseCache()
+JetConnection::Plan JetConnection::KeptPlan(const std::string& key) const
 {
+    return m_ddlDepth == 0 ? Find(m_cache.plans, key) : nullptr;
+}
+
+void JetConnection::KeepPlan(const std::string& key, Plan plan)
+{
+    if (m_ddlDepth == 0)
+        Keep(m_cache.plans, key, std::move(plan));
+}
+
+bool JetConnection::UseCache(bool* unchanged)
+{
+    if (unchanged)
+        *unchanged = false;
     if (m_ddlDepth > 0)
         return false;
     int version = -1;
@@ -96,9 +126,13 @@ bool JetConnection::UseCache()
     if (version != m_cache.version) {
         m_cache = CatalogCache();
         m_cache.version = version;
+    } else if (unchanged) {
+        *unchanged = true;
     }
     return true;
 }
+
+bool JetConnection::CheckCatalog(bool& unchanged) { return UseCache(&unchanged); }
 
 std::string Utf8Of(const CString& gbk)
 {

@@ -22,6 +22,7 @@ struct sqlite3_stmt;
 namespace jet {
 
 struct Column;
+struct CursorPlan;
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const;
@@ -177,10 +178,18 @@ public:
     void CheckWritable(const std::string& table, const void* writer);
 
     // Record sets' column descriptions by the text of their select list and
-    // FROM clause, dropped with the catalog cache (a changed schema or definition).
+    // FROM clause, and their plans by statement text, dropped with the
+    // catalog cache (a changed schema or definition). What is found is valid
+    // as of the last check: a record set checks once its read has begun.
     using Description = std::shared_ptr<const std::vector<Column>>;
-    Description FindDescription(const std::string& key);
+    using Plan = std::shared_ptr<const CursorPlan>;
+    Description KeptDescription(const std::string& key) const;
     void KeepDescription(const std::string& key, Description columns);
+    Plan KeptPlan(const std::string& key) const;
+    void KeepPlan(const std::string& key, Plan plan);
+    // Brings the catalog cache up to the schema; false when it cannot be used
+    // now. unchanged: nothing kept was dropped.
+    bool CheckCatalog(bool& unchanged);
 
     // Definition changes bypass and then drop the catalog cache.
     void BeginDefinitionChange() { ++m_ddlDepth; m_cache = CatalogCache(); }
@@ -194,10 +203,11 @@ private:
         std::map<std::string, std::vector<IndexMeta>> indexes;
         std::map<std::string, TableMeta> tables;
         std::map<std::string, Description> descriptions;
+        std::map<std::string, Plan> plans;
         std::map<std::string, FieldTypes> views;
     };
     FieldTypes ViewFieldTypes(const CString& name);
-    bool UseCache();
+    bool UseCache(bool* unchanged = nullptr);
     TableMeta ReadTableInfo(const CString& name);
     std::vector<CDaoFieldInfo> ReadFields(const CString& table);
     std::vector<IndexMeta> ReadIndexes(const CString& table);

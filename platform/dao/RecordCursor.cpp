@@ -217,10 +217,10 @@ void BindWhereLiterals(std::vector<SqlToken>& v, size_t first, std::vector<JetCe
 
 RecordCursor::~RecordCursor()
 {
-    if (!m_fillSql.empty() && !m_fillIsRestart)
-        m_c.GiveBackReader(m_fillSql, std::move(m_fill));
-    if (!m_rowSql.empty())
-        m_c.GiveBackReader(m_rowSql, std::move(m_rowStmt));
+    if (!m_plan->fillSql.empty() && !m_fillIsRestart)
+        m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
+    if (!m_plan->rowSql.empty())
+        m_c.GiveBackReader(m_plan->rowSql, std::move(m_rowStmt));
     m_c.RemoveReader(this);
     m_c.ReleaseWrites(this);
 }
@@ -238,7 +238,7 @@ void RecordCursor::Park()
 void RecordCursor::Claim(bool denyWrite)
 {
     // An updatable set may not open on a table another set holds against writing.
-    for (const std::string& table : m_baseTables) {
+    for (const std::string& table : m_plan->baseTables) {
         if (m_updatable)
             m_c.CheckWritable(table, this);
         if (denyWrite)
@@ -255,8 +255,8 @@ void RecordCursor::BindParams(sqlite3_stmt* st) const
 void RecordCursor::BindFillParams(sqlite3_stmt* st) const
 {
     BindParams(st);
-    for (size_t i = 0; i < m_literals.size(); ++i)
-        BindCell(st, int(m_params.size() + i) + 1, m_literals[i]);
+    for (size_t i = 0; i < m_plan->literals.size(); ++i)
+        BindCell(st, int(m_params.size() + i) + 1, m_plan->literals[i]);
 }
 
 void RecordCursor::Describe(sqlite3_stmt* st, int first)
@@ -286,8 +286,8 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
                 fields = main ? &m_c.FieldsView(lastTableGbk) : &none;
                 nextField = 0;
                 lastBase = -1;
-                for (size_t b = 0; b < m_baseTables.size(); ++b)
-                    if (SameName(m_baseTables[b], lastTable)) {
+                for (size_t b = 0; b < m_plan->baseTables.size(); ++b)
+                    if (SameName(m_plan->baseTables[b], lastTable)) {
                         lastBase = int(b);
                         break;
                     }
@@ -337,9 +337,12 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
     const TableMeta meta = c.TableInfo(table);
     r->m_kind = Kind::Table;
-    r->m_tableName = meta.name;
-    r->m_baseTables = {Utf8Of(meta.name)};
-    r->m_baseAliases = {Q(Utf8Of(meta.name))};
+    auto plan = std::make_shared<CursorPlan>();
+    plan->kind = Kind::Table;
+    plan->tableName = meta.name;
+    plan->baseTables = {Utf8Of(meta.name)};
+    plan->baseAliases = {Q(Utf8Of(meta.name))};
+    r->m_plan = std::move(plan);
     r->m_updatable = !readOnly && !c.IsReadOnly() && !(meta.attributes & dbSystemObject);
     Stmt probe = c.Prepare("SELECT * FROM " + Q(Utf8Of(meta.name)) + " LIMIT 0", Guard::ReadOnly);
     r->Describe(probe.get(), 0);
@@ -355,24 +358,30 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
 std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, const CString& jetSql, Kind wanted, bool readOnly,
                                                           bool appendOnly, const std::vector<COleVariant>& params)
 {
-    return c.WithParameters(jetSql, [&](Translation& t) { return Build(c, t, wanted, readOnly, appendOnly, params); });
+    // A statement opened again (forms, grids and lookups do, all the time) is
+    // not translated and worked out again.
+    const std::string key = jetSql.str() + '\x1f' + char('0' + int(wanted)) + std::to_string(params.size());
+    if (JetConnection::Plan known = c.KeptPlan(key))
+        if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, params))
+            return r;
+    return c.WithParameters(jetSql, [&](Translation& t) {
+        JetConnection::Plan plan = std::make_shared<const CursorPlan>(MakePlan(c, t, wanted, params));
+        std::unique_ptr<RecordCursor> r = Instantiate(c, plan, false, readOnly, appendOnly, params);
+        if (plan->keep)
+            c.KeepPlan(key, std::move(plan));
+        return r;
+    });
 }
 
-std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation& t, Kind wanted, bool readOnly, bool appendOnly,
-                                                  const std::vector<COleVariant>& params)
+CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted, const std::vector<COleVariant>& params)
 {
-    std::unique_ptr<RecordCursor> r(new RecordCursor(c));
-    r->m_params = params;
-    if (t.parameters.size() > params.size())
-        ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 ") +
-                                                    CString(std::to_string(t.parameters.size() - params.size())) + CString::FromUtf8("。"));
-    for (const COleVariant& p : params)
-        if (p.vt == VT_EMPTY)
-            ThrowDaoError(daoerr::TooFewParameters);
-    std::string describeKey;
-    std::string starOfSource; // "SELECT * FROM x": x
+    CursorPlan p;
+    p.parameters = t.parameters.size();
+    p.columnTypes = t.columnTypes;
+    p.transformType = t.transformType;
     if (t.kind == StatementKind::Transform) {
-        // Pass one: the pivot values; pass two: one column per value.
+        // Pass one: the pivot values; pass two: one column per value. The
+        // columns follow the data, so the plan is not kept.
         const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
         const std::string pivot = JetSqlTranslator::Render(t.pivot);
         std::vector<std::string> values, headings;
@@ -390,7 +399,8 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
                 sql += " WHERE " + JetSqlTranslator::Render(parts.where);
             sql += " ORDER BY 1";
             Stmt st = c.Prepare(sql, Guard::ReadOnly);
-            r->BindParams(st.get());
+            for (size_t i = 0; i < params.size(); ++i)
+                BindVariant(st.get(), int(i) + 1, params[i]);
             int rc;
             while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
                 const JetCell cell = ReadCell(st.get(), 0);
@@ -411,78 +421,107 @@ std::unique_ptr<RecordCursor> RecordCursor::Build(JetConnection& c, Translation&
         if (!parts.having.empty())
             sql += " HAVING " + JetSqlTranslator::Render(parts.having);
         sql += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy.empty() ? parts.groupBy : parts.orderBy);
-        r->m_kind = Kind::Snapshot;
-        r->m_fillSql = sql;
-        r->m_pivotColumns = values.size();
-    } else if (t.kind == StatementKind::Select) {
-        BindWhereLiterals(t.tokens, params.size(), r->m_literals);
-        const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
-        // "SELECT * FROM query" (or q.*): typed by the query's view below.
-        const std::vector<SqlToken>& f = parts.from;
-        const std::vector<SqlToken>& l = parts.columns;
-        const bool star = (l.size() == 1 && l[0].kind == SqlToken::Op && l[0].text == "*") ||
-                          (l.size() == 3 && l[1].kind == SqlToken::Op && l[1].text == "." && l[2].text == "*");
-        if (star && !f.empty() && f[0].kind == SqlToken::Ident &&
-            (f.size() == 1 || (f.size() == 2 && f[1].kind == SqlToken::Ident) ||
-             (f.size() == 3 && f[1].kind == SqlToken::Keyword && f[1].text == "AS" && f[2].kind == SqlToken::Ident)))
-            starOfSource = f[0].text;
-        const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
-                            !parts.hasAggregate && !parts.hasUnion &&
-                            BaseTables(c, parts.from, r->m_baseTables, r->m_baseAliases);
-        if (keyset) {
-            r->m_kind = Kind::Dynaset;
-            r->m_updatable = !readOnly && !c.IsReadOnly();
-            std::string keys;
-            for (size_t b = 0; b < r->m_baseAliases.size(); ++b)
-                keys += r->m_baseAliases[b] + ".rowid, ";
-            const std::string from = " FROM " + JetSqlTranslator::Render(parts.from);
-            const std::string columns = JetSqlTranslator::Render(parts.columns);
-            std::string row = "SELECT " + columns + from + " WHERE ";
-            for (size_t b = 0; b < r->m_baseAliases.size(); ++b)
-                row += (b ? " AND " : "") + r->m_baseAliases[b] + ".rowid " + (r->m_baseAliases.size() == 1 ? "=" : "IS") +
-                       " ?" + std::to_string(params.size() + b + 1);
-            std::string clauses;
-            if (!parts.where.empty())
-                clauses += " WHERE " + JetSqlTranslator::Render(parts.where);
-            if (!parts.orderBy.empty())
-                clauses += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy);
-            if (!parts.limit.empty())
-                clauses += " LIMIT " + JetSqlTranslator::Render(parts.limit);
-            describeKey = "SELECT " + keys + columns + from;
-            r->m_fillSql = describeKey + clauses;
-            r->m_rowSql = row;
-            if (r->m_baseTables.size() == 1 && parts.limit.empty()) {
-                r->m_keysHead = "SELECT " + r->m_baseAliases[0] + ".rowid" + from;
-                r->m_keysTail = clauses;
-            }
-            if (r->m_baseTables.size() == 1)
-                r->m_tableName = GbkOf(r->m_baseTables[0]);
-        } else {
-            r->m_baseTables.clear();
-            r->m_baseAliases.clear();
-            r->m_kind = Kind::Snapshot;
-            r->m_fillSql = t.Sql();
-        }
-    } else {
-        ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("只能在选择查询上打开记录集。"));
+        p.kind = Kind::Snapshot;
+        p.fillSql = sql;
+        p.describeKey = sql;
+        p.pivotColumns = values.size();
+        return p;
     }
+    if (t.kind != StatementKind::Select)
+        ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("只能在选择查询上打开记录集。"));
+    p.keep = true;
+    BindWhereLiterals(t.tokens, params.size(), p.literals);
+    const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
+    // "SELECT * FROM query" (or q.*): typed by the query's view.
+    const std::vector<SqlToken>& f = parts.from;
+    const std::vector<SqlToken>& l = parts.columns;
+    const bool star = (l.size() == 1 && l[0].kind == SqlToken::Op && l[0].text == "*") ||
+                      (l.size() == 3 && l[1].kind == SqlToken::Op && l[1].text == "." && l[2].text == "*");
+    if (star && !f.empty() && f[0].kind == SqlToken::Ident &&
+        (f.size() == 1 || (f.size() == 2 && f[1].kind == SqlToken::Ident) ||
+         (f.size() == 3 && f[1].kind == SqlToken::Keyword && f[1].text == "AS" && f[2].kind == SqlToken::Ident)))
+        p.starOfSource = f[0].text;
+    const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
+                        !parts.hasAggregate && !parts.hasUnion && BaseTables(c, parts.from, p.baseTables, p.baseAliases);
+    if (!keyset) {
+        p.baseTables.clear();
+        p.baseAliases.clear();
+        p.kind = Kind::Snapshot;
+        p.fillSql = t.Sql();
+        p.describeKey = p.fillSql;
+        return p;
+    }
+    p.kind = Kind::Dynaset;
+    std::string keys;
+    for (const std::string& alias : p.baseAliases)
+        keys += alias + ".rowid, ";
+    const std::string from = " FROM " + JetSqlTranslator::Render(parts.from);
+    const std::string columns = JetSqlTranslator::Render(parts.columns);
+    p.rowSql = "SELECT " + columns + from + " WHERE ";
+    for (size_t b = 0; b < p.baseAliases.size(); ++b)
+        p.rowSql += (b ? " AND " : "") + p.baseAliases[b] + ".rowid " + (p.baseAliases.size() == 1 ? "=" : "IS") + " ?" +
+                    std::to_string(params.size() + b + 1);
+    std::string clauses;
+    if (!parts.where.empty())
+        clauses += " WHERE " + JetSqlTranslator::Render(parts.where);
+    if (!parts.orderBy.empty())
+        clauses += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy);
+    if (!parts.limit.empty())
+        clauses += " LIMIT " + JetSqlTranslator::Render(parts.limit);
+    // The columns are described once per select list and FROM clause.
+    p.describeKey = "SELECT " + keys + columns + from;
+    p.fillSql = p.describeKey + clauses;
+    if (p.baseTables.size() == 1 && parts.limit.empty()) {
+        p.keysHead = "SELECT " + p.baseAliases[0] + ".rowid" + from;
+        p.keysTail = clauses;
+    }
+    if (p.baseTables.size() == 1)
+        p.tableName = GbkOf(p.baseTables[0]);
+    return p;
+}
+
+// A kept plan gives no record set (nullptr) when the catalog changed since it
+// was made: the statement is then worked out again.
+std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
+                                                        bool appendOnly, const std::vector<COleVariant>& params)
+{
+    const CursorPlan& p = *plan;
+    if (p.parameters > params.size())
+        ThrowDaoError(daoerr::TooFewParameters, CString::FromUtf8("参数不足。期待 ") +
+                                                    CString(std::to_string(p.parameters - params.size())) + CString::FromUtf8("。"));
+    for (const COleVariant& v : params)
+        if (v.vt == VT_EMPTY)
+            ThrowDaoError(daoerr::TooFewParameters);
+    std::unique_ptr<RecordCursor> r(new RecordCursor(c));
+    r->m_params = params;
+    r->m_kind = p.kind;
+    r->m_updatable = p.kind == Kind::Dynaset && !readOnly && !c.IsReadOnly();
+    r->m_plan = plan;
     r->m_appendOnly = appendOnly;
-    r->m_firstColumn = int(r->m_baseTables.size());
+    r->m_firstColumn = int(r->m_plan->baseTables.size());
     r->StartFill();
     // The first row is read before the catalog is: its read transaction then
     // serves the catalog lookups too.
     if (!appendOnly)
         r->EnsureFetched(1);
-    // The columns are described once per select list and FROM clause.
-    if (describeKey.empty())
-        describeKey = r->m_fillSql;
-    if (JetConnection::Description known = c.FindDescription(describeKey)) {
-        r->m_columns = *known;
+    // One look at the schema per opening, inside the read just begun.
+    bool unchanged = false;
+    const bool cache = c.CheckCatalog(unchanged);
+    if (kept && !unchanged)
+        return nullptr;
+    const size_t count = size_t(std::max(0, sqlite3_column_count(r->m_fill.get()) - r->m_firstColumn));
+    if (!cache)
+        p.columns.reset();
+    else if (!p.columns || p.columns->size() != count)
+        p.columns = c.KeptDescription(p.describeKey);
+    if (p.columns && p.columns->size() == count) {
+        r->m_columns = *p.columns;
     } else {
-        r->Describe(r->m_fill.get(), int(r->m_baseTables.size()));
-        c.KeepDescription(describeKey, std::make_shared<const std::vector<Column>>(r->m_columns));
+        r->Describe(r->m_fill.get(), r->m_firstColumn);
+        p.columns = std::make_shared<const std::vector<Column>>(r->m_columns);
+        c.KeepDescription(p.describeKey, p.columns);
     }
-    r->TypeFromStatement(t, starOfSource);
+    r->TypeFromStatement(p);
     if (appendOnly) {
         r->m_fill.reset();
         r->m_complete = true;
@@ -510,8 +549,8 @@ void RecordCursor::StartFill()
     m_fillRowId = -1;
     m_maxVisited = -1;
     if (m_fill && !m_fillIsRestart)
-        m_c.GiveBackReader(m_fillSql, std::move(m_fill));
-    m_fill = m_c.TakeReader(m_fillSql);
+        m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
+    m_fill = m_c.TakeReader(m_plan->fillSql);
     m_fillIsRestart = false;
     BindFillParams(m_fill.get());
 }
@@ -520,7 +559,7 @@ int64_t RecordCursor::Fetched() const
 {
     if (m_kind == Kind::Snapshot)
         return int64_t(m_rows.size());
-    return m_baseTables.empty() ? 0 : int64_t(m_keys.size() / m_baseTables.size());
+    return m_plan->baseTables.empty() ? 0 : int64_t(m_keys.size() / m_plan->baseTables.size());
 }
 
 // The fill statement ended (rc is not a row): done, or parked after a rollback.
@@ -544,12 +583,12 @@ void RecordCursor::EndOfFill(int rc)
 
 bool RecordCursor::EnsureFetched(int64_t count)
 {
-    const size_t nBase = m_baseTables.size();
+    const size_t nBase = m_plan->baseTables.size();
     while (Fetched() < count && !m_complete) {
         if (m_parked) {
             if (!m_fillIsRestart)
-                m_c.GiveBackReader(m_fillSql, std::move(m_fill));
-            m_fill = m_c.Prepare("SELECT * FROM (" + m_fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
+                m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
+            m_fill = m_c.Prepare("SELECT * FROM (" + m_plan->fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
             m_fillIsRestart = true;
             BindFillParams(m_fill.get());
             m_parked = false;
@@ -605,7 +644,7 @@ bool RecordCursor::FetchNextKey()
 void RecordCursor::FetchAll()
 {
     // A long read of a one-table keyset goes on with the keys alone.
-    if (!m_complete && !m_keysHead.empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty()) {
+    if (!m_complete && !m_plan->keysHead.empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty()) {
         EnsureFetched(Fetched() + kRowsBeforeKeysOnly);
         if (!m_complete && FetchRestByKeys())
             return;
@@ -656,13 +695,13 @@ bool RecordCursor::FetchRestByKeys()
     const auto bind = [this](sqlite3_stmt* st) { BindFillParams(st); };
     Stmt keys;
     try {
-        const std::vector<std::string> plan = PlanOf(m_c, m_fillSql, bind);
+        const std::vector<std::string> plan = PlanOf(m_c, m_plan->fillSql, bind);
         if (plan.empty())
             return false;
         for (const std::string& line : plan)
             if (line.find("TEMP B-TREE") != std::string::npos)
                 return false; // a sort may order equal keys differently
-        const std::string sql = m_keysHead + IndexHint(plan) + m_keysTail + " LIMIT -1 OFFSET " + std::to_string(m_skipped);
+        const std::string sql = m_plan->keysHead + IndexHint(plan) + m_plan->keysTail + " LIMIT -1 OFFSET " + std::to_string(m_skipped);
         if (PlanOf(m_c, sql, bind) != plan)
             return false;
         keys = m_c.Prepare(sql, Guard::ReadOnly);
@@ -699,13 +738,13 @@ int64_t RecordCursor::LogicalIndex(int64_t id) const
 bool RecordCursor::ValidId(int64_t id)
 {
     if (id >= kAppendBase)
-        return (id - kAppendBase) < int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+        return (id - kAppendBase) < int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
     return id >= 0 && EnsureFetched(id + 1);
 }
 
 int64_t RecordCursor::NextId(int64_t id)
 {
-    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
     for (;;) {
         if (id < kAppendBase) {
             if (EnsureFetched(id + 2))
@@ -756,7 +795,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
         row = m_rows[size_t(id)];
         return true;
     }
-    const size_t nBase = m_baseTables.size();
+    const size_t nBase = m_plan->baseTables.size();
     const int first = int(nBase);
     if (id == m_fillRowId && m_fill) {
         ReadCells(m_fill.get(), first, row);
@@ -764,7 +803,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
     }
     const int64_t* key = id >= kAppendBase ? &m_appended[size_t(id - kAppendBase) * nBase] : &m_keys[size_t(id) * nBase];
     if (!m_rowStmt)
-        m_rowStmt = m_c.TakeReader(m_rowSql);
+        m_rowStmt = m_c.TakeReader(m_plan->rowSql);
     sqlite3_stmt* st = m_rowStmt.get();
     sqlite3_reset(st);
     BindParams(st);
@@ -812,7 +851,7 @@ void RecordCursor::Last()
         return;
     }
     FetchAll();
-    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
     const int64_t id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
     if (id < 0) {
         m_state = State::Bof;
@@ -863,7 +902,7 @@ void RecordCursor::Prev()
     int64_t from = m_current;
     if (m_state == State::Eof) {
         FetchAll();
-        const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+        const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
         from = appended > 0 ? kAppendBase + appended : Fetched();
     }
     const int64_t id = PrevId(from);
@@ -949,7 +988,7 @@ void RecordCursor::SetPosition(long position)
         return;
     }
     const int64_t k = position - Fetched();
-    if (k < int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()))) {
+    if (k < int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()))) {
         SetCurrent(kAppendBase + k);
         return;
     }
@@ -1031,9 +1070,9 @@ void RecordCursor::Value(size_t column, COleVariant& out)
 
 // Computed columns the engine types as currency (sums of money and the like),
 // which SQLite cannot tell from their values.
-void RecordCursor::TypeFromStatement(const Translation& t, const std::string& starOfSource)
+void RecordCursor::TypeFromStatement(const CursorPlan& p)
 {
-    const size_t pivots = std::min(m_pivotColumns, m_columns.size());
+    const size_t pivots = std::min(m_plan->pivotColumns, m_columns.size());
     const size_t listed = m_columns.size() - pivots;
     auto set = [&](size_t column, short type) {
         CDaoFieldInfo& info = m_columns[column].info;
@@ -1043,18 +1082,18 @@ void RecordCursor::TypeFromStatement(const Translation& t, const std::string& st
         }
     };
     for (size_t k = listed; k < m_columns.size(); ++k)
-        set(k, t.transformType);
+        set(k, p.transformType);
     // Items before the first * and after the last one are known by position.
     // "SELECT * FROM query": the query's view gives its columns' types in order.
-    if (!starOfSource.empty()) {
+    if (!p.starOfSource.empty()) {
         JetConnection::FieldTypes fields;
         if (std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.info.m_nType == 0; }) &&
-            m_c.TypedFields(starOfSource, fields) && fields.size() == listed)
+            m_c.TypedFields(p.starOfSource, fields) && fields.size() == listed)
             for (size_t k = 0; k < listed; ++k)
                 set(k, fields[k].second);
         return;
     }
-    const std::vector<short>& items = t.columnTypes;
+    const std::vector<short>& items = p.columnTypes;
     size_t front = 0;
     while (front < items.size() && items[front] != Translation::kExpands)
         ++front;
@@ -1103,7 +1142,7 @@ std::vector<JetCell> RecordCursor::NewRow()
         const Column& col = m_columns[i];
         if (col.base < 0)
             continue;
-        const CString table = GbkOf(m_baseTables[size_t(col.base)]);
+        const CString table = GbkOf(m_plan->baseTables[size_t(col.base)]);
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
             row[i].type = SQLITE_INTEGER;
             row[i].i = NextAutoNumber(m_c, table, GbkOf(col.baseColumn));
@@ -1130,9 +1169,9 @@ std::vector<JetCell> RecordCursor::NewRow()
 
 void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
-    for (const std::string& table : m_baseTables)
+    for (const std::string& table : m_plan->baseTables)
         m_c.CheckWritable(table, this);
-    const size_t nBase = m_baseTables.size();
+    const size_t nBase = m_plan->baseTables.size();
     std::vector<int64_t> key(nBase, INT64_MIN);
     m_c.Exec("SAVEPOINT jet_write");
     try {
@@ -1148,9 +1187,9 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             }
             if (binds.empty() && nBase > 1)
                 continue;
-            WriteContext ctx{WriteContext::Insert, m_baseTables[b]};
-            const std::string sql = binds.empty() ? "INSERT INTO " + Q(m_baseTables[b]) + " DEFAULT VALUES"
-                                                  : "INSERT INTO " + Q(m_baseTables[b]) + " (" + cols + ") VALUES (" + marks + ")";
+            WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
+            const std::string sql = binds.empty() ? "INSERT INTO " + Q(m_plan->baseTables[b]) + " DEFAULT VALUES"
+                                                  : "INSERT INTO " + Q(m_plan->baseTables[b]) + " (" + cols + ") VALUES (" + marks + ")";
             Stmt st = m_c.Prepare(sql, Guard::Action, ctx);
             for (size_t k = 0; k < binds.size(); ++k)
                 BindCell(st.get(), int(k) + 1, *binds[k]);
@@ -1174,10 +1213,10 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
 
 void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
-    for (const std::string& table : m_baseTables)
+    for (const std::string& table : m_plan->baseTables)
         m_c.CheckWritable(table, this);
     Row();
-    const size_t nBase = m_baseTables.size();
+    const size_t nBase = m_plan->baseTables.size();
     std::vector<int64_t> key(nBase);
     if (m_kind == Kind::Table) {
         key[0] = m_rowid;
@@ -1200,8 +1239,8 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
                 continue;
             if (key[b] == INT64_MIN)
                 ThrowDaoError(daoerr::NotUpdatable);
-            WriteContext ctx{WriteContext::Update, m_baseTables[b]};
-            Stmt st = m_c.Prepare("UPDATE " + Q(m_baseTables[b]) + " SET " + sets + " WHERE rowid = ?", Guard::Action, ctx);
+            WriteContext ctx{WriteContext::Update, m_plan->baseTables[b]};
+            Stmt st = m_c.Prepare("UPDATE " + Q(m_plan->baseTables[b]) + " SET " + sets + " WHERE rowid = ?", Guard::Action, ctx);
             for (size_t k = 0; k < binds.size(); ++k)
                 BindCell(st.get(), int(k) + 1, *binds[k]);
             sqlite3_bind_int64(st.get(), int(binds.size()) + 1, key[b]);
@@ -1224,10 +1263,10 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
 
 void RecordCursor::DeleteCurrent()
 {
-    for (const std::string& table : m_baseTables)
+    for (const std::string& table : m_plan->baseTables)
         m_c.CheckWritable(table, this);
     Row();
-    const size_t nBase = m_baseTables.size();
+    const size_t nBase = m_plan->baseTables.size();
     int64_t rowid = m_rowid;
     size_t base = 0;
     if (m_kind != Kind::Table) {
@@ -1238,8 +1277,8 @@ void RecordCursor::DeleteCurrent()
             --base;
         rowid = k[base];
     }
-    WriteContext ctx{WriteContext::Delete, m_baseTables[base]};
-    Stmt st = m_c.Prepare("DELETE FROM " + Q(m_baseTables[base]) + " WHERE rowid = ?", Guard::Action, ctx);
+    WriteContext ctx{WriteContext::Delete, m_plan->baseTables[base]};
+    Stmt st = m_c.Prepare("DELETE FROM " + Q(m_plan->baseTables[base]) + " WHERE rowid = ?", Guard::Action, ctx);
     sqlite3_bind_int64(st.get(), 1, rowid);
     Step(m_c, st.get(), ctx);
     if (sqlite3_changes(m_c.Handle()) == 0)

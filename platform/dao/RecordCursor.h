@@ -33,9 +33,30 @@ struct EditBuffer {
     std::vector<bool> dirty;
 };
 
+enum class CursorKind { Table, Dynaset, Snapshot };
+
+// What opening a statement works out before it runs: kept per statement text
+// with the catalog cache, so a statement opened again is not worked out again.
+struct CursorPlan {
+    CursorKind kind = CursorKind::Snapshot;
+    size_t parameters = 0; // the statement's parameters, declared and implicit
+    std::string fillSql, rowSql, keysHead, keysTail;
+    std::string describeKey;  // the select list and FROM clause
+    std::string starOfSource; // "SELECT * FROM x": x
+    std::vector<std::string> baseTables;  // UTF-8
+    std::vector<std::string> baseAliases; // UTF-8, quoted
+    CString tableName;
+    std::vector<JetCell> literals;
+    std::vector<short> columnTypes;
+    short transformType = 0;
+    size_t pivotColumns = 0;
+    bool keep = false; // not a cross tab (its columns follow the data)
+    mutable JetConnection::Description columns; // once described
+};
+
 class RecordCursor : public OpenReader {
 public:
-    enum class Kind { Table, Dynaset, Snapshot };
+    using Kind = CursorKind;
 
     static std::unique_ptr<RecordCursor> OpenTable(JetConnection& c, const CString& table, bool readOnly);
     static std::unique_ptr<RecordCursor> OpenStatement(JetConnection& c, const CString& jetSql, Kind wanted, bool readOnly,
@@ -46,7 +67,7 @@ public:
     Kind GetKind() const { return m_kind; }
     bool Updatable() const { return m_updatable; }
     const std::vector<Column>& Columns() const { return m_columns; }
-    const CString& TableName() const { return m_tableName; }
+    const CString& TableName() const { return m_plan->tableName; }
 
     void First();
     void Last();
@@ -94,8 +115,9 @@ private:
     static constexpr int64_t kRowsBeforeKeysOnly = 4096;
 
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
-    static std::unique_ptr<RecordCursor> Build(JetConnection& c, Translation& t, Kind wanted, bool readOnly, bool appendOnly,
-                                               const std::vector<COleVariant>& params);
+    static CursorPlan MakePlan(JetConnection& c, Translation& t, Kind wanted, const std::vector<COleVariant>& params);
+    static std::unique_ptr<RecordCursor> Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
+                                                     bool appendOnly, const std::vector<COleVariant>& params);
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
     bool EnsureFetched(int64_t count);
@@ -103,7 +125,7 @@ private:
     void FetchAll();
     bool FetchRestByKeys();
     bool FetchNextKey();
-    bool OneTableFill() const { return m_kind == Kind::Dynaset && m_baseTables.size() == 1 && m_appendedFirst.empty(); }
+    bool OneTableFill() const { return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty(); }
     int64_t Fetched() const;
     bool LoadRow(int64_t id, std::vector<JetCell>& row);
     bool ValidId(int64_t id);
@@ -115,7 +137,7 @@ private:
     // The parameters and the WHERE clause's values, for the fill statement and its kin.
     void BindFillParams(sqlite3_stmt* st) const;
     void TypeComputedColumns();
-    void TypeFromStatement(const Translation& t, const std::string& starOfSource);
+    void TypeFromStatement(const CursorPlan& plan);
     // Table type
     void PrepareOrder();
     bool TableStep(bool forward, bool fromCurrent);
@@ -129,19 +151,13 @@ private:
     Kind m_kind = Kind::Snapshot;
     bool m_updatable = false;
     bool m_appendOnly = false;
-    CString m_tableName;
     std::vector<Column> m_columns;
-    std::vector<std::string> m_baseTables;  // UTF-8
-    std::vector<std::string> m_baseAliases; // UTF-8, quoted
+    std::shared_ptr<const CursorPlan> m_plan; // the statements and the tables written to
     std::vector<COleVariant> m_params;
-    std::vector<JetCell> m_literals; // the WHERE clause's values, bound after m_params
-    size_t m_pivotColumns = 0; // cross tab: the value columns at the end
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
     bool m_allTyped = false;   // no computed column waits for its first value's type
 
     // Keyset and snapshot
-    std::string m_fillSql, m_rowSql;
-    std::string m_keysHead, m_keysTail; // one-table keyset: the rowid-only statement around its FROM
     Stmt m_fill, m_rowStmt;
     bool m_complete = false;
     bool m_parked = false;

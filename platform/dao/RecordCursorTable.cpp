@@ -17,9 +17,9 @@ std::string Q(const std::string& utf8) { return JetSqlTranslator::QuoteIdent(utf
 
 std::vector<IndexMeta> RecordCursor::Indexes()
 {
-    if (m_tableName.IsEmpty())
+    if (m_plan->tableName.IsEmpty())
         return {};
-    return m_c.Indexes(m_tableName);
+    return m_c.Indexes(m_plan->tableName);
 }
 
 void RecordCursor::SetIndex(const CString& name)
@@ -55,7 +55,7 @@ void RecordCursor::PrepareOrder()
                     m_keyDescending.push_back(ix.info.m_pFieldInfos[k].m_bDescending != FALSE);
                 }
     }
-    const std::string table = Q(Utf8Of(m_tableName));
+    const std::string table = Q(Utf8Of(m_plan->tableName));
     std::string cols = "rowid";
     for (const Column& c : m_columns)
         cols += ", " + Q(c.baseColumn);
@@ -168,7 +168,7 @@ bool RecordCursor::TableStep(bool forward, bool fromCurrent)
             std::string order;
             for (size_t k = 0; k < m_keyColumns.size(); ++k)
                 order += Q(m_columns[size_t(m_keyColumns[k])].baseColumn) + ((m_keyDescending[k] != !forward) ? " DESC, " : ", ");
-            generic = m_c.Prepare("SELECT " + cols + " FROM " + Q(Utf8Of(m_tableName)) + " WHERE " + cond + " ORDER BY " + order +
+            generic = m_c.Prepare("SELECT " + cols + " FROM " + Q(Utf8Of(m_plan->tableName)) + " WHERE " + cond + " ORDER BY " + order +
                                       (forward ? "rowid" : "rowid DESC") + " LIMIT 1",
                                   Guard::ReadOnly);
             for (size_t i = 0; i < binds.size(); ++i)
@@ -185,7 +185,7 @@ bool RecordCursor::TableStep(bool forward, bool fromCurrent)
 
 long RecordCursor::TableCount(bool beforeCurrent)
 {
-    std::string sql = "SELECT count(*) FROM " + Q(Utf8Of(m_tableName));
+    std::string sql = "SELECT count(*) FROM " + Q(Utf8Of(m_plan->tableName));
     std::vector<JetCell> binds;
     if (beforeCurrent)
         sql += " WHERE " + KeyCondition(false, false, binds);
@@ -225,7 +225,7 @@ std::string RecordCursor::SeekSql(const std::string& op, size_t n) const
         where = "(" + lhs + ") " + op + " (" + rhs + ")";
         order = desc + "rowid DESC";
     }
-    return "SELECT " + cols + " FROM " + Q(Utf8Of(m_tableName)) + " WHERE " + where + " ORDER BY " + order + " LIMIT 1";
+    return "SELECT " + cols + " FROM " + Q(Utf8Of(m_plan->tableName)) + " WHERE " + where + " ORDER BY " + order + " LIMIT 1";
 }
 
 bool RecordCursor::Seek(const char* op, const COleVariant* const* keys, size_t count)
@@ -303,13 +303,13 @@ bool RecordCursor::Find(long direction, const CString& criteria)
         id = NextId(-1);
     } else if (direction == AFX_DAO_LAST) {
         FetchAll();
-        const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+        const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
         id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
     } else if (m_state != State::On) {
         id = forward ? NextId(-1) : -1;
         if (!forward && m_state == State::Eof) {
             FetchAll();
-            const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_baseTables.size()));
+            const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
             id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
         }
     } else {

@@ -126,24 +126,66 @@ TEST_F(KeysetFillTest, StatementsDifferingInValuesGiveTheirOwnRows)
         }
 }
 
-TEST_F(KeysetFillTest, ColumnsAreDescribedAgainAfterTheTableChanges)
+TEST_F(KeysetFillTest, AStatementOpenedAgainSeesTheTableAsItIsNow)
 {
+    const char* sql = "SELECT * FROM T WHERE id = 2";
+    auto fieldCount = [&](CDaoDatabase& db) {
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, sql);
+        EXPECT_EQ(rs.GetFieldValue("id").lVal, 2);
+        return rs.GetFieldCount();
+    };
+    EXPECT_EQ(fieldCount(m_db), 3);
+    EXPECT_EQ(fieldCount(m_db), 3); // from what the first opening worked out
     {
-        CDaoRecordset rs(&m_db);
-        rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE id = 1");
-        EXPECT_EQ(rs.GetFieldCount(), 3);
+        CDaoTableDef td(&m_db);
+        td.Open("T");
+        td.CreateField("extra", dbCurrency, 8, 0);
+        td.Close();
     }
-    CDaoTableDef td(&m_db);
-    td.Open("T");
-    td.CreateField("extra", dbCurrency, 8, 0);
-    td.Close();
+    EXPECT_EQ(fieldCount(m_db), 4);
+    // Changed through another connection of the file.
+    CDaoDatabase other;
+    other.Open(m_path);
+    {
+        CDaoTableDef td(&other);
+        td.Open("T");
+        td.CreateField("more", dbText, 10, 0);
+        td.Close();
+    }
+    other.Close();
     CDaoRecordset rs(&m_db);
-    rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE id = 2");
-    ASSERT_EQ(rs.GetFieldCount(), 4);
+    rs.Open(dbOpenDynaset, sql);
+    ASSERT_EQ(rs.GetFieldCount(), 5);
     CDaoFieldInfo info;
     rs.GetFieldInfo(3, info);
     EXPECT_EQ(U(info.m_strName), "extra");
     EXPECT_EQ(info.m_nType, dbCurrency);
+    rs.GetFieldInfo(4, info);
+    EXPECT_EQ(U(info.m_strName), "more");
+    rs.Close();
+
+    // A field of another type under the same name: the statement is typed anew.
+    const char* twice = "SELECT id, amount * 2 AS x FROM U";
+    auto typeOfX = [&] {
+        CDaoRecordset u(&m_db);
+        u.Open(dbOpenSnapshot, twice);
+        return u.GetFieldValue("x").vt;
+    };
+    MakeTable("U", {{"id", dbLong}, {"amount", dbDouble}});
+    Exec("INSERT INTO U (id, amount) VALUES (1, 0.1)");
+    EXPECT_EQ(typeOfX(), VT_R8);
+    other.Open(m_path);
+    {
+        CDaoTableDef td(&other);
+        td.Open("U");
+        td.DeleteField("amount");
+        td.CreateField("amount", dbCurrency, 8, 0);
+        td.Close();
+    }
+    other.Execute("UPDATE U SET amount = 0.1", dbFailOnError);
+    other.Close();
+    EXPECT_EQ(typeOfX(), VT_CY);
 }
 
 } // namespace
