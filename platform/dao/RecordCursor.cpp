@@ -1047,6 +1047,9 @@ const std::vector<JetCell>& RecordCursor::Row()
             m_rowGone = !LoadRow(m_current, m_row);
         }
         m_rowLoaded = true;
+        // A table changed under the set reads with fewer columns: those missing read as Null.
+        if (!m_rowGone && m_row.size() < m_columns.size())
+            m_row.resize(m_columns.size());
         if (!m_rowGone)
             TypeComputedColumns();
     }
@@ -1058,11 +1061,17 @@ const std::vector<JetCell>& RecordCursor::Row()
 void RecordCursor::Value(size_t column, COleVariant& out)
 {
     const short type = m_columns[column].info.m_nType;
-    // The row the fill statement stands on is read from it directly.
-    if (m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && type != 0 && !m_currentDeleted &&
-        m_kind == Kind::Dynaset && m_fill) {
-        ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
-        return;
+    if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted) {
+        // The row the fill statement stands on is read from it directly, a
+        // snapshot's from the copy kept.
+        if (m_kind == Kind::Dynaset && m_current == m_fillRowId && m_fill) {
+            ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
+            return;
+        }
+        if (m_kind == Kind::Snapshot) {
+            CellToVariant(m_rows[size_t(m_current)][column], type, out);
+            return;
+        }
     }
     CellToVariant(Row()[column], type, out);
 }

@@ -188,4 +188,21 @@ TEST_F(KeysetFillTest, AStatementOpenedAgainSeesTheTableAsItIsNow)
     EXPECT_EQ(typeOfX(), VT_CY);
 }
 
+TEST_F(KeysetFillTest, AFieldDroppedUnderAnOpenSetReadsAsNull)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE id <= 10");
+    rs.MoveLast();
+    rs.SetAbsolutePosition(3);
+    EXPECT_EQ(rs.GetFieldValue("id").lVal, 4);
+    CDaoTableDef td(&m_db);
+    td.Open("T");
+    td.DeleteField("name");
+    td.Close();
+    // The row is read again with the columns the table has now.
+    rs.MovePrev();
+    EXPECT_EQ(rs.GetFieldValue("id").lVal, 3);
+    EXPECT_EQ(rs.GetFieldValue("name").vt, VT_NULL);
+}
+
 } // namespace
