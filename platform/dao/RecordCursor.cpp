@@ -918,7 +918,7 @@ void RecordCursor::MoveBy(long rows)
     if (rows == 0) {
         if (m_state != State::On)
             ThrowDaoError(daoerr::NoCurrentRecord);
-        m_rowLoaded = false;
+        ReadCurrentAgain();
         return;
     }
     if (m_state != State::On && ((rows > 0 && m_state == State::Eof) || (rows < 0 && m_state == State::Bof)))
@@ -946,6 +946,15 @@ void RecordCursor::MoveBy(long rows)
                 return;
         }
     }
+}
+
+// The fill statement holds its row as it was when stepped: a row read again
+// (after this set wrote it, or on request) is read by its key.
+void RecordCursor::ReadCurrentAgain()
+{
+    m_rowLoaded = false;
+    if (m_current == m_fillRowId)
+        m_fillRowId = -1;
 }
 
 bool RecordCursor::CurrentDeleted() const { return m_state == State::On && m_currentDeleted; }
@@ -1263,7 +1272,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
         throw;
     }
     m_lastModified = Bookmark();
-    m_rowLoaded = false;
+    ReadCurrentAgain();
     if (m_kind == Kind::Table) {
         // A changed key moves the record within the index order.
         Row();

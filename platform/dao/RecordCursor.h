@@ -133,6 +133,7 @@ private:
     int64_t PrevId(int64_t id);
     int64_t LogicalIndex(int64_t id) const;
     void SetCurrent(int64_t id);
+    void ReadCurrentAgain();
     void BindParams(sqlite3_stmt* st) const;
     // The parameters and the WHERE clause's values, for the fill statement and its kin.
     void BindFillParams(sqlite3_stmt* st) const;
@@ -160,8 +161,8 @@ private:
     // Keyset and snapshot
     Stmt m_fill, m_rowStmt;
     bool m_complete = false;
-    bool m_parked = false;
-    bool m_fillIsRestart = false;        // m_fill reads on after m_skipped rows (not the pooled text)               // the read was ended for a write; re-run from m_skipped
+    bool m_parked = false;              // the read was ended for a write; read on from m_skipped
+    bool m_fillIsRestart = false;       // m_fill reads on after m_skipped rows (not the pooled text)
     int64_t m_skipped = 0;              // rows of the fill statement passed over (re-run after a rollback)
     std::vector<int64_t> m_keys;        // nBase rowids per fetched row
     std::vector<std::vector<JetCell>> m_rows; // snapshot copies

@@ -373,3 +373,25 @@ TEST_F(DaoRecordsetTest, ClosingTheDatabaseClosesItsRecordSets)
 }
 
 } // namespace
+
+TEST_F(DaoRecordsetTest, TheCurrentRecordReadsItsNewValuesAfterAnEditOrARefresh)
+{
+    // Unsorted and sorted statements: the first record is the one the read stands on.
+    for (const char* sql : {"SELECT * FROM [商品]", "SELECT * FROM [商品] WHERE [编号] > 0", "SELECT * FROM [商品] ORDER BY [名称]"}) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G(sql));
+        const LONG id = IdOf(rs);
+        rs.Edit();
+        rs.SetFieldValue(G("名称"), COleVariant(G("改")));
+        rs.Update();
+        EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))), "改") << sql;
+        Exec(("UPDATE [商品] SET [类别]='x' WHERE [编号]=" + std::to_string(id)).c_str());
+        rs.Move(0);
+        EXPECT_EQ(Text(rs.GetFieldValue(G("类别"))), "x") << sql;
+        rs.MoveNext();
+        rs.MovePrev();
+        EXPECT_EQ(IdOf(rs), id) << sql;
+        EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))), "改") << sql;
+        Exec(("UPDATE [商品] SET [名称]='苹果' WHERE [编号]=" + std::to_string(id)).c_str());
+    }
+}
