@@ -1,6 +1,7 @@
 // Record-set speed on a table of 1,000,000 rows, each measurement printed
 // beside the same work done with the plain SQLite C API:
-//   open a dynaset and read its first 50 rows; MoveLast with the count;
+//   open a dynaset and read its first 50 rows (statement new, differing in a
+//   value, the same again); MoveLast with the count;
 //   Seek on an index; 100 bookmark jumps.
 // Usage: DaoBenchmark [rows]
 #include "platform/dao/DaoDatabase.h"
@@ -123,22 +124,23 @@ int main(int argc, char** argv)
         sqlite3_open_v2(path.c_str(), &plain, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         jet::RegisterCollation(plain);
 
-        // 1. Open a dynaset and read its first 50 rows: once cold, then warm (the
-        // layer keeps the compiled statement of a record set for the next open).
-        // A new statement text each time, so nothing is reused in the first case.
-        int coldRun = 0;
-        auto coldSql = [&] { return "SELECT * FROM t WHERE id > " + std::to_string(coldRun); };
-        auto openDao = [&] {
+        // 1. Open a dynaset and read its first 50 rows, three ways:
+        //  - a statement of a shape not opened before: nothing kept serves it;
+        //  - one that differs from the last only in its WHERE value: the layer
+        //    binds the value, so it shares the compiled statement;
+        //  - the same statement again (its plan and compiled statement kept).
+        // The plain side prepares each text anew.
+        auto openDao = [&](const std::string& sql) {
             CDaoRecordset rs(&db);
-            rs.Open(dbOpenDynaset, coldSql().c_str());
+            rs.Open(dbOpenDynaset, sql.c_str());
             for (int i = 0; i < 50 && !rs.IsEOF(); ++i) {
                 ReadAll(rs, 4);
                 rs.MoveNext();
             }
         };
-        auto openPlain = [&] {
+        auto openPlain = [&](const std::string& sql) {
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, coldSql().c_str(), -1, &st, nullptr);
+            sqlite3_prepare_v2(plain, sql.c_str(), -1, &st, nullptr);
             for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
                 ReadRow(st);
             sqlite3_finalize(st);
@@ -151,26 +153,21 @@ int main(int argc, char** argv)
                     open();
             }) / kOpens;
         };
-        const double daoCold = batch([&] { ++coldRun; openDao(); });
-        coldRun = 0;
-        const double plainCold = batch([&] { ++coldRun; openPlain(); });
-        Report("open dynaset + first 50 rows (new text)", daoCold, plainCold);
-        const double daoOpen = batch([&] {
-            CDaoRecordset rs(&db);
-            rs.Open(dbOpenDynaset, "SELECT * FROM t");
-            for (int i = 0; i < 50 && !rs.IsEOF(); ++i) {
-                ReadAll(rs, 4);
-                rs.MoveNext();
-            }
+        // Each run of the pair gets texts of its own (numbered on from both sides' start).
+        int run = 0;
+        auto pair = [&](const char* what, const std::function<std::string(int)>& text) {
+            const int start = run;
+            const double dao = batch([&] { openDao(text(++run)); });
+            run = start;
+            const double plainMs = batch([&] { openPlain(text(++run)); });
+            Report(what, dao, plainMs);
+        };
+        pair("open dynaset + first 50 rows (new shape)", [](int k) {
+            const std::string alias = "a" + std::to_string(k);
+            return "SELECT * FROM t AS " + alias + " WHERE " + alias + ".id > 0";
         });
-        const double plainOpen = batch([&] {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(plain, "SELECT * FROM t", -1, &st, nullptr);
-            for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i)
-                ReadRow(st);
-            sqlite3_finalize(st);
-        });
-        Report("open dynaset + first 50 rows (again)", daoOpen, plainOpen);
+        pair("open dynaset + first 50 rows (new value)", [](int k) { return "SELECT * FROM t WHERE id > " + std::to_string(k); });
+        pair("open dynaset + first 50 rows (again)", [](int) { return std::string("SELECT * FROM t"); });
 
         // 2. MoveLast with the record count.
         long daoCount = 0, plainCount = 0;
