@@ -688,10 +688,14 @@ std::string IndexHint(const std::vector<std::string>& plan)
 
 // The rest of the keyset read by a statement that selects the rowid alone,
 // when SQLite walks it exactly as the fill statement (same plan, no sort of
-// its own): counting and MoveLast then decode no columns. False when the
-// plans differ; the fill statement then reads on.
+// its own): counting and MoveLast then decode no columns. It walks from the
+// start and takes the keys after the last one read: rows written since the
+// fill began (here or by this connection) shift positions, not keys. False
+// when the plans differ or the last key is not met; the fill then reads on.
 bool RecordCursor::FetchRestByKeys()
 {
+    if (m_keys.empty())
+        return false;
     const auto bind = [this](sqlite3_stmt* st) { BindFillParams(st); };
     Stmt keys;
     try {
@@ -701,7 +705,7 @@ bool RecordCursor::FetchRestByKeys()
         for (const std::string& line : plan)
             if (line.find("TEMP B-TREE") != std::string::npos)
                 return false; // a sort may order equal keys differently
-        const std::string sql = m_plan->keysHead + IndexHint(plan) + m_plan->keysTail + " LIMIT -1 OFFSET " + std::to_string(m_skipped);
+        const std::string sql = m_plan->keysHead + IndexHint(plan) + m_plan->keysTail;
         if (PlanOf(m_c, sql, bind) != plan)
             return false;
         keys = m_c.Prepare(sql, Guard::ReadOnly);
@@ -709,22 +713,31 @@ bool RecordCursor::FetchRestByKeys()
         e->Delete();
         return false;
     }
+    // Read while the fill still stands on its row: one read, so no other
+    // connection's write comes between the two.
+    sqlite3_stmt* st = keys.get();
+    BindFillParams(st);
+    const int64_t last = m_keys.back();
+    bool met = false;
+    std::vector<int64_t> rest;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int64_t id = sqlite3_value_int64(sqlite3_column_value(st, 0));
+        if (met)
+            rest.push_back(id);
+        else
+            met = id == last;
+    }
+    if (rc != SQLITE_DONE)
+        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    if (!met)
+        return false;
     // The fill statement has done its part.
+    keys.reset();
     if (m_fill)
         sqlite3_reset(m_fill.get());
     m_fillRowId = -1;
-    m_parked = true; // a failure below leaves the fill to read on from m_skipped
-    sqlite3_stmt* st = keys.get();
-    BindFillParams(st);
-    const size_t held = m_keys.size();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        m_keys.push_back(sqlite3_value_int64(sqlite3_column_value(st, 0)));
-    if (rc != SQLITE_DONE) {
-        m_keys.resize(held);
-        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
-    }
-    m_parked = false;
+    m_keys.insert(m_keys.end(), rest.begin(), rest.end());
     m_skipped = Fetched();
     m_complete = true;
     return true;

@@ -205,4 +205,30 @@ TEST_F(KeysetFillTest, AFieldDroppedUnderAnOpenSetReadsAsNull)
     EXPECT_EQ(rs.GetFieldValue("name").vt, VT_NULL);
 }
 
+TEST_F(KeysetFillTest, RowsWrittenBehindTheReadBeforeALongReadLoseNoRecord)
+{
+    // Rows deleted behind the read, by the set and by the database, and one
+    // added ahead of it: the long read goes on after the last key read.
+    int round = 0;
+    for (const char* sql : {"SELECT * FROM T", "SELECT * FROM T WHERE k >= 0"}) {
+        const std::vector<LONG> before = SnapshotIds(sql);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, sql);
+        rs.Move(9);
+        rs.Delete();
+        Exec(("DELETE FROM T WHERE id = " + std::to_string(before[3])).c_str());
+        Exec(("INSERT INTO T (id, k, name) VALUES (" + std::to_string(kRows + 1 + round++) + ", " + std::to_string(kRows * 2) + ", 'n')").c_str());
+        const std::vector<LONG> expected = SnapshotIds(sql);
+        rs.MoveLast();
+        // less the set's deletion, with the row added; the one deleted elsewhere is still held
+        EXPECT_EQ(rs.GetRecordCount(), LONG(before.size())) << sql;
+        std::vector<LONG> ids;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            if (DaoErrorOf([&] { ids.push_back(rs.GetFieldValue("id").lVal); }) != 0) {
+                EXPECT_EQ(ids.size(), 3u) << sql; // the one deleted elsewhere reads as gone
+            }
+        EXPECT_EQ(ids, expected) << sql;
+    }
+}
+
 } // namespace
