@@ -40,6 +40,9 @@ struct RawToken {
 
 bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
+// Parenthesis levels a statement may nest: SQLite's own expression depth limit.
+constexpr int kMaxNesting = 1000;
+
 std::vector<RawToken> Lex(const std::string& s)
 {
     std::vector<RawToken> out;
@@ -60,8 +63,11 @@ std::vector<RawToken> Lex(const std::string& s)
             size_t j = i;
             while (j < n) {
                 const unsigned char d = (unsigned char)s[j];
-                if (IsDBCSLeadByte(d) && j + 1 < n)
-                    j += 2;
+                // A lead byte that ends the text stands alone, as in names
+                // and literals; it is still part of the word, so the word
+                // always takes at least one byte.
+                if (IsDBCSLeadByte(d))
+                    j += j + 1 < n ? 2 : 1;
                 else if (IsWordByte(d))
                     ++j;
                 else
@@ -262,10 +268,11 @@ size_t PrimaryStart(const std::vector<SqlToken>& v, size_t op)
 
 size_t PrimaryEnd(const std::vector<SqlToken>& v, size_t i)
 {
+    // Signs before the primary: a loop, as a text may hold any number of them.
+    while (i < v.size() && (IsOp(v[i], "-") || IsOp(v[i], "+")))
+        ++i;
     if (i >= v.size())
         SyntaxError(std::string());
-    if (IsOp(v[i], "-") || IsOp(v[i], "+"))
-        return PrimaryEnd(v, i + 1);
     if (v[i].kind == SqlToken::Func) {
         if (i + 1 >= v.size() || v[i + 1].kind != SqlToken::Open)
             SyntaxError(v[i].text);
@@ -688,6 +695,10 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
             depth += t.kind == SqlToken::Open ? 1 : t.kind == SqlToken::Close ? -1 : 0;
             if (depth < 0)
                 SyntaxError(")");
+            // The rewriting below works level by level; deeper nesting than
+            // SQLite itself accepts is refused before it starts.
+            if (depth > kMaxNesting)
+                Fail(3075, "\xB1\xED\xB4\xEF\xCA\xBD\xD6\xD0\xC7\xB6\xCC\xD7\xB5\xC4\xC0\xA8\xBA\xC5\xCC\xAB\xB6\xE0"); // 表达式中嵌套的括号太多
         }
         if (depth != 0)
             SyntaxError("(");

@@ -139,6 +139,41 @@ TEST_F(JetSqlTest, RejectedStatementsRaiseTheirCodes)
     EXPECT_EQ(Rows("SELECT Count(*) FROM [人员]"), "5;");
 }
 
+// Typed text may end in half a Chinese character, and a text may nest far
+// deeper than any statement: each is translated or refused at once.
+TEST_F(JetSqlTest, CutCharactersAndDeepNestingAreTranslatedOrRefusedAtOnce)
+{
+    jet::JetSqlTranslator translator;
+    const std::vector<jet::SqlToken> lone = translator.TranslateExpression(CString("\xA4"));
+    ASSERT_EQ(lone.size(), 1u);
+    EXPECT_EQ(lone[0].kind, jet::SqlToken::Ident);
+    // A name cut after the lead byte of its last character is an unknown
+    // name, which the engine asks for as a parameter.
+    const CString cut = G("SELECT [编号] FROM [人员] WHERE [姓名]=张") + CString("\xC8");
+    EXPECT_EQ(DaoErrorOf([&] {
+                  CDaoRecordset rs(&m_db);
+                  rs.Open(dbOpenSnapshot, cut);
+              }),
+              3061);
+
+    auto nested = [](int depth, const char* inner) {
+        return std::string(size_t(depth), '(') + inner + std::string(size_t(depth), ')');
+    };
+    EXPECT_EQ(Rows(("SELECT " + nested(80, "[编号] + 1") + " FROM [人员] WHERE [编号]=2").c_str()), "3;");
+    EXPECT_EQ(translator.Translate(CString(nested(1000, "1 + 2 * 3"))).tokens.size(), 2001u);
+    for (const std::string& text : {nested(1001, "1"), "SELECT " + nested(100000, "1") + " FROM [人员]"}) {
+        try {
+            translator.Translate(CString(text));
+            ADD_FAILURE() << "translated " << text.size() << " bytes";
+        } catch (const jet::TranslateError& e) {
+            EXPECT_EQ(e.code, 3075);
+        }
+    }
+    // Signs before a value are as many as the text holds.
+    const std::string signs = "SELECT 2 ^ " + std::string(200000, '-') + "1 FROM [人员]";
+    EXPECT_NO_THROW(translator.Translate(CString(signs)));
+}
+
 TEST_F(JetSqlTest, RecordSetsOpenOnlyReadingStatements)
 {
     // A record set never runs an action statement, an attach or a pragma.
