@@ -66,6 +66,10 @@ struct FunctionEntry {
     int args;
 };
 
+// Calls within calls a formula may nest; each level is a nested parse on the
+// stack, so a hostile text must not choose how deep it goes.
+constexpr int kMaxCallDepth = 256;
+
 constexpr FunctionEntry kFunctions[] = {
     {"int", 262, 1}, {"sin", 257, 1}, {"cos", 258, 1}, {"tan", 259, 1}, {"max", 260, 2}, {"min", 261, 2},
     {"getcurrenttime", 277, 0}, {"getyearfromtime", 278, 1}, {"year", 278, 1}, {"getmonthfromtime", 279, 1},
@@ -118,6 +122,8 @@ void CFormulaEval::Reset()
     m_operators.clear();
     m_instructions.clear();
     m_bCompiled = FALSE;
+    m_nCallDepth = 0;
+    m_bCallsTooDeep = false;
 }
 
 int CFormulaEval::LookupFunction(const CString& name, int* argCount)
@@ -468,11 +474,17 @@ bool CFormulaEval::ParseFunctionCall(ParseScope& s, int& i)
     }
     if (emptyList)
         return Fail(wrongCount);
+    if (m_nCallDepth >= kMaxCallDepth) {
+        m_bCallsTooDeep = true;
+        return Fail(Gbk("函数调用嵌套太深。"));
+    }
     const size_t base = m_operands.size();
     int commas = 0;
+    ++m_nCallDepth;
     const int end = Parse(i, 1, &commas);
+    --m_nCallDepth;
     if (end < 0)
-        return Fail(Gbk("函数参数错误: ") + name);
+        return m_bCallsTooDeep ? false : Fail(Gbk("函数参数错误: ") + name);
     if (commas + 1 != need)
         return Fail(wrongCount);
     i = end;

@@ -129,6 +129,10 @@ private:
     };
     bool IsOperandPending() const;
     int m_nState = STATE_START;
+    // Function calls nest by nested parses: their depth is capped, and once
+    // the cap is hit the outer calls add no line of their own.
+    int m_nCallDepth = 0;
+    bool m_bCallsTooDeep = false;
     ICalcForm* m_pOwner = nullptr;
     CContentBlock* m_pBlock = nullptr;
 };

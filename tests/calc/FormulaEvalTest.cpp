@@ -243,6 +243,45 @@ TEST(FormulaEval, NestedArgumentErrorsNameTheFunction)
     EXPECT_EQ(e.Compile(G("5+max(1,)")), -1);
 }
 
+// Calls nest by nested parses: a text of thousands of them is refused with
+// one line instead of overflowing the stack; parentheses nest freely.
+TEST(FormulaEval, DeeplyNestedCallsAreRefusedParenthesesAreNot)
+{
+    auto nested = [](const char* open, int depth, const char* inner, const char* close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i)
+            s += open;
+        s += inner;
+        for (int i = 0; i < depth; ++i)
+            s += close;
+        return s;
+    };
+    for (const std::string& text : {nested("max(", 25000, "1", ",2)"), nested("int(", 25000, "1", ")")}) {
+        CollectedMessages messages;
+        CFormulaEval e;
+        EXPECT_EQ(e.Compile(CString(text)), -1);
+        const auto details = messages.Details();
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_NE(details[0].find("错误：函数调用嵌套太深。"), std::string::npos);
+    }
+    {
+        // Calls within the cap compile and compute.
+        CollectedMessages messages;
+        CFormulaEval e;
+        ASSERT_GT(e.Compile(CString(nested("max(", 200, "7", ",2)"))), 0);
+        CFormulaValue v;
+        EXPECT_EQ(e.Evaluate(&v), 1);
+        EXPECT_EQ(Describe(v), "int:7");
+    }
+    CollectedMessages messages;
+    CFormulaEval e;
+    ASSERT_GT(e.Compile(CString(nested("(", 1000000, "3", ")"))), 0);
+    CFormulaValue v;
+    EXPECT_EQ(e.Evaluate(&v), 1);
+    EXPECT_EQ(Describe(v), "int:3");
+    EXPECT_TRUE(messages.Details().empty());
+}
+
 TEST(FormulaEval, NamesReadTriggerVariablesByFieldType)
 {
     CStringArray values;
