@@ -6,6 +6,7 @@
 #include "platform/gdi/DC.h"
 #include "units/ScreenScale.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -144,6 +145,26 @@ struct Band {
     }
 };
 
+// How far outside the visible area a styled line is still drawn, in widths:
+// a dash period (at most 16) twice over, a zigzag step and its pen.
+constexpr int64_t kPatternReach = 32;
+
+// Cuts the rectangle along the line to the DC's visible area (with the reach
+// of the patterns), so that no walk runs over segments nobody sees; a far-off
+// or damaged position costs nothing. False when nothing is left.
+bool ClipAlong(CDC* dc, RECT* rc, bool vertical, int thickness)
+{
+    RECT clip;
+    if (dc->GetClipBox(&clip) == NULLREGION)
+        return false;
+    const int64_t reach = kPatternReach * thickness + 2;
+    LONG& start = vertical ? rc->top : rc->left;
+    LONG& end = vertical ? rc->bottom : rc->right;
+    start = LONG(std::max<int64_t>(start, int64_t(vertical ? clip.top : clip.left) - reach));
+    end = LONG(std::min<int64_t>(end, int64_t(vertical ? clip.bottom : clip.right) + reach));
+    return start < end;
+}
+
 // The start moved back to a multiple of the period, in page coordinates,
 // so neighbouring segments continue one pattern.
 int AlignedStart(int start, int period)
@@ -193,10 +214,11 @@ void CLineStyle::Draw(CDC* dc, const RECT& rect, BOOL vertical, BOOL scaled, con
 {
     if (drawnWidth == 0)
         return;
-    const Band band{dc, rect, vertical != 0};
-    const int t = band.Thickness();
-    if (t <= 0 || band.End() <= band.Start())
+    const int t = vertical ? rect.right - rect.left : rect.bottom - rect.top;
+    RECT visible = rect;
+    if (t <= 0 || !ClipAlong(dc, &visible, vertical != 0, t))
         return;
+    const Band band{dc, visible, vertical != 0};
     const int oldRop = dc->SetROP2(R2_COPYPEN);
     const COLORREF oldBk = dc->GetBkColor();
 

@@ -22,7 +22,9 @@
 #include "units/Unit.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -30,7 +32,7 @@ namespace {
 constexpr int kNodeRecordSize = 116;
 constexpr int kReservedWords = 6;
 // Nodes keep their positions at the list's zoom too, which goes up to 64.
-constexpr int kZoomedValueLimit = kStoredValueLimit * 64;
+constexpr int64_t kMostZoom = 64;
 
 // Unit classes of the unit block.
 constexpr int kUnitPlain = 0;
@@ -127,7 +129,12 @@ CGridNode UnpackNode(const BYTE* in)
     return n;
 }
 
-bool ZoomedInRange(int v) { return v > -kZoomedValueLimit && v < kZoomedValueLimit; }
+// A displayed position is its stored one at the zoom (a step of rounding
+// aside): anything farther is damage, and would send drawing far off.
+bool ZoomedFits(int zoomed, int stored)
+{
+    return std::abs(int64_t(zoomed)) <= kMostZoom * (std::abs(int64_t(stored)) + 1);
+}
 
 bool StyleSound(const CLineStyle& s)
 {
@@ -135,7 +142,18 @@ bool StyleSound(const CLineStyle& s)
         && s.width < float(kStoredValueLimit);
 }
 
-int Scaled(int v, float factor) { return int(std::trunc(float(v) * factor)); }
+// A stored position times the resolution factor. A damaged file may hold any
+// word, and a factor near 2 takes it past the int range: such a product is
+// pinned to the range's end, which the range checks then refuse.
+int Scaled(int v, float factor)
+{
+    const float scaled = std::trunc(float(v) * factor);
+    if (!(scaled > -2147483648.0f))
+        return std::numeric_limits<int>::min();
+    if (!(scaled < 2147483648.0f))
+        return std::numeric_limits<int>::max();
+    return int(scaled);
+}
 
 bool IsCurrentVersion(const char* version) { return !version || std::strcmp(version, kTablesFileVersion) == 0; }
 
@@ -269,7 +287,7 @@ void CTableForm::CheckReadLattice(int activeNode) const
         if (!n.inUse)
             continue;
         ++inUse;
-        if (!InStoredRange(n.x) || !InStoredRange(n.y) || !ZoomedInRange(n.zoomX) || !ZoomedInRange(n.zoomY)
+        if (!InStoredRange(n.x) || !InStoredRange(n.y) || !ZoomedFits(n.zoomX, n.x) || !ZoomedFits(n.zoomY, n.y)
             || !InStoredRange(n.marginX) || !InStoredRange(n.marginY) || !StyleSound(n.rightStyle)
             || !StyleSound(n.downStyle))
             ThrowDamaged();

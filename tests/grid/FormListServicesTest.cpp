@@ -116,6 +116,9 @@ TEST(FormListPaste, ADamagedOrForeignBlockChangesNothing)
     Put32(badLink, nodes + 32, 999);
     Bytes hugeCount = copy;
     Put32(hugeCount, nodes - 4, 0x7FFFFFFF);
+    // The first node shown 16,645,938 pixels right of where it is stored.
+    Bytes farShown = copy;
+    Put32(farShown, nodes + 16, 16645938);
     // A form without nodes: the words before the records say 0 nodes, 0 slots.
     Bytes noNodes(copy.begin(), copy.begin() + long(nodes));
     for (size_t w : {nodes - 20, nodes - 4})
@@ -130,6 +133,7 @@ TEST(FormListPaste, ADamagedOrForeignBlockChangesNothing)
         {"one byte", Bytes(1, 0)},
         {"a link out of the form", badLink},
         {"a node count beyond the block", hugeCount},
+        {"a display position far from the stored one", farShown},
         {"no nodes", noNodes},
     };
     for (const auto& c : cases) {

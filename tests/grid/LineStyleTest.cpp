@@ -160,6 +160,33 @@ TEST(LineStyleDraw, ZigzagOneDevicePixelThickIsASolidBand)
     EXPECT_EQ(s.At(30, 11), kPaper);
 }
 
+// A segment reaching two billion pixels either way (a damaged or hostile
+// position) paints the surface as one spanning just the surface does, and
+// only its visible part is walked.
+TEST(LineStyleDraw, FarReachingSegmentsPaintOnlyTheirVisiblePart)
+{
+    const DWORD codes[] = {LINE_SOLID, LINE_DASH, LINE_DASH_OPEN, LINE_DASH_LONG_SHORT, LINE_DASH_DOT_DOT,
+                           LINE_DOT, LINE_DOT_SPARSE, LINE_DASH_DOT, LINE_DOUBLE, LINE_TRIPLE,
+                           LINE_ZIGZAG, LINE_DOUBLE_ZIGZAG, LINE_SHADED};
+    constexpr int kFar = 2000000000;
+    for (DWORD code : codes) {
+        for (BOOL vertical : {FALSE, TRUE}) {
+            SCOPED_TRACE(testing::Message() << std::hex << code << std::dec << " vertical " << vertical);
+            Surface far, visible; // 80 x 40
+            const CLineStyle style = Style(code, 5);
+            if (vertical) {
+                style.Draw(&far.dc, CRect(30, -kFar, 35, kFar), TRUE);
+                style.Draw(&visible.dc, CRect(30, 0, 35, 40), TRUE);
+            } else {
+                style.Draw(&far.dc, CRect(-kFar, 10, kFar, 15), FALSE);
+                style.Draw(&visible.dc, CRect(0, 10, 80, 15), FALSE);
+            }
+            EXPECT_EQ(far.image, visible.image);
+            EXPECT_NE(far.At(vertical ? 31 : 40, vertical ? 20 : 11), kPaper) << "the line shows";
+        }
+    }
+}
+
 TEST(LineStyleDraw, ZeroDrawnWidthPaintsNothingNotEvenTheGap)
 {
     Surface s;

@@ -15,6 +15,7 @@
 #include "units/ScreenScale.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -232,6 +233,46 @@ TEST(TablesFile, WrittenAt120DpiReadsScaledBy08)
     EXPECT_EQ(m->bottom, 12);
     // The factors do not outlive the read.
     EXPECT_EQ(g_bLoadRescale, 0);
+}
+
+// At 49 dots per inch the factor is nearly 2: a damaged position that it
+// takes past the int range is refused like any impossible position.
+TEST(TablesFile, WrittenAt49DpiScalesAndRefusesPositionsScaledPastTheRange)
+{
+    const std::string path = TestFilePath("dpi49.tbl");
+    std::vector<POINT> written;
+    {
+        TestDocument d;
+        CTableForm* f = d.AddForm(2, 2);
+        for (int i = 0; i < f->GetNodeCount(); ++i)
+            written.push_back(POINT{f->GetGridNodes()[i].x, f->GetGridNodes()[i].y});
+        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 49;
+        const BOOL saved = SaveTablesFile(d.list, path.c_str(), 0);
+        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 96;
+        ASSERT_TRUE(saved);
+    }
+    {
+        TestDocument d;
+        ASSERT_TRUE(d.Load(path));
+        const float factor = 96.0f / 49.0f;
+        CTableForm* f = d.list.GetFormAt(0);
+        ASSERT_EQ(f->GetNodeCount(), int(written.size()));
+        for (size_t i = 0; i < written.size(); ++i) {
+            EXPECT_EQ(f->GetGridNodes()[i].x, int(std::trunc(float(written[i].x) * factor))) << i;
+            EXPECT_EQ(f->GetGridNodes()[i].y, int(std::trunc(float(written[i].y) * factor))) << i;
+        }
+    }
+    const Bytes sample = ReadBytes(path);
+    const size_t nodeBlock = FindWords(sample, {9, 0, 8, 0, 9});
+    ASSERT_NE(nodeBlock, std::string::npos);
+    const size_t firstX = nodeBlock + 20;
+    ASSERT_EQ(Get32(sample, firstX), written[0].x);
+    const WordDamage cases[] = {
+        {"x scaled past the range", firstX, 0x40000000},
+        {"y scaled past the range", firstX + 4, 0x7FFFFFFF},
+        {"x scaled below the range", firstX, -0x50000000},
+    };
+    ExpectEachRefused(sample, "dpi49-damaged.tbl", cases);
 }
 
 TEST(TablesFile, EveryTruncationIsRefusedAsAFormatError)
