@@ -1,6 +1,7 @@
 #include "platform/gdi/DC.h"
 
 #include "platform/gdi/DCState_p.h"
+#include "platform/gdi/DeviceCoords.h"
 
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
@@ -12,7 +13,6 @@ using namespace gdi_detail;
 
 namespace {
 
-int Round(double v) { return int(std::floor(v + 0.5)); }
 
 template <class H>
 std::shared_ptr<H> StockOf(int index)
@@ -353,8 +353,8 @@ int CDC::GetDeviceCaps(int index) const
     case LOGPIXELSY: return m_info.logPixelsY;
     case HORZRES: return res.width();
     case VERTRES: return res.height();
-    case HORZSIZE: return Round(res.width() * 25.4 / m_info.logPixelsX);
-    case VERTSIZE: return Round(res.height() * 25.4 / m_info.logPixelsY);
+    case HORZSIZE: return RoundToDevice(res.width() * 25.4 / m_info.logPixelsX);
+    case VERTSIZE: return RoundToDevice(res.height() * 25.4 / m_info.logPixelsY);
     case BITSPIXEL: return printer ? 24 : 32;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
@@ -438,9 +438,9 @@ void CDC::FixIsotropic()
         return;
     const double sx = std::abs(double(ve.cx) / we.cx), sy = std::abs(double(ve.cy) / we.cy);
     if (sx < sy)
-        ve.cy = (ve.cy < 0 ? -1 : 1) * Round(sx * std::abs(we.cy));
+        ve.cy = (ve.cy < 0 ? -1 : 1) * RoundToDevice(sx * std::abs(we.cy));
     else if (sy < sx)
-        ve.cx = (ve.cx < 0 ? -1 : 1) * Round(sy * std::abs(we.cx));
+        ve.cx = (ve.cx < 0 ? -1 : 1) * RoundToDevice(sy * std::abs(we.cx));
 }
 
 CPoint CDC::SetWindowOrg(int x, int y) { return CPoint(Exchange(m_state->windowOrg, POINT{x, y})); }
@@ -487,7 +487,7 @@ CSize CDC::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)
     const SIZE v = m_state->viewportExt;
     if (!xDenom || !yDenom)
         return CSize(v);
-    return SetViewportExt(Round(double(v.cx) * xNum / xDenom), Round(double(v.cy) * yNum / yDenom));
+    return SetViewportExt(RoundToDevice(double(v.cx) * xNum / xDenom), RoundToDevice(double(v.cy) * yNum / yDenom));
 }
 
 CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
@@ -495,7 +495,7 @@ CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
     const SIZE w = m_state->windowExt;
     if (!xDenom || !yDenom)
         return CSize(w);
-    return SetWindowExt(Round(double(w.cx) * xNum / xDenom), Round(double(w.cy) * yNum / yDenom));
+    return SetWindowExt(RoundToDevice(double(w.cx) * xNum / xDenom), RoundToDevice(double(w.cy) * yNum / yDenom));
 }
 
 double CDC::ScaleX() const { return double(m_state->viewportExt.cx) / m_state->windowExt.cx; }
@@ -504,25 +504,28 @@ double CDC::ScaleY() const { return double(m_state->viewportExt.cy) / m_state->w
 QPointF CDC::MapF(double x, double y) const
 {
     const State& s = *m_state;
-    return QPointF((x - s.windowOrg.x) * ScaleX() + s.viewportOrg.x, (y - s.windowOrg.y) * ScaleY() + s.viewportOrg.y);
+    return QPointF((double(x) - s.windowOrg.x) * ScaleX() + s.viewportOrg.x,
+                   (double(y) - s.windowOrg.y) * ScaleY() + s.viewportOrg.y);
 }
 
 CPoint CDC::Map(int x, int y) const
 {
     const State& s = *m_state;
     if (s.mapMode == MM_TEXT)
-        return CPoint(x - s.windowOrg.x + s.viewportOrg.x, y - s.windowOrg.y + s.viewportOrg.y);
+        return CPoint(ClampToDevice(int64_t(x) - s.windowOrg.x + s.viewportOrg.x),
+                      ClampToDevice(int64_t(y) - s.windowOrg.y + s.viewportOrg.y));
     const QPointF p = MapF(x, y);
-    return CPoint(Round(p.x()), Round(p.y()));
+    return CPoint(RoundToDevice(p.x()), RoundToDevice(p.y()));
 }
 
 CPoint CDC::Unmap(int x, int y) const
 {
     const State& s = *m_state;
     if (s.mapMode == MM_TEXT)
-        return CPoint(x - s.viewportOrg.x + s.windowOrg.x, y - s.viewportOrg.y + s.windowOrg.y);
-    return CPoint(Round((x - s.viewportOrg.x) / ScaleX() + s.windowOrg.x),
-                  Round((y - s.viewportOrg.y) / ScaleY() + s.windowOrg.y));
+        return CPoint(ClampToDevice(int64_t(x) - s.viewportOrg.x + s.windowOrg.x),
+                      ClampToDevice(int64_t(y) - s.viewportOrg.y + s.windowOrg.y));
+    return CPoint(RoundToDevice((double(x) - s.viewportOrg.x) / ScaleX() + s.windowOrg.x),
+                  RoundToDevice((double(y) - s.viewportOrg.y) / ScaleY() + s.windowOrg.y));
 }
 
 QRect CDC::DeviceRect(int l, int t, int r, int b) const
@@ -550,7 +553,7 @@ void CDC::LPtoDP(RECT* rc) const
 void CDC::LPtoDP(SIZE* size) const
 {
     if (size)
-        *size = SIZE{Round(size->cx * std::abs(ScaleX())), Round(size->cy * std::abs(ScaleY()))};
+        *size = SIZE{RoundToDevice(size->cx * std::abs(ScaleX())), RoundToDevice(size->cy * std::abs(ScaleY()))};
 }
 
 void CDC::DPtoLP(POINT* points, int count) const
@@ -570,7 +573,7 @@ void CDC::DPtoLP(RECT* rc) const
 void CDC::DPtoLP(SIZE* size) const
 {
     if (size)
-        *size = SIZE{Round(size->cx / std::abs(ScaleX())), Round(size->cy / std::abs(ScaleY()))};
+        *size = SIZE{RoundToDevice(size->cx / std::abs(ScaleX())), RoundToDevice(size->cy / std::abs(ScaleY()))};
 }
 
 void CDC::LPtoHIMETRIC(SIZE* size) const
@@ -578,14 +581,14 @@ void CDC::LPtoHIMETRIC(SIZE* size) const
     if (!size)
         return;
     LPtoDP(size);
-    *size = SIZE{Round(size->cx * 2540.0 / m_info.logPixelsX), Round(size->cy * 2540.0 / m_info.logPixelsY)};
+    *size = SIZE{RoundToDevice(size->cx * 2540.0 / m_info.logPixelsX), RoundToDevice(size->cy * 2540.0 / m_info.logPixelsY)};
 }
 
 void CDC::HIMETRICtoLP(SIZE* size) const
 {
     if (!size)
         return;
-    *size = SIZE{Round(size->cx * m_info.logPixelsX / 2540.0), Round(size->cy * m_info.logPixelsY / 2540.0)};
+    *size = SIZE{RoundToDevice(size->cx * m_info.logPixelsX / 2540.0), RoundToDevice(size->cy * m_info.logPixelsY / 2540.0)};
     DPtoLP(size);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gdi/DC.h"
 
 #include "platform/gdi/DCPixels_p.h"
+#include "platform/gdi/DeviceCoords.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/RasterSurface.h"
 
@@ -64,11 +65,39 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
         return PatBlt(x, y, w, h, rop);
     if (!src || !src->m_surface || src->m_surface->isNull())
         return FALSE;
-    const QRect dest = DeviceRect(x, y, x + w, y + h);
-    const QRect from = src->DeviceRect(xSrc, ySrc, xSrc + wSrc, ySrc + hSrc);
+    QRect dest = DeviceRect(x, y, SaturatedSum(x, w), SaturatedSum(y, h));
+    QRect from = src->DeviceRect(xSrc, ySrc, SaturatedSum(xSrc, wSrc), SaturatedSum(ySrc, hSrc));
     if (dest.isEmpty() || from.isEmpty())
         return TRUE;
     const QImage& sImg = *src->m_surface;
+    const bool flipH = (w < 0) != (wSrc < 0), flipV = (h < 0) != (hSrc < 0);
+    // As from a bitmap: the part of the source rectangle outside it paints
+    // nothing. Only the pixels that exist are copied, onto the destination
+    // pixels that sample them, so a source rectangle reaching far past its
+    // bitmap costs no more than the bitmap.
+    const QRect inside = from & RasterSurface::Bounds(sImg);
+    if (inside.isEmpty())
+        return TRUE;
+    if (inside != from) {
+        // Destination pixel i samples source pixel floor(i * whole / extent).
+        auto part = [](int start, int extent, int64_t cutFrom, int64_t cutTo, int64_t whole, bool flip) {
+            if (flip) {
+                const int64_t t = whole - cutTo;
+                cutTo = whole - cutFrom;
+                cutFrom = t;
+            }
+            auto first = [&](int64_t c) { return int(start + (c * extent + whole - 1) / whole); };
+            return std::make_pair(first(cutFrom), first(cutTo));
+        };
+        const auto [x0, x1] = part(dest.x(), dest.width(), inside.left() - from.left(), inside.right() + 1 - from.left(),
+                                   from.width(), flipH);
+        const auto [y0, y1] = part(dest.y(), dest.height(), inside.top() - from.top(), inside.bottom() + 1 - from.top(),
+                                   from.height(), flipV);
+        dest = QRect(x0, y0, x1 - x0, y1 - y0);
+        from = inside;
+        if (dest.isEmpty())
+            return TRUE;
+    }
     const qreal sdpr = sImg.devicePixelRatio();
     BlitSource bs;
     // Copy first: the source may be the destination itself.
@@ -77,7 +106,6 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
                    .scaled(from.size())
                    .convertToFormat(QImage::Format_RGB32);
     bs.image.setDevicePixelRatio(1.0);
-    const bool flipH = (w < 0) != (wSrc < 0), flipV = (h < 0) != (hSrc < 0);
     if (flipH || flipV)
         bs.image = bs.image.mirrored(flipH, flipV);
     bs.mono = src->m_memory && IsMono(src->m_state->bitmap);
@@ -129,7 +157,7 @@ static BOOL DrawDib(CDC& dc, const QImage& dib, const BITMAPINFOHEADER& h, int x
                     int ySrc, int wSrc, int hSrc, DWORD rop)
 {
     // Source rows count from the bottom of a bottom-up DIB.
-    const int top = h.biHeight > 0 ? dib.height() - (ySrc + hSrc) : ySrc;
+    const int top = h.biHeight > 0 ? SaturatedInt(int64_t(dib.height()) - ySrc - hSrc) : ySrc;
     CDC mem;
     mem.CreateCompatibleDC(&dc);
     CBitmap bmp;

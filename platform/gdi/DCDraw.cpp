@@ -2,6 +2,7 @@
 #include "platform/gdi/DC.h"
 
 #include "platform/gdi/DCPixels_p.h"
+#include "platform/gdi/DeviceCoords.h"
 
 #include <QPainterPathStroker>
 #include <cmath>
@@ -10,7 +11,6 @@ using namespace gdi_detail;
 
 namespace {
 
-int Round(double v) { return int(std::floor(v + 0.5)); }
 
 // Dash lengths of the platform's cosmetic pens, in pixels, on first.
 const std::vector<int>& DashPattern(int style)
@@ -28,6 +28,10 @@ const std::vector<int>& DashPattern(int style)
     default: return none;
     }
 }
+
+// A multiple of every pattern's length: the position in a pattern is kept
+// modulo it, so that no count of steps can overflow.
+constexpr int64_t kStyleCycle = 24;
 
 // Whether step `n` of a dash pattern is on.
 bool DashOn(const std::vector<int>& pattern, int n)
@@ -121,6 +125,11 @@ QRgb DCPixels::BrushPixel(const QImage& pattern, QRgb solid, POINT org, int x, i
     return pattern.pixel(px, py);
 }
 
+// The line is the platform's: a Bresenham walk from a, one pixel a step
+// along the major axis, the minor axis stepping when the error term says.
+// Only the steps inside the clip box along the major axis are walked; the
+// state at the first of them comes in closed form, so a line reaching far
+// off the surface costs no more than its visible part.
 void DCPixels::CosmeticLine(CDC& dc, QPoint a, QPoint b)
 {
     const CDC::State& s = *dc.m_state;
@@ -136,11 +145,34 @@ void DCPixels::CosmeticLine(CDC& dc, QPoint a, QPoint b)
     const bool simpleClip = clip.rectCount() <= 1;
     QImage* img = Target(dc);
 
-    const int dx = std::abs(b.x() - a.x()), dy = std::abs(b.y() - a.y());
-    const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
-    const int steps = std::max(dx, dy);
-    int x = a.x(), y = a.y();
-    int err = (dx > dy ? dx : -dy) / 2;
+    const int64_t dx = std::abs(int64_t(b.x()) - a.x()), dy = std::abs(int64_t(b.y()) - a.y());
+    const int64_t steps = std::max(dx, dy);
+    const int64_t styleStart = dc.m_styleStep;
+    dc.m_styleStep = int((styleStart + steps) % kStyleCycle);
+    if (steps == 0 || clipBox.isEmpty())
+        return;
+    const bool xMajor = dx > dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int majorStep = (xMajor ? a.x() < b.x() : a.y() < b.y()) ? 1 : -1;
+    const int minorStep = (xMajor ? a.y() < b.y() : a.x() < b.x()) ? 1 : -1;
+    const int64_t majorFrom = xMajor ? a.x() : a.y(), minorFrom = xMajor ? a.y() : a.x();
+    const int64_t clipLow = xMajor ? clipBox.left() : clipBox.top();
+    const int64_t clipHigh = xMajor ? clipBox.right() : clipBox.bottom();
+    int64_t first = majorStep > 0 ? clipLow - majorFrom : majorFrom - clipHigh;
+    int64_t last = majorStep > 0 ? clipHigh - majorFrom + 1 : majorFrom - clipLow + 1;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, steps);
+    if (first >= last)
+        return;
+    // Error term e in [0, major): the minor axis steps when e < minor. After
+    // i steps it has stepped ceil((i * minor - e0) / major) times.
+    const int64_t e0 = major / 2;
+    const __int128 reach = __int128(first) * minor - e0;
+    const int64_t minorSteps = reach > 0 ? int64_t((reach + major - 1) / major) : 0;
+    int64_t e = int64_t(__int128(minorSteps) * major - reach);
+    int64_t along = majorFrom + majorStep * first;
+    int64_t across = minorFrom + minorStep * minorSteps;
+
     const double dpr = img ? img->devicePixelRatio() : 1.0;
     uchar* base = img ? img->bits() : nullptr;
     const qsizetype bpl = img ? img->bytesPerLine() : 0;
@@ -149,10 +181,12 @@ void DCPixels::CosmeticLine(CDC& dc, QPoint a, QPoint b)
     for (int len : pattern)
         total += len;
     QRect touched;
-    for (int i = 0; i < steps; ++i) {
-        const bool on = pattern.empty() || DashOn(pattern, dc.m_styleStep % total);
-        ++dc.m_styleStep;
-        if ((on || opaqueGaps) && (simpleClip ? clipBox.contains(x, y) : clip.contains(QPoint(x, y)))) {
+    for (int64_t i = first; i < last; ++i) {
+        const bool on = pattern.empty() || DashOn(pattern, int((styleStart + i) % total));
+        const int64_t x64 = xMajor ? along : across, y64 = xMajor ? across : along;
+        const bool inside = x64 >= clipBox.left() && x64 <= clipBox.right() && y64 >= clipBox.top() && y64 <= clipBox.bottom();
+        const int x = int(x64), y = int(y64);
+        if ((on || opaqueGaps) && inside && (simpleClip || clip.contains(QPoint(x, y)))) {
             const QRgb color = on ? ink : gap;
             if (base && dpr == 1.0) {
                 auto* px = reinterpret_cast<QRgb*>(base + y * bpl) + x;
@@ -173,9 +207,13 @@ void DCPixels::CosmeticLine(CDC& dc, QPoint a, QPoint b)
                 touched.setCoords(std::min(touched.left(), x), std::min(touched.top(), y),
                                   std::max(touched.right(), x), std::max(touched.bottom(), y));
         }
-        const int e2 = err;
-        if (e2 > -dx) { err -= dy; x += sx; }
-        if (e2 < dy) { err += dx; y += sy; }
+        if (e < minor) {
+            across += minorStep;
+            e += major - minor;
+        } else {
+            e -= minor;
+        }
+        along += majorStep;
     }
     dc.Dirty(touched);
 }
@@ -191,7 +229,7 @@ QPen QtPen(const PenHandle& pen, double scale, COLORREF overrideColor, bool useO
     if (style == PS_NULL)
         return QPen(Qt::NoPen);
     const QColor color(ToRgb(useOverride ? overrideColor : pen.lp.lopnColor));
-    const int width = Round(pen.lp.lopnWidth.x * scale);
+    const int width = RoundToDevice(pen.lp.lopnWidth.x * scale);
     QPen p(color);
     if (width <= 1) {
         p.setWidth(0);
@@ -269,7 +307,7 @@ void CDC::StrokeDevicePolyline(const QPolygon& poly, bool closed)
     if (poly.size() < 2 && !closed)
         return;
     const double scale = std::abs(ScaleX());
-    const bool cosmetic = Round(m_state->pen->lp.lopnWidth.x * scale) <= 1;
+    const bool cosmetic = RoundToDevice(m_state->pen->lp.lopnWidth.x * scale) <= 1;
     if (cosmetic && DCPixels::Target(*this)) {
         for (int i = 0; i + 1 < poly.size(); ++i)
             DCPixels::CosmeticLine(*this, poly[i], poly[i + 1]);
@@ -284,7 +322,7 @@ void CDC::StrokeDevicePolyline(const QPolygon& poly, bool closed)
         p->drawPolygon(poly);
     else
         p->drawPolyline(poly);
-    const int grow = Round(m_state->pen->lp.lopnWidth.x * scale) / 2 + 1;
+    const int grow = RoundToDevice(m_state->pen->lp.lopnWidth.x * scale) / 2 + 1;
     Dirty(poly.boundingRect().adjusted(-grow, -grow, grow, grow));
 }
 
@@ -402,7 +440,7 @@ BOOL CDC::PolylineTo(const POINT* points, int count)
 void CDC::ShapeOutlineAndFill(const QPainterPath& fillPath, const QPainterPath& strokePath, const QPolygon* cosmeticOutline)
 {
     const double scale = std::abs(ScaleX());
-    const bool cosmetic = Round(m_state->pen->lp.lopnWidth.x * scale) <= 1;
+    const bool cosmetic = RoundToDevice(m_state->pen->lp.lopnWidth.x * scale) <= 1;
     if (cosmeticOutline && cosmetic && DCPixels::Target(*this)) {
         // Fill exactly, then the outline pixel by pixel.
         if (m_state->rop2 != R2_NOP && m_state->brush->style != BS_NULL && !fillPath.isEmpty())
@@ -424,7 +462,7 @@ void CDC::ShapeOutlineAndFill(const QPainterPath& fillPath, const QPainterPath& 
     }
     p->setBrush(Qt::NoBrush);
     p->drawPath(strokePath);
-    const int grow = Round(m_state->pen->lp.lopnWidth.x * scale) / 2 + 1;
+    const int grow = RoundToDevice(m_state->pen->lp.lopnWidth.x * scale) / 2 + 1;
     Dirty(strokePath.boundingRect().toAlignedRect().united(fillPath.boundingRect().toAlignedRect())
               .adjusted(-grow, -grow, grow, grow));
 }
@@ -459,7 +497,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
     }
     const PenHandle& pen = *m_state->pen;
     const int style = pen.Style();
-    const int width = Round(pen.lp.lopnWidth.x * std::abs(ScaleX()));
+    const int width = RoundToDevice(pen.lp.lopnWidth.x * std::abs(ScaleX()));
     if (style == PS_NULL) {
         // Without an outline the platform fills one pixel less right and below.
         QPainterPath fill;

@@ -3,6 +3,7 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/DCPixels_p.h"
+#include "platform/gdi/DeviceCoords.h"
 
 #include <QGlyphRun>
 #include <cmath>
@@ -12,7 +13,6 @@ using namespace gdi_detail;
 
 namespace {
 
-int Round(double v) { return int(std::floor(v + 0.5)); }
 
 struct TextRun {
     std::vector<unsigned> codes;
@@ -43,12 +43,12 @@ std::vector<unsigned> gdi_detail::GbkCodes(const char* text, int count)
 
 int CDC::DeviceFontHeight() const
 {
-    return Round(m_state->font->lf.lfHeight * std::abs(ScaleY()));
+    return RoundToDevice(m_state->font->lf.lfHeight * std::abs(ScaleY()));
 }
 
 const RealizedFont& CDC::CurrentFont() const
 {
-    const int w = Round(m_state->font->lf.lfWidth * std::abs(ScaleX()));
+    const int w = RoundToDevice(m_state->font->lf.lfWidth * std::abs(ScaleX()));
     return m_state->font->Realize(DeviceFontHeight(), w);
 }
 
@@ -58,23 +58,27 @@ static TextRun MeasureRun(const RealizedFont& rf, const char* text, int count, c
     TextRun run;
     run.codes = GbkCodes(text, count);
     run.advances.reserve(run.codes.size());
-    const int extraDev = Round(extra * sx);
+    const int extraDev = RoundToDevice(extra * sx);
     int byte = 0;
+    // Advances come from the caller (a picture's text record): each and
+    // their sum stay in the device range.
+    int64_t width = 0;
     for (unsigned code : run.codes) {
         const int bytes = code > 0xFF ? 2 : 1;
         int a;
         if (dx) {
-            int logical = dx[byte];
+            int64_t logical = dx[byte];
             if (bytes == 2)
                 logical += dx[byte + 1];
-            a = Round(logical * sx);
+            a = RoundToDevice(double(logical) * sx);
         } else {
-            a = rf.Advance(code) + extraDev;
+            a = ClampToDevice(int64_t(rf.Advance(code)) + extraDev);
         }
         byte += bytes;
         run.advances.push_back(a);
-        run.width += a;
+        width += a;
     }
+    run.width = ClampToDevice(width);
     return run;
 }
 
@@ -86,7 +90,7 @@ static void DrawGlyphs(QPainter& p, const RealizedFont& rf, const TextRun& run, 
     QList<quint32> glyphs;
     QList<QPointF> positions;
     bool direct = rf.raw.isValid();
-    int at = left;
+    double at = left;
     for (size_t i = 0; i < run.codes.size() && direct; ++i) {
         const unsigned code = run.codes[i];
         if (code > 0x20) {
@@ -125,7 +129,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
     const double sx = std::abs(ScaleX());
     const TextRun run = MeasureRun(rf, text, text ? int(count) : 0, dx, s.charExtra, sx);
     if (s.textAlign & TA_UPDATECP)
-        s.current.x += Round(run.width / sx) * (ScaleX() < 0 ? -1 : 1);
+        s.current.x = ClampToDevice(int64_t(s.current.x) + RoundToDevice(run.width / sx) * (ScaleX() < 0 ? -1 : 1));
 
     DCPainter p(*this);
     if (!p)
@@ -194,7 +198,7 @@ CSize CDC::GetTextExtent(const char* text, int count) const
     const RealizedFont& rf = CurrentFont();
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
     const TextRun run = MeasureRun(rf, text, count, nullptr, m_state->charExtra, sx);
-    return CSize(Round(run.width / sx), Round((rf.ascent + rf.descent) / sy));
+    return CSize(RoundToDevice(run.width / sx), RoundToDevice((rf.ascent + rf.descent) / sy));
 }
 
 BOOL CDC::GetTextExtentPoint32(const char* text, int count, SIZE* size) const
@@ -212,12 +216,13 @@ BOOL CDC::GetTextExtentExPoint(const char* text, int count, int maxExtent, int* 
     const RealizedFont& rf = CurrentFont();
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
     const TextRun run = MeasureRun(rf, text, count, nullptr, m_state->charExtra, sx);
-    int total = 0, byte = 0, fitted = 0;
+    int64_t total = 0;
+    int byte = 0, fitted = 0;
     bool fits = true;
     for (size_t i = 0; i < run.codes.size(); ++i) {
         total += run.advances[i];
         const int bytes = run.codes[i] > 0xFF ? 2 : 1;
-        const int logical = Round(total / sx);
+        const int logical = RoundToDevice(double(total) / sx);
         if (fits && (maxExtent < 0 || logical <= maxExtent))
             fitted = byte + bytes;
         else
@@ -230,7 +235,7 @@ BOOL CDC::GetTextExtentExPoint(const char* text, int count, int maxExtent, int* 
     if (fit)
         *fit = fitted;
     if (size)
-        *size = SIZE{Round(total / sx), Round((rf.ascent + rf.descent) / sy)};
+        *size = SIZE{RoundToDevice(double(total) / sx), RoundToDevice((rf.ascent + rf.descent) / sy)};
     return TRUE;
 }
 
@@ -242,13 +247,13 @@ BOOL CDC::GetTextMetrics(TEXTMETRICA* tm) const
     const LOGFONTA& lf = m_state->font->lf;
     const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
     *tm = TEXTMETRICA{};
-    tm->tmAscent = Round(rf.ascent / sy);
-    tm->tmDescent = Round(rf.descent / sy);
+    tm->tmAscent = RoundToDevice(rf.ascent / sy);
+    tm->tmDescent = RoundToDevice(rf.descent / sy);
     tm->tmHeight = tm->tmAscent + tm->tmDescent;
-    tm->tmInternalLeading = Round(rf.internalLeading / sy);
+    tm->tmInternalLeading = RoundToDevice(rf.internalLeading / sy);
     tm->tmExternalLeading = 0;
-    tm->tmAveCharWidth = Round(rf.aveCharWidth / sx);
-    tm->tmMaxCharWidth = Round(rf.maxCharWidth / sx);
+    tm->tmAveCharWidth = RoundToDevice(rf.aveCharWidth / sx);
+    tm->tmMaxCharWidth = RoundToDevice(rf.maxCharWidth / sx);
     tm->tmWeight = lf.lfWeight >= 600 ? FW_BOLD : FW_NORMAL;
     tm->tmDigitizedAspectX = m_info.logPixelsX;
     tm->tmDigitizedAspectY = m_info.logPixelsY;
@@ -273,7 +278,7 @@ BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const
     const RealizedFont& rf = CurrentFont();
     const double sx = std::abs(ScaleX());
     for (UINT c = first; c <= last; ++c)
-        widths[c - first] = Round(rf.Advance(c) / sx);
+        widths[c - first] = RoundToDevice(rf.Advance(c) / sx);
     return TRUE;
 }
 

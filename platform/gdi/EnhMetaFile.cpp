@@ -2,6 +2,7 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DeviceCoords.h"
 #include "platform/gdi/Dib.h"
 
 #include <QByteArray>
@@ -21,6 +22,13 @@ struct EnhMetaFileHandle {
 namespace {
 
 constexpr DWORD kSignature = 0x464D4520;
+
+// Record coordinates become device ones rounded as the C library rounds;
+// a picture may hold any value, and far-off ones stop at the device limit.
+int ToDevice(double v)
+{
+    return gdi_detail::RoundAwayToDevice(v);
+}
 
 // Record types.
 enum : DWORD {
@@ -160,9 +168,10 @@ Player::Player(CDC& dc, const ENHMETAHEADER& h, const RECT& rc) : m_dc(dc)
     m_dpi = QSizeF(pxX * 25.4 / mmX, pxY * 25.4 / mmY);
     // The frame is in 0.01 mm and inclusive; bounds are the fallback.
     QRectF frame(QPointF(h.rclFrame.left * pxX / (mmX * 100), h.rclFrame.top * pxY / (mmY * 100)),
-                 QPointF((h.rclFrame.right + 1) * pxX / (mmX * 100), (h.rclFrame.bottom + 1) * pxY / (mmY * 100)));
+                 QPointF((h.rclFrame.right + 1.0) * pxX / (mmX * 100), (h.rclFrame.bottom + 1.0) * pxY / (mmY * 100)));
     if (frame.width() <= 0 || frame.height() <= 0 || h.szlMillimeters.cx <= 0)
-        frame = QRectF(QPointF(h.rclBounds.left, h.rclBounds.top), QPointF(h.rclBounds.right + 1, h.rclBounds.bottom + 1));
+        frame = QRectF(QPointF(h.rclBounds.left, h.rclBounds.top),
+                       QPointF(h.rclBounds.right + 1.0, h.rclBounds.bottom + 1.0));
     m_frame = frame;
     m_target = QRectF(QPointF(rc.left, rc.top), QPointF(rc.right, rc.bottom));
     m_hadClip = dc.GetClipRgn(&m_startClip) == 1;
@@ -186,7 +195,7 @@ QPointF Player::ToTargetF(double x, double y) const
 CPoint Player::ToTarget(double x, double y) const
 {
     const QPointF p = ToTargetF(x, y);
-    return CPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+    return CPoint(ToDevice(p.x()), ToDevice(p.y()));
 }
 
 CRect Player::ToTarget(const RECT& r) const
@@ -253,7 +262,7 @@ std::vector<POINT> Player::Flatten(const std::vector<POINT>& bezier, bool startA
     std::vector<POINT> out;
     for (const QPolygonF& poly : path.toSubpathPolygons())
         for (const QPointF& p : poly)
-            out.push_back(POINT{int(std::lround(p.x())), int(std::lround(p.y()))});
+            out.push_back(POINT{ToDevice(p.x()), ToDevice(p.y())});
     return out;
 }
 
@@ -270,7 +279,7 @@ void Player::Poly(DWORD type, const Record& r, bool shortPoints)
     if (bezier)
         pts = Flatten(pts, to);
     else if (to)
-        pts.insert(pts.begin(), POINT{int(std::lround(m_current.x())), int(std::lround(m_current.y()))});
+        pts.insert(pts.begin(), POINT{ToDevice(m_current.x()), ToDevice(m_current.y())});
     std::vector<POINT> target;
     target.reserve(pts.size());
     for (const POINT& p : pts)
@@ -296,7 +305,11 @@ void Player::PolyPoly(DWORD type, const Record& r, bool shortPoints)
     std::vector<int> counts;
     qsizetype sum = 0;
     for (qsizetype i = 0; i < polys; ++i) {
-        counts.push_back(int(r.D(32 + i * 4)));
+        const DWORD count = r.D(32 + i * 4);
+        // Each figure lies within the points: no count may step outside.
+        if (count > DWORD(total))
+            return;
+        counts.push_back(int(count));
         sum += counts.back();
     }
     if (sum != total)
@@ -322,8 +335,8 @@ void Player::PolyPoly(DWORD type, const Record& r, bool shortPoints)
 void Player::Font(const Record& r)
 {
     LOGFONTA lf;
-    lf.lfHeight = LONG(std::lround(r.L(12) * Scale(false)));
-    lf.lfWidth = LONG(std::lround(r.L(16) * Scale(true)));
+    lf.lfHeight = ToDevice(r.L(12) * Scale(false));
+    lf.lfWidth = ToDevice(r.L(16) * Scale(true));
     lf.lfEscapement = r.L(20);
     lf.lfOrientation = r.L(24);
     lf.lfWeight = r.L(28);
@@ -351,7 +364,7 @@ void Player::Pen(const Record& r, qsizetype styleAt)
 {
     auto pen = std::make_unique<CPen>();
     const LONG w = r.L(styleAt + 4);
-    pen->CreatePen(int(r.D(styleAt) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, int(std::lround(w * Scale(true)))), r.D(styleAt + 12));
+    pen->CreatePen(int(r.D(styleAt) & PS_STYLE_MASK), w <= 1 ? w : std::max(1, ToDevice(w * Scale(true))), r.D(styleAt + 12));
     m_objects[r.D(8)] = std::move(pen);
 }
 
@@ -409,7 +422,7 @@ void Player::Blit(DWORD type, const Record& r)
     BITMAPINFOHEADER h;
     std::memcpy(&h, bmi, sizeof h);
     // StretchDIBits counts source rows from the bottom of a bottom-up DIB.
-    const int top = dib && h.biHeight > 0 ? img.height() - (ySrc + cySrc) : ySrc;
+    const int top = dib && h.biHeight > 0 ? gdi_detail::SaturatedInt(int64_t(img.height()) - ySrc - cySrc) : ySrc;
     CDC mem;
     mem.CreateCompatibleDC(&m_dc);
     CBitmap bmp;
@@ -448,7 +461,7 @@ void Player::Text(DWORD type, const Record& r)
             std::memcpy(&adv, dxs + 4 * i, 4);
         text += piece;
         for (size_t k = 0; k < piece.size(); ++k)
-            dx.push_back(k == 0 ? int(std::lround(adv * sx)) : 0);
+            dx.push_back(k == 0 ? ToDevice(adv * sx) : 0);
     }
     const CPoint p = ToTarget(x, y);
     const CRect rc = ToTarget(rcl);
@@ -473,7 +486,7 @@ void Player::ClipRegion(const Record& r)
     for (DWORD i = 0; i < count; ++i) {
         const qsizetype off = 16 + 32 + qsizetype(i) * 16;
         const QPointF a = DeviceToTarget(r.L(off), r.L(off + 4)), b = DeviceToTarget(r.L(off + 8), r.L(off + 12));
-        CRect rc(int(std::lround(a.x())), int(std::lround(a.y())), int(std::lround(b.x())), int(std::lround(b.y())));
+        CRect rc(ToDevice(a.x()), ToDevice(a.y()), ToDevice(b.x()), ToDevice(b.y()));
         m_dc.LPtoDP(&rc);
         rc.NormalizeRect();
         region |= QRect(rc.left, rc.top, rc.Width(), rc.Height());
@@ -537,9 +550,9 @@ void Player::Play(DWORD type, const Record& r)
         m_dc.SaveDC();
         break;
     case EMR_RESTOREDC: {
-        const LONG n = r.L(8);
-        const LONG pops = n < 0 ? -n : LONG(m_saved.size()) - n + 1;
-        for (LONG i = 0; i < pops && !m_saved.empty(); ++i) {
+        const int64_t n = r.L(8);
+        const int64_t pops = n < 0 ? -n : int64_t(m_saved.size()) - n + 1;
+        for (int64_t i = 0; i < pops && !m_saved.empty(); ++i) {
             m_map = m_saved.back();
             m_saved.pop_back();
             m_dc.RestoreDC(-1);
@@ -603,8 +616,8 @@ void Player::Play(DWORD type, const Record& r)
     }
     case EMR_ROUNDRECT: {
         const CRect rc = ToTarget(RECT{r.L(8), r.L(12), r.L(16), r.L(20)});
-        m_dc.RoundRect(rc.left, rc.top, rc.right, rc.bottom, int(std::lround(r.L(24) * Scale(true))),
-                       int(std::lround(r.L(28) * Scale(false))));
+        m_dc.RoundRect(rc.left, rc.top, rc.right, rc.bottom, ToDevice(r.L(24) * Scale(true)),
+                       ToDevice(r.L(28) * Scale(false)));
         break;
     }
     case EMR_ARC: case EMR_CHORD: case EMR_PIE: {

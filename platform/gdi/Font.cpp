@@ -4,6 +4,7 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DeviceCoords.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -11,13 +12,14 @@
 #include <cmath>
 #include <cstring>
 
+using gdi_detail::RoundToDevice;
+
 namespace {
 
 const QString kSerif = QStringLiteral("Noto Serif CJK SC");
 const QString kSans = QStringLiteral("Noto Sans CJK SC");
 constexpr int kDefaultEm = 12;
 
-int Round(double v) { return int(std::floor(v + 0.5)); }
 
 int BigEndian16(const QByteArray& t, int at)
 {
@@ -111,7 +113,7 @@ int RealizedFont::Advance(unsigned code) const
     if (it != m_advances.end())
         return *it;
     const QFontMetricsF fm(font);
-    const int w = Round(fm.horizontalAdvance(QString(CharOf(code))));
+    const int w = RoundToDevice(fm.horizontalAdvance(QString(CharOf(code))));
     m_advances.insert(code, w);
     return w;
 }
@@ -147,27 +149,27 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     const double cellPerEm = vm.ascender - vm.descender;
     int em = kDefaultEm;
     if (deviceHeight < 0)
-        em = -deviceHeight;
+        em = gdi_detail::ClampToDevice(-int64_t(deviceHeight));
     else if (deviceHeight > 0)
-        em = std::max(1, Round(deviceHeight / cellPerEm));
+        em = std::max(1, RoundToDevice(deviceHeight / cellPerEm));
     f.setPixelSize(std::max(1, em));
     const int normalAverage = std::max(1, (em + 1) / 2);
     if (deviceWidth > 0)
-        f.setStretch(std::clamp(Round(100.0 * std::abs(deviceWidth) / normalAverage), 1, 4000));
+        f.setStretch(std::clamp(RoundToDevice(100.0 * std::abs(deviceWidth) / normalAverage), 1, 4000));
 
     rf->font = f;
     rf->em = em;
-    const int cell = deviceHeight > 0 ? deviceHeight : std::max(em, Round(cellPerEm * em));
-    rf->ascent = Round(vm.ascender * em);
+    const int cell = deviceHeight > 0 ? gdi_detail::ClampToDevice(deviceHeight) : std::max(em, RoundToDevice(cellPerEm * em));
+    rf->ascent = RoundToDevice(vm.ascender * em);
     rf->descent = cell - rf->ascent;
     rf->internalLeading = cell - em;
     const double stretch = deviceWidth > 0 ? f.stretch() / 100.0 : 1.0;
     rf->aveCharWidth = deviceWidth > 0 ? std::abs(deviceWidth) : normalAverage;
-    rf->maxCharWidth = Round(em * stretch);
+    rf->maxCharWidth = RoundToDevice(em * stretch);
     const QFontMetricsF fm(f);
-    rf->underlinePos = std::max(1, Round(fm.underlinePos()));
-    rf->strikeOutPos = Round(em * 0.3);
-    rf->lineWidth = std::max(1, Round(fm.lineWidth()));
+    rf->underlinePos = std::max(1, RoundToDevice(fm.underlinePos()));
+    rf->strikeOutPos = RoundToDevice(em * 0.3);
+    rf->lineWidth = std::max(1, RoundToDevice(fm.lineWidth()));
     if (!lf.lfItalic && deviceWidth <= 0)
         rf->raw = QRawFont::fromFont(f);
     if (m_cache.size() >= 4)
@@ -242,7 +244,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTA* lf, CDC* dc)
     LOGFONTA copy = *lf;
     const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
     // Tenths of a point to device pixels, then to the DC's logical units.
-    POINT pt{0, Round(std::abs(lf->lfHeight) * dpi / 720.0)};
+    POINT pt{0, RoundToDevice(std::abs(lf->lfHeight) * dpi / 720.0)};
     POINT org{0, 0};
     if (dc) {
         dc->DPtoLP(&pt);

@@ -1,11 +1,14 @@
 // Enhanced metafiles: bytes kept and validated, common records played scaled
 // into a rectangle, a placeholder for what cannot be played.
 #include "tests/gdi/Canvas.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,13 +24,16 @@ public:
         h.szlMillimeters = SIZE{254, 254};
         m_bytes.append(reinterpret_cast<const char*>(&h), sizeof h);
     }
-    EmfBuilder& Add(DWORD type, std::initializer_list<DWORD> fields)
+    // The fields, then `tail` (strings, advances, bitmaps) padded to words.
+    EmfBuilder& Add(DWORD type, const std::vector<DWORD>& fields, const QByteArray& tail = {})
     {
-        const DWORD size = DWORD(8 + 4 * fields.size());
+        const DWORD size = DWORD(8 + 4 * fields.size() + (tail.size() + 3) / 4 * 4);
         Put(type);
         Put(size);
         for (DWORD f : fields)
             Put(f);
+        m_bytes += tail;
+        m_bytes.append((4 - tail.size() % 4) % 4, '\0');
         return *this;
     }
     QByteArray Finish()
@@ -142,6 +148,77 @@ TEST(EnhMetaFile, DamagedBytesAreRefused)
         Canvas cv(20, 20);
         EXPECT_FALSE(CEnhMetaFile::Play(cv.dc, c.bytes, CRect(0, 0, 20, 20))) << c.name;
         EXPECT_EQ(cv.Ink(), QRect()) << c.name;
+    }
+}
+
+// A thin line to 800 million pixels away plays at once, one pixel a column
+// along its slope of one half.
+TEST(EnhMetaFile, AFarReachingLineIsWalkedOnlyWhereItShows)
+{
+    const QByteArray emf = EmfBuilder()
+                               .Add(38, {1, PS_SOLID, 1, 0, RGB(0, 0, 255)})
+                               .Add(37, {1})
+                               .Add(27, {0, 0})
+                               .Add(54, {400000000, 200000000})
+                               .Finish();
+    Canvas cv(200, 200);
+    ASSERT_TRUE(CEnhMetaFile::Play(cv.dc, emf, CRect(10, 10, 210, 210))); // twice the picture's size
+    for (int x = 10; x < 200; ++x) {
+        int inked = 0;
+        for (int y = 0; y < 200; ++y)
+            if (cv.At(x, y) == RGB(0, 0, 255)) {
+                ++inked;
+                EXPECT_LE(std::abs(y - (10 + (x - 10) / 2)), 1) << x;
+            }
+        EXPECT_EQ(inked, 1) << x;
+    }
+}
+
+// Records whose values sit at the ends of the int range: no sum or
+// difference overflows, and what lands far off draws nothing here.
+TEST(EnhMetaFile, ValuesAtTheEndsOfTheIntRangeDrawOnlyWhatShows)
+{
+    constexpr DWORD kMax = 0x7FFFFFFF, kMin = 0x80000000u;
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 0, 0));
+    const QByteArray dib = CDib::EncodePacked(picture, 24);
+    const DWORD bits = DWORD(dib.size() - 40);
+    QByteArray text("ABC", 4);
+    for (int i = 0; i < 3; ++i)
+        text.append(reinterpret_cast<const char*>(&kMax), 4);
+    QByteArray face(64, '\0');
+    // EXTTEXTOUTA at (10, 10): "ABC" at offset 76, advances at 80 (or none).
+    auto textOut = [&](DWORD advancesAt) {
+        return std::vector<DWORD>{0, 0, 100, 100, 1, 0, 0, 10, 10, 3, 76, 0, 0, 0, 0, 0, advancesAt};
+    };
+    const struct {
+        const char* what;
+        QByteArray emf;
+        bool shows;
+    } cases[] = {
+        {"source rows counted past the range",
+         EmfBuilder()
+             .Add(81, {0, 0, 100, 100, 10, 10, 0, kMax - 15, 2, 100, 80, 40, 120, bits, 0, SRCCOPY, 40, 40}, dib)
+             .Finish(),
+         false},
+        {"an arc around the whole plane", EmfBuilder().Add(45, {kMin, kMin, kMax, kMax, 0, 0, 100, 100}).Finish(), false},
+        {"advances summing past the range", EmfBuilder().Add(83, textOut(80), text).Finish(), true},
+        {"a font stretched past the range",
+         EmfBuilder()
+             .Add(82, {1, DWORD(-16), kMax, 0, 0, 400, 0, 0}, face)
+             .Add(37, {1})
+             .Add(83, textOut(0), text.left(4))
+             .Finish(),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas cv(200, 200);
+        ASSERT_TRUE(CEnhMetaFile::Play(cv.dc, c.emf, CRect(10, 10, 210, 210)));
+        if (c.shows)
+            EXPECT_TRUE(cv.Ink().intersects(QRect(30, 30, 20, 30))) << "the first letter at (30, 30)";
+        else
+            EXPECT_EQ(cv.Ink(), QRect());
     }
 }
 

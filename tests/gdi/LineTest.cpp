@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr COLORREF kInk = RGB(0, 0, 0);
@@ -103,6 +106,51 @@ TEST(Line, SolidLinesLeaveOutTheirLastPixelInEveryDirection)
         EXPECT_EQ(cv.At(s.a.x(), s.a.y()), kInk);
         EXPECT_EQ(cv.At(s.b.x(), s.b.y()), kPaper);
         EXPECT_EQ(CPoint(cv.dc.GetCurrentPosition()), CPoint(s.b.x(), s.b.y()));
+    }
+}
+
+// Lines reaching millions of pixels off the surface, in every direction and
+// dashed: only their visible steps are walked, yet every pixel and the dash
+// phase are those of the whole walk, done here step by step the way the
+// platform draws.
+TEST(Line, FarReachingLinesShowThePixelsOfTheWholeWalk)
+{
+    struct Seg {
+        QPoint a, b;
+    };
+    const Seg segs[] = {{{10, 10}, {4000010, 2000010}},   {{4000010, 2000010}, {10, 10}},
+                        {{60, -3000000}, {0, 3000000}}, {{-5000000, 20}, {5000000, 21}},
+                        {{-1000000, -999990}, {1000000, 1000010}}, {{63, 3000000}, {0, -3000000}}};
+    const std::vector<int> dash = {18, 6};
+    for (const Seg& s : segs) {
+        SCOPED_TRACE(testing::Message() << s.a.x() << "," << s.a.y() << " to " << s.b.x() << "," << s.b.y());
+        Canvas cv;
+        CPen pen(PS_DASH, 1, kInk);
+        cv.dc.SelectObject(&pen);
+        cv.dc.SetBkMode(TRANSPARENT);
+        cv.dc.MoveTo(s.a.x(), s.a.y());
+        cv.dc.LineTo(s.b.x(), s.b.y());
+
+        QImage expected = cv.image.copy();
+        expected.fill(Qt::white);
+        const long long dx = std::llabs(s.b.x() - s.a.x()), dy = std::llabs(s.b.y() - s.a.y());
+        const int sx = s.a.x() < s.b.x() ? 1 : -1, sy = s.a.y() < s.b.y() ? 1 : -1;
+        long long err = (dx > dy ? dx : -dy) / 2, x = s.a.x(), y = s.a.y();
+        for (long long i = 0; i < std::max(dx, dy); ++i) {
+            if (OnAt(dash, int(i % 24)) && x >= 0 && x < 64 && y >= 0 && y < 64)
+                expected.setPixel(int(x), int(y), qRgb(0, 0, 0));
+            const long long e2 = err;
+            if (e2 > -dx) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 < dy) {
+                err += dx;
+                y += sy;
+            }
+        }
+        EXPECT_EQ(cv.image, expected);
+        EXPECT_FALSE(cv.Ink().isEmpty());
     }
 }
 
