@@ -1,0 +1,100 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "platform/core/MessageBox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fuzz {
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+std::string g_folder;
+const char* g_seeds = nullptr;
+
+} // namespace
+
+void Init(int* argc, char*** argv, bool gui, void (*writeSeeds)())
+{
+    g_home = new QTemporaryDir;
+    const std::string home = g_home->path().toStdString();
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    g_folder = home + "/files";
+    std::filesystem::create_directories(g_folder);
+    // The application lives as long as the process; libFuzzer never returns.
+    if (gui)
+        new QApplication(*argc, *argv);
+    else
+        new QCoreApplication(*argc, *argv);
+    // Every box is answered with its default button and forgotten, so no
+    // input waits for a person and nothing piles up between inputs.
+    SetMessageBoxHandler([](const MessageBoxRequest& r) { return MessageBoxDefaultResult(r.type); });
+    g_seeds = std::getenv("ORVANE_FUZZ_SEEDS");
+    if (g_seeds && *g_seeds && writeSeeds) {
+        std::filesystem::create_directories(g_seeds);
+        writeSeeds();
+        std::exit(0);
+    }
+}
+
+void WriteSeed(const std::string& name, const Bytes& bytes)
+{
+    std::ofstream out(std::filesystem::path(g_seeds) / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void WriteSeed(const std::string& name, const std::string& bytes)
+{
+    WriteSeed(name, Bytes(bytes.begin(), bytes.end()));
+}
+
+const std::string& Folder()
+{
+    return g_folder;
+}
+
+std::string WriteFile(const std::string& name, const uint8_t* data, size_t size)
+{
+    const std::string path = g_folder + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    return path;
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Split SplitInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return Split{data, size, data + size, 0};
+    size_t first = size_t(data[0]) | size_t(data[1]) << 8;
+    data += 2;
+    size -= 2;
+    if (first > size)
+        first = size;
+    return Split{data, first, data + first, size - first};
+}
+
+Bytes JoinInput(const Bytes& first, const Bytes& second)
+{
+    const size_t n = first.size() < 0xFFFF ? first.size() : 0xFFFF;
+    Bytes out{static_cast<unsigned char>(n & 0xFF), static_cast<unsigned char>(n >> 8)};
+    out.insert(out.end(), first.begin(), first.begin() + std::ptrdiff_t(n));
+    out.insert(out.end(), second.begin(), second.end());
+    return out;
+}
+
+} // namespace fuzz

@@ -1,0 +1,42 @@
+// What every harness shares: a private home, the Qt application, message
+// boxes answered at once, a private folder for the readers that take a path,
+// and the seeds each harness writes for itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+using Bytes = std::vector<unsigned char>;
+
+// Called from LLVMFuzzerInitialize. `gui` makes a QApplication (windows,
+// fonts, drawing), otherwise a QCoreApplication. When ORVANE_FUZZ_SEEDS names
+// a folder, `writeSeeds` fills it and the process ends: scripts/fuzz starts
+// every corpus that way, so seeds are made by the code that writes the format.
+void Init(int* argc, char*** argv, bool gui, void (*writeSeeds)());
+
+void WriteSeed(const std::string& name, const Bytes& bytes);
+void WriteSeed(const std::string& name, const std::string& bytes);
+
+// This process's private folder (UTF-8), emptied when the process ends.
+const std::string& Folder();
+// Writes the bytes to `name` in the private folder; the full path.
+std::string WriteFile(const std::string& name, const uint8_t* data, size_t size);
+Bytes ReadFile(const std::string& path);
+
+// Splits an input in two at a length taken from its first two bytes, so one
+// input can hold two files (a table and its memo, a header and its bits).
+struct Split {
+    const uint8_t* first;
+    size_t firstSize;
+    const uint8_t* second;
+    size_t secondSize;
+};
+Split SplitInput(const uint8_t* data, size_t size);
+// The inverse: what SplitInput takes apart into these two parts.
+Bytes JoinInput(const Bytes& first, const Bytes& second);
+
+} // namespace fuzz

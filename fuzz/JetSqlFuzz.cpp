@@ -1,0 +1,63 @@
+// Jet SQL as users type it and the system composes it, translated for SQLite.
+#include "fuzz/FuzzSupport.h"
+
+#include "platform/dao/JetSqlTranslator.h"
+
+#include <string>
+
+namespace {
+
+void WriteSeeds()
+{
+    const char* statements[] = {
+        "SELECT [编号], [姓名] FROM [人员] WHERE [姓名]=\"张三\" ORDER BY [编号] DESC",
+        "SELECT DISTINCT TOP 5 PERCENT 人员.编号 FROM 人员 INNER JOIN 部门 ON 人员.部门=部门.名称",
+        "PARAMETERS [起始] DateTime, [名称] Text (50); SELECT * FROM [表] WHERE [日期]>=[起始] AND [名] LIKE \"张*\"",
+        "SELECT [姓名] & \"-\" & [备注], 7 Mod 3, 7 \\ 2, 2 ^ 3, -2 ^ 2, &H1F FROM [人员] WHERE [生日]=#12/31/2005 10:05:00#",
+        "TRANSFORM Sum([金额]) SELECT [客户] FROM [订单] GROUP BY [客户] PIVOT Format([日期],\"yyyy\") IN (\"2004\",\"2005\")",
+        "INSERT INTO [备份] SELECT * FROM [订单] IN \"d:\\old.mdb\" WHERE IIF([数量]>0, True, False)",
+        "UPDATE [库存] SET [数量]=[数量]-1, [备注]=Null WHERE [编号] IN (SELECT [编号] FROM [出库]);",
+        "DELETE * FROM [临时] WHERE NOT EXISTS (SELECT 1 FROM [主表] WHERE [主表]![键]=[临时].[键])",
+        "SELECT Count(*), Avg([工资]) AS 平均 FROM [人员] GROUP BY [部门] HAVING Sum([工资]) > 1000 UNION ALL SELECT 1, 2 FROM [x]",
+        "([数量] Between 1 And 100) Or ([单价] Is Not Null And Left([名称],2)<>\"乗务\")",
+    };
+    int n = 0;
+    for (const char* s : statements)
+        fuzz::WriteSeed("sql" + std::to_string(n++), CString::FromUtf8(s).str());
+}
+
+void Translate(jet::JetSqlTranslator& translator, const CString& text)
+{
+    try {
+        const jet::Translation t = translator.Translate(text);
+        (void)t.Sql();
+        (void)jet::JetSqlTranslator::SplitSelect(t.tokens);
+    } catch (const jet::TranslateError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::Init(argc, argv, false, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const CString text(std::string(reinterpret_cast<const char*>(data), size));
+    jet::JetSqlTranslator plain;
+    Translate(plain, text);
+    // Rule bodies: bare names become the row being written.
+    jet::JetSqlTranslator rule;
+    rule.SetRowQualifier("NEW", CString("t"));
+    rule.SetNameResolver([](const std::string& qualifier, const std::string& name, std::string& replacement) {
+        if (!qualifier.empty() || name.size() % 2)
+            return false;
+        replacement = jet::JetSqlTranslator::QuoteIdent(name);
+        return true;
+    });
+    Translate(rule, text);
+    return 0;
+}

@@ -1,0 +1,68 @@
+// Tables files: read into a document's form list, laid out, drawn, and
+// written back.
+#include "fuzz/FormHost.h"
+#include "fuzz/FuzzSupport.h"
+
+#include "grid/TablesFile.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "units/ScreenScale.h"
+
+namespace {
+
+fuzz::Bytes Saved(FormHost& host, const char* name)
+{
+    const std::string path = fuzz::Folder() + "/" + name;
+    SaveTablesFile(host.list, path.c_str(), 0);
+    return fuzz::ReadFile(path);
+}
+
+void WriteSeeds()
+{
+    {
+        FormHost host;
+        host.AddSampleForm(2, 2, "表AB");
+        fuzz::WriteSeed("one", Saved(host, "one.tbl"));
+    }
+    {
+        FormHost host;
+        host.AddSampleForm(3, 3, "一段很长的文字会在这个窄小的单元里折成好几行");
+        host.AddSampleForm(2, 4, "x");
+        fuzz::WriteSeed("two", Saved(host, "two.tbl"));
+    }
+    {
+        // Written on a screen of another resolution: read rescaled.
+        FormHost host;
+        host.AddSampleForm(1, 2, "120");
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 120;
+        fuzz::WriteSeed("dpi120", Saved(host, "dpi120.tbl"));
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 96;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::Init(argc, argv, true, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = fuzz::WriteFile("input.tbl", data, size);
+    FormHost host;
+    if (!LoadTablesFile(host.list, path.c_str()))
+        return 0;
+    host.Show();
+    CMemFile file;
+    try {
+        CArchive ar(&file, CArchive::store);
+        host.list.Serialize(ar, 0, 0, 0);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return 0;
+}
