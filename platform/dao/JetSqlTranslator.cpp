@@ -575,6 +575,8 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
                 if (raw[pos].kind == RawToken::Op && Eq(raw[pos].text, "(")) { // Text (50)
                     while (raw[pos].kind != RawToken::End && !(raw[pos].kind == RawToken::Op && Eq(raw[pos].text, ")")))
                         ++pos;
+                    if (raw[pos].kind == RawToken::End)
+                        SyntaxError("PARAMETERS");
                     ++pos;
                 }
             }

@@ -29,6 +29,7 @@ class QPainterPath;
 class QPaintDevice;
 class QPointF;
 class QPolygon;
+class QPolygonF;
 class QRect;
 class QRegion;
 struct BITMAPINFO;
@@ -287,6 +288,9 @@ private:
     void AddToPath(const QPolygon& poly, bool closed);
     void StrokeDevicePolyline(const QPolygon& poly, bool closed);
     void FillDevicePath(const QPainterPath& path, bool withRop);
+    // The area a device polygon or path fills, within the device.
+    QRegion DevicePolygonRegion(const QPolygonF& poly, bool winding) const;
+    QRegion PathRegion(const QPainterPath& path, int fillMode) const;
     void ShapeOutlineAndFill(const QPainterPath& fillPath, const QPainterPath& strokePath, const QPolygon* cosmeticOutline);
     void BrushFill(const QRegion& area, const std::shared_ptr<BrushHandle>& brush, DWORD rop);
     void Dirty(const QRect& deviceRect);

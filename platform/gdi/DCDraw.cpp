@@ -467,12 +467,60 @@ void CDC::ShapeOutlineAndFill(const QPainterPath& fillPath, const QPainterPath& 
               .adjusted(-grow, -grow, grow, grow));
 }
 
+// A device polygon cut to a rectangle, edge by edge (Sutherland-Hodgman):
+// what lies outside folds onto the edge, which keeps the winding number of
+// every point inside, so either fill rule fills the same there. Regions are
+// made of polygons cut to the device: Qt's scan conversion gives an empty
+// region for coordinates near the int range, and keeps memory it took.
+static QPolygon CutToRect(const QPolygonF& poly, const QRectF& r)
+{
+    QPolygonF cur = poly;
+    for (int edge = 0; edge < 4 && !cur.isEmpty(); ++edge) {
+        auto inside = [&](const QPointF& p) {
+            switch (edge) {
+            case 0: return p.x() >= r.left();
+            case 1: return p.x() <= r.right();
+            case 2: return p.y() >= r.top();
+            default: return p.y() <= r.bottom();
+            }
+        };
+        auto cross = [&](const QPointF& a, const QPointF& b) {
+            const bool vertical = edge < 2;
+            const double at = edge == 0 ? r.left() : edge == 1 ? r.right() : edge == 2 ? r.top() : r.bottom();
+            const double t = vertical ? (at - a.x()) / (b.x() - a.x()) : (at - a.y()) / (b.y() - a.y());
+            return vertical ? QPointF(at, a.y() + t * (b.y() - a.y())) : QPointF(a.x() + t * (b.x() - a.x()), at);
+        };
+        QPolygonF out;
+        for (qsizetype i = 0; i < cur.size(); ++i) {
+            const QPointF& a = cur[i];
+            const QPointF& b = cur[(i + 1) % cur.size()];
+            if (inside(a)) {
+                out << a;
+                if (!inside(b))
+                    out << cross(a, b);
+            } else if (inside(b)) {
+                out << cross(a, b);
+            }
+        }
+        cur = out;
+    }
+    return cur.toPolygon();
+}
+
+QRegion CDC::DevicePolygonRegion(const QPolygonF& poly, bool winding) const
+{
+    const QRectF limit = QRectF(DeviceBounds().boundingRect()).adjusted(-2, -2, 2, 2);
+    if (limit.isEmpty())
+        return QRegion();
+    return QRegion(CutToRect(poly, limit), winding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
 void CDC::FillDevicePath(const QPainterPath& path, bool withRop)
 {
     const State& s = *m_state;
     QRegion area;
     for (const QPolygonF& poly : path.toFillPolygons())
-        area |= QRegion(poly.toPolygon(), path.fillRule());
+        area |= DevicePolygonRegion(poly, path.fillRule() == Qt::WindingFill);
     if (!withRop || s.rop2 == R2_COPYPEN) {
         BrushFill(area, s.brush, PATCOPY);
         return;
@@ -898,18 +946,16 @@ BOOL CDC::CloseFigure()
     return TRUE;
 }
 
-namespace {
-QRegion PathRegion(const QPainterPath& path, int fillMode)
+QRegion CDC::PathRegion(const QPainterPath& path, int fillMode) const
 {
     QRegion r;
     const Qt::FillRule rule = fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
-        const QRegion part(poly.toPolygon(), rule);
+        const QRegion part = DevicePolygonRegion(poly, rule == Qt::WindingFill);
         r = rule == Qt::WindingFill ? r.united(part) : r.xored(part);
     }
     return r;
 }
-} // namespace
 
 BOOL CDC::SelectClipPath(int mode)
 {

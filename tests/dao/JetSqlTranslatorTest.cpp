@@ -129,6 +129,7 @@ TEST_F(JetSqlTest, RejectedStatementsRaiseTheirCodes)
         {"SELECT * FROM [人员] WHERE [姓名]=\"张三", 3075},    // literal never closed
         {"SELECT * FROM [人员] WHERE (", 3075},
         {"SELECT * FROM [人员] WHERE [生日]=#13/45/2000#", 3075},
+        {"PARAMETERS [起始] DateTime, [名称] Text (50", 3075}, // size never closed
         {"SELECT * FROM [人员]; DELETE FROM [人员]", 3142},
         {"SELECT [不存在] FROM [人员]", 3061},                 // unknown names are parameters
         {"SELECT * FROM [没有的表]", 3078},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -34,6 +36,52 @@ TEST(ClipPath, RestrictsDrawingToThePolygon)
                 ASSERT_EQ(cv.At(x, y), kWhite) << x << "," << y;
             }
         }
+}
+
+// Shapes whose corners lie millions of pixels away still fill (or clip)
+// what they cover on the surface, with either fill rule.
+TEST(ClipPath, ShapesReachingFarOffFillWhatTheyCover)
+{
+    // A triangle around the surface's top-left, its slanted side x + y = 64.
+    const std::vector<POINT> triangle = {{-1000000, -1000000}, {1000064, -1000000}, {-1000000, 1000064}};
+    // A star drawn in one stroke around (32, 32): its middle is wound twice.
+    const std::vector<POINT> star = {
+        {32, -1999968}, {1175603, 1618066}, {-1902081, -618002}, {1902145, -618002}, {-1175539, 1618066}};
+    struct Pixel {
+        int x, y;
+        COLORREF colour;
+    };
+    const struct {
+        const char* what;
+        const std::vector<POINT>& points;
+        int mode;
+        std::vector<Pixel> expected;
+    } cases[] = {{"triangle", triangle, ALTERNATE, {{20, 20, kRed}, {40, 40, kWhite}}},
+                 {"star, alternate", star, ALTERNATE, {{32, 32, kWhite}, {0, 63, kWhite}}},
+                 {"star, winding", star, WINDING, {{32, 32, kRed}, {0, 63, kRed}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int count = int(c.points.size());
+        Canvas filled;
+        CBrush red(kRed);
+        filled.dc.SelectObject(&red);
+        filled.dc.SelectStockObject(NULL_PEN);
+        filled.dc.SetPolyFillMode(c.mode);
+        filled.dc.Polygon(c.points.data(), count);
+
+        Canvas clipped;
+        clipped.dc.SetPolyFillMode(c.mode);
+        clipped.dc.BeginPath();
+        clipped.dc.Polyline(c.points.data(), count);
+        clipped.dc.CloseFigure();
+        clipped.dc.EndPath();
+        ASSERT_TRUE(clipped.dc.SelectClipPath(RGN_COPY));
+        clipped.dc.FillSolidRect(0, 0, 64, 64, kRed);
+
+        for (Canvas* cv : {&filled, &clipped})
+            for (const Pixel& p : c.expected)
+                EXPECT_EQ(cv->At(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
 }
 
 TEST(ClipPath, AndModeIntersectsWithTheClipAlreadySet)
