@@ -156,8 +156,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
     const int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -rf.descent : rf.ascent;
     QTransform t = p->transform();
     t.translate(ref.x, ref.y);
-    if (s.font->lf.lfEscapement % 3600 != 0)
-        t.rotate(-s.font->lf.lfEscapement / 10.0);
+    const int turn = s.font->lf.lfEscapement % 3600; // tenths of a degree, any stored value
+    if (turn != 0)
+        t.rotate(-turn / 10.0);
     p->setTransform(t);
     const QRect cell(left, baseline - rf.ascent, run.width, rf.ascent + rf.descent);
     if (s.bkMode == OPAQUE)
@@ -176,8 +177,8 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rc, const char* tex
         p->fillRect(QRect(left, baseline - rf.strikeOutPos, run.width, rf.lineWidth), ink);
     QTransform toDevice;
     toDevice.translate(ref.x, ref.y);
-    if (s.font->lf.lfEscapement % 3600 != 0)
-        toDevice.rotate(-s.font->lf.lfEscapement / 10.0);
+    if (turn != 0)
+        toDevice.rotate(-turn / 10.0);
     // Latin descenders and brackets of the CJK faces reach past the em-high
     // cell; the repaint covers them.
     const int bleed = std::max(2, rf.em / 4);

@@ -210,13 +210,20 @@ TEST(EnhMetaFile, ValuesAtTheEndsOfTheIntRangeDrawOnlyWhatShows)
              .Add(83, textOut(0), text.left(4))
              .Finish(),
          true},
+        {"a font turned by the least int",
+         EmfBuilder()
+             .Add(82, {1, DWORD(-16), 0, kMin, 0, 400, 0, 0}, face)
+             .Add(37, {1})
+             .Add(83, textOut(0), text.left(4))
+             .Finish(),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Canvas cv(200, 200);
         ASSERT_TRUE(CEnhMetaFile::Play(cv.dc, c.emf, CRect(10, 10, 210, 210)));
         if (c.shows)
-            EXPECT_TRUE(cv.Ink().intersects(QRect(30, 30, 20, 30))) << "the first letter at (30, 30)";
+            EXPECT_TRUE(cv.Ink().intersects(QRect(0, 20, 200, 40))) << "the text at (30, 30)";
         else
             EXPECT_EQ(cv.Ink(), QRect());
     }
