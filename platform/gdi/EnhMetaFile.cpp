@@ -280,6 +280,9 @@ void Player::Poly(DWORD type, const Record& r, bool shortPoints)
         pts = Flatten(pts, to);
     else if (to)
         pts.insert(pts.begin(), POINT{ToDevice(m_current.x()), ToDevice(m_current.y())});
+    // Points too few for one curve make none.
+    if (pts.empty())
+        return;
     std::vector<POINT> target;
     target.reserve(pts.size());
     for (const POINT& p : pts)

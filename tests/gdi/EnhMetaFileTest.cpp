@@ -174,6 +174,26 @@ TEST(EnhMetaFile, AFarReachingLineIsWalkedOnlyWhereItShows)
     }
 }
 
+// A curve record needs a start and three points a segment: with fewer it
+// draws nothing, from the current position or not.
+TEST(EnhMetaFile, CurvesWithTooFewPointsDrawNothing)
+{
+    const struct {
+        DWORD type;
+        DWORD point;
+    } records[] = {{2, 50}, {5, 50}, {85, 0x00320032}, {88, 0x00320032}};
+    for (const auto& rec : records) {
+        SCOPED_TRACE(rec.type);
+        std::vector<DWORD> fields = {0, 0, 100, 100, 1, rec.point};
+        if (rec.type < 85)
+            fields.push_back(50);
+        const QByteArray emf = EmfBuilder().Add(27, {10, 10}).Add(rec.type, fields).Finish();
+        Canvas cv(120, 120);
+        ASSERT_TRUE(CEnhMetaFile::Play(cv.dc, emf, CRect(10, 10, 110, 110)));
+        EXPECT_EQ(cv.Ink(), QRect());
+    }
+}
+
 // Records whose values sit at the ends of the int range: no sum or
 // difference overflows, and what lands far off draws nothing here.
 TEST(EnhMetaFile, ValuesAtTheEndsOfTheIntRangeDrawOnlyWhatShows)
