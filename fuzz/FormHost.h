@@ -32,8 +32,6 @@ public:
     void Show()
     {
         list.PrepareAllForms(dc);
-        RECT all{0, 0, 320, 240};
-        dc->FillSolidRect(&all, RGB(255, 255, 255));
         list.DrawAll(dc, nullptr);
     }
 
@@ -80,7 +78,7 @@ public:
         return form;
     }
 
-    FormWindow wnd{320, 240};
+    FormWindow wnd{240, 160};
     CDC* dc = nullptr;
     CZarnDoc doc;
     CFormList list;

@@ -167,6 +167,12 @@ QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bits
         Fail(error, "DIB colour table truncated");
         return QImage();
     }
+    // The three masks follow a 40-byte header and lie inside a longer one:
+    // a header of a size between would end inside them.
+    if (comp == BI_BITFIELDS && h.biSize > 40 && h.biSize < 52) {
+        Fail(error, "DIB colour masks truncated");
+        return QImage();
+    }
     const qsizetype need = rle ? 0 : BitsBytes(h);
     const auto* bits = static_cast<const BYTE*>(bitsPtr);
     if (!bits || bitsBytes < need || (rle && bitsBytes <= 0)) {

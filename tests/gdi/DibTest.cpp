@@ -179,6 +179,22 @@ TEST(Dib, DamagedHeadersAreRefusedNotReadPast)
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
     EXPECT_TRUE(CDib::DecodeFile(QByteArray("BM\x10\0\0\0", 6)).isNull());
+
+    // Colour masks follow a 40-byte header or lie inside a longer one: a
+    // 44-byte header holds only the first, and the others are not read past it.
+    BITMAPINFOHEADER h;
+    h.biSize = 44;
+    h.biWidth = 2;
+    h.biHeight = 1;
+    h.biBitCount = 16;
+    h.biCompression = BI_BITFIELDS;
+    QByteArray info(reinterpret_cast<const char*>(&h), 40);
+    const DWORD redMask = 0xF800;
+    info.append(reinterpret_cast<const char*>(&redMask), 4);
+    const QByteArray bits(4, '\x7F');
+    QString error;
+    EXPECT_TRUE(CDib::Decode(info.constData(), info.size(), bits.constData(), bits.size(), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(Dib, GetDIBitsRoundTripsThroughEncodeAndDecode)

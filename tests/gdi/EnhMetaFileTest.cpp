@@ -151,27 +151,36 @@ TEST(EnhMetaFile, DamagedBytesAreRefused)
     }
 }
 
-// A thin line to 800 million pixels away plays at once, one pixel a column
-// along its slope of one half.
-TEST(EnhMetaFile, AFarReachingLineIsWalkedOnlyWhereItShows)
+// Thin lines to far away play at once: one to 800 million pixels away shows
+// one pixel a column along its slope of one half, one past the int range
+// runs on to the edge of the surface.
+TEST(EnhMetaFile, FarReachingLinesAreWalkedOnlyWhereTheyShow)
 {
-    const QByteArray emf = EmfBuilder()
-                               .Add(38, {1, PS_SOLID, 1, 0, RGB(0, 0, 255)})
-                               .Add(37, {1})
-                               .Add(27, {0, 0})
-                               .Add(54, {400000000, 200000000})
-                               .Finish();
-    Canvas cv(200, 200);
-    ASSERT_TRUE(CEnhMetaFile::Play(cv.dc, emf, CRect(10, 10, 210, 210))); // twice the picture's size
+    auto line = [](DWORD x, DWORD y) {
+        return EmfBuilder()
+            .Add(38, {1, PS_SOLID, 1, 0, RGB(0, 0, 255)})
+            .Add(37, {1})
+            .Add(27, {0, 0})
+            .Add(54, {x, y})
+            .Finish();
+    };
+    const CRect rc(10, 10, 210, 210); // twice the picture's size
+    Canvas slope(200, 200);
+    ASSERT_TRUE(CEnhMetaFile::Play(slope.dc, line(400000000, 200000000), rc));
     for (int x = 10; x < 200; ++x) {
         int inked = 0;
         for (int y = 0; y < 200; ++y)
-            if (cv.At(x, y) == RGB(0, 0, 255)) {
+            if (slope.At(x, y) == RGB(0, 0, 255)) {
                 ++inked;
                 EXPECT_LE(std::abs(y - (10 + (x - 10) / 2)), 1) << x;
             }
         EXPECT_EQ(inked, 1) << x;
     }
+    Canvas level(200, 200);
+    ASSERT_TRUE(CEnhMetaFile::Play(level.dc, line(1500000000, 0), rc));
+    for (int x = 10; x < 200; ++x)
+        ASSERT_EQ(level.At(x, 10), RGB(0, 0, 255)) << x;
+    EXPECT_EQ(level.Ink(), QRect(10, 10, 190, 1));
 }
 
 // A curve record needs a start and three points a segment: with fewer it
