@@ -145,13 +145,23 @@ void ParadoxTable::CheckHeader()
     uint16_t usedBlocks = Le16(h + 0x0C);
     if (long(headerSize) + long(usedBlocks) * blockKb * 1024 > size)
         Corrupt("数据块超出文件");
-    // Encrypted tables would need the table's password; their blocks cannot be checked.
+    // Versions 3 to 7 (ids 3 to 12); from id 5 on a second header block
+    // follows, with the second encryption field. pxlib reads an unknown id
+    // without that block yet takes the second field as the key: such a
+    // file, or an older one whose first field points to the second, would
+    // be decrypted with whatever memory held.
     uint8_t version = h[0x39];
-    if (version >= 5 && (got < 0x78 || headerSize < 0x78))
+    if (version < 3 || version > 12)
+        Corrupt("版本");
+    const bool secondBlock = version >= 5;
+    if (secondBlock && (got < 0x78 || headerSize < 0x78))
         Corrupt("文件头");
+    // Encrypted tables would need the table's password; their blocks cannot be checked.
     // Unencrypted tables hold 0 or FF00FF00 in the first field and 0 in the second.
     uint32_t encryption1 = Le32(h + 0x25);
-    bool encrypted = (encryption1 != 0 && encryption1 != 0xFF00FF00u) || (version >= 5 && Le32(h + 0x5C) != 0);
+    if (!secondBlock && encryption1 == 0xFF00FF00u)
+        Corrupt("文件头");
+    bool encrypted = (encryption1 != 0 && encryption1 != 0xFF00FF00u) || (secondBlock && Le32(h + 0x5C) != 0);
     if (encrypted)
         throw OdbcError(OdbcCode::BadPassword, "Paradox 表 '" + CString::FromUtf8(m_path) + "' 已加密，需要口令");
     m_fileSize = size;

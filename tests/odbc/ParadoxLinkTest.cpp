@@ -126,6 +126,9 @@ TEST(ParadoxLink, CorruptHeaderIsRefused)
         {"text field retyped as a number of its width", 0x78, pxfNumber, 3343},
         {"data block pointing to itself", header, 1, 3343},
         {"encrypted", 0x5C, 1, 3031},
+        // The reader would take its key from memory it never filled.
+        {"a file version after 7", 0x39, 13, 3343},
+        {"an old version marked as keyed in the newer header", 0x39, 4, 3343},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
