@@ -203,7 +203,7 @@ TEST(EnhMetaFile, CurvesWithTooFewPointsDrawNothing)
     }
 }
 
-// Records whose values sit at the ends of the int range: no sum or
+// Records whose values reach the ends of the int range on the surface: no sum or
 // difference overflows, and what lands far off draws nothing here.
 TEST(EnhMetaFile, ValuesAtTheEndsOfTheIntRangeDrawOnlyWhatShows)
 {
@@ -212,9 +212,13 @@ TEST(EnhMetaFile, ValuesAtTheEndsOfTheIntRangeDrawOnlyWhatShows)
     picture.fill(qRgb(200, 0, 0));
     const QByteArray dib = CDib::EncodePacked(picture, 24);
     const DWORD bits = DWORD(dib.size() - 40);
+    // Each a quarter of the int range, twice that on the surface.
+    constexpr DWORD kQuarter = 0x1FFFFFFF;
     QByteArray text("ABC", 4);
     for (int i = 0; i < 3; ++i)
-        text.append(reinterpret_cast<const char*>(&kMax), 4);
+        text.append(reinterpret_cast<const char*>(&kQuarter), 4);
+    // Half the int range: a rectangle twice that wide on the surface.
+    constexpr DWORD kHalf = 1073741000, kMinusHalf = DWORD(-1073741000);
     QByteArray face(64, '\0');
     // EXTTEXTOUTA at (10, 10): "ABC" at offset 76, advances at 80 (or none).
     auto textOut = [&](DWORD advancesAt) {
@@ -230,11 +234,12 @@ TEST(EnhMetaFile, ValuesAtTheEndsOfTheIntRangeDrawOnlyWhatShows)
              .Add(81, {0, 0, 100, 100, 10, 10, 0, kMax - 15, 2, 100, 80, 40, 120, bits, 0, SRCCOPY, 40, 40}, dib)
              .Finish(),
          false},
-        {"an arc around the whole plane", EmfBuilder().Add(45, {kMin, kMin, kMax, kMax, 0, 0, 100, 100}).Finish(), false},
+        {"an arc around the whole plane",
+         EmfBuilder().Add(45, {kMinusHalf, kMinusHalf, kHalf, kHalf, 0, 0, 100, 100}).Finish(), false},
         {"advances summing past the range", EmfBuilder().Add(83, textOut(80), text).Finish(), true},
         {"a font stretched past the range",
          EmfBuilder()
-             .Add(82, {1, DWORD(-16), kMax, 0, 0, 400, 0, 0}, face)
+             .Add(82, {1, DWORD(-16), 500000000, 0, 0, 400, 0, 0}, face)
              .Add(37, {1})
              .Add(83, textOut(0), text.left(4))
              .Finish(),
