@@ -203,6 +203,20 @@ TEST(EnhMetaFile, CurvesWithTooFewPointsDrawNothing)
     }
 }
 
+// A record of several figures: counts that add up to the points while one
+// of them is negative would step outside the points.
+TEST(EnhMetaFile, FigureCountsSteppingOutsideTheirPointsDrawNothing)
+{
+    for (DWORD type : {90u, 91u}) { // POLYPOLYLINE16, POLYPOLYGON16
+        SCOPED_TRACE(type);
+        const QByteArray emf =
+            EmfBuilder().Add(type, {0, 0, 100, 100, 2, 2, 0xFFFFFFFFu, 3, 0x000A000A, 0x00500050}).Finish();
+        Canvas cv(120, 120);
+        ASSERT_TRUE(CEnhMetaFile::Play(cv.dc, emf, CRect(10, 10, 110, 110)));
+        EXPECT_EQ(cv.Ink(), QRect());
+    }
+}
+
 // Records whose values reach the ends of the int range on the surface: no sum or
 // difference overflows, and what lands far off draws nothing here.
 TEST(EnhMetaFile, ValuesAtTheEndsOfTheIntRangeDrawOnlyWhatShows)
