@@ -119,10 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fuzz::Split parts = fuzz::SplitInput(data, size);
-    const std::string path = fuzz::WriteFile("t.dbf", parts.first, parts.firstSize);
-    fuzz::WriteFile("t.dbt", parts.second, parts.secondSize);
-    fuzz::WriteFile("t.fpt", parts.second, parts.secondSize);
+    const std::string path = fuzz::WriteSplitFiles(data, size, "t.dbf", {"t.dbt", "t.fpt"});
     try {
         DbfTable table(path);
         (void)table.Columns();

@@ -5,56 +5,19 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/RasterSurface.h"
+#include "tests/gdi/EmfBuilder.h"
 
 #include <QImage>
 
 #include <cstring>
-#include <initializer_list>
+#include <string>
 
 namespace {
 
-// Records after a header for 100 x 100 reference pixels at 96 per inch.
-class EmfWriter {
-public:
-    EmfWriter()
-    {
-        ENHMETAHEADER h;
-        h.rclBounds = RECT{0, 0, 99, 99};
-        h.rclFrame = RECT{0, 0, 2645, 2645};
-        h.szlDevice = SIZE{960, 960};
-        h.szlMillimeters = SIZE{254, 254};
-        Append(&h, sizeof h);
-    }
-    EmfWriter& Add(DWORD type, std::initializer_list<DWORD> fields, const fuzz::Bytes& tail = {})
-    {
-        const DWORD size = DWORD(8 + 4 * fields.size() + (tail.size() + 3) / 4 * 4);
-        Put(type);
-        Put(size);
-        for (DWORD f : fields)
-            Put(f);
-        m_bytes.insert(m_bytes.end(), tail.begin(), tail.end());
-        m_bytes.resize((m_bytes.size() + 3) / 4 * 4);
-        return *this;
-    }
-    fuzz::Bytes Finish()
-    {
-        Add(14, {0, 16, 20});
-        ENHMETAHEADER h;
-        std::memcpy(&h, m_bytes.data(), sizeof h);
-        h.nBytes = DWORD(m_bytes.size());
-        std::memcpy(m_bytes.data(), &h, sizeof h);
-        return m_bytes;
-    }
-
-private:
-    void Put(DWORD v) { Append(&v, 4); }
-    void Append(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const unsigned char*>(p);
-        m_bytes.insert(m_bytes.end(), b, b + n);
-    }
-    fuzz::Bytes m_bytes;
-};
+void Seed(const std::string& name, const QByteArray& bytes)
+{
+    fuzz::WriteSeed(name, fuzz::Bytes(bytes.begin(), bytes.end()));
+}
 
 DWORD Float(float f)
 {
@@ -67,7 +30,7 @@ constexpr DWORD kStock = 0x80000000u;
 
 void WriteSeeds()
 {
-    fuzz::WriteSeed("shapes", EmfWriter()
+    Seed("shapes", EmfBuilder()
                                   .Add(39, {1, BS_SOLID, RGB(255, 0, 0), 0})
                                   .Add(37, {1})
                                   .Add(38, {2, PS_DASH, 1, 0, RGB(0, 0, 255)})
@@ -84,7 +47,7 @@ void WriteSeeds()
                                   .Add(90, {0, 0, 100, 100, 2, 4, 2, 2, 0x00010001, 0x00090009, 0x00020008, 0x00080002})
                                   .Add(40, {1})
                                   .Finish());
-    fuzz::WriteSeed("mapping", EmfWriter()
+    Seed("mapping", EmfBuilder()
                                    .Add(33, {})
                                    .Add(17, {MM_ANISOTROPIC})
                                    .Add(9, {200, 200})
@@ -105,11 +68,11 @@ void WriteSeeds()
                                    .Add(63, {0, 0, 100, 100})
                                    .Finish());
     // "中文" at (10, 10) with advances, after a font of 16 pixels.
-    fuzz::Bytes face(64, 0);
+    QByteArray face(64, '\0');
     const char16_t name[] = u"宋体";
     std::memcpy(face.data(), name, 4);
-    fuzz::Bytes text{0x2D, 0x4E, 0x87, 0x65, 0, 0, 0, 0, 16, 0, 0, 0, 16, 0, 0, 0};
-    fuzz::WriteSeed("text", EmfWriter()
+    const QByteArray text("\x2D\x4E\x87\x65\0\0\0\0\x10\0\0\0\x10\0\0\0", 16);
+    Seed("text", EmfBuilder()
                                 .Add(82, {1, DWORD(-16), 0, 0, 0, 400, 0x86000000u, 0}, face)
                                 .Add(37, {1})
                                 .Add(24, {RGB(0, 128, 0)})
@@ -122,9 +85,8 @@ void WriteSeeds()
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(qRgb(10, 200, 30));
     image.setPixel(0, 0, qRgb(250, 0, 0));
-    const QByteArray dib = CDib::EncodePacked(image, 24);
-    fuzz::Bytes bits(dib.begin(), dib.end());
-    fuzz::WriteSeed("blits", EmfWriter()
+    const QByteArray bits = CDib::EncodePacked(image, 24);
+    Seed("blits", EmfBuilder()
                                  .Add(81, {0, 0, 100, 100, 10, 10, 0, 0, 2, 2, 80, 40, 120, DWORD(bits.size() - 40), 0,
                                            SRCCOPY, 40, 40},
                                       bits)

@@ -4,12 +4,10 @@
 
 #include "doc/ZarnDoc.h"
 #include "grid/FormList.h"
-#include "grid/LineStyle.h"
 #include "grid/TableForm.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/FormTestSupport.h"
 
-#include <iterator>
 
 class FormHost {
 public:
@@ -43,28 +41,14 @@ public:
         const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
         form->SetOrigin(at.x, at.y);
         form->BuildLattice(&rows, &columns, 60, 30);
-        static const DWORD styles[] = {LINE_SOLID, LINE_DASH, LINE_DASH_OPEN, LINE_DASH_LONG_SHORT, LINE_DASH_DOT_DOT,
-                                       LINE_DOT, LINE_DOT_SPARSE, LINE_DASH_DOT, LINE_DOUBLE, LINE_TRIPLE,
-                                       LINE_ZIGZAG, LINE_DOUBLE_ZIGZAG, LINE_SHADED};
-        int k = 0;
+        StyleAllLines(form);
         const CString text = CString::FromUtf8(utf8Text);
-        form->ForEachNode([&](int, CGridNode& n) {
-            for (CLineStyle* s : {&n.rightStyle, &n.downStyle}) {
-                const DWORD code = styles[size_t(k) % std::size(styles)];
-                s->styleCode = code;
-                s->width = float(1 + k % 3);
-                s->drawnWidth = GetStyledLineWidth(1 + k % 3, code);
-                s->lineColour = RGB(10 * k % 256, 0, 200);
-                s->gapColour = RGB(255, 255, 250);
-                s->hidden = k % 11 == 5;
-                ++k;
-            }
-            if (n.holdsUnit && n.unit)
-                n.unit->SetText(&text);
-        });
         int first = -1;
         form->ForEachNode([&](int i, CGridNode& n) {
-            if (first < 0 && n.holdsUnit && n.unit) {
+            if (!n.holdsUnit || !n.unit)
+                return;
+            n.unit->SetText(&text);
+            if (first < 0) {
                 first = i;
                 RECT margins{3, 2, 4, 1};
                 n.unit->SetMargins(margins);

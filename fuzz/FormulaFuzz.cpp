@@ -11,7 +11,7 @@ namespace {
 
 void WriteSeeds()
 {
-    const char* formulas[] = {
+    fuzz::WriteTextSeeds("formula", {
         "[1]+[2]*3-(4/[5])^2",
         "max(min([1],{2}),int(3.5))>=2&[3]!=\"是\"|[4]==0",
         "leftstr(\"甲乙丙\",2)+rightstr([姓名],1)+midstr(\"abcdef\",2,3)",
@@ -21,10 +21,7 @@ void WriteSeeds()
         "getvalfrom(\"表\",\"字段\",\"[编号]=1\")+getreccount(\"表\",\"\")",
         "-(-.5+3)*-2",
         "\"a>=b\"+\"c<=d\"",
-    };
-    int n = 0;
-    for (const char* f : formulas)
-        fuzz::WriteSeed("formula" + std::to_string(n++), CString::FromUtf8(f).str());
+    });
 }
 
 } // namespace

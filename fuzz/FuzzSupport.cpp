@@ -1,6 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/String.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -57,6 +58,13 @@ void WriteSeed(const std::string& name, const std::string& bytes)
     WriteSeed(name, Bytes(bytes.begin(), bytes.end()));
 }
 
+void WriteTextSeeds(const std::string& prefix, std::initializer_list<const char*> utf8Texts)
+{
+    int n = 0;
+    for (const char* text : utf8Texts)
+        WriteSeed(prefix + std::to_string(n++), CString::FromUtf8(text).str());
+}
+
 const std::string& Folder()
 {
     return g_folder;
@@ -95,6 +103,15 @@ Bytes JoinInput(const Bytes& first, const Bytes& second)
     out.insert(out.end(), first.begin(), first.begin() + std::ptrdiff_t(n));
     out.insert(out.end(), second.begin(), second.end());
     return out;
+}
+
+std::string WriteSplitFiles(const uint8_t* data, size_t size, const std::string& table,
+                            std::initializer_list<const char*> companions)
+{
+    const Split parts = SplitInput(data, size);
+    for (const char* name : companions)
+        WriteFile(name, parts.second, parts.secondSize);
+    return WriteFile(table, parts.first, parts.firstSize);
 }
 
 } // namespace fuzz

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ void Init(int* argc, char*** argv, bool gui, void (*writeSeeds)());
 
 void WriteSeed(const std::string& name, const Bytes& bytes);
 void WriteSeed(const std::string& name, const std::string& bytes);
+// Each text (UTF-8) as a seed of its own, in GBK as the readers take it.
+void WriteTextSeeds(const std::string& prefix, std::initializer_list<const char*> utf8Texts);
 
 // This process's private folder (UTF-8), emptied when the process ends.
 const std::string& Folder();
@@ -38,5 +41,9 @@ struct Split {
 Split SplitInput(const uint8_t* data, size_t size);
 // The inverse: what SplitInput takes apart into these two parts.
 Bytes JoinInput(const Bytes& first, const Bytes& second);
+// A table and the file beside it from one input: the first part written to
+// `table`, the second to each of `companions`; the table's full path.
+std::string WriteSplitFiles(const uint8_t* data, size_t size, const std::string& table,
+                            std::initializer_list<const char*> companions);
 
 } // namespace fuzz

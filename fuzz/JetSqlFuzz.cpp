@@ -9,7 +9,7 @@ namespace {
 
 void WriteSeeds()
 {
-    const char* statements[] = {
+    fuzz::WriteTextSeeds("sql", {
         "SELECT [编号], [姓名] FROM [人员] WHERE [姓名]=\"张三\" ORDER BY [编号] DESC",
         "SELECT DISTINCT TOP 5 PERCENT 人员.编号 FROM 人员 INNER JOIN 部门 ON 人员.部门=部门.名称",
         "PARAMETERS [起始] DateTime, [名称] Text (50); SELECT * FROM [表] WHERE [日期]>=[起始] AND [名] LIKE \"张*\"",
@@ -20,10 +20,7 @@ void WriteSeeds()
         "DELETE * FROM [临时] WHERE NOT EXISTS (SELECT 1 FROM [主表] WHERE [主表]![键]=[临时].[键])",
         "SELECT Count(*), Avg([工资]) AS 平均 FROM [人员] GROUP BY [部门] HAVING Sum([工资]) > 1000 UNION ALL SELECT 1, 2 FROM [x]",
         "([数量] Between 1 And 100) Or ([单价] Is Not Null And Left([名称],2)<>\"乗务\")",
-    };
-    int n = 0;
-    for (const char* s : statements)
-        fuzz::WriteSeed("sql" + std::to_string(n++), CString::FromUtf8(s).str());
+    });
 }
 
 void Translate(jet::JetSqlTranslator& translator, const CString& text)

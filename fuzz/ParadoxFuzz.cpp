@@ -84,9 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fuzz::Split parts = fuzz::SplitInput(data, size);
-    const std::string path = fuzz::WriteFile("t.db", parts.first, parts.firstSize);
-    fuzz::WriteFile("t.mb", parts.second, parts.secondSize);
+    const std::string path = fuzz::WriteSplitFiles(data, size, "t.db", {"t.mb"});
     try {
         ParadoxTable table(path);
         (void)table.Columns();

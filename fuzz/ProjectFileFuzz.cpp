@@ -10,6 +10,9 @@
 
 #include <QImage>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
@@ -19,19 +22,27 @@ CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 const char* const kUser = "管理员";
 const char* const kPassword = "sys";
 
+// An item in every category, a definition of each group, an icon and a user.
 void FillDesign(CZarnDoc& doc)
 {
-    doc.m_tables.Add(G("客户"), "form-1", 6, 0x0001, G("1"), G("客户资料"), 2);
-    doc.m_tables.Add(G("空表"), nullptr, 0, 0x0002, CString(), CString(), 0);
-    doc.m_views.Add(G("客户一览"), "view", 4, 0x1001, G("2"), CString(), 1);
-    doc.m_statistics.Add(G("月统计"), "stat", 4, 0x2110, G("3"), CString(), 3);
-    doc.m_events.Add(G("月结"), "event", 5, 0x3001, G("4"), G("提示"), 4);
-    doc.m_definitions.Add(0x4001, "relation", 8);
-    doc.m_definitions.Add(0x5001, "query", 5);
+    const struct {
+        CDesignCategory* category;
+        const char* name;
+        const char* blob;
+        DWORD kind;
+    } items[] = {{&doc.m_tables, "客户", "form-1", 0x0001}, {&doc.m_tables, "空表", nullptr, 0x0002},
+                 {&doc.m_views, "客户一览", "view", 0x1001},  {&doc.m_statistics, "月统计", "stat", 0x2110},
+                 {&doc.m_events, "月结", "event", 0x3001}};
+    WORD icon = 0;
+    for (const auto& item : items)
+        item.category->Add(G(item.name), item.blob, item.blob ? DWORD(std::strlen(item.blob)) : 0, item.kind,
+                           G(std::to_string(icon).c_str()), G("提示"), icon++);
+    for (DWORD key : {0x4001u, 0x5001u, 0x6000u})
+        doc.m_definitions.Add(key, "definition", 10);
     doc.m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4);
-    QImage icon(16, 16, QImage::Format_RGB32);
-    icon.fill(qRgb(200, 30, 40));
-    doc.m_imageList.Add(icon);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 40));
+    doc.m_imageList.Add(picture);
     auto* user = new CUserInfo;
     user->m_strUserName = G("张三");
     user->m_objectNames.Add(G("客户"));

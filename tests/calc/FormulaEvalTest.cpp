@@ -256,30 +256,33 @@ TEST(FormulaEval, DeeplyNestedCallsAreRefusedParenthesesAreNot)
             s += close;
         return s;
     };
-    for (const std::string& text : {nested("max(", 25000, "1", ",2)"), nested("int(", 25000, "1", ")")}) {
+    const struct {
+        std::string text;
+        const char* value; // null: refused
+    } cases[] = {
+        {nested("max(", 25000, "1", ",2)"), nullptr},
+        {nested("int(", 25000, "1", ")"), nullptr},
+        {nested("max(", 200, "7", ",2)"), "int:7"},
+        {nested("(", 1000000, "3", ")"), "int:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 8));
         CollectedMessages messages;
         CFormulaEval e;
-        EXPECT_EQ(e.Compile(CString(text)), -1);
+        const int compiled = e.Compile(CString(c.text));
         const auto details = messages.Details();
-        ASSERT_EQ(details.size(), 1u);
-        EXPECT_NE(details[0].find("错误：函数调用嵌套太深。"), std::string::npos);
-    }
-    {
-        // Calls within the cap compile and compute.
-        CollectedMessages messages;
-        CFormulaEval e;
-        ASSERT_GT(e.Compile(CString(nested("max(", 200, "7", ",2)"))), 0);
+        if (!c.value) {
+            EXPECT_EQ(compiled, -1);
+            ASSERT_EQ(details.size(), 1u);
+            EXPECT_NE(details[0].find("错误：函数调用嵌套太深。"), std::string::npos);
+            continue;
+        }
+        ASSERT_GT(compiled, 0);
+        EXPECT_TRUE(details.empty());
         CFormulaValue v;
         EXPECT_EQ(e.Evaluate(&v), 1);
-        EXPECT_EQ(Describe(v), "int:7");
+        EXPECT_EQ(Describe(v), c.value);
     }
-    CollectedMessages messages;
-    CFormulaEval e;
-    ASSERT_GT(e.Compile(CString(nested("(", 1000000, "3", ")"))), 0);
-    CFormulaValue v;
-    EXPECT_EQ(e.Evaluate(&v), 1);
-    EXPECT_EQ(Describe(v), "int:3");
-    EXPECT_TRUE(messages.Details().empty());
 }
 
 TEST(FormulaEval, NamesReadTriggerVariablesByFieldType)

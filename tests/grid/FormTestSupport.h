@@ -3,6 +3,7 @@
 #pragma once
 
 #include "grid/FormHostView.h"
+#include "grid/LineStyle.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -135,4 +137,26 @@ inline void SetNthUnitText(CTableForm* form, int n, const char* utf8)
 {
     const CString text = CString::FromUtf8(utf8);
     NthUnit(form, n)->SetText(&text);
+}
+
+inline constexpr DWORD kAllLineStyles[] = {LINE_SOLID, LINE_DASH, LINE_DASH_OPEN, LINE_DASH_LONG_SHORT,
+                                           LINE_DASH_DOT_DOT, LINE_DOT, LINE_DOT_SPARSE, LINE_DASH_DOT,
+                                           LINE_DOUBLE, LINE_TRIPLE, LINE_ZIGZAG, LINE_DOUBLE_ZIGZAG, LINE_SHADED};
+
+// Every segment of the form in one of the styles, in turn, some hidden.
+inline void StyleAllLines(CTableForm* form)
+{
+    int k = 0;
+    form->ForEachNode([&](int, CGridNode& n) {
+        for (CLineStyle* s : {&n.rightStyle, &n.downStyle}) {
+            const DWORD code = kAllLineStyles[size_t(k) % std::size(kAllLineStyles)];
+            s->styleCode = code;
+            s->width = float(1 + k % 3);
+            s->drawnWidth = GetStyledLineWidth(1 + k % 3, code);
+            s->lineColour = RGB(10 * k % 256, 0, 200);
+            s->gapColour = RGB(255, 255, 255 - k % 7);
+            s->hidden = k % 11 == 5;
+            ++k;
+        }
+    });
 }

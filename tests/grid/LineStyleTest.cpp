@@ -3,6 +3,7 @@
 #include "platform/core/StringArray.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/RasterSurface.h"
+#include "tests/grid/FormTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -165,11 +166,8 @@ TEST(LineStyleDraw, ZigzagOneDevicePixelThickIsASolidBand)
 // only its visible part is walked.
 TEST(LineStyleDraw, FarReachingSegmentsPaintOnlyTheirVisiblePart)
 {
-    const DWORD codes[] = {LINE_SOLID, LINE_DASH, LINE_DASH_OPEN, LINE_DASH_LONG_SHORT, LINE_DASH_DOT_DOT,
-                           LINE_DOT, LINE_DOT_SPARSE, LINE_DASH_DOT, LINE_DOUBLE, LINE_TRIPLE,
-                           LINE_ZIGZAG, LINE_DOUBLE_ZIGZAG, LINE_SHADED};
     constexpr int kFar = 2000000000;
-    for (DWORD code : codes) {
+    for (DWORD code : kAllLineStyles) {
         for (BOOL vertical : {FALSE, TRUE}) {
             SCOPED_TRACE(testing::Message() << std::hex << code << std::dec << " vertical " << vertical);
             Surface far, visible; // 80 x 40

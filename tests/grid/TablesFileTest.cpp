@@ -22,31 +22,9 @@
 
 namespace {
 
-const DWORD kAllStyles[] = {LINE_SOLID, LINE_DASH, LINE_DASH_OPEN, LINE_DASH_LONG_SHORT, LINE_DASH_DOT_DOT,
-                            LINE_DOT, LINE_DOT_SPARSE, LINE_DASH_DOT, LINE_DOUBLE, LINE_TRIPLE,
-                            LINE_ZIGZAG, LINE_DOUBLE_ZIGZAG, LINE_SHADED};
-
 CUnit* UnitAt(CTableForm* form, int node)
 {
     return form->GetGridNodes()[node].unit;
-}
-
-// Every segment of the form in one of the styles, in turn, some hidden.
-void StyleAllLines(CTableForm* form)
-{
-    int k = 0;
-    form->ForEachNode([&](int, CGridNode& n) {
-        for (CLineStyle* s : {&n.rightStyle, &n.downStyle}) {
-            const DWORD code = kAllStyles[size_t(k) % std::size(kAllStyles)];
-            s->styleCode = code;
-            s->width = float(1 + k % 3);
-            s->drawnWidth = GetStyledLineWidth(1 + k % 3, code);
-            s->lineColour = RGB(10 * k % 256, 0, 200);
-            s->gapColour = RGB(255, 255, 255 - k % 7);
-            s->hidden = k % 11 == 5;
-            ++k;
-        }
-    });
 }
 
 // Two fonts in one line, a wrapped paragraph, a union, protection and margins.
@@ -199,6 +177,21 @@ TEST(TablesFile, VersionComparison)
     EXPECT_EQ(CFormList::CompareVersions("0001.1000", "0002.0000"), -1);
 }
 
+// Saves the document as a screen of `dpi` dots per inch would; the node
+// positions written.
+std::vector<POINT> SaveAtDpi(TestDocument& d, const std::string& path, int dpi)
+{
+    std::vector<POINT> written;
+    CTableForm* f = d.list.GetFormAt(0);
+    for (int i = 0; i < f->GetNodeCount(); ++i)
+        written.push_back(POINT{f->GetGridNodes()[i].x, f->GetGridNodes()[i].y});
+    CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = dpi;
+    const BOOL saved = SaveTablesFile(d.list, path.c_str(), 0);
+    CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 96;
+    EXPECT_TRUE(saved);
+    return written;
+}
+
 TEST(TablesFile, WrittenAt120DpiReadsScaledBy08)
 {
     std::vector<POINT> written;
@@ -208,12 +201,7 @@ TEST(TablesFile, WrittenAt120DpiReadsScaledBy08)
         CTableForm* f = d.AddForm(2, 3, 100, 50);
         const RECT margins{10, 5, 20, 15};
         UnitAt(f, 0)->SetMargins(margins);
-        for (int i = 0; i < f->GetNodeCount(); ++i)
-            written.push_back(POINT{f->GetGridNodes()[i].x, f->GetGridNodes()[i].y});
-        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 120;
-        const BOOL saved = SaveTablesFile(d.list, path.c_str(), 0);
-        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 96;
-        ASSERT_TRUE(saved);
+        written = SaveAtDpi(d, path, 120);
     }
     TestDocument d;
     ASSERT_TRUE(d.Load(path));
@@ -243,13 +231,8 @@ TEST(TablesFile, WrittenAt49DpiScalesAndRefusesPositionsScaledPastTheRange)
     std::vector<POINT> written;
     {
         TestDocument d;
-        CTableForm* f = d.AddForm(2, 2);
-        for (int i = 0; i < f->GetNodeCount(); ++i)
-            written.push_back(POINT{f->GetGridNodes()[i].x, f->GetGridNodes()[i].y});
-        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 49;
-        const BOOL saved = SaveTablesFile(d.list, path.c_str(), 0);
-        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 96;
-        ASSERT_TRUE(saved);
+        d.AddForm(2, 2);
+        written = SaveAtDpi(d, path, 49);
     }
     {
         TestDocument d;
