@@ -19,6 +19,11 @@ namespace {
 const QString kSerif = QStringLiteral("Noto Serif CJK SC");
 const QString kSans = QStringLiteral("Noto Sans CJK SC");
 constexpr int kDefaultEm = 12;
+constexpr int kMaxStretch = 4000; // percent, Qt's own bound
+// Qt draws text under 64 pixels from its glyph cache, which crashes on some
+// glyphs stretched past about 1,700 pixels; such fonts are held to 1,024.
+constexpr int kCachedGlyphEm = 64;
+constexpr int kMaxCachedGlyphWidth = 1024;
 
 
 int BigEndian16(const QByteArray& t, int at)
@@ -154,8 +159,10 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
         em = std::max(1, RoundToDevice(deviceHeight / cellPerEm));
     f.setPixelSize(std::max(1, em));
     const int normalAverage = std::max(1, (em + 1) / 2);
-    if (deviceWidth > 0)
-        f.setStretch(std::clamp(RoundToDevice(100.0 * std::abs(deviceWidth) / normalAverage), 1, 4000));
+    if (deviceWidth > 0) {
+        const int most = em < kCachedGlyphEm ? std::min(kMaxStretch, kMaxCachedGlyphWidth * 100 / em) : kMaxStretch;
+        f.setStretch(std::clamp(RoundToDevice(100.0 * std::abs(deviceWidth) / normalAverage), 1, most));
+    }
 
     rf->font = f;
     rf->em = em;

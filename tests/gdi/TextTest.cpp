@@ -234,6 +234,24 @@ TEST(Fonts, WidthStretchesTheCharacters)
     EXPECT_NEAR(cv.dc.GetTextExtent(kZhong, 2).cx, 2 * n, 2);
 }
 
+// Qt's glyph cache crashed drawing this character at 45 pixels, bold,
+// stretched forty times: a small font keeps a width Qt can draw.
+TEST(Fonts, SmallFontStretchedFarDrawsAtAWidthQtCanDraw)
+{
+    const char* chan = "\xB2\xF3";
+    Canvas cv(200, 64);
+    LOGFONTA lf = Font(-45, kSongTi, FW_BOLD);
+    lf.lfWidth = 100000;
+    CFont wide;
+    wide.CreateFontIndirect(&lf);
+    cv.dc.SelectObject(&wide);
+    const int width = cv.dc.GetTextExtent(chan, 2).cx;
+    EXPECT_GT(width, 800);
+    EXPECT_LE(width, 1100);
+    EXPECT_TRUE(cv.dc.TextOut(0, 0, chan, 2));
+    EXPECT_FALSE(cv.Ink().isEmpty());
+}
+
 TEST(Fonts, PointFontFollowsTheDeviceResolution)
 {
     // A printer page at 600 per inch, drawn through a painter held open by the caller.
