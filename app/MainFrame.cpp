@@ -211,15 +211,23 @@ void CMainFrame::ShowBrowseBar(BOOL show, BOOL delay)
         ShowControlBar(&m_wndBrowseReBar, show, delay);
 }
 
+// Until the browse form view is hosted, the browse bar being up stands for
+// browse mode: the runtime shows it at start-up, the designer never.
+BOOL CMainFrame::IsBrowseBarUp() const
+{
+    return IsBrowseMode() || (m_wndBrowseReBar.GetSafeHwnd() && m_wndBrowseReBar.IsWindowVisible());
+}
+
 void CMainFrame::PlayAnimation()
 {
-    if (IsBrowseMode() && m_wndAnimate.GetSafeHwnd())
+    if (IsBrowseBarUp() && m_wndAnimate.GetSafeHwnd())
         m_wndAnimate.Play(0, UINT(-1), UINT(-1));
 }
 
+// Also with the bar hidden meanwhile, so that no hidden clip plays on.
 void CMainFrame::StopAnimation()
 {
-    if (IsBrowseMode() && m_wndAnimate.GetSafeHwnd()) {
+    if (m_wndAnimate.GetSafeHwnd()) {
         m_wndAnimate.Stop();
         m_wndAnimate.Seek(0);
     }

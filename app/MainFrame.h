@@ -56,6 +56,7 @@ public:
     // The busy animation runs only while a form is browsed.
     void PlayAnimation();
     void StopAnimation();
+    BOOL IsBrowseBarUp() const;
 
     CStatusBar& StatusBar() { return m_wndStatusBar; }
     CToolBar& BrowseToolBar() { return m_wndBrowseToolBar; }

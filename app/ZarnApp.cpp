@@ -5,6 +5,7 @@
 #include "app/DlgWait.h"
 #include "app/DlgOptions.h"
 #include "app/MainFrame.h"
+#include "app/ShellHooks.h"
 #include "app/SplashWnd.h"
 #include "app/TipDlg.h"
 #include "app/ZarnView.h"
@@ -71,6 +72,7 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
 
 CZarnApp::~CZarnApp()
 {
+    m_pShellHooks.reset();
     m_tempFiles.RemoveAll();
     if (g_zarnApp == this) {
         g_zarnApp = nullptr;
@@ -113,6 +115,7 @@ BOOL CZarnApp::InitInstance()
         CloseSplash();
         return FALSE;
     }
+    m_pShellHooks = std::make_unique<CShellHooks>();
     ReadPrinterDefaults();
     m_variant.ShowMainFrame(*this);
     if (!m_variant.ProcessShellCommand(*this, m_strShellArgument)) {

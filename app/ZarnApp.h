@@ -15,6 +15,7 @@
 #include "platform/ui/WinApp.h"
 #include "units/ScreenScale.h"
 
+#include <memory>
 #include <vector>
 
 class CMainFrame;
@@ -22,6 +23,7 @@ class CCmdUI;
 class CZarnDoc;
 class CSplashWnd;
 class CZarnView;
+class CShellHooks;
 
 
 class CZarnApp : public CWinApp, public CScreenScale, public INewDocumentSource {
@@ -228,6 +230,8 @@ private:
     CString m_strShellArgument;
     // The printer setup print setup edits; made from the system's default printer.
     CPrintSetup m_printSetup;
+    // Installed once the main frame exists.
+    std::unique_ptr<CShellHooks> m_pShellHooks;
 };
 
 // The document of the view the person works in: in browse mode the main

@@ -21,6 +21,12 @@ BOOL Accept(const CProjectTailRecord& tail, const CString& name, const CString& 
     return TRUE;
 }
 
+LoginDialog& InstalledDialog()
+{
+    static LoginDialog dialog;
+    return dialog;
+}
+
 } // namespace
 
 CString ProjectNameOfPath(const CString& path)
@@ -57,13 +63,32 @@ BOOL CProjectLoginCheck::Login(const CProjectTailRecord& tail, const CString& su
     if (!suppliedUser.IsEmpty() && !suppliedPassword.IsEmpty()
         && Accept(tail, suppliedUser, suppliedPassword, allowOrdinary, out))
         return TRUE;
+    if (!prompt) {
+        AfxMessageBox(IDS_BAD_LOGIN, MB_OK); // nobody can be asked: say why nothing opens
+        return FALSE;
+    }
     for (int attempt = 0; attempt < MAX_ATTEMPTS; ++attempt) {
         CString name, password;
-        if (!prompt || !prompt(name, password))
+        if (!prompt(name, password))
             return FALSE;
         if (Accept(tail, name, password, allowOrdinary, out))
             return TRUE;
         AfxMessageBox(IDS_BAD_LOGIN, MB_OK);
     }
     return FALSE;
+}
+
+LoginDialog CProjectLoginCheck::SetLoginDialog(LoginDialog dialog)
+{
+    std::swap(InstalledDialog(), dialog);
+    return dialog;
+}
+
+LoginPrompt CProjectLoginCheck::PromptFor(const CString& projectPath, const LoginPrompt& prompt)
+{
+    if (prompt || !InstalledDialog())
+        return prompt;
+    return [projectPath](CString& userName, CString& password) {
+        return InstalledDialog() && InstalledDialog()(projectPath, userName, password);
+    };
 }

@@ -30,6 +30,8 @@ CString ProjectNameOfPath(const CString& path);
 
 // Asks for a user name and a password; FALSE when the user cancels.
 using LoginPrompt = std::function<BOOL(CString& userName, CString& password)>;
+// The same for the project at a path: the login dialog the shell installs.
+using LoginDialog = std::function<BOOL(const CString& projectPath, CString& userName, CString& password)>;
 
 class CProjectLoginCheck {
 public:
@@ -38,7 +40,13 @@ public:
     // Logs in to the project of `tail`: a supplied pair (both non-empty) is
     // tried first and silently; then `prompt` up to three times, each refusal
     // shown as string 462. TRUE with `out` filled when the project may be
-    // opened; FALSE on cancel or after the third refusal.
+    // opened; FALSE on cancel or after the third refusal. Without a prompt
+    // nothing can be asked, and 462 says why the project stays shut.
     static BOOL Login(const CProjectTailRecord& tail, const CString& suppliedUser, const CString& suppliedPassword,
                       const LoginPrompt& prompt, ProjectLogin& out, BOOL allowOrdinary = TRUE);
+
+    // Installs the dialog that asks when a caller brings no prompt; returns the previous one.
+    static LoginDialog SetLoginDialog(LoginDialog dialog);
+    // `prompt` when there is one, else the installed dialog for `projectPath` (empty when none).
+    static LoginPrompt PromptFor(const CString& projectPath, const LoginPrompt& prompt);
 };

@@ -17,7 +17,11 @@ constexpr UINT IDS_PASSWORD_CHECK_FAILED = 249;
 BOOL CheckSystemUser(const CProjectTailRecord& tail, const LoginPrompt& prompt)
 {
     CString name, password;
-    if (!prompt || !prompt(name, password))
+    if (!prompt) {
+        AfxMessageBox(IDS_PASSWORD_CHECK_FAILED, MB_OK); // nobody can be asked
+        return FALSE;
+    }
+    if (!prompt(name, password))
         return FALSE;
     if (MatchProjectUser(tail, name, password, FALSE) != 0) {
         AfxMessageBox(IDS_PASSWORD_CHECK_FAILED, MB_OK);
@@ -57,7 +61,7 @@ BOOL ReadProjectDefs(const CString& path, CProjectDefs& defs, CString* password,
         defs.m_strConnectExtra = tail.GetConnectExtra();
         if (password) {
             *password = tail.GetSystemPassword();
-            if (!password->IsEmpty() && !CheckSystemUser(tail, prompt)) {
+            if (!password->IsEmpty() && !CheckSystemUser(tail, CProjectLoginCheck::PromptFor(path, prompt))) {
                 password->Empty();
                 return FALSE;
             }

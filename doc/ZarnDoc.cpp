@@ -234,7 +234,8 @@ BOOL CZarnDoc::LoadProjectFile(const CString& path, int* queriesCurrent, const C
     ClearUserLogin();
     BOOL ok = FALSE;
     try {
-        ok = ReadTailAndLogin(file, suppliedUser, suppliedPassword, prompt, queriesCurrent);
+        ok = ReadTailAndLogin(file, suppliedUser, suppliedPassword, CProjectLoginCheck::PromptFor(path, prompt),
+                              queriesCurrent);
         if (ok)
             ReadBody(file);
     } catch (CUserException* e) {

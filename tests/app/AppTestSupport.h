@@ -1,16 +1,21 @@
-// Shared by the shell's tests: a clean settings file for each test.
+// Shared by the shell's tests: a clean settings file for each test, and
+// answers to the modal dialogs a started program opens.
 #pragma once
 
+#include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QSettings>
 #include <QString>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace AppTest {
@@ -45,7 +50,48 @@ protected:
         m_app.reset();
         QFile::remove(SettingsFile());
     }
+    // Starts the program `variant` in place of the one not yet started.
+    CMainFrame* Start(const CProgramVariant& variant = CProgramVariant::Runtime())
+    {
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>(variant);
+        return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
+    }
     std::unique_ptr<CZarnApp> m_app;
+};
+
+// The control with id `id` of a dialog's layout, or null.
+template <class T>
+T* DialogControl(QWidget* dialog, int id)
+{
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (w->property("ctrlId").toInt() == id)
+            return qobject_cast<T*>(w);
+    return nullptr;
+}
+
+// While it lives, each modal dialog that opens is handed to `answer` once,
+// as a person would meet it; `seen` counts them.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::function<void(QDialog*)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
+                return;
+            dialog->setProperty("answered", true);
+            ++seen;
+            m_answer(dialog);
+        });
+        m_timer.start();
+    }
+    int seen = 0;
+
+private:
+    std::function<void(QDialog*)> m_answer;
+    QTimer m_timer;
 };
 
 } // namespace AppTest

@@ -199,15 +199,13 @@ TEST_F(BrowseBarInFrame, ToolBarIsABandAndTheAnimationItsRightWindow)
     bar.ScreenToClient(&anim);
     EXPECT_EQ(anim.right, client.right);
 
-    // 工具条 hides and shows the whole bar.
+    // 工具条 hides and shows the whole bar; a hidden bar's animation does not run.
     frame->SendMessage(WM_COMMAND, Cmd::kToolBar);
     EXPECT_FALSE(bar.IsWindowVisible());
-    frame->SendMessage(WM_COMMAND, Cmd::kToolBar);
-    EXPECT_TRUE(bar.IsWindowVisible());
-
-    // Outside browse mode the animation does not run.
     frame->PlayAnimation();
     EXPECT_FALSE(frame->BusyAnimation().IsPlaying());
+    frame->SendMessage(WM_COMMAND, Cmd::kToolBar);
+    EXPECT_TRUE(bar.IsWindowVisible());
 }
 
 TEST_F(BrowseBarInFrame, WithoutButtonsTheToolBarIsNoBandAndTheAnimationNotOpened)

@@ -225,6 +225,26 @@ TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
     EXPECT_TRUE(frame->GetWidget()->isMaximized());
 }
 
+// Both programs share the settings; the placement is the runtime's alone.
+TEST_F(MainFrame, DesignerStartsMaximisedAndLeavesTheRuntimePlacementAlone)
+{
+    const char kRuntimePlacement[] = "1:1:0:0:0:0:40:50:740:550:0";
+    WriteProfileString("Settings", "WindowPos", kRuntimePlacement);
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetWidget()->isMaximized()) << "a saved placement is not the designer's";
+    EXPECT_FALSE(frame->BrowseReBar().IsWindowVisible()) << "the designer starts in design mode";
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->MoveWindow(10, 10, 300, 200);
+    Close();
+    EXPECT_EQ(GetProfileString("Settings", "WindowPos"), kRuntimePlacement);
+
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWidget()->geometry(), QRect(40, 50, 700, 500));
+    EXPECT_TRUE(frame->BrowseReBar().IsWindowVisible());
+}
+
 TEST_F(MainFrame, ClosingSavesSettingsAndPlacementForTheNextRun)
 {
     CMainFrame* frame = Start();

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 namespace {
 

@@ -19,6 +19,8 @@ public:
         m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
             if (r.kind == MessageBoxRequest::Box)
                 boxes.push_back(r);
+            else
+                beeps.push_back(r.type);
             return MessageBoxDefaultResult(r.type);
         });
     }
@@ -27,6 +29,7 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     std::vector<MessageBoxRequest> boxes;
+    std::vector<UINT> beeps;
 
 private:
     MessageBoxHandler m_previous;

@@ -303,14 +303,18 @@ TEST_F(ProjectDocTest, LoggingInThroughTheDocument)
     }));
     EXPECT_TRUE(prompted.m_login.systemUser);
 
-    // Cancel opens nothing; without a prompt a login can only be supplied.
+    // Cancel opens nothing and says nothing more; without a prompt (nothing
+    // installed one) a login can only be supplied, and a missing one says why.
+    recorder.boxes.clear();
     CZarnDoc cancelled;
     EXPECT_FALSE(cancelled.LoadProjectFile(path, nullptr, CString(), CString(),
                                            [](CString&, CString&) { return FALSE; }));
     ExpectEmpty(cancelled);
+    EXPECT_EQ(CountBoxes(462), 0u);
     CZarnDoc unprompted;
     EXPECT_FALSE(unprompted.LoadProjectFile(path));
     ExpectEmpty(unprompted);
+    EXPECT_EQ(CountBoxes(462), 1u);
 }
 
 TEST_F(ProjectDocTest, ProjectWithoutPasswordOpensWithEveryRight)

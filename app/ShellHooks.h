@@ -1,0 +1,19 @@
+// What the shell installs into the lower layers while a program runs: the
+// prompt dialog for batched messages with details, the main frame's busy
+// animation for busy guards, and the login dialog for protected projects.
+// The hooks found before are put back when the program goes.
+#pragma once
+
+#include <memory>
+
+class CShellHooks {
+public:
+    CShellHooks();
+    ~CShellHooks();
+    CShellHooks(const CShellHooks&) = delete;
+    CShellHooks& operator=(const CShellHooks&) = delete;
+
+private:
+    struct Previous;
+    std::unique_ptr<Previous> m_pPrevious;
+};
