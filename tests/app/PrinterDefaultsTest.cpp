@@ -1,5 +1,9 @@
 // The default printer's paper and printable area as the application keeps them.
 #include "app/ZarnApp.h"
+#include "platform/ui/CmdUI.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -53,13 +57,26 @@ TEST(PrinterDefaults, PrintableAreaHasTheSmallerSideAsWidthInEitherOrientation)
     }
 }
 
+// Without a printer the command is greyed, and reaching page setup all the
+// same opens no dialog and leaves the defaults as they were.
 TEST(PrinterDefaults, NoPrinterLeavesPrintSetupOff)
 {
     CZarnApp app;
     app.m_bPrinterReady = 1;
     app.ReadPrinterDefaults(nullptr);
     EXPECT_EQ(app.m_bPrinterReady, 0);
-    app.DoPrintSetup(); // nothing to set up: no dialog
+    CTestCmdUI ui;
+    ui.m_nID = Cmd::kFilePrintSetup;
+    ui.DoUpdate(&app, TRUE);
+    EXPECT_FALSE(ui.m_bEnabled);
+
+    AppTest::ModalAnswers answers([](QDialog* d) { d->reject(); });
+    app.m_nPaperWidth = 1234;
+    app.DoPrintSetup();
+    SpinEvents(30);
+    EXPECT_EQ(answers.seen, 0);
+    EXPECT_EQ(app.m_bPrinterReady, 0);
+    EXPECT_EQ(app.m_nPaperWidth, 1234);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The application object's services: idle phases, temporary files and the
+// The application object's services: idle work, temporary files and the
 // doc.cfg table.
 #include "app/ZarnApp.h"
 #include "platform/core/AppPaths.h"
@@ -6,23 +6,48 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(ZarnAppIdle, PhasesRunUntilCountEightUnlessIdleCalculatingIsOff)
-{
-    CZarnApp app;
-    for (LONG count = 0; count <= 7; ++count)
-        EXPECT_TRUE(app.OnIdle(count)) << count;
-    EXPECT_FALSE(app.OnIdle(8));
-    EXPECT_FALSE(app.OnIdle(9));
+// A started program does its idle work once the loop has nothing else to do
+// and then rests (no busy waiting) until input comes; with idle calculation
+// off in the settings it rests after the calculation phase.
+class IdleCounting : public CZarnApp {
+public:
+    BOOL OnIdle(LONG lCount) override
+    {
+        last = lCount;
+        return CZarnApp::OnIdle(lCount);
+    }
+    LONG last = -1;
+};
 
-    app.m_bIdleCalculating = 0;
-    EXPECT_TRUE(app.OnIdle(1));
-    EXPECT_FALSE(app.OnIdle(2)) << "counts 3 to 8 wait for the next message";
+TEST(ZarnAppIdle, StartedProgramRestsAfterItsIdlePhasesUntilInputComes)
+{
+    for (const int calculating : {1, 0}) {
+        SCOPED_TRACE(calculating);
+        AppTest::FreshSettings();
+        WriteProfileInt("Option", "IdleCalculating", calculating);
+        {
+            IdleCounting app;
+            ASSERT_TRUE(app.InitInstance());
+            for (int round = 0; round < 2; ++round) {
+                app.last = -1;
+                CWinApp::NoteInput();
+                for (int waited = 0; waited < 50 && (waited < 5 || CWinApp::PendingIdleCount() != -1); ++waited)
+                    SpinEvents(10);
+                EXPECT_EQ(CWinApp::PendingIdleCount(), -1) << "idle work rests";
+                EXPECT_EQ(app.last, calculating ? 8 : 2);
+            }
+            app.m_pMainWnd->SendMessage(WM_CLOSE);
+            QApplication::processEvents();
+        }
+        QFile::remove(AppTest::SettingsFile());
+    }
 }
 
 TEST(ZarnAppServices, NameCountersCountUpFromOne)
