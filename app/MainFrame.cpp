@@ -27,6 +27,10 @@ const UINT kIndicators[] = {
 
 const char kFourBlanks[] = "    ";
 
+// The browse buttons' widths, their texts under the images.
+constexpr int kMinButtonWidth = 50;
+constexpr int kMaxButtonWidth = 150;
+
 struct BrowseSlot {
     UINT id;
     UINT style;
@@ -66,6 +70,7 @@ const RespondHelp kRespondHelp[] = {
 
 const char kSettings[] = "Settings";
 const char kWindowPos[] = "WindowPos";
+const char kToolBarShown[] = "ToolBar";
 const char kWindowPosFormat[] = "%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i";
 
 } // namespace
@@ -139,6 +144,7 @@ int CMainFrame::CreateBrowseBar()
                                      ResId::kBrowseToolBarWnd)
         || !m_wndBrowseToolBar.LoadToolBar(ResId::kBrowseToolBar))
         return -1;
+    m_wndBrowseToolBar.SetButtonWidth(kMinButtonWidth, kMaxButtonWidth);
     m_wndAnimate.Create(WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, CRect(0, 0, 10, 10), &m_wndBrowseReBar,
                         ResId::kBusyAnimationWnd);
     if (!m_wndQueryBox.Create(WS_CHILD | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(0, 0, 200, 120), this,
@@ -267,6 +273,12 @@ void CMainFrame::OnMouseMove(UINT nFlags, CPoint point)
 {
     SetMessageText(ResId::kStrHelpPrompt);
     CMDIFrameWnd::OnMouseMove(nFlags, point);
+}
+
+void CMainFrame::OnNcMouseMove(UINT nHitTest, CPoint point)
+{
+    SetMessageText(ResId::kStrHelpPrompt);
+    CMDIFrameWnd::OnNcMouseMove(nHitTest, point);
 }
 
 namespace {
@@ -441,8 +453,17 @@ RECT CMainFrame::GetHistoryButtonRect(UINT id) const
 
 void CMainFrame::OnToolBar()
 {
-    ShowBrowseBar(!m_wndBrowseReBar.IsWindowVisible(), FALSE);
+    m_bToolBarChosen = !m_wndBrowseReBar.IsWindowVisible();
+    ShowBrowseBar(m_bToolBarChosen, FALSE);
 }
+
+BOOL CMainFrame::LoadToolBarChoice()
+{
+    m_bToolBarChosen = GetProfileInt(kSettings, kToolBarShown, 1) != 0;
+    return m_bToolBarChosen;
+}
+
+void CMainFrame::SaveToolBarChoice() { WriteProfileInt(kSettings, kToolBarShown, m_bToolBarChosen ? 1 : 0); }
 
 void CMainFrame::OnUpdateToolBar(CCmdUI* pCmdUI)
 {

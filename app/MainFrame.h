@@ -47,6 +47,9 @@ public:
     // The frame's current placement, and showing the frame at a stored one.
     FramePlacement GetPlacement() const;
     void ApplyWindowPlacement(const FramePlacement& wp);
+    // Whether the person last wanted the browse bar (工具条) shown: "Settings"/"ToolBar", 1 when missing.
+    BOOL LoadToolBarChoice();
+    void SaveToolBarChoice();
 
     // Modes 0 to 2 set the indicators again and blank panes 1 and 2.
     void ResetStatusBar(int mode);
@@ -104,7 +107,9 @@ protected:
     void OnDestroy() override;
     void OnClose() override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    // Over the frame's own parts the status bar shows how to get help.
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnNcMouseMove(UINT nHitTest, CPoint point) override;
     void OnDropFiles(HDROP hDropInfo) override;
 
     void OnToolBar();
@@ -148,4 +153,5 @@ private:
     int m_nViewKind = 32;
     int m_bRulersShown = 0;
     CFontBoxes m_fontBoxes;
+    int m_bToolBarChosen = 1;
 };

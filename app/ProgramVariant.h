@@ -51,7 +51,8 @@ public:
     virtual BOOL CreateFrameParts(CMainFrame& frame) const = 0;
     // After the frame's creation: the designed system's title, icon and menus.
     virtual void Customize(CMainFrame& frame) const = 0;
-    // When the frame closes: the window placement the next start restores.
+    // When the frame closes: the window placement and tool-bar choice the
+    // next start restores.
     virtual void SaveLayout(CMainFrame& frame) const = 0;
 
     // The splash picture's and the tips file's names beside the program.

@@ -24,7 +24,9 @@ void CRuntimeVariant::RegisterMainMenu() const { ::RegisterMainMenu(FALSE); }
 void CRuntimeVariant::ShowMainFrame(CZarnApp& app) const
 {
     app.ShowMainFrameAtSavedPlacement();
-    app.MainFrame()->ShowBrowseBar(TRUE, FALSE);
+    // Browse mode is not built; its bar is shown all the same unless the
+    // person hid it last time.
+    app.MainFrame()->ShowBrowseBar(app.MainFrame()->LoadToolBarChoice(), FALSE);
 }
 
 // Opening a project from the command line comes with browse mode.
@@ -69,6 +71,7 @@ void CRuntimeVariant::SaveLayout(CMainFrame& frame) const
 {
     FramePlacement wp = frame.GetPlacement();
     frame.SaveWindowPlacement(&wp);
+    frame.SaveToolBarChoice();
 }
 
 // Only the file name of the configured splash file counts.

@@ -13,6 +13,8 @@ constexpr DWORD CBRS_FLYBY = 0x0020;
 constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0040;
 constexpr DWORD CBRS_GRIPPER = 0x00400000;
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
+// Button texts beside the images; without it they stand under them.
+constexpr DWORD TBSTYLE_LIST = 0x1000;
 // A separator in a tool bar; the stretching message pane in a status bar.
 constexpr UINT ID_SEPARATOR = 0;
 

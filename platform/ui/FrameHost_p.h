@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+class QMouseEvent;
+
 class CWnd;
 
 class FrameHost : public QMainWindow {
@@ -22,5 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void NcMouseMove(QMouseEvent* e, UINT hitTest);
+
     HWND m_hwnd;
 };

@@ -10,9 +10,10 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndHost_p.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -29,13 +30,27 @@ FrameHost::FrameHost(CWnd* wnd, QWidget* parent, bool surfaceClient)
     if (surfaceClient)
         setCentralWidget(new WndHost(wnd, this));
     menuBar()->installEventFilter(this);
+    setMouseTracking(true);
 }
 
 CWnd* FrameHost::Wnd() const { return CWnd::FromHandle(m_hwnd); }
 
+// The mouse over the frame's own parts, while no menu is open (an open menu
+// shows its items' prompts).
+void FrameHost::NcMouseMove(QMouseEvent* e, UINT hitTest)
+{
+    CWnd* wnd = Wnd();
+    if (!wnd || QApplication::activePopupWidget() || e->buttons() != Qt::NoButton)
+        return;
+    const QPoint g = e->globalPosition().toPoint();
+    WndHost::Deliver(wnd, WM_NCMOUSEMOVE, hitTest, MAKELPARAM(WORD(g.x()), WORD(g.y())));
+}
+
 bool FrameHost::eventFilter(QObject* watched, QEvent* event)
 {
     CWnd* wnd = Wnd();
+    if (wnd && watched == menuBar() && event->type() == QEvent::MouseMove)
+        NcMouseMove(static_cast<QMouseEvent*>(event), HTMENU);
     if (wnd && watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint g = me->globalPosition().toPoint();
@@ -51,6 +66,9 @@ bool FrameHost::eventFilter(QObject* watched, QEvent* event)
 bool FrameHost::event(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::MouseMove:
+        NcMouseMove(static_cast<QMouseEvent*>(event), HTBORDER);
+        break;
     case QEvent::Close:
     case QEvent::Move:
     case QEvent::DragEnter:

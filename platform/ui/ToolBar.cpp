@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -102,8 +103,9 @@ BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     return CreateEx(pParentWnd, TBSTYLE_FLAT, dwStyle, CRect(0, 0, 0, 0), nID);
 }
 
-BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
+BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect, UINT nID)
 {
+    m_dwCtrlStyle = dwCtrlStyle;
     m_dwBarStyle = dwStyle & 0xFFFF;
     if (!CWnd::CreateEx(0, nullptr, nullptr, (dwStyle | WS_CHILD) & ~WS_VISIBLE, CRect(0, 0, 0, 0), pParentWnd, nID))
         return FALSE;
@@ -180,6 +182,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
         if (id != ID_SEPARATOR)
             ++image;
     }
+    ApplyButtonWidths();
     return TRUE;
 }
 
@@ -301,6 +304,7 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
     old->deleteLater();
     if (!(nStyle & TBBS_SEPARATOR))
         SetButtonStyle(nIndex, nStyle);
+    ApplyButtonWidths();
 }
 
 BOOL CToolBar::HoldControl(int nIndex, CWnd* pControl)
@@ -323,8 +327,28 @@ BOOL CToolBar::SetButtonText(int nIndex, const char* lpszText)
     if (!a)
         return FALSE;
     a->setText(CString(lpszText).ToQString());
-    Bar()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Bar()->setToolButtonStyle((m_dwCtrlStyle & TBSTYLE_LIST) ? Qt::ToolButtonTextBesideIcon
+                                                              : Qt::ToolButtonTextUnderIcon);
     return TRUE;
+}
+
+void CToolBar::SetButtonWidth(int cxMin, int cxMax)
+{
+    m_cxMinButton = std::max(cxMin, 0);
+    m_cxMaxButton = std::max(cxMax, 0);
+    ApplyButtonWidths();
+}
+
+void CToolBar::ApplyButtonWidths()
+{
+    QToolBar* bar = Bar();
+    if (!bar)
+        return;
+    for (QAction* a : bar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+            button->setMinimumWidth(m_cxMinButton);
+            button->setMaximumWidth(m_cxMaxButton > 0 ? std::max(m_cxMaxButton, m_cxMinButton) : QWIDGETSIZE_MAX);
+        }
 }
 
 CString CToolBar::GetButtonText(int nIndex) const

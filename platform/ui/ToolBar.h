@@ -63,8 +63,11 @@ public:
     // Keeps pControl (made as a child of the bar over the separator room of
     // nIndex) in that room wherever the bar lays the room out.
     BOOL HoldControl(int nIndex, CWnd* pControl);
+    // Texts stand under the images unless the bar was made with TBSTYLE_LIST.
     BOOL SetButtonText(int nIndex, const char* lpszText);
     CString GetButtonText(int nIndex) const;
+    // Every button, present and later, between these widths (0: no limit).
+    void SetButtonWidth(int cxMin, int cxMax);
     int GetButtonCount() const;
     // The Qt action of a button (tests and drop-down menus).
     QAction* ButtonAction(int nIndex) const;
@@ -78,7 +81,11 @@ protected:
     QToolBar* Bar() const;
     QAction* MakeButton(UINT nID, int iImage);
     void AddDropDownArrow(int nIndex, QAction* a);
+    void ApplyButtonWidths();
 
     std::unique_ptr<QImage> m_strip;
     CSize m_imageSize{16, 15};
+    DWORD m_dwCtrlStyle = TBSTYLE_FLAT;
+    int m_cxMinButton = 0;
+    int m_cxMaxButton = 0;
 };

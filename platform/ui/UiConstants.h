@@ -37,6 +37,7 @@ constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
 constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
@@ -145,6 +146,7 @@ constexpr UINT HTNOWHERE = 0;
 constexpr UINT HTCLIENT = 1;
 constexpr UINT HTCAPTION = 2;
 constexpr UINT HTMENU = 5;
+constexpr UINT HTBORDER = 18;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -380,6 +380,7 @@ LRESULT CWnd::DispatchMessageToHandler(UINT message, WPARAM wParam, LPARAM lPara
         return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)));
     case WM_MOUSEACTIVATE:
         return OnMouseActivate(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)));
+    case WM_NCMOUSEMOVE: OnNcMouseMove(UINT(wParam), PointOf(lParam)); return 0;
     case WM_NCLBUTTONDOWN: OnNcLButtonDown(UINT(wParam), PointOf(lParam)); return 0;
     case WM_HSCROLL: OnHScroll(LOWORD(DWORD(wParam)), HIWORD(DWORD(wParam)), reinterpret_cast<CScrollBar*>(lParam)); return 0;
     case WM_VSCROLL: OnVScroll(LOWORD(DWORD(wParam)), HIWORD(DWORD(wParam)), reinterpret_cast<CScrollBar*>(lParam)); return 0;
@@ -536,6 +537,7 @@ int CWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     return MA_ACTIVATE;
 }
 
+void CWnd::OnNcMouseMove(UINT, CPoint) {}
 void CWnd::OnNcLButtonDown(UINT, CPoint) {}
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {}
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {}

@@ -288,6 +288,8 @@ public:
     // The default asks the parent first, then shows the arrow.
     virtual BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     virtual int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    // The mouse over a frame's own parts (its menu bar, its edges); point in screen coordinates.
+    virtual void OnNcMouseMove(UINT nHitTest, CPoint point);
     virtual void OnNcLButtonDown(UINT nHitTest, CPoint point);
     virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

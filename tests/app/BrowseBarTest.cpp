@@ -208,6 +208,31 @@ TEST_F(BrowseBarInFrame, ToolBarIsABandAndTheAnimationItsRightWindow)
     EXPECT_TRUE(bar.IsWindowVisible());
 }
 
+// The texts stand under the images, so the sixteen slots fit a 900 pixel
+// window beside the animation at the bar's right edge.
+TEST_F(BrowseBarInFrame, At900PixelsNoButtonLiesUnderTheAnimation)
+{
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->MoveWindow(0, 0, 900, 600);
+    Pump();
+    CToolBar& tools = frame->BrowseToolBar();
+    CRect anim;
+    frame->BusyAnimation().GetWindowRect(&anim);
+    ASSERT_GT(anim.Width(), 0);
+    for (int i = 0; i < tools.GetButtonCount(); ++i) {
+        CRect button;
+        tools.GetItemRect(i, &button);
+        tools.ClientToScreen(&button);
+        EXPECT_LT(button.right, anim.left) << i;
+        if (tools.GetItemID(i) != ID_SEPARATOR) {
+            EXPECT_GE(button.Width(), 50) << i;
+            EXPECT_LE(button.Width(), 150) << i;
+        }
+    }
+}
+
 TEST_F(BrowseBarInFrame, WithoutButtonsTheToolBarIsNoBandAndTheAnimationNotOpened)
 {
     m_app->m_toolbarStates = std::vector<WORD>(16, 0);

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "platform/core/Profile.h"
+#include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -260,6 +263,42 @@ TEST_F(MainFrame, ClosingSavesSettingsAndPlacementForTheNextRun)
     EXPECT_EQ(m_app->m_bUnitTips, 0);
     const QRect g = frame->GetWidget()->geometry();
     EXPECT_EQ(g, QRect(40, 50, 700, 500));
+}
+
+TEST_F(MainFrame, HiddenToolBarStaysHiddenInTheNextRun)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, Cmd::kToolBar);
+    Close();
+
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->BrowseReBar().IsWindowVisible());
+    CTestCmdUI ui;
+    ui.m_nID = Cmd::kToolBar;
+    ui.DoUpdate(frame, TRUE);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    frame->SendMessage(WM_COMMAND, Cmd::kToolBar);
+    Close();
+
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->BrowseReBar().IsWindowVisible());
+}
+
+TEST_F(MainFrame, MouseOverTheMenuBarShowsTheHelpPrompt)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->StatusBar().SetPaneText(0, "x");
+    auto* bar = frame->GetWidget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const QPoint at(bar->width() - 5, bar->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_EQ(frame->StatusBar().GetPaneText(0), LoadStringById(113));
 }
 
 TEST_F(MainFrame, IncompleteWindowPosIsNotApplied)
