@@ -308,17 +308,25 @@ TEST_F(CommandTest, UpdateHandlerMayRemoveItsMenuItem)
     view->m_pDocument = &doc;
 }
 
+// On a busy machine the phases may take longer than one short spin.
+void SpinUntilIdleRests()
+{
+    SpinEvents(20);
+    for (int waited = 0; waited < 100 && CWinApp::PendingIdleCount() != -1; ++waited)
+        SpinEvents(10);
+}
+
 TEST_F(CommandTest, IdleRunsPhasesUntilDoneAndRestartsAfterInput)
 {
     app.idleCounts.clear();
     CWinApp::NoteInput();
-    SpinEvents(50);
+    SpinUntilIdleRests();
     EXPECT_EQ(app.idleCounts, (std::vector<LONG>{0, 1, 2, 3, 4}));
     app.idleCounts.clear();
     SpinEvents(20);
     EXPECT_TRUE(app.idleCounts.empty()); // resting until input
     frame->PostMessage(WM_NULL);
-    SpinEvents(50);
+    SpinUntilIdleRests();
     ASSERT_FALSE(app.idleCounts.empty());
     EXPECT_EQ(app.idleCounts.front(), 0);
     EXPECT_EQ(app.idleCounts.back(), 4);
