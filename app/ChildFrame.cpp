@@ -2,13 +2,9 @@
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "res/ResourceIds.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
-
-namespace {
-// "Press F1 for help (right-click for the menu)", over the frame's own parts.
-constexpr UINT kStrFrameHelp = 113;
-} // namespace
 
 void CChildFrame::ActivateFrame(int nCmdShow)
 {
@@ -22,6 +18,6 @@ void CChildFrame::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!(nFlags & (MK_LBUTTON | MK_RBUTTON)))
         if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame())
-            app->MainFrame()->SetMessageText(kStrFrameHelp);
+            app->MainFrame()->SetMessageText(ResId::kStrHelpPrompt);
     CMDIChildWnd::OnMouseMove(nFlags, point);
 }
