@@ -85,6 +85,7 @@ public:
     void Serialize(CArchive& ar) override;
     // The document's own flag; embedded objects do not count.
     BOOL IsModified() override { return m_bModified; }
+    BOOL IsFormModified() const override { return m_bModified; }
     void SetModifiedFlag(BOOL bModified = TRUE) override { m_bModified = bModified; }
 
     // Save: a document whose file is missing or read-only is saved as a new
@@ -413,6 +414,7 @@ public:
     WORD GetObjectRight(const CString& name, DWORD kind, WORD key) const;
     // The current item's kind when it is a statistics item (a view), else -1.
     int GetStatItemType() const;
+    int GetStatisticsItemType() const override { return GetStatItemType(); }
     int GetViewItemType() const;
     // The source name of the first form of the generated frame.
     CString GetFixedFormSource() const;

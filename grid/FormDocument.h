@@ -40,6 +40,11 @@ public:
     // The kind of the design item shown.
     virtual DWORD GetItemKindFlags() const { return KIND_NONE; }
 
+    // Whether the document has changes not yet saved.
+    virtual BOOL IsFormModified() const { return TRUE; }
+    // The statistics type of a statistics item; 0 for other items.
+    virtual int GetStatisticsItemType() const { return 0; }
+
     // The user logged in; empty without logins.
     virtual CString GetLoginUserName() const;
 

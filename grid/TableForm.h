@@ -27,6 +27,8 @@ class CProgressCtrl;
 class CStatic;
 class CRgn;
 class CUIntArray;
+struct OptionButtonTexts;
+struct VerticalTextSettings;
 class CStringArray;
 struct UnitColumnLists;
 struct LatticeAxis;
@@ -401,7 +403,9 @@ public:
     // A record leaves the log for good: the image kept for its redo goes.
     static void ForgetRedoImage(const BYTE* record, int length);
 protected:
-    int RecordStructuralUndo(int type, const void* a1, const void* a2);
+    // The record of a type with the form's image; `before` gives the image
+    // taken before an edit that could not record first.
+    int RecordStructuralUndo(int type, const void* a1, const void* a2, const std::vector<BYTE>* before = nullptr);
     int ReplayStructural(const BYTE* record, int length, bool undo);
     // The form as its own storage writes it, and the form put back from such
     // bytes (0, changing nothing, when they do not read).
@@ -597,10 +601,50 @@ public:
     // selected units, 2 every unit.
     int SetUnitInnerMargins(const RECT& margins, int scope);
 
-    // ---- unions and sub-structures, as far as the structure edits use them ----
-    int IsNodeInUnion(int node) const;
-    int HasSubStructMarkAt(int node) const;
+    // ---- unions (TableFormUnions.cpp) ----
+    // The selection may become an option-button or digit union, or a
+    // character union.
+    virtual int CanCreateUnion();
+    virtual int CanCreateCharUnion();
+    // A union of the selected units in selection order: code 0xFF00 option
+    // buttons, 0xF000 characters, else the head's digit place; style the
+    // digit style. A selected member of another union takes that union
+    // apart first. 1 when made; nothing changes when memory runs out.
+    virtual int CreateUnion(int code, int style);
+    virtual int IsActiveUnitInUnion();
+    // The union having node among its members, its index in *index (-1).
+    CUIntArray* FindUnionOfNode(int node, int* index) const;
+    int DeleteUnionOfNode(int node, int recordUndo);
+    int DeleteActiveUnion(int recordUndo);
     virtual int DeleteAllUnions(int recordUndo);
+    int HasUnions() const { return m_unions.GetSize() > 0; }
+    // The unions by their members' positions, a block to free(); null and
+    // length 0 without unions. Loading makes them again by position.
+    BYTE* SaveUnionsToBuffer(int* length);
+    int LoadUnionsFromBuffer(const void* buffer, int length);
+    // One union (member count, positions, code, style), as the property
+    // edits keep it.
+    BYTE* SaveUnionOfNodeToBuffer(int node, int* length);
+    int LoadUnionFromBuffer(const void* buffer, int length);
+    int IsNodeInUnion(int node) const;
+private:
+    void DissolveUnion(int index);
+    void StoreUnionMembers(CArchive& ar, const CUIntArray& words, bool withCount) const;
+    int LoadOneUnion(CArchive& ar, int members);
+public:
+
+    // ---- the kind of the active unit (TableFormUnitKinds.cpp) ----
+    // Vertical text on or off, or its text and direction changed.
+    void SetActiveUnitVertical(const VerticalTextSettings& settings);
+    // An option button with these texts; an empty checked value turns an
+    // option button back into a plain unit.
+    void SetActiveUnitOptionButton(const OptionButtonTexts& texts);
+private:
+    void PutActiveUnit(CUnit* unit, int wordWrap, bool edit);
+public:
+
+    // ---- sub-structures (TableFormSubStructures.cpp) ----
+    int HasSubStructMarkAt(int node) const;
     virtual int DeleteAllSubStructures(int recordUndo);
 
     // ---- the status-bar progress display (TableFormProgress.cpp) ----

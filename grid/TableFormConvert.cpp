@@ -10,9 +10,16 @@
 #include "platform/core/StringList.h"
 #include "platform/core/UIntArray.h"
 #include "platform/core/WordArray.h"
+#include "units/CalcNumberUnit.h"
+#include "units/CharUnit.h"
 #include "units/DateTimeUnit.h"
+#include "units/MaxLengthTextUnit.h"
+#include "units/ReadOnlyUnit.h"
+#include "units/YesNoUnit.h"
+#include "units/MaskedTextUnit.h"
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
+#include "units/OptionButtonUnit.h"
 #include "units/UnitConvert.h"
 #include "units/UnitField.h"
 #include "units/UnitFormat.h"
@@ -41,12 +48,20 @@ void AppendRect(CUIntArray* list, const RECT& r)
     list->Add(UINT(r.bottom));
 }
 
-// A plain unit on the same rectangle with the unit's format, owned by the node.
-CUnit* MakeCompanion(const CUnit& unit)
+// A unit on the same rectangle with the unit's format, owned by the node: an
+// option button with the same texts for an option button, else a plain one.
+CUnit* MakeCompanion(CUnit& unit)
 {
     RECT rect;
     unit.GetRect(&rect);
-    auto companion = std::make_unique<CUnit>(rect, nullptr, nullptr, BYTE(1));
+    std::unique_ptr<CUnit> companion;
+    if (unit.IsOptionButton()) {
+        auto button = std::make_unique<COptionButtonUnit>(rect, nullptr, nullptr, BYTE(1));
+        button->SetValuesAndCaptions(static_cast<COptionButtonUnit&>(unit).GetTexts());
+        companion = std::move(button);
+    } else {
+        companion = std::make_unique<CUnit>(rect, nullptr, nullptr, BYTE(1));
+    }
     CUnitFormat format;
     unit.GetFormat(&format);
     companion->SetFormat(&format);
@@ -95,11 +110,12 @@ CUnit* CTableForm::ConvertUnitToBoundKind(int n)
 {
     CGridNode& node = m_nodes[size_t(n)];
     CUnit* const old = node.unit;
-    if (!old || old->IsOptionButton() || !old->GetBinding())
+    if (!old || old->IsOptionButton())
         return old;
-    const CUnitField& b = *old->GetBinding();
-    const CString S = b.GetInputMask();
-    const int vk = b.GetValueKind();
+    const CUnitField* b = old->GetBinding();
+    const CString S = b ? b->GetInputMask() : CString();
+    const int vk = b ? b->GetValueKind() : 0;
+    const int length = b ? b->GetTextLength() : kDefaultTextLength;
     // Applies a conversion to the unit and, when asked, to its companion.
     const auto convert = [&](auto&& to, bool companionToo) {
         CUnit* slot = node.unit;
@@ -116,31 +132,55 @@ CUnit* CTableForm::ConvertUnitToBoundKind(int n)
     const auto toNumber = [&](int type) {
         return [&S, type](CUnit* u) -> CUnit* { return ConvertToNumberUnit(&u, S, type); };
     };
+    const auto toLimited = [](int limit) {
+        return [limit](CUnit* u) -> CUnit* { return ConvertToMaxLengthTextUnit(&u, limit); };
+    };
 
-    if (!b.HasOwnValue()) {
+    if (!b) {
+        convert(toLimited(length), false);
+    } else if (!b->HasOwnValue()) {
         if (old->IsVertical())
             convert(toBase, false);
-    } else if (b.IsConditionalEventField()) {
-        old->SetReadOnly(1);
-    } else if (b.IsInUnion()) {
-        // the character and digit kinds of unions take these units
-    } else if (b.HasFormula()) {
-        if (b.IsDateField()) {
+    } else if (b->IsConditionalEventField()) {
+        convert([](CUnit* u) -> CUnit* { return ConvertToReadOnlyUnit(&u); }, false);
+    } else if (b->IsInUnion()) {
+        if (vk == 0)
+            convert([](CUnit* u) -> CUnit* { return ConvertToCharUnit(&u); }, false);
+        else
+            convert([&](CUnit* u) -> CUnit* { return ConvertToDigitUnit(&u, b->Definition().unionWord, b->HasFormula()); },
+                    false);
+    } else if (b->HasFormula()) {
+        if (b->IsDateField()) {
             convert(toDate, true);
             node.unit->SetReadOnly(1);
-        } else if (b.IsTextField()) {
-            old->SetReadOnly(1);
-        } else {
-            convert(toNumber(CNumberUnit::kDouble), true);
+        } else if (b->IsTextField()) {
+            convert(toLimited(-1), false);
             node.unit->SetReadOnly(1);
+        } else {
+            convert([&S](CUnit* u) -> CUnit* { return ConvertToCalcNumberUnit(&u, S); }, false);
+            if (node.companionUnit) {
+                CUnit* companion = node.companionUnit;
+                if (CUnit* made = ConvertToNumberUnit(&companion, S, CNumberUnit::kDouble))
+                    node.companionUnit = made;
+            }
         }
-    } else if (b.IsDateField()) {
+    } else if (b->IsDateField()) {
         convert(toDate, true);
-    } else if (b.IsBooleanField() || b.IsTextField()) {
-        // the yes/no, masked and limited text kinds take these units
-    } else if (b.IsRealField() || IsNumberFieldKind(vk)) {
+    } else if (b->IsBooleanField()) {
+        convert([&S](CUnit* u) -> CUnit* { return ConvertToYesNoUnit(&u, S); }, false);
+    } else if (b->IsRealField() || IsNumberFieldKind(vk)) {
         convert(toNumber(vk), true);
-    } else if (b.IsCurrencyField()) {
+    } else if (b->IsTextField() && !S.IsEmpty()) {
+        const int placeholder = BYTE(b->Definition().placeholder);
+        convert([&](CUnit* u) -> CUnit* {
+            CMaskedTextUnit* masked = ConvertToMaskedTextUnit(&u, S);
+            if (masked)
+                masked->SetPlaceholder(placeholder);
+            return masked;
+        }, false);
+    } else if (b->IsTextField()) {
+        convert(toLimited(length), false);
+    } else if (b->IsCurrencyField()) {
         // a failed conversion leaves the old unit in place
         convert([&](CUnit* u) -> CUnit* { return ConvertToMoneyUnit(&u, S); }, false);
     } else if (old->IsVertical()) {
@@ -224,6 +264,9 @@ void CTableForm::CollectUnitColumn(int n, const UnitColumnLists& lists, int mode
         lists.placeholders->Add(binding && binding->IsDefinition() ? binding->Definition().placeholder : WORD(0));
     if (lists.lengths)
         lists.lengths->Add(UINT(binding ? binding->GetTextLength() : kDefaultTextLength));
+    if (lists.optionValues)
+        lists.optionValues->Add(unit->IsOptionButton() ? static_cast<COptionButtonUnit*>(unit)->GetCheckedValue()
+                                                       : CString());
 
     if (lists.valueKinds) {
         lists.valueKinds->Add(UINT(binding ? binding->GetValueKind() : 0));

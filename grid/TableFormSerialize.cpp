@@ -19,7 +19,9 @@
 #include "platform/ui/Wnd.h"
 #include "units/ArchiveRecordPool.h"
 #include "units/TextRecords.h"
+#include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
+#include "units/VerticalTextUnit.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -329,17 +331,17 @@ void CTableForm::ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool)
         if (m_nodes[size_t(i)].inUse != 1 || !m_nodes[size_t(i)].holdsUnit)
             continue;
         const int unitClass = ReadInt(ar);
-        // Vertical text and option buttons carry data of their own kinds,
-        // which this program does not read yet: refused, not misread.
-        if (unitClass == kUnitVertical || unitClass == kUnitOption)
-            AfxThrowArchiveException(CArchiveException::badClass);
+        if (unitClass != kUnitPlain && unitClass != kUnitVertical && unitClass != kUnitOption)
+            ThrowDamaged();
         RECT cell;
         int corners[4];
         if (!GetCellRectFromTopLeft(i, &cell, corners))
             ThrowDamaged();
         RECT inner, bounds;
         std::unique_ptr<CUIntArray> outline(GetUnitInnerRect(&inner, i, corners[2], &bounds));
-        CUnit* unit = new CUnit(inner, nullptr, nullptr, 1);
+        CUnit* unit = unitClass == kUnitVertical ? new CVerticalTextUnit(inner, nullptr, nullptr, 1)
+                      : unitClass == kUnitOption ? new COptionButtonUnit(inner, nullptr, nullptr, 1)
+                                                 : new CUnit(inner, nullptr, nullptr, 1);
         m_nodes[size_t(i)].unit = unit; // owned by the node from here on
         if (outline) {
             int changed = 0;

@@ -170,7 +170,7 @@ int CTableForm::DispatchSecondRedo(const BYTE* r)
     return ReplayStructural(r, UndoEntry::LengthAfter(r - UndoEntry::kHeaderSize), false);
 }
 
-int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2)
+int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, const std::vector<BYTE>* before)
 {
     UndoRecordWriter w;
     w.Int(type);
@@ -308,7 +308,7 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2)
     }
     std::vector<BYTE> image;
     try {
-        image = SaveFormImage();
+        image = before ? *before : SaveFormImage();
     } catch (CException* e) {
         e->Delete();
         return 1;

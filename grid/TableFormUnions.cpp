@@ -1,11 +1,36 @@
-// What the structure edits need of the form's unions: whether a node's unit
-// belongs to one, and dropping them all when an edit renumbers the nodes.
-// Nothing makes unions: the union commands are not built.
+// Unions: several units of a form tied to one value. A record lists the
+// member nodes in selection order (the first is the head), then the code
+// (0xFF00 option buttons, 0xF000 characters, else the head's digit place)
+// and the style (the digit style). Each member's binding carries the union
+// word the unit kinds read.
 #include "grid/TableForm.h"
 
+#include "calc/MsgBatch.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/StringTable.h"
 #include "platform/core/UIntArray.h"
+#include "units/UndoReplaying.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr UINT kIdsOutOfMemory = 235;
+constexpr UINT kIdsScientificSuffix = 409;
+constexpr int kOptionUnion = 0xFF00;
+constexpr int kCharUnion = 0xF000;
+constexpr int kUndoCreate = 0x1A00;
+constexpr int kUndoDeleteOne = 0x1A10;
+constexpr int kUndoDeleteAll = 0x1A20;
+
+bool IsMemoryFailure(CException* e) { return dynamic_cast<CMemoryException*>(e) != nullptr; }
+
+} // namespace
 
 int CTableForm::IsNodeInUnion(int node) const
 {
@@ -13,25 +38,289 @@ int CTableForm::IsNodeInUnion(int node) const
     return binding && binding->IsInUnion();
 }
 
-// Every member leaves its union and the records go. The structure records
-// carry the unions themselves, so no record of its own is made here.
-int CTableForm::DeleteAllUnions(int)
+int CTableForm::CanCreateUnion()
+{
+    if (m_selectedNodes.size() < 2)
+        return 0;
+    size_t options = 0;
+    for (const int n : m_selectedNodes)
+        options += Node(n).unit->IsOptionButton() ? 1 : 0;
+    if (options == m_selectedNodes.size())
+        return 1;
+    if (options > 0)
+        return 0;
+    const CUnit* first = Node(m_selectedNodes.front()).unit;
+    if (!first->GetBinding() || !first->TestBinding())
+        return 0;
+    for (const int n : m_selectedNodes) {
+        const CUnitField* binding = Node(n).unit->GetBinding();
+        if (binding && !binding->IsFieldDefinition())
+            return 0;
+    }
+    return 1;
+}
+
+int CTableForm::CanCreateCharUnion()
+{
+    if (m_selectedNodes.size() < 2)
+        return 0;
+    for (const int n : m_selectedNodes)
+        if (Node(n).unit->IsOptionButton())
+            return 0;
+    const CUnitField* binding = Node(m_selectedNodes.front()).unit->GetBinding();
+    return binding && binding->GetValueKind() == 0;
+}
+
+CUIntArray* CTableForm::FindUnionOfNode(int node, int* index) const
+{
+    for (int i = 0; i < m_unions.GetSize(); ++i) {
+        auto* members = static_cast<CUIntArray*>(m_unions[i]);
+        for (int k = 0; k + 2 < members->GetSize(); ++k)
+            if (int(members->GetAt(k)) == node) {
+                if (index)
+                    *index = i;
+                return members;
+            }
+    }
+    if (index)
+        *index = -1;
+    return nullptr;
+}
+
+// Every member leaves the union, the record goes.
+void CTableForm::DissolveUnion(int index)
+{
+    auto* members = static_cast<CUIntArray*>(m_unions[index]);
+    for (int k = 0; k + 2 < members->GetSize(); ++k) {
+        const int node = int(members->GetAt(k));
+        if (node < 0 || node >= int(m_nodes.size()))
+            continue;
+        const CGridNode& n = Node(node);
+        if (n.inUse == 1 && n.holdsUnit && n.unit)
+            n.unit->LeaveUnion();
+    }
+    delete members;
+    m_unions.RemoveAt(index);
+}
+
+int CTableForm::CreateUnion(int code, int style)
+{
+    if (!CanCreateUnion())
+        return 0;
+    CUnit* first = Node(m_selectedNodes.front()).unit;
+    if (first->IsOptionButton())
+        code = kOptionUnion;
+    else if (first->GetBinding() && first->GetBinding()->GetValueKind() == 0)
+        code = kCharUnion;
+    const bool record = !g_bUndoReplaying;
+    // Everything that may fail comes before the first change: the image for
+    // undo, the new record and the bindings of unbound units.
+    std::vector<BYTE> before;
+    std::unique_ptr<CUIntArray> words;
+    std::vector<std::unique_ptr<CUnitField>> made(m_selectedNodes.size());
+    try {
+        if (record)
+            before = SaveFormImage();
+        words = std::make_unique<CUIntArray>();
+        for (const int n : m_selectedNodes)
+            words->Add(UINT(n));
+        words->Add(UINT(code));
+        words->Add(UINT(style));
+        for (size_t i = 0; i < m_selectedNodes.size(); ++i) {
+            CUnit* unit = Node(m_selectedNodes[i]).unit;
+            if (unit->GetBinding())
+                continue;
+            made[i].reset(NewFieldDefinition(m_selectedNodes[i], unit->IsEmpty()));
+            if (!made[i])
+                throw std::bad_alloc();
+        }
+    } catch (const std::bad_alloc&) {
+        CMsgBatch::AddStringId(kIdsOutOfMemory);
+        return 0;
+    } catch (CException* e) {
+        if (IsMemoryFailure(e))
+            CMsgBatch::AddStringId(kIdsOutOfMemory);
+        e->Delete();
+        return 0;
+    }
+
+    for (size_t i = 0; i < made.size(); ++i)
+        if (made[i])
+            Node(m_selectedNodes[i]).unit->SetBinding(made[i].release());
+    for (const int n : m_selectedNodes) {
+        int index = -1;
+        if (Node(n).unit->IsInUnion() && FindUnionOfNode(n, &index))
+            DissolveUnion(index);
+    }
+    if (code != kOptionUnion && code != kCharUnion) {
+        CString& format = first->GetBinding()->Definition().format;
+        const CString suffix = LoadStringById(kIdsScientificSuffix);
+        if (format.GetLength() >= suffix.GetLength() && format.Right(suffix.GetLength()) == suffix)
+            format = format.Left(format.GetLength() - suffix.GetLength());
+    }
+    const bool digits = code != kOptionUnion && code != kCharUnion;
+    for (size_t i = 0; i < m_selectedNodes.size(); ++i) {
+        const int n = m_selectedNodes[i];
+        const int memberCode = digits ? code - int(i) : code;
+        if (i == 0)
+            first->MakeUnionHead(nullptr, n, style, memberCode);
+        else
+            Node(n).unit->MakeUnionMember(first->GetBinding(), n, style, memberCode);
+    }
+    m_unions.Add(words.release());
+    if (record)
+        RecordStructuralUndo(kUndoCreate, nullptr, nullptr, &before);
+    ShowActiveUnitProperties(1);
+    return 1;
+}
+
+int CTableForm::IsActiveUnitInUnion()
+{
+    return m_pActiveUnit && m_pActiveUnit->IsInUnion();
+}
+
+int CTableForm::DeleteUnionOfNode(int node, int recordUndo)
+{
+    int index = -1;
+    if (!FindUnionOfNode(node, &index))
+        return 0;
+    if (recordUndo)
+        RecordUndo(kUndoDeleteOne);
+    DissolveUnion(index);
+    return 1;
+}
+
+int CTableForm::DeleteActiveUnion(int recordUndo)
+{
+    if (!IsActiveUnitInUnion())
+        return 0;
+    const int done = DeleteUnionOfNode(m_nActiveNode, recordUndo);
+    ShowActiveUnitProperties(1);
+    return done;
+}
+
+int CTableForm::DeleteAllUnions(int recordUndo)
 {
     if (m_unions.GetSize() == 0)
         return 0;
-    for (int i = 0; i < m_unions.GetSize(); ++i) {
-        auto* members = static_cast<CUIntArray*>(m_unions[i]);
-        for (int k = 0; k + 2 < members->GetSize(); ++k) {
-            const int node = int(members->GetAt(k));
-            if (node < 0 || node >= int(m_nodes.size()))
-                continue;
-            const CGridNode& n = Node(node);
-            if (n.inUse == 1 && n.holdsUnit && n.unit && n.unit->GetBinding())
-                n.unit->GetBinding()->ClearUnion();
-        }
-        delete members;
-    }
-    m_unions.RemoveAll();
+    if (recordUndo)
+        RecordUndo(kUndoDeleteAll);
+    while (m_unions.GetSize() > 0)
+        DissolveUnion(int(m_unions.GetSize()) - 1);
     ShowActiveUnitProperties(1);
+    return 1;
+}
+
+// ---- the buffers: positions, not node indexes, since undo renumbers nodes ----
+
+void CTableForm::StoreUnionMembers(CArchive& ar, const CUIntArray& words, bool withCount) const
+{
+    const int members = int(words.GetSize()) - 2;
+    if (withCount)
+        ar << int(words.GetSize());
+    else
+        ar << members;
+    for (int k = 0; k < members; ++k) {
+        const CGridNode& n = m_nodes[size_t(words[k])];
+        ar << int(n.x) << int(n.y);
+    }
+    ar << int(words[members]) << int(words[members + 1]);
+}
+
+BYTE* CTableForm::SaveUnionsToBuffer(int* length)
+{
+    *length = 0;
+    if (m_unions.GetSize() == 0)
+        return nullptr;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << int(m_unions.GetSize());
+        for (int i = 0; i < m_unions.GetSize(); ++i)
+            StoreUnionMembers(ar, *static_cast<const CUIntArray*>(m_unions[i]), true);
+        ar.Close();
+    }
+    *length = int(file.GetLength());
+    return file.Detach();
+}
+
+BYTE* CTableForm::SaveUnionOfNodeToBuffer(int node, int* length)
+{
+    *length = 0;
+    const CUIntArray* words = FindUnionOfNode(node, nullptr);
+    if (!words)
+        return nullptr;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        StoreUnionMembers(ar, *words, false);
+        ar.Close();
+    }
+    *length = int(file.GetLength());
+    return file.Detach();
+}
+
+// Selects the members at the stored positions and makes the union again.
+int CTableForm::LoadOneUnion(CArchive& ar, int members)
+{
+    if (members < 0 || members > int(m_nodes.size()))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    ClearUnitSelection(0);
+    for (int k = 0; k < members; ++k) {
+        POINT p;
+        int x = 0, y = 0;
+        ar >> x >> y;
+        p.x = x;
+        p.y = y;
+        SelectUnit(FindNodeByPosition(&p));
+    }
+    int code = 0, style = 0;
+    ar >> code >> style;
+    const int made = CreateUnion(code, style);
+    ClearUnitSelection(0);
+    return made;
+}
+
+int CTableForm::LoadUnionsFromBuffer(const void* buffer, int length)
+{
+    if (!buffer || length <= 0)
+        return 0;
+    try {
+        CMemFile file(static_cast<BYTE*>(const_cast<void*>(buffer)), UINT(length), 0);
+        CArchive ar(&file, CArchive::load);
+        int count = 0;
+        ar >> count;
+        for (int i = 0; i < count; ++i) {
+            int elements = 0;
+            ar >> elements;
+            LoadOneUnion(ar, elements - 2);
+        }
+        ar.Close();
+        file.Detach();
+    } catch (CException* e) {
+        e->Delete();
+        ClearUnitSelection(0);
+        return 0;
+    }
+    return 1;
+}
+
+int CTableForm::LoadUnionFromBuffer(const void* buffer, int length)
+{
+    if (!buffer || length <= 0)
+        return 0;
+    try {
+        CMemFile file(static_cast<BYTE*>(const_cast<void*>(buffer)), UINT(length), 0);
+        CArchive ar(&file, CArchive::load);
+        int members = 0;
+        ar >> members;
+        LoadOneUnion(ar, members);
+        ar.Close();
+        file.Detach();
+    } catch (CException* e) {
+        e->Delete();
+        ClearUnitSelection(0);
+        return 0;
+    }
     return 1;
 }

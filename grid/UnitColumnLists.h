@@ -25,6 +25,7 @@ struct UnitColumnLists {
     CStringArray* formatTexts = nullptr; // the binding's format text
     CWordArray* placeholders = nullptr;  // the binding's mask placeholder
     CUIntArray* positions = nullptr;   // position of each numbered unit
+    CStringArray* optionValues = nullptr; // an option button's checked value, else empty
 };
 
 // The sort order of numbered units: the numbers compared as unsigned.

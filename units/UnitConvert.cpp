@@ -2,7 +2,15 @@
 
 #include "calc/MsgBatch.h"
 #include "platform/core/Exception.h"
+#include "units/CalcNumberUnit.h"
+#include "units/CharUnit.h"
 #include "units/DateTimeUnit.h"
+#include "units/MaskedTextUnit.h"
+#include "units/MaxLengthTextUnit.h"
+#include "units/OptionButtonUnit.h"
+#include "units/ReadOnlyUnit.h"
+#include "units/VerticalTextUnit.h"
+#include "units/YesNoUnit.h"
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
 #include "units/UnitFormat.h"
@@ -50,6 +58,18 @@ template <class Kind> Kind* Replace(CUnit* old, std::unique_ptr<Kind> unit, CUni
     return unit.release();
 }
 
+// The common hand-over into a new unit of the kind; null for an empty slot.
+template <class Kind> Kind* ConvertSlot(CUnit** slot, bool keepMarked = false)
+{
+    CUnit* old = slot ? *slot : nullptr;
+    if (!old)
+        return nullptr;
+    auto unit = MakeLike<Kind>(*old);
+    if (keepMarked)
+        unit->SetMarked(old->IsMarked());
+    return Replace(old, std::move(unit), slot);
+}
+
 } // namespace
 
 CUnit* ConvertToBaseUnit(CUnit** slot)
@@ -66,12 +86,11 @@ CUnit* ConvertToBaseUnit(CUnit** slot)
 
 CNumberUnit* ConvertToNumberUnit(CUnit** slot, const CString& format, int numberType)
 {
-    CUnit* old = slot ? *slot : nullptr;
-    if (!old)
-        return nullptr;
-    CNumberUnit* unit = Replace(old, MakeLike<CNumberUnit>(*old), slot);
-    unit->SetNumberType(numberType);
-    unit->SetFormatText(format);
+    CNumberUnit* unit = ConvertSlot<CNumberUnit>(slot);
+    if (unit) {
+        unit->SetNumberType(numberType);
+        unit->SetFormatText(format);
+    }
     return unit;
 }
 
@@ -104,4 +123,67 @@ CDateTimeUnit* ConvertToDateTimeUnit(CUnit* unit, const CString& format)
     CDateTimeUnit* converted = Replace(unit, MakeLike<CDateTimeUnit>(*unit), nullptr);
     converted->SetFormatText(format);
     return converted;
+}
+
+CReadOnlyUnit* ConvertToReadOnlyUnit(CUnit** slot)
+{
+    return ConvertSlot<CReadOnlyUnit>(slot);
+}
+
+CCalcNumberUnit* ConvertToCalcNumberUnit(CUnit** slot, const CString& format)
+{
+    CCalcNumberUnit* unit = ConvertSlot<CCalcNumberUnit>(slot);
+    if (unit) {
+        unit->SetNumberType(CNumberUnit::kDouble);
+        unit->SetValueFormat(format);
+        unit->SetFormatText(format);
+    }
+    return unit;
+}
+
+COptionButtonUnit* ConvertToOptionButtonUnit(CUnit** slot)
+{
+    return ConvertSlot<COptionButtonUnit>(slot, true);
+}
+
+CMaskedTextUnit* ConvertToMaskedTextUnit(CUnit** slot, const CString& mask)
+{
+    CMaskedTextUnit* unit = ConvertSlot<CMaskedTextUnit>(slot);
+    if (unit)
+        unit->SetFormatText(mask);
+    return unit;
+}
+
+CCharUnit* ConvertToCharUnit(CUnit** slot)
+{
+    return ConvertSlot<CCharUnit>(slot);
+}
+
+CDigitUnit* ConvertToDigitUnit(CUnit** slot, UINT mode, int readOnly)
+{
+    CDigitUnit* unit = ConvertSlot<CDigitUnit>(slot);
+    if (unit)
+        unit->SetModeAndReadOnly(mode, readOnly);
+    return unit;
+}
+
+CMaxLengthTextUnit* ConvertToMaxLengthTextUnit(CUnit** slot, int maxLength)
+{
+    CMaxLengthTextUnit* unit = ConvertSlot<CMaxLengthTextUnit>(slot);
+    if (unit)
+        unit->SetMaxLength(maxLength);
+    return unit;
+}
+
+CVerticalTextUnit* ConvertToVerticalTextUnit(CUnit** slot)
+{
+    return ConvertSlot<CVerticalTextUnit>(slot, true);
+}
+
+CYesNoUnit* ConvertToYesNoUnit(CUnit** slot, const CString& format)
+{
+    CYesNoUnit* unit = ConvertSlot<CYesNoUnit>(slot);
+    if (unit)
+        unit->SetFormatText(format);
+    return unit;
 }

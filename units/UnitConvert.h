@@ -11,6 +11,15 @@ class CUnit;
 class CNumberUnit;
 class CMoneyUnit;
 class CDateTimeUnit;
+class CReadOnlyUnit;
+class CCalcNumberUnit;
+class COptionButtonUnit;
+class CMaskedTextUnit;
+class CCharUnit;
+class CDigitUnit;
+class CMaxLengthTextUnit;
+class CVerticalTextUnit;
+class CYesNoUnit;
 
 // A plain unit with an unrotated font, keeping the marked flag.
 CUnit* ConvertToBaseUnit(CUnit** slot);
@@ -22,3 +31,17 @@ CNumberUnit* ConvertToNumberUnit(CUnit** slot, const CString& format, int number
 CMoneyUnit* ConvertToMoneyUnit(CUnit** slot, const CString& format);
 // A date unit with a date format.
 CDateTimeUnit* ConvertToDateTimeUnit(CUnit* unit, const CString& format);
+CReadOnlyUnit* ConvertToReadOnlyUnit(CUnit** slot);
+// A read-only double showing a formula's value in a display format.
+CCalcNumberUnit* ConvertToCalcNumberUnit(CUnit** slot, const CString& format);
+// An option button keeping the marked flag; the caller gives it its texts.
+COptionButtonUnit* ConvertToOptionButtonUnit(CUnit** slot);
+// The caller then sets the placeholder from the binding.
+CMaskedTextUnit* ConvertToMaskedTextUnit(CUnit** slot, const CString& mask);
+CCharUnit* ConvertToCharUnit(CUnit** slot);
+// mode: the binding's union word.
+CDigitUnit* ConvertToDigitUnit(CUnit** slot, UINT mode, int readOnly);
+CMaxLengthTextUnit* ConvertToMaxLengthTextUnit(CUnit** slot, int maxLength);
+// Keeps the marked flag.
+CVerticalTextUnit* ConvertToVerticalTextUnit(CUnit** slot);
+CYesNoUnit* ConvertToYesNoUnit(CUnit** slot, const CString& format);

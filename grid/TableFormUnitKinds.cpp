@@ -1,0 +1,102 @@
+// The commands that change the kind of the active unit in place: vertical
+// text and option buttons. The new unit keeps the old one's first run
+// format, so that it shows the same font, and its binding.
+#include "grid/TableForm.h"
+#include "grid/VerticalTextSettings.h"
+
+#include "units/OptionButtonUnit.h"
+#include "units/UnitConvert.h"
+#include "units/VerticalTextUnit.h"
+
+namespace {
+
+constexpr int kUndoToVertical = 0x1A30;
+constexpr int kUndoFromVertical = 0x1A40;
+constexpr int kUndoVerticalText = 0x1A50;
+constexpr int kUndoToOption = 0x1A60;
+constexpr int kUndoOptionTexts = 0x1A70;
+
+} // namespace
+
+// The node's new unit becomes the active one and is shown.
+void CTableForm::PutActiveUnit(CUnit* unit, int wordWrap, bool edit)
+{
+    m_nodes[size_t(m_nActiveNode)].unit = unit;
+    m_pActiveUnit = unit;
+    if (edit) {
+        unit->BeginValueEdit();
+        unit->SetWordWrap(wordWrap);
+    }
+    if (m_pDC) {
+        unit->Refresh(m_pDC, nullptr);
+        unit->Redraw(m_pDC);
+        if (edit)
+            PlaceActiveCaret();
+    }
+}
+
+void CTableForm::SetActiveUnitVertical(const VerticalTextSettings& settings)
+{
+    CUnit* unit = m_pActiveUnit;
+    if (!unit || m_nActiveNode < 0)
+        return;
+    const int wrap = unit->GetWordWrap();
+    if (unit->IsVertical()) {
+        if (settings.vertical) {
+            if (!RecordUndo(kUndoVerticalText))
+                return;
+            unit->SetText(&settings.text);
+            static_cast<CVerticalTextUnit*>(unit)->SetDirection(settings.direction);
+            if (m_pDC)
+                unit->Redraw(m_pDC);
+            return;
+        }
+        if (!RecordUndo(kUndoFromVertical))
+            return;
+        CUnit* slot = unit;
+        PutActiveUnit(ConvertToBaseUnit(&slot), wrap, true);
+        return;
+    }
+    if (!settings.vertical || !RecordUndo(kUndoToVertical))
+        return;
+    const CString empty;
+    unit->SetText(&empty);
+    CUnit* slot = unit;
+    CVerticalTextUnit* vertical = ConvertToVerticalTextUnit(&slot);
+    vertical->SetText(&settings.text);
+    vertical->SetDirection(settings.direction);
+    PutActiveUnit(vertical, wrap, true);
+}
+
+void CTableForm::SetActiveUnitOptionButton(const OptionButtonTexts& texts)
+{
+    CUnit* unit = m_pActiveUnit;
+    if (!unit || m_nActiveNode < 0)
+        return;
+    const CString empty;
+    if (unit->IsOptionButton()) {
+        if (!RecordUndo(kUndoOptionTexts))
+            return;
+        auto* button = static_cast<COptionButtonUnit*>(unit);
+        if (!texts.checkedValue.IsEmpty()) {
+            button->SetValuesAndCaptions(texts);
+            button->SyncCheckWithText();
+            if (m_pDC)
+                button->Redraw(m_pDC);
+            return;
+        }
+        // No checked value: a plain unit again.
+        CUnit* slot = unit;
+        CUnit* plain = ConvertToBaseUnit(&slot);
+        plain->SetText(&empty);
+        PutActiveUnit(plain, plain->GetWordWrap(), false);
+        return;
+    }
+    if (!RecordUndo(kUndoToOption))
+        return;
+    CUnit* slot = unit;
+    COptionButtonUnit* button = ConvertToOptionButtonUnit(&slot);
+    button->SetValuesAndCaptions(texts);
+    button->SetText(&empty);
+    PutActiveUnit(button, button->GetWordWrap(), false);
+}

@@ -1,0 +1,57 @@
+// CCharUnit and CDigitUnit: one member each of a character or digit union,
+// showing one character of a text field or one digit of a number. A typed
+// character overwrites the one shown and the form moves on to the next unit.
+#pragma once
+
+#include "units/Unit.h"
+
+class CCharUnit : public CUnit {
+public:
+    CCharUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
+
+    int OnChar(UINT byte, CDC* dc, int extra = 0) override;
+    int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
+                  int force = 0) override;
+    int CanPaste() override { return 0; }
+    int CanCut() override { return 0; }
+    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
+    int Cut(CDC*, BOOL) override { return 0; }
+    int OnPageUp(CDC*) override { return 0; }
+    int OnPageDown(CDC*) override { return 0; }
+
+private:
+    int m_bLeadPending = 0;
+};
+
+class CDigitUnit : public CUnit {
+public:
+    CDigitUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
+
+    // The mode is the binding's union word: bits 20 to 23 the digit style.
+    void SetModeAndReadOnly(UINT mode, int readOnly);
+    UINT GetMode() const { return m_nMode; }
+
+    int OnChar(UINT byte, CDC* dc, int extra = 0) override;
+    int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
+                  int force = 0) override;
+    int CanPaste() override { return 0; }
+    int CanCut() override { return 0; }
+    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
+    int Cut(CDC*, BOOL) override { return 0; }
+    int OnPageUp(CDC*) override { return 0; }
+    int OnPageDown(CDC*) override { return 0; }
+
+private:
+    int DigitStyle() const { return int((m_nMode >> 20) & 0xF); }
+    int ShowsCurrencySign() const;
+    // The digit becomes the zero of the unit's style, typed as keys are.
+    void OverwriteWithZero(CDC* dc);
+
+    UINT m_nMode = 0;
+};
+
+// The Chinese numeral of a digit: style 1 一二三 (zero "０"), any other
+// style 壹贰叁 (zero "零"); empty for a character that is no digit.
+CString DigitToChineseNumeral(char digit, int style);
+// One of the twenty numerals becomes its digit; FALSE, text unchanged, else.
+BOOL ChineseNumeralToDigit(CString& text);

@@ -1,0 +1,52 @@
+#include "units/MaxLengthTextUnit.h"
+
+#include "platform/core/MessageBox.h"
+#include "platform/ui/UiConstants.h"
+#include "units/UnitField.h"
+
+CMaxLengthTextUnit::CMaxLengthTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment)
+    : CUnit(cell, owner, font, alignment)
+{
+    // One line: no free text, no line breaks.
+    m_bSingleLine = 1;
+}
+
+int CMaxLengthTextUnit::IsReadOnlyByBinding()
+{
+    return m_pBinding && m_pBinding->IsDefinition() && !m_pBinding->InputList().IsEmpty()
+        && m_pBinding->Definition().flag1 == 0;
+}
+
+void CMaxLengthTextUnit::SetWordWrap(int wrap)
+{
+    if (wrap)
+        CUnit::SetWordWrap(wrap);
+}
+
+int CMaxLengthTextUnit::OnChar(UINT byte, CDC* dc, int extra)
+{
+    if (m_nMaxLength < 0)
+        return CUnit::OnChar(byte, dc, extra);
+    // Insert mode counts the whole text, overwrite the caret's place.
+    const int measure = s_insertMode ? GetTextLength() : GetCaretOffset();
+    bool refused;
+    if (s_pendingDbcs)
+        refused = s_insertMode && measure > m_nMaxLength - 2;
+    else if (IsDBCSLeadByte(BYTE(byte)))
+        refused = measure > m_nMaxLength - 2;
+    else
+        refused = measure > m_nMaxLength - 1;
+    if (refused) {
+        MessageBeep(UINT(-1));
+        return 0;
+    }
+    return CUnit::OnChar(byte, dc, extra);
+}
+
+int CMaxLengthTextUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineFormat, int force)
+{
+    // Used up here, so that the form does not move on either.
+    if (key == VK_RETURN)
+        return 0;
+    return CUnit::OnKeyDown(key, dc, updateCaret, newLineFormat, force);
+}

@@ -1,0 +1,28 @@
+// CMaxLengthTextUnit: the one-line text of a text field, refusing typing
+// beyond the field's length in bytes (a double-byte character counts two).
+#pragma once
+
+#include "units/Unit.h"
+
+class CMaxLengthTextUnit : public CUnit {
+public:
+    CMaxLengthTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
+
+    // -1 removes the limit.
+    void SetMaxLength(int bytes) { m_nMaxLength = bytes; }
+    int GetMaxLength() override { return m_nMaxLength; }
+    int IsFieldTypeSupported(short daoType) override { return WORD(daoType) == 10; }
+    // Only the entries of a closed input list may set the value.
+    int IsReadOnlyByBinding() override;
+    // Only a flag that is set is taken.
+    void SetWordWrap(int wrap) override;
+    int OnChar(UINT byte, CDC* dc, int extra = 0) override;
+    // Enter is swallowed: no new line, no move.
+    int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
+                  int force = 0) override;
+    int OnPageUp(CDC*) override { return 0; }
+    int OnPageDown(CDC*) override { return 0; }
+
+private:
+    int m_nMaxLength = -1;
+};

@@ -1,0 +1,41 @@
+// CVerticalTextUnit: the unit's text as one line turned a quarter turn,
+// drawn with a rotated font and clipped to the unit. Its text is set only
+// by the form's vertical-text command; no key, paste or mouse changes it.
+#pragma once
+
+#include "units/Unit.h"
+
+class CVerticalTextUnit : public CUnit {
+public:
+    CVerticalTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
+
+    // 0 reads upwards (escapement 900), any other value downwards (2700).
+    // The previous direction.
+    int SetDirection(int direction);
+    // The first paragraph in the given format (the first run's when null),
+    // in the rectangle (the unit's when null).
+    void DrawVerticalText(CDC* dc, const RunFormat* format, const RECT* rect);
+
+    int GetTextDirection() override { return m_nDirection; }
+    int IsVertical() override { return 1; }
+    int IsPictureBound() override { return 0; }
+    int CanPaste() override { return 0; }
+    int CanCut() override { return 0; }
+    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
+    int Cut(CDC*, BOOL) override { return 0; }
+    int SetSelectionFormat(CDC*, const CharFormatChange*) override { return 0; }
+    int OnPageUp(CDC*) override { return 0; }
+    int OnPageDown(CDC*) override { return 0; }
+    int OnChar(UINT, CDC*, int = 0) override { return 0; }
+    int OnKeyDown(UINT, CDC*, int = 1, const int* = nullptr, int = 0) override { return 1; }
+    void OnButtonDown(CDC*, UINT, POINT) override {}
+    POINT* GetCharPos(POINT* out, CDC* dc, int offset) override;
+    int DrawLine(CDC* dc, int unused, int followSelection, int skipEmpty, const RECT* clip = nullptr) override;
+    int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0) override;
+    int UpdateCaret(CDC* dc, int remeasure) override;
+    int Refresh(CDC* dc, const RECT* clip) override;
+    void Serialize(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool) override;
+
+private:
+    int m_nDirection = 0;
+};
