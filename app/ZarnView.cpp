@@ -72,6 +72,7 @@ CZarnView::CZarnView()
     MapFormatCommands();
     MapLineCommands();
     MapSizeCommands();
+    MapUnitCommands();
 }
 
 CZarnView::~CZarnView() = default;

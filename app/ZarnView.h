@@ -155,6 +155,15 @@ protected:
     void OnEqualSizes(UINT nID);
     void OnSortRows(UINT nID);
     bool CanSortCurrentForm();
+    // Option buttons, vertical text and unions of the current form's units
+    // (ZarnViewUnitCommands.cpp).
+    void MapUnitCommands();
+    void OnUnitCommand(UINT nID);
+    void OnUpdateUnitCommand(CCmdUI* pCmdUI);
+    void OnOptionButton(CTableForm& form);
+    void OnSetUnion(CTableForm& form);
+    void OnVerticalText(CTableForm& form);
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     // Runs an edit on the current form with a DC of the view and the caret
     // hidden; exhausted memory shows its message.
     void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);

@@ -300,12 +300,26 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 57664, "关于Vantu设计系统(&A)..."},
 };
 
+// The context menu of a cell (PopupInDBTable): the unit, union and
+// sub-structure settings.
+const MenuItemTemplate kCellMenu[] = {
+    {0, 0, "PopupInDBTable", P},
+    {1, 0, "单元", P},
+    {2, 33131, "选项按钮..."},
+    {2, 33069, "竖排显示..."},
+    {1, 0, "联合", P},
+    {2, 33002, "设置联合..."},
+    {2, 33003, "删除联合"},
+    {2, 33004, "删除所有联合"},
+};
+
 } // namespace
 
 void RegisterShellMenus()
 {
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
+    RegisterMenuResource(ResId::kCellMenu, kCellMenu);
 }
 
 void RegisterMainMenu(BOOL designer)

@@ -13,6 +13,7 @@ constexpr UINT kDocumentMenu = 129;  // menu bar while a document window is acti
 constexpr UINT kBrowseMenu = 262;    // the runtime's menu bar, which browse mode shows
 constexpr UINT kDesignToolBar = 128; // the designer's 主要工具, with the font boxes over three slots
 constexpr UINT kTableToolBar = 133;  // the designer's 表格工具
+constexpr UINT kCellMenu = 255;      // context menu of a cell of a form not bound to a database
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kBrowseToolBar = 263; // browse tool bar and its image strip
 constexpr UINT kBrowseToolBarHot = 264;

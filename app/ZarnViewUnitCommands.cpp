@@ -1,0 +1,178 @@
+// The form view's commands that set how the current form's units are shown
+// and bound: option buttons, vertical text and unions. Each shows its
+// dialog, then hands the result to the form, which records the undo step.
+// The cell's context menu offers them.
+#include "app/ZarnView.h"
+
+#include "dialogs/DlgSetCheckEdit.h"
+#include "dialogs/DlgSetUnion.h"
+#include "dialogs/DlgVertEdit.h"
+#include "forms/CaretGuard.h"
+#include "grid/TableForm.h"
+#include "grid/VerticalTextSettings.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
+#include "res/ResourceIds.h"
+#include "units/OptionButtonUnit.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kSetUnion = 33002;
+constexpr UINT kDeleteUnion = 33003;
+constexpr UINT kDeleteAllUnions = 33004;
+constexpr UINT kVerticalText = 33069;
+constexpr UINT kOptionButton = 33131;
+constexpr int kPageHeaderOrFooter = 17;
+
+bool IsPlainForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
+
+struct UnitCommand {
+    UINT id;
+    bool (*enabled)(CTableForm& form);
+};
+
+const UnitCommand kUnitCommands[] = {
+    {kOptionButton,
+     [](CTableForm& f) { return IsPlainForm(f) && f.GetKind() != kPageHeaderOrFooter && f.GetActiveUnit() != nullptr; }},
+    {kSetUnion, [](CTableForm& f) { return f.CanCreateUnion() != 0; }},
+    {kDeleteUnion, [](CTableForm& f) { return f.IsActiveUnitInUnion() != 0; }},
+    {kDeleteAllUnions, [](CTableForm& f) { return f.HasUnions() != 0; }},
+    {kVerticalText,
+     [](CTableForm& f) { return IsPlainForm(f) && f.GetActiveUnit() && !f.GetActiveUnit()->IsOptionButton(); }},
+};
+
+const UnitCommand* FindUnitCommand(UINT id)
+{
+    const auto it = std::find_if(std::begin(kUnitCommands), std::end(kUnitCommands),
+                                 [id](const UnitCommand& c) { return c.id == id; });
+    return it == std::end(kUnitCommands) ? nullptr : it;
+}
+
+} // namespace
+
+void CZarnView::MapUnitCommands()
+{
+    for (const UnitCommand& c : kUnitCommands) {
+        MapCommandRange(c.id, c.id, &CZarnView::OnUnitCommand);
+        MapUpdateUI(c.id, &CZarnView::OnUpdateUnitCommand);
+    }
+}
+
+void CZarnView::OnUpdateUnitCommand(CCmdUI* pCmdUI)
+{
+    CTableForm* form = GetCurrentForm();
+    const UnitCommand* command = FindUnitCommand(pCmdUI->m_nID);
+    pCmdUI->Enable(form && command && command->enabled(*form));
+}
+
+void CZarnView::OnUnitCommand(UINT nID)
+{
+    CTableForm* form = GetCurrentForm();
+    const UnitCommand* command = FindUnitCommand(nID);
+    // A command sent while its menu entry was grey does nothing.
+    if (!form || !command || !command->enabled(*form))
+        return;
+    switch (nID) {
+    case kOptionButton: OnOptionButton(*form); break;
+    case kSetUnion: OnSetUnion(*form); break;
+    case kDeleteUnion:
+        RunOnCurrentForm([](CTableForm& f) { return f.DeleteActiveUnion(1); });
+        break;
+    case kDeleteAllUnions:
+        RunOnCurrentForm([](CTableForm& f) { return f.DeleteAllUnions(1); });
+        break;
+    case kVerticalText: OnVerticalText(*form); break;
+    default: break;
+    }
+}
+
+// 选项按钮...: an option button of the four texts, or a plain unit again
+// when the checked value is emptied.
+void CZarnView::OnOptionButton(CTableForm& form)
+{
+    CUnit* unit = form.GetActiveUnit();
+    CDlgSetCheckEdit dlg(this);
+    if (unit->IsOptionButton())
+        dlg.SetTexts(static_cast<COptionButtonUnit*>(unit)->GetTexts());
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (!unit->IsOptionButton() && dlg.m_strCheckedValue.IsEmpty())
+        return;
+    const OptionButtonTexts texts = dlg.GetTexts();
+    RunOnCurrentForm([&texts](CTableForm& f) {
+        f.SetActiveUnitOptionButton(texts);
+        return 1;
+    });
+}
+
+// 设置联合...: option buttons become one radio group, a text field's units
+// one character each, and other fields one digit each.
+void CZarnView::OnSetUnion(CTableForm& form)
+{
+    int place = 0, style = 0;
+    CUnit* first = form.GetSelectedNodes().empty() ? nullptr : form.GetGridNodes()[form.GetSelectedNodes()[0]].unit;
+    if (first && first->IsOptionButton()) {
+        CDlgUnionOption dlg(this);
+        if (dlg.DoModal() != IDOK)
+            return;
+    } else if (form.CanCreateCharUnion()) {
+        CDlgUnionChar dlg(this);
+        if (dlg.DoModal() != IDOK)
+            return;
+    } else {
+        CDlgSetUnion dlg(this);
+        if (dlg.DoModal() != IDOK)
+            return;
+        place = dlg.m_nHighestPlace;
+        style = dlg.m_nDigitType;
+    }
+    RunOnCurrentForm([place, style](CTableForm& f) { return f.CreateUnion(place, style); });
+}
+
+// 竖排显示...: the unit's first paragraph in its first run's font.
+void CZarnView::OnVerticalText(CTableForm& form)
+{
+    CUnit* unit = form.GetActiveUnit();
+    const CString* first = unit->GetFirstParagraph();
+    const RunFormat* run = unit->GetFirstRunFont();
+    CDlgVertEdit dlg(first ? *first : CString(), run->font, run->textColor, this);
+    dlg.m_nArrangement = unit->IsVertical() ? 1 : 0;
+    dlg.m_nDirection = unit->GetTextDirection() ? 1 : 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const VerticalTextSettings settings{dlg.m_strContent, dlg.m_nDirection, dlg.m_nArrangement};
+    RunOnCurrentForm([&settings](CTableForm& f) {
+        f.SetActiveUnitVertical(settings);
+        return 1;
+    });
+}
+
+// The cell's menu, for the active unit of a form; from the keyboard (a
+// negative point) below the caret.
+void CZarnView::OnContextMenu(CWnd*, CPoint point)
+{
+    CTableForm* form = GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit)
+        return;
+    if (point.x < 0 || point.y < 0) {
+        FormDC dc(this);
+        point = unit->GetCaretPoint();
+        dc->LPtoDP(&point);
+        ClientToScreen(&point);
+        point.y += unit->GetCaretLineHeight();
+        CRect window;
+        GetWindowRect(&window);
+        point.x = std::clamp(point.x, window.left, window.right - 1);
+        point.y = std::clamp(point.y, window.top, window.bottom - 1);
+    }
+    CMenu menu;
+    if (!menu.LoadMenu(ResId::kCellMenu) || !menu.GetSubMenu(0))
+        return;
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
+}
