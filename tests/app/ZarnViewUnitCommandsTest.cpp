@@ -1,0 +1,117 @@
+// The form view's unit commands: offered by their tests, their dialogs
+// answered as a person would, the result handed to the current form.
+#include "app/ZarnView.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/UiConstants.h"
+#include "tests/app/ShownDocument.h"
+#include "tests/grid/FormTestSupport.h"
+#include "units/OptionButtonUnit.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using UnitDocument = ShownDocumentOf<CTableForm>;
+
+bool Offered(CZarnView* view, UINT id)
+{
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnableChanged && ui.m_bEnabled;
+}
+
+void RunCommand(CZarnView* view, UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+
+template <class T> T* Child(QWidget* dlg, int id)
+{
+    for (T* w : dlg->findChildren<T*>())
+        if (w->property("ctrlId").toInt() == id)
+            return w;
+    return nullptr;
+}
+
+// Answers the next modal dialog: fill lets the test set its controls, then OK.
+void AnswerDialog(std::function<void(QWidget*)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        fill(dlg);
+        if (QPushButton* ok = Child<QPushButton>(dlg, 1)) {
+            ok->setEnabled(true);
+            ok->click();
+        }
+    });
+}
+
+} // namespace
+
+TEST(ZarnViewUnitCommands, OptionButtonAndVerticalTextThroughTheirDialogs)
+{
+    UnitDocument d(nullptr);
+    ASSERT_TRUE(Offered(d.view, 33131));
+    ASSERT_TRUE(Offered(d.view, 33069));
+    EXPECT_FALSE(Offered(d.view, 33002)) << "nothing selected";
+    EXPECT_FALSE(Offered(d.view, 33004)) << "no unions";
+
+    AnswerDialog([](QWidget* dlg) {
+        Child<QLineEdit>(dlg, 1545)->setText("1");
+        Child<QLineEdit>(dlg, 1546)->setText("0");
+    });
+    RunCommand(d.view, 33131);
+    auto* button = dynamic_cast<COptionButtonUnit*>(d.form->GetActiveUnit());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetCheckedValue(), CString("1"));
+    EXPECT_EQ(button->GetCheckedCaption().ToUtf8(), "『√』");
+    EXPECT_FALSE(Offered(d.view, 33069)) << "竖排显示 is not for option buttons";
+
+    d.form->MoveActiveByKey(VK_RIGHT, 0);
+    ASSERT_TRUE(Offered(d.view, 33069));
+    AnswerDialog([](QWidget* dlg) {
+        Child<QRadioButton>(dlg, 1482)->click();
+        Child<QLineEdit>(dlg, 1294)->setText("AB");
+    });
+    RunCommand(d.view, 33069);
+    EXPECT_TRUE(d.form->GetActiveUnit()->IsVertical());
+    EXPECT_EQ(d.form->GetActiveUnit()->GetText(), CString("AB"));
+}
+
+TEST(ZarnViewUnitCommands, AUnionOfSelectedUnitsThroughTheDigitDialog)
+{
+    UnitDocument d(nullptr);
+    CTableForm* form = d.form;
+    std::vector<int> cells;
+    form->ForEachNode([&](int i, CGridNode& n) {
+        if (n.holdsUnit && n.unit)
+            cells.push_back(i);
+    });
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldName = "amount";
+    field->Definition().fieldKind = 8;
+    form->GetGridNodes()[cells[0]].unit->SetBinding(field);
+    for (int i : {0, 1, 2})
+        form->SelectUnit(cells[size_t(i)]);
+    ASSERT_TRUE(Offered(d.view, 33002));
+    AnswerDialog([](QWidget* dlg) {
+        Child<QComboBox>(dlg, 1295)->setCurrentIndex(2);
+        Child<QRadioButton>(dlg, 1297)->setChecked(true);
+    });
+    RunCommand(d.view, 33002);
+    ASSERT_EQ(form->GetUnions().GetSize(), 1);
+    EXPECT_EQ(form->GetGridNodes()[cells[2]].unit->GetBinding()->Definition().unionWord & 0xFFFF, 0u);
+    EXPECT_TRUE(Offered(d.view, 33004));
+    RunCommand(d.view, 33004);
+    EXPECT_EQ(form->GetUnions().GetSize(), 0);
+    EXPECT_FALSE(form->GetGridNodes()[cells[0]].unit->IsInUnion());
+}
