@@ -14,6 +14,7 @@
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
 
+#include <functional>
 #include <vector>
 
 class CArchive;
@@ -643,9 +644,51 @@ private:
     void PutActiveUnit(CUnit* unit, int wordWrap, bool edit);
 public:
 
+    // ---- design settings of bindings (TableFormDesignSettings.cpp) ----
+    // Each selected unit takes its field name from the text of the cell on a
+    // side (0 left, 1 above, 2 right, 3 below); the number of units changed.
+    int SetFieldNamesFromNeighbours(int side);
+    // The selected units numbered from start in selection order; an unbound
+    // unit with text uses up its number.
+    int NumberSelectedUnits(int start);
+    // Own field kind 0 to 15 with its default length, format and placeholder.
+    int SetSelectedFieldKind(int kind);
+    // The active unit's named table field: its dictionary (recorded even
+    // unchanged) and, for a text field, its automatic user name.
+    int SetActiveUnitDictionary(const CString& table, const CString& indexField, const CString& textField);
+    int SetActiveUnitAutoUserName(int value);
+private:
+    int RunSelectionSetting(int type, const std::function<bool(int node, CUnit& unit)>& step);
+    CUnitField* ActiveTableField() const;
+public:
+
     // ---- sub-structures (TableFormSubStructures.cpp) ----
     int HasSubStructMarkAt(int node) const;
+    // The selection is a full rectangle whose columns' top cells take input
+    // (or are empty and unbound).
+    int CanSetSubStructure();
+    // Marks the selected block; a selection already holding one is refused
+    // (message 671 in the batch) unless an undo is replayed. 1 when set.
+    int SetSubStructure(int kind, int replaying);
+    // Removes the block holding node; 0 when node carries no mark.
+    int DeleteSubStructure(int node, int recordUndo);
+    int DeleteActiveSubStructure(int recordUndo);
+    // The binding of the head of the block holding node; null for none.
+    CUnitField* GetSubStructureField(int node) const;
     virtual int DeleteAllSubStructures(int recordUndo);
+    // The snapshot of a block (tag, kind, head position, extent, the head's
+    // four texts): a block to free(); null and length 0 without a block.
+    BYTE* MakeSubStructureSnapshot(int head, int kind, int* length);
+    BYTE* GetSubStructureSnapshot(int node, int* length);
+    // The selected units' bindings in selection order, each after a 1 (a 0
+    // for none); a block to free(). Loading puts them back.
+    BYTE* SaveSelectedBindings(int* length);
+    void LoadSelectedBindings(const BYTE* block, int length);
+private:
+    int FindSubStructureHead(int node) const;
+    std::vector<int> SubStructureCells(int head) const;
+    void ClearSubStructMarks(const std::vector<int>& cells);
+public:
 
     // ---- the status-bar progress display (TableFormProgress.cpp) ----
     CProgressCtrl* ShowStatusProgress(const CString& text);

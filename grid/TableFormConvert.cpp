@@ -78,7 +78,6 @@ int CompareNumberPairs(const void* a, const void* b)
 
 int* CTableForm::GetNumberedUnits(int* count, CUIntArray* subStructures)
 {
-    (void)subStructures; // units carry no sub-structure marks yet
     *count = 0;
     if (GetTitleRowFlag())
         return nullptr;
@@ -87,6 +86,13 @@ int* CTableForm::GetNumberedUnits(int* count, CUIntArray* subStructures)
         const CUnit* unit = node.holdsUnit ? node.unit : nullptr;
         if (!unit)
             return;
+        // The cells of sub-structures are columns of their own sub-forms.
+        if (unit->GetSubStructMark(nullptr)) {
+            short rows, columns;
+            if (subStructures && unit->GetSubStructExtent(&rows, &columns))
+                subStructures->Add(UINT(index));
+            return;
+        }
         const CUnitField* binding = unit->GetBinding();
         if (binding && binding->IsEditable())
             pairs.emplace_back(binding->GetNumber(), index);

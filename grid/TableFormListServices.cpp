@@ -12,7 +12,9 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/UIntArray.h"
 #include "platform/ui/OleDataObject.h"
+#include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -207,18 +209,40 @@ std::vector<CString> CTableForm::ListFieldEntries(CArchive* archive, int* count,
     return {};
 }
 
-// One entry per bound unit with a source: its field name and source text.
+// One entry per bound unit with a source (union heads for their union,
+// sub-structure cells left to their sub-forms): source, value kind, mask,
+// automatic user name, placeholder, read-only flag, list-editing flag, the
+// input list and the option values.
 int CTableForm::WriteViewFieldEntries(CArchive& ar, int* count)
 {
-    ForEachNode([&](int, CGridNode& n) {
-        const CUnitField* b = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
-        if (!b || b->IsUnionMember())
+    ForEachNode([&](int index, CGridNode& n) {
+        CUnit* unit = n.holdsUnit ? n.unit : nullptr;
+        const CUnitField* b = unit ? unit->GetBinding() : nullptr;
+        if (!b || b->IsUnionMember() || unit->GetSubStructMark(nullptr))
             return;
         const CString source = b->GetSourceText();
         if (source.IsEmpty())
             return;
         ++*count;
-        ar << b->Definition().fieldName << source;
+        const FieldDefinition& d = b->Definition();
+        ar << source << b->GetValueKind() << d.format << d.autoUser << d.placeholder << d.flag2 << d.flag1;
+        ar << int(b->InputList().GetCount());
+        for (POSITION p = b->InputList().GetHeadPosition(); p;)
+            ar << b->InputList().GetNext(p);
+        CStringArray options;
+        if (unit->IsOptionButton() && b->IsUnionHead()) {
+            const CUIntArray* words = FindUnionOfNode(index, nullptr);
+            if (words && words->GetSize() > 2 && int(words->GetAt(0)) == index)
+                for (int k = 0; k + 2 < words->GetSize(); ++k)
+                    if (auto* member = dynamic_cast<COptionButtonUnit*>(Node(int(words->GetAt(k))).unit))
+                        options.Add(member->GetCheckedValue());
+        } else if (auto* button = dynamic_cast<COptionButtonUnit*>(unit)) {
+            options.Add(button->GetCheckedValue());
+            options.Add(button->GetUncheckedValue());
+        }
+        ar << int(options.GetSize());
+        for (int i = 0; i < options.GetSize(); ++i)
+            ar << options[i];
     });
     return 1;
 }
