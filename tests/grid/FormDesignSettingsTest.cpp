@@ -1,0 +1,262 @@
+// The designer's settings of the selected units' bindings and the
+// sub-structure blocks of a form.
+#include "calc/MsgBatch.h"
+#include "grid/FormDocument.h"
+#include "grid/TableForm.h"
+#include "platform/core/Exception.h"
+#include "platform/core/UIntArray.h"
+#include "tests/grid/FormTestSupport.h"
+#include "tests/units/GbkLiterals.h"
+#include "units/UnitField.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A statistics item whose type can fail to be read, as a damaged design
+// tree would make it fail.
+class StatDocument : public CFormDocument {
+public:
+    DWORD GetItemKindFlags() const override { return kind; }
+    int GetStatisticsItemType() const override
+    {
+        if (++reads == failAt)
+            AfxThrowArchiveException(CArchiveException::genericException);
+        return 0x2200;
+    }
+    DWORD kind = 0x2000;
+    int failAt = 0;
+    mutable int reads = 0;
+};
+
+class FormDesign : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wnd.doc = &doc;
+        wnd.push = [this](const void*, int) { return ++records; };
+        dc = wnd.GetDC();
+        form = new CTableForm(&wnd, dc, 1.0f);
+        int rows = 3, columns = 3;
+        ASSERT_EQ(form->BuildLattice(&rows, &columns, 0, 0), 1);
+        form->ForEachNode([&](int i, CGridNode& n) {
+            if (n.holdsUnit && n.unit)
+                cells.push_back(i);
+        });
+        doc.kind = 0x0000;
+    }
+    void TearDown() override
+    {
+        delete form;
+        wnd.ReleaseDC(dc);
+    }
+    CUnit* UnitAt(size_t cell) { return form->GetGridNodes()[cells[cell]].unit; }
+    void SetText(size_t cell, const char* utf8)
+    {
+        const CString text = Gbk(utf8);
+        UnitAt(cell)->SetText(&text);
+    }
+    void Select(std::initializer_list<size_t> which)
+    {
+        form->ClearUnitSelection(0);
+        for (size_t i : which)
+            form->SelectUnit(cells[i]);
+    }
+
+    StatDocument doc;
+    FormWindow wnd{800, 600};
+    CDC* dc = nullptr;
+    CTableForm* form = nullptr;
+    std::vector<int> cells;
+    int records = 0;
+};
+
+// 0 1 2 / 3 4 5 / 6 7 8
+TEST_F(FormDesign, FieldNamesComeFromTheCellOnTheChosenSide)
+{
+    SetText(0, "姓名");
+    SetText(3, "");
+    SetText(2, "年龄");
+    Select({1, 4});
+    EXPECT_EQ(form->SetFieldNamesFromNeighbours(0), 1); // unit 4's left neighbour is empty
+    EXPECT_EQ(Utf8(UnitAt(1)->GetBinding()->GetFieldName()), "姓名");
+    EXPECT_EQ(UnitAt(4)->GetBinding(), nullptr);
+    EXPECT_EQ(UnitAt(1)->GetBinding()->Definition().fieldNumber, cells[1]);
+    EXPECT_EQ(records, 1);
+    Select({1});
+    EXPECT_EQ(form->SetFieldNamesFromNeighbours(2), 1);
+    EXPECT_EQ(Utf8(UnitAt(1)->GetBinding()->GetFieldName()), "年龄");
+    Select({2});
+    EXPECT_EQ(form->SetFieldNamesFromNeighbours(2), 0); // nothing on the right
+    EXPECT_EQ(records, 2) << "no change, no record";
+}
+
+TEST_F(FormDesign, NumberingSkipsAnUnboundUnitWithText)
+{
+    SetText(1, "text");
+    Select({0, 1, 2});
+    EXPECT_EQ(form->NumberSelectedUnits(1), 2);
+    EXPECT_EQ(UnitAt(0)->GetBinding()->Definition().fieldNumber, 1);
+    EXPECT_EQ(UnitAt(1)->GetBinding(), nullptr);
+    EXPECT_EQ(UnitAt(2)->GetBinding()->Definition().fieldNumber, 3);
+    EXPECT_EQ(Utf8(UnitAt(2)->GetBinding()->GetFieldName()), std::to_string(cells[2]));
+}
+
+TEST_F(FormDesign, FieldKindsTakeTheirDefaultLengths)
+{
+    Select({0, 1});
+    ASSERT_EQ(form->SetSelectedFieldKind(0), 2);
+    UnitAt(0)->GetBinding()->Definition().length = 12;
+    const struct {
+        int kind;
+        int length;
+        WORD placeholder;
+    } cases[] = {{0, 12, '_'}, {5, 8, 0}, {9, 0, 0}, {2, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Select({0});
+        form->SetSelectedFieldKind(c.kind);
+        const FieldDefinition& d = UnitAt(0)->GetBinding()->Definition();
+        EXPECT_EQ(d.fieldKind, c.kind);
+        EXPECT_EQ(d.length, c.length);
+        EXPECT_EQ(d.placeholder, c.placeholder);
+    }
+}
+
+TEST_F(FormDesign, ASettingOverAUnionMemberDeletesTheUnions)
+{
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldName = "amount";
+    field->Definition().fieldKind = 8;
+    UnitAt(0)->SetBinding(field);
+    Select({0, 1});
+    ASSERT_EQ(form->CreateUnion(1, 0), 1);
+    Select({1, 2});
+    form->NumberSelectedUnits(5);
+    EXPECT_FALSE(form->HasUnions());
+    EXPECT_FALSE(UnitAt(0)->IsInUnion());
+}
+
+TEST_F(FormDesign, AnErrorHalfWayShowsItsMessageAndKeepsOneUndoStep)
+{
+    doc.kind = 0x2000;
+    doc.failAt = 2; // the second unit's statistics type cannot be read
+    MessageLog boxes;
+    Select({0, 1, 2});
+    EXPECT_EQ(form->NumberSelectedUnits(1), 1);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(Utf8(boxes.requests[0].text), "未知异常！");
+    ASSERT_NE(UnitAt(0)->GetBinding(), nullptr);
+    EXPECT_EQ(UnitAt(0)->GetBinding()->Definition().statisticsVariant, 0x2200);
+    EXPECT_EQ(UnitAt(0)->GetBinding()->Definition().columnContentKind, 0x2100);
+    EXPECT_EQ(UnitAt(1)->GetBinding(), nullptr);
+    EXPECT_EQ(records, 1) << "the changed unit keeps its undo step";
+}
+
+TEST_F(FormDesign, DictionaryAlwaysRecordsAndTheUserNameOnlyOnAChange)
+{
+    form->SetActive(cells[0]);
+    EXPECT_EQ(form->SetActiveUnitDictionary("t", "id", "name"), 0); // no named table field
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldName = "who";
+    UnitAt(0)->SetBinding(field);
+    EXPECT_EQ(form->SetActiveUnitDictionary("t", "id", "name"), 1);
+    EXPECT_EQ(form->SetActiveUnitDictionary("t", "id", "name"), 1);
+    EXPECT_EQ(records, 2);
+    EXPECT_EQ(field->Definition().textH, CString("id"));
+    EXPECT_EQ(form->SetActiveUnitAutoUserName(0), 0);
+    EXPECT_EQ(records, 2);
+    EXPECT_EQ(form->SetActiveUnitAutoUserName(1), 1);
+    EXPECT_EQ(field->Definition().autoUser, 1);
+    EXPECT_EQ(records, 3);
+}
+
+// ---- sub-structures ---------------------------------------------------------
+
+TEST_F(FormDesign, ABlockMarksItsCellsAndGoesWhole)
+{
+    Select({0, 1, 3, 4, 6, 7}); // three rows, two columns
+    ASSERT_EQ(form->CanSetSubStructure(), 1);
+    ASSERT_EQ(form->SetSubStructure(1, 0), 1);
+    short rows = 0, columns = 0;
+    ASSERT_TRUE(UnitAt(0)->GetSubStructExtent(&rows, &columns));
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(columns, 2);
+    const CUnitField* b = UnitAt(4)->GetBinding();
+    ASSERT_NE(b, nullptr); // unbound empty cells were bound
+    EXPECT_EQ(b->Definition().fieldNumber, 1);
+    EXPECT_EQ(b->Definition().subStructMark, 0x11000);
+    EXPECT_EQ(form->GetSubStructureField(cells[7]), UnitAt(0)->GetBinding());
+    EXPECT_EQ(UnitAt(2)->GetBinding(), nullptr);
+
+    int length = 0;
+    BYTE* snapshot = form->GetSubStructureSnapshot(cells[4], &length);
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(length, 24);
+    int tag = 0;
+    short storedRows = 0;
+    std::memcpy(&tag, snapshot, 4);
+    std::memcpy(&storedRows, snapshot + 16, 2);
+    EXPECT_EQ(tag, 0x1A90);
+    EXPECT_EQ(storedRows, 3);
+    std::free(snapshot);
+
+    // A second block over the first is refused with its message.
+    {
+        CMsgBatch batch;
+        EXPECT_EQ(form->SetSubStructure(1, 0), 0);
+        ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+        EXPECT_EQ(Utf8(CMsgBatch::GetTexts()[0]),
+                  "选择区域中已经包含了从属结构，不能设置。\r\n可以将包含的从属结构删除，然后再进行设置。");
+        CMsgBatch::Clear();
+    }
+    int count = 0;
+    std::unique_ptr<int[]> pairs(form->GetNumberedUnits(&count));
+    EXPECT_EQ(count, 0) << "the block's cells are no columns of the form";
+
+    EXPECT_EQ(form->DeleteSubStructure(cells[4], 1), 1);
+    for (size_t i : {0, 1, 3, 4, 6, 7})
+        EXPECT_FALSE(UnitAt(i)->GetSubStructMark(nullptr)) << i;
+    EXPECT_EQ(form->DeleteSubStructure(cells[4], 1), 0);
+}
+
+TEST_F(FormDesign, OnlyFullRectanglesBecomeBlocks)
+{
+    Select({0, 1, 3});
+    EXPECT_EQ(form->CanSetSubStructure(), 0);
+    EXPECT_EQ(form->SetSubStructure(1, 0), 0);
+    Select({0, 1});
+    ASSERT_EQ(form->SetSubStructure(2, 0), 1);
+    EXPECT_EQ(UnitAt(0)->GetBinding()->Definition().strings.GetSize(), 4); // kind 2 keeps four texts
+    int length = 0;
+    BYTE* snapshot = form->GetSubStructureSnapshot(cells[1], &length);
+    EXPECT_EQ(length, 28);
+    std::free(snapshot);
+    EXPECT_EQ(form->DeleteAllSubStructures(0), 1);
+    EXPECT_FALSE(UnitAt(1)->GetSubStructMark(nullptr));
+    EXPECT_EQ(form->DeleteAllSubStructures(0), 0);
+}
+
+TEST_F(FormDesign, SelectedBindingsGoToABlockAndBack)
+{
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldName = "kept";
+    UnitAt(0)->SetBinding(field);
+    Select({0, 1});
+    int length = 0;
+    BYTE* block = form->SaveSelectedBindings(&length);
+    ASSERT_NE(block, nullptr);
+    UnitAt(0)->SetBinding(nullptr);
+    UnitAt(1)->SetBinding(new CUnitField(1, 1));
+    form->LoadSelectedBindings(block, length);
+    ASSERT_NE(UnitAt(0)->GetBinding(), nullptr);
+    EXPECT_EQ(UnitAt(0)->GetBinding()->GetFieldName(), CString("kept"));
+    EXPECT_EQ(UnitAt(1)->GetBinding(), nullptr);
+    std::free(block);
+}
+
+} // namespace
