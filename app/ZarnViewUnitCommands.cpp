@@ -6,8 +6,11 @@
 
 #include "dialogs/DlgSetCheckEdit.h"
 #include "dialogs/DlgSetUnion.h"
+#include "dialogs/DlgUserNameFill.h"
 #include "dialogs/DlgVertEdit.h"
 #include "forms/CaretGuard.h"
+#include "calc/MsgBatch.h"
+#include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "grid/VerticalTextSettings.h"
 #include "platform/gdi/DC.h"
@@ -17,6 +20,7 @@
 #include "res/ResourceIds.h"
 #include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
+#include "units/UnitField.h"
 
 #include <algorithm>
 
@@ -27,9 +31,35 @@ constexpr UINT kDeleteUnion = 33003;
 constexpr UINT kDeleteAllUnions = 33004;
 constexpr UINT kVerticalText = 33069;
 constexpr UINT kOptionButton = 33131;
+constexpr UINT kAutoUserName = 33067;
+constexpr UINT kSetSubStructure = 33129;
+constexpr UINT kDeleteSubStructure = 33133;
+constexpr DWORD kPlainView = 0x1100;
+constexpr DWORD kSingleQueryStatistics = 0x2100;
 constexpr int kPageHeaderOrFooter = 17;
 
 bool IsPlainForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
+
+DWORD ItemKind(const CTableForm& f)
+{
+    const CFormDocument* doc = f.GetDocument();
+    return doc ? doc->GetItemKindFlags() : CFormDocument::KIND_NONE;
+}
+
+bool IsProjectOpen(const CTableForm& f)
+{
+    const auto* doc = dynamic_cast<const CZarnDoc*>(f.GetDocument());
+    return doc && doc->IsProjectOpen();
+}
+
+// A named text field of the table.
+bool HasTableTextField(const CTableForm& f)
+{
+    const CUnit* unit = f.GetActiveUnit();
+    const CUnitField* b = unit ? unit->GetBinding() : nullptr;
+    return b && b->IsDefinition() && b->Definition().sourceKind == 0 && b->Definition().fieldKind == 0
+        && !b->Definition().fieldName.IsEmpty();
+}
 
 struct UnitCommand {
     UINT id;
@@ -42,6 +72,13 @@ const UnitCommand kUnitCommands[] = {
     {kSetUnion, [](CTableForm& f) { return f.CanCreateUnion() != 0; }},
     {kDeleteUnion, [](CTableForm& f) { return f.IsActiveUnitInUnion() != 0; }},
     {kDeleteAllUnions, [](CTableForm& f) { return f.HasUnions() != 0; }},
+    {kAutoUserName, [](CTableForm& f) { return IsProjectOpen(f) && HasTableTextField(f); }},
+    {kSetSubStructure,
+     [](CTableForm& f) {
+         return (ItemKind(f) == kPlainView || ItemKind(f) == kSingleQueryStatistics) && f.CanSetSubStructure() != 0;
+     }},
+    {kDeleteSubStructure,
+     [](CTableForm& f) { return f.GetActiveUnit() && f.GetActiveUnit()->GetSubStructMark(nullptr) != 0; }},
     {kVerticalText,
      [](CTableForm& f) { return IsPlainForm(f) && f.GetActiveUnit() && !f.GetActiveUnit()->IsOptionButton(); }},
 };
@@ -87,6 +124,24 @@ void CZarnView::OnUnitCommand(UINT nID)
         RunOnCurrentForm([](CTableForm& f) { return f.DeleteAllUnions(1); });
         break;
     case kVerticalText: OnVerticalText(*form); break;
+    case kAutoUserName: {
+        CDlgUserNameFill dlg(form->GetActiveUnit()->GetBinding()->Definition().autoUser ? 1 : 0, this);
+        if (dlg.DoModal() != IDOK)
+            return;
+        const int fill = dlg.m_nFill;
+        RunOnCurrentForm([fill](CTableForm& f) { return f.SetActiveUnitAutoUserName(fill); });
+        break;
+    }
+    case kSetSubStructure: {
+        // Its messages (a block already there) show when the command ends.
+        CMsgBatch batch;
+        const int kind = ItemKind(*form) == kPlainView ? 1 : 2;
+        RunOnCurrentForm([kind](CTableForm& f) { return f.SetSubStructure(kind, 0); });
+        break;
+    }
+    case kDeleteSubStructure:
+        RunOnCurrentForm([](CTableForm& f) { return f.DeleteActiveSubStructure(1); });
+        break;
     default: break;
     }
 }

@@ -3,6 +3,8 @@
 #include "app/ZarnView.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "res/ResourceIds.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/grid/FormTestSupport.h"
@@ -114,4 +116,37 @@ TEST(ZarnViewUnitCommands, AUnionOfSelectedUnitsThroughTheDigitDialog)
     RunCommand(d.view, 33004);
     EXPECT_EQ(form->GetUnions().GetSize(), 0);
     EXPECT_FALSE(form->GetGridNodes()[cells[0]].unit->IsInUnion());
+}
+
+TEST(ZarnViewUnitCommands, TheCellMenuOffersTheUnitUnionAndBlockCommands)
+{
+    RegisterShellMenus();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(ResId::kCellMenu));
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> ids;
+    for (int i = 0; i < popup->GetMenuItemCount(); ++i)
+        for (int k = 0; popup->GetSubMenu(i) && k < popup->GetSubMenu(i)->GetMenuItemCount(); ++k)
+            ids.push_back(popup->GetSubMenu(i)->GetMenuItemID(k));
+    const std::vector<UINT> expected = {33131, 33069, 33067, 33002, 33003, 33004, 33129, 33133};
+    EXPECT_EQ(ids, expected);
+
+    UnitDocument d(nullptr);
+    EXPECT_FALSE(Offered(d.view, 33067)) << "no project is open";
+    EXPECT_FALSE(Offered(d.view, 33129)) << "not a view or statistics item";
+    std::vector<int> cells;
+    d.form->ForEachNode([&](int i, CGridNode& n) {
+        if (n.holdsUnit && n.unit)
+            cells.push_back(i);
+    });
+    d.form->SelectUnit(cells[0]);
+    d.form->SelectUnit(cells[1]);
+    ASSERT_EQ(d.form->SetSubStructure(1, 0), 1);
+    d.form->ClearUnitSelection(0);
+    d.form->SetActive(cells[1]);
+    ASSERT_TRUE(Offered(d.view, 33133));
+    RunCommand(d.view, 33133);
+    EXPECT_FALSE(d.form->GetGridNodes()[cells[0]].unit->GetSubStructMark(nullptr));
+    EXPECT_FALSE(Offered(d.view, 33133));
 }
