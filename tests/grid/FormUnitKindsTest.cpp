@@ -1,6 +1,7 @@
 // Units of a form in the kinds their bindings ask for, option buttons and
 // vertical text made on the active unit, and unions of selected units.
 #include "calc/MsgBatch.h"
+#include "grid/FormDocument.h"
 #include "grid/TableForm.h"
 #include "grid/UnitColumnLists.h"
 #include "grid/VerticalTextSettings.h"
@@ -450,6 +451,57 @@ TEST_F(FormUnions, AnAllocationFailureLeavesTheUnionsAsTheyWere)
     EXPECT_FALSE(UnitAt(cells[4])->IsInUnion());
     starved->starve = false;
     CMsgBatch::Clear();
+}
+
+} // namespace
+
+namespace {
+
+class ActiveFormDocument : public CFormDocument {};
+
+// A window whose units reach the document, as the form view's do.
+class DocumentWindow : public FormWindow {
+public:
+    CFormDocument* GetUnitDocument() const override { return doc; }
+};
+
+// A Chinese character arrives as two bytes: the character unit moves on to
+// the next unit after the second.
+TEST(FormCharacterUnits, MoveOnAfterTheTrailByte)
+{
+    DocumentWindow wnd;
+    ActiveFormDocument doc;
+    wnd.doc = &doc;
+    CDC* dc = wnd.GetDC();
+    {
+        CTableForm form(&wnd, dc, 1.0f);
+        doc.m_pActiveForm = &form;
+        int rows = 1, columns = 3;
+        ASSERT_EQ(form.BuildLattice(&rows, &columns, 0, 0), 1);
+        std::vector<int> cells;
+        form.ForEachNode([&](int i, CGridNode& n) {
+            if (n.holdsUnit && n.unit)
+                cells.push_back(i);
+        });
+        for (int i : {0, 1}) {
+            CUnit* slot = form.GetGridNodes()[cells[size_t(i)]].unit;
+            CUnit* made = ConvertToCharUnit(&slot);
+            form.GetGridNodes()[cells[size_t(i)]].unit = made;
+        }
+        form.SetActive(cells[1]);
+        form.SetActive(cells[0]);
+        const CString zhong = Gbk("中");
+        form.OnChar(BYTE(zhong[0]));
+        EXPECT_EQ(form.GetActiveNode(), cells[0]) << "the lead byte waits";
+        form.OnChar(BYTE(zhong[1]));
+        EXPECT_EQ(Utf8(form.GetGridNodes()[cells[0]].unit->GetText()), "中");
+        EXPECT_EQ(form.GetActiveNode(), cells[1]);
+        form.OnChar('a');
+        EXPECT_EQ(Utf8(form.GetGridNodes()[cells[1]].unit->GetText()), "a");
+        EXPECT_EQ(form.GetActiveNode(), cells[2]);
+        doc.m_pActiveForm = nullptr;
+    }
+    wnd.ReleaseDC(dc);
 }
 
 } // namespace
