@@ -632,6 +632,7 @@ private:
     void DissolveUnion(int index);
     void StoreUnionMembers(CArchive& ar, const CUIntArray& words, bool withCount) const;
     int LoadOneUnion(CArchive& ar, int members);
+    int ReadUnionBlock(const void* buffer, int length, const std::function<void(CArchive&)>& read);
 public:
 
     // ---- the kind of the active unit (TableFormUnitKinds.cpp) ----

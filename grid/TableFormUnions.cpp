@@ -281,20 +281,15 @@ int CTableForm::LoadOneUnion(CArchive& ar, int members)
     return made;
 }
 
-int CTableForm::LoadUnionsFromBuffer(const void* buffer, int length)
+// Reads a block in place; a damaged one ends the reading and answers 0.
+int CTableForm::ReadUnionBlock(const void* buffer, int length, const std::function<void(CArchive&)>& read)
 {
     if (!buffer || length <= 0)
         return 0;
     try {
         CMemFile file(static_cast<BYTE*>(const_cast<void*>(buffer)), UINT(length), 0);
         CArchive ar(&file, CArchive::load);
-        int count = 0;
-        ar >> count;
-        for (int i = 0; i < count; ++i) {
-            int elements = 0;
-            ar >> elements;
-            LoadOneUnion(ar, elements - 2);
-        }
+        read(ar);
         ar.Close();
         file.Detach();
     } catch (CException* e) {
@@ -305,22 +300,24 @@ int CTableForm::LoadUnionsFromBuffer(const void* buffer, int length)
     return 1;
 }
 
+int CTableForm::LoadUnionsFromBuffer(const void* buffer, int length)
+{
+    return ReadUnionBlock(buffer, length, [this](CArchive& ar) {
+        int count = 0;
+        ar >> count;
+        for (int i = 0; i < count; ++i) {
+            int elements = 0;
+            ar >> elements;
+            LoadOneUnion(ar, elements - 2);
+        }
+    });
+}
+
 int CTableForm::LoadUnionFromBuffer(const void* buffer, int length)
 {
-    if (!buffer || length <= 0)
-        return 0;
-    try {
-        CMemFile file(static_cast<BYTE*>(const_cast<void*>(buffer)), UINT(length), 0);
-        CArchive ar(&file, CArchive::load);
+    return ReadUnionBlock(buffer, length, [this](CArchive& ar) {
         int members = 0;
         ar >> members;
         LoadOneUnion(ar, members);
-        ar.Close();
-        file.Detach();
-    } catch (CException* e) {
-        e->Delete();
-        ClearUnitSelection(0);
-        return 0;
-    }
-    return 1;
+    });
 }

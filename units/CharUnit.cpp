@@ -55,7 +55,7 @@ BOOL ChineseNumeralToDigit(CString& text)
 // ---- character units ---------------------------------------------------------
 
 CCharUnit::CCharUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment)
-    : CUnit(cell, owner, font, alignment)
+    : CFixedTextUnit<CUnit>(cell, owner, font, alignment)
 {
     m_bWordWrap = 0;
     m_bSingleLine = 1;
@@ -90,7 +90,7 @@ int CCharUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineF
 // ---- digit units ---------------------------------------------------------------
 
 CDigitUnit::CDigitUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment)
-    : CUnit(cell, owner, font, alignment)
+    : CFixedTextUnit<CUnit>(cell, owner, font, alignment)
 {
     m_bWordWrap = 0;
     m_bSingleLine = 1;

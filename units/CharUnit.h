@@ -3,27 +3,21 @@
 // character overwrites the one shown and the form moves on to the next unit.
 #pragma once
 
-#include "units/Unit.h"
+#include "units/FixedTextUnit.h"
 
-class CCharUnit : public CUnit {
+class CCharUnit : public CFixedTextUnit<CUnit> {
 public:
     CCharUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
 
     int OnChar(UINT byte, CDC* dc, int extra = 0) override;
     int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
                   int force = 0) override;
-    int CanPaste() override { return 0; }
-    int CanCut() override { return 0; }
-    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
-    int Cut(CDC*, BOOL) override { return 0; }
-    int OnPageUp(CDC*) override { return 0; }
-    int OnPageDown(CDC*) override { return 0; }
 
 private:
     int m_bLeadPending = 0;
 };
 
-class CDigitUnit : public CUnit {
+class CDigitUnit : public CFixedTextUnit<CUnit> {
 public:
     CDigitUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
 
@@ -34,12 +28,6 @@ public:
     int OnChar(UINT byte, CDC* dc, int extra = 0) override;
     int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
                   int force = 0) override;
-    int CanPaste() override { return 0; }
-    int CanCut() override { return 0; }
-    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
-    int Cut(CDC*, BOOL) override { return 0; }
-    int OnPageUp(CDC*) override { return 0; }
-    int OnPageDown(CDC*) override { return 0; }
 
 private:
     int DigitStyle() const { return int((m_nMode >> 20) & 0xF); }

@@ -36,7 +36,7 @@ int Refuse()
 } // namespace
 
 CMaskedTextUnit::CMaskedTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment)
-    : CUnit(cell, owner, font, alignment)
+    : CFixedTextUnit<CUnit>(cell, owner, font, alignment)
 {
     m_bWordWrap = 0;
     m_bSingleLine = 1;

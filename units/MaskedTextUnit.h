@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/core/UIntArray.h"
-#include "units/Unit.h"
+#include "units/FixedTextUnit.h"
 
-class CMaskedTextUnit : public CUnit {
+class CMaskedTextUnit : public CFixedTextUnit<CUnit> {
 public:
     CMaskedTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
 
@@ -29,12 +29,6 @@ public:
     int Validate() override;
     int IsValid() override { return Validate(); }
     int OnLeave(CDC**) override { return Validate(); }
-    int CanPaste() override { return 0; }
-    int CanCut() override { return 0; }
-    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
-    int Cut(CDC*, BOOL) override { return 0; }
-    int OnPageUp(CDC*) override { return 0; }
-    int OnPageDown(CDC*) override { return 0; }
 
     // The text padded or cut to the mask, an empty one the mask with
     // placeholders; caret on the first input position.

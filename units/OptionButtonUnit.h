@@ -3,7 +3,7 @@
 // it draws the caption of that state in place of the text and shows no caret.
 #pragma once
 
-#include "units/Unit.h"
+#include "units/FixedTextUnit.h"
 
 // The four texts of an option button, in the order the dialog gives them.
 struct OptionButtonTexts {
@@ -13,9 +13,9 @@ struct OptionButtonTexts {
     CString uncheckedCaption;
 };
 
-class COptionButtonUnit : public CUnit {
+class COptionButtonUnit : public CFixedTextUnit<CUnit> {
 public:
-    using CUnit::CUnit;
+    using CFixedTextUnit<CUnit>::CFixedTextUnit;
 
     int GetCheck() const { return m_bChecked; }
     // A changed state sets the text to its value and redraws the unit.
@@ -38,12 +38,6 @@ public:
     int TestBinding() const override { return 1; }
     int IsFieldTypeSupported(short daoType) override;
     int IsPictureBound() override { return 0; }
-    int CanPaste() override { return 0; }
-    int CanCut() override { return 0; }
-    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
-    int Cut(CDC*, BOOL) override { return 0; }
-    int OnPageUp(CDC*) override { return 0; }
-    int OnPageDown(CDC*) override { return 0; }
     int CopySelection() override { return 0; }
     // Space toggles a lone check box; nothing else is typed.
     int OnChar(UINT byte, CDC* dc, int extra = 0) override;

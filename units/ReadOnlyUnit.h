@@ -3,19 +3,13 @@
 // without a sound.
 #pragma once
 
-#include "units/Unit.h"
+#include "units/FixedTextUnit.h"
 
-class CReadOnlyUnit : public CUnit {
+class CReadOnlyUnit : public CFixedTextUnit<CUnit> {
 public:
-    using CUnit::CUnit;
+    using CFixedTextUnit<CUnit>::CFixedTextUnit;
 
     int OnChar(UINT, CDC*, int = 0) override { return 0; }
     int OnKeyDown(UINT key, CDC* dc, int updateCaret = 1, const int* newLineFormat = nullptr,
                   int force = 0) override;
-    int CanPaste() override { return 0; }
-    int CanCut() override { return 0; }
-    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
-    int Cut(CDC*, BOOL) override { return 0; }
-    int OnPageUp(CDC*) override { return 0; }
-    int OnPageDown(CDC*) override { return 0; }
 };

@@ -13,7 +13,7 @@ constexpr int kDownwards = 2700;
 } // namespace
 
 CVerticalTextUnit::CVerticalTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment)
-    : CUnit(cell, owner, font, alignment)
+    : CFixedTextUnit<CUnit>(cell, owner, font, alignment)
 {
 }
 

@@ -3,9 +3,9 @@
 // by the form's vertical-text command; no key, paste or mouse changes it.
 #pragma once
 
-#include "units/Unit.h"
+#include "units/FixedTextUnit.h"
 
-class CVerticalTextUnit : public CUnit {
+class CVerticalTextUnit : public CFixedTextUnit<CUnit> {
 public:
     CVerticalTextUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BYTE alignment);
 
@@ -19,13 +19,7 @@ public:
     int GetTextDirection() override { return m_nDirection; }
     int IsVertical() override { return 1; }
     int IsPictureBound() override { return 0; }
-    int CanPaste() override { return 0; }
-    int CanCut() override { return 0; }
-    int Paste(CDC*, COleDataObject*, int, const char*) override { return 0; }
-    int Cut(CDC*, BOOL) override { return 0; }
     int SetSelectionFormat(CDC*, const CharFormatChange*) override { return 0; }
-    int OnPageUp(CDC*) override { return 0; }
-    int OnPageDown(CDC*) override { return 0; }
     int OnChar(UINT, CDC*, int = 0) override { return 0; }
     int OnKeyDown(UINT, CDC*, int = 1, const int* = nullptr, int = 0) override { return 1; }
     void OnButtonDown(CDC*, UINT, POINT) override {}
