@@ -359,6 +359,7 @@ TEST_F(FormUnions, RefusedSelections)
 
 TEST_F(FormUnions, OptionButtonsAndCharacters)
 {
+    form->SetActive(cells[7]); // the units replaced below are not the active one
     for (int i : {0, 1}) {
         CUnit* slot = UnitAt(cells[size_t(i)]);
         form->GetGridNodes()[cells[size_t(i)]].unit = ConvertToOptionButtonUnit(&slot);
@@ -483,6 +484,7 @@ TEST(FormCharacterUnits, MoveOnAfterTheTrailByte)
             if (n.holdsUnit && n.unit)
                 cells.push_back(i);
         });
+        form.SetActive(cells[2]); // the units replaced below are not the active one
         for (int i : {0, 1}) {
             CUnit* slot = form.GetGridNodes()[cells[size_t(i)]].unit;
             CUnit* made = ConvertToCharUnit(&slot);
