@@ -101,7 +101,8 @@ public:
     CUnit& operator=(const CUnit&) = delete;
 
     // ---- virtual operations; the unit kinds override some ---------------
-    virtual void MarkContentModified() {}
+    // Sets the attached content cell's modified flag.
+    virtual void MarkContentModified();
     virtual void PrepareLineDisplay() {}
     virtual int IsDateUnit() { return 0; }
     virtual int CanEdit(int unused = 0);
@@ -646,7 +647,8 @@ public:
     int GetLineSpacingRange(POSITION* first, POSITION* last) const;
     // ---- the background as a whole (units/UnitBackground.cpp) -------------
     // Each records its undo record first and redraws the unit. A fill takes
-    // the place of a background picture and a picture that of a fill.
+    // the place of a background picture and a picture that of a fill; a
+    // fill's colour passes on to the attached content cell.
     void SetFillStyle(CDC* dc, int style);
     void SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo = 1);
     void SetFillColor(CDC* dc, COLORREF color);
@@ -656,6 +658,18 @@ public:
     void SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style);
     // Whether the unit records its edits (given at construction).
     void SetRecordsUndo(int on) { m_bRecordsUndo = on; }
+
+    // ---- content cells of record-bound forms (units/UnitAttach.cpp) ----
+    // The unit shows and edits the cell's lists in place from now on (its
+    // own lists are freed); a null cell detaches it, after which it has no
+    // text until it is attached again. state: where the caret stood when the
+    // unit last left the cell, or null for the start.
+    virtual void AttachContent(CContentBlock* cell, const RECT* rect, CDC* dc, const UnitCaretState* state);
+    CContentBlock* GetContent() const { return m_pContent; }
+    // Frees the unit's own text model; a unit in this state shows only what
+    // is attached to it.
+    void FreeTextModel();
+    void SetTakeCellFill(int take) { m_bTakeCellFill = take; }
 
 protected:
     // The keys of OnKeyDown (units/UnitKeys.cpp).
@@ -672,7 +686,6 @@ protected:
     // The selection's drawn highlight between two of its moving end's places.
     void RedrawSelectionChange(CDC* dc, POSITION oldEnd, POSITION newEnd);
     IUnitHostView* HostView() const;
-    void FreeTextModel();
     void FreeLine(LayoutLine* line);
     RunFormat* NewRun(const LOGFONTA* font) const;
     void MakeFirstLine(const LOGFONTA* font, BYTE alignment);

@@ -3,13 +3,15 @@
 #include "units/Unit.h"
 
 #include "platform/gdi/DC.h"
+#include "units/ContentBlock.h"
 #include "units/UnitUndo.h"
 
 namespace {
 
+// A unit detached from its content cell has no text to draw.
 void RedrawUnit(CUnit* unit, CDC* dc)
 {
-    if (dc)
+    if (dc && unit->GetLineList())
         unit->Redraw(dc, nullptr, 1);
 }
 
@@ -29,6 +31,8 @@ void CUnit::SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo)
         RecordUndo(kUnitUndoFillBlock, &block);
     m_fill = block;
     m_strBackPicturePath.Empty();
+    if (m_pContent)
+        m_pContent->SetTextColour(&block);
     RedrawUnit(this, dc);
 }
 

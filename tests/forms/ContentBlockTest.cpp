@@ -1,0 +1,143 @@
+// Content cells: paragraphs from text and back, what replacing the text keeps,
+// nested rows stored and read back at their top, and the aggregates of
+// nested cells.
+#include "grid/UnitArray.h"
+#include "units/ContentBlock.h"
+#include "units/LayoutLine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A nested cell of rows row blocks of two cells each; values by row, empty when null.
+std::unique_ptr<CContentBlock> NestedCell(std::initializer_list<std::pair<const char*, const char*>> rows)
+{
+    auto cell = std::make_unique<CContentBlock>();
+    for (const auto& [a, b] : rows) {
+        auto* block = new CUnitArray(20);
+        for (const char* text : {a, b}) {
+            auto* inner = new CContentBlock;
+            if (text)
+                inner->SetText(CString(text));
+            block->Add(inner);
+        }
+        cell->NestedRows().AddTail(block);
+    }
+    return cell;
+}
+
+TEST(ContentBlock, LinesBecomeParagraphsAndComeBackAsTheSameText)
+{
+    for (const char* text : {"first\nsecond", "a\r\nb", "", "one"}) {
+        SCOPED_TRACE(text);
+        CContentBlock cell;
+        EXPECT_EQ(cell.SetText(CString(text)), *text ? 1 : 0);
+        EXPECT_EQ(cell.GetText(), CString(text));
+    }
+    CContentBlock cell;
+    cell.SetText(CString("a\r\nb"));
+    ASSERT_EQ(cell.Texts().GetCount(), 2);
+    EXPECT_EQ(cell.Texts().GetHead(), CString("a\r")) << "the carriage return stays with the first paragraph";
+    EXPECT_EQ(cell.Lines().GetCount(), 2);
+    EXPECT_EQ(cell.GetFirstParagraph(), CString("a\r"));
+}
+
+TEST(ContentBlock, TheSameTextKeepsTheContentsAndAnotherFreesThem)
+{
+    CContentBlock cell;
+    cell.SetText(CString("x"));
+    const BYTE bytes[] = {1, 2, 3};
+    cell.SetContents(bytes, 3);
+    EXPECT_EQ(cell.SetText(CString("x")), 0);
+    EXPECT_EQ(cell.GetContents().size(), 3u);
+    EXPECT_EQ(cell.SetText(CString("y")), 1);
+    EXPECT_TRUE(cell.GetContents().empty());
+    EXPECT_TRUE(cell.IsModified());
+}
+
+TEST(ContentBlock, ALeafAndANestedCellReadBackAsStored)
+{
+    CContentBlock leaf;
+    leaf.SetText(CString("two\nlines"));
+    leaf.SetBackColour(RGB(1, 2, 3));
+    leaf.SetVertAlignment(2);
+    leaf.SetDescription(CString("d"));
+    const std::vector<BYTE> stored = leaf.SaveToMemory();
+    CContentBlock read;
+    ASSERT_TRUE(read.LoadFromMemory(stored.data(), int(stored.size())));
+    EXPECT_EQ(read.GetText(), CString("two\nlines"));
+    EXPECT_EQ(read.GetBackColour(), RGB(1, 2, 3));
+    EXPECT_EQ(read.GetVertAlignment(), 2);
+    EXPECT_EQ(read.GetDescription(), CString("d"));
+
+    auto nested = NestedCell({{"1", "2"}, {nullptr, "4"}});
+    const POSITION second = nested->NestedRows().FindIndex(1);
+    nested->SavePosition(SavedRowPosition{second, 1, 0, second, 0, 1, 1}, SavedRecordCounters{2, 2, 1});
+    const std::vector<BYTE> rows = nested->SaveToMemory();
+    CContentBlock again;
+    ASSERT_TRUE(again.LoadFromMemory(rows.data(), int(rows.size())));
+    EXPECT_EQ(again.GetCellText(1, 1), CString("4"));
+    const SavedRowPosition& at = again.GetSavedPosition();
+    EXPECT_EQ(at.topBlock, again.NestedRows().GetHeadPosition());
+    EXPECT_EQ(at.currentBlock, again.NestedRows().GetHeadPosition());
+    EXPECT_EQ(at.topRow, 0);
+    EXPECT_EQ(at.currentRow, 0);
+
+    // Damaged bytes change nothing.
+    std::vector<BYTE> cut(rows.begin(), rows.begin() + long(rows.size() / 2));
+    EXPECT_FALSE(again.LoadFromMemory(cut.data(), int(cut.size())));
+    EXPECT_EQ(again.GetCellText(1, 1), CString("4"));
+}
+
+TEST(ContentBlock, NestedCellsAggregateOverTheirTextSkippingEmptyOnes)
+{
+    auto cell = NestedCell({{"2", "5"}, {nullptr, "-1"}, {"4", nullptr}});
+    const int all[4] = {0, 0, 1, 2};
+    const struct {
+        int kind;
+        double result;
+    } cases[] = {{1, 10.0}, {2, -40.0}, {3, 5.0}, {4, -1.0}, {5, 10.0}, {6, 4.0}, {9, 0.0}};
+    for (const auto& c : cases) {
+        int empty = 1;
+        EXPECT_DOUBLE_EQ(cell->AggregateCells(c.kind, all, &empty), c.result) << c.kind;
+        EXPECT_EQ(empty, 0);
+    }
+    auto blank = NestedCell({{nullptr, nullptr}});
+    int empty = 1;
+    EXPECT_DOUBLE_EQ(blank->AggregateCells(2, all, &empty), 1.0);
+    EXPECT_EQ(empty, 1) << "no cell had text";
+    CContentBlock leaf;
+    EXPECT_DOUBLE_EQ(leaf.AggregateCells(5, all, &empty), 0.0);
+}
+
+TEST(ContentBlock, APositionNeverSavedStartsAtTheHead)
+{
+    auto cell = NestedCell({{"a", "b"}});
+    SavedRowPosition at;
+    SavedRecordCounters counters{5, 5, 5};
+    CDaoRecordset* recordset = reinterpret_cast<CDaoRecordset*>(1);
+    cell->RestorePosition(&at, &counters, &recordset);
+    EXPECT_EQ(at.topBlock, cell->NestedRows().GetHeadPosition());
+    EXPECT_EQ(at.currentRow, 0);
+    EXPECT_EQ(at.currentColumn, 0);
+    EXPECT_EQ(counters.rowCount, 0);
+    EXPECT_EQ(recordset, nullptr);
+}
+
+TEST(ContentBlock, EmptyNestedRowsGoToTheBlockBefore)
+{
+    auto cell = NestedCell({{"a", nullptr}, {nullptr, nullptr}, {"c", nullptr}});
+    EXPECT_EQ(cell->RemoveEmptyNestedRows(1), 1);
+    ASSERT_EQ(cell->NestedRows().GetCount(), 2);
+    EXPECT_EQ(static_cast<CUnitArray*>(cell->NestedRows().GetHead())->GetFurtherRows(), 1);
+    EXPECT_EQ(cell->GetCellText(2, 0), CString("c"));
+
+    auto empty = NestedCell({{nullptr, nullptr}});
+    EXPECT_EQ(empty->RemoveEmptyNestedRows(0), 1);
+    EXPECT_TRUE(empty->NestedRows().IsEmpty());
+    EXPECT_EQ(empty->GetSavedPosition().topRow, -1);
+}
+
+} // namespace
