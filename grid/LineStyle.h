@@ -82,6 +82,13 @@ struct CLineStyle {
 };
 static_assert(sizeof(CLineStyle) == 24, "a line style is six 32-bit words");
 
+// The 24 stored bytes of a style, field by field (grid/LineStyleStorage.cpp).
+constexpr int kLineStyleBytes = 24;
+void StoreLineStyle(const CLineStyle& style, BYTE* out24);
+CLineStyle LoadLineStyle(const BYTE* in24);
+// A read style whose widths a damaged file cannot have made up.
+bool IsStoredLineStyleSound(const CLineStyle& style);
+
 int GetStyledLineWidth(int width, DWORD code);
 float GetStyledLineWidth(float width, DWORD code);
 // 0 when either style is hidden or both have the same class; +1 when a's

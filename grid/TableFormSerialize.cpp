@@ -59,51 +59,14 @@ uint32_t Get32(const BYTE* at)
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-void PutFloat(BYTE* at, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    Put32(at, bits);
-}
-
-float GetFloat(const BYTE* at)
-{
-    const uint32_t bits = Get32(at);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-void PutStyle(BYTE* at, const CLineStyle& s)
-{
-    Put32(at, uint32_t(s.drawnWidth));
-    PutFloat(at + 4, s.width);
-    Put32(at + 8, s.styleCode);
-    Put32(at + 12, s.lineColour);
-    Put32(at + 16, s.gapColour);
-    Put32(at + 20, uint32_t(s.hidden));
-}
-
-CLineStyle GetStyle(const BYTE* at)
-{
-    CLineStyle s;
-    s.drawnWidth = int32_t(Get32(at));
-    s.width = GetFloat(at + 4);
-    s.styleCode = Get32(at + 8);
-    s.lineColour = Get32(at + 12);
-    s.gapColour = Get32(at + 16);
-    s.hidden = int32_t(Get32(at + 20));
-    return s;
-}
-
 // The node record field by field; the two unit references are stored as zero.
 void PackNode(BYTE* out, const CGridNode& n)
 {
     const int32_t head[10] = {n.x, n.y, n.savedX, n.savedY, n.zoomX, n.zoomY, n.left, n.up, n.right, n.down};
     for (int i = 0; i < 10; ++i)
         Put32(out + 4 * i, uint32_t(head[i]));
-    PutStyle(out + 40, n.rightStyle);
-    PutStyle(out + 64, n.downStyle);
+    StoreLineStyle(n.rightStyle, out + 40);
+    StoreLineStyle(n.downStyle, out + 64);
     Put32(out + 88, uint32_t(n.marginX));
     Put32(out + 92, uint32_t(n.marginY));
     Put32(out + 96, uint32_t(n.holdsUnit));
@@ -119,8 +82,8 @@ CGridNode UnpackNode(const BYTE* in)
     int32_t* head[10] = {&n.x, &n.y, &n.savedX, &n.savedY, &n.zoomX, &n.zoomY, &n.left, &n.up, &n.right, &n.down};
     for (int i = 0; i < 10; ++i)
         *head[i] = int32_t(Get32(in + 4 * i));
-    n.rightStyle = GetStyle(in + 40);
-    n.downStyle = GetStyle(in + 64);
+    n.rightStyle = LoadLineStyle(in + 40);
+    n.downStyle = LoadLineStyle(in + 64);
     n.marginX = int32_t(Get32(in + 88));
     n.marginY = int32_t(Get32(in + 92));
     n.holdsUnit = Get32(in + 96) != 0 ? 1 : 0;
@@ -136,12 +99,6 @@ CGridNode UnpackNode(const BYTE* in)
 bool ZoomedFits(int zoomed, int stored)
 {
     return std::abs(int64_t(zoomed)) <= kMostZoom * (std::abs(int64_t(stored)) + 1);
-}
-
-bool StyleSound(const CLineStyle& s)
-{
-    return s.drawnWidth >= 0 && s.drawnWidth < kStoredValueLimit && std::isfinite(s.width) && s.width >= 0.0f
-        && s.width < float(kStoredValueLimit);
 }
 
 // A stored position times the resolution factor. A damaged file may hold any
@@ -290,8 +247,8 @@ void CTableForm::CheckReadLattice(int activeNode) const
             continue;
         ++inUse;
         if (!InStoredRange(n.x) || !InStoredRange(n.y) || !ZoomedFits(n.zoomX, n.x) || !ZoomedFits(n.zoomY, n.y)
-            || !InStoredRange(n.marginX) || !InStoredRange(n.marginY) || !StyleSound(n.rightStyle)
-            || !StyleSound(n.downStyle))
+            || !InStoredRange(n.marginX) || !InStoredRange(n.marginY) || !IsStoredLineStyleSound(n.rightStyle)
+            || !IsStoredLineStyleSound(n.downStyle))
             ThrowDamaged();
         const int links[4] = {n.left, n.up, n.right, n.down};
         for (int d = 0; d < 4; ++d)

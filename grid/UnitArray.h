@@ -1,0 +1,124 @@
+// CUnitArray: one row block of a record-bound form. It holds the cells of its
+// first row, one content block per column, and stands for that row and a
+// number of further, empty rows after it. It fills its cells from a record,
+// writes them back, keeps the cells of a union (one field shown over several
+// cells) in step with the field's text, and stores itself in the form's file.
+#pragma once
+
+#include "grid/LineStyle.h"
+#include "platform/core/OleVariant.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/PtrList.h"
+#include "platform/core/String.h"
+#include "platform/core/UIntArray.h"
+
+#include <vector>
+
+class CArchive;
+class CArchiveRecordPool;
+class CContentBlock;
+class CDaoDatabase;
+class CDaoRecordset;
+
+// Union codes in a union descriptor: the members' cell numbers, then the
+// code and an extra code. Any other code is a digit union: the place of its
+// last integer digit, counted from the first member; its extra code, when
+// not 0, is the numeral style of its digits.
+constexpr UINT kUnionOptionGroup = 0xFF00;
+constexpr UINT kUnionCharacters = 0xF000;
+
+// A value looked up in another table for the row: a query on the table by
+// key fields whose values are columns of the row, whose result fields fill
+// columns of the row.
+struct RowLookup {
+    CString table;
+    std::vector<CString> keyFields;
+    std::vector<int> keyColumns;
+    std::vector<CString> resultFields;
+    std::vector<int> resultColumns;
+};
+
+// How a form's record fields meet the cells of a row. Columns are the form's
+// fields in record-set order; cells are indexed by cell number.
+struct RecordRowLayout {
+    std::vector<int> columnKinds;       // the field kind of each column (0 text ... 17)
+    std::vector<int> columnCells;       // the cell each column shows
+    std::vector<int> columnRead;        // the column is a field of the record set
+    std::vector<int> columnWrite;       // the column is written back
+    std::vector<CString> defaultTexts;  // per column: the text an empty cell stores
+    std::vector<CString> cellFormats;   // per cell: its display format
+    std::vector<const CUIntArray*> cellUnions; // per cell: the union it heads, or null
+    std::vector<CString> optionTexts;   // per cell: the option text of an option member
+    std::vector<RowLookup> lookups;
+
+    CString FormatOf(int cell) const;
+    const CUIntArray* UnionOf(int cell) const;
+    // The record-set field index of a column: the read columns before it.
+    int FieldIndexOf(int column) const;
+};
+
+class CUnitArray : public CPtrArray {
+public:
+    // No cells and no further rows; the line style is the caller's.
+    explicit CUnitArray(int firstRowHeight = 0);
+    ~CUnitArray() override;
+    CUnitArray(const CUnitArray&) = delete;
+    CUnitArray& operator=(const CUnitArray&) = delete;
+
+    CContentBlock* GetCell(int index) const;
+    int GetHeight() const { return m_nHeight; }
+    void SetHeight(int height) { m_nHeight = height; }
+    int GetFurtherRows() const { return m_nFurtherRows; }
+    void SetFurtherRows(int rows) { m_nFurtherRows = rows; }
+    // The rows the block stands for.
+    int GetRowSpan() const { return m_nFurtherRows + 1; }
+    CLineStyle& LineStyle() { return m_lineStyle; }
+    const CLineStyle& LineStyle() const { return m_lineStyle; }
+
+    int IsEmpty() const;
+    // Clears the cells without nested rows or record counters, or every cell.
+    void ClearCells(int all);
+    void CollectFormats(CArchiveRecordPool* pool, int count) const;
+    // Height, further rows, line style, then `count` cells. pooled: runs are
+    // pool indexes and what a file written at another resolution holds is
+    // rescaled. Throws CArchiveException* on damaged data.
+    virtual void Serialize(CArchive& ar, int count, int pooled, CArchiveRecordPool* pool);
+
+    // ---- unions (UnitArrayUnion.cpp) ----
+    CString GetUnionText(const CUIntArray& descriptor, const RecordRowLayout& layout) const;
+    void SetUnionText(const CUIntArray& descriptor, const CString& text, const RecordRowLayout& layout);
+    void SetCellsNumber(int number, const CUIntArray& cells);
+
+    // ---- records (UnitArrayRecord.cpp) ----
+    // The cells from the current record and the lookups on database; DAO
+    // exceptions of the record set pass to the caller. 1.
+    int LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database);
+    CContentBlock* SetCellFromVariant(const COleVariant& value, int cell, const CString& format, int fieldKind,
+                                      const CUIntArray* descriptor, const RecordRowLayout& layout);
+    // Edit, the written columns, Update; DAO exceptions pass to the caller. 1.
+    int SaveToRecord(CDaoRecordset* recordset, const RecordRowLayout& layout);
+    // 0 with string 362 in message when a required field's cell is empty.
+    int CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
+
+private:
+    CString CellText(int cell) const;
+    // The text a written column stores: its union's, else its cell's.
+    CString ColumnText(int column, const RecordRowLayout& layout) const;
+
+    int m_nHeight;
+    int m_nFurtherRows = 0;
+    CLineStyle m_lineStyle;
+};
+
+// The aggregate of a kind (1 average's sum, 2 product, 3 maximum, 4 minimum,
+// 5 sum, 6 count) over the cells of a list of row blocks in a rectangle
+// {first column, first row, last column, last row}, either order. Empty
+// cells are skipped; *allEmpty is cleared when a cell had text. The division
+// of an average is the caller's.
+double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty);
+
+// The digit text of a digit union: the format's currency symbol and percent
+// sign taken off (the percent sign kept in suffix), separators and point
+// removed, the integer part brought to code + 1 digits and the whole to the
+// number of members.
+void NormalizeDigitUnionText(const CUIntArray& descriptor, const CString& format, CString& text, CString& suffix);

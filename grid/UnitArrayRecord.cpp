@@ -1,0 +1,190 @@
+// A row block and a record: the cells filled from the current record (with
+// values looked up in other tables), written back into it, and the check that
+// required fields are not left empty.
+#include "grid/UnitArray.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "units/ContentBlock.h"
+#include "units/FieldType.h"
+#include "units/LongBinary.h"
+#include "units/TextToVariant.h"
+#include "units/VariantText.h"
+
+namespace {
+
+constexpr UINT kIdsRequiredEmpty = 362; // "字段“%”的值不能为空！"
+
+bool Flagged(const std::vector<int>& flags, size_t i) { return i < flags.size() && flags[i] != 0; }
+
+// The lookup's statement; its key values are SQL literals, quotes doubled.
+CString LookupSql(const RowLookup& lookup, const std::vector<COleVariant>& values)
+{
+    CString sql = "SELECT [";
+    for (size_t i = 0; i < lookup.resultFields.size(); ++i) {
+        if (i)
+            sql += "],[";
+        sql += lookup.resultFields[i];
+    }
+    sql += "]";
+    sql += " FROM [" + lookup.table + "] WHERE [";
+    for (size_t i = 0; i < lookup.keyFields.size(); ++i) {
+        if (i)
+            sql += " AND [";
+        const int column = i < lookup.keyColumns.size() ? lookup.keyColumns[i] : -1;
+        const COleVariant none;
+        const COleVariant& key = column >= 0 && size_t(column) < values.size() ? values[size_t(column)] : none;
+        sql += lookup.keyFields[i] + "]=" + VariantToText(key, nullptr, nullptr, 1);
+    }
+    return sql;
+}
+
+// Each lookup in turn; the first that fails ends them without a message.
+void RunLookups(const RecordRowLayout& layout, CDaoDatabase* database, std::vector<COleVariant>& values)
+{
+    if (!database)
+        return;
+    try {
+        for (const RowLookup& lookup : layout.lookups) {
+            CDaoRecordset found(database);
+            found.Open(dbOpenDynaset, LookupSql(lookup, values), dbReadOnly);
+            for (size_t k = 0; !found.IsEOF() && k < lookup.resultFields.size() && k < lookup.resultColumns.size();
+                 ++k) {
+                const int column = lookup.resultColumns[k];
+                if (column >= 0 && size_t(column) < values.size())
+                    found.GetFieldValue(int(k), values[size_t(column)]);
+            }
+            found.Close();
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+} // namespace
+
+int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database)
+{
+    const size_t columns = layout.columnKinds.size();
+    std::vector<COleVariant> values(columns);
+    int field = 0;
+    for (size_t j = 0; j < columns; ++j)
+        if (Flagged(layout.columnRead, j))
+            recordset->GetFieldValue(field++, values[j]);
+    RunLookups(layout, database, values);
+    for (size_t j = 0; j < columns; ++j) {
+        const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
+        try {
+            SetCellFromVariant(values[j], cell, layout.FormatOf(cell), layout.columnKinds[j], layout.UnionOf(cell),
+                               layout);
+        } catch (CDaoException* e) {
+            e->Delete(); // one column's value does not stop the row
+        }
+    }
+    return 1;
+}
+
+CContentBlock* CUnitArray::SetCellFromVariant(const COleVariant& value, int cell, const CString& format,
+                                              int fieldKind, const CUIntArray* descriptor,
+                                              const RecordRowLayout& layout)
+{
+    CContentBlock* block = GetCell(cell);
+    if (!block)
+        return nullptr;
+    SAFEARRAY* array = nullptr;
+    CString text = VariantToText(value, &array, format, 0, 0, 1);
+    if (!array) {
+        if (FieldKindToDaoType(fieldKind) == dbLongBinary)
+            text.Empty();
+        // A record without a value empties a union's members too.
+        if (descriptor)
+            SetUnionText(*descriptor, text, layout);
+        else
+            block->SetText(text);
+        return block;
+    }
+    const BYTE* bytes = static_cast<const BYTE*>(array->pvData);
+    const int length = int(SafeArrayByteCount(array));
+    switch (fieldKind) {
+    case kFieldFormattedText:
+        if (!block->LoadFormattedValue(bytes, length))
+            block->SetText(CString());
+        break;
+    case kFieldPicture:
+    case kFieldDocument:
+        block->SetContents(bytes, length);
+        break;
+    case kFieldOle:
+    case kFieldMetafile:
+        block->SetDataBuffer(bytes, length);
+        break;
+    default:
+        block->SetText(text);
+        break;
+    }
+    return block;
+}
+
+CString CUnitArray::ColumnText(int column, const RecordRowLayout& layout) const
+{
+    const int cell = size_t(column) < layout.columnCells.size() ? layout.columnCells[size_t(column)] : column;
+    if (const CUIntArray* descriptor = layout.UnionOf(cell))
+        return GetUnionText(*descriptor, layout);
+    return CellText(cell);
+}
+
+int CUnitArray::SaveToRecord(CDaoRecordset* recordset, const RecordRowLayout& layout)
+{
+    recordset->Edit();
+    for (size_t j = 0; j < layout.columnKinds.size(); ++j) {
+        if (!Flagged(layout.columnRead, j) || !Flagged(layout.columnWrite, j))
+            continue;
+        const int field = layout.FieldIndexOf(int(j));
+        const int kind = layout.columnKinds[j];
+        const short daoType = short(FieldKindToDaoType(kind));
+        const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
+        const CString defaultText = j < layout.defaultTexts.size() ? layout.defaultTexts[j] : CString();
+        COleVariant value;
+        BOOL converted = FALSE;
+        if (const CUIntArray* descriptor = layout.UnionOf(cell)) {
+            converted = TextToVariant(GetUnionText(*descriptor, layout), value, daoType, defaultText,
+                                      layout.FormatOf(cell), FALSE, FALSE);
+        } else if (CContentBlock* block = GetCell(cell)) {
+            converted = block->TextToVariant(value, daoType, kind, defaultText, layout.FormatOf(cell));
+        }
+        if (!converted || value.vt == VT_EMPTY)
+            continue;
+        if (value.vt == VT_NULL)
+            recordset->SetFieldValueNull(field);
+        else
+            recordset->SetFieldValue(field, value);
+    }
+    recordset->Update();
+    return 1;
+}
+
+int CUnitArray::CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message)
+{
+    for (size_t j = 0; j < layout.columnKinds.size(); ++j) {
+        if (!Flagged(layout.columnRead, j) || !Flagged(layout.columnWrite, j))
+            continue;
+        CDaoFieldInfo info;
+        recordset->GetFieldInfo(layout.FieldIndexOf(int(j)), info, AFX_DAO_SECONDARY_INFO);
+        const bool autoNumber = info.m_nType == dbLong && (info.m_lAttributes & dbAutoIncrField);
+        if (info.m_nType == dbDate || info.m_nType == dbLongBinary || autoNumber)
+            continue;
+        if (info.m_bRequired && ColumnText(int(j), layout).IsEmpty()) {
+            if (message) {
+                *message = LoadStringById(kIdsRequiredEmpty);
+                message->Replace("%", info.m_strName.GetString());
+            }
+            return 0;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,139 @@
+// Row blocks and records: unions spread over cells and joined back, a row
+// filled from a real database with a looked-up value, written back, and the
+// required-field check.
+#include "grid/UnitArray.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoInfos.h"
+#include "tests/dao/DaoTestSupport.h"
+#include "units/ContentBlock.h"
+#include "units/FieldType.h"
+
+namespace {
+
+// A row block of n empty cells.
+std::unique_ptr<CUnitArray> Row(int cells)
+{
+    auto row = std::make_unique<CUnitArray>(30);
+    for (int i = 0; i < cells; ++i)
+        row->Add(new CContentBlock);
+    return row;
+}
+
+CUIntArray Descriptor(std::initializer_list<UINT> members, UINT code, UINT style = 0)
+{
+    CUIntArray d;
+    for (UINT m : members)
+        d.Add(m);
+    d.Add(code);
+    d.Add(style);
+    return d;
+}
+
+std::vector<std::string> Texts(const CUnitArray& row)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < row.GetSize(); ++i)
+        texts.push_back(U(row.GetCell(i)->GetText()));
+    return texts;
+}
+
+TEST(UnitArrayUnion, UnionsSpreadTheirTextOverTheCellsAndGiveItBack)
+{
+    RecordRowLayout layout;
+    layout.optionTexts = {G("男"), G("女")};
+    const struct {
+        const char* what;
+        CUIntArray descriptor;
+        const char* text;
+        std::vector<std::string> cells;
+        const char* back;
+    } cases[] = {
+        {"an option matching", Descriptor({0, 1}, kUnionOptionGroup), "女", {"", "女"}, "女"},
+        {"an option group matching none", Descriptor({0, 1}, kUnionOptionGroup), "x", {"", ""}, ""},
+        {"characters, a double-byte one whole", Descriptor({0, 1, 2}, kUnionCharacters), "中a", {"中", "a", ""}, "中a"},
+        {"digits aligned on their place", Descriptor({0, 1, 2, 3, 4}, 2), "12.5", {"0", "1", "2", "5", "0"}, "012.50"},
+        {"capital digits", Descriptor({0, 1, 2}, 2, 2), "305", {"叁", "零", "伍"}, "305"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto row = Row(int(c.cells.size()));
+        for (int i = 0; i < row->GetSize(); ++i)
+            row->GetCell(i)->SetText(CString("old"));
+        row->SetUnionText(c.descriptor, G(c.text), layout);
+        EXPECT_EQ(Texts(*row), c.cells);
+        EXPECT_EQ(U(row->GetUnionText(c.descriptor, layout)), c.back);
+    }
+}
+
+class UnitArrayRecord : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        CreateDb();
+        MakeTable("人员", {{"号", dbLong}, {"名", dbText}, {"部门", dbText}});
+        MakeTable("部门表", {{"部门", dbText}, {"主管", dbText}});
+        Exec("INSERT INTO [人员] ([号], [名], [部门]) VALUES (1, '张三', 'R\"&D')");
+        Exec("INSERT INTO [部门表] ([部门], [主管]) VALUES ('R\"&D', '李四')");
+        Exec("INSERT INTO [部门表] ([部门], [主管]) VALUES ('R', '王五')");
+        // Columns: number, name, department, then the head the lookup fills.
+        layout.columnKinds = {kFieldLong, kFieldText, kFieldText, kFieldText};
+        layout.columnCells = {0, 1, 2, 3};
+        layout.columnRead = {1, 1, 1, 0};
+        layout.columnWrite = {1, 1, 1, 0};
+        layout.lookups.push_back(RowLookup{G("部门表"), {G("部门")}, {2}, {G("主管")}, {3}});
+    }
+    RecordRowLayout layout;
+};
+
+TEST_F(UnitArrayRecord, ARowFromARecordLooksUpAKeyHoldingAQuoteAndWritesBack)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT [号], [名], [部门] FROM [人员]"));
+    auto row = Row(4);
+    EXPECT_EQ(row->LoadFromRecord(&rs, layout, &m_db), 1);
+    EXPECT_EQ(Texts(*row), (std::vector<std::string>{"1", "张三", "R\"&D", "李四"}));
+
+    row->GetCell(1)->SetText(G("张三丰"));
+    EXPECT_EQ(row->SaveToRecord(&rs, layout), 1);
+    EXPECT_EQ(Rows("SELECT [名], [部门] FROM [人员]"), "张三丰|R\"&D;");
+}
+
+TEST_F(UnitArrayRecord, ARequiredFieldLeftEmptyIsNamedAndAnAutoNumberIsNot)
+{
+    CDaoTableDef td(&m_db);
+    td.Create(G("订单"));
+    CDaoFieldInfo id;
+    id.m_strName = G("编号");
+    id.m_nType = dbLong;
+    id.m_lAttributes = dbAutoIncrField;
+    id.m_bRequired = TRUE;
+    td.CreateField(id);
+    CDaoFieldInfo name;
+    name.m_strName = G("客户");
+    name.m_nType = dbText;
+    name.m_lSize = 20;
+    name.m_bRequired = TRUE;
+    td.CreateField(name);
+    td.Append();
+    Exec("INSERT INTO [订单] ([客户]) VALUES ('甲')");
+
+    RecordRowLayout order;
+    order.columnKinds = {kFieldLong, kFieldText};
+    order.columnCells = {0, 1};
+    order.columnRead = {1, 1};
+    order.columnWrite = {1, 1};
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT [编号], [客户] FROM [订单]"));
+    auto row = Row(2);
+    CString message;
+    row->GetCell(1)->SetText(G("乙"));
+    EXPECT_EQ(row->CheckRequiredFields(&rs, order, &message), 1) << "an empty auto number is the engine's to fill";
+    row->GetCell(1)->SetText(CString());
+    EXPECT_EQ(row->CheckRequiredFields(&rs, order, &message), 0);
+    CString expected = LoadStringById(362);
+    expected.Replace("%", G("客户").GetString());
+    EXPECT_EQ(U(message), U(expected));
+}
+
+} // namespace
