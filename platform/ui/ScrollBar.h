@@ -1,8 +1,10 @@
-// CScrollBar: a scroll bar control, a child window of its own. It tells its
-// parent what the user did (WM_HSCROLL or WM_VSCROLL with the scroll code
-// and the bar) and moves only when the parent sets its position.
+// CScrollBar: a scroll bar control, a child window of its own. It keeps its
+// range, page and position as the control's scroll information and tells its
+// parent of every action with WM_VSCROLL or WM_HSCROLL, the control in lParam;
+// the parent moves the position itself.
 #pragma once
 
+#include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
 
 // Scroll bar styles.
@@ -16,27 +18,32 @@ class QScrollBar;
 class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 public:
-    CScrollBar() = default;
+    CScrollBar() { m_info.nMax = kDefaultMax; }
 
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     BOOL IsVertical() const;
 
-    // The control's own range and position (as SB_CTL).
+    // The control's own scroll information (SB_CTL).
     void SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
     void GetScrollRange(int* lpMinPos, int* lpMaxPos) const;
+    BOOL SetScrollInfo(LPSCROLLINFO info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(LPSCROLLINFO info, UINT mask = SIF_ALL) const;
+    // The position kept within the range less the page; the old position.
     int SetScrollPos(int nPos, BOOL bRedraw = TRUE);
-    int GetScrollPos() const { return m_nPos; }
+    int GetScrollPos() const { return m_info.nPos; }
+    int GetScrollLimit() const;
 
 protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     void OnControlAttached() override;
 
 private:
+    static constexpr int kDefaultMax = 100;
+
     QScrollBar* Bar() const;
+    void SyncControl();
     void Report(int action);
 
-    int m_nMin = 0;
-    int m_nMax = 100;
-    int m_nPos = 0;
+    SCROLLINFO m_info;
     bool m_bSyncing = false;
 };

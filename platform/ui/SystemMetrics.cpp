@@ -1,12 +1,24 @@
 #include "platform/ui/SystemMetrics.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A program without widgets still sizes its scroll bars.
+constexpr int kFallbackScrollBar = 16;
+
+} // namespace
+
 int GetSystemMetrics(int index)
 {
+    if (index == SM_CXVSCROLL)
+        return qobject_cast<QApplication*>(QCoreApplication::instance())
+            ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+            : kFallbackScrollBar;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 0;

@@ -1,12 +1,14 @@
-// The primary screen as the window system reports it.
+// The primary screen and control sizes as the window system reports them.
 #pragma once
 
 #include "platform/core/Types.h"
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
 
-// The screen's width or height in logical pixels; 0 without a screen.
+// The screen's width or height in logical pixels, 0 without a screen; the
+// width of a vertical scroll bar; 0 for an index not listed above.
 int GetSystemMetrics(int index);
 // The screen's logical pixels per inch; FALSE (nothing written) without a screen.
 BOOL GetScreenLogPixels(int* x, int* y);
