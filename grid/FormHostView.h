@@ -7,6 +7,7 @@
 
 class CDC;
 class CRgn;
+class CScrollBar;
 class CTableForm;
 class CWnd;
 class CFormDocument;
@@ -58,4 +59,8 @@ public:
     virtual void SetStatusPaneText(const char* text) { (void)text; }
     // The stored bottom of the form above the current one; -1 for none.
     virtual int GetPreviousFormBottom() { return -1; }
+    // The scroll bar a record-bound form places beside its rows: the form's
+    // own (alt 0) or that of sub-structure and inner forms (alt 1); null when
+    // the view has none.
+    virtual CScrollBar* GetRecordScrollBar(int alt) { (void)alt; return nullptr; }
 };

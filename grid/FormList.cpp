@@ -805,13 +805,13 @@ void CFormList::OnLButtonDown(CDC* dc, UINT flags, int x, int y)
         form->OnLButtonDown(int(flags), p.x, p.y);
 }
 
-// The forms have no double-click handling of their own yet: it activates
-// the form under the pointer.
+// The form under the pointer becomes current and handles the double click.
 void CFormList::OnLButtonDblClk(CDC* dc, UINT flags, int x, int y)
 {
-    (void)flags;
     const POINT p = ToLogical(dc, x, y);
-    ActivateFormAt(dc, p.x, p.y);
+    CTableForm* form = ActivateFormAt(dc, p.x, p.y);
+    if (form && HasLattice(form))
+        form->OnLButtonDblClk(int(flags), p.x, p.y);
 }
 
 // The right button activates the form and the cell under the pointer.

@@ -8,7 +8,7 @@
 namespace formlist {
 
 // A form read with no nodes has no lattice to measure.
-inline bool HasLattice(const CTableForm* f) { return f->IsLatticeReady() && f->GetNodeCount() > 0; }
+inline bool HasLattice(const CTableForm* f) { return f->IsLatticeReady() && f->IsLaidOut(); }
 
 // The stored rectangle between the form's outer corners; empty without a lattice.
 inline CRect StoredRect(const CTableForm* f)

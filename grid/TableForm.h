@@ -71,6 +71,8 @@ public:
     // ---- kind and identity ----------------------------------------------
     int GetKind() const override { return FORM_KIND_TABLE; }
     virtual int IsRecordBoundForm() const { return 0; }
+    // The form has something to measure and draw: a lattice, or a record area.
+    virtual int IsLaidOut() const { return m_nNodeCount > 0; }
     virtual CTableForm* GetThisForm() { return this; }
 
     // ---- what the record-bound and other forms answer otherwise ----------------
@@ -422,6 +424,8 @@ public:
     virtual int OnLButtonDown(int flags, int x, int y);
     virtual int OnMouseDrag(int flags, int x, int y);
     virtual int OnLButtonUp(int flags, int x, int y);
+    // A plain table has no double-click handling of its own.
+    virtual int OnLButtonDblClk(int flags, int x, int y) { (void)flags, (void)x, (void)y; return 0; }
     virtual void DrawDragFeedback(int kind, int x, int y);
     void ChooseLineEnd(int node);
     int IsSelectedLineMovable() const;

@@ -1,0 +1,281 @@
+// The regular form's construction and destruction, its columns, and the
+// building of a new record area.
+#include "forms/RegularForm.h"
+
+#include "grid/FormHostView.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+namespace {
+
+constexpr UINT kIdsTooWide = 120;       // "表格已太宽！"
+constexpr UINT kIdsTooLong = 119;       // "表格已太长！"
+constexpr UINT kIdsAreaTooHigh = 345;   // "组合表单可视高度太大，系统将自动做出调整。"
+constexpr int kRowBlockListGrowth = 10;
+
+// Detaches a column's unit from its cell and its binding (both the column's) and deletes it.
+void DeleteColumnUnit(CUnit* unit)
+{
+    if (!unit)
+        return;
+    unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    unit->DetachBinding();
+    delete unit;
+}
+
+} // namespace
+
+int CRegularForm::s_bClipExtended = 0;
+
+CRegularForm::CRegularForm() : CTableForm()
+{
+    InitMembers();
+}
+
+CRegularForm::CRegularForm(IFormHostView* view, CDC* dc, float zoom) : CTableForm(view, dc, zoom)
+{
+    InitMembers();
+}
+
+void CRegularForm::InitMembers()
+{
+    // A regular form has no lattice: the node pool the base made is not used.
+    m_nodes.clear();
+    m_nNodeCapacity = 0;
+    m_pActiveUnit = nullptr;
+    m_pRows = new CPtrList(kRowBlockListGrowth);
+    if (!m_pDefaultBlock)
+        m_pDefaultBlock = new CContentBlock(0, nullptr);
+    m_nRowHeight = 30;
+    m_nDefColWidth = 60;
+    m_nRowLimit = 0x7fff;
+    m_lsDefault = m_defaultRowLineStyle;
+    m_lsInner = m_lsDefault;
+    for (CLineStyle& border : m_lsBorder)
+        border = m_lsDefault;
+}
+
+CRegularForm::~CRegularForm()
+{
+    ReleaseAllCalculations();
+    if (m_pPainter) {
+        // The painter only ever borrowed the lists of the cells it drew.
+        m_pPainter->AttachContent(nullptr, nullptr, nullptr, nullptr);
+        delete m_pPainter;
+        m_pPainter = nullptr;
+    }
+    if (m_pSavedUnit) {
+        m_pActiveUnit = m_pSavedUnit;
+        m_pSavedUnit = nullptr;
+    }
+    DeleteColumnUnit(m_pActiveUnit);
+    m_pActiveUnit = nullptr;
+    for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {
+        for (int i = 0; i < units->GetSize(); ++i)
+            DeleteColumnUnit(static_cast<CUnit*>(units->GetAt(i)));
+        units->RemoveAll();
+    }
+    delete m_pDefaultBlock;
+    m_pDefaultBlock = nullptr;
+    for (int i = 0; i < m_aColLineStyles.GetSize(); ++i)
+        delete static_cast<CLineStyle*>(m_aColLineStyles[i]);
+    m_aColLineStyles.RemoveAll();
+    m_aColWidths.RemoveAll();
+    if (!m_bSubForm) {
+        while (!m_pRows->IsEmpty())
+            delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
+        delete m_pRows;
+    }
+    m_pRows = nullptr;
+    for (int i = 0; i < m_aBindings.GetSize(); ++i)
+        delete static_cast<CUnitField*>(m_aBindings[i]);
+    m_aBindings.RemoveAll();
+    if (!m_bSubForm)
+        delete m_pRecordset;
+    m_pRecordset = nullptr;
+}
+
+int CRegularForm::IsLaidOut() const
+{
+    return GetColumnCount() > 0 && m_pRows && !m_pRows->IsEmpty();
+}
+
+CLineStyle* CRegularForm::GetColumnLineStyle(int column) const
+{
+    return column >= 0 && column < m_aColLineStyles.GetSize() ? static_cast<CLineStyle*>(m_aColLineStyles[column])
+                                                               : nullptr;
+}
+
+CUnitField* CRegularForm::GetColumnBinding(int column) const
+{
+    return column >= 0 && column < m_aBindings.GetSize() ? static_cast<CUnitField*>(m_aBindings[column]) : nullptr;
+}
+
+void CRegularForm::DeleteColumns()
+{
+    for (int i = 0; i < m_aColLineStyles.GetSize(); ++i)
+        delete static_cast<CLineStyle*>(m_aColLineStyles[i]);
+    m_aColLineStyles.RemoveAll();
+    for (int i = 0; i < m_aBindings.GetSize(); ++i)
+        delete static_cast<CUnitField*>(m_aBindings[i]);
+    m_aBindings.RemoveAll();
+    for (int i = 0; i < m_aEditUnits.GetSize(); ++i)
+        DeleteColumnUnit(static_cast<CUnit*>(m_aEditUnits[i]));
+    m_aEditUnits.RemoveAll();
+    m_aEditUnits2.RemoveAll();
+    m_aColWidths.RemoveAll();
+}
+
+CUnit* CRegularForm::MakePainterUnit()
+{
+    CWnd* owner = GetFormWnd();
+    auto* unit = new CUnit(CRect(), owner, nullptr, 1);
+    unit->FreeTextModel(); // it only shows what it borrows from cells
+    return unit;
+}
+
+// The default block, the painter and the form's own unit, when missing.
+static void EnsureDisplayParts(CRegularForm* form, CContentBlock*& defaultBlock, CUnit*& painter, CUnit*& active)
+{
+    if (!defaultBlock)
+        defaultBlock = new CContentBlock(0, nullptr);
+    if (!painter)
+        painter = form->MakePainterUnit();
+    if (!active)
+        active = form->MakePainterUnit();
+}
+
+void CRegularForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
+{
+    if (view && !m_pView)
+        m_pView = view;
+    if (dc && !m_pDC)
+        m_pDC = dc;
+    m_fZoom = zoom;
+    CUnit* active = m_pSavedUnit ? m_pSavedUnit : m_pActiveUnit;
+    EnsureDisplayParts(this, m_pDefaultBlock, m_pPainter, active);
+    if (!m_pSavedUnit)
+        m_pActiveUnit = active;
+    for (CUnit* unit : {m_pPainter, m_pActiveUnit})
+        unit->SetOwner(GetFormWnd());
+    if (!IsLaidOut())
+        return;
+    ResetScrollPosition();
+    m_top.block = m_cur.block = m_pRows->GetHeadPosition();
+    UpdateRecordScrollBar();
+    if (view)
+        ActivateCell(0, 0, 0);
+}
+
+void CRegularForm::ResetScrollPosition()
+{
+    m_top.row = m_top.offset = 0;
+    m_cur.row = m_cur.offset = 0;
+    m_nCurCol = 0;
+}
+
+void CRegularForm::RestorePositions(int row, int offset, int column, int topRow, int topOffset)
+{
+    m_cur.row = row;
+    m_cur.offset = offset;
+    m_nCurCol = column;
+    m_top.row = topRow;
+    m_top.offset = topOffset;
+}
+
+int CRegularForm::BuildLattice(int* rows, int* columns, int columnWidth, int rowHeight, int*, const int* columnWidths,
+                               CUnit* const*, int redraw)
+{
+    int r = rows ? *rows : 0;
+    const int n = columns ? *columns : 0;
+    if (r <= 0 || n <= 0)
+        return 0;
+    EnsureDisplayParts(this, m_pDefaultBlock, m_pPainter, m_pActiveUnit);
+    if (rowHeight > 0)
+        m_nRowHeight = rowHeight;
+    if (columnWidth > 0)
+        m_nDefColWidth = columnWidth;
+    // The limits are tested before anything is added, so a refusal leaves the form as it was.
+    long long width = GetRecordAreaWidth();
+    for (int i = 0; i < n; ++i)
+        width += columnWidths ? columnWidths[i] : m_nDefColWidth;
+    if (width >= kFormExtentLimit) {
+        FailBuild(kIdsTooWide);
+        return 0;
+    }
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if ((long long)m_nRowHeight * r > 2LL * screenHeight && screenHeight > 0) {
+        MessageBoxAndRepaint(kIdsAreaTooHigh, MB_OK);
+        r = std::max(1, 2 * screenHeight / m_nRowHeight);
+    }
+    const long long height = (long long)m_nRowHeight * r;
+    const int lastBottom = m_pView ? m_pView->GetLastFormBottom() : 0;
+    const long long e = lastBottom != 0 ? lastBottom + 10LL : m_origin.y;
+    if (e + height >= kFormExtentLimit) {
+        FailBuild(kIdsTooLong);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        m_aColWidths.Add(DWORD(columnWidths ? columnWidths[i] : m_nDefColWidth));
+        m_aEditUnits.Add(nullptr);
+        m_aEditUnits2.Add(nullptr);
+        m_aColLineStyles.Add(new CLineStyle(m_lsInner));
+        m_aBindings.Add(new CUnitField(0, 0));
+    }
+    // Blocks made before keep their cells; they get one for each new column.
+    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+        CUnitArray* block = BlockAt(p);
+        m_pRows->GetNext(p);
+        while (block->GetSize() < GetColumnCount())
+            block->Add(MakeContentBlock(block->GetSize()));
+    }
+    GetFirstRowBlock();
+    if (rows)
+        *rows = r;
+    m_nAreaHeight = int(height);
+    FinishRecordAreaBuild(redraw);
+    return 1;
+}
+
+void CRegularForm::FinishRecordAreaBuild(int activate)
+{
+    ResetScrollPosition();
+    m_top.block = m_cur.block = m_pRows->GetHeadPosition();
+    UpdateRecordScrollBar();
+    const CRect cell = GetCellRect(0, 0);
+    const CRect inner = GetInnerCellRect(cell, m_cur.block, 0, 0);
+    m_pActiveUnit->AttachContent(GetCurrentContentBlock(), &inner, m_pDC, nullptr);
+    m_bLatticeReady = 1;
+    if (activate)
+        ShowCurrentCell();
+}
+
+void CRegularForm::ShowCurrentCell()
+{
+    if (m_pDC)
+        DrawForm(m_pDC, nullptr, 1);
+    ActivateCell(m_cur.row, m_nCurCol, 0);
+    if (m_pActiveUnit && m_pDC) {
+        m_pActiveUnit->MeasureLine(m_pDC, 0);
+        PlaceActiveCaret();
+    }
+    if (m_pView)
+        m_pView->RelayoutDocumentForms();
+}
+
+int CRegularForm::ShiftActiveUnit(int distance)
+{
+    m_nShiftOffset += distance;
+    if (!m_pActiveUnit)
+        return 0;
+    RECT rect;
+    m_pActiveUnit->GetRect(&rect);
+    OffsetRect(&rect, 0, distance);
+    m_pActiveUnit->SetRect(rect, 1);
+    return m_pActiveUnit->GetCaretPoint().y;
+}

@@ -1,0 +1,477 @@
+// CRegularForm (kind 32): a form whose body is a record area, a grid of rows
+// and columns in which each column is bound to a field and each row shows a
+// record. It keeps no lattice of nodes: its rows are row blocks (CUnitArray)
+// that keep the rows sparse, one content block per cell, one binding per
+// column, and one unit that moves onto the current cell to edit it.
+//
+// Rows are numbered from 0 over the whole list of blocks; a block covers its
+// first row, which has cells of its own, and a number of further, empty rows
+// that show the default content block. The form keeps two positions in the
+// list, each a block, an offset in it and a row: the first visible row and
+// the current row; the current column is a plain index.
+#pragma once
+
+#include "grid/TableForm.h"
+#include "grid/UnitArray.h"
+#include "platform/core/DWordArray.h"
+#include "platform/core/PtrList.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
+#include "platform/core/WordArray.h"
+#include "units/ContentBlock.h"
+
+#include <chrono>
+#include <vector>
+
+class CDaoRecordset;
+class CScrollBar;
+class CUnitField;
+struct CharFormatChange;
+struct FillBlock;
+
+constexpr int FORM_KIND_REGULAR = 32;
+
+// A row of the list: its block, the offset in the block, its index.
+struct RowPosition {
+    POSITION block = nullptr;
+    int offset = 0;
+    int row = 0;
+};
+
+// What CellFromPoint found.
+struct CellHit {
+    int row = 0;
+    int column = -1;
+    POSITION block = nullptr;
+    int offset = 0;
+};
+
+// The cell-range selection as the undo records and the combined forms keep it.
+struct CellSelection {
+    int shown = 0;
+    int lastRow = 0;
+    int anchorRow = 0;
+    int lastColumn = 0;
+    int firstRow = 0;
+    int firstColumn = 0;
+};
+
+// The default format of a column for the cells a sub-structure makes.
+struct ColumnDefaultFormat {
+    COLORREF backColour = COLORREF(-1);
+    int vertAlignment = 1;
+    BYTE horzAlignment = 1;
+    RunFormat run{};
+};
+
+// The lists the column definitions are appended to (the combined form builds
+// its inner forms from them).
+struct ColumnDefinitionLists {
+    CStringArray* sources = nullptr;
+    CUIntArray* valueKinds = nullptr;
+    CUIntArray* textLengths = nullptr;
+    CStringArray* inputMasks = nullptr;
+    CWordArray* placeholders = nullptr;
+    CUIntArray* optionFlags = nullptr;
+    CStringArray* hintSources = nullptr;
+    CUIntArray* firstInts = nullptr;
+    CUIntArray* secondInts = nullptr;
+    CStringArray* firstTexts = nullptr;
+    CStringArray* secondTexts = nullptr;
+    CUIntArray* hasSource = nullptr;
+    CPtrArray* objects = nullptr;
+    CUIntArray* marks = nullptr;
+};
+
+// Line codes of the record area a mouse drag catches.
+enum RecordLineCode {
+    kLineNone = -1,
+    kLineColumnLeft = 0,
+    kLineRowTop = 1,
+    kLineColumnRight = 2,
+    kLineRowBottom = 3,
+    kLineAreaTop = 5,
+    kLineAreaBottom = 6,
+};
+
+// The hover tip's states.
+enum UnitTipState { kTipOff = -1, kTipWaiting = 0, kTipArmed = 1, kTipShown = 2, kTipSuppressed = 3 };
+
+class CRegularForm : public CTableForm, public IRowListHost {
+public:
+    CRegularForm();
+    CRegularForm(IFormHostView* view, CDC* dc, float zoom);
+    ~CRegularForm() override;
+
+    // ---- kind, storage and construction (RegularForm.cpp, RegularFormSerialize.cpp) ----
+    int GetKind() const override { return FORM_KIND_REGULAR; }
+    int IsRecordBoundForm() const override { return 1; }
+    int IsLaidOut() const override;
+    int Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version) override;
+    // The version value, only in files of version "0001.1000" (or copies).
+    void SerializeVersionBlock(CArchive& ar, const char* version) override;
+    int AddFormatsToPool(CArchiveRecordPool* pool) override;
+    void PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc = nullptr) override;
+    int BuildLattice(int* rows, int* columns, int columnWidth, int rowHeight, int* rowHeightIn = nullptr,
+                     const int* columnWidths = nullptr, CUnit* const* units = nullptr, int redraw = 0) override;
+    int GetVersionValue() const { return m_nVersionValue; }
+    void SetVersionValue(int value) { m_nVersionValue = value; }
+    int GetRowLimit() const { return m_nRowLimit; }
+    int GetRecordRowHeight() const { return m_nRowHeight; }
+    int GetDefaultColumnWidth() const { return m_nDefColWidth; }
+    CContentBlock* GetDefaultBlock() const { return m_pDefaultBlock; }
+    const CLineStyle& GetInnerLineStyle() const { return m_lsInner; }
+    const CLineStyle& GetBorderStyle(int side) const { return m_lsBorder[side]; }
+    CLineStyle* GetColumnLineStyle(int column) const;
+    void SetSingleRowBlocks(int on) { m_bRecordRows = on; }
+    int HasRecordset() const { return m_pRecordset != nullptr; }
+    virtual int IsIndexOrderMode() const { return m_bIndexOrder; }
+    // The form is bound to the project's database (the record side answers).
+    virtual int IsBoundToDatabase() const { return 0; }
+
+    // ---- row blocks (RegularFormRows.cpp) ----
+    CPtrList* GetRows() const { return m_pRows; }
+    CUnitArray* BlockAt(POSITION pos) const;
+    // The first block, made (one block over the whole row limit) when the list is empty.
+    CUnitArray* GetFirstRowBlock();
+    CUnitArray* GetFirstRowBlockOf(CPtrList* rows) override;
+    virtual int FillNewRowBlock(CUnitArray* block);
+    virtual CContentBlock* MakeContentBlock(int column);
+    // The block whose first row is `row`; null inside a block or past the end.
+    CUnitArray* LocateRow(int row, POSITION* pos = nullptr) const;
+    // The block holding the row counted from *pos (the head when null); the
+    // row becomes the offset in it. 1; past the end both stay as they were.
+    int FindRowBlock(POSITION* pos, int* row) const;
+    int GetRowBlockAt(int row, POSITION* block, int* offset) const;
+    // The block whose first row is the row counted from *pos, split off when needed.
+    CUnitArray* SplitRowBlockAt(POSITION* pos, int row);
+    CUnitArray* SplitRowBlockAtCurrent(int redraw);
+    // The last further row of the block before pos as a block of its own;
+    // the block that now holds that row, null without a block before.
+    CUnitArray* SplitLastRowOfPrevious(POSITION pos);
+    // The further rows of the block at pos as a block of their own.
+    CUnitArray* SplitAfterFirstRow(POSITION pos);
+    virtual int MergeEmptyRowBlocks(int keepFirst);
+    int CompactRowBlocksStep();
+    virtual int SortRows(int ascending, int asText, int column, int mark1, int mark2);
+    std::vector<BYTE> PackColumnCells(CUIntArray* lengths);
+    std::vector<BYTE> PackCurrentRowCells(CUIntArray* lengths);
+    // The first row of the block at pos.
+    int BlockStartRow(POSITION pos) const;
+    // The rows all blocks cover.
+    int CountRows() const;
+
+    // ---- columns and geometry (RegularFormGeometry.cpp) ----
+    int GetColumnCount() const { return m_aColWidths.GetSize(); }
+    int GetColumnWidth(int column) const;
+    int GetColumnsWidth(int count) const;
+    int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
+    int GetRecordAreaHeight() const { return m_nAreaHeight; }
+    CPoint GetRecordAreaOrigin() const { return m_origin; }
+    CRect GetRecordAreaBounds() const;
+    // The record area widened by half of each border's drawn width.
+    CRect GetRecordAreaOuterBounds() const;
+    int GetColumnLeft(int column) const;
+    int GetColumnRight(int column) const;
+    int GetColumnAt(int x) const;
+    // The top and height of a row on the view; height 0 outside the area.
+    void GetRowTopAndHeight(int row, int* top, int* height) const;
+    // Rows at least partly in the area from the first visible one; the top of
+    // the row crossing the bottom (0 when none does) and -1 while rows
+    // continue below, else the y where they ran out.
+    int GetRowsThatFit(int* crossingTop = nullptr, int* runOut = nullptr) const;
+    CRect GetCellRect(int row, int column) const;
+    CRect GetInnerCellRect(const RECT& outer, POSITION block, int offset, int column, int ignoreBottom = 0,
+                           int bottomBorder = 0) const;
+    CRect GetCurrentCellRect() const;
+    CRect CellFromPoint(int x, int y, CellHit* hit) const;
+    int IsPointInRecordArea(int x, int y) const;
+    virtual int GetRecordsPerLine() const { return 1; }
+    virtual int GetGroupGap() const { return 0; }
+    virtual int GetBottomReserve() const { return 0; }
+    CUnitField* GetColumnBinding(int column) const;
+    CString GetColumnTipText(int column) const;
+    CString GetFirstColumnBindingText() const;
+    void CollectSerialNumberColumns();
+    const CUIntArray& GetSerialColumns() const { return m_aSerialColumns; }
+    void GetColumnDefinitions(const ColumnDefinitionLists& lists) const;
+    virtual void DropCurrentLookupRule() {}
+    int HasFinishedSelection() const;
+    int SelectionSpansRows() const;
+    int SelectionSpansColumns() const;
+    int CanTakeTextFormats() const;
+
+    // The form list's measures of a form.
+    int IsPointInForm(int x, int y) const override;
+    void GetFormRect(RECT* rect) const override;
+    void GetFormDrawnRect(RECT* rect) const override;
+    void GetFormOuterRect(RECT* rect) const override;
+    void GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWidths) const override;
+    void GetFormDisplayOuterRect(RECT* rect) const override;
+    int GetTopBorderWidth() const override;
+    void GetTopLeftPosition(POINT* p) const override;
+    void GetBottomRightPosition(POINT* p) const override;
+    void GetBottomRightDisplayPosition(POINT* p) const override;
+    int GetFormBottom() const override;
+    int GetActiveCellRect(RECT* rect) const override;
+    int GetTopEdgeDeviceY(CDC* dc) override;
+    void ShiftFormVertically(int dy) override;
+    int OffsetForm(POINT delta) override;
+
+    // ---- the current cell (RegularFormActivate.cpp) ----
+    // Flags of ActivateCell.
+    enum ActivateFlags {
+        kClearSelection = 1,
+        kFinishOldCell = 2,
+        kMakeVisible = 4,
+    };
+    CUnit* ActivateCell(int row, int column, int flags);
+    virtual void SetCurrentCell(int row, int column, const RECT& rect, int flags);
+    virtual CContentBlock* GetCurrentContentBlock() const;
+    virtual void UseColumnUnit();
+    virtual void ReattachCurrentCell();
+    void AttachCurrentCell();
+    void BindUnitToColumn();
+    void SetUnitStateForCell(CUnit* unit, int row, int column);
+    void MoveUnitToRect(const RECT& rect);
+    void MoveUnitToCurrentCell();
+    virtual void ShowCurrentCell();
+    void RestorePositions(int row, int offset, int column, int topRow, int topOffset);
+    CUnit* MakePainterUnit();
+    virtual int ShiftActiveUnit(int distance);
+    void GetCurrentCell(int* row, int* column) const;
+    void GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const;
+    const RowPosition& GetCurrentPosition() const { return m_cur; }
+    const RowPosition& GetTopPosition() const { return m_top; }
+    void ResetScrollPosition();
+    // The record-aware activation; without records it activates and shows the cell.
+    virtual CUnit* MoveToCell(int row, int column, int flags);
+    // The current cell may not be left (its unit holds a value it refuses).
+    virtual int RefusesToLeaveCell();
+    int RedirectToSourceColumn(int* column) const;
+    void ShowUnitCaret();
+
+    // ---- drawing (RegularFormDraw.cpp) ----
+    void DrawForm(CDC* dc, const RECT* context, int drawAll) override;
+    void RedrawForm(CDC* dc, const RECT* context, int drawAll) override;
+    void DrawSelectionFrame(CDC* dc) override;
+    void UpdateCellSizeIndicator() override;
+    virtual void DrawRecordArea(CDC* dc);
+    void DrawRows(CDC* dc, int first, int last, int flags);
+    virtual void DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipCurrent, POSITION pos);
+    virtual void FillFurtherRow(CDC* dc, int top, int height, POSITION block, int offset);
+    virtual void DrawCell(CDC* dc, CContentBlock* cell, const RECT& rect, CUnit* unit, int state);
+    virtual void DrawLines(CDC* dc, int backgroundOnly = 0);
+    virtual void FillBelowRows(CDC* dc, int y);
+    virtual COLORREF GetRecordAreaColour() const { return RGB(255, 255, 255); }
+    virtual void InvalidateSideBorder();
+    void InvalidateLogical(const RECT& rect, BOOL erase = TRUE);
+    void InvalidateCellRange(int firstRow, int lastRow, int firstColumn, int lastColumn);
+
+    // ---- selection and status (RegularFormSelection.cpp) ----
+    int SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent);
+    void ClearCellSelection(int redraw);
+    void ClearUnitSelection(int redraw) override;
+    void SelectRow(int row);
+    void SelectColumn(int column);
+    void SelectAll();
+    int HasSelection() const { return m_bSelection != 0; }
+    void GetSelectedRowRange(int* first, int* last) const;
+    void GetSelectedColumnRange(int* first, int* last) const;
+    int IsCellInSelection(int row, int column) const;
+    int IsCurrentCellSelected() const;
+    CRect GetCellsRect(int row1, int column1, int row2, int column2) const;
+    void DrawSelectionHighlight(CDC* dc);
+    void ExtendSelectionToPoint(int x, int y) override;
+    void FinishSelectionDrag();
+    CellSelection GetSelection() const;
+    void SetSelection(const CellSelection& selection);
+    CRect GetSelectionRectangle() const { return m_rcSelection; }
+    void ShowCellStatus();
+    void ShowSelectionStatus();
+    CString GetCellStatusText() const;
+
+    // ---- selection formats and clearing (RegularFormSelectionFormat.cpp) ----
+    int SetSelectionFill(const FillBlock* fill);
+    int SetSelectionHorzAlignment(BYTE alignment);
+    int SetSelectionVertAlignment(int alignment);
+    std::vector<RunPair> GetSelectionRunFormats();
+    int ApplyCharFormatToSelection(const CharFormatChange& change);
+    int ClearSelectedCells();
+    void RefreshUnit(int value, CUnit* unit, int flag);
+    // The blocks of the selection: the block of the first selected row (or
+    // the next when that row lies inside one) to the last selected row,
+    // those not empty and the head block.
+    template <class F> void ForEachSelectedBlock(F&& f);
+
+    // ---- scrolling (RegularFormScroll.cpp) ----
+    int MakeRowVisible(int row, int redraw);
+    void SetFirstVisibleRow(int row);
+    void ScrollArea(int dx, int dy, const RECT& scroll, const RECT* clip, int erase);
+    void ShowRecordScrollBar(int show);
+    CRect GetRecordScrollBarRect() const;
+    int IsPointOnScrollStrip(int x, int y) const;
+    virtual void UpdateRecordScrollBar();
+    virtual int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel);
+    CScrollBar* GetRecordBar() const;
+
+    // ---- keys and mouse (RegularFormInput.cpp) ----
+    int OnKeyDown(UINT key) override;
+    int MoveActiveByKey(UINT key, int unused = 0) override;
+    // The record side's keys: a form bound to a database takes some.
+    virtual int HandleKey(UINT key) { (void)key; return 0; }
+    void OnMouseMove(int x, int y) override;
+    int OnLButtonDown(int flags, int x, int y) override;
+    int OnMouseDrag(int flags, int x, int y) override;
+    int OnLButtonUp(int flags, int x, int y) override;
+    int OnLButtonDblClk(int flags, int x, int y) override;
+    // The right button: the click in a cell, the selection kept for a context menu.
+    int ActivateCellAtPoint(int flags, int x, int y) override;
+    CUnit* ClickInCell(int x, int y, int flags);
+    void Activate(CDC* dc, int showProperties) override;
+    void Deactivate() override;
+    void NotifyViewActivation(BOOL activate) override;
+    int GetDragLine() const { return m_nDragLine; }
+
+    // ---- the unit tip (RegularFormTip.cpp) ----
+    // point: the mouse moved there (or null); message: a window message
+    // that hides the tip (0 for the periodic call).
+    void HandleUnitTip(const POINT* point, UINT message);
+    int GetTipState() const { return m_nTipState; }
+
+    // ---- row heights, column widths and drag limits (RegularFormSizes.cpp) ----
+    void SetRecordRowHeight(int height);
+    virtual int GetSelectedRowHeights(CUIntArray* heights, CUIntArray* rows, int* recordRowHeight);
+    virtual int GetSelectedColumnWidths(CUIntArray* widths);
+    virtual int SetSelectedRowHeights(const CUIntArray& heights, int recordRowHeight, int mark1, int mark2);
+    virtual int SetSelectedColumnWidths(const CUIntArray& widths);
+    int GetCurrentColumnWidth() const { return GetColumnWidth(m_nCurCol); }
+    virtual void MoveRecordArea(POINT delta);
+    virtual void GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrigin) const;
+    void GetDragState(int* kind, int* position, int* clipExtended) const;
+    virtual int ClipCursorForDrag(int flags, int direction, POINT mouse);
+    int CanChangeRowHeights() const { return !IsLinesProtected(); }
+    int CanChangeColumnWidths() const { return !IsLinesProtected(); }
+
+    // ---- line moves (RegularFormLineMove.cpp) ----
+    virtual int MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn);
+    virtual int ClampVisibleRowsChange(int distance) { return distance; }
+    void DrawDragLine(int kind, int x, int y);
+    int EraseDragLine();
+
+    // ---- undo records of the record area (RegularFormUndo.cpp) ----
+    // The builder of the regular-form records; FALSE when the record cannot
+    // be made (the edit then changes nothing). Nothing while replaying.
+    int RecordUndo(int type, const void* a1 = nullptr, const void* a2 = nullptr, const void* a3 = nullptr,
+                   const void* a4 = nullptr, const void* a5 = nullptr) override;
+
+    // ---- calculations as far as the record area gives them (RegularFormCalc.cpp) ----
+    CString GetCellText(int cell, COleVariant* value) override;
+    CString GetRowCellText(int row, int cell, COleVariant* value) override;
+    double AggregateBlockRect(int kind, const int rect[4], int* allEmpty) override;
+    // The column is the target of a column calculation.
+    virtual int IsColumnCalcTarget(int column) const;
+    virtual void RecalcAfterCellChange(int row, int column);
+    int GetCellTextAtRow(int row, int column, CString* text) const;
+
+protected:
+    void InitMembers();
+    void DeleteColumns();
+    CUnitArray* NewRowBlock(int height, int furtherRows);
+    // Moves a position by d rows over the blocks.
+    void StepPosition(RowPosition& position, int d) const;
+    // The line styles above and below a row, as the inner rectangle takes them.
+    const CLineStyle& LineAboveRow(POSITION block, int offset, int rowTop) const;
+    void DrawLineSegment(CDC* dc, const CLineStyle& style, const RECT& rect, BOOL vertical, int backgroundOnly);
+    void InvalidateBorderStrips();
+    void DrawXorSelection(CDC* dc, const RECT& rect);
+    int GetLineTolerance() const { return m_nGripTolerance; }
+    int HitLine(int x, int y);
+    void ApplyLineMove(int kind, int distance, int keep);
+    void RedrawAfterSizeChange();
+    void FinishRecordAreaBuild(int activate);
+    void ReadColumns(CArchive& ar, int rescale, int storedLeft);
+    void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool);
+    void RebuildColumnDefaults();
+
+    // ---- members (the table of the form's model) ----
+    CContentBlock* m_pCurBlock = nullptr;  // the cell whose rows a sub-form shows
+    RowPosition m_top;                     // the first visible row
+    int m_nCurCol = 0;
+    RowPosition m_cur;                     // the current row
+    int m_bSubForm = 0;                    // rows and record set belong to a content block
+    int m_nUndoCol = -1;
+    int m_nUndoRow = -1;
+    int m_nRowHeight = 30;
+    CLineStyle m_lsDefault;
+    CLineStyle m_lsInner;
+    int m_bScrollBarShown = 0;
+    BYTE m_bSelection = 0;
+    int m_nDefColWidth = 60;
+    CContentBlock* m_pDefaultBlock = nullptr;
+    int m_nAreaHeight = 0;
+    int m_nRowLimit = 0x7fff;
+    CUnit* m_pPainter = nullptr;
+    CPtrList* m_pRows = nullptr;
+    CDWordArray m_aColWidths;
+    CPtrArray m_aEditUnits;
+    CPtrArray m_aEditUnits2;
+    CPtrArray m_aBindings;
+    CPtrArray m_aColLineStyles;
+    CLineStyle m_lsBorder[4];              // left, top, right, bottom
+    int m_nSelEndRow = 0;
+    int m_nSelAnchorRow = 0;
+    int m_nSelEndCol = 0;
+    int m_nSelAnchorCol = 0;
+    CRect m_rcSelection;
+    CRect m_rcAnchorCell;
+    int m_nDragLine = kLineNone;
+    int m_nDragOrigin = 0;
+    POSITION m_posMerge = nullptr;
+    int m_anCombinedMarks[5] = {};
+    CDaoRecordset* m_pRecordset = nullptr;
+    int m_nVersionValue = 0;
+    int m_bUseTriggers = 1;
+    std::vector<ColumnDefaultFormat> m_aColDefaults;
+    std::chrono::steady_clock::time_point m_tipTime;
+    int m_nTipState = kTipWaiting;
+    CPoint m_ptTip{-1, -1};
+    int m_bRecordRows = 0;
+    int m_bIndexOrder = 0;
+    CUIntArray m_aSerialColumns;
+    CUnit* m_pSavedUnit = nullptr;
+    int m_nShiftOffset = 0;                // the running offset of shifted units
+
+    // Hit of the last press and the drag it started.
+    enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells };
+    int m_nHitKind = kHitNone;
+    int m_bSelectionDragging = 0;
+    int m_bDragLineShown = 0;
+    CPoint m_dragLineFrom;
+    CPoint m_dragLineTo;
+    int m_nTrackedLine = 0;
+    static int s_bClipExtended;
+};
+
+template <class F> void CRegularForm::ForEachSelectedBlock(F&& f)
+{
+    int first = 0, last = 0;
+    GetSelectedRowRange(&first, &last);
+    POSITION pos = nullptr;
+    int offset = first;
+    if (!GetRowBlockAt(first, &pos, &offset))
+        return;
+    int row = first - offset;
+    if (offset > 0) { // the row lies inside a block: start at the next
+        row += BlockAt(pos)->GetRowSpan();
+        m_pRows->GetNext(pos);
+    }
+    while (pos && row <= last) {
+        const POSITION at = pos;
+        CUnitArray* block = BlockAt(at);
+        m_pRows->GetNext(pos);
+        if (!block->IsEmpty() || at == m_pRows->GetHeadPosition())
+            f(block, row, at);
+        row += block->GetRowSpan();
+    }
+}

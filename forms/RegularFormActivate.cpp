@@ -1,0 +1,225 @@
+// The current cell: the unit that edits it is moved onto the cell (attached
+// to its content block in the cell's inner rectangle), and leaves the old
+// cell with the attributes it was given there.
+#include "forms/RegularForm.h"
+
+#include "forms/UpdateGuard.h"
+#include "grid/FormHostView.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+CUnit* CRegularForm::ActivateCell(int row, int column, int flags)
+{
+    row = std::max(row, 0);
+    column = std::max(column, 0);
+    RedirectToSourceColumn(&column);
+    CUpdateGuard guard(this);
+    if (flags & kClearSelection)
+        ClearCellSelection(1);
+    if (row != m_cur.row || column != m_nCurCol) {
+        if (RefusesToLeaveCell())
+            return m_pActiveUnit;
+        if (m_pActiveUnit)
+            m_pActiveUnit->EndValueEdit(m_pDC);
+    }
+    RowPosition target = m_cur;
+    StepPosition(target, row - m_cur.row);
+    row = target.row; // rows past the last one are not there to go to
+    MakeRowVisible(row, 1);
+    int top = 0, height = 0;
+    GetRowTopAndHeight(row, &top, &height);
+    const CRect rect(m_origin.x, top, m_origin.x + GetRecordAreaWidth(), top + height);
+    // The setter compares the row with the one being left.
+    m_cur.block = target.block;
+    m_cur.offset = target.offset;
+    SetCurrentCell(row, column, rect, flags);
+    if ((flags & kMakeVisible) && m_pActiveUnit && m_pDC) {
+        RECT unitRect;
+        m_pActiveUnit->GetRect(&unitRect);
+        POINT corner{unitRect.right, unitRect.bottom};
+        m_pActiveUnit->ScrollViewToPoint(m_pDC, &corner);
+        POINT origin{unitRect.left, unitRect.top};
+        m_pActiveUnit->ScrollViewToPoint(m_pDC, &origin);
+    }
+    return m_pActiveUnit;
+}
+
+void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int flags)
+{
+    if (row < 0 || column < 0) {
+        row = 0;
+        column = 0;
+    }
+    const bool changed = row != m_cur.row || column != m_nCurCol;
+    CUnit* unit = m_pActiveUnit;
+    if (changed && unit) {
+        if (flags & kClearSelection)
+            ClearCellSelection(1);
+        if (flags & kFinishOldCell) {
+            CContentBlock* old = unit->GetContent();
+            if (old && !old->GetRecordset())
+                old->CopyAttributesFromUnit(*unit);
+            if (unit->IsSelecting()) {
+                unit->ClearSelection(m_pDC);
+                unit->MoveCaretToSelectionEnd();
+            }
+            unit->ResetTextPosition();
+            if (m_pDC && unit->GetContent())
+                unit->Redraw(m_pDC, nullptr, 1);
+        }
+    }
+    m_cur.row = row;
+    m_nCurCol = column;
+    CContentBlock* cell = GetCurrentContentBlock();
+    UseColumnUnit();
+    unit = m_pActiveUnit;
+    if (!unit)
+        return;
+    const CRect outer(GetColumnLeft(column), rect.top, GetColumnRight(column), rect.bottom);
+    const CRect inner = GetInnerCellRect(outer, m_cur.block, m_cur.offset, column);
+    unit->AttachContent(cell, &inner, m_pDC, nullptr);
+    BindUnitToColumn();
+    SetUnitStateForCell(unit, row, column);
+    if (m_pDC && outer.Height() > 0) {
+        unit->Redraw(m_pDC, nullptr, 1);
+        unit->MeasureLine(m_pDC, 0);
+        if (m_bFocused)
+            PlaceActiveCaret();
+    }
+    ShowCellStatus();
+}
+
+CContentBlock* CRegularForm::GetCurrentContentBlock() const
+{
+    if (m_cur.offset == 0 && m_cur.block)
+        if (CContentBlock* cell = BlockAt(m_cur.block)->GetCell(m_nCurCol))
+            return cell;
+    return m_pDefaultBlock;
+}
+
+void CRegularForm::UseColumnUnit()
+{
+    CUnit* columnUnit = m_nCurCol < m_aEditUnits.GetSize() ? static_cast<CUnit*>(m_aEditUnits[m_nCurCol]) : nullptr;
+    CUnit* wanted = columnUnit ? columnUnit : (m_pSavedUnit ? m_pSavedUnit : m_pActiveUnit);
+    if (wanted == m_pActiveUnit)
+        return;
+    // The unit going out shows no cell any more: a cell may go while it waits.
+    if (m_pActiveUnit)
+        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    if (columnUnit && !m_pSavedUnit)
+        m_pSavedUnit = m_pActiveUnit;
+    if (!columnUnit)
+        m_pSavedUnit = nullptr;
+    m_pActiveUnit = wanted;
+}
+
+void CRegularForm::ReattachCurrentCell()
+{
+    CContentBlock* cell = GetCurrentContentBlock();
+    if (!m_pActiveUnit || m_pActiveUnit->GetContent() == cell)
+        return;
+    RECT rect;
+    m_pActiveUnit->GetRect(&rect);
+    m_pActiveUnit->AttachContent(cell, &rect, m_pDC, nullptr);
+}
+
+void CRegularForm::AttachCurrentCell()
+{
+    if (!m_pActiveUnit)
+        return;
+    const CRect rect = GetCurrentCellRect();
+    m_pActiveUnit->AttachContent(GetCurrentContentBlock(), &rect, m_pDC, nullptr);
+}
+
+void CRegularForm::BindUnitToColumn()
+{
+    if (!m_pActiveUnit)
+        return;
+    // The binding stays the column's: the unit only points at it.
+    m_pActiveUnit->DetachBinding();
+    m_pActiveUnit->SetBinding(GetColumnBinding(m_nCurCol));
+}
+
+void CRegularForm::SetUnitStateForCell(CUnit* unit, int row, int column)
+{
+    (void)row;
+    const int target = IsColumnCalcTarget(column);
+    unit->SetCalculation(target, 0);
+}
+
+void CRegularForm::MoveUnitToRect(const RECT& rect)
+{
+    if (!m_pActiveUnit)
+        return;
+    m_pActiveUnit->SetRect(rect, 1, 1);
+    if (m_pDC) {
+        m_pActiveUnit->MeasureLine(m_pDC, 0);
+        if (m_bFocused)
+            PlaceActiveCaret();
+    }
+}
+
+void CRegularForm::MoveUnitToCurrentCell()
+{
+    MoveUnitToRect(GetCurrentCellRect());
+}
+
+void CRegularForm::GetCurrentCell(int* row, int* column) const
+{
+    *row = m_cur.row;
+    *column = m_nCurCol;
+}
+
+void CRegularForm::GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const
+{
+    GetCurrentCell(row, column);
+    *offset = m_cur.offset;
+    *topRow = m_top.row;
+    *topOffset = m_top.offset;
+}
+
+CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
+{
+    // Without records nothing is saved or fetched: the cell is made current and shown.
+    return ActivateCell(row, column, flags | kMakeVisible);
+}
+
+int CRegularForm::RefusesToLeaveCell()
+{
+    return m_pActiveUnit && !ValidateBeforeLeave();
+}
+
+int CRegularForm::RedirectToSourceColumn(int* column) const
+{
+    if (!IsBoundToDatabase() || !m_bInnerForm)
+        return 0;
+    auto hasSource = [this](int c) {
+        const CUnitField* b = GetColumnBinding(c);
+        return b && (b->HasValueSource() || b->HasFormula());
+    };
+    const int old = *column;
+    if (old < 0 || old >= GetColumnCount() || hasSource(old))
+        return 0;
+    int found = hasSource(m_nCurCol) ? m_nCurCol : -1;
+    for (int c = 0; found < 0 && c < GetColumnCount(); ++c)
+        if (hasSource(c))
+            found = c;
+    if (found < 0 || found == old)
+        return 0;
+    *column = found;
+    return GetColumnsWidth(found) - GetColumnsWidth(old);
+}
+
+void CRegularForm::ShowUnitCaret()
+{
+    if (!m_pActiveUnit || !m_pActiveUnit->IsEditing() || !m_pDC)
+        return;
+    POINT p{};
+    m_pActiveUnit->GetCharPos(&p, m_pDC, m_pActiveUnit->GetCaretOffset());
+    m_pActiveUnit->SetCaretPoint(p);
+    m_pActiveUnit->UpdateCaret(m_pDC, 0);
+    if (CWnd* wnd = GetFormWnd())
+        wnd->ShowCaret();
+}

@@ -1,0 +1,455 @@
+// Where the rows, columns and cells of the record area lie on the view, which
+// cell a point hits, and the form's extents as the form list measures them.
+// Coordinates are the view's logical pixels; the origin is the form's left and top.
+#include "forms/RegularForm.h"
+
+#include "platform/gdi/DC.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFrameMargin = 4;
+enum Side { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+
+int HalfDown(int w) { return w / 2; }
+
+} // namespace
+
+int CRegularForm::GetColumnWidth(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? int(m_aColWidths[column]) : 0;
+}
+
+int CRegularForm::GetColumnsWidth(int count) const
+{
+    int width = 0;
+    for (int i = 0; i < count && i < GetColumnCount(); ++i)
+        width += int(m_aColWidths[i]);
+    return width;
+}
+
+int CRegularForm::GetColumnLeft(int column) const
+{
+    return m_origin.x + GetColumnsWidth(column);
+}
+
+int CRegularForm::GetColumnRight(int column) const
+{
+    return GetColumnLeft(column) + GetColumnWidth(column);
+}
+
+int CRegularForm::GetColumnAt(int x) const
+{
+    int left = m_origin.x;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int right = left + GetColumnWidth(c);
+        if (x >= left && x < right)
+            return c;
+        left = right;
+    }
+    return -1;
+}
+
+CRect CRegularForm::GetRecordAreaBounds() const
+{
+    return CRect(m_origin.x, m_origin.y, m_origin.x + GetRecordAreaWidth(), m_origin.y + m_nAreaHeight);
+}
+
+CRect CRegularForm::GetRecordAreaOuterBounds() const
+{
+    const CRect area = GetRecordAreaBounds();
+    const int wL = m_lsBorder[kLeft].drawnWidth, wT = m_lsBorder[kTop].drawnWidth;
+    const int wR = m_lsBorder[kRight].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
+    return CRect(area.left - HalfDown(wL), area.top - HalfDown(wT), area.right + wR - HalfDown(wR),
+                 area.bottom + wB - HalfDown(wB));
+}
+
+int CRegularForm::IsPointInRecordArea(int x, int y) const
+{
+    return GetRecordAreaBounds().PtInRect(CPoint(x, y));
+}
+
+void CRegularForm::GetRowTopAndHeight(int row, int* top, int* height) const
+{
+    const int bottom = m_origin.y + m_nAreaHeight;
+    *top = m_origin.y;
+    *height = 0;
+    if (row < m_top.row)
+        return;
+    int y = m_origin.y;
+    RowPosition p = m_top;
+    POSITION at = p.block;
+    int offset = p.offset;
+    for (int r = p.row; at; ++r) {
+        if (y >= bottom)
+            break;
+        const CUnitArray* block = BlockAt(at);
+        const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+        if (r == row) {
+            *top = y;
+            *height = h;
+            return;
+        }
+        y += h;
+        if (++offset > block->GetFurtherRows()) {
+            offset = 0;
+            m_pRows->GetNext(at);
+        }
+    }
+    *top = bottom;
+}
+
+int CRegularForm::GetRowsThatFit(int* crossingTop, int* runOut) const
+{
+    const int bottom = m_origin.y + m_nAreaHeight + GetBottomReserve();
+    int y = m_origin.y, count = 0, crossing = 0, ranOut = -1;
+    POSITION at = m_top.block;
+    int offset = m_top.offset;
+    while (y < bottom) {
+        if (!at) {
+            ranOut = y;
+            // Record rows go on beyond the rows made so far.
+            while (m_bRecordRows && y < bottom) {
+                ++count;
+                if (y + m_nRowHeight > bottom)
+                    crossing = y;
+                y += m_nRowHeight;
+            }
+            break;
+        }
+        const CUnitArray* block = BlockAt(at);
+        const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+        ++count;
+        if (y + h > bottom)
+            crossing = y;
+        y += h;
+        if (++offset > block->GetFurtherRows()) {
+            offset = 0;
+            m_pRows->GetNext(at);
+        }
+    }
+    if (crossingTop)
+        *crossingTop = crossing;
+    if (runOut)
+        *runOut = ranOut;
+    return count;
+}
+
+CRect CRegularForm::GetCellRect(int row, int column) const
+{
+    if (GetColumnCount() == 0)
+        return CRect();
+    int top = 0, height = 0;
+    GetRowTopAndHeight(row, &top, &height);
+    const int bottom = std::min(top + height, m_origin.y + m_nAreaHeight);
+    return CRect(GetColumnLeft(column), top, GetColumnRight(column), bottom);
+}
+
+const CLineStyle& CRegularForm::LineAboveRow(POSITION block, int offset, int rowTop) const
+{
+    if (rowTop <= m_origin.y)
+        return m_lsBorder[kTop];
+    if (offset == 1)
+        return BlockAt(block)->LineStyle();
+    if (offset >= 2)
+        return m_lsInner;
+    POSITION prev = block;
+    m_pRows->GetPrev(prev);
+    if (!prev)
+        return m_lsBorder[kTop];
+    const CUnitArray* previous = BlockAt(prev);
+    return previous->GetFurtherRows() == 0 ? previous->LineStyle() : m_lsInner;
+}
+
+CRect CRegularForm::GetInnerCellRect(const RECT& outer, POSITION block, int offset, int column, int ignoreBottom,
+                                     int bottomBorder) const
+{
+    if (!block)
+        return CRect();
+    const int last = GetColumnCount() - 1;
+    const CLineStyle* leftStyle = column > 0 ? GetColumnLineStyle(column - 1) : nullptr;
+    const CLineStyle* rightStyle = column < last ? GetColumnLineStyle(column) : nullptr;
+    const int cL = leftStyle ? leftStyle->drawnWidth : m_lsBorder[kLeft].drawnWidth;
+    // The last column's right line is measured by the left border.
+    const int cR = rightStyle ? rightStyle->drawnWidth : m_lsBorder[kLeft].drawnWidth;
+    const int cT = LineAboveRow(block, offset, outer.top).drawnWidth;
+    const int areaBottom = m_origin.y + m_nAreaHeight;
+    int cB = offset == 0 ? BlockAt(block)->LineStyle().drawnWidth : m_lsInner.drawnWidth;
+    int bottom = outer.bottom;
+    if (ignoreBottom) {
+        if (bottomBorder)
+            cB = m_lsBorder[kBottom].drawnWidth;
+    } else if (outer.bottom >= areaBottom) {
+        cB = m_lsBorder[kBottom].drawnWidth;
+        bottom = areaBottom;
+    }
+    return CRect(outer.left + cL - HalfDown(cL), outer.top + cT - HalfDown(cT), outer.right - HalfDown(cR),
+                 bottom - HalfDown(cB));
+}
+
+CRect CRegularForm::GetCurrentCellRect() const
+{
+    const CRect outer = GetCellRect(m_cur.row, m_nCurCol);
+    if (outer.Height() <= 0)
+        return CRect();
+    return GetInnerCellRect(outer, m_cur.block, m_cur.offset, m_nCurCol);
+}
+
+CRect CRegularForm::CellFromPoint(int x, int y, CellHit* hit) const
+{
+    CellHit found;
+    CRect rect;
+    const int left = m_origin.x, right = m_origin.x + GetRecordAreaWidth();
+    if (y < m_origin.y) {
+        // Upward through the rows above the first visible one.
+        int bottom = m_origin.y, passed = 0;
+        POSITION at = m_top.block;
+        int offset = m_top.offset;
+        found.row = 0;
+        while (at) {
+            if (--offset < 0) {
+                m_pRows->GetPrev(at);
+                if (!at)
+                    break;
+                offset = BlockAt(at)->GetFurtherRows();
+            }
+            const int h = offset == 0 ? BlockAt(at)->GetHeight() : m_nRowHeight;
+            ++passed;
+            if (y >= bottom - h) {
+                found = CellHit{m_top.row - passed, -1, at, offset};
+                rect = CRect(left, bottom - h, right, bottom);
+                break;
+            }
+            bottom -= h;
+        }
+    } else {
+        int top = m_origin.y;
+        POSITION at = m_top.block;
+        int offset = m_top.offset;
+        found.row = m_nRowLimit - 1;
+        for (int r = m_top.row; at && top <= y; ++r) {
+            const CUnitArray* block = BlockAt(at);
+            const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+            if (y < top + h) {
+                if (x >= left && x < right) {
+                    found = CellHit{r, -1, at, offset};
+                    rect = CRect(left, top, right, top + h);
+                }
+                break;
+            }
+            top += h;
+            if (++offset > block->GetFurtherRows()) {
+                offset = 0;
+                m_pRows->GetNext(at);
+            }
+        }
+    }
+    if (!rect.IsRectEmpty()) {
+        found.column = GetColumnAt(x);
+        if (found.column < 0)
+            rect.SetRectEmpty();
+        else
+            rect = CRect(GetColumnLeft(found.column), rect.top, GetColumnRight(found.column), rect.bottom);
+    }
+    if (hit)
+        *hit = found;
+    return rect;
+}
+
+CString CRegularForm::GetColumnTipText(int column) const
+{
+    const CUnitField* binding = GetColumnBinding(column);
+    if (!binding)
+        return CString();
+    CString tip = binding->Definition().unitTip;
+    tip.Replace("\\n", "\r\n");
+    return tip;
+}
+
+CString CRegularForm::GetFirstColumnBindingText() const
+{
+    const CUnitField* binding = GetColumnBinding(0);
+    return binding ? binding->Definition().fieldName : CString();
+}
+
+void CRegularForm::CollectSerialNumberColumns()
+{
+    constexpr int kSourceSerial = 2;
+    constexpr int kContentSerial = 0x7000;
+    m_aSerialColumns.RemoveAll();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CUnitField* binding = GetColumnBinding(c);
+        if (!binding)
+            continue;
+        if (binding->Definition().sourceKind != kSourceSerial)
+            break;
+        if (binding->Definition().columnContentKind == kContentSerial)
+            m_aSerialColumns.Add(UINT(c));
+    }
+}
+
+void CRegularForm::GetColumnDefinitions(const ColumnDefinitionLists& lists) const
+{
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CUnitField* b = GetColumnBinding(c);
+        if (lists.sources)
+            lists.sources->Add(b ? b->GetSourceText() : CString());
+        if (lists.valueKinds)
+            lists.valueKinds->Add(UINT(b ? b->GetValueKind() : -1));
+        if (lists.textLengths)
+            lists.textLengths->Add(UINT(b ? b->GetTextLength() : 0));
+        if (lists.inputMasks)
+            lists.inputMasks->Add(b ? b->GetInputMask() : CString());
+        if (lists.placeholders)
+            lists.placeholders->Add(WORD(b ? GetMaskPlaceholder(0, b) : 0));
+        if (lists.optionFlags)
+            lists.optionFlags->Add(UINT(b ? b->IsTextFieldWithOption() : 0));
+        if (lists.hintSources)
+            lists.hintSources->Add(b ? b->GetRecordHintSource() : CString());
+        if (lists.firstInts)
+            lists.firstInts->Add(UINT(b ? b->Definition().flag6 : 1));
+        if (lists.secondInts)
+            lists.secondInts->Add(UINT(b ? b->Definition().intP : 0));
+        if (lists.firstTexts)
+            lists.firstTexts->Add(b ? b->Definition().textD : CString());
+        if (lists.secondTexts)
+            lists.secondTexts->Add(b ? b->Definition().textE : CString());
+        if (lists.hasSource)
+            lists.hasSource->Add(UINT(b ? b->HasValueSource() : 0));
+        if (lists.objects)
+            lists.objects->Add(nullptr);
+        if (lists.marks)
+            lists.marks->Add(UINT(-1));
+    }
+    if (lists.sources)
+        lists.sources->Add(GetFirstColumnBindingText());
+}
+
+int CRegularForm::HasFinishedSelection() const
+{
+    return m_bSelection && !m_bSelectionDragging;
+}
+
+int CRegularForm::SelectionSpansRows() const
+{
+    return !IsLinesProtected() && HasFinishedSelection() && m_nSelAnchorRow != m_nSelEndRow;
+}
+
+int CRegularForm::SelectionSpansColumns() const
+{
+    return !IsLinesProtected() && HasFinishedSelection() && m_nSelAnchorCol != m_nSelEndCol;
+}
+
+int CRegularForm::CanTakeTextFormats() const
+{
+    const CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    return m_pActiveUnit && !(binding && binding->GetContentType() == CUnitField::kPicture);
+}
+
+// ---- the form's extents -------------------------------------------------------------
+
+int CRegularForm::IsPointInForm(int x, int y) const
+{
+    if (!m_bLatticeReady)
+        return 0;
+    const CRect area = GetRecordAreaBounds();
+    return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+}
+
+void CRegularForm::GetFormRect(RECT* rect) const
+{
+    *rect = m_bLatticeReady ? RECT(GetRecordAreaBounds()) : RECT{};
+}
+
+void CRegularForm::GetFormDrawnRect(RECT* rect) const
+{
+    *rect = m_bLatticeReady ? RECT(GetRecordAreaOuterBounds()) : RECT{};
+}
+
+void CRegularForm::GetFormOuterRect(RECT* rect) const
+{
+    *rect = RECT{};
+    if (!m_bLatticeReady)
+        return;
+    CRect frame = GetRecordAreaOuterBounds();
+    frame.InflateRect(kFrameMargin, kFrameMargin);
+    *rect = frame;
+}
+
+void CRegularForm::GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWidths) const
+{
+    GetFormDrawnRect(rect);
+    if (topLeft)
+        *topLeft = POINT{m_origin.x, m_origin.y};
+    if (halfWidths)
+        *halfWidths = POINT{HalfDown(m_lsBorder[kLeft].drawnWidth), HalfDown(m_lsBorder[kTop].drawnWidth)};
+}
+
+void CRegularForm::GetFormDisplayOuterRect(RECT* rect) const
+{
+    GetFormOuterRect(rect);
+}
+
+int CRegularForm::GetTopBorderWidth() const
+{
+    return m_lsBorder[kTop].drawnWidth;
+}
+
+void CRegularForm::GetTopLeftPosition(POINT* p) const
+{
+    *p = POINT{m_origin.x, m_origin.y};
+}
+
+void CRegularForm::GetBottomRightPosition(POINT* p) const
+{
+    const CRect area = GetRecordAreaBounds();
+    *p = POINT{area.right, area.bottom};
+}
+
+void CRegularForm::GetBottomRightDisplayPosition(POINT* p) const
+{
+    const CRect area = GetRecordAreaBounds();
+    *p = POINT{int(float(area.right) * m_fZoom), int(float(area.bottom) * m_fZoom)};
+}
+
+int CRegularForm::GetFormBottom() const
+{
+    return m_origin.y + m_nAreaHeight;
+}
+
+int CRegularForm::GetActiveCellRect(RECT* rect) const
+{
+    const CRect cell = GetCellRect(m_cur.row, m_nCurCol);
+    *rect = cell;
+    return cell.Height() > 0;
+}
+
+int CRegularForm::GetTopEdgeDeviceY(CDC* dc)
+{
+    m_pDC = dc;
+    POINT p{m_origin.x, m_origin.y};
+    if (dc)
+        dc->LPtoDP(&p);
+    return p.y - HalfDown(m_lsBorder[kTop].drawnWidth);
+}
+
+void CRegularForm::ShiftFormVertically(int dy)
+{
+    OffsetForm(POINT{0, dy});
+}
+
+int CRegularForm::OffsetForm(POINT delta)
+{
+    m_origin.Offset(delta.x, delta.y);
+    for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit}) {
+        if (!unit)
+            continue;
+        RECT r;
+        unit->GetRect(&r);
+        unit->SetRect(CRect(r) + delta, 1);
+    }
+    return 1;
+}

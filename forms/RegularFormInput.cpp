@@ -1,0 +1,344 @@
+// Keys, mouse and focus of the record area. The mouse is classified first:
+// over the active unit the unit handles it; near a line of the current cell
+// or an edge of the area a press starts dragging that line; in the cells a
+// press makes a cell current and a drag extends the cell-range selection.
+#include "forms/RegularForm.h"
+
+#include "forms/UpdateGuard.h"
+#include "grid/ToolKind.h"
+#include "platform/core/Profile.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiConstants.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Cursor kinds of the mouse tools.
+constexpr int kCursorText = 0;
+constexpr int kCursorRows = 1;
+constexpr int kCursorColumns = 2;
+constexpr int kCursorArrow = 3;
+constexpr int kCursorFill = 19;
+// Hints of pane 0.
+constexpr UINT kIdsDefaultHint = 113;
+constexpr UINT kIdsColumnWidth = 261;
+constexpr UINT kIdsRowHeight = 262;
+constexpr UINT kIdsVisibleRows = 263;
+constexpr UINT kIdsMoveTable = 264;
+constexpr UINT kIdsFillCells = 347;
+
+bool IsVerticalLine(int code) { return code == kLineColumnLeft || code == kLineColumnRight; }
+
+int EnterAsTab() { return int(GetProfileInt("ExplorerOption", "EnterAsTab", 1)); }
+
+} // namespace
+
+// ---- keys -------------------------------------------------------------------------------
+
+int CRegularForm::OnKeyDown(UINT key)
+{
+    HandleUnitTip(nullptr, WM_KEYDOWN);
+    if (HandleKey(key))
+        return 1;
+    if (key == VK_RETURN && IsBoundToDatabase() && EnterAsTab())
+        key = VK_TAB;
+    // The unit moves its caret inside its text; the keys it leaves move the cell.
+    const bool cellKey = key == VK_TAB || key == VK_RETURN;
+    if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
+        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
+        return 1;
+    return MoveActiveByKey(key, 0);
+}
+
+int CRegularForm::MoveActiveByKey(UINT key, int)
+{
+    if (!m_bLatticeReady || GetColumnCount() == 0)
+        return 0;
+    const int r = m_cur.row, c = m_nCurCol, last = GetColumnCount() - 1, lastRow = m_nRowLimit - 1;
+    int row = r, column = c;
+    switch (key) {
+    case VK_TAB:
+    case VK_RIGHT:
+        if (c < last) {
+            column = c + 1;
+        } else {
+            if (r >= lastRow)
+                return 0;
+            row = r + 1;
+            column = 0;
+        }
+        break;
+    case VK_RETURN:
+    case VK_DOWN:
+        if (r >= lastRow)
+            return 0;
+        row = r + 1;
+        break;
+    case VK_UP:
+        if (r <= 0)
+            return 0;
+        row = r - 1;
+        break;
+    case VK_LEFT:
+        if (c > 0) {
+            column = c - 1;
+        } else {
+            if (r <= 0)
+                return 0;
+            row = r - 1;
+            column = last;
+        }
+        break;
+    case VK_PRIOR:
+        if (r <= 0)
+            return 0;
+        row = std::max(0, r - GetRowsThatFit());
+        break;
+    case VK_NEXT:
+        if (r >= lastRow)
+            return 0;
+        row = std::min(lastRow, r + GetRowsThatFit());
+        break;
+    default:
+        return 0;
+    }
+    const CellSelection selection = GetSelection();
+    MoveToCell(row, column, kFinishOldCell);
+    if (selection.shown && !m_bSelection)
+        SetSelectionRect(selection.lastRow, selection.firstRow, selection.lastColumn, selection.firstColumn, 0);
+    return 1;
+}
+
+// ---- mouse ------------------------------------------------------------------------------
+
+int CRegularForm::HitLine(int x, int y)
+{
+    const int t = GetLineTolerance();
+    const CRect area = GetRecordAreaBounds();
+    const bool inColumns = x >= area.left && x <= area.right;
+    if (!m_bInnerForm && inColumns) {
+        if (std::abs(y - area.top) <= t)
+            return kLineAreaTop;
+        if (std::abs(y - area.bottom) <= t)
+            return kLineAreaBottom;
+    }
+    if (m_bInnerForm || !m_pActiveUnit)
+        return kLineNone;
+    const CRect cell = GetCellRect(m_cur.row, m_nCurCol);
+    if (cell.Height() <= 0)
+        return kLineNone;
+    RECT unitRect;
+    m_pActiveUnit->GetRect(&unitRect);
+    const bool inUnitColumns = x >= unitRect.left && x < unitRect.right;
+    const bool inUnitRows = y >= unitRect.top && y < unitRect.bottom;
+    if (inUnitColumns && !inUnitRows) {
+        if (std::abs(y - cell.top) <= t)
+            return kLineRowTop;
+        if (std::abs(y - cell.bottom) <= t && cell.bottom < area.bottom)
+            return kLineRowBottom;
+    }
+    if (inUnitRows) {
+        if (std::abs(x - cell.left) <= t)
+            return kLineColumnLeft;
+        if (std::abs(x - cell.right) <= t)
+            return kLineColumnRight;
+    }
+    return kLineNone;
+}
+
+void CRegularForm::OnMouseMove(int x, int y)
+{
+    const POINT point{x, y};
+    HandleUnitTip(&point, 0);
+    m_nDragLine = kLineNone;
+    m_nHitKind = kHitNone;
+    if (!m_bLatticeReady)
+        return;
+    const bool inArea = IsPointInRecordArea(x, y) != 0;
+    if (inArea && g_bFillBottleArmed) {
+        ClassifyKind(kCursorFill, kIdsFillCells);
+        return;
+    }
+    const bool onStrip = IsPointOnScrollStrip(x, y) != 0;
+    if (onStrip != (m_bScrollBarShown != 0))
+        ShowRecordScrollBar(onStrip);
+    RECT unitRect{};
+    if (m_pActiveUnit)
+        m_pActiveUnit->GetRect(&unitRect);
+    if (m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
+        m_nHitKind = kHitUnit;
+        ClassifyKind(kCursorText, kIdsDefaultHint);
+        return;
+    }
+    m_nDragLine = HitLine(x, y);
+    int cursor = kCursorArrow;
+    UINT hint = kIdsDefaultHint;
+    switch (m_nDragLine) {
+    case kLineAreaTop: cursor = kCursorRows, hint = kIdsMoveTable; break;
+    case kLineAreaBottom: cursor = kCursorRows, hint = kIdsVisibleRows; break;
+    case kLineRowTop:
+    case kLineRowBottom: cursor = kCursorRows, hint = kIdsRowHeight; break;
+    case kLineColumnLeft:
+    case kLineColumnRight: cursor = kCursorColumns, hint = kIdsColumnWidth; break;
+    default: break;
+    }
+    if (m_nDragLine != kLineNone)
+        m_nHitKind = kHitLine;
+    else if (inArea)
+        m_nHitKind = kHitCells;
+    const bool rowLine = m_nDragLine == kLineRowTop || m_nDragLine == kLineRowBottom;
+    ClassifyKind(cursor, rowLine ? 0 : hint);
+}
+
+int CRegularForm::OnLButtonDown(int flags, int x, int y)
+{
+    HandleUnitTip(nullptr, WM_LBUTTONDOWN);
+    HidePopupPanels(0);
+    OnMouseMove(x, y);
+    const int hit = m_nHitKind;
+    const CellHit current{m_cur.row, m_nCurCol};
+    ClearCellSelection(1);
+    switch (hit) {
+    case kHitUnit:
+        m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), POINT{x, y});
+        break;
+    case kHitLine:
+        m_nDragOrigin = IsVerticalLine(m_nDragLine) ? x : y;
+        ClipCursorForDrag(0, IsVerticalLine(m_nDragLine) ? 2 : 1, POINT{x, y});
+        DrawDragLine(m_nDragLine, x, y);
+        break;
+    case kHitCells:
+        if (flags & MK_SHIFT) {
+            CellHit target;
+            if (!CellFromPoint(x, y, &target).IsRectEmpty())
+                SetSelectionRect(target.row, current.row, target.column, current.column, 0);
+        } else {
+            ClickInCell(x, y, flags);
+        }
+        break;
+    default:
+        break;
+    }
+    m_nHitKind = hit;
+    g_bMouseDragging = 1;
+    return 1;
+}
+
+int CRegularForm::OnMouseDrag(int flags, int x, int y)
+{
+    (void)flags;
+    switch (m_nHitKind) {
+    case kHitUnit:
+        if (m_pActiveUnit)
+            m_pActiveUnit->OnMouseMove(m_pDC, POINT{x, y});
+        break;
+    case kHitLine:
+        DrawDragLine(m_nDragLine, x, y);
+        break;
+    case kHitCells:
+        ExtendSelectionToPoint(x, y);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CRegularForm::OnLButtonUp(int flags, int x, int y)
+{
+    ClipCursor(nullptr);
+    g_bMouseDragging = 0;
+    const int hit = m_nHitKind;
+    if (hit == kHitLine && m_nDragLine != kLineNone) {
+        EraseDragLine();
+        const int distance = (IsVerticalLine(m_nDragLine) ? x : y) - m_nDragOrigin;
+        MoveTableLine(m_nDragLine, distance, (flags & MK_SHIFT) ? 1 : 0, -1, -1);
+    }
+    if (m_bSelection)
+        FinishSelectionDrag();
+    m_nDragLine = kLineNone;
+    m_nHitKind = kHitNone;
+    if (g_bFillBottleArmed && IsPointInRecordArea(x, y))
+        ApplyFillBottle();
+    else if (hit == kHitUnit && m_pActiveUnit)
+        m_pActiveUnit->OnButtonUp(m_pDC);
+    return 1;
+}
+
+int CRegularForm::OnLButtonDblClk(int flags, int x, int y)
+{
+    (void)flags;
+    OnMouseMove(x, y);
+    if (m_nHitKind != kHitLine)
+        return 0;
+    m_nDragOrigin = IsVerticalLine(m_nDragLine) ? x : y;
+    DrawDragLine(m_nDragLine, x, y);
+    return 1;
+}
+
+int CRegularForm::ActivateCellAtPoint(int flags, int x, int y)
+{
+    HandleUnitTip(nullptr, WM_RBUTTONDOWN);
+    const CellSelection kept = GetSelection();
+    const bool hadSelection = m_bSelection && !m_rcSelection.IsRectEmpty();
+    ClearCellSelection(1);
+    ClickInCell(x, y, flags);
+    // The context menu applies to the selection the click found.
+    if (hadSelection)
+        SetSelectionRect(kept.lastRow, kept.firstRow, kept.lastColumn, kept.firstColumn, 0);
+    return 1;
+}
+
+CUnit* CRegularForm::ClickInCell(int x, int y, int flags)
+{
+    (void)flags;
+    if (!IsPointInRecordArea(x, y))
+        return m_pActiveUnit;
+    RECT unitRect{};
+    if (m_pActiveUnit && (m_pActiveUnit->GetRect(&unitRect), CRect(unitRect).PtInRect(CPoint(x, y))))
+        return m_pActiveUnit;
+    CellHit hit;
+    CRect rect = CellFromPoint(x, y, &hit);
+    if (rect.IsRectEmpty())
+        return m_pActiveUnit;
+    if (const int shift = RedirectToSourceColumn(&hit.column))
+        rect.OffsetRect(shift, 0);
+    if (RefusesToLeaveCell())
+        return m_pActiveUnit;
+    CUpdateGuard guard(this); // the frame leaves the old cell and comes round the new one
+    if ((hit.row != m_cur.row || hit.column != m_nCurCol) && m_pActiveUnit)
+        m_pActiveUnit->EndValueEdit(m_pDC);
+    m_cur.block = hit.block;
+    m_cur.offset = hit.offset;
+    SetCurrentCell(hit.row, hit.column, rect, kFinishOldCell);
+    return m_pActiveUnit;
+}
+
+// ---- focus ------------------------------------------------------------------------------
+
+void CRegularForm::Activate(CDC* dc, int showProperties)
+{
+    CTableForm::Activate(dc, showProperties);
+}
+
+void CRegularForm::Deactivate()
+{
+    const int wasFocused = m_bFocused;
+    CTableForm::Deactivate();
+    // The unit shows its cell plainly while the form is not the focused one.
+    if (wasFocused && m_pActiveUnit && m_pActiveUnit->GetContent() && m_pDC) {
+        if (m_pActiveUnit->IsSelecting())
+            m_pActiveUnit->ClearSelection(m_pDC);
+        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    }
+}
+
+void CRegularForm::NotifyViewActivation(BOOL activate)
+{
+    if (!activate)
+        HandleUnitTip(nullptr, WM_KILLFOCUS);
+}

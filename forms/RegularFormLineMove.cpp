@@ -1,0 +1,188 @@
+// Moving a line of the record area: the lines around the current cell change
+// the widths of the columns and the heights of the rows beside them; the
+// area's top edge moves the form, its bottom edge the number of visible rows.
+// The keep flag (shift held) moves what lies beyond the line along instead
+// of giving the neighbour what the line took.
+#include "forms/RegularForm.h"
+
+#include "doc/ZarnDoc.h"
+#include "grid/FormList.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Pen.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kUndoLineMove = 0x1800;
+
+} // namespace
+
+void CRegularForm::DrawDragLine(int kind, int x, int y)
+{
+    EraseDragLine();
+    if (!m_pDC)
+        return;
+    const CRect area = GetRecordAreaBounds();
+    const bool vertical = kind == kLineColumnLeft || kind == kLineColumnRight;
+    m_dragLineFrom = vertical ? CPoint(x, area.top) : CPoint(area.left, y);
+    m_dragLineTo = vertical ? CPoint(x, area.bottom) : CPoint(area.right, y);
+    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    const int oldRop = m_pDC->SetROP2(R2_NOTXORPEN);
+    CPen* oldPen = m_pDC->SelectObject(&pen);
+    m_pDC->MoveTo(m_dragLineFrom);
+    m_pDC->LineTo(m_dragLineTo);
+    m_pDC->SelectObject(oldPen);
+    m_pDC->SetROP2(oldRop);
+    m_bDragLineShown = 1;
+}
+
+int CRegularForm::EraseDragLine()
+{
+    if (!m_bDragLineShown || !m_pDC)
+        return 0;
+    // The XOR line drawn again takes itself away.
+    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    const int oldRop = m_pDC->SetROP2(R2_NOTXORPEN);
+    CPen* oldPen = m_pDC->SelectObject(&pen);
+    m_pDC->MoveTo(m_dragLineFrom);
+    m_pDC->LineTo(m_dragLineTo);
+    m_pDC->SelectObject(oldPen);
+    m_pDC->SetROP2(oldRop);
+    m_bDragLineShown = 0;
+    return 1;
+}
+
+int CRegularForm::MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn)
+{
+    const int m = std::max(1, GetMinGridPartSize());
+    int d = distance;
+    const int c = m_nCurCol;
+    const int last = GetColumnCount() - 1;
+    int rowHeight = 0, top = 0;
+    GetRowTopAndHeight(m_cur.row, &top, &rowHeight);
+    if (m_cur.offset == 0 && m_cur.block)
+        rowHeight = BlockAt(m_cur.block)->GetHeight();
+    switch (kind) {
+    case kLineColumnLeft:
+        if (c < 0 || c > last)
+            return 0;
+        if (d > 0 && !keep)
+            d = std::min(d, GetColumnWidth(c) - m);
+        if (d < 0 && c > 0)
+            d = std::max(d, m - GetColumnWidth(c - 1));
+        if (c == 0 && m_origin.x + d < 0)
+            return 0;
+        break;
+    case kLineColumnRight:
+        if (c < 0 || c > last)
+            return 0;
+        if (d > 0 && c < last && !keep)
+            d = std::min(d, GetColumnWidth(c + 1) - m);
+        if (d < 0)
+            d = std::max(d, m - GetColumnWidth(c));
+        break;
+    case kLineRowTop: {
+        int previousTop = 0, previous = 0;
+        GetRowTopAndHeight(m_cur.row - 1, &previousTop, &previous);
+        if (d < 0 && m_cur.row > 0)
+            d = std::max(d, m - (previous > 0 ? previous : m_nRowHeight));
+        if (d > 0 && !keep)
+            d = std::min(d, rowHeight - m);
+        break;
+    }
+    case kLineRowBottom: {
+        if (d < 0)
+            d = std::max(d, m - rowHeight);
+        int nextTop = 0, next = 0;
+        GetRowTopAndHeight(m_cur.row + 1, &nextTop, &next);
+        if (d > 0 && nextTop >= m_origin.y + m_nAreaHeight && !keep)
+            return 0;
+        if (d > 0 && !keep)
+            d = std::min(d, (next > 0 ? next : m_nRowHeight) - m);
+        break;
+    }
+    case kLineAreaBottom:
+        d = ClampVisibleRowsChange(d);
+        d = std::max(d, m_nRowHeight - m_nAreaHeight);
+        break;
+    case kLineAreaTop:
+        break;
+    default:
+        return 0; // kinds the regular form has no values for
+    }
+    if (d == 0)
+        return 0;
+    const int marks[4] = {m_bInnerForm ? outerRow : m_cur.row, m_bInnerForm ? outerColumn : m_nCurCol,
+                          m_bInnerForm ? m_cur.row : -1, m_bInnerForm ? m_nCurCol : -1};
+    if (!RecordUndo(kUndoLineMove, &d, &kind, &keep, &m_bInnerForm, marks))
+        return 0;
+    ApplyLineMove(kind, d, keep);
+    return 1;
+}
+
+void CRegularForm::ApplyLineMove(int kind, int d, int keep)
+{
+    const int c = m_nCurCol;
+    switch (kind) {
+    case kLineColumnLeft:
+        if (c > 0) {
+            m_aColWidths[c - 1] = DWORD(GetColumnWidth(c - 1) + d);
+            if (!keep)
+                m_aColWidths[c] = DWORD(GetColumnWidth(c) - d);
+        } else {
+            OffsetForm(POINT{d, 0});
+            if (!keep)
+                m_aColWidths[0] = DWORD(GetColumnWidth(0) - d);
+        }
+        break;
+    case kLineColumnRight:
+        m_aColWidths[c] = DWORD(GetColumnWidth(c) + d);
+        if (c + 1 < GetColumnCount() && !keep)
+            m_aColWidths[c + 1] = DWORD(GetColumnWidth(c + 1) - d);
+        break;
+    case kLineRowTop: {
+        CUnitArray* current = SplitRowBlockAtCurrent(1);
+        if (!keep)
+            current->SetHeight(current->GetHeight() - d);
+        if (CUnitArray* previous = SplitLastRowOfPrevious(m_cur.block))
+            previous->SetHeight(previous->GetHeight() + d);
+        break;
+    }
+    case kLineRowBottom: {
+        CUnitArray* current = SplitRowBlockAtCurrent(1);
+        current->SetHeight(current->GetHeight() + d);
+        CUnitArray* next = SplitAfterFirstRow(m_cur.block);
+        if (next && !keep)
+            next->SetHeight(next->GetHeight() - d);
+        break;
+    }
+    case kLineAreaTop: {
+        // This form and the forms below it move together.
+        CFormList* list = GetDocument() ? &GetDocument()->m_formList : nullptr;
+        const POSITION at = list ? list->FindFormPosition(GetFormId()) : nullptr;
+        if (at)
+            list->ShiftForms(m_pDC, at, d, 1);
+        else
+            OffsetForm(POINT{0, d});
+        break;
+    }
+    case kLineAreaBottom: {
+        m_nAreaHeight += d;
+        CFormList* list = GetDocument() ? &GetDocument()->m_formList : nullptr;
+        POSITION after = list ? list->FindFormPosition(GetFormId()) : nullptr;
+        if (after) {
+            list->GetNext(after);
+            list->ShiftForms(m_pDC, after, d, 1);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (m_bSelection)
+        m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+    RedrawAfterSizeChange();
+}

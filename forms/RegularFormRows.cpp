@@ -1,0 +1,548 @@
+// The row blocks of the record area: finding the block of a row, splitting a
+// row off as the first row of a block of its own, merging empty blocks back,
+// re-ordering rows by the text of a column, and packing cells for undo.
+// Every operation keeps the first visible and current positions on their rows.
+#include "forms/RegularForm.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/Wnd.h"
+#include "units/TextPacking.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr UINT kIdsOutOfMemory = 235;
+constexpr UINT kIdsUnknownException = 154;
+constexpr int kUndoRowSort = 0x18F0;
+constexpr int kPackText = 1;
+constexpr int kPackPicture = 3;
+constexpr int kPackOle = 4;
+
+struct SortItem {
+    CString key;
+    int index;
+    POSITION pos;
+};
+
+void AppendBytes(std::vector<BYTE>& out, const BYTE* bytes, int length)
+{
+    if (bytes && length > 0)
+        out.insert(out.end(), bytes, bytes + length);
+}
+
+} // namespace
+
+CUnitArray* CRegularForm::BlockAt(POSITION pos) const
+{
+    return pos ? static_cast<CUnitArray*>(m_pRows->GetAt(pos)) : nullptr;
+}
+
+CUnitArray* CRegularForm::NewRowBlock(int height, int furtherRows)
+{
+    auto* block = new CUnitArray(height);
+    block->LineStyle() = m_lsInner;
+    FillNewRowBlock(block);
+    // A split keeps every row it divides, whatever new blocks are given.
+    block->SetFurtherRows(furtherRows);
+    return block;
+}
+
+int CRegularForm::FillNewRowBlock(CUnitArray* block)
+{
+    for (int c = block->GetSize(); c < GetColumnCount(); ++c)
+        block->Add(MakeContentBlock(c));
+    block->LineStyle() = m_lsInner;
+    if (m_bRecordRows)
+        block->SetFurtherRows(0);
+    return GetColumnCount();
+}
+
+CContentBlock* CRegularForm::MakeContentBlock(int column)
+{
+    auto* cell = new CContentBlock(0, nullptr);
+    if (m_bSubForm && column >= 0 && size_t(column) < m_aColDefaults.size()) {
+        const ColumnDefaultFormat& d = m_aColDefaults[size_t(column)];
+        cell->SetDefaultFormat(&d.run);
+        cell->SetTextAttributes(CellTextAttributes{d.backColour, d.vertAlignment, d.horzAlignment}, TRUE);
+    } else if (m_pDefaultBlock) {
+        RunFormat run{};
+        if (m_pDefaultBlock->GetDefaultFormat(&run))
+            cell->SetDefaultFormat(&run);
+        cell->SetTextAttributes(CellTextAttributes{m_pDefaultBlock->GetBackColour(), m_pDefaultBlock->GetVertAlignment(),
+                                                   m_pDefaultBlock->GetHorzAlignment()},
+                                TRUE);
+    }
+    return cell;
+}
+
+CUnitArray* CRegularForm::GetFirstRowBlock()
+{
+    if (m_pRows->IsEmpty()) {
+        CUnitArray* block = NewRowBlock(m_nRowHeight, m_nRowLimit - 1);
+        if (m_bRecordRows)
+            block->SetFurtherRows(0);
+        m_pRows->AddTail(block);
+    }
+    return BlockAt(m_pRows->GetHeadPosition());
+}
+
+CUnitArray* CRegularForm::GetFirstRowBlockOf(CPtrList* rows)
+{
+    if (!rows)
+        return nullptr;
+    if (rows->IsEmpty()) {
+        CUnitArray* block = NewRowBlock(m_nRowHeight, m_nRowLimit - 1);
+        if (m_bRecordRows)
+            block->SetFurtherRows(0);
+        rows->AddTail(block);
+        if (rows == m_pRows)
+            m_cur.block = m_top.block = rows->GetHeadPosition();
+    }
+    return static_cast<CUnitArray*>(rows->GetHead());
+}
+
+int CRegularForm::BlockStartRow(POSITION pos) const
+{
+    int start = 0;
+    for (POSITION p = m_pRows->GetHeadPosition(); p && p != pos;)
+        start += static_cast<CUnitArray*>(m_pRows->GetNext(p))->GetRowSpan();
+    return start;
+}
+
+int CRegularForm::CountRows() const
+{
+    return BlockStartRow(nullptr);
+}
+
+void CRegularForm::StepPosition(RowPosition& position, int d) const
+{
+    if (!position.block)
+        position.block = m_pRows->GetHeadPosition();
+    int offset = position.offset + d;
+    POSITION at = position.block;
+    while (at && offset > BlockAt(at)->GetFurtherRows()) {
+        POSITION next = at;
+        m_pRows->GetNext(next);
+        if (!next) { // no rows further down: the last one
+            d -= offset - BlockAt(at)->GetFurtherRows();
+            offset = BlockAt(at)->GetFurtherRows();
+            break;
+        }
+        offset -= BlockAt(at)->GetRowSpan();
+        at = next;
+    }
+    while (at && offset < 0) {
+        POSITION prev = at;
+        m_pRows->GetPrev(prev);
+        if (!prev) { // no rows further up: row 0
+            d -= offset;
+            offset = 0;
+            break;
+        }
+        at = prev;
+        offset += BlockAt(at)->GetRowSpan();
+    }
+    position.block = at;
+    position.offset = offset;
+    position.row += d;
+}
+
+CUnitArray* CRegularForm::LocateRow(int row, POSITION* pos) const
+{
+    auto found = [&](const RowPosition& p) -> CUnitArray* {
+        if (p.offset != 0 || !p.block)
+            return nullptr;
+        if (pos)
+            *pos = p.block;
+        return BlockAt(p.block);
+    };
+    if (row == m_cur.row && m_cur.block)
+        return found(m_cur);
+    if (row == m_top.row && m_top.block)
+        return found(m_top);
+    POSITION p = m_pRows->GetHeadPosition();
+    int start = 0;
+    if (m_top.block && row > m_top.row) {
+        p = m_top.block;
+        start = m_top.row - m_top.offset;
+    } else if (m_cur.block && row > m_cur.row) {
+        p = m_cur.block;
+        start = m_cur.row - m_cur.offset;
+    }
+    while (p) {
+        const POSITION at = p;
+        CUnitArray* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+        if (start + block->GetRowSpan() > row) {
+            if (row != start)
+                return nullptr;
+            if (pos)
+                *pos = at;
+            return block;
+        }
+        start += block->GetRowSpan();
+    }
+    return nullptr;
+}
+
+int CRegularForm::FindRowBlock(POSITION* pos, int* row) const
+{
+    POSITION p = *pos;
+    if (!p || (m_pCurBlock && m_pCurBlock->GetReloadFlag()))
+        p = m_pRows->GetHeadPosition();
+    int left = *row;
+    while (p) {
+        const POSITION at = p;
+        const CUnitArray* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+        if (left < block->GetRowSpan()) {
+            *pos = at;
+            *row = left;
+            return 1;
+        }
+        left -= block->GetRowSpan();
+    }
+    return 1;
+}
+
+int CRegularForm::GetRowBlockAt(int row, POSITION* block, int* offset) const
+{
+    if (row < 0)
+        return 0;
+    int left = row;
+    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+        const POSITION at = p;
+        const CUnitArray* b = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+        if (left < b->GetRowSpan()) {
+            *block = at;
+            *offset = left;
+            return 1;
+        }
+        left -= b->GetRowSpan();
+    }
+    return 0;
+}
+
+// The positions on rows of `from` at or after `fromOffset` go to the block `to`.
+static void MovePositions(RowPosition* positions[2], POSITION from, int fromOffset, POSITION to, bool* currentAtTop)
+{
+    for (int i = 0; i < 2; ++i) {
+        RowPosition& p = *positions[i];
+        if (p.block == from && p.offset >= fromOffset) {
+            p.block = to;
+            p.offset -= fromOffset;
+            if (i == 1 && p.offset == 0)
+                *currentAtTop = true;
+        }
+    }
+}
+
+CUnitArray* CRegularForm::SplitRowBlockAt(POSITION* pos, int row)
+{
+    POSITION p = pos && *pos ? *pos : m_pRows->GetHeadPosition();
+    int left = row;
+    while (p && left > BlockAt(p)->GetFurtherRows()) {
+        left -= BlockAt(p)->GetRowSpan();
+        m_pRows->GetNext(p);
+    }
+    if (!p || left < 0)
+        return nullptr;
+    if (left == 0) {
+        if (pos)
+            *pos = p;
+        return BlockAt(p);
+    }
+    CUnitArray* b = BlockAt(p);
+    CUnitArray* n = NewRowBlock(m_nRowHeight, b->GetFurtherRows() - left);
+    b->SetFurtherRows(left - 1);
+    const POSITION np = m_pRows->InsertAfter(p, n);
+    if (pos)
+        *pos = np;
+    RowPosition* positions[2] = {&m_top, &m_cur};
+    bool reattach = false;
+    MovePositions(positions, p, left, np, &reattach);
+    if (reattach)
+        ReattachCurrentCell();
+    return n;
+}
+
+CUnitArray* CRegularForm::SplitRowBlockAtCurrent(int redraw)
+{
+    (void)redraw; // the cell the unit shows changes with the split: it is re-attached either way
+    if (!m_cur.block)
+        return nullptr;
+    if (m_cur.offset == 0)
+        return BlockAt(m_cur.block);
+    POSITION p = m_cur.block;
+    return SplitRowBlockAt(&p, m_cur.offset);
+}
+
+CUnitArray* CRegularForm::SplitLastRowOfPrevious(POSITION pos)
+{
+    POSITION prev = pos;
+    if (!prev)
+        return nullptr;
+    m_pRows->GetPrev(prev);
+    if (!prev)
+        return nullptr;
+    CUnitArray* previous = BlockAt(prev);
+    const int last = previous->GetFurtherRows();
+    if (last == 0)
+        return previous;
+    CUnitArray* n = NewRowBlock(m_nRowHeight, 0);
+    previous->SetFurtherRows(last - 1);
+    const POSITION np = m_pRows->InsertAfter(prev, n);
+    RowPosition* positions[2] = {&m_top, &m_cur};
+    bool reattach = false;
+    MovePositions(positions, prev, last, np, &reattach);
+    if (reattach)
+        ReattachCurrentCell();
+    return n;
+}
+
+CUnitArray* CRegularForm::SplitAfterFirstRow(POSITION pos)
+{
+    if (!pos)
+        return nullptr;
+    CUnitArray* b = BlockAt(pos);
+    if (b->GetFurtherRows() == 0) {
+        POSITION next = pos;
+        m_pRows->GetNext(next);
+        return BlockAt(next);
+    }
+    CUnitArray* n = NewRowBlock(m_nRowHeight, b->GetFurtherRows() - 1);
+    b->SetFurtherRows(0);
+    const POSITION np = m_pRows->InsertAfter(pos, n);
+    RowPosition* positions[2] = {&m_top, &m_cur};
+    bool reattach = false;
+    MovePositions(positions, pos, 1, np, &reattach);
+    if (reattach)
+        ReattachCurrentCell();
+    return n;
+}
+
+int CRegularForm::MergeEmptyRowBlocks(int keepFirst)
+{
+    (void)keepFirst; // the head has no block before it to take its rows: it always stays
+    if (IsBoundToDatabase())
+        return 0;
+    bool removed = false, reattach = false;
+    POSITION p = m_pRows->GetHeadPosition();
+    if (p)
+        m_pRows->GetNext(p);
+    while (p) {
+        const POSITION at = p;
+        CUnitArray* block = BlockAt(at);
+        m_pRows->GetNext(p);
+        if (!block->IsEmpty())
+            continue;
+        POSITION prev = at;
+        m_pRows->GetPrev(prev);
+        CUnitArray* previous = BlockAt(prev);
+        for (RowPosition* position : {&m_cur, &m_top}) {
+            if (position->block != at)
+                continue;
+            if (position == &m_cur && position->offset == 0)
+                reattach = true;
+            position->block = prev;
+            position->offset += previous->GetRowSpan();
+        }
+        if (m_posMerge == at)
+            m_posMerge = nullptr;
+        previous->SetFurtherRows(previous->GetFurtherRows() + block->GetRowSpan());
+        m_pRows->RemoveAt(at);
+        delete block;
+        removed = true;
+    }
+    if (reattach)
+        ReattachCurrentCell();
+    if (removed)
+        UpdateRecordScrollBar();
+    return removed ? 1 : 0;
+}
+
+int CRegularForm::CompactRowBlocksStep()
+{
+    if (IsBoundToDatabase())
+        return 0;
+    if (!m_posMerge) {
+        m_posMerge = m_pRows->GetHeadPosition();
+        return 0;
+    }
+    const POSITION left = m_posMerge;
+    m_pRows->GetNext(m_posMerge);
+    if (left == m_pRows->GetHeadPosition() || left == m_cur.block)
+        return 1;
+    CUnitArray* block = BlockAt(left);
+    if (block->IsEmpty()) {
+        POSITION prev = left;
+        m_pRows->GetPrev(prev);
+        CUnitArray* previous = BlockAt(prev);
+        if (m_top.block == left) {
+            m_top.block = prev;
+            m_top.offset += previous->GetRowSpan();
+        }
+        previous->SetFurtherRows(previous->GetFurtherRows() + block->GetRowSpan());
+        m_pRows->RemoveAt(left);
+        delete block;
+    }
+    return 1;
+}
+
+int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int mark2)
+{
+    BeginUpdate();
+    int result = FALSE;
+    try {
+        MergeEmptyRowBlocks(1);
+        if (column < 0)
+            column = m_nCurCol;
+        const bool withSelection = m_bSelection != 0;
+        int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
+        GetSelectedRowRange(&firstRow, &lastRow);
+        GetSelectedColumnRange(&firstCol, &lastCol);
+        // The blocks taking part, in list order.
+        std::vector<POSITION> taking;
+        if (withSelection) {
+            ForEachSelectedBlock([&](CUnitArray*, int, POSITION at) { taking.push_back(at); });
+        } else {
+            for (POSITION p = m_pRows->GetHeadPosition(); p; m_pRows->GetNext(p))
+                taking.push_back(p);
+        }
+        std::vector<SortItem> items;
+        std::vector<POSITION> rest;
+        for (size_t i = 0; i < taking.size(); ++i) {
+            const CContentBlock* cell = BlockAt(taking[i])->GetCell(column);
+            const CString key = cell ? cell->GetFirstParagraph() : CString();
+            if (key.IsEmpty())
+                rest.push_back(taking[i]);
+            else
+                items.push_back(SortItem{key, int(i), taking[i]});
+        }
+        if (!items.empty()) {
+            auto byText = [](const SortItem& a, const SortItem& b) {
+                return std::strcmp(a.key.GetString(), b.key.GetString()) < 0;
+            };
+            auto byNumber = [](const SortItem& a, const SortItem& b) {
+                return std::atof(a.key.GetString()) < std::atof(b.key.GetString());
+            };
+            if (asText)
+                std::stable_sort(items.begin(), items.end(), byText);
+            else
+                std::stable_sort(items.begin(), items.end(), byNumber);
+            if (!ascending)
+                std::reverse(items.begin(), items.end());
+            const int count = int(items.size());
+            if (RecordUndo(kUndoRowSort, items.data(), rest.data(), &count, &mark1, &mark2)) {
+                int span = 0;
+                for (POSITION at : taking)
+                    span += BlockAt(at)->GetRowSpan();
+                POSITION before = taking.front();
+                m_pRows->GetPrev(before);
+                std::vector<CUnitArray*> order;
+                for (const SortItem& item : items)
+                    order.push_back(BlockAt(item.pos));
+                for (POSITION at : rest)
+                    order.push_back(BlockAt(at));
+                for (POSITION at : taking)
+                    m_pRows->RemoveAt(at);
+                POSITION insertAt = before;
+                for (CUnitArray* block : order) {
+                    block->SetFurtherRows(0);
+                    insertAt = before || insertAt ? m_pRows->InsertAfter(insertAt, block) : m_pRows->AddHead(block);
+                }
+                // The rows the blocks covered stay covered: the last takes the rest.
+                order.back()->SetFurtherRows(span - int(order.size()));
+                m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+                m_top = m_cur;
+                m_posMerge = nullptr;
+                ReattachCurrentCell();
+                if (withSelection)
+                    SetSelectionRect(lastRow, firstRow, lastCol, firstCol, 0);
+                else
+                    ActivateCell(0, 0, kClearSelection);
+                if (CWnd* wnd = GetFormWnd())
+                    wnd->Invalidate(FALSE);
+                result = TRUE;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kIdsOutOfMemory, MB_OK);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(kIdsOutOfMemory, MB_OK);
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(kIdsUnknownException, MB_OK);
+    }
+    EndUpdate();
+    return result;
+}
+
+// The whole text of a cell packed through a plain unit; empty for an empty cell.
+static std::vector<BYTE> PackCellText(CContentBlock* cell)
+{
+    CUnit unit(CRect(), nullptr, nullptr, 1);
+    unit.AttachContent(cell, nullptr, nullptr, nullptr);
+    int size = 0;
+    BYTE* packed = unit.PackWholeText(nullptr, &size, FALSE);
+    std::vector<BYTE> bytes(packed, packed + (packed ? size : 0));
+    delete[] packed;
+    unit.AttachContent(nullptr, nullptr, nullptr, nullptr);
+    return bytes;
+}
+
+std::vector<BYTE> CRegularForm::PackColumnCells(CUIntArray* lengths)
+{
+    std::vector<BYTE> all;
+    int row = 0;
+    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+        CUnitArray* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+        CContentBlock* cell = block->GetCell(m_nCurCol);
+        if (cell && !cell->IsEmpty()) {
+            const std::vector<BYTE> packed = PackCellText(cell);
+            AppendBytes(all, packed.data(), int(packed.size()));
+            if (lengths) {
+                lengths->Add(UINT(row));
+                lengths->Add(UINT(packed.size()));
+            }
+        }
+        row += block->GetRowSpan();
+    }
+    return all;
+}
+
+std::vector<BYTE> CRegularForm::PackCurrentRowCells(CUIntArray* lengths)
+{
+    std::vector<BYTE> all;
+    CUnitArray* block = m_cur.offset == 0 ? BlockAt(m_cur.block) : nullptr;
+    for (int c = 0; block && c < block->GetSize(); ++c) {
+        CContentBlock* cell = block->GetCell(c);
+        if (!cell || cell->IsEmpty())
+            continue;
+        const CUnitField* binding = GetColumnBinding(c);
+        const int kind = binding && binding->GetContentType() == CUnitField::kPicture ? kPackPicture : kPackText;
+        std::vector<BYTE> packed;
+        if (!cell->IsLeaf()) {
+            packed = cell->SaveNestedToMemory();
+        } else if (kind == kPackText) {
+            packed = PackCellText(cell);
+        } else if (kind == kPackPicture) {
+            const CString& text = cell->GetDescription();
+            packed.assign(text.GetString(), text.GetString() + text.GetLength() + 1);
+        } else if (kind == kPackOle) {
+            continue;
+        }
+        AppendBytes(all, packed.data(), int(packed.size()));
+        if (lengths) {
+            lengths->Add(UINT(c));
+            lengths->Add(UINT(packed.size()));
+        }
+    }
+    return all;
+}

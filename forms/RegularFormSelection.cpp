@@ -1,0 +1,226 @@
+// The cell-range selection of the record area: its bounds, the highlight
+// (inverted on the view, never over the current cell, which shows the editing
+// unit), the mouse extending it, and the status texts of cell and selection.
+#include "forms/RegularForm.h"
+
+#include "forms/StatusPaneText.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kIdsRegularForm = 260; // "规则表单："
+
+} // namespace
+
+void CRegularForm::GetSelectedRowRange(int* first, int* last) const
+{
+    if (!m_bSelection) {
+        *first = *last = m_cur.row;
+        return;
+    }
+    *first = std::min(m_nSelAnchorRow, m_nSelEndRow);
+    *last = std::max(m_nSelAnchorRow, m_nSelEndRow);
+}
+
+void CRegularForm::GetSelectedColumnRange(int* first, int* last) const
+{
+    if (!m_bSelection) {
+        *first = *last = m_nCurCol;
+        return;
+    }
+    *first = std::min(m_nSelAnchorCol, m_nSelEndCol);
+    *last = std::max(m_nSelAnchorCol, m_nSelEndCol);
+}
+
+int CRegularForm::IsCellInSelection(int row, int column) const
+{
+    if (!m_bSelection)
+        return 0;
+    int r1, r2, c1, c2;
+    GetSelectedRowRange(&r1, &r2);
+    GetSelectedColumnRange(&c1, &c2);
+    return row >= r1 && row <= r2 && column >= c1 && column <= c2;
+}
+
+int CRegularForm::IsCurrentCellSelected() const
+{
+    return IsCellInSelection(m_cur.row, m_nCurCol);
+}
+
+CRect CRegularForm::GetCellsRect(int row1, int column1, int row2, int column2) const
+{
+    CRect a = GetCellRect(row1, column1);
+    const CRect b = GetCellRect(row2, column2);
+    CRect all(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom));
+    return all;
+}
+
+void CRegularForm::DrawXorSelection(CDC* dc, const RECT& rect)
+{
+    if (!dc || CRect(rect).IsRectEmpty())
+        return;
+    dc->InvertRect(&rect);
+    // The current cell shows the editing unit: it is inverted back.
+    CRect current;
+    if (current.IntersectRect(&rect, GetCellRect(m_cur.row, m_nCurCol)))
+        dc->InvertRect(&current);
+}
+
+void CRegularForm::DrawSelectionHighlight(CDC* dc)
+{
+    if (m_bSelection && !m_rcSelection.IsRectEmpty())
+        DrawXorSelection(dc, m_rcSelection);
+}
+
+int CRegularForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent)
+{
+    if (IsBoundToDatabase())
+        return 1;
+    if (m_bSelection)
+        DrawXorSelection(m_pDC, m_rcSelection);
+    if (moveCurrent)
+        ActivateCell(lastRow, lastColumn, 0);
+    m_nSelAnchorRow = firstRow;
+    m_nSelEndRow = lastRow;
+    m_nSelAnchorCol = firstColumn;
+    m_nSelEndCol = lastColumn;
+    m_bSelection = 1;
+    m_rcAnchorCell = GetCellRect(firstRow, firstColumn);
+    m_rcSelection = GetCellsRect(firstRow, firstColumn, lastRow, lastColumn);
+    DrawXorSelection(m_pDC, m_rcSelection);
+    ShowSelectionStatus();
+    return 1;
+}
+
+void CRegularForm::ClearCellSelection(int redraw)
+{
+    if (m_bSelection && redraw)
+        DrawXorSelection(m_pDC, m_rcSelection);
+    m_bSelection = 0;
+    m_bSelectionDragging = 0;
+    m_rcSelection.SetRectEmpty();
+    ShowCellStatus();
+}
+
+void CRegularForm::ClearUnitSelection(int redraw)
+{
+    ClearCellSelection(redraw);
+}
+
+void CRegularForm::SelectRow(int row)
+{
+    if (row < 0)
+        row = m_cur.row;
+    SetSelectionRect(row, row, GetColumnCount() - 1, 0, 0);
+}
+
+void CRegularForm::SelectColumn(int column)
+{
+    if (column < 0)
+        column = m_nCurCol;
+    SetSelectionRect(m_nRowLimit - 1, 0, column, column, 0);
+}
+
+void CRegularForm::SelectAll()
+{
+    SetSelectionRect(m_nRowLimit - 1, 0, GetColumnCount() - 1, 0, 0);
+}
+
+void CRegularForm::ExtendSelectionToPoint(int x, int y)
+{
+    if (!m_bSelection) {
+        if (!IsPointInRecordArea(x, y))
+            return;
+        m_nSelAnchorRow = m_nSelEndRow = m_cur.row;
+        m_nSelAnchorCol = m_nSelEndCol = m_nCurCol;
+        m_rcAnchorCell = GetCellRect(m_cur.row, m_nCurCol);
+        m_bSelection = 1;
+        m_bSelectionDragging = 1;
+        m_rcSelection.SetRectEmpty();
+        return;
+    }
+    CellHit hit;
+    if (CellFromPoint(x, y, &hit).IsRectEmpty())
+        return;
+    if (MakeRowVisible(hit.row, 1)) {
+        m_rcAnchorCell = GetCellRect(m_nSelAnchorRow, m_nSelAnchorCol);
+        m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+    }
+    if (hit.row != m_nSelEndRow || hit.column != m_nSelEndCol || m_rcSelection.IsRectEmpty()) {
+        m_nSelEndRow = hit.row;
+        m_nSelEndCol = hit.column;
+        const CRect next = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+        DrawXorSelection(m_pDC, m_rcSelection);
+        m_rcSelection = next;
+        DrawXorSelection(m_pDC, m_rcSelection);
+    }
+    // A single cell is no selection to show.
+    if (m_nSelAnchorRow == m_nSelEndRow && m_nSelAnchorCol == m_nSelEndCol && !m_rcSelection.IsRectEmpty()) {
+        DrawXorSelection(m_pDC, m_rcSelection);
+        m_rcSelection.SetRectEmpty();
+    }
+    ShowSelectionStatus();
+}
+
+void CRegularForm::FinishSelectionDrag()
+{
+    m_bSelectionDragging = 0;
+    if (m_rcSelection.IsRectEmpty())
+        m_bSelection = 0;
+}
+
+CellSelection CRegularForm::GetSelection() const
+{
+    return CellSelection{m_bSelection, m_nSelEndRow, m_nSelAnchorRow, m_nSelEndCol, m_nSelAnchorRow, m_nSelAnchorCol};
+}
+
+void CRegularForm::SetSelection(const CellSelection& selection)
+{
+    if (!selection.shown) {
+        ClearCellSelection(1);
+        return;
+    }
+    SetSelectionRect(selection.lastRow, selection.firstRow, selection.lastColumn, selection.firstColumn, 0);
+}
+
+CString CRegularForm::GetCellStatusText() const
+{
+    CString text = LoadStringById(kIdsRegularForm);
+    CString numbers;
+    numbers.Format("%d", m_cur.row + 1);
+    text += numbers + CString::FromUtf8("行，");
+    numbers.Format("%d", m_nCurCol + 1);
+    text += numbers + CString::FromUtf8("列");
+    return text;
+}
+
+void CRegularForm::ShowCellStatus()
+{
+    if (m_bInnerForm && m_pCompanionForm) {
+        m_pCompanionForm->UpdateCellSizeIndicator();
+        return;
+    }
+    if (!m_bFocused && !m_pView)
+        return;
+    SetStatusPaneText(GetCellStatusText());
+}
+
+void CRegularForm::ShowSelectionStatus()
+{
+    if (m_rcSelection.IsRectEmpty()) {
+        ShowCellStatus();
+        return;
+    }
+    CString text;
+    text.Format("%s%d%s%d%s%d%s%d%s",
+                (m_bInnerForm ? CString::FromUtf8("子记录选择：从（") : CString::FromUtf8("选择：从（")).GetString(),
+                m_nSelAnchorRow + 1, CString::FromUtf8("，").GetString(), m_nSelAnchorCol + 1,
+                CString::FromUtf8("）到（").GetString(), m_nSelEndRow + 1, CString::FromUtf8("，").GetString(),
+                m_nSelEndCol + 1, CString::FromUtf8("）").GetString());
+    SetStatusPaneText(text);
+}

@@ -1,0 +1,188 @@
+// Format commands over the cell-range selection: background, alignments and
+// character formats go to every selected cell (without a selection to the
+// current cell's unit, which hands them to its cell), and clearing the
+// selected cells. Only the first row of a block has cells of its own; the
+// walk visits the blocks whose first row lies in the selection.
+#include "forms/RegularForm.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/CharFormatChange.h"
+#include "units/TextPacking.h"
+#include "units/Unit.h"
+
+namespace {
+
+constexpr int kUndoSelectionFill = 0x1860;
+constexpr int kUndoClearCells = 0x1870;
+constexpr int kUndoCharFormat = 0x1880;
+constexpr int kUndoVertAlignment = 0x1920;
+constexpr int kUndoHorzAlignment = 0x1930;
+
+} // namespace
+
+// Calls f(cell, row, column) for every selected cell that has a cell of its own.
+template <class F> static void ForEachSelectedCell(CRegularForm& form, F&& f)
+{
+    int c1 = 0, c2 = 0;
+    form.GetSelectedColumnRange(&c1, &c2);
+    form.ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
+        for (int c = c1; c <= c2; ++c)
+            if (CContentBlock* cell = block->GetCell(c))
+                f(*cell, row, c);
+    });
+}
+
+// The selection reaches over every row and every column.
+static bool CoversAll(const CRegularForm& form)
+{
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    form.GetSelectedRowRange(&r1, &r2);
+    form.GetSelectedColumnRange(&c1, &c2);
+    return r1 == 0 && r2 >= form.GetRowLimit() - 1 && c1 == 0 && c2 == form.GetColumnCount() - 1;
+}
+
+int CRegularForm::SetSelectionFill(const FillBlock* fill)
+{
+    if (!fill)
+        return 0;
+    if (!m_bSelection) {
+        if (!m_pActiveUnit)
+            return 0;
+        m_pActiveUnit->SetFillBlock(m_pDC, *fill, 1);
+        return 1;
+    }
+    MergeEmptyRowBlocks(1);
+    const CellSelection selection = GetSelection();
+    if (!RecordUndo(kUndoSelectionFill, fill, &selection))
+        return 0;
+    const COLORREF colour = COLORREF(fill->color);
+    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) { cell.SetBackColour(colour); });
+    if (CoversAll(*this))
+        GetCurrentContentBlock()->SetBackColour(colour);
+    if (IsCurrentCellSelected() && m_pActiveUnit)
+        GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
+    InvalidateLogical(m_rcSelection);
+    return 1;
+}
+
+int CRegularForm::SetSelectionVertAlignment(int alignment)
+{
+    CContentBlock* current = m_pActiveUnit ? m_pActiveUnit->GetContent() : nullptr;
+    if (current && current->GetBackColour() == COLORREF(-1))
+        current->CopyAttributesFromUnit(*m_pActiveUnit);
+    if (!m_bSelection)
+        return m_pActiveUnit ? m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, TRUE, FALSE, TRUE) : 0;
+    MergeEmptyRowBlocks(1);
+    if (!RecordUndo(kUndoVertAlignment, &alignment))
+        return 0;
+    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) { cell.SetVertAlignment(alignment); });
+    if (CoversAll(*this))
+        GetCurrentContentBlock()->SetVertAlignment(alignment);
+    if (IsCurrentCellSelected() && m_pActiveUnit)
+        m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, FALSE, TRUE, FALSE);
+    InvalidateLogical(m_rcSelection);
+    return 1;
+}
+
+int CRegularForm::SetSelectionHorzAlignment(BYTE alignment)
+{
+    CContentBlock* current = m_pActiveUnit ? m_pActiveUnit->GetContent() : nullptr;
+    if (current && current->GetBackColour() == COLORREF(-1))
+        current->CopyAttributesFromUnit(*m_pActiveUnit);
+    if (!m_bSelection)
+        return m_pActiveUnit ? m_pActiveUnit->SetAllLinesAlignment(m_pDC, alignment) : 0;
+    MergeEmptyRowBlocks(1);
+    if (!RecordUndo(kUndoHorzAlignment, &alignment))
+        return 0;
+    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) { cell.SetAllLinesAlignment(alignment); });
+    if (CoversAll(*this))
+        GetCurrentContentBlock()->SetAllLinesAlignment(alignment);
+    if (IsCurrentCellSelected() && m_pActiveUnit)
+        m_pActiveUnit->SetAlignment(m_pDC, alignment, 0);
+    InvalidateLogical(m_rcSelection);
+    return 1;
+}
+
+std::vector<RunPair> CRegularForm::GetSelectionRunFormats()
+{
+    std::vector<RunPair> pairs;
+    if (!m_bSelection)
+        return pairs;
+    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) {
+        const std::vector<RunPair> some = cell.GetRunFormats();
+        pairs.insert(pairs.end(), some.begin(), some.end());
+    });
+    return pairs;
+}
+
+int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
+{
+    if (!m_bSelection)
+        return 0;
+    MergeEmptyRowBlocks(1);
+    if (!RecordUndo(kUndoCharFormat, &change))
+        return 0;
+    CUnit unit(CRect(), GetFormWnd(), nullptr, 1);
+    unit.FreeTextModel();
+    ForEachSelectedCell(*this, [&](CContentBlock& cell, int row, int column) {
+        const CRect rect = GetCellRect(row, column);
+        unit.SetRect(rect, 1, 1);
+        cell.ApplyCharFormat(&unit, change);
+    });
+    if (CoversAll(*this))
+        GetCurrentContentBlock()->ApplyCharFormat(&unit, change);
+    BeginUpdate();
+    if (CWnd* wnd = GetFormWnd())
+        wnd->HideCaret();
+    if (m_pDC)
+        DrawForm(m_pDC, nullptr, 1);
+    if (CWnd* wnd = GetFormWnd())
+        wnd->ShowCaret();
+    EndUpdate();
+    return 1;
+}
+
+int CRegularForm::ClearSelectedCells()
+{
+    if (!m_bSelection) {
+        if (m_pActiveUnit && m_pDC)
+            m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+        return 0;
+    }
+    MergeEmptyRowBlocks(1);
+    int c1 = 0, c2 = 0;
+    GetSelectedColumnRange(&c1, &c2);
+    CUIntArray columns;
+    for (int c = c1; c <= c2; ++c)
+        if (!IsColumnCalcTarget(c))
+            columns.Add(UINT(c));
+    if (columns.IsEmpty() || !RecordUndo(kUndoClearCells, &columns))
+        return 0;
+    std::vector<int> rows;
+    ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
+        for (int i = 0; i < columns.GetSize(); ++i)
+            if (CContentBlock* cell = block->GetCell(int(columns[i])))
+                cell->ClearCellTexts();
+        rows.push_back(row);
+    });
+    if (IsCurrentCellSelected() && m_pActiveUnit && m_pDC) {
+        AttachCurrentCell();
+        m_pActiveUnit->Refresh(m_pDC, nullptr);
+    }
+    InvalidateLogical(m_rcSelection);
+    for (int row : rows)
+        for (int i = 0; i < columns.GetSize(); ++i)
+            RecalcAfterCellChange(row, int(columns[i]));
+    return 0;
+}
+
+void CRegularForm::RefreshUnit(int value, CUnit* unit, int flag)
+{
+    if (!unit || !m_pDC)
+        return;
+    if (!flag && !value)
+        unit->Redraw(m_pDC, nullptr, 1);
+    else
+        unit->Refresh(m_pDC, nullptr);
+}

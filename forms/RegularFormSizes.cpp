@@ -1,0 +1,242 @@
+// Row heights and column widths: of the selected rows and columns, of the
+// current row or column, and of every record row; the record area's outer
+// rectangle; and how far the mouse may go while a line of the area is dragged.
+#include "forms/RegularForm.h"
+
+#include "forms/UpdateGuard.h"
+#include "grid/FormHostView.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT kIdsRowsEmpty = 292; // "选择区域内各行均为空，不能设置行的高度。"
+constexpr int kUndoColumnWidths = 0x18A0;
+constexpr int kUndoRowHeights = 0x18B0;
+constexpr int kUndoRecordRowHeight = 0x18B5;
+constexpr int kFlagToClientEdge = 4;
+constexpr int kDirectionRows = 1;
+enum Side { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+
+} // namespace
+
+void CRegularForm::RedrawAfterSizeChange()
+{
+    MoveUnitToCurrentCell();
+    CRect all = GetRecordAreaOuterBounds();
+    all.InflateRect(4, 4);
+    InvalidateLogical(all);
+    UpdateRecordScrollBar();
+    if (m_pView)
+        m_pView->RelayoutDocumentForms();
+}
+
+void CRegularForm::SetRecordRowHeight(int height)
+{
+    if (height == m_nRowHeight || height <= 0)
+        return;
+    const int old = m_nRowHeight;
+    if (!RecordUndo(kUndoRecordRowHeight, &old))
+        return;
+    CUpdateGuard guard(this);
+    MergeEmptyRowBlocks(1);
+    m_nRowHeight = height;
+    for (POSITION p = m_pRows->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(height);
+    MakeRowVisible(m_cur.row, 1);
+    RedrawAfterSizeChange();
+}
+
+int CRegularForm::GetSelectedRowHeights(CUIntArray* heights, CUIntArray* rows, int* recordRowHeight)
+{
+    heights->RemoveAll();
+    rows->RemoveAll();
+    if (recordRowHeight)
+        *recordRowHeight = m_nRowHeight;
+    if (m_bSelection) {
+        MergeEmptyRowBlocks(1);
+        ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
+            heights->Add(UINT(block->GetHeight()));
+            rows->Add(UINT(row));
+        });
+    } else if (m_cur.block) {
+        heights->Add(UINT(m_cur.offset == 0 ? BlockAt(m_cur.block)->GetHeight() : m_nRowHeight));
+        rows->Add(UINT(m_cur.row));
+    }
+    if (heights->IsEmpty()) {
+        MessageBoxAndRepaint(kIdsRowsEmpty, MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int CRegularForm::GetSelectedColumnWidths(CUIntArray* widths)
+{
+    widths->RemoveAll();
+    int first = 0, last = 0;
+    GetSelectedColumnRange(&first, &last);
+    for (int c = first; c <= last; ++c)
+        widths->Add(UINT(GetColumnWidth(c)));
+    return 1;
+}
+
+int CRegularForm::SetSelectedRowHeights(const CUIntArray& heights, int recordRowHeight, int mark1, int mark2)
+{
+    if (!CanChangeRowHeights() || heights.IsEmpty())
+        return 0;
+    if (m_bSelection) {
+        MergeEmptyRowBlocks(1);
+        CUIntArray oldHeights, rows;
+        int oldRecordHeight = 0;
+        if (!GetSelectedRowHeights(&oldHeights, &rows, &oldRecordHeight))
+            return 0;
+        if (!RecordUndo(kUndoRowHeights, &oldHeights, &heights, &rows, &oldRecordHeight, &recordRowHeight))
+            return 0;
+        if (recordRowHeight > 0)
+            m_nRowHeight = recordRowHeight;
+        int i = 0;
+        ForEachSelectedBlock([&](CUnitArray* block, int, POSITION) {
+            if (i < heights.GetSize())
+                block->SetHeight(int(heights[i++]));
+        });
+        RedrawAfterSizeChange();
+    } else {
+        const int current = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block)->GetHeight() : m_nRowHeight;
+        // The rows below move with the line, as a new height of one row asks.
+        MoveTableLine(kLineRowBottom, int(heights[0]) - current, 1, mark1, mark2);
+    }
+    MakeRowVisible(m_cur.row, 1);
+    return 1;
+}
+
+int CRegularForm::SetSelectedColumnWidths(const CUIntArray& widths)
+{
+    if (!CanChangeColumnWidths() || widths.IsEmpty())
+        return 0;
+    if (m_bSelection) {
+        CUIntArray oldWidths;
+        GetSelectedColumnWidths(&oldWidths);
+        if (!RecordUndo(kUndoColumnWidths, &oldWidths, &widths))
+            return 0;
+        const int oldRight = m_origin.x + GetRecordAreaWidth();
+        int first = 0, last = 0;
+        GetSelectedColumnRange(&first, &last);
+        for (int c = first, i = 0; c <= last && i < widths.GetSize(); ++c, ++i)
+            m_aColWidths[c] = DWORD(widths[i]);
+        const int right = std::max(oldRight, int(m_origin.x + GetRecordAreaWidth())) + m_lsBorder[kRight].drawnWidth + 1;
+        InvalidateLogical(CRect(m_origin.x - m_lsBorder[kLeft].drawnWidth - 1,
+                                m_origin.y - m_lsBorder[kTop].drawnWidth - 1, right,
+                                m_origin.y + m_nAreaHeight + m_lsBorder[kBottom].drawnWidth + 1));
+        if (m_bSelection)
+            m_rcSelection = GetCellsRect(m_nSelAnchorRow, m_nSelAnchorCol, m_nSelEndRow, m_nSelEndCol);
+        RedrawAfterSizeChange();
+    } else {
+        // The columns to the right move with the line.
+        MoveTableLine(kLineColumnRight, int(widths[0]) - GetColumnWidth(m_nCurCol), 1, -1, -1);
+    }
+    MoveUnitToCurrentCell();
+    return 1;
+}
+
+void CRegularForm::MoveRecordArea(POINT delta)
+{
+    OffsetForm(delta);
+}
+
+void CRegularForm::GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrigin) const
+{
+    const int wL = m_lsBorder[kLeft].drawnWidth, wT = m_lsBorder[kTop].drawnWidth;
+    const int wR = m_lsBorder[kRight].drawnWidth, wB = m_lsBorder[kBottom].drawnWidth;
+    const POINT o{m_origin.x, m_origin.y};
+    // Odd widths: the smaller half lies outside, the larger inside.
+    const POINT outer{o.x - wL / 2, o.y - wT / 2};
+    if (origin)
+        *origin = o;
+    if (outerOrigin)
+        *outerOrigin = outer;
+    if (rect)
+        *rect = RECT{outer.x, outer.y, o.x + GetRecordAreaWidth() + wR - wR / 2, o.y + m_nAreaHeight + wB - wB / 2};
+}
+
+void CRegularForm::GetDragState(int* kind, int* position, int* clipExtended) const
+{
+    if (kind)
+        *kind = m_nDragLine;
+    if (position)
+        *position = m_nTrackedLine;
+    if (clipExtended)
+        *clipExtended = s_bClipExtended;
+}
+
+int CRegularForm::ClipCursorForDrag(int flags, int direction, POINT mouse)
+{
+    const int m = std::max(1, GetMinGridPartSize());
+    const CRect area = GetRecordAreaBounds();
+    CRect limit = area;
+    if (direction == kDirectionRows) {
+        const CRect cell = GetCellRect(m_cur.row, m_nCurCol);
+        int above = 0, aboveHeight = 0;
+        GetRowTopAndHeight(m_cur.row - 1, &above, &aboveHeight);
+        switch (m_nDragLine) {
+        case kLineRowTop:
+            limit.top = (m_cur.row > m_top.row ? above : area.top) + m;
+            limit.bottom = cell.bottom - m;
+            m_nTrackedLine = cell.top;
+            break;
+        case kLineRowBottom:
+            limit.top = cell.top + m;
+            m_nTrackedLine = cell.bottom;
+            break;
+        case kLineAreaTop:
+            limit.bottom = area.bottom - m;
+            m_nTrackedLine = area.top;
+            break;
+        case kLineAreaBottom:
+            limit.top = area.top + m_nRowHeight;
+            m_nTrackedLine = area.bottom;
+            break;
+        default:
+            m_nTrackedLine = mouse.y;
+            break;
+        }
+    } else {
+        const int c = m_nCurCol;
+        switch (m_nDragLine) {
+        case kLineColumnLeft:
+            limit.left = c > 0 ? GetColumnLeft(c - 1) + m : 0;
+            limit.right = GetColumnRight(c) - m;
+            m_nTrackedLine = GetColumnLeft(c);
+            break;
+        case kLineColumnRight:
+            limit.left = GetColumnLeft(c) + m;
+            if (c + 1 < GetColumnCount())
+                limit.right = GetColumnRight(c + 1) - m;
+            m_nTrackedLine = GetColumnRight(c);
+            break;
+        default:
+            m_nTrackedLine = mouse.x;
+            break;
+        }
+    }
+    CWnd* wnd = GetFormWnd();
+    if (!wnd || !wnd->GetSafeHwnd())
+        return 0;
+    if (m_pDC)
+        m_pDC->LPtoDP(&limit);
+    CRect client;
+    wnd->GetClientRect(&client);
+    s_bClipExtended = 0;
+    if (flags & kFlagToClientEdge) {
+        (direction == kDirectionRows ? limit.bottom : limit.right) =
+            direction == kDirectionRows ? client.bottom : client.right;
+        s_bClipExtended = 1;
+    }
+    limit.IntersectRect(&limit, &client);
+    wnd->ClientToScreen(&limit);
+    return ClipCursor(&limit);
+}

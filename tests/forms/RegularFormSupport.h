@@ -1,0 +1,56 @@
+// Regular forms for the tests: one built in a test document, cells given
+// text, and a form's own serialization (what copying it puts on the clipboard).
+#pragma once
+
+#include "forms/RegularForm.h"
+#include "forms/RegularFormKind.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "tests/grid/TablesFileSupport.h"
+
+// rows visible rows of columns columns (60 x 30) after the current form.
+inline CRegularForm* AddRegularForm(TestDocument& d, int rows, int columns)
+{
+    RegisterRegularFormKinds();
+    auto* form = new CRegularForm(&d.wnd, d.dc, 1.0f);
+    const POINT at = d.list.InsertForm(d.dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, at.y);
+    EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
+    return form;
+}
+
+// The cell of a row, which becomes the first row of a block for it.
+inline CContentBlock* CellAt(CRegularForm* form, int row, int column)
+{
+    POSITION pos = nullptr;
+    CUnitArray* block = form->SplitRowBlockAt(&pos, row);
+    return block ? block->GetCell(column) : nullptr;
+}
+
+inline void SetCellText(CRegularForm* form, int row, int column, const char* utf8)
+{
+    CellAt(form, row, column)->SetText(CString::FromUtf8(utf8));
+}
+
+// The first row of every block.
+inline std::vector<int> BlockStarts(const CRegularForm* form)
+{
+    std::vector<int> starts;
+    int row = 0;
+    for (POSITION p = form->GetRows()->GetHeadPosition(); p;) {
+        starts.push_back(row);
+        row += static_cast<CUnitArray*>(form->GetRows()->GetNext(p))->GetRowSpan();
+    }
+    return starts;
+}
+
+inline Bytes SerializedForm(CTableForm* form, const char* version = nullptr)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        form->Serialize(ar, 0, nullptr, version);
+        ar.Close();
+    }
+    return TakeBytes(file);
+}
