@@ -39,6 +39,8 @@ public:
 
     // The hosted browse form view exists.
     BOOL IsBrowseMode() const { return m_pBrowseView != nullptr && m_pBrowseView->GetSafeHwnd() != nullptr; }
+    // The view the browse window shows; null outside browse mode.
+    CWnd* GetBrowseView() const { return IsBrowseMode() ? m_pBrowseView : nullptr; }
 
     // TRUE only when all eleven values of WindowPos were read; values read
     // before a failure are already stored in wp and the rulers flag.

@@ -16,6 +16,7 @@
 #include "explorer/CreateDatabaseWithDialog.h"
 #include "explorer/DlgCompactDb.h"
 #include "forms/FormClasses.h"
+#include "forms/RegularFormKind.h"
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Exception.h"
@@ -54,6 +55,7 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     g_zarnApp = this;
     CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
     CZarnDoc::SetNewDocumentSource(this);
+    RegisterRegularFormKinds();
     MapCommand(Cmd::kFileNew, &CZarnApp::OnFileNew);
     MapCommand(Cmd::kFileOpen, &CZarnApp::OnFileOpen);
     MapUpdateUI(Cmd::kFileOpen, &CZarnApp::OnUpdateFileOpen);
@@ -186,7 +188,19 @@ BOOL CZarnApp::OnIdle(LONG lCount)
         return FALSE;
     if (lCount == 2)
         return m_bIdleCalculating ? TRUE : FALSE; // the form view's recalculation hooks in here
+    if (lCount == 5)
+        RunUnitTipStep();
     return lCount < 8 ? TRUE : FALSE;
+}
+
+// The unit tip of the form the browse window shows.
+void CZarnApp::RunUnitTipStep()
+{
+    CMainFrame* frame = MainFrame();
+    if (!m_bUnitTips || !frame || !frame->IsBrowseMode())
+        return;
+    if (auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView()))
+        view->UpdateUnitTip();
 }
 
 void CZarnApp::RegisterClipboardFormats()

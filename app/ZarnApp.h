@@ -224,6 +224,7 @@ private:
     void ReadScreenMetrics();
     BOOL CreateMainFrame();
     void RegisterClipboardFormats();
+    void RunUnitTipStep();
 
     const CProgramVariant& m_variant;
     ProgramStart m_start;

@@ -41,6 +41,8 @@ public:
     CTableForm* GetCurrentForm() const;
     // Puts away the current form's pending mouse operation.
     void CancelCurrentOperation();
+    // The idle step of the current record form's unit tip.
+    void UpdateUnitTip();
     // The viewport origin of the last drawing.
     CPoint GetSavedViewportOrg() const { return m_ptViewportOrg; }
     // The record scroll bars record-bound forms show beside their rows.
@@ -66,6 +68,7 @@ public:
     void InvalidateOutsideForms() override;
     void SetStatusPaneText(const char* text) override;
     int GetPreviousFormBottom() override;
+    CScrollBar* GetRecordScrollBar(int alt) override { return alt ? &m_wndRecordBar2 : &m_wndRecordBar; }
 
     // IUnitHostView
     float GetUnitZoom() const override;
@@ -106,6 +109,7 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
 
     void OnEscape();
@@ -231,6 +235,8 @@ private:
     CScrollBar m_wndUnitVBar;
     CScrollBar m_wndUnitHBar;
     int m_bHasFocus = 0;
+    // Wheel turns short of a whole notch, kept until they make one.
+    int m_nWheelRemainder = 0;
     CRect m_rcUpdate;
     CPoint m_ptViewportOrg;
     // The least extent while the view follows a form's content.

@@ -5,6 +5,7 @@
 #include "app/ZarnView.h"
 #include "calc/MsgBatch.h"
 #include "forms/CaretGuard.h"
+#include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "grid/ToolCursors.h"
@@ -154,7 +155,10 @@ CScrollBar* CZarnView::WheelRecordBar()
         return &m_wndRecordBar2;
     if (IsShown(m_wndRecordBar))
         return &m_wndRecordBar;
-    // No form is bound to records, so there is no other bar.
+    // A form bound to its records with both bars hidden walks its records too.
+    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
+    if (form && form->IsBoundToDatabase() && form->HasRecordset())
+        return &m_wndRecordBar;
     return nullptr;
 }
 
@@ -163,10 +167,47 @@ BOOL CZarnView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     if (!GetCurrentForm())
         return FALSE;
     CScrollBar* bar = WheelRecordBar();
-    if (!bar || (nFlags & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)))
+    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
+    if (!bar || !form || (nFlags & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON))) {
+        m_nWheelRemainder = 0;
         return CScrollView::OnMouseWheel(nFlags, zDelta, pt);
-    // Over a shown record bar the wheel walks the records, one per whole
-    // notch (the window adds part turns up until they make one), and the
-    // view stays put. No form is bound to records, so nothing walks.
+    }
+    // Over a shown record bar the wheel walks the rows, one per whole notch
+    // in the direction of the turn; part turns wait until they make one.
+    m_nWheelRemainder += zDelta;
+    const int notches = m_nWheelRemainder / WHEEL_DELTA;
+    m_nWheelRemainder -= notches * WHEEL_DELTA;
+    if (notches == 0 || form->IsIndexOrderMode())
+        return FALSE;
+    FormDC dc(this);
+    CCaretGuard caret(this);
+    CMsgBatch batch;
+    const UINT code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i)
+        form->OnRecordScroll(code, 0, bar, 1);
     return FALSE;
+}
+
+void CZarnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
+    if (pScrollBar && (pScrollBar == &m_wndRecordBar || pScrollBar == &m_wndRecordBar2)) {
+        if (form) {
+            FormDC dc(this);
+            CCaretGuard caret(this);
+            CMsgBatch batch;
+            form->OnRecordScroll(nSBCode, nPos, pScrollBar, 0);
+        }
+        return;
+    }
+    CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CZarnView::UpdateUnitTip()
+{
+    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
+    if (!form)
+        return;
+    FormDC dc(this);
+    form->HandleUnitTip(nullptr, 0);
 }

@@ -1,0 +1,309 @@
+// A regular form in a real form view: the keys at the last cell, the mouse
+// selecting cells (the current cell never inverted, on the surface's pixels),
+// borders of odd widths, row heights of empty rows, clearing calculated
+// columns, and the wheel over the record scroll bar.
+#include "app/ZarnView.h"
+#include "calc/CellCalc.h"
+#include "doc/ZarnDoc.h"
+#include "forms/RegularForm.h"
+#include "forms/RegularFormKind.h"
+#include "grid/FormList.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/View.h"
+#include "tests/grid/FormTestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A regular form that counts the records its edits ask for.
+class CountingForm : public CRegularForm {
+public:
+    using CRegularForm::CRegularForm;
+    int RecordUndo(int type, const void*, const void*, const void*, const void*, const void*) override
+    {
+        types.push_back(type);
+        return 1;
+    }
+    void SetBorderWidths(int left, int top, int right, int bottom)
+    {
+        const int widths[4] = {left, top, right, bottom};
+        for (int i = 0; i < 4; ++i)
+            m_lsBorder[i].drawnWidth = widths[i];
+    }
+    std::vector<int> types;
+};
+
+// A document in a form view of its own frame, showing one focused regular
+// form of rows x columns cells of 60 x 30 at (16, 16).
+class RegularFormView {
+public:
+    explicit RegularFormView(int rows = 5, int columns = 3)
+    {
+        RegisterRegularFormKinds();
+        CTableForm::s_nUpdateCounter = 0;
+        CRect rc(0, 0, 600, 400);
+        m_frame = new CFrameWnd;
+        m_frame->Create(nullptr, "document", WS_OVERLAPPEDWINDOW, rc);
+        m_frame->GetClientRect(&rc);
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        view = new CZarnView;
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, m_frame, AFX_IDW_PANE_FIRST, &context);
+        view->OnInitialUpdate();
+        CDC* dc = view->GetDC();
+        form = new CountingForm(view, dc, 1.0f);
+        const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+        form->SetOrigin(at.x, at.y);
+        form->BuildLattice(&rows, &columns, 60, 30);
+        list.PrepareAllForms(dc);
+        list.ActivateForm(dc, form, 1);
+        form->SetDC(nullptr);
+        view->ReleaseDC(dc);
+        m_frame->SetActiveView(view, FALSE);
+        m_frame->ShowWindow(SW_SHOW);
+        Repaint();
+    }
+    ~RegularFormView()
+    {
+        list.RemoveAll();
+        m_frame->DestroyWindow();
+    }
+    void Repaint()
+    {
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+    }
+    QRgb Pixel(int x, int y) { return view->GetSurface()->pixel(x, y); }
+    // A point inside the cell (row, column), clear of its lines.
+    static QPoint InCell(int row, int column) { return QPoint(16 + 60 * column + 30, 16 + 30 * row + 20); }
+    void Key(int qtKey, const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(view->GetClientWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(view->GetClientWidget(), &release);
+    }
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    {
+        QWidget* w = view->GetClientWidget();
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    void Wheel(int delta)
+    {
+        const QPointF at(100, 100);
+        QWheelEvent e(at, view->GetClientWidget()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->GetClientWidget(), &e);
+    }
+    // Gives the form a DC of the view for calls made outside a handler.
+    struct FormDC {
+        explicit FormDC(RegularFormView& v) : view(v.view), form(v.form), dc(v.view->GetDC()) { form->SetDC(dc); }
+        ~FormDC()
+        {
+            form->SetDC(nullptr);
+            view->ReleaseDC(dc);
+        }
+        CZarnView* view;
+        CTableForm* form;
+        CDC* dc;
+    };
+
+    CZarnDoc doc;
+    CFormList& list = doc.m_formList;
+    CZarnView* view = nullptr;
+    CountingForm* form = nullptr;
+
+private:
+    CFrameWnd* m_frame = nullptr;
+};
+
+bool IsWhite(QRgb p) { return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255; }
+bool IsBlack(QRgb p) { return qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) == 0; }
+
+TEST(RegularFormView, TabAtTheLastCellOfTheLastRowIsNotHandled)
+{
+    RegularFormView v;
+    {
+        RegularFormView::FormDC dc(v);
+        v.form->MoveToCell(32766, 2, 0);
+    }
+    int row = 0, column = 0;
+    v.form->GetCurrentCell(&row, &column);
+    ASSERT_EQ(row, 32766);
+    ASSERT_EQ(column, 2);
+    v.Key(Qt::Key_Tab, "\t");
+    v.form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 32766);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(v.form->OnKeyDown(VK_TAB), 0) << "the key is reported as not handled";
+
+    v.form->MoveToCell(32765, 2, 0);
+    EXPECT_EQ(v.form->OnKeyDown(VK_TAB), 1);
+    v.form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 32766) << "the last column wraps to the next row";
+    EXPECT_EQ(column, 0);
+}
+
+TEST(RegularFormView, AMouseSelectionNeverInvertsTheCurrentCell)
+{
+    RegularFormView v;
+    const QPoint current = RegularFormView::InCell(1, 1);
+    ASSERT_TRUE(IsWhite(v.Pixel(current.x(), current.y())));
+    v.Mouse(QEvent::MouseButtonPress, current, Qt::LeftButton);
+    v.Mouse(QEvent::MouseMove, current + QPoint(2, 0), Qt::LeftButton);
+    v.Mouse(QEvent::MouseMove, RegularFormView::InCell(3, 2), Qt::LeftButton);
+    v.Mouse(QEvent::MouseButtonRelease, RegularFormView::InCell(3, 2), Qt::NoButton);
+    ASSERT_TRUE(v.form->HasSelection());
+    int row = 0, column = 0;
+    v.form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 1);
+    for (bool repainted : {false, true}) {
+        SCOPED_TRACE(repainted ? "painted again" : "as dragged");
+        if (repainted)
+            v.Repaint();
+        EXPECT_TRUE(IsWhite(v.Pixel(current.x(), current.y()))) << "the current cell";
+        for (auto [r, c] : {std::pair{1, 2}, {2, 1}, {3, 2}}) {
+            const QPoint p = RegularFormView::InCell(r, c);
+            EXPECT_TRUE(IsBlack(v.Pixel(p.x(), p.y()))) << "selected cell " << r << "," << c;
+        }
+        for (auto [r, c] : {std::pair{0, 0}, {1, 0}, {4, 2}}) {
+            const QPoint p = RegularFormView::InCell(r, c);
+            EXPECT_TRUE(IsWhite(v.Pixel(p.x(), p.y()))) << "cell outside " << r << "," << c;
+        }
+    }
+
+    // Dragged back onto the anchor cell, nothing is highlighted.
+    v.Mouse(QEvent::MouseButtonPress, RegularFormView::InCell(0, 0), Qt::LeftButton);
+    v.Mouse(QEvent::MouseMove, RegularFormView::InCell(0, 0) + QPoint(2, 0), Qt::LeftButton);
+    v.Mouse(QEvent::MouseMove, RegularFormView::InCell(1, 0), Qt::LeftButton);
+    v.Mouse(QEvent::MouseMove, RegularFormView::InCell(0, 0), Qt::LeftButton);
+    v.Mouse(QEvent::MouseButtonRelease, RegularFormView::InCell(0, 0), Qt::NoButton);
+    EXPECT_FALSE(v.form->HasSelection());
+    const QPoint below = RegularFormView::InCell(1, 0);
+    EXPECT_TRUE(IsWhite(v.Pixel(below.x(), below.y())));
+}
+
+TEST(RegularFormView, OddBorderWidthsPutTheSmallerHalfOutside)
+{
+    RegularFormView v(2, 2);
+    v.form->SetBorderWidths(3, 5, 3, 5);
+    RECT outer;
+    POINT origin, outerOrigin;
+    v.form->GetRecordAreaRect(&outer, &origin, &outerOrigin);
+    EXPECT_EQ(origin.x, 16);
+    EXPECT_EQ(origin.y, 16);
+    EXPECT_EQ(outerOrigin.x, 15);
+    EXPECT_EQ(outerOrigin.y, 14);
+    EXPECT_EQ(outer.right, 16 + 120 + 2);
+    EXPECT_EQ(outer.bottom, 16 + 60 + 3);
+
+    // The borders are drawn where the rectangle says (away from the frame
+    // around the current cell, row 0 and column 0).
+    v.Repaint();
+    EXPECT_TRUE(IsWhite(v.Pixel(14, 70)));
+    EXPECT_TRUE(IsBlack(v.Pixel(15, 70)));
+    EXPECT_TRUE(IsBlack(v.Pixel(17, 70)));
+    EXPECT_TRUE(IsWhite(v.Pixel(100, 13)));
+    EXPECT_TRUE(IsBlack(v.Pixel(100, 14)));
+    EXPECT_TRUE(IsBlack(v.Pixel(outer.right - 1, 70)));
+    EXPECT_TRUE(IsWhite(v.Pixel(outer.right, 70)));
+    EXPECT_TRUE(IsBlack(v.Pixel(100, outer.bottom - 1)));
+    EXPECT_TRUE(IsWhite(v.Pixel(100, outer.bottom)));
+}
+
+TEST(RegularFormView, TheHeightsOfEmptyRowsCannotBeSet)
+{
+    RegularFormView v;
+    RegularFormView::FormDC dc(v);
+    v.form->SetSelectionRect(5, 3, 0, 0, 0);
+    CUIntArray heights, rows;
+    int rowHeight = 0;
+    MessageLog log;
+    EXPECT_EQ(v.form->GetSelectedRowHeights(&heights, &rows, &rowHeight), 0);
+    ASSERT_EQ(log.requests.size(), 1u);
+    EXPECT_EQ(log.requests[0].text, LoadStringById(292));
+
+    // A selection reaching the head block gives its first row.
+    v.form->SetSelectionRect(2, 0, 0, 0, 0);
+    EXPECT_EQ(v.form->GetSelectedRowHeights(&heights, &rows, &rowHeight), 1);
+    ASSERT_EQ(heights.GetSize(), 1);
+    EXPECT_EQ(int(heights[0]), 30);
+    EXPECT_EQ(rowHeight, 30);
+
+    // The record row height set to what it is records nothing.
+    v.form->types.clear();
+    v.form->SetRecordRowHeight(30);
+    EXPECT_TRUE(v.form->types.empty());
+}
+
+TEST(RegularFormView, ClearingOnlyCalculatedColumnsRecordsAndChangesNothing)
+{
+    RegularFormView v;
+    RegularFormView::FormDC dc(v);
+    for (int c = 0; c < 2; ++c) {
+        POSITION pos = nullptr;
+        v.form->SplitRowBlockAt(&pos, 2)->GetCell(c)->SetText(CString("7"));
+    }
+    // Column 1 sums column 0; the form owns the calculation from here on.
+    CCellCalc::EntryList sources;
+    sources.push_back(std::make_unique<CCellCalc::Entry>());
+    sources.back()->form = v.form;
+    sources.back()->block = 1;
+    sources.back()->list = 1;
+    sources.back()->numbers.Add(0);
+    CCellCalc::Target target;
+    target.form = v.form;
+    target.inBlock = 1;
+    target.cell = 1;
+    ASSERT_TRUE((new CCellCalc)->SetMultiSources(std::move(sources), CALC_SUM, target));
+    ASSERT_TRUE(v.form->IsColumnCalcTarget(1));
+
+    v.form->types.clear();
+    v.form->SetSelectionRect(4, 0, 1, 1, 0);
+    EXPECT_EQ(v.form->ClearSelectedCells(), 0);
+    EXPECT_TRUE(v.form->types.empty());
+    EXPECT_EQ(v.form->GetRowCellText(2, 1, nullptr), CString("7"));
+
+    v.form->SetSelectionRect(4, 0, 1, 0, 0);
+    v.form->ClearSelectedCells();
+    EXPECT_EQ(v.form->types, std::vector<int>{0x1870});
+    EXPECT_TRUE(v.form->GetRowCellText(2, 0, nullptr).IsEmpty());
+    EXPECT_EQ(v.form->GetRowCellText(2, 1, nullptr), CString("7")) << "the calculated column keeps its value";
+}
+
+TEST(RegularFormView, TheWheelOverTheRecordBarWalksOneRowPerWholeNotch)
+{
+    RegularFormView v;
+    {
+        RegularFormView::FormDC dc(v);
+        POSITION pos = nullptr;
+        v.form->SplitRowBlockAt(&pos, 40)->GetCell(0)->SetText(CString("far"));
+        v.form->ShowRecordScrollBar(1);
+    }
+    ASSERT_TRUE(v.view->GetRecordScrollBar(0)->IsWindowVisible());
+    const struct {
+        int delta;
+        int top;
+    } turns[] = {{-120, 1}, {-240, 3}, {120, 2}, {-60, 2}, {-60, 3}, {60, 3}, {60, 2}};
+    for (const auto& t : turns) {
+        v.Wheel(t.delta);
+        EXPECT_EQ(v.form->GetTopPosition().row, t.top) << "after a turn of " << t.delta;
+    }
+}
+
+} // namespace
