@@ -167,11 +167,14 @@ BOOL CZarnView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     if (!GetCurrentForm())
         return FALSE;
     CScrollBar* bar = WheelRecordBar();
-    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
-    if (!bar || !form || (nFlags & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON))) {
+    if (!bar || (nFlags & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON))) {
         m_nWheelRemainder = 0;
         return CScrollView::OnMouseWheel(nFlags, zDelta, pt);
     }
+    // Only a form of records walks; over another the bar keeps the view still.
+    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
+    if (!form)
+        return FALSE;
     // Over a shown record bar the wheel walks the rows, one per whole notch
     // in the direction of the turn; part turns wait until they make one.
     m_nWheelRemainder += zDelta;

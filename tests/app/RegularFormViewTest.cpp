@@ -7,6 +7,7 @@
 #include "doc/ZarnDoc.h"
 #include "forms/RegularForm.h"
 #include "forms/RegularFormKind.h"
+#include "forms/UnitTipWindow.h"
 #include "grid/FormList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/View.h"
 #include "tests/grid/FormTestSupport.h"
+#include "units/UnitField.h"
 
 #include <QApplication>
 #include <QImage>
@@ -24,7 +26,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -44,6 +48,26 @@ public:
             m_lsBorder[i].drawnWidth = widths[i];
     }
     std::vector<int> types;
+    // Until forms are bound to records, a test says this one is.
+    int bound = 0;
+    int IsBoundToDatabase() const override { return bound; }
+};
+
+// The hover tip window as the project window will show it.
+class TipLog : public IUnitTipWindow {
+public:
+    TipLog() { SetUnitTipWindow(this); }
+    ~TipLog() override { SetUnitTipWindow(nullptr); }
+    void ShowTip(const CString& text, POINT) override
+    {
+        shown = true;
+        texts.push_back(text);
+    }
+    void HideTip() override { shown = false; }
+    BOOL IsTipShown() const override { return shown; }
+    BOOL IsTipHeld() const override { return FALSE; }
+    bool shown = false;
+    std::vector<CString> texts;
 };
 
 // A document in a form view of its own frame, showing one focused regular
@@ -304,6 +328,38 @@ TEST(RegularFormView, TheWheelOverTheRecordBarWalksOneRowPerWholeNotch)
         v.Wheel(t.delta);
         EXPECT_EQ(v.form->GetTopPosition().row, t.top) << "after a turn of " << t.delta;
     }
+}
+
+TEST(RegularFormView, TheColumnTipShowsAfterTheMouseRestsOnTheCurrentCellForASecond)
+{
+    RegularFormView v;
+    v.form->bound = 1;
+    v.form->GetColumnBinding(0)->Definition().unitTip = CString::FromUtf8("第一\\n行");
+    QWidget* top = v.view->GetWidget()->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    v.view->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), v.view);
+    TipLog tip;
+    const QPoint cell = v.view->GetClientWidget()->mapToGlobal(RegularFormView::InCell(0, 0));
+    SetCursorPos(cell.x(), cell.y());
+
+    v.view->UpdateUnitTip();
+    EXPECT_EQ(v.form->GetTipState(), kTipArmed);
+    v.view->UpdateUnitTip();
+    EXPECT_FALSE(tip.shown) << "not before a second has passed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    v.view->UpdateUnitTip();
+    ASSERT_TRUE(tip.shown);
+    EXPECT_EQ(tip.texts.back(), CString::FromUtf8("第一\r\n行"));
+    EXPECT_EQ(v.form->GetTipState(), kTipShown);
+
+    // A key goes to the form: the tip goes and stays away until the mouse moves.
+    v.Key(Qt::Key_Shift, QString());
+    EXPECT_FALSE(tip.shown);
+    EXPECT_EQ(v.form->GetTipState(), kTipSuppressed);
+    v.view->UpdateUnitTip();
+    EXPECT_FALSE(tip.shown);
 }
 
 } // namespace
