@@ -20,6 +20,18 @@ constexpr int kUndoLineMove = 0x1800;
 
 } // namespace
 
+// The dotted XOR line between the two ends; drawn twice it is gone.
+static void XorLine(CDC* dc, POINT from, POINT to)
+{
+    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    CPen* oldPen = dc->SelectObject(&pen);
+    dc->MoveTo(from);
+    dc->LineTo(to);
+    dc->SelectObject(oldPen);
+    dc->SetROP2(oldRop);
+}
+
 void CRegularForm::DrawDragLine(int kind, int x, int y)
 {
     EraseDragLine();
@@ -29,13 +41,7 @@ void CRegularForm::DrawDragLine(int kind, int x, int y)
     const bool vertical = kind == kLineColumnLeft || kind == kLineColumnRight;
     m_dragLineFrom = vertical ? CPoint(x, area.top) : CPoint(area.left, y);
     m_dragLineTo = vertical ? CPoint(x, area.bottom) : CPoint(area.right, y);
-    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    const int oldRop = m_pDC->SetROP2(R2_NOTXORPEN);
-    CPen* oldPen = m_pDC->SelectObject(&pen);
-    m_pDC->MoveTo(m_dragLineFrom);
-    m_pDC->LineTo(m_dragLineTo);
-    m_pDC->SelectObject(oldPen);
-    m_pDC->SetROP2(oldRop);
+    XorLine(m_pDC, m_dragLineFrom, m_dragLineTo);
     m_bDragLineShown = 1;
 }
 
@@ -43,14 +49,7 @@ int CRegularForm::EraseDragLine()
 {
     if (!m_bDragLineShown || !m_pDC)
         return 0;
-    // The XOR line drawn again takes itself away.
-    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
-    const int oldRop = m_pDC->SetROP2(R2_NOTXORPEN);
-    CPen* oldPen = m_pDC->SelectObject(&pen);
-    m_pDC->MoveTo(m_dragLineFrom);
-    m_pDC->LineTo(m_dragLineTo);
-    m_pDC->SelectObject(oldPen);
-    m_pDC->SetROP2(oldRop);
+    XorLine(m_pDC, m_dragLineFrom, m_dragLineTo);
     m_bDragLineShown = 0;
     return 1;
 }
