@@ -136,6 +136,9 @@ CUnit* CRegularForm::MakePainterUnit()
     CWnd* owner = GetFormWnd();
     auto* unit = new CUnit(CRect(), owner, nullptr, 1);
     unit->FreeTextModel(); // it only shows what it borrows from cells
+    // The unit moves from cell to cell: its own records would be replayed in
+    // whatever cell is current then, so it records none.
+    unit->SetRecordsUndo(0);
     return unit;
 }
 
