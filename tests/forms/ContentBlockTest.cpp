@@ -44,6 +44,21 @@ TEST(ContentBlock, LinesBecomeParagraphsAndComeBackAsTheSameText)
     EXPECT_EQ(cell.GetFirstParagraph(), CString("a\r"));
 }
 
+TEST(ContentBlock, ANewDefaultFormatKeepsWhatTheRunCovers)
+{
+    CContentBlock cell;
+    cell.SetText(CString("abc"));
+    RunFormat format = DefaultContentRunFormat();
+    format.pointSize = 20.0f;
+    format.charCount = 0; // a pooled format counts nothing
+    ASSERT_EQ(cell.SetDefaultFormat(&format), 1);
+    RunFormat read{};
+    ASSERT_TRUE(cell.GetDefaultFormat(&read));
+    EXPECT_EQ(read.pointSize, 20.0f);
+    EXPECT_EQ(read.charCount, 3);
+    EXPECT_EQ(cell.GetText(), CString("abc"));
+}
+
 TEST(ContentBlock, TheSameTextKeepsTheContentsAndAnotherFreesThem)
 {
     CContentBlock cell;
