@@ -16,7 +16,6 @@
 #include "explorer/CreateDatabaseWithDialog.h"
 #include "explorer/DlgCompactDb.h"
 #include "forms/FormClasses.h"
-#include "forms/RegularFormKind.h"
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Exception.h"
@@ -55,7 +54,7 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     g_zarnApp = this;
     CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
     CZarnDoc::SetNewDocumentSource(this);
-    RegisterRegularFormKinds();
+    InstallFormClasses();
     MapCommand(Cmd::kFileNew, &CZarnApp::OnFileNew);
     MapCommand(Cmd::kFileOpen, &CZarnApp::OnFileOpen);
     MapUpdateUI(Cmd::kFileOpen, &CZarnApp::OnUpdateFileOpen);
@@ -102,7 +101,6 @@ BOOL CZarnApp::InitInstance()
     SetProgramName(m_start.program);
     RegisterShellResources();
     m_variant.RegisterMainMenu();
-    InstallFormClasses();
     InstallProjectDesignReader();
     SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
     LoadAppearanceFile();

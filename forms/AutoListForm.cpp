@@ -2,8 +2,9 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/StringArray.h"
-#include "units/Unit.h"
 #include "units/UnitField.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,14 +13,10 @@ constexpr int kSourceRecordView = 4;
 constexpr int kContentStatistics = 0x2000;
 constexpr int kContentField = 1;
 
-// The unit's binding as a field definition, made when it has none.
-CUnitField* DefinitionOf(CUnit* unit)
+// The column's binding, made a field definition.
+CUnitField* DefinitionOf(CRegularForm* form, int column)
 {
-    CUnitField* binding = unit->GetBinding();
-    if (!binding) {
-        binding = new CUnitField(1, 1);
-        unit->SetBinding(binding);
-    }
+    CUnitField* binding = form->GetColumnBinding(column);
     binding->SetContentType(CUnitField::kFieldDefinition);
     return binding;
 }
@@ -28,7 +25,7 @@ CUnitField* DefinitionOf(CUnit* unit)
 
 int CAutoListForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version)
 {
-    const int result = CTableForm::Serialize(ar, pooled, pool, version);
+    const int result = CRegularForm::Serialize(ar, pooled, pool, version);
     if (ar.IsStoring())
         ar << m_nListMode;
     else
@@ -36,35 +33,25 @@ int CAutoListForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool,
     return result;
 }
 
-template <typename F> int CAutoListForm::ForEachColumn(F&& f)
-{
-    int column = 0;
-    for (int node = GetTopLeftNode(); node >= 0; node = GetGridNodes()[node].right) {
-        const CGridNode& n = GetGridNodes()[node];
-        if (n.inUse == 1 && n.holdsUnit && n.unit)
-            f(column++, n.unit);
-    }
-    return column;
-}
-
 int CAutoListForm::MakeStatColumns()
 {
-    return ForEachColumn([](int, CUnit* unit) {
-        FieldDefinition& d = DefinitionOf(unit)->Definition();
+    const int columns = GetColumnCount();
+    for (int column = 0; column < columns; ++column) {
+        FieldDefinition& d = DefinitionOf(this, column)->Definition();
         d.sourceKind = kSourceStatistics;
         d.columnContentKind = kContentStatistics;
-    });
+    }
+    return columns;
 }
 
 void CAutoListForm::BindFieldColumns(const CString& table, const CStringArray& fields)
 {
-    ForEachColumn([&](int column, CUnit* unit) {
-        if (column >= fields.GetSize())
-            return;
-        FieldDefinition& d = DefinitionOf(unit)->Definition();
+    const int columns = std::min(GetColumnCount(), int(fields.GetSize()));
+    for (int column = 0; column < columns; ++column) {
+        FieldDefinition& d = DefinitionOf(this, column)->Definition();
         d.sourceKind = kSourceRecordView;
         d.columnContentKind = kContentField;
         d.tableName = table;
         d.fieldName = fields[column];
-    });
+    }
 }

@@ -1,22 +1,20 @@
-// CAutoListForm (kind 33): the record list the document generates for a new
+// CAutoListForm (kind 33): the regular form the document generates for a new
 // view (field columns, mode 0) or a new statistics item (statistics result
-// columns, mode 1). It keeps only what the generated layouts need: the mode,
-// stored behind the table's part, and the column bindings they set. The
-// record area of the regular forms it belongs to is not here.
+// columns, mode 1). It adds the mode, stored behind the regular form.
 #pragma once
 
-#include "grid/TableForm.h"
+#include "forms/RegularForm.h"
 
 class CStringArray;
 
 constexpr int kAutoListFormKind = 33;
 
-class CAutoListForm : public CTableForm {
+class CAutoListForm : public CRegularForm {
 public:
     enum Mode { FieldColumns = 0, StatisticsColumns = 1 };
 
     CAutoListForm() = default;
-    CAutoListForm(IFormHostView* view, CDC* dc, float zoom) : CTableForm(view, dc, zoom) {}
+    CAutoListForm(IFormHostView* view, CDC* dc, float zoom) : CRegularForm(view, dc, zoom) {}
 
     int GetKind() const override { return kAutoListFormKind; }
     void SetMode(int mode) { m_nListMode = mode; }
@@ -29,8 +27,5 @@ public:
     void BindFieldColumns(const CString& table, const CStringArray& fields);
 
 private:
-    // The units of the top row, left to right.
-    template <typename F> int ForEachColumn(F&& f);
-
     int m_nListMode = FieldColumns;
 };

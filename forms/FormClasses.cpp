@@ -2,6 +2,7 @@
 
 #include "doc/GeneratedLayoutForms.h"
 #include "forms/AutoListForm.h"
+#include "forms/RegularForm.h"
 #include "forms/TitleRowForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/StringArray.h"
@@ -34,6 +35,7 @@ public:
 void InstallFormClasses()
 {
     static CGeneratedLayoutForms generated;
+    RegisterFormKind(FORM_KIND_REGULAR, [] { return static_cast<CTableForm*>(new CRegularForm); });
     RegisterFormKind(kTitleRowFormKind, [] { return static_cast<CTableForm*>(new CTitleRowForm); });
     RegisterFormKind(kAutoListFormKind, [] { return static_cast<CTableForm*>(new CAutoListForm); });
     SetGeneratedLayoutForms(&generated);

@@ -2,11 +2,12 @@
 // selecting cells (the current cell never inverted, on the surface's pixels),
 // borders of odd widths, row heights of empty rows, clearing calculated
 // columns, and the wheel over the record scroll bar.
+#include "app/TipWnd.h"
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
 #include "doc/ZarnDoc.h"
+#include "forms/FormClasses.h"
 #include "forms/RegularForm.h"
-#include "forms/RegularFormKind.h"
 #include "forms/UnitTipWindow.h"
 #include "grid/FormList.h"
 #include "platform/core/MessageBox.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+constexpr UINT kSelectAllCommand = 32811;
+
 // A regular form that counts the records its edits ask for.
 class CountingForm : public CRegularForm {
 public:
@@ -54,20 +57,11 @@ public:
 };
 
 // The hover tip window as the project window will show it.
-class TipLog : public IUnitTipWindow {
+// The program's tip window, given to the forms for the test's time.
+class InstalledTip : public CTipWnd {
 public:
-    TipLog() { SetUnitTipWindow(this); }
-    ~TipLog() override { SetUnitTipWindow(nullptr); }
-    void ShowTip(const CString& text, POINT) override
-    {
-        shown = true;
-        texts.push_back(text);
-    }
-    void HideTip() override { shown = false; }
-    BOOL IsTipShown() const override { return shown; }
-    BOOL IsTipHeld() const override { return FALSE; }
-    bool shown = false;
-    std::vector<CString> texts;
+    InstalledTip() { SetUnitTipWindow(this); }
+    ~InstalledTip() override { SetUnitTipWindow(nullptr); }
 };
 
 // A document in a form view of its own frame, showing one focused regular
@@ -76,7 +70,7 @@ class RegularFormView {
 public:
     explicit RegularFormView(int rows = 5, int columns = 3)
     {
-        RegisterRegularFormKinds();
+        InstallFormClasses();
         CTableForm::s_nUpdateCounter = 0;
         CRect rc(0, 0, 600, 400);
         m_frame = new CFrameWnd;
@@ -222,6 +216,20 @@ TEST(RegularFormView, AMouseSelectionNeverInvertsTheCurrentCell)
     EXPECT_TRUE(IsWhite(v.Pixel(below.x(), below.y())));
 }
 
+TEST(RegularFormView, SelectAllSelectsEveryCellOfTheRecordArea)
+{
+    RegularFormView v;
+    v.view->SendMessage(WM_COMMAND, kSelectAllCommand);
+    ASSERT_TRUE(v.form->HasSelection());
+    int first = -1, last = -1;
+    v.form->GetSelectedRowRange(&first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 32766);
+    v.form->GetSelectedColumnRange(&first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 2);
+}
+
 TEST(RegularFormView, OddBorderWidthsPutTheSmallerHalfOutside)
 {
     RegularFormView v(2, 2);
@@ -340,26 +348,26 @@ TEST(RegularFormView, TheColumnTipShowsAfterTheMouseRestsOnTheCurrentCellForASec
     QApplication::setActiveWindow(top);
     v.view->SetFocus();
     ASSERT_EQ(CWnd::GetFocus(), v.view);
-    TipLog tip;
+    InstalledTip tip;
     const QPoint cell = v.view->GetClientWidget()->mapToGlobal(RegularFormView::InCell(0, 0));
     SetCursorPos(cell.x(), cell.y());
 
     v.view->UpdateUnitTip();
     EXPECT_EQ(v.form->GetTipState(), kTipArmed);
     v.view->UpdateUnitTip();
-    EXPECT_FALSE(tip.shown) << "not before a second has passed";
+    EXPECT_FALSE(tip.IsTipShown()) << "not before a second has passed";
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     v.view->UpdateUnitTip();
-    ASSERT_TRUE(tip.shown);
-    EXPECT_EQ(tip.texts.back(), CString::FromUtf8("第一\r\n行"));
+    ASSERT_TRUE(tip.IsTipShown());
+    EXPECT_EQ(tip.GetTipText(), CString::FromUtf8("第一\r\n行"));
     EXPECT_EQ(v.form->GetTipState(), kTipShown);
 
     // A key goes to the form: the tip goes and stays away until the mouse moves.
     v.Key(Qt::Key_Shift, QString());
-    EXPECT_FALSE(tip.shown);
+    EXPECT_FALSE(tip.IsTipShown());
     EXPECT_EQ(v.form->GetTipState(), kTipSuppressed);
     v.view->UpdateUnitTip();
-    EXPECT_FALSE(tip.shown);
+    EXPECT_FALSE(tip.IsTipShown());
 }
 
 } // namespace

@@ -81,8 +81,11 @@ TEST_F(LayoutDocument, StatisticsGetTwoFixedTablesAndAStatisticsList)
     EXPECT_EQ(doc.m_formList.GetFormAt(0)->GetGeneratorFlag(), 1);
     EXPECT_EQ(doc.m_formList.GetFormAt(1)->GetGeneratorFlag(), 1);
     EXPECT_EQ(list->GetGeneratorFlag(), 0);
-    EXPECT_EQ(static_cast<CAutoListForm*>(list)->GetMode(), 1);
-    EXPECT_EQ(NthUnit(list, 0)->GetBinding()->Definition().columnContentKind, 0x2000);
+    auto* autoList = static_cast<CAutoListForm*>(list);
+    EXPECT_EQ(autoList->GetMode(), 1);
+    ASSERT_EQ(autoList->GetColumnCount(), 5);
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(autoList->GetColumnBinding(column)->Definition().columnContentKind, 0x2000) << column;
     EXPECT_EQ(doc.m_pActiveForm, list);
     EXPECT_EQ(U(doc.GetCurrentItemName()), "综合");
     EXPECT_EQ(doc.GetItemKindFlags(), 0x2300u);
@@ -120,7 +123,7 @@ TEST_F(LayoutDocument, RelationViewGetsTitleRowAndDetailList)
     EXPECT_EQ(cell.right - cell.left, 30);
 
     CTableForm* list = doc.m_formList.GetFormAt(2);
-    const FieldDefinition& second = NthUnit(list, 1)->GetBinding()->Definition();
+    const FieldDefinition& second = static_cast<CAutoListForm*>(list)->GetColumnBinding(1)->Definition();
     EXPECT_EQ(U(second.fieldName), "日期");
     EXPECT_EQ(U(second.tableName), "明细");
 }

@@ -2,6 +2,7 @@
 // trips, stored row blocks placed one after the other, the version block,
 // files written at another resolution, and damaged data refused whole.
 #include "app/ZarnApp.h"
+#include "forms/AutoListForm.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleDataObject.h"
 
@@ -58,6 +59,29 @@ TEST(RegularFormStorage, AFormRoundTripsByteForByteThroughATablesFileAndTheClipb
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(pasted->GetKind(), FORM_KIND_REGULAR);
     EXPECT_EQ(SerializedForm(pasted), copy);
+}
+
+TEST(RegularFormStorage, AnAutomaticListKeepsItsModeBehindTheRegularFormInATablesFile)
+{
+    const std::string first = TestFilePath("autolist.tbl");
+    const std::string second = TestFilePath("autolist-again.tbl");
+    {
+        TestDocument d;
+        auto* list = AddRegularForm<CAutoListForm>(d, 3, 2);
+        SetCellText(list, 1, 1, "合计");
+        list->SetMode(CAutoListForm::StatisticsColumns);
+        ASSERT_EQ(list->MakeStatColumns(), 2);
+        ASSERT_TRUE(SaveTablesFile(d.list, first.c_str(), 0));
+    }
+    TestDocument e;
+    ASSERT_TRUE(e.Load(first));
+    auto* loaded = dynamic_cast<CAutoListForm*>(e.list.GetFormAt(0));
+    ASSERT_NE(loaded, nullptr) << "read as an automatic list";
+    EXPECT_EQ(loaded->GetMode(), CAutoListForm::StatisticsColumns);
+    EXPECT_EQ(loaded->GetColumnBinding(1)->Definition().columnContentKind, 0x2000);
+    EXPECT_EQ(CellAt(loaded, 1, 1)->GetText(), CString::FromUtf8("合计"));
+    ASSERT_TRUE(SaveTablesFile(e.list, second.c_str(), 0));
+    EXPECT_EQ(ReadBytes(first), ReadBytes(second));
 }
 
 TEST(RegularFormStorage, StoredBlocksStartAfterEachOtherAndTheLastReachesTheRowLimit)

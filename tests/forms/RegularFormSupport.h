@@ -3,16 +3,16 @@
 #pragma once
 
 #include "forms/RegularForm.h"
-#include "forms/RegularFormKind.h"
+#include "forms/FormClasses.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "tests/grid/TablesFileSupport.h"
 
 // rows visible rows of columns columns (60 x 30) after the current form.
-inline CRegularForm* AddRegularForm(TestDocument& d, int rows, int columns)
+template <class Form = CRegularForm> Form* AddRegularForm(TestDocument& d, int rows, int columns)
 {
-    RegisterRegularFormKinds();
-    auto* form = new CRegularForm(&d.wnd, d.dc, 1.0f);
+    InstallFormClasses();
+    auto* form = new Form(&d.wnd, d.dc, 1.0f);
     const POINT at = d.list.InsertForm(d.dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
     EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
