@@ -113,6 +113,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (app && !app->Variant().CreateFrameParts(*this))
         return -1;
     CreateBrowseBar(); // an incomplete browse bar does not stop the frame
+    SetUnitTipWindow(&m_wndTip);
     return 0;
 }
 
@@ -243,6 +244,9 @@ void CMainFrame::OnDestroy()
 {
     CMDIFrameWnd::OnDestroy();
     KillTimer(kTimerId);
+    if (GetUnitTipWindow() == &m_wndTip)
+        SetUnitTipWindow(nullptr);
+    m_wndTip.HideTip();
     if (CZarnApp* app = CZarnApp::Get())
         app->DeleteTempFiles();
 }

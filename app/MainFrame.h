@@ -6,6 +6,7 @@
 #include "app/BrowseReBar.h"
 #include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
+#include "app/TipWnd.h"
 #include "designer/FontNameCombo.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/AnimateCtrl.h"
@@ -140,6 +141,7 @@ private:
     void AddQueryBoxBand();
 
     CStatusBar m_wndStatusBar;
+    CTipWnd m_wndTip;
     CMdiClientWnd m_wndMdiClient;
     CAnimateCtrl m_wndAnimate;
     CBrowseReBar m_wndBrowseReBar;

@@ -275,6 +275,8 @@ public:
     void SelectRow(int row);
     void SelectColumn(int column);
     void SelectAll();
+    // The view's select-all command selects every cell of the record area.
+    void SelectAllUnits() override { SelectAll(); }
     int HasSelection() const { return m_bSelection != 0; }
     void GetSelectedRowRange(int* first, int* last) const;
     void GetSelectedColumnRange(int* first, int* last) const;

@@ -102,6 +102,35 @@ TEST_F(MainFrame, StatusBarHasItsSixPanes)
     EXPECT_STREQ(bar.GetPaneText(2), "    ");
 }
 
+TEST_F(MainFrame, TheFrameGivesTheFormsItsTipWindowWhileItLives)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    IUnitTipWindow* tip = GetUnitTipWindow();
+    ASSERT_NE(tip, nullptr);
+    SetCursorPos(5, 5);
+    auto* wnd = dynamic_cast<CTipWnd*>(tip);
+    ASSERT_NE(wnd, nullptr);
+    CRect one, two;
+    tip->ShowTip(CString::FromUtf8("第一"), POINT{100, 100});
+    wnd->GetWindowRect(&one);
+    tip->ShowTip(CString::FromUtf8("第一\r\n第二行"), POINT{100, 100});
+    ASSERT_TRUE(tip->IsTipShown());
+    EXPECT_EQ(wnd->GetTipText(), CString::FromUtf8("第一\r\n第二行"));
+    wnd->GetWindowRect(&two);
+    EXPECT_GT(two.Height(), one.Height());
+    EXPECT_GT(two.Width(), one.Width());
+    EXPECT_GT(two.top, 100) << "below the pointer";
+    CRect& rect = two;
+    EXPECT_FALSE(tip->IsTipHeld());
+    SetCursorPos(rect.left + 2, rect.top + 2);
+    EXPECT_TRUE(tip->IsTipHeld()) << "the pointer rests on the tip";
+    tip->HideTip();
+    EXPECT_FALSE(tip->IsTipShown());
+    Close();
+    EXPECT_EQ(GetUnitTipWindow(), nullptr);
+}
+
 TEST_F(MainFrame, BrowseToolBarHasItsSixteenSlots)
 {
     CMainFrame* frame = Start();
