@@ -3,6 +3,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/StockObjects.h"
+#include "platform/ui/ClientDC.h"
 #include "platform/ui/PaintDC.h"
 
 namespace {

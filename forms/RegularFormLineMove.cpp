@@ -5,7 +5,7 @@
 // of giving the neighbour what the line took.
 #include "forms/RegularForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
@@ -160,7 +160,7 @@ void CRegularForm::ApplyLineMove(int kind, int d, int keep)
     }
     case kLineAreaTop: {
         // This form and the forms below it move together.
-        CFormList* list = GetDocument() ? &GetDocument()->m_formList : nullptr;
+        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
         const POSITION at = list ? list->FindFormPosition(GetFormId()) : nullptr;
         if (at)
             list->ShiftForms(m_pDC, at, d, 1);
@@ -170,7 +170,7 @@ void CRegularForm::ApplyLineMove(int kind, int d, int keep)
     }
     case kLineAreaBottom: {
         m_nAreaHeight += d;
-        CFormList* list = GetDocument() ? &GetDocument()->m_formList : nullptr;
+        CFormList* list = m_pView ? m_pView->GetDocumentFormList() : nullptr;
         POSITION after = list ? list->FindFormPosition(GetFormId()) : nullptr;
         if (after) {
             list->GetNext(after);

@@ -16,7 +16,7 @@
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
-#include "platform/ui/Cursor.h"
+#include "platform/ui/WaitCursor.h"
 #include "units/ArchiveRecordPool.h"
 #include "units/TextRecords.h"
 #include "units/Unit.h"

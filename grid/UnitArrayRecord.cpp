@@ -3,6 +3,8 @@
 // required fields are not left empty.
 #include "grid/UnitArray.h"
 
+#include "calc/VariantText.h"
+
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -14,7 +16,6 @@
 #include "units/FieldType.h"
 #include "units/LongBinary.h"
 #include "units/TextToVariant.h"
-#include "units/VariantText.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // place of its last integer digit.
 #include "grid/UnitArray.h"
 
+#include "calc/NumberFormat.h"
 #include "units/ChineseNumeral.h"
 #include "units/ContentBlock.h"
-#include "units/NumberFormat.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Regular forms in Tables files and on the clipboard: byte-identical round
 // trips, stored row blocks placed one after the other, the version block,
 // files written at another resolution, and damaged data refused whole.
-#include "app/ZarnApp.h"
 #include "forms/AutoListForm.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleDataObject.h"
+#include "tests/forms/RegularFormSupport.h"
+#include "units/ScreenScale.h"
+#include "units/UnitField.h"
 
 #include <QMimeData>
-#include "tests/forms/RegularFormSupport.h"
-#include "units/UnitField.h"
 
 namespace {
 
@@ -203,9 +203,9 @@ TEST(RegularFormStorage, AFileWrittenAt120DpiReadsAt96ScaledWithoutDrift)
         form->SelectRow(0);
         form->SetSelectedColumnWidths(widths);
         SetCellText(form, 2, 0, "y");
-        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 120;
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 120;
         const BOOL saved = SaveTablesFile(d.list, path.c_str(), 0);
-        CZarnApp::m_nLogPixelsX = CZarnApp::m_nLogPixelsY = 96;
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 96;
         ASSERT_TRUE(saved);
     }
     TestDocument e;
