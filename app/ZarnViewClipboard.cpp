@@ -74,7 +74,7 @@ void CZarnView::OnUpdateEditCut(CCmdUI* pCmdUI)
     BOOL enable = FALSE;
     if (form) {
         CUnit* unit = form->GetActiveUnit();
-        enable = form->HasUnitSelection() ||
+        enable = form->CanCutSelection() ||
                  (form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform() && unit->CanCut());
     }
     pCmdUI->Enable(enable);

@@ -85,7 +85,7 @@ void CZarnView::OnUpdateSizeCommand(CCmdUI* pCmdUI)
 void CZarnView::OnBlockSizes(UINT nID)
 {
     CTableForm* form = GetCurrentForm();
-    if (!form || form->IsLinesProtected() || !IsGridForm(*form))
+    if (!form || form->IsLinesProtected() || !(IsGridForm(*form) || form->IsRecordBoundForm()))
         return;
     const bool rows = nID == kRowHeights;
     CUIntArray sizes;

@@ -344,7 +344,7 @@ public:
     // ---- row heights, column widths and drag limits (RegularFormSizes.cpp) ----
     void SetRecordRowHeight(int height);
     virtual int GetSelectedRowHeights(CUIntArray* heights, CUIntArray* rows, int* recordRowHeight);
-    virtual int GetSelectedColumnWidths(CUIntArray* widths);
+    int GetSelectedColumnWidths(CUIntArray* widths) override;
     virtual int SetSelectedRowHeights(const CUIntArray& heights, int recordRowHeight, int mark1, int mark2);
     virtual int SetSelectedColumnWidths(const CUIntArray& widths);
     int GetCurrentColumnWidth() const { return GetColumnWidth(m_nCurCol); }
@@ -354,6 +354,21 @@ public:
     virtual int ClipCursorForDrag(int flags, int direction, POINT mouse);
     int CanChangeRowHeights() const { return !IsLinesProtected(); }
     int CanChangeColumnWidths() const { return !IsLinesProtected(); }
+
+    // ---- the view's commands on plain forms reach the cells (RegularFormCommands.cpp) ----
+    // A shown cell selection takes the character formats, the fill and 剪切
+    // (which clears the cells); without one they fall to the active unit.
+    int ApplyFormatToSelection(const CharFormatChange* change) override;
+    int SetFillOfSelection(const FillBlock& fill) override;
+    int CutActiveUnit() override;
+    int CanCutSelection() const override { return m_bSelection; }
+    int CanSetRowHeights() override { return CanChangeRowHeights(); }
+    int CanSetColumnWidths() override { return CanChangeColumnWidths(); }
+    // The sizes of the selected rows (columns), or of the current one; the
+    // size commands' refusal flag is always 0: a row or column never refuses.
+    int GetSelectedRowHeights(CUIntArray* heights, int unused1 = 0, int unused2 = 0) override;
+    int SetSelectedRowHeightsInBlock(const CUIntArray& heights) override;
+    int SetSelectedColumnWidthsInBlock(const CUIntArray& widths) override;
 
     // ---- line moves (RegularFormLineMove.cpp) ----
     virtual int MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn);

@@ -335,6 +335,8 @@ public:
     // unit's text selection cut to the clipboard; 118 when the clipboard
     // refused it, the text then staying.
     virtual int CutActiveUnit();
+    // Whether 剪切 has a selection of the form's own to empty.
+    virtual int CanCutSelection() const { return HasUnitSelection(); }
     // 复制 of the active unit's text selection; 243 when the clipboard refused.
     int CopyActiveUnit(COleClientItem* item);
     // 粘贴 in the format (the private one or CF_TEXT) from the data object,

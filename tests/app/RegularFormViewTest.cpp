@@ -1,7 +1,8 @@
 // A regular form in a real form view: the keys at the last cell, the mouse
 // selecting cells (the current cell never inverted, on the surface's pixels),
 // borders of odd widths, row heights of empty rows, clearing calculated
-// columns, and the wheel over the record scroll bar.
+// columns, the wheel over the record scroll bar, and the view's font, cut
+// and size commands on the cell selection.
 #include "app/TipWnd.h"
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
@@ -13,10 +14,15 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/View.h"
 #include "tests/grid/FormTestSupport.h"
+#include "units/ContentBlock.h"
+#include "units/LayoutLine.h"
+#include "units/RunFormat.h"
 #include "units/UnitField.h"
 
 #include <QApplication>
@@ -371,3 +377,49 @@ TEST(RegularFormView, TheColumnTipShowsAfterTheMouseRestsOnTheCurrentCellForASec
 }
 
 } // namespace
+
+// The form view's font, cut and size commands, made for plain forms, reach
+// the cells of the record area's selection.
+TEST(RegularFormView, TheViewsFontCutAndSizeCommandsReachTheSelectedCells)
+{
+    constexpr UINT kBold = 32845;
+    constexpr UINT kEqualColumns = 32880;
+    RegularFormView v;
+    CContentBlock* cell = static_cast<CUnitArray*>(v.form->GetRows()->GetHead())->GetCell(1);
+    cell->SetText(CString("ab"));
+    {
+        RegularFormView::FormDC dc(v);
+        v.form->SetSelectionRect(0, 0, 1, 0, 0);
+    }
+    const auto offered = [&](UINT id) {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        v.view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnableChanged && ui.m_bEnabled;
+    };
+    v.form->types.clear();
+
+    v.view->SendMessage(WM_COMMAND, kBold);
+    EXPECT_EQ(v.form->types, std::vector<int>{0x1880});
+    const auto* line = static_cast<const LayoutLine*>(cell->Lines().GetHead());
+    EXPECT_GE(static_cast<const RunFormat*>(line->runs->GetHead())->font.lfWeight, 700);
+
+    // The column widths made equal: 100 and 40 become 70 each.
+    {
+        RegularFormView::FormDC dc(v);
+        CUIntArray widths;
+        widths.Add(100);
+        widths.Add(40);
+        EXPECT_EQ(v.form->SetSelectedColumnWidthsInBlock(widths), 0);
+    }
+    ASSERT_TRUE(offered(kEqualColumns));
+    v.view->SendMessage(WM_COMMAND, kEqualColumns);
+    EXPECT_EQ(v.form->GetColumnWidth(0), 70);
+    EXPECT_EQ(v.form->GetColumnWidth(1), 70);
+
+    // 剪切 with the selection shown clears its cells.
+    ASSERT_TRUE(offered(Cmd::kEditCut));
+    v.view->SendMessage(WM_COMMAND, Cmd::kEditCut);
+    EXPECT_EQ(v.form->types.back(), 0x1870);
+    EXPECT_TRUE(v.form->GetRowCellText(0, 1, nullptr).IsEmpty());
+}
