@@ -104,7 +104,27 @@ CString* StringSlot(AppearanceSettings& s, size_t i)
     return slots[i];
 }
 
-AppearanceSettings FromApp(const CZarnApp& app)
+// The whole file, or FALSE when it cannot be read or is too large to be one.
+BOOL ReadAppearanceBytes(const CString& path, std::string& bytes)
+{
+    if (path.IsEmpty())
+        return FALSE;
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+        if (file.GetLength() > kMaxAppearanceFileBytes)
+            return FALSE;
+        bytes.resize(size_t(file.GetLength()));
+        bytes.resize(file.Read(bytes.data(), UINT(bytes.size())));
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+AppearanceSettings AppearanceOf(const CZarnApp& app)
 {
     AppearanceSettings s;
     s.mainTitle = app.m_strMainTitle;
@@ -119,6 +139,8 @@ AppearanceSettings FromApp(const CZarnApp& app)
     s.queryCombo = app.m_bQueryCombo;
     return s;
 }
+
+namespace {
 
 void ToApp(const AppearanceSettings& s, CZarnApp& app)
 {
@@ -173,23 +195,17 @@ std::string SerializeAppearance(const AppearanceSettings& s)
     return out;
 }
 
+// The person's own saved copy comes first: one shipped beside the program
+// would otherwise hide every later customisation.
 int LoadAppearanceFile()
 {
     CZarnApp* app = CZarnApp::Get();
-    const CString path = FindProgramFile(kAppearanceFileName);
-    if (!app || path.IsEmpty())
+    if (!app)
         return 0;
     std::string bytes;
-    try {
-        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
-        if (file.GetLength() > kMaxAppearanceFileBytes)
-            return 0;
-        bytes.resize(size_t(file.GetLength()));
-        bytes.resize(file.Read(bytes.data(), UINT(bytes.size())));
-    } catch (CException* e) {
-        e->Delete();
+    if (!ReadAppearanceBytes(UserDataPath(kAppearanceFileName), bytes)
+        && !ReadAppearanceBytes(FindProgramFile(kAppearanceFileName), bytes))
         return 0;
-    }
     AppearanceSettings settings;
     if (!ParseAppearance(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), settings))
         return 0;
@@ -197,13 +213,12 @@ int LoadAppearanceFile()
     return 1;
 }
 
-int SaveAppearanceFile()
+int SaveAppearanceFile(const AppearanceSettings& settings)
 {
-    const CZarnApp* app = CZarnApp::Get();
     const CString path = UserDataPath(kAppearanceFileName);
-    if (!app || path.IsEmpty())
+    if (path.IsEmpty())
         return 0;
-    const std::string bytes = SerializeAppearance(FromApp(*app));
+    const std::string bytes = SerializeAppearance(settings);
     try {
         ReplaceFileContents(path, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
     } catch (CFileException* e) {

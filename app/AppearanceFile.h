@@ -42,10 +42,13 @@ constexpr char kAppearanceFileName[] = "iOrvane.apr";
 // Files larger than this are damaged.
 constexpr size_t kMaxAppearanceFileBytes = 4 << 20;
 
-// Reads the appearance file beside the program (or in the per-user data
-// folder) into the application's settings; 0, with the defaults kept, when
-// it is missing, unreadable or damaged.
+class CZarnApp;
+AppearanceSettings AppearanceOf(const CZarnApp& app);
+
+// Reads the appearance file of the per-user data folder, else the one beside
+// the program, into the application's settings; 0, with the defaults kept,
+// when it is missing, unreadable or damaged.
 int LoadAppearanceFile();
-// Writes the application's settings to the per-user data folder; 0 on failure
-// with the file-error text shown and the old file left as it was.
-int SaveAppearanceFile();
+// Writes `settings` to the per-user data folder; 0 on failure with the
+// file-error text shown and the old file left as it was.
+int SaveAppearanceFile(const AppearanceSettings& settings);

@@ -1,6 +1,7 @@
 #include "app/DesignerVariant.h"
 
 #include "app/AboutDlg.h"
+#include "app/DockWndPos.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "platform/core/StringTable.h"
@@ -71,3 +72,8 @@ void CDesignerVariant::OnAppAbout(const CZarnApp&) const
 }
 
 BOOL CDesignerVariant::CreateFrameParts(CMainFrame& frame) const { return frame.CreateDesignBars(); }
+
+// Nothing kept: the runtime's width stays as the runtime left it.
+int CDesignerVariant::DockWndStartPos() const { return kInitialDockWndPos; }
+
+UINT CDesignerVariant::BrowseMenuId() const { return ResId::kBrowseMenu; }

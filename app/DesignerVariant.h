@@ -20,6 +20,8 @@ public:
     BOOL CreateFrameParts(CMainFrame& frame) const override;
     void Customize(CMainFrame&) const override {}
     void SaveLayout(CMainFrame&) const override {}
+    int DockWndStartPos() const override;
+    UINT BrowseMenuId() const override;
     CString SplashFileName(const CZarnApp&) const override { return "Splash1.dll"; }
     const char* TipsFileName() const override { return "DSNTips.txt"; }
 };

@@ -75,6 +75,11 @@ const char kWindowPosFormat[] = "%i:%i:%i:%i:%i:%i:%i:%i:%i:%i:%i";
 
 } // namespace
 
+CString CMainFrame::BrowseSlotName(int slot)
+{
+    return slot >= 0 && slot < kBrowseSlotCount ? CString::FromUtf8(kBrowseSlots[slot].text) : CString();
+}
+
 CMainFrame::CMainFrame()
 {
     MapCommand(Cmd::kTableTools, &CMainFrame::OnTableTools);
@@ -84,8 +89,10 @@ CMainFrame::CMainFrame()
     MapCommand(Cmd::kStatusBarCmd, &CMainFrame::OnStatusBarShown);
     MapUpdateUI(Cmd::kStatusBarCmd, &CMainFrame::OnUpdateStatusBarShown);
     MapNotify(CBN_SELENDOK, ResId::kFontNameBox, &CMainFrame::OnFontNameChosen);
+    MapNotify(CBN_CLOSEUP, ResId::kFontNameBox, &CMainFrame::OnFontNameClosed);
     MapNotify(CBN_SELENDOK, ResId::kFontSizeBox, &CMainFrame::OnFontSizeChosen);
     MapNotify(CBN_SELENDOK, ResId::kFontWidthBox, &CMainFrame::OnFontWidthChosen);
+    MapCommand(IDOK, &CMainFrame::OnEnter);
     MapCommand(Cmd::kToolBar, &CMainFrame::OnToolBar);
     MapUpdateUI(Cmd::kToolBar, &CMainFrame::OnUpdateToolBar);
     MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
@@ -320,6 +327,29 @@ void CMainFrame::EnumScreenFonts()
     filter.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesEx(nullptr, &filter, AddScreenFont, reinterpret_cast<LPARAM>(app), 0);
 }
+
+void CMainFrame::SetBrowseMenu(BOOL browse)
+{
+    if (!browse) {
+        if (m_bBrowseMenuShown)
+            SetMenu(CMenu::FromHandle(m_hMenuBeforeBrowse));
+        m_bBrowseMenuShown = FALSE;
+        return;
+    }
+    const CZarnApp* app = CZarnApp::Get();
+    const UINT id = app ? app->Variant().BrowseMenuId() : 0;
+    if (!id || m_bBrowseMenuShown)
+        return;
+    if (!m_browseMenu.GetSafeHmenu() && !m_browseMenu.LoadMenu(id))
+        return;
+    const CMenu* before = GetMenu();
+    m_hMenuBeforeBrowse = before ? before->GetSafeHmenu() : nullptr;
+    SetMenu(&m_browseMenu);
+    m_bBrowseMenuShown = TRUE;
+}
+
+// The project window is not built yet, so there is no width to keep.
+BOOL CMainFrame::GetDockWndPos(int*) const { return FALSE; }
 
 void CMainFrame::ApplyAppearance()
 {

@@ -12,6 +12,7 @@
 #include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 
@@ -19,7 +20,6 @@
 #include <vector>
 
 class CCmdUI;
-class CMenu;
 
 // The stored window placement: what "Settings/WindowPos" holds.
 using FramePlacement = WINDOWPLACEMENT;
@@ -34,6 +34,8 @@ public:
     static constexpr UINT kTimerId = 1;
     static constexpr UINT kTimerPeriod = 400;
     static constexpr int kBrowseSlotCount = 16;
+    // The name of a browse tool-bar slot ("后退" ... "向导", "----" for a separator).
+    static CString BrowseSlotName(int slot);
     // Placement flags kept with the placement.
     static constexpr UINT kSetMinPosition = WPF_SETMINPOSITION;
     static constexpr UINT kRestoreToMaximized = WPF_RESTORETOMAXIMIZED;
@@ -42,6 +44,13 @@ public:
     BOOL IsBrowseMode() const { return m_pBrowseView != nullptr && m_pBrowseView->GetSafeHwnd() != nullptr; }
     // The view the browse window shows; null outside browse mode.
     CWnd* GetBrowseView() const { return IsBrowseMode() ? m_pBrowseView : nullptr; }
+
+    // The menu bar on entering (TRUE) or leaving browse mode: entering shows
+    // the program's browse menu, or keeps the frame's; leaving puts back the
+    // menu the frame had before.
+    void SetBrowseMenu(BOOL browse);
+    // The project window's width; FALSE while there is no project window.
+    BOOL GetDockWndPos(int* pos) const;
 
     // TRUE only when all eleven values of WindowPos were read; values read
     // before a failure are already stored in wp and the rulers flag.
@@ -124,8 +133,12 @@ protected:
     void OnStatusBarShown();
     void OnUpdateStatusBarShown(CCmdUI* pCmdUI);
     void OnFontNameChosen();
+    // The form view that last lost the focus takes it back when the name list closes.
+    void OnFontNameClosed();
     void OnFontSizeChosen();
     void OnFontWidthChosen();
+    // Enter (command 1) in a font box or, in browse mode, in the query box.
+    void OnEnter();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     // 浏览视图 is never offered in a menu of this program: the entry goes, with a separator it leaves doubled.
     void OnUpdateBrowseView(CCmdUI* pCmdUI);
@@ -158,4 +171,8 @@ private:
     int m_bRulersShown = 0;
     CFontBoxes m_fontBoxes;
     int m_bToolBarChosen = 1;
+    // Loaded on the first entry into browse mode and kept.
+    CMenu m_browseMenu;
+    HMENU m_hMenuBeforeBrowse = nullptr;
+    BOOL m_bBrowseMenuShown = FALSE;
 };

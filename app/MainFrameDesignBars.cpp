@@ -178,6 +178,13 @@ void CMainFrame::OnFontNameChosen()
     view->SetFocus();
 }
 
+void CMainFrame::OnFontNameClosed()
+{
+    const CZarnApp* app = CZarnApp::Get();
+    if (CZarnView* view = app ? app->m_pLastFocusView : nullptr)
+        view->SetFocus();
+}
+
 void CMainFrame::OnFontSizeChosen()
 {
     CZarnView* view = ActiveFormView(*this);
@@ -201,6 +208,17 @@ void CMainFrame::OnFontWidthChosen()
         return;
     view->ApplyFontWidth(points);
     view->SetFocus();
+}
+
+// Typed text counts as chosen text. The query box's Enter comes with browse mode.
+void CMainFrame::OnEnter()
+{
+    if (IsBrowseMode())
+        return;
+    if (m_pFontSizeBox && m_pFontSizeBox->HasFocusInside())
+        OnFontSizeChosen();
+    else if (m_pFontWidthBox && m_pFontWidthBox->HasFocusInside())
+        OnFontWidthChosen();
 }
 
 void CMainFrame::OnTableTools()

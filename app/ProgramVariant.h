@@ -54,6 +54,10 @@ public:
     // When the frame closes: the window placement and tool-bar choice the
     // next start restores.
     virtual void SaveLayout(CMainFrame& frame) const = 0;
+    // The project window's width when it is created.
+    virtual int DockWndStartPos() const = 0;
+    // The menu browse mode shows; 0 keeps the menu the frame had.
+    virtual UINT BrowseMenuId() const = 0;
 
     // The splash picture's and the tips file's names beside the program.
     virtual CString SplashFileName(const CZarnApp& app) const = 0;

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/DlgCustomAbout.h"
+#include "app/DockWndPos.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
@@ -72,7 +73,12 @@ void CRuntimeVariant::SaveLayout(CMainFrame& frame) const
     FramePlacement wp = frame.GetPlacement();
     frame.SaveWindowPlacement(&wp);
     frame.SaveToolBarChoice();
+    int dockPos = 0;
+    if (frame.GetDockWndPos(&dockPos))
+        SaveDockWndPos(dockPos);
 }
+
+int CRuntimeVariant::DockWndStartPos() const { return LoadDockWndPos(); }
 
 // Only the file name of the configured splash file counts.
 CString CRuntimeVariant::SplashFileName(const CZarnApp& app) const

@@ -19,6 +19,8 @@ public:
     BOOL CreateFrameParts(CMainFrame& frame) const override;
     void Customize(CMainFrame& frame) const override;
     void SaveLayout(CMainFrame& frame) const override;
+    int DockWndStartPos() const override;
+    UINT BrowseMenuId() const override { return 0; }
     CString SplashFileName(const CZarnApp& app) const override;
     const char* TipsFileName() const override { return "INFTips.txt"; }
 };

@@ -4,6 +4,7 @@
 #include "app/ChildFrame.h"
 #include "app/DlgWait.h"
 #include "app/DlgOptions.h"
+#include "app/DlgSetAppearance.h"
 #include "app/MainFrame.h"
 #include "app/ShellHooks.h"
 #include "app/SplashWnd.h"
@@ -43,7 +44,8 @@ CZarnApp* g_zarnApp = nullptr;
 
 // Commands in the menus that are not built: greyed.
 const UINT kNotBuiltCommands[] = {
-    Cmd::kDataTransfer, Cmd::kDataMigration, Cmd::kCustomizeInterface,
+    Cmd::kDataTransfer,
+    Cmd::kDataMigration,
 };
 
 } // namespace
@@ -61,6 +63,7 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     MapCommand(Cmd::kAppAbout, &CZarnApp::OnAppAbout);
     MapCommand(Cmd::kTipOfTheDay, &CZarnApp::OnTipOfTheDay);
     MapCommand(Cmd::kOptions, &CZarnApp::OnOptions);
+    MapCommand(Cmd::kCustomizeInterface, &CZarnApp::OnCustomizeInterface);
     MapCommand(Cmd::kAppExit, &CZarnApp::OnAppExit);
     MapCommand(Cmd::kFilePrintSetup, &CZarnApp::OnFilePrintSetup);
     MapCommand(Cmd::kCreateDatabase, &CZarnApp::OnCreateDatabase);
@@ -420,6 +423,12 @@ void CZarnApp::ShowTipAtStartup()
 void CZarnApp::OnTipOfTheDay()
 {
     CTipDlg dlg(TipsFilePath());
+    dlg.DoModal();
+}
+
+void CZarnApp::OnCustomizeInterface()
+{
+    CDlgSetAppearance dlg(m_pMainWnd);
     dlg.DoModal();
 }
 

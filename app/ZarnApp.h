@@ -212,6 +212,8 @@ protected:
     void OnAppAbout() { m_variant.OnAppAbout(*this); }
     void OnTipOfTheDay();
     void OnOptions();
+    // 定制界面: the designed system's appearance, saved for the runtime's next start.
+    void OnCustomizeInterface();
     void OnAppExit();
     void OnCreateDatabase();
     void OnRepairDatabase();

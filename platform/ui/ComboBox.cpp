@@ -1,5 +1,6 @@
 #include "platform/ui/ComboBox.h"
 
+#include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ControlBar.h"
@@ -10,10 +11,14 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+
+#include <functional>
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
@@ -84,16 +89,56 @@ private:
     CComboBox* m_box;
 };
 
+// Enter in the edit field of a box made in code (a bar's box) is the command
+// IDOK to the owner, as Enter is in a dialog: the box itself chooses nothing.
+class EnterToOwner : public QObject {
+public:
+    EnterToOwner(CComboBox* box, QObject* parent) : QObject(parent), m_box(box) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, e);
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return QObject::eventFilter(watched, e);
+        if (CWnd* target = m_box->NotifyTarget())
+            target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDOK), WORD(BN_CLICKED)), 0);
+        return true;
+    }
+
+private:
+    CComboBox* m_box;
+};
+
+// A box made in code tells its owner when its list closes.
+class ClosingComboBox : public QComboBox {
+public:
+    ClosingComboBox(std::function<void()> closed, QWidget* parent) : QComboBox(parent), m_closed(std::move(closed)) {}
+    // Only a list that was open closes: hiding the box calls this too.
+    void hidePopup() override
+    {
+        const bool open = view() && view()->isVisible();
+        QComboBox::hidePopup();
+        if (open)
+            m_closed();
+    }
+
+private:
+    std::function<void()> m_closed;
+};
+
 } // namespace
 
 QWidget* CComboBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new ClosingComboBox([this] { Notify(CBN_CLOSEUP); }, parent);
     box->setEditable((m_dwCreateStyle & CBS_DROPDOWNLIST) == CBS_DROPDOWN);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->hide(); // until shown, or it would show with its parent
     QObject::connect(box, &QComboBox::activated, box, [this] { Notify(CBN_SELENDOK); });
     QObject::connect(box, &QComboBox::editTextChanged, box, [this] { Notify(CBN_EDITCHANGE); });
+    if (QLineEdit* edit = box->lineEdit())
+        edit->installEventFilter(new EnterToOwner(this, edit));
     return box;
 }
 
@@ -121,14 +166,19 @@ void CComboBox::OnControlAttached()
 
 QComboBox* CComboBox::Box() const { return qobject_cast<QComboBox*>(GetWidget()); }
 
-// To the parent; a box on a control bar tells the bar's frame, as the bar
+// The parent; a box on a control bar tells the bar's frame, as the bar
 // passes its children's notifications on.
-void CComboBox::Notify(UINT code)
+CWnd* CComboBox::NotifyTarget() const
 {
     CWnd* target = GetParent();
     if (target && target->IsKindOf(RUNTIME_CLASS(CControlBar)))
         target = target->GetParentFrame();
-    if (target)
+    return target;
+}
+
+void CComboBox::Notify(UINT code)
+{
+    if (CWnd* target = NotifyTarget())
         target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(code)), reinterpret_cast<LPARAM>(m_hWnd));
 }
 

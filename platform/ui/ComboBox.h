@@ -4,6 +4,8 @@
 // state) and gives their height (MeasureItem). The box tells its owner, as
 // WM_COMMAND notifications, when a choice ends (CBN_SELENDOK) and when its edit
 // text changes (CBN_EDITCHANGE); a box on a control bar tells the bar's frame.
+// A box made with Create also tells when its list closes (CBN_CLOSEUP), and
+// Enter in its edit field is the command IDOK to the same window.
 #pragma once
 
 #include "platform/ui/ComboBoxEx.h"
@@ -52,6 +54,9 @@ public:
     // The item drawn by DrawItem into an image of the given size (tests and
     // the control's own painting).
     void DrawItemInto(CDC* dc, int index, const RECT& rect, UINT state);
+
+    // The window the box's notifications go to.
+    CWnd* NotifyTarget() const;
 
 protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;

@@ -90,7 +90,7 @@ TEST(AppearanceFile, LoadedAtStartOrDefaultsKeptAndSavedToTheUserFolder)
     EXPECT_EQ(app.m_bQueryCombo, 0);
 
     QFile::remove(file);
-    EXPECT_EQ(SaveAppearanceFile(), 1);
+    EXPECT_EQ(SaveAppearanceFile(AppearanceOf(app)), 1);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), good);

@@ -3,19 +3,25 @@
 // runtime's kept layout; the runtime ignores 新建 and keeps its own menus.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "app/ZarnView.h"
+#include "grid/TableForm.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ShownDocument.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -164,6 +170,93 @@ TEST_F(Variants, CaretFontShowsInTheDrawnBoxes)
     EXPECT_EQ(frame->FontNameBox()->GetCurSel(), 0);
     EXPECT_EQ(frame->FontSizeBox()->GetCurSel(), 1);
     EXPECT_EQ(frame->FontWidthBox()->GetCurSel(), 0);
+}
+
+// Enter in a size box applies what was typed there, to the form of the active view.
+TEST_F(Variants, EnterInAFontBoxAppliesItsTypedText)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    CMDIChildWnd* child = frame->MDIGetActive();
+    auto* view = child ? dynamic_cast<CZarnView*>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    CTableForm* form = AddFocusedForm<CTableForm>(view, 2);
+    frame->EnableFontBoxes(TRUE);
+    frame->GetWidget()->activateWindow();
+    QApplication::processEvents();
+    auto enter = [](CComboBox* box, const char* text) {
+        QLineEdit* edit = qobject_cast<QComboBox*>(box->GetWidget())->lineEdit();
+        edit->setFocus();
+        EXPECT_TRUE(box->HasFocusInside()) << "the frame must be active for this test";
+        edit->setText(text);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    };
+    const LOGFONTA before = *form->GetActiveUnitFont();
+    enter(frame->FontSizeBox(), "20");
+    const LOGFONTA sized = *form->GetActiveUnitFont();
+    EXPECT_GT(std::abs(sized.lfHeight), std::abs(before.lfHeight));
+    EXPECT_EQ(sized.lfWidth, before.lfWidth);
+
+    enter(frame->FontWidthBox(), "30");
+    const LOGFONTA widened = *form->GetActiveUnitFont();
+    EXPECT_NE(widened.lfWidth, before.lfWidth);
+    EXPECT_EQ(widened.lfHeight, sized.lfHeight) << "only the box with the focus acts";
+
+    enter(frame->FontSizeBox(), "big");
+    EXPECT_EQ(form->GetActiveUnitFont()->lfHeight, sized.lfHeight) << "text that is no number changes nothing";
+}
+
+TEST_F(Variants, ClosingTheFaceListGivesTheFormBackTheFocus)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    CMDIChildWnd* child = frame->MDIGetActive();
+    auto* view = child ? dynamic_cast<CZarnView*>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    frame->EnableFontBoxes(TRUE);
+    frame->GetWidget()->activateWindow();
+    m_app->m_pLastFocusView = view;
+    auto* names = qobject_cast<QComboBox*>(frame->FontNameBox()->GetWidget());
+    names->setFocus();
+    names->showPopup();
+    QApplication::processEvents();
+    names->hidePopup();
+    QApplication::processEvents();
+    EXPECT_EQ(CWnd::GetFocus(), view);
+}
+
+TEST_F(Variants, BrowseModeShowsTheDesignersBrowseMenuWhileTheRuntimeKeepsItsOwn)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    const HMENU design = frame->GetMenu()->GetSafeHmenu();
+    CMenu browse;
+    ASSERT_TRUE(browse.LoadMenu(ResId::kBrowseMenu));
+    frame->SetBrowseMenu(TRUE);
+    EXPECT_EQ(MenuCaptions(frame->GetMenu()), MenuCaptions(&browse));
+    const HMENU loaded = frame->GetMenu()->GetSafeHmenu();
+    frame->SetBrowseMenu(FALSE);
+    EXPECT_EQ(frame->GetMenu()->GetSafeHmenu(), design);
+    frame->SetBrowseMenu(TRUE);
+    EXPECT_EQ(frame->GetMenu()->GetSafeHmenu(), loaded) << "loaded once, then reused";
+    frame->SetBrowseMenu(FALSE);
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+
+    frame = Start(CProgramVariant::Runtime());
+    ASSERT_NE(frame, nullptr);
+    const HMENU own = frame->GetMenu()->GetSafeHmenu();
+    frame->SetBrowseMenu(TRUE);
+    EXPECT_EQ(frame->GetMenu()->GetSafeHmenu(), own);
+}
+
+TEST_F(Variants, OnlyTheRuntimeStartsItsProjectWindowAtTheKeptWidth)
+{
+    EXPECT_EQ(CProgramVariant::Runtime().DockWndStartPos(), 200);
+    WriteProfileInt("Settings", "DockWndPos", 321);
+    EXPECT_EQ(CProgramVariant::Runtime().DockWndStartPos(), 321);
+    EXPECT_EQ(CProgramVariant::Designer().DockWndStartPos(), 200);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+// CCheckListBox: a list box whose items each carry a check box, two-state or,
+// with BS_AUTO3STATE, three-state (0 clear, 1 checked, 2 indeterminate). Texts
+// are GBK. A check the person changes is told to the parent as CLBN_CHKCHANGE;
+// selection changes and double clicks come as LBN_SELCHANGE and LBN_DBLCLK.
+// Changes made through the class's own calls tell nobody.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+class QListWidget;
+
+constexpr UINT BS_AUTOCHECKBOX = 0x0003;
+constexpr UINT BS_AUTO3STATE = 0x0006;
+constexpr UINT CLBN_CHKCHANGE = 40;
+constexpr int LB_ERR = -1;
+
+class CCheckListBox : public CWnd {
+    DECLARE_DYNAMIC(CCheckListBox)
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    void SetCheckStyle(UINT nStyle);
+    UINT GetCheckStyle() const { return m_nCheckStyle; }
+    // The index of the new item.
+    int AddString(const char* lpszItem);
+    void ResetContent();
+    int GetCount() const;
+    // LB_ERR without a selection.
+    int GetCurSel() const;
+    // LB_ERR for an index outside the list (the selection is then cleared).
+    int SetCurSel(int nSelect);
+    int GetText(int nIndex, CString& rString) const;
+    // A two-state box takes 2 as checked.
+    void SetCheck(int nIndex, int nCheck);
+    int GetCheck(int nIndex) const;
+
+protected:
+    QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
+    void OnControlAttached() override;
+    QListWidget* List() const;
+
+private:
+    UINT m_nCheckStyle = BS_AUTOCHECKBOX;
+};
