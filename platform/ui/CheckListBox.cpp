@@ -35,27 +35,6 @@ int FromQt(Qt::CheckState state)
 
 } // namespace
 
-QWidget* CCheckListBox::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
-{
-    auto* list = new QListWidget(parent);
-    list->hide(); // until shown, or it would show with its parent
-    // A box made here reports as a dialog reports the lists of its layout.
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [this] {
-        if (CWnd* parent = GetParent())
-            parent->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(LBN_SELCHANGE)),
-                                reinterpret_cast<LPARAM>(m_hWnd));
-    });
-    return list;
-}
-
-BOOL CCheckListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    if (!CWnd::Create(nullptr, nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID))
-        return FALSE;
-    OnControlAttached();
-    return TRUE;
-}
-
 void CCheckListBox::OnControlAttached()
 {
     QListWidget* list = List();

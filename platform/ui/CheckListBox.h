@@ -1,8 +1,8 @@
-// CCheckListBox: a list box whose items each carry a check box, two-state or,
-// with BS_AUTO3STATE, three-state (0 clear, 1 checked, 2 indeterminate). Texts
-// are GBK. A check the person changes is told to the parent as CLBN_CHKCHANGE;
-// selection changes and double clicks come as LBN_SELCHANGE and LBN_DBLCLK.
-// Changes made through the class's own calls tell nobody.
+// CCheckListBox: stands on a list of a dialog's layout (SubclassDlgItem) and
+// gives each item a check box, two-state or, with BS_AUTO3STATE, three-state
+// (0 clear, 1 checked, 2 indeterminate). Texts are GBK. A check the person
+// changes is told to the dialog as CLBN_CHKCHANGE, beside the dialog's own
+// LBN_SELCHANGE and LBN_DBLCLK. Changes made through the class's calls tell nobody.
 #pragma once
 
 #include "platform/ui/Wnd.h"
@@ -17,8 +17,6 @@ constexpr int LB_ERR = -1;
 class CCheckListBox : public CWnd {
     DECLARE_DYNAMIC(CCheckListBox)
 public:
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-
     void SetCheckStyle(UINT nStyle);
     UINT GetCheckStyle() const { return m_nCheckStyle; }
     // The index of the new item.
@@ -35,7 +33,6 @@ public:
     int GetCheck(int nIndex) const;
 
 protected:
-    QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     void OnControlAttached() override;
     QListWidget* List() const;
 

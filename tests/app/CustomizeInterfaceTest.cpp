@@ -6,12 +6,14 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -208,6 +210,28 @@ TEST_F(CustomizeInterface, OkWritesTheTextsAndTheChoicesForTheNextStart)
     EXPECT_EQ(read, AppearanceOf(*m_app));
     EXPECT_EQ(read.aboutName, CString("Store"));
     EXPECT_EQ(read.toolbarStates[5], 0);
+}
+
+// A file that cannot be written says so, and the texts stay as they were.
+TEST_F(CustomizeInterface, AFileThatCannotBeWrittenIsReportedAndChangesNoText)
+{
+    ASSERT_TRUE(QDir().mkpath(AppearancePath())) << "a folder where the file should go";
+    std::vector<CString> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.text);
+        return IDOK;
+    });
+    ModalAnswers answers([](QDialog* d) {
+        DialogControl<QLineEdit>(d, 1294)->setText(QString::fromUtf8("仓库管理"));
+        Click(d, IDOK);
+    });
+    m_app->m_pMainWnd->SendMessage(WM_COMMAND, Cmd::kCustomizeInterface);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(m_app->m_strMainTitle.IsEmpty());
+    EXPECT_TRUE(QDir(AppearancePath()).exists());
+    QDir(AppearancePath()).removeRecursively();
 }
 
 } // namespace
