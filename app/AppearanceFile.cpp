@@ -104,6 +104,11 @@ CString* StringSlot(AppearanceSettings& s, size_t i)
     return slots[i];
 }
 
+const CString* StringSlot(const AppearanceSettings& s, size_t i)
+{
+    return StringSlot(const_cast<AppearanceSettings&>(s), i);
+}
+
 // The whole file, or FALSE when it cannot be read or is too large to be one.
 BOOL ReadAppearanceBytes(const CString& path, std::string& bytes)
 {
@@ -124,6 +129,12 @@ BOOL ReadAppearanceBytes(const CString& path, std::string& bytes)
 
 } // namespace
 
+void CopyAppearanceTexts(const AppearanceSettings& from, AppearanceSettings& to)
+{
+    for (size_t i = 0; i < kStringCount; ++i)
+        *StringSlot(to, i) = *StringSlot(from, i);
+}
+
 AppearanceSettings AppearanceOf(const CZarnApp& app)
 {
     AppearanceSettings s;
@@ -140,9 +151,7 @@ AppearanceSettings AppearanceOf(const CZarnApp& app)
     return s;
 }
 
-namespace {
-
-void ToApp(const AppearanceSettings& s, CZarnApp& app)
+void SetAppearance(CZarnApp& app, const AppearanceSettings& s)
 {
     app.m_strMainTitle = s.mainTitle;
     app.m_strAnimationFile = s.animationFile;
@@ -155,8 +164,6 @@ void ToApp(const AppearanceSettings& s, CZarnApp& app)
     app.m_toolbarStates = s.toolbarStates;
     app.m_bQueryCombo = s.queryCombo;
 }
-
-} // namespace
 
 BOOL ParseAppearance(const BYTE* data, size_t size, AppearanceSettings& out)
 {
@@ -184,9 +191,8 @@ BOOL ParseAppearance(const BYTE* data, size_t size, AppearanceSettings& out)
 std::string SerializeAppearance(const AppearanceSettings& s)
 {
     std::string out;
-    AppearanceSettings copy = s;
     for (size_t i = 0; i < kStringCount; ++i)
-        PutString(out, *StringSlot(copy, i));
+        PutString(out, *StringSlot(s, i));
     Put(out, uint32_t(s.menuStates.size()), 4);
     for (const auto& words : s.menuStates)
         PutWords(out, words);
@@ -209,7 +215,7 @@ int LoadAppearanceFile()
     AppearanceSettings settings;
     if (!ParseAppearance(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), settings))
         return 0;
-    ToApp(settings, *app);
+    SetAppearance(*app, settings);
     return 1;
 }
 

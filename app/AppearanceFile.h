@@ -44,6 +44,9 @@ constexpr size_t kMaxAppearanceFileBytes = 4 << 20;
 
 class CZarnApp;
 AppearanceSettings AppearanceOf(const CZarnApp& app);
+void SetAppearance(CZarnApp& app, const AppearanceSettings& settings);
+// The seven texts, title to About version.
+void CopyAppearanceTexts(const AppearanceSettings& from, AppearanceSettings& to);
 
 // Reads the appearance file of the per-user data folder, else the one beside
 // the program, into the application's settings; 0, with the defaults kept,

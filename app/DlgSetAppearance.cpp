@@ -1,6 +1,5 @@
 #include "app/DlgSetAppearance.h"
 
-#include "app/AppearanceFile.h"
 #include "app/DlgCustomMenu.h"
 #include "app/DlgCustomToolbar.h"
 #include "app/ZarnApp.h"
@@ -33,15 +32,8 @@ constexpr UINT IDS_OUT_OF_MEMORY = 235;
 CDlgSetAppearance::CDlgSetAppearance(CWnd* pParent) : CDialog(IDD, pParent)
 {
     SetHelpTopic("::/Web/dlg_set_appearance.txt");
-    if (const CZarnApp* app = CZarnApp::Get()) {
-        m_strMainTitle = app->m_strMainTitle;
-        m_strAnimationFile = app->m_strAnimationFile;
-        m_strIconFile = app->m_strIconFile;
-        m_strSplashFile = app->m_strSplashFile;
-        m_strAboutCompany = app->m_strAboutCompany;
-        m_strAboutName = app->m_strAboutName;
-        m_strAboutVersion = app->m_strAboutVersion;
-    }
+    if (const CZarnApp* app = CZarnApp::Get())
+        CopyAppearanceTexts(AppearanceOf(*app), m_texts);
     MapNotify(BN_CLICKED, IDC_BROWSE_SPLASH, &CDlgSetAppearance::OnBrowseSplash);
     MapNotify(BN_CLICKED, IDC_BROWSE_ICON, &CDlgSetAppearance::OnBrowseIcon);
     MapNotify(BN_CLICKED, IDC_BROWSE_ANIMATION, &CDlgSetAppearance::OnBrowseAnimation);
@@ -51,20 +43,20 @@ CDlgSetAppearance::CDlgSetAppearance(CWnd* pParent) : CDialog(IDD, pParent)
 
 void CDlgSetAppearance::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, IDC_SPLASH, m_strSplashFile);
-    DDV_MaxChars(pDX, m_strSplashFile, kMaxPath);
-    DDX_Text(pDX, IDC_MAIN_TITLE, m_strMainTitle);
-    DDV_MaxChars(pDX, m_strMainTitle, kMaxTitle);
-    DDX_Text(pDX, IDC_ICON, m_strIconFile);
-    DDV_MaxChars(pDX, m_strIconFile, kMaxPath);
-    DDX_Text(pDX, IDC_ANIMATION, m_strAnimationFile);
-    DDV_MaxChars(pDX, m_strAnimationFile, kMaxPath);
-    DDX_Text(pDX, IDC_ABOUT_NAME, m_strAboutName);
-    DDV_MaxChars(pDX, m_strAboutName, kMaxAboutText);
-    DDX_Text(pDX, IDC_ABOUT_VERSION, m_strAboutVersion);
-    DDV_MaxChars(pDX, m_strAboutVersion, kMaxAboutText);
-    DDX_Text(pDX, IDC_ABOUT_COMPANY, m_strAboutCompany);
-    DDV_MaxChars(pDX, m_strAboutCompany, kMaxAboutText);
+    DDX_Text(pDX, IDC_SPLASH, m_texts.splashFile);
+    DDV_MaxChars(pDX, m_texts.splashFile, kMaxPath);
+    DDX_Text(pDX, IDC_MAIN_TITLE, m_texts.mainTitle);
+    DDV_MaxChars(pDX, m_texts.mainTitle, kMaxTitle);
+    DDX_Text(pDX, IDC_ICON, m_texts.iconFile);
+    DDV_MaxChars(pDX, m_texts.iconFile, kMaxPath);
+    DDX_Text(pDX, IDC_ANIMATION, m_texts.animationFile);
+    DDV_MaxChars(pDX, m_texts.animationFile, kMaxPath);
+    DDX_Text(pDX, IDC_ABOUT_NAME, m_texts.aboutName);
+    DDV_MaxChars(pDX, m_texts.aboutName, kMaxAboutText);
+    DDX_Text(pDX, IDC_ABOUT_VERSION, m_texts.aboutVersion);
+    DDV_MaxChars(pDX, m_texts.aboutVersion, kMaxAboutText);
+    DDX_Text(pDX, IDC_ABOUT_COMPANY, m_texts.aboutCompany);
+    DDV_MaxChars(pDX, m_texts.aboutCompany, kMaxAboutText);
 }
 
 void CDlgSetAppearance::OnOK()
@@ -80,22 +72,10 @@ int CDlgSetAppearance::SaveAppearance()
     if (!app)
         return 0;
     AppearanceSettings settings = AppearanceOf(*app);
-    settings.mainTitle = m_strMainTitle;
-    settings.animationFile = m_strAnimationFile;
-    settings.iconFile = m_strIconFile;
-    settings.splashFile = m_strSplashFile;
-    settings.aboutCompany = m_strAboutCompany;
-    settings.aboutName = m_strAboutName;
-    settings.aboutVersion = m_strAboutVersion;
+    CopyAppearanceTexts(m_texts, settings);
     if (!SaveAppearanceFile(settings))
         return 0;
-    app->m_strMainTitle = m_strMainTitle;
-    app->m_strAnimationFile = m_strAnimationFile;
-    app->m_strIconFile = m_strIconFile;
-    app->m_strSplashFile = m_strSplashFile;
-    app->m_strAboutCompany = m_strAboutCompany;
-    app->m_strAboutName = m_strAboutName;
-    app->m_strAboutVersion = m_strAboutVersion;
+    SetAppearance(*app, settings);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // and the runtime shows the changes on its next start.
 #pragma once
 
+#include "app/AppearanceFile.h"
 #include "platform/ui/Dialog.h"
 
 class CDlgSetAppearance : public CDialog {
@@ -17,13 +18,8 @@ public:
     // the application. 0 when the file could not be written.
     int SaveAppearance();
 
-    CString m_strMainTitle;
-    CString m_strAnimationFile;
-    CString m_strIconFile;
-    CString m_strSplashFile;
-    CString m_strAboutCompany;
-    CString m_strAboutName;
-    CString m_strAboutVersion;
+    // The seven texts the dialog edits.
+    AppearanceSettings m_texts;
 
 private:
     void OnBrowseSplash();
