@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
+#include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/DocTemplate.h"
@@ -17,6 +18,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -120,6 +124,29 @@ TEST_F(Variants, AfterTheFirstNewOnlyFramesAskedToBeMaximisedAre)
     EXPECT_EQ(m_app->GetMaximizeChildFrames(), 0);
     m_app->m_pMainWnd->SendMessage(WM_COMMAND, Cmd::kFileNew);
     EXPECT_EQ(DocumentCount(*m_app), 2);
+}
+
+// The runtime's credential parts of a command line are part of the path here
+// (their "/" making folders of it).
+TEST_F(Variants, DesignerOpensACommandLinePathAsGiven)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QString::fromUtf8("进销存<U>张三</U><P>x</P>.ddp"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const CString path = CString::FromQString(file);
+    {
+        CZarnDoc project;
+        project.m_tables.Add(CString::FromUtf8("客户"), "form", 4, 0x0001, "1", CString(), 0);
+        ASSERT_TRUE(project.WriteProjectFile(path, TRUE));
+    }
+    m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
+    m_app->SetShellArgument(path);
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(DocumentCount(*m_app), 1) << "no new project besides it";
+    CMDIChildWnd* child = m_app->MainFrame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->GetActiveDocument(), nullptr);
+    EXPECT_EQ(child->GetActiveDocument()->GetPathName(), path);
 }
 
 TEST_F(Variants, RuntimeIgnoresNewAndKeepsItsMenusAndNoDesignBars)
