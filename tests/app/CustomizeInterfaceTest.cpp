@@ -7,6 +7,7 @@
 #include "app/ZarnApp.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
@@ -192,14 +193,24 @@ TEST_F(CustomizeInterface, OkWritesTheTextsAndTheChoicesForTheNextStart)
     m_app->m_toolbarStates = std::vector<WORD>(16, 1);
     m_app->m_toolbarStates[5] = 0;
     m_app->m_strAboutCompany = CString::FromUtf8("某公司");
+    std::vector<CString> filters;
+    const FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r, CString& chosen) {
+        filters.push_back(r.filter);
+        chosen = "/pictures/store.ico";
+        return IDOK;
+    });
     ModalAnswers answers([](QDialog* d) {
         EXPECT_EQ(DialogControl<QLineEdit>(d, 1679)->text(), QString::fromUtf8("某公司"));
         DialogControl<QLineEdit>(d, 1294)->setText(QString::fromUtf8("仓库管理"));
         DialogControl<QLineEdit>(d, 1677)->setText("Store");
+        Click(d, 1680); // 浏览... beside 图标
         Click(d, IDOK);
     });
     m_app->m_pMainWnd->SendMessage(WM_COMMAND, Cmd::kCustomizeInterface);
+    SetFileDialogHandler(previous);
     ASSERT_EQ(answers.seen, 1);
+    EXPECT_EQ(filters, std::vector<CString>{CString::FromUtf8("图标(*.ico)|*.ico||")});
+    EXPECT_EQ(m_app->m_strIconFile, CString("/pictures/store.ico"));
     EXPECT_EQ(m_app->m_strMainTitle, CString::FromUtf8("仓库管理"));
 
     QFile file(AppearancePath());
