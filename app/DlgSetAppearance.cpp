@@ -27,6 +27,21 @@ constexpr int kMaxTitle = 100;
 constexpr int kMaxPath = 250;
 constexpr int kMaxAboutText = 60;
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
+
+struct TextField {
+    int id;
+    CString AppearanceSettings::*text;
+    int maxChars;
+};
+const TextField kTextFields[] = {
+    {IDC_SPLASH, &AppearanceSettings::splashFile, kMaxPath},
+    {IDC_MAIN_TITLE, &AppearanceSettings::mainTitle, kMaxTitle},
+    {IDC_ICON, &AppearanceSettings::iconFile, kMaxPath},
+    {IDC_ANIMATION, &AppearanceSettings::animationFile, kMaxPath},
+    {IDC_ABOUT_NAME, &AppearanceSettings::aboutName, kMaxAboutText},
+    {IDC_ABOUT_VERSION, &AppearanceSettings::aboutVersion, kMaxAboutText},
+    {IDC_ABOUT_COMPANY, &AppearanceSettings::aboutCompany, kMaxAboutText},
+};
 } // namespace
 
 CDlgSetAppearance::CDlgSetAppearance(CWnd* pParent) : CDialog(IDD, pParent)
@@ -43,20 +58,10 @@ CDlgSetAppearance::CDlgSetAppearance(CWnd* pParent) : CDialog(IDD, pParent)
 
 void CDlgSetAppearance::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, IDC_SPLASH, m_texts.splashFile);
-    DDV_MaxChars(pDX, m_texts.splashFile, kMaxPath);
-    DDX_Text(pDX, IDC_MAIN_TITLE, m_texts.mainTitle);
-    DDV_MaxChars(pDX, m_texts.mainTitle, kMaxTitle);
-    DDX_Text(pDX, IDC_ICON, m_texts.iconFile);
-    DDV_MaxChars(pDX, m_texts.iconFile, kMaxPath);
-    DDX_Text(pDX, IDC_ANIMATION, m_texts.animationFile);
-    DDV_MaxChars(pDX, m_texts.animationFile, kMaxPath);
-    DDX_Text(pDX, IDC_ABOUT_NAME, m_texts.aboutName);
-    DDV_MaxChars(pDX, m_texts.aboutName, kMaxAboutText);
-    DDX_Text(pDX, IDC_ABOUT_VERSION, m_texts.aboutVersion);
-    DDV_MaxChars(pDX, m_texts.aboutVersion, kMaxAboutText);
-    DDX_Text(pDX, IDC_ABOUT_COMPANY, m_texts.aboutCompany);
-    DDV_MaxChars(pDX, m_texts.aboutCompany, kMaxAboutText);
+    for (const TextField& field : kTextFields) {
+        DDX_Text(pDX, field.id, m_texts.*field.text);
+        DDV_MaxChars(pDX, m_texts.*field.text, field.maxChars);
+    }
 }
 
 void CDlgSetAppearance::OnOK()
