@@ -4,13 +4,15 @@
 # run and also keeps the toolkit and the engines inside platform/.
 
 # The platform modules and the modules each one uses.
-set(ORVANE_PLATFORM_MODULES core gdi image ui odbc dao)
+set(ORVANE_PLATFORM_MODULES core gdi image ui odbc dao ole shell)
 set(ORVANE_PLATFORM_USES_core "")
 set(ORVANE_PLATFORM_USES_gdi core)
 set(ORVANE_PLATFORM_USES_image core gdi)
 set(ORVANE_PLATFORM_USES_ui core gdi image)
 set(ORVANE_PLATFORM_USES_odbc core)
 set(ORVANE_PLATFORM_USES_dao core odbc)
+set(ORVANE_PLATFORM_USES_ole core gdi)
+set(ORVANE_PLATFORM_USES_shell core)
 
 # The system's folders, one level per entry, lowest first. A folder uses
 # platform/ and the folders of the levels below its own. "+" joins folders

@@ -139,6 +139,8 @@ public:
     // The calculations whose target is in this form (owned), and those of
     // other forms that read cells of it.
     CObArray* GetCalculations() const { return m_pCalculations; }
+    // The buttons placed on the form (CZarnButtonCtrl), owned and stored with it.
+    CPtrArray* GetButtons() { return &m_buttons; }
     const CPtrArray& GetForeignCalculations() const { return m_foreignCalculations; }
     // Deletes the form's own calculations and those of other forms that read
     // it, without undo records; 1.
@@ -1118,6 +1120,7 @@ protected:
     CString m_strReservedText;
     int m_nUnitStorageFlag = 1;
     CPtrArray m_unions;
+    CPtrArray m_buttons; // of CZarnButtonCtrl, owned
     CObArray* m_pCalculations = nullptr;
     CPtrArray m_foreignCalculations;
     void DeleteCalculations(bool (*pick)(const CCellCalc*));

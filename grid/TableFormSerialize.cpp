@@ -20,6 +20,7 @@
 #include "units/ArchiveRecordPool.h"
 #include "units/TextRecords.h"
 #include "units/OptionButtonUnit.h"
+#include "units/ZarnButtonCtrl.h"
 #include "units/Unit.h"
 #include "units/VerticalTextUnit.h"
 
@@ -137,6 +138,9 @@ void CTableForm::DeleteStoredParts()
     for (int i = 0; i < m_unions.GetSize(); ++i)
         delete static_cast<CUIntArray*>(m_unions[i]);
     m_unions.RemoveAll();
+    for (int i = 0; i < m_buttons.GetSize(); ++i)
+        delete static_cast<CZarnButtonCtrl*>(m_buttons[i]);
+    m_buttons.RemoveAll();
 }
 
 void CTableForm::SerializeVersionBlock(CArchive& ar, const char* version)
@@ -363,13 +367,22 @@ void CTableForm::SerializeUnions(CArchive& ar)
 
 void CTableForm::SerializeButtons(CArchive& ar)
 {
-    // Button controls have no class in this program yet, so a form holds none.
     if (ar.IsStoring()) {
-        ar << int(0);
+        ar << int(m_buttons.GetSize());
+        for (int i = 0; i < m_buttons.GetSize(); ++i)
+            static_cast<CZarnButtonCtrl*>(m_buttons[i])->Serialize(ar);
         return;
     }
-    if (ReadInt(ar) != 0)
-        AfxThrowArchiveException(CArchiveException::badClass);
+    const int count = ReadInt(ar);
+    if (count < 0)
+        ThrowDamaged();
+    // A button takes at least five length bytes and two words.
+    ar.EnsureBytesLeft(ULONGLONG(count) * 13);
+    for (int i = 0; i < count; ++i) {
+        auto button = std::make_unique<CZarnButtonCtrl>();
+        button->Serialize(ar);
+        m_buttons.Add(button.release());
+    }
 }
 
 int CTableForm::AddFormatsToPool(CArchiveRecordPool* pool)

@@ -14,6 +14,11 @@ enum PictureFileType : int {
     kPictureTiff = 6,
 };
 
-// Told by the file's leading bytes; TGA, which has no signature, by its
-// ".tga" extension. A missing or unreadable file is 0.
+// The picture library's type of the file (its leading bytes; TGA, which has
+// no signature, by its ".tga" extension). A missing or unreadable file is 0.
 int GetPictureFileType(const CString& path);
+// 1 to 6 for a path ending in ".BMP", ".GIF", ".PCX", ".TGA", ".JPG" or
+// ".TIF" in any case (the last four characters only); -1 otherwise.
+int PictureTypeFromExtension(const CString& path);
+// ".bmp" … ".tif" for 1 to 6; empty for any other code.
+CString ExtensionForPictureType(int type);

@@ -46,6 +46,8 @@ struct CharFormatChange;
 struct LineTail;
 class COleDataObject;
 class CObjectInRect;
+class CObjectInRectForPic;
+class CBinaryCell;
 
 // The result of placing a line for its alignment.
 struct LinePlacement {
@@ -339,8 +341,11 @@ public:
     // A click places the caret (Shift extends the selection); a drag while
     // the button is down selects; the release completes the selection.
     virtual void OnButtonDown(CDC* dc, UINT flags, POINT point);
-    void OnMouseMove(CDC* dc, POINT point);
+    virtual void OnMouseMove(CDC* dc, POINT point);
     void OnButtonUp(CDC* dc);
+    // A point over the unit's own scroll strip; 1 when the unit showed a
+    // scroll bar for it.
+    virtual int OnScrollBarHit(CDC* dc, POINT point) { (void)dc; (void)point; return 0; }
     // Caret to the character under a point; FALSE when no line is under it.
     int PlaceCaretAtPoint(CDC* dc, POINT point);
     // Caret to the character under x in a line; the run that holds it.
@@ -457,6 +462,26 @@ public:
     void ShowFontSizeInToolBar(const RunFormat* run);
     void ShowFontWidthInToolBar(const RunFormat* run);
     void ShowFontNameInToolBar(const char* face);
+
+    // ---- the long-binary cell shown for the current record --------------
+    // Not owned; null detaches.
+    void AttachBinaryCell(CBinaryCell* cell) { m_pBinaryCell = cell; }
+    CBinaryCell* GetBinaryCell() const { return m_pBinaryCell; }
+
+    // ---- pictures placed in the text (units/UnitInlineObjects.cpp) -------
+    // A picture from a data object (a pasted bitmap) or a file, inserted at
+    // the caret; 0 when it could not be loaded (nothing changes then).
+    int InsertObjectFromData(CDC* dc, COleDataObject* data);
+    int InsertPictureFile(CDC* dc, const char* path);
+    // Puts the object in its own run of one character "p" at the caret; the
+    // unit's object array owns it from then on. 1.
+    int InsertInlineObject(CDC* dc, CObjectInRectForPic* object);
+    // The object of the run holding the caret; null at the line's end.
+    CObjectInRectForPic* GetInlineObjectAtCaret();
+    // A new display size for the object at the caret; a size beyond the text
+    // rectangle less 2 adds message 580 (height) or 581 (width) to the batch
+    // and changes nothing. 1 when resized.
+    int ResizeInlineObject(CDC* dc, const SIZE* size);
 
     // ---- selections as paragraph offsets (units/UnitSelectionRange.cpp) --
     void GetSelectionInParagraph(ParagraphSelection* out) const;
@@ -753,6 +778,7 @@ protected:
     int m_bCaretShown = 1;
     CUnitField* m_pBinding = nullptr;
     CContentBlock* m_pContent = nullptr;
+    CBinaryCell* m_pBinaryCell = nullptr;
     int m_bSelecting = 0;
     int m_bSelectionMade = 0;
     POSITION m_posSelAnchorLine = nullptr, m_posSelEndLine = nullptr;

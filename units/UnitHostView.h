@@ -8,6 +8,7 @@
 
 class CFormDocument;
 class CRgn;
+class CScrollBar;
 class CString;
 
 class IUnitHostView {
@@ -30,4 +31,7 @@ public:
     // Appends a unit's undo record to the document's log (the caller keeps
     // its block); 0 when nothing could be stored.
     virtual int PushUndoData(const void* record, int length) { (void)record; (void)length; return 0; }
+    // The view's two scroll bars for pictures larger than their unit, shared
+    // by the picture units of its forms; null when the view has none.
+    virtual CScrollBar* GetPictureScrollBar(BOOL vertical) const { (void)vertical; return nullptr; }
 };

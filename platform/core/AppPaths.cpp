@@ -1,11 +1,15 @@
 #include "platform/core/AppPaths.h"
 
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -230,4 +234,13 @@ CString CreateTempFile(const char* prefix)
     if (path.IsEmpty())
         ::unlink(pattern.c_str());
     return path;
+}
+
+void CreatePrivateFile(const char* path)
+{
+    const std::string name = CFile::ToSystemPath(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        CFileException::ThrowOsError(errno, path);
+    ::close(fd);
 }

@@ -32,3 +32,6 @@ CString SystemTempFolder();
 // A new empty file "<temp>/<prefix>XXXXXX.tmp" made exclusively with owner-only
 // rights ("Qel" when the prefix is empty or null); empty on failure. The caller removes it.
 CString CreateTempFile(const char* prefix = nullptr);
+// Makes the file `path` (GBK) new and empty with owner-only rights, failing
+// when anything already has that name; throws CFileException* on failure.
+void CreatePrivateFile(const char* path);

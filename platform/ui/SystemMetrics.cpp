@@ -15,7 +15,7 @@ constexpr int kFallbackScrollBar = 16;
 
 int GetSystemMetrics(int index)
 {
-    if (index == SM_CXVSCROLL)
+    if (index == SM_CXVSCROLL || index == SM_CYHSCROLL)
         return qobject_cast<QApplication*>(QCoreApplication::instance())
             ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)
             : kFallbackScrollBar;

@@ -6,9 +6,11 @@
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
 
 // The screen's width or height in logical pixels, 0 without a screen; the
-// width of a vertical scroll bar; 0 for an index not listed above.
+// width of a vertical scroll bar and the height of a horizontal one; 0 for
+// an index not listed above.
 int GetSystemMetrics(int index);
 // The screen's logical pixels per inch; FALSE (nothing written) without a screen.
 BOOL GetScreenLogPixels(int* x, int* y);

@@ -1,0 +1,33 @@
+#include "platform/ole/OleStoredItem.h"
+
+#include "platform/gdi/DC.h"
+
+namespace {
+
+constexpr unsigned kNewClassTag = 0xFFFF;
+constexpr size_t kClassTagHead = 6; // tag, schema, name length (16 bits each)
+
+unsigned Word(const BYTE* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+
+} // namespace
+
+COleStoredItem::COleStoredItem(const BYTE* bytes, size_t count)
+{
+    if (bytes && count)
+        m_bytes.assign(bytes, bytes + count);
+    if (count < kClassTagHead || Word(bytes) != kNewClassTag)
+        return;
+    const size_t length = Word(bytes + 4);
+    if (length > 0 && kClassTagHead + length <= count)
+        m_className = CString(reinterpret_cast<const char*>(bytes + kClassTagHead), int(length));
+}
+
+void COleStoredItem::Draw(CDC* dc, const RECT& rect) const
+{
+    if (!dc || m_className.IsEmpty())
+        return;
+    RECT r = rect;
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(m_className, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->SetBkMode(oldMode);
+}

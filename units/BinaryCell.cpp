@@ -1,0 +1,67 @@
+#include "units/BinaryCell.h"
+
+#include "units/LongBinary.h"
+
+#include <cstring>
+
+void CBinaryCell::SetBytes(const BYTE* bytes, size_t count)
+{
+    ClearDecoded();
+    if (bytes && count)
+        m_bytes.assign(bytes, bytes + count);
+    else
+        m_bytes.clear();
+}
+
+const BYTE* CBinaryCell::GetDecodedPicture() const
+{
+    if (!m_decoded.empty())
+        return m_decoded.data();
+    return m_bDecodedInBytes && m_nDecodedAt < m_bytes.size() ? m_bytes.data() + m_nDecodedAt : nullptr;
+}
+
+size_t CBinaryCell::GetDecodedSize() const
+{
+    if (!m_decoded.empty())
+        return m_decoded.size();
+    return m_bDecodedInBytes && m_nDecodedAt < m_bytes.size() ? m_bytes.size() - m_nDecodedAt : 0;
+}
+
+void CBinaryCell::SetDecodedCopy(std::vector<BYTE> picture)
+{
+    m_decoded = std::move(picture);
+    m_bDecodedInBytes = false;
+}
+
+void CBinaryCell::SetDecodedInBytes(size_t offset)
+{
+    m_decoded.clear();
+    m_nDecodedAt = offset;
+    m_bDecodedInBytes = true;
+}
+
+void CBinaryCell::ClearDecoded()
+{
+    m_decoded.clear();
+    m_bDecodedInBytes = false;
+    m_nDecodedAt = 0;
+}
+
+int CBinaryCell::HasOleValue() const
+{
+    return m_bytes.size() > size_t(GetBlobMarkerPrefix().GetLength()) && BeginsWithMarker(m_bytes, GetOleBlobMarker());
+}
+
+BOOL BeginsWithMarker(const std::vector<BYTE>& bytes, const CString& marker)
+{
+    const size_t n = size_t(marker.GetLength());
+    return bytes.size() > n && std::memcmp(bytes.data(), marker.GetString(), n) == 0 && bytes[n] == 0;
+}
+
+CString TextInBytes(const std::vector<BYTE>& bytes, size_t offset)
+{
+    if (offset >= bytes.size())
+        return CString();
+    const void* end = std::memchr(bytes.data() + offset, 0, bytes.size() - offset);
+    return end ? CString(reinterpret_cast<const char*>(bytes.data() + offset)) : CString();
+}

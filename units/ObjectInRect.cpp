@@ -1,3 +1,0 @@
-#include "units/ObjectInRect.h"
-
-IMPLEMENT_DYNCREATE(CObjectInRect, CObject)

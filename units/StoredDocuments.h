@@ -1,0 +1,28 @@
+// Documents kept in long-binary fields, opened with their programs: the
+// bytes are written to a new file in the program's private temporary folder
+// and the program for the extension (from "doc.cfg", else the desktop's)
+// gets that file's path as its one argument.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+#include <functional>
+
+// The program that opens documents of an extension (".doc"); empty for the
+// desktop's choice. The shell installs the "doc.cfg" lookup.
+using DocumentProgramLookup = std::function<CString(const CString& extension)>;
+DocumentProgramLookup SetDocumentProgramLookup(DocumentProgramLookup lookup);
+
+// Writes the bytes to "<TempFiles>/数据库中的文档<n><extension>" (owner-only,
+// never executable; n new for each opening of an extension, the previous file
+// of that extension removed) and opens it. An extension that is no plain
+// document type is refused. 1 when the program started.
+int OpenDocumentBytes(const BYTE* bytes, int count, const CString& extension, const CString& description);
+// Starts the program for the document at `path`; the shell's result (above
+// 32 when started). A failure shows the prompt with its details.
+int OpenWithProgram(const CString& path);
+// The prompt's details for a failed start of `path`.
+CString OpenFailureDetails(int result, const CString& path);
+// Forgets the extensions opened so far (a new program run).
+void ResetOpenedDocuments();
