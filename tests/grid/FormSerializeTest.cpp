@@ -5,6 +5,7 @@
 #include "platform/core/UIntArray.h"
 #include "tests/grid/TablesFileSupport.h"
 #include "tests/units/UnitTestSupport.h"
+#include "units/ZarnButtonCtrl.h"
 
 #include <cstdlib>
 
@@ -131,3 +132,34 @@ TEST(FormSerialize, DamagedLatticesAreRefusedBeforeAnyWalk)
 }
 
 } // namespace
+
+TEST(FormSerialize, ButtonsTravelWithTheirForm)
+{
+    TestDocument d;
+    CTableForm* form = d.AddForm(2, 2);
+    auto* button = new CZarnButtonCtrl;
+    button->m_strFetchSql = Gbk("SELECT * FROM 客户");
+    button->m_strHintSql = "SELECT 1";
+    button->m_strCaption = Gbk("查找");
+    button->m_strSearchField = "id";
+    button->m_strWindowTitle = Gbk("客户");
+    button->m_nHintColumn = 2;
+    button->m_nCellKey = 5;
+    button->SetRect(CRect(1, 1, 20, 20));
+    form->GetButtons()->Add(button);
+
+    Block block;
+    Store(form, &block);
+    std::unique_ptr<CTableForm> copy(Load(block));
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->GetButtons()->GetSize(), 1);
+    const auto* read = static_cast<CZarnButtonCtrl*>(copy->GetButtons()->GetAt(0));
+    EXPECT_EQ(Utf8(read->m_strFetchSql), "SELECT * FROM 客户");
+    EXPECT_EQ(read->m_strHintSql, button->m_strHintSql);
+    EXPECT_EQ(Utf8(read->m_strCaption), "查找");
+    EXPECT_EQ(read->m_strSearchField, button->m_strSearchField);
+    EXPECT_EQ(Utf8(read->m_strWindowTitle), "客户");
+    EXPECT_EQ(read->m_nHintColumn, 2);
+    EXPECT_EQ(read->m_nCellKey, 5);
+    EXPECT_TRUE(read->GetRect().IsRectEmpty()) << "laid out by the form, not stored";
+}

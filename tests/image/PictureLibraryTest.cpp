@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 13; // rows of 39 bytes, padded to 40
-constexpr int kHeight = 7;
+constexpr int kWidth = 41; // rows of 123 bytes, padded to 124
+constexpr int kHeight = 24;
 
 int Int32(const BYTE* p)
 {
@@ -80,14 +80,15 @@ struct FormatCase {
     int (*save)(const char*, HDIBBLOCK);
     HDIBBLOCK (*load)(const char*);
     int tolerance; // per channel; JPEG alone loses detail
+    int edge;      // pixels this near a colour edge are not compared
 };
 
 int SaveJpeg(const char* path, HDIBBLOCK block) { return SaveJPG(path, block, 50); }
 
 const FormatCase kFormats[] = {
-    {"BMP", ".bmp", 1, SaveBMP, LoadBMP, 0},  {"GIF", ".gif", 2, SaveGIF, LoadGIF, 0},
-    {"PCX", ".pcx", 3, SavePCX, LoadPCX, 0},  {"TGA", ".tga", 4, SaveTGA, LoadTGA, 0},
-    {"JPEG", ".jpg", 5, SaveJpeg, LoadJPG, 48}, {"TIFF", ".tif", 6, SaveTIF, LoadTIF, 0},
+    {"BMP", ".bmp", 1, SaveBMP, LoadBMP, 0, 0},    {"GIF", ".gif", 2, SaveGIF, LoadGIF, 0, 0},
+    {"PCX", ".pcx", 3, SavePCX, LoadPCX, 0, 0},    {"TGA", ".tga", 4, SaveTGA, LoadTGA, 0, 0},
+    {"JPEG", ".jpg", 5, SaveJpeg, LoadJPG, 48, 4}, {"TIFF", ".tif", 6, SaveTIF, LoadTIF, 0, 0},
 };
 
 } // namespace
@@ -119,7 +120,8 @@ TEST(PictureLibrary, EveryFormatRoundTripsAsABottomUpDibBlock)
         EXPECT_EQ(DibBlockSize(read), size_t(14 + 40 + palette + rowBytes * kHeight));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                ASSERT_LE(Distance(PixelOf(p, x, y), ColourAt(x, y)), c.tolerance) << x << "," << y;
+                if (std::abs(x - kWidth / 2) >= c.edge && std::abs(y - kHeight / 2) >= c.edge)
+                    ASSERT_LE(Distance(PixelOf(p, x, y), ColourAt(x, y)), c.tolerance) << x << "," << y;
         DibBlockUnlock(read);
         DibBlockFree(read);
     }

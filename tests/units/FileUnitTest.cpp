@@ -1,0 +1,199 @@
+// The file unit and stored documents, opened through a program that records
+// the arguments it was given.
+#include "platform/core/AppPaths.h"
+#include "tests/gdi/Canvas.h"
+#include "tests/units/PictureTestSupport.h"
+#include "tests/units/UnitTestSupport.h"
+#include "units/BinaryCell.h"
+#include "units/FileUnit.h"
+#include "units/LongBinary.h"
+#include "units/StoredDocuments.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <sys/stat.h>
+
+namespace {
+
+// A program that appends each argument it gets, one per line, to a file.
+class RecordingProgram {
+public:
+    RecordingProgram()
+    {
+        m_log = m_dir.filePath("args.txt");
+        m_program = m_dir.filePath("record-args");
+        WriteFile(m_program, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + m_log + "'; done\n").toUtf8());
+        QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_previous = SetDocumentProgramLookup([this](const CString&) { return CString::FromUtf8(m_program.toStdString().c_str()); });
+        ResetOpenedDocuments();
+    }
+    ~RecordingProgram()
+    {
+        SetDocumentProgramLookup(std::move(m_previous));
+        ResetOpenedDocuments();
+    }
+    // The lines recorded once `count` arguments arrived (waits up to 10 s).
+    QStringList Arguments(int count) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QStringList lines;
+        while (timer.elapsed() < 10000) {
+            QFile f(m_log);
+            if (f.open(QIODevice::ReadOnly))
+                lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            if (lines.size() >= count)
+                break;
+            QThread::msleep(20);
+        }
+        return lines;
+    }
+    QString Folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_log;
+    QString m_program;
+    DocumentProgramLookup m_previous;
+};
+
+// The failed openings reported.
+int Failures(const ShownMessages& shown)
+{
+    int n = 0;
+    for (const std::string& text : shown.texts)
+        n += text.find("打开数据库中的文档类型或其他大二进制类型数据失败。") != std::string::npos;
+    return n;
+}
+
+const BYTE* Data(const char* text) { return reinterpret_cast<const BYTE*>(text); }
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(path.toUtf8().constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+struct FileFixture {
+    ZoomView view{1.0f};
+    CFileUnit unit{CRect(0, 0, 200, 30), &view, nullptr, 1};
+    CBinaryCell cell;
+    FileFixture()
+    {
+        unit.SetFormatParts(CString::FromUtf8("*.doc , 文档"));
+        unit.AttachBinaryCell(&cell);
+    }
+    void Hold(const LongBinaryBytes& value) { cell.SetBytes(value.data(), value.size()); }
+};
+
+} // namespace
+
+TEST(FileUnit, FormatPartsAndTheShownText)
+{
+    const struct {
+        const char* format;
+        const char* pattern;
+        const char* description;
+    } cases[] = {{" *.xls , 表格 ", "*.xls", "表格"}, {"文档", "文档", "文档"}, {",文档", ",文档", ",文档"}};
+    for (const auto& c : cases) {
+        CFileUnit unit(CRect(0, 0, 100, 20), nullptr, nullptr, 1);
+        unit.SetFormatParts(CString::FromUtf8(c.format));
+        EXPECT_EQ(Utf8(unit.GetPattern()), c.pattern) << c.format;
+        EXPECT_EQ(Utf8(unit.GetDescription()), c.description) << c.format;
+    }
+
+    FileFixture f;
+    Canvas cv(220, 40);
+    f.unit.Redraw(&cv.dc, nullptr, 1);
+    EXPECT_EQ(Utf8(f.unit.GetText()), "文档(空)");
+    f.Hold(MakeFileValue(".doc", Data("body"), 4));
+    f.unit.Redraw(&cv.dc, nullptr, 1);
+    EXPECT_EQ(Utf8(f.unit.GetText()), "文档");
+    EXPECT_EQ(f.unit.GetStoredFileFilter(), CString("*.doc"));
+    f.cell.SetPlaceholder(1);
+    f.unit.Redraw(&cv.dc, nullptr, 1);
+    EXPECT_TRUE(f.unit.GetText().IsEmpty());
+    EXPECT_EQ(f.unit.OnChar('a', nullptr), 0);
+    EXPECT_EQ(f.unit.IsFieldTypeSupported(11), 1);
+    EXPECT_EQ(f.unit.IsFieldTypeSupported(10), 0);
+}
+
+TEST(FileUnit, SavingWritesExactlyTheImportedBytes)
+{
+    PrivateTempFolder temp;
+    FileFixture f;
+    const char body[] = "PK\x03\x04 a document\0 with a NUL";
+    f.Hold(MakeFileValue(".docx", Data(body), sizeof body));
+    const std::string out = temp.Path("saved.docx").toStdString();
+    ASSERT_EQ(f.unit.SaveStoredFile(out.c_str()), 1);
+    QFile saved(QString::fromStdString(out));
+    saved.open(QIODevice::ReadOnly);
+    EXPECT_EQ(saved.readAll(), QByteArray(body, sizeof body));
+
+    ShownMessages shown;
+    EXPECT_EQ(f.unit.SaveStoredFile(temp.Path("no/dir/x.docx").toStdString().c_str()), 0);
+    EXPECT_EQ(shown.texts.size(), 1u);
+    f.cell.SetBytes(nullptr, 0);
+    EXPECT_EQ(f.unit.SaveStoredFile(out.c_str()), 0);
+}
+
+TEST(FileUnit, DocumentsOpenFromThePrivateFolderWithTheirPathAsOneArgument)
+{
+    RecordingProgram program;
+    FileFixture f;
+    f.Hold(MakeFileValue(".doc", Data("first"), 5));
+    for (int i = 0; i < 3; ++i)
+        f.unit.OpenStoredFile();
+    const QStringList args = program.Arguments(3);
+    ASSERT_EQ(args.size(), 3) << args.join("|").toStdString();
+    const QString folder = QString::fromUtf8(TempFilesFolder().ToUtf8().c_str());
+    for (int i = 0; i < 3; ++i) {
+        const QString expected = folder + "/" + QString::fromUtf8("数据库中的文档") + QString::number(i) + ".doc";
+        EXPECT_EQ(args[i], expected) << i;
+    }
+    EXPECT_EQ(ModeOf(folder), mode_t(0700));
+    const QString last = args[2];
+    EXPECT_EQ(ModeOf(last), mode_t(0600));
+    EXPECT_FALSE(QFileInfo::exists(args[0])) << "the previous file of the extension goes";
+    QFile written(last);
+    written.open(QIODevice::ReadOnly);
+    EXPECT_EQ(written.readAll(), QByteArray("first"));
+
+    // A path with blanks and quotes stays one argument.
+    const QString odd = program.Folder() + "/a b'c \"d\".txt";
+    WriteFile(odd, "x");
+    f.Hold(MakeFileNameValue(CString::FromUtf8(odd.toStdString().c_str())));
+    f.unit.OpenStoredFile();
+    EXPECT_EQ(program.Arguments(4).value(3), odd);
+}
+
+TEST(FileUnit, UnsafeExtensionsAndLinkedProgramsAreRefused)
+{
+    RecordingProgram program;
+    ShownMessages shown;
+    FileFixture f;
+    for (const char* extension : {".sh", ".desktop", ".EXE", ".d/oc", "./../x", ".a b", ".toolongextension17"}) {
+        f.Hold(MakeFileValue(extension, Data("x"), 1));
+        f.unit.OpenStoredFile();
+    }
+    EXPECT_EQ(Failures(shown), 7);
+
+    // A linked path opens in place only as an existing, regular, non-executable file.
+    const QString script = program.Folder() + "/run.txt";
+    WriteFile(script, "#!/bin/sh\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+    for (const QString& path : {script, program.Folder(), program.Folder() + "/missing.txt"}) {
+        f.Hold(MakeFileNameValue(CString::FromUtf8(path.toStdString().c_str())));
+        f.unit.OpenStoredFile();
+    }
+    EXPECT_EQ(Failures(shown), 10);
+    const QString plain = program.Folder() + "/plain.txt";
+    WriteFile(plain, "words");
+    f.Hold(MakeFileNameValue(CString::FromUtf8(plain.toStdString().c_str())));
+    f.unit.OpenStoredFile();
+    const QStringList args = program.Arguments(1);
+    EXPECT_EQ(args, QStringList{plain}) << "only the plain file was opened";
+}

@@ -1,0 +1,66 @@
+// Picture files for the picture tests, a private temporary folder, and the
+// message boxes a test answers.
+#pragma once
+
+#include "platform/core/MessageBox.h"
+#include "platform/core/String.h"
+#include "platform/gdi/Dib.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// A picture in flat colours: `corner` on the top-left pixel, `fill` elsewhere.
+inline QImage FlatPicture(int w, int h, QRgb fill, QRgb corner)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(fill);
+    image.setPixel(0, 0, corner);
+    return image;
+}
+
+inline QByteArray BmpBytes(const QImage& image) { return CDib::EncodeFile(image, 24); }
+
+inline std::string WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path.toStdString();
+}
+
+// A temporary folder that is also the system's temporary folder while it lives.
+class PrivateTempFolder {
+public:
+    PrivateTempFolder() : m_previous(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
+    ~PrivateTempFolder() { qputenv("TMPDIR", m_previous); }
+    QString Path(const char* name) const { return m_dir.filePath(name); }
+    QStringList Entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+// Records every message box while it lives, answering OK.
+class ShownMessages {
+public:
+    ShownMessages()
+    {
+        m_previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            texts.push_back(r.text.ToUtf8());
+            return IDOK;
+        });
+    }
+    ~ShownMessages() { SetMessageBoxHandler(m_previous); }
+    std::vector<std::string> texts;
+
+private:
+    MessageBoxHandler m_previous;
+};
