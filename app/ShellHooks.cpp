@@ -6,6 +6,7 @@
 #include "db/DlgLogin.h"
 #include "db/ProjectLogin.h"
 #include "calc/MsgBatch.h"
+#include "units/StoredDocuments.h"
 
 namespace {
 
@@ -22,9 +23,17 @@ void DriveBusyAnimation(bool run)
         frame->StopAnimation();
 }
 
+// The program "doc.cfg" names for an extension.
+CString FindDocumentProgram(const CString& extension)
+{
+    const CZarnApp* app = CZarnApp::Get();
+    return app ? app->FindDocProgram(extension) : CString();
+}
+
 } // namespace
 
 struct CShellHooks::Previous {
+    DocumentProgramLookup documents;
     CMsgBatch::DetailsPresenter presenter;
     CBusyAnimGuard::AnimationHandler animation;
     LoginDialog login;
@@ -35,6 +44,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     m_pPrevious->presenter = CMsgBatch::SetDetailsPresenter(ShowBatchInPrompt);
     m_pPrevious->animation = CBusyAnimGuard::SetAnimationHandler(DriveBusyAnimation);
     m_pPrevious->login = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
+    m_pPrevious->documents = SetDocumentProgramLookup(FindDocumentProgram);
 }
 
 CShellHooks::~CShellHooks()
@@ -42,4 +52,5 @@ CShellHooks::~CShellHooks()
     CMsgBatch::SetDetailsPresenter(std::move(m_pPrevious->presenter));
     CBusyAnimGuard::SetAnimationHandler(std::move(m_pPrevious->animation));
     CProjectLoginCheck::SetLoginDialog(std::move(m_pPrevious->login));
+    SetDocumentProgramLookup(std::move(m_pPrevious->documents));
 }

@@ -1,6 +1,7 @@
 // What the shell installs into the lower layers while a program runs: the
 // prompt dialog for batched messages with details, the main frame's busy
-// animation for busy guards, and the login dialog for protected projects.
+// animation for busy guards, the login dialog for protected projects, and
+// the "doc.cfg" programs that open stored documents.
 // The hooks found before are put back when the program goes.
 #pragma once
 

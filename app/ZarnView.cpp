@@ -25,10 +25,10 @@ constexpr UINT kServerEscape = 32769;
 constexpr UINT kProjectInsertMenu = 156;
 
 // View commands that are not built, greyed: the in-place server's Esc, page
-// set-up, pictures and metafiles in cells, and the record and data commands.
+// set-up, metafiles in cells, and the record and data commands.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
-    Cmd::kPageSetup,      Cmd::kInsertPicture, Cmd::kInsertMetafile,
+    Cmd::kPageSetup,      Cmd::kInsertMetafile,
     Cmd::kQuery,          Cmd::kFind,          Cmd::kSort,        Cmd::kProperties, Cmd::kUndoAll,
     Cmd::kNextRecord,     Cmd::kPrevRecord,    Cmd::kFirstRecord, Cmd::kLastRecord,
     Cmd::kAddRecord,      Cmd::kDeleteRecord,  Cmd::kDeleteAllRecords,

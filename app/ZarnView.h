@@ -78,6 +78,7 @@ public:
     CSize ScrollUnitView(CSize amount) override;
     void ShowFontBoxText(UINT box, const CString& text) override;
     void ShowFontBoxFace(const char* face) override;
+    CScrollBar* GetPictureScrollBar(BOOL vertical) const override;
 
     // Both: a record to the document's undo log; its result (0: not stored).
     int PushUndoData(const void* record, int length) override;
@@ -101,6 +102,9 @@ protected:
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The unit bars scroll the active unit's picture; the others the view.
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
@@ -167,6 +171,7 @@ protected:
     void OnOptionButton(CTableForm& form);
     void OnSetUnion(CTableForm& form);
     void OnVerticalText(CTableForm& form);
+    void OnInsertPicture();
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     // Runs an edit on the current form with a DC of the view and the caret
     // hidden; exhausted memory shows its message.

@@ -14,11 +14,14 @@
 #include "grid/TableForm.h"
 #include "grid/VerticalTextSettings.h"
 #include "platform/gdi/DC.h"
+#include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "res/ResourceIds.h"
 #include "units/OptionButtonUnit.h"
+#include "units/PictureUnit.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -34,6 +37,7 @@ constexpr UINT kOptionButton = 33131;
 constexpr UINT kAutoUserName = 33067;
 constexpr UINT kSetSubStructure = 33129;
 constexpr UINT kDeleteSubStructure = 33133;
+constexpr UINT kPictureFilter = 698;
 constexpr DWORD kPlainView = 0x1100;
 constexpr DWORD kSingleQueryStatistics = 0x2100;
 constexpr int kPageHeaderOrFooter = 17;
@@ -81,6 +85,8 @@ const UnitCommand kUnitCommands[] = {
      [](CTableForm& f) { return f.GetActiveUnit() && f.GetActiveUnit()->GetSubStructMark(nullptr) != 0; }},
     {kVerticalText,
      [](CTableForm& f) { return IsPlainForm(f) && f.GetActiveUnit() && !f.GetActiveUnit()->IsOptionButton(); }},
+    // A picture goes into the text like a typed character.
+    {Cmd::kInsertPicture, [](CTableForm& f) { return f.GetActiveUnit() && f.GetActiveUnit()->CanType() != 0; }},
 };
 
 const UnitCommand* FindUnitCommand(UINT id)
@@ -124,6 +130,7 @@ void CZarnView::OnUnitCommand(UINT nID)
         RunOnCurrentForm([](CTableForm& f) { return f.DeleteAllUnions(1); });
         break;
     case kVerticalText: OnVerticalText(*form); break;
+    case Cmd::kInsertPicture: OnInsertPicture(); break;
     case kAutoUserName: {
         CDlgUserNameFill dlg(form->GetActiveUnit()->GetBinding()->Definition().autoUser ? 1 : 0, this);
         if (dlg.DoModal() != IDOK)
@@ -230,4 +237,48 @@ void CZarnView::OnContextMenu(CWnd*, CPoint point)
     if (!menu.LoadMenu(ResId::kCellMenu) || !menu.GetSubMenu(0))
         return;
     menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
+}
+
+// 插入图像: a picture file placed in the active unit's text at the caret.
+void CZarnView::OnInsertPicture()
+{
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, LoadStringById(kPictureFilter), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString path = dlg.GetPathName();
+    RunOnCurrentForm([&path](CTableForm& f) {
+        CUnit* unit = f.GetActiveUnit();
+        return unit ? unit->InsertPictureFile(f.GetDC(), path) : 0;
+    });
+}
+
+CScrollBar* CZarnView::GetPictureScrollBar(BOOL vertical) const
+{
+    return const_cast<CScrollBar*>(vertical ? &m_wndUnitVBar : &m_wndUnitHBar);
+}
+
+void CZarnView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (pScrollBar != &m_wndUnitHBar) {
+        CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
+        return;
+    }
+    RunOnCurrentForm([&](CTableForm& f) {
+        if (auto* picture = dynamic_cast<CPictureUnit*>(f.GetActiveUnit()); picture && picture->IsPictureBound())
+            picture->OnHScrollBar(pScrollBar, f.GetDC(), nSBCode, int(nPos));
+        return 1;
+    });
+}
+
+void CZarnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (pScrollBar != &m_wndUnitVBar) {
+        CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+        return;
+    }
+    RunOnCurrentForm([&](CTableForm& f) {
+        if (auto* picture = dynamic_cast<CPictureUnit*>(f.GetActiveUnit()); picture && picture->IsPictureBound())
+            picture->OnVScrollBar(pScrollBar, f.GetDC(), nSBCode, int(nPos));
+        return 1;
+    });
 }

@@ -20,6 +20,10 @@
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
 #include "units/OptionButtonUnit.h"
+#include "units/FileUnit.h"
+#include "units/FormattedTextUnit.h"
+#include "units/OleObjectUnit.h"
+#include "units/PictureUnit.h"
 #include "units/UnitConvert.h"
 #include "units/UnitField.h"
 #include "units/UnitFormat.h"
@@ -189,6 +193,15 @@ CUnit* CTableForm::ConvertUnitToBoundKind(int n)
     } else if (b->IsCurrencyField()) {
         // a failed conversion leaves the old unit in place
         convert([&](CUnit* u) -> CUnit* { return ConvertToMoneyUnit(&u, S); }, false);
+    } else if (b->IsMetafileField() || b->IsPictureField()) {
+        const int type = b->IsMetafileField() ? CPictureUnit::kMetafileField : CPictureUnit::kPictureField;
+        convert([type](CUnit* u) -> CUnit* { return ConvertToPictureUnit(&u, type); }, true);
+    } else if (b->IsOleField()) {
+        convert([](CUnit* u) -> CUnit* { return ConvertToOleObjectUnit(&u); }, true);
+    } else if (b->IsFileField()) {
+        convert([&S](CUnit* u) -> CUnit* { return ConvertToFileUnit(&u, S); }, false);
+    } else if (b->IsFormattedTextField()) {
+        convert([](CUnit* u) -> CUnit* { return ConvertToFormattedTextUnit(&u); }, false);
     } else if (old->IsVertical()) {
         convert(toBase, false);
     }

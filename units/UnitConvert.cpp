@@ -5,9 +5,13 @@
 #include "units/CalcNumberUnit.h"
 #include "units/CharUnit.h"
 #include "units/DateTimeUnit.h"
+#include "units/FileUnit.h"
+#include "units/FormattedTextUnit.h"
 #include "units/MaskedTextUnit.h"
 #include "units/MaxLengthTextUnit.h"
+#include "units/OleObjectUnit.h"
 #include "units/OptionButtonUnit.h"
+#include "units/PictureUnit.h"
 #include "units/ReadOnlyUnit.h"
 #include "units/VerticalTextUnit.h"
 #include "units/YesNoUnit.h"
@@ -187,3 +191,23 @@ CYesNoUnit* ConvertToYesNoUnit(CUnit** slot, const CString& format)
         unit->SetFormatText(format);
     return unit;
 }
+
+CPictureUnit* ConvertToPictureUnit(CUnit** slot, int fieldType)
+{
+    CPictureUnit* unit = ConvertSlot<CPictureUnit>(slot);
+    if (unit)
+        unit->SetFieldType(fieldType);
+    return unit;
+}
+
+CFileUnit* ConvertToFileUnit(CUnit** slot, const CString& format)
+{
+    CFileUnit* unit = ConvertSlot<CFileUnit>(slot);
+    if (unit)
+        unit->SetFormatParts(format);
+    return unit;
+}
+
+COleObjectUnit* ConvertToOleObjectUnit(CUnit** slot) { return ConvertSlot<COleObjectUnit>(slot); }
+
+CFormattedTextUnit* ConvertToFormattedTextUnit(CUnit** slot) { return ConvertSlot<CFormattedTextUnit>(slot); }

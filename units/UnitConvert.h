@@ -20,6 +20,10 @@ class CDigitUnit;
 class CMaxLengthTextUnit;
 class CVerticalTextUnit;
 class CYesNoUnit;
+class CPictureUnit;
+class CFileUnit;
+class COleObjectUnit;
+class CFormattedTextUnit;
 
 // A plain unit with an unrotated font, keeping the marked flag.
 CUnit* ConvertToBaseUnit(CUnit** slot);
@@ -45,3 +49,9 @@ CMaxLengthTextUnit* ConvertToMaxLengthTextUnit(CUnit** slot, int maxLength);
 // Keeps the marked flag.
 CVerticalTextUnit* ConvertToVerticalTextUnit(CUnit** slot);
 CYesNoUnit* ConvertToYesNoUnit(CUnit** slot, const CString& format);
+// A picture (11) or metafile (13) field's unit.
+CPictureUnit* ConvertToPictureUnit(CUnit** slot, int fieldType);
+// The pattern and kind name from the binding's format.
+CFileUnit* ConvertToFileUnit(CUnit** slot, const CString& format);
+COleObjectUnit* ConvertToOleObjectUnit(CUnit** slot);
+CFormattedTextUnit* ConvertToFormattedTextUnit(CUnit** slot);

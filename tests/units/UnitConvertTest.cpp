@@ -6,6 +6,10 @@
 #include "units/DateTimeUnit.h"
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
+#include "units/FileUnit.h"
+#include "units/FormattedTextUnit.h"
+#include "units/OleObjectUnit.h"
+#include "units/PictureUnit.h"
 #include "units/UnitConvert.h"
 #include "units/UnitField.h"
 #include "units/UnitFormat.h"
@@ -65,6 +69,10 @@ TEST(UnitConvert, EveryKindTakesRectangleFontFormatTextAndBinding)
         {"money", [](CUnit*& s) { return ConvertToMoneyUnit(&s, Gbk("万元")); }, false},
         {"date", [](CUnit*& s) { CUnit* u = s; s = nullptr; return ConvertToDateTimeUnit(u, CString("yyyy-MM-dd")); }, false},
         {"plain", [](CUnit*& s) { return ConvertToBaseUnit(&s); }, true},
+        {"picture", [](CUnit*& s) { return ConvertToPictureUnit(&s, CPictureUnit::kMetafileField); }, false},
+        {"file", [](CUnit*& s) { return ConvertToFileUnit(&s, Gbk("*.doc,文档")); }, false},
+        {"OLE", [](CUnit*& s) { return ConvertToOleObjectUnit(&s); }, false},
+        {"formatted text", [](CUnit*& s) { return ConvertToFormattedTextUnit(&s); }, false},
     };
     for (const auto& c : converters) {
         SCOPED_TRACE(c.name);
@@ -100,6 +108,26 @@ TEST(UnitConvert, EveryKindTakesRectangleFontFormatTextAndBinding)
         EXPECT_EQ(run->charCount, 4);
         EXPECT_EQ(made->IsMarked(), c.keepsMark ? 1 : 0);
     }
+}
+
+TEST(UnitConvert, LongBinaryKindsKnowWhatTheyShow)
+{
+    CUnit* slot = new CUnit(CRect(0, 0, 80, 20), nullptr, nullptr, 1);
+    std::unique_ptr<CPictureUnit> picture(ConvertToPictureUnit(&slot, CPictureUnit::kMetafileField));
+    EXPECT_EQ(picture->IsMetafileUnit(), 1);
+    EXPECT_EQ(picture->IsPictureBound(), 0);
+    EXPECT_EQ(picture->GetDisplayMode(), CPictureUnit::kFit);
+    slot = new CUnit(CRect(0, 0, 80, 20), nullptr, nullptr, 1);
+    std::unique_ptr<CFileUnit> file(ConvertToFileUnit(&slot, Gbk("*.doc,文档")));
+    EXPECT_EQ(Utf8(file->GetPattern()), "*.doc");
+    EXPECT_EQ(Utf8(file->GetDescription()), "文档");
+    EXPECT_EQ(file->IsFileUnit(), 1);
+    slot = new CUnit(CRect(0, 0, 80, 20), nullptr, nullptr, 1);
+    std::unique_ptr<COleObjectUnit> ole(ConvertToOleObjectUnit(&slot));
+    EXPECT_EQ(ole->IsOleUnit(), 1);
+    slot = new CUnit(CRect(0, 0, 80, 20), nullptr, nullptr, 1);
+    std::unique_ptr<CFormattedTextUnit> text(ConvertToFormattedTextUnit(&slot));
+    EXPECT_EQ(text->IsFormattedText(), 1);
 }
 
 TEST(UnitConvert, KindSettingsAfterTheHandOver)

@@ -6,11 +6,18 @@
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gdi/Dib.h"
 #include "units/ArchiveRecordPool.h"
+#include "units/LongBinary.h"
+#include "units/ObjectInRectForPic.h"
+#include "units/PictureFileType.h"
 #include "units/PicturePathList.h"
 #include "units/TextRecords.h"
 #include "units/UnitField.h"
 #include "units/UnitStorage.h"
+
+#include <QByteArray>
+#include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
@@ -334,7 +341,7 @@ TEST(UnitStorage, DamagedCountsAreRefusedWithoutTouchingTheUnit)
         {"runs shorter than the text", runChars, 2, CArchiveException::badIndex},
         {"run ending inside a character", runChars, 1, CArchiveException::badIndex},
         {"last line without a break", hardBreak, 0, CArchiveException::badIndex},
-        {"inline object of no known kind", runObject, 1, CArchiveException::badClass},
+        {"inline object the bytes do not hold", runObject, 1, kAnyCause},
     };
     for (const Case& c : cases) {
         Bytes bad = good;
@@ -526,3 +533,31 @@ TEST(UnitStorage, BindingTravelsWithTheUnit)
 }
 
 } // namespace
+
+TEST(UnitStorage, APictureInTheTextComesBackWithItsRunAndSize)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    const QByteArray bmp = CDib::EncodeFile(image, 24);
+    const LongBinaryBytes value =
+        MakePictureValue(kPictureBmp, reinterpret_cast<const BYTE*>(bmp.constData()), size_t(bmp.size()));
+    StoredUnit unit;
+    const CString text("ab");
+    unit.SetText(&text);
+    unit.SetCaretOffset(1);
+    auto* object = new CObjectInRectForPic;
+    ASSERT_EQ(object->SetData(value.data(), int(value.size())), 1);
+    object->SetSize(3, 2);
+    unit.InsertInlineObject(nullptr, object);
+
+    const Bytes stored = StoreUnit(unit);
+    StoredUnit read;
+    ASSERT_EQ(Load(stored, [&](CArchive& ar) { read.Serialize(ar, 1, 0, nullptr); }), -1);
+    EXPECT_EQ(read.GetText(), CString("apb"));
+    ASSERT_EQ(read.GetInlineObjects()->GetSize(), 1);
+    auto* copy = static_cast<CObjectInRectForPic*>(read.GetInlineObjects()->GetAt(0));
+    EXPECT_EQ(RunNo(LineNo(read, 0), 1)->object, copy);
+    EXPECT_EQ(copy->GetWidth(), 3);
+    EXPECT_EQ(copy->GetHeight(), 2);
+    EXPECT_EQ(StoreUnit(read), stored);
+}
