@@ -90,7 +90,9 @@ TEST(PictureUnit, NaturalSizeScrollsByBarAndByDragging)
     f.view.horizontal.GetScrollRange(&low, &high);
     EXPECT_EQ(low, 0);
     EXPECT_EQ(high, 399);
-    EXPECT_EQ(f.view.horizontal.GetPageSize(), 200);
+    SCROLLINFO info;
+    f.view.horizontal.GetScrollInfo(&info);
+    EXPECT_EQ(info.nPage, 200u);
     EXPECT_TRUE(f.view.horizontal.IsWindowVisible());
     EXPECT_EQ(f.unit.OnScrollBarHit(&cv.dc, CPoint(195, 50)), 0) << "not taller than the unit";
 
