@@ -104,7 +104,6 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // The unit bars scroll the active unit's picture; the others the view.
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
-    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
@@ -172,6 +171,8 @@ protected:
     void OnSetUnion(CTableForm& form);
     void OnVerticalText(CTableForm& form);
     void OnInsertPicture();
+    // Scrolls the active picture unit when the bar is one of the unit bars; FALSE otherwise.
+    BOOL ScrollActivePicture(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     // Runs an edit on the current form with a DC of the view and the caret
     // hidden; exhausted memory shows its message.

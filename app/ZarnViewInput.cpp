@@ -203,6 +203,8 @@ void CZarnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         }
         return;
     }
+    if (ScrollActivePicture(nSBCode, nPos, pScrollBar))
+        return;
     CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
 }
 

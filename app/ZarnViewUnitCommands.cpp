@@ -257,28 +257,26 @@ CScrollBar* CZarnView::GetPictureScrollBar(BOOL vertical) const
     return const_cast<CScrollBar*>(vertical ? &m_wndUnitVBar : &m_wndUnitHBar);
 }
 
-void CZarnView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+BOOL CZarnView::ScrollActivePicture(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    if (pScrollBar != &m_wndUnitHBar) {
-        CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
-        return;
-    }
+    if (!pScrollBar || (pScrollBar != &m_wndUnitHBar && pScrollBar != &m_wndUnitVBar))
+        return FALSE;
+    const bool vertical = pScrollBar == &m_wndUnitVBar;
     RunOnCurrentForm([&](CTableForm& f) {
-        if (auto* picture = dynamic_cast<CPictureUnit*>(f.GetActiveUnit()); picture && picture->IsPictureBound())
+        auto* picture = dynamic_cast<CPictureUnit*>(f.GetActiveUnit());
+        if (!picture || !picture->IsPictureBound())
+            return 0;
+        if (vertical)
+            picture->OnVScrollBar(pScrollBar, f.GetDC(), nSBCode, int(nPos));
+        else
             picture->OnHScrollBar(pScrollBar, f.GetDC(), nSBCode, int(nPos));
         return 1;
     });
+    return TRUE;
 }
 
-void CZarnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+void CZarnView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    if (pScrollBar != &m_wndUnitVBar) {
-        CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
-        return;
-    }
-    RunOnCurrentForm([&](CTableForm& f) {
-        if (auto* picture = dynamic_cast<CPictureUnit*>(f.GetActiveUnit()); picture && picture->IsPictureBound())
-            picture->OnVScrollBar(pScrollBar, f.GetDC(), nSBCode, int(nPos));
-        return 1;
-    });
+    if (!ScrollActivePicture(nSBCode, nPos, pScrollBar))
+        CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
 }
