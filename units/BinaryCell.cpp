@@ -13,18 +13,34 @@ void CBinaryCell::SetBytes(const BYTE* bytes, size_t count)
         m_bytes.clear();
 }
 
+void CBinaryCell::ReadFrom(const std::vector<BYTE>* first, const std::vector<BYTE>* second)
+{
+    ClearDecoded();
+    m_pFirst = first;
+    m_pSecond = second;
+}
+
+const std::vector<BYTE>& CBinaryCell::GetBytes() const
+{
+    if (!m_pFirst)
+        return m_bytes;
+    return !m_pFirst->empty() || !m_pSecond ? *m_pFirst : *m_pSecond;
+}
+
 const BYTE* CBinaryCell::GetDecodedPicture() const
 {
     if (!m_decoded.empty())
         return m_decoded.data();
-    return m_bDecodedInBytes && m_nDecodedAt < m_bytes.size() ? m_bytes.data() + m_nDecodedAt : nullptr;
+    const auto& bytes = GetBytes();
+    return m_bDecodedInBytes && m_nDecodedAt < bytes.size() ? bytes.data() + m_nDecodedAt : nullptr;
 }
 
 size_t CBinaryCell::GetDecodedSize() const
 {
     if (!m_decoded.empty())
         return m_decoded.size();
-    return m_bDecodedInBytes && m_nDecodedAt < m_bytes.size() ? m_bytes.size() - m_nDecodedAt : 0;
+    const auto& bytes = GetBytes();
+    return m_bDecodedInBytes && m_nDecodedAt < bytes.size() ? bytes.size() - m_nDecodedAt : 0;
 }
 
 void CBinaryCell::SetDecodedCopy(std::vector<BYTE> picture)
@@ -49,7 +65,8 @@ void CBinaryCell::ClearDecoded()
 
 int CBinaryCell::HasOleValue() const
 {
-    return m_bytes.size() > size_t(GetBlobMarkerPrefix().GetLength()) && BeginsWithMarker(m_bytes, GetOleBlobMarker());
+    const auto& bytes = GetBytes();
+    return bytes.size() > size_t(GetBlobMarkerPrefix().GetLength()) && BeginsWithMarker(bytes, GetOleBlobMarker());
 }
 
 BOOL BeginsWithMarker(const std::vector<BYTE>& bytes, const CString& marker)

@@ -2,7 +2,8 @@
 // record: the field's bytes, the cell's text (a picture path when there are
 // no bytes), whether the cell is a placeholder, and the picture decoded from
 // the bytes with its scroll offsets. The record-bound form attaches one to
-// the unit (CUnit::AttachBinaryCell) for each record it shows.
+// the unit (CUnit::AttachBinaryCell) for each record it shows; a content
+// cell of a record-bound form keeps one that reads the cell's own bytes.
 #pragma once
 
 #include "platform/core/String.h"
@@ -14,8 +15,11 @@ class CBinaryCell {
 public:
     // New bytes drop the decoded picture.
     void SetBytes(const BYTE* bytes, size_t count);
-    const std::vector<BYTE>& GetBytes() const { return m_bytes; }
-    int GetByteCount() const { return int(m_bytes.size()); }
+    // From now on the bytes are the first of two vectors another object owns
+    // that holds any, else the second; set again, drop the decoded picture.
+    void ReadFrom(const std::vector<BYTE>* first, const std::vector<BYTE>* second);
+    const std::vector<BYTE>& GetBytes() const;
+    int GetByteCount() const { return int(GetBytes().size()); }
     void SetText(const CString& text) { m_text = text; }
     const CString& GetText() const { return m_text; }
     void SetPlaceholder(int placeholder) { m_bPlaceholder = placeholder; }
@@ -39,6 +43,8 @@ public:
 
 private:
     std::vector<BYTE> m_bytes;
+    const std::vector<BYTE>* m_pFirst = nullptr;
+    const std::vector<BYTE>* m_pSecond = nullptr;
     CString m_text;
     int m_bPlaceholder = 0;
     std::vector<BYTE> m_decoded;

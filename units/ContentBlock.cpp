@@ -75,6 +75,7 @@ const RunFormat& DefaultContentRunFormat()
 
 CContentBlock::CContentBlock(int reload, const RunFormat* format) : m_bReload(reload)
 {
+    m_binary.ReadFrom(&m_contents, &m_data);
     ResetText(format);
 }
 
@@ -103,6 +104,7 @@ void CContentBlock::FreeObjects()
 
 void CContentBlock::FreeData()
 {
+    m_binary.ClearDecoded();
     m_data.clear();
     m_pOleItem = nullptr;
 }
@@ -112,7 +114,7 @@ void CContentBlock::ResetText(const RunFormat* format)
     FreeTextModel();
     FreeObjects();
     m_contents.clear();
-    FreeData();
+    FreeData(); // drops the decoded picture too
     delete m_pRecordset;
     m_pRecordset = nullptr;
     m_counters = SavedRecordCounters();
@@ -264,6 +266,7 @@ void CContentBlock::ClearText()
 
 void CContentBlock::FreeContents()
 {
+    m_binary.ClearDecoded();
     m_contents.clear();
     if (m_bAuxOwned)
         m_aux.clear();
@@ -286,6 +289,7 @@ void CContentBlock::ClearCellTexts()
 
 void CContentBlock::SetContents(const BYTE* bytes, int length)
 {
+    m_binary.ClearDecoded();
     m_contents.assign(bytes, bytes + (bytes && length > 0 ? length : 0));
 }
 

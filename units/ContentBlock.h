@@ -11,6 +11,7 @@
 #include "platform/core/PtrList.h"
 #include "platform/core/String.h"
 #include "platform/core/StringList.h"
+#include "units/BinaryCell.h"
 #include "units/MyPtrList.h"
 #include "units/RunFormat.h"
 
@@ -102,6 +103,9 @@ public:
     void SetDataBuffer(const BYTE* bytes, int length);
     const std::vector<BYTE>& GetDataBuffer() const { return m_data; }
     int HasBinaryData() const { return !m_data.empty() || m_pOleItem != nullptr; }
+    // The long-binary value a unit shows (the contents, else the data) with
+    // its decoded picture and scroll offsets.
+    CBinaryCell* GetBinaryCell() { return &m_binary; }
     // The field value the cell holds for a field of the DAO type and field
     // kind: long-binary kinds from the stored bytes, others from the text
     // (TextToVariant with the default text and format). FALSE when refused.
@@ -225,6 +229,7 @@ private:
     SavedRecordCounters m_counters;
     CString m_strSecond;
     int m_bModified = 0;
+    CBinaryCell m_binary; // reads m_contents, else m_data
 };
 
 // The program's default run of a new cell: 宋体 at 9 points, at zoom 1.0.

@@ -109,7 +109,16 @@ int CPictureUnit::HasStoredMetafile() const
 int CPictureUnit::HasContent() const
 {
     const CBinaryCell* cell = GetBinaryCell();
-    return m_nFieldType == kPictureField && cell && (cell->GetByteCount() > 0 || !cell->GetText().IsEmpty());
+    return m_nFieldType == kPictureField && cell && (cell->GetByteCount() > 0 || !CellText().IsEmpty());
+}
+
+CString CPictureUnit::CellText() const
+{
+    // A content cell's text is the text this unit shows while attached to it.
+    if (GetContent())
+        return GetText();
+    const CBinaryCell* cell = GetBinaryCell();
+    return cell ? cell->GetText() : CString();
 }
 
 const BYTE* CPictureUnit::GetDecodedPicture() const
@@ -230,10 +239,10 @@ int CPictureUnit::Redraw(CDC* dc, const RECT* clip, int useTextRect, int unused)
             CWaitCursor wait;
             DrawPicture(dc);
         }
-    } else if (cell->GetText().IsEmpty()) {
+    } else if (CellText().IsEmpty()) {
         dc->FillSolidRect(&m_rcText, kWhite);
     } else {
-        ThePictureCache().DrawPicture(dc, cell->GetText(), m_rcText, CPictureCache::kStretch);
+        ThePictureCache().DrawPicture(dc, CellText(), m_rcText, CPictureCache::kStretch);
     }
     return m_rcText.bottom;
 }

@@ -61,6 +61,8 @@ public:
     CString GetDescriptionText() const;
 
 private:
+    // The cell's text: a picture file's path when the field holds no bytes.
+    CString CellText() const;
     int ScrollBy(CScrollBar* bar, int* offset, UINT code, int thumb);
     CScrollBar* Bar(BOOL vertical) const;
     void HideBar(BOOL vertical) const;

@@ -25,6 +25,7 @@ void CUnit::AttachContent(CContentBlock* cell, const RECT* rect, CDC* dc, const 
         m_pLineList = nullptr;
         m_pObjects = nullptr;
         m_pContent = nullptr;
+        m_pBinaryCell = nullptr;
         m_posLine = m_posText = nullptr;
         return;
     }
@@ -37,6 +38,7 @@ void CUnit::AttachContent(CContentBlock* cell, const RECT* rect, CDC* dc, const 
     m_pTextList = cell->GetTextList();
     m_pLineList = cell->GetLineList();
     m_pContent = cell;
+    m_pBinaryCell = cell->GetBinaryCell();
     if (rect)
         m_rcText = *rect;
     m_bEditing = 1;

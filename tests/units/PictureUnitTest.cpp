@@ -5,6 +5,7 @@
 #include "tests/units/PictureTestSupport.h"
 #include "tests/units/UnitTestSupport.h"
 #include "units/BinaryCell.h"
+#include "units/ContentBlock.h"
 #include "units/LongBinary.h"
 #include "units/PictureImage.h"
 #include "units/PictureUnit.h"
@@ -174,4 +175,31 @@ TEST(PictureUnit, ShortOrDamagedValuesDrawNothing)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetWidth(), 400);
     delete image;
+}
+
+TEST(PictureUnit, ShowsTheValueOfTheContentCellItIsAttachedTo)
+{
+    PictureView view;
+    CPictureUnit unit(CRect(0, 0, 200, 200), &view, nullptr, 1);
+    CContentBlock cell;
+    const LongBinaryBytes value = WidePicture();
+    cell.SetContents(value.data(), int(value.size()));
+    const RECT rect = {0, 0, 200, 200};
+    unit.AttachContent(&cell, &rect, nullptr, nullptr);
+    Canvas cv(220, 220, RGB(0, 255, 0));
+    unit.Redraw(&cv.dc, nullptr, 1);
+    EXPECT_EQ(cv.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(cv.At(199, 49), RGB(0, 0, 255));
+    ASSERT_NE(unit.GetDecodedPicture(), nullptr);
+
+    // The next record's value is decoded afresh.
+    const QByteArray bmp = BmpBytes(FlatPicture(2, 2, qRgb(0, 0, 0), qRgb(0, 0, 0)));
+    const LongBinaryBytes black =
+        MakePictureValue(kPictureBmp, reinterpret_cast<const BYTE*>(bmp.constData()), size_t(bmp.size()));
+    cell.SetContents(black.data(), int(black.size()));
+    EXPECT_EQ(unit.GetDecodedPicture(), nullptr);
+    unit.Redraw(&cv.dc, nullptr, 1);
+    EXPECT_EQ(cv.At(100, 100), RGB(0, 0, 0));
+    unit.AttachContent(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(unit.GetBinaryCell(), nullptr);
 }
