@@ -2,7 +2,7 @@
 // window (the busy animation) at its right edge, with an etched line before it.
 #pragma once
 
-#include "app/CaptionStatic.h"
+#include "forms/CaptionStatic.h"
 #include "platform/ui/ReBar.h"
 
 class CBrowseReBar : public CReBar {

@@ -17,6 +17,9 @@
 #include "explorer/CreateDatabaseWithDialog.h"
 #include "explorer/DlgCompactDb.h"
 #include "forms/FormClasses.h"
+#include "forms/HoverTipWnd.h"
+#include "forms/ProgramTips.h"
+#include "forms/TipWnd.h"
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Exception.h"
@@ -37,6 +40,11 @@
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+
+namespace {
+// The idle phase that times the hover tip.
+constexpr LONG kHoverTipPhase = 7;
+} // namespace
 
 namespace {
 
@@ -96,7 +104,7 @@ void CZarnApp::ReadScreenMetrics()
 }
 
 // The start-up without the parts that have no host here (OLE, automation,
-// embedding) and without those that are not built (browse mode, the tip windows).
+// embedding) and without those that are not built (browse mode).
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
@@ -127,6 +135,7 @@ BOOL CZarnApp::InitInstance()
     }
     m_pMainWnd->UpdateWindow();
     RegisterClipboardFormats();
+    CreateTipWindows();
     m_strInstallPath = GetInstallPath();
     CreateDefaultUnitFont(&m_fontUnit);
     LoadDocConfig();
@@ -149,8 +158,39 @@ void CZarnApp::CloseSplash()
     m_pSplashWnd = nullptr;
 }
 
+// Each tip deletes its own object when its window goes.
+void CZarnApp::CreateTipWindows()
+{
+    constexpr UINT kTextTipId = 270;
+    constexpr UINT kHoverTipId = 520;
+    const CRect start(0, 0, 10, 10);
+    auto* textTip = new CTipWnd;
+    if (!textTip->Create(start, kTextTipId)) {
+        delete textTip;
+        textTip = nullptr;
+    }
+    auto* hoverTip = new CHoverTipWnd;
+    if (!hoverTip->Create(start, kHoverTipId)) {
+        delete hoverTip;
+        hoverTip = nullptr;
+    }
+    SetProgramTips(textTip, hoverTip);
+}
+
+void CZarnApp::DestroyTipWindows()
+{
+    CTipWnd* textTip = GetProgramTextTip();
+    CHoverTipWnd* hoverTip = GetProgramHoverTip();
+    SetProgramTips(nullptr, nullptr);
+    if (textTip)
+        textTip->DestroyWindow();
+    if (hoverTip)
+        hoverTip->DestroyWindow();
+}
+
 int CZarnApp::ExitInstance()
 {
+    DestroyTipWindows();
     RemoveTempFilesFolder();
     return CWinApp::ExitInstance();
 }
@@ -191,6 +231,10 @@ BOOL CZarnApp::OnIdle(LONG lCount)
         return m_bIdleCalculating ? TRUE : FALSE; // the form view's recalculation hooks in here
     if (lCount == 5)
         RunUnitTipStep();
+    if (lCount == kHoverTipPhase) {
+        if (CHoverTipWnd* hoverTip = GetProgramHoverTip())
+            hoverTip->OnIdleCheck();
+    }
     return lCount < 8 ? TRUE : FALSE;
 }
 

@@ -227,6 +227,8 @@ private:
     BOOL CreateMainFrame();
     void RegisterClipboardFormats();
     void RunUnitTipStep();
+    void CreateTipWindows();
+    void DestroyTipWindows();
 
     const CProgramVariant& m_variant;
     ProgramStart m_start;

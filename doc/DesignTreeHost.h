@@ -7,9 +7,13 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+class CZarnDoc;
+
 class IDesignTreeHost {
 public:
     virtual ~IDesignTreeHost() = default;
+    // The document goes away; a tree window showing it lets it go.
+    virtual void ForgetDocument(CZarnDoc* doc) { (void)doc; }
     // The changed mark of the project's own entry.
     virtual void SetProjectChanged(BOOL changed) = 0;
     virtual BOOL IsProjectChanged() const = 0;

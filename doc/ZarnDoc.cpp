@@ -51,6 +51,8 @@ CZarnDoc::CZarnDoc()
 
 CZarnDoc::~CZarnDoc()
 {
+    if (m_pDesignTree != &m_designTreeMarks)
+        m_pDesignTree->ForgetDocument(this);
     ResetUndoLog();
     DeleteUndoLogFiles();
     ClearDesignData();

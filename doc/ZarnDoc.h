@@ -476,6 +476,12 @@ public:
     // The CUserInfo objects of the project's users (their object rights).
     CPtrArray m_users;
     CString m_categoryNames[CATEGORY_NAME_COUNT];
+    // The design tree's changed items, kept while another document is shown:
+    // per category its marked names and an empty string, then the marked
+    // definition lists.
+    CStringArray m_markedItemNames;
+    // The design tree's item of the current design item or list (not owned).
+    struct _TREEITEM* m_hCurrentTreeItem = nullptr;
     // Where the project's database is, and its access text.
     CString m_strConnect;
     CString m_strConnectExtra;

@@ -8,6 +8,8 @@
 #include "platform/ui/Wnd.h"
 #include "units/ButtonFrames.h"
 
+class CStringArray;
+
 constexpr UINT kDropDownCommand = 289;
 
 class CSpinButton : public CWnd {
@@ -26,6 +28,9 @@ public:
     // Takes the list; `owned` lists are freed when replaced, hidden or destroyed.
     void SetValueList(CStringList* list, int owned);
     CStringList* GetValueList() const { return m_pValues; }
+    // Entry i is the status-bar text of value i; not owned.
+    void SetStatusTexts(CStringArray* texts) { m_pStatusTexts = texts; }
+    CStringArray* GetStatusTexts() const { return m_pStatusTexts; }
     CWnd* GetBuddy() const { return m_pBuddy; }
     int GetSize() const { return m_nSize; }
     void SetFaceBitmaps(const ButtonFaceBitmaps* faces) { m_pFaces = faces; }
@@ -50,6 +55,7 @@ private:
     int m_bRecapture = 1;
     CStringList* m_pValues = nullptr;
     int m_bOwned = 0;
+    CStringArray* m_pStatusTexts = nullptr;
     CWnd* m_pBuddy = nullptr;
     COLORREF m_crArrow = 0;
     int m_nPressOffset = 1;

@@ -2,6 +2,10 @@
 
 #include "platform/ui/FrameWnd.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 CFrameWnd* CControlBar::TargetFrame() const
@@ -17,4 +21,10 @@ void CControlBar::OnIdleUpdateCmdUI()
         return;
     if (CFrameWnd* target = TargetFrame())
         OnUpdateCmdUI(target, TRUE);
+}
+
+void CControlBar::SetDockedWidth(int cx)
+{
+    if (QWidget* w = GetWidget())
+        w->setFixedWidth(std::max(cx, 0));
 }

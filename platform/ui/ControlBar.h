@@ -6,6 +6,8 @@
 
 class CFrameWnd;
 
+constexpr DWORD CBRS_BORDER_RIGHT = 0x0400;
+constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
 constexpr DWORD CBRS_TOP = 0x2000;
 constexpr DWORD CBRS_BOTTOM = 0x8000;
 constexpr DWORD CBRS_TOOLTIPS = 0x0010;
@@ -27,6 +29,8 @@ public:
     DWORD GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwBarStyle = dwStyle; }
     void EnableDocking(DWORD) {}
+    // A bar docked at the frame's left edge keeps this width.
+    void SetDockedWidth(int cx);
 
 protected:
     // The frame the bar belongs to (its owner, else the frame it sits in).

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QMenu>
@@ -262,12 +263,25 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
 {
     if (pBar)
         pBar->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    // A docked bar hides and shows with its dock area.
+    if (QWidget* dock = pBar && pBar->GetWidget() ? pBar->GetWidget()->parentWidget() : nullptr)
+        if (auto* area = qobject_cast<QDockWidget*>(dock))
+            area->setVisible(bShow != FALSE);
     RecalcLayout();
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT, LPCRECT)
 {
     auto* main = qobject_cast<QMainWindow*>(GetWidget());
+    if (main && pBar && pBar->GetWidget() && (pBar->GetBarStyle() & CBRS_ALIGN_LEFT)) {
+        // A bare dock area at the left edge: the bar draws its own edges and sizes itself.
+        auto* dock = new QDockWidget(main);
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setTitleBarWidget(new QWidget(dock));
+        dock->setWidget(pBar->GetWidget());
+        main->addDockWidget(Qt::LeftDockWidgetArea, dock);
+        return;
+    }
     if (auto* tb = pBar ? qobject_cast<QToolBar*>(pBar->GetWidget()) : nullptr; main && tb)
         main->addToolBar(Qt::TopToolBarArea, tb);
 }

@@ -1,7 +1,7 @@
 // The browse bar's small windows: caption lines painted by style, the rebar's
 // right-edge window, the busy animation and the bar in the main frame.
 #include "app/BrowseReBar.h"
-#include "app/CaptionStatic.h"
+#include "forms/CaptionStatic.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "platform/gdi/StockObjects.h"

@@ -1,4 +1,4 @@
-#include "app/CaptionStatic.h"
+#include "forms/CaptionStatic.h"
 
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/StockObjects.h"

@@ -1,0 +1,133 @@
+// CZarnDockWnd: the project window, a bar docked at the main frame's left
+// edge. In design mode it shows a tab control whose page is the property
+// grid or the input-list edit box, a separator line and the design tree; in
+// browse mode a caption line, the navigator tree and, for a database set,
+// the database tab strip. It follows the active view, offers the property
+// page the document or list asks for, lets the user drag its width and the
+// grid's height, and routes commands to its focused pane.
+#pragma once
+
+#include "explorer/BlankPropertyPane.h"
+#include "explorer/DbTabStrip.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnEdit.h"
+#include "explorer/ZarnTree.h"
+#include "forms/CaptionStatic.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/DragLine.h"
+#include "platform/ui/TabCtrl.h"
+
+class CView;
+class CZarnDoc;
+
+class CZarnDockWnd : public CControlBar {
+public:
+    static constexpr UINT kWindowId = 396;
+    static constexpr int kDefaultWidth = 200;
+    static constexpr int kMinWidth = 100;
+    static constexpr double kFirstGridRatio = 2.3;
+    // Page kinds.
+    enum PageKind { kPageEmpty = 1, kPageTable, kPageRelation, kPageQuery, kPageView, kPageTrigger1, kPageTrigger2,
+                    kPageEvent, kPageStatistics };
+
+    CZarnDockWnd();
+    ~CZarnDockWnd() override;
+
+    // keepsWidth: the runtime reads and writes "DockWndPos"; the designer starts at 200.
+    BOOL Create(CWnd* pParentFrame, BOOL keepsWidth);
+    void SetBrowseMode(BOOL browse);
+    BOOL IsDesignMode() const { return !m_bBrowse; }
+    void ShowPanes(BOOL show, BOOL browsePanes);
+    int GetWidth() const { return m_nWidth; }
+    // Writes the width as "DockWndPos" (runtime only).
+    void SaveWidth() const;
+    CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) const;
+    CWnd* GetFocusedPane();
+    BOOL IsDesignPane(const CWnd* wnd) const;
+    BOOL GetHelpTopic(int* id);
+    void UpdateTreeTips();
+
+    CView* AttachView(CView* view);
+    void DetachView();
+    CView* GetCurrentView() const { return m_pCurrentView; }
+    CZarnDoc* GetCurrentDocument() const;
+    void ShowDocument(CZarnDoc* doc);
+    void ClearTrees();
+    void SelectPage(int kind);
+    void ShowSelectedPage(BOOL focus);
+    void RecalcLayout(BOOL full);
+    void CommitPendingEdits();
+
+    // The property grid installs itself here (not owned); null puts the blank pane back.
+    void SetPropertyPane(IPropertyPane* pane);
+    IPropertyPane* GetPropertyPane() const { return m_pPropertyPane; }
+
+    CZarnTree& GetDesignTree() { return m_wndTree; }
+    CNavTree& GetNavTree() { return m_wndNavTree; }
+    CTabCtrl& GetTabCtrl() { return m_wndTab; }
+    CZarnEdit& GetEditBox() { return m_wndEdit; }
+    CCaptionStatic& GetSeparator() { return m_wndSeparator; }
+    int GetPageKind() const { return m_nPageKind; }
+    int GetGridRowCount() const { return m_nGridRows; }
+    double GetGridRatio() const { return m_dGridRatio; }
+    const CDragLine& GetDragLine() const { return m_dragLine; }
+
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG*) override { return FALSE; }
+
+private:
+    void LayoutBrowsePanes(const CRect& r);
+    void LayoutDesignPanes(const CRect& r, BOOL full);
+    UINT CursorAt(CPoint point) const;
+    void BeginWidthDrag(CPoint screen);
+    void BeginRowDrag(CPoint screen);
+    void MoveDragLine(int coordinate);
+    void EndWidthDrag(int x);
+    void EndRowDrag(int y);
+    CRect MainClientScreenRect() const;
+    CRect WindowRectOf(CWnd& wnd) const;
+    void StoreLeavingDocument(CZarnDoc* doc);
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnUpdateFileSave(CCmdUI* pCmdUI);
+    CWnd* PropertyWindow() const;
+
+    int m_nPageKind = kPageEmpty;
+    CView* m_pCurrentView = nullptr;
+    CZarnTree m_wndTree;
+    CNavTree m_wndNavTree;
+    CDbTabStrip m_wndDbTabs;
+    CBlankPropertyPane m_blankPane;
+    IPropertyPane* m_pPropertyPane = &m_blankPane;
+    CZarnEdit m_wndEdit;
+    CTabCtrl m_wndTab;
+    double m_dGridRatio = -1.0;
+    int m_nGridRows = -1;
+    BOOL m_bRowDrag = FALSE;
+    BOOL m_bBrowse = FALSE;
+    CImageList m_tabImages;
+    CPoint m_dragStart;
+    int m_nDragLine = 0; // the coordinate the drag line now stands at
+    CCaptionStatic m_wndCaption{CCaptionStatic::kRaisedRule};
+    CCaptionStatic m_wndSeparator{CCaptionStatic::kEtchedHorizontal};
+    UINT m_nEditShow = SWP_HIDEWINDOW;
+    UINT m_nGridShow = SWP_SHOWWINDOW;
+    int m_nWidth = kDefaultWidth;
+    BOOL m_bWidthDrag = FALSE;
+    int m_nOfferedHeight = 0;
+    BOOL m_bKeepsWidth = FALSE;
+    UINT m_nCursor = 0;
+    CDragLine m_dragLine;
+};
