@@ -58,6 +58,7 @@ CZarnDockWnd::~CZarnDockWnd()
     m_wndTree.LeaveDocument();
 }
 
+
 BOOL CZarnDockWnd::Create(CWnd* pParentFrame, BOOL keepsWidth)
 {
     m_bKeepsWidth = keepsWidth;
@@ -141,6 +142,18 @@ CWnd* CZarnDockWnd::PropertyWindow() const
 }
 
 void CZarnDockWnd::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+
+int CZarnDockWnd::ShowPropertyPage(int page)
+{
+    SelectPage(page);
+    return 1;
+}
+
+void CZarnDockWnd::RefreshDesignTree(CZarnDoc* doc)
+{
+    if (doc && !m_bBrowse && doc == GetCurrentDocument())
+        m_wndTree.UpdateRootCaption(doc);
+}
 
 CSize CZarnDockWnd::CalcFixedLayout(BOOL, BOOL) const { return CSize(m_nWidth, m_nOfferedHeight); }
 

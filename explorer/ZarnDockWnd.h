@@ -7,6 +7,7 @@
 // grid's height, and routes commands to its focused pane.
 #pragma once
 
+#include "doc/ProjectWindowHost.h"
 #include "explorer/BlankPropertyPane.h"
 #include "explorer/DbTabStrip.h"
 #include "explorer/NavTree.h"
@@ -21,7 +22,7 @@
 class CView;
 class CZarnDoc;
 
-class CZarnDockWnd : public CControlBar {
+class CZarnDockWnd : public CControlBar, public IProjectWindowHost {
 public:
     static constexpr UINT kWindowId = 396;
     static constexpr int kDefaultWidth = 200;
@@ -74,6 +75,10 @@ public:
     const CDragLine& GetDragLine() const { return m_dragLine; }
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+    // IProjectWindowHost: the document's requests.
+    int ShowPropertyPage(int page) override;
+    void RefreshDesignTree(CZarnDoc* doc) override;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -332,7 +332,7 @@ int CZarnTree::GetItemImageByName(DWORD kind, const CString& name)
     HTREEITEM item = FindItemOfKind(name, kind);
     int image = -1;
     int selected = -1;
-    if (!item || !GetItemImage(item, image, selected))
+    if (!item || !CTreeCtrl::GetItemImage(item, image, selected))
         return -1;
     return image;
 }

@@ -1,0 +1,360 @@
+// The project window and its design tree as real windows offscreen, over
+// real project documents.
+#include "doc/ZarnDoc.h"
+#include "explorer/DesignItemOpener.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnTree.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/View.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct DockFixture {
+    CWnd frame;
+    CZarnDockWnd dock;
+    explicit DockFixture(int height = 600)
+    {
+        EXPECT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, height + 40), nullptr, 0));
+        EXPECT_TRUE(dock.Create(&frame, FALSE));
+        dock.MoveWindow(0, 0, CZarnDockWnd::kDefaultWidth, height);
+    }
+    CRect Rect(CWnd& wnd)
+    {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        dock.ScreenToClient(&rc);
+        return rc;
+    }
+    CWnd& Grid() { return *dock.GetPropertyPane()->PaneWindow(); }
+    int RowHeight() { return dock.GetPropertyPane()->GetRowHeight(); }
+    LPARAM At(CPoint p) { return MAKELPARAM(WORD(p.x), WORD(p.y)); }
+    CPoint OnSeparator() { return Rect(dock.GetSeparator()).CenterPoint(); }
+    void Drag(CPoint from, CPoint to)
+    {
+        dock.SendMessage(WM_MOUSEMOVE, 0, At(from));
+        dock.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(from));
+        dock.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(to));
+        dock.SendMessage(WM_LBUTTONUP, 0, At(to));
+    }
+};
+
+// Page area top and bottom as the layout computes them.
+std::pair<int, int> PageSpan(DockFixture& f)
+{
+    CRect client;
+    f.dock.GetTabCtrl().GetClientRect(&client);
+    f.dock.GetTabCtrl().MapWindowPoints(&f.dock, &client);
+    CRect tab0;
+    f.dock.GetTabCtrl().GetItemRect(0, &tab0);
+    return {client.top + tab0.Height() + 6, client.bottom - 4};
+}
+
+class RecordingOpener : public IDesignItemOpener {
+public:
+    std::vector<std::pair<CString, DWORD>> opened;
+    BOOL OpenDesignItem(CZarnDoc*, const CString& name, DWORD kind) override
+    {
+        opened.emplace_back(name, kind);
+        return TRUE;
+    }
+    BOOL OpenDefinitionList(CZarnDoc*, int listKind, const CString& text) override
+    {
+        opened.emplace_back(text, DWORD(listKind));
+        return TRUE;
+    }
+};
+
+class PlainView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+void AddItem(CDesignCategory& category, const char* name, DWORD kind, WORD icon)
+{
+    category.Add(G(name), nullptr, 0, kind, CString(), CString(), icon);
+}
+
+} // namespace
+
+TEST(ProjectWindow, FirstLayoutUsesTheRatioAndAResizeKeepsIt)
+{
+    DockFixture f;
+    const auto [top, bottom] = PageSpan(f);
+    const int g = f.RowHeight();
+    EXPECT_DOUBLE_EQ(f.dock.GetGridRatio(), 2.3);
+    const int rows = int(double(bottom - top) / 2.3 / g + 0.001);
+    EXPECT_EQ(f.dock.GetGridRowCount(), rows);
+    EXPECT_EQ(f.Rect(f.Grid()).Height(), rows * g + 1) << "whole rows, plus the two lines below";
+    EXPECT_EQ(f.Rect(f.dock.GetDesignTree()).bottom, bottom);
+
+    f.dock.MoveWindow(0, 0, CZarnDockWnd::kDefaultWidth, 900);
+    const auto [top2, bottom2] = PageSpan(f);
+    EXPECT_DOUBLE_EQ(f.dock.GetGridRatio(), 2.3);
+    EXPECT_EQ(f.dock.GetGridRowCount(), int(double(bottom2 - top2) / 2.3 / g + 0.001));
+}
+
+TEST(ProjectWindow, RowDragMovesTheGridByWholeRows)
+{
+    DockFixture f;
+    const int g = f.RowHeight();
+    const int rows = f.dock.GetGridRowCount();
+    const CPoint grip = f.OnSeparator();
+    f.Drag(grip, CPoint(grip.x, grip.y + g - 1));
+    EXPECT_EQ(f.dock.GetGridRowCount(), rows) << "shorter than a row";
+    EXPECT_FALSE(f.dock.GetDragLine().IsShown());
+
+    const CPoint grip2 = f.OnSeparator();
+    f.Drag(grip2, CPoint(grip2.x, grip2.y + 2 * g + g / 2));
+    EXPECT_EQ(f.dock.GetGridRowCount(), rows + 2);
+    const auto [top, bottom] = PageSpan(f);
+    EXPECT_DOUBLE_EQ(f.dock.GetGridRatio(), double(bottom - top) / ((rows + 2) * g)) << "the ratio follows the rows";
+}
+
+TEST(ProjectWindow, WidthDragNeverGoesBelowOneHundred)
+{
+    DockFixture f;
+    CRect client;
+    f.dock.GetClientRect(&client);
+    const CPoint strip(client.right - 2, client.Height() / 2);
+    f.dock.SendMessage(WM_MOUSEMOVE, 0, f.At(strip));
+    f.dock.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, f.At(strip));
+    EXPECT_TRUE(f.dock.GetDragLine().IsShown());
+    f.dock.SendMessage(WM_LBUTTONUP, 0, f.At(CPoint(strip.x + 60, strip.y)));
+    EXPECT_EQ(f.dock.GetWidth(), client.Width() + 60);
+
+    f.dock.GetClientRect(&client);
+    const CPoint strip2(client.right - 2, client.Height() / 2);
+    f.dock.SendMessage(WM_MOUSEMOVE, 0, f.At(strip2));
+    f.dock.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, f.At(strip2));
+    f.dock.SendMessage(WM_LBUTTONUP, 0, f.At(CPoint(strip2.x - 400, strip2.y)));
+    EXPECT_EQ(f.dock.GetWidth(), CZarnDockWnd::kMinWidth);
+}
+
+TEST(ProjectWindow, PageKindsSetTheTabs)
+{
+    DockFixture f;
+    CTabCtrl& tabs = f.dock.GetTabCtrl();
+    EXPECT_EQ(tabs.GetItemText(0), G("属性数据[空]"));
+    f.dock.SelectPage(CZarnDockWnd::kPageTable);
+    ASSERT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_EQ(tabs.GetItemText(0), G("数据表属性"));
+    EXPECT_EQ(tabs.GetItemText(1), G("输入列表"));
+    EXPECT_EQ(tabs.GetItemImage(1), 2);
+
+    tabs.SetCurSel(1);
+    f.dock.ShowSelectedPage(TRUE);
+    EXPECT_TRUE(f.dock.GetEditBox().IsWindowVisible());
+    f.dock.GetEditBox().ShowWindow(SW_HIDE); // selecting the same kind again must not touch the page
+    f.dock.SelectPage(CZarnDockWnd::kPageTable);
+    EXPECT_FALSE(f.dock.GetEditBox().IsWindowVisible());
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    f.dock.GetEditBox().ShowWindow(SW_SHOW);
+
+    f.dock.SelectPage(CZarnDockWnd::kPageRelation);
+    EXPECT_EQ(tabs.GetItemCount(), 1);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_TRUE(f.Grid().IsWindowVisible()) << "the grid shows before the list's tab goes";
+    EXPECT_FALSE(f.dock.GetEditBox().IsWindowVisible());
+    EXPECT_EQ(tabs.GetItemText(0), G("关系属性"));
+    EXPECT_EQ(tabs.GetItemImage(0), 4);
+}
+
+TEST(ProjectWindow, BrowseModeWithoutDatabasesHidesTheTabStrip)
+{
+    DockFixture f;
+    f.dock.SetBrowseMode(TRUE);
+    EXPECT_FALSE(f.dock.GetDesignTree().IsWindowVisible());
+    EXPECT_FALSE(f.dock.GetTabCtrl().IsWindowVisible());
+    ASSERT_TRUE(f.dock.GetNavTree().IsWindowVisible());
+    CWnd* strip = f.dock.GetDlgItem(1278);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(strip->IsWindowVisible());
+    CRect client;
+    f.dock.GetClientRect(&client);
+    EXPECT_EQ(f.Rect(f.dock.GetNavTree()).bottom, client.bottom - 8 - 2);
+    f.dock.SetBrowseMode(FALSE);
+    EXPECT_TRUE(f.dock.GetDesignTree().IsWindowVisible());
+    EXPECT_FALSE(f.dock.GetNavTree().IsWindowVisible());
+}
+
+TEST(ProjectWindow, ASecondViewOfTheSameDocumentKeepsTheTree)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    AddItem(doc.m_tables, "客户", 0x0000, 0);
+    PlainView first;
+    PlainView second;
+    doc.AddView(&first);
+    doc.AddView(&second);
+    f.dock.AttachView(&first);
+    CZarnTree& tree = f.dock.GetDesignTree();
+    HTREEITEM tables = tree.FindCategory(G("数据表"));
+    HTREEITEM item = tree.GetChildItem(tables);
+    ASSERT_NE(item, nullptr);
+    f.dock.DetachView();
+    EXPECT_EQ(f.dock.AttachView(&second), nullptr);
+    EXPECT_EQ(tree.GetChildItem(tables), item) << "not filled again";
+    EXPECT_EQ(f.dock.GetCurrentDocument(), &doc);
+    doc.RemoveView(&first);
+    doc.RemoveView(&second);
+}
+
+TEST(DesignTree, RootCaptionAndImagesFollowTheDocument)
+{
+    DockFixture f;
+    CZarnTree& tree = f.dock.GetDesignTree();
+    struct Case {
+        const char* path;
+        const char* root;
+    } cases[] = {
+        {"sales", "数据库项目-[sales]"},
+        {"/home/u/进销存.ddp", "数据库项目-[进销存]"},
+        {"C:\\work\\a.b.ddp", "数据库项目-[a.b]"},
+    };
+    for (const Case& c : cases) {
+        CZarnDoc doc;
+        doc.SetProjectPath(G(c.path));
+        tree.FillFromDocument(&doc);
+        EXPECT_EQ(U(tree.GetItemText(tree.GetRootItem())), c.root);
+        int image = 0, selected = 0;
+        tree.CTreeCtrl::GetItemImage(tree.GetRootItem(), image, selected);
+        EXPECT_EQ(image, CZarnTree::kImageRoot) << "no external database";
+        tree.LeaveDocument();
+        tree.ClearItems();
+    }
+    tree.SetRootImage(FALSE, TRUE);
+    int image = 0, selected = 0;
+    tree.CTreeCtrl::GetItemImage(tree.GetRootItem(), image, selected);
+    EXPECT_EQ(image, 39);
+    tree.SetRootImage(FALSE, FALSE);
+    tree.CTreeCtrl::GetItemImage(tree.GetRootItem(), image, selected);
+    EXPECT_EQ(image, 40);
+}
+
+TEST(DesignTree, CategoriesFillWithIconCodesAndFolderImages)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    AddItem(doc.m_statistics, "月报", 0x2100, 25);
+    AddItem(doc.m_statistics, "图表", 0x2110, 31);
+    AddItem(doc.m_statistics, "分类", 0x2300, 27);
+    AddItem(doc.m_statistics, "旧式", 0x2000, 2);
+    AddItem(doc.m_views, "主从", 0x1200, 36);
+    CZarnTree& tree = f.dock.GetDesignTree();
+    tree.FillFromDocument(&doc);
+    const std::pair<const char*, int> codes[] = {{"月报", 25}, {"图表", 31}, {"分类", 27}, {"旧式", 2}};
+    HTREEITEM stats = tree.FindCategory(G("统计"));
+    for (const auto& [name, code] : codes)
+        EXPECT_EQ(int(tree.GetItemData(tree.FindChild(stats, G(name))) >> 16), code) << name;
+    EXPECT_EQ(tree.GetStatKindByName(G("图表")), 0x2110);
+    EXPECT_EQ(tree.GetStatKindByName(G("无此项")), -1);
+    EXPECT_EQ(tree.GetViewKindByName(G("主从")), 0x1200);
+    EXPECT_EQ(tree.GetItemImageByName(0x2000, G("分类")), 27);
+
+    int image = 0, selected = 0;
+    tree.CTreeCtrl::GetItemImage(stats, image, selected);
+    EXPECT_EQ(image, CZarnTree::kImageOpenFolder);
+    EXPECT_TRUE(tree.GetItemState(stats, TVIS_EXPANDED));
+    HTREEITEM events = tree.FindCategory(G("事件"));
+    tree.CTreeCtrl::GetItemImage(events, image, selected);
+    EXPECT_EQ(image, CZarnTree::kImageClosedFolder) << "an empty category";
+    EXPECT_FALSE(tree.GetItemState(events, TVIS_EXPANDED));
+    tree.LeaveDocument();
+}
+
+TEST(DesignTree, AddItemComparesNamesExactly)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    AddItem(doc.m_tables, "Orders", 0x0000, 0);
+    CZarnTree& tree = f.dock.GetDesignTree();
+    tree.FillFromDocument(&doc);
+    MessageRecorder recorder;
+    EXPECT_NE(tree.AddItem(G("数据表"), "orders", 0, 0), nullptr) << "another letter case is another name";
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(tree.AddItem(G("数据表"), "Orders", 0, 0), nullptr);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, LoadStringById(414));
+    BOOL exists = FALSE;
+    EXPECT_EQ(tree.AddItem(G("数据表"), "Orders", 0, 0, &exists), nullptr);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(recorder.boxes.size(), 1u) << "asked, it only reports";
+    int count = 0;
+    for (HTREEITEM i = tree.GetChildItem(tree.FindCategory(G("数据表"))); i; i = tree.GetNextSiblingItem(i))
+        ++count;
+    EXPECT_EQ(count, 2);
+    tree.LeaveDocument();
+}
+
+TEST(DesignTree, MarksAreCollectedAndAppliedPerCategory)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    AddItem(doc.m_tables, "甲表", 0x0000, 0);
+    AddItem(doc.m_tables, "乙表", 0x0000, 0);
+    AddItem(doc.m_events, "入库", 0x3000, 3);
+    CZarnTree& tree = f.dock.GetDesignTree();
+    tree.FillFromDocument(&doc);
+    tree.SetItemMark(tree.FindChild(tree.FindCategory(G("数据表")), G("乙表")), TRUE);
+    tree.SetItemMark(tree.FindChild(tree.FindCategory(G("事件")), G("入库")), TRUE);
+    CStringArray marks;
+    tree.CollectMarkedItems(marks);
+    const char* expected[] = {"乙表", "", "", "", "入库", ""};
+    ASSERT_EQ(marks.GetSize(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(U(marks[i]), expected[i]) << i;
+    EXPECT_EQ(doc.GetDesignTree()->GetItemMark(G("乙表"), 0x0000), 1u) << "the document asks the tree";
+
+    tree.LeaveDocument();
+    EXPECT_EQ(doc.GetDesignTree()->GetItemMark(G("乙表"), 0x0000), 1u) << "and keeps the marks when the tree goes";
+    tree.ClearItems();
+    tree.FillFromDocument(&doc);
+    EXPECT_TRUE(tree.IsItemMarked(tree.FindChild(tree.FindCategory(G("数据表")), G("乙表"))));
+    EXPECT_FALSE(tree.IsItemMarked(tree.FindChild(tree.FindCategory(G("数据表")), G("甲表"))));
+    EXPECT_TRUE(tree.IsItemMarked(tree.FindChild(tree.FindCategory(G("事件")), G("入库"))));
+    tree.ClearAllMarks();
+    EXPECT_FALSE(tree.HasChangedItems());
+    tree.LeaveDocument();
+}
+
+TEST(DesignTree, DoubleClickOpensOnlyTheSelectedItem)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    AddItem(doc.m_tables, "客户", 0x0000, 0);
+    AddItem(doc.m_views, "客户视图", 0x1100, 35);
+    PlainView view;
+    doc.AddView(&view);
+    f.dock.AttachView(&view);
+    RecordingOpener opener;
+    SetDesignItemOpener(&opener);
+    CZarnTree& tree = f.dock.GetDesignTree();
+    CTreeCtrl& control = tree;
+    HTREEITEM table = tree.FindChild(tree.FindCategory(G("数据表")), G("客户"));
+    HTREEITEM viewItem = tree.FindChild(tree.FindCategory(G("视图")), G("客户视图"));
+    tree.SelectItem(table);
+    control.OnTreeDoubleClick(viewItem);
+    EXPECT_TRUE(opener.opened.empty()) << "not the selected item";
+    control.OnTreeDoubleClick(table);
+    control.OnTreeDoubleClick(nullptr);
+    tree.SelectItem(viewItem);
+    control.OnTreeDoubleClick(viewItem);
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(U(opener.opened[0].first), "客户");
+    EXPECT_EQ(opener.opened[0].second, 0x0000u);
+    EXPECT_EQ(opener.opened[1].second, 0x1100u) << "a view opens with its variant";
+    EXPECT_EQ(doc.m_hCurrentTreeItem, viewItem);
+
+    tree.SelectItem(tree.FindCategory(G("统计")));
+    EXPECT_TRUE(control.OnTreeReturn());
+    EXPECT_EQ(opener.opened.size(), 2u) << "Enter on a category only toggles it";
+    SetDesignItemOpener(nullptr);
+    f.dock.DetachView();
+    doc.RemoveView(&view);
+}
