@@ -26,7 +26,13 @@ ProgramStart CDesignerVariant::Start() const { return ProgramStart{"dOrvane", "V
 void CDesignerVariant::RegisterMainMenu() const { ::RegisterMainMenu(TRUE); }
 
 // Maximised, whatever the runtime saved.
-void CDesignerVariant::ShowMainFrame(CZarnApp& app) const { app.m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED); }
+void CDesignerVariant::ShowMainFrame(CZarnApp& app) const
+{
+    app.m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    // The designer works in design mode with its project window at the left.
+    if (CMainFrame* frame = app.MainFrame())
+        frame->ShowProjectWindow(TRUE, FALSE);
+}
 
 // No argument makes a new project; a path opens as given.
 BOOL CDesignerVariant::ProcessShellCommand(CZarnApp& app, const CString& argument) const

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ZarnApp.h"
+#include "doc/ZarnDoc.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
@@ -48,7 +49,7 @@ const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
 };
 
 // Main-frame commands that are not built: greyed.
-const UINT kNotBuiltCommands[] = {Cmd::kProjectWindow, Cmd::kCreateTrend, Cmd::kRulers, Cmd::kHelpIndex,
+const UINT kNotBuiltCommands[] = {Cmd::kCreateTrend, Cmd::kRulers, Cmd::kHelpIndex,
                                   Cmd::kHelp, Cmd::kHelpButton, Cmd::kContextHelp};
 
 // The respond button's texts in the order they are compared, with the status-bar prompt and tool tip of each.
@@ -98,6 +99,8 @@ CMainFrame::CMainFrame()
     MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
+    MapCommand(Cmd::kProjectWindow, &CMainFrame::OnToggleProjectWindow);
+    MapUpdateUI(Cmd::kProjectWindow, &CMainFrame::OnUpdateToggleProjectWindow);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -249,6 +252,8 @@ void CMainFrame::StopAnimation()
 
 void CMainFrame::OnDestroy()
 {
+    if (m_pDockWnd)
+        CZarnDoc::SetProjectWindow(nullptr);
     CMDIFrameWnd::OnDestroy();
     KillTimer(kTimerId);
     if (GetUnitTipWindow() == &m_wndTip)
@@ -348,8 +353,14 @@ void CMainFrame::SetBrowseMenu(BOOL browse)
     m_bBrowseMenuShown = TRUE;
 }
 
-// The project window is not built yet, so there is no width to keep.
-BOOL CMainFrame::GetDockWndPos(int*) const { return FALSE; }
+// The project window's width, once it exists.
+BOOL CMainFrame::GetDockWndPos(int* pos) const
+{
+    if (!m_pDockWnd || !pos)
+        return FALSE;
+    *pos = m_pDockWnd->GetWidth();
+    return TRUE;
+}
 
 void CMainFrame::ApplyAppearance()
 {
@@ -554,4 +565,67 @@ void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
             return;
     }
     CMDIFrameWnd::GetMessageString(nID, rMessage);
+}
+
+// ---- the project window ----------------------------------------------------------------------
+
+BOOL CMainFrame::CreateProjectWindow()
+{
+    if (m_pDockWnd)
+        return TRUE;
+    const CZarnApp* app = CZarnApp::Get();
+    auto dock = std::make_unique<CZarnDockWnd>();
+    if (!dock->Create(this, app ? app->Variant().DockWndStartPos() : CZarnDockWnd::kDefaultWidth))
+        return FALSE;
+    DockControlBar(dock.get());
+    m_pDockWnd = std::move(dock);
+    CZarnDoc::SetProjectWindow(m_pDockWnd.get());
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (CView* view = child->GetActiveView())
+            m_pDockWnd->AttachView(view);
+    return TRUE;
+}
+
+BOOL CMainFrame::ShowProjectWindow(BOOL show, BOOL browse)
+{
+    if (!m_pDockWnd && (!show || !CreateProjectWindow()))
+        return FALSE;
+    const BOOL wasVisible = m_pDockWnd->IsWindowVisible();
+    m_pDockWnd->SetBrowseMode(browse);
+    if (!m_bDockToggled)
+        ShowControlBar(m_pDockWnd.get(), show, FALSE);
+    return wasVisible;
+}
+
+void CMainFrame::OnToggleProjectWindow()
+{
+    if (!m_pDockWnd) {
+        if (!CreateProjectWindow())
+            return;
+        m_pDockWnd->SetBrowseMode(IsBrowseBarUp());
+        ShowControlBar(m_pDockWnd.get(), TRUE, FALSE);
+    } else {
+        ShowControlBar(m_pDockWnd.get(), !m_pDockWnd->IsWindowVisible(), FALSE);
+    }
+    m_bDockToggled = !m_bDockToggled;
+}
+
+void CMainFrame::OnUpdateToggleProjectWindow(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(m_pDockWnd && m_pDockWnd->IsWindowVisible() ? 1 : 0);
+}
+
+// After the frame's own routing, the project window's focused pane and then
+// the window itself: the trees' popup menus belong to the main window.
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (!m_pDockWnd || !m_pDockWnd->GetSafeHwnd())
+        return FALSE;
+    if (CWnd* pane = m_pDockWnd->GetFocusedPane())
+        if (pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    return m_pDockWnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

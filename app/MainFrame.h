@@ -7,6 +7,7 @@
 #include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
 #include "app/TipWnd.h"
+#include "explorer/ZarnDockWnd.h"
 #include "designer/FontNameCombo.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/AnimateCtrl.h"
@@ -114,6 +115,14 @@ public:
     CComboBox* FontSizeBox() { return m_pFontSizeBox.get(); }
     CComboBox* FontWidthBox() { return m_pFontWidthBox.get(); }
 
+    // The project window: made on first need, owned to the end.
+    BOOL CreateProjectWindow();
+    // Shows it in design or browse mode, unless the person hid it with 32988;
+    // whether it was visible before.
+    BOOL ShowProjectWindow(BOOL show, BOOL browse);
+    CZarnDockWnd* GetProjectWindow() const { return m_pDockWnd.get(); }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
@@ -140,6 +149,8 @@ protected:
     // Enter (command 1) in a font box or, in browse mode, in the query box.
     void OnEnter();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    void OnToggleProjectWindow();
+    void OnUpdateToggleProjectWindow(CCmdUI* pCmdUI);
     // 浏览视图 is never offered in a menu of this program: the entry goes, with a separator it leaves doubled.
     void OnUpdateBrowseView(CCmdUI* pCmdUI);
 
@@ -175,4 +186,7 @@ private:
     CMenu m_browseMenu;
     HMENU m_hMenuBeforeBrowse = nullptr;
     BOOL m_bBrowseMenuShown = FALSE;
+    std::unique_ptr<CZarnDockWnd> m_pDockWnd;
+    // The person hid (or showed) the project window with 32988.
+    BOOL m_bDockToggled = FALSE;
 };

@@ -42,7 +42,8 @@
 #include <algorithm>
 
 namespace {
-// The idle phase that times the hover tip.
+// The idle phases of the navigator's tree tips and of the hover tip.
+constexpr LONG kTreeTipPhase = 6;
 constexpr LONG kHoverTipPhase = 7;
 } // namespace
 
@@ -231,6 +232,10 @@ BOOL CZarnApp::OnIdle(LONG lCount)
         return m_bIdleCalculating ? TRUE : FALSE; // the form view's recalculation hooks in here
     if (lCount == 5)
         RunUnitTipStep();
+    if (lCount == kTreeTipPhase && m_bTreeTips) {
+        if (CZarnDockWnd* dock = MainFrame() ? MainFrame()->GetProjectWindow() : nullptr)
+            dock->UpdateTreeTips();
+    }
     if (lCount == kHoverTipPhase) {
         if (CHoverTipWnd* hoverTip = GetProgramHoverTip())
             hoverTip->OnIdleCheck();

@@ -226,6 +226,16 @@ BOOL CZarnView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
     if (!GetDocument())
         return FALSE;
+    // Without the focus, the project window's focused pane and the window come first.
+    CMainFrame* frame = MainFrameOrNull();
+    CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
+    if (dock && dock->GetSafeHwnd() && CWnd::GetFocus() != this) {
+        if (CWnd* pane = dock->GetFocusedPane())
+            if (pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+                return TRUE;
+        if (dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    }
     return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -242,6 +252,14 @@ void CZarnView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
         form->NotifyViewActivation(bActivate);
     FormDC dc(this);
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (CMainFrame* frame = MainFrameOrNull()) {
+        if (CZarnDockWnd* dock = frame->GetProjectWindow()) {
+            if (bActivate)
+                dock->AttachView(this);
+            else
+                dock->DetachView();
+        }
+    }
     if (!form || !form->IsFocused())
         return;
     if (bActivate)

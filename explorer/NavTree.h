@@ -1,21 +1,122 @@
-// The runtime's navigator tree as far as the project window needs it before
-// the navigator is built: a tree with the open project's root and nothing
-// under it.
+// CNavTree: the runtime's navigator. The root stands for the open database
+// project; under it, in folders, the objects a user may open: tables, views,
+// design queries, statistics, events, trend charts, record lists and saved
+// queries. Objects on which the user has no access are left out. Folders
+// come from the objects' folder paths ("a\b"); the tree keeps which items
+// were expanded, and shows an object's tip when the cursor rests on it.
 #pragma once
 
+#include "platform/core/StringArray.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/ui/TreeCtrl.h"
 
+#include <functional>
+
+class CArchive;
+class CCmdUI;
 class CZarnDoc;
+class CZarnDockWnd;
 
 class CNavTree : public CTreeCtrl {
 public:
-    // The roots are made on first use.
+    // Item data: low word what the item is, high word an object's kind.
+    static constexpr DWORD kRoot = 1;
+    static constexpr DWORD kFolder = 2;
+    static constexpr DWORD kObject = 4;
+    // Object kinds.
+    static constexpr int kTable = 9;
+    static constexpr int kView = 17;
+    static constexpr int kDesignQuery = 18;
+    static constexpr int kStatistics = 23;
+    static constexpr int kEvent = 3;
+    static constexpr int kTrendChart = 24;
+    static constexpr int kRecordList = 1;
+    static constexpr int kSavedQuery = 38;
+    static constexpr int kImageRoot = 10;
+    static constexpr int kImageOpenFolder = 6;
+    static constexpr int kImageClosedFolder = 7;
+    static constexpr int kImageDesignQuery = 18;
+    static constexpr int kFixedFolders = 5;
+    // Tip phases.
+    enum TipPhase { kTipIdle = -1, kTipTiming = 0, kTipShown = 1, kTipSuppressed = 2 };
+
+    using Clock = std::function<ULONGLONG()>;
+
+    CNavTree();
+
+    void SetDockWnd(CZarnDockWnd* dock) { m_pDockWnd = dock; }
+    virtual CZarnDoc* GetDocument() const;
     BOOL IsInitialised() const { return m_bInitialised; }
-    void FillFromDocument(CZarnDoc* doc, BOOL allKinds);
+    void FillFromDocument(CZarnDoc* doc, BOOL tablesAndViewsOnly);
     void RebuildRoots();
-    // One step of the tree tips; nothing to show yet.
-    void UpdateTreeTip() {}
+
+    BOOL AddItemByPath(const CString& name, int kind, int image, const CString& folderPath);
+    BOOL RemoveItemByPath(const CString& folderPath, const CString& name, int category);
+    BOOL SetItemImageByPath(const CString& folderPath, const CString& name, int category, DWORD image);
+    BOOL HasItemAtPath(const CString& fullPath, int category);
+    CString GetItemPath(HTREEITEM item) const;
+    HTREEITEM FindChildItem(HTREEITEM parent, const CString& text, BOOL foldersOnly, int category) const;
+    int GetItemCategory(HTREEITEM item) const;
+    BOOL IsItemExpanded(HTREEITEM item) const;
+    void SerializeExpandedItems(CArchive& ar);
+    void RestoreExpandedItems();
+    const CStringArray& GetExpandedItems() const { return m_expandedItems; }
+
+    // 0 from the idle work; WM_LBUTTONDOWN, WM_RBUTTONDOWN or WM_MBUTTONDOWN from presses.
+    void UpdateTreeTip(UINT message = 0);
+    int GetTipPhase() const { return m_nTipPhase; }
+    // Milliseconds of a monotonic clock; tests set their own.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Opening the selected object (the navigator's commands).
+    int OpenItem(int openOptions, int append);
+    void OpenInGrid(int openOptions);
+    int OpenDesignQuery(const CString& name, int openOptions, int append);
+    int OpenStoredQuery(const CString& name, BOOL* found, int openOptions);
+    BOOL CanOpenForUpdate();
+
+    static int CategoryOfKind(int kind);
+    // The access kind the user's rights are kept under; -1 for the document's own item kinds.
+    static int AccessKindOfCategory(int category);
+
+protected:
+    void OnItemExpandedChanged(HTREEITEM item, BOOL expanded) override;
+    void OnTreeMouseMove() override;
+    void OnTreeButtonDown(UINT message) override;
+    void OnTreeDoubleClick(HTREEITEM item) override;
+    BOOL OnTreeReturn() override;
 
 private:
+    void InitImages();
+    void ResetRoots();
+    void ApplyFolderTitles(CZarnDoc* doc);
+    void AddCategory(CZarnDoc* doc, int categoryIndex, int kind, const CString& projectTitle);
+    void AddDesignQueries(CZarnDoc* doc, const CString& projectTitle);
+    void AddStoredObjects(CZarnDoc* doc, int category, int kind);
+    HTREEITEM WalkFolders(const CString& folderPath, BOOL create);
+    BOOL CursorOnItem(HTREEITEM item) const;
+    void HideTip();
+    int RestoreLevel(HTREEITEM parent, int entry);
+    void MapOpenCommands();
+    void OnOpen();
+    void OnOpenReadOnly();
+    void OnOpenExclusive();
+    void OnOpenForAppend();
+    void OnOpenGridReadOnly();
+    void OnOpenGrid();
+    void OnUpdateOpenForUpdate(CCmdUI* pCmdUI);
+    int OpenStatementQuery(CZarnDoc* doc, const CString& name, const CString& frame, const CString& queryCondition,
+                           int openOptions, int append);
+
     BOOL m_bInitialised = FALSE;
+    CString m_strRootText;
+    CStringArray m_folderTitles;
+    CImageList m_images;
+    int m_nTipPhase = kTipIdle;
+    ULONGLONG m_nTipTime = 0;
+    HTREEITEM m_hTipItem = nullptr;
+    CStringArray m_expandedItems;
+    CZarnDockWnd* m_pDockWnd = nullptr;
+    CZarnDoc* m_pShownDoc = nullptr;
+    Clock m_clock;
 };

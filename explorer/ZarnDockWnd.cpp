@@ -1,7 +1,6 @@
 #include "explorer/ZarnDockWnd.h"
 
 #include "doc/ZarnDoc.h"
-#include "platform/core/Profile.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,9 +59,9 @@ CZarnDockWnd::~CZarnDockWnd()
 }
 
 
-BOOL CZarnDockWnd::Create(CWnd* pParentFrame, BOOL keepsWidth)
+BOOL CZarnDockWnd::Create(CWnd* pParentFrame, int width)
 {
-    m_bKeepsWidth = keepsWidth;
+    m_nWidth = std::max(width, kMinWidth);
     SetBarStyle(CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT);
     return CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT,
                     CRect(0, 0, 0, 0), pParentFrame, kWindowId);
@@ -98,27 +98,19 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndTree.Initialize(nullptr);
     if (!m_wndNavTree.Create(kTreeStyles, none, this, kNavTreeId))
         return -1;
+    m_wndNavTree.SetDockWnd(this);
     if (!m_wndDbTabs.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, kDbTabsId))
         return -1;
     if (!m_wndCaption.Create(nullptr, WS_CHILD, none, this, kLineId))
         return -1;
     if (!m_pPropertyPane->CreatePane(this, kGridId))
         return -1;
-    if (m_bKeepsWidth)
-        m_nWidth = int(GetProfileInt("Settings", "DockWndPos", kDefaultWidth));
-    m_nWidth = std::max(m_nWidth, kMinWidth);
     SetDockedWidth(m_nWidth);
     MapCommand(Cmd::kFileSave, &CZarnDockWnd::OnFileSave);
     MapCommand(Cmd::kFileSaveAs, &CZarnDockWnd::OnFileSaveAs);
     MapUpdateUI(Cmd::kFileSave, &CZarnDockWnd::OnUpdateFileSave);
     MapUpdateUI(Cmd::kFileSaveAs, &CZarnDockWnd::OnUpdateFileSave);
     return 0;
-}
-
-void CZarnDockWnd::SaveWidth() const
-{
-    if (m_bKeepsWidth)
-        WriteProfileInt("Settings", "DockWndPos", m_nWidth);
 }
 
 void CZarnDockWnd::SetPropertyPane(IPropertyPane* pane)
@@ -152,7 +144,7 @@ int CZarnDockWnd::ShowPropertyPage(int page)
 void CZarnDockWnd::RefreshDesignTree(CZarnDoc* doc)
 {
     if (doc && !m_bBrowse && doc == GetCurrentDocument())
-        m_wndTree.UpdateRootCaption(doc);
+        ShowDocument(doc);
 }
 
 CSize CZarnDockWnd::CalcFixedLayout(BOOL, BOOL) const { return CSize(m_nWidth, m_nOfferedHeight); }
@@ -202,7 +194,7 @@ void CZarnDockWnd::ShowDocument(CZarnDoc* doc)
     if (!doc)
         return;
     if (m_bBrowse) {
-        m_wndNavTree.FillFromDocument(doc, TRUE);
+        m_wndNavTree.FillFromDocument(doc, FALSE);
         return;
     }
     m_wndTree.LeaveDocument();

@@ -35,14 +35,12 @@ public:
     CZarnDockWnd();
     ~CZarnDockWnd() override;
 
-    // keepsWidth: the runtime reads and writes "DockWndPos"; the designer starts at 200.
-    BOOL Create(CWnd* pParentFrame, BOOL keepsWidth);
+    // At `width` pixels (at least 100): the runtime keeps its width from run to run.
+    BOOL Create(CWnd* pParentFrame, int width = kDefaultWidth);
     void SetBrowseMode(BOOL browse);
     BOOL IsDesignMode() const { return !m_bBrowse; }
     void ShowPanes(BOOL show, BOOL browsePanes);
     int GetWidth() const { return m_nWidth; }
-    // Writes the width as "DockWndPos" (runtime only).
-    void SaveWidth() const;
     CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) const;
     CWnd* GetFocusedPane();
     BOOL IsDesignPane(const CWnd* wnd) const;
@@ -132,7 +130,6 @@ private:
     int m_nWidth = kDefaultWidth;
     BOOL m_bWidthDrag = FALSE;
     int m_nOfferedHeight = 0;
-    BOOL m_bKeepsWidth = FALSE;
     UINT m_nCursor = 0;
     CDragLine m_dragLine;
 };

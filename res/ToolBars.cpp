@@ -48,8 +48,17 @@ void RegisterShellToolBars()
     RegisterToolBarResource(ResId::kTableToolBar, kDesignTableButtons, kDesignTableStrip, kDesignImageSize);
 }
 
+// The project window's pictures: the 41 item icons of the trees, and the
+// nine tab icons with their mask.
+constexpr UINT kProjectIcons = 237;
+constexpr UINT kProjectTabs = 248;
+constexpr UINT kProjectTabsMask = 249;
+
 void RegisterShellBitmaps()
 {
+    RegisterBitmapResource(kProjectIcons, "images/ProjectIcons.png");
+    RegisterBitmapResource(kProjectTabs, "images/ProjectTabs.png");
+    RegisterBitmapResource(kProjectTabsMask, "images/ProjectTabsMask.png");
     RegisterBitmapResource(ResId::kTipBitmap, "images/TipBulb.png");
     RegisterBitmapResource(ResId::kFontTrueType, "images/FontTrueType.png");
     RegisterBitmapResource(ResId::kFontRaster, "images/FontRaster.png");

@@ -44,6 +44,11 @@ protected:
             if (QTreeWidgetItem* hit = itemAt(e->position().toPoint()))
                 setCurrentItem(hit);
         }
+        const UINT message = e->button() == Qt::LeftButton    ? WM_LBUTTONDOWN
+                             : e->button() == Qt::RightButton ? WM_RBUTTONDOWN
+                                                              : WM_MBUTTONDOWN;
+        if (CTreeCtrl* owner = Owner())
+            owner->OnTreeButtonDown(message);
         QTreeWidget::mousePressEvent(e);
     }
     void mouseMoveEvent(QMouseEvent* e) override
@@ -112,6 +117,7 @@ void CTreeCtrl::OnItemExpandedChanged(HTREEITEM, BOOL) {}
 void CTreeCtrl::OnTreeDoubleClick(HTREEITEM) {}
 BOOL CTreeCtrl::OnTreeReturn() { return FALSE; }
 void CTreeCtrl::OnTreeMouseMove() {}
+void CTreeCtrl::OnTreeButtonDown(UINT) {}
 
 HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after)
 {
@@ -131,6 +137,15 @@ HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, 
     int at = count;
     if (after == TVI_FIRST) {
         at = 0;
+    } else if (after == TVI_SORT) {
+        at = 0;
+        while (at < count) {
+            const QTreeWidgetItem* sibling = under ? under->child(at) : tree->topLevelItem(at);
+            const QByteArray b = sibling->data(0, kTextRole).toByteArray();
+            if (CString(b.constData(), int(b.size())).CompareNoCase(gbk) > 0)
+                break;
+            ++at;
+        }
     } else if (after != TVI_LAST && Item(after)) {
         const int index = under ? under->indexOfChild(Item(after)) : tree->indexOfTopLevelItem(Item(after));
         at = index < 0 ? count : index + 1;

@@ -13,6 +13,8 @@ using HTREEITEM = _TREEITEM*;
 inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(intptr_t(-0x10000));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(intptr_t(-0x0FFFF));
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(intptr_t(-0x0FFFE));
+// Inserted among its siblings in alphabetical order, letters without their case.
+inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(intptr_t(-0x0FFFD));
 
 // Styles.
 constexpr DWORD TVS_HASBUTTONS = 0x0001;
@@ -81,6 +83,8 @@ public:
     virtual BOOL OnTreeReturn();
     // The mouse moved over the tree.
     virtual void OnTreeMouseMove();
+    // A button went down (WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN), before the control acts.
+    virtual void OnTreeButtonDown(UINT message);
 
     // For the layer.
     static HTREEITEM Handle(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }

@@ -21,7 +21,7 @@ struct DockFixture {
     explicit DockFixture(int height = 600)
     {
         EXPECT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, height + 40), nullptr, 0));
-        EXPECT_TRUE(dock.Create(&frame, FALSE));
+        EXPECT_TRUE(dock.Create(&frame));
         dock.MoveWindow(0, 0, CZarnDockWnd::kDefaultWidth, height);
     }
     CRect Rect(CWnd& wnd)
