@@ -1,6 +1,8 @@
 #include "app/MainFrame.h"
 
 #include "app/ZarnApp.h"
+#include "forms/ProgramTips.h"
+#include "forms/TipWnd.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/MessageBox.h"
@@ -123,7 +125,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (app && !app->Variant().CreateFrameParts(*this))
         return -1;
     CreateBrowseBar(); // an incomplete browse bar does not stop the frame
-    SetUnitTipWindow(&m_wndTip);
+    SetUnitTipWindow(GetProgramTextTip());
     return 0;
 }
 
@@ -256,9 +258,10 @@ void CMainFrame::OnDestroy()
         CZarnDoc::SetProjectWindow(nullptr);
     CMDIFrameWnd::OnDestroy();
     KillTimer(kTimerId);
-    if (GetUnitTipWindow() == &m_wndTip)
+    if (CTipWnd* tip = GetProgramTextTip(); tip && GetUnitTipWindow() == tip) {
         SetUnitTipWindow(nullptr);
-    m_wndTip.HideTip();
+        tip->HideTip();
+    }
     if (CZarnApp* app = CZarnApp::Get())
         app->DeleteTempFiles();
 }

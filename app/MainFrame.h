@@ -6,7 +6,6 @@
 #include "app/BrowseReBar.h"
 #include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
-#include "app/TipWnd.h"
 #include "explorer/ZarnDockWnd.h"
 #include "designer/FontNameCombo.h"
 #include "platform/core/Rect.h"
@@ -165,7 +164,6 @@ private:
     void AddQueryBoxBand();
 
     CStatusBar m_wndStatusBar;
-    CTipWnd m_wndTip;
     CMdiClientWnd m_wndMdiClient;
     CAnimateCtrl m_wndAnimate;
     CBrowseReBar m_wndBrowseReBar;

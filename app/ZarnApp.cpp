@@ -85,6 +85,7 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
 
 CZarnApp::~CZarnApp()
 {
+    DestroyTipWindows();
     m_pShellHooks.reset();
     m_tempFiles.RemoveAll();
     if (g_zarnApp == this) {
@@ -123,6 +124,7 @@ BOOL CZarnApp::InitInstance()
     LoadSettings();
     AddDocTemplate(new CMultiDocTemplate(ResId::kDocumentMenu, RUNTIME_CLASS(CZarnDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CZarnView)));
+    CreateTipWindows(); // the frame gives the forms the text tip
     if (!CreateMainFrame()) {
         CloseSplash();
         return FALSE;
@@ -136,7 +138,6 @@ BOOL CZarnApp::InitInstance()
     }
     m_pMainWnd->UpdateWindow();
     RegisterClipboardFormats();
-    CreateTipWindows();
     m_strInstallPath = GetInstallPath();
     CreateDefaultUnitFont(&m_fontUnit);
     LoadDocConfig();
@@ -159,34 +160,25 @@ void CZarnApp::CloseSplash()
     m_pSplashWnd = nullptr;
 }
 
-// Each tip deletes its own object when its window goes.
 void CZarnApp::CreateTipWindows()
 {
-    constexpr UINT kTextTipId = 270;
     constexpr UINT kHoverTipId = 520;
     const CRect start(0, 0, 10, 10);
-    auto* textTip = new CTipWnd;
-    if (!textTip->Create(start, kTextTipId)) {
-        delete textTip;
-        textTip = nullptr;
-    }
-    auto* hoverTip = new CHoverTipWnd;
-    if (!hoverTip->Create(start, kHoverTipId)) {
-        delete hoverTip;
-        hoverTip = nullptr;
-    }
-    SetProgramTips(textTip, hoverTip);
+    m_pTextTip = std::make_unique<CTipWnd>();
+    if (!m_pTextTip->Create(start, CTipWnd::kControlId))
+        m_pTextTip.reset();
+    m_pHoverTip = std::make_unique<CHoverTipWnd>();
+    if (!m_pHoverTip->Create(start, kHoverTipId))
+        m_pHoverTip.reset();
+    SetProgramTips(m_pTextTip.get(), m_pHoverTip.get());
 }
 
 void CZarnApp::DestroyTipWindows()
 {
-    CTipWnd* textTip = GetProgramTextTip();
-    CHoverTipWnd* hoverTip = GetProgramHoverTip();
-    SetProgramTips(nullptr, nullptr);
-    if (textTip)
-        textTip->DestroyWindow();
-    if (hoverTip)
-        hoverTip->DestroyWindow();
+    if (m_pTextTip && GetProgramTextTip() == m_pTextTip.get())
+        SetProgramTips(nullptr, nullptr);
+    m_pTextTip.reset();
+    m_pHoverTip.reset();
 }
 
 int CZarnApp::ExitInstance()

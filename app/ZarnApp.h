@@ -26,6 +26,9 @@ class CZarnView;
 class CShellHooks;
 
 
+class CTipWnd;
+class CHoverTipWnd;
+
 class CZarnApp : public CWinApp, public CScreenScale, public INewDocumentSource {
 public:
     explicit CZarnApp(const CProgramVariant& variant = CProgramVariant::Runtime());
@@ -232,6 +235,9 @@ private:
 
     const CProgramVariant& m_variant;
     ProgramStart m_start;
+    // The text tip and the hover tip, from start-up to the end.
+    std::unique_ptr<CTipWnd> m_pTextTip;
+    std::unique_ptr<CHoverTipWnd> m_pHoverTip;
     CString m_strShellArgument;
     // The printer setup print setup edits; made from the system's default printer.
     CPrintSetup m_printSetup;

@@ -169,7 +169,9 @@ int CNavTree::OpenDesignQuery(const CString& name, int openOptions, int append)
         const CString& queryCondition = rows[at + QueryRow::Condition];
         const int bracket = frame.ReverseFind('[');
         const CString marker = bracket < 0 ? CString() : frame.Mid(bracket);
-        if (marker != CString::FromUtf8("[表]") && marker != CString::FromUtf8("[视图]")) {
+        CString statement = frame;
+        statement.Trim();
+        if (marker != CString::FromUtf8("[表]") && marker != CString::FromUtf8("[视图]") && !statement.IsEmpty()) {
             // The frame is a statement: a stored query of that name first, else the record grid.
             BOOL found = FALSE;
             const int stored = OpenStoredQuery(name, &found, 0);
@@ -177,7 +179,7 @@ int CNavTree::OpenDesignQuery(const CString& name, int openOptions, int append)
                 return stored;
             return OpenStatementQuery(doc, name, frame, queryCondition, openOptions, append);
         }
-        {
+        if (bracket >= 0) {
             request.sourceName = frame.Left(bracket);
             request.condition = queryCondition;
             if (marker == CString::FromUtf8("[表]")) {

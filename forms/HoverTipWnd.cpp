@@ -16,6 +16,12 @@ SYSTEMTIME SystemClock()
 
 CHoverTipWnd::CHoverTipWnd() : m_hotRect(0, 0, 0, 0), m_clock(SystemClock) {}
 
+CHoverTipWnd::~CHoverTipWnd()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
 void CHoverTipWnd::SetTip(const CString& text, const RECT& hotRect, int showDelay, int hideDelay)
 {
     if (text.IsEmpty()) {

@@ -15,6 +15,7 @@ public:
     using Clock = std::function<SYSTEMTIME()>;
 
     CHoverTipWnd();
+    ~CHoverTipWnd() override;
 
     BOOL Create(const RECT& rect, UINT nID) { return CreateTipWindow(*this, rect, nID); }
     // hotRect in screen coordinates, delays in milliseconds.
@@ -36,7 +37,6 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
-    void PostNcDestroy() override { delete this; }
 
 private:
     void PlaceAndShow();

@@ -24,8 +24,10 @@ void SplitTipLines(const CString& text, CStringArray& lines)
         int end = text.Find('\n', start);
         if (end < 0)
             end = length;
-        if (end > start)
-            lines.Add(text.Mid(start, end - start));
+        // A CR before the line feed belongs to the break, not to the line.
+        const int stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        if (stop > start)
+            lines.Add(text.Mid(start, stop - start));
         start = end + 1;
     }
 }

@@ -11,6 +11,41 @@ constexpr int kCursorGap = 20;
 
 } // namespace
 
+CTipWnd::~CTipWnd()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+void CTipWnd::ShowTip(const CString& text, POINT screenPoint)
+{
+    if (text.IsEmpty()) {
+        HideTip();
+        return;
+    }
+    if (!GetSafeHwnd() && !Create(CRect(0, 0, 10, 10), kControlId))
+        return;
+    m_strText = text;
+    SplitTipLines(m_strText, m_lines);
+    TipPlacement place;
+    place.extent = MeasureTipLines(this, m_lines);
+    m_nLineHeight = place.extent.lineHeight;
+    place.cursor = screenPoint;
+    place.desktop = DesktopRect();
+    MoveOnTop(CalcTipRect(place), TRUE);
+    m_pOwnerWnd = nullptr;
+}
+
+BOOL CTipWnd::IsTipHeld() const
+{
+    if (!IsTipShown())
+        return FALSE;
+    CRect rect;
+    GetWindowRect(&rect);
+    POINT cursor{};
+    return GetCursorPos(&cursor) && rect.PtInRect(cursor);
+}
+
 CRect CTipWnd::CalcTipRect(const TipPlacement& place)
 {
     const int w = place.extent.width;

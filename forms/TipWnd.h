@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/TipText.h"
+#include "forms/UnitTipWindow.h"
 #include "platform/ui/Wnd.h"
 
 // Everything the text tip's place depends on, in screen coordinates.
@@ -18,9 +19,12 @@ struct TipPlacement {
     POINT present{0, 0}; // the tip's present top left corner
 };
 
-class CTipWnd : public CWnd {
+class CTipWnd : public CWnd, public IUnitTipWindow {
 public:
+    static constexpr UINT kControlId = 270;
+
     CTipWnd() = default;
+    ~CTipWnd() override;
 
     BOOL Create(const RECT& rect, UINT nID) { return CreateTipWindow(*this, rect, nID); }
     // Shows the present text for `owner`, or hides the tip; a hide for
@@ -35,11 +39,17 @@ public:
 
     static CRect CalcTipRect(const TipPlacement& place);
 
+    // The forms' unit tip: the text below and right of a screen point.
+    void ShowTip(const CString& text, POINT screenPoint) override;
+    void HideTip() override { ShowTip(nullptr, FALSE, FALSE, nullptr); }
+    BOOL IsTipShown() const override { return GetSafeHwnd() && IsWindowVisible(); }
+    // The pointer rests on the tip.
+    BOOL IsTipHeld() const override;
+
 protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
-    void PostNcDestroy() override { delete this; }
 
 private:
     CRect PlaceFor(CWnd* owner, BOOL followCursor, BOOL aboveBelow, const POINT* point);

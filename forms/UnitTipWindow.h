@@ -1,6 +1,5 @@
-// The program's hover tip window as the record forms use it for the unit tip:
-// the project window installs it when it makes the window; without one no
-// tip shows.
+// The program's text tip as the record forms use it for the unit tip: the
+// main frame installs it while it lives; without one no tip shows.
 #pragma once
 
 #include "platform/core/Rect.h"

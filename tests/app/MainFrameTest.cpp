@@ -2,6 +2,7 @@
 // commands still to come, the 400 ms timer and the saved placement.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "forms/TipWnd.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
@@ -176,7 +177,7 @@ TEST_F(MainFrame, CommandsStillToComeAreGreyedAndPrintSetupWaitsForAPrinter)
         UINT id;
         BOOL enabled;
     } const cases[] = {
-        {Cmd::kOptions, TRUE},        {Cmd::kAppAbout, TRUE},  {Cmd::kProjectWindow, FALSE},
+        {Cmd::kOptions, TRUE},        {Cmd::kAppAbout, TRUE},  {Cmd::kProjectWindow, TRUE},
         {Cmd::kFilePrintSetup, FALSE}, {Cmd::kFileMru1 + 3, FALSE}, {Cmd::kFileNew, TRUE},
         {Cmd::kAppExit, TRUE},        {Cmd::kToolBar, TRUE},
     };
@@ -395,3 +396,30 @@ TEST(DroppedFiles, OnlyProjectFilesAndPathsWithoutExtensionAreTaken)
 }
 
 } // namespace
+
+TEST_F(MainFrame, ProjectWindowTogglesAndTheRuntimeKeepsItsWidth)
+{
+    WriteProfileInt("Settings", "DockWndPos", 260);
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetProjectWindow(), nullptr) << "made on first need";
+    frame->OnCmdMsg(Cmd::kProjectWindow, CN_COMMAND, nullptr, nullptr);
+    CZarnDockWnd* dock = frame->GetProjectWindow();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->IsWindowVisible());
+    EXPECT_EQ(dock->GetWidth(), 260);
+    EXPECT_FALSE(dock->IsDesignMode()) << "the runtime's browse bar is up";
+    frame->OnCmdMsg(Cmd::kProjectWindow, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(dock->IsWindowVisible());
+    WriteProfileInt("Settings", "DockWndPos", 0);
+    Close();
+    EXPECT_EQ(GetProfileInt("Settings", "DockWndPos", 0), 260u);
+
+    frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    dock = frame->GetProjectWindow();
+    ASSERT_NE(dock, nullptr) << "the designer shows it at start-up";
+    EXPECT_TRUE(dock->IsWindowVisible());
+    EXPECT_TRUE(dock->IsDesignMode());
+    EXPECT_EQ(dock->GetWidth(), CZarnDockWnd::kDefaultWidth) << "the designer does not read the width";
+}

@@ -3,7 +3,7 @@
 // borders of odd widths, row heights of empty rows, clearing calculated
 // columns, the wheel over the record scroll bar, and the view's font, cut
 // and size commands on the cell selection.
-#include "app/TipWnd.h"
+#include "forms/TipWnd.h"
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
 #include "doc/ZarnDoc.h"

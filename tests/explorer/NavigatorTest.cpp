@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace {
 
 class RecordingHost : public INavigatorHost {
@@ -208,9 +210,9 @@ TEST_F(NavigatorTest, TipShowsAfterASecondAndGoesAfterFive)
     tree.Expand(root, TVE_EXPAND);
     tree.Expand(Folder(root, "基础数据"), TVE_EXPAND);
     HTREEITEM item = Child(Folder(root, "基础数据"), "客户");
-    auto* tip = new CTipWnd;
+    auto tip = std::make_unique<CTipWnd>();
     ASSERT_TRUE(tip->Create(CRect(0, 0, 10, 10), 270));
-    SetProgramTips(tip, nullptr);
+    SetProgramTips(tip.get(), nullptr);
     ULONGLONG now = 50000;
     tree.SetClock([&now] { return now; });
     CRect row;
@@ -243,7 +245,6 @@ TEST_F(NavigatorTest, TipShowsAfterASecondAndGoesAfterFive)
     tree.UpdateTreeTip(WM_LBUTTONDOWN);
     EXPECT_EQ(tree.GetTipPhase(), CNavTree::kTipSuppressed);
     SetProgramTips(nullptr, nullptr);
-    tip->DestroyWindow();
 }
 
 TEST_F(NavigatorTest, OpeningATableAsksForItsBrowseForm)
@@ -322,10 +323,13 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
     EXPECT_EQ(host.requests[2].view, NavigatorRequest::kRecordGrid);
     EXPECT_EQ(U(host.requests[2].listSql), "SELECT A FROM T WHERE (y=2) AND (X=1) GROUP BY  A ORDER BY A");
 
-    EXPECT_EQ(tree.OpenDesignQuery(G("无源"), 0, 0), 0);
-    EXPECT_EQ(host.requests.size(), 3u);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, LoadStringById(407));
+    for (const char* name : {"无源", "没有这个查询"}) {
+        recorder.boxes.clear();
+        EXPECT_EQ(tree.OpenDesignQuery(G(name), 0, 0), 0) << name;
+        EXPECT_EQ(host.requests.size(), 3u) << name;
+        ASSERT_EQ(recorder.boxes.size(), 1u) << name;
+        EXPECT_EQ(recorder.boxes[0].text, LoadStringById(407)) << name;
+    }
 }
 
 TEST(NavigatorConditions, LinesOfAConditionStayApart)

@@ -5,6 +5,8 @@
 #include "platform/gdi/StockObjects.h"
 
 #include <QApplication>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,7 @@ TEST(TipWindows, LineFeedsAloneMakeNoLine)
         {"", {}},
         {"one", {"one"}},
         {"\na\nb", {"a", "b"}},
+        {"一\r\n二\r\n\r\n", {"一", "二"}},
     };
     for (const Case& c : cases) {
         CStringArray lines;
@@ -120,7 +123,7 @@ TEST(TipWindows, TextTipStaysForItsOwnerAndWithinItsWidth)
 {
     OwnerWindow x(CRect(10, 10, 110, 60));
     OwnerWindow y(CRect(300, 10, 400, 60));
-    auto* tip = new CTipWnd;
+    auto tip = std::make_unique<CTipWnd>();
     ASSERT_TRUE(tip->Create(CRect(0, 0, 10, 10), 270));
 
     tip->SetTipText(&y.wnd, Repeat("很长的提示", 60) + "\nshort", TRUE, FALSE, nullptr);
@@ -147,14 +150,13 @@ TEST(TipWindows, TextTipStaysForItsOwnerAndWithinItsWidth)
     EXPECT_TRUE(tip->IsWindowVisible());
     tip->SetTipText(&y.wnd, CString(), TRUE, FALSE, nullptr);
     EXPECT_FALSE(tip->IsWindowVisible()) << "an empty text hides";
-    tip->DestroyWindow();
 }
 
 TEST(TipWindows, TextTipHidesWhileAnotherWindowHoldsTheCapture)
 {
     OwnerWindow owner(CRect(10, 10, 110, 60));
     OwnerWindow other(CRect(300, 10, 400, 60));
-    auto* tip = new CTipWnd;
+    auto tip = std::make_unique<CTipWnd>();
     ASSERT_TRUE(tip->Create(CRect(0, 0, 10, 10), 270));
     tip->SetTipText(&owner.wnd, "tip", TRUE, FALSE, nullptr);
     ASSERT_TRUE(tip->IsWindowVisible());
@@ -162,12 +164,11 @@ TEST(TipWindows, TextTipHidesWhileAnotherWindowHoldsTheCapture)
     tip->ShowTip(&owner.wnd, TRUE, FALSE, nullptr);
     EXPECT_FALSE(tip->IsWindowVisible());
     ReleaseCapture();
-    tip->DestroyWindow();
 }
 
 TEST(TipWindows, TextTipDrawsItsColoursAndEdges)
 {
-    auto* tip = new CTipWnd;
+    auto tip = std::make_unique<CTipWnd>();
     ASSERT_TRUE(tip->Create(CRect(0, 0, 10, 10), 270));
     tip->SetTipText(nullptr, "x", TRUE, FALSE, nullptr);
     tip->UpdateWindow();
@@ -177,13 +178,12 @@ TEST(TipWindows, TextTipDrawsItsColoursAndEdges)
     EXPECT_EQ(shot.pixelColor(rc.Width() - 3, rc.Height() - 3), QColor(255, 255, 230));
     EXPECT_EQ(shot.pixelColor(0, 0), colour(GetSysColor(COLOR_BTNFACE)));
     EXPECT_EQ(shot.pixelColor(rc.Width() - 1, rc.Height() - 1), colour(GetSysColor(COLOR_3DDKSHADOW)));
-    tip->DestroyWindow();
 }
 
 TEST(TipWindows, HoverTipShowsAfterItsDelayAndHidesAfterTheOther)
 {
     SYSTEMTIME now = At(10, 15, 30);
-    auto* tip = new CHoverTipWnd;
+    auto tip = std::make_unique<CHoverTipWnd>();
     tip->SetClock([&now] { return now; });
     ASSERT_TRUE(tip->Create(CRect(0, 0, 10, 10), 520));
     const CRect hot(100, 100, 300, 140);
@@ -205,13 +205,12 @@ TEST(TipWindows, HoverTipShowsAfterItsDelayAndHidesAfterTheOther)
     tip->OnIdleCheck();
     EXPECT_FALSE(tip->IsWindowVisible());
     EXPECT_EQ(tip->GetLines().GetSize(), 0);
-    tip->DestroyWindow();
 }
 
 TEST(TipWindows, HoverTipKeepsItsTimeWhenArmedAgainAndRestartsOnANewHour)
 {
     SYSTEMTIME now = At(10, 59, 58);
-    auto* tip = new CHoverTipWnd;
+    auto tip = std::make_unique<CHoverTipWnd>();
     tip->SetClock([&now] { return now; });
     ASSERT_TRUE(tip->Create(CRect(0, 0, 10, 10), 520));
     const CRect hot(100, 100, 300, 140);
@@ -236,13 +235,12 @@ TEST(TipWindows, HoverTipKeepsItsTimeWhenArmedAgainAndRestartsOnANewHour)
     tip->OnIdleCheck();
     EXPECT_FALSE(tip->IsWindowVisible()) << "the cursor left the hot rectangle";
     EXPECT_TRUE(tip->IsHotRectEmpty());
-    tip->DestroyWindow();
 }
 
 TEST(TipWindows, HoverTipUnderTheMouseDoesNotTimeOut)
 {
     SYSTEMTIME now = At(8, 0, 0);
-    auto* tip = new CHoverTipWnd;
+    auto tip = std::make_unique<CHoverTipWnd>();
     tip->SetClock([&now] { return now; });
     ASSERT_TRUE(tip->Create(CRect(0, 0, 10, 10), 520));
     SetCursorPos(150, 120);
@@ -255,5 +253,4 @@ TEST(TipWindows, HoverTipUnderTheMouseDoesNotTimeOut)
     now = At(8, 0, 4);
     tip->OnIdleCheck();
     EXPECT_TRUE(tip->IsWindowVisible()) << "the time restarted at the mouse move";
-    tip->DestroyWindow();
 }
