@@ -67,7 +67,7 @@ void SplitNames(const CString& names, CStringArray& out)
 
 } // namespace
 
-CZarnTree::CZarnTree() : m_strRootCaption(CString::FromUtf8("数据库项目")) {}
+CZarnTree::CZarnTree() : m_strRootCaption(CString::FromUtf8("数据库项目")) { MapTreeCommands(); }
 
 CZarnTree::~CZarnTree()
 {
@@ -418,13 +418,7 @@ void CZarnTree::OpenItem(HTREEITEM item)
     const DWORD data = GetItemData(item);
     const CString name = GetItemText(item);
     if (data & kDesignItem) {
-        const CString category = GetItemText(GetParentItem(item));
-        DWORD kind = DWORD(GetCategoryKind(category));
-        if (kind == 0x2000)
-            kind = DWORD(GetStatKindByName(name));
-        else if (kind == 0x1000)
-            kind = DWORD(GetViewKindByName(name));
-        GetDesignItemOpener().OpenDesignItem(doc, name, kind);
+        GetDesignItemOpener().OpenDesignItem(doc, name, KindOfDesignItem(item));
         doc->m_hCurrentTreeItem = item;
     } else if (data & kListNode) {
         const int listKind = GetCategoryIndex(name) - kCategoryCount + 1;

@@ -15,6 +15,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/ui/TreeCtrl.h"
 
+class CCmdUI;
 class CZarnDoc;
 class CZarnDockWnd;
 
@@ -71,6 +72,18 @@ public:
     // A new design item; none (and 414, or *exists set) for a name the category has.
     HTREEITEM AddItem(const CString& category, const CString& name, int iconCode, int image, BOOL* exists = nullptr);
     void OpenItem(HTREEITEM item);
+
+    // The commands' operations. The selection's category (its own text for a
+    // category or list node), the selected design item's name and the flags
+    // of the category; FALSE without a selection.
+    BOOL GetSelectionInfo(CString& context, CString& name, DWORD& flags);
+    // Deletes a design item through the document; TRUE for a design item.
+    BOOL DeleteDesignItem(HTREEITEM item);
+    // Adds, opens and records a new item; null for a taken or empty name.
+    HTREEITEM AddNewItem(CZarnDoc* doc, const CString& category, const CString& name, DWORD kind, int iconCode,
+                         const CStringArray& additions);
+    // Renames through the document; FALSE when nothing changed or the name is taken.
+    BOOL RenameDesignItemTo(HTREEITEM item, const CString& newName, const CString& newPosition, int icon);
     HTREEITEM FindCategory(const CString& text) const;
     HTREEITEM FindChild(HTREEITEM parent, const CString& text) const;
 
@@ -94,6 +107,12 @@ protected:
     BOOL OnTreeReturn() override;
     void OnTreeMouseMove() override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnOpen();
+    void OnDelete();
+    void OnNew();
+    void OnProperties();
+    void OnUpdateOpen(CCmdUI* pCmdUI);
+    void OnUpdateItemCommand(CCmdUI* pCmdUI);
 
 private:
     void FillCategory(const CStringArray& names, const CDWordArray& kinds, const CWordArray& icons,
@@ -102,6 +121,8 @@ private:
     HTREEITEM CategoryOfKindWord(DWORD kind) const;
     HTREEITEM FindItemOfKind(const CString& name, DWORD kind) const;
     HTREEITEM InsertDesignItem(HTREEITEM category, const CString& name, int iconCode, int image);
+    void MapTreeCommands();
+    DWORD KindOfDesignItem(HTREEITEM item);
     // The marks of every category child and list node, visited in order.
     template <class Fn> void ForEachMarkable(Fn fn) const;
 

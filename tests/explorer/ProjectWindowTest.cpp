@@ -8,9 +8,13 @@
 #include "platform/ui/View.h"
 #include "tests/calc/MessageRecorder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -354,6 +358,84 @@ TEST(DesignTree, DoubleClickOpensOnlyTheSelectedItem)
     tree.SelectItem(tree.FindCategory(G("统计")));
     EXPECT_TRUE(control.OnTreeReturn());
     EXPECT_EQ(opener.opened.size(), 2u) << "Enter on a category only toggles it";
+    SetDesignItemOpener(nullptr);
+    f.dock.DetachView();
+    doc.RemoveView(&view);
+}
+
+namespace {
+
+// Answers the next modal dialog: `fill` sets its controls, then 确定.
+void AnswerNextDialog(std::function<void(QWidget*)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        fill(dialog);
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->property("ctrlId").toInt() == IDOK)
+                if (auto* ok = qobject_cast<QAbstractButton*>(w))
+                    ok->click();
+    });
+}
+
+void TypeName(QWidget* dialog, const char* name)
+{
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+        if (e->property("ctrlId").toInt() == 1089)
+            e->setText(QString::fromUtf8(name));
+}
+
+} // namespace
+
+TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    AddItem(doc.m_tables, "客户", 0x0000, 0);
+    PlainView view;
+    doc.AddView(&view);
+    f.dock.AttachView(&view);
+    RecordingOpener opener;
+    SetDesignItemOpener(&opener);
+    CZarnTree& tree = f.dock.GetDesignTree();
+    MessageRecorder recorder;
+
+    tree.SelectItem(tree.FindCategory(G("视图")));
+    AnswerNextDialog([](QWidget* d) { TypeName(d, "新视图"); });
+    tree.OnCmdMsg(32960, CN_COMMAND, nullptr, nullptr);
+    HTREEITEM added = tree.FindChild(tree.FindCategory(G("视图")), G("新视图"));
+    ASSERT_NE(added, nullptr) << "without relations 新建 asks with dialog 231";
+    EXPECT_EQ(tree.GetItemData(added) >> 16, 35u);
+    EXPECT_EQ(tree.GetViewKindByName(G("新视图")), 0x1100);
+    EXPECT_EQ(doc.m_hCurrentTreeItem, added);
+    EXPECT_TRUE(doc.CanUndoDesign()) << "the addition is recorded";
+
+    tree.SelectItem(tree.FindCategory(G("数据表")));
+    AnswerNextDialog([](QWidget* d) { TypeName(d, "客户"); });
+    tree.OnCmdMsg(32960, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(recorder.boxes.size(), 1u) << "a taken name";
+    EXPECT_EQ(recorder.boxes[0].text, LoadStringById(414));
+
+    HTREEITEM customer = tree.FindChild(tree.FindCategory(G("数据表")), G("客户"));
+    EXPECT_TRUE(tree.RenameDesignItemTo(customer, G("顾客"), G("基础\\客户"), 9));
+    EXPECT_EQ(U(tree.GetItemText(customer)), "顾客");
+    EXPECT_EQ(doc.FindItemIndex(G("顾客"), 0x0000), 0);
+    EXPECT_EQ(U(doc.GetItemPosition(G("顾客"), 0x0000)), "基础\\客户");
+    EXPECT_EQ(tree.GetItemImageByName(0x0000, G("顾客")), 9);
+    EXPECT_FALSE(tree.RenameDesignItemTo(customer, G("顾客"), G("基础\\客户"), 9)) << "nothing changed";
+
+    tree.SelectItem(customer);
+    tree.OnCmdMsg(32959, CN_COMMAND, nullptr, nullptr);
+    HTREEITEM tables = tree.FindCategory(G("数据表"));
+    EXPECT_EQ(tree.GetChildItem(tables), nullptr);
+    EXPECT_EQ(doc.FindItemIndex(G("顾客"), 0x0000), -1);
+    int image = 0, selected = 0;
+    tree.CTreeCtrl::GetItemImage(tables, image, selected);
+    EXPECT_EQ(image, CZarnTree::kImageClosedFolder) << "the emptied category closes";
+    EXPECT_FALSE(tree.GetItemState(tables, TVIS_EXPANDED));
+
     SetDesignItemOpener(nullptr);
     f.dock.DetachView();
     doc.RemoveView(&view);

@@ -1,0 +1,236 @@
+// The design tree's commands: opening, creating, deleting and renaming the
+// design items of the project.
+#include "explorer/ZarnTree.h"
+
+#include "doc/ZarnDoc.h"
+#include "explorer/DlgChangeTreeItemName.h"
+#include "explorer/DlgNewItem.h"
+#include "explorer/DlgNewRpt.h"
+#include "explorer/DlgNewView.h"
+#include "platform/ui/CmdUI.h"
+
+namespace {
+
+constexpr UINT kCmdOpen = 32958;
+constexpr UINT kCmdDelete = 32959;
+constexpr UINT kCmdNew = 32960;
+constexpr UINT kCmdProperties = 32995;
+constexpr DWORD kKindViews = 0x1000;
+constexpr DWORD kKindStatistics = 0x2000;
+constexpr DWORD kKindFirstList = 0x4000;
+constexpr DWORD kKindLastList = 0x7000;
+
+// What 新建统计's choices make: the kind word and its icon code.
+void StatisticsKind(const CDlgNewRpt& dlg, DWORD& kind, int& iconCode)
+{
+    switch (dlg.m_nType) {
+    case CDlgNewRpt::kMultiQuery:
+        kind = dlg.m_bChart ? 0x2210 : 0x2200;
+        break;
+    case CDlgNewRpt::kClassified:
+        kind = 0x2300;
+        break;
+    default:
+        kind = dlg.m_bChart ? 0x2110 : 0x2100;
+        break;
+    }
+    iconCode = CZarnTree::IconCodeOfKind(kind, 2);
+}
+
+} // namespace
+
+void CZarnTree::MapTreeCommands()
+{
+    MapCommand(kCmdOpen, &CZarnTree::OnOpen);
+    MapCommand(kCmdDelete, &CZarnTree::OnDelete);
+    MapCommand(kCmdNew, &CZarnTree::OnNew);
+    MapCommand(kCmdProperties, &CZarnTree::OnProperties);
+    MapUpdateUI(kCmdOpen, &CZarnTree::OnUpdateOpen);
+    MapUpdateUI(kCmdDelete, &CZarnTree::OnUpdateItemCommand);
+    MapUpdateUI(kCmdProperties, &CZarnTree::OnUpdateItemCommand);
+}
+
+BOOL CZarnTree::GetSelectionInfo(CString& context, CString& name, DWORD& flags)
+{
+    HTREEITEM item = GetSelectedItem();
+    if (!item)
+        return FALSE;
+    if (GetItemData(item) & kDesignItem) {
+        HTREEITEM parent = GetParentItem(item);
+        name = GetItemText(item);
+        context = GetItemText(parent);
+        flags = GetItemData(parent);
+    } else {
+        name.Empty();
+        context = GetItemText(item);
+        flags = GetItemData(item);
+    }
+    return TRUE;
+}
+
+DWORD CZarnTree::KindOfDesignItem(HTREEITEM item)
+{
+    const CString name = GetItemText(item);
+    DWORD kind = DWORD(GetCategoryKind(GetItemText(GetParentItem(item))));
+    if (kind == kKindStatistics)
+        kind = DWORD(GetStatKindByName(name));
+    else if (kind == kKindViews)
+        kind = DWORD(GetViewKindByName(name));
+    return kind;
+}
+
+void CZarnTree::OnUpdateOpen(CCmdUI* pCmdUI)
+{
+    HTREEITEM item = GetSelectedItem();
+    pCmdUI->Enable(item && (GetItemData(item) & (kDesignItem | kListNode)));
+}
+
+void CZarnTree::OnUpdateItemCommand(CCmdUI* pCmdUI)
+{
+    HTREEITEM item = GetSelectedItem();
+    pCmdUI->Enable(item && (GetItemData(item) & kDesignItem));
+}
+
+void CZarnTree::OnOpen()
+{
+    HTREEITEM item = GetSelectedItem();
+    if (item && (GetItemData(item) & (kDesignItem | kListNode)))
+        OpenItem(item);
+}
+
+void CZarnTree::OnDelete() { DeleteDesignItem(GetSelectedItem()); }
+
+BOOL CZarnTree::DeleteDesignItem(HTREEITEM item)
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc || !item || !(GetItemData(item) & kDesignItem))
+        return FALSE;
+    HTREEITEM folder = GetParentItem(item);
+    const CString name = GetItemText(item);
+    int image = 0;
+    int selected = 0;
+    CTreeCtrl::GetItemImage(item, image, selected);
+    if (doc->DeleteDesignItem(name, KindOfDesignItem(item), WORD(image))) {
+        if (doc->m_hCurrentTreeItem == item)
+            doc->m_hCurrentTreeItem = nullptr;
+        CTreeCtrl::DeleteItem(item);
+        if (!GetChildItem(folder)) {
+            Expand(folder, TVE_COLLAPSE);
+            SetItemImage(folder, kImageClosedFolder, kImageClosedFolder);
+        }
+    }
+    return TRUE;
+}
+
+// Without the tree's context menus, 新建 works on the category of the selection.
+void CZarnTree::OnNew()
+{
+    CString context;
+    CString selectedName;
+    DWORD flags = 0;
+    CZarnDoc* doc = GetDocument();
+    if (!GetSelectionInfo(context, selectedName, flags) || !doc)
+        return;
+    m_strContextCategory = context;
+    const DWORD category = DWORD(GetCategoryKind(context));
+    if (category >= kKindFirstList && category <= kKindLastList) {
+        HTREEITEM node = GetSelectedItem();
+        if (GetItemData(node) & kListNode)
+            OpenItem(node);
+        return;
+    }
+    CStringArray additions;
+    CString name;
+    DWORD kind = category;
+    int iconCode = GetCategoryIndex(context);
+    if (category == kKindStatistics) {
+        CDlgNewRpt dlg(this);
+        if (dlg.DoModal() != IDOK)
+            return;
+        StatisticsKind(dlg, kind, iconCode);
+        name = dlg.m_strName;
+        additions.Add(name);
+        if (kind == 0x2300 && dlg.m_bHeader)
+            additions.Add(CString());
+    } else {
+        int columns = 0;
+        CStringArray relationCells;
+        if (category == kKindViews && doc->ReadRelationRows(&columns, relationCells) && columns > 0) {
+            CDlgNewView dlg(relationCells, columns, this);
+            if (dlg.DoModal() != IDOK)
+                return;
+            name = dlg.m_strName;
+            kind = dlg.m_nType == 1 ? 0x1200 : 0x1100;
+            additions.Add(name);
+            if (kind == 0x1200) {
+                additions.Add(dlg.m_strMaster);
+                additions.Add(dlg.m_strDetail);
+                additions.Add(dlg.m_strImport);
+            }
+        } else {
+            CDlgNewItem dlg(context, 0, this);
+            if (dlg.DoModal() != IDOK)
+                return;
+            name = dlg.m_strName;
+            if (category == kKindViews)
+                kind = dlg.m_bExternal ? 0x1300 : 0x1100;
+            additions.Add(name);
+        }
+        if (category == kKindViews)
+            iconCode = IconCodeOfKind(kind, 1);
+    }
+    AddNewItem(doc, context, name, kind, iconCode, additions);
+}
+
+HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CString& name, DWORD kind,
+                                int iconCode, const CStringArray& additions)
+{
+    if (name.IsEmpty())
+        return nullptr;
+    HTREEITEM item = AddItem(category, name, iconCode, iconCode);
+    if (!item)
+        return nullptr;
+    SelectItem(item);
+    OpenItem(item);
+    doc->SwitchCurrentItem(name, kind, FALSE);
+    doc->m_hCurrentTreeItem = item;
+    doc->RecordDesignAddition(additions, kind, nullptr, 0);
+    return item;
+}
+
+void CZarnTree::OnProperties()
+{
+    HTREEITEM item = GetSelectedItem();
+    CZarnDoc* doc = GetDocument();
+    if (!item || !doc || !(GetItemData(item) & kDesignItem))
+        return;
+    const CString name = GetItemText(item);
+    const DWORD kind = DWORD(GetCategoryKind(GetItemText(GetParentItem(item))));
+    const CString position = doc->GetItemPosition(name, kind);
+    const int oldIcon = GetItemImageByName(kind, name);
+    CDlgChangeTreeItemName dlg(name, position, doc, this);
+    dlg.m_strIcon.Format("%d", oldIcon);
+    if (dlg.DoModal() != IDOK)
+        return;
+    RenameDesignItemTo(item, dlg.m_strName, dlg.m_strPosition, dlg.m_nIcon);
+}
+
+BOOL CZarnTree::RenameDesignItemTo(HTREEITEM item, const CString& newName, const CString& newPosition, int icon)
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc || !item)
+        return FALSE;
+    const CString name = GetItemText(item);
+    const DWORD kind = DWORD(GetCategoryKind(GetItemText(GetParentItem(item))));
+    const int oldIcon = GetItemImageByName(kind, name);
+    if ((newName == name && newPosition == doc->GetItemPosition(name, kind) && WORD(icon) == WORD(oldIcon))
+        || newName.IsEmpty())
+        return FALSE;
+    if (!doc->ChangeDesignItemName(name, newName, newPosition, kind, WORD(icon)))
+        return FALSE;
+    SetItemText(item, newName);
+    if (WORD(icon) != WORD(oldIcon))
+        SetItemImage(item, icon, icon);
+    SortChildren(GetParentItem(item));
+    return TRUE;
+}
