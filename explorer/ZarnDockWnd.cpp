@@ -101,6 +101,7 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndNavTree.SetDockWnd(this);
     if (!m_wndDbTabs.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, none, this, kDbTabsId))
         return -1;
+    m_wndDbTabs.SetDockWnd(this);
     if (!m_wndCaption.Create(nullptr, WS_CHILD, none, this, kLineId))
         return -1;
     if (!m_pPropertyPane->CreatePane(this, kGridId))

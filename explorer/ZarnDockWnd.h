@@ -66,6 +66,7 @@ public:
     CNavTree& GetNavTree() { return m_wndNavTree; }
     CTabCtrl& GetTabCtrl() { return m_wndTab; }
     CZarnEdit& GetEditBox() { return m_wndEdit; }
+    CDbTabStrip& GetDbTabStrip() { return m_wndDbTabs; }
     CCaptionStatic& GetSeparator() { return m_wndSeparator; }
     int GetPageKind() const { return m_nPageKind; }
     int GetGridRowCount() const { return m_nGridRows; }
