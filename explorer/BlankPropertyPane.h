@@ -14,6 +14,7 @@ public:
     int GetRowHeight() const override { return kRowHeight; }
     void Clear() override {}
     void CommitEdit() override {}
+    void ApplyEdits(CUnitField*, BOOL) override {}
     void UpdateScrollBar() override {}
     void PlaceChoiceButton() override {}
     BOOL IsOwnEditor(const CWnd*) const override { return FALSE; }

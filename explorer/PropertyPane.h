@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 
+class CUnitField;
 class CWnd;
 
 class IPropertyPane {
@@ -17,6 +18,8 @@ public:
     virtual int GetRowHeight() const = 0;
     virtual void Clear() = 0;
     virtual void CommitEdit() = 0;
+    // Writes the grid's values into a binding (all of them with `force`).
+    virtual void ApplyEdits(CUnitField* field, BOOL force) = 0;
     virtual void UpdateScrollBar() = 0;
     virtual void PlaceChoiceButton() = 0;
     // TRUE when `wnd` is the pane's in-place editor.

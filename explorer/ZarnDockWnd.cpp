@@ -106,6 +106,7 @@ int CZarnDockWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_pPropertyPane->CreatePane(this, kGridId))
         return -1;
+    m_wndEdit.SetPropertyPane(m_pPropertyPane);
     SetDockedWidth(m_nWidth);
     MapCommand(Cmd::kFileSave, &CZarnDockWnd::OnFileSave);
     MapCommand(Cmd::kFileSaveAs, &CZarnDockWnd::OnFileSaveAs);
@@ -122,6 +123,7 @@ void CZarnDockWnd::SetPropertyPane(IPropertyPane* pane)
     if (CWnd* old = PropertyWindow())
         old->ShowWindow(SW_HIDE);
     m_pPropertyPane = next;
+    m_wndEdit.SetPropertyPane(next);
     if (GetSafeHwnd() && !PropertyWindow())
         m_pPropertyPane->CreatePane(this, kGridId);
     if (GetSafeHwnd())

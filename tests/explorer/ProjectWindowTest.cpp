@@ -4,6 +4,8 @@
 #include "explorer/DesignItemOpener.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
+#include "grid/InputListOwner.h"
+#include "units/UnitField.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/View.h"
 #include "tests/calc/MessageRecorder.h"
@@ -11,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -439,4 +442,67 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     SetDesignItemOpener(nullptr);
     f.dock.DetachView();
     doc.RemoveView(&view);
+}
+
+namespace {
+
+class RecordingOwner : public IInputListOwner {
+public:
+    int saves = 0;
+    BOOL SaveUnitInputList() override
+    {
+        ++saves;
+        return TRUE;
+    }
+};
+
+void Type(CZarnEdit& edit, const char* utf8)
+{
+    auto* box = qobject_cast<QPlainTextEdit*>(edit.GetWidget());
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
+TEST(InputListPage, LoadsAndSavesTheListOfTheBinding)
+{
+    DockFixture f;
+    CZarnEdit& edit = f.dock.GetEditBox();
+    RecordingOwner owner;
+    auto field = std::make_unique<CUnitField>(1, TRUE);
+    field->InputList().AddTail(G("男"));
+    field->InputList().AddTail(G("女"));
+    CUnitField* binding = field.get();
+    edit.LoadInputList(&binding, 3, &owner);
+    EXPECT_EQ(U(edit.GetText()), "男\r\n女");
+    EXPECT_FALSE(edit.SaveInputList(&binding)) << "nothing typed";
+    Type(edit, "\n\n未知\n");
+    EXPECT_TRUE(edit.SaveInputList(&binding));
+    std::vector<std::string> values;
+    for (POSITION pos = field->InputList().GetHeadPosition(); pos;)
+        values.push_back(U(field->InputList().GetNext(pos)));
+    EXPECT_EQ(values, (std::vector<std::string>{"男", "女", "未知"})) << "empty lines are dropped";
+    EXPECT_FALSE(edit.SaveInputList(&binding)) << "saved once";
+    EXPECT_TRUE(edit.SaveThroughOwner());
+    EXPECT_EQ(owner.saves, 1);
+
+    auto statistic = std::make_unique<CUnitField>(1, TRUE);
+    statistic->Definition().sourceKind = 2;
+    CUnitField* statBinding = statistic.get();
+    edit.LoadInputList(&statBinding, 4, &owner);
+    EXPECT_EQ(edit.GetOwner(), nullptr) << "a statistics column has no list";
+    EXPECT_EQ(U(edit.GetText()), "男\r\n女\r\n\r\n未知\r\n") << "the page keeps its text";
+    Type(edit, "x");
+    EXPECT_FALSE(edit.SaveInputList(&statBinding));
+
+    CUnitField* none = nullptr;
+    edit.LoadInputList(&none, 5, &owner);
+    EXPECT_TRUE(edit.GetText().IsEmpty());
+    Type(edit, "甲\n乙");
+    ASSERT_TRUE(edit.SaveInputList(&none));
+    ASSERT_NE(none, nullptr) << "typing makes the binding";
+    EXPECT_TRUE(none->IsDefinition());
+    EXPECT_EQ(none->InputList().GetCount(), 2);
+    delete none;
 }
