@@ -84,6 +84,7 @@ protected:
     void OnTreeMouseMove() override;
     void OnTreeButtonDown(UINT message) override;
     void OnTreeDoubleClick(HTREEITEM item) override;
+    void OnTreeContextMenu(CPoint screen, BOOL fromKeyboard) override;
     BOOL OnTreeReturn() override;
 
 private:

@@ -12,6 +12,8 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -278,4 +280,26 @@ int CNavTree::OpenStatementQuery(CZarnDoc* doc, const CString& name, const CStri
     request.titleName = name;
     request.sourceKind = NavigatorRequest::kSourceQuery;
     return Open(doc, request);
+}
+
+// The menu of the selected object, by its category; none for folders and the root.
+void CNavTree::OnTreeContextMenu(CPoint screen, BOOL fromKeyboard)
+{
+    HTREEITEM item = GetSelectedItem();
+    CZarnDoc* doc = GetDocument();
+    const int category = GetItemCategory(item);
+    if (!doc || category < 0)
+        return;
+    UINT menuId = 396;
+    switch (category) {
+    case 0: menuId = doc->m_strConnect.IsEmpty() ? 345 : 428; break;
+    case 1: menuId = doc->IsOdbcDatabase() && !fromKeyboard ? 434 : 346; break;
+    case 2: menuId = 409; break;
+    case 3: menuId = 343; break;
+    default: break;
+    }
+    const CPoint at = fromKeyboard ? KeyboardMenuPoint() : screen;
+    CMenu menu;
+    if (menu.LoadMenu(menuId))
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, AfxGetMainWnd());
 }

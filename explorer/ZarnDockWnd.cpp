@@ -235,7 +235,10 @@ CView* CZarnDockWnd::AttachView(CView* view)
         return previous;
     m_pCurrentView = view;
     auto* doc = view ? dynamic_cast<CZarnDoc*>(view->GetDocument()) : nullptr;
-    if (doc && doc != previousDoc) {
+    // A view detached in between leaves no previous document: the tree's own
+    // document tells whether this one is shown already.
+    CZarnDoc* shown = previousDoc ? previousDoc : m_wndTree.GetShownDocument();
+    if (doc && doc != shown) {
         StoreLeavingDocument(previousDoc);
         m_wndTree.LeaveDocument();
         ShowDocument(doc);

@@ -52,6 +52,7 @@ public:
     // The tree stops being the document's design-tree host; its marks go to
     // the document's list and record.
     void LeaveDocument();
+    CZarnDoc* GetShownDocument() const { return m_pShownDoc; }
 
     int GetViewKindByName(const CString& name);
     int GetStatKindByName(const CString& name);
@@ -107,6 +108,7 @@ protected:
     BOOL OnTreeReturn() override;
     void OnTreeMouseMove() override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnTreeContextMenu(CPoint screen, BOOL fromKeyboard) override;
     void OnOpen();
     void OnDelete();
     void OnNew();

@@ -8,6 +8,8 @@
 #include "explorer/DlgNewRpt.h"
 #include "explorer/DlgNewView.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -233,4 +235,41 @@ BOOL CZarnTree::RenameDesignItemTo(HTREEITEM item, const CString& newName, const
         SetItemImage(item, icon, icon);
     SortChildren(GetParentItem(item));
     return TRUE;
+}
+
+// The design tree's menus: the root's with 设置连接..., a category's and a
+// design item's with 打开, 删除, 新建 and 属性..., a list's without 删除.
+void CZarnTree::OnTreeContextMenu(CPoint screen, BOOL fromKeyboard)
+{
+    constexpr UINT kTreeMenu = 229;
+    constexpr UINT kRootMenu = 427;
+    CString context;
+    CString name;
+    DWORD flags = 0;
+    if (!GetSelectionInfo(context, name, flags)) {
+        m_strContextCategory.Empty();
+        return;
+    }
+    const CPoint at = fromKeyboard ? KeyboardMenuPoint() : screen;
+    CMenu menu;
+    if (GetSelectedItem() == GetRootItem()) {
+        if (menu.LoadMenu(kRootMenu))
+            menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, AfxGetMainWnd());
+    } else if ((flags & (kFolder | kListNode)) && menu.LoadMenu(kTreeMenu)) {
+        CMenu* popup = menu.GetSubMenu(0);
+        const auto withSuffix = [popup](UINT id, const CString& suffix) {
+            CString text;
+            popup->GetMenuString(id, text, MF_BYCOMMAND);
+            popup->ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text + suffix);
+        };
+        if (!name.IsEmpty()) {
+            withSuffix(kCmdOpen, "\"" + name + "\"");
+            withSuffix(kCmdDelete, "\"" + name + "\"");
+        }
+        withSuffix(kCmdNew, context + "...");
+        if (flags & kListNode)
+            popup->DeleteMenu(kCmdDelete, MF_BYCOMMAND);
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, AfxGetMainWnd());
+    }
+    m_strContextCategory = context;
 }

@@ -317,10 +317,59 @@ const MenuItemTemplate kCellMenu[] = {
     {2, 33133, "删除从属结构"},
 };
 
+// The project window's popup menus: the design tree's, then the navigator's by object.
+constexpr UINT kTreeMenu = 229;
+constexpr UINT kTreeRootMenu = 427;
+constexpr UINT kNavTableMenu = 345;
+constexpr UINT kNavOdbcTableMenu = 428;
+constexpr UINT kNavViewMenu = 346;
+constexpr UINT kNavExternViewMenu = 434;
+constexpr UINT kNavQueryMenu = 409;
+constexpr UINT kNavStatisticsMenu = 343;
+constexpr UINT kNavObjectMenu = 396;
+
+const MenuItemTemplate kTreePopup[] = {
+    {0, 0, "PopuInTree", P}, {1, 32958, "打开"}, {1, 32959, "删除"}, {1, 32960, "新建"},
+    {1, 0, nullptr, S},      {1, 32995, "属性..."},
+};
+const MenuItemTemplate kTreeRootPopup[] = {{0, 0, "PopupInTreeRoot", P}, {1, 33124, "设置连接..."}};
+const MenuItemTemplate kNavTablePopup[] = {
+    {0, 0, "PopupForExpTableNode", P}, {1, 33123, "打开(添加)"},       {1, 33040, "打开(更新)"},
+    {1, 33041, "打开(只读)"},           {1, 33049, "打开(更新、排他)"}, {1, 0, nullptr, S},
+    {1, 33046, "打开(栅格、只读)"},     {1, 33099, "打开(栅格)"},       {1, 0, nullptr, S},
+    {1, 33088, "查询..."},
+};
+const MenuItemTemplate kNavOdbcTablePopup[] = {
+    {0, 0, "PopupForExpTableNodeODBC", P}, {1, 33123, "打开(添加)"}, {1, 33040, "打开(更新)"},
+    {1, 33041, "打开(只读)"},               {1, 0, nullptr, S},       {1, 33046, "打开(栅格、只读)"},
+    {1, 33099, "打开(栅格)"},               {1, 0, nullptr, S},       {1, 33088, "查询..."},
+};
+const MenuItemTemplate kNavViewPopup[] = {
+    {0, 0, "PopupForExpViewNode", P}, {1, 33123, "打开(添加)"}, {1, 33040, "打开(更新)"},
+    {1, 33041, "打开(只读)"},          {1, 33049, "打开(更新、排他)"}, {1, 0, nullptr, S},
+    {1, 33088, "查询..."},
+};
+const MenuItemTemplate kNavExternViewPopup[] = {
+    {0, 0, "PopupForExpExternViewNode", P}, {1, 33123, "打开(添加)"}, {1, 33040, "打开(更新)"},
+    {1, 33041, "打开(只读)"},                {1, 0, nullptr, S},       {1, 33088, "查询..."},
+};
+const MenuItemTemplate kNavQueryPopup[] = {{0, 0, "PopupForQueryExpNode", P}, {1, 33087, "打开"}, {1, 33096, "打开(只读)"}};
+const MenuItemTemplate kNavStatisticsPopup[] = {{0, 0, "PopupForReport", P}, {1, 33035, "统计"}};
+const MenuItemTemplate kNavObjectPopup[] = {{0, 0, "PopupForExp", P}, {1, 33087, "打开"}};
+
 } // namespace
 
 void RegisterShellMenus()
 {
+    RegisterMenuResource(kTreeMenu, kTreePopup);
+    RegisterMenuResource(kTreeRootMenu, kTreeRootPopup);
+    RegisterMenuResource(kNavTableMenu, kNavTablePopup);
+    RegisterMenuResource(kNavOdbcTableMenu, kNavOdbcTablePopup);
+    RegisterMenuResource(kNavViewMenu, kNavViewPopup);
+    RegisterMenuResource(kNavExternViewMenu, kNavExternViewPopup);
+    RegisterMenuResource(kNavQueryMenu, kNavQueryPopup);
+    RegisterMenuResource(kNavStatisticsMenu, kNavStatisticsPopup);
+    RegisterMenuResource(kNavObjectMenu, kNavObjectPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);

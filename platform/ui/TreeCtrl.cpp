@@ -3,6 +3,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/ui/WinApp.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -50,6 +51,12 @@ protected:
         if (CTreeCtrl* owner = Owner())
             owner->OnTreeButtonDown(message);
         QTreeWidget::mousePressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        if (CTreeCtrl* owner = Owner())
+            owner->OnTreeContextMenu(CPoint(e->globalPos().x(), e->globalPos().y()),
+                                     e->reason() == QContextMenuEvent::Keyboard);
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -118,6 +125,21 @@ void CTreeCtrl::OnTreeDoubleClick(HTREEITEM) {}
 BOOL CTreeCtrl::OnTreeReturn() { return FALSE; }
 void CTreeCtrl::OnTreeMouseMove() {}
 void CTreeCtrl::OnTreeButtonDown(UINT) {}
+void CTreeCtrl::OnTreeContextMenu(CPoint, BOOL) {}
+
+CPoint CTreeCtrl::KeyboardMenuPoint() const
+{
+    CRect window;
+    GetWindowRect(&window);
+    CRect row;
+    if (!GetItemRect(GetSelectedItem(), &row))
+        return window.TopLeft();
+    CPoint corner(row.right, row.bottom);
+    ClientToScreen(&corner);
+    corner.x = std::clamp(corner.x, window.left, std::max(window.left, window.right - 1));
+    corner.y = std::clamp(corner.y, window.top, std::max(window.top, window.bottom - 1));
+    return corner;
+}
 
 HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after)
 {

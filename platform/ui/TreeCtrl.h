@@ -85,6 +85,12 @@ public:
     virtual void OnTreeMouseMove();
     // A button went down (WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN), before the control acts.
     virtual void OnTreeButtonDown(UINT message);
+    // A right click (at the cursor, `fromKeyboard` FALSE) or the menu key asks
+    // for a context menu; `screen` is where the request came from.
+    virtual void OnTreeContextMenu(CPoint screen, BOOL fromKeyboard);
+    // Where a menu for the selected item opens from the keyboard: the lower
+    // right corner of its row, held inside the tree window (screen coordinates).
+    CPoint KeyboardMenuPoint() const;
 
     // For the layer.
     static HTREEITEM Handle(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }

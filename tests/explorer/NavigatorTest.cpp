@@ -8,9 +8,14 @@
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
+#include "res/ResourceIds.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -337,4 +342,29 @@ TEST(NavigatorConditions, LinesOfAConditionStayApart)
     EXPECT_EQ(U(JoinConditionLines(G("金额>100\r\nAND x=1"))), "金额>100 AND x=1");
     EXPECT_EQ(U(JoinConditionLines(G("a\r\n\r\nb"))), "a  b");
     EXPECT_EQ(U(JoinConditionLines(G("single"))), "single");
+}
+
+TEST_F(NavigatorTest, ATablesMenuLosesTheExclusiveOpenOverAConnectString)
+{
+    RegisterShellResources();
+    OpenWithTables();
+    AddTable("客户", "");
+    tree.FillFromDocument(&doc, FALSE);
+    tree.SelectItem(Child(Folder(tree.GetRootItem(), "基础数据"), "客户"));
+    for (const char* connect : {"", "ODBC;DSN=sales"}) {
+        doc.m_strConnect = G(connect);
+        std::vector<std::string> texts;
+        QTimer::singleShot(0, [&texts] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        texts.push_back(a->text().toStdString());
+                menu->close();
+            }
+        });
+        static_cast<CTreeCtrl&>(tree).OnTreeContextMenu(CPoint(10, 10), FALSE);
+        const bool exclusive = std::find(texts.begin(), texts.end(), "打开(更新、排他)") != texts.end();
+        EXPECT_EQ(exclusive, *connect == '\0') << connect;
+        EXPECT_EQ(texts.front(), "打开(添加)") << connect;
+    }
 }

@@ -8,11 +8,13 @@
 #include "units/UnitField.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/View.h"
+#include "res/ResourceIds.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -204,9 +206,13 @@ TEST(ProjectWindow, ASecondViewOfTheSameDocumentKeepsTheTree)
     HTREEITEM tables = tree.FindCategory(G("数据表"));
     HTREEITEM item = tree.GetChildItem(tables);
     ASSERT_NE(item, nullptr);
+    tree.SetItemImage(item, 33, 33); // a refill would take the document's icon again
     f.dock.DetachView();
     EXPECT_EQ(f.dock.AttachView(&second), nullptr);
     EXPECT_EQ(tree.GetChildItem(tables), item) << "not filled again";
+    int image = 0, selected = 0;
+    tree.CTreeCtrl::GetItemImage(tree.GetChildItem(tables), image, selected);
+    EXPECT_EQ(image, 33);
     EXPECT_EQ(f.dock.GetCurrentDocument(), &doc);
     doc.RemoveView(&first);
     doc.RemoveView(&second);
@@ -505,4 +511,66 @@ TEST(InputListPage, LoadsAndSavesTheListOfTheBinding)
     EXPECT_TRUE(none->IsDefinition());
     EXPECT_EQ(none->InputList().GetCount(), 2);
     delete none;
+}
+
+namespace {
+
+struct MenuSeen {
+    std::vector<std::string> texts;
+    std::vector<bool> enabled;
+};
+
+// Records the next popup menu's items and closes it.
+void ReadNextMenu(MenuSeen& seen)
+{
+    QTimer::singleShot(0, [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            seen.texts.push_back(a->text().toStdString());
+            seen.enabled.push_back(a->isEnabled());
+        }
+        menu->close();
+    });
+}
+
+} // namespace
+
+TEST(DesignTreeCommands, ContextMenusNameTheItemAndTheCategory)
+{
+    RegisterShellResources();
+    DockFixture f;
+    CZarnDoc doc;
+    AddItem(doc.m_tables, "客户", 0x0000, 0);
+    PlainView view;
+    doc.AddView(&view);
+    f.dock.AttachView(&view);
+    CZarnTree& tree = f.dock.GetDesignTree();
+    CTreeCtrl& control = tree;
+    const CPoint at(50, 50);
+
+    MenuSeen root;
+    tree.SelectItem(tree.GetRootItem());
+    ReadNextMenu(root);
+    control.OnTreeContextMenu(at, FALSE);
+    EXPECT_EQ(root.texts, (std::vector<std::string>{"设置连接..."}));
+
+    MenuSeen item;
+    tree.SelectItem(tree.FindChild(tree.FindCategory(G("数据表")), G("客户")));
+    ReadNextMenu(item);
+    control.OnTreeContextMenu(at, FALSE);
+    EXPECT_EQ(item.texts,
+              (std::vector<std::string>{"打开\"客户\"", "删除\"客户\"", "新建数据表...", "属性..."}));
+
+    MenuSeen list;
+    tree.SelectItem(tree.FindCategory(G("关系")));
+    ReadNextMenu(list);
+    control.OnTreeContextMenu(at, TRUE);
+    EXPECT_EQ(list.texts, (std::vector<std::string>{"打开", "新建关系...", "属性..."})) << "no 删除 for a list";
+
+    f.dock.DetachView();
+    doc.RemoveView(&view);
 }
