@@ -58,6 +58,9 @@ public:
     HTREEITEM FindChildItem(HTREEITEM parent, const CString& text, BOOL foldersOnly, int category) const;
     int GetItemCategory(HTREEITEM item) const;
     BOOL IsItemExpanded(HTREEITEM item) const;
+    // In the user's environment file: an int count, then that many archive
+    // strings "depth;text" of the expanded items, root first, depth first.
+    // Reading stops with the archive's exception at the end of its bytes.
     void SerializeExpandedItems(CArchive& ar);
     void RestoreExpandedItems();
     const CStringArray& GetExpandedItems() const { return m_expandedItems; }
