@@ -141,11 +141,19 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD
     return StretchBlt(x, y, w, h, src, xSrc, ySrc, w < 0 ? -ext.cx : ext.cx, h < 0 ? -ext.cy : ext.cy, rop);
 }
 
+// The header often sits at offset 14 of a file image: read it unaligned.
+static BITMAPINFOHEADER DibHeader(const BITMAPINFO* info)
+{
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, info, sizeof h);
+    return h;
+}
+
 static QImage DibImage(const void* bits, const BITMAPINFO* info)
 {
     if (!bits || !info)
         return QImage();
-    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const BITMAPINFOHEADER h = DibHeader(info);
     const qsizetype head = CDib::HeaderBytes(h);
     const qsizetype bytes = CDib::BitsBytes(h);
     if (bytes <= 0 || head < 40)
@@ -174,7 +182,7 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xSrc, int ySrc, int wSrc,
     const QImage dib = DibImage(bits, info);
     if (dib.isNull())
         return 0;
-    if (!DrawDib(*this, dib, info->bmiHeader, x, y, w, h, xSrc, ySrc, wSrc, hSrc, rop))
+    if (!DrawDib(*this, dib, DibHeader(info), x, y, w, h, xSrc, ySrc, wSrc, hSrc, rop))
         return 0;
     return std::abs(hSrc);
 }
@@ -185,7 +193,7 @@ int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xSrc, int ySrc, U
     if (usage != DIB_RGB_COLORS || !info || scanLines == 0)
         return 0;
     // The bits hold scanLines rows starting at DIB row startScan.
-    const qsizetype head = CDib::HeaderBytes(info->bmiHeader);
+    const qsizetype head = CDib::HeaderBytes(DibHeader(info));
     QByteArray band(reinterpret_cast<const char*>(info), head);
     BITMAPINFOHEADER bh;
     std::memcpy(&bh, band.constData(), sizeof bh);
