@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kFillStyleCell = 1;
-constexpr int kFillSolid = 7;
 constexpr int kLastVertAlignment = 2;
 
 } // namespace

@@ -14,5 +14,17 @@ struct FillBlock {
 };
 static_assert(sizeof(FillBlock) == 44);
 
+// Fill kinds (word 2).
+constexpr int kFillPattern = 1;
+constexpr int kFillValueGradient = 2;
+constexpr int kFillHueGradient = 4;
+constexpr int kFillPicture = 5;
+constexpr int kFillTexture = 6;
+constexpr int kFillSolid = 7;
+
+// Picture display modes (word 3 of a picture fill).
+constexpr int kPictureStretched = 1;
+constexpr int kPictureTiled = 2;
+
 // 44 zero bytes, then the style -1.
 void InitFillBlock(FillBlock* block);

@@ -54,8 +54,6 @@ private:
     const BYTE* m_p;
 };
 
-constexpr int kFillPicture = 5;
-constexpr int kFillTexture = 6;
 
 void PutFill(Writer& w, const FillBlock& f)
 {

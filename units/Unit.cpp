@@ -7,6 +7,8 @@
 #include "units/ScreenScale.h"
 #include "units/UnitField.h"
 #include "units/UnitHostView.h"
+#include "units/FillPicture.h"
+#include "units/ZarnMetaFile.h"
 
 #include <cstdlib>
 
@@ -96,6 +98,8 @@ RunFormat* CUnit::NewRun(const LOGFONTA* font) const
 CUnit::~CUnit()
 {
     FreeTextModel();
+    DropBackgroundPicture();
+    DropBackgroundMetafile();
     delete[] m_pEmbeddedPicture;
     delete m_pBinding;
 }

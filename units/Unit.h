@@ -36,6 +36,7 @@ class CCellCalc;
 class CUnitDependent;
 class COleClientItem;
 class CFillPicture;
+class CZarnMetaFile;
 class IUnitHostView;
 struct UnitCaretState;
 class CArchive;
@@ -671,16 +672,41 @@ public:
     // selection widened to paragraphs (1) or the whole unit selected (2).
     int GetLineSpacingRange(POSITION* first, POSITION* last) const;
     // ---- the background as a whole (units/UnitBackground.cpp) -------------
-    // Each records its undo record first and redraws the unit. A fill takes
-    // the place of a background picture and a picture that of a fill; a
-    // fill's colour passes on to the attached content cell.
-    void SetFillStyle(CDC* dc, int style);
-    void SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo = 1);
-    void SetFillColor(CDC* dc, COLORREF color);
-    void SetBackColor(CDC* dc, COLORREF color);
-    void SetBackgroundPicture(CDC* dc, const CString& path, int mode);
+    // Each records its undo record first (unless told not to) and redraws
+    // the unit. A fill takes the place of a background picture and metafile;
+    // a fill's colour passes on to the attached content cell. Setters that
+    // answer int give 0 when they changed nothing.
+    int SetFillStyle(CDC* dc, int style, int recordUndo = 1);
+    // 0 while the background is protected.
+    int SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo = 1);
+    // FALSE, with -1 in the first word only, for a unit without fill.
+    BOOL GetFillBlock(FillBlock* block) const;
+    void SetFillColor(CDC* dc, COLORREF color, int recordUndo = 1);
+    void SetBackColor(CDC* dc, COLORREF color, int recordUndo = 1);
+    // 0 when protected, for an empty path, for the same picture in the same
+    // mode and when the picture cannot be made (its message shown; the path
+    // is kept, the former picture stays).
+    int SetBackgroundPicture(CDC* dc, const CString& path, int mode);
+    // Only with a picture whose mode changes.
     void SetBackgroundPictureMode(CDC* dc, int mode);
-    void SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style);
+    // The picture's mode, 0 without a picture.
+    int GetBackgroundPictureMode() const;
+    // 0 when the unit has lines and the record equals them.
+    int SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style);
+    // Draws the lines into rect; with print the width is the points width at
+    // the document's printer resolution. 0 without lines.
+    int DrawDiagonalLines(CDC* dc, const RECT* rect, BOOL print);
+    // The screen form: the lines in the coordinates of a band bandTop below
+    // the text rectangle's top, its left at the text rectangle's left.
+    void DrawDiagonalLinesInBand(CDC* dc, int bandTop, const RECT* clip);
+    CFillPicture* GetBackPicture() const { return m_pBackPicture; }
+    // The command 图元...: the file's enhanced metafile becomes the
+    // background (a file that does not load keeps the former one); a
+    // picture is cleared either way.
+    void SetBackgroundMetafileFromFile(CDC* dc, const char* path, int recordUndo = 1);
+    // Takes the holder (null does nothing); no undo record.
+    void SetBackgroundMetafile(CDC* dc, CZarnMetaFile* metafile);
+    CZarnMetaFile* GetBackMetafile() const { return m_hBackMetafile; }
     // Whether the unit records its edits (given at construction).
     void SetRecordsUndo(int on) { m_bRecordsUndo = on; }
 
@@ -743,6 +769,17 @@ protected:
     int ReplayLineSpacing(CDC* dc, const BYTE* record, bool undo);
     int ReplayGroup(const BYTE* record, bool undo);
     int ReplayBackground(CDC* dc, const BYTE* record, bool undo);
+    void DropBackgroundPicture();
+    void DropBackgroundMetafile();
+    void ClearBackgroundMetafile(CDC* dc);
+    void ClearPictureForMetafile();
+    void RestoreMetafile(CDC* dc, const BYTE* record, int field);
+    void SetPictureFillWords(const CString& path, int mode);
+    // Makes the background picture from the path or the bytes kept by
+    // loading, once: a failure leaves the unit without one.
+    void LoadBackgroundPicture(CDC* dc);
+    void PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band);
+    void PaintBackPicture(CDC* dc, const RECT* band);
     BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
     int ReplaySelectionFormat(CDC* dc, const BYTE* record, bool undo);
     int ReplayCaretPointSize(CDC* dc, const BYTE* record, bool undo);
@@ -812,10 +849,11 @@ protected:
     DiagonalLineStyle m_diagonal;
     COleClientItem* m_pOleItem = nullptr;
     int m_bMarked = 0;
+    int m_bBackPictureTried = 0; // the lazy load ran (and may have failed)
     int m_bWordWrap = 1;
     int m_bSuppliedByForm = 0;
     int m_nConverterFlag = 0;
-    void* m_hBackMetafile = nullptr;
+    CZarnMetaFile* m_hBackMetafile = nullptr;
     CRect m_rcOutlineBounds;
     CUIntArray m_outline;
     int m_bPrintThroughBitmap = 0;

@@ -2,11 +2,23 @@
 // lines set by the format commands, each recorded for undo first.
 #include "units/Unit.h"
 
+#include "calc/ExceptionText.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
+#include "units/FillPicture.h"
+#include "units/PicturePathList.h"
 #include "units/UnitUndo.h"
+#include "units/ZarnMetaFile.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
+
+constexpr UINT kIdsNoMemory = 235;
 
 // A unit detached from its content cell has no text to draw.
 void RedrawUnit(CUnit* unit, CDC* dc)
@@ -15,62 +27,193 @@ void RedrawUnit(CUnit* unit, CDC* dc)
         unit->Redraw(dc, nullptr, 1);
 }
 
-} // namespace
-
-void CUnit::SetFillStyle(CDC* dc, int style)
+// The picture made from a file, or null after its message was shown.
+CFillPicture* MakeFillPicture(CDC* dc, const CString& path, int mode)
 {
-    RecordUndo(kUnitUndoFillStyle, &style);
-    m_fill.style = style;
-    m_strBackPicturePath.Empty();
-    RedrawUnit(this, dc);
+    try {
+        auto* picture = new CFillPicture(dc, path, mode);
+        if (picture->IsValid())
+            return picture;
+        delete picture;
+    } catch (CFileException* e) {
+        AfxMessageBox(GetFileExceptionText(e), MB_OK);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        AfxMessageBox(kIdsNoMemory);
+        e->Delete();
+    } catch (CException* e) { // the picture showed its own message
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kIdsNoMemory);
+    }
+    return nullptr;
 }
 
-void CUnit::SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo)
+} // namespace
+
+void CUnit::DropBackgroundPicture()
 {
+    delete m_pBackPicture;
+    m_pBackPicture = nullptr;
+    m_bBackPictureTried = 0;
+    m_strBackPicturePath.Empty();
+}
+
+void CUnit::DropBackgroundMetafile()
+{
+    delete m_hBackMetafile;
+    m_hBackMetafile = nullptr;
+}
+
+void CUnit::SetPictureFillWords(const CString& path, int mode)
+{
+    m_fill.style = 1;
+    m_fill.kind = kFillPicture;
+    m_fill.word3 = mode;
+    m_fill.word10 = CPicturePathList::FindOrAdd(path);
+}
+
+int CUnit::SetFillStyle(CDC* dc, int style, int recordUndo)
+{
+    if (recordUndo)
+        RecordUndo(kUnitUndoFillStyle, &style);
+    if (m_fill.style < 0)
+        m_fill.color = 0;
+    DropBackgroundPicture();
+    DropBackgroundMetafile();
+    m_fill.style = style;
+    RedrawUnit(this, dc);
+    return 1;
+}
+
+int CUnit::SetFillBlock(CDC* dc, const FillBlock& block, int recordUndo)
+{
+    if (m_protection.background)
+        return 0;
     if (recordUndo)
         RecordUndo(kUnitUndoFillBlock, &block);
     m_fill = block;
-    m_strBackPicturePath.Empty();
+    DropBackgroundPicture();
+    DropBackgroundMetafile();
     if (m_pContent)
         m_pContent->SetTextColour(&block);
     RedrawUnit(this, dc);
+    return 1;
 }
 
-void CUnit::SetFillColor(CDC* dc, COLORREF color)
+BOOL CUnit::GetFillBlock(FillBlock* block) const
 {
-    RecordUndo(kUnitUndoFillColor, &color);
+    if (m_fill.style < 0) {
+        block->style = -1;
+        return FALSE;
+    }
+    *block = m_fill;
+    return TRUE;
+}
+
+void CUnit::SetFillColor(CDC* dc, COLORREF color, int recordUndo)
+{
+    if (recordUndo)
+        RecordUndo(kUnitUndoFillColor, &color);
     m_fill.color = int32_t(color);
     RedrawUnit(this, dc);
 }
 
-void CUnit::SetBackColor(CDC* dc, COLORREF color)
+void CUnit::SetBackColor(CDC* dc, COLORREF color, int recordUndo)
 {
-    RecordUndo(kUnitUndoBackColor, &color);
+    if (recordUndo)
+        RecordUndo(kUnitUndoBackColor, &color);
     m_crBack = color;
     RedrawUnit(this, dc);
 }
 
-void CUnit::SetBackgroundPicture(CDC* dc, const CString& path, int mode)
+int CUnit::SetBackgroundPicture(CDC* dc, const CString& path, int mode)
 {
+    if (m_protection.background || path.IsEmpty())
+        return 0;
+    if (m_pBackPicture && m_pBackPicture->GetPath() == path) {
+        if (m_pBackPicture->GetMode() == mode)
+            return 0;
+        SetBackgroundPictureMode(dc, mode);
+        SetPictureFillWords(path, mode);
+        return 1;
+    }
+    CFillPicture* picture = MakeFillPicture(dc, path, mode);
+    if (!picture) {
+        m_strBackPicturePath = path;
+        return 0;
+    }
+    // Recorded while the unit still holds the former path and fill.
     RecordUndo(kUnitUndoBackPicture, &path);
+    delete m_pBackPicture;
+    m_pBackPicture = picture;
     m_strBackPicturePath = path;
     m_nBackPictureMode = mode;
-    InitFillBlock(&m_fill);
+    DropBackgroundMetafile();
+    SetPictureFillWords(path, mode);
     RedrawUnit(this, dc);
+    return 1;
 }
 
 void CUnit::SetBackgroundPictureMode(CDC* dc, int mode)
 {
-    const int old = m_nBackPictureMode;
+    if (!m_pBackPicture || m_pBackPicture->GetMode() == mode)
+        return;
+    const int old = m_pBackPicture->GetMode();
+    m_pBackPicture->SetMode(mode);
     m_nBackPictureMode = mode;
     // Recorded after the change: the record reads the new mode from the unit.
     RecordUndo(kUnitUndoPictureMode, &old);
     RedrawUnit(this, dc);
+    m_fill.word3 = mode;
 }
 
-void CUnit::SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style)
+int CUnit::GetBackgroundPictureMode() const { return m_pBackPicture ? m_pBackPicture->GetMode() : 0; }
+
+int CUnit::SetDiagonalLines(CDC* dc, const DiagonalLineStyle& style)
 {
+    if (m_diagonal.present && std::memcmp(&m_diagonal, &style, sizeof style) == 0)
+        return 0;
     RecordUndo(kUnitUndoDiagonalLines, &style);
     m_diagonal = style;
+    RedrawUnit(this, dc);
+    return 1;
+}
+
+void CUnit::ClearPictureForMetafile()
+{
+    if (!m_pBackPicture)
+        return;
+    DropBackgroundPicture();
+    m_fill.kind = kFillSolid;
+    m_fill.word10 = 0;
+}
+
+void CUnit::SetBackgroundMetafileFromFile(CDC* dc, const char* path, int recordUndo)
+{
+    auto metafile = std::make_unique<CZarnMetaFile>();
+    if (metafile->LoadFile(path)) {
+        if (recordUndo)
+            RecordUndo(kUnitUndoBackMetafile, metafile.get());
+        DropBackgroundMetafile();
+        m_hBackMetafile = metafile.release();
+    }
+    ClearPictureForMetafile();
+    RedrawUnit(this, dc);
+}
+
+void CUnit::SetBackgroundMetafile(CDC* dc, CZarnMetaFile* metafile)
+{
+    if (!metafile)
+        return;
+    DropBackgroundMetafile();
+    m_hBackMetafile = metafile;
+    ClearPictureForMetafile();
+    RedrawUnit(this, dc);
+}
+
+void CUnit::ClearBackgroundMetafile(CDC* dc)
+{
+    DropBackgroundMetafile();
     RedrawUnit(this, dc);
 }

@@ -7,7 +7,17 @@
 #include "platform/ui/Wnd.h"
 #include "units/LineDisplayCopy.h"
 #include "units/ObjectInRect.h"
+#include "units/FillPicture.h"
+#include "units/GradientPainter.h"
 #include "units/RunFontCache.h"
+#include "units/ZarnMetaFile.h"
+#include "res/PatternBitmaps.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Brush.h"
+#include "platform/core/Exception.h"
+
+#include <bit>
+#include <new>
 
 #include <cstdlib>
 
@@ -47,6 +57,8 @@ void BresenhamLine(int x0, int y0, int x1, int y1, Fn fn)
     }
 }
 
+float WordAsFloat(int32_t word) { return std::bit_cast<float>(word); }
+
 } // namespace
 
 // ---- backgrounds ----------------------------------------------------------------
@@ -72,22 +84,102 @@ BOOL CUnit::NeedsFullBackgroundRedraw() const
 
 void CUnit::PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY)
 {
-    // Nothing gives a fill a pattern bitmap (the fill dialogs are not built),
-    // so the fill shows its foreground colour.
-    (void)brushX;
-    (void)brushY;
-    dc->FillSolidRect(rect, OrWindowColor(COLORREF(fill->color)));
+    if (fill->kind == kFillSolid) {
+        dc->FillSolidRect(rect, OrWindowColor(COLORREF(fill->color)));
+        return;
+    }
+    CBitmap pattern;
+    if (!LoadPatternBitmap(&pattern, UINT(fill->style) & 0xFFFF))
+        return;
+    CBrush brush(&pattern);
+    const COLORREF oldBk = dc->SetBkColor(OrWindowColor(COLORREF(fill->word3)));
+    const COLORREF oldText = dc->SetTextColor(OrWindowColor(COLORREF(fill->color)));
+    const CPoint oldOrg = dc->SetBrushOrg(brushX, brushY);
+    dc->FillRect(rect, &brush);
+    dc->SetBrushOrg(oldOrg);
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBk);
+}
+
+void CUnit::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
+{
+    const GradientPair value{WordAsFloat(fill->words4to9[2]), WordAsFloat(fill->words4to9[5])};
+    const GradientPair saturation{WordAsFloat(fill->words4to9[1]), WordAsFloat(fill->words4to9[4])};
+    const GradientPair hue{WordAsFloat(fill->words4to9[0]), WordAsFloat(fill->words4to9[3])};
+    // The gradient spans the whole text rectangle; a band shows its part of it.
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(band);
+    CGradientPainter(fill->word10).Draw(dc, m_rcText, fill->style, &value, &saturation,
+                                        fill->kind == kFillHueGradient ? &hue : nullptr, COLORREF(fill->color),
+                                        COLORREF(fill->word3));
+    dc->RestoreDC(saved);
+}
+
+void CUnit::LoadBackgroundPicture(CDC* dc)
+{
+    if (m_pBackPicture || m_strBackPicturePath.IsEmpty() || m_bBackPictureTried)
+        return;
+    m_bBackPictureTried = 1;
+    try {
+        auto* picture = new CFillPicture(dc, m_strBackPicturePath, m_nBackPictureMode, m_pEmbeddedPicture,
+                                         m_nEmbeddedPictureSize);
+        if (picture->IsValid())
+            m_pBackPicture = picture;
+        else
+            delete picture;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void CUnit::PaintBackPicture(CDC* dc, const RECT* band)
+{
+    m_pBackPicture->RenderCache(dc, m_rcText);
+    if (CDC* cache = m_pBackPicture->GetCacheDC()) {
+        const CRect r(band);
+        dc->BitBlt(r.left, r.top, r.Width(), r.Height(), cache, r.left - m_rcText.left, r.top - m_rcText.top, SRCCOPY);
+        return;
+    }
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(band);
+    m_pBackPicture->Draw(dc, m_rcText);
+    dc->RestoreDC(saved);
 }
 
 void CUnit::PaintBand(CDC* dc, const RECT* band)
 {
-    if (m_fill.style == -1) {
+    LoadBackgroundPicture(dc);
+    if (m_pBackPicture) {
+        PaintBackPicture(dc, band);
+        return;
+    }
+    if (m_hBackMetafile && !m_hBackMetafile->IsEmpty()) {
+        const int saved = dc->SaveDC();
+        dc->FillSolidRect(band, OrWindowColor(m_crBack));
+        dc->IntersectClipRect(band);
+        m_hBackMetafile->Play(dc, m_rcText);
+        dc->RestoreDC(saved);
+        return;
+    }
+    if (m_fill.style < 0) {
         dc->FillSolidRect(band, OrWindowColor(m_crBack));
         return;
     }
-    // Solid and pattern fills keep their place; the gradient and picture fills
-    // paint their colour here.
-    PaintPatternFill(dc, &m_fill, band, 0, BrushOriginY(band->top, m_nTextTop));
+    switch (m_fill.kind) {
+    case kFillPattern:
+    case kFillSolid:
+        PaintPatternFill(dc, &m_fill, band, 0, BrushOriginY(band->top, m_nTextTop));
+        break;
+    case kFillValueGradient:
+    case 3:
+    case kFillHueGradient:
+        PaintGradient(dc, &m_fill, band);
+        break;
+    default: // a picture fill whose picture is gone
+        dc->FillSolidRect(band, OrWindowColor(m_crBack));
+        break;
+    }
 }
 
 int CUnit::DrawBackgroundBand(CDC* dc, const RECT* bandIn, int force, int bandAsTextRect)
@@ -102,6 +194,12 @@ int CUnit::DrawBackgroundBand(CDC* dc, const RECT* bandIn, int force, int bandAs
         const bool composed = m_hBackMetafile || m_pBackPicture || m_fill.style != -1 || m_diagonal.present || force;
         if (composed)
             PaintBand(dc, band);
+        if (m_diagonal.present) {
+            const int saved = dc->SaveDC();
+            dc->IntersectClipRect(band);
+            DrawDiagonalLines(dc, m_rcText, FALSE);
+            dc->RestoreDC(saved);
+        }
         else if (m_crBack != COLORREF(-1))
             dc->FillSolidRect(band, m_crBack);
         if (m_bMarked)
@@ -401,6 +499,8 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
         }
     }
 
+    if (m_diagonal.present)
+        DrawDiagonalLines(&mem, m_rcText, FALSE);
     if (line->selected)
         InvertSelectedSpan(&mem, line, text, top, height, followSelection);
     if (m_bMarked)

@@ -15,6 +15,7 @@
 #include "units/PicturePathList.h"
 #include "units/TextRecords.h"
 #include "units/Unit.h"
+#include "units/ZarnMetaFile.h"
 #include "units/UnitField.h"
 
 #include <cstdio>
@@ -29,8 +30,6 @@ constexpr UINT kIdsBadTextVersion = 596; // "格式文本版本不对！"
 constexpr UINT kIdsNoTempFile = 251;     // "不能创建临时文件。"
 constexpr UINT kIdsOutOfMemory = 235;
 
-constexpr int kFillPicture = 5;
-constexpr int kFillTexture = 6;
 // The inline objects of runs are pictures placed in the text.
 constexpr const char* kInlineObjectClass = "CObjectInRectForPic";
 
@@ -454,10 +453,6 @@ int CUnit::ClearTextModel(BOOL freeObjects)
 
 void CUnit::StoreLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool)
 {
-    // A background metafile's holder cannot write its bits (it is not
-    // built); a unit that has one is refused rather than written half.
-    if (m_hBackMetafile)
-        AfxThrowArchiveException(CArchiveException::generic);
     ar << int(m_pBinding ? 1 : 0);
     if (m_pBinding)
         m_pBinding->Serialize(ar);
@@ -485,7 +480,12 @@ void CUnit::StoreLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool*
     if (!picture.empty())
         ar.Write(picture.data(), UINT(picture.size()));
     ar << int(m_strBackPicturePath.IsEmpty() ? 0 : m_nBackPictureMode);
-    ar << int(0); // no background metafile
+    int metafileSize = 0;
+    const std::vector<BYTE> metafile =
+        m_hBackMetafile ? m_hBackMetafile->GetBits(&metafileSize, FALSE) : std::vector<BYTE>();
+    ar << int(metafile.size());
+    if (!metafile.empty())
+        ar.Write(metafile.data(), UINT(metafile.size()));
 
     ar << int(m_pLineList->GetCount()) << int(m_bWordWrap) << int(m_nDecimals);
     SerializeFormattedText(ar, m_pObjects, m_pTextList, m_pLineList, m_pLineList->GetCount(), embed, pooled, pool);
@@ -526,8 +526,15 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
     ar >> metafileSize;
     if (metafileSize < 0)
         ThrowBadData();
-    if (metafileSize > 0) // the metafile holder is not read yet
-        AfxThrowArchiveException(CArchiveException::badClass);
+    std::unique_ptr<CZarnMetaFile> metafile;
+    if (metafileSize > 0) {
+        ar.EnsureBytesLeft(ULONGLONG(metafileSize));
+        std::vector<BYTE> bits(static_cast<size_t>(metafileSize));
+        ReadBytes(ar, bits.data(), metafileSize);
+        metafile = std::make_unique<CZarnMetaFile>();
+        if (!metafile->SetBits(bits.data(), metafileSize, FALSE))
+            ThrowBadData();
+    }
     const int lineCount = ReadInt(ar);
     const int wordWrap = ReadInt(ar);
     const int decimals = ReadInt(ar);
@@ -561,6 +568,9 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
         m_pEmbeddedPicture = picture.release();
         m_nEmbeddedPictureSize = pictureSize;
     }
+    DropBackgroundPicture();
+    DropBackgroundMetafile();
+    m_hBackMetafile = metafile.release();
     m_strBackPicturePath = path;
     m_nBackPictureMode = pictureMode;
     if (!path.IsEmpty())

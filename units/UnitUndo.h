@@ -34,8 +34,9 @@
 //      path, then the old one, each with a 0 byte.
 //   192 picture display mode (12): 4 old, 8 new.
 //   208 diagonal lines (52): 4 old style (24), 28 new style.
+//   211 background metafile (20 + bits): 4/8 offset and length of the old
+//      metafile's bits, 12/16 of the new one's.
 //   272, 288 group end, begin (8): 4 the number of records between them.
-// Units keep no background metafile object, so the metafile lengths are 0.
 #pragma once
 
 #include "platform/core/Types.h"
@@ -57,6 +58,7 @@ enum UnitUndoType : int {
     kUnitUndoBackPicture = 176,
     kUnitUndoPictureMode = 192,
     kUnitUndoDiagonalLines = 208,
+    kUnitUndoBackMetafile = 211,
     kUnitUndoLineSpacing = 256,
     kUnitUndoGroupEnd = 272,
     kUnitUndoGroupBegin = 288,

@@ -2,6 +2,9 @@
 // change replaced: the picture from its path (shown tiled), else the plain
 // fill; units keep no background metafile to bring back.
 #include "units/Unit.h"
+#include "units/ZarnMetaFile.h"
+
+#include <memory>
 
 #include "grid/UndoRecordWriter.h"
 #include "units/TextRecords.h"
@@ -21,9 +24,18 @@ FillBlock FillAt(const BYTE* r, int offset)
     return block;
 }
 
-constexpr int kTiled = 2;
 
 } // namespace
+
+void CUnit::RestoreMetafile(CDC* dc, const BYTE* r, int field)
+{
+    const int length = RecordInt(r, field + 4);
+    if (length <= 0)
+        return;
+    auto metafile = std::make_unique<CZarnMetaFile>();
+    if (metafile->SetBits(r + RecordInt(r, field), length, FALSE))
+        SetBackgroundMetafile(dc, metafile.release());
+}
 
 int CUnit::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
 {
@@ -41,9 +53,10 @@ int CUnit::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
         }
         const CString path = PathAt(r, block ? 92 : 12);
         if (!path.IsEmpty())
-            SetBackgroundPicture(dc, path, kTiled);
+            SetBackgroundPicture(dc, path, kPictureTiled);
         else
             block ? SetFillBlock(dc, FillAt(r, 4)) : SetFillStyle(dc, RecordInt(r, 4));
+        RestoreMetafile(dc, r, block ? 96 : 16);
         break;
     }
     case kUnitUndoFillColor:
@@ -54,19 +67,28 @@ int CUnit::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
         break;
     case kUnitUndoBackPicture: {
         if (!undo) {
-            SetBackgroundPicture(dc, PathAt(r, 52), kTiled);
+            SetBackgroundPicture(dc, PathAt(r, 52), kPictureTiled);
             break;
         }
         const CString old = PathAt(r, 48);
         if (!old.IsEmpty())
-            SetBackgroundPicture(dc, old, kTiled);
+            SetBackgroundPicture(dc, old, kPictureTiled);
         else
             SetFillBlock(dc, FillAt(r, 4));
+        RestoreMetafile(dc, r, 56);
         break;
     }
     case kUnitUndoPictureMode:
         SetBackgroundPictureMode(dc, RecordInt(r, undo ? 4 : 8));
         break;
+    case kUnitUndoBackMetafile: {
+        const int field = undo ? 4 : 12;
+        if (RecordInt(r, field + 4) > 0)
+            RestoreMetafile(dc, r, field);
+        else
+            ClearBackgroundMetafile(dc);
+        break;
+    }
     case kUnitUndoDiagonalLines: {
         DiagonalLineStyle style;
         LoadDiagonalLineStyle(r + (undo ? 4 : 28), &style);

@@ -11,6 +11,7 @@
 #include "units/UndoReplaying.h"
 #include "units/UnitHostView.h"
 #include "units/UnitUndo.h"
+#include "units/ZarnMetaFile.h"
 
 #include <cstring>
 #include <memory>
@@ -20,6 +21,17 @@ namespace {
 // Byte-wide fields inside a record built of words.
 void PutByte(std::vector<BYTE>& r, int offset, int value) { r[size_t(offset)] = BYTE(value); }
 void PutWord(std::vector<BYTE>& r, int offset, int value) { UndoEntry::WriteInt(r.data() + offset, value); }
+
+// The metafile's bits at the record's end, their offset and length in the
+// two words from `field` on (0 bytes without a metafile).
+void AppendMetafileBits(std::vector<BYTE>& r, int field, CZarnMetaFile* metafile)
+{
+    int size = 0;
+    const std::vector<BYTE> bits = metafile ? metafile->GetBits(&size, FALSE) : std::vector<BYTE>();
+    PutWord(r, field, int(r.size()));
+    PutWord(r, field + 4, int(bits.size()));
+    r.insert(r.end(), bits.begin(), bits.end());
+}
 
 } // namespace
 
@@ -204,8 +216,7 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
         r.insert(r.end(), m_strBackPicturePath.GetString(),
                  m_strBackPicturePath.GetString() + m_strBackPicturePath.GetLength());
         r.push_back(0);
-        PutWord(r, head - 8, int(r.size()));
-        PutWord(r, head - 4, 0);
+        AppendMetafileBits(r, head - 8, m_hBackMetafile);
         break;
     }
     case kUnitUndoFillColor:
@@ -227,8 +238,7 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
         r.insert(r.end(), m_strBackPicturePath.GetString(),
                  m_strBackPicturePath.GetString() + m_strBackPicturePath.GetLength());
         r.push_back(0);
-        PutWord(r, 56, int(r.size()));
-        PutWord(r, 60, 0);
+        AppendMetafileBits(r, 56, m_hBackMetafile);
         break;
     }
     case kUnitUndoPictureMode:
@@ -242,6 +252,12 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
         PutWord(r, 0, type);
         StoreDiagonalLineStyle(m_diagonal, r.data() + 4);
         StoreDiagonalLineStyle(*static_cast<const DiagonalLineStyle*>(a), r.data() + 28);
+        break;
+    case kUnitUndoBackMetafile:
+        r.assign(20, 0);
+        PutWord(r, 0, type);
+        AppendMetafileBits(r, 4, m_hBackMetafile);
+        AppendMetafileBits(r, 12, static_cast<CZarnMetaFile*>(const_cast<void*>(a)));
         break;
     case kUnitUndoGroupEnd:
     case kUnitUndoGroupBegin:

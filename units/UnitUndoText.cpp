@@ -46,6 +46,7 @@ int CUnit::Undo(CDC* dc, const BYTE* record)
     case kUnitUndoBackColor:
     case kUnitUndoBackPicture:
     case kUnitUndoPictureMode:
+    case kUnitUndoBackMetafile:
     case kUnitUndoDiagonalLines: result = ReplayBackground(dc, record, true); break;
     default: return 1;
     }
@@ -75,6 +76,7 @@ int CUnit::Redo(CDC* dc, const BYTE* record)
     case kUnitUndoBackColor:
     case kUnitUndoBackPicture:
     case kUnitUndoPictureMode:
+    case kUnitUndoBackMetafile:
     case kUnitUndoDiagonalLines: result = ReplayBackground(dc, record, false); break;
     default: return 1;
     }
