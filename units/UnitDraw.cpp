@@ -592,7 +592,8 @@ int CUnit::ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key)
         Redraw(dc, nullptr, 1);
         return band.bottom;
     }
-    if (m_fill.style != -1 || m_pBackPicture || m_hBackMetafile) {
+    // Pattern fills stay fixed to the text, so their pixels move with it.
+    if (NeedsFullBackgroundRedraw()) {
         CRect shifted = band;
         shifted.OffsetRect(0, scroll->dy);
         Redraw(dc, shifted, 1);

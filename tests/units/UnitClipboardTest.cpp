@@ -18,28 +18,6 @@
 
 namespace {
 
-class RecordingView : public ZoomView {
-public:
-    RecordingView() : ZoomView(1.0f) {}
-    int PushUndoData(const void* record, int length) override
-    {
-        const BYTE* b = static_cast<const BYTE*>(record);
-        records.emplace_back(b, b + length);
-        return 1;
-    }
-    std::vector<int> Types() const
-    {
-        std::vector<int> types;
-        for (const auto& r : records) {
-            int t = 0;
-            std::memcpy(&t, r.data(), 4);
-            types.push_back(t);
-        }
-        return types;
-    }
-    std::vector<std::vector<BYTE>> records;
-};
-
 // A unit with paragraphs of plain 12-point text; the first one given.
 class TextUnit : public CUnit {
 public:

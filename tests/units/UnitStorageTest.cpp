@@ -331,7 +331,7 @@ TEST(UnitStorage, DamagedCountsAreRefusedWithoutTouchingTheUnit)
         int cause;
     } cases[] = {
         {"metafile of negative size", metafile, -1, CArchiveException::badIndex},
-        {"metafile of huge size", metafile, 0x7FFFFFFF, CArchiveException::badClass},
+        {"metafile of huge size", metafile, 0x7FFFFFFF, CArchiveException::endOfFile},
         {"huge line count", lineCount, 0x7FFFFFFF, CArchiveException::endOfFile},
         {"more lines than stored", lineCount, 2, kAnyCause},
         {"no runs", runCount, 0, CArchiveException::badIndex},

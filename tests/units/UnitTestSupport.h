@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,29 @@ public:
 
 private:
     float m_zoom;
+};
+
+// A view that keeps the undo records the unit hands it.
+class RecordingView : public ZoomView {
+public:
+    RecordingView() : ZoomView(1.0f) {}
+    int PushUndoData(const void* record, int length) override
+    {
+        const BYTE* b = static_cast<const BYTE*>(record);
+        records.emplace_back(b, b + length);
+        return 1;
+    }
+    std::vector<int> Types() const
+    {
+        std::vector<int> types;
+        for (const auto& r : records) {
+            int t = 0;
+            std::memcpy(&t, r.data(), 4);
+            types.push_back(t);
+        }
+        return types;
+    }
+    std::vector<std::vector<BYTE>> records;
 };
 
 inline LOGFONTA FaceFont(const char* utf8Face)
