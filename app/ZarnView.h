@@ -150,6 +150,7 @@ protected:
     void MapLineCommands();
     void OnUpdateLineCommand(CCmdUI* pCmdUI);
     void OnLineStyles();
+    void OnDiagonalLines();
     void OnInnerFrame();
     void OnLineTool(UINT nID);
     void OnHideShowLines(UINT nID);

@@ -8,6 +8,7 @@
 #include "dialogs/DlgInnerFrame.h"
 #include "dialogs/DlgLine.h"
 #include "dialogs/DlgMoveLine.h"
+#include "dialogs/DlgOblique.h"
 #include "forms/CaretGuard.h"
 #include "grid/TableForm.h"
 #include "grid/ToolCursors.h"
@@ -22,6 +23,7 @@
 namespace {
 
 enum : UINT {
+    kDiagonalLines = 32794,
     kLineStyles = 32797,
     kInnerFrame = 32801,
     kPen = 32824,
@@ -57,6 +59,8 @@ int NudgeDirection(UINT id)
 void CZarnView::MapLineCommands()
 {
     MapCommand(kLineStyles, &CZarnView::OnLineStyles);
+    MapCommand(kDiagonalLines, &CZarnView::OnDiagonalLines);
+    MapUpdateUI(kDiagonalLines, &CZarnView::OnUpdateLineCommand);
     MapCommand(kInnerFrame, &CZarnView::OnInnerFrame);
     MapCommand(kMoveLine, &CZarnView::OnMoveLine);
     MapCommandRange(kPen, kEraser, &CZarnView::OnLineTool);
@@ -83,6 +87,7 @@ void CZarnView::OnUpdateLineCommand(CCmdUI* pCmdUI)
     case kHideAllLines:
     case kShowAllLines: pCmdUI->Enable(Unprotected(*form)); break;
     case kInnerFrame: pCmdUI->Enable(IsGridForm(*form) && Unprotected(*form)); break;
+    case kDiagonalLines: pCmdUI->Enable(IsPlainTable(*form) && form->GetActiveUnit() != nullptr); break;
     case kPen:
     case kEraser:
         pCmdUI->Enable(IsPlainTable(*form) && Unprotected(*form));
@@ -118,6 +123,33 @@ void CZarnView::OnLineStyles()
     const int subRange = dlg.GetSubRange();
     CWaitCursor wait;
     RunOnCurrentForm([&settings, subRange](CTableForm& f) { return f.ApplyLineStyleChange(settings, subRange); });
+}
+
+// 斜线: the active unit's diagonal lines through the dialog; "无" stores a
+// record of no lines.
+void CZarnView::OnDiagonalLines()
+{
+    CTableForm* form = GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit || !IsPlainTable(*form))
+        return;
+    CDlgOblique dlg(this);
+    dlg.LoadFromRecord(unit->GetDiagonalLines());
+    if (dlg.DoModal() != IDOK || !Unprotected(*form))
+        return;
+    DiagonalLineStyle lines;
+    lines.present = 1;
+    lines.count = BYTE(dlg.GetLineCount());
+    lines.startCorner = BYTE(dlg.GetCorner());
+    lines.color = dlg.GetColor();
+    lines.penPixels = dlg.GetPixelWidth();
+    lines.penPoints = dlg.GetPointWidth();
+    dlg.GetEndPoints(&lines.firstEighths, &lines.secondEighths);
+    RunOnCurrentForm([&lines](CTableForm& f) {
+        f.RecordActivePositionUndo();
+        CUnit* active = f.GetActiveUnit();
+        return active ? active->SetDiagonalLines(f.GetDC(), lines) : 0;
+    });
 }
 
 // 单元内框: the active unit's frame and margins in the dialog, the new
