@@ -73,6 +73,22 @@ void Walk(int x0, int y0, int x1, int y1, Fn fn)
     }
 }
 
+// Every row (or column) of the rectangle in turn, in the colour colourOf
+// gives for its index from the first.
+template <class Fn>
+void Straight(Sweep& s, const CRect& r, bool rows, Fn colourOf)
+{
+    const int from = rows ? r.top : r.left;
+    const int to = rows ? r.bottom : r.right;
+    for (int i = from; i < to; ++i) {
+        const float* c = colourOf(i - from);
+        if (rows)
+            s.Line(c, r.left, i, r.right, i);
+        else
+            s.Line(c, i, r.top, i, r.bottom);
+    }
+}
+
 float StepOf(const GradientPair& range, int divisor)
 {
     if (divisor == 0 || std::fabs(range.second - range.first) < kFlatRange)
@@ -92,17 +108,17 @@ void PaintHalves(Sweep& s, const GradientPair& p, const CRect& r, int style)
         s.Start(p.second, p.first);
         s.step = -s.step;
     }
-    const int from = rows ? r.top : r.left;
-    const int to = rows ? r.bottom : r.right;
-    for (int i = from; i < to; ++i) {
-        const bool upper = i < from + h2;
-        const float* c = upper ? s.a : s.b;
-        if (rows)
-            s.Line(c, r.left, i, r.right, i);
-        else
-            s.Line(c, i, r.top, i, r.bottom);
-        upper ? s.MoveA(s.step) : s.MoveB(-s.step);
-    }
+    // A colour's component moves on between two of its lines.
+    Straight(s, r, rows, [&](int i) -> const float* {
+        if (i < h2) {
+            if (i > 0)
+                s.MoveA(s.step);
+            return s.a;
+        }
+        if (i > h2)
+            s.MoveB(-s.step);
+        return s.b;
+    });
 }
 
 void PaintDiagonalBands(Sweep& s, const GradientPair& p, const CRect& r, int style, bool hueMode)
@@ -195,15 +211,11 @@ void PaintOneColour(Sweep& s, const GradientPair& p, const CRect& r, int style)
         s.Start(p.second, p.second);
         s.step = -s.step;
     }
-    const int from = rows ? r.top : r.left;
-    const int to = rows ? r.bottom : r.right;
-    for (int i = from; i < to; ++i) {
-        if (rows)
-            s.LineA(r.left, i, r.right, i);
-        else
-            s.LineA(i, r.top, i, r.bottom);
-        s.MoveA(s.step);
-    }
+    Straight(s, r, rows, [&](int i) -> const float* {
+        if (i > 0)
+            s.MoveA(s.step);
+        return s.a;
+    });
 }
 
 void PaintCornerToCorner(Sweep& s, const GradientPair& p, const CRect& r, int style, bool hueMode)
