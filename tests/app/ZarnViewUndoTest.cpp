@@ -19,10 +19,14 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiConstants.h"
 #include "res/ResourceIds.h"
+#include "tests/gdi/EmfBuilder.h"
 #include "units/CharFormatChange.h"
 #include "units/Unit.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMimeData>
@@ -203,6 +207,35 @@ TEST(ViewUndo, TypingInTwoUnitsIsTakenBackUnitByUnitWithTheMove)
 }
 
 // One edit of each kind built today, done on the form shown.
+// Background files of the edits, in a folder that lives as long as the tests.
+CString BackgroundFile(const char* name)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!QFile::exists(path)) {
+        if (path.endsWith(".emf")) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(EmfBuilder().Add(43, {10, 10, 50, 20}).Finish());
+        } else {
+            QImage image(6, 4, QImage::Format_RGB32);
+            image.fill(qRgb(30, 160, 90));
+            image.save(path, "BMP");
+        }
+    }
+    return CString(path.toStdString().c_str());
+}
+
+FillBlock PatternFillBlock()
+{
+    FillBlock f;
+    f.style = 170;
+    f.color = int32_t(RGB(200, 0, 0));
+    f.kind = 1;
+    f.word3 = int32_t(RGB(255, 255, 255));
+    return f;
+}
+
 struct EditCase {
     const char* name;
     std::function<void(UndoView&)> prepare; // not recorded
@@ -357,6 +390,16 @@ const EditCase kEdits[] = {
      [](UndoView& v) { OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetFillColor(dc, RGB(9, 8, 7)); }); }},
     {"BackgroundColour", [](UndoView&) {},
      [](UndoView& v) { OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetBackColor(dc, RGB(200, 220, 240)); }); }},
+    {"PatternFill", [](UndoView&) {},
+     [](UndoView& v) { OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetFillBlock(dc, PatternFillBlock()); }); }},
+    {"BackgroundPicture", [](UndoView&) {},
+     [](UndoView& v) {
+         OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetBackgroundPicture(dc, BackgroundFile("back.bmp"), 2); });
+     }},
+    {"BackgroundMetafile", [](UndoView&) {},
+     [](UndoView& v) {
+         OnActiveUnit(v, [](CUnit* u, CDC* dc) { u->SetBackgroundMetafileFromFile(dc, BackgroundFile("back.emf")); });
+     }},
     {"DiagonalLines", [](UndoView&) {},
      [](UndoView& v) {
          OnActiveUnit(v, [](CUnit* u, CDC* dc) {
@@ -636,13 +679,13 @@ TEST(ViewUndo, AFillThatReplacedAPictureGivesThePictureBackOnUndo)
     UndoView v;
     CUnit* u = v.form->GetActiveUnit();
     v.WithDC([&](CDC* dc) {
-        u->SetBackgroundPicture(dc, "/pictures/back.bmp", 1);
+        u->SetBackgroundPicture(dc, BackgroundFile("back.bmp"), 1);
         v.doc.ResetUndoLog();
         u->SetFillStyle(dc, 5);
     });
     ASSERT_TRUE(u->GetBackPicturePath().IsEmpty());
     v.Undo();
-    EXPECT_EQ(u->GetBackPicturePath(), CString("/pictures/back.bmp"));
+    EXPECT_EQ(u->GetBackPicturePath(), BackgroundFile("back.bmp"));
     EXPECT_EQ(u->GetBackPictureMode(), 2) << "brought back tiled";
     v.Redo();
     EXPECT_EQ(u->GetFill().style, 5);
