@@ -298,6 +298,10 @@ public:
     void DrawMarginBackground(CDC* dc);
     BOOL NeedsFullBackgroundRedraw() const;
     void PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, int brushX, int brushY);
+    // Repaint a one-pixel line of the unit's edge: through the background
+    // when the unit has no top (left) margin, else in its background colour.
+    void EraseHorizontalEdge(CDC* dc, POINT from, POINT to);
+    void EraseVerticalEdge(CDC* dc, POINT from, POINT to);
     // Moves part of the drawn text (the key says which way the caret went);
     // the band's bottom, -1 when it lies outside the owner's client area.
     int ScrollTextArea(CDC* dc, const ScrollRecord* scroll, UINT key);

@@ -101,6 +101,35 @@ void CUnit::PaintPatternFill(CDC* dc, const FillBlock* fill, const RECT* rect, i
     dc->SetBkColor(oldBk);
 }
 
+namespace {
+
+CRect EdgeLine(POINT from, POINT to, bool horizontal)
+{
+    CRect line(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y));
+    horizontal ? line.bottom = line.top + 1 : line.right = line.left + 1;
+    return line;
+}
+
+} // namespace
+
+void CUnit::EraseHorizontalEdge(CDC* dc, POINT from, POINT to)
+{
+    const CRect line = EdgeLine(from, to, true);
+    if (m_rcMargins.top <= 0)
+        DrawBackgroundInRect(dc, line, 1);
+    else
+        dc->FillSolidRect(line, OrWindowColor(m_crBack));
+}
+
+void CUnit::EraseVerticalEdge(CDC* dc, POINT from, POINT to)
+{
+    const CRect line = EdgeLine(from, to, false);
+    if (m_rcMargins.left <= 0)
+        DrawBackgroundInRect(dc, line, 1);
+    else
+        dc->FillSolidRect(line, OrWindowColor(m_crBack));
+}
+
 void CUnit::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
 {
     const GradientPair value{WordAsFloat(fill->words4to9[2]), WordAsFloat(fill->words4to9[5])};

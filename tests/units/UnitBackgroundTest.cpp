@@ -141,6 +141,28 @@ TEST(UnitBackground, AGradientFillSpansTheWholeTextRectangle)
         ASSERT_GE(qGray(s.image.pixel(40, y)), qGray(s.image.pixel(40, y - 1))) << y;
 }
 
+TEST(UnitBackground, AnErasedEdgeTakesTheBackgroundOrWithAMarginTheBackgroundColour)
+{
+    ZoomView view(1.0f);
+    TestSurface s(100, 80);
+    auto u = EmptyUnit(&view);
+    const FillBlock fill = PatternFill(163, kRed, kBlue);
+    u->SetFillBlockRaw(&fill);
+    u->SetBackColorRaw(RGB(0, 255, 0));
+    u->Redraw(&s.dc, nullptr, 1);
+    const QImage drawn = s.image.copy();
+    s.image.fill(Qt::white);
+    const int y = kCell.top + 5;
+    u->EraseHorizontalEdge(&s.dc, {kCell.left, y}, {kCell.right, y});
+    for (int x = kCell.left; x < kCell.right; ++x)
+        ASSERT_EQ(s.image.pixel(x, y), drawn.pixel(x, y)) << x;
+    EXPECT_EQ(s.image.pixel(kCell.left, y + 1), qRgb(255, 255, 255)) << "one pixel high";
+
+    u->SetMargins(CRect(3, 3, 0, 0), 1);
+    u->EraseVerticalEdge(&s.dc, {kCell.left + 1, kCell.top}, {kCell.left + 1, kCell.bottom});
+    EXPECT_EQ(s.image.pixel(kCell.left + 1, kCell.top + 20), qRgb(0, 255, 0));
+}
+
 // ---- setters --------------------------------------------------------------------------
 
 class PictureFolder {
