@@ -783,6 +783,7 @@ protected:
     // loading, once: a failure leaves the unit without one.
     void LoadBackgroundPicture(CDC* dc);
     void PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band);
+    CPoint TextBrushOrigin(CDC* dc) const;
     void PaintBackPicture(CDC* dc, const RECT* band);
     BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
     int ReplaySelectionFormat(CDC* dc, const BYTE* record, bool undo);

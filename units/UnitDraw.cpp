@@ -59,6 +59,8 @@ void BresenhamLine(int x0, int y0, int x1, int y1, Fn fn)
 
 float WordAsFloat(int32_t word) { return std::bit_cast<float>(word); }
 
+int Mod8(int v) { return ((v % 8) + 8) % 8; }
+
 } // namespace
 
 // ---- backgrounds ----------------------------------------------------------------
@@ -130,6 +132,16 @@ void CUnit::EraseVerticalEdge(CDC* dc, POINT from, POINT to)
         dc->FillSolidRect(line, OrWindowColor(m_crBack));
 }
 
+// Where the pattern starts, in the DC's device pixels: at the text's top
+// left corner, so that bands drawn apart and pixels moved with the text
+// show one pattern.
+CPoint CUnit::TextBrushOrigin(CDC* dc) const
+{
+    CPoint org(m_rcText.left, m_nTextTop);
+    dc->LPtoDP(&org);
+    return CPoint(Mod8(org.x), Mod8(org.y));
+}
+
 void CUnit::PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band)
 {
     const GradientPair value{WordAsFloat(fill->words4to9[2]), WordAsFloat(fill->words4to9[5])};
@@ -198,7 +210,7 @@ void CUnit::PaintBand(CDC* dc, const RECT* band)
     switch (m_fill.kind) {
     case kFillPattern:
     case kFillSolid:
-        PaintPatternFill(dc, &m_fill, band, 0, BrushOriginY(band->top, m_nTextTop));
+        PaintPatternFill(dc, &m_fill, band, TextBrushOrigin(dc).x, TextBrushOrigin(dc).y);
         break;
     case kFillValueGradient:
     case 3:
@@ -223,14 +235,14 @@ int CUnit::DrawBackgroundBand(CDC* dc, const RECT* bandIn, int force, int bandAs
         const bool composed = m_hBackMetafile || m_pBackPicture || m_fill.style != -1 || m_diagonal.present || force;
         if (composed)
             PaintBand(dc, band);
+        else if (m_crBack != COLORREF(-1))
+            dc->FillSolidRect(band, m_crBack);
         if (m_diagonal.present) {
             const int saved = dc->SaveDC();
             dc->IntersectClipRect(band);
             DrawDiagonalLines(dc, m_rcText, FALSE);
             dc->RestoreDC(saved);
         }
-        else if (m_crBack != COLORREF(-1))
-            dc->FillSolidRect(band, m_crBack);
         if (m_bMarked)
             dc->InvertRect(band);
     }

@@ -212,12 +212,12 @@ TEST(GradientPainter, StylesOutsideTheRangePaintNothing)
     }
 }
 
-// The diagonal styles: colour A's sweep starts on the diagonal at the second
-// value and ends in the top-right corner at the first one.
+// The diagonal styles: both sweeps start on the diagonal at the second value
+// (colour B's line drawn last there) and end in the corners at the first one.
 TEST(GradientPainter, DiagonalStylesRunFromTheDiagonalToTheCorners)
 {
     const QImage painted = Paint({5, 16, 16});
-    Walker atDiagonal(kA, kSaturation.first, kValue.second);
+    Walker atDiagonal(kB, kSaturation.first, kValue.second);
     EXPECT_EQ(painted.pixel(8, 8), Shown(atDiagonal.Colour()));
     const QRgb corner = painted.pixel(15, 0);
     EXPECT_LT(qGray(corner), qGray(painted.pixel(8, 8))) << "darker toward the corner";

@@ -33,9 +33,7 @@ QRgb Shown(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); 
 
 std::unique_ptr<CUnit> EmptyUnit(CWnd* owner)
 {
-    auto u = std::make_unique<CUnit>(kCell, owner, nullptr, kAlignLeft);
-    u->SetVerticalAlignmentRaw(0);
-    return u;
+    return std::make_unique<CUnit>(kCell, owner, nullptr, kAlignLeft);
 }
 
 FillBlock PatternFill(UINT id, COLORREF fore, COLORREF back)
@@ -379,7 +377,7 @@ TEST(UnitDiagonalLines, LinesFromEachCornerLandWhereTheirEighthsSay)
             }
         }
         const int cx = (l + r) / 2, cy = (t + b) / 2;
-        EXPECT_FALSE(RedNear(s.image, cx + (c.corner % 3 == 0 ? 6 : -6), cy)) << "no line to the opposite corner";
+        EXPECT_FALSE(RedNear(s.image, cx, cy)) << "corner " << c.corner << ": no line to the opposite corner";
     }
 }
 
