@@ -22,6 +22,7 @@ BOOL CPatternCombo::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
     SetItemHeight(-1, kFieldHeight);
     for (int i = 0; i < kPatternCount; ++i)
         AddString(" ");
+    SetCurSel(-1); // no pattern until one is chosen
     return TRUE;
 }
 
