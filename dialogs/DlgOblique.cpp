@@ -64,8 +64,12 @@ CDlgOblique::CDlgOblique(CWnd* pParent) : CDialog(IDD, pParent)
 {
     SetHelpTopic("::/Web/dlg_oblique.txt", kHelpPopups);
     MapNotifyRange(BN_CLICKED, IDC_COUNT_FIRST, IDC_COUNT_LAST, &CDlgOblique::OnCount);
-    MapNotify(CBN_SELENDOK, IDC_WIDTH, &CDlgOblique::OnWidth);
-    MapNotify(CBN_SELENDOK, IDC_COLOUR, &CDlgOblique::OnColour);
+    // Layout combos report a choice as a selection change, created ones as
+    // its end; taking a choice is the same either way.
+    for (const UINT code : {UINT(CBN_SELENDOK), UINT(CBN_SELCHANGE)}) {
+        MapNotify(code, IDC_WIDTH, &CDlgOblique::OnWidth);
+        MapNotify(code, IDC_COLOUR, &CDlgOblique::OnColour);
+    }
 }
 
 void CDlgOblique::LoadFromRecord(const DiagonalLineStyle& record)

@@ -376,3 +376,44 @@ TEST(ZarnViewLines, SortingIsOfferedOnAnUnprotectedBlockOfWholeRows)
     EXPECT_EQ(Utf8(d.form->GetGridNodes()[4].unit->GetText()), "2");
     EXPECT_EQ(Utf8(d.form->GetGridNodes()[8].unit->GetText()), "1");
 }
+
+// 斜线: one red line from the top-left corner of the active cell.
+TEST(ZarnViewLines, TheDiagonalLineDialogGivesTheActiveUnitItsLines)
+{
+    LineDocument d(nullptr);
+    ASSERT_NE(d.form->GetActiveUnit(), nullptr);
+    EXPECT_TRUE(Offered(d.view, 32794).enabled);
+    auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            QWidget* dlg = QApplication::activeModalWidget();
+            ASSERT_NE(dlg, nullptr);
+            ClickModal(dlg, 1040); // 1 条
+            for (QComboBox* box : dlg->findChildren<QComboBox*>())
+                if (box->property("ctrlId").toInt() == 1036) {
+                    box->setCurrentIndex(1);
+                    emit box->activated(1);
+                }
+            ClickModal(dlg, ok ? 1 : 2);
+        });
+    };
+    answer(false);
+    RunCommand(d.view, 32794);
+    EXPECT_FALSE(d.form->GetActiveUnit()->GetDiagonalLines().present) << "cancelled";
+
+    answer(true);
+    RunCommand(d.view, 32794);
+    const DiagonalLineStyle& lines = d.form->GetActiveUnit()->GetDiagonalLines();
+    EXPECT_EQ(lines.present, 1);
+    EXPECT_EQ(lines.count, 1);
+    EXPECT_EQ(lines.color, RGB(255, 0, 0));
+    EXPECT_FLOAT_EQ(lines.penPoints, 1.0f);
+    d.Repaint();
+    CRect cell;
+    d.form->GetActiveUnit()->GetRect(&cell);
+    const CPoint middle = cell.CenterPoint();
+    bool red = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        red = red || IsColour(d, middle.x, middle.y + dy, RGB(255, 0, 0));
+    EXPECT_TRUE(red) << "the line crosses the cell's middle";
+    EXPECT_EQ(d.form->GetDC(), nullptr);
+}
