@@ -94,6 +94,24 @@ TEST(UnitBackground, EachPatternFillMatchesItsBitmapRows)
     }
 }
 
+// The pattern moves with the text: a unit three pixels lower shows the same
+// pixels three pixels lower, so moved pixels need no repainting.
+TEST(UnitBackground, APatternStaysFixedToTheText)
+{
+    ZoomView view(1.0f);
+    const FillBlock fill = PatternFill(186, kRed, kBlue);
+    TestSurface first(100, 90), second(100, 90);
+    CUnit upper(kCell, &view, nullptr, kAlignLeft), lower(CRect(kCell.left, kCell.top + 3, kCell.right, kCell.bottom + 3),
+                                                           &view, nullptr, kAlignLeft);
+    upper.SetFillBlockRaw(&fill);
+    lower.SetFillBlockRaw(&fill);
+    upper.Redraw(&first.dc, nullptr, 1);
+    lower.Redraw(&second.dc, nullptr, 1);
+    for (int y = kCell.top; y < kCell.bottom; ++y)
+        for (int x = kCell.left; x < kCell.right; ++x)
+            ASSERT_EQ(second.image.pixel(x, y + 3), first.image.pixel(x, y)) << x << "," << y;
+}
+
 TEST(UnitBackground, APatternColourOfMinusOnePaintsTheWindowColour)
 {
     ZoomView view(1.0f);
