@@ -784,6 +784,7 @@ protected:
     void LoadBackgroundPicture(CDC* dc);
     void PaintGradient(CDC* dc, const FillBlock* fill, const RECT* band);
     CPoint TextBrushOrigin(CDC* dc) const;
+    void EraseEdge(CDC* dc, const CRect& line, int margin);
     void PaintBackPicture(CDC* dc, const RECT* band);
     BOOL BuildSelectionFormatRecord(const CharFormatChange* change, std::vector<BYTE>* out);
     int ReplaySelectionFormat(CDC* dc, const BYTE* record, bool undo);

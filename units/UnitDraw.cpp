@@ -114,22 +114,22 @@ CRect EdgeLine(POINT from, POINT to, bool horizontal)
 
 } // namespace
 
-void CUnit::EraseHorizontalEdge(CDC* dc, POINT from, POINT to)
+void CUnit::EraseEdge(CDC* dc, const CRect& line, int margin)
 {
-    const CRect line = EdgeLine(from, to, true);
-    if (m_rcMargins.top <= 0)
+    if (margin <= 0)
         DrawBackgroundInRect(dc, line, 1);
     else
         dc->FillSolidRect(line, OrWindowColor(m_crBack));
 }
 
+void CUnit::EraseHorizontalEdge(CDC* dc, POINT from, POINT to)
+{
+    EraseEdge(dc, EdgeLine(from, to, true), m_rcMargins.top);
+}
+
 void CUnit::EraseVerticalEdge(CDC* dc, POINT from, POINT to)
 {
-    const CRect line = EdgeLine(from, to, false);
-    if (m_rcMargins.left <= 0)
-        DrawBackgroundInRect(dc, line, 1);
-    else
-        dc->FillSolidRect(line, OrWindowColor(m_crBack));
+    EraseEdge(dc, EdgeLine(from, to, false), m_rcMargins.left);
 }
 
 // Where the pattern starts, in the DC's device pixels: at the text's top
