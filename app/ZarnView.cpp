@@ -30,8 +30,7 @@ const UINT kNotBuiltCommands[] = {
     kServerEscape,
     Cmd::kPageSetup,      Cmd::kInsertMetafile,
     Cmd::kQuery,          Cmd::kFind,          Cmd::kSort,        Cmd::kProperties, Cmd::kUndoAll,
-    Cmd::kNextRecord,     Cmd::kPrevRecord,    Cmd::kFirstRecord, Cmd::kLastRecord,
-    Cmd::kAddRecord,      Cmd::kDeleteRecord,  Cmd::kDeleteAllRecords,
+    Cmd::kDeleteRecord,   Cmd::kDeleteAllRecords,
     Cmd::kRefresh,        Cmd::kSortAscending, Cmd::kSortDescending,
 };
 
@@ -73,6 +72,7 @@ CZarnView::CZarnView()
     MapLineCommands();
     MapSizeCommands();
     MapUnitCommands();
+    MapRecordCommands();
 }
 
 CZarnView::~CZarnView() = default;

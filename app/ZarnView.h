@@ -166,6 +166,10 @@ protected:
     // Option buttons, vertical text and unions of the current form's units
     // (ZarnViewUnitCommands.cpp).
     void MapUnitCommands();
+    // ---- record commands (ZarnViewRecords.cpp) ----
+    void MapRecordCommands();
+    void OnRecordCommand(UINT nID);
+    void OnUpdateRecordCommand(CCmdUI* pCmdUI);
     void OnUnitCommand(UINT nID);
     void OnUpdateUnitCommand(CCmdUI* pCmdUI);
     void OnOptionButton(CTableForm& form);

@@ -4,10 +4,12 @@
 
 CCaretGuard::CCaretGuard(CWnd* view) : m_pView(view)
 {
-    m_pView->HideCaret();
+    if (m_pView)
+        m_pView->HideCaret();
 }
 
 CCaretGuard::~CCaretGuard()
 {
-    m_pView->ShowCaret();
+    if (m_pView)
+        m_pView->ShowCaret();
 }

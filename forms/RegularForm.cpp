@@ -2,6 +2,8 @@
 // building of a new record area.
 #include "forms/RegularForm.h"
 
+#include "forms/LookupRule.h"
+
 #include "grid/FormHostView.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoRecordset.h"
@@ -95,9 +97,13 @@ CRegularForm::~CRegularForm()
     for (int i = 0; i < m_aBindings.GetSize(); ++i)
         delete static_cast<CUnitField*>(m_aBindings[i]);
     m_aBindings.RemoveAll();
-    if (!m_bSubForm)
+    if (!m_bSubForm && !m_pRecordsetBlock)
         delete m_pRecordset;
     m_pRecordset = nullptr;
+    delete m_pFieldNames;
+    m_pFieldNames = nullptr;
+    delete m_pFieldTypes;
+    m_pFieldTypes = nullptr;
 }
 
 int CRegularForm::IsLaidOut() const

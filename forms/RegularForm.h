@@ -21,10 +21,15 @@
 #include "units/ContentBlock.h"
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CDaoRecordset;
+class CLookupRule;
+class CProjectDatabase;
 class CScrollBar;
+struct RecordHintSettings;
 class CUnitField;
 struct CharFormatChange;
 struct FillBlock;
@@ -126,8 +131,8 @@ public:
     void SetSingleRowBlocks(int on) { m_bRecordRows = on; }
     int HasRecordset() const { return m_pRecordset != nullptr; }
     virtual int IsIndexOrderMode() const { return m_bIndexOrder; }
-    // The form is bound to the project's database (the record side answers).
-    virtual int IsBoundToDatabase() const { return 0; }
+    // The form is bound to the project's database.
+    virtual int IsBoundToDatabase() const { return m_pProjectDb != nullptr; }
 
     // ---- row blocks (RegularFormRows.cpp) ----
     CPtrList* GetRows() const { return m_pRows; }
@@ -321,7 +326,7 @@ public:
     int OnKeyDown(UINT key) override;
     int MoveActiveByKey(UINT key, int unused = 0) override;
     // The record side's keys: a form bound to a database takes some.
-    virtual int HandleKey(UINT key) { (void)key; return 0; }
+    virtual int HandleKey(UINT key);
     void OnMouseMove(int x, int y) override;
     int OnLButtonDown(int flags, int x, int y) override;
     int OnMouseDrag(int flags, int x, int y) override;
@@ -391,6 +396,155 @@ public:
     virtual void RecalcAfterCellChange(int row, int column);
     int GetCellTextAtRow(int row, int column, CString* text) const;
 
+    // ---- binding to the record set (RegularFormBinding.cpp, RegularFormRecordset.cpp) ----
+    void SetProjectDatabase(CProjectDatabase* database) { m_pProjectDb = database; }
+    CProjectDatabase* GetProjectDatabase() const { return m_pProjectDb; }
+    CDaoRecordset* GetRecordset() const { return m_pRecordset; }
+    void ClearFieldBindings();
+    void AddFieldBinding(const CString& name, int kind, int size, int column, int userName, const CString& hintSource,
+                         int number1 = 0, int number2 = 0, const CString& text1 = CString(),
+                         const CString& text2 = CString());
+    void AddColumnFormat(const CString& format, WORD flags, int valueType);
+    void NoteFieldSlots();
+    void InitColumnStates();
+    void ResolveKeyFields(const CStringArray& keys, const CString& table, int onlyMatch);
+    CString BuildFromWhere(const CString& where, CStringArray& tables);
+    CDaoRecordset* OpenRecordsetBySql(const CString& sql, CContentBlock* block, const CString& source, int unused,
+                                      int* failed, int move, CPtrArray* oldRecordsets, int ignoreTypes);
+    void ResetRecordState(int dropTypes);
+    void CountRecords(int move, int move2, int fromFirst);
+    int rsPrepareColsType();
+    virtual int CheckFieldTypes(UINT titleId = 547, UINT textId = 546);
+    int ReadSourceFieldInfo();
+    virtual void SetColumnReadOnly(int column, int readOnly);
+    void SetLastBlockRowCount(int rows);
+    void MapFieldsToRecordset();
+    int BuildLookupRules();
+    virtual void PrepareAutoFillRules() {}
+    void SetSortOrder(const CString& sort) { m_strSort = sort; }
+    void SetOpenOptions(int options) { m_nOpenOptions = options; }
+    void SetUserRight(short right) { m_nUserRight = right; }
+    void SetAutoFillColumns(const std::vector<int>& columns) { m_aAutoFillColumns = columns; }
+    int IsSingleTable() const { return m_bSingleTable; }
+    int GetFieldCount() const { return m_pFieldNames ? m_pFieldNames->GetSize() : 0; }
+    int IsFieldPresent(int field) const;
+    int GetFieldToRecordset(int field) const;
+    // The record-set field a column shows; -1 for none.
+    int GetColumnRecordsetField(int column) const;
+    int IsColumnEnabled(int column) const;
+    int IsFieldEditable(int field) const;
+    int GetTypeCheckState() const { return m_nTypeCheck; }
+    const std::vector<int>& GetKeyColumns() const { return m_aKeyColumns; }
+    const CStringArray& GetMissingKeyNames() const { return m_aMissingKeyNames; }
+    int GetLookupRuleCount() const { return int(m_aLookupRules.size()); }
+    const CLookupRule* GetLookupRule(int i) const;
+    CString GetRecordSourceText() const override { return m_strRecordSource; }
+    // The row layout the row blocks read records with.
+    RecordRowLayout MakeRowLayout() const;
+
+    // ---- column units and cell values (RegularFormColumnUnits.cpp, RegularFormCellValues.cpp) ----
+    // options: four texts per column (checked value, unchecked value and
+    // their captions), or null for columns of database fields alone.
+    void CreateColumnUnits(const CStringArray* options);
+    void SetColumnUnion(int column, const CUIntArray* members);
+    void SetCheckedValues(const CStringArray& values) { m_aCheckedValues.Copy(values); }
+    CUnit* GetColumnUnit(int column) const;
+    CUnit* GetColumnPainter(int column) const;
+    CPtrArray* GetColumnUnits() { return &m_aEditUnits; }
+    void GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType);
+    void GetCellTextAtRow(CString& text, int row, int column, COleVariant* value, short* daoType);
+    void GetBlockCellText(CString& text, CUnitArray* block, int column, COleVariant* value);
+    void GetCurrentRowCellText(CString& text, int column, COleVariant* value);
+    void GetCurrentValue(COleVariant& value);
+    int SetCellTextAt(CDC* dc, int row, int column, const CString& text);
+    int SetCurrentRowCellText(CDC* dc, int column, const CString& text);
+    int SetBlockCellText(CUnitArray* block, int column, const CString& text);
+    int GetColumnFieldValue(int column, COleVariant& value, short* daoType);
+    int GetColumnPackKind(int column) const;
+    // The owner form's values of its current record for the link fields;
+    // false when it has none to give.
+    using LinkValueSource = std::function<bool(std::vector<COleVariant>&)>;
+    void SetLinkFields(const std::vector<int>& valueIndexes, LinkValueSource source);
+    int FillLinkFields();
+
+    // ---- current-record conditions (RegularFormConditions.cpp) ----
+    struct ChoiceEntry {
+        CString targetNames;     // names separated by ";"
+        std::vector<int> columns;
+    };
+    void BuildSelectList(CString& text);
+    void SetChoiceConditions(int field, const std::vector<ChoiceEntry>& entries);
+    virtual CString GetCurrentRecordCondition();
+    void SetRecordHintKeyColumns(const std::vector<int>& columns) { m_aHintKeyColumns = columns; }
+    void SetBuiltByOwner(int built) { m_bBuiltByOwner = built; }
+    virtual CString GetRecordHintCondition(const RecordHintSettings* settings);
+    int FillFromLookupTables(int show);
+    void SetLookupRulesEnabled(int on) { m_bLookupRulesEnabled = on; }
+
+    // ---- record navigation (RegularFormNavigation.cpp) ----
+    virtual int HasRecords() const;
+    int IsRecordSetEmpty() override;
+    virtual int HasCurrentRecord() const;
+    virtual int IsOnAppendRow() const;
+    virtual int CanMoveNext() const;
+    virtual int CanMovePrev() const;
+    virtual int IsAtFirstRecord() const;
+    virtual int IsAtLastRecord() const;
+    virtual int CanDeleteCurrent() const;
+    virtual int CanDeleteRecords() const;
+    int IsTableType() const;
+    int IsDocumentModified() const;
+    virtual int MoveFirstRecord(int force, int redraw, int save);
+    virtual int MoveLastRecord(int force, int redraw);
+    int ScrollRecords(int delta, int force, int keepColumn);
+    int ScrollRecordsBack(int n, int force) { return ScrollRecords(-n, force, 0); }
+    virtual int MoveToScrollPosition(CDC* dc, int position, int unused, int keepColumn);
+    int LoadRows(int first, int redraw);
+    int GoToAppendRow();
+    int SetIndexOrder(const CString& index);
+    int SeekInIndex(const CString& index, const CStringArray& keys, const std::vector<int>& kinds,
+                    const CStringArray& formats, const CString& comparison);
+    void RefreshCurrentRow();
+    void ClearRowMarks(CUnitArray* block);
+    virtual void ClearCurrentRowMarks();
+    void WarnIfChangedByOthers();
+    CString GetRecordTipText(int record);
+    int GetRowCount() const { return m_nRowCount; }
+    int GetCurrentRecord() const { return m_nCurRecord; }
+    int GetTopRecord() const { return m_nTopRecord; }
+    int GetVisibleRows() const { return m_nVisibleRows; }
+    int GetAppendRows() const { return m_nAppendRows; }
+    // The row check of loading (the forms built over others refuse rows).
+    virtual int AcceptLoadedRow(int row, CString& message) { (void)row; (void)message; return 1; }
+    virtual void RowsLoaded() {}
+    virtual void EnteredAppendRow() {}
+    virtual int JumpsToFirstColumnOnAppend() const { return 0; }
+    // Records may be added (the owning forms decide; the user's right too).
+    virtual int CanAddRecords() const { return m_nUserRight != 1 && m_nAppendRows > 0; }
+    // The auto-fill rules allow filling from the column.
+    virtual int CanAutoFillColumn(int column) const { (void)column; return 1; }
+    void SetAppendRows(int rows) { m_nAppendRows = rows; }
+    // The current record is saved before every move; 0 refuses the move.
+    virtual int SaveRecord();
+    // Refreshes the record set from the database (string 637's caller).
+    virtual int Refresh();
+    // The table-form hooks the view asks.
+    int CanMoveRecord() override { return HasRecordset(); }
+    int IsRecordBound() const override { return m_pRecordset != nullptr; }
+    int HasRecordBinding() const override { return m_pFieldNames && m_pFieldNames->GetSize() > 0; }
+    int GetRecordSource() override { return !m_strRecordSource.IsEmpty(); }
+    CString BuildKeyCondition() override { return GetCurrentRecordCondition(); }
+    CString GetActiveFieldName() override { return GetCurrentFieldName(); }
+    CString ExpandFieldReferences(CString text) override;
+
+    // ---- record area services (RegularFormRecordRows.cpp) ----
+    int ReloadVisibleRows();
+    int MoveRows(int delta);
+    int GoToRow(int row, int column);
+    virtual CString GetCurrentFieldName();
+    virtual CString SubstituteCellRefs(const CString& text);
+    int GetCurrentRowHeight() const;
+
 protected:
     void InitMembers();
     void DeleteColumns();
@@ -410,6 +564,19 @@ protected:
     void ReadColumns(CArchive& ar, int rescale, int storedLeft);
     void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void RebuildColumnDefaults();
+    CWnd* GetViewWnd() const;
+    int ComputeVisibleRows() const;
+    void ClearToOneEmptyBlock();
+    // Makes (row, column) current after the rows were loaded.
+    void ActivateLoadedCell(int row, int column, int redraw);
+    CUnitArray* MakeRecordBlock();
+    void DropRowBlocks();
+    void PlaceCurrentAfterLoad(int failed);
+    void WriteSerialNumbers(CUnitArray* block, int number);
+    void UpdateBoundScrollBar(CScrollBar* bar);
+    int OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int notify);
+    int GetColumnFieldKind(int column) const;
+    CString BuildLookupSql(const CLookupRule& rule);
 
     // ---- members (the table of the form's model) ----
     CContentBlock* m_pCurBlock = nullptr;  // the cell whose rows a sub-form shows
@@ -458,6 +625,60 @@ protected:
     CUIntArray m_aSerialColumns;
     CUnit* m_pSavedUnit = nullptr;
     int m_nShiftOffset = 0;                // the running offset of shifted units
+
+    // The record set and the fields bound to it.
+    CProjectDatabase* m_pProjectDb = nullptr;
+    CContentBlock* m_pRecordsetBlock = nullptr; // the block owning the record set; null: the form
+    CString m_strSort;
+    int m_nOpenOptions = 0;
+    short m_nUserRight = 0;
+    CString m_strRecordSource;
+    int m_nRowCount = 1;
+    int m_nCurRecord = 0;
+    int m_nTopRecord = 0;
+    int m_nAppendRows = 1;
+    int m_nScrollRecord = -1;
+    int m_nVisibleRows = 1;
+    int m_nTypeCheck = 0;
+    int m_bSuppressEndScroll = 0;
+    CStringArray* m_pFieldNames = nullptr;
+    std::vector<int> m_aFieldKinds;
+    std::vector<int> m_aFieldSizes;
+    std::vector<int> m_aFieldColumns;
+    std::vector<int> m_aFieldPresent;
+    std::vector<int> m_aFieldEditable;
+    std::vector<int> m_aFieldToRecordset;
+    std::vector<short>* m_pFieldTypes = nullptr;
+    CStringArray m_aDefaultValues;
+    std::vector<WORD> m_aRequired;
+    CStringArray m_aHintSources;
+    std::vector<int> m_aFieldAuxNumbers1;
+    std::vector<int> m_aFieldAuxNumbers2;
+    CStringArray m_aFieldAuxTexts1;
+    CStringArray m_aFieldAuxTexts2;
+    int m_nUserNameColumn = -1;
+    std::vector<BYTE> m_abLookupKey;
+    std::vector<int> m_aColumnField;
+    CStringArray m_aColumnFormats;
+    std::vector<WORD> m_aColumnFormatFlags;
+    std::vector<int> m_aColumnValueTypes;
+    std::vector<int> m_aColumnEnabled;
+    std::vector<int> m_aKeyColumns;
+    std::vector<int> m_aAutoFillColumns;
+    std::vector<int> m_aColumnOrder;
+    std::vector<void*> m_aColumnPointers;
+    std::vector<int> m_aMissingKeys;
+    CStringArray m_aMissingKeyNames;
+    int m_bSingleTable = 1;
+    std::vector<std::unique_ptr<CLookupRule>> m_aLookupRules;
+    std::vector<std::unique_ptr<CUIntArray>> m_aColumnUnions;
+    CStringArray m_aCheckedValues;
+    std::vector<int> m_aLinkValueIndexes;
+    LinkValueSource m_linkValues;
+    std::vector<std::vector<ChoiceEntry>> m_aChoiceConditions;
+    std::vector<int> m_aHintKeyColumns;
+    int m_bBuiltByOwner = 0;
+    int m_bLookupRulesEnabled = 1;
 
     // Hit of the last press and the drag it started.
     enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells };

@@ -180,12 +180,6 @@ void CRegularForm::GetCurrentCell(int* row, int* column, int* offset, int* topRo
     *topOffset = m_top.offset;
 }
 
-CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
-{
-    // Without records nothing is saved or fetched: the cell is made current and shown.
-    return ActivateCell(row, column, flags | kMakeVisible);
-}
-
 int CRegularForm::RefusesToLeaveCell()
 {
     return m_pActiveUnit && !ValidateBeforeLeave();

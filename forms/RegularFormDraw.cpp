@@ -99,7 +99,7 @@ void CRegularForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height,
         const CRect outer(GetColumnLeft(c), top, GetColumnRight(c), bottom);
         const CRect inner = GetInnerCellRect(outer, pos, 0, c);
         if (CContentBlock* cell = block->GetCell(c))
-            DrawCell(dc, cell, inner, nullptr, 0);
+            DrawCell(dc, cell, inner, GetColumnPainter(c), 0);
     }
 }
 
@@ -131,8 +131,8 @@ void CRegularForm::DrawCell(CDC* dc, CContentBlock* cell, const RECT& rect, CUni
         unit->Redraw(dc, &rect, 1);
     else
         dc->FillSolidRect(&rect, CellColour(cell->GetBackColour()));
-    if (unit == m_pPainter)
-        unit->AttachContent(nullptr, nullptr, nullptr, nullptr); // it keeps no cell between drawings
+    if (unit != m_pActiveUnit)
+        unit->AttachContent(nullptr, nullptr, nullptr, nullptr); // a painter keeps no cell between drawings
     dc->RestoreDC(saved);
 }
 

@@ -42,8 +42,6 @@ int EnterAsTab() { return int(GetProfileInt("ExplorerOption", "EnterAsTab", 1));
 int CRegularForm::OnKeyDown(UINT key)
 {
     HandleUnitTip(nullptr, WM_KEYDOWN);
-    if (HandleKey(key))
-        return 1;
     if (key == VK_RETURN && IsBoundToDatabase() && EnterAsTab())
         key = VK_TAB;
     // The unit moves its caret inside its text; the keys it leaves move the cell.
@@ -58,6 +56,8 @@ int CRegularForm::MoveActiveByKey(UINT key, int)
 {
     if (!m_bLatticeReady || GetColumnCount() == 0)
         return 0;
+    if (IsBoundToDatabase() && m_pRecordset)
+        return HandleKey(key);
     const int r = m_cur.row, c = m_nCurCol, last = GetColumnCount() - 1, lastRow = m_nRowLimit - 1;
     int row = r, column = c;
     switch (key) {
@@ -309,6 +309,8 @@ CUnit* CRegularForm::ClickInCell(int x, int y, int flags)
         rect.OffsetRect(shift, 0);
     if (RefusesToLeaveCell())
         return m_pActiveUnit;
+    if (IsBoundToDatabase() && m_pRecordset) // the record set follows the row
+        return MoveToCell(hit.row, hit.column, kFinishOldCell);
     CUpdateGuard guard(this); // the frame leaves the old cell and comes round the new one
     if ((hit.row != m_cur.row || hit.column != m_nCurCol) && m_pActiveUnit)
         m_pActiveUnit->EndValueEdit(m_pDC);

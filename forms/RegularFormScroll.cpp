@@ -174,6 +174,10 @@ void CRegularForm::UpdateRecordScrollBar()
     CScrollBar* bar = GetRecordBar();
     if (!bar || !bar->GetSafeHwnd() || !m_pRows)
         return;
+    if (IsBoundToDatabase() && m_pRecordset) {
+        UpdateBoundScrollBar(bar);
+        return;
+    }
     const int fit = GetRowsThatFit();
     POSITION last = m_pRows->GetTailPosition();
     const int lastStart = last ? BlockStartRow(last) : 0;
@@ -188,9 +192,8 @@ void CRegularForm::UpdateRecordScrollBar()
 
 int CRegularForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
 {
-    (void)fromWheel;
     if (IsBoundToDatabase())
-        return 0;
+        return m_pRecordset ? OnBoundRecordScroll(code, pos, bar, fromWheel) : 0;
     if (!bar)
         bar = GetRecordBar();
     SCROLLINFO info;

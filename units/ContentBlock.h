@@ -175,6 +175,13 @@ public:
     CDaoRecordset* GetRecordset() const { return m_pRecordset; }
     // Takes the record set; the cell deletes it.
     void SetRecordset(CDaoRecordset* recordset);
+    // Hands the record set over without deleting it.
+    CDaoRecordset* TakeRecordset()
+    {
+        CDaoRecordset* recordset = m_pRecordset;
+        m_pRecordset = nullptr;
+        return recordset;
+    }
 
     // ---- storage (ContentBlockStorage.cpp) ----
     void CollectFormats(CArchiveRecordPool* pool) const;

@@ -1,0 +1,197 @@
+// Cells of a regular form as values of their fields: the text of a cell,
+// converted by the field's DAO type when asked, the current cell's value,
+// writing a text into a cell, and the link fields of a new detail record.
+#include "forms/RegularForm.h"
+
+#include "calc/MsgBatch.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "units/FieldType.h"
+#include "units/TextToVariant.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+namespace {
+
+const char kPrepareFailed[] = "rsPrepareColsType() failed!";
+
+} // namespace
+
+void CRegularForm::GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType)
+{
+    text.Empty();
+    if (!block)
+        return;
+    const int index = GetColumnRecordsetField(column);
+    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
+    if (daoType && m_pFieldTypes && !m_pFieldTypes->empty() && index >= 0)
+        *daoType = (*m_pFieldTypes)[size_t(field)];
+    const CUIntArray* group = size_t(column) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(column)].get() : nullptr;
+    if (group) {
+        text = block->GetUnionText(*group, MakeRowLayout());
+    } else if (CContentBlock* cell = block->GetCell(column)) {
+        text = cell->GetText();
+    }
+    if (!value || !m_pRecordset)
+        return;
+    const CString format = column < m_aColumnFormats.GetSize() ? m_aColumnFormats[column] : CString();
+    if (index < 0) {
+        const int kind = size_t(column) < m_aColumnValueTypes.size() ? m_aColumnValueTypes[size_t(column)] : 5;
+        TextToVariant(text, *value, short(FieldKindToDaoType(kind)), CString(), format, FALSE, FALSE);
+        return;
+    }
+    if (!m_pFieldTypes && !rsPrepareColsType()) {
+        CMsgBatch::AddText(kPrepareFailed);
+        return;
+    }
+    const short type = (*m_pFieldTypes)[size_t(field)];
+    if (type == dbLongBinary)
+        return;
+    TextToVariant(text, *value, type, CString(), format, FALSE, FALSE);
+}
+
+void CRegularForm::GetCellTextAtRow(CString& text, int row, int column, COleVariant* value, short* daoType)
+{
+    text.Empty();
+    if (CUnitArray* block = LocateRow(row))
+        GetRowCellText(text, block, column, value, daoType);
+}
+
+void CRegularForm::GetBlockCellText(CString& text, CUnitArray* block, int column, COleVariant* value)
+{
+    text.Empty();
+    if (column < 0 || column >= GetColumnCount()) {
+        CMsgBatch::AddText(CString::FromUtf8("错误: 非法序号(列号)!"));
+        return;
+    }
+    GetRowCellText(text, block, column, value, nullptr);
+}
+
+void CRegularForm::GetCurrentRowCellText(CString& text, int column, COleVariant* value)
+{
+    text.Empty();
+    if (column < 0 || column >= GetColumnCount()) {
+        CMsgBatch::AddText(CString::FromUtf8("错误: 非法序号(列号)!"));
+        return;
+    }
+    if (m_cur.offset != 0 || !m_cur.block)
+        return;
+    GetRowCellText(text, BlockAt(m_cur.block), column, value, nullptr);
+}
+
+void CRegularForm::GetCurrentValue(COleVariant& value)
+{
+    value.Clear();
+    if (!m_pRecordset)
+        return;
+    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
+    if (GetFieldToRecordset(field) < 0)
+        return;
+    CContentBlock* cell = GetCurrentContentBlock();
+    if (!cell)
+        return;
+    if (!m_pFieldTypes && !rsPrepareColsType()) {
+        AfxMessageBox(kPrepareFailed);
+        return;
+    }
+    const CString format = m_nCurCol < m_aColumnFormats.GetSize() ? m_aColumnFormats[m_nCurCol] : CString();
+    const CString defaultText = field < m_aDefaultValues.GetSize() ? m_aDefaultValues[field] : CString();
+    cell->TextToVariant(value, (*m_pFieldTypes)[size_t(field)], m_aFieldKinds[size_t(field)], defaultText, format);
+}
+
+int CRegularForm::SetCellTextAt(CDC* dc, int row, int column, const CString& text)
+{
+    POSITION pos = nullptr;
+    int at = row;
+    if (row >= m_cur.row) {
+        pos = m_cur.block;
+        at = row - m_cur.row + m_cur.offset;
+    }
+    CUnitArray* block = SplitRowBlockAt(&pos, at);
+    CContentBlock* cell = block ? block->GetCell(column) : nullptr;
+    if (!cell || !cell->SetText(text))
+        return 0;
+    if (!dc)
+        return 1;
+    if (row == m_cur.row && column == m_nCurCol && m_pActiveUnit) {
+        ReattachCurrentCell();
+        m_pActiveUnit->AttachContent(cell, nullptr, dc, nullptr);
+        MoveUnitToCurrentCell();
+        m_pActiveUnit->Redraw(dc, nullptr, 1);
+    } else {
+        InvalidateCellRange(row, row, column, column);
+    }
+    return 1;
+}
+
+int CRegularForm::SetCurrentRowCellText(CDC* dc, int column, const CString& text)
+{
+    return SetCellTextAt(dc, m_cur.row, column, text);
+}
+
+int CRegularForm::SetBlockCellText(CUnitArray* block, int column, const CString& text)
+{
+    CContentBlock* cell = block ? block->GetCell(column) : nullptr;
+    return cell ? cell->SetText(text) : 0;
+}
+
+int CRegularForm::GetColumnFieldValue(int column, COleVariant& value, short* daoType)
+{
+    const int index = GetColumnRecordsetField(column);
+    const int field = column >= 0 && size_t(column) < m_aColumnField.size() ? m_aColumnField[size_t(column)] : -1;
+    if (daoType && m_pFieldTypes && !m_pFieldTypes->empty() && index >= 0)
+        *daoType = (*m_pFieldTypes)[size_t(field)];
+    if (!m_pRecordset || index < 0)
+        return 1;
+    try {
+        m_pRecordset->GetFieldValue(index, value);
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    return 1;
+}
+
+int CRegularForm::GetColumnPackKind(int column) const
+{
+    const CUnitField* binding = GetColumnBinding(column);
+    return binding && binding->GetContentType() == CUnitField::kPicture ? 3 : 1;
+}
+
+void CRegularForm::SetLinkFields(const std::vector<int>& valueIndexes, LinkValueSource source)
+{
+    m_aLinkValueIndexes = valueIndexes;
+    m_linkValues = std::move(source);
+}
+
+int CRegularForm::FillLinkFields()
+{
+    if (!m_pRecordset || !m_linkValues || m_aLinkValueIndexes.empty())
+        return 1;
+    // A detail record never goes in without its master's keys: a value that
+    // is missing or cannot be set cancels the addition.
+    std::vector<COleVariant> values;
+    if (!m_linkValues(values))
+        return 0;
+    const int n = int(m_aLinkValueIndexes.size());
+    try {
+        const int count = m_pRecordset->GetFieldCount();
+        for (int i = 0; i < n; ++i) {
+            const int at = m_aLinkValueIndexes[size_t(i)];
+            if (at < 0 || size_t(at) >= values.size())
+                return 0;
+            m_pRecordset->SetFieldValue(count - n + i, values[size_t(at)]);
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        return 0;
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,251 @@
+// The two units of every column of a regular form: the editing unit that
+// the current cell borrows and the painting unit that draws the others.
+// The kind follows the column's field; the cells keep the text.
+#include "forms/RegularForm.h"
+
+#include "units/CharUnit.h"
+#include "units/DateTimeUnit.h"
+#include "units/MaskedTextUnit.h"
+#include "units/MaxLengthTextUnit.h"
+#include "units/MoneyUnit.h"
+#include "units/NumberUnit.h"
+#include "units/OptionButtonUnit.h"
+#include "units/UnitField.h"
+#include "units/YesNoUnit.h"
+
+#include "forms/LongBinaryColumnUnit.h"
+#include "units/FieldType.h"
+
+namespace {
+
+constexpr int kComputedNumberType = 5; // double
+constexpr int kHintSourceKind = 4;
+
+OptionButtonTexts OptionTextsOf(const CStringArray* options, int column)
+{
+    OptionButtonTexts texts;
+    if (!options || 4 * column + 3 >= options->GetSize())
+        return texts;
+    texts.checkedValue = options->GetAt(4 * column);
+    texts.uncheckedValue = options->GetAt(4 * column + 1);
+    texts.checkedCaption = options->GetAt(4 * column + 2);
+    texts.uncheckedCaption = options->GetAt(4 * column + 3);
+    return texts;
+}
+
+// What a column's two units are made as.
+struct ColumnUnitKind {
+    enum Kind { Plain, Number, OptionButton, Char, Digit, DateTime, YesNo, Money, Masked, MaxLength, LongBinary };
+    Kind kind = Plain;
+    int numberType = 0;
+    int editReadOnly = 0;  // the editing unit only
+    int bothReadOnly = 0;  // the digits of a computed union
+};
+
+ColumnUnitKind ChooseKind(const CUnitField* binding, int field, int fieldKind, const CString& format,
+                          const CString& checkedValue)
+{
+    ColumnUnitKind k;
+    const bool formula = binding && binding->HasFormula();
+    if (field < 0) {
+        if (formula) {
+            k.kind = ColumnUnitKind::Number;
+            k.numberType = kComputedNumberType;
+        } else {
+            const bool hint = binding && binding->IsDefinition() && binding->Definition().sourceKind == kHintSourceKind &&
+                              binding->Definition().columnContentKind == 0;
+            k.editReadOnly = hint;
+        }
+        return k;
+    }
+    if (binding && binding->IsInUnion()) {
+        const UINT code = binding->Definition().unionWord & 0xFFFF;
+        if (code == 0xFF00)
+            k.kind = ColumnUnitKind::OptionButton;
+        else if (code == 0xF000)
+            k.kind = ColumnUnitKind::Char;
+        else {
+            k.kind = ColumnUnitKind::Digit;
+            k.bothReadOnly = formula;
+        }
+        return k;
+    }
+    if (!checkedValue.IsEmpty()) {
+        k.kind = ColumnUnitKind::OptionButton;
+        return k;
+    }
+    switch (fieldKind) {
+    case kFieldDate: k.kind = ColumnUnitKind::DateTime; break;
+    case kFieldBoolean: k.kind = ColumnUnitKind::YesNo; break;
+    case kFieldCurrency: k.kind = ColumnUnitKind::Money; break;
+    case kFieldByte:
+    case kFieldInteger:
+    case kFieldLong:
+    case kFieldSingle:
+    case kFieldDouble:
+        k.kind = ColumnUnitKind::Number;
+        k.numberType = fieldKind;
+        break;
+    case kFieldText:
+        k.kind = format.IsEmpty() ? ColumnUnitKind::MaxLength : ColumnUnitKind::Masked;
+        break;
+    case kFieldMemo:
+        k.kind = format.IsEmpty() ? ColumnUnitKind::Plain : ColumnUnitKind::Masked;
+        break;
+    case kFieldPicture:
+    case kFieldOle:
+    case kFieldMetafile:
+    case kFieldDocument:
+        k.kind = ColumnUnitKind::LongBinary;
+        k.editReadOnly = 1;
+        break;
+    default: break; // formatted text, decimal and the rest: a plain unit
+    }
+    return k;
+}
+
+CUnit* MakeUnit(const ColumnUnitKind& k, CWnd* owner, const CUnitField* binding, const CString& format, int size,
+                int fieldKind, const OptionButtonTexts& options)
+{
+    const CRect none;
+    CUnit* unit = nullptr;
+    switch (k.kind) {
+    case ColumnUnitKind::Number: {
+        auto* u = new CNumberUnit(none, owner, nullptr, 1);
+        u->SetNumberType(k.numberType);
+        u->SetFormatText(format);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::OptionButton: {
+        auto* u = new COptionButtonUnit(none, owner, nullptr, 1);
+        u->SetValuesAndCaptions(options);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::Char: unit = new CCharUnit(none, owner, nullptr, 1); break;
+    case ColumnUnitKind::Digit: {
+        auto* u = new CDigitUnit(none, owner, nullptr, 1);
+        u->SetModeAndReadOnly(binding ? binding->Definition().unionWord : 0, k.bothReadOnly);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::DateTime: {
+        auto* u = new CDateTimeUnit(none, owner, nullptr, 1);
+        u->SetFormatText(format);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::YesNo: {
+        auto* u = new CYesNoUnit(none, owner, nullptr, 1);
+        u->SetFormatText(format);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::Money: {
+        auto* u = new CMoneyUnit(none, owner, nullptr, 1);
+        u->SetMoneyFormat(format);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::Masked: {
+        auto* u = new CMaskedTextUnit(none, owner, nullptr, 1);
+        u->SetFormatText(format);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::MaxLength: {
+        auto* u = new CMaxLengthTextUnit(none, owner, nullptr, 1);
+        u->SetMaxLength(size);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::LongBinary: unit = MakeLongBinaryColumnUnit(owner, fieldKind); break;
+    case ColumnUnitKind::Plain: unit = new CUnit(none, owner, nullptr, 1); break;
+    }
+    unit->FreeTextModel(); // a column unit shows the cell attached to it
+    unit->SetRecordsUndo(0);
+    if (k.bothReadOnly)
+        unit->SetReadOnly(1);
+    return unit;
+}
+
+void DeleteUnit(CUnit* unit)
+{
+    if (!unit)
+        return;
+    unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    unit->DetachBinding();
+    delete unit;
+}
+
+} // namespace
+
+void CRegularForm::CreateColumnUnits(const CStringArray* options)
+{
+    if (m_aFieldToRecordset.empty() && GetFieldCount() > 0)
+        MapFieldsToRecordset();
+    if (m_aFieldToRecordset.empty())
+        return;
+    // The active unit may be a column's: the form's own unit takes its place.
+    for (int c = 0; c < m_aEditUnits.GetSize(); ++c)
+        if (m_pActiveUnit && m_aEditUnits[c] == m_pActiveUnit && m_pSavedUnit) {
+            m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+            m_pActiveUnit = m_pSavedUnit;
+            m_pSavedUnit = nullptr;
+        }
+    for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {
+        for (int i = 0; i < units->GetSize(); ++i)
+            DeleteUnit(static_cast<CUnit*>(units->GetAt(i)));
+        units->RemoveAll();
+    }
+    m_aEditUnits.SetSize(GetColumnCount());
+    CWnd* owner = GetFormWnd();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CUnitField* binding = GetColumnBinding(c);
+        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
+        const int index = GetFieldToRecordset(field);
+        const int kind = field >= 0 ? m_aFieldKinds[size_t(field)] : -1;
+        const int size = field >= 0 ? m_aFieldSizes[size_t(field)] : 0;
+        const CString format = c < m_aColumnFormats.GetSize() ? m_aColumnFormats[c] : CString();
+        const CString checked = c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString();
+        const ColumnUnitKind k = ChooseKind(binding, index, kind, format, checked);
+        const OptionButtonTexts texts = OptionTextsOf(options, c);
+        CUnit* edit = MakeUnit(k, owner, binding, format, size, kind, texts);
+        CUnit* paint = MakeUnit(k, owner, binding, format, size, kind, texts);
+        if (k.editReadOnly)
+            edit->SetReadOnly(1);
+        if (index >= 0 && binding && binding->IsDefinition() && binding->Definition().sourceKind != 0 &&
+            binding->Definition().flag2)
+            edit->SetReadOnly(1); // the definition locks the column
+        if (!IsColumnEnabled(c))
+            edit->SetReadOnly(1);
+        m_aEditUnits.SetAt(c, edit);
+        m_aEditUnits2.Add(paint);
+    }
+}
+
+CUnit* CRegularForm::GetColumnUnit(int column) const
+{
+    return column >= 0 && column < m_aEditUnits.GetSize() ? static_cast<CUnit*>(m_aEditUnits[column]) : nullptr;
+}
+
+CUnit* CRegularForm::GetColumnPainter(int column) const
+{
+    return column >= 0 && column < m_aEditUnits2.GetSize() ? static_cast<CUnit*>(m_aEditUnits2[column]) : nullptr;
+}
+
+void CRegularForm::SetColumnUnion(int column, const CUIntArray* members)
+{
+    if (column < 0)
+        return;
+    if (m_aColumnUnions.size() <= size_t(column))
+        m_aColumnUnions.resize(size_t(column) + 1);
+    if (!members) {
+        m_aColumnUnions[size_t(column)].reset();
+        return;
+    }
+    auto copy = std::make_unique<CUIntArray>();
+    copy->Copy(*members);
+    m_aColumnUnions[size_t(column)] = std::move(copy);
+}

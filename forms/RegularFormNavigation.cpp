@@ -1,0 +1,645 @@
+// Moving a regular form through its records: a window of m_nVisibleRows
+// rows from record m_nTopRecord, followed after the last record by the
+// append row. Every move saves the current record first; a move that cannot
+// save does not happen. Invariant after a move: the record set stands on the
+// record of the current row (on the last record on the append row).
+#include "forms/RegularForm.h"
+
+#include "calc/MsgBatch.h"
+#include "calc/VariantText.h"
+#include "db/ProjectDatabase.h"
+#include "forms/CaretGuard.h"
+#include "forms/UnitTipWindow.h"
+#include "forms/UpdateGuard.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/UiConstants.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kIdsNoMemory = 235;
+constexpr UINT kIdsSameField = 527;
+constexpr UINT kIdsChangedByOthers = 488;
+constexpr LONG kErrNoCurrentRecord = 3021;
+constexpr LONG kErrRecordDeleted = 3167;
+constexpr LONG kErrItemNotFound = 3265;
+
+LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
+
+// A DAO error into the message batch, with the detail its code asks for.
+void ReportDaoError(CDaoException* e)
+{
+    CMsgBatch::AddDaoError(e);
+    const LONG code = DaoCode(e);
+    if (code == kErrItemNotFound)
+        CMsgBatch::AddDetail(LoadStringById(kIdsSameField));
+    else if (code == kErrRecordDeleted || code == kErrNoCurrentRecord)
+        CMsgBatch::AddDetail(LoadStringById(kIdsChangedByOthers));
+}
+
+bool OnRecord(CDaoRecordset* rs) { return rs && !rs->IsBOF() && !rs->IsEOF(); }
+
+} // namespace
+
+// ---- tests ----------------------------------------------------------------------------
+
+int CRegularForm::HasRecords() const { return !(m_nRowCount <= 0 || (m_nRowCount == 1 && m_nAppendRows > 0)); }
+
+int CRegularForm::IsRecordSetEmpty() { return m_pRecordset && m_nRowCount == m_nAppendRows; }
+
+int CRegularForm::HasCurrentRecord() const
+{
+    return m_pRecordset && !(m_pRecordset->IsBOF() && m_pRecordset->IsEOF());
+}
+
+int CRegularForm::IsOnAppendRow() const
+{
+    if (m_bIndexOrder)
+        return m_cur.offset > 0;
+    return (m_nRowCount == m_nCurRecord + 1 && m_nAppendRows > 0) || m_nRowCount == 1;
+}
+
+int CRegularForm::CanMoveNext() const
+{
+    if (!m_pRecordset)
+        return 0;
+    return m_bIndexOrder ? !m_pRecordset->IsEOF() : m_nCurRecord < m_nRowCount - 1;
+}
+
+int CRegularForm::CanMovePrev() const
+{
+    if (!m_pRecordset)
+        return 0;
+    return m_bIndexOrder ? !m_pRecordset->IsBOF() : m_nCurRecord > 0;
+}
+
+int CRegularForm::IsAtFirstRecord() const { return !m_bIndexOrder && m_nCurRecord == 0; }
+
+int CRegularForm::IsAtLastRecord() const
+{
+    return m_bIndexOrder ? m_cur.offset > 0 : m_nRowCount == m_nCurRecord + 1;
+}
+
+static bool RightForbidsDeleting(short right) { return right == 2 || right == 3 || right == 5; }
+
+int CRegularForm::CanDeleteCurrent() const
+{
+    return m_pRecordset && !RightForbidsDeleting(m_nUserRight) && m_pRecordset->CanUpdate() && !IsOnAppendRow();
+}
+
+int CRegularForm::CanDeleteRecords() const
+{
+    return m_pRecordset && !RightForbidsDeleting(m_nUserRight) && m_pRecordset->CanUpdate() &&
+           m_nAppendRows < m_nRowCount;
+}
+
+int CRegularForm::IsTableType() const { return m_pRecordset && m_pRecordset->GetType() == dbOpenTable; }
+
+int CRegularForm::IsDocumentModified() const
+{
+    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    for (int c = 0; block && c < block->GetSize(); ++c)
+        if (block->GetCell(c) && block->GetCell(c)->IsModified())
+            return 1;
+    return 0;
+}
+
+// ---- loading the window ---------------------------------------------------------------
+
+CUnitArray* CRegularForm::MakeRecordBlock()
+{
+    CUnitArray* block = NewRowBlock(m_nRowHeight, 0);
+    m_pRows->AddTail(block);
+    return block;
+}
+
+void CRegularForm::DropRowBlocks()
+{
+    // The units show cells of the blocks going: they let go of them first.
+    for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
+        if (unit)
+            unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    while (!m_pRows->IsEmpty())
+        delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
+    m_top = RowPosition{};
+    m_cur.block = nullptr;
+    m_cur.offset = 0;
+}
+
+void CRegularForm::PlaceCurrentAfterLoad(int failed)
+{
+    if (failed)
+        m_cur.row = 0;
+    SetLastBlockRowCount(HasRecords() ? m_nAppendRows : 0);
+    m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    RowPosition current{m_pRows->GetHeadPosition(), 0, 0};
+    StepPosition(current, std::max(0, m_cur.row));
+    m_cur.block = current.block;
+    m_cur.offset = current.offset;
+    m_cur.row = current.row;
+}
+
+void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
+{
+    CString text;
+    text.Format("%d", number);
+    for (int i = 0; i < m_aSerialColumns.GetSize(); ++i)
+        if (CContentBlock* cell = block->GetCell(int(m_aSerialColumns[i])))
+            cell->SetText(text);
+}
+
+int CRegularForm::LoadRows(int first, int redraw)
+{
+    DropRowBlocks();
+    COleVariant bookmark;
+    const bool marked = OnRecord(m_pRecordset);
+    if (marked)
+        bookmark = m_pRecordset->GetBookmark();
+    const int records = m_nRowCount - m_nAppendRows;
+    const RecordRowLayout layout = MakeRowLayout();
+    CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+    int result = 1;
+    try {
+        for (int i = 0; i < m_nVisibleRows; ++i) {
+            if (first + i >= records) {
+                if (i == 0)
+                    MakeRecordBlock();
+                break;
+            }
+            CUnitArray* block = MakeRecordBlock();
+            if (i > 0)
+                m_pRecordset->MoveNext();
+            block->LoadFromRecord(m_pRecordset, layout, database);
+            WriteSerialNumbers(block, first + i + 1);
+            ClearRowMarks(block);
+            CString message;
+            if (!AcceptLoadedRow(i, message)) {
+                m_cur.row = 0;
+                if (!message.IsEmpty())
+                    CMsgBatch::AddText(message);
+                break;
+            }
+        }
+    } catch (CDaoException* e) {
+        ReportDaoError(e);
+        e->Delete();
+        result = 0;
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+        result = 0;
+    }
+    if (marked)
+        m_pRecordset->SetBookmark(bookmark);
+    if (m_pRows->IsEmpty())
+        return 0;
+    PlaceCurrentAfterLoad(!result);
+    if (redraw)
+        InvalidateLogical(GetRecordAreaBounds());
+    RowsLoaded();
+    return result;
+}
+
+void CRegularForm::ActivateLoadedCell(int row, int column, int redraw)
+{
+    (void)redraw;
+    RowPosition target{m_pRows->GetHeadPosition(), 0, 0};
+    StepPosition(target, std::max(0, row));
+    m_cur.block = target.block;
+    m_cur.offset = target.offset;
+    int top = 0, height = 0;
+    GetRowTopAndHeight(target.row, &top, &height);
+    const CRect rect(m_origin.x, top, m_origin.x + GetRecordAreaWidth(), top + height);
+    // The old cell is gone with its block: the unit starts afresh on the new one.
+    m_cur.row = -1;
+    SetCurrentCell(target.row, std::clamp(column, 0, std::max(0, GetColumnCount() - 1)), rect, 0);
+}
+
+// ---- first, last, scrolling -----------------------------------------------------------
+
+int CRegularForm::MoveFirstRecord(int force, int redraw, int save)
+{
+    if (!m_pRecordset || m_nRowCount == m_nAppendRows)
+        return 0;
+    if (!force && m_nCurRecord == 0)
+        return 0;
+    if (RefusesToLeaveCell())
+        return 0;
+    if (save && !SaveRecord())
+        return 0;
+    CUpdateGuard update(this);
+    CCaretGuard caret(GetViewWnd());
+    m_pRecordset->MoveFirst();
+    m_nCurRecord = 0;
+    m_nTopRecord = 0;
+    m_cur.row = 0;
+    const int result = LoadRows(0, redraw);
+    if (redraw || !m_bInnerForm)
+        ActivateLoadedCell(0, m_nCurCol, redraw);
+    UpdateRecordScrollBar();
+    m_bIndexOrder = 0;
+    return result;
+}
+
+int CRegularForm::MoveLastRecord(int force, int redraw)
+{
+    if (!m_pRecordset)
+        return 0;
+    bool target = m_nRowCount != m_nAppendRows;
+    if (m_nCurRecord == m_nRowCount - 1)
+        target = target && IsOnAppendRow();
+    if (!force && !target)
+        return 0;
+    if (RefusesToLeaveCell() || !SaveRecord())
+        return 0;
+    CUpdateGuard update(this);
+    CCaretGuard caret(GetViewWnd());
+    m_nCurRecord = m_nRowCount - 1;
+    m_nTopRecord = std::max(0, m_nRowCount - m_nVisibleRows);
+    int result = 0;
+    if (m_nRowCount != m_nAppendRows) {
+        m_pRecordset->MoveLast();
+        for (int k = 0; k < m_nVisibleRows - m_nAppendRows - 1; ++k) {
+            m_pRecordset->MovePrev();
+            if (m_pRecordset->IsBOF()) {
+                m_pRecordset->MoveFirst();
+                break;
+            }
+        }
+    }
+    m_cur.row = m_nRowCount - m_nTopRecord - 1;
+    result = LoadRows(m_nTopRecord, redraw);
+    if (m_nRowCount != m_nAppendRows)
+        m_pRecordset->MoveLast();
+    ActivateLoadedCell(m_nRowCount - m_nTopRecord - 1, m_nCurCol, redraw);
+    UpdateRecordScrollBar();
+    m_bIndexOrder = 0;
+    return result;
+}
+
+int CRegularForm::ScrollRecords(int delta, int force, int keepColumn)
+{
+    if (!m_pRecordset)
+        return 0;
+    if (m_bIndexOrder)
+        return MoveRows(delta);
+    if (!HasRecords())
+        return 0;
+    bool possible = (m_nTopRecord + m_nVisibleRows < m_nRowCount && delta != 0) || delta < 0;
+    if (m_nTopRecord == 0 && delta < 0)
+        possible = false;
+    if (!force && !possible)
+        return 0;
+    if (possible && RefusesToLeaveCell())
+        return 0;
+    if (const int saved = SaveRecord(); !saved)
+        return saved;
+    const bool onAppend = IsOnAppendRow();
+    const int index = onAppend ? m_nCurRecord - 1 : m_nCurRecord;
+    const int newTop = std::max(0, std::min(m_nTopRecord + delta, m_nRowCount - m_nVisibleRows));
+    CUpdateGuard update(this);
+    CCaretGuard caret(GetViewWnd());
+    const COleVariant bookmark = m_pRecordset->GetBookmark();
+    const int column = m_nCurCol;
+    const int row = m_cur.row;
+    m_pRecordset->Move(newTop - index);
+    m_nTopRecord = newTop;
+    LoadRows(newTop, 1);
+    m_pRecordset->SetBookmark(bookmark);
+    m_nCurRecord = std::min(newTop + row, m_nRowCount - 1);
+    if (m_nCurRecord == m_nRowCount - 1 && m_nAppendRows > 0)
+        m_pRecordset->MoveLast();
+    else
+        m_pRecordset->Move(m_nCurRecord - index);
+    ActivateLoadedCell(m_nCurRecord - newTop, column, 1);
+    if (!keepColumn && m_pActiveUnit)
+        m_pActiveUnit->ResetTextPosition();
+    UpdateRecordScrollBar();
+    return 1;
+}
+
+int CRegularForm::MoveToScrollPosition(CDC* dc, int position, int unused, int keepColumn)
+{
+    (void)dc;
+    (void)unused;
+    const int moved = ScrollRecords(position - m_nTopRecord, 0, keepColumn);
+    if (JumpsToFirstColumnOnAppend() && IsOnAppendRow() && m_nCurCol == GetColumnCount() - 1)
+        ActivateLoadedCell(m_cur.row, 0, 1);
+    return moved;
+}
+
+int CRegularForm::GoToAppendRow()
+{
+    if (!CanAddRecords() || IsOnAppendRow())
+        return 0;
+    return MoveLastRecord(0, 1);
+}
+
+// ---- cells and keys -------------------------------------------------------------------
+
+CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
+{
+    if (!IsBoundToDatabase() || !m_pRecordset) {
+        if (m_bInnerForm && IsBoundToDatabase() && row > 0)
+            return m_pActiveUnit;
+        // Without records nothing is saved or fetched: the cell is made current and shown.
+        return ActivateCell(row, column, flags | kMakeVisible);
+    }
+    if (m_bIndexOrder) {
+        GoToRow(row, column);
+        return m_pActiveUnit;
+    }
+    if ((row != m_cur.row || column != m_nCurCol) && RefusesToLeaveCell())
+        return m_pActiveUnit;
+    const int noted = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
+    COleVariant bookmark;
+    bool marked = false;
+    if (HasRecords() && OnRecord(m_pRecordset)) {
+        bookmark = m_pRecordset->GetBookmark();
+        marked = true;
+    }
+    int target = row;
+    if (row < 0) {
+        if (!ScrollRecordsBack(-row, 0))
+            return m_pActiveUnit;
+        target = 0;
+    } else if (row < m_nVisibleRows && m_nTopRecord + row < m_nRowCount) {
+        if (row != m_cur.row && !SaveRecord())
+            return m_pActiveUnit;
+    } else {
+        // Past the rows: the append row is kept, the others scroll the window.
+        if (IsOnAppendRow() || !SaveRecord())
+            return m_pActiveUnit;
+        if (!HasRecords() && row != m_cur.row)
+            return m_pActiveUnit;
+        if (!ScrollRecords(row - m_cur.row, 1, 0))
+            return m_pActiveUnit;
+        target = m_cur.row;
+    }
+    ActivateCell(target, column, flags);
+    m_nCurRecord = m_nTopRecord + m_cur.row;
+    if (HasRecords()) {
+        if (marked)
+            m_pRecordset->SetBookmark(bookmark);
+        else
+            m_pRecordset->MoveFirst();
+        if (IsOnAppendRow())
+            m_pRecordset->MoveLast();
+        else
+            m_pRecordset->Move(m_nCurRecord - (marked ? noted : 0));
+    }
+    if (IsOnAppendRow())
+        EnteredAppendRow();
+    return m_pActiveUnit;
+}
+
+int CRegularForm::HandleKey(UINT key)
+{
+    if (!IsBoundToDatabase() || !m_pRecordset)
+        return 0;
+    const int r = m_cur.row, c = m_nCurCol, last = GetColumnCount() - 1;
+    int row = r, column = c;
+    switch (key) {
+    case VK_TAB:
+    case VK_RIGHT:
+        if (c < last) {
+            column = c + 1;
+        } else {
+            if (!IsDocumentModified() && m_nCurRecord >= m_nRowCount - 1)
+                return 1;
+            row = r + 1;
+            column = 0;
+        }
+        break;
+    case VK_RETURN:
+    case VK_DOWN: row = r + 1; break;
+    case VK_UP: row = r - 1; break;
+    case VK_LEFT:
+        if (c > 0) {
+            column = c - 1;
+        } else {
+            row = r - 1;
+            column = last;
+        }
+        break;
+    case VK_PRIOR: row = r - m_nVisibleRows; break;
+    case VK_NEXT: row = r + m_nVisibleRows; break;
+    default: return 0;
+    }
+    try {
+        MoveToCell(row, column, kFinishOldCell);
+    } catch (CDaoException* e) {
+        ReportDaoError(e);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+    }
+    WarnIfChangedByOthers();
+    return 1;
+}
+
+void CRegularForm::WarnIfChangedByOthers()
+{
+    if (m_bIndexOrder || !m_pRecordset)
+        return;
+    bool others = false;
+    COleVariant bookmark;
+    bool marked = false;
+    try {
+        if (OnRecord(m_pRecordset)) {
+            bookmark = m_pRecordset->GetBookmark();
+            marked = true;
+        }
+        if (m_nCurRecord == m_nRowCount - 1 && !m_pRecordset->IsEOF() && marked) {
+            m_pRecordset->MoveNext();
+            others = !m_pRecordset->IsEOF();
+        } else if (m_nCurRecord == 0 && !m_pRecordset->IsBOF() && marked) {
+            m_pRecordset->MovePrev();
+            others = !m_pRecordset->IsBOF();
+        }
+        if (marked)
+            m_pRecordset->SetBookmark(bookmark);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    if (others)
+        CMsgBatch::AddStringId(kIdsChangedByOthers);
+}
+
+void CRegularForm::ClearRowMarks(CUnitArray* block)
+{
+    for (int c = 0; block && c < block->GetSize(); ++c)
+        if (CContentBlock* cell = block->GetCell(c))
+            cell->SetModified(0);
+}
+
+void CRegularForm::ClearCurrentRowMarks()
+{
+    if (m_cur.offset == 0 && m_cur.block)
+        ClearRowMarks(BlockAt(m_cur.block));
+}
+
+void CRegularForm::RefreshCurrentRow()
+{
+    if (!OnRecord(m_pRecordset) || m_cur.offset != 0 || !m_cur.block)
+        return;
+    CUnitArray* block = BlockAt(m_cur.block);
+    if (m_pActiveUnit)
+        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
+                          m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
+    ClearRowMarks(block);
+    ActivateLoadedCell(m_cur.row, m_nCurCol, 1);
+    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+}
+
+// ---- the record scroll bar ------------------------------------------------------------
+
+CString CRegularForm::GetRecordTipText(int record)
+{
+    const int records = m_nRowCount - m_nAppendRows;
+    CString text;
+    if (record >= records || m_nCurCol < 0 || m_nCurCol >= GetColumnCount())
+        return text;
+    text.Format("%s%d [%s%d%s", CString::FromUtf8("记录: ").GetString(), record + 1,
+                CString::FromUtf8("共").GetString(), records, CString::FromUtf8("条]").GetString());
+    if (!m_pRecordset)
+        return text;
+    try {
+        if (m_nScrollRecord == -1)
+            m_nScrollRecord = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
+        m_pRecordset->Move(record - m_nScrollRecord);
+        m_nScrollRecord = record;
+        if (GetColumnRecordsetField(m_nCurCol) >= 0) {
+            COleVariant value;
+            if (GetColumnFieldValue(m_nCurCol, value, nullptr)) {
+                const CString format = m_nCurCol < m_aColumnFormats.GetSize() ? m_aColumnFormats[m_nCurCol] : CString();
+                text += "\n" + VariantToText(value, nullptr, format, 0, 0, 1);
+            }
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return text;
+}
+
+void CRegularForm::UpdateBoundScrollBar(CScrollBar* bar)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    info.nMin = 0;
+    info.nMax = std::max(0, m_nRowCount - 1);
+    info.nPage = UINT(std::max(1, m_nVisibleRows));
+    info.nPos = m_nTopRecord;
+    bar->SetScrollInfo(&info, TRUE);
+    bar->EnableWindow(!m_bIndexOrder);
+}
+
+int CRegularForm::OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int notify)
+{
+    if (!bar)
+        bar = GetRecordBar();
+    int minimum = 0, maximum = std::max(0, m_nRowCount - 1);
+    if (bar && bar->GetSafeHwnd())
+        bar->GetScrollRange(&minimum, &maximum);
+    int position = bar && bar->GetSafeHwnd() ? bar->GetScrollPos() : m_nTopRecord;
+    auto place = [&](int p, BOOL redraw = TRUE) {
+        if (bar && bar->GetSafeHwnd())
+            bar->SetScrollPos(p, redraw);
+    };
+    switch (code) {
+    case SB_LINEUP:
+        position = std::max(minimum, position - 1);
+        if (position >= 0) {
+            place(position);
+            if (notify)
+                MoveToScrollPosition(m_pDC, position, 0, 0);
+        }
+        break;
+    case SB_LINEDOWN:
+        position = std::min(maximum, position + 1);
+        place(position);
+        if (notify)
+            MoveToScrollPosition(m_pDC, position, 0, 0);
+        break;
+    case SB_PAGEUP:
+    case SB_PAGEDOWN:
+        position += code == SB_PAGEUP ? -m_nVisibleRows : m_nVisibleRows;
+        place(std::clamp(position, minimum, maximum));
+        m_bSuppressEndScroll = 0;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        place(int(pos), FALSE);
+        const CString text = GetRecordTipText(int(pos));
+        if (IUnitTipWindow* tip = GetUnitTipWindow(); tip && !text.IsEmpty()) {
+            POINT at{};
+            GetCursorPos(&at);
+            tip->ShowTip(text, at);
+        }
+        m_bSuppressEndScroll = 0;
+        break;
+    }
+    case SB_TOP:
+    case SB_BOTTOM:
+        place(code == SB_TOP ? minimum : maximum);
+        m_bSuppressEndScroll = 0;
+        MessageBeep(MB_ICONEXCLAMATION);
+        break;
+    case SB_ENDSCROLL:
+        if (!m_bSuppressEndScroll) {
+            if (m_nScrollRecord != -1 && m_pRecordset) {
+                const int index = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
+                try {
+                    m_pRecordset->Move(index - m_nScrollRecord);
+                } catch (CException* e) {
+                    e->Delete();
+                }
+            }
+            m_nScrollRecord = -1;
+            if (IUnitTipWindow* tip = GetUnitTipWindow())
+                tip->HideTip();
+            const int at = bar && bar->GetSafeHwnd() ? bar->GetScrollPos() : position;
+            if (!MoveToScrollPosition(m_pDC, at, 0, 0))
+                UpdateRecordScrollBar();
+        }
+        m_bSuppressEndScroll = 0;
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+// ---- index order ----------------------------------------------------------------------
+
+int CRegularForm::SetIndexOrder(const CString& index)
+{
+    if (!IsTableType())
+        return 0;
+    try {
+        m_pRecordset->SetCurrentIndex(index);
+        MoveFirstRecord(1, 1, 1);
+        m_bIndexOrder = 1;
+    } catch (CDaoException* e) {
+        ReportDaoError(e);
+        e->Delete();
+        m_bIndexOrder = 0;
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+        m_bIndexOrder = 0;
+    }
+    if (CScrollBar* bar = GetRecordBar(); bar && bar->GetSafeHwnd())
+        bar->EnableWindow(!m_bIndexOrder);
+    return m_bIndexOrder;
+}

@@ -1,0 +1,228 @@
+// Record rows in index order: the visible rows reloaded from the current
+// record, moves by a number of records and to a row, and seeks in an index;
+// the current field's name and cell references in texts.
+#include "forms/RegularForm.h"
+
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "forms/CaretGuard.h"
+#include "forms/UpdateGuard.h"
+#include "platform/core/Exception.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/ScrollBar.h"
+#include "units/FieldType.h"
+#include "units/TextToVariant.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr UINT kIdsNoMemory = 235;
+constexpr UINT kIdsNotFoundRefreshed = 637; // "本记录集中没有找到指定的记录。记录集已经被刷新。"
+constexpr int kMaxSeekKeys = 13;
+
+} // namespace
+
+int CRegularForm::ReloadVisibleRows()
+{
+    if (!m_pRecordset)
+        return 0;
+    DropRowBlocks();
+    COleVariant bookmark;
+    const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
+    if (marked)
+        bookmark = m_pRecordset->GetBookmark();
+    const RecordRowLayout layout = MakeRowLayout();
+    CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+    int result = 1;
+    try {
+        for (int i = 0; i < m_nVisibleRows; ++i) {
+            if (m_pRecordset->IsEOF()) {
+                if (i == 0)
+                    MakeRecordBlock();
+                break;
+            }
+            CUnitArray* block = MakeRecordBlock();
+            block->LoadFromRecord(m_pRecordset, layout, database);
+            ClearRowMarks(block);
+            CString message;
+            if (!AcceptLoadedRow(i, message)) {
+                m_cur.row = 0;
+                break;
+            }
+            m_pRecordset->MoveNext();
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        result = 0;
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+        result = 0;
+    } catch (CException* e) {
+        e->Delete();
+        result = 0;
+    }
+    if (marked)
+        m_pRecordset->SetBookmark(bookmark);
+    if (m_pRows->IsEmpty())
+        return 0;
+    if (!result)
+        m_cur.row = 0;
+    SetLastBlockRowCount(CanAddRecords() ? m_nAppendRows : 0);
+    m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    RowPosition current{m_pRows->GetHeadPosition(), 0, 0};
+    StepPosition(current, std::max(0, m_cur.row));
+    m_cur.block = current.block;
+    m_cur.offset = current.offset;
+    m_cur.row = current.row;
+    InvalidateLogical(GetRecordAreaBounds());
+    return result;
+}
+
+// The number of record rows loaded (the blocks, not their further rows).
+static int LoadedRecordRows(const CPtrList* rows) { return rows ? int(rows->GetCount()) : 0; }
+
+int CRegularForm::MoveRows(int delta)
+{
+    if (!m_pRecordset)
+        return 0;
+    if (!SaveRecord())
+        return 1;
+    try {
+        m_pRecordset->Move(delta);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    if (m_pRecordset->IsEOF() && !m_pRecordset->IsBOF())
+        m_pRecordset->MoveLast();
+    else if (m_pRecordset->IsBOF() && !m_pRecordset->IsEOF())
+        m_pRecordset->MoveFirst();
+    CUpdateGuard update(this);
+    CCaretGuard caret(GetViewWnd());
+    const int result = ReloadVisibleRows();
+    // The record set stands on the current row's record, as GoToRow expects.
+    const int row = std::clamp(m_cur.row, 0, std::max(0, std::min(m_nVisibleRows, LoadedRecordRows(m_pRows)) - 1));
+    if (row > 0)
+        m_pRecordset->Move(row);
+    ActivateLoadedCell(row, m_nCurCol, 1);
+    return result;
+}
+
+int CRegularForm::GoToRow(int row, int column)
+{
+    if (!m_pRecordset)
+        return 0;
+    if (row != m_cur.row && !SaveRecord())
+        return 0;
+    if (column != m_nCurCol && RefusesToLeaveCell())
+        return 0;
+    try {
+        m_pRecordset->Move(row - m_cur.row);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        return 0;
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+        return 0;
+    }
+    m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
+    if (m_pRecordset->IsBOF())
+        return MoveFirstRecord(1, 1, 1);
+    if (m_pRecordset->IsEOF())
+        return MoveLastRecord(1, 1);
+    CUpdateGuard update(this);
+    CCaretGuard caret(GetViewWnd());
+    if (row >= m_nVisibleRows || row >= LoadedRecordRows(m_pRows)) {
+        // Past the window: the rows are loaded again with the record at the
+        // same place in the next window.
+        const int place = row % std::max(1, m_nVisibleRows);
+        m_pRecordset->Move(-place);
+        if (m_pRecordset->IsBOF())
+            m_pRecordset->MoveFirst();
+        ReloadVisibleRows();
+        m_pRecordset->Move(place);
+        ActivateLoadedCell(place, m_nCurCol, 1);
+    } else if (row < 0) {
+        ReloadVisibleRows();
+        ActivateLoadedCell(0, m_nCurCol, 1);
+    } else {
+        ActivateCell(row, m_nCurCol, kFinishOldCell);
+    }
+    return 1;
+}
+
+int CRegularForm::SeekInIndex(const CString& index, const CStringArray& keys, const std::vector<int>& kinds,
+                              const CStringArray& formats, const CString& comparison)
+{
+    if (!IsTableType() || !SaveRecord())
+        return 0;
+    if (keys.GetSize() < 1)
+        return 0;
+    try {
+        CString op = comparison;
+        op.Trim();
+        std::vector<COleVariant> values(size_t(std::min<int>(keys.GetSize(), kMaxSeekKeys)));
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int kind = i < kinds.size() ? kinds[i] : kFieldText;
+            const CString format = int(i) < formats.GetSize() ? formats[int(i)] : CString();
+            TextToVariant(keys[int(i)], values[i], short(FieldKindToDaoType(kind)), CString(), format, FALSE,
+                          FALSE);
+        }
+        m_pRecordset->SetCurrentIndex(index);
+        if (m_pRecordset->Seek(op, values.data(), WORD(values.size()))) {
+            m_bIndexOrder = 1;
+            if (CScrollBar* bar = GetRecordBar(); bar && bar->GetSafeHwnd())
+                bar->EnableWindow(FALSE);
+            CUpdateGuard update(this);
+            CCaretGuard caret(GetViewWnd());
+            m_cur.row = 0;
+            ReloadVisibleRows();
+            ActivateLoadedCell(0, m_nCurCol, 1);
+            return 1;
+        }
+        Refresh();
+        CMsgBatch::AddStringId(kIdsNotFoundRefreshed);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+    }
+    return 0;
+}
+
+CString CRegularForm::GetCurrentFieldName()
+{
+    const int field = m_nCurCol < int(m_aColumnField.size()) ? m_aColumnField[size_t(m_nCurCol)] : -1;
+    if (field < 0 || !m_pFieldNames)
+        return CString();
+    const CString& name = m_pFieldNames->GetAt(field);
+    const int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Mid(dot + 1) : name;
+}
+
+CString CRegularForm::SubstituteCellRefs(const CString& text)
+{
+    // The cell numbers of "[n]" and "{n}" belong to the forms built over
+    // others; a form on its own keeps the text as it is.
+    return text;
+}
+
+CString CRegularForm::ExpandFieldReferences(CString text) { return SubstituteCellRefs(text); }
+
+int CRegularForm::GetCurrentRowHeight() const
+{
+    if (m_cur.offset == 0 && m_cur.block)
+        return BlockAt(m_cur.block)->GetHeight();
+    return m_nRowHeight;
+}

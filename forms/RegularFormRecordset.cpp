@@ -1,0 +1,318 @@
+// Opening a regular form's record set: the per-field DAO types, defaults and
+// required flags, the check of the columns' units against the field types,
+// and the record count (taken from the database layer, never by walking).
+#include "forms/LookupRule.h"
+#include "forms/RegularForm.h"
+
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "forms/CaretGuard.h"
+#include "forms/UpdateGuard.h"
+#include "grid/FormHostView.h"
+#include "platform/core/Exception.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "units/FieldType.h"
+#include "units/Unit.h"
+
+namespace {
+
+constexpr UINT kIdsNoMemory = 235;      // "内存空间不够！"
+constexpr UINT kIdsUnknownError = 154;  // "未知异常！"
+constexpr UINT kIdsSameField = 527;     // two units point at one field
+constexpr LONG kErrNoCurrentRecord = 3021;
+constexpr LONG kErrItemNotFound = 3265;
+
+LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
+
+} // namespace
+
+CWnd* CRegularForm::GetViewWnd() const
+{
+    return m_pView ? m_pView->GetFormWnd() : nullptr;
+}
+
+int CRegularForm::ComputeVisibleRows() const
+{
+    const int height = std::max(1, m_nRowHeight);
+    return std::max(1, m_nAreaHeight / height);
+}
+
+void CRegularForm::ResetRecordState(int dropTypes)
+{
+    m_nRowCount = 1;
+    m_nCurRecord = 0;
+    m_nTopRecord = 0;
+    m_nAppendRows = 1;
+    m_bRecordRows = 1;
+    m_nScrollRecord = -1;
+    m_bIndexOrder = 0;
+    if (dropTypes) {
+        delete m_pFieldTypes;
+        m_pFieldTypes = nullptr;
+    }
+}
+
+void CRegularForm::SetLastBlockRowCount(int rows)
+{
+    if (m_pRows && !m_pRows->IsEmpty())
+        static_cast<CUnitArray*>(m_pRows->GetTail())->SetFurtherRows(rows);
+}
+
+RecordRowLayout CRegularForm::MakeRowLayout() const
+{
+    RecordRowLayout layout;
+    for (int j = 0; j < GetFieldCount(); ++j) {
+        layout.columnKinds.push_back(m_aFieldKinds[size_t(j)]);
+        layout.columnCells.push_back(m_aFieldColumns[size_t(j)]);
+        layout.columnRead.push_back(IsFieldPresent(j));
+        layout.columnWrite.push_back(IsFieldPresent(j) && IsFieldEditable(j));
+        layout.defaultTexts.push_back(j < m_aDefaultValues.GetSize() ? m_aDefaultValues[j] : CString());
+    }
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        layout.cellFormats.push_back(c < m_aColumnFormats.GetSize() ? m_aColumnFormats[c] : CString());
+        layout.cellUnions.push_back(size_t(c) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(c)].get()
+                                                                      : nullptr);
+        layout.optionTexts.push_back(c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString());
+    }
+    for (const auto& rule : m_aLookupRules) {
+        RowLookup lookup;
+        lookup.table = rule->m_strTable;
+        for (int i = 0; i < rule->m_aKeyNames.GetSize() && i < rule->m_aKeyFieldIndexes.GetSize(); ++i) {
+            lookup.keyFields.push_back(rule->m_aKeyNames[i]);
+            lookup.keyColumns.push_back(int(rule->m_aKeyFieldIndexes[i]));
+        }
+        for (int i = 0; i < rule->m_aFieldNames.GetSize(); ++i) {
+            lookup.resultFields.push_back(rule->m_aFieldNames[i]);
+            lookup.resultColumns.push_back(int(rule->m_aFieldIndexes[i]));
+        }
+        layout.lookups.push_back(std::move(lookup));
+    }
+    return layout;
+}
+
+CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBlock* block, const CString& source,
+                                                int unused, int* failed, int move, CPtrArray* oldRecordsets,
+                                                int ignoreTypes)
+{
+    (void)unused;
+    if (!m_pProjectDb)
+        return nullptr;
+    CUpdateGuard update(this);
+    CCaretGuard caret(GetViewWnd());
+    if (failed)
+        *failed = 0;
+    // The slot: the content block's when one is given, else the form's own.
+    auto slot = [&]() { return block ? block->GetRecordset() : m_pRecordset; };
+    auto setSlot = [&](CDaoRecordset* rs) {
+        if (block)
+            block->SetRecordset(rs);
+        else
+            m_pRecordset = rs;
+    };
+    auto dropSlot = [&]() {
+        CDaoRecordset* rs = slot();
+        if (block)
+            block->TakeRecordset();
+        m_pRecordset = nullptr;
+        delete rs;
+    };
+    try {
+        if (CDaoRecordset* old = slot()) {
+            if (block)
+                block->TakeRecordset();
+            if (oldRecordsets)
+                oldRecordsets->Add(old);
+            else
+                delete old;
+        }
+        m_pRecordset = nullptr;
+        m_pRecordsetBlock = block;
+        m_nVisibleRows = ComputeVisibleRows();
+        if (!sql.IsEmpty()) {
+            ResetRecordState(1);
+            CDaoRecordset* rs = m_pProjectDb->OpenRecordset(dbOpenDynaset, sql, m_nUserRight == 1 ? dbReadOnly : 0,
+                                                            m_strSort.IsEmpty() ? nullptr : m_strSort.GetString(),
+                                                            nullptr);
+            setSlot(rs);
+            if (!rs) {
+                if (failed)
+                    *failed = 1;
+            } else {
+                m_pRecordset = rs;
+                if (CheckFieldTypes(547, 546) || ignoreTypes) {
+                    ReadSourceFieldInfo();
+                    m_strRecordSource = source;
+                    PrepareAutoFillRules();
+                    rsPrepareColsType();
+                    CountRecords(move, 0, 1);
+                } else {
+                    dropSlot();
+                }
+            }
+        }
+        if (sql.IsEmpty() || !slot())
+            ClearToOneEmptyBlock();
+    } catch (CDaoException* e) {
+        if (DaoCode(e) == kErrNoCurrentRecord) {
+            SetLastBlockRowCount(0);
+        } else {
+            CMsgBatch::AddDaoError(e);
+            dropSlot();
+        }
+        e->Delete();
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        dropSlot();
+        e->Delete();
+    } catch (CException* e) {
+        CMsgBatch::AddStringId(kIdsUnknownError);
+        dropSlot();
+        e->Delete();
+    }
+    if (block)
+        block->SavePosition(SavedRowPosition{m_top.block, m_top.row, m_top.offset, m_cur.block, m_cur.offset,
+                                             m_nCurCol, m_cur.row},
+                            SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord});
+    m_pRecordset = slot();
+    return m_pRecordset;
+}
+
+void CRegularForm::ClearToOneEmptyBlock()
+{
+    while (m_pRows->GetCount() > 1)
+        delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
+    if (m_pRows->IsEmpty())
+        GetFirstRowBlock();
+    static_cast<CUnitArray*>(m_pRows->GetHead())->ClearCells(1);
+    ResetRecordState(1);
+    SetLastBlockRowCount(0);
+    m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    InvalidateLogical(GetRecordAreaBounds());
+}
+
+void CRegularForm::CountRecords(int move, int move2, int fromFirst)
+{
+    if (!m_pRecordset)
+        return;
+    const bool empty = m_pRecordset->IsBOF() && m_pRecordset->IsEOF();
+    if (empty) {
+        m_nRowCount = m_nAppendRows;
+        SetLastBlockRowCount(0);
+    } else {
+        // The layer knows the count: exact for a table, the keyset after
+        // MoveLast for the others; no record is read to count.
+        if (m_pRecordset->GetType() != dbOpenTable)
+            m_pRecordset->MoveLast();
+        m_nRowCount = int(m_pRecordset->GetRecordCount()) + m_nAppendRows;
+        m_pRecordset->MoveFirst();
+    }
+    if (!empty) {
+        if (fromFirst)
+            MoveFirstRecord(1, move, move2);
+        else
+            MoveLastRecord(1, move);
+    } else if (!m_bInnerForm) {
+        LoadRows(0, move);
+        ActivateLoadedCell(0, m_nCurCol, move);
+    }
+}
+
+int CRegularForm::rsPrepareColsType()
+{
+    if (!m_pRecordset)
+        return FALSE;
+    if (m_pFieldTypes)
+        return TRUE;
+    auto types = std::make_unique<std::vector<short>>();
+    try {
+        int index = 0;
+        for (int j = 0; j < GetFieldCount(); ++j) {
+            if (!IsFieldPresent(j)) {
+                types->push_back(short(FieldKindToDaoType(m_aFieldKinds[size_t(j)])));
+                continue;
+            }
+            CDaoFieldInfo info;
+            m_pRecordset->GetFieldInfo(index++, info, AFX_DAO_PRIMARY_INFO);
+            types->push_back(info.m_nType);
+            if (info.m_nType == dbLong && (info.m_lAttributes & dbAutoIncrField)) {
+                SetColumnReadOnly(m_aFieldColumns[size_t(j)], 1);
+                m_aFieldEditable[size_t(j)] = 0;
+            }
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        if (DaoCode(e) == kErrItemNotFound)
+            CMsgBatch::AddDetail(LoadStringById(kIdsSameField));
+        e->Delete();
+        return FALSE;
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+        return FALSE;
+    }
+    m_pFieldTypes = types.release();
+    return TRUE;
+}
+
+int CRegularForm::CheckFieldTypes(UINT titleId, UINT textId)
+{
+    if (m_nTypeCheck != 0)
+        return m_nTypeCheck != 32;
+    if (!m_pRecordset)
+        return FALSE;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
+        if (field < 0 || !IsFieldPresent(field))
+            continue;
+        const int index = m_aFieldToRecordset.empty() ? field : GetFieldToRecordset(field);
+        CDaoFieldInfo info;
+        m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
+        CUnit* unit = GetColumnUnit(c);
+        if (!unit || unit->IsFieldTypeSupported(info.m_nType))
+            continue;
+        m_nTypeCheck = 32;
+        CMsgBatch::AddStringId(titleId);
+        CString text = LoadStringById(textId);
+        text.Replace("%", m_pFieldNames->GetAt(field));
+        CMsgBatch::AddDetail(text);
+        for (int k = 0; k < GetColumnCount(); ++k)
+            SetColumnReadOnly(k, 1);
+        return FALSE;
+    }
+    m_nTypeCheck = 16;
+    return TRUE;
+}
+
+int CRegularForm::ReadSourceFieldInfo()
+{
+    m_aDefaultValues.RemoveAll();
+    m_aRequired.clear();
+    if (!m_pRecordset)
+        return FALSE;
+    try {
+        int index = 0;
+        for (int j = 0; j < GetFieldCount(); ++j) {
+            if (!IsFieldPresent(j)) {
+                m_aDefaultValues.Add(CString());
+                m_aRequired.push_back(0);
+                continue;
+            }
+            CDaoFieldInfo info;
+            m_pRecordset->GetFieldInfo(index++, info, AFX_DAO_ALL_INFO);
+            m_aDefaultValues.Add(info.m_strDefaultValue);
+            m_aRequired.push_back(info.m_bRequired ? 1 : 0);
+        }
+    } catch (CException* e) {
+        if (dynamic_cast<CMemoryException*>(e))
+            CMsgBatch::AddStringId(kIdsNoMemory);
+        e->Delete();
+        m_aDefaultValues.RemoveAll();
+        m_aRequired.clear();
+        return FALSE;
+    }
+    return TRUE;
+}
