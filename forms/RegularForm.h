@@ -423,6 +423,9 @@ public:
     virtual void PrepareAutoFillRules() {}
     void SetSortOrder(const CString& sort) { m_strSort = sort; }
     void SetOpenOptions(int options) { m_nOpenOptions = options; }
+    // A form on one table may walk it as a table (in index order); the
+    // others open a dynaset of their SELECT.
+    void SetOpenType(int type) { m_nOpenType = type; }
     void SetUserRight(short right) { m_nUserRight = right; }
     void SetAutoFillColumns(const std::vector<int>& columns) { m_aAutoFillColumns = columns; }
     int IsSingleTable() const { return m_bSingleTable; }
@@ -567,6 +570,8 @@ protected:
     CWnd* GetViewWnd() const;
     int ComputeVisibleRows() const;
     void ClearToOneEmptyBlock();
+    // The one table of the present fields; empty when there are several.
+    CString SingleTableName() const;
     // Makes (row, column) current after the rows were loaded.
     void ActivateLoadedCell(int row, int column, int redraw);
     CUnitArray* MakeRecordBlock();
@@ -631,6 +636,7 @@ protected:
     CContentBlock* m_pRecordsetBlock = nullptr; // the block owning the record set; null: the form
     CString m_strSort;
     int m_nOpenOptions = 0;
+    int m_nOpenType = 2; // dbOpenDynaset
     short m_nUserRight = 0;
     CString m_strRecordSource;
     int m_nRowCount = 1;

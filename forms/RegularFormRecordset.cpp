@@ -133,9 +133,13 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
         m_nVisibleRows = ComputeVisibleRows();
         if (!sql.IsEmpty()) {
             ResetRecordState(1);
-            CDaoRecordset* rs = m_pProjectDb->OpenRecordset(dbOpenDynaset, sql, m_nUserRight == 1 ? dbReadOnly : 0,
-                                                            m_strSort.IsEmpty() ? nullptr : m_strSort.GetString(),
-                                                            nullptr);
+            const CString table = m_nOpenType == dbOpenTable ? SingleTableName() : CString();
+            const int options = m_nUserRight == 1 ? dbReadOnly : 0;
+            CDaoRecordset* rs =
+                table.IsEmpty()
+                    ? m_pProjectDb->OpenRecordset(dbOpenDynaset, sql, options,
+                                                  m_strSort.IsEmpty() ? nullptr : m_strSort.GetString(), nullptr)
+                    : m_pProjectDb->OpenRecordset(dbOpenTable, table, options, nullptr, nullptr);
             setSlot(rs);
             if (!rs) {
                 if (failed)
@@ -178,6 +182,22 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                             SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord});
     m_pRecordset = slot();
     return m_pRecordset;
+}
+
+CString CRegularForm::SingleTableName() const
+{
+    CString table;
+    for (int j = 0; j < GetFieldCount(); ++j) {
+        const CString& name = m_pFieldNames->GetAt(j);
+        const int dot = name.Find('.');
+        const CString part = dot > 0 ? name.Left(dot) : CString();
+        if (!IsFieldPresent(j))
+            continue;
+        if (part.IsEmpty() || (!table.IsEmpty() && part != table))
+            return CString();
+        table = part;
+    }
+    return table;
 }
 
 void CRegularForm::ClearToOneEmptyBlock()

@@ -1,0 +1,216 @@
+// A regular form bound to a real SQLite table in a form view offscreen,
+// moved by the view's record commands, keys, the wheel and index seeks.
+#include "app/ZarnView.h"
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "forms/RegularForm.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/ui/CmdUI.h"
+#include "res/ResourceIds.h"
+#include "tests/app/ShownDocument.h"
+#include "tests/calc/MessageRecorder.h"
+#include "units/FieldType.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Offered(CZarnView* view, UINT id)
+{
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnableChanged && ui.m_bEnabled;
+}
+
+void RunCommand(CZarnView* view, UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+
+// A table 表 (号 long with an index, 名 text, 值 long) of `records` rows,
+// shown by a form of ten rows in a view.
+class BoundFormView : public ::testing::Test {
+protected:
+    void Open(int records, int openType = dbOpenDynaset)
+    {
+        const CString path = CString::FromQString(m_dir.filePath("project.mdb"));
+        {
+            CDaoDatabase db;
+            db.Create(path);
+            CDaoTableDef table(&db);
+            table.Create(G("表"));
+            table.CreateField(G("号"), dbLong, 4);
+            table.CreateField(G("名"), dbText, 20);
+            table.CreateField(G("值"), dbLong, 4);
+            table.Append();
+            CDaoIndexInfo index;
+            index.m_strName = G("号序");
+            index.SetFields({{G("号"), FALSE}});
+            table.CreateIndex(index);
+            for (int i = 1; i <= records; ++i) {
+                CString sql;
+                sql.Format("INSERT INTO [%s] VALUES (%d, 'r%d', %d)", G("表").GetString(), i * 10, i, i);
+                db.Execute(sql, dbFailOnError);
+            }
+            db.Close();
+        }
+        auto* database = new CProjectDatabase(&v.doc);
+        database->OpenWithPassword(path, CString(), CString(), FALSE, FALSE);
+        delete v.doc.SetDatabase(database);
+
+        CRegularForm* form = v.form;
+        CZarnView::FormDC dc(v.view);
+        form->SetProjectDatabase(database);
+        form->SetOpenType(openType);
+        form->ResetRecordState(1);
+        form->ClearFieldBindings();
+        const int kinds[] = {kFieldLong, kFieldText, kFieldLong};
+        const char* names[] = {"表.号", "表.名", "表.值"};
+        for (int c = 0; c < 3; ++c) {
+            form->AddFieldBinding(G(names[c]), kinds[c], kinds[c] == kFieldText ? 20 : -1, c, 0, CString());
+            form->AddColumnFormat(CString(), 0, kinds[c]);
+        }
+        form->NoteFieldSlots();
+        form->InitColumnStates();
+        form->CreateColumnUnits(nullptr);
+        CStringArray tables;
+        const CString sql = form->BuildFromWhere(CString(), tables);
+        int failed = 0;
+        ASSERT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+        v.Repaint();
+    }
+
+    int CurrentRow()
+    {
+        int row = 0, column = 0;
+        v.form->GetCurrentCell(&row, &column);
+        return row;
+    }
+    std::string Cell(int row, int column)
+    {
+        CString text;
+        v.form->GetCellTextAtRow(row, column, &text);
+        return U(text);
+    }
+    // The value of 号 the record set stands on.
+    long RecordKey() { return v.form->GetRecordset()->GetFieldValue(0).lVal; }
+
+    MessageRecorder m_recorder;
+    QTemporaryDir m_dir;
+    ShownDocumentOf<CRegularForm> v{nullptr, 10};
+};
+
+} // namespace
+
+TEST_F(BoundFormView, AnEmptySetShowsOnlyTheAppendRow)
+{
+    Open(0);
+    EXPECT_TRUE(v.form->IsRecordSetEmpty());
+    EXPECT_EQ(v.form->GetRowCount(), 1);
+    ASSERT_EQ(v.form->GetRows()->GetCount(), 1);
+    EXPECT_EQ(static_cast<CUnitArray*>(v.form->GetRows()->GetHead())->GetFurtherRows(), 0);
+    EXPECT_TRUE(v.form->IsOnAppendRow());
+    EXPECT_EQ(CurrentRow(), 0);
+    for (UINT id : {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord, Cmd::kLastRecord, Cmd::kAddRecord})
+        EXPECT_FALSE(Offered(v.view, id)) << id;
+    EXPECT_EQ(v.form->MoveFirstRecord(0, 1, 1), 0);
+    EXPECT_EQ(v.form->MoveLastRecord(0, 1), 0);
+}
+
+TEST_F(BoundFormView, ThreeRecordsInRoomForTenPutTheAppendRowAtRowThree)
+{
+    Open(3);
+    EXPECT_EQ(v.form->GetVisibleRows(), 10);
+    EXPECT_EQ(v.form->GetRowCount(), 4);
+    EXPECT_EQ(Cell(0, 1), "r1");
+    EXPECT_EQ(Cell(2, 1), "r3");
+    ASSERT_EQ(v.form->GetRows()->GetCount(), 3);
+    EXPECT_EQ(static_cast<CUnitArray*>(v.form->GetRows()->GetTail())->GetFurtherRows(), 1);
+    EXPECT_FALSE(Offered(v.view, Cmd::kFirstRecord));
+    EXPECT_TRUE(Offered(v.view, Cmd::kNextRecord));
+
+    RunCommand(v.view, Cmd::kNextRecord);
+    EXPECT_EQ(CurrentRow(), 1);
+    EXPECT_EQ(RecordKey(), 20) << "the record set follows the row";
+    v.Key(Qt::Key_Down);
+    EXPECT_EQ(CurrentRow(), 2);
+    EXPECT_EQ(RecordKey(), 30);
+
+    RunCommand(v.view, Cmd::kLastRecord);
+    EXPECT_EQ(CurrentRow(), 3);
+    EXPECT_TRUE(v.form->IsOnAppendRow());
+    EXPECT_EQ(RecordKey(), 30) << "on the append row the set stands on the last record";
+    EXPECT_FALSE(Offered(v.view, Cmd::kLastRecord));
+    EXPECT_FALSE(Offered(v.view, Cmd::kNextRecord));
+
+    RunCommand(v.view, Cmd::kFirstRecord);
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(RecordKey(), 10);
+}
+
+TEST_F(BoundFormView, TheWindowScrollsOverManyRecordsAndKeepsTheSetOnTheCurrentRow)
+{
+    Open(25);
+    EXPECT_EQ(v.form->GetRowCount(), 26);
+    RunCommand(v.view, Cmd::kLastRecord);
+    EXPECT_EQ(v.form->GetTopRecord(), 16);
+    EXPECT_EQ(CurrentRow(), 9);
+    EXPECT_EQ(Cell(0, 1), "r17");
+    EXPECT_EQ(Cell(8, 1), "r25");
+    EXPECT_EQ(v.form->ScrollRecords(1, 0, 0), 0) << "the window already shows the last rows";
+
+    // A page up from the last row lands one row above the window: the
+    // window moves back by one and its first row becomes current.
+    v.Key(Qt::Key_PageUp);
+    EXPECT_EQ(v.form->GetTopRecord(), 15);
+    EXPECT_EQ(CurrentRow(), 0);
+    EXPECT_EQ(v.form->GetCurrentRecord(), 15);
+    EXPECT_EQ(RecordKey(), 160);
+    EXPECT_EQ(Cell(0, 1), "r16");
+
+    // One wheel notch towards the user walks one record down the window.
+    v.Wheel(-120);
+    EXPECT_EQ(v.form->GetTopRecord(), 16);
+    EXPECT_EQ(Cell(0, 1), "r17");
+    EXPECT_EQ(RecordKey(), v.form->GetCurrentRecord() * 10 + 10);
+}
+
+TEST_F(BoundFormView, ATipNamesTheRecordTheThumbIsDraggedTo)
+{
+    Open(12);
+    EXPECT_EQ(U(v.form->GetRecordTipText(4)), "记录: 5 [共12条]\n50");
+    EXPECT_EQ(U(v.form->GetRecordTipText(12)), "");
+}
+
+TEST_F(BoundFormView, InIndexOrderFirstRecordStaysEnabledAndAMissingKeyRefreshes)
+{
+    Open(5, dbOpenTable);
+    ASSERT_TRUE(v.form->IsTableType());
+    {
+        CZarnView::FormDC dc(v.view);
+        EXPECT_EQ(v.form->SetIndexOrder(G("号序")), 1);
+    }
+    EXPECT_TRUE(v.form->IsIndexOrderMode());
+    EXPECT_TRUE(Offered(v.view, Cmd::kFirstRecord));
+
+    CStringArray keys;
+    keys.Add("30");
+    {
+        CZarnView::FormDC dc(v.view);
+        CMsgBatch batch;
+        EXPECT_EQ(v.form->SeekInIndex(G("号序"), keys, {kFieldLong}, CStringArray(), "="), 1);
+        EXPECT_EQ(Cell(0, 1), "r3") << "the found record heads the rows";
+        EXPECT_TRUE(Offered(v.view, Cmd::kFirstRecord));
+        EXPECT_TRUE(Offered(v.view, Cmd::kNextRecord));
+
+        keys[0] = "35";
+        EXPECT_EQ(v.form->SeekInIndex(G("号序"), keys, {kFieldLong}, CStringArray(), "= "), 0);
+        EXPECT_FALSE(v.form->IsIndexOrderMode());
+        ASSERT_EQ(batch.GetTexts().GetSize(), 1);
+        EXPECT_EQ(batch.GetTexts()[0], LoadStringById(637));
+    }
+    EXPECT_EQ(Cell(0, 1), "r1") << "the refreshed set shows its first record";
+}

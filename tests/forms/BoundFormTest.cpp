@@ -1,0 +1,383 @@
+// Regular forms bound to records of a real SQLite project database: the
+// SELECT they compose, the choice between their detail table with lookups
+// and the join, the opening (types, auto-increment fields, errors), the
+// units their columns get, and the SQL made from the current row's values.
+#include "calc/MsgBatch.h"
+#include "forms/LookupRule.h"
+#include "forms/RecordHintSettings.h"
+#include "forms/RegularForm.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "tests/doc/DesignModelSupport.h"
+#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/forms/RegularFormSupport.h"
+#include "units/CharUnit.h"
+#include "units/MaskedTextUnit.h"
+#include "units/NumberUnit.h"
+#include "units/OptionButtonUnit.h"
+#include "units/UnitField.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <typeinfo>
+
+using namespace design_model;
+
+namespace {
+
+struct Column {
+    const char* name;
+    int kind;
+    const char* format = "";
+};
+
+// A bound form whose opening can be made to fail on the way.
+class TestForm : public CRegularForm {
+public:
+    using CRegularForm::CRegularForm;
+    std::function<void()> duringOpening;
+    void PrepareAutoFillRules() override
+    {
+        if (duringOpening)
+            duringOpening();
+    }
+};
+
+class BoundFormTest : public ProjectDatabaseTest {
+protected:
+    // Order lines, orders and customers in a chain of relations; a table
+    // with a counter; keys of three kinds for lookups.
+    void SetUp() override
+    {
+        OpenDatabase([](CDaoDatabase& db) {
+            MakeTable(db, "客户", {{"客户号", dbLong}, {"名称", dbText}});
+            MakeTable(db, "订单", {{"单号", dbLong}, {"客户号", dbLong}, {"日期", dbDate}});
+            MakeTable(db, "明细", {{"行号", dbLong}, {"单号", dbLong}, {"数量", dbLong}});
+            Exec(db, "INSERT INTO 客户 VALUES (7, '甲公司')");
+            Exec(db, "INSERT INTO 客户 VALUES (8, '乙公司')");
+            Exec(db, "INSERT INTO 订单 VALUES (100, 8, #2024-05-01#)");
+            Exec(db, "INSERT INTO 明细 VALUES (1, 100, 3)");
+            Exec(db, "INSERT INTO 明细 VALUES (2, 100, 5)");
+            CDaoTableDef counter(&db);
+            counter.Create(G("计数"));
+            counter.CreateField(G("编号"), dbLong, 4, dbAutoIncrField);
+            counter.CreateField(G("名"), dbText, 20);
+            counter.Append();
+            Exec(db, "INSERT INTO 计数 (名) VALUES ('一')");
+        });
+        SetRelations(doc, {{"订单明细", "订单", "单号", "明细", "单号"}, {"客户订单", "客户", "客户号", "订单", "客户号"}});
+    }
+
+    CProjectDatabase* Database() { return static_cast<CProjectDatabase*>(doc.GetDatabase()); }
+
+    TestForm* MakeForm(std::initializer_list<Column> columns, int rows = 10)
+    {
+        auto* form = AddRegularForm<TestForm>(d, rows, int(columns.size()));
+        form->SetProjectDatabase(Database());
+        form->ResetRecordState(1);
+        form->ClearFieldBindings();
+        int c = 0;
+        for (const Column& col : columns) {
+            form->AddFieldBinding(G(col.name), col.kind, col.kind == kFieldText ? 50 : -1, c++, 0, CString());
+            form->AddColumnFormat(G(col.format), 0, col.kind);
+        }
+        form->NoteFieldSlots();
+        form->InitColumnStates();
+        form->CreateColumnUnits(nullptr);
+        return form;
+    }
+
+    static CString Select(CRegularForm* form, const char* where = "")
+    {
+        CStringArray tables;
+        return form->BuildFromWhere(G(where), tables);
+    }
+
+    static CDaoRecordset* Open(CRegularForm* form, const CString& sql, int* failed = nullptr)
+    {
+        int f = 0;
+        return form->OpenRecordsetBySql(sql, nullptr, sql, 0, failed ? failed : &f, 1, nullptr, 0);
+    }
+
+    static std::string Cell(CRegularForm* form, int row, int column)
+    {
+        CString text;
+        form->GetCellTextAtRow(row, column, &text);
+        return U(text);
+    }
+
+    TestDocument d;
+    CMsgBatch batch;
+};
+
+const std::initializer_list<Column> kChain = {{"明细.行号", kFieldLong}, {"明细.单号", kFieldLong},
+                                              {"明细.数量", kFieldLong}, {"订单.日期", kFieldDate},
+                                              {"订单.客户号", kFieldLong}, {"客户.名称", kFieldText}};
+
+} // namespace
+
+TEST_F(BoundFormTest, AChainOfRelationsOpensTheDetailTableAloneAndFillsTheRestByLookup)
+{
+    TestForm* form = MakeForm(kChain);
+    EXPECT_EQ(U(Select(form)), "SELECT [明细].[行号],[明细].[单号],[明细].[数量] FROM [明细]");
+    EXPECT_TRUE(form->IsSingleTable());
+    ASSERT_EQ(form->GetLookupRuleCount(), 2);
+    EXPECT_EQ(U(form->GetLookupRule(0)->m_strTable), "订单");
+    EXPECT_EQ(U(form->GetLookupRule(1)->m_strTable), "客户");
+    for (int c : {3, 4, 5})
+        EXPECT_TRUE(form->GetColumnUnit(c)->IsReadOnly()) << "column " << c << " is filled by a lookup";
+    EXPECT_FALSE(form->GetColumnUnit(2)->IsReadOnly());
+
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    EXPECT_EQ(form->GetRowCount(), 3) << "two records and the append row";
+    EXPECT_EQ(Cell(form, 0, 2), "3");
+    EXPECT_EQ(Cell(form, 1, 4), "8");
+    EXPECT_EQ(Cell(form, 1, 5), "乙公司") << "the customer comes through the order";
+    EXPECT_EQ(Cell(form, 2, 0), "") << "the append row";
+}
+
+TEST_F(BoundFormTest, AMissingForeignKeyOrAReadOnlyFormOpensTheJoin)
+{
+    const char* join = "SELECT [明细].[行号],[明细].[单号],[订单].[日期],[客户].[名称] FROM [明细],[订单],[客户] WHERE "
+                       "[明细].[单号] = [订单].[单号] AND [订单].[客户号] = [客户].[客户号]";
+    TestForm* lacking = MakeForm({{"明细.行号", kFieldLong}, {"明细.单号", kFieldLong}, {"订单.日期", kFieldDate},
+                                  {"客户.名称", kFieldText}});
+    EXPECT_EQ(U(Select(lacking)), join);
+    EXPECT_EQ(lacking->GetLookupRuleCount(), 0);
+
+    TestForm* readOnly = MakeForm(kChain);
+    readOnly->SetOpenOptions(4);
+    const CString sql = Select(readOnly);
+    EXPECT_NE(U(sql).find("FROM [明细],[订单],[客户] WHERE"), std::string::npos) << U(sql);
+    EXPECT_FALSE(readOnly->IsSingleTable());
+    ASSERT_NE(Open(readOnly, sql), nullptr);
+    EXPECT_EQ(readOnly->GetRowCount(), 3);
+    EXPECT_EQ(Cell(readOnly, 0, 5), "乙公司");
+}
+
+TEST_F(BoundFormTest, TableNamesAreComparedExactlyAndAWhereHoldingFromIsUsedAsItStands)
+{
+    TestForm* form = MakeForm({{"A.x", kFieldLong}, {"a.y", kFieldLong}, {"A.z", kFieldLong}});
+    CStringArray tables;
+    const CString sql = form->BuildFromWhere(G("WHERE [A].[x] > 1"), tables);
+    EXPECT_EQ(tables.GetSize(), 2);
+    EXPECT_EQ(U(sql), "SELECT [A].[x],[a].[y],[A].[z] FROM [A],[a] WHERE [A].[x] > 1");
+    EXPECT_FALSE(form->IsSingleTable());
+
+    TestForm* own = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});
+    const CString where = Select(own, " FROM [明细] WHERE [数量] > 4");
+    EXPECT_EQ(U(where), "SELECT [明细].[行号],[明细].[数量] FROM [明细] WHERE [数量] > 4");
+    ASSERT_NE(Open(own, where), nullptr);
+    EXPECT_EQ(Cell(own, 0, 0), "2");
+    EXPECT_EQ(own->GetRowCount(), 2);
+
+    // A bracket inside a name stays inside its brackets.
+    TestForm* odd = MakeForm({{"t]x.f", kFieldLong}});
+    EXPECT_EQ(U(Select(odd)), "SELECT [t]]x].[f] FROM [t]]x]");
+}
+
+TEST_F(BoundFormTest, AnEmptySqlLeavesOneEmptyBlockAndNoRecordSet)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    ASSERT_GT(form->GetRows()->GetCount(), 1);
+    EXPECT_EQ(Open(form, CString()), nullptr);
+    EXPECT_FALSE(form->HasRecordset());
+    EXPECT_EQ(form->GetRows()->GetCount(), 1);
+    EXPECT_EQ(form->GetRowCount(), 1);
+    EXPECT_EQ(Cell(form, 0, 0), "");
+    EXPECT_EQ(static_cast<CUnitArray*>(form->GetRows()->GetHead())->GetFurtherRows(), 0);
+
+    // No fields at all: nothing to select, and the batch says why.
+    auto* none = AddRegularForm<TestForm>(d, 10, 1);
+    none->SetProjectDatabase(Database());
+    none->ClearFieldBindings();
+    EXPECT_EQ(U(Select(none)), "");
+    EXPECT_TRUE(batch.GetTexts().GetSize() > 0);
+}
+
+TEST_F(BoundFormTest, AnAutoIncrementLongColumnIsReadOnly)
+{
+    TestForm* form = MakeForm({{"计数.编号", kFieldLong}, {"计数.名", kFieldText}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    EXPECT_TRUE(form->GetColumnUnit(0)->IsReadOnly());
+    EXPECT_FALSE(form->IsFieldEditable(0));
+    EXPECT_FALSE(form->GetColumnUnit(1)->IsReadOnly());
+    EXPECT_EQ(form->GetTypeCheckState(), 16);
+}
+
+TEST_F(BoundFormTest, ErrorsWhileOpening)
+{
+    // No current record: the set is kept, with no extra rows.
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}});
+    form->duringOpening = [] { ThrowDaoError(3021); };
+    CDaoRecordset* kept = Open(form, Select(form));
+    EXPECT_NE(kept, nullptr);
+    EXPECT_EQ(static_cast<CUnitArray*>(form->GetRows()->GetTail())->GetFurtherRows(), 0);
+
+    // Any other error drops it and is told.
+    TestForm* other = MakeForm({{"明细.行号", kFieldLong}});
+    other->duringOpening = [] { ThrowDaoError(3078); };
+    EXPECT_EQ(Open(other, Select(other)), nullptr);
+    EXPECT_GT(CMsgBatch::GetDaoErrorCount(), 0);
+
+    // A statement the database refuses: the failure flag and one empty row.
+    TestForm* bad = MakeForm({{"无此表.x", kFieldLong}});
+    int failed = 0;
+    EXPECT_EQ(Open(bad, Select(bad), &failed), nullptr);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(bad->GetRowCount(), 1);
+}
+
+TEST_F(BoundFormTest, AColumnWhoseUnitRefusesTheFieldTypeMakesTheFormReadOnly)
+{
+    // A check box holds a boolean, not a date.
+    TestForm* form = MakeForm({{"订单.单号", kFieldLong}, {"订单.日期", kFieldDate}});
+    CStringArray checked;
+    checked.Add(CString());
+    checked.Add(G("是"));
+    form->SetCheckedValues(checked);
+    form->CreateColumnUnits(nullptr);
+    int failed = 0;
+    EXPECT_EQ(Open(form, Select(form), &failed), nullptr);
+    EXPECT_EQ(form->GetTypeCheckState(), 32);
+    EXPECT_TRUE(form->GetColumnUnit(0)->IsReadOnly());
+    ASSERT_GT(CMsgBatch::GetDetails().GetSize(), 0);
+    EXPECT_NE(U(CMsgBatch::GetDetails()[0]).find("订单.日期"), std::string::npos);
+}
+
+TEST_F(BoundFormTest, ColumnUnitsFollowTheirFields)
+{
+    // Column 3 is a check box in an option-button union, column 6 one
+    // outside a union; column 5 shows a formula and no field.
+    const struct {
+        const char* field;
+        int kind;
+        const char* format;
+        const std::type_info& unit;
+    } cases[] = {{"t.dec", kFieldDecimal, "", typeid(CUnit)},
+                 {"t.memo1", kFieldMemo, "999", typeid(CMaskedTextUnit)},
+                 {"t.memo2", kFieldMemo, "", typeid(CUnit)},
+                 {"t.flag", kFieldBoolean, "", typeid(COptionButtonUnit)},
+                 {"t.text", kFieldText, "", typeid(CMaxLengthTextUnit)},
+                 {nullptr, -1, "", typeid(CNumberUnit)},
+                 {"t.mark", kFieldText, "", typeid(COptionButtonUnit)}};
+    const int n = int(std::size(cases));
+    auto* form = AddRegularForm<TestForm>(d, 5, n);
+    form->ClearFieldBindings();
+    CStringArray checked, options;
+    for (int c = 0; c < n; ++c) {
+        if (cases[c].field)
+            form->AddFieldBinding(G(cases[c].field), cases[c].kind, 50, c, 0, CString());
+        form->AddColumnFormat(G(cases[c].format), 0, cases[c].kind);
+        checked.Add(c == 6 ? G("是") : CString());
+        for (const char* t : {"是", "否", "对", "错"})
+            options.Add(G(t));
+    }
+    form->GetColumnBinding(3)->SetUnionHead(0, 0xFF00);
+    CUnitField* computed = form->GetColumnBinding(5);
+    computed->SetContentType(CUnitField::kFieldDefinition);
+    computed->Definition().formula = G("[1]+[2]");
+    form->SetCheckedValues(checked);
+    form->CreateColumnUnits(&options);
+
+    for (int c = 0; c < n; ++c) {
+        CUnit* unit = form->GetColumnUnit(c);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(typeid(*unit), cases[c].unit) << "column " << c;
+        EXPECT_EQ(typeid(*form->GetColumnPainter(c)), cases[c].unit) << "the painter of column " << c;
+    }
+    EXPECT_EQ(static_cast<CNumberUnit*>(form->GetColumnUnit(5))->GetNumberType(), 5);
+    EXPECT_EQ(U(static_cast<COptionButtonUnit*>(form->GetColumnUnit(6))->GetCheckedCaption()), "对");
+}
+
+TEST_F(BoundFormTest, ACellTextBecomesAValueOfItsField)
+{
+    TestForm* form = MakeForm({{"订单.单号", kFieldLong}, {"订单.日期", kFieldDate}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    COleVariant value;
+    CString text;
+    form->GetCellTextAtRow(text, 0, 0, &value, nullptr);
+    EXPECT_EQ(U(text), "100");
+    EXPECT_EQ(value.vt, VT_I4);
+    EXPECT_EQ(value.lVal, 100);
+    short type = 0;
+    form->GetCellTextAtRow(text, 0, 1, &value, &type);
+    EXPECT_EQ(type, dbDate);
+    EXPECT_EQ(value.vt, VT_DATE);
+
+    EXPECT_EQ(form->SetCellTextAt(nullptr, 0, 0, G("101")), 1);
+    EXPECT_EQ(form->SetCellTextAt(nullptr, 0, 0, G("101")), 0) << "the same text again changes nothing";
+    form->GetCurrentRowCellText(text, 7, nullptr);
+    EXPECT_EQ(U(text), "");
+    EXPECT_GT(batch.GetTexts().GetSize(), 0) << "a column past the last is told";
+}
+
+// Keys of three kinds: a text holding both quotes, a date, and a number
+// typed with thousands separators.
+class KeyConditionTest : public BoundFormTest {
+protected:
+    void SetUp() override
+    {
+        OpenDatabase([](CDaoDatabase& db) {
+            MakeTable(db, "入库", {{"代码", dbText}, {"日", dbDate}, {"号", dbLong}});
+            MakeTable(db, "货", {{"代码", dbText}, {"货名", dbText}});
+            MakeTable(db, "期", {{"日", dbDate}, {"期名", dbText}});
+            MakeTable(db, "号表", {{"号", dbLong}, {"号名", dbText}});
+            Exec(db, "INSERT INTO 货 VALUES ('O''Brien \"x\"', '货一')");
+            Exec(db, "INSERT INTO 期 VALUES (#2024-05-01#, '期一')");
+            Exec(db, "INSERT INTO 号表 VALUES (1234, '号一')");
+            Exec(db, "INSERT INTO 入库 VALUES ('O''Brien \"x\"', #2024-05-01#, 1234)");
+        });
+        SetRelations(doc, {{"r1", "货", "代码", "入库", "代码"},
+                           {"r2", "期", "日", "入库", "日"},
+                           {"r3", "号表", "号", "入库", "号"}});
+    }
+};
+
+TEST_F(KeyConditionTest, LookupsChoiceListsAndRecordHintsFindTheRowForEveryKind)
+{
+    TestForm* form = MakeForm({{"入库.代码", kFieldText}, {"入库.日", kFieldDate}, {"入库.号", kFieldLong},
+                               {"货.货名", kFieldText}, {"期.期名", kFieldText}, {"号表.号名", kFieldText}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    ASSERT_EQ(form->GetLookupRuleCount(), 3);
+    form->MoveLastRecord(1, 0); // the append row
+    ASSERT_TRUE(form->IsOnAppendRow());
+    const int row = form->GetCurrentPosition().row;
+    form->SetCellTextAt(nullptr, row, 0, G("O'Brien \"x\""));
+    form->SetCellTextAt(nullptr, row, 1, G("2024-05-01"));
+    form->SetCellTextAt(nullptr, row, 2, G("1,234"));
+    form->MoveToCell(row, 0, 0);
+
+    EXPECT_EQ(form->FillFromLookupTables(0), 1);
+    EXPECT_EQ(Cell(form, row, 3), "货一");
+    EXPECT_EQ(Cell(form, row, 4), "期一");
+    EXPECT_EQ(Cell(form, row, 5), "号一");
+
+    form->SetChoiceConditions(0, {{G("代码;日;号"), {0, 1, 2}}});
+    const CString choice = form->GetCurrentRecordCondition();
+    form->SetBuiltByOwner(1);
+    form->SetRecordHintKeyColumns({0, 1, 2});
+    RecordHintSettings settings;
+    settings.firstColumns = {0, 1};
+    settings.firstNames.Add(G("[代码]"));
+    settings.firstNames.Add(G("[日]"));
+    settings.secondColumns = {2};
+    settings.secondNames.Add(G("[号]"));
+    const CString hint = form->GetRecordHintCondition(&settings);
+    EXPECT_EQ(U(hint).rfind("[代码]='O''Brien \"x\"' AND [日]=#", 0), 0u) << U(hint);
+    EXPECT_NE(U(hint).find(" AND [号]=1234"), std::string::npos) << U(hint);
+    for (const CString& condition : {choice, hint}) {
+        CDaoRecordset found(&Database()->GetDaoDatabase());
+        found.Open(dbOpenDynaset, G("SELECT * FROM [入库] WHERE ") + condition, dbReadOnly);
+        EXPECT_FALSE(found.IsEOF()) << U(condition);
+    }
+
+    // A number key that is no number fills nothing and runs no statement.
+    form->SetCellTextAt(nullptr, row, 2, G("1 OR 1=1"));
+    form->SetCellTextAt(nullptr, row, 5, G("旧"));
+    form->FillFromLookupTables(0);
+    EXPECT_EQ(Cell(form, row, 5), "旧");
+}
