@@ -13,6 +13,7 @@
 #include "tests/forms/RegularFormSupport.h"
 #include "units/CharUnit.h"
 #include "units/MaskedTextUnit.h"
+#include "units/MaxLengthTextUnit.h"
 #include "units/NumberUnit.h"
 #include "units/OptionButtonUnit.h"
 #include "units/UnitField.h"
@@ -276,7 +277,9 @@ TEST_F(BoundFormTest, ColumnUnitsFollowTheirFields)
         for (const char* t : {"是", "否", "对", "错"})
             options.Add(G(t));
     }
-    form->GetColumnBinding(3)->SetUnionHead(0, 0xFF00);
+    CUnitField* option = form->GetColumnBinding(3);
+    option->SetContentType(CUnitField::kFieldDefinition);
+    ASSERT_TRUE(option->SetUnionHead(0, 0xFF00));
     CUnitField* computed = form->GetColumnBinding(5);
     computed->SetContentType(CUnitField::kFieldDefinition);
     computed->Definition().formula = G("[1]+[2]");

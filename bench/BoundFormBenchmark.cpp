@@ -1,0 +1,165 @@
+// A regular form over a table of 1,000,000 rows opened on its first page:
+// the form's opening (SELECT, open, types, count, first ten rows loaded)
+// printed beside a dynaset of the same SELECT opened and its first ten rows
+// read. Best of five runs each.
+// Usage: BoundFormBenchmark [rows]
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "forms/FormClasses.h"
+#include "forms/RegularForm.h"
+#include "grid/FormDocument.h"
+#include "grid/FormHostView.h"
+#include "grid/FormList.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/dao/JetConnection.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Wnd.h"
+#include "units/FieldType.h"
+#include "units/UnitHostView.h"
+
+#include <QApplication>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPageRows = 10;
+
+double Time(const std::function<void()>& work, int runs = 5)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
+class View : public CWnd, public IFormHostView, public IUnitHostView {
+public:
+    View() { CreateEx(0, nullptr, "form", WS_OVERLAPPED, CRect(0, 0, 1024, 768), nullptr, 0); }
+    CWnd* GetFormWnd() override { return this; }
+    CFormDocument* GetFormDocument() override { return &doc; }
+    void PaintWindowBackground(CDC* dc, const RECT& rect) override { dc->FillSolidRect(&rect, RGB(255, 255, 255)); }
+    float GetUnitZoom() const override { return 1.0f; }
+    BOOL HasUnitFocus() const override { return FALSE; }
+    CFormDocument doc;
+};
+
+void Fill(const std::string& path, int rows)
+{
+    CDaoDatabase db;
+    db.Create(path.c_str());
+    CDaoTableDef td(&db);
+    td.Create("t");
+    td.CreateField("id", dbLong, 4, 0);
+    td.CreateField("name", dbText, 50, 0);
+    td.CreateField("amount", dbDouble, 8, 0);
+    td.Append();
+    sqlite3* h = db.Connection()->Handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount) VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
+    char name[32];
+    for (int i = 1; i <= rows; ++i) {
+        std::snprintf(name, sizeof name, "name %07d", i);
+        sqlite3_bind_int(ins, 1, i);
+        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins, 3, i * 0.25);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    db.Close();
+}
+
+CRegularForm* MakeForm(CFormList& list, View& view, CDC* dc, CProjectDatabase* database)
+{
+    auto* form = new CRegularForm(&view, dc, 1.0f);
+    const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, kPageRows * 30, nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, at.y);
+    int rows = kPageRows, columns = 3;
+    form->BuildLattice(&rows, &columns, 80, 30);
+    form->SetProjectDatabase(database);
+    form->ResetRecordState(1);
+    form->ClearFieldBindings();
+    const int kinds[] = {kFieldLong, kFieldText, kFieldDouble};
+    const char* names[] = {"t.id", "t.name", "t.amount"};
+    for (int c = 0; c < 3; ++c) {
+        form->AddFieldBinding(names[c], kinds[c], kinds[c] == kFieldText ? 50 : -1, c, 0, CString());
+        form->AddColumnFormat(CString(), 0, kinds[c]);
+    }
+    form->NoteFieldSlots();
+    form->InitColumnStates();
+    form->CreateColumnUnits(nullptr);
+    return form;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
+        return IDOK;
+    });
+    const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
+    char folder[] = "/tmp/BoundFormBenchmarkXXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string path = std::string(folder) + "/bench.mdb";
+    Fill(path, rows);
+    InstallFormClasses();
+
+    CProjectDatabase database;
+    database.OpenWithPassword(path.c_str(), CString(), CString(), FALSE, FALSE);
+    View view;
+    CDC* dc = view.GetDC();
+    CFormList list;
+    list.SetView(&view);
+    list.SetDocument(&view.doc);
+    CMsgBatch batch;
+    CRegularForm* form = MakeForm(list, view, dc, &database);
+    CStringArray tables;
+    const CString sql = form->BuildFromWhere(CString(), tables);
+
+    const double formOpen = Time([&] {
+        int failed = 0;
+        if (!form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
+            std::exit(1);
+    });
+    const double dynaset = Time([&] {
+        CDaoRecordset rs(&database.GetDaoDatabase());
+        rs.Open(dbOpenDynaset, sql, 0);
+        for (int i = 0; i < kPageRows && !rs.IsEOF(); ++i, rs.MoveNext())
+            for (int f = 0; f < 3; ++f)
+                (void)rs.GetFieldValue(f);
+    });
+    const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
+
+    std::printf("%d rows, SELECT: %s\n", form->GetRowCount() - form->GetAppendRows(), sql.GetString());
+    std::printf("form opened on its first page   %9.3f ms\n", formOpen);
+    std::printf("dynaset opened, first %d rows   %9.3f ms\n", kPageRows, dynaset);
+    std::printf("form moved to its last page     %9.3f ms\n", lastPage);
+    list.RemoveAll();
+    view.ReleaseDC(dc);
+    unlink(path.c_str());
+    rmdir(folder);
+    return 0;
+}
