@@ -20,19 +20,19 @@ constexpr UINT kIdsTooLong = 119;       // "表格已太长！"
 constexpr UINT kIdsAreaTooHigh = 345;   // "组合表单可视高度太大，系统将自动做出调整。"
 constexpr int kRowBlockListGrowth = 10;
 
-// Detaches a column's unit from its cell and its binding (both the column's) and deletes it.
-void DeleteColumnUnit(CUnit* unit)
+} // namespace
+
+int CRegularForm::s_bClipExtended = 0;
+
+void CRegularForm::DeleteColumnUnit(CUnit* unit)
 {
+    // The cell and the binding are the column's: the unit only lets go of them.
     if (!unit)
         return;
     unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     unit->DetachBinding();
     delete unit;
 }
-
-} // namespace
-
-int CRegularForm::s_bClipExtended = 0;
 
 CRegularForm::CRegularForm() : CTableForm()
 {

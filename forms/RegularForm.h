@@ -547,6 +547,12 @@ public:
     virtual CString GetCurrentFieldName();
     virtual CString SubstituteCellRefs(const CString& text);
     int GetCurrentRowHeight() const;
+    int FindTextInTable(const CString& text, int forward, int fromCurrent);
+    int FindTextInColumn(const CString& text, int forward, int fromCurrent);
+    // 1 when the cell may be edited; *locked tells a column kept read-only.
+    int CanEditCell(int row, int column, int* locked = nullptr) const;
+    // Per record-set field with a source: "table.field", its kind and caption.
+    virtual int GetSourceFields(CStringArray& names, CStringArray& captions, std::vector<int>& kinds);
 
 protected:
     void InitMembers();
@@ -576,9 +582,13 @@ protected:
     void ActivateLoadedCell(int row, int column, int redraw);
     CUnitArray* MakeRecordBlock();
     void DropRowBlocks();
-    void PlaceCurrentAfterLoad(int failed);
+    // The current row's block after loading; the last block gets extraRows.
+    void PlaceCurrentAfterLoad(int failed, int extraRows);
+    // Lets a column's unit go of its cell and binding and deletes it.
+    static void DeleteColumnUnit(CUnit* unit);
     void WriteSerialNumbers(CUnitArray* block, int number);
     void UpdateBoundScrollBar(CScrollBar* bar);
+    int FindTextInCells(const CString& text, int forward, int fromCurrent, int onlyColumn);
     int OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int notify);
     int GetColumnFieldKind(int column) const;
     CString BuildLookupSql(const CLookupRule& rule);

@@ -170,15 +170,6 @@ CUnit* MakeUnit(const ColumnUnitKind& k, CWnd* owner, const CUnitField* binding,
     return unit;
 }
 
-void DeleteUnit(CUnit* unit)
-{
-    if (!unit)
-        return;
-    unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-    unit->DetachBinding();
-    delete unit;
-}
-
 } // namespace
 
 void CRegularForm::CreateColumnUnits(const CStringArray* options)
@@ -196,7 +187,7 @@ void CRegularForm::CreateColumnUnits(const CStringArray* options)
         }
     for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {
         for (int i = 0; i < units->GetSize(); ++i)
-            DeleteUnit(static_cast<CUnit*>(units->GetAt(i)));
+            DeleteColumnUnit(static_cast<CUnit*>(units->GetAt(i)));
         units->RemoveAll();
     }
     m_aEditUnits.SetSize(GetColumnCount());

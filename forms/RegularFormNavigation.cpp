@@ -135,11 +135,11 @@ void CRegularForm::DropRowBlocks()
     m_cur.offset = 0;
 }
 
-void CRegularForm::PlaceCurrentAfterLoad(int failed)
+void CRegularForm::PlaceCurrentAfterLoad(int failed, int extraRows)
 {
     if (failed)
         m_cur.row = 0;
-    SetLastBlockRowCount(HasRecords() ? m_nAppendRows : 0);
+    SetLastBlockRowCount(extraRows);
     m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
     RowPosition current{m_pRows->GetHeadPosition(), 0, 0};
     StepPosition(current, std::max(0, m_cur.row));
@@ -202,7 +202,7 @@ int CRegularForm::LoadRows(int first, int redraw)
         m_pRecordset->SetBookmark(bookmark);
     if (m_pRows->IsEmpty())
         return 0;
-    PlaceCurrentAfterLoad(!result);
+    PlaceCurrentAfterLoad(!result, HasRecords() ? m_nAppendRows : 0);
     if (redraw)
         InvalidateLogical(GetRecordAreaBounds());
     RowsLoaded();

@@ -73,15 +73,7 @@ int CRegularForm::ReloadVisibleRows()
         m_pRecordset->SetBookmark(bookmark);
     if (m_pRows->IsEmpty())
         return 0;
-    if (!result)
-        m_cur.row = 0;
-    SetLastBlockRowCount(CanAddRecords() ? m_nAppendRows : 0);
-    m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
-    RowPosition current{m_pRows->GetHeadPosition(), 0, 0};
-    StepPosition(current, std::max(0, m_cur.row));
-    m_cur.block = current.block;
-    m_cur.offset = current.offset;
-    m_cur.row = current.row;
+    PlaceCurrentAfterLoad(!result, CanAddRecords() ? m_nAppendRows : 0);
     InvalidateLogical(GetRecordAreaBounds());
     return result;
 }
@@ -225,4 +217,88 @@ int CRegularForm::GetCurrentRowHeight() const
     if (m_cur.offset == 0 && m_cur.block)
         return BlockAt(m_cur.block)->GetHeight();
     return m_nRowHeight;
+}
+
+int CRegularForm::FindTextInTable(const CString& text, int forward, int fromCurrent)
+{
+    return FindTextInCells(text, forward, fromCurrent, -1);
+}
+
+int CRegularForm::FindTextInColumn(const CString& text, int forward, int fromCurrent)
+{
+    return FindTextInCells(text, forward, fromCurrent, m_nCurCol);
+}
+
+int CRegularForm::FindTextInCells(const CString& text, int forward, int fromCurrent, int onlyColumn)
+{
+    if (text.IsEmpty() || !m_pRows)
+        return 0;
+    if (fromCurrent && m_pActiveUnit && m_pActiveUnit->GetContent() &&
+        m_pActiveUnit->FindText(m_pDC, text, forward, TRUE))
+        return 1;
+    // The cells in reading order: rows without a block of their own have none.
+    struct Place {
+        int row;
+        int column;
+        CUnitArray* block;
+    };
+    std::vector<Place> places;
+    int row = 0;
+    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+        auto* block = static_cast<CUnitArray*>(m_pRows->GetNext(p));
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (onlyColumn < 0 || c == onlyColumn)
+                places.push_back({row, c, block});
+        row += block->GetRowSpan();
+    }
+    const int count = int(places.size());
+    int at = forward ? 0 : count - 1;
+    if (fromCurrent) {
+        for (int i = 0; i < count; ++i)
+            if (places[size_t(i)].row == m_cur.row && places[size_t(i)].column == m_nCurCol)
+                at = forward ? i + 1 : i - 1;
+    }
+    for (; at >= 0 && at < count; at += forward ? 1 : -1) {
+        const Place& place = places[size_t(at)];
+        const CContentBlock* cell = place.block->GetCell(place.column);
+        if (!cell || cell->GetText().Find(text) < 0)
+            continue;
+        MoveToCell(place.row, place.column, kFinishOldCell | kClearSelection);
+        if (m_cur.row != place.row || m_nCurCol != place.column)
+            return 0; // the cell could not be left
+        if (m_pActiveUnit && m_pActiveUnit->FindText(m_pDC, text, forward, FALSE))
+            return 1;
+    }
+    return 0;
+}
+
+int CRegularForm::CanEditCell(int row, int column, int* locked) const
+{
+    (void)row;
+    const int kept = !IsColumnEnabled(column) || m_nTypeCheck == 32;
+    if (locked)
+        *locked = kept;
+    const CUnit* unit = GetColumnUnit(column);
+    return !kept && m_nUserRight != 1 && !(unit && unit->IsReadOnly());
+}
+
+int CRegularForm::GetSourceFields(CStringArray& names, CStringArray& captions, std::vector<int>& kinds)
+{
+    if (!m_pRecordset)
+        return 0;
+    try {
+        for (int i = 0; i < m_pRecordset->GetFieldCount(); ++i) {
+            CDaoFieldInfo info;
+            m_pRecordset->GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
+            if (info.m_strSourceTable.IsEmpty() || info.m_strSourceField.IsEmpty())
+                continue;
+            names.Add(info.m_strSourceTable + "." + info.m_strSourceField);
+            kinds.push_back(DaoTypeToFieldKind(info.m_nType));
+            captions.Add(info.m_strName);
+        }
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    return 1;
 }

@@ -30,6 +30,19 @@ bool Offered(CZarnView* view, UINT id)
 
 void RunCommand(CZarnView* view, UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
 
+// The form draws on a DC of the view for calls made outside a handler.
+struct ViewDC {
+    ViewDC(CZarnView* v, CTableForm* f) : view(v), form(f), dc(v->GetDC()) { form->SetDC(dc); }
+    ~ViewDC()
+    {
+        form->SetDC(nullptr);
+        view->ReleaseDC(dc);
+    }
+    CZarnView* view;
+    CTableForm* form;
+    CDC* dc;
+};
+
 // A table 表 (号 long with an index, 名 text, 值 long) of `records` rows,
 // shown by a form of ten rows in a view.
 class BoundFormView : public ::testing::Test {
@@ -62,7 +75,7 @@ protected:
         delete v.doc.SetDatabase(database);
 
         CRegularForm* form = v.form;
-        CZarnView::FormDC dc(v.view);
+        ViewDC dc(v.view, v.form);
         form->SetProjectDatabase(database);
         form->SetOpenType(openType);
         form->ResetRecordState(1);
@@ -190,7 +203,7 @@ TEST_F(BoundFormView, InIndexOrderFirstRecordStaysEnabledAndAMissingKeyRefreshes
     Open(5, dbOpenTable);
     ASSERT_TRUE(v.form->IsTableType());
     {
-        CZarnView::FormDC dc(v.view);
+        ViewDC dc(v.view, v.form);
         EXPECT_EQ(v.form->SetIndexOrder(G("号序")), 1);
     }
     EXPECT_TRUE(v.form->IsIndexOrderMode());
@@ -199,7 +212,7 @@ TEST_F(BoundFormView, InIndexOrderFirstRecordStaysEnabledAndAMissingKeyRefreshes
     CStringArray keys;
     keys.Add("30");
     {
-        CZarnView::FormDC dc(v.view);
+        ViewDC dc(v.view, v.form);
         CMsgBatch batch;
         EXPECT_EQ(v.form->SeekInIndex(G("号序"), keys, {kFieldLong}, CStringArray(), "="), 1);
         EXPECT_EQ(Cell(0, 1), "r3") << "the found record heads the rows";

@@ -384,3 +384,23 @@ TEST_F(KeyConditionTest, LookupsChoiceListsAndRecordHintsFindTheRowForEveryKind)
     form->FillFromLookupTables(0);
     EXPECT_EQ(Cell(form, row, 5), "旧");
 }
+
+TEST_F(BoundFormTest, TextIsFoundCellByCellAndKeptColumnsCannotBeEdited)
+{
+    TestForm* form = MakeForm(kChain);
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    int row = 0, column = 0;
+    EXPECT_EQ(form->FindTextInTable(G("乙公司"), 1, 0), 1);
+    form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 5);
+    EXPECT_EQ(form->FindTextInTable(G("乙公司"), 1, 1), 1) << "the next one, in the second row";
+    form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(form->GetCurrentRecord(), 1);
+    EXPECT_EQ(form->FindTextInColumn(G("乙公司"), 1, 1), 0);
+
+    int locked = 0;
+    EXPECT_TRUE(form->CanEditCell(0, 2, &locked));
+    EXPECT_FALSE(form->CanEditCell(0, 5, &locked)) << "filled by a lookup";
+}
