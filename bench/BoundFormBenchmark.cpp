@@ -1,7 +1,8 @@
 // A regular form over a table of 1,000,000 rows opened on its first page:
 // the form's opening (SELECT, open, types, count, first ten rows loaded)
 // printed beside a dynaset of the same SELECT opened and its first ten rows
-// read. Best of five runs each.
+// read, and beside the dynaset's count after MoveLast (what the form's
+// count costs). Best of five runs each.
 // Usage: BoundFormBenchmark [rows]
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -151,11 +152,18 @@ int main(int argc, char** argv)
             for (int f = 0; f < 3; ++f)
                 (void)rs.GetFieldValue(f);
     });
+    const double dynasetCount = Time([&] {
+        CDaoRecordset rs(&database.GetDaoDatabase());
+        rs.Open(dbOpenDynaset, sql, 0);
+        rs.MoveLast();
+        (void)rs.GetRecordCount();
+    });
     const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
 
     std::printf("%d rows, SELECT: %s\n", form->GetRowCount() - form->GetAppendRows(), sql.GetString());
     std::printf("form opened on its first page   %9.3f ms\n", formOpen);
     std::printf("dynaset opened, first %d rows   %9.3f ms\n", kPageRows, dynaset);
+    std::printf("dynaset opened, MoveLast, count %9.3f ms\n", dynasetCount);
     std::printf("form moved to its last page     %9.3f ms\n", lastPage);
     list.RemoveAll();
     view.ReleaseDC(dc);

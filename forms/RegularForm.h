@@ -30,6 +30,7 @@ class CLookupRule;
 class CProjectDatabase;
 class CScrollBar;
 struct RecordHintSettings;
+class UndoRecordWriter;
 class CUnitField;
 struct CharFormatChange;
 struct FillBlock;
@@ -310,6 +311,8 @@ public:
     // the next when that row lies inside one) to the last selected row,
     // those not empty and the head block.
     template <class F> void ForEachSelectedBlock(F&& f);
+    // f(cell, row, column) for every selected cell that has a cell of its own.
+    template <class F> void ForEachSelectedCell(F&& f);
 
     // ---- scrolling (RegularFormScroll.cpp) ----
     int MakeRowVisible(int row, int redraw);
@@ -386,6 +389,12 @@ public:
     // be made (the edit then changes nothing). Nothing while replaying.
     int RecordUndo(int type, const void* a1 = nullptr, const void* a2 = nullptr, const void* a3 = nullptr,
                    const void* a4 = nullptr, const void* a5 = nullptr) override;
+    int DispatchUndo(const BYTE* record) override;
+    int DispatchRedo(const BYTE* record) override;
+    // The record-area records replayed: undo takes the old state, redo the new.
+    int ReplayRegularRecord(const BYTE* record, bool undo);
+    // The selection reaches over every row and every column.
+    int SelectionCoversAll() const;
 
     // ---- calculations as far as the record area gives them (RegularFormCalc.cpp) ----
     CString GetCellText(int cell, COleVariant* value) override;
@@ -464,6 +473,10 @@ public:
     int SetBlockCellText(CUnitArray* block, int column, const CString& text);
     int GetColumnFieldValue(int column, COleVariant& value, short* daoType);
     int GetColumnPackKind(int column) const;
+    CString GetColumnFormat(int column) const
+    {
+        return column >= 0 && column < m_aColumnFormats.GetSize() ? m_aColumnFormats[column] : CString();
+    }
     // The owner form's values of its current record for the link fields;
     // false when it has none to give.
     using LinkValueSource = std::function<bool(std::vector<COleVariant>&)>;
@@ -573,6 +586,13 @@ protected:
     void ReadColumns(CArchive& ar, int rescale, int storedLeft);
     void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void RebuildColumnDefaults();
+    void WriteSelectionHead(UndoRecordWriter& w) const;
+    int WriteClearedCells(UndoRecordWriter& w, const CUIntArray& columns);
+    void RestoreSelection(const BYTE* record, int offset);
+    int ReplayRangeFormat(const BYTE* record, int type, bool undo);
+    int ReplayClearedCells(const BYTE* record, bool undo);
+    // The height of the row whose border a line move of that kind moves.
+    int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;
     int ComputeVisibleRows() const;
     void ClearToOneEmptyBlock();
@@ -706,6 +726,17 @@ protected:
     int m_nTrackedLine = 0;
     static int s_bClipExtended;
 };
+
+template <class F> void CRegularForm::ForEachSelectedCell(F&& f)
+{
+    int c1 = 0, c2 = 0;
+    GetSelectedColumnRange(&c1, &c2);
+    ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
+        for (int c = c1; c <= c2; ++c)
+            if (CContentBlock* cell = block->GetCell(c))
+                f(*cell, row, c);
+    });
+}
 
 template <class F> void CRegularForm::ForEachSelectedBlock(F&& f)
 {

@@ -37,7 +37,7 @@ void CRegularForm::GetRowCellText(CString& text, CUnitArray* block, int column, 
     }
     if (!value || !m_pRecordset)
         return;
-    const CString format = column < m_aColumnFormats.GetSize() ? m_aColumnFormats[column] : CString();
+    const CString format = GetColumnFormat(column);
     if (index < 0) {
         const int kind = size_t(column) < m_aColumnValueTypes.size() ? m_aColumnValueTypes[size_t(column)] : 5;
         TextToVariant(text, *value, short(FieldKindToDaoType(kind)), CString(), format, FALSE, FALSE);
@@ -97,7 +97,7 @@ void CRegularForm::GetCurrentValue(COleVariant& value)
         AfxMessageBox(kPrepareFailed);
         return;
     }
-    const CString format = m_nCurCol < m_aColumnFormats.GetSize() ? m_aColumnFormats[m_nCurCol] : CString();
+    const CString format = GetColumnFormat(m_nCurCol);
     const CString defaultText = field < m_aDefaultValues.GetSize() ? m_aDefaultValues[field] : CString();
     cell->TextToVariant(value, (*m_pFieldTypes)[size_t(field)], m_aFieldKinds[size_t(field)], defaultText, format);
 }

@@ -198,7 +198,7 @@ void CRegularForm::CreateColumnUnits(const CStringArray* options)
         const int index = GetFieldToRecordset(field);
         const int kind = field >= 0 ? m_aFieldKinds[size_t(field)] : -1;
         const int size = field >= 0 ? m_aFieldSizes[size_t(field)] : 0;
-        const CString format = c < m_aColumnFormats.GetSize() ? m_aColumnFormats[c] : CString();
+        const CString format = GetColumnFormat(c);
         const CString checked = c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString();
         const ColumnUnitKind k = ChooseKind(binding, index, kind, format, checked);
         const OptionButtonTexts texts = OptionTextsOf(options, c);

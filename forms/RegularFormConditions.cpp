@@ -84,7 +84,8 @@ static BOOL CurrentCellLiteral(CRegularForm& form, int column, int kind, CString
 {
     CString text;
     form.GetCurrentRowCellText(text, column, nullptr);
-    return !text.IsEmpty() && KeyLiteral(text, kind, literal);
+    CUnit* unit = form.GetColumnUnit(column);
+    return !text.IsEmpty() && unit && KeyLiteral(*unit, text, kind, form.GetColumnFormat(column), literal);
 }
 
 int CRegularForm::GetColumnFieldKind(int column) const
@@ -191,8 +192,7 @@ int CRegularForm::FillFromLookupTables(int show)
                 } else {
                     COleVariant value;
                     found.GetFieldValue(rule->m_aFieldNames[i], value);
-                    const CString format = column < m_aColumnFormats.GetSize() ? m_aColumnFormats[column] : CString();
-                    block->SetCellFromVariant(value, column, format, m_aFieldKinds[size_t(target)],
+                    block->SetCellFromVariant(value, column, GetColumnFormat(column), m_aFieldKinds[size_t(target)],
                                               layout.UnionOf(column), layout);
                 }
                 if (show)

@@ -523,7 +523,7 @@ CString CRegularForm::GetRecordTipText(int record)
         if (GetColumnRecordsetField(m_nCurCol) >= 0) {
             COleVariant value;
             if (GetColumnFieldValue(m_nCurCol, value, nullptr)) {
-                const CString format = m_nCurCol < m_aColumnFormats.GetSize() ? m_aColumnFormats[m_nCurCol] : CString();
+                const CString format = GetColumnFormat(m_nCurCol);
                 text += "\n" + VariantToText(value, nullptr, format, 0, 0, 1);
             }
         }

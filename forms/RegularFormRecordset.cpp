@@ -72,7 +72,7 @@ RecordRowLayout CRegularForm::MakeRowLayout() const
         layout.defaultTexts.push_back(j < m_aDefaultValues.GetSize() ? m_aDefaultValues[j] : CString());
     }
     for (int c = 0; c < GetColumnCount(); ++c) {
-        layout.cellFormats.push_back(c < m_aColumnFormats.GetSize() ? m_aColumnFormats[c] : CString());
+        layout.cellFormats.push_back(GetColumnFormat(c));
         layout.cellUnions.push_back(size_t(c) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(c)].get()
                                                                       : nullptr);
         layout.optionTexts.push_back(c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString());

@@ -21,25 +21,12 @@ constexpr int kUndoHorzAlignment = 0x1930;
 
 } // namespace
 
-// Calls f(cell, row, column) for every selected cell that has a cell of its own.
-template <class F> static void ForEachSelectedCell(CRegularForm& form, F&& f)
-{
-    int c1 = 0, c2 = 0;
-    form.GetSelectedColumnRange(&c1, &c2);
-    form.ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
-        for (int c = c1; c <= c2; ++c)
-            if (CContentBlock* cell = block->GetCell(c))
-                f(*cell, row, c);
-    });
-}
-
-// The selection reaches over every row and every column.
-static bool CoversAll(const CRegularForm& form)
+int CRegularForm::SelectionCoversAll() const
 {
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-    form.GetSelectedRowRange(&r1, &r2);
-    form.GetSelectedColumnRange(&c1, &c2);
-    return r1 == 0 && r2 >= form.GetRowLimit() - 1 && c1 == 0 && c2 == form.GetColumnCount() - 1;
+    GetSelectedRowRange(&r1, &r2);
+    GetSelectedColumnRange(&c1, &c2);
+    return r1 == 0 && r2 >= GetRowLimit() - 1 && c1 == 0 && c2 == GetColumnCount() - 1;
 }
 
 int CRegularForm::SetSelectionFill(const FillBlock* fill)
@@ -57,8 +44,8 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
     if (!RecordUndo(kUndoSelectionFill, fill, &selection))
         return 0;
     const COLORREF colour = COLORREF(fill->color);
-    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) { cell.SetBackColour(colour); });
-    if (CoversAll(*this))
+    ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetBackColour(colour); });
+    if (SelectionCoversAll())
         GetCurrentContentBlock()->SetBackColour(colour);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
@@ -76,8 +63,8 @@ int CRegularForm::SetSelectionVertAlignment(int alignment)
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoVertAlignment, &alignment))
         return 0;
-    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) { cell.SetVertAlignment(alignment); });
-    if (CoversAll(*this))
+    ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetVertAlignment(alignment); });
+    if (SelectionCoversAll())
         GetCurrentContentBlock()->SetVertAlignment(alignment);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, FALSE, TRUE, FALSE);
@@ -95,8 +82,8 @@ int CRegularForm::SetSelectionHorzAlignment(BYTE alignment)
     MergeEmptyRowBlocks(1);
     if (!RecordUndo(kUndoHorzAlignment, &alignment))
         return 0;
-    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) { cell.SetAllLinesAlignment(alignment); });
-    if (CoversAll(*this))
+    ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetAllLinesAlignment(alignment); });
+    if (SelectionCoversAll())
         GetCurrentContentBlock()->SetAllLinesAlignment(alignment);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         m_pActiveUnit->SetAlignment(m_pDC, alignment, 0);
@@ -109,7 +96,7 @@ std::vector<RunPair> CRegularForm::GetSelectionRunFormats()
     std::vector<RunPair> pairs;
     if (!m_bSelection)
         return pairs;
-    ForEachSelectedCell(*this, [&](CContentBlock& cell, int, int) {
+    ForEachSelectedCell([&](CContentBlock& cell, int, int) {
         const std::vector<RunPair> some = cell.GetRunFormats();
         pairs.insert(pairs.end(), some.begin(), some.end());
     });
@@ -125,12 +112,12 @@ int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
         return 0;
     CUnit unit(CRect(), GetFormWnd(), nullptr, 1);
     unit.FreeTextModel();
-    ForEachSelectedCell(*this, [&](CContentBlock& cell, int row, int column) {
+    ForEachSelectedCell([&](CContentBlock& cell, int row, int column) {
         const CRect rect = GetCellRect(row, column);
         unit.SetRect(rect, 1, 1);
         cell.ApplyCharFormat(&unit, change);
     });
-    if (CoversAll(*this))
+    if (SelectionCoversAll())
         GetCurrentContentBlock()->ApplyCharFormat(&unit, change);
     BeginUpdate();
     if (CWnd* wnd = GetFormWnd())

@@ -40,8 +40,7 @@ void CRegularForm::SetRecordRowHeight(int height)
 {
     if (height == m_nRowHeight || height <= 0)
         return;
-    const int old = m_nRowHeight;
-    if (!RecordUndo(kUndoRecordRowHeight, &old))
+    if (!RecordUndo(kUndoRecordRowHeight, &height))
         return;
     CUpdateGuard guard(this);
     MergeEmptyRowBlocks(1);

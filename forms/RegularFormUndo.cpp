@@ -1,13 +1,95 @@
-// The undo records of the record area. Their layouts and replay belong to the
-// regular form's records of the undo log; until they are laid out there, the
-// builder accepts every edit of the record area and keeps nothing. Records of
-// the form core (the position record among them) are the base's.
+// The undo records of the record area. Row heights, column widths and the
+// record row height are recorded and replayed; the other edits of the record
+// area are accepted and keep nothing yet. Records of the form core (the
+// position record among them) are the base's.
+//
+// 0x18A0 column widths, 0x18B0 row heights of the selection:
+//   offset  size  meaning
+//   0       4     type
+//   4       4     anchor row
+//   8       4     other row
+//   12      4     anchor column
+//   16      4     other column
+//   20      4     n, the number of values in each list
+//   24      4     offset of the old values (52)
+//   28      4     offset of the new values (52 + 4n)
+//   32      4     0x18B0: inner flag (else 0)
+//   36      4     0x18B0: host row
+//   40      4     0x18B0: host column
+//   44      4     0x18B0: new record row height, 0 or less when unchanged
+//   48      4     record row height before the change
+//   52      4n    old values, then 4n new values
+// 0x18B5 record row height: type, new height, old height (12 bytes).
+//
+// 0x1860 colour of the selected cells: type; the 44-byte fill block (4);
+// anchor row, other row, anchor column, other column (48..60); current
+// column, current row (64, 68); inner flag, host row, host column (72..80);
+// the default cell's colour before (84); one old colour per selected cell (88).
+// 0x1870 selected cells cleared: type; n rows (4); offset of the rows (8);
+// offset and length of the contents (12, 16); first and last row, first and
+// last column (20..32); host row, host column (36, 40); inner flag (44); the
+// first row of each stored block (48); the archived cells of the stored
+// columns row by row.
+// 0x1920 vertical alignment: type; new value (4); the default cell's value
+// before (8); anchor row, other row, anchor column, other column (12..24);
+// current column, current row (28, 32); inner flag, host row, host column
+// (36..44); one old int per selected cell (48).
+// 0x1930 horizontal alignment: type; byte 4 the new value, byte 5 the
+// default cell's before; anchor row, other row, anchor column, other column
+// (8..20); current column, current row (24, 28); inner flag, host row, host
+// column (32..40); one old byte per selected cell (44).
+// The selected cells are met in the order of CRegularForm::ForEachSelectedCell.
+//
+// 0x1800 one move of a line of the record area (44 bytes): type; row and
+// column (the host's in an inner form) (4, 8); inner row and column, -1
+// outside an inner form (12, 16); kind of the line (20); distance (24);
+// the keep flag (28); inner flag (32); row borders: the row's height before
+// and after the move (36, 40).
 #include "forms/RegularForm.h"
+
+#include "grid/FormHostView.h"
+#include "grid/UndoRecordWriter.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/UIntArray.h"
+#include "units/FillBlock.h"
+#include "units/UndoReplaying.h"
+#include "units/Unit.h"
+
+#include <cstring>
 
 namespace {
 
 constexpr int kFirstRegularRecord = 0x1800;
 constexpr int kLastRegularRecord = 0x1AD0;
+constexpr int kColumnWidths = 0x18A0;
+constexpr int kRowHeights = 0x18B0;
+constexpr int kRecordRowHeight = 0x18B5;
+constexpr int kSizesHead = 52;
+constexpr int kSelectionFill = 0x1860;
+constexpr int kClearCells = 0x1870;
+constexpr int kVertAlignment = 0x1920;
+constexpr int kHorzAlignment = 0x1930;
+constexpr int kLineMove = 0x1800;
+constexpr int kFillHead = 88;
+constexpr int kClearHead = 48;
+constexpr int kVertHead = 48;
+constexpr int kHorzHead = 44;
+
+void AppendList(UndoRecordWriter& w, const CUIntArray& values)
+{
+    for (int i = 0; i < values.GetSize(); ++i)
+        w.Int(int32_t(values[i]));
+}
+
+CUIntArray ReadList(const BYTE* record, int offset, int count)
+{
+    CUIntArray values;
+    for (int i = 0; i < count; ++i)
+        values.Add(UINT(RecordInt(record, offset + 4 * i)));
+    return values;
+}
 
 } // namespace
 
@@ -16,5 +98,282 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
 {
     if (type < kFirstRegularRecord || type > kLastRegularRecord)
         return CTableForm::RecordUndo(type, a1, a2, a3, a4, a5);
+    if (g_bUndoReplaying || !m_pView)
+        return 1;
+    UndoRecordWriter w;
+    w.Int(type);
+    switch (type) {
+    case kRecordRowHeight:
+        w.Int(*static_cast<const int*>(a1));
+        w.Int(m_nRowHeight);
+        break;
+    case kColumnWidths:
+    case kRowHeights: {
+        const auto& before = *static_cast<const CUIntArray*>(a1);
+        const auto& after = *static_cast<const CUIntArray*>(a2);
+        const int n = std::min(before.GetSize(), after.GetSize());
+        for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, n, kSizesHead, kSizesHead + 4 * n})
+            w.Int(v);
+        const bool rows = type == kRowHeights;
+        w.Int(rows ? m_bInnerForm : 0);
+        w.Int(rows ? m_cur.row : 0);
+        w.Int(rows ? m_nCurCol : 0);
+        w.Int(rows && a5 ? *static_cast<const int*>(a5) : 0);
+        w.Int(rows && a4 ? *static_cast<const int*>(a4) : m_nRowHeight);
+        CUIntArray oldValues, newValues;
+        for (int i = 0; i < n; ++i) {
+            oldValues.Add(before[i]);
+            newValues.Add(after[i]);
+        }
+        AppendList(w, oldValues);
+        AppendList(w, newValues);
+        break;
+    }
+    case kLineMove: {
+        const int distance = *static_cast<const int*>(a1);
+        const int kind = *static_cast<const int*>(a2);
+        const int* marks = static_cast<const int*>(a5);
+        for (int v : {marks[0], marks[1], marks[2], marks[3], kind, distance, *static_cast<const int*>(a3),
+                      *static_cast<const int*>(a4)})
+            w.Int(v);
+        const int before = LineMovedRowHeight(kind);
+        w.Int(before);
+        w.Int(before + distance);
+        break;
+    }
+    case kSelectionFill: {
+        const auto* fill = static_cast<const FillBlock*>(a1);
+        w.Bytes(fill, int(sizeof(FillBlock)));
+        WriteSelectionHead(w);
+        w.Int(int32_t(GetCurrentContentBlock()->GetBackColour()));
+        ForEachSelectedCell([&](CContentBlock& cell, int, int) { w.Int(int32_t(cell.GetBackColour())); });
+        break;
+    }
+    case kVertAlignment:
+        w.Int(*static_cast<const int*>(a1));
+        w.Int(GetCurrentContentBlock()->GetVertAlignment());
+        WriteSelectionHead(w);
+        ForEachSelectedCell([&](CContentBlock& cell, int, int) { w.Int(cell.GetVertAlignment()); });
+        break;
+    case kHorzAlignment: {
+        const BYTE bytes[4] = {*static_cast<const BYTE*>(a1), GetCurrentContentBlock()->GetHorzAlignment(), 0, 0};
+        w.Bytes(bytes, 4);
+        WriteSelectionHead(w);
+        ForEachSelectedCell([&](CContentBlock& cell, int, int) {
+            const BYTE b = cell.GetHorzAlignment();
+            w.Bytes(&b, 1);
+        });
+        break;
+    }
+    case kClearCells:
+        if (!WriteClearedCells(w, *static_cast<const CUIntArray*>(a1)))
+            return 0;
+        break;
+    default:
+        return 1; // not recorded yet
+    }
+    m_pView->PushUndoData(w.Data(), w.Size());
     return 1;
+}
+
+void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
+{
+    for (int v : {m_nSelAnchorRow, m_nSelEndRow, m_nSelAnchorCol, m_nSelEndCol, m_nCurCol, m_cur.row, m_bInnerForm,
+                  m_cur.row, m_nCurCol})
+        w.Int(v);
+}
+
+int CRegularForm::WriteClearedCells(UndoRecordWriter& w, const CUIntArray& columns)
+{
+    std::vector<int> rows;
+    std::vector<BYTE> contents;
+    try {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
+                rows.push_back(row);
+                for (int i = 0; i < columns.GetSize(); ++i) {
+                    CContentBlock empty(0, nullptr);
+                    CContentBlock* cell = block->GetCell(int(columns[i]));
+                    (cell ? cell : &empty)->Serialize(ar, 0, nullptr);
+                }
+            });
+            ar.Close();
+        }
+        contents = TakeBytes(file);
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    if (rows.empty())
+        return 0;
+    int r1 = 0, r2 = 0;
+    GetSelectedRowRange(&r1, &r2);
+    const int n = int(rows.size());
+    for (int v : {n, kClearHead, kClearHead + 4 * n, int(contents.size()), r1, r2, int(columns[0]),
+                  int(columns[columns.GetSize() - 1]), m_cur.row, m_nCurCol, m_bInnerForm})
+        w.Int(v);
+    for (int row : rows)
+        w.Int(row);
+    w.Bytes(contents.data(), int(contents.size()));
+    return 1;
+}
+
+int CRegularForm::DispatchUndo(const BYTE* record)
+{
+    return ReplayRegularRecord(record, true);
+}
+
+int CRegularForm::DispatchRedo(const BYTE* record)
+{
+    return ReplayRegularRecord(record, false);
+}
+
+int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
+{
+    const int type = RecordInt(record, 0);
+    switch (type) {
+    case kRecordRowHeight:
+        SetRecordRowHeight(RecordInt(record, undo ? 8 : 4));
+        return 1;
+    case kColumnWidths:
+    case kRowHeights: {
+        const int n = RecordInt(record, 20);
+        if (n <= 0)
+            return 1;
+        const CUIntArray values = ReadList(record, RecordInt(record, undo ? 24 : 28), n);
+        // The selection the sizes belong to comes back first.
+        RestoreSelection(record, 4);
+        if (type == kColumnWidths)
+            return SetSelectedColumnWidths(values);
+        const int newRecordHeight = RecordInt(record, 44);
+        const int recordHeight = newRecordHeight > 0 ? (undo ? RecordInt(record, 48) : newRecordHeight) : -1;
+        return SetSelectedRowHeights(values, recordHeight, -1, -1);
+    }
+    case kSelectionFill:
+    case kVertAlignment:
+    case kHorzAlignment:
+        return ReplayRangeFormat(record, type, undo);
+    case kClearCells:
+        return ReplayClearedCells(record, undo);
+    case kLineMove: {
+        const int kind = RecordInt(record, 20);
+        const bool rowBorder = kind == kLineRowTop || kind == kLineRowBottom;
+        if (kind < 4)
+            ActivateCell(RecordInt(record, RecordInt(record, 32) ? 12 : 4),
+                         RecordInt(record, RecordInt(record, 32) ? 16 : 8), 0);
+        const int distance = rowBorder ? RecordInt(record, undo ? 36 : 40) - LineMovedRowHeight(kind)
+                                       : (undo ? -RecordInt(record, 24) : RecordInt(record, 24));
+        return MoveTableLine(kind, distance, RecordInt(record, 28), -1, -1);
+    }
+    default:
+        if (type >= kFirstRegularRecord && type <= kLastRegularRecord)
+            return 1;
+        return undo ? CTableForm::DispatchUndo(record) : CTableForm::DispatchRedo(record);
+    }
+}
+
+void CRegularForm::RestoreSelection(const BYTE* record, int offset)
+{
+    ClearCellSelection(1);
+    SetSelectionRect(RecordInt(record, offset + 4), RecordInt(record, offset), RecordInt(record, offset + 12),
+                     RecordInt(record, offset + 8), 0);
+}
+
+int CRegularForm::ReplayRangeFormat(const BYTE* record, int type, bool undo)
+{
+    const int head = type == kSelectionFill ? 48 : type == kVertAlignment ? 12 : 8;
+    RestoreSelection(record, head);
+    if (!undo) {
+        if (type == kSelectionFill) {
+            FillBlock fill;
+            std::memcpy(&fill, record + 4, sizeof fill);
+            return SetSelectionFill(&fill);
+        }
+        if (type == kVertAlignment)
+            return SetSelectionVertAlignment(RecordInt(record, 4));
+        return SetSelectionHorzAlignment(record[4]);
+    }
+    int at = type == kSelectionFill ? kFillHead : type == kVertAlignment ? kVertHead : kHorzHead;
+    ForEachSelectedCell([&](CContentBlock& cell, int, int) {
+        if (type == kSelectionFill) {
+            cell.SetBackColour(COLORREF(RecordInt(record, at)));
+            at += 4;
+        } else if (type == kVertAlignment) {
+            cell.SetVertAlignment(RecordInt(record, at));
+            at += 4;
+        } else {
+            cell.SetAllLinesAlignment(record[at]);
+            at += 1;
+        }
+    });
+    if (SelectionCoversAll()) {
+        CContentBlock* current = GetCurrentContentBlock();
+        if (type == kSelectionFill)
+            current->SetBackColour(COLORREF(RecordInt(record, 84)));
+        else if (type == kVertAlignment)
+            current->SetVertAlignment(RecordInt(record, 8));
+        else
+            current->SetAllLinesAlignment(record[5]);
+    }
+    if (IsCurrentCellSelected() && m_pActiveUnit)
+        GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
+    InvalidateLogical(m_rcSelection);
+    return 1;
+}
+
+int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
+{
+    const int r1 = RecordInt(record, 20), r2 = RecordInt(record, 24);
+    const int c1 = RecordInt(record, 28), c2 = RecordInt(record, 32);
+    ClearCellSelection(1);
+    SetSelectionRect(r2, r1, c2, c1, 0);
+    if (!undo) {
+        ClearSelectedCells();
+        return 1;
+    }
+    CUIntArray columns;
+    for (int c = c1; c <= c2; ++c)
+        if (!IsColumnCalcTarget(c))
+            columns.Add(UINT(c));
+    const int n = RecordInt(record, 4);
+    const int rowsAt = RecordInt(record, 8);
+    CMemFile file;
+    file.Write(record + RecordInt(record, 12), UINT(RecordInt(record, 16)));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    try {
+        for (int i = 0; i < n; ++i) {
+            POSITION pos = nullptr;
+            CUnitArray* block = SplitRowBlockAt(&pos, RecordInt(record, rowsAt + 4 * i));
+            for (int k = 0; k < columns.GetSize(); ++k) {
+                CContentBlock* cell = block ? block->GetCell(int(columns[k])) : nullptr;
+                CContentBlock spare(0, nullptr);
+                CContentBlock* into = cell ? cell : &spare;
+                into->ClearText();
+                into->Serialize(ar, 0, nullptr);
+            }
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    if (IsCurrentCellSelected() && m_pActiveUnit && m_pDC) {
+        AttachCurrentCell();
+        m_pActiveUnit->Refresh(m_pDC, nullptr);
+    }
+    InvalidateLogical(m_rcSelection);
+    for (int i = 0; i < n; ++i)
+        for (int c = c1; c <= c2; ++c)
+            RecalcAfterCellChange(RecordInt(record, rowsAt + 4 * i), c);
+    return 1;
+}
+
+int CRegularForm::LineMovedRowHeight(int kind) const
+{
+    if (kind != kLineRowTop && kind != kLineRowBottom)
+        return 0;
+    int top = 0, height = 0;
+    GetRowTopAndHeight(kind == kLineRowTop ? m_cur.row - 1 : m_cur.row, &top, &height);
+    return height;
 }

@@ -1,10 +1,8 @@
 #include "forms/SqlLiterals.h"
 
-#include "calc/VariantText.h"
-#include "platform/core/OleDateTime.h"
+#include "calc/YesNoText.h"
 #include "units/FieldType.h"
-
-#include <cstdlib>
+#include "units/Unit.h"
 
 CString BracketName(const CString& name)
 {
@@ -13,50 +11,32 @@ CString BracketName(const CString& name)
     return "[" + inner + "]";
 }
 
-namespace {
-
-// Digits, one point, a leading sign and an exponent: what Jet reads as a number.
-BOOL NumberLiteral(const CString& text, CString& literal)
+static BOOL BooleanLiteral(CUnit& unit, const CString& text, const CString& format, CString& literal)
 {
-    CString plain;
-    const CString yuan = CString::FromUtf8("￥");
-    CString rest = text;
-    rest.Replace(yuan, "");
-    for (int i = 0; i < rest.GetLength(); ++i) {
-        const char c = rest[i];
-        if (c == ',' || c == ' ' || c == '$')
-            continue;
-        plain += c;
-    }
-    if (plain.IsEmpty())
+    literal = text;
+    literal.Trim();
+    if (!unit.QuoteValueForSql(&literal, kFieldBoolean, format, 0))
         return FALSE;
-    char* end = nullptr;
-    std::strtod(plain.GetString(), &end);
-    if (!end || *end != '\0')
-        return FALSE;
-    for (int i = 0; i < plain.GetLength(); ++i)
-        if ((plain[i] < '0' || plain[i] > '9') && plain[i] != '.' && plain[i] != '-' && plain[i] != '+' &&
-            plain[i] != 'e' && plain[i] != 'E')
-            return FALSE; // no hex, infinities or names
-    literal = plain;
+    // The words of a yes/no format are the display's, not SQL's.
+    if (IsYesNoTrueText(literal, format))
+        literal = "True";
+    else if (IsYesNoFalseText(literal, format))
+        literal = "False";
     return TRUE;
 }
 
-} // namespace
-
-BOOL KeyLiteral(const CString& text, int fieldKind, CString& literal)
+BOOL KeyLiteral(CUnit& unit, const CString& text, int fieldKind, const CString& format, CString& literal)
 {
+    literal = text;
     switch (fieldKind) {
-    case kFieldDate: {
-        COleDateTime date;
-        if (!date.ParseDateTime(text.GetString()) || date.GetStatus() != COleDateTime::valid)
-            return FALSE;
-        COleVariant value;
-        value.vt = VT_DATE;
-        value.date = date.m_dt;
-        literal = VariantToText(value, nullptr, nullptr, 1);
-        return TRUE;
-    }
+    case kFieldText:
+    case kFieldMemo:
+    case kFieldFormattedText:
+        return unit.QuoteValueForSql(&literal, kFieldText, format, 1);
+    case kFieldDate:
+        return unit.QuoteValueForSql(&literal, kFieldDate, format, 1);
+    case kFieldBoolean:
+        return BooleanLiteral(unit, text, format, literal);
     case kFieldByte:
     case kFieldInteger:
     case kFieldLong:
@@ -65,18 +45,9 @@ BOOL KeyLiteral(const CString& text, int fieldKind, CString& literal)
     case kFieldCurrency:
     case kFieldDecimal:
     case kFieldBigInt:
-        return NumberLiteral(text, literal);
-    case kFieldBoolean: {
-        CString t = text;
-        t.Trim();
-        literal = t;
-        return NumberLiteral(t, literal) || t.CompareNoCase("True") == 0 || t.CompareNoCase("False") == 0;
-    }
-    default: {
-        CString inner = text;
-        inner.Replace("'", "''");
-        literal = "'" + inner + "'";
-        return TRUE;
-    }
+        // Every number as a plain number: separators and symbols go.
+        return unit.QuoteValueForSql(&literal, kFieldDouble, format, 0);
+    default:
+        return FALSE;
     }
 }

@@ -4,11 +4,15 @@
 
 #include "platform/core/String.h"
 
+class CUnit;
+
 // "[" name "]" with every "]" inside doubled.
 CString BracketName(const CString& name);
 
-// The literal of a key's cell text by the kind of its field: a text (and a
-// memo) between "'" with "'" doubled; a date that parses between "#"; a number
-// without its thousands separators, currency signs and blanks. FALSE when
-// the text is no value of a date or number field.
-BOOL KeyLiteral(const CString& text, int fieldKind, CString& literal);
+// The literal of a key's cell text by the kind of its field, through the
+// column's unit (CUnit::QuoteValueForSql): texts and memos quoted with their
+// quotes doubled, dates that parse between "#", numbers and money without
+// their display format, separators and currency signs, booleans as True or
+// False. FALSE when the text is no value of the kind, or the kind has no
+// literal (long binary values).
+BOOL KeyLiteral(CUnit& unit, const CString& text, int fieldKind, const CString& format, CString& literal);

@@ -370,7 +370,7 @@ TEST_F(KeyConditionTest, LookupsChoiceListsAndRecordHintsFindTheRowForEveryKind)
     settings.secondColumns = {2};
     settings.secondNames.Add(G("[号]"));
     const CString hint = form->GetRecordHintCondition(&settings);
-    EXPECT_EQ(U(hint).rfind("[代码]='O''Brien \"x\"' AND [日]=#", 0), 0u) << U(hint);
+    EXPECT_EQ(U(hint).rfind("[代码]=\"O'Brien \"\"x\"\"\" AND [日]=#", 0), 0u) << U(hint);
     EXPECT_NE(U(hint).find(" AND [号]=1234"), std::string::npos) << U(hint);
     for (const CString& condition : {choice, hint}) {
         CDaoRecordset found(&Database()->GetDaoDatabase());
@@ -403,4 +403,30 @@ TEST_F(BoundFormTest, TextIsFoundCellByCellAndKeptColumnsCannotBeEdited)
     int locked = 0;
     EXPECT_TRUE(form->CanEditCell(0, 2, &locked));
     EXPECT_FALSE(form->CanEditCell(0, 5, &locked)) << "filled by a lookup";
+}
+
+TEST_F(BoundFormTest, ANewDetailRecordTakesItsLinkFieldsFromTheMasterOrIsNotAdded)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}, {"明细.单号", kFieldLong}});
+    CDaoRecordset* rs = Open(form, Select(form));
+    ASSERT_NE(rs, nullptr);
+    form->SetLinkFields({1}, [](std::vector<COleVariant>& values) {
+        values = {COleVariant(LONG(7)), COleVariant(LONG(100))};
+        return true;
+    });
+    rs->AddNew();
+    EXPECT_EQ(form->FillLinkFields(), 1);
+    EXPECT_EQ(rs->GetFieldValue(2).lVal, 100) << "the last field takes the master's second value";
+    rs->CancelUpdate();
+
+    // A master without values, or with too few, stops the addition.
+    for (bool supplies : {false, true}) {
+        form->SetLinkFields({3}, [supplies](std::vector<COleVariant>& values) {
+            values.assign(supplies ? 2 : 0, COleVariant(LONG(1)));
+            return supplies;
+        });
+        rs->AddNew();
+        EXPECT_EQ(form->FillLinkFields(), 0);
+        rs->CancelUpdate();
+    }
 }

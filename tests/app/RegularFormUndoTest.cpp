@@ -1,0 +1,133 @@
+// The record area's sizes taken back and done again through the view's
+// undo and redo commands.
+#include "app/ZarnView.h"
+#include "forms/RegularForm.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/StandardCommands.h"
+#include "res/ResourceIds.h"
+#include "tests/app/ShownDocument.h"
+#include "units/ContentBlock.h"
+#include "units/FillBlock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void RunCommand(CZarnView* view, UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
+
+// Runs an edit with a DC of the view, as the view's handlers do.
+template <class F> void WithDC(ShownDocumentOf<CRegularForm>& v, F&& edit)
+{
+    CDC* dc = v.view->GetDC();
+    v.form->SetDC(dc);
+    edit(v.form);
+    v.form->SetDC(nullptr);
+    v.view->ReleaseDC(dc);
+}
+
+CUIntArray List(std::initializer_list<UINT> values)
+{
+    CUIntArray list;
+    for (UINT v : values)
+        list.Add(v);
+    return list;
+}
+
+} // namespace
+
+TEST(RegularFormUndo, SizesOfTheRecordAreaGoBackAndComeAgain)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    WithDC(v, [](CRegularForm* f) { f->SetRecordRowHeight(40); });
+    EXPECT_EQ(v.form->GetRecordRowHeight(), 40);
+    WithDC(v, [](CRegularForm* f) {
+        f->SetSelectionRect(0, 0, 1, 0, 0);
+        f->SetSelectedColumnWidths(List({80, 90}));
+    });
+    EXPECT_EQ(v.form->GetColumnWidth(1), 90);
+    WithDC(v, [](CRegularForm* f) {
+        f->SetSelectionRect(1, 0, 0, 0, 0);
+        f->SetSelectedRowHeights(List({45, 50}), 35, 0, 0);
+    });
+    EXPECT_EQ(v.form->GetRecordRowHeight(), 35);
+
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(v.form->GetRecordRowHeight(), 40) << "the record row height of the row-heights edit";
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(v.form->GetColumnWidth(0), 60);
+    EXPECT_EQ(v.form->GetColumnWidth(1), 60);
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(v.form->GetRecordRowHeight(), 30);
+
+    RunCommand(v.view, Cmd::kEditRedo);
+    EXPECT_EQ(v.form->GetRecordRowHeight(), 40);
+    RunCommand(v.view, Cmd::kEditRedo);
+    EXPECT_EQ(v.form->GetColumnWidth(0), 80);
+    EXPECT_EQ(v.form->GetColumnWidth(1), 90);
+    RunCommand(v.view, Cmd::kEditRedo);
+    EXPECT_EQ(v.form->GetRecordRowHeight(), 35);
+}
+
+TEST(RegularFormUndo, ClearedCellsColoursAndAlignmentsOfTheSelectionComeBack)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    auto cell = [&](int row, int column) {
+        POSITION pos = nullptr;
+        return v.form->SplitRowBlockAt(&pos, row)->GetCell(column);
+    };
+    cell(0, 0)->SetText(CString("a"));
+    cell(1, 1)->SetText(CString("b"));
+    cell(1, 0)->SetVertAlignment(0);
+    const int alignment01 = cell(0, 1)->GetVertAlignment();
+    const COLORREF colour11 = cell(1, 1)->GetBackColour();
+    WithDC(v, [](CRegularForm* f) { f->SetSelectionRect(1, 0, 1, 0, 0); });
+
+    FillBlock red;
+    InitFillBlock(&red);
+    red.color = int32_t(RGB(255, 0, 0));
+    red.kind = 7;
+    WithDC(v, [&](CRegularForm* f) {
+        f->SetSelectionFill(&red);
+        f->SetSelectionVertAlignment(2);
+        f->ClearSelectedCells();
+    });
+    EXPECT_EQ(cell(0, 0)->GetText(), CString());
+    EXPECT_EQ(cell(1, 0)->GetVertAlignment(), 2);
+    EXPECT_EQ(cell(1, 1)->GetBackColour(), RGB(255, 0, 0));
+
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(cell(0, 0)->GetText(), CString("a"));
+    EXPECT_EQ(cell(1, 1)->GetText(), CString("b"));
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(cell(1, 0)->GetVertAlignment(), 0);
+    EXPECT_EQ(cell(0, 1)->GetVertAlignment(), alignment01);
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(cell(1, 1)->GetBackColour(), colour11);
+
+    for (int i = 0; i < 3; ++i)
+        RunCommand(v.view, Cmd::kEditRedo);
+    EXPECT_EQ(cell(1, 1)->GetBackColour(), RGB(255, 0, 0));
+    EXPECT_EQ(cell(1, 0)->GetVertAlignment(), 2);
+    EXPECT_EQ(cell(1, 1)->GetText(), CString());
+}
+
+TEST(RegularFormUndo, AMovedLineGoesBackToWhereItWas)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    WithDC(v, [](CRegularForm* f) {
+        f->ActivateCell(1, 0, 0);
+        EXPECT_EQ(f->MoveTableLine(kLineColumnRight, 20, 0, 0, 0), 1);
+        EXPECT_EQ(f->MoveTableLine(kLineRowBottom, 12, 1, 0, 0), 1);
+    });
+    EXPECT_EQ(v.form->GetColumnWidth(0), 80);
+    EXPECT_EQ(v.form->GetCurrentRowHeight(), 42);
+
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(v.form->GetCurrentRowHeight(), 30);
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(v.form->GetColumnWidth(0), 60);
+    RunCommand(v.view, Cmd::kEditRedo);
+    RunCommand(v.view, Cmd::kEditRedo);
+    EXPECT_EQ(v.form->GetColumnWidth(0), 80);
+    EXPECT_EQ(v.form->GetCurrentRowHeight(), 42);
+}
