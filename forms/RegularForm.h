@@ -62,6 +62,18 @@ struct CellSelection {
     int firstColumn = 0;
 };
 
+// What sorting rows hands to its undo record: the sort, and per block in
+// its new order where it stood before, and per block in the old order the
+// further rows it covered.
+struct RowSortUndo {
+    int ascending = 1;
+    int asText = 1;
+    int column = 0;
+    int ranged = 0;
+    std::vector<int> order;
+    std::vector<int> furtherRows;
+};
+
 // The default format of a column for the cells a sub-structure makes.
 struct ColumnDefaultFormat {
     COLORREF backColour = COLORREF(-1);
@@ -591,6 +603,7 @@ protected:
     void RestoreSelection(const BYTE* record, int offset);
     int ReplayRangeFormat(const BYTE* record, int type, bool undo);
     int ReplayClearedCells(const BYTE* record, bool undo);
+    int ReplayRowSort(const BYTE* record, bool undo);
     // The height of the row whose border a line move of that kind moves.
     int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;

@@ -416,13 +416,16 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
         }
         std::vector<SortItem> items;
         std::vector<POSITION> rest;
+        std::vector<int> restIndexes;
         for (size_t i = 0; i < taking.size(); ++i) {
             const CContentBlock* cell = BlockAt(taking[i])->GetCell(column);
             const CString key = cell ? cell->GetFirstParagraph() : CString();
-            if (key.IsEmpty())
+            if (key.IsEmpty()) {
                 rest.push_back(taking[i]);
-            else
+                restIndexes.push_back(int(i));
+            } else {
                 items.push_back(SortItem{key, int(i), taking[i]});
+            }
         }
         if (!items.empty()) {
             auto byText = [](const SortItem& a, const SortItem& b) {
@@ -437,8 +440,14 @@ int CRegularForm::SortRows(int ascending, int asText, int column, int mark1, int
                 std::stable_sort(items.begin(), items.end(), byNumber);
             if (!ascending)
                 std::reverse(items.begin(), items.end());
-            const int count = int(items.size());
-            if (RecordUndo(kUndoRowSort, items.data(), rest.data(), &count, &mark1, &mark2)) {
+            // The record keeps where each block stood and how many rows it covered.
+            RowSortUndo undo{ascending, asText, column, withSelection ? 1 : 0, {}, {}};
+            for (const SortItem& item : items)
+                undo.order.push_back(item.index);
+            undo.order.insert(undo.order.end(), restIndexes.begin(), restIndexes.end());
+            for (POSITION at : taking)
+                undo.furtherRows.push_back(BlockAt(at)->GetFurtherRows());
+            if (RecordUndo(kUndoRowSort, &undo, &mark1, &mark2)) {
                 int span = 0;
                 for (POSITION at : taking)
                     span += BlockAt(at)->GetRowSpan();

@@ -45,6 +45,15 @@
 // outside an inner form (12, 16); kind of the line (20); distance (24);
 // the keep flag (28); inner flag (32); row borders: the row's height before
 // and after the move (36, 40).
+//
+// 0x18F0 rows sorted (60-byte head, then two lists of n ints): type;
+// ascending and as-text flags (4, 8); 1 when a selection was sorted (12);
+// anchor row and other row (16, 20); sort column (24); the further rows of
+// the block in front, -1 for none (28); n (32); offsets of the order list
+// (60) and of the row counts (60 + 4n) (36, 40); host row and column, -1
+// outside an inner form (44, 48); 0: no open block of new-record rows (52);
+// 0 (56); per block in its sorted order its place before the sort; per
+// block in the old order its further rows.
 #include "forms/RegularForm.h"
 
 #include "grid/FormHostView.h"
@@ -56,6 +65,7 @@
 #include "units/FillBlock.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
+#include "platform/ui/Wnd.h"
 
 #include <cstring>
 
@@ -72,6 +82,8 @@ constexpr int kClearCells = 0x1870;
 constexpr int kVertAlignment = 0x1920;
 constexpr int kHorzAlignment = 0x1930;
 constexpr int kLineMove = 0x1800;
+constexpr int kRowSort = 0x18F0;
+constexpr int kSortHead = 60;
 constexpr int kFillHead = 88;
 constexpr int kClearHead = 48;
 constexpr int kVertHead = 48;
@@ -139,6 +151,18 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         const int before = LineMovedRowHeight(kind);
         w.Int(before);
         w.Int(before + distance);
+        break;
+    }
+    case kRowSort: {
+        const auto& sort = *static_cast<const RowSortUndo*>(a1);
+        const int n = int(sort.order.size());
+        for (int v : {sort.ascending, sort.asText, sort.ranged, sort.ranged ? m_nSelAnchorRow : 0,
+                      sort.ranged ? m_nSelEndRow : 0, sort.column, -1, n, kSortHead, kSortHead + 4 * n, -1, -1, 0, 0})
+            w.Int(v);
+        for (int v : sort.order)
+            w.Int(v);
+        for (int v : sort.furtherRows)
+            w.Int(v);
         break;
     }
     case kSelectionFill: {
@@ -257,6 +281,8 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return ReplayRangeFormat(record, type, undo);
     case kClearCells:
         return ReplayClearedCells(record, undo);
+    case kRowSort:
+        return ReplayRowSort(record, undo);
     case kLineMove: {
         const int kind = RecordInt(record, 20);
         const bool rowBorder = kind == kLineRowTop || kind == kLineRowBottom;
@@ -376,4 +402,52 @@ int CRegularForm::LineMovedRowHeight(int kind) const
     int top = 0, height = 0;
     GetRowTopAndHeight(kind == kLineRowTop ? m_cur.row - 1 : m_cur.row, &top, &height);
     return height;
+}
+
+int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
+{
+    const int ranged = RecordInt(record, 12);
+    const int column = RecordInt(record, 24);
+    ClearCellSelection(1);
+    if (ranged)
+        SetSelectionRect(RecordInt(record, 20), RecordInt(record, 16), column, column, 0);
+    if (!undo)
+        return SortRows(RecordInt(record, 4), RecordInt(record, 8), column, -1, -1);
+    // The sorted blocks stand where the sort put them: each goes back to its place.
+    const int n = RecordInt(record, 32);
+    std::vector<POSITION> sorted;
+    if (ranged)
+        ForEachSelectedBlock([&](CUnitArray*, int, POSITION at) { sorted.push_back(at); });
+    else
+        for (POSITION p = m_pRows->GetHeadPosition(); p; m_pRows->GetNext(p))
+            sorted.push_back(p);
+    if (int(sorted.size()) < n || n <= 0)
+        return 1;
+    sorted.resize(size_t(n));
+    std::vector<CUnitArray*> original(size_t(n), nullptr);
+    for (int k = 0; k < n; ++k) {
+        const int place = RecordInt(record, RecordInt(record, 36) + 4 * k);
+        if (place < 0 || place >= n || original[size_t(place)])
+            return 1; // a damaged record changes nothing
+        original[size_t(place)] = BlockAt(sorted[size_t(k)]);
+    }
+    POSITION before = sorted.front();
+    m_pRows->GetPrev(before);
+    for (POSITION at : sorted)
+        m_pRows->RemoveAt(at);
+    POSITION insertAt = before;
+    for (int k = 0; k < n; ++k) {
+        CUnitArray* block = original[size_t(k)];
+        block->SetFurtherRows(RecordInt(record, RecordInt(record, 40) + 4 * k));
+        insertAt = insertAt ? m_pRows->InsertAfter(insertAt, block) : m_pRows->AddHead(block);
+    }
+    m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    m_top = m_cur;
+    m_posMerge = nullptr;
+    ReattachCurrentCell();
+    if (!ranged)
+        ActivateCell(0, 0, kClearSelection);
+    if (CWnd* wnd = GetFormWnd())
+        wnd->Invalidate(FALSE);
+    return 1;
 }

@@ -131,3 +131,27 @@ TEST(RegularFormUndo, AMovedLineGoesBackToWhereItWas)
     EXPECT_EQ(v.form->GetColumnWidth(0), 80);
     EXPECT_EQ(v.form->GetCurrentRowHeight(), 42);
 }
+
+TEST(RegularFormUndo, SortedRowsGoBackToTheirOrder)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    auto text = [&](int row) {
+        CString t;
+        v.form->GetCellTextAtRow(row, 0, &t);
+        return std::string(t.GetString());
+    };
+    const char* keys[] = {"c", "a", "", "b"};
+    for (int row = 0; row < 4; ++row) {
+        POSITION pos = nullptr;
+        v.form->SplitRowBlockAt(&pos, row)->GetCell(0)->SetText(CString(keys[row]));
+    }
+    WithDC(v, [](CRegularForm* f) { EXPECT_TRUE(f->SortRows(1, 1, 0, 0, 0)); });
+    EXPECT_EQ(text(0) + text(1) + text(2) + text(3), "abc");
+    EXPECT_EQ(text(3), "");
+
+    RunCommand(v.view, Cmd::kEditUndo);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(text(row), keys[row]) << "row " << row;
+    RunCommand(v.view, Cmd::kEditRedo);
+    EXPECT_EQ(text(0) + text(1) + text(2), "abc");
+}
