@@ -604,6 +604,7 @@ protected:
     int ReplayRangeFormat(const BYTE* record, int type, bool undo);
     int ReplayClearedCells(const BYTE* record, bool undo);
     int ReplayRowSort(const BYTE* record, bool undo);
+    int ReplayCharFormat(const BYTE* record, bool undo);
     // The height of the row whose border a line move of that kind moves.
     int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;

@@ -46,6 +46,12 @@
 // the keep flag (28); inner flag (32); row borders: the row's height before
 // and after the move (36, 40).
 //
+// 0x1880 character formats of the selected cells: type; the selection head
+// as 0x1860 has it (4..36); the pool index of the change's whole format, -1
+// for none (40); the change (168 bytes, 44); the face (188 bytes, 212); 1
+// when the change has a face (400); then per selected cell its number of
+// runs and, per run, the pool index of its format and its length.
+//
 // 0x18F0 rows sorted (60-byte head, then two lists of n ints): type;
 // ascending and as-text flags (4, 8); 1 when a selection was sorted (12);
 // anchor row and other row (16, 20); sort column (24); the further rows of
@@ -62,7 +68,12 @@
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/UIntArray.h"
+#include "units/CharFormatChange.h"
 #include "units/FillBlock.h"
+#include "units/RunFormat.h"
+#include "units/RunFormatPool.h"
+#include "units/TextPacking.h"
+#include "platform/core/LogFont.h"
 #include "units/UndoReplaying.h"
 #include "units/Unit.h"
 #include "platform/ui/Wnd.h"
@@ -82,6 +93,12 @@ constexpr int kClearCells = 0x1870;
 constexpr int kVertAlignment = 0x1920;
 constexpr int kHorzAlignment = 0x1930;
 constexpr int kLineMove = 0x1800;
+constexpr int kCharFormat = 0x1880;
+constexpr int kCharFormatFull = 40;
+constexpr int kCharFormatChangeAt = 44;
+constexpr int kCharFormatFace = kCharFormatChangeAt + kCharFormatChangeBytes;
+constexpr int kCharFormatFacePresent = kCharFormatFace + kFaceBlockBytes;
+constexpr int kCharFormatCells = kCharFormatFacePresent + 4;
 constexpr int kRowSort = 0x18F0;
 constexpr int kSortHead = 60;
 constexpr int kFillHead = 88;
@@ -151,6 +168,28 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         const int before = LineMovedRowHeight(kind);
         w.Int(before);
         w.Int(before + distance);
+        break;
+    }
+    case kCharFormat: {
+        const auto& change = *static_cast<const CharFormatChange*>(a1);
+        WriteSelectionHead(w);
+        w.Int(change.fullFormat ? InternRunFormat(change.fullFormat) : -1);
+        BYTE block[kCharFormatChangeBytes];
+        StoreCharFormatChange(change, block);
+        w.Bytes(block, kCharFormatChangeBytes);
+        BYTE face[kFaceBlockBytes] = {};
+        if (change.face)
+            StoreLogFont(*change.face, face);
+        w.Bytes(face, kFaceBlockBytes);
+        w.Int(change.face ? 1 : 0);
+        ForEachSelectedCell([&](CContentBlock& cell, int, int) {
+            const std::vector<RunPair> pairs = cell.GetRunFormats();
+            w.Int(int(pairs.size()));
+            for (const RunPair& pair : pairs) {
+                w.Int(pair.poolIndex);
+                w.Int(pair.count);
+            }
+        });
         break;
     }
     case kRowSort: {
@@ -283,6 +322,8 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return ReplayClearedCells(record, undo);
     case kRowSort:
         return ReplayRowSort(record, undo);
+    case kCharFormat:
+        return ReplayCharFormat(record, undo);
     case kLineMove: {
         const int kind = RecordInt(record, 20);
         const bool rowBorder = kind == kLineRowTop || kind == kLineRowBottom;
@@ -449,5 +490,45 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
         ActivateCell(0, 0, kClearSelection);
     if (CWnd* wnd = GetFormWnd())
         wnd->Invalidate(FALSE);
+    return 1;
+}
+
+int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
+{
+    RestoreSelection(record, 4);
+    if (!undo) {
+        CharFormatChange change;
+        LoadCharFormatChange(record + kCharFormatChangeAt, &change);
+        RunFormat full = {};
+        const int fullIndex = RecordInt(record, kCharFormatFull);
+        if (const RunFormat* pooled = fullIndex >= 0 ? RunFormatPool::GetAt(fullIndex) : nullptr) {
+            full = *pooled;
+            change.fullFormat = &full;
+        }
+        LOGFONTA face = {};
+        if (RecordInt(record, kCharFormatFacePresent)) {
+            face = LoadLogFont(record + kCharFormatFace);
+            change.face = &face;
+        }
+        return ApplyCharFormatToSelection(change);
+    }
+    CUnit unit(CRect(), GetFormWnd(), nullptr, 1);
+    unit.FreeTextModel();
+    int at = kCharFormatCells;
+    ForEachSelectedCell([&](CContentBlock& cell, int row, int column) {
+        const int count = RecordInt(record, at);
+        at += 4;
+        std::vector<RunPair> pairs(size_t(std::max(0, count)));
+        for (RunPair& pair : pairs) {
+            pair.poolIndex = RecordInt(record, at);
+            pair.count = RecordInt(record, at + 4);
+            at += 8;
+        }
+        unit.SetRect(GetCellRect(row, column), 1, 1);
+        cell.ApplyRunFormats(&unit, pairs.data(), int(pairs.size()));
+    });
+    if (IsCurrentCellSelected() && m_pActiveUnit)
+        ReattachCurrentCell();
+    InvalidateLogical(m_rcSelection);
     return 1;
 }

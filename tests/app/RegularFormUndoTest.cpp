@@ -6,7 +6,9 @@
 #include "platform/ui/StandardCommands.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ShownDocument.h"
+#include "units/CharFormatChange.h"
 #include "units/ContentBlock.h"
+#include "units/TextPacking.h"
 #include "units/FillBlock.h"
 
 #include <gtest/gtest.h>
@@ -154,4 +156,28 @@ TEST(RegularFormUndo, SortedRowsGoBackToTheirOrder)
         EXPECT_EQ(text(row), keys[row]) << "row " << row;
     RunCommand(v.view, Cmd::kEditRedo);
     EXPECT_EQ(text(0) + text(1) + text(2), "abc");
+}
+
+TEST(RegularFormUndo, CharacterFormatsOfTheSelectedCellsComeBack)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    POSITION pos = nullptr;
+    CContentBlock* cell = v.form->SplitRowBlockAt(&pos, 1)->GetCell(1);
+    cell->SetText(CString("ab"));
+    auto format = [&] { return cell->GetRunFormats().at(0).poolIndex; };
+    const int plain = format();
+    CharFormatChange bold;
+    bold.styleValues = 1;
+    bold.styleMask = 1;
+    WithDC(v, [&](CRegularForm* f) {
+        f->SetSelectionRect(1, 0, 1, 0, 0);
+        EXPECT_TRUE(f->ApplyCharFormatToSelection(bold));
+    });
+    const int boldFormat = format();
+    ASSERT_NE(boldFormat, plain);
+
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(format(), plain);
+    RunCommand(v.view, Cmd::kEditRedo);
+    EXPECT_EQ(format(), boldFormat);
 }
