@@ -16,16 +16,16 @@ int CRegularForm::GetCellTextAtRow(int row, int column, CString* text) const
 
 CString CRegularForm::GetCellText(int cell, COleVariant* value)
 {
-    (void)value; // a record's value comes with the record side
-    CString text;
-    GetCellTextAtRow(m_cur.row, cell, &text);
-    return text;
+    return GetRowCellText(m_cur.row, cell, value);
 }
 
 CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
 {
-    (void)value;
     CString text;
+    if (value && m_pRecordset) { // a value of the cell's field
+        GetCellTextAtRow(text, row, cell, value, nullptr);
+        return text;
+    }
     GetCellTextAtRow(row, cell, &text);
     return text;
 }

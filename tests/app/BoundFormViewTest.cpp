@@ -227,3 +227,27 @@ TEST_F(BoundFormView, InIndexOrderFirstRecordStaysEnabledAndAMissingKeyRefreshes
     }
     EXPECT_EQ(Cell(0, 1), "r1") << "the refreshed set shows its first record";
 }
+
+TEST_F(BoundFormView, TabAtTheLastColumnMovesToTheNextRecordButNotPastTheAppendRow)
+{
+    Open(2);
+    v.Key(Qt::Key_Tab);
+    v.Key(Qt::Key_Tab);
+    v.Key(Qt::Key_Tab);
+    int row = 0, column = 0;
+    v.form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(RecordKey(), 20);
+    RunCommand(v.view, Cmd::kLastRecord);
+    for (int i = 0; i < 3; ++i)
+        v.Key(Qt::Key_Tab);
+    v.form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 2) << "an unchanged append row is the end";
+    EXPECT_EQ(column, 2);
+    // A formula reads the current record's cell as a value of its field.
+    RunCommand(v.view, Cmd::kFirstRecord);
+    COleVariant value;
+    EXPECT_EQ(U(v.form->GetCellText(2, &value)), "1");
+    EXPECT_EQ(value.vt, VT_I4);
+}
