@@ -62,6 +62,7 @@
 // block in the old order its further rows.
 #include "forms/RegularForm.h"
 
+#include "grid/CharFormatRecord.h"
 #include "grid/FormHostView.h"
 #include "grid/UndoRecordWriter.h"
 #include "platform/core/Archive.h"
@@ -95,10 +96,7 @@ constexpr int kHorzAlignment = 0x1930;
 constexpr int kLineMove = 0x1800;
 constexpr int kCharFormat = 0x1880;
 constexpr int kCharFormatFull = 40;
-constexpr int kCharFormatChangeAt = 44;
-constexpr int kCharFormatFace = kCharFormatChangeAt + kCharFormatChangeBytes;
-constexpr int kCharFormatFacePresent = kCharFormatFace + kFaceBlockBytes;
-constexpr int kCharFormatCells = kCharFormatFacePresent + 4;
+constexpr int kCharFormatCells = kCharFormatFull + kCharFormatRecordBytes;
 constexpr int kRowSort = 0x18F0;
 constexpr int kSortHead = 60;
 constexpr int kFillHead = 88;
@@ -173,15 +171,7 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     case kCharFormat: {
         const auto& change = *static_cast<const CharFormatChange*>(a1);
         WriteSelectionHead(w);
-        w.Int(change.fullFormat ? InternRunFormat(change.fullFormat) : -1);
-        BYTE block[kCharFormatChangeBytes];
-        StoreCharFormatChange(change, block);
-        w.Bytes(block, kCharFormatChangeBytes);
-        BYTE face[kFaceBlockBytes] = {};
-        if (change.face)
-            StoreLogFont(*change.face, face);
-        w.Bytes(face, kFaceBlockBytes);
-        w.Int(change.face ? 1 : 0);
+        WriteCharFormatChange(w, change);
         ForEachSelectedCell([&](CContentBlock& cell, int, int) {
             const std::vector<RunPair> pairs = cell.GetRunFormats();
             w.Int(int(pairs.size()));
@@ -497,20 +487,9 @@ int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
 {
     RestoreSelection(record, 4);
     if (!undo) {
-        CharFormatChange change;
-        LoadCharFormatChange(record + kCharFormatChangeAt, &change);
         RunFormat full = {};
-        const int fullIndex = RecordInt(record, kCharFormatFull);
-        if (const RunFormat* pooled = fullIndex >= 0 ? RunFormatPool::GetAt(fullIndex) : nullptr) {
-            full = *pooled;
-            change.fullFormat = &full;
-        }
         LOGFONTA face = {};
-        if (RecordInt(record, kCharFormatFacePresent)) {
-            face = LoadLogFont(record + kCharFormatFace);
-            change.face = &face;
-        }
-        return ApplyCharFormatToSelection(change);
+        return ApplyCharFormatToSelection(ReadCharFormatChange(record + kCharFormatFull, &full, &face));
     }
     CUnit unit(CRect(), GetFormWnd(), nullptr, 1);
     unit.FreeTextModel();

@@ -8,6 +8,7 @@
 //   run pairs (pool index, count) before the change; the positions.
 #include "grid/TableForm.h"
 
+#include "grid/CharFormatRecord.h"
 #include "grid/UndoRecordWriter.h"
 #include "platform/core/LogFont.h"
 #include "platform/gdi/DC.h"
@@ -22,7 +23,8 @@
 namespace {
 
 constexpr int kHead = 380;
-constexpr int kFullFormat = 16, kChange = 20, kFace = 188, kFacePresent = 376;
+constexpr int kFullFormat = 16;
+static_assert(kFullFormat + kCharFormatRecordBytes == kHead);
 
 } // namespace
 
@@ -63,15 +65,7 @@ void CTableForm::RecordFormatUndo(const CharFormatChange& change)
     w.Int(int(units.size()));
     w.Int(kHead);
     w.Int(0); // the positions' offset, known at the end
-    w.Int(change.fullFormat ? InternRunFormat(change.fullFormat) : -1);
-    BYTE block[kCharFormatChangeBytes];
-    StoreCharFormatChange(change, block);
-    w.Bytes(block, kCharFormatChangeBytes);
-    BYTE face[kFaceBlockBytes] = {};
-    if (change.face)
-        StoreLogFont(*change.face, face);
-    w.Bytes(face, kFaceBlockBytes);
-    w.Int(change.face ? 1 : 0);
+    WriteCharFormatChange(w, change);
     for (const POINT& p : units) {
         const CUnit* unit = UnitAtPosition(p);
         int count = 0;
@@ -92,19 +86,9 @@ int CTableForm::ReplayFormatUndo(const BYTE* r, bool undo)
 {
     ReselectUnits(r, 4, 12);
     if (!undo) {
-        CharFormatChange change;
-        LoadCharFormatChange(r + kChange, &change);
         RunFormat full = {};
-        if (const RunFormat* pooled = RecordInt(r, kFullFormat) >= 0 ? RunFormatPool::GetAt(RecordInt(r, kFullFormat))
-                                                                     : nullptr) {
-            full = *pooled;
-            change.fullFormat = &full;
-        }
         LOGFONTA face = {};
-        if (RecordInt(r, kFacePresent)) {
-            face = LoadLogFont(r + kFace);
-            change.face = &face;
-        }
+        const CharFormatChange change = ReadCharFormatChange(r + kFullFormat, &full, &face);
         BeginUpdate();
         ApplyFormatToSelectedUnits(change);
         EndUpdate();
