@@ -360,6 +360,9 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
     }
     if ((row != m_cur.row || column != m_nCurCol) && RefusesToLeaveCell())
         return m_pActiveUnit;
+    // Leaving a key's cell along its row fills the row from the main tables.
+    if (row == m_cur.row && column != m_nCurCol)
+        FillFromLookupTables(1);
     const int noted = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
     COleVariant bookmark;
     bool marked = false;

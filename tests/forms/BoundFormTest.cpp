@@ -378,6 +378,12 @@ TEST_F(KeyConditionTest, LookupsChoiceListsAndRecordHintsFindTheRowForEveryKind)
         EXPECT_FALSE(found.IsEOF()) << U(condition);
     }
 
+    // Leaving a key's cell along the row fills the row.
+    form->SetCellTextAt(nullptr, row, 3, CString());
+    form->MoveToCell(row, 1, 0);
+    EXPECT_EQ(Cell(form, row, 3), "货一");
+    form->MoveToCell(row, 0, 0);
+
     // A number key that is no number fills nothing and runs no statement.
     form->SetCellTextAt(nullptr, row, 2, G("1 OR 1=1"));
     form->SetCellTextAt(nullptr, row, 5, G("旧"));
