@@ -605,6 +605,12 @@ protected:
     int ReplayClearedCells(const BYTE* record, bool undo);
     int ReplayRowSort(const BYTE* record, bool undo);
     int ReplayCharFormat(const BYTE* record, bool undo);
+    // The bytes lie inside the record being replayed: a replay never reads
+    // past it, whatever the rows became since it was made.
+    int ReplayFits(int offset, int bytes) const
+    {
+        return offset >= 0 && bytes >= 0 && offset <= m_nReplayLength - bytes;
+    }
     // The height of the row whose border a line move of that kind moves.
     int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;
@@ -729,6 +735,7 @@ protected:
     std::vector<int> m_aHintKeyColumns;
     int m_bBuiltByOwner = 0;
     int m_bLookupRulesEnabled = 1;
+    int m_nReplayLength = 0; // length of the undo record being replayed
 
     // Hit of the last press and the drag it started.
     enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells };

@@ -283,9 +283,33 @@ int CRegularForm::DispatchRedo(const BYTE* record)
     return ReplayRegularRecord(record, false);
 }
 
+// The smallest length of each record type's fixed part.
+static int HeadBytes(int type)
+{
+    switch (type) {
+    case kRecordRowHeight: return 12;
+    case kColumnWidths:
+    case kRowHeights: return kSizesHead;
+    case kSelectionFill: return kFillHead;
+    case kVertAlignment: return kVertHead;
+    case kHorzAlignment: return kHorzHead;
+    case kClearCells: return kClearHead;
+    case kLineMove: return 44;
+    case kRowSort: return kSortHead;
+    case kCharFormat: return kCharFormatCells;
+    default: return 4;
+    }
+}
+
 int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
 {
     const int type = RecordInt(record, 0);
+    if (type >= kFirstRegularRecord && type <= kLastRegularRecord) {
+        // The header in front of a record in the log gives its length.
+        m_nReplayLength = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
+        if (!ReplayFits(0, HeadBytes(type)))
+            return 1;
+    }
     switch (type) {
     case kRecordRowHeight:
         SetRecordRowHeight(RecordInt(record, undo ? 8 : 4));
@@ -293,7 +317,7 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kColumnWidths:
     case kRowHeights: {
         const int n = RecordInt(record, 20);
-        if (n <= 0)
+        if (n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(RecordInt(record, undo ? 24 : 28), 4 * n))
             return 1;
         const CUIntArray values = ReadList(record, RecordInt(record, undo ? 24 : 28), n);
         // The selection the sizes belong to comes back first.
@@ -354,6 +378,8 @@ int CRegularForm::ReplayRangeFormat(const BYTE* record, int type, bool undo)
     }
     int at = type == kSelectionFill ? kFillHead : type == kVertAlignment ? kVertHead : kHorzHead;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) {
+        if (!ReplayFits(at, type == kHorzAlignment ? 1 : 4))
+            return; // a cell the record does not know keeps its value
         if (type == kSelectionFill) {
             cell.SetBackColour(COLORREF(RecordInt(record, at)));
             at += 4;
@@ -396,6 +422,9 @@ int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
             columns.Add(UINT(c));
     const int n = RecordInt(record, 4);
     const int rowsAt = RecordInt(record, 8);
+    if (n < 0 || n > m_nReplayLength / 4 || !ReplayFits(rowsAt, 4 * n) ||
+        !ReplayFits(RecordInt(record, 12), RecordInt(record, 16)))
+        return 1;
     CMemFile file;
     file.Write(record + RecordInt(record, 12), UINT(RecordInt(record, 16)));
     file.SeekToBegin();
@@ -452,7 +481,8 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
     else
         for (POSITION p = m_pRows->GetHeadPosition(); p; m_pRows->GetNext(p))
             sorted.push_back(p);
-    if (int(sorted.size()) < n || n <= 0)
+    if (int(sorted.size()) < n || n <= 0 || n > m_nReplayLength / 8 || !ReplayFits(RecordInt(record, 36), 4 * n) ||
+        !ReplayFits(RecordInt(record, 40), 4 * n))
         return 1;
     sorted.resize(size_t(n));
     std::vector<CUnitArray*> original(size_t(n), nullptr);
@@ -495,7 +525,13 @@ int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
     unit.FreeTextModel();
     int at = kCharFormatCells;
     ForEachSelectedCell([&](CContentBlock& cell, int row, int column) {
+        if (!ReplayFits(at, 4))
+            return;
         const int count = RecordInt(record, at);
+        if (count < 0 || count > m_nReplayLength / 8 || !ReplayFits(at + 4, 8 * count)) {
+            at = m_nReplayLength;
+            return;
+        }
         at += 4;
         std::vector<RunPair> pairs(size_t(std::max(0, count)));
         for (RunPair& pair : pairs) {

@@ -181,3 +181,27 @@ TEST(RegularFormUndo, CharacterFormatsOfTheSelectedCellsComeBack)
     RunCommand(v.view, Cmd::kEditRedo);
     EXPECT_EQ(format(), boldFormat);
 }
+
+// Rows split after the record was made: the replay meets more cells than
+// the record holds values for and leaves those as they are.
+TEST(RegularFormUndo, AReplayNeverReadsPastItsRecordWhenTheRowsChangedSince)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    auto cell = [&](int row, int column) {
+        POSITION pos = nullptr;
+        return v.form->SplitRowBlockAt(&pos, row)->GetCell(column);
+    };
+    const COLORREF before = cell(0, 0)->GetBackColour();
+    FillBlock blue;
+    InitFillBlock(&blue);
+    blue.color = int32_t(RGB(0, 0, 255));
+    blue.kind = 7;
+    WithDC(v, [&](CRegularForm* f) {
+        f->SetSelectionRect(3, 0, 2, 0, 0);
+        f->SetSelectionFill(&blue);
+    });
+    cell(2, 1)->SetText(CString("new block")); // a block of its own inside the selection
+    RunCommand(v.view, Cmd::kEditUndo);
+    EXPECT_EQ(cell(0, 0)->GetBackColour(), before);
+    EXPECT_EQ(cell(0, 2)->GetBackColour(), before);
+}
