@@ -119,6 +119,9 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
         m_pRecordset = nullptr;
         delete rs;
     };
+    // A record set a content block holds stays that block's.
+    if (!block && m_pRecordsetBlock)
+        m_pRecordset = nullptr;
     try {
         if (CDaoRecordset* old = slot()) {
             if (block)
@@ -202,6 +205,10 @@ CString CRegularForm::SingleTableName() const
 
 void CRegularForm::ClearToOneEmptyBlock()
 {
+    // The units let go of the cells of the blocks going.
+    for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
+        if (unit)
+            unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     while (m_pRows->GetCount() > 1)
         delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
     if (m_pRows->IsEmpty())
@@ -211,6 +218,7 @@ void CRegularForm::ClearToOneEmptyBlock()
     SetLastBlockRowCount(0);
     m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
     m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
+    ActivateLoadedCell(0, m_nCurCol, 1);
     InvalidateLogical(GetRecordAreaBounds());
 }
 
