@@ -10,6 +10,8 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/UiConstants.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/calc/MessageRecorder.h"
@@ -196,6 +198,17 @@ TEST_F(BoundFormView, ATipNamesTheRecordTheThumbIsDraggedTo)
     Open(12);
     EXPECT_EQ(U(v.form->GetRecordTipText(4)), "记录: 5 [共12条]\n50");
     EXPECT_EQ(U(v.form->GetRecordTipText(12)), "");
+
+    // Dragging the thumb moves the set for the tip; letting go puts it
+    // back and scrolls there (as far as the last rows allow).
+    CScrollBar* bar = v.view->GetRecordScrollBar(0);
+    ViewDC dc(v.view, v.form);
+    v.form->OnRecordScroll(SB_THUMBTRACK, 2, bar, 0);
+    EXPECT_EQ(RecordKey(), 30);
+    v.form->OnRecordScroll(SB_ENDSCROLL, 0, bar, 0);
+    EXPECT_EQ(v.form->GetTopRecord(), 2);
+    EXPECT_EQ(v.form->GetCurrentRecord(), 2);
+    EXPECT_EQ(RecordKey(), 30);
 }
 
 TEST_F(BoundFormView, InIndexOrderFirstRecordStaysEnabledAndAMissingKeyRefreshes)
