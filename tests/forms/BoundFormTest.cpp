@@ -436,3 +436,20 @@ TEST_F(BoundFormTest, ANewDetailRecordTakesItsLinkFieldsFromTheMasterOrIsNotAdde
         rs->CancelUpdate();
     }
 }
+
+TEST_F(BoundFormTest, KeyFieldsOfADetailsRelationBecomeReadOnlyColumnsOrNamesToSelect)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"订单.单号", kFieldLong}, {"明细.单号", kFieldLong}});
+    CStringArray keys;
+    keys.Add(G("单号"));
+    keys.Add(G("年份"));
+    form->ResolveKeyFields(keys, G("明细"), 0);
+    EXPECT_EQ(form->GetKeyColumns(), std::vector<int>{2}) << "the field of the given table, not the other's";
+    ASSERT_EQ(form->GetMissingKeyNames().GetSize(), 1);
+    EXPECT_EQ(U(form->GetMissingKeyNames()[0]), "[明细].[年份]");
+    form->InitColumnStates();
+    EXPECT_FALSE(form->IsColumnEnabled(2));
+    EXPECT_TRUE(form->GetColumnUnit(2)->IsReadOnly());
+    form->ResolveKeyFields(keys, G("明细"), 1);
+    EXPECT_EQ(form->GetMissingKeyNames().GetSize(), 0) << "only matches asked for";
+}
