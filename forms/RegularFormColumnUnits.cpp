@@ -13,8 +13,10 @@
 #include "units/UnitField.h"
 #include "units/YesNoUnit.h"
 
-#include "forms/LongBinaryColumnUnit.h"
 #include "units/FieldType.h"
+#include "units/FileUnit.h"
+#include "units/OleObjectUnit.h"
+#include "units/PictureUnit.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ OptionButtonTexts OptionTextsOf(const CStringArray* options, int column)
 
 // What a column's two units are made as.
 struct ColumnUnitKind {
-    enum Kind { Plain, Number, OptionButton, Char, Digit, DateTime, YesNo, Money, Masked, MaxLength, LongBinary };
+    enum Kind { Plain, Number, OptionButton, Char, Digit, DateTime, YesNo, Money, Masked, MaxLength, Picture, Ole, File };
     Kind kind = Plain;
     int numberType = 0;
     int editReadOnly = 0;  // the editing unit only
@@ -93,12 +95,9 @@ ColumnUnitKind ChooseKind(const CUnitField* binding, int field, int fieldKind, c
         k.kind = format.IsEmpty() ? ColumnUnitKind::Plain : ColumnUnitKind::Masked;
         break;
     case kFieldPicture:
-    case kFieldOle:
-    case kFieldMetafile:
-    case kFieldDocument:
-        k.kind = ColumnUnitKind::LongBinary;
-        k.editReadOnly = 1;
-        break;
+    case kFieldMetafile: k.kind = ColumnUnitKind::Picture; break;
+    case kFieldOle: k.kind = ColumnUnitKind::Ole; break;
+    case kFieldDocument: k.kind = ColumnUnitKind::File; break;
     default: break; // formatted text, decimal and the rest: a plain unit
     }
     return k;
@@ -160,7 +159,15 @@ CUnit* MakeUnit(const ColumnUnitKind& k, CWnd* owner, const CUnitField* binding,
         unit = u;
         break;
     }
-    case ColumnUnitKind::LongBinary: unit = MakeLongBinaryColumnUnit(owner, fieldKind); break;
+    case ColumnUnitKind::Picture: {
+        auto* u = new CPictureUnit(none, owner, nullptr, 1);
+        u->SetDisplayMode(CPictureUnit::kDescription); // the description text, no redraw
+        u->SetFieldType(fieldKind);
+        unit = u;
+        break;
+    }
+    case ColumnUnitKind::Ole: unit = new COleObjectUnit(none, owner, nullptr, 1); break;
+    case ColumnUnitKind::File: unit = new CFileUnit(none, owner, nullptr, 1); break;
     case ColumnUnitKind::Plain: unit = new CUnit(none, owner, nullptr, 1); break;
     }
     unit->FreeTextModel(); // a column unit shows the cell attached to it

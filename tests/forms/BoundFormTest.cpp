@@ -12,6 +12,9 @@
 #include "tests/doc/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/CharUnit.h"
+#include "units/FileUnit.h"
+#include "units/OleObjectUnit.h"
+#include "units/PictureUnit.h"
 #include "units/MaskedTextUnit.h"
 #include "units/MaxLengthTextUnit.h"
 #include "units/NumberUnit.h"
@@ -264,7 +267,10 @@ TEST_F(BoundFormTest, ColumnUnitsFollowTheirFields)
                  {"t.flag", kFieldBoolean, "", typeid(COptionButtonUnit)},
                  {"t.text", kFieldText, "", typeid(CMaxLengthTextUnit)},
                  {nullptr, -1, "", typeid(CNumberUnit)},
-                 {"t.mark", kFieldText, "", typeid(COptionButtonUnit)}};
+                 {"t.mark", kFieldText, "", typeid(COptionButtonUnit)},
+                 {"t.photo", kFieldPicture, "", typeid(CPictureUnit)},
+                 {"t.object", kFieldOle, "", typeid(COleObjectUnit)},
+                 {"t.doc", kFieldDocument, "", typeid(CFileUnit)}};
     const int n = int(std::size(cases));
     auto* form = AddRegularForm<TestForm>(d, 5, n);
     form->ClearFieldBindings();
@@ -293,6 +299,7 @@ TEST_F(BoundFormTest, ColumnUnitsFollowTheirFields)
         EXPECT_EQ(typeid(*form->GetColumnPainter(c)), cases[c].unit) << "the painter of column " << c;
     }
     EXPECT_EQ(static_cast<CNumberUnit*>(form->GetColumnUnit(5))->GetNumberType(), 5);
+    EXPECT_EQ(form->GetColumnUnit(7)->GetDisplayMode(), CPictureUnit::kDescription);
     EXPECT_EQ(U(static_cast<COptionButtonUnit*>(form->GetColumnUnit(6))->GetCheckedCaption()), "对");
 }
 
