@@ -1,9 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/ZarnApp.h"
+#include "doc/ZarnDoc.h"
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
-#include "doc/ZarnDoc.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/View.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
@@ -269,6 +270,11 @@ void CMainFrame::OnDestroy()
 void CMainFrame::OnClose()
 {
     if (CZarnApp* app = CZarnApp::Get()) {
+        if (IsBrowseMode())
+            if (auto* doc = dynamic_cast<CZarnDoc*>(static_cast<CView*>(m_pBrowseView)->GetDocument()))
+                app->m_nDDGorDDP = !doc->GetProjectSetPath().IsEmpty() ? kOpenWasSet
+                                   : doc->IsDatabaseOpen()              ? kOpenWasProject
+                                                                        : 0;
         app->SaveSettings();
         app->Variant().SaveLayout(*this);
     }
@@ -421,9 +427,18 @@ void CMainFrame::OnDropFiles(HDROP hDropInfo)
 {
     char first[4096] = {};
     const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
-    if (count > 0 && DragQueryFile(hDropInfo, 0, first, sizeof first) > 0 && !IsProjectFileDrop(first))
-        AfxMessageBox(690);
+    const BOOL named = count > 0 && DragQueryFile(hDropInfo, 0, first, sizeof first) > 0;
     DragFinish(hDropInfo);
+    if (!named)
+        return;
+    if (IsBrowseMode()) {
+        ActivateFrame();
+        if (auto* doc = dynamic_cast<CZarnDoc*>(static_cast<CView*>(m_pBrowseView)->GetDocument()))
+            doc->OpenDroppedFile(first);
+        return;
+    }
+    if (!IsProjectFileDrop(first))
+        AfxMessageBox(690);
 }
 
 FramePlacement CMainFrame::GetPlacement() const
@@ -520,34 +535,10 @@ void CMainFrame::OnUpdateToolBar(CCmdUI* pCmdUI)
 
 void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
-namespace {
-
-// A missing neighbour counts as a separator.
-bool IsSeparatorAt(const CMenu& menu, int pos)
-{
-    if (pos < 0 || pos >= menu.GetMenuItemCount())
-        return true;
-    const UINT state = menu.GetMenuState(UINT(pos), MF_BYPOSITION);
-    return state != UINT(-1) && !(state & MF_POPUP) && (state & MF_SEPARATOR);
-}
-
-bool ExistsAt(const CMenu& menu, int pos) { return pos >= 0 && pos < menu.GetMenuItemCount(); }
-
-} // namespace
-
 void CMainFrame::OnUpdateBrowseView(CCmdUI* pCmdUI)
 {
-    CMenu* menu = pCmdUI->m_pMenu;
-    if (!menu)
-        return;
-    const int at = int(pCmdUI->m_nIndex);
-    menu->DeleteMenu(UINT(at), MF_BYPOSITION);
-    if (!IsSeparatorAt(*menu, at - 1) || !IsSeparatorAt(*menu, at))
-        return;
-    if (ExistsAt(*menu, at - 1))
-        menu->DeleteMenu(UINT(at - 1), MF_BYPOSITION);
-    else if (ExistsAt(*menu, at))
-        menu->DeleteMenu(UINT(at), MF_BYPOSITION);
+    if (pCmdUI->m_pMenu)
+        DeleteMenuItemKeepingSeparators(*pCmdUI->m_pMenu, int(pCmdUI->m_nIndex));
 }
 
 BOOL CMainFrame::RespondButtonHelp(const CString& buttonText, BOOL toolTip, CString* help)

@@ -36,10 +36,17 @@ public:
     static constexpr int kBrowseSlotCount = 16;
     // The name of a browse tool-bar slot ("后退" ... "向导", "----" for a separator).
     static CString BrowseSlotName(int slot);
+    // What DDGorDDP says was open when the program closed.
+    static constexpr int kOpenWasSet = 32;
+    static constexpr int kOpenWasProject = 16;
     // Placement flags kept with the placement.
     static constexpr UINT kSetMinPosition = WPF_SETMINPOSITION;
     static constexpr UINT kRestoreToMaximized = WPF_RESTORETOMAXIMIZED;
 
+    // Hosts a new form view over a new document in place of the document
+    // windows; with openLast it then reopens the last project or set. FALSE
+    // when the view cannot be made.
+    BOOL StartBrowseMode(BOOL openLast);
     // The hosted browse form view exists.
     BOOL IsBrowseMode() const { return m_pBrowseView != nullptr && m_pBrowseView->GetSafeHwnd() != nullptr; }
     // The view the browse window shows; null outside browse mode.

@@ -6,10 +6,19 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
+#include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/FileDialog.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
+
+namespace {
+
+constexpr UINT IDS_PROJECT_FILTER = 584; // "数据库项目(*.ddp)|*.ddp||"
+constexpr UINT IDS_PROJECT_EXT = 394;    // "ddp"
+
+} // namespace
 
 const CProgramVariant& CProgramVariant::Runtime()
 {
@@ -21,27 +30,45 @@ ProgramStart CRuntimeVariant::Start() const { return ProgramStart{"iOrvane", "Va
 
 void CRuntimeVariant::RegisterMainMenu() const { ::RegisterMainMenu(FALSE); }
 
-// Browse mode is not built; its bar is shown all the same.
 void CRuntimeVariant::ShowMainFrame(CZarnApp& app) const
 {
     app.ShowMainFrameAtSavedPlacement();
-    // Browse mode is not built; its bar is shown all the same unless the
-    // person hid it last time.
+    // The browse bar shows unless the person hid it last time.
     app.MainFrame()->ShowBrowseBar(app.MainFrame()->LoadToolBarChoice(), FALSE);
 }
 
-// Opening a project from the command line comes with browse mode.
-BOOL CRuntimeVariant::ProcessShellCommand(CZarnApp&, const CString&) const { return TRUE; }
+// The runtime lives in browse mode; a path on the command line opens there,
+// else the last project or set opens again when the options ask for it.
+BOOL CRuntimeVariant::ProcessShellCommand(CZarnApp& app, const CString& argument) const
+{
+    CMainFrame* frame = app.MainFrame();
+    if (!frame->StartBrowseMode(app.m_bLoadLast && argument.IsEmpty()))
+        return FALSE;
+    if (!argument.IsEmpty())
+        app.OpenBrowseDocumentFile(argument);
+    return TRUE;
+}
 
 // The runtime accepts 新建 and ignores it.
 void CRuntimeVariant::OnFileNew(CZarnApp&) const {}
 
-void CRuntimeVariant::OnFileOpen(CZarnApp&) const {}
+// A name typed without extension opens the project of that name.
+void CRuntimeVariant::OnFileOpen(CZarnApp& app) const
+{
+    CFileDialog dialog(TRUE, LoadStringById(IDS_PROJECT_EXT), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       LoadStringById(IDS_PROJECT_FILTER));
+    if (!app.m_strTablesPath.IsEmpty())
+        dialog.m_strInitialDir = app.m_strTablesPath;
+    if (dialog.DoModal() == IDOK)
+        app.OpenBrowseDocumentFile(dialog.GetPathName());
+}
 
-// The runtime opens projects as databases (打开数据库), not as documents.
-void CRuntimeVariant::OnUpdateFileOpen(CCmdUI* pCmdUI) const { pCmdUI->Enable(FALSE); }
+void CRuntimeVariant::OnUpdateFileOpen(CCmdUI* pCmdUI) const { pCmdUI->Enable(TRUE); }
 
-CDocument* CRuntimeVariant::OpenDocumentFile(CZarnApp&, const char*) const { return nullptr; }
+CDocument* CRuntimeVariant::OpenDocumentFile(CZarnApp& app, const char* path) const
+{
+    return app.OpenBrowseDocumentFile(path);
+}
 
 void CRuntimeVariant::OnAppAbout(const CZarnApp& app) const
 {

@@ -1,6 +1,7 @@
 #include "app/ZarnApp.h"
 
 #include "app/AppearanceFile.h"
+#include "app/BrowseShell.h"
 #include "app/ChildFrame.h"
 #include "app/DlgWait.h"
 #include "app/DlgOptions.h"
@@ -86,6 +87,8 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
 CZarnApp::~CZarnApp()
 {
     DestroyTipWindows();
+    if (m_pBrowseShell && CZarnDoc::GetBrowseShell() == m_pBrowseShell.get())
+        CZarnDoc::SetBrowseShell(nullptr);
     m_pShellHooks.reset();
     m_tempFiles.RemoveAll();
     if (g_zarnApp == this) {
@@ -130,9 +133,14 @@ BOOL CZarnApp::InitInstance()
         return FALSE;
     }
     m_pShellHooks = std::make_unique<CShellHooks>();
+    m_pBrowseShell = std::make_unique<CBrowseShell>(*this);
+    CZarnDoc::SetBrowseShell(m_pBrowseShell.get());
     ReadPrinterDefaults();
     m_variant.ShowMainFrame(*this);
-    if (!m_variant.ProcessShellCommand(*this, m_strShellArgument)) {
+    const BOOL started = m_variant.ProcessShellCommand(*this, m_strShellArgument);
+    // The argument may carry a password: it is kept no longer than needed.
+    m_strShellArgument.Empty();
+    if (!started) {
         CloseSplash();
         return FALSE;
     }

@@ -20,6 +20,8 @@
 
 class CMainFrame;
 class CCmdUI;
+class CDocument;
+class CBrowseShell;
 class CZarnDoc;
 class CSplashWnd;
 class CZarnView;
@@ -55,6 +57,23 @@ public:
     CString TipsFilePath() const;
     // The tip of the day at start-up, when there are tips and the person wants them.
     void ShowTipAtStartup();
+
+    // ---- recent lists and opening (ZarnAppRecent.cpp) ---------------------------------
+    // Puts the path first (once, letter case counting), cut to NumMRU entries.
+    void AddRecentDatabase(const CString& path);
+    void AddRecentDatabaseSet(const CString& path);
+    // Entry `index`, moved to the front; empty for an empty list.
+    CString TakeRecentDatabase(int index);
+    CString TakeRecentDatabaseSet(int index);
+    void RemoveRecentDatabase(int index);
+    // The File menu's submenus again; `previous` is how many entries they showed (-1: the list's size).
+    void RebuildRecentDatabaseMenu(int previous);
+    void RebuildRecentSetMenu(int previous);
+    // A path from the command line or 打开, with the user and password parts
+    // "<U>name</U><P>password</P>" cut out; the browse document that took it.
+    CDocument* OpenBrowseDocumentFile(const char* path);
+    // Splits a command-line path into the path and its user and password parts.
+    static void SplitLoginParts(CString& path, CString& userName, CString& password);
 
     // Settings: read once at start-up, written when the main frame closes.
     void LoadSettings();
@@ -243,6 +262,7 @@ private:
     CPrintSetup m_printSetup;
     // Installed once the main frame exists.
     std::unique_ptr<CShellHooks> m_pShellHooks;
+    std::unique_ptr<CBrowseShell> m_pBrowseShell;
 };
 
 // The document of the view the person works in: in browse mode the main

@@ -4,6 +4,7 @@
 #include "app/ZarnApp.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
+#include "forms/DataViewForm.h"
 #include "forms/StatusPaneText.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -73,6 +74,8 @@ CZarnView::CZarnView()
     MapSizeCommands();
     MapUnitCommands();
     MapRecordCommands();
+    MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
+    MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
 }
 
 CZarnView::~CZarnView() = default;

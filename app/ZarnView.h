@@ -4,6 +4,7 @@
 // forms' and the units' questions about their view.
 #pragma once
 
+#include "doc/BrowseFormView.h"
 #include "grid/FormHostView.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/ScrollBar.h"
@@ -11,6 +12,7 @@
 #include "units/UnitHostView.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -20,8 +22,11 @@ struct LOGFONTA;
 class CTableForm;
 class CPrintInfo;
 class CZarnDoc;
+class CArchive;
+class CDataViewForm;
+class CViewRequest;
 
-class CZarnView : public CScrollView, public IFormHostView, public IUnitHostView {
+class CZarnView : public CScrollView, public IFormHostView, public IUnitHostView, public IBrowseFormView {
     DECLARE_DYNCREATE(CZarnView)
 
 public:
@@ -50,6 +55,32 @@ public:
     CScrollBar* GetRecordScrollBarAlt() { return &m_wndRecordBar2; }
     int GetScreenWidth() const { return m_cxScreen; }
     int GetScreenHeight() const { return m_cyScreen; }
+
+    // ---- browse requests (ZarnViewBrowse.cpp) -------------------------------------------
+    int OpenBrowseForm(const CViewRequest& request, int historyFlag) override;
+    int OpenStatisticsForm(const CViewRequest& request, int historyFlag) override;
+    int OpenEventForm(const CViewRequest& request, int historyFlag) override;
+    void CloseBrowseForm() override;
+    BOOL IsShowingQuery() override { return m_pBrowseForm != nullptr; }
+    CDataViewForm* GetBrowseForm() const { return m_pBrowseForm.get(); }
+    int OpenStatisticsItem(const CString& name, const CString& condition, int historyFlag);
+    int OpenEventItem(const CString& name, int historyFlag);
+    // A query of the design model by name; a custom condition asks for the
+    // extra condition first.
+    int OpenQueryItem(const CString& queryName, int openOptions, int viewOnly, int rowCountOption);
+    // Asks for a query's extra condition; FALSE on cancel. The program's
+    // dialog is installed where it exists; without one nothing is added.
+    using ExtraConditionPrompt = std::function<BOOL(const CString& queryName, CString& condition)>;
+    static ExtraConditionPrompt SetExtraConditionPrompt(ExtraConditionPrompt prompt);
+    // ---- saved queries (ZarnViewSavedQuery.cpp) ---------------------------------------
+    BOOL CanSaveQuery() const;
+    int SaveCurrentQuery();
+    void OnSaveQuery();
+    void OnUpdateSaveQuery(CCmdUI* pCmdUI);
+    int OpenSavedQuery(int kind, const CString& name, int historyFlag);
+    int LoadQueryRecord(const BYTE* record, int length, CViewRequest& request);
+    int SerializeQueryRecord(CArchive& ar, CViewRequest& request);
+    const CString& GetCurrentQueryName() const;
 
     // IFormHostView
     CWnd* GetFormWnd() override { return this; }
@@ -212,6 +243,9 @@ public:
 protected:
 
 private:
+    int OpenRequestForm(const CViewRequest& request, int historyFlag, int sourceKind);
+    std::unique_ptr<CDataViewForm> m_pBrowseForm;
+
     // A DC of the view's window, prepared with the scroll position and given
     // to the current form for one handler. When it goes, no form keeps it.
     class FormDC {

@@ -29,13 +29,14 @@ public:
     // kept. Errors of the database pass to the caller.
     BOOL OpenWithPassword(const CString& path, const CString& password, const CString& connect, BOOL dontOpen,
                           BOOL exclusive);
-    void Close();
+    void Close() override;
     // Deletes the database file when it is the scratch copy marked as such
     // when it was made; a user's file is never deleted, whatever its name.
     void RemoveTemporaryCopy();
     void MarkTemporaryCopy(const CString& path) { m_strTemporaryCopy = path; }
 
     BOOL IsClosed() override { return !m_db.IsOpen(); }
+    CString GetProjectPath() const override { return m_strProjectFile; }
     CDaoDatabase& GetDaoDatabase() override { return m_db; }
     // Type 1 opens a table by name, 2 (dynaset) and 4 (snapshot) an SQL text
     // whose WHERE and ORDER BY become the record set's filter and sort; a

@@ -47,12 +47,31 @@ CZarnDoc::CZarnDoc()
     MapUpdateUI(Cmd::kFileSaveAs, &CZarnDoc::OnUpdateSaveFile);
     MapCommand(Cmd::kSavePicture, &CZarnDoc::OnSavePicture);
     MapUpdateUI(Cmd::kSavePicture, &CZarnDoc::OnUpdateSavePicture);
+    MapCommand(Cmd::kHistoryBack, &CZarnDoc::OnPreviousQuery);
+    MapCommand(Cmd::kHistoryForward, &CZarnDoc::OnNextQuery);
+    MapUpdateUI(Cmd::kHistoryBack, &CZarnDoc::OnUpdateHistoryBack);
+    MapUpdateUI(Cmd::kHistoryForward, &CZarnDoc::OnUpdateHistoryForward);
+    MapCommandRange(Cmd::kQueryHistoryFirst, Cmd::kQueryHistoryLast, &CZarnDoc::OnQueryHistoryItem);
+    MapCommand(Cmd::kOpenDatabase, &CZarnDoc::OnOpenDatabase);
+    MapCommandRange(Cmd::kRecentDatabases, Cmd::kRecentDatabasesLast, &CZarnDoc::OnRecentDatabase);
+    MapUpdateUIRange(Cmd::kRecentDatabases, Cmd::kRecentDatabasesLast, &CZarnDoc::OnUpdateRecentDatabase);
+    MapCommand(Cmd::kOpenDatabaseSet, &CZarnDoc::OnOpenProjectSet);
+    MapCommandRange(Cmd::kRecentSets, Cmd::kRecentSetsLast, &CZarnDoc::OnRecentProjectSet);
+    MapUpdateUIRange(Cmd::kRecentSets, Cmd::kRecentSetsLast, &CZarnDoc::OnUpdateRecentProjectSet);
+    MapCommand(Cmd::kClose, &CZarnDoc::OnCloseDatabase);
+    MapUpdateUI(Cmd::kClose, &CZarnDoc::OnUpdateCloseDatabase);
+    MapCommand(Cmd::kDatabaseHelp, &CZarnDoc::OnDatabaseHelp);
+    MapUpdateUI(Cmd::kDatabaseHelp, &CZarnDoc::OnUpdateDatabaseHelp);
+    MapUpdateUI(Cmd::kSendMail, &CZarnDoc::OnUpdateSendMail);
 }
 
 CZarnDoc::~CZarnDoc()
 {
     if (m_pDesignTree != &m_designTreeMarks)
         m_pDesignTree->ForgetDocument(this);
+    if (IsDatabaseOpen())
+        SerializeEnvFile(TRUE);
+    ClearQueryHistory();
     ResetUndoLog();
     DeleteUndoLogFiles();
     ClearDesignData();
@@ -195,6 +214,7 @@ BOOL CZarnDoc::ReadTailAndLogin(CFile& file, const CString& suppliedUser, const 
     tail.CopyCategoryNames(m_categoryNames);
     m_strConnect = tail.GetConnect();
     m_strConnectExtra = tail.GetConnectExtra();
+    m_strDatabasePassword = tail.GetSystemPassword();
     if (!CProjectLoginCheck::Login(tail, suppliedUser, suppliedPassword, prompt, m_login))
         return FALSE;
     m_bHasLogins = m_login.loginNeeded;

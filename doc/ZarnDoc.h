@@ -12,6 +12,9 @@
 #include "doc/DesignDefinitions.h"
 #include "doc/DesignTreeMarks.h"
 #include "doc/DesignUndoStack.h"
+#include "doc/EnvironmentLists.h"
+#include "doc/PrintParams.h"
+#include "doc/ViewRequest.h"
 #include "doc/TaggedText.h"
 #include "grid/FormDocument.h"
 #include "grid/FormList.h"
@@ -37,9 +40,10 @@ class CDC;
 class CFile;
 class CFont;
 class CPrintInfo;
-class CPrintParams;
 class CStringList;
 class CTableForm;
+class IBrowseFormView;
+class IBrowseShell;
 class INewDocumentSource;
 class CProjectTailRecord;
 class IConditionGrid;
@@ -494,6 +498,111 @@ public:
     // then keeps the logins of the file it replaces only when it is its own.
     int m_bSaveAs = 0;
 
+
+    // ---- the environment file (ZarnDocEnvFile.cpp) -----------------------------------
+    // Stores the project's environment file (null), or reads it and returns
+    // the last query it held (a new request the caller deletes) or null.
+    // Silent: an environment that cannot be written or read is not there.
+    CViewRequest* SerializeEnvFile(BOOL store);
+    // The current user's environment: a malloc block the caller frees.
+    BYTE* BuildEnvironmentBlob(UINT* size);
+    // Applies a blob; the last query it held (new) or null.
+    CViewRequest* RestoreEnvironmentBlob(const BYTE* blob, UINT size);
+    void SaveFormViewStates();
+    int StoreFormViewState(POINT position, int height, int formIndex, int recordColumns, int columnGap, int rowGap,
+                           double rowGapPoints);
+    int SaveStatLayout();
+    void SaveFormColumnLayouts();
+    const FormViewState* FindFormViewState(const CViewRequest& request, int formIndex) const;
+    const StatLayoutEntry* FindStatLayout(int statKind, const CString& itemName) const;
+    const FormColumnLayout* FindFormColumnLayout(int sourceKind, const CString& sourceName, int formIndex) const;
+    void ClearFormViewStates() { m_formViewStates.clear(); }
+    void ClearStatLayouts() { m_statLayouts.clear(); }
+    void ClearFormColumnLayouts() { m_formColumnLayouts.clear(); }
+    void ClearPrintParams();
+    EnvUserTable m_envUsers;
+    OwnedList<FormViewState> m_formViewStates;
+    OwnedList<StatLayoutEntry> m_statLayouts;
+    OwnedList<FormColumnLayout> m_formColumnLayouts;
+    OwnedList<CPrintParams> m_printParams;
+    // The expanded navigator items ("depth;text"), kept for the navigator.
+    CStringArray m_navigatorState;
+    // What the form view shows now; empty when it shows nothing.
+    CViewRequest m_currentRequest;
+    // The program around the document (the runtime's main frame), or null.
+    static void SetBrowseShell(IBrowseShell* shell);
+    static IBrowseShell* GetBrowseShell();
+
+    // ---- the query history (ZarnDocQueryHistory.cpp) --------------------------------
+    // Appends a copy after the cursor's entry (dropping those ahead of it);
+    // the new current entry, or null.
+    CViewRequest* AddQueryHistory(const CViewRequest& request);
+    CViewRequest* GetCurrentViewRequest() const;
+    void ClearQueryHistory();
+    int GetQueryHistoryCount() const { return int(m_queryHistory.size()); }
+    const CViewRequest* GetQueryHistoryEntry(int index) const;
+    // The index of the cursor's entry, -1 without a cursor.
+    int GetQueryHistoryCursor() const { return m_nHistoryCursor; }
+    int RunViewRequest(const CViewRequest* request);
+    BOOL IsViewShowingQuery();
+    BOOL CanGoToPreviousQuery();
+    BOOL CanGoToNextQuery() const;
+    void OnPreviousQuery();
+    void OnNextQuery();
+    void OnQueryHistoryItem(UINT id);
+    // The drop-down menu's entries of a history button (32979 or 32980): index and label.
+    void ListQueryHistoryMenu(UINT button, CUIntArray& indexes, CStringArray& labels) const;
+    // Pane 2 shows whether the current form's record set can be updated.
+    void ShowCurrentFormUpdateState();
+    // The form view showing this document in browse mode, or null.
+    IBrowseFormView* GetBrowseFormView() const;
+
+    // ---- saved queries (ZarnDocSavedQueries.cpp) --------------------------------------
+    void SetTrendNameList(const CStringArray& names, const CStringArray& tips);
+    void SetRecordListNameList(const CStringArray& names, const CStringArray& tips);
+    void SetSavedQueryList(const CStringArray& names, const CStringArray& tips, const CWordArray& icons);
+    void AddTrendName(const CString& name, const CString& tip);
+    void AddRecordListName(const CString& name, const CString& tip);
+    void AddSavedQueryName(const CString& name, const CString& tip, WORD icon);
+    void RemoveTrendName(const CString& name);
+    void RemoveRecordListName(const CString& name);
+    void RemoveSavedQueryName(const CString& name);
+    CString GetSavedQueryTip(const CString& name) const;
+    WORD GetSavedQueryIcon(const CString& name) const;
+    // The name the form view's request is saved under.
+    const CString& GetCurrentQueryName() const { return m_currentRequest.m_strQueryName; }
+
+    // ---- opening projects and project sets (ZarnDocOpen.cpp) -------------------------
+    // The runtime's opening of a project's database (the login, the database,
+    // the environment); non-zero when the database is open.
+    BOOL OpenProject(const CString& setPath, const CString& projectPath, BOOL dontOpen, BOOL exclusive,
+                     BOOL reopenOnModeChange, int loginOption, BOOL restoreView, const char* userName,
+                     const char* password);
+    void OpenProjectByPath(const CString& path, const char* userName, const char* password);
+    void OpenProjectSet(const CString& path);
+    void OpenDroppedFile(const CString& path);
+    // 1 when the database was closed already, 0 after closing it or without one.
+    int CloseDatabase();
+    BOOL FindDatabaseHelpFile(CString& path) const;
+    void OnOpenDatabase();
+    void OnRecentDatabase(UINT id);
+    void OnOpenProjectSet();
+    void OnRecentProjectSet(UINT id);
+    void OnCloseDatabase();
+    void OnDatabaseHelp();
+    // Clears the modified mark, the undo log and the pending change.
+    void PrepareForProject();
+    const CString& GetProjectSetPath() const { return m_strProjectSetPath; }
+    // The project database's project file; empty without an open one.
+    CString GetDatabaseProjectPath() const;
+    // The set's project paths in tab order, and the tab selected (-1 none).
+    CStringArray m_projectSetPaths;
+    int m_nSelectedSetTab = -1;
+    // The administrator password of the trailer: the database's own.
+    CString m_strDatabasePassword;
+    // The project database is open for this program alone.
+    BOOL m_bExclusive = FALSE;
+
 private:
     void OnCmdSave();
     void OnCmdSaveAs();
@@ -560,4 +669,18 @@ private:
     CStringArray m_undoFilePaths;
     CStringArray m_undoFileKeys;
     CUIntArray m_undoFileKinds;
+
+    std::vector<std::unique_ptr<CViewRequest>> m_queryHistory;
+    int m_nHistoryCursor = -1;
+    CString m_strProjectSetPath;
+    void OpenProjectSetFile(const CString& path, BOOL remember);
+    void LoadQueryRows();
+    void GiveTabStripSet(BOOL open, const CString& current);
+    void OnUpdateHistoryBack(CCmdUI* cmdUI);
+    void OnUpdateHistoryForward(CCmdUI* cmdUI);
+    void OnUpdateRecentDatabase(CCmdUI* cmdUI);
+    void OnUpdateRecentProjectSet(CCmdUI* cmdUI);
+    void OnUpdateCloseDatabase(CCmdUI* cmdUI);
+    void OnUpdateDatabaseHelp(CCmdUI* cmdUI);
+    void OnUpdateSendMail(CCmdUI* cmdUI);
 };

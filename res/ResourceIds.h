@@ -125,6 +125,12 @@ constexpr UINT kTipOfTheDay = 324;
 constexpr UINT kStatusBarCmd = 59393;
 constexpr UINT kMainToolBarCmd = 59392;
 constexpr UINT kRecentDatabases = 426;
+constexpr UINT kRecentDatabasesLast = 437;
+constexpr UINT kRecentSetsLast = 33119;
+// One command per query history entry, by its index.
+constexpr UINT kQueryHistoryFirst = 3584;
+constexpr UINT kQueryHistoryLast = 4095;
+constexpr UINT kSendMail = 57612;
 } // namespace Cmd
 
 // Registers the shell's menus, accelerator tables and tool-bar strips; once per process.

@@ -41,3 +41,30 @@ int CComboBoxEx::GetEditHeight() const
     const QComboBox* box = Box();
     return box ? box->sizeHint().height() : 0;
 }
+
+int CComboBoxEx::GetCount() const
+{
+    const QComboBox* box = Box();
+    return box ? box->count() : 0;
+}
+
+CString CComboBoxEx::GetItemText(int index) const
+{
+    const QComboBox* box = Box();
+    return box && index >= 0 && index < box->count() ? CString::FromQString(box->itemText(index)) : CString();
+}
+
+int CComboBoxEx::AddString(const char* lpszString)
+{
+    QComboBox* box = Box();
+    if (!box)
+        return -1;
+    box->addItem(CString(lpszString ? lpszString : "").ToQString());
+    return box->count() - 1;
+}
+
+void CComboBoxEx::ResetContent()
+{
+    if (QComboBox* box = Box())
+        box->clear();
+}

@@ -1,5 +1,5 @@
 // CComboBoxEx: a drop-down combo box with an edit line (the query box of the
-// browse bar); it offers the edit line, no list handling.
+// browse bar): the edit line and the texts of its list.
 #pragma once
 
 #include "platform/ui/Wnd.h"
@@ -16,6 +16,11 @@ public:
     // The text of the edit line (GBK).
     void SetEditText(const char* lpszText);
     CString GetEditText() const;
+    // The list's texts (GBK), first to last.
+    int GetCount() const;
+    CString GetItemText(int index) const;
+    int AddString(const char* lpszString);
+    void ResetContent();
     // The height of the edit line, without the drop-down list.
     int GetEditHeight() const;
 

@@ -54,6 +54,11 @@ BOOL OpenHelpTopic(const char* topic)
     const CString path = HelpPagePath(topic);
     if (path.IsEmpty())
         return FALSE;
+    return OpenHelpPage(path);
+}
+
+BOOL OpenHelpPage(const CString& path)
+{
     if (Opener())
         return Opener()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path.ToQString()));

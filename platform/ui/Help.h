@@ -13,6 +13,8 @@
 CString HelpPagePath(const char* topic);
 // Opens the topic's page in the browser; FALSE when there is no page.
 BOOL OpenHelpTopic(const char* topic);
+// Opens a page file with the desktop's program, as help pages open; FALSE when it cannot.
+BOOL OpenHelpPage(const CString& path);
 // The popup text `number` of a topic (GBK); empty when there is none.
 CString HelpPopupText(const char* topic, UINT number);
 // Shows popup text `number` of a topic at a screen point; FALSE when there is none.

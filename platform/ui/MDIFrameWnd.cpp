@@ -12,6 +12,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -55,6 +56,26 @@ QWidget* CMDIFrameWnd::ClientOf(QWidget* outer)
 {
     auto* host = qobject_cast<QMainWindow*>(outer);
     return host ? host->centralWidget() : outer;
+}
+
+void CMDIFrameWnd::ShowPaneInPlaceOfClient(CWnd* pane)
+{
+    auto* host = qobject_cast<QMainWindow*>(GetWidget());
+    QMdiArea* area = MdiArea();
+    if (!host || !area)
+        return;
+    QWidget* current = host->centralWidget();
+    QWidget* wanted = pane ? pane->GetWidget() : area;
+    if (!wanted || current == wanted)
+        return;
+    // The area stays a hidden child of the frame: windows made for it keep their parent.
+    host->takeCentralWidget();
+    if (current == area) {
+        area->setParent(host);
+        area->hide();
+    }
+    host->setCentralWidget(wanted);
+    wanted->show();
 }
 
 QMdiArea* CMDIFrameWnd::MdiArea() const { return qobject_cast<QMdiArea*>(GetClientWidget()); }

@@ -28,6 +28,10 @@ public:
     BOOL SetClientPicture(const char* path);
     BOOL SetClientColor(COLORREF color);
 
+    // Shows `pane` in place of the document windows' area (null brings the
+    // area back), as a view hosted by the frame itself.
+    void ShowPaneInPlaceOfClient(CWnd* pane);
+
     CFrameWnd* GetActiveFrame() override;
     CDocument* GetActiveDocument() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;

@@ -501,3 +501,28 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
         return chosen && !chosen->menu() ? BOOL(chosen->data().toUInt()) : 0;
     return TRUE;
 }
+
+namespace {
+
+bool IsSeparatorAt(const CMenu& menu, int pos)
+{
+    if (pos < 0 || pos >= menu.GetMenuItemCount())
+        return true;
+    const UINT state = menu.GetMenuState(UINT(pos), MF_BYPOSITION);
+    return state != UINT(-1) && !(state & MF_POPUP) && (state & MF_SEPARATOR);
+}
+
+bool ExistsAt(const CMenu& menu, int pos) { return pos >= 0 && pos < menu.GetMenuItemCount(); }
+
+} // namespace
+
+void DeleteMenuItemKeepingSeparators(CMenu& menu, int at)
+{
+    menu.DeleteMenu(UINT(at), MF_BYPOSITION);
+    if (!IsSeparatorAt(menu, at - 1) || !IsSeparatorAt(menu, at))
+        return;
+    if (ExistsAt(menu, at - 1))
+        menu.DeleteMenu(UINT(at - 1), MF_BYPOSITION);
+    else if (ExistsAt(menu, at))
+        menu.DeleteMenu(UINT(at), MF_BYPOSITION);
+}

@@ -126,3 +126,8 @@ private:
 
 // Creates a popup menu's Qt object with the connections every menu needs.
 QMenu* NewMenuObject();
+
+// Deletes the item at `at`; when the items before and after it are then both
+// separators (a missing item counts as one) and not both missing, deletes the
+// separator before it, else the one after.
+void DeleteMenuItemKeepingSeparators(CMenu& menu, int at);

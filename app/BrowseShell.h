@@ -1,0 +1,33 @@
+// The runtime's answers to what the project document asks of the program:
+// the main frame's query box and status bar, the application's recent lists,
+// options and remembered folder, and the hosted view.
+#pragma once
+
+#include "doc/BrowseShell.h"
+
+class CZarnApp;
+
+class CBrowseShell : public IBrowseShell {
+public:
+    explicit CBrowseShell(CZarnApp& app) : m_app(app) {}
+
+    void GetQueryTexts(CStringArray& texts) override;
+    void SetQueryTexts(const CStringArray& texts) override;
+    void ClearQueryText() override;
+    void SetStatusText(int pane, const CString& text) override;
+    void AddRecentDatabase(const CString& path) override;
+    void AddRecentDatabaseSet(const CString& path) override;
+    CString TakeRecentDatabase(int index) override;
+    CString TakeRecentDatabaseSet(int index) override;
+    void RemoveRecentDatabase(int index) override;
+    BOOL IsRecentDatabaseListEmpty() override;
+    BOOL IsRecentSetListEmpty() override;
+    CString GetOpenFolder() override;
+    void SetOpenFolder(const CString& folder) override;
+    int MaxReservedQueryCount() override;
+    int MaxPopupMenuItemsInQuery() override;
+    BOOL HostViewForKind(int kind) override;
+
+private:
+    CZarnApp& m_app;
+};

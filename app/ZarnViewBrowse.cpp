@@ -1,0 +1,218 @@
+// The form view in browse mode: opening a view request as a form, closing
+// it, and building the requests of the navigator's queries, statistics and
+// events.
+#include "app/ZarnView.h"
+
+#include "calc/MsgBatch.h"
+#include "db/DefinitionRows.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
+#include "platform/core/Exception.h"
+#include "platform/dao/DaoException.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace {
+
+constexpr UINT IDS_NO_VIEW_IN_QUERY = 407; // "查询描述中没有指明视图。不能创建查询。"
+
+CZarnView::ExtraConditionPrompt& ExtraPrompt()
+{
+    static CZarnView::ExtraConditionPrompt prompt;
+    return prompt;
+}
+
+// A condition typed over several lines keeps its words apart.
+CString JoinConditionLines(CString text)
+{
+    text.Replace("\r\n", " ");
+    return text;
+}
+
+} // namespace
+
+CZarnView::ExtraConditionPrompt CZarnView::SetExtraConditionPrompt(ExtraConditionPrompt prompt)
+{
+    ExtraConditionPrompt previous = std::move(ExtraPrompt());
+    ExtraPrompt() = std::move(prompt);
+    return previous;
+}
+
+int CZarnView::OpenBrowseForm(const CViewRequest& request, int historyFlag)
+{
+    return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_TABLE);
+}
+
+// Statistics and event forms are not built: their requests open nothing.
+int CZarnView::OpenStatisticsForm(const CViewRequest& request, int historyFlag)
+{
+    return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_STATISTICS);
+}
+
+int CZarnView::OpenEventForm(const CViewRequest& request, int historyFlag)
+{
+    return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_EVENT);
+}
+
+int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int sourceKind)
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc)
+        return 0;
+    const BOOL browse = sourceKind == CViewRequest::SOURCE_TABLE;
+    if (!browse && !doc->IsProjectOpen())
+        return 0;
+    if (request.IsSameAs(doc->m_currentRequest) && m_pBrowseForm) {
+        doc->ShowCurrentFormUpdateState();
+        return 1;
+    }
+    doc->SaveFormViewStates();
+    doc->SaveFormColumnLayouts();
+    doc->m_currentRequest.Clear();
+    if (browse && !doc->IsProjectOpen()) {
+        doc->SetMainWindowTitle(CString());
+        return 0;
+    }
+    CMsgBatch batch;
+    m_pBrowseForm.reset();
+    doc->MarkModified(FALSE);
+    CBusyAnimGuard busy;
+    CWaitCursor wait;
+    if (!doc->OpenProject(request.m_strExtra, request.m_strProjectPath, FALSE, FALSE, FALSE, 0, FALSE, nullptr,
+                          nullptr)) {
+        doc->SetMainWindowTitle(CString());
+        return 0;
+    }
+    int result = 0;
+    try {
+        if (browse && !request.m_strSql.IsEmpty()) {
+            result = 1; // the record list shows it
+        } else if (browse) {
+            auto form = std::make_unique<CDataViewForm>();
+            if (form->Open(request, doc->GetDatabase())) {
+                m_pBrowseForm = std::move(form);
+                result = 1;
+            }
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(235);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    if (!result) {
+        m_pBrowseForm.reset();
+        Invalidate();
+        return 0;
+    }
+    if (historyFlag)
+        doc->AddQueryHistory(request);
+    doc->m_currentRequest.CopyFrom(request);
+    const BOOL titled = browse && !request.m_strTitle.IsEmpty();
+    doc->SetMainWindowTitle(titled ? request.m_strTitle : request.m_strSource);
+    Invalidate();
+    return result;
+}
+
+void CZarnView::CloseBrowseForm()
+{
+    CZarnDoc* doc = GetDocument();
+    if (doc && m_pBrowseForm) {
+        doc->SaveFormViewStates();
+        doc->SaveFormColumnLayouts();
+        m_pBrowseForm.reset();
+        doc->m_currentRequest.Clear();
+    }
+    Invalidate();
+}
+
+int CZarnView::OpenStatisticsItem(const CString& name, const CString& condition, int historyFlag)
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc)
+        return 0;
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_STATISTICS;
+    request.m_strSource = name;
+    request.m_strCondition = condition;
+    request.m_strExtra = doc->GetProjectSetPath();
+    request.m_strProjectPath = doc->GetDatabaseProjectPath();
+    return OpenStatisticsForm(request, historyFlag);
+}
+
+int CZarnView::OpenEventItem(const CString& name, int historyFlag)
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc)
+        return 0;
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_EVENT;
+    request.m_strSource = name;
+    request.m_strExtra = doc->GetProjectSetPath();
+    request.m_strProjectPath = doc->GetDatabaseProjectPath();
+    return OpenEventForm(request, historyFlag);
+}
+
+int CZarnView::OpenQueryItem(const CString& queryName, int openOptions, int viewOnly, int rowCountOption)
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc)
+        return 0;
+    CMsgBatch batch;
+    CViewRequest request;
+    if (viewOnly) {
+        request.m_nSourceKind = CViewRequest::SOURCE_VIEW;
+        request.m_strSource = queryName;
+        request.m_nSourceIsView = 1;
+    } else {
+        int row = -1;
+        for (int at = 0; at + QueryRow::Width <= doc->m_queryRows.GetSize(); at += QueryRow::Width)
+            if (doc->m_queryRows[at + QueryRow::Name] == queryName) {
+                row = at;
+                break;
+            }
+        if (row < 0)
+            return 0;
+        CString extra;
+        if (!doc->m_queryRows[row + QueryRow::CustomCondition].IsEmpty() && ExtraPrompt()) {
+            if (!ExtraPrompt()(queryName, extra))
+                return 0;
+            extra = JoinConditionLines(extra);
+        }
+        const CString& frame = doc->m_queryRows[row + QueryRow::Frame];
+        const int bracket = frame.ReverseFind('[');
+        const CString source = bracket >= 0 ? frame.Left(bracket) : frame;
+        const CString frameKind = bracket >= 0 ? frame.Mid(bracket) : CString();
+        // The extra condition is kept as typed: the engine refuses what the user may not read.
+        const CString& own = doc->m_queryRows[row + QueryRow::Condition];
+        CString condition = own.IsEmpty() ? extra : extra.IsEmpty() ? own : "(" + extra + ") AND (" + own + ")";
+        request.m_strSource = source;
+        request.m_strCondition = condition;
+        if (frameKind == CString::FromUtf8("[表]")) {
+            request.m_nSourceKind = CViewRequest::SOURCE_TABLE;
+            request.m_strBrowseSql = "SELECT * FROM [" + source + "]";
+            if (!condition.IsEmpty())
+                request.m_strBrowseSql += " WHERE " + condition;
+            const CString& order = doc->m_queryRows[row + QueryRow::Order];
+            if (!order.IsEmpty())
+                request.m_strBrowseSql += " ORDER BY " + order;
+        } else if (frameKind == CString::FromUtf8("[视图]")) {
+            request.m_nSourceKind = CViewRequest::SOURCE_VIEW;
+            request.m_nSourceIsView = 1;
+        } else {
+            return 0;
+        }
+    }
+    if (request.m_strSource.IsEmpty()) {
+        CMsgBatch::AddStringId(IDS_NO_VIEW_IN_QUERY);
+        return 0;
+    }
+    request.m_strExtra = doc->GetProjectSetPath();
+    request.m_strProjectPath = doc->GetDatabaseProjectPath();
+    request.m_nOpenTag = rowCountOption;
+    request.m_nOpenOptions = openOptions;
+    return OpenBrowseForm(request, 1);
+}

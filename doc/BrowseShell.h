@@ -1,0 +1,44 @@
+// What the project document asks of the program around it while it opens
+// projects and keeps their environment: the query box of the browse bar, the
+// status bar, the recent lists and options of the application, the tab strip
+// of the project set and the view hosted for a request. The runtime's main
+// frame installs it; without it the document asks nothing.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/Types.h"
+
+class CViewRequest;
+class CZarnDoc;
+
+class IBrowseShell {
+public:
+    virtual ~IBrowseShell() = default;
+
+    // The query box's list texts, first to last; replacing them clears the edit text.
+    virtual void GetQueryTexts(CStringArray& texts) = 0;
+    virtual void SetQueryTexts(const CStringArray& texts) = 0;
+    virtual void ClearQueryText() = 0;
+    virtual void SetStatusText(int pane, const CString& text) = 0;
+
+    // The application's recent lists.
+    virtual void AddRecentDatabase(const CString& path) = 0;
+    virtual void AddRecentDatabaseSet(const CString& path) = 0;
+    virtual CString TakeRecentDatabase(int index) = 0;
+    virtual CString TakeRecentDatabaseSet(int index) = 0;
+    virtual void RemoveRecentDatabase(int index) = 0;
+    virtual BOOL IsRecentDatabaseListEmpty() = 0;
+    virtual BOOL IsRecentSetListEmpty() = 0;
+    // The folder the open dialogs start in, and where the last choice was.
+    virtual CString GetOpenFolder() = 0;
+    virtual void SetOpenFolder(const CString& folder) = 0;
+
+    // The history's limits from the options.
+    virtual int MaxReservedQueryCount() = 0;
+    virtual int MaxPopupMenuItemsInQuery() = 0;
+
+    // Lets the main frame host the view for the request's kind; FALSE when it
+    // cannot show that kind.
+    virtual BOOL HostViewForKind(int kind) = 0;
+};
