@@ -269,14 +269,20 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnClose()
 {
+    CZarnDoc* browseDoc =
+        IsBrowseMode() ? dynamic_cast<CZarnDoc*>(static_cast<CView*>(m_pBrowseView)->GetDocument()) : nullptr;
     if (CZarnApp* app = CZarnApp::Get()) {
-        if (IsBrowseMode())
-            if (auto* doc = dynamic_cast<CZarnDoc*>(static_cast<CView*>(m_pBrowseView)->GetDocument()))
-                app->m_nDDGorDDP = !doc->GetProjectSetPath().IsEmpty() ? kOpenWasSet
-                                   : doc->IsDatabaseOpen()              ? kOpenWasProject
-                                                                        : 0;
+        if (browseDoc)
+            app->m_nDDGorDDP = !browseDoc->GetProjectSetPath().IsEmpty() ? kOpenWasSet
+                               : browseDoc->IsDatabaseOpen()              ? kOpenWasProject
+                                                                          : 0;
         app->SaveSettings();
         app->Variant().SaveLayout(*this);
+    }
+    // The environment takes the query box's texts while the box is still there.
+    if (browseDoc && browseDoc->IsDatabaseOpen()) {
+        browseDoc->SerializeEnvFile(TRUE);
+        browseDoc->CloseDatabase();
     }
     if (CMDIChildWnd* child = MDIGetActive())
         if (CView* view = child->GetActiveView())

@@ -13,6 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/StandardCommands.h"
+#include "platform/ui/ToolBar.h"
 #include "res/ResourceIds.h"
 
 #include <cstdlib>
@@ -52,6 +53,7 @@ CZarnDoc::CZarnDoc()
     MapUpdateUI(Cmd::kHistoryBack, &CZarnDoc::OnUpdateHistoryBack);
     MapUpdateUI(Cmd::kHistoryForward, &CZarnDoc::OnUpdateHistoryForward);
     MapCommandRange(Cmd::kQueryHistoryFirst, Cmd::kQueryHistoryLast, &CZarnDoc::OnQueryHistoryItem);
+    MapNotifyHdr(TBN_DROPDOWN, ResId::kBrowseToolBarWnd, &CZarnDoc::OnQueryHistoryDropDown);
     MapCommand(Cmd::kOpenDatabase, &CZarnDoc::OnOpenDatabase);
     MapCommandRange(Cmd::kRecentDatabases, Cmd::kRecentDatabasesLast, &CZarnDoc::OnRecentDatabase);
     MapUpdateUIRange(Cmd::kRecentDatabases, Cmd::kRecentDatabasesLast, &CZarnDoc::OnUpdateRecentDatabase);

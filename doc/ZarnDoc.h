@@ -35,6 +35,7 @@
 #include <vector>
 
 class CArchive;
+struct NMHDR;
 class CCmdUI;
 class CDC;
 class CFile;
@@ -550,6 +551,8 @@ public:
     void OnPreviousQuery();
     void OnNextQuery();
     void OnQueryHistoryItem(UINT id);
+    // The drop-down list of a history button: the entries before (behind) the cursor.
+    void OnQueryHistoryDropDown(NMHDR* header, intptr_t* result);
     // The drop-down menu's entries of a history button (32979 or 32980): index and label.
     void ListQueryHistoryMenu(UINT button, CUIntArray& indexes, CStringArray& labels) const;
     // Pane 2 shows whether the current form's record set can be updated.

@@ -148,7 +148,7 @@ CViewRequest* CZarnDoc::SerializeEnvFile(BOOL store)
             CString name;
             ar >> name;
             const int size = ReadCount(ar, 1);
-            std::vector<BYTE> blob(size_t(size));
+            std::vector<BYTE> blob(static_cast<size_t>(size));
             if (size > 0)
                 ar.Read(blob.data(), UINT(size));
             m_envUsers.Append(name, std::move(blob));

@@ -9,6 +9,9 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WaitCursor.h"
 #include "res/ResourceIds.h"
@@ -196,6 +199,27 @@ void CZarnDoc::ListQueryHistoryMenu(UINT button, CUIntArray& indexes, CStringArr
         indexes.Add(UINT(i));
         labels.Add(HistoryLabel(i, *m_queryHistory[size_t(i)]));
     }
+}
+
+void CZarnDoc::OnQueryHistoryDropDown(NMHDR* header, intptr_t* result)
+{
+    *result = 0;
+    const auto* notice = reinterpret_cast<const NMTOOLBAR*>(header);
+    CUIntArray indexes;
+    CStringArray labels;
+    ListQueryHistoryMenu(UINT(notice->iItem), indexes, labels);
+    CWnd* bar = CWnd::FromHandle(reinterpret_cast<HWND>(header->hwndFrom));
+    CWnd* main = AfxGetMainWnd();
+    if (indexes.GetSize() == 0 || !bar || !main)
+        return;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    for (int i = 0; i < indexes.GetSize(); ++i)
+        menu.AppendMenu(MF_STRING, Cmd::kQueryHistoryFirst + indexes[i], labels[i]);
+    POINT corner{notice->rcButton.left, notice->rcButton.bottom + 1};
+    bar->ClientToScreen(&corner);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, corner.x, corner.y, main);
 }
 
 // Forms with record sets report their update state; the plain forms have none.

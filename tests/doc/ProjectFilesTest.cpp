@@ -11,6 +11,7 @@
 #include "tests/calc/CalcTestSupport.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -177,16 +180,22 @@ TEST_F(EnvFileTest, FailedWriteLeavesTheOldFileWhole)
         doc.SerializeEnvFile(TRUE);
     }
     const QByteArray before = ReadAll(m_env);
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_env.ToQString()).path());
-    ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
     {
+        // The disk takes no more than a few bytes of any file: the write fails half-way.
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{16, old.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
         CZarnDoc doc;
         OpenAs(doc, "乙");
         StoreState(doc, "客户", 77);
         doc.SerializeEnvFile(TRUE);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, previous);
     }
-    ::chmod(folder.constData(), 0700);
     EXPECT_EQ(ReadAll(m_env), before);
+    EXPECT_EQ(QDir(QFileInfo(m_env.ToQString()).path()).entryList(QDir::Files).size(), 1); // no temporary left
 }
 
 TEST_F(EnvFileTest, FileLiesInThePerUserDataFolderNamedAfterTheProject)
@@ -197,7 +206,7 @@ TEST_F(EnvFileTest, FileLiesInThePerUserDataFolderNamedAfterTheProject)
     EXPECT_TRUE(m_env.Right(int(strlen("/ddpEnviron/sales.env"))) == "/ddpEnviron/sales.env");
     // Two projects of one file name share one environment; a dot in a folder is no extension.
     EXPECT_EQ(GetEnvFilePath("/a/sales.ddp"), GetEnvFilePath("/b/sales.ddp"));
-    EXPECT_TRUE(GetEnvFilePath("/my.data/sales").Right(10) == "sales.env");
+    EXPECT_TRUE(GetEnvFilePath("/my.data/sales").Right(10) == "/sales.env");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(m_env.ToQString()).path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);

@@ -1,0 +1,442 @@
+// The runtime opening projects and project sets in its browse document: from
+// the command line with a login, the open dialogs, dropped files, the recent
+// lists across a restart, and the query history driven through the view.
+#include "app/MainFrame.h"
+#include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
+#include "db/ProjectTailFile.h"
+#include "db/ProjectTailRecord.h"
+#include "db/UserInfo.h"
+#include "doc/BrowseShell.h"
+#include "doc/ProjectSetFile.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Menu.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ProjectOpeningTest : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        m_previousDialog = SetFileDialogHandler([this](const FileDialogRequest& r, CString& chosen) {
+            requests.push_back(r);
+            if (answer.IsEmpty())
+                return IDCANCEL;
+            chosen = answer;
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        AppTest::ProgramTest::TearDown();
+        SetFileDialogHandler(m_previousDialog);
+    }
+
+    CString PathOf(const char* name) const { return CString::FromQString(m_dir.filePath(QString::fromUtf8(name))); }
+
+    // A project with the tables 订单 and 工资 and its database beside it.
+    // With users, the system user is 管理员/sys and 张三/123 may not see 工资.
+    CString MakeProject(const char* name, bool withUsers)
+    {
+        const CString path = PathOf(name);
+        {
+            CZarnDoc doc;
+            doc.m_tables.Add(G("订单"), nullptr, 0, 0x0001, G("1"), CString(), 0);
+            doc.m_tables.Add(G("工资"), nullptr, 0, 0x0002, G("2"), CString(), 0);
+            if (withUsers) {
+                auto* user = new CUserInfo;
+                user->m_strUserName = G("张三");
+                user->m_objectNames.Add(G("工资"));
+                user->m_objectKinds.Add(0x0002);
+                user->m_objectKeys.Add(0);
+                user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
+                doc.m_users.Add(user);
+            }
+            EXPECT_TRUE(doc.WriteProjectFile(path, TRUE));
+            if (withUsers) {
+                CProjectTailRecord tail;
+                EXPECT_TRUE(ReadProjectTail(path, tail));
+                tail.SetSystemName(G("管理员"));
+                tail.SetSystemPassword("sys");
+                tail.SetUserCount(2);
+                tail.SetUserName(1, G("张三"));
+                tail.SetUserPassword(1, "123");
+                EXPECT_TRUE(WriteProjectTail(path, tail));
+                doc.SetModifiedFlag();
+                EXPECT_TRUE(doc.WriteProjectFile(path));
+            }
+        }
+        CDaoDatabase db;
+        db.Create(ProjectDatabasePath(path));
+        for (const char* table : {"订单", "工资"}) {
+            CDaoTableDef td(&db);
+            td.Create(G(table));
+            td.CreateField(G("金额"), dbLong, 0, 0);
+            td.Append();
+        }
+        db.Execute(G("INSERT INTO [订单] ([金额]) VALUES (150)"), dbFailOnError);
+        db.Execute(G("INSERT INTO [工资] ([金额]) VALUES (9000)"), dbFailOnError);
+        db.Close();
+        return path;
+    }
+
+    CString MakeSet(const char* name, const std::vector<CString>& projects, const CString& current)
+    {
+        const CString path = PathOf(name);
+        CStringArray paths;
+        for (const CString& p : projects)
+            paths.Add(p);
+        EXPECT_TRUE(WriteProjectSetFile(path, paths, current));
+        return path;
+    }
+
+    // Starts the runtime with a command-line argument.
+    CMainFrame* StartWith(const CString& argument)
+    {
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>();
+        m_app->SetShellArgument(argument);
+        return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
+    }
+
+    CZarnView* View() const { return dynamic_cast<CZarnView*>(m_app->MainFrame()->GetBrowseView()); }
+    CZarnDoc* Doc() const { return View() ? View()->GetDocument() : nullptr; }
+
+    BOOL Enabled(UINT id) const
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(m_app->MainFrame(), FALSE);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT id) const { m_app->MainFrame()->SendMessage(WM_COMMAND, id, 0); }
+
+    // Opens a browse request of the open project through the form view.
+    int Open(const char* source, const char* condition = "", int history = 1) const
+    {
+        CViewRequest r;
+        r.m_strSource = G(source);
+        r.m_strCondition = G(condition);
+        r.m_strProjectPath = Doc()->GetProjectPath();
+        r.m_strExtra = Doc()->GetProjectSetPath();
+        return View()->OpenBrowseForm(r, history);
+    }
+
+    QTemporaryDir m_dir;
+    CString answer;
+    std::vector<FileDialogRequest> requests;
+    MessageRecorder recorder;
+    FileDialogHandler m_previousDialog;
+};
+
+std::vector<std::string> Texts(const CStringArray& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetSize(); ++i)
+        out.push_back(U(list[i]));
+    return out;
+}
+
+} // namespace
+
+TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
+{
+    const CString project = MakeProject("sales.ddp", true);
+    const CString bare = project.Left(project.GetLength() - 4);
+    AppTest::ModalAnswers refuse([](QDialog* d) { d->reject(); });
+    CMainFrame* frame = StartWith(bare + G("<U>张三</U><P>123</P>"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsBrowseMode());
+    CZarnDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsDatabaseOpen());
+    EXPECT_EQ(U(doc->GetProjectPath()), U(project));
+    EXPECT_EQ(U(doc->m_login.userName), "张三");
+    EXPECT_EQ(refuse.seen, 0);
+
+    // The table the user may not see cannot be read, however it is asked for.
+    EXPECT_TRUE(Open("订单"));
+    EXPECT_FALSE(Open("订单", "[金额] < (SELECT MAX([金额]) FROM [工资])"));
+    EXPECT_FALSE(Open("工资"));
+
+    CString title;
+    frame->GetWindowText(title);
+    m_app->SaveSettings();
+    const QByteArray settings = [] {
+        QFile f(AppTest::SettingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_FALSE(settings.contains("123"));
+    EXPECT_FALSE(settings.contains("<P>"));
+    EXPECT_EQ(U(title).find("123"), std::string::npos);
+    for (const auto& box : recorder.boxes)
+        EXPECT_EQ(U(box.text).find("123"), std::string::npos) << U(box.text);
+    for (const CString& p : {m_app->m_recentDatabases.GetSize() ? m_app->m_recentDatabases[0] : CString()})
+        EXPECT_EQ(U(p).find("123"), std::string::npos);
+}
+
+TEST_F(ProjectOpeningTest, OpenDialogAddsTheExtensionAndReopeningTheOpenProjectDoesNothing)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    ASSERT_NE(Start(), nullptr);
+    answer = PathOf("report.txt");
+    Command(Cmd::kOpenDatabase);
+    EXPECT_FALSE(Doc()->IsDatabaseOpen());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(U(requests[0].defaultExt), "ddp");
+
+    answer = PathOf("sales");
+    Command(Cmd::kOpenDatabase);
+    ASSERT_TRUE(Doc()->IsDatabaseOpen());
+    EXPECT_EQ(U(Doc()->GetProjectPath()), U(project));
+    EXPECT_EQ(Texts(m_app->m_recentDatabases), std::vector<std::string>{U(project)});
+    EXPECT_EQ(U(m_app->m_strTablesPath), U(CString::FromQString(m_dir.path())));
+
+    // Through the recent list the open project is not opened again: its view stays.
+    ASSERT_TRUE(Open("订单"));
+    Command(Cmd::kRecentDatabases);
+    EXPECT_TRUE(View()->IsShowingQuery());
+
+    // Closing empties the set and the tab strip too.
+    EXPECT_TRUE(Enabled(Cmd::kClose));
+    Command(Cmd::kClose);
+    EXPECT_FALSE(Doc()->IsDatabaseOpen());
+    EXPECT_TRUE(Doc()->GetProjectPath().IsEmpty());
+    EXPECT_FALSE(Enabled(Cmd::kClose));
+}
+
+TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing)
+{
+    const CString a = MakeProject("a.ddp", false);
+    const CString b = MakeProject("b.ddp", false);
+    const CString set = MakeSet("group.ddg", {a, b}, b);
+    ASSERT_NE(Start(), nullptr);
+    answer = set;
+    Command(Cmd::kOpenDatabaseSet);
+    CZarnDoc* doc = Doc();
+    EXPECT_EQ(U(doc->GetProjectSetPath()), U(set));
+    EXPECT_EQ(doc->m_nSelectedSetTab, 1);
+    EXPECT_EQ(U(doc->GetProjectPath()), U(b));
+    EXPECT_EQ(Texts(m_app->m_recentSets), std::vector<std::string>{U(set)});
+
+    // Opening the open set again does nothing, not even a close.
+    Open("订单");
+    doc->OpenProjectSet(set);
+    EXPECT_TRUE(View()->IsShowingQuery());
+
+    Command(Cmd::kClose);
+    EXPECT_TRUE(doc->GetProjectSetPath().IsEmpty());
+    EXPECT_EQ(doc->m_projectSetPaths.GetSize(), 0);
+    EXPECT_EQ(doc->m_nSelectedSetTab, -1);
+
+    const CString damaged = PathOf("bad.ddg");
+    QFile file(damaged.ToQString());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x00\x05\x00\x00\x00\x03" "a.d", 9));
+    file.close();
+    recorder.boxes.clear();
+    doc->OpenDroppedFile(damaged);
+    EXPECT_FALSE(doc->IsDatabaseOpen());
+    EXPECT_TRUE(doc->GetProjectSetPath().IsEmpty());
+    EXPECT_EQ(recorder.boxes.size(), 1u);
+
+    recorder.boxes.clear();
+    doc->OpenDroppedFile(PathOf("data.mdb"));
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "不是数据库项目文件(.ddp)，不能打开。");
+}
+
+TEST_F(ProjectOpeningTest, RecentListsSurviveARestartAndOpenTheirEntries)
+{
+    const CString a = MakeProject("a.ddp", false);
+    const CString b = MakeProject("b.ddp", false);
+    const CString set = MakeSet("group.ddg", {a}, CString());
+    ASSERT_NE(Start(), nullptr);
+    for (const CString& p : {a, b}) {
+        answer = p;
+        Command(Cmd::kOpenDatabase);
+    }
+    answer = set;
+    Command(Cmd::kOpenDatabaseSet);
+    ASSERT_EQ(Texts(m_app->m_recentDatabases), (std::vector<std::string>{U(b), U(a)}));
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+
+    m_app.reset();
+    m_app = std::make_unique<CZarnApp>();
+    ASSERT_TRUE(m_app->InitInstance());
+    EXPECT_EQ(Texts(m_app->m_recentDatabases), (std::vector<std::string>{U(b), U(a)}));
+    EXPECT_EQ(Texts(m_app->m_recentSets), std::vector<std::string>{U(set)});
+    EXPECT_EQ(m_app->m_nDDGorDDP, CMainFrame::kOpenWasSet);
+    // A set was open when the program closed: it opens again.
+    QApplication::processEvents();
+    EXPECT_EQ(U(Doc()->GetProjectSetPath()), U(set));
+    EXPECT_TRUE(Enabled(Cmd::kRecentDatabases));
+
+    // The second entry opens that project and moves to the front.
+    Command(Cmd::kRecentDatabases + 1);
+    EXPECT_EQ(U(Doc()->GetProjectPath()), U(a));
+    EXPECT_EQ(Texts(m_app->m_recentDatabases), (std::vector<std::string>{U(a), U(b)}));
+    Command(Cmd::kRecentSets);
+    EXPECT_EQ(U(Doc()->GetProjectSetPath()), U(set));
+
+    // A project whose file is gone leaves the list.
+    QFile::remove(b.ToQString());
+    Command(Cmd::kRecentDatabases + 1);
+    EXPECT_EQ(Texts(m_app->m_recentDatabases), std::vector<std::string>{U(a)});
+}
+
+TEST_F(ProjectOpeningTest, HistoryStepsBackAndForthThroughTheViewCommands)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    ASSERT_NE(Start(), nullptr);
+    Doc()->OpenProjectByPath(project, nullptr, nullptr);
+    CZarnDoc* doc = Doc();
+    ASSERT_TRUE(doc->IsDatabaseOpen());
+    EXPECT_FALSE(Enabled(Cmd::kHistoryBack));
+    EXPECT_FALSE(Enabled(Cmd::kHistoryForward));
+    for (const char* condition : {"[金额] > 1", "[金额] > 2", "[金额] > 3"})
+        ASSERT_TRUE(Open("订单", condition));
+    ASSERT_EQ(doc->GetQueryHistoryCount(), 3);
+    EXPECT_TRUE(Enabled(Cmd::kHistoryBack));
+    EXPECT_FALSE(Enabled(Cmd::kHistoryForward));
+
+    Command(Cmd::kHistoryBack);
+    EXPECT_EQ(doc->GetQueryHistoryCursor(), 1);
+    EXPECT_EQ(U(doc->m_currentRequest.m_strCondition), "[金额] > 2");
+    EXPECT_TRUE(Enabled(Cmd::kHistoryForward));
+    Command(Cmd::kHistoryBack);
+    EXPECT_EQ(doc->GetQueryHistoryCursor(), 0);
+    // At the head with the entry shown, back is off; with the view empty it runs the head again.
+    EXPECT_FALSE(Enabled(Cmd::kHistoryBack));
+    View()->CloseBrowseForm();
+    EXPECT_TRUE(Enabled(Cmd::kHistoryBack));
+    Command(Cmd::kHistoryBack);
+    EXPECT_TRUE(View()->IsShowingQuery());
+    Command(Cmd::kHistoryForward);
+    EXPECT_EQ(doc->GetQueryHistoryCursor(), 1);
+
+    // Opening a request after stepping back drops the entries ahead.
+    ASSERT_TRUE(Open("订单", "[金额] > 4"));
+    ASSERT_EQ(doc->GetQueryHistoryCount(), 3);
+    EXPECT_EQ(U(doc->GetQueryHistoryEntry(2)->m_strCondition), "[金额] > 4");
+    EXPECT_EQ(doc->GetQueryHistoryCursor(), 2);
+    // The same request again only refreshes: nothing is added.
+    ASSERT_TRUE(Open("订单", "[金额] > 4"));
+    EXPECT_EQ(doc->GetQueryHistoryCount(), 3);
+
+    CUIntArray indexes;
+    CStringArray labels;
+    doc->ListQueryHistoryMenu(Cmd::kHistoryBack, indexes, labels);
+    ASSERT_EQ(indexes.GetSize(), 2);
+    EXPECT_EQ(indexes[0], 1u);
+    EXPECT_EQ(U(labels[0]), "1 : sales/订单/");
+    Command(Cmd::kQueryHistoryFirst);
+    EXPECT_EQ(doc->GetQueryHistoryCursor(), 0);
+
+    // The limit drops the oldest.
+    m_app->m_nMaxReservedQueryCount = 3;
+    ASSERT_TRUE(Open("订单", "[金额] > 5"));
+    ASSERT_TRUE(Open("订单", "[金额] > 6"));
+    ASSERT_TRUE(Open("订单", "[金额] > 7"));
+    ASSERT_EQ(doc->GetQueryHistoryCount(), 3);
+    EXPECT_EQ(U(doc->GetQueryHistoryEntry(0)->m_strCondition), "[金额] > 5");
+}
+
+TEST_F(ProjectOpeningTest, ProjectComesBackWithItsLastQueryAndQueryTexts)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    ASSERT_NE(Start(), nullptr);
+    Doc()->OpenProjectByPath(project, nullptr, nullptr);
+    ASSERT_TRUE(Open("订单", "[金额] > 100"));
+    CStringArray texts;
+    texts.Add(G("SELECT * FROM 订单"));
+    CZarnDoc::GetBrowseShell()->SetQueryTexts(texts);
+    Command(Cmd::kClose);
+    CStringArray left;
+    CZarnDoc::GetBrowseShell()->GetQueryTexts(left);
+    EXPECT_EQ(left.GetSize(), 0);
+
+    Doc()->OpenProjectByPath(project, nullptr, nullptr);
+    EXPECT_TRUE(View()->IsShowingQuery());
+    EXPECT_EQ(U(Doc()->m_currentRequest.m_strCondition), "[金额] > 100");
+    CStringArray restored;
+    CZarnDoc::GetBrowseShell()->GetQueryTexts(restored);
+    EXPECT_EQ(Texts(restored), std::vector<std::string>{"SELECT * FROM 订单"});
+}
+
+TEST_F(ProjectOpeningTest, QueryConditionTypedOverTwoLinesKeepsItsWordsApart)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    ASSERT_NE(Start(), nullptr);
+    Doc()->OpenProjectByPath(project, nullptr, nullptr);
+    CZarnDoc* doc = Doc();
+    for (const char* cell : {"大单", "[金额] > 0", "", "订单[表]", "金额,金额,2,,", "", "", ""})
+        doc->m_queryRows.Add(G(cell));
+    auto previous = CZarnView::SetExtraConditionPrompt([](const CString&, CString& condition) {
+        condition = G("[金额]>100\r\nAND [金额]<200");
+        return TRUE;
+    });
+    EXPECT_TRUE(View()->OpenQueryItem(G("大单"), 0, 0, 0));
+    CZarnView::SetExtraConditionPrompt(previous);
+    EXPECT_EQ(U(doc->m_currentRequest.m_strCondition), "([金额]>100 AND [金额]<200) AND ([金额] > 0)");
+    EXPECT_EQ(U(doc->m_currentRequest.m_strBrowseSql),
+              "SELECT * FROM [订单] WHERE ([金额]>100 AND [金额]<200) AND ([金额] > 0)");
+}
+
+TEST_F(ProjectOpeningTest, HelpPageBesideTheProjectGivesTheMenuText)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    ASSERT_NE(Start(), nullptr);
+    Doc()->OpenProjectByPath(project, nullptr, nullptr);
+    CString page;
+    EXPECT_FALSE(Doc()->FindDatabaseHelpFile(page));
+    for (const char* ext : {"html", "htm"}) {
+        QFile file(m_dir.filePath(QString("sales.") + ext));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(Doc()->FindDatabaseHelpFile(page)) << ext;
+        EXPECT_EQ(U(page), U(PathOf("sales.")) + ext);
+    }
+    std::vector<CString> opened;
+    auto previous = SetHelpOpener([&](const CString& path) {
+        opened.push_back(path);
+        return true;
+    });
+    Command(Cmd::kDatabaseHelp);
+    SetHelpOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(U(opened[0]), U(PathOf("sales.htm")));
+
+    struct TextUI : CTestCmdUI {
+        std::string text;
+        void SetText(const char* t) override { text = U(CString(t)); }
+    } menuUi;
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menuUi.m_pMenu = &menu;
+    menuUi.m_nID = Cmd::kDatabaseHelp;
+    menuUi.DoUpdate(m_app->MainFrame(), FALSE);
+    EXPECT_EQ(menuUi.text, "“sales”帮助");
+    EXPECT_TRUE(menuUi.m_bEnabled);
+}
