@@ -238,9 +238,10 @@ BOOL CMainFrame::IsBrowseBarUp() const
     return IsBrowseMode() || (m_wndBrowseReBar.GetSafeHwnd() && m_wndBrowseReBar.IsWindowVisible());
 }
 
+// A hidden bar's clip does not run, in browse mode either.
 void CMainFrame::PlayAnimation()
 {
-    if (IsBrowseBarUp() && m_wndAnimate.GetSafeHwnd())
+    if (m_wndBrowseReBar.GetSafeHwnd() && m_wndBrowseReBar.IsWindowVisible() && m_wndAnimate.GetSafeHwnd())
         m_wndAnimate.Play(0, UINT(-1), UINT(-1));
 }
 

@@ -57,8 +57,15 @@ TEST_F(FrameServices, TimerTicksReachTheActiveDocumentWindowsView)
 TEST_F(FrameServices, ActiveProjectDocumentIsTheActiveDocumentWindowsOne)
 {
     EXPECT_EQ(GetActiveZarnDoc(), nullptr) << "no main frame";
+    // Document windows are the designer's: the runtime shows its own view.
+    m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
     ASSERT_TRUE(m_app->InitInstance());
     CMainFrame* frame = m_app->MainFrame();
+    // The designer starts with a new project: its window goes first.
+    for (int i = 0; i < 4 && frame->MDIGetActive(); ++i) {
+        frame->MDIGetActive()->DestroyWindow();
+        QApplication::processEvents();
+    }
     EXPECT_EQ(GetActiveZarnDoc(), nullptr) << "no document window";
 
     CZarnDoc project;

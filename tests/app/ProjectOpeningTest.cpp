@@ -173,6 +173,7 @@ TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
     EXPECT_EQ(U(doc->GetProjectPath()), U(project));
     EXPECT_EQ(U(doc->m_login.userName), "张三");
     EXPECT_EQ(refuse.seen, 0);
+    EXPECT_EQ(GetActiveZarnDoc(), doc);
 
     // The table the user may not see cannot be read, however it is asked for.
     EXPECT_TRUE(Open("订单"));

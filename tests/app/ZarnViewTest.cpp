@@ -418,6 +418,8 @@ TEST_F(ZarnViewInFrame, TheFramesTimerReachesTheFocusedForm)
 
 TEST_F(ZarnViewInFrame, WithoutACurrentFormTheViewPaintsNothingAndPointsToTheProjectWindow)
 {
+    // Document windows are the designer's: the runtime shows its own view.
+    m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
     ASSERT_TRUE(m_app->InitInstance());
     CMainFrame* frame = m_app->MainFrame();
     auto* child = new CMDIChildWnd;
