@@ -1,0 +1,127 @@
+// The files beside a project that the runtime reads back: the environment
+// file (every user's blob and the current user's environment), the saved
+// queries and the project set. The first byte picks the reader.
+#include "fuzz/FuzzSupport.h"
+
+#include "db/ProjectEnvFile.h"
+#include "doc/ProjectSetFile.h"
+#include "doc/SavedQueryFile.h"
+#include "doc/ZarnDoc.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+enum Reader : unsigned char { EnvFile = 0, SavedQueries = 1, ProjectSet = 2, ReaderCount = 3 };
+
+CString G(const char* utf8) { return CString::FromUtf8(utf8); }
+
+CString Project() { return CString::FromUtf8(fuzz::Folder() + "/sales.ddp"); }
+
+fuzz::Bytes Tagged(Reader reader, const fuzz::Bytes& bytes)
+{
+    fuzz::Bytes out{reader};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+void WriteSeeds()
+{
+    const CString project = Project();
+    {
+        CZarnDoc doc;
+        doc.SetProjectPath(project);
+        doc.m_login.userName = G("甲");
+        doc.m_currentRequest.m_strSource = G("订单");
+        doc.StoreFormViewState(POINT{16, 16}, 200, 0, 1, 0, 0, 0.0);
+        doc.m_navigatorState.Add(G("0;表"));
+        doc.m_printParams.push_back(std::make_unique<CPrintParams>());
+        doc.SerializeEnvFile(TRUE);
+        fuzz::WriteSeed("env", Tagged(EnvFile, fuzz::ReadFile(GetEnvFilePath(project).ToUtf8())));
+    }
+    {
+        CViewRequest request;
+        request.m_strSource = G("订单");
+        CMemFile memory;
+        {
+            CArchive ar(&memory, CArchive::store);
+            ar << int(0) << G("周报") << int(kSavedQueryKind) << G("提示") << WORD(38);
+            request.Serialize(ar);
+        }
+        const int length = int(memory.GetLength());
+        BYTE* body = memory.Detach();
+        WriteSavedQuery(project, G("周报"), kSavedQueryKind, body, length);
+        std::free(body);
+        fuzz::WriteSeed("qry", Tagged(SavedQueries, fuzz::ReadFile(SavedQueryFilePath(project).ToUtf8())));
+    }
+    {
+        const CString set = CString::FromUtf8(fuzz::Folder() + "/group.ddg");
+        CStringArray paths;
+        paths.Add("a.ddp");
+        paths.Add("b.ddp");
+        WriteProjectSetFile(set, paths, "b.ddp");
+        fuzz::WriteSeed("ddg", Tagged(ProjectSet, fuzz::ReadFile(set.ToUtf8())));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::Init(argc, argv, false, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t* body = data + 1;
+    const size_t length = size - 1;
+    switch (data[0] % ReaderCount) {
+    case EnvFile: {
+        const CString project = Project();
+        const std::string env = GetEnvFilePath(project).ToUtf8();
+        FILE* f = std::fopen(env.c_str(), "wb");
+        if (!f)
+            return 0;
+        std::fwrite(body, 1, length, f);
+        std::fclose(f);
+        CZarnDoc doc;
+        doc.SetProjectPath(project);
+        doc.m_login.userName = G("甲");
+        std::unique_ptr<CViewRequest> last(doc.SerializeEnvFile(FALSE));
+        ReadLastEnvUser(project);
+        break;
+    }
+    case SavedQueries: {
+        fuzz::WriteFile("sales.qry", body, length);
+        CStringArray names, tips;
+        CUIntArray reserved;
+        CWordArray icons;
+        ReadSavedQueryList(Project(), names, &tips, &reserved, &icons, FALSE);
+        std::vector<BYTE> record;
+        FindSavedQueryRecord(Project(), G("周报"), kSavedQueryKind, record);
+        SavedQueryExists(Project(), kSavedQueryKind, G("年报"));
+        break;
+    }
+    default: {
+        const CString set = CString::FromUtf8(fuzz::WriteFile("group.ddg", body, length));
+        CStringArray paths;
+        CString current;
+        try {
+            ReadProjectSetFile(set, paths, current);
+        } catch (CException* e) {
+            e->Delete();
+        }
+        break;
+    }
+    }
+    return 0;
+}
