@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+bool EndsPassword(char c) { return c == ';' || c == ']' || c == '\'' || c == '"'; }
+
+} // namespace
+
 CViewRequest::~CViewRequest() { Clear(); }
 
 void CViewRequest::FreeBlob()
@@ -87,14 +93,32 @@ void CViewRequest::SetBlob(void* bytes, int size)
     m_nBlobSize = bytes ? size : 0;
 }
 
+CString CViewRequest::WithoutPasswords(const CString& text)
+{
+    static const CString kMark = ";PWD=";
+    CString upper = text;
+    upper.MakeUpper();
+    CString out;
+    int from = 0;
+    for (int at = upper.Find(kMark); at >= 0; at = upper.Find(kMark, from)) {
+        out += text.Mid(from, at - from);
+        int end = at + kMark.GetLength();
+        while (end < text.GetLength() && !EndsPassword(text[end]))
+            ++end;
+        from = end;
+    }
+    return out + text.Mid(from);
+}
+
 void CViewRequest::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         if (!m_pBlob || m_nBlobSize <= 0)
             m_nBlobSize = 0;
-        ar << m_nKind << m_strProjectPath << m_strTreeItem << m_strQueryName << m_strBrowseSql << m_strSource
-           << m_strDatabase << m_strCondition << m_strExtra << m_strTypedSql << m_nSourceKind << m_nOpenOptions
-           << m_strSql << m_strTitle << m_nHistoryFlag << m_nSourceIsView << m_nFromTree << m_nReserved1
+        ar << m_nKind << m_strProjectPath << m_strTreeItem << m_strQueryName << WithoutPasswords(m_strBrowseSql)
+           << m_strSource << WithoutPasswords(m_strDatabase) << m_strCondition << m_strExtra
+           << WithoutPasswords(m_strTypedSql) << m_nSourceKind << m_nOpenOptions << WithoutPasswords(m_strSql)
+           << m_strTitle << m_nHistoryFlag << m_nSourceIsView << m_nFromTree << m_nReserved1
            << m_nReserved2 << m_nReserved3 << m_nBlobSize;
         if (m_nBlobSize > 0)
             ar.Write(m_pBlob, UINT(m_nBlobSize));

@@ -43,7 +43,11 @@ public:
     void Clear();
     // Takes the malloc block (and frees the one held).
     void SetBlob(void* bytes, int size);
+    // Storing leaves out the passwords (";PWD=…") of external sources in the
+    // SQL texts and the connect text: they are asked for again on reopening.
     void Serialize(CArchive& ar);
+    // The text without its ";PWD=…" parts (up to the next ";", "]", quote or the end).
+    static CString WithoutPasswords(const CString& text);
 
     int m_nKind = KIND_BROWSE;
     CString m_strQueryName;

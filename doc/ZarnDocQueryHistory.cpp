@@ -50,7 +50,7 @@ CString HistoryLabel(int index, const CViewRequest& r)
     if (r.m_nKind == CViewRequest::KIND_BROWSE)
         label += ProjectTitle(r.m_strProjectPath) + "/" + r.m_strSource + "/" + r.m_strTreeItem;
     else if (r.m_nKind == CViewRequest::KIND_RECORD_LIST)
-        label += r.m_strSql;
+        label += CViewRequest::WithoutPasswords(r.m_strSql);
     else if (r.m_nKind == CViewRequest::KIND_TREND)
         label += LoadStringById(IDS_TREND_CHART);
     return label;

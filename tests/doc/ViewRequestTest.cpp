@@ -163,3 +163,17 @@ TEST(ViewRequestTest, SameViewByKindFieldsAndBlobs)
     SetBlob(other, "y");
     EXPECT_FALSE(withBlob.IsSameAs(other));
 }
+
+TEST(ViewRequestTest, PasswordsOfExternalSourcesAreNotArchived)
+{
+    CViewRequest r;
+    r.m_nKind = 16;
+    r.m_strSql = "TRANSFORM Sum(x) SELECT a FROM t IN '' [dBase III;DATABASE=/d;PWD=secret] PIVOT b";
+    r.m_strDatabase = "ODBC;DSN=sales;UID=u;pwd=top";
+    CViewRequest back;
+    Load(back, Archived(r));
+    EXPECT_EQ(U(back.m_strSql), "TRANSFORM Sum(x) SELECT a FROM t IN '' [dBase III;DATABASE=/d] PIVOT b");
+    EXPECT_EQ(U(back.m_strDatabase), "ODBC;DSN=sales;UID=u");
+    // What the running view keeps stays whole until it is stored.
+    EXPECT_NE(U(r.m_strSql).find("secret"), std::string::npos);
+}
