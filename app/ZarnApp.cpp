@@ -500,9 +500,12 @@ void CZarnApp::OnOptions()
     m_nNumMRU = dlg.m_nNumMRU;
     if (!m_bMRU)
         m_nNumMRU = 0;
-    // The recent menus are rebuilt from these lists when they are shown.
+    const int databasesShown = int(m_recentDatabases.GetSize());
+    const int setsShown = int(m_recentSets.GetSize());
     while (m_recentDatabases.GetSize() > m_nNumMRU)
         m_recentDatabases.RemoveAt(m_recentDatabases.GetSize() - 1);
     while (m_recentSets.GetSize() > m_nNumMRU)
         m_recentSets.RemoveAt(m_recentSets.GetSize() - 1);
+    RebuildRecentDatabaseMenu(databasesShown);
+    RebuildRecentSetMenu(setsShown);
 }

@@ -441,3 +441,59 @@ TEST_F(ProjectOpeningTest, HelpPageBesideTheProjectGivesTheMenuText)
     EXPECT_EQ(menuUi.text, "“sales”帮助");
     EXPECT_TRUE(menuUi.m_bEnabled);
 }
+
+TEST_F(ProjectOpeningTest, RecentMenusShowThePathsWithoutExtensionsMostRecentFirst)
+{
+    ASSERT_NE(Start(), nullptr);
+    m_app->AddRecentDatabase("/a/x.ddp");
+    m_app->AddRecentDatabase("/a/X.ddp");
+    m_app->AddRecentDatabase("/a/x.ddp");
+    EXPECT_EQ(Texts(m_app->m_recentDatabases), (std::vector<std::string>{"/a/x.ddp", "/a/X.ddp"}));
+    auto submenuTexts = [this](UINT firstId) {
+        std::vector<std::string> texts;
+        CMenu* file = m_app->MainFrame()->GetMenu()->GetSubMenu(0);
+        for (int i = 0; i < file->GetMenuItemCount(); ++i) {
+            CMenu* sub = file->GetSubMenu(i);
+            if (!sub || sub->GetMenuItemID(0) != firstId)
+                continue;
+            for (int k = 0; k < sub->GetMenuItemCount(); ++k) {
+                CString text;
+                sub->GetMenuString(UINT(k), text, MF_BYPOSITION);
+                texts.push_back(std::to_string(sub->GetMenuItemID(k)) + " " + U(text));
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(submenuTexts(Cmd::kRecentDatabases), (std::vector<std::string>{"426 /a/x", "427 /a/X"}));
+
+    // No recent entries kept: the path leaves at once and the placeholder stays.
+    m_app->m_nNumMRU = 0;
+    m_app->AddRecentDatabaseSet("/s/group.ddg");
+    EXPECT_EQ(m_app->m_recentSets.GetSize(), 0);
+    EXPECT_EQ(submenuTexts(Cmd::kRecentSets), std::vector<std::string>{"33108 最近数据库集"});
+    EXPECT_FALSE(Enabled(Cmd::kRecentSets));
+}
+
+TEST(CommandLineLogin, UserAndPasswordPartsAreCutOnlyBehindAPath)
+{
+    struct Case {
+        const char* argument;
+        const char* path;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"/d/sales<U>张三</U><P>123</P>", "/d/sales", "张三", "123"},
+        {"/d/sales<U>张三</U>", "/d/sales", "张三", ""},
+        {"<U>张三</U>/d/sales", "<U>张三</U>/d/sales", "", ""},
+        {"/d/sales<P>123</P>", "/d/sales<P>123</P>", "", ""},
+        {"/d/sales<U>张三", "/d/sales<U>张三", "", ""},
+    };
+    for (const Case& c : cases) {
+        CString path = G(c.argument), user, password;
+        CZarnApp::SplitLoginParts(path, user, password);
+        EXPECT_EQ(U(path), c.path) << c.argument;
+        EXPECT_EQ(U(user), c.user) << c.argument;
+        EXPECT_EQ(U(password), c.password) << c.argument;
+    }
+}
