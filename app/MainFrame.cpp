@@ -274,7 +274,7 @@ void CMainFrame::OnClose()
         IsBrowseMode() ? dynamic_cast<CZarnDoc*>(static_cast<CView*>(m_pBrowseView)->GetDocument()) : nullptr;
     if (CZarnApp* app = CZarnApp::Get()) {
         if (browseDoc)
-            app->m_nDDGorDDP = !browseDoc->GetProjectSetPath().IsEmpty() ? kOpenWasSet
+            app->m_nDDGorDDP = !browseDoc->GetSetPath().IsEmpty() ? kOpenWasSet
                                : browseDoc->IsDatabaseOpen()              ? kOpenWasProject
                                                                           : 0;
         app->SaveSettings();

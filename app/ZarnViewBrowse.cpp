@@ -78,8 +78,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     doc->MarkModified(FALSE);
     CBusyAnimGuard busy;
     CWaitCursor wait;
-    if (!doc->OpenProject(request.m_strExtra, request.m_strProjectPath, FALSE, FALSE, FALSE, 0, FALSE, nullptr,
-                          nullptr)) {
+    if (!doc->OpenProject(request.m_strExtra, request.m_strProjectPath)) {
         doc->SetMainWindowTitle(CString());
         return 0;
     }
@@ -138,7 +137,7 @@ int CZarnView::OpenStatisticsItem(const CString& name, const CString& condition,
     request.m_nSourceKind = CViewRequest::SOURCE_STATISTICS;
     request.m_strSource = name;
     request.m_strCondition = condition;
-    request.m_strExtra = doc->GetProjectSetPath();
+    request.m_strExtra = doc->GetSetPath();
     request.m_strProjectPath = doc->GetDatabaseProjectPath();
     return OpenStatisticsForm(request, historyFlag);
 }
@@ -151,7 +150,7 @@ int CZarnView::OpenEventItem(const CString& name, int historyFlag)
     CViewRequest request;
     request.m_nSourceKind = CViewRequest::SOURCE_EVENT;
     request.m_strSource = name;
-    request.m_strExtra = doc->GetProjectSetPath();
+    request.m_strExtra = doc->GetSetPath();
     request.m_strProjectPath = doc->GetDatabaseProjectPath();
     return OpenEventForm(request, historyFlag);
 }
@@ -210,7 +209,7 @@ int CZarnView::OpenQueryItem(const CString& queryName, int openOptions, int view
         CMsgBatch::AddStringId(IDS_NO_VIEW_IN_QUERY);
         return 0;
     }
-    request.m_strExtra = doc->GetProjectSetPath();
+    request.m_strExtra = doc->GetSetPath();
     request.m_strProjectPath = doc->GetDatabaseProjectPath();
     request.m_nOpenTag = rowCountOption;
     request.m_nOpenOptions = openOptions;

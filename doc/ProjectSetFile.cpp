@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-int ReadProjectSetFile(const CString& path, CStringArray& paths, CString& currentProject)
+int ReadProjectSetFile(const CString& path, CStringArray& paths, CString* currentProject)
 {
     CFile file;
     CFileException error;
@@ -32,7 +32,8 @@ int ReadProjectSetFile(const CString& path, CStringArray& paths, CString& curren
         read.Add(p);
     }
     paths.Copy(read);
-    currentProject = current;
+    if (currentProject)
+        *currentProject = current;
     return 1;
 }
 

@@ -216,7 +216,6 @@ BOOL CZarnDoc::ReadTailAndLogin(CFile& file, const CString& suppliedUser, const 
     tail.CopyCategoryNames(m_categoryNames);
     m_strConnect = tail.GetConnect();
     m_strConnectExtra = tail.GetConnectExtra();
-    m_strDatabasePassword = tail.GetSystemPassword();
     if (!CProjectLoginCheck::Login(tail, suppliedUser, suppliedPassword, prompt, m_login))
         return FALSE;
     m_bHasLogins = m_login.loginNeeded;

@@ -577,10 +577,12 @@ public:
 
     // ---- opening projects and project sets (ZarnDocOpen.cpp) -------------------------
     // The runtime's opening of a project's database (the login, the database,
-    // the environment); non-zero when the database is open.
-    BOOL OpenProject(const CString& setPath, const CString& projectPath, BOOL dontOpen, BOOL exclusive,
-                     BOOL reopenOnModeChange, int loginOption, BOOL restoreView, const char* userName,
-                     const char* password);
+    // the environment); non-zero when the database is open. The project
+    // already open opens nothing and answers non-zero.
+    int OpenProject(const CString& setPath, const CString& projectPath, BOOL dontOpen = FALSE,
+                    BOOL exclusive = FALSE, BOOL reopenOnModeChange = FALSE, int loginOption = 0,
+                    BOOL restoreView = FALSE, const CString& userName = CString(),
+                    const CString& password = CString());
     void OpenProjectByPath(const CString& path, const char* userName, const char* password);
     void OpenProjectSet(const CString& path);
     void OpenDroppedFile(const CString& path);
@@ -595,14 +597,13 @@ public:
     void OnDatabaseHelp();
     // Clears the modified mark, the undo log and the pending change.
     void PrepareForProject();
-    const CString& GetProjectSetPath() const { return m_strProjectSetPath; }
+    const CString& GetSetPath() const { return m_strSetPath; }
+    const CStringArray& GetSetProjects() const { return m_setProjects; }
     // The project database's project file; empty without an open one.
     CString GetDatabaseProjectPath() const;
     // The set's project paths in tab order, and the tab selected (-1 none).
-    CStringArray m_projectSetPaths;
+    CStringArray m_setProjects;
     int m_nSelectedSetTab = -1;
-    // The administrator password of the trailer: the database's own.
-    CString m_strDatabasePassword;
     // The project database is open for this program alone.
     BOOL m_bExclusive = FALSE;
 
@@ -675,7 +676,7 @@ private:
 
     std::vector<std::unique_ptr<CViewRequest>> m_queryHistory;
     int m_nHistoryCursor = -1;
-    CString m_strProjectSetPath;
+    CString m_strSetPath;
     void OpenProjectSetFile(const CString& path, BOOL remember);
     void LoadQueryRows();
     void GiveTabStripSet(BOOL open, const CString& current);

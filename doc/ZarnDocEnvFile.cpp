@@ -179,7 +179,7 @@ BYTE* CZarnDoc::BuildEnvironmentBlob(UINT* size)
         params->Serialize(ar);
     WriteTexts(ar, m_navigatorState);
     const CViewRequest* last = GetCurrentViewRequest();
-    const BOOL keepLast = last && IsDatabaseOpen() && last->m_strExtra == m_strProjectSetPath
+    const BOOL keepLast = last && IsDatabaseOpen() && last->m_strExtra == m_strSetPath
         && last->m_strProjectPath == GetDatabaseProjectPath();
     ar << int(keepLast ? 1 : 0);
     if (keepLast) {

@@ -91,7 +91,7 @@ void CZarnDoc::OnOpenDatabase()
     if (path.IsEmpty() || !CheckOrAddExtension(path, LoadStringById(IDS_PROJECT_EXT)))
         return;
     PrepareForProject();
-    if (OpenProject(CString(), path, FALSE, FALSE, TRUE, 0, TRUE, nullptr, nullptr) && GetBrowseShell())
+    if (OpenProject(CString(), path, FALSE, FALSE, TRUE, 0, TRUE) && GetBrowseShell())
         GetBrowseShell()->AddRecentDatabase(path);
 }
 
@@ -106,10 +106,11 @@ void CZarnDoc::OpenProjectByPath(const CString& path, const char* userName, cons
 {
     if (path.IsEmpty())
         return;
-    if (m_pDatabase && m_strProjectSetPath.IsEmpty() && GetDatabaseProjectPath() == path && IsDatabaseOpen())
+    if (m_pDatabase && m_strSetPath.IsEmpty() && GetDatabaseProjectPath() == path && IsDatabaseOpen())
         return;
     PrepareForProject();
-    const BOOL opened = OpenProject(CString(), path, FALSE, FALSE, TRUE, 0, TRUE, userName, password);
+    const BOOL opened = OpenProject(CString(), path, FALSE, FALSE, TRUE, 0, TRUE,
+                                    userName ? CString(userName) : CString(), password ? CString(password) : CString());
     IBrowseShell* shell = GetBrowseShell();
     // The file is gone: its entry leaves the list (it is first after being taken).
     if (!opened && shell && !FileExists(path))
@@ -148,22 +149,22 @@ void CZarnDoc::OnRecentProjectSet(UINT id)
 
 void CZarnDoc::OpenProjectSetFile(const CString& path, BOOL remember)
 {
-    if (path == m_strProjectSetPath)
+    if (path == m_strSetPath)
         return;
     OnCloseDatabase();
     CString current;
     try {
-        if (!ReadProjectSetFile(path, m_projectSetPaths, current))
+        if (!ReadProjectSetFile(path, m_setProjects, &current))
             return;
     } catch (CException* e) {
         // A damaged set file opens nothing.
         e->Delete();
         const CFileException damaged(CFileException::invalidFile, -1, path);
         AfxMessageBox(GetFileExceptionText(&damaged), MB_OK);
-        m_projectSetPaths.RemoveAll();
+        m_setProjects.RemoveAll();
         return;
     }
-    m_strProjectSetPath = path;
+    m_strSetPath = path;
     GiveTabStripSet(TRUE, current);
     if (remember && GetBrowseShell())
         GetBrowseShell()->AddRecentDatabaseSet(path);
@@ -174,17 +175,16 @@ void CZarnDoc::OpenProjectSetFile(const CString& path, BOOL remember)
 void CZarnDoc::GiveTabStripSet(BOOL open, const CString& current)
 {
     m_nSelectedSetTab = -1;
-    if (m_projectSetPaths.GetSize() == 0)
+    if (m_setProjects.GetSize() == 0)
         return;
     m_nSelectedSetTab = 0;
-    for (int i = 0; i < m_projectSetPaths.GetSize(); ++i)
-        if (m_projectSetPaths[i] == current) {
+    for (int i = 0; i < m_setProjects.GetSize(); ++i)
+        if (m_setProjects[i] == current) {
             m_nSelectedSetTab = i;
             break;
         }
     if (open)
-        OpenProject(m_strProjectSetPath, m_projectSetPaths[m_nSelectedSetTab], FALSE, FALSE, TRUE, 0, TRUE,
-                    nullptr, nullptr);
+        OpenProject(m_strSetPath, m_setProjects[m_nSelectedSetTab], FALSE, FALSE, TRUE, 0, TRUE);
 }
 
 void CZarnDoc::OpenDroppedFile(const CString& path)
@@ -192,7 +192,7 @@ void CZarnDoc::OpenDroppedFile(const CString& path)
     CString copy = path;
     if (CheckOrAddExtension(copy, LoadStringById(IDS_PROJECT_EXT))) {
         PrepareForProject();
-        if (OpenProject(CString(), copy, FALSE, FALSE, TRUE, 0, TRUE, nullptr, nullptr) && GetBrowseShell())
+        if (OpenProject(CString(), copy, FALSE, FALSE, TRUE, 0, TRUE) && GetBrowseShell())
             GetBrowseShell()->AddRecentDatabase(copy);
         return;
     }
@@ -213,8 +213,8 @@ void CZarnDoc::OnCloseDatabase()
             shell->SetQueryTexts(CStringArray());
         CloseDatabase();
     }
-    m_projectSetPaths.RemoveAll();
-    m_strProjectSetPath.Empty();
+    m_setProjects.RemoveAll();
+    m_strSetPath.Empty();
     GiveTabStripSet(FALSE, CString());
 }
 
@@ -231,7 +231,6 @@ int CZarnDoc::CloseDatabase()
     m_strProjectPath.Empty();
     SetProjectPath(CString());
     ClearUserLogin();
-    m_strDatabasePassword.Empty();
     m_currentRequest.Clear();
     ClearDesignData();
     return 0;
@@ -282,7 +281,7 @@ void CZarnDoc::OnUpdateRecentProjectSet(CCmdUI* cmdUI)
 
 void CZarnDoc::OnUpdateCloseDatabase(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(!m_strProjectSetPath.IsEmpty() || IsDatabaseOpen());
+    cmdUI->Enable(!m_strSetPath.IsEmpty() || IsDatabaseOpen());
 }
 
 // Sending mail is not offered: the item goes with a separator it would leave doubled.

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CStringArray paths;
         CString current;
         try {
-            ReadProjectSetFile(set, paths, current);
+            ReadProjectSetFile(set, paths, &current);
         } catch (CException* e) {
             e->Delete();
         }

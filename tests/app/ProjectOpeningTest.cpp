@@ -138,7 +138,7 @@ protected:
         r.m_strSource = G(source);
         r.m_strCondition = G(condition);
         r.m_strProjectPath = Doc()->GetProjectPath();
-        r.m_strExtra = Doc()->GetProjectSetPath();
+        r.m_strExtra = Doc()->GetSetPath();
         return View()->OpenBrowseForm(r, history);
     }
 
@@ -235,7 +235,7 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
     answer = set;
     Command(Cmd::kOpenDatabaseSet);
     CZarnDoc* doc = Doc();
-    EXPECT_EQ(U(doc->GetProjectSetPath()), U(set));
+    EXPECT_EQ(U(doc->GetSetPath()), U(set));
     EXPECT_EQ(doc->m_nSelectedSetTab, 1);
     EXPECT_EQ(U(doc->GetProjectPath()), U(b));
     EXPECT_EQ(Texts(m_app->m_recentSets), std::vector<std::string>{U(set)});
@@ -246,8 +246,8 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
     EXPECT_TRUE(View()->IsShowingQuery());
 
     Command(Cmd::kClose);
-    EXPECT_TRUE(doc->GetProjectSetPath().IsEmpty());
-    EXPECT_EQ(doc->m_projectSetPaths.GetSize(), 0);
+    EXPECT_TRUE(doc->GetSetPath().IsEmpty());
+    EXPECT_EQ(doc->m_setProjects.GetSize(), 0);
     EXPECT_EQ(doc->m_nSelectedSetTab, -1);
 
     const CString damaged = PathOf("bad.ddg");
@@ -258,7 +258,7 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
     recorder.boxes.clear();
     doc->OpenDroppedFile(damaged);
     EXPECT_FALSE(doc->IsDatabaseOpen());
-    EXPECT_TRUE(doc->GetProjectSetPath().IsEmpty());
+    EXPECT_TRUE(doc->GetSetPath().IsEmpty());
     EXPECT_EQ(recorder.boxes.size(), 1u);
 
     recorder.boxes.clear();
@@ -291,7 +291,7 @@ TEST_F(ProjectOpeningTest, RecentListsSurviveARestartAndOpenTheirEntries)
     EXPECT_EQ(m_app->m_nDDGorDDP, CMainFrame::kOpenWasSet);
     // A set was open when the program closed: it opens again.
     QApplication::processEvents();
-    EXPECT_EQ(U(Doc()->GetProjectSetPath()), U(set));
+    EXPECT_EQ(U(Doc()->GetSetPath()), U(set));
     EXPECT_TRUE(Enabled(Cmd::kRecentDatabases));
 
     // The second entry opens that project and moves to the front.
@@ -299,7 +299,7 @@ TEST_F(ProjectOpeningTest, RecentListsSurviveARestartAndOpenTheirEntries)
     EXPECT_EQ(U(Doc()->GetProjectPath()), U(a));
     EXPECT_EQ(Texts(m_app->m_recentDatabases), (std::vector<std::string>{U(a), U(b)}));
     Command(Cmd::kRecentSets);
-    EXPECT_EQ(U(Doc()->GetProjectSetPath()), U(set));
+    EXPECT_EQ(U(Doc()->GetSetPath()), U(set));
 
     // A project whose file is gone leaves the list.
     QFile::remove(b.ToQString());

@@ -195,7 +195,8 @@ TEST_F(EnvFileTest, FailedWriteLeavesTheOldFileWhole)
         ::signal(SIGXFSZ, previous);
     }
     EXPECT_EQ(ReadAll(m_env), before);
-    EXPECT_EQ(QDir(QFileInfo(m_env.ToQString()).path()).entryList(QDir::Files).size(), 1); // no temporary left
+    const QStringList left = QDir(QFileInfo(m_env.ToQString()).path()).entryList({"sales.env*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{"sales.env"}); // no temporary left
 }
 
 TEST_F(EnvFileTest, FileLiesInThePerUserDataFolderNamedAfterTheProject)
@@ -375,7 +376,7 @@ TEST(ProjectSetFileTest, SetFileRoundTripsInItsLayout)
     CStringArray read;
     read.Add("stale");
     CString current;
-    ASSERT_TRUE(ReadProjectSetFile(path, read, current));
+    ASSERT_TRUE(ReadProjectSetFile(path, read, &current));
     ASSERT_EQ(read.GetSize(), 2);
     EXPECT_EQ(U(read[1]), "b.ddp");
     EXPECT_EQ(U(current), "b.ddp");
@@ -384,7 +385,7 @@ TEST(ProjectSetFileTest, SetFileRoundTripsInItsLayout)
     EXPECT_THROW(
         {
             try {
-                ReadProjectSetFile(path, read, current);
+                ReadProjectSetFile(path, read, &current);
             } catch (CArchiveException* e) {
                 e->Delete();
                 throw std::runtime_error("damaged");

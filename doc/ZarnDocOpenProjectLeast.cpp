@@ -1,13 +1,15 @@
 // The runtime's opening of a project's database, in its least form: the
 // project file with its login, the database beside it (or named by the
 // project), the environment file and the last view. The full opening (the
-// check against the project, external databases, triggers) replaces it.
+// check against the project, external databases, triggers) replaces this file.
 #include "doc/ZarnDoc.h"
 
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
 #include "db/DesignListBlob.h"
 #include "db/ProjectDatabase.h"
+#include "db/ProjectTailFile.h"
+#include "db/ProjectTailRecord.h"
 #include "doc/BrowseFormView.h"
 #include "doc/ProjectSetFile.h"
 #include "doc/SavedQueryFile.h"
@@ -40,15 +42,14 @@ void CZarnDoc::LoadQueryRows()
     }
 }
 
-BOOL CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, BOOL dontOpen, BOOL exclusive,
-                           BOOL reopenOnModeChange, int /*loginOption*/, BOOL restoreView, const char* userName,
-                           const char* password)
+int CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, BOOL dontOpen, BOOL exclusive,
+                          BOOL reopenOnModeChange, int /*loginOption*/, BOOL restoreView, const CString& userName,
+                          const CString& password)
 {
     CMsgBatch batch;
-    if (!setPath.IsEmpty() && setPath != m_strProjectSetPath) {
-        CString current;
+    if (!setPath.IsEmpty() && setPath != m_strSetPath) {
         try {
-            if (!ReadProjectSetFile(setPath, m_projectSetPaths, current))
+            if (!ReadProjectSetFile(setPath, m_setProjects))
                 return FALSE;
         } catch (CException* e) {
             e->Delete();
@@ -59,7 +60,7 @@ BOOL CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, B
         if (reopenOnModeChange && exclusive != m_bExclusive) {
             SerializeEnvFile(TRUE);
             CloseDatabase();
-        } else if (setPath == m_strProjectSetPath) {
+        } else if (setPath == m_strSetPath) {
             m_currentRequest.Clear();
             return TRUE;
         }
@@ -69,16 +70,18 @@ BOOL CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, B
         SerializeEnvFile(TRUE);
         CloseDatabase();
     }
-    m_strProjectSetPath = setPath;
+    m_strSetPath = setPath;
     if (setPath.IsEmpty())
-        m_projectSetPaths.RemoveAll();
+        m_setProjects.RemoveAll();
     if (IBrowseFormView* view = GetBrowseFormView())
         view->CloseBrowseForm();
 
     m_strProjectPath.Empty();
-    if (!LoadProjectFile(projectPath, nullptr, userName ? CString(userName) : CString(),
-                         password ? CString(password) : CString()))
+    if (!LoadProjectFile(projectPath, nullptr, userName, password))
         return FALSE;
+    // The database's password is the system user's of the trailer.
+    CProjectTailRecord tail;
+    const CString databasePassword = ReadProjectTail(projectPath, tail) ? tail.GetSystemPassword() : CString();
     if (!m_pDatabase)
         m_pDatabase = new CProjectDatabase(this);
     auto* database = static_cast<CProjectDatabase*>(m_pDatabase);
@@ -90,7 +93,7 @@ BOOL CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, B
     } else {
         const CString databasePath = m_strConnect.IsEmpty() ? ProjectDatabasePath(projectPath) : m_strConnect;
         try {
-            opened = database->OpenWithPassword(databasePath, m_strDatabasePassword, CString(), dontOpen, exclusive);
+            opened = database->OpenWithPassword(databasePath, databasePassword, CString(), dontOpen, exclusive);
         } catch (CDaoException* e) {
             CMsgBatch::AddDaoError(e);
             e->Delete();
@@ -124,7 +127,7 @@ BOOL CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, B
     ResetCurrentItem();
     m_currentRequest.Clear();
     SetProjectPath(projectPath);
-    if (restoreView && last && last->m_strExtra == m_strProjectSetPath && last->m_strProjectPath == projectPath) {
+    if (restoreView && last && last->m_strExtra == m_strSetPath && last->m_strProjectPath == projectPath) {
         AddQueryHistory(*last);
         RunViewRequest(GetCurrentViewRequest());
     }
