@@ -27,6 +27,7 @@ BOOL CMainFrame::StartBrowseMode(BOOL openLast)
     m_nViewKind = 32;
     view->OnInitialUpdate();
     SetActiveView(view);
+    SetBrowseMenu(TRUE);
     RecalcLayout();
     CZarnApp* app = CZarnApp::Get();
     if (app) {
