@@ -7,6 +7,8 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
+#include "dialogs/DlgNameQuery.h"
+#include "doc/SavedQueryFile.h"
 #include "doc/BrowseShell.h"
 #include "doc/ProjectSetFile.h"
 #include "doc/ViewRequest.h"
@@ -25,6 +27,8 @@
 #include "tests/calc/MessageRecorder.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -496,4 +500,47 @@ TEST(CommandLineLogin, UserAndPasswordPartsAreCutOnlyBehindAPath)
         EXPECT_EQ(U(user), c.user) << c.argument;
         EXPECT_EQ(U(password), c.password) << c.argument;
     }
+}
+
+TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    ASSERT_NE(Start(), nullptr);
+    Doc()->OpenProjectByPath(project, nullptr, nullptr);
+    CZarnDoc* doc = Doc();
+    EXPECT_FALSE(Enabled(Cmd::kSave));
+    ASSERT_TRUE(Open("订单", "[金额] > 100"));
+    ASSERT_TRUE(Enabled(Cmd::kSave));
+    auto typing = [](const char* name, const char* tip) {
+        return [=](QDialog* d) {
+            AppTest::DialogControl<QLineEdit>(d, CDlgNameQuery::IDC_NAME)->setText(QString::fromUtf8(name));
+            AppTest::DialogControl<QLineEdit>(d, CDlgNameQuery::IDC_TIP)->setText(QString::fromUtf8(tip));
+            AppTest::DialogControl<QPushButton>(d, IDOK)->click();
+        };
+    };
+    {
+        AppTest::ModalAnswers answers(typing("月报\\大单", "金额过百"));
+        Command(Cmd::kSave);
+        EXPECT_EQ(answers.seen, 1);
+    }
+    CStringArray names;
+    ASSERT_TRUE(ReadSavedQueryList(project, names, nullptr, nullptr, nullptr, TRUE));
+    EXPECT_EQ(Texts(names), std::vector<std::string>{"月报\\大单"});
+    EXPECT_EQ(U(doc->GetSavedQueryTip(G("月报\\大单"))), "金额过百");
+
+    // Another request may not take that name.
+    ASSERT_TRUE(Open("订单", "[金额] > 5"));
+    recorder.boxes.clear();
+    {
+        AppTest::ModalAnswers answers(typing("月报\\大单", ""));
+        Command(Cmd::kSave);
+    }
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "名为\"月报\\大单\"的查询已经存在。");
+
+    ASSERT_TRUE(View()->OpenSavedQuery(kSavedQueryKind, G("月报\\大单"), 1));
+    EXPECT_EQ(U(doc->m_currentRequest.m_strCondition), "[金额] > 100");
+    EXPECT_EQ(U(doc->m_currentRequest.m_strTitle), "月报\\大单");
+    EXPECT_EQ(U(doc->GetCurrentQueryName()), "月报\\大单");
+    EXPECT_FALSE(View()->OpenSavedQuery(kSavedQueryKind, G("没有"), 1));
 }
