@@ -7,6 +7,7 @@
 #include "db/DefinitionRows.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
@@ -20,13 +21,6 @@ CZarnView::ExtraConditionPrompt& ExtraPrompt()
 {
     static CZarnView::ExtraConditionPrompt prompt;
     return prompt;
-}
-
-// A condition typed over several lines keeps its words apart.
-CString JoinConditionLines(CString text)
-{
-    text.Replace("\r\n", " ");
-    return text;
 }
 
 } // namespace
