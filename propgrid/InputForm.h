@@ -1,0 +1,208 @@
+// CInputForm: the designer's property grid. Two columns, label and value;
+// every row is one property of what the designer works on. All cells are
+// drawn through two reused text units (the editor for the current value, the
+// painter for the rest) rather than a window per cell; the row tables are
+// built once and only their texts and flags change afterwards.
+#pragma once
+
+#include "forms/ChoiceListWnd.h"
+#include "platform/core/StringArray.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/Wnd.h"
+#include "propgrid/InputCell.h"
+#include "units/SpinButton.h"
+
+#include <functional>
+#include <memory>
+
+class CFormList;
+class CMaxLengthTextUnit;
+class CTableForm;
+class CUnitField;
+
+// What the rows describe.
+enum InputObjectKind : int {
+    kObjectNone = 0,
+    kObjectTableUnit = 1,
+    kObjectRelation = 2,
+    kObjectQuery = 3,
+};
+
+// The field rows of a table's unit.
+enum FieldRow : int {
+    kRowUnitKind = 0,
+    kRowNumber,
+    kRowFieldName,
+    kRowFieldType,
+    kRowLength,
+    kRowKey,
+    kRowRequired,
+    kRowZeroLength,
+    kRowRule,
+    kRowRuleText,
+    kRowDefault,
+    kRowAutoNumber,
+    kRowFormat,
+    kRowPlaceholder,
+    kRowListEdit,
+    kRowUnitTip,
+    kRowTableTip,
+    kRowRecordRule,
+    kRowRecordRuleText,
+    kFieldRowCount
+};
+
+class CInputForm : public CWnd {
+public:
+    static constexpr UINT kGridId = 399;
+    static constexpr UINT kScrollBarId = 395;
+    static constexpr UINT kDropButtonId = 401;
+    static constexpr UINT kChoiceListId = 402;
+    static constexpr COLORREF kFocusLabelBack = 0x7D0000;
+
+    CInputForm();
+    ~CInputForm() override;
+
+    BOOL Create(UINT id, CWnd* parent, const RECT* rect = nullptr);
+    void Clear();
+    void UpdateScrollBar(BOOL place);
+    void PlaceChoiceButton();
+    void ScrollToRow(int row);
+    BOOL IsModified() const { return m_bModified; }
+    BOOL IsActive() const { return m_bActive; }
+    int GetObjectKind() const { return m_nObjectKind; }
+    int GetRowHeight() const { return m_nRowHeight; }
+    int GetLabelWidth() const { return m_nLabelWidth; }
+    int GetTopRow() const { return m_nTopRow; }
+    int GetCurrentRow() const { return m_nCurRow; }
+    int GetRowsShown() const { return m_nRows; }
+    BOOL HasFocusFlag() const { return m_bFocused; }
+    CScrollBar& GetScrollBarCtrl() { return m_scrollBar; }
+    CSpinButton& GetDropButton() { return m_dropButton; }
+    CChoiceListWnd& GetChoiceList() { return m_choiceList; }
+    BOOL IsOwnEditor(const CWnd* wnd) const { return wnd == this; }
+    BOOL GetHelpTopic(int* id) const;
+
+    // The shown rows' cells; the value of a row and whether it is enabled.
+    InputCell* Cells() { return m_pCells; }
+    CString GetValue(int row) const;
+    BOOL IsRowEnabled(int row) const;
+    // The text the editor holds for the current row.
+    CString GetEditorText() const;
+    // The colours a cell is drawn with (background, text), as DrawCell does.
+    void GetCellColours(int row, int column, COLORREF* back, COLORREF* text) const;
+
+    // ---- editing and commit ---------------------------------------------
+    virtual BOOL CommitEdit();
+    BOOL SetValue(int cellIndex, const CString& text);
+    BOOL ClearValue(int cellIndex) { return SetValue(cellIndex, CString()); }
+    virtual BOOL CanTypeInCell(int cellIndex);
+    int GetMaxTextLength() const;
+    BOOL CanCut();
+    BOOL CanPaste();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    // Takes the choice at `index` of the current row's list, as a pick in the
+    // drop-down list does.
+    void PickChoice(int index);
+    // Who takes the committed edits of a form's unit: the form's own apply,
+    // installed by the program; FALSE when nothing was applied.
+    void SetUnitCommitter(std::function<BOOL(CInputForm&)> committer) { m_unitCommitter = std::move(committer); }
+
+    // ---- the field rows of a table's unit -------------------------------
+    // Fills the rows for the unit bound through `slot` (a binding pointer
+    // that may hold null); `texts` holds the table's tip and record rule.
+    void ShowUnitProperties(CUnitField** slot, BOOL unitEmpty, int unitIndex, CTableForm* form, BOOL force,
+                            CFormList* texts = nullptr);
+    // Writes the rows back into the binding, making one when the slot is
+    // empty; 0 when nothing was to be done.
+    int ApplyEdits(CUnitField** slot, BOOL force, CFormList* texts = nullptr);
+    void ResetUnitRows(int number);
+    void FillFormatChoices(int cellIndex, int fieldKind, BOOL redraw, BOOL withDefault);
+    void RefreshFieldFormatRow(int fieldKind, BOOL redraw);
+    BOOL IsKeyMarked() const;
+    void CommitFieldType(int fieldKind);
+    CTableForm* GetShownForm() const { return m_pForm; }
+    int GetShownUnit() const { return m_nUnit; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnSetFocus(CWnd* old) override;
+    void OnKillFocus(CWnd* next) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    UINT OnGetDlgCode() override;
+
+    virtual void BuildRowTables();
+    virtual void MeasureRows();
+
+private:
+    // Geometry and drawing.
+    CRect GetCellRect(int row, int column) const;
+    BOOL HitTest(CPoint point, int* row, int* column) const;
+    CRect GetEmptyAreaRect() const;
+    void DrawGrid(CDC* dc);
+    void DrawCells(CDC* dc);
+    int DrawCell(CDC* dc, int row, int column, BOOL usePainter);
+    void RedrawCell(int row, int column);
+    void PlaceCaret(CDC* dc);
+    void SetCurrentCell(int row, int column, BOOL force);
+    int VisibleRowCount() const;
+    void ShowAllRows(BOOL show);
+    void SwitchRowSet(int kind, InputRowTable* table);
+    void StoreEditorText();
+    // Choices.
+    void OfferChoices();
+    void ShowChoiceButton(CPoint at, CStringList* choices, CStringArray* hints);
+    void OnChoicePicked();
+    void CommitTableUnitChoice(int row, int index);
+    void CommitKeyChoice(const CString& picked);
+    void PostMouseMove();
+    int ChoiceIndex(int row) const;
+    const CString& FirstChoice(int row) const;
+    const CString& LastChoice(int row) const;
+    void SetRowEnabled(int row, BOOL enabled);
+
+    CWnd* m_pOwnerWnd = nullptr;
+    CTableForm* m_pForm = nullptr;
+    int m_nUnit = -1;
+    CChoiceListWnd m_choiceList;
+    int m_nRowHeight = 18;
+    int m_nLabelWidth = 60;
+    BOOL m_bActive = FALSE;
+    BOOL m_bModified = FALSE;
+    int m_nObjectKind = kObjectNone;
+    std::unique_ptr<CMaxLengthTextUnit> m_pEditor;
+    std::unique_ptr<CMaxLengthTextUnit> m_pPainter;
+    CSpinButton m_dropButton;
+    int m_nTopRow = 0;
+    CRect m_rcGrid;
+    InputCell* m_pCells = nullptr;
+    int m_nCurRow = 0;
+    int m_nCurCol = 1;
+    int m_nRows = 0;
+    int m_nCols = 2;
+    BOOL m_bUnitEmpty = FALSE;
+    CStringArray m_typeHints;
+    CStringArray m_typeNames;
+    BOOL m_bFocused = FALSE;
+    COLORREF m_crDisabled = 0;
+    int m_nSetRows = 0;
+    int m_nFocusRow = 0;
+    int m_nScrollWidth = 16;
+    CScrollBar m_scrollBar;
+    std::unique_ptr<InputRowTable> m_fieldRows;
+    LOGFONTA m_font{};
+    std::function<BOOL(CInputForm&)> m_unitCommitter;
+};

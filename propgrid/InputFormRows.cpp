@@ -1,0 +1,175 @@
+// The row tables and what a picked choice changes in the field rows.
+#include "propgrid/InputForm.h"
+
+#include "platform/ui/ClientDC.h"
+#include "units/FieldType.h"
+#include "units/MaxLengthTextUnit.h"
+
+namespace {
+
+constexpr int kFieldTypeCount = 15;
+
+const char* const kFieldRowLabels[kFieldRowCount] = {
+    "单元类型", "单元序号", "字段名称", "数据类型", "数据长度", "主 键 标", "必填字段",
+    "字串可空", "字段验证", "验证文本", "缺 省 值", "自动编号", "数据格式", "占 位 符",
+    "列表编辑", "单元提示", "表格提示", "记录验证", "验证文本",
+};
+
+} // namespace
+
+InputRowTable::InputRowTable(int rows, const char* const* labelsUtf8) : m_nRows(rows), m_pCells(new InputCell[rows * 2])
+{
+    for (int row = 0; row < rows; ++row) {
+        m_pCells[row * 2].pText = new CString(CString::FromUtf8(labelsUtf8[row]));
+        m_pCells[row * 2 + 1].pText = new CString;
+        m_pCells[row * 2 + 1].bEnabled = 1;
+    }
+}
+
+InputRowTable::~InputRowTable()
+{
+    for (int i = 0; i < m_nRows * 2; ++i) {
+        delete m_pCells[i].pChoices;
+        delete m_pCells[i].pChoices2;
+        delete m_pCells[i].pText;
+    }
+    delete[] m_pCells;
+}
+
+void InputRowTable::SetChoices(int row, std::initializer_list<const char*> choicesUtf8)
+{
+    InputCell& cell = Value(row);
+    if (!cell.pChoices)
+        cell.pChoices = new CStringList;
+    cell.pChoices->RemoveAll();
+    for (const char* choice : choicesUtf8)
+        cell.pChoices->AddTail(CString::FromUtf8(choice));
+}
+
+void CInputForm::BuildRowTables()
+{
+    if (!m_fieldRows) {
+        m_typeNames.RemoveAll();
+        m_typeHints.RemoveAll();
+        for (int kind = 0; kind < kFieldTypeCount; ++kind) {
+            m_typeNames.Add(GetFieldKindTitle(kind));
+            m_typeHints.Add(GetFieldKindDescription(kind));
+        }
+        m_fieldRows = std::make_unique<InputRowTable>(kFieldRowCount, kFieldRowLabels);
+        InputRowTable& t = *m_fieldRows;
+        t.SetChoices(kRowUnitKind, {"标识", "字段"});
+        t.Value(kRowNumber).bDigitsOnly = 1;
+        t.Value(kRowLength).bDigitsOnly = 1;
+        t.SetChoices(kRowFieldName, {});
+        t.SetChoices(kRowFieldType, {});
+        for (int kind = 0; kind < kFieldTypeCount; ++kind)
+            t.Value(kRowFieldType).pChoices->AddTail(m_typeNames[kind]);
+        for (int row : {kRowKey, kRowRequired, kRowZeroLength, kRowAutoNumber, kRowListEdit})
+            t.SetChoices(row, {"否", "是"});
+        t.SetChoices(kRowFormat, {});
+        t.SetChoices(kRowPlaceholder, {"_", "#", "@", "*", "0"});
+        m_nCurRow = 0;
+        m_nCurCol = 1;
+    }
+    m_bActive = TRUE;
+    m_nObjectKind = kObjectNone;
+}
+
+void CInputForm::SwitchRowSet(int kind, InputRowTable* table)
+{
+    m_bModified = FALSE;
+    if (!m_bActive)
+        BuildRowTables();
+    m_dropButton.Hide();
+    m_nRows = m_nSetRows = table->Rows();
+    m_pCells = table->Cells();
+    m_nObjectKind = kind;
+    m_nCurRow = 0;
+    m_nTopRow = 0;
+    UpdateScrollBar(FALSE);
+}
+
+void CInputForm::ShowAllRows(BOOL show)
+{
+    const int rows = show ? m_nSetRows : 1;
+    if (rows == m_nRows)
+        return;
+    if (!show) {
+        StoreEditorText();
+        m_nCurRow = 0;
+        m_nTopRow = 0;
+    }
+    m_nRows = rows;
+    Invalidate(TRUE);
+    UpdateScrollBar(FALSE);
+    UpdateWindow();
+}
+
+int CInputForm::ChoiceIndex(int row) const
+{
+    const InputCell& cell = m_pCells[row * 2 + 1];
+    if (!cell.pChoices)
+        return -1;
+    int i = 0;
+    for (POSITION p = cell.pChoices->GetHeadPosition(); p; ++i) {
+        if (cell.pChoices->GetNext(p) == GetValue(row))
+            return i;
+    }
+    return -1;
+}
+
+const CString& CInputForm::FirstChoice(int row) const { return m_pCells[row * 2 + 1].pChoices->GetHead(); }
+
+const CString& CInputForm::LastChoice(int row) const { return m_pCells[row * 2 + 1].pChoices->GetTail(); }
+
+void CInputForm::SetRowEnabled(int row, BOOL enabled)
+{
+    m_pCells[row * 2 + 1].bEnabled = enabled ? 1 : 0;
+}
+
+BOOL CInputForm::IsKeyMarked() const
+{
+    return m_nObjectKind == kObjectTableUnit && GetValue(kRowKey) == LastChoice(kRowKey);
+}
+
+void CInputForm::CommitTableUnitChoice(int row, int index)
+{
+    switch (row) {
+    case kRowUnitKind:
+        ShowAllRows(index != 0);
+        RedrawCell(m_nCurRow, 1);
+        break;
+    case kRowFieldType:
+        CommitFieldType(index);
+        break;
+    case kRowKey:
+        CommitKeyChoice(GetValue(kRowKey));
+        break;
+    default:
+        break;
+    }
+}
+
+// A key is always required and never an empty string.
+void CInputForm::CommitKeyChoice(const CString& picked)
+{
+    if (picked != LastChoice(kRowKey)) {
+        const BOOL hasText = !GetValue(kRowZeroLength).IsEmpty();
+        SetRowEnabled(kRowZeroLength, hasText);
+        if (hasText)
+            *m_pCells[kRowZeroLength * 2 + 1].pText = LastChoice(kRowZeroLength);
+        SetRowEnabled(kRowRequired, TRUE);
+        *m_pCells[kRowRequired * 2 + 1].pText = FirstChoice(kRowRequired);
+    } else {
+        SetRowEnabled(kRowRequired, FALSE);
+        SetRowEnabled(kRowZeroLength, FALSE);
+        const CString zero = GetValue(kRowZeroLength);
+        if (!zero.IsEmpty())
+            *m_pCells[kRowZeroLength * 2 + 1].pText = FirstChoice(kRowZeroLength);
+        *m_pCells[kRowRequired * 2 + 1].pText = LastChoice(kRowRequired);
+    }
+    for (int r : {kRowZeroLength, kRowRequired}) {
+        RedrawCell(r, 0);
+        RedrawCell(r, 1);
+    }
+}
