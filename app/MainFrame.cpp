@@ -576,6 +576,9 @@ BOOL CMainFrame::CreateProjectWindow()
         return TRUE;
     const CZarnApp* app = CZarnApp::Get();
     auto dock = std::make_unique<CZarnDockWnd>();
+    if (!m_pPropertyGrid)
+        m_pPropertyGrid = std::make_unique<CPropertyGridPane>();
+    dock->SetPropertyPane(m_pPropertyGrid.get());
     if (!dock->Create(this, app ? app->Variant().DockWndStartPos() : CZarnDockWnd::kDefaultWidth))
         return FALSE;
     DockControlBar(dock.get());

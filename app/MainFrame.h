@@ -6,6 +6,7 @@
 #include "app/BrowseReBar.h"
 #include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
+#include "app/PropertyGridPane.h"
 #include "explorer/ZarnDockWnd.h"
 #include "designer/FontNameCombo.h"
 #include "platform/core/Rect.h"
@@ -191,6 +192,8 @@ private:
     CMenu m_browseMenu;
     HMENU m_hMenuBeforeBrowse = nullptr;
     BOOL m_bBrowseMenuShown = FALSE;
+    // Declared before the project window, which shows it, so that it outlives it.
+    std::unique_ptr<CPropertyGridPane> m_pPropertyGrid;
     std::unique_ptr<CZarnDockWnd> m_pDockWnd;
     // The person hid (or showed) the project window with 32988.
     BOOL m_bDockToggled = FALSE;

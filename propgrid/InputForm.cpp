@@ -294,6 +294,15 @@ void CInputForm::PlaceCaret(CDC* dc)
     ShowCaret();
 }
 
+void CInputForm::RedrawEditor(CDC* dc)
+{
+    const int caret = m_pEditor->GetCaretOffset();
+    StoreEditorText();
+    DrawCell(dc, m_nCurRow, m_nCurCol, FALSE);
+    m_pEditor->SetCaretOffset(std::min(caret, m_pEditor->GetText().GetLength()));
+    PlaceCaret(dc);
+}
+
 void CInputForm::RedrawCell(int row, int column)
 {
     if (!m_bActive || row < m_nTopRow || row >= m_nRows)
@@ -575,7 +584,7 @@ void CInputForm::OnKeyDown(UINT key, UINT repeat, UINT flags)
         if (CanTypeInCell(m_nCurRow * 2 + 1)) {
             m_pEditor->OnKeyDown(key, &dc);
             m_bModified = TRUE;
-            PlaceCaret(&dc);
+            RedrawEditor(&dc);
         } else {
             MessageBeep(UINT(-1));
         }

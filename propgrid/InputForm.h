@@ -156,6 +156,8 @@ private:
     void DrawCells(CDC* dc);
     int DrawCell(CDC* dc, int row, int column, BOOL usePainter);
     void RedrawCell(int row, int column);
+    // Draws the value being edited, keeping its text and caret.
+    void RedrawEditor(CDC* dc);
     void PlaceCaret(CDC* dc);
     void SetCurrentCell(int row, int column, BOOL force);
     int VisibleRowCount() const;

@@ -80,8 +80,7 @@ void CInputForm::OnChar(UINT ch, UINT, UINT)
     HideCaret();
     m_pEditor->OnChar(ch, &dc);
     m_bModified = TRUE;
-    DrawCell(&dc, m_nCurRow, 1, FALSE);
-    PlaceCaret(&dc);
+    RedrawEditor(&dc);
     ShowCaret();
 }
 
@@ -198,8 +197,7 @@ void CInputForm::OnEditCut()
     HideCaret();
     m_pEditor->Cut(&dc, TRUE);
     m_bModified = TRUE;
-    DrawCell(&dc, m_nCurRow, 1, FALSE);
-    PlaceCaret(&dc);
+    RedrawEditor(&dc);
     ShowCaret();
 }
 
@@ -215,10 +213,6 @@ void CInputForm::OnEditPaste()
         m_pEditor->Paste(&dc, nullptr, CF_TEXT, reinterpret_cast<const char*>(bytes.data()));
     }
     m_bModified = TRUE;
-    StoreEditorText();
-    const int caret = m_pEditor->GetCaretOffset();
-    DrawCell(&dc, m_nCurRow, 1, FALSE);
-    m_pEditor->SetCaretOffset(caret);
-    PlaceCaret(&dc);
+    RedrawEditor(&dc);
     ShowCaret();
 }
