@@ -1,5 +1,6 @@
 #include "db/ProjectLogin.h"
 
+#include "db/LastProjectUser.h"
 #include "db/ProjectTailRecord.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -55,7 +56,9 @@ BOOL CProjectLoginCheck::Login(const CProjectTailRecord& tail, const CString& su
                                BOOL allowOrdinary)
 {
     out = ProjectLogin();
-    if (tail.GetSystemPassword().IsEmpty()) { // no users: everyone has every right
+    out.systemName = tail.GetSystemName();
+    out.systemPassword = tail.GetSystemPassword();
+    if (out.systemPassword.IsEmpty()) { // no users: everyone has every right
         out.systemUser = TRUE;
         return TRUE;
     }
@@ -89,6 +92,7 @@ LoginPrompt CProjectLoginCheck::PromptFor(const CString& projectPath, const Logi
     if (prompt || !InstalledDialog())
         return prompt;
     return [projectPath](CString& userName, CString& password) {
+        userName = LastProjectUser(projectPath);
         return InstalledDialog() && InstalledDialog()(projectPath, userName, password);
     };
 }

@@ -15,6 +15,10 @@ struct ProjectLogin {
     WORD rights = 0;        // the user's level word; 0 for the system user
     BOOL systemUser = FALSE; // also TRUE for a project without users
     BOOL loginNeeded = FALSE;
+    // The system user as the trailer names it; an empty password means the
+    // project has no users.
+    CString systemName;
+    CString systemPassword;
 };
 
 // Who the pair logs in as: 0 the system user, k ≥ 1 ordinary user k, -1 nobody.

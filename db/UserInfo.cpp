@@ -112,15 +112,21 @@ void DeleteUserInfos(CPtrArray& users)
     users.RemoveAll();
 }
 
+const CUserInfo* FindUserInfo(const CPtrArray& users, const CString& userName)
+{
+    for (int i = 0; i < users.GetSize(); ++i) {
+        const auto* user = static_cast<const CUserInfo*>(users[i]);
+        if (user->m_strUserName == userName)
+            return user;
+    }
+    return nullptr;
+}
+
 WORD FindUserObjectRight(const CPtrArray& users, const CString& userName, const CString& objectName, DWORD kind,
                          WORD key)
 {
     if (objectName.IsEmpty())
         return CUserInfo::RIGHT_READ_WRITE;
-    for (int i = 0; i < users.GetSize(); ++i) {
-        const auto* user = static_cast<const CUserInfo*>(users[i]);
-        if (user->m_strUserName == userName)
-            return user->FindRight(objectName, kind, key);
-    }
-    return CUserInfo::RIGHT_READ_WRITE;
+    const CUserInfo* user = FindUserInfo(users, userName);
+    return user ? user->FindRight(objectName, kind, key) : WORD(CUserInfo::RIGHT_READ_WRITE);
 }

@@ -56,6 +56,8 @@ BYTE* StoreUserInfoBlob(const CPtrArray& users, int& size);
 BOOL LoadUserInfoBlob(CPtrArray& users, const BYTE* block, int size);
 // Deletes the objects of the list and empties it.
 void DeleteUserInfos(CPtrArray& users);
+// The first CUserInfo of that name (exact), or null.
+const CUserInfo* FindUserInfo(const CPtrArray& users, const CString& userName);
 // The right of `userName` on an object: the first CUserInfo of that name
 // decides; read and write when the user has none.
 WORD FindUserObjectRight(const CPtrArray& users, const CString& userName, const CString& objectName, DWORD kind,

@@ -18,7 +18,6 @@
 
 #include <cstdlib>
 #include <utility>
-#include <sys/stat.h>
 
 namespace {
 
@@ -26,12 +25,6 @@ namespace {
 constexpr int ICON_SIZE = 16;
 // "数据库[空]", then the names of the five navigator categories.
 constexpr UINT IDS_FIRST_CATEGORY_NAME = 473;
-
-BOOL FileExists(const CString& path)
-{
-    struct stat st;
-    return ::stat(CFile::ToSystemPath(path).c_str(), &st) == 0;
-}
 
 } // namespace
 
@@ -65,6 +58,8 @@ CZarnDoc::CZarnDoc()
     MapCommand(Cmd::kDatabaseHelp, &CZarnDoc::OnDatabaseHelp);
     MapUpdateUI(Cmd::kDatabaseHelp, &CZarnDoc::OnUpdateDatabaseHelp);
     MapUpdateUI(Cmd::kSendMail, &CZarnDoc::OnUpdateSendMail);
+    MapCommand(Cmd::kChangePassword, &CZarnDoc::OnChangePassword);
+    MapUpdateUI(Cmd::kChangePassword, &CZarnDoc::OnUpdateChangePassword);
 }
 
 CZarnDoc::~CZarnDoc()
@@ -92,14 +87,6 @@ void CZarnDoc::ResetDesignCaches()
     m_queryConditions.Clear();
     m_trendConditions.Clear();
     FreeTriggerFormulas();
-}
-
-WORD CZarnDoc::GetObjectRight(const CString& name, DWORD kind, WORD key) const
-{
-    // Without a system password every user holds every right.
-    if (!m_login.loginNeeded || name.IsEmpty())
-        return CUserInfo::RIGHT_READ_WRITE;
-    return FindUserObjectRight(m_users, m_login.userName, name, kind, key);
 }
 
 BOOL CZarnDoc::SetDefinitionBlob(void* block, DWORD size, DWORD key)
@@ -147,7 +134,7 @@ void CZarnDoc::ClearUserLogin()
 void CZarnDoc::PrepareTail(const CString& path, BOOL saveAs, CProjectTailRecord& tail) const
 {
     tail.Init();
-    if ((!saveAs || path == m_strProjectPath) && FileExists(path)) {
+    if ((!saveAs || path == m_strProjectPath) && CFile::Exists(path)) {
         if (ReadProjectTail(path, tail) && !tail.HasMarker())
             tail.Init();
     }

@@ -257,7 +257,40 @@ public:
     BOOL HasNoDatabase() const { return m_strConnect.IsEmpty(); }
 
     void ClearDesignData();
+
+    // ---- users and rights (ZarnDocUsers.cpp) ---------------------------------------
+    // The login state is forgotten: no user, no object rights.
     void ClearUserLogin();
+    // The project has users: its system user has a password.
+    BOOL HasUsers() const { return !m_login.systemPassword.IsEmpty(); }
+    // FALSE without an open project database; TRUE for a project without
+    // users; else whether the system user is the one logged in.
+    BOOL IsSystemUserLogin() const;
+    // The current user's level word; 0 for a project without users.
+    WORD GetUserRights() const;
+    // 1 unless the current user's rights say 0: may query through the query
+    // and find windows.
+    int GetUserQueryRight() const;
+    // The current user's right on an object (CUserInfo::RIGHT_*): the first
+    // entry of the user's rights with that name, the same kind category and
+    // key; 0 (read and write) without users, for an empty name or no entry.
+    WORD GetObjectRight(const CString& name, DWORD kind, WORD key) const;
+    void GetCurrentUser(CString& name, CString& password) const;
+    void GetSystemUser(CString& name, CString& password) const;
+    // Changes the user's password in the project file (for the system user
+    // with a database, the database's first). On success the login state
+    // takes the new password; a failure changes nothing and is in the batch.
+    BOOL ChangeUserPassword(const CString& userName, const CString& newPassword, BOOL systemUser,
+                            BOOL hasDatabase);
+    // The user-list blob of the rights, a malloc block the caller frees; null
+    // with size 0 when there are none or it could not be made (shown).
+    BYTE* StoreUserListBlob(int& size) const;
+    // Replaces the rights by those of the blob; FALSE for a null block and
+    // for a damaged one (shown), which leaves no rights.
+    BOOL LoadUserListBlob(const BYTE* block, int size);
+    // 33016 更改口令: the current user changes the password.
+    void OnChangePassword();
+    void OnUpdateChangePassword(CCmdUI* cmdUI);
     // Sets or clears the modified flag with the title's trailing "*".
     void MarkModified(BOOL set);
     // The title becomes the project part (up to and including the first
@@ -415,8 +448,6 @@ public:
     CString GetItemPosition(const CString& name, DWORD kind);
     // The tip of an item of list 0 to 7, backslash-n made line feeds.
     CString GetItemTip(const CString& name, int list) const;
-    // The current user's right on an object; 0 without logins.
-    WORD GetObjectRight(const CString& name, DWORD kind, WORD key) const;
     // The current item's kind when it is a statistics item (a view), else -1.
     int GetStatItemType() const;
     int GetStatisticsItemType() const override { return GetStatItemType(); }

@@ -67,6 +67,12 @@ CFile::~CFile()
         Abort();
 }
 
+BOOL CFile::Exists(const char* lpszFileName)
+{
+    struct stat st;
+    return ::stat(ToSystemPath(lpszFileName).c_str(), &st) == 0;
+}
+
 std::string CFile::ToSystemPath(const char* lpszFileName)
 {
     std::string path = CString(lpszFileName).ToUtf8();

@@ -71,6 +71,8 @@ public:
     // Renaming replaces an existing target (atomically, for safe saves).
     static void Rename(const char* lpszOldName, const char* lpszNewName);
     static void Remove(const char* lpszFileName);
+    // Something exists at the path (a file or a folder).
+    static BOOL Exists(const char* lpszFileName);
 
     // The UTF-8 path of the file system for a GBK name with `\` or `/` separators.
     static std::string ToSystemPath(const char* lpszFileName);
