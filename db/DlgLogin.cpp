@@ -14,6 +14,8 @@ BOOL CDlgLogin::OnInitDialog()
     CString caption;
     GetWindowText(caption);
     SetWindowText(caption + "(" + ProjectNameOfPath(m_strProjectPath) + ")");
+    SelectTextOnFocus(IDC_USER);
+    SelectTextOnFocus(IDC_PASSWORD);
     // A known user only has the password left to type.
     GotoDlgCtrl(GetDlgItem(m_strUserName.IsEmpty() ? IDC_USER : IDC_PASSWORD));
     return FALSE;
@@ -31,6 +33,7 @@ void CDlgLogin::DoDataExchange(CDataExchange* pDX)
 BOOL AskProjectLogin(const CString& projectPath, CString& userName, CString& password)
 {
     CDlgLogin dlg(projectPath, AfxGetMainWnd());
+    dlg.m_strUserName = userName;
     if (dlg.DoModal() != IDOK)
         return FALSE;
     userName = dlg.m_strUserName;

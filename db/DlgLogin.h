@@ -23,5 +23,6 @@ public:
     CString m_strProjectPath;
 };
 
-// Asks with the dialog; FALSE when the user cancels or it cannot be shown.
+// Asks with the dialog, `userName` as the name it starts with; FALSE when the
+// user cancels or it cannot be shown.
 BOOL AskProjectLogin(const CString& projectPath, CString& userName, CString& password);

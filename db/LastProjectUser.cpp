@@ -1,0 +1,3 @@
+#include "db/LastProjectUser.h"
+
+CString LastProjectUser(const CString& /*projectPath*/) { return CString(); }

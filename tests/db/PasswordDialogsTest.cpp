@@ -1,0 +1,144 @@
+// The login, password and change-password dialogs, shown offscreen: where the
+// caret starts, which edits open as the one before them fills, and what OK
+// accepts.
+#include "db/DlgChangePassword.h"
+#include "db/DlgLogin.h"
+#include "db/DlgPasswordCheck.h"
+#include "tests/calc/MessageRecorder.h"
+#include "tests/db/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+namespace {
+
+QLineEdit* Edit(CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)->GetWidget()); }
+bool Enabled(CDialog& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
+QString Caption(CDialog& dlg)
+{
+    CString text;
+    dlg.GetWindowText(text);
+    return text.ToQString();
+}
+
+} // namespace
+
+TEST(PasswordDialogs, LoginNamesTheProjectAndStartsWhereTypingIsLeft)
+{
+    struct Case {
+        const char* user;
+        int focused;
+    };
+    for (const Case c : {Case{"", CDlgLogin::IDC_USER}, Case{"张三", CDlgLogin::IDC_PASSWORD}}) {
+        CDlgLogin dlg(G("C:\\数据\\进销存.ddp"));
+        dlg.m_strUserName = G(c.user);
+        ASSERT_TRUE(dlg.Create(CDlgLogin::IDD));
+        dlg.ShowWindow(SW_SHOW);
+        EXPECT_EQ(Caption(dlg), QString::fromUtf8("身份验证(进销存)"));
+        EXPECT_TRUE(Edit(dlg, c.focused)->hasFocus()) << c.user;
+        EXPECT_EQ(Edit(dlg, CDlgLogin::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(Edit(dlg, CDlgLogin::IDC_USER)->maxLength(), CDlgLogin::kMaxChars);
+        dlg.DestroyWindow();
+    }
+}
+
+TEST(PasswordDialogs, LoginHandsBackWhatWasTyped)
+{
+    ModalAnswers person([](QDialog* dialog) {
+        EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgLogin::IDC_USER)->text(), QString::fromUtf8("李四"));
+        ChildById<QLineEdit>(dialog, CDlgLogin::IDC_PASSWORD)->setText("pw");
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    CString user = G("李四"), password;
+    ASSERT_TRUE(AskProjectLogin(G("/数据/进销存.ddp"), user, password));
+    EXPECT_EQ(U(user), "李四");
+    EXPECT_EQ(U(password), "pw");
+}
+
+TEST(PasswordDialogs, PasswordCheckAcceptsOnlyText)
+{
+    CDlgPasswordCheck dlg;
+    ASSERT_TRUE(dlg.Create(CDlgPasswordCheck::IDD));
+    dlg.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(Edit(dlg, CDlgPasswordCheck::IDC_PASSWORD)->hasFocus());
+    EXPECT_FALSE(Enabled(dlg, IDOK));
+    Edit(dlg, CDlgPasswordCheck::IDC_PASSWORD)->setText("x");
+    EXPECT_TRUE(Enabled(dlg, IDOK));
+    Edit(dlg, CDlgPasswordCheck::IDC_PASSWORD)->setText("");
+    EXPECT_FALSE(Enabled(dlg, IDOK));
+    dlg.DestroyWindow();
+}
+
+TEST(PasswordDialogs, ChangePasswordOpensEachEditAfterTheOneBefore)
+{
+    CDlgChangePassword dlg(G("张三"), "old");
+    ASSERT_TRUE(dlg.Create(CDlgChangePassword::IDD));
+    dlg.ShowWindow(SW_SHOW);
+    using D = CDlgChangePassword;
+    EXPECT_EQ(Edit(dlg, D::IDC_USER)->text(), QString::fromUtf8("张三"));
+    EXPECT_TRUE(Edit(dlg, D::IDC_CURRENT)->hasFocus());
+    EXPECT_FALSE(Enabled(dlg, D::IDC_NEW));
+    EXPECT_FALSE(Enabled(dlg, D::IDC_CONFIRM));
+    EXPECT_FALSE(Enabled(dlg, IDOK));
+
+    Edit(dlg, D::IDC_CURRENT)->setText("old");
+    EXPECT_TRUE(Enabled(dlg, D::IDC_NEW));
+    Edit(dlg, D::IDC_NEW)->setText("new");
+    EXPECT_TRUE(Enabled(dlg, D::IDC_CONFIRM));
+    Edit(dlg, D::IDC_CONFIRM)->setText("new");
+    EXPECT_TRUE(Enabled(dlg, IDOK));
+
+    // Clearing the current password empties and closes both edits after it.
+    Edit(dlg, D::IDC_CURRENT)->setText("");
+    EXPECT_FALSE(Enabled(dlg, D::IDC_NEW));
+    EXPECT_TRUE(Edit(dlg, D::IDC_NEW)->text().isEmpty());
+    EXPECT_FALSE(Enabled(dlg, D::IDC_CONFIRM));
+    EXPECT_TRUE(Edit(dlg, D::IDC_CONFIRM)->text().isEmpty());
+    EXPECT_FALSE(Enabled(dlg, IDOK));
+    EXPECT_EQ(Edit(dlg, D::IDC_NEW)->maxLength(), D::kMaxChars);
+    dlg.DestroyWindow();
+}
+
+TEST(PasswordDialogs, ChangePasswordOkChecksTheCurrentPasswordAndTheConfirmation)
+{
+    struct Case {
+        const char* current;
+        const char* fresh;
+        const char* confirm;
+        const char* message; // null: the dialog closes with OK
+    };
+    const Case cases[] = {
+        {"wrong", "new", "new", "请正确输入当前口令。"},
+        {"old", "new", "neW", "请确认口令。"},
+        {"old", "new", "new", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.confirm);
+        MessageRecorder recorder;
+        bool closed = false;
+        ModalAnswers person([&](QDialog* dialog) {
+            using D = CDlgChangePassword;
+            ChildById<QLineEdit>(dialog, D::IDC_CURRENT)->setText(c.current);
+            ChildById<QLineEdit>(dialog, D::IDC_NEW)->setText(c.fresh);
+            ChildById<QLineEdit>(dialog, D::IDC_CONFIRM)->setText(c.confirm);
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
+            closed = !dialog->isVisible();
+            if (!closed)
+                ChildById<QAbstractButton>(dialog, IDCANCEL)->click();
+        });
+        CDlgChangePassword dlg(G("张三"), "old");
+        const INT_PTR result = dlg.DoModal();
+        EXPECT_EQ(closed, c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(result, IDCANCEL);
+            ASSERT_EQ(recorder.boxes.size(), 1u);
+            EXPECT_EQ(U(recorder.boxes[0].text), c.message);
+        } else {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_EQ(U(dlg.m_strNewPassword), "new");
+            EXPECT_TRUE(recorder.boxes.empty());
+        }
+    }
+}
