@@ -1,0 +1,36 @@
+#include "db/DlgProgress.h"
+
+CDlgProgress::CDlgProgress(const CString& text, CWnd* pParent) : CDialog(IDD, pParent), m_pParent(pParent), m_strText(text)
+{
+}
+
+BOOL CDlgProgress::Create() { return CDialog::Create(IDD, m_pParent); }
+
+BOOL CDlgProgress::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_bar.SubclassDlgItem(IDC_BAR, this);
+    SetDlgItemText(IDC_TEXT, m_strText);
+    return TRUE;
+}
+
+void CDlgProgress::InitRange(int total)
+{
+    m_bar.SetRange(0, 100);
+    m_nTotal = total;
+}
+
+void CDlgProgress::SetPos(int step, int base)
+{
+    m_nStep = step;
+    if (m_nTotal <= 0) // no total yet: nothing to divide by
+        return;
+    m_bar.SetPos(int(base + (100LL - base) * step / m_nTotal));
+}
+
+void CDlgProgress::SetText(const CString& text)
+{
+    SetDlgItemText(IDC_TEXT, text);
+    if (CWnd* label = GetDlgItem(IDC_TEXT))
+        label->UpdateWindow();
+}
