@@ -1,6 +1,7 @@
 #include "doc/ZarnDoc.h"
 
 #include "calc/ExceptionText.h"
+#include "db/ODBCPreConnect.h"
 #include "db/ProjectDatabaseAccess.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
@@ -33,6 +34,7 @@ IMPLEMENT_DYNCREATE(CZarnDoc, CDocument)
 CZarnDoc::CZarnDoc()
 {
     m_formList.SetDocument(this);
+    m_pPreConnect = std::make_unique<CODBCPreConnect>();
     for (int i = 0; i < CATEGORY_NAME_COUNT; ++i)
         m_categoryNames[i] = LoadStringById(IDS_FIRST_CATEGORY_NAME + UINT(i));
     MapCommand(Cmd::kFileSave, &CZarnDoc::OnCmdSave);
@@ -59,6 +61,9 @@ CZarnDoc::CZarnDoc()
     MapUpdateUI(Cmd::kDatabaseHelp, &CZarnDoc::OnUpdateDatabaseHelp);
     MapUpdateUI(Cmd::kSendMail, &CZarnDoc::OnUpdateSendMail);
     MapCommand(Cmd::kChangePassword, &CZarnDoc::OnChangePassword);
+    MapCommand(Cmd::kSetConnection, &CZarnDoc::OnSetConnection);
+    MapCommand(Cmd::kEditIndexes, &CZarnDoc::OnEditIndexes);
+    MapUpdateUI(Cmd::kEditIndexes, &CZarnDoc::OnUpdateEditIndexes);
     MapUpdateUI(Cmd::kChangePassword, &CZarnDoc::OnUpdateChangePassword);
 }
 
@@ -87,6 +92,7 @@ void CZarnDoc::ResetDesignCaches()
     m_queryConditions.Clear();
     m_trendConditions.Clear();
     FreeTriggerFormulas();
+    FreeFirstTriggerFormulas();
 }
 
 BOOL CZarnDoc::SetDefinitionBlob(void* block, DWORD size, DWORD key)
@@ -112,6 +118,7 @@ BOOL CZarnDoc::IsOdbcDatabase() const { return m_strConnect.Left(4) == "ODBC"; }
 
 void CZarnDoc::ClearDesignData()
 {
+    ClearEnvironmentLists();
     m_tables.Clear();
     m_views.Clear();
     m_statistics.Clear();

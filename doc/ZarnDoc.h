@@ -36,6 +36,7 @@
 
 class CArchive;
 struct NMHDR;
+class CODBCPreConnect;
 class CCmdUI;
 class CDC;
 class CFile;
@@ -189,10 +190,6 @@ public:
     IDesignTreeHost* GetDesignTree() const { return m_pDesignTree; }
     void SetDesignTree(IDesignTreeHost* tree) { m_pDesignTree = tree ? tree : &m_designTreeMarks; }
     CDesignTreeMarks& GetDesignTreeMarks() { return m_designTreeMarks; }
-    // Opens the external connection again after the database location
-    // changed; installed by the database layer (nothing until then).
-    using ReconnectHandler = void (*)(CZarnDoc* doc, const CString& location, const CString& access);
-    static void SetReconnectHandler(ReconnectHandler handler);
     // The runtime's documents keep an open project database; the designer's do not.
     BOOL HasOpenProjectDatabase() const { return IsDatabaseOpen(); }
     // A change the undo log does not hold (field definitions, icons).
@@ -325,6 +322,33 @@ public:
     // TRUE when the table defines every given field with that DAO type and size.
     BOOL TableHasFields(const CString& tableName, const CStringArray& fieldNames, const CWordArray& daoTypes,
                         const CDWordArray& sizes);
+
+    // Drops second-kind triggers that cannot work, saying so once; fills the
+    // relation of each one kept.
+    void CheckSecondKindTriggers();
+    // No design item shown any more.
+    void ClearCurrentForm();
+    BOOL IsExclusive() const { return m_bExclusive; }
+    // The parsed formula (CCaseFormula, owned) and the relation of each
+    // first-kind trigger kept, and the relation of each second-kind one.
+    CPtrArray m_firstTriggerFormulas;
+    CStringArray m_firstTriggerRelations;
+    CStringArray m_secondTriggerRelations;
+
+    // ---- the external connection (ZarnDocConnection.cpp) -------------------------
+    CString GetDatabaseConnect() const { return m_strConnect; }
+    CString GetConnectSecondText() const { return m_strConnectExtra; }
+    // Takes a new location of the project's data (recorded for undo) and
+    // reads its schema again. A connect string of 300 bytes or more is
+    // refused with string 618 and nothing changes.
+    void SetDatabaseConnect(const CString& connect, const CString& second);
+    // The schema of the project's external database.
+    CODBCPreConnect& GetPreConnect();
+    // 33124 设置连接: the connection dialog.
+    void OnSetConnection();
+    // 33011 索引: the index dialog of the project's own database.
+    void OnEditIndexes();
+    void OnUpdateEditIndexes(CCmdUI* cmdUI);
 
     // ---- the project database (ZarnDocItemEdit.cpp) ------------------------------
     // The document has a project database and it is open.
@@ -487,6 +511,7 @@ public:
     // Shows the project window's property page of the current item.
     int ShowItemPropertyPage();
     static void SetProjectWindow(IProjectWindowHost* window);
+    static IProjectWindowHost* GetProjectWindow();
     // The main window shows the system title, "->" and the item text.
     void SetMainWindowTitle(const CString& itemText);
     // Per-form print settings are switched off: no parameters, nothing applied.
@@ -681,6 +706,15 @@ private:
     CTableForm* PictureForm(BOOL kindMatters) const;
 
     IProjectDatabase* m_pDatabase = nullptr;
+    std::unique_ptr<CODBCPreConnect> m_pPreConnect;
+    void FreeFirstTriggerFormulas();
+    void LoadFirstKindTriggers();
+    void LoadSecondKindTriggers();
+    // The verification's verdict; FALSE when opening may not go on.
+    BOOL CheckDatabaseForOpening(const CString& projectPath, const CString& password, BOOL rebuildQueries);
+    void DenyUnreadableTables();
+    void AbandonOpening();
+    BOOL OpenDatabaseForProject(const CString& projectPath, const CString& password, BOOL dontOpen, BOOL exclusive);
     std::vector<RelationKeyEntry> m_relationKeys;
     std::vector<TableFieldEntry> m_tableFields;
     CConditionFieldCache m_statConditions;

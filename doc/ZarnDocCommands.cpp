@@ -37,6 +37,7 @@ CString CZarnDoc::s_strSystemTitle;
 CString CZarnDoc::s_strLastPictureFolder;
 
 void CZarnDoc::SetProjectWindow(IProjectWindowHost* window) { g_projectWindow = window; }
+IProjectWindowHost* CZarnDoc::GetProjectWindow() { return g_projectWindow; }
 
 int CZarnDoc::SetProjectPath(const CString& path)
 {

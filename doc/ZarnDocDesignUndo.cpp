@@ -2,6 +2,7 @@
 // deletions, additions, renames and changes of the database location.
 #include "doc/ZarnDoc.h"
 
+#include "db/ODBCPreConnect.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "units/UndoReplaying.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
-CZarnDoc::ReconnectHandler g_reconnect = nullptr;
 
 // A rename's text: old name (its length stored), new name, "\n", old
 // position, "\n", new position, "\n", old icon, ",", new icon.
@@ -47,8 +47,6 @@ RenameText SplitRename(const DesignUndoEntry& e)
 }
 
 } // namespace
-
-void CZarnDoc::SetReconnectHandler(ReconnectHandler handler) { g_reconnect = handler; }
 
 int CZarnDoc::RecordDesignItemDeletion(const CString& name, DWORD kind, int index, WORD icon, UINT changedMark)
 {
@@ -143,8 +141,7 @@ int CZarnDoc::UndoDesign()
         m_strConnect = entry.text.Left(split);
         m_strConnectExtra = entry.textA;
         m_designUndo.StepBack();
-        if (g_reconnect)
-            g_reconnect(this, m_strConnect, m_strConnectExtra);
+        GetPreConnect().ConnectAndReadSchema(m_strConnect, m_strConnectExtra, TRUE);
         break;
     }
     case DesignUndoEntry::ADDED: {
@@ -189,8 +186,7 @@ int CZarnDoc::RedoDesign()
         const int split = std::min(int(entry.blobSize), entry.text.GetLength());
         m_strConnect = entry.text.Mid(split);
         m_strConnectExtra = entry.textB;
-        if (g_reconnect)
-            g_reconnect(this, m_strConnect, m_strConnectExtra);
+        GetPreConnect().ConnectAndReadSchema(m_strConnect, m_strConnectExtra, TRUE);
         MarkModified(TRUE);
         m_designUndo.StepForward();
         break;

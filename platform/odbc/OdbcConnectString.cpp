@@ -134,14 +134,18 @@ OdbcConnectString OdbcConnectString::Parse(const CString& connect, bool checkLen
 
 CString OdbcConnectString::Format() const
 {
+    // A value that could end its part is braced, so it reads back whole.
+    auto part = [](const char* key, const CString& v) {
+        return v.IsEmpty() ? CString() : key + CString(DriverValue(v.str()));
+    };
     CString out = "ODBC;";
-    if (!database.IsEmpty()) out += "DATABASE=" + database;
+    out += part("DATABASE=", database);
     out += ";";
-    if (!uid.IsEmpty()) out += "UID=" + uid;
+    out += part("UID=", uid);
     out += ";";
-    if (!pwd.IsEmpty()) out += "PWD=" + pwd;
+    out += part("PWD=", pwd);
     out += ";";
-    if (!dsn.IsEmpty()) out += "DSN=" + dsn;
+    out += part("DSN=", dsn);
     for (const auto& [k, v] : extra)
         out += ";" + k + "=" + v;
     return out;

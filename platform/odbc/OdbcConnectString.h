@@ -21,7 +21,8 @@ public:
     CString database, uid, pwd, dsn;
     std::vector<std::pair<CString, CString>> extra; // other keys, in order
 
-    // The Jet form: "ODBC;DATABASE=…;UID=…;PWD=…;DSN=…", empty parts as bare ";".
+    // The Jet form: "ODBC;DATABASE=…;UID=…;PWD=…;DSN=…", empty parts as bare ";"
+    // and values holding ';', '{' or '}' braced.
     CString Format() const;
     // The same without the password value: what may be stored or shown.
     CString FormatWithoutPassword() const;

@@ -1,0 +1,45 @@
+// The indexes of the project database's tables, added and deleted one at a
+// time. A primary index is never deleted: the table's records rest on it.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Dialog.h"
+
+class CDaoDatabase;
+
+class CDlgIndexEdit : public CDialog {
+public:
+    static constexpr UINT IDD = 319;
+    static constexpr int IDC_TABLE = 1001;
+    static constexpr int IDC_INDEX = 1002;
+    static constexpr int IDC_FIELD = 1003;
+    static constexpr int IDC_NAME = 1004;
+    static constexpr int IDC_UNIQUE = 1005;
+    static constexpr int IDC_ADD = 1006;
+    static constexpr int IDC_DELETE = 1007;
+
+    explicit CDlgIndexEdit(CDaoDatabase& database, CWnd* pParent = nullptr);
+
+    BOOL OnInitDialog() override;
+    // The table whose indexes are shown.
+    CString GetTable() const;
+    void SelectTable(const CString& table);
+    // An index of one field of the table shown; a refusal is shown, FALSE.
+    BOOL AddIndex(const CString& name, const CString& field, BOOL unique);
+    // FALSE for a primary index (said so) and a refusal of the database.
+    BOOL DeleteIndex(const CString& name);
+
+private:
+    void OnTableChange();
+    void OnAdd();
+    void OnDelete();
+    void FillTableLists();
+    // Shows a refusal of the database; FALSE.
+    BOOL ShowError(CException* e);
+
+    CDaoDatabase& m_database;
+    CComboBox m_tables;
+    CComboBox m_indexes;
+    CComboBox m_fields;
+};
