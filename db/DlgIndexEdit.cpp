@@ -25,10 +25,10 @@ CDlgIndexEdit::CDlgIndexEdit(CDaoDatabase& database, CWnd* pParent) : CDialog(ID
 
 BOOL CDlgIndexEdit::OnInitDialog()
 {
-    CDialog::OnInitDialog();
     m_tables.SubclassDlgItem(IDC_TABLE, this);
     m_indexes.SubclassDlgItem(IDC_INDEX, this);
     m_fields.SubclassDlgItem(IDC_FIELD, this);
+    CDialog::OnInitDialog();
     for (int i = 0; i < m_database.GetTableDefCount(); ++i) {
         CDaoTableDefInfo info;
         m_database.GetTableDefInfo(i, info);

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 
 class CDaoDatabase;
+class CException;
 
 class CDlgIndexEdit : public CDialog {
 public:

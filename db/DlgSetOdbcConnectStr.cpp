@@ -61,7 +61,7 @@ BOOL CDlgSetOdbcConnectStr::OnInitDialog()
         m_strDataSource = parts.dsn;
     }
     ListOdbcDataSources(m_systemNames, m_userNames, m_systemDrivers, m_userDrivers);
-    CDialog::OnInitDialog();
+    // The box is ours before the data exchange reaches it.
     if (m_sources.SubclassDlgItem(IDC_DATA_SOURCE, this)) {
         for (int i = 0; i < m_systemNames.GetSize(); ++i)
             m_sources.AddString(m_systemNames[i]);
@@ -69,6 +69,7 @@ BOOL CDlgSetOdbcConnectStr::OnInitDialog()
             if (IndexOf(m_systemNames, m_userNames[i]) < 0)
                 m_sources.AddString(m_userNames[i]);
     }
+    CDialog::OnInitDialog();
     SetDlgItemText(IDC_DATA_SOURCE, m_strDataSource);
     SelectTextOnFocus(IDC_DATABASE);
     SelectTextOnFocus(IDC_FILE);

@@ -11,10 +11,12 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/odbc/OdbcCatalog.h"
+#include "platform/odbc/OdbcError.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -156,46 +158,60 @@ BOOL CODBCPreConnect::ConnectAndReadSchema(const CString& connect, const CString
     return result;
 }
 
+// The source's tables: a database file's through its definitions, with its
+// relations; an ODBC source's from its catalog in one query, so that
+// connecting stays quick on a server of many tables.
 BOOL CODBCPreConnect::ReadSchema(const CString& second, CProgressHolder& progress)
 {
     std::unique_ptr<CWaitCursor> wait = std::make_unique<CWaitCursor>();
     try {
-        if (!m_pDatabase)
-            m_pDatabase = new CDaoDatabase;
-        CloseDatabase();
+        std::vector<CString> tables;
         if (m_nServerKind == KIND_FILE) {
+            if (!m_pDatabase)
+                m_pDatabase = new CDaoDatabase;
+            CloseDatabase();
             if (!OpenAccessFile(second))
                 AfxThrowUserException(); // shown already
         } else {
-            m_pDatabase->Open("", FALSE, TRUE, m_strConnect);
+            DeleteDatabase();
+            for (const OdbcTableInfo& table : ListOdbcTables(m_strConnect))
+                tables.push_back(table.name);
         }
         wait.reset();
         progress.SetPos(kAfterOpen);
         progress.SetText(CString::FromUtf8(kReading));
-        const int count = m_pDatabase->GetTableDefCount();
+        const int count = m_pDatabase ? m_pDatabase->GetTableDefCount() : int(tables.size());
         progress.SetPos(kAfterCount);
         progress.SetTotalSteps(count);
         for (int i = 0; i < count; ++i) {
-            CDaoTableDefInfo info;
-            try {
-                m_pDatabase->GetTableDefInfo(i, info);
-            } catch (CDaoException* e) {
-                e->Delete(); // that table is left out
-                continue;
-            }
             progress.SetPos(i, kAfterCount);
-            if ((info.m_lAttributes & dbSystemObject) || (info.m_lAttributes & dbHiddenObject))
-                continue;
-            const CString display = DisplayName(info.m_strName, m_nServerKind);
+            CString name;
+            if (m_pDatabase) {
+                CDaoTableDefInfo info;
+                try {
+                    m_pDatabase->GetTableDefInfo(i, info);
+                } catch (CDaoException* e) {
+                    e->Delete(); // that table is left out
+                    continue;
+                }
+                if ((info.m_lAttributes & dbSystemObject) || (info.m_lAttributes & dbHiddenObject))
+                    continue;
+                name = info.m_strName;
+            } else {
+                name = tables[size_t(i)];
+            }
+            const CString display = DisplayName(name, m_nServerKind);
             if (display.IsEmpty())
                 continue;
-            m_astrSourceTables.Add(info.m_strName);
+            m_astrSourceTables.Add(name);
             m_astrTableNames.Add(display);
         }
         if (m_nServerKind == KIND_FILE)
             ReadRelations();
         m_bConnected = TRUE;
         return TRUE;
+    } catch (const OdbcError& e) {
+        CMsgBatch::AddText(e.Text());
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -228,15 +244,20 @@ void CODBCPreConnect::ReadRelations()
 int CODBCPreConnect::LoadTableSchema(const CString& displayName)
 {
     const int table = IndexOf(m_astrTableNames, displayName);
-    if (table < 0 || !m_pDatabase || !m_pDatabase->IsOpen())
+    if (table < 0 || !m_bConnected)
         return -1;
     auto schema = std::make_unique<ExternalTableSchema>();
-    try {
-        ReadFields(m_astrSourceTables[table], *schema);
-    } catch (CDaoException* e) {
-        CMsgBatch::AddDaoError(e);
-        e->Delete();
-        return -1;
+    if (m_nServerKind != KIND_FILE) {
+        if (!ReadSourceFields(m_astrSourceTables[table], *schema))
+            return -1;
+    } else {
+        try {
+            ReadFileFields(m_astrSourceTables[table], *schema);
+        } catch (CDaoException* e) {
+            CMsgBatch::AddDaoError(e);
+            e->Delete();
+            return -1;
+        }
     }
     m_astrValidationRules.Add(schema->tableValidationRule);
     m_astrValidationTexts.Add(schema->tableValidationText);
@@ -244,44 +265,66 @@ int CODBCPreConnect::LoadTableSchema(const CString& displayName)
     return int(m_astrLoadedTables.Add(displayName));
 }
 
-// The field lists of a source table. A database file gives every setting;
-// an ODBC source gives names, types and sizes, the rest as any field's.
-void CODBCPreConnect::ReadFields(const CString& sourceTable, ExternalTableSchema& lists)
+// The field lists of a table of a database file: every setting it keeps.
+void CODBCPreConnect::ReadFileFields(const CString& sourceTable, ExternalTableSchema& lists)
 {
-    const bool file = m_nServerKind == KIND_FILE;
-    if (file) {
-        CDaoTableDefInfo info;
-        m_pDatabase->GetTableDefInfo(sourceTable, info, AFX_DAO_ALL_INFO);
-        lists.tableValidationRule = info.m_strValidationRule;
-        lists.tableValidationText = info.m_strValidationText;
-    }
+    CDaoTableDefInfo info;
+    m_pDatabase->GetTableDefInfo(sourceTable, info, AFX_DAO_ALL_INFO);
+    lists.tableValidationRule = info.m_strValidationRule;
+    lists.tableValidationText = info.m_strValidationText;
     CDaoTableDef def(m_pDatabase);
     def.Open(sourceTable);
     CStringArray primaryFields;
-    if (file) {
-        for (int i = 0; i < def.GetIndexCount(); ++i) {
-            CDaoIndexInfo index;
-            def.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
-            if (index.m_bPrimary)
-                for (int f = 0; f < index.m_nFields; ++f)
-                    primaryFields.Add(index.m_pFieldInfos[f].m_strName);
-        }
+    for (int i = 0; i < def.GetIndexCount(); ++i) {
+        CDaoIndexInfo index;
+        def.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
+        if (index.m_bPrimary)
+            for (int f = 0; f < index.m_nFields; ++f)
+                primaryFields.Add(index.m_pFieldInfos[f].m_strName);
     }
     for (int i = 0; i < def.GetFieldCount(); ++i) {
         CDaoFieldInfo field;
-        def.GetFieldInfo(i, field, file ? AFX_DAO_ALL_INFO : AFX_DAO_PRIMARY_INFO);
+        def.GetFieldInfo(i, field, AFX_DAO_ALL_INFO);
         lists.fieldNames.Add(field.m_strName);
         lists.fieldTypes.Add(UINT(field.m_nType));
         lists.fieldSizes.Add(UINT(field.m_lSize));
-        lists.validationRules.Add(file ? field.m_strValidationRule : CString());
-        lists.validationTexts.Add(file ? field.m_strValidationText : CString());
-        lists.defaultValues.Add(file ? field.m_strDefaultValue : CString());
-        lists.nullable.Add(BYTE(file ? !field.m_bRequired : 1));
-        lists.zeroLengthAllowed.Add(BYTE(file ? field.m_bAllowZeroLength : 1));
-        lists.primaryKey.Add(BYTE(file && IndexOf(primaryFields, field.m_strName) >= 0));
-        lists.autoNumber.Add(BYTE(file && field.m_nType == dbLong && (field.m_lAttributes & dbAutoIncrField)));
+        lists.validationRules.Add(field.m_strValidationRule);
+        lists.validationTexts.Add(field.m_strValidationText);
+        lists.defaultValues.Add(field.m_strDefaultValue);
+        lists.nullable.Add(BYTE(!field.m_bRequired));
+        lists.zeroLengthAllowed.Add(BYTE(field.m_bAllowZeroLength));
+        lists.primaryKey.Add(BYTE(IndexOf(primaryFields, field.m_strName) >= 0));
+        lists.autoNumber.Add(BYTE(field.m_nType == dbLong && (field.m_lAttributes & dbAutoIncrField)));
     }
     def.Close();
+}
+
+// The field lists of a table of an ODBC source, from its catalog: names,
+// types, sizes and its key; the rest as any field's. FALSE with the
+// driver's reason in the batch.
+BOOL CODBCPreConnect::ReadSourceFields(const CString& sourceTable, ExternalTableSchema& lists)
+{
+    try {
+        CStringArray primaryFields;
+        for (const CString& key : ListOdbcPrimaryKey(m_strConnect, sourceTable))
+            primaryFields.Add(key);
+        for (const LinkColumn& column : ListOdbcColumns(m_strConnect, sourceTable)) {
+            lists.fieldNames.Add(column.name);
+            lists.fieldTypes.Add(UINT(column.daoType));
+            lists.fieldSizes.Add(UINT(column.size));
+            lists.validationRules.Add(CString());
+            lists.validationTexts.Add(CString());
+            lists.defaultValues.Add(CString());
+            lists.nullable.Add(1);
+            lists.zeroLengthAllowed.Add(1);
+            lists.primaryKey.Add(BYTE(IndexOf(primaryFields, column.name) >= 0));
+            lists.autoNumber.Add(0);
+        }
+        return TRUE;
+    } catch (const OdbcError& e) {
+        CMsgBatch::AddText(e.Text());
+        return FALSE;
+    }
 }
 
 int CODBCPreConnect::FindOrLoad(const CString& displayName)

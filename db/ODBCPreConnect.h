@@ -80,6 +80,7 @@ public:
     CPtrArray m_tableSchemas;
     // Eight texts per relation of a database file.
     CStringArray m_astrRelations;
+    // The open database file; none for an ODBC source, whose catalog is read.
     CDaoDatabase* m_pDatabase = nullptr;
     int m_nServerKind = KIND_OTHER;
     BOOL m_bConnected = FALSE;
@@ -88,7 +89,8 @@ private:
     BOOL ReadSchema(const CString& second, CProgressHolder& progress);
     void ReadRelations();
     int FindOrLoad(const CString& displayName);
-    void ReadFields(const CString& sourceTable, ExternalTableSchema& lists);
+    void ReadFileFields(const CString& sourceTable, ExternalTableSchema& lists);
+    BOOL ReadSourceFields(const CString& sourceTable, ExternalTableSchema& lists);
     void CloseDatabase();
     void DeleteDatabase();
 

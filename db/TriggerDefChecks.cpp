@@ -4,6 +4,30 @@
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
 
+BOOL CompileQuietly(const std::function<bool()>& compile, CString* lines)
+{
+    CMsgBatch scope;
+    CStringArray texts, details;
+    texts.Append(CMsgBatch::GetTexts());
+    details.Append(CMsgBatch::GetDetails());
+    if (compile())
+        return TRUE;
+    const CStringArray& addedTexts = CMsgBatch::GetTexts();
+    const CStringArray& addedDetails = CMsgBatch::GetDetails();
+    if (lines) {
+        for (int i = int(texts.GetSize()); i < addedTexts.GetSize(); ++i)
+            *lines += addedTexts[i] + "\r\n";
+        for (int i = int(details.GetSize()); i < addedDetails.GetSize(); ++i)
+            *lines += addedDetails[i] + "\r\n";
+    }
+    CMsgBatch::Clear();
+    for (int i = 0; i < texts.GetSize(); ++i)
+        CMsgBatch::AddText(texts[i]);
+    for (int i = 0; i < details.GetSize(); ++i)
+        CMsgBatch::AddDetail(details[i]);
+    return FALSE;
+}
+
 namespace {
 
 constexpr int kFieldNameMode = 1;
@@ -26,29 +50,13 @@ CString Named(const char* utf8, const CString& name)
 }
 
 // The compile errors of the active value expression as lines, "\r\n" when
-// it fails silently; empty when it compiles. What the compiler adds to the
-// batch is taken out again; what was there before stays.
+// it fails silently; empty when it compiles.
 CString ActiveValueErrors(const CString& expression)
 {
-    CMsgBatch scope;
-    CStringArray texts, details;
-    texts.Append(CMsgBatch::GetTexts());
-    details.Append(CMsgBatch::GetDetails());
     CFormulaEval formula(nullptr, kFieldNameMode);
-    if (formula.Compile(expression) >= 0)
-        return CString();
     CString lines;
-    const CStringArray& addedTexts = CMsgBatch::GetTexts();
-    for (int i = int(texts.GetSize()); i < addedTexts.GetSize(); ++i)
-        lines += addedTexts[i] + "\r\n";
-    const CStringArray& addedDetails = CMsgBatch::GetDetails();
-    for (int i = int(details.GetSize()); i < addedDetails.GetSize(); ++i)
-        lines += addedDetails[i] + "\r\n";
-    CMsgBatch::Clear();
-    for (int i = 0; i < texts.GetSize(); ++i)
-        CMsgBatch::AddText(texts[i]);
-    for (int i = 0; i < details.GetSize(); ++i)
-        CMsgBatch::AddDetail(details[i]);
+    if (CompileQuietly([&] { return formula.Compile(expression) >= 0; }, &lines))
+        return CString();
     return lines.IsEmpty() ? CString("\r\n") : lines;
 }
 

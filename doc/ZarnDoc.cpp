@@ -129,13 +129,6 @@ void CZarnDoc::ClearDesignData()
     m_secondTriggers.RemoveAll();
 }
 
-void CZarnDoc::ClearUserLogin()
-{
-    DeleteUserInfos(m_users);
-    m_login = ProjectLogin();
-    m_bHasLogins = FALSE;
-}
-
 // The trailer the new file gets: the one of the file it replaces (its users
 // and passwords) unless this is a copy, then the document's own values.
 void CZarnDoc::PrepareTail(const CString& path, BOOL saveAs, CProjectTailRecord& tail) const

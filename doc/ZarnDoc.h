@@ -259,7 +259,7 @@ public:
     // The login state is forgotten: no user, no object rights.
     void ClearUserLogin();
     // The project has users: its system user has a password.
-    BOOL HasUsers() const { return !m_login.systemPassword.IsEmpty(); }
+    BOOL HasUsers() const { return m_login.loginNeeded; }
     // FALSE without an open project database; TRUE for a project without
     // users; else whether the system user is the one logged in.
     BOOL IsSystemUserLogin() const;

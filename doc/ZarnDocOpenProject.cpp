@@ -11,6 +11,7 @@
 #include "db/OdbcScratchDatabase.h"
 #include "db/ProjectDatabase.h"
 #include "db/ProjectTailFile.h"
+#include "db/TriggerDefChecks.h"
 #include "db/ZarnRecordset.h"
 #include "doc/BrowseFormView.h"
 #include "doc/ProjectSetFile.h"
@@ -121,7 +122,8 @@ void CZarnDoc::LoadFirstKindTriggers()
         CString relation;
         if (complete) {
             formula = std::make_unique<CCaseFormula>(kFieldNameMode);
-            complete = formula->SetFormula(m_firstTriggers[at + FirstTriggerRow::ActiveValue]);
+            const CString& value = m_firstTriggers[at + FirstTriggerRow::ActiveValue];
+            complete = CompileQuietly([&] { return formula->SetFormula(value) != FALSE; });
         }
         if (complete) {
             relation = FindRelationName(m_firstTriggers[at + FirstTriggerRow::PassiveTable],

@@ -13,6 +13,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WinApp.h"
 

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 namespace {
 
 QLineEdit* Edit(CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)->GetWidget()); }
 bool Enabled(CDialog& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+// The edit the caret goes to once the window is active.
+bool Focused(CDialog& dlg, int id) { return Edit(dlg, id)->window()->focusWidget() == Edit(dlg, id); }
 
 QString Caption(CDialog& dlg)
 {
@@ -37,9 +40,10 @@ TEST(PasswordDialogs, LoginNamesTheProjectAndStartsWhereTypingIsLeft)
         ASSERT_TRUE(dlg.Create(CDlgLogin::IDD));
         dlg.ShowWindow(SW_SHOW);
         EXPECT_EQ(Caption(dlg), QString::fromUtf8("身份验证(进销存)"));
-        EXPECT_TRUE(Edit(dlg, c.focused)->hasFocus()) << c.user;
+        EXPECT_TRUE(Focused(dlg, c.focused)) << c.user;
         EXPECT_EQ(Edit(dlg, CDlgLogin::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(Edit(dlg, CDlgLogin::IDC_USER)->maxLength(), CDlgLogin::kMaxChars);
+        Edit(dlg, CDlgLogin::IDC_USER)->setText(QString(CDlgLogin::kMaxChars + 1, 'x'));
+        EXPECT_FALSE(dlg.UpdateData(TRUE)) << "at most 20 characters";
         dlg.DestroyWindow();
     }
 }
@@ -62,7 +66,7 @@ TEST(PasswordDialogs, PasswordCheckAcceptsOnlyText)
     CDlgPasswordCheck dlg;
     ASSERT_TRUE(dlg.Create(CDlgPasswordCheck::IDD));
     dlg.ShowWindow(SW_SHOW);
-    EXPECT_TRUE(Edit(dlg, CDlgPasswordCheck::IDC_PASSWORD)->hasFocus());
+    EXPECT_TRUE(Focused(dlg, CDlgPasswordCheck::IDC_PASSWORD));
     EXPECT_FALSE(Enabled(dlg, IDOK));
     Edit(dlg, CDlgPasswordCheck::IDC_PASSWORD)->setText("x");
     EXPECT_TRUE(Enabled(dlg, IDOK));
@@ -78,7 +82,7 @@ TEST(PasswordDialogs, ChangePasswordOpensEachEditAfterTheOneBefore)
     dlg.ShowWindow(SW_SHOW);
     using D = CDlgChangePassword;
     EXPECT_EQ(Edit(dlg, D::IDC_USER)->text(), QString::fromUtf8("张三"));
-    EXPECT_TRUE(Edit(dlg, D::IDC_CURRENT)->hasFocus());
+    EXPECT_TRUE(Focused(dlg, D::IDC_CURRENT));
     EXPECT_FALSE(Enabled(dlg, D::IDC_NEW));
     EXPECT_FALSE(Enabled(dlg, D::IDC_CONFIRM));
     EXPECT_FALSE(Enabled(dlg, IDOK));
@@ -97,7 +101,8 @@ TEST(PasswordDialogs, ChangePasswordOpensEachEditAfterTheOneBefore)
     EXPECT_FALSE(Enabled(dlg, D::IDC_CONFIRM));
     EXPECT_TRUE(Edit(dlg, D::IDC_CONFIRM)->text().isEmpty());
     EXPECT_FALSE(Enabled(dlg, IDOK));
-    EXPECT_EQ(Edit(dlg, D::IDC_NEW)->maxLength(), D::kMaxChars);
+    Edit(dlg, D::IDC_CURRENT)->setText(QString(D::kMaxChars + 1, 'x'));
+    EXPECT_FALSE(dlg.UpdateData(TRUE)) << "at most 14 characters";
     dlg.DestroyWindow();
 }
 
