@@ -1,5 +1,6 @@
 #include "db/DlgSetOdbcConnectStr.h"
 
+#include "db/StringListFind.h"
 #include "platform/core/StringTable.h"
 #include "platform/odbc/OdbcConnectString.h"
 #include "platform/odbc/OdbcDataSources.h"
@@ -16,13 +17,6 @@ constexpr char kOdbcKind[] = "ODBC";
 constexpr char kFileFilter[] = "Access数据库(*.mdb)|*.mdb||";
 constexpr char kHelpTopic[] = "::/Web/dlg_set_odbc_connect_str.txt";
 
-int IndexOf(const CStringArray& list, const CString& text)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] == text)
-            return i;
-    return -1;
-}
 
 } // namespace
 
@@ -66,7 +60,7 @@ BOOL CDlgSetOdbcConnectStr::OnInitDialog()
         for (int i = 0; i < m_systemNames.GetSize(); ++i)
             m_sources.AddString(m_systemNames[i]);
         for (int i = 0; i < m_userNames.GetSize(); ++i)
-            if (IndexOf(m_systemNames, m_userNames[i]) < 0)
+            if (IndexOfText(m_systemNames, m_userNames[i]) < 0)
                 m_sources.AddString(m_userNames[i]);
     }
     CDialog::OnInitDialog();
@@ -114,10 +108,10 @@ void CDlgSetOdbcConnectStr::EnableControls(std::initializer_list<int> ids, BOOL 
 
 CString CDlgSetOdbcConnectStr::DriverOf(const CString& dataSource) const
 {
-    const int user = IndexOf(m_userNames, dataSource);
+    const int user = IndexOfText(m_userNames, dataSource);
     if (user >= 0)
         return m_userDrivers[user];
-    const int system = IndexOf(m_systemNames, dataSource);
+    const int system = IndexOfText(m_systemNames, dataSource);
     return system >= 0 ? m_systemDrivers[system] : CString();
 }
 

@@ -3,6 +3,7 @@
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProgressHolder.h"
+#include "db/StringListFind.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -71,14 +72,6 @@ CString JoinRelationFields(const CDaoRelationInfo& info, bool foreign, const CSt
     return text;
 }
 
-// The first entry equal to `text` (exact), -1 for none.
-int IndexOf(const CStringArray& list, const CString& text)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] == text)
-            return i;
-    return -1;
-}
 
 } // namespace
 
@@ -243,7 +236,7 @@ void CODBCPreConnect::ReadRelations()
 
 int CODBCPreConnect::LoadTableSchema(const CString& displayName)
 {
-    const int table = IndexOf(m_astrTableNames, displayName);
+    const int table = IndexOfText(m_astrTableNames, displayName);
     if (table < 0 || !m_bConnected)
         return -1;
     auto schema = std::make_unique<ExternalTableSchema>();
@@ -293,7 +286,7 @@ void CODBCPreConnect::ReadFileFields(const CString& sourceTable, ExternalTableSc
         lists.defaultValues.Add(field.m_strDefaultValue);
         lists.nullable.Add(BYTE(!field.m_bRequired));
         lists.zeroLengthAllowed.Add(BYTE(field.m_bAllowZeroLength));
-        lists.primaryKey.Add(BYTE(IndexOf(primaryFields, field.m_strName) >= 0));
+        lists.primaryKey.Add(BYTE(IndexOfText(primaryFields, field.m_strName) >= 0));
         lists.autoNumber.Add(BYTE(field.m_nType == dbLong && (field.m_lAttributes & dbAutoIncrField)));
     }
     def.Close();
@@ -317,7 +310,7 @@ BOOL CODBCPreConnect::ReadSourceFields(const CString& sourceTable, ExternalTable
             lists.defaultValues.Add(CString());
             lists.nullable.Add(1);
             lists.zeroLengthAllowed.Add(1);
-            lists.primaryKey.Add(BYTE(IndexOf(primaryFields, column.name) >= 0));
+            lists.primaryKey.Add(BYTE(IndexOfText(primaryFields, column.name) >= 0));
             lists.autoNumber.Add(0);
         }
         return TRUE;
@@ -329,7 +322,7 @@ BOOL CODBCPreConnect::ReadSourceFields(const CString& sourceTable, ExternalTable
 
 int CODBCPreConnect::FindOrLoad(const CString& displayName)
 {
-    const int i = IndexOf(m_astrLoadedTables, displayName);
+    const int i = IndexOfText(m_astrLoadedTables, displayName);
     return i >= 0 ? i : LoadTableSchema(displayName);
 }
 

@@ -100,6 +100,7 @@ BOOL OpenOdbcScratchDatabase(CProjectDatabase& database, const CString& /*connec
     }
     if (copy.IsEmpty())
         return FALSE;
+    database.Close(); // an earlier copy goes first
     database.MarkTemporaryCopy(copy);
     return database.OpenWithPassword(copy, CString(), CString(), dontOpen, exclusive);
 }

@@ -337,7 +337,8 @@ int CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, BO
     m_bExclusive = exclusive;
     if (!m_strProjectPath.IsEmpty()) {
         delete SerializeEnvFile(TRUE);
-        CloseDatabase();
+        if (projectPath != m_strProjectPath)
+            CloseDatabase();
     }
     m_strSetPath = setPath;
     if (setPath.IsEmpty())

@@ -6,6 +6,7 @@
 #include "app/ZarnApp.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/Wnd.h"
+#include "tests/ModalAnswers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -70,28 +71,6 @@ T* DialogControl(QWidget* dialog, int id)
     return nullptr;
 }
 
-// While it lives, each modal dialog that opens is handed to `answer` once,
-// as a person would meet it; `seen` counts them.
-class ModalAnswers {
-public:
-    explicit ModalAnswers(std::function<void(QDialog*)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
-                return;
-            dialog->setProperty("answered", true);
-            ++seen;
-            m_answer(dialog);
-        });
-        m_timer.start();
-    }
-    int seen = 0;
-
-private:
-    std::function<void(QDialog*)> m_answer;
-    QTimer m_timer;
-};
+using ModalAnswers = ::ModalAnswers;
 
 } // namespace AppTest

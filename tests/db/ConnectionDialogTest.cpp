@@ -3,7 +3,7 @@
 // reads back, and the refusal of a database file's driver through ODBC.
 #include "db/DlgSetOdbcConnectStr.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/db/ModalAnswers.h"
+#include "tests/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/db/ModalAnswers.h"
+#include "tests/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "platform/odbc/OdbcCatalog.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/db/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 #include <string>
 
 namespace {
-
-std::string Lines(const CStringArray& lines)
-{
-    std::string all;
-    for (int i = 0; i < lines.GetSize(); ++i)
-        all += U(lines[i]) + "\n";
-    return all;
-}
 
 std::string Flags(const CByteArray& flags)
 {
@@ -46,13 +39,7 @@ CString MakeFile(const QTemporaryDir& dir)
     customers.CreateField(G("名称"), dbText, 20);
     customers.SetValidationRule(G("[名称] <> '无'"));
     customers.SetValidationText(G("名称不能为无"));
-    CDaoIndexInfo key;
-    key.m_strName = "PrimaryKey";
-    key.m_bPrimary = key.m_bUnique = TRUE;
-    CDaoIndexFieldInfo id;
-    id.m_strName = "ID";
-    key.SetFields({id});
-    customers.CreateIndex(key);
+    AddPrimaryKey(customers, "ID");
     customers.Append();
     CDaoTableDef orders(&db);
     orders.Create(G("订单"));

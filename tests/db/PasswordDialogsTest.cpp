@@ -5,7 +5,7 @@
 #include "db/DlgLogin.h"
 #include "db/DlgPasswordCheck.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/db/ModalAnswers.h"
+#include "tests/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 

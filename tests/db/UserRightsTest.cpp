@@ -2,6 +2,7 @@
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/db/DbTestSupport.h"
 
 #include "platform/core/Exception.h"
 
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace {
-
-CUserInfo* MakeUser(const char* name, int queryRight)
-{
-    auto* u = new CUserInfo;
-    u->m_strUserName = G(name);
-    u->m_nQueryRight = queryRight;
-    return u;
-}
-
-void AddEntry(CUserInfo* u, const char* object, DWORD kind, WORD key, WORD right)
-{
-    u->m_objectNames.Add(G(object));
-    u->m_objectKinds.Add(kind);
-    u->m_objectKeys.Add(key);
-    u->m_objectRights.Add(right);
-}
 
 struct UserList {
     CPtrArray users;

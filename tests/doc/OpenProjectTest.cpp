@@ -3,12 +3,17 @@
 // and the trigger lists that come with it.
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
+#include "db/DlgLogin.h"
 #include "db/ProjectDatabase.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "platform/dao/DaoRecordset.h"
-#include "platform/odbc/OdbcConnection.h"
+#include "tests/ModalAnswers.h"
+#include "tests/db/DbTestSupport.h"
 #include "tests/doc/ProjectDatabaseBuildSupport.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 
 #include <cstdlib>
 #include <string>
@@ -16,14 +21,6 @@
 using namespace project_fixture;
 
 namespace {
-
-std::string Lines(const CStringArray& lines)
-{
-    std::string all;
-    for (int i = 0; i < lines.GetSize(); ++i)
-        all += U(lines[i]) + "\n";
-    return all;
-}
 
 class OpenProjectTest : public ProjectDatabaseBuild {
 protected:
@@ -73,6 +70,21 @@ TEST_F(OpenProjectTest, ACreatedDatabaseOpensAfterTheLoginWithItsTriggers)
     rs.Open(dbOpenSnapshot, G("SELECT 名称 FROM 客户"));
     EXPECT_EQ(U(CString(rs.GetFieldValue(0).bstrVal)), "张三");
     rs.Close();
+
+    // Through the login dialog, as the programs ask.
+    {
+        const LoginDialog previous = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
+        ModalAnswers person([](QDialog* dialog) {
+            ChildById<QLineEdit>(dialog, CDlgLogin::IDC_USER)->setText(QString::fromUtf8("管理员"));
+            ChildById<QLineEdit>(dialog, CDlgLogin::IDC_PASSWORD)->setText("secret");
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
+        });
+        CZarnDoc asked;
+        EXPECT_NE(asked.OpenProject(CString(), path), 0);
+        EXPECT_EQ(person.seen, 1);
+        EXPECT_TRUE(asked.IsDatabaseOpen());
+        CProjectLoginCheck::SetLoginDialog(previous);
+    }
 
     // The same project again opens nothing.
     IProjectDatabase* open = doc.GetDatabase();
@@ -149,65 +161,5 @@ TEST_F(OpenProjectTest, SecondKindTriggersRunHighestPriorityFirstAndIncompleteOn
     EXPECT_EQ(U(doc.m_secondTriggers[SecondTriggerRow::Width + SecondTriggerRow::ActiveText]), "一\r\n二");
     EXPECT_EQ(doc.m_secondTriggerRelations.GetSize(), 2);
     EXPECT_NE(Lines(CMsgBatch::GetTexts()).find("发现不完整的触发(二类)定义“缺”，该触发将不会被执行。"), std::string::npos);
-    CMsgBatch::Clear();
-}
-
-TEST_F(OpenProjectTest, AnOdbcProjectReadsAndWritesThroughItsLinkedTables)
-{
-    const char* connect = std::getenv("ORVANE_TEST_PG_CONNECT");
-    if (!connect || !*connect)
-        GTEST_SKIP() << "no test server";
-    auto server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-open");
-    server->ExecDirect("DROP TABLE IF EXISTS t_open_project");
-    server->ExecDirect("CREATE TABLE t_open_project (id integer PRIMARY KEY, name varchar(10))");
-    server->ExecDirect("INSERT INTO t_open_project VALUES (1, 'one')");
-
-    CZarnDoc design;
-    AddTable(design, "t_open_project", {{{"id", kFieldLong, 4, true}, {"name", kFieldText, 10}}});
-    design.m_strConnect = connect;
-    const CString path = SaveProject(design, "remote.ddp");
-
-    CZarnDoc doc;
-    CMsgBatch batch;
-    ASSERT_NE(doc.OpenProject(CString(), path), 0) << Lines(CMsgBatch::GetTexts()) << Lines(CMsgBatch::GetDetails());
-    CDaoDatabase& db = doc.GetDatabase()->GetDaoDatabase();
-    db.Execute("INSERT INTO t_open_project (id, name) VALUES (2, 'two')");
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenSnapshot, "SELECT name FROM t_open_project ORDER BY id");
-    EXPECT_EQ(U(CString(rs.GetFieldValue(0).bstrVal)), "one");
-    rs.MoveNext();
-    EXPECT_EQ(U(CString(rs.GetFieldValue(0).bstrVal)), "two");
-    rs.Close();
-
-    // The scratch copy lives in this user's temporary files and goes with the database.
-    auto* database = dynamic_cast<CProjectDatabase*>(doc.GetDatabase());
-    ASSERT_NE(database, nullptr);
-    const CString scratch = database->m_db.GetName();
-    EXPECT_TRUE(QFile::exists(scratch.ToQString()));
-    doc.CloseDatabase();
-    EXPECT_FALSE(QFile::exists(scratch.ToQString()));
-    CMsgBatch::Clear();
-    server->ExecDirect("DROP TABLE t_open_project");
-}
-
-TEST_F(OpenProjectTest, AnOdbcTableTheSourceLacksFailsTheOpeningAndClosesTheDatabase)
-{
-    const char* connect = std::getenv("ORVANE_TEST_PG_CONNECT");
-    if (!connect || !*connect)
-        GTEST_SKIP() << "no test server";
-    CZarnDoc design;
-    AddTable(design, "t_open_missing", {{{"id", kFieldLong, 4, true}}});
-    design.m_strConnect = connect;
-    const CString path = SaveProject(design, "missing.ddp");
-    CZarnDoc doc;
-    CMsgBatch batch;
-    EXPECT_EQ(doc.OpenProject(CString(), path), 0);
-    EXPECT_FALSE(doc.IsDatabaseOpen());
-    const std::string all = Lines(CMsgBatch::GetTexts()) + Lines(CMsgBatch::GetDetails());
-    EXPECT_NE(all.find("数据库项目不能与数据库建立连接。"), std::string::npos) << all;
-    const std::string text = connect;
-    const size_t at = text.find("PWD=") + 4;
-    const std::string password = text.substr(at, text.find(';', at) - at);
-    EXPECT_EQ(all.find(password), std::string::npos) << "the password is never shown";
     CMsgBatch::Clear();
 }

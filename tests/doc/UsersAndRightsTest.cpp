@@ -11,7 +11,8 @@
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/db/ModalAnswers.h"
+#include "tests/db/DbTestSupport.h"
+#include "tests/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -22,22 +23,6 @@
 namespace {
 
 constexpr DWORD kMasterDetailView = 0x1200;
-
-CUserInfo* Rights(const char* user, int queryRight)
-{
-    auto* info = new CUserInfo;
-    info->m_strUserName = G(user);
-    info->m_nQueryRight = queryRight;
-    return info;
-}
-
-void Entry(CUserInfo* info, const char* object, DWORD kind, WORD key, WORD right)
-{
-    info->m_objectNames.Add(G(object));
-    info->m_objectKinds.Add(kind);
-    info->m_objectKeys.Add(key);
-    info->m_objectRights.Add(right);
-}
 
 long OpenError(const CString& path, const char* password)
 {
@@ -64,13 +49,13 @@ protected:
         m_project = PathOf("进销存.ddp");
         CZarnDoc doc;
         doc.m_tables.Add(G("客户"), nullptr, 0, 0x0001, CString(), CString(), 0);
-        CUserInfo* zhang = Rights("张三", 0);
-        Entry(zhang, "订单视图", kMasterDetailView, 0, CUserInfo::RIGHT_NO_ACCESS);
-        Entry(zhang, "订单视图", kMasterDetailView, 1, CUserInfo::RIGHT_ADD_ONLY);
-        Entry(zhang, "客户", 0x0003, 0, CUserInfo::RIGHT_READ_ONLY);
+        CUserInfo* zhang = MakeUser("张三", 0);
+        AddEntry(zhang, "订单视图", kMasterDetailView, 0, CUserInfo::RIGHT_NO_ACCESS);
+        AddEntry(zhang, "订单视图", kMasterDetailView, 1, CUserInfo::RIGHT_ADD_ONLY);
+        AddEntry(zhang, "客户", 0x0003, 0, CUserInfo::RIGHT_READ_ONLY);
         doc.m_users.Add(zhang);
-        CUserInfo* lower = Rights("li", 0);
-        Entry(lower, "客户", 0x0000, 0, CUserInfo::RIGHT_NO_ACCESS);
+        CUserInfo* lower = MakeUser("li", 0);
+        AddEntry(lower, "客户", 0x0000, 0, CUserInfo::RIGHT_NO_ACCESS);
         doc.m_users.Add(lower);
         ASSERT_TRUE(doc.WriteProjectFile(m_project, TRUE));
         CProjectTailRecord tail;
