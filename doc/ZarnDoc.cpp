@@ -118,7 +118,6 @@ BOOL CZarnDoc::IsOdbcDatabase() const { return m_strConnect.Left(4) == "ODBC"; }
 
 void CZarnDoc::ClearDesignData()
 {
-    ClearEnvironmentLists();
     m_tables.Clear();
     m_views.Clear();
     m_statistics.Clear();

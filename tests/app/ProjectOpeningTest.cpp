@@ -25,6 +25,7 @@
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/doc/ProjectDatabaseBuildSupport.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -63,10 +64,13 @@ protected:
     CString MakeProject(const char* name, bool withUsers)
     {
         const CString path = PathOf(name);
+        const char* systemPassword = withUsers ? "sys" : "";
+        InstallProjectDesignReader();
         {
             CZarnDoc doc;
-            doc.m_tables.Add(G("订单"), nullptr, 0, 0x0001, G("1"), CString(), 0);
-            doc.m_tables.Add(G("工资"), nullptr, 0, 0x0002, G("2"), CString(), 0);
+            const project_fixture::TableSpec amounts{{{"金额", kFieldLong, 4}}};
+            project_fixture::AddTable(doc, "订单", amounts);
+            project_fixture::AddTable(doc, "工资", amounts);
             if (withUsers) {
                 auto* user = new CUserInfo;
                 user->m_strUserName = G("张三");
@@ -77,27 +81,24 @@ protected:
                 doc.m_users.Add(user);
             }
             EXPECT_TRUE(doc.WriteProjectFile(path, TRUE));
-            if (withUsers) {
-                CProjectTailRecord tail;
-                EXPECT_TRUE(ReadProjectTail(path, tail));
-                tail.SetSystemName(G("管理员"));
-                tail.SetSystemPassword("sys");
-                tail.SetUserCount(2);
-                tail.SetUserName(1, G("张三"));
-                tail.SetUserPassword(1, "123");
-                EXPECT_TRUE(WriteProjectTail(path, tail));
-                doc.SetModifiedFlag();
-                EXPECT_TRUE(doc.WriteProjectFile(path));
-            }
+        }
+        // The database is built from the project, as the designer builds it.
+        CStringArray messages;
+        CProjectDatabase builder;
+        CString building = path;
+        EXPECT_TRUE(builder.CreateFromProject(building, systemPassword, G("管理员"), messages))
+            << (messages.GetSize() ? messages[0].GetString() : "");
+        builder.Close();
+        if (withUsers) {
+            CProjectTailRecord tail;
+            EXPECT_TRUE(ReadProjectTail(path, tail));
+            tail.SetUserCount(2);
+            tail.SetUserName(1, G("张三"));
+            tail.SetUserPassword(1, "123");
+            EXPECT_TRUE(WriteProjectTail(path, tail));
         }
         CDaoDatabase db;
-        db.Create(ProjectDatabasePath(path));
-        for (const char* table : {"订单", "工资"}) {
-            CDaoTableDef td(&db);
-            td.Create(G(table));
-            td.CreateField(G("金额"), dbLong, 0, 0);
-            td.Append();
-        }
+        db.Open(ProjectDatabasePath(path), FALSE, FALSE, CString(";pwd=") + systemPassword);
         db.Execute(G("INSERT INTO [订单] ([金额]) VALUES (150)"), dbFailOnError);
         db.Execute(G("INSERT INTO [工资] ([金额]) VALUES (9000)"), dbFailOnError);
         db.Close();

@@ -11,9 +11,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +26,9 @@ using D = CDlgSetOdbcConnectStr;
 
 // Adds our own user and system sources to the test service's lists while it
 // lives. The driver manager keeps the lists' paths from its first use, so the
-// files it was started with are extended, and put back afterwards.
+// files it was started with are extended, and put back afterwards. Test
+// processes running side by side take turns, or one would extend the lists
+// another already extended.
 class PrivateSources {
 public:
     PrivateSources()
@@ -32,6 +36,10 @@ public:
         const char* user = std::getenv("ODBCINI");
         const char* system = std::getenv("ODBCSYSINI");
         if (!user || !system)
+            return;
+        m_lock = std::make_unique<QLockFile>(QString::fromLocal8Bit(system) + "/sources.lock");
+        m_lock->setStaleLockTime(0);
+        if (!m_lock->lock())
             return;
         m_ready = true;
         Extend(QString::fromLocal8Bit(system) + "/odbc.ini",
@@ -62,6 +70,7 @@ private:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(old + text);
     }
+    std::unique_ptr<QLockFile> m_lock;
     bool m_ready = false;
     std::vector<std::pair<QString, QByteArray>> m_kept;
 };
