@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace jet {
 namespace {
@@ -586,12 +587,8 @@ bool RecordCursor::EnsureFetched(int64_t count)
     const size_t nBase = m_plan->baseTables.size();
     while (Fetched() < count && !m_complete) {
         if (m_parked) {
-            if (!m_fillIsRestart)
-                m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
-            m_fill = m_c.Prepare("SELECT * FROM (" + m_plan->fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
-            m_fillIsRestart = true;
-            BindFillParams(m_fill.get());
-            m_parked = false;
+            ResumeFill();
+            continue;
         }
         if (OneTableFill()) {
             while (int64_t(m_keys.size()) < count)
@@ -618,11 +615,67 @@ bool RecordCursor::EnsureFetched(int64_t count)
             if (!m_appendedFirst.empty() && m_appendedFirst.count(first))
                 continue; // added by this set: already at the end
             for (size_t b = 0; b < nBase; ++b)
-                m_keys.push_back(sqlite3_column_type(st, int(b)) == SQLITE_NULL ? INT64_MIN : sqlite3_column_int64(st, int(b)));
+                m_keys.push_back(FillKey(b));
         }
         m_fillRowId = Fetched() - 1;
     }
     return Fetched() >= count;
+}
+
+int64_t RecordCursor::FillKey(size_t base) const
+{
+    sqlite3_stmt* st = m_fill.get();
+    return sqlite3_column_type(st, int(base)) == SQLITE_NULL ? INT64_MIN : sqlite3_column_int64(st, int(base));
+}
+
+// A read that a rollback or a write ended starts again. A keyset goes on after
+// the last key it holds, as rows written behind the read since shift positions,
+// not keys; when that row is gone, it takes the rows whose keys it does not hold
+// yet. Snapshots hold no keys and go on after the rows they read.
+void RecordCursor::ResumeFill()
+{
+    m_parked = false;
+    const size_t nBase = m_plan->baseTables.size();
+    if (m_kind == Kind::Snapshot || m_keys.empty()) {
+        if (!m_fillIsRestart)
+            m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
+        m_fill = m_c.Prepare("SELECT * FROM (" + m_plan->fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
+        m_fillIsRestart = true;
+        BindFillParams(m_fill.get());
+        return;
+    }
+    sqlite3_stmt* st = m_fill.get();
+    sqlite3_reset(st);
+    const std::vector<int64_t> last(m_keys.end() - long(nBase), m_keys.end());
+    const auto atLast = [&] {
+        for (size_t b = 0; b < nBase; ++b)
+            if (FillKey(b) != last[b])
+                return false;
+        return true;
+    };
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (atLast()) {
+            m_fillRowId = Fetched() - 1;
+            return;
+        }
+    if (rc != SQLITE_DONE) {
+        EndOfFill(rc);
+        return;
+    }
+    std::set<std::vector<int64_t>> held;
+    for (size_t k = 0; k + nBase <= m_keys.size(); k += nBase)
+        held.emplace(m_keys.begin() + long(k), m_keys.begin() + long(k + nBase));
+    sqlite3_reset(st);
+    std::vector<int64_t> row(nBase);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (size_t b = 0; b < nBase; ++b)
+            row[b] = FillKey(b);
+        if (held.count(row) || (!m_appendedFirst.empty() && m_appendedFirst.count(row[0])))
+            continue;
+        m_keys.insert(m_keys.end(), row.begin(), row.end());
+    }
+    EndOfFill(rc);
 }
 
 // The common case (one table, nothing added yet): one step of the fill

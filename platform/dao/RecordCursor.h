@@ -121,6 +121,8 @@ private:
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
     bool EnsureFetched(int64_t count);
+    void ResumeFill();
+    int64_t FillKey(size_t base) const; // the fill statement's key of a base table
     void EndOfFill(int rc);
     void FetchAll();
     bool FetchRestByKeys();
@@ -161,9 +163,9 @@ private:
     // Keyset and snapshot
     Stmt m_fill, m_rowStmt;
     bool m_complete = false;
-    bool m_parked = false;              // the read was ended for a write; read on from m_skipped
-    bool m_fillIsRestart = false;       // m_fill reads on after m_skipped rows (not the pooled text)
-    int64_t m_skipped = 0;              // rows of the fill statement passed over (re-run after a rollback)
+    bool m_parked = false;              // the read was ended by a rollback or a write; ResumeFill goes on
+    bool m_fillIsRestart = false;       // a snapshot's m_fill reads on after m_skipped rows (not the pooled text)
+    int64_t m_skipped = 0;              // rows of the fill statement passed over (a snapshot re-runs after them)
     std::vector<int64_t> m_keys;        // nBase rowids per fetched row
     std::vector<std::vector<JetCell>> m_rows; // snapshot copies
     std::vector<int64_t> m_appended;    // nBase rowids per added row

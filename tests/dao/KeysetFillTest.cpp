@@ -232,3 +232,43 @@ TEST_F(KeysetFillTest, RowsWrittenBehindTheReadBeforeALongReadLoseNoRecord)
 }
 
 } // namespace
+
+TEST_F(KeysetFillTest, AReadARollbackEndedGoesOnAfterTheLastKeyItHolds)
+{
+    // Rolling back a new table ends every read under way. Rows
+    // deleted behind the read meanwhile, and one added ahead of it: the read
+    // goes on after the last key it holds, or, when that row is gone too,
+    // takes the rows whose keys it does not hold.
+    struct Case {
+        const char* sql;
+        size_t deleted; // position of the row deleted behind the read (9: the last one held)
+    };
+    const Case cases[] = {
+        {"SELECT * FROM T", 3},
+        {"SELECT * FROM T WHERE k >= 0", 3},
+        {"SELECT * FROM T WHERE k >= 0", 9},
+        {"SELECT x.id, y.name FROM T AS x, T AS y WHERE x.id = y.id AND y.k < 5000", 3},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        const std::vector<LONG> before = SnapshotIds(c.sql);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, c.sql);
+        rs.Move(9);
+        Exec(("DELETE FROM T WHERE id = " + std::to_string(before[c.deleted])).c_str());
+        Exec(("INSERT INTO T (id, k, name) VALUES (" + std::to_string(kRows + 1 + round++) + ", " + std::to_string(kRows * 2) + ", 'n')").c_str());
+        m_db.m_pWorkspace->BeginTrans();
+        MakeTable("Scratch", {{"a", dbLong}});
+        m_db.m_pWorkspace->Rollback();
+        const std::vector<LONG> expected = SnapshotIds(c.sql);
+        rs.MoveLast();
+        // the one deleted is still held and reads as gone
+        EXPECT_EQ(rs.GetRecordCount(), LONG(expected.size() + 1)) << c.sql;
+        std::vector<LONG> ids;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            if (DaoErrorOf([&] { ids.push_back(rs.GetFieldValue("id").lVal); }) != 0) {
+                EXPECT_EQ(ids.size(), c.deleted) << c.sql;
+            }
+        EXPECT_EQ(ids, expected) << c.sql;
+    }
+}
