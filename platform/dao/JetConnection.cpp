@@ -142,7 +142,14 @@ std::string Utf8Of(const CString& gbk)
     return gbk.str();
 }
 
-CString GbkOf(const std::string& utf8) { return CString(Utf8ToGbk(utf8.data(), utf8.size())); }
+CString GbkOf(const std::string& utf8)
+{
+    // ASCII (most names) reads the same in both.
+    for (char ch : utf8)
+        if ((unsigned char)ch >= 0x80)
+            return CString(Utf8ToGbk(utf8.data(), utf8.size()));
+    return CString(utf8);
+}
 CString GbkOf(const unsigned char* utf8)
 {
     return utf8 ? GbkOf(std::string(reinterpret_cast<const char*>(utf8))) : CString();

@@ -38,7 +38,11 @@ struct RawToken {
     throw TranslateError{3075, text};
 }
 
-bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '_'; }
+// ASCII classes alone: statements are translated on every open, and the
+// locale's classes cost a call per byte.
+bool IsAsciiLetter(unsigned char c) { return unsigned((c | 0x20) - 'a') < 26; }
+bool IsAsciiDigit(unsigned char c) { return unsigned(c - '0') < 10; }
+bool IsWordByte(unsigned char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; }
 
 // Parenthesis levels a statement may nest: SQLite's own expression depth limit.
 constexpr int kMaxNesting = 1000;
@@ -59,7 +63,7 @@ std::vector<RawToken> Lex(const std::string& s)
         }
         RawToken t{RawToken::Op, std::string(), space};
         space = false;
-        if (IsDBCSLeadByte(c) || std::isalpha(c) || c == '_') {
+        if (IsDBCSLeadByte(c) || IsAsciiLetter(c) || c == '_') {
             size_t j = i;
             while (j < n) {
                 const unsigned char d = (unsigned char)s[j];
@@ -74,7 +78,7 @@ std::vector<RawToken> Lex(const std::string& s)
                     break;
             }
             t.kind = RawToken::Word;
-            t.text = s.substr(i, j - i);
+            t.text.assign(s, i, j - i);
             i = j;
         } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)s[i + 1]))) {
             size_t j = i;
@@ -203,14 +207,34 @@ std::string Utf8(const std::string& gbk)
     return gbk;
 }
 
-const std::set<std::string>& Keywords()
+bool IsKeyword(std::string_view upper)
 {
-    static const std::set<std::string> k = {
-        "SELECT", "DISTINCT", "TOP", "PERCENT", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "ASC", "DESC",
-        "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "AS", "ON", "INNER", "LEFT", "RIGHT", "OUTER", "JOIN",
-        "UNION", "ALL", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE", "TRANSFORM", "PIVOT", "EXISTS",
-        "ANY", "SOME"};
-    return k;
+    // By length, so a word is compared with a handful of keywords at most.
+    static constexpr std::string_view k2[] = {"AS", "BY", "IN", "IS", "ON", "OR"};
+    static constexpr std::string_view k3[] = {"ALL", "AND", "ANY", "ASC", "NOT", "SET", "TOP"};
+    static constexpr std::string_view k4[] = {"DESC", "FROM", "INTO", "JOIN", "LEFT", "LIKE", "SOME"};
+    static constexpr std::string_view k5[] = {"GROUP", "INNER", "ORDER", "OUTER", "PIVOT", "RIGHT", "UNION", "WHERE"};
+    static constexpr std::string_view k6[] = {"DELETE", "EXISTS", "HAVING", "INSERT", "SELECT", "UPDATE", "VALUES"};
+    static constexpr std::string_view k7[] = {"BETWEEN", "PERCENT"};
+    static constexpr std::string_view k8[] = {"DISTINCT"};
+    static constexpr std::string_view k9[] = {"TRANSFORM"};
+    auto any = [&](const auto& list) {
+        for (std::string_view w : list)
+            if (w[0] == upper[0] && w == upper)
+                return true;
+        return false;
+    };
+    switch (upper.size()) {
+    case 2: return any(k2);
+    case 3: return any(k3);
+    case 4: return any(k4);
+    case 5: return any(k5);
+    case 6: return any(k6);
+    case 7: return any(k7);
+    case 8: return any(k8);
+    case 9: return any(k9);
+    default: return false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -409,6 +433,15 @@ void ReduceAdd(std::vector<SqlToken>& v)
         Replace(v, s, e, "jet_add(" + JetSqlTranslator::Render(v, s, i) + ", " + JetSqlTranslator::Render(v, i + 1, e) + ")");
         i = s;
     }
+}
+
+// Whether any operator ReduceLevel rewrites occurs at all (most statements have none).
+bool HasRewrittenOperator(const std::vector<SqlToken>& v)
+{
+    for (const SqlToken& t : v)
+        if (t.kind == SqlToken::Op && (Eq(t.text, "^") || Eq(t.text, "\\") || Eq(t.text, "MOD") || Eq(t.text, "+") || Eq(t.text, "&")))
+            return true;
+    return false;
 }
 
 void ReduceLevel(std::vector<SqlToken>& v)
@@ -624,16 +657,16 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         switch (t.kind) {
         case RawToken::Word:
         case RawToken::Bracket: {
-            const std::string up = Upper(t.text);
             const RawToken& next = nextRaw(i);
             const bool call = next.kind == RawToken::Op && Eq(next.text, "(");
             if (t.kind == RawToken::Word) {
+                const std::string up = Upper(t.text);
                 if (Eq(up, "TRUE")) { v.push_back({SqlToken::Literal, "-1", ""}); break; }
                 if (Eq(up, "FALSE")) { v.push_back({SqlToken::Literal, "0", ""}); break; }
                 if (Eq(up, "NULL")) { v.push_back({SqlToken::Literal, "NULL", ""}); break; }
                 if (Eq(up, "MOD")) { v.push_back({SqlToken::Op, "MOD", ""}); break; }
                 if (Eq(up, "DISTINCTROW")) break;
-                if (Keywords().count(up) && !(call && (Eq(up, "LEFT") || Eq(up, "RIGHT")))) {
+                if (IsKeyword(up) && !(call && (Eq(up, "LEFT") || Eq(up, "RIGHT")))) {
                     v.push_back({SqlToken::Keyword, up, ""});
                     break;
                 }
@@ -784,7 +817,8 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
 
     if (m_fields)
         JetTyper::Type(v, out, m_fields);
-    ReduceLevel(v);
+    if (HasRewrittenOperator(v))
+        ReduceLevel(v);
 
     const std::string& first = v[0].kind == SqlToken::Keyword ? v[0].text : std::string();
     if (Eq(first, "TRANSFORM")) {
@@ -840,36 +874,49 @@ SelectParts JetSqlTranslator::SplitSelect(const std::vector<SqlToken>& v)
 {
     SelectParts parts;
     std::vector<SqlToken>* cur = nullptr;
+    // Each clause's tokens are copied as one run when the next clause starts.
+    size_t runStart = 0;
+    auto switchTo = [&](std::vector<SqlToken>* next, size_t end, size_t nextStart) {
+        if (cur)
+            cur->insert(cur->end(), v.begin() + long(runStart), v.begin() + long(end));
+        cur = next;
+        runStart = nextStart;
+    };
     for (size_t i = 0; i < v.size(); ++i) {
         const SqlToken& t = v[i];
         if (t.kind == SqlToken::Open) {
-            const size_t close = MatchClose(v, i);
-            if (cur)
-                cur->insert(cur->end(), v.begin() + long(i), v.begin() + long(close) + 1);
-            i = close;
+            i = MatchClose(v, i);
             continue;
         }
-        if (t.kind == SqlToken::Keyword) {
-            const bool by = i + 1 < v.size() && IsKw(v[i + 1], "BY");
-            if (Eq(t.text, "SELECT") && !cur) {
-                cur = &parts.columns;
-                if (i + 1 < v.size() && IsKw(v[i + 1], "DISTINCT")) {
-                    parts.distinct = true;
-                    ++i;
-                }
-                continue;
-            }
-            if (Eq(t.text, "FROM")) { cur = &parts.from; continue; }
-            if (Eq(t.text, "WHERE")) { cur = &parts.where; continue; }
-            if (Eq(t.text, "GROUP") && by) { cur = &parts.groupBy; ++i; continue; }
-            if (Eq(t.text, "HAVING")) { cur = &parts.having; continue; }
-            if (Eq(t.text, "ORDER") && by) { cur = &parts.orderBy; ++i; continue; }
-            if (Eq(t.text, "LIMIT")) { cur = &parts.limit; continue; }
-            if (Eq(t.text, "UNION")) { parts.hasUnion = true; cur = nullptr; continue; }
+        if (t.kind != SqlToken::Keyword)
+            continue;
+        const bool by = i + 1 < v.size() && IsKw(v[i + 1], "BY");
+        if (Eq(t.text, "SELECT") && !cur) {
+            const bool distinct = i + 1 < v.size() && IsKw(v[i + 1], "DISTINCT");
+            parts.distinct = parts.distinct || distinct;
+            runStart = i + (distinct ? 2 : 1);
+            cur = &parts.columns;
+            i = runStart - 1;
+        } else if (Eq(t.text, "FROM")) {
+            switchTo(&parts.from, i, i + 1);
+        } else if (Eq(t.text, "WHERE")) {
+            switchTo(&parts.where, i, i + 1);
+        } else if (Eq(t.text, "GROUP") && by) {
+            switchTo(&parts.groupBy, i, i + 2);
+            ++i;
+        } else if (Eq(t.text, "HAVING")) {
+            switchTo(&parts.having, i, i + 1);
+        } else if (Eq(t.text, "ORDER") && by) {
+            switchTo(&parts.orderBy, i, i + 2);
+            ++i;
+        } else if (Eq(t.text, "LIMIT")) {
+            switchTo(&parts.limit, i, i + 1);
+        } else if (Eq(t.text, "UNION")) {
+            parts.hasUnion = true;
+            switchTo(nullptr, i, i + 1);
         }
-        if (cur)
-            cur->push_back(t);
     }
+    switchTo(nullptr, v.size(), v.size());
     auto scanAggregates = [&](const std::vector<SqlToken>& list) {
         for (const SqlToken& t : list) {
             if (t.kind == SqlToken::Func && IsAggregateName(t.text))

@@ -270,6 +270,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
     std::string lastTable;
     CString lastTableGbk;
     int lastBase = -1;
+    int tableRuns = 0;
     size_t nextField = 0;
     const std::vector<CDaoFieldInfo>* fields = nullptr;
     for (int i = first; i < n; ++i) {
@@ -284,6 +285,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
                 const bool main = !schema || std::strcmp(schema, "main") == 0;
                 lastTable = table;
                 lastTableGbk = GbkOf(lastTable);
+                ++tableRuns;
                 fields = main ? &m_c.FieldsView(lastTableGbk) : &none;
                 nextField = 0;
                 lastBase = -1;
@@ -323,7 +325,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
         m_columns.push_back(std::move(col));
     }
     // Equal names of a join are told apart by their table, as the engine names them.
-    for (size_t i = 0; i < m_columns.size(); ++i)
+    for (size_t i = 0; tableRuns > 1 && i < m_columns.size(); ++i)
         for (size_t k = i + 1; k < m_columns.size(); ++k)
             if (m_columns[i].info.m_strName.CompareNoCase(m_columns[k].info.m_strName) == 0 &&
                 !m_columns[i].info.m_strSourceTable.IsEmpty() && !m_columns[k].info.m_strSourceTable.IsEmpty() &&
