@@ -2,8 +2,8 @@
 // column, and by every extractor.
 #include "fuzz/FuzzSupport.h"
 
-#include "doc/DefinitionRows.h"
-#include "doc/DesignListBlob.h"
+#include "db/DefinitionRows.h"
+#include "db/DesignListBlob.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/WordArray.h"
 

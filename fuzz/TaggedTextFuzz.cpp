@@ -3,7 +3,7 @@
 // scans under them.
 #include "fuzz/FuzzSupport.h"
 
-#include "doc/SqlTextScan.h"
+#include "db/SqlTextScan.h"
 #include "doc/TaggedText.h"
 #include "platform/core/StringArray.h"
 
