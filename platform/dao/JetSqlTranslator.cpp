@@ -167,16 +167,14 @@ std::vector<RawToken> Lex(const std::string& s)
             t.text = value;
             i = j;
         } else {
-            static const char* twoChar[] = {"<>", "<=", ">=", "!=", "=<", "=>"};
             t.kind = RawToken::Op;
-            t.text = std::string(1, char(c));
-            for (const char* op : twoChar)
-                if (i + 1 < n && s[i] == op[0] && s[i + 1] == op[1]) {
-                    t.text = op;
-                    break;
-                }
-            if (t.text == "=<") t.text = "<=";
-            if (t.text == "=>") t.text = ">=";
+            const char d = i + 1 < n ? s[i + 1] : '\0';
+            if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') || (c == '!' && d == '='))
+                t.text = {char(c), d};
+            else if (c == '=' && (d == '<' || d == '>')) // "=<" and "=>" are "<=" and ">="
+                t.text = {d, '='};
+            else
+                t.text.assign(1, char(c));
             if (!std::strchr("<>=!+-*/\\^&(),.;", c))
                 SyntaxError(s.substr(i, 20));
             i += t.text.size();

@@ -274,7 +274,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
     size_t nextField = 0;
     const std::vector<CDaoFieldInfo>* fields = nullptr;
     for (int i = first; i < n; ++i) {
-        Column col;
+        Column& col = m_columns.emplace_back();
         const char* name = sqlite3_column_name(st, i);
         const char* table = sqlite3_column_table_name(st, i);
         const char* origin = sqlite3_column_origin_name(st, i);
@@ -322,7 +322,6 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
         }
         if (col.info.m_lCollatingOrder == 0)
             col.info.m_lCollatingOrder = dbSortGeneral;
-        m_columns.push_back(std::move(col));
     }
     // Equal names of a join are told apart by their table, as the engine names them.
     for (size_t i = 0; tableRuns > 1 && i < m_columns.size(); ++i)
