@@ -637,7 +637,7 @@ void RecordCursor::ResumeFill()
 {
     m_parked = false;
     const size_t nBase = m_plan->baseTables.size();
-    if (m_kind == Kind::Snapshot || m_keys.empty()) {
+    if (m_kind == Kind::Snapshot) {
         if (!m_fillIsRestart)
             m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
         m_fill = m_c.Prepare("SELECT * FROM (" + m_plan->fillSql + ") LIMIT -1 OFFSET " + std::to_string(m_skipped), Guard::ReadOnly);
@@ -647,6 +647,8 @@ void RecordCursor::ResumeFill()
     }
     sqlite3_stmt* st = m_fill.get();
     sqlite3_reset(st);
+    if (m_keys.empty())
+        return; // nothing held: the read starts over
     const std::vector<int64_t> last(m_keys.end() - long(nBase), m_keys.end());
     const auto atLast = [&] {
         for (size_t b = 0; b < nBase; ++b)
