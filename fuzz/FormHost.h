@@ -3,16 +3,21 @@
 #pragma once
 
 #include "doc/ZarnDoc.h"
+#include "forms/FormClasses.h"
+#include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/FormTestSupport.h"
+#include "units/ContentBlock.h"
 
 
 class FormHost {
 public:
     FormHost()
     {
+        // The form kinds the programs read, as they install them at start-up.
+        InstallFormClasses();
         dc = wnd.GetDC();
         wnd.doc = &doc;
         list.SetView(&wnd);
@@ -59,6 +64,24 @@ public:
             words->Add(w);
         form->AddUnion(words);
         form->SetProtection(1, 0, 1);
+        return form;
+    }
+
+    // A regular form of rows x columns cells after the current one, a cell of
+    // each row holding text, so every row makes a block of its own.
+    CRegularForm* AddRegularForm(int rows, int columns, const char* utf8Text)
+    {
+        auto* form = new CRegularForm(&wnd, dc, 1.0f);
+        const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
+        form->SetOrigin(at.x, at.y);
+        form->BuildLattice(&rows, &columns, 60, 30);
+        const CString text = CString::FromUtf8(utf8Text);
+        for (int row = 0; row < rows; ++row) {
+            POSITION pos = nullptr;
+            if (CUnitArray* block = form->SplitRowBlockAt(&pos, row))
+                if (CContentBlock* cell = block->GetCell(row % columns))
+                    cell->SetText(text);
+        }
         return form;
     }
 

@@ -27,6 +27,7 @@ void WriteSeeds()
     FormHost host;
     fuzz::WriteSeed("small", CopyOf(host.AddSampleForm(2, 2, "编号")));
     fuzz::WriteSeed("wide", CopyOf(host.AddSampleForm(3, 5, "amount 金额")));
+    fuzz::WriteSeed("regular", CopyOf(host.AddRegularForm(3, 2, "记录 row")));
 }
 
 } // namespace

@@ -32,6 +32,11 @@ void WriteSeeds()
         fuzz::WriteSeed("two", Saved(host, "two.tbl"));
     }
     {
+        FormHost host;
+        host.AddRegularForm(3, 2, "记录 row");
+        fuzz::WriteSeed("regular", Saved(host, "regular.tbl"));
+    }
+    {
         // Written on a screen of another resolution: read rescaled.
         FormHost host;
         host.AddSampleForm(1, 2, "120");
