@@ -133,7 +133,11 @@ std::ptrdiff_t CDib::BitsBytes(const BITMAPINFOHEADER& h)
     if (h.biCompression == BI_RLE4 || h.biCompression == BI_RLE8)
         return h.biSizeImage ? qsizetype(h.biSizeImage) : -1;
     const qsizetype rows = std::abs(qsizetype(h.biHeight));
-    return RowBytes(h.biWidth, h.biBitCount) * rows;
+    // A damaged header's sizes can pass the type's range: no image is that large.
+    qsizetype bytes = 0;
+    if (__builtin_mul_overflow(RowBytes(h.biWidth, h.biBitCount), rows, &bytes))
+        return -1;
+    return bytes;
 }
 
 QImage CDib::Decode(const void* info, std::ptrdiff_t infoBytes, const void* bitsPtr, std::ptrdiff_t bitsBytes, QString* error)

@@ -195,6 +195,17 @@ TEST(Dib, DamagedHeadersAreRefusedNotReadPast)
     QString error;
     EXPECT_TRUE(CDib::Decode(info.constData(), info.size(), bits.constData(), bits.size(), &error).isNull());
     EXPECT_FALSE(error.isEmpty());
+
+    // Stored pictures ask for the size of the bits before the pixel count is
+    // checked: sizes whose bytes pass the type's range give no size.
+    BITMAPINFOHEADER huge{};
+    huge.biSize = 40;
+    huge.biWidth = 0x7FFFFFFF;
+    huge.biHeight = -0x7FFFFFFF;
+    huge.biBitCount = 32;
+    EXPECT_EQ(CDib::BitsBytes(huge), -1);
+    huge.biHeight = 1;
+    EXPECT_EQ(CDib::BitsBytes(huge), std::ptrdiff_t(0x7FFFFFFF) * 4);
 }
 
 TEST(Dib, GetDIBitsRoundTripsThroughEncodeAndDecode)
