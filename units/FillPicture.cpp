@@ -19,6 +19,8 @@ namespace {
 constexpr UINT kIdsNotBitmap = 135;
 constexpr UINT kIdsNoMemory = 235;
 constexpr int kFileHeaderBytes = 14;
+constexpr int kWidthInHeader = 4;
+constexpr int kHeightInHeader = 8;
 constexpr int kPictureTiledMode = 2;
 const char* const kFallbackFolders[] = {"Example\\Picture\\", "Texture\\"};
 
@@ -153,12 +155,15 @@ const BITMAPINFO* CFillPicture::Info() const
 
 const BYTE* CFillPicture::Bits() const { return m_image.data() + ReadInt32(m_image.data() + 10); }
 
-int CFillPicture::GetWidth() const { return m_bValid && !m_image.empty() ? Info()->bmiHeader.biWidth : 0; }
+// The header sits at offset 14 of the file image: its fields are read unaligned.
+int CFillPicture::HeaderHeight() const { return ReadInt32(m_image.data() + kFileHeaderBytes + kHeightInHeader); }
 
-int CFillPicture::GetHeight() const
+int CFillPicture::GetWidth() const
 {
-    return m_bValid && !m_image.empty() ? std::abs(int(Info()->bmiHeader.biHeight)) : 0;
+    return m_bValid && !m_image.empty() ? ReadInt32(m_image.data() + kFileHeaderBytes + kWidthInHeader) : 0;
 }
+
+int CFillPicture::GetHeight() const { return m_bValid && !m_image.empty() ? std::abs(HeaderHeight()) : 0; }
 
 void CFillPicture::StretchDraw(CDC* dc, const RECT* rect, DWORD rop) const
 {
@@ -175,7 +180,7 @@ void CFillPicture::DrawTiles(CDC* dc, const RECT* rect, bool cutTiles) const
     const int w = GetWidth(), h = GetHeight();
     if (w <= 0 || h <= 0)
         return;
-    const bool bottomUp = Info()->bmiHeader.biHeight > 0;
+    const bool bottomUp = HeaderHeight() > 0;
     for (int y = rect->top; y < rect->bottom; y += h) {
         const int ch = cutTiles ? std::min(h, int(rect->bottom - y)) : h;
         for (int x = rect->left; x < rect->right; x += w) {

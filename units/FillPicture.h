@@ -52,6 +52,7 @@ public:
 private:
     void TakeImage(CDC* dc);
     const BITMAPINFO* Info() const;
+    int HeaderHeight() const;
     const BYTE* Bits() const;
     void DrawTiles(CDC* dc, const RECT* rect, bool cutTiles) const;
 

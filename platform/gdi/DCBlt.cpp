@@ -145,7 +145,7 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, DWORD
 static BITMAPINFOHEADER DibHeader(const BITMAPINFO* info)
 {
     BITMAPINFOHEADER h;
-    std::memcpy(&h, info, sizeof h);
+    std::memcpy(&h, static_cast<const void*>(info), sizeof h);
     return h;
 }
 
