@@ -15,8 +15,6 @@
 namespace {
 
 constexpr short kDaoLongBinary = 11;
-constexpr UINT kIdsNoMemory = 235;
-constexpr UINT kIdsUnknownException = 154;
 
 bool StartsWithText(const CString& text, const CString& head) { return text.Left(head.GetLength()) == head; }
 
@@ -78,25 +76,12 @@ int CFileUnit::SaveStoredFile(const char* path) const
         return 0;
     const auto& bytes = GetBinaryCell()->GetBytes();
     const size_t start = size_t(HeaderText().GetLength()) + 1;
-    try {
+    return RunShowingFileErrors([&] {
         CFile file(path, CFile::modeCreate | CFile::modeWrite);
         if (bytes.size() > start)
             file.Write(bytes.data() + start, UINT(bytes.size() - start));
         file.Close();
-        return 1;
-    } catch (CFileException* e) {
-        AfxMessageBox(GetFileExceptionText(e), MB_OK);
-        e->Delete();
-    } catch (CMemoryException* e) {
-        e->Delete();
-        AfxMessageBox(kIdsNoMemory);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kIdsNoMemory);
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox(kIdsUnknownException);
-    }
-    return 0;
+    });
 }
 
 void CFileUnit::OpenStoredFile()

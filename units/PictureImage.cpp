@@ -89,6 +89,24 @@ void ShowFileError(CFileException* e)
     e->Delete();
 }
 
+// Runs a picture conversion; its failures are shown, never thrown on.
+template <class Work>
+void CatchPictureErrors(Work&& work)
+{
+    try {
+        work();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(kNoMemoryText);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kNoMemoryText);
+    } catch (CFileException* e) {
+        ShowFileError(e);
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
 } // namespace
 
 bool IsDrawableBmpImage(const BYTE* image, size_t size)
@@ -383,21 +401,14 @@ std::vector<BYTE> CPictureImage::CopyBlock(int* size)
 std::vector<BYTE> CPictureImage::LoadFileAsDib(const char* path, int* size, BOOL copy)
 {
     *size = 0;
-    try {
+    std::vector<BYTE> result;
+    CatchPictureErrors([&] {
         if (LoadFile(path) && copy)
-            return CopyBlock(size);
-    } catch (CMemoryException* e) {
-        e->Delete();
-        AfxMessageBox(kNoMemoryText);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kNoMemoryText);
-    } catch (CFileException* e) {
-        ShowFileError(e);
-    } catch (CException* e) {
-        e->Delete();
-    }
-    *size = 0;
-    return {};
+            result = CopyBlock(size);
+    });
+    if (result.empty())
+        *size = 0;
+    return result;
 }
 
 CPictureImage::TempPicture CPictureImage::WriteTempPicture(const BYTE* bytes, int size, int type)
@@ -442,20 +453,11 @@ std::vector<BYTE> CPictureImage::ConvertBytesToDib(const BYTE* bytes, int* size,
     *size = 0;
     TempPicture temp;
     std::vector<BYTE> result;
-    try {
+    CatchPictureErrors([&] {
         temp = WriteTempPicture(bytes, length, type);
         if (LoadFile(temp.named) && copy)
             result = CopyBlock(size);
-    } catch (CMemoryException* e) {
-        e->Delete();
-        AfxMessageBox(kNoMemoryText);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kNoMemoryText);
-    } catch (CFileException* e) {
-        ShowFileError(e);
-    } catch (CException* e) {
-        e->Delete();
-    }
+    });
     RemoveTempPicture(temp);
     if (result.empty())
         *size = 0;
@@ -471,21 +473,12 @@ int CPictureImage::ConvertBytesToFile(const BYTE* bytes, int* size, int sourceTy
         return 0;
     TempPicture temp;
     int result = 0;
-    try {
+    CatchPictureErrors([&] {
         temp = WriteTempPicture(bytes, *size, sourceType);
         LoadFile(temp.named);
         const int extensionType = targetType >= kPictureBmp && targetType <= kPictureTiff ? targetType : sourceType;
         result = SaveFileReporting(targetPath.Left(dot) + ExtensionForPictureType(extensionType), targetType);
-    } catch (CMemoryException* e) {
-        e->Delete();
-        AfxMessageBox(kNoMemoryText);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kNoMemoryText);
-    } catch (CFileException* e) {
-        ShowFileError(e);
-    } catch (CException* e) {
-        e->Delete();
-    }
+    });
     RemoveTempPicture(temp);
     return result;
 }

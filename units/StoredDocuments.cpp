@@ -66,25 +66,12 @@ void RemoveQuietly(const CString& path)
 // The document's bytes as a new owner-only file; FALSE (a message shown) on failure.
 BOOL WriteDocument(const CString& path, const BYTE* bytes, int count)
 {
-    try {
+    return RunShowingFileErrors([&] {
         CreatePrivateFile(path);
         CFile file(path, CFile::modeWrite);
         file.Write(bytes, UINT(count));
         file.Close();
-        return TRUE;
-    } catch (CFileException* e) {
-        AfxMessageBox(GetFileExceptionText(e), MB_OK);
-        e->Delete();
-    } catch (CMemoryException* e) {
-        e->Delete();
-        AfxMessageBox(kIdsNoMemory);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kIdsNoMemory);
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox(kIdsUnknownException);
-    }
-    return FALSE;
+    });
 }
 
 void ShowOpenFailure(int result, const CString& path)
@@ -104,6 +91,26 @@ DocumentProgramLookup SetDocumentProgramLookup(DocumentProgramLookup lookup)
 }
 
 void ResetOpenedDocuments() { Opened().clear(); }
+
+BOOL RunShowingFileErrors(const std::function<void()>& write)
+{
+    try {
+        write();
+        return TRUE;
+    } catch (CFileException* e) {
+        AfxMessageBox(GetFileExceptionText(e), MB_OK);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(kIdsNoMemory);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kIdsNoMemory);
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(kIdsUnknownException);
+    }
+    return FALSE;
+}
 
 CString OpenFailureDetails(int result, const CString& path)
 {

@@ -26,3 +26,5 @@ int OpenWithProgram(const CString& path);
 CString OpenFailureDetails(int result, const CString& path);
 // Forgets the extensions opened so far (a new program run).
 void ResetOpenedDocuments();
+// Runs `write`; a file, memory or other failure shows its message and gives FALSE.
+BOOL RunShowingFileErrors(const std::function<void()>& write);

@@ -16,27 +16,9 @@
 
 namespace {
 
-std::vector<BYTE> Store(CObjectInRectForPic& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    const ULONGLONG length = file.GetLength();
-    BYTE* bytes = file.Detach();
-    std::vector<BYTE> out(bytes, bytes + length);
-    std::free(bytes);
-    return out;
-}
+std::vector<BYTE> Store(CObjectInRectForPic& object) { return StoredBytes(object); }
 
-void Load(CObjectInRectForPic& object, std::vector<BYTE> bytes)
-{
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    object.Serialize(ar);
-}
+void Load(CObjectInRectForPic& object, std::vector<BYTE> bytes) { LoadStoredBytes(object, std::move(bytes)); }
 
 LongBinaryBytes PictureValue(const QImage& image)
 {

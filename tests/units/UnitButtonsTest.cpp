@@ -31,20 +31,7 @@ public:
     std::vector<UINT> commands;
 };
 
-std::vector<BYTE> StoreButton(CZarnButtonCtrl& button)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        button.Serialize(ar);
-        ar.Close();
-    }
-    const ULONGLONG length = file.GetLength();
-    BYTE* bytes = file.Detach();
-    std::vector<BYTE> out(bytes, bytes + length);
-    std::free(bytes);
-    return out;
-}
+std::vector<BYTE> StoreButton(CZarnButtonCtrl& button) { return StoredBytes(button); }
 
 } // namespace
 

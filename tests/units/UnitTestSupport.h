@@ -2,6 +2,8 @@
 // units filled with paragraphs of runs, and a check of the model's invariants.
 #pragma once
 
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "tests/units/GbkLiterals.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -63,6 +66,31 @@ public:
     }
     std::vector<std::vector<BYTE>> records;
 };
+
+// The bytes an object writes of itself through an archive.
+template <class T>
+std::vector<BYTE> StoredBytes(T& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    const ULONGLONG length = file.GetLength();
+    BYTE* bytes = file.Detach();
+    std::vector<BYTE> out(bytes, bytes + length);
+    std::free(bytes);
+    return out;
+}
+
+template <class T>
+void LoadStoredBytes(T& object, std::vector<BYTE> bytes)
+{
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    object.Serialize(ar);
+}
 
 inline LOGFONTA FaceFont(const char* utf8Face)
 {

@@ -4,6 +4,7 @@
 #include "tests/gdi/Canvas.h"
 #include "tests/gdi/EmfBuilder.h"
 #include "tests/units/PictureTestSupport.h"
+#include "tests/units/UnitTestSupport.h"
 #include "units/LongBinary.h"
 #include "units/ZarnMetaFile.h"
 
@@ -24,27 +25,9 @@ QByteArray RedSquare()
 
 const BYTE* Data(const QByteArray& a) { return reinterpret_cast<const BYTE*>(a.constData()); }
 
-std::vector<BYTE> Stored(CZarnMetaFile& holder)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        holder.Serialize(ar);
-        ar.Close();
-    }
-    const ULONGLONG length = file.GetLength();
-    BYTE* bytes = file.Detach();
-    std::vector<BYTE> out(bytes, bytes + length);
-    std::free(bytes);
-    return out;
-}
+std::vector<BYTE> Stored(CZarnMetaFile& holder) { return StoredBytes(holder); }
 
-void Load(CZarnMetaFile& holder, std::vector<BYTE> bytes)
-{
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    holder.Serialize(ar);
-}
+void Load(CZarnMetaFile& holder, std::vector<BYTE> bytes) { LoadStoredBytes(holder, std::move(bytes)); }
 
 } // namespace
 
