@@ -258,8 +258,8 @@ void CZarnDockWnd::SelectPage(int kind)
     if (kind == m_nPageKind)
         return;
     const bool known = kind >= kPageEmpty && kind <= kPageStatistics;
-    const PageSpec* spec = known ? &kPages[size_t(kind - 1)] : nullptr;
-    if (spec && !spec->inputList) {
+    const PageSpec* page = known ? &kPages[size_t(kind - 1)] : nullptr;
+    if (page && !page->inputList) {
         if (m_wndTab.GetItemCount() > 1 && m_wndTab.GetCurSel() != 0) {
             m_wndTab.SetCurSel(0);
             ShowSelectedPage(FALSE);
@@ -267,10 +267,10 @@ void CZarnDockWnd::SelectPage(int kind)
         while (m_wndTab.GetItemCount() > 1)
             m_wndTab.DeleteItem(m_wndTab.GetItemCount() - 1);
     }
-    if (spec) {
-        m_wndTab.SetItemText(0, CString::FromUtf8(spec->text));
-        m_wndTab.SetItemImage(0, spec->image);
-        if (spec->inputList && m_wndTab.GetItemCount() == 1)
+    if (page) {
+        m_wndTab.SetItemText(0, CString::FromUtf8(page->text));
+        m_wndTab.SetItemImage(0, page->image);
+        if (page->inputList && m_wndTab.GetItemCount() == 1)
             m_wndTab.InsertItem(1, CString::FromUtf8("输入列表"), kInputListImage);
     }
     if (kind == kPageEmpty) {

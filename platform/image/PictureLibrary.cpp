@@ -133,18 +133,18 @@ HDIBBLOCK Load(const char* path, const char* format)
         g_lastError = kPicLibCannotRead;
         return nullptr;
     }
-    const std::string spec = std::string(format) + ":" + SystemPath(path);
+    const std::string source = std::string(format) + ":" + SystemPath(path);
     try {
         Magick::Image image;
         image.quiet(true);
-        image.ping(spec);
+        image.ping(source);
         const size_t width = image.columns();
         const size_t height = image.rows();
         if (width == 0 || height == 0 || width * height > kMaxPixels) {
             g_lastError = width && height ? kPicLibTooLarge : kPicLibCannotRead;
             return nullptr;
         }
-        image.read(spec);
+        image.read(source);
         const bool indexed = image.classType() == Magick::PseudoClass && image.colorMapSize() <= kPaletteEntries;
         std::vector<BYTE> bgr(image.columns() * image.rows() * 3);
         image.write(0, 0, unsigned(image.columns()), unsigned(image.rows()), "BGR", Magick::CharPixel, bgr.data());
