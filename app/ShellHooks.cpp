@@ -5,6 +5,8 @@
 #include "app/ZarnApp.h"
 #include "db/DlgLogin.h"
 #include "db/ProjectLogin.h"
+#include "doc/ZarnDoc.h"
+#include "explorer/DbTabStrip.h"
 #include "calc/MsgBatch.h"
 #include "units/StoredDocuments.h"
 
@@ -30,6 +32,17 @@ CString FindDocumentProgram(const CString& extension)
     return app ? app->FindDocProgram(extension) : CString();
 }
 
+// A tab of the database set opens its project as a set's project opens.
+class SetTabOpener : public IProjectSetOpener {
+public:
+    int OpenProjectOfSet(CZarnDoc* doc, const CString& setPath, const CString& projectPath) override
+    {
+        return doc ? doc->OpenProject(setPath, projectPath, FALSE, FALSE, TRUE, 0, TRUE) : 0;
+    }
+};
+
+SetTabOpener g_setTabOpener;
+
 } // namespace
 
 struct CShellHooks::Previous {
@@ -45,6 +58,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     m_pPrevious->animation = CBusyAnimGuard::SetAnimationHandler(DriveBusyAnimation);
     m_pPrevious->login = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
     m_pPrevious->documents = SetDocumentProgramLookup(FindDocumentProgram);
+    SetProjectSetOpener(&g_setTabOpener);
 }
 
 CShellHooks::~CShellHooks()
@@ -53,4 +67,5 @@ CShellHooks::~CShellHooks()
     CBusyAnimGuard::SetAnimationHandler(std::move(m_pPrevious->animation));
     CProjectLoginCheck::SetLoginDialog(std::move(m_pPrevious->login));
     SetDocumentProgramLookup(std::move(m_pPrevious->documents));
+    SetProjectSetOpener(nullptr);
 }

@@ -31,6 +31,8 @@ void VLine(CDC& dc, int x, int y1, int y2, COLORREF c)
 
 void SetProjectSetOpener(IProjectSetOpener* opener) { g_opener = opener; }
 
+IProjectSetOpener* GetProjectSetOpener() { return g_opener; }
+
 CString CDbTabStrip::FileTitle(const CString& path)
 {
     CString title = path.Mid(std::max(path.ReverseFind('\\'), path.ReverseFind('/')) + 1);

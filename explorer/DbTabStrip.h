@@ -21,6 +21,7 @@ public:
     virtual int OpenProjectOfSet(CZarnDoc* doc, const CString& setPath, const CString& projectPath) = 0;
 };
 void SetProjectSetOpener(IProjectSetOpener* opener);
+IProjectSetOpener* GetProjectSetOpener();
 
 class CDbTabStrip : public CWnd {
 public:

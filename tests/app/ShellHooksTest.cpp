@@ -3,6 +3,7 @@
 // animation and the login dialog for protected projects.
 #include "app/DlgPrompt.h"
 #include "app/MainFrame.h"
+#include "explorer/DbTabStrip.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "calc/MsgBatch.h"
@@ -159,9 +160,11 @@ TEST_F(StartedProgram, DesignerHasNoBrowseBarAndSoNoBusyAnimation)
 TEST_F(StartedProgram, HooksGoWithTheProgram)
 {
     ASSERT_NE(Start(), nullptr);
+    EXPECT_NE(GetProjectSetOpener(), nullptr) << "a set's tabs open their projects";
     m_app->m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
     m_app.reset();
+    EXPECT_EQ(GetProjectSetOpener(), nullptr);
     m_app = std::make_unique<CZarnApp>(); // not started: installs nothing
     {
         CBusyAnimGuard busy; // reaches no frame
