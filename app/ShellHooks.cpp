@@ -2,11 +2,16 @@
 
 #include "app/DlgPrompt.h"
 #include "app/MainFrame.h"
+#include "app/NavigatorHost.h"
 #include "app/ZarnApp.h"
 #include "db/DlgLogin.h"
+#include "dialogs/DlgSelIcon.h"
+#include "dialogs/DlgTableIni.h"
 #include "db/ProjectLogin.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/DbTabStrip.h"
+#include "explorer/ItemDialogHooks.h"
+#include "explorer/ProjectDialogs.h"
 #include "calc/MsgBatch.h"
 #include "units/StoredDocuments.h"
 
@@ -41,7 +46,34 @@ public:
     }
 };
 
+// The rename dialog's icon picker.
+BOOL PickProjectIcon(CZarnDoc* doc, BOOL editable, int& icon, CWnd* parent)
+{
+    CDlgSelIcon dialog(doc, editable, parent);
+    dialog.m_nCurrent = icon;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    icon = dialog.m_nCurrent;
+    return TRUE;
+}
+
+// The insert-form dialog of a new item's first form.
+BOOL AskNewForm(int placementMode, int value, NewFormSettings& settings, CWnd* parent)
+{
+    CDlgTableIni dialog(placementMode, value, CString::FromUtf8("初始化"), parent);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    settings.rows = int(dialog.m_nRows);
+    settings.columns = int(dialog.m_nColumns);
+    settings.rowHeight = int(dialog.m_nRowHeight);
+    settings.columnWidth = int(dialog.m_nColumnWidth);
+    settings.placement = dialog.m_nPlacement;
+    return TRUE;
+}
+
 SetTabOpener g_setTabOpener;
+CNavigatorHost g_navigatorHost;
+CProjectDialogs g_projectDialogs;
 
 } // namespace
 
@@ -59,6 +91,10 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     m_pPrevious->login = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
     m_pPrevious->documents = SetDocumentProgramLookup(FindDocumentProgram);
     SetProjectSetOpener(&g_setTabOpener);
+    SetNavigatorHost(&g_navigatorHost);
+    SetProjectDialogs(&g_projectDialogs);
+    SetIconPicker(PickProjectIcon);
+    SetNewFormAsker(AskNewForm);
 }
 
 CShellHooks::~CShellHooks()
@@ -68,4 +104,8 @@ CShellHooks::~CShellHooks()
     CProjectLoginCheck::SetLoginDialog(std::move(m_pPrevious->login));
     SetDocumentProgramLookup(std::move(m_pPrevious->documents));
     SetProjectSetOpener(nullptr);
+    SetNavigatorHost(nullptr);
+    SetProjectDialogs(nullptr);
+    SetIconPicker(nullptr);
+    SetNewFormAsker(nullptr);
 }

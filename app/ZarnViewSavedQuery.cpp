@@ -89,7 +89,7 @@ void CZarnView::OnSaveQuery()
     const CString oldName = doc->GetCurrentQueryName();
     const CString oldTip = doc->GetSavedQueryTip(oldName);
     const WORD oldIcon = doc->GetSavedQueryIcon(oldName);
-    CDlgNameQuery dialog(oldName, oldTip, this);
+    CDlgNameQuery dialog(oldName, oldTip, doc, this);
     dialog.m_nIcon = oldIcon;
     if (dialog.DoModal() != IDOK) {
         doc->SetMainWindowTitle(oldName);

@@ -1,10 +1,15 @@
 #include "dialogs/DlgNameQuery.h"
 
+#include "dialogs/DlgSelIcon.h"
+#include "doc/ZarnDoc.h"
 #include "platform/ui/DataExchange.h"
 
-CDlgNameQuery::CDlgNameQuery(const CString& name, const CString& tip, CWnd* pParent)
-    : CDialog(IDD, pParent), m_strName(name), m_strTip(tip)
+#include <cstdlib>
+
+CDlgNameQuery::CDlgNameQuery(const CString& name, const CString& tip, CZarnDoc* doc, CWnd* pParent)
+    : CDialog(IDD, pParent), m_strName(name), m_strTip(tip), m_pDoc(doc)
 {
+    MapNotify(BN_CLICKED, IDC_CHOOSE_ICON, &CDlgNameQuery::OnChooseIcon);
     MapNotify(EN_CHANGE, IDC_NAME, &CDlgNameQuery::OnChange);
     MapNotify(EN_CHANGE, IDC_TIP, &CDlgNameQuery::OnChange);
     MapNotify(EN_CHANGE, IDC_ICON, &CDlgNameQuery::OnChange);
@@ -16,6 +21,8 @@ BOOL CDlgNameQuery::OnInitDialog()
     SelectTextOnFocus(IDC_NAME);
     SelectTextOnFocus(IDC_TIP);
     OnChange();
+    if (CWnd* choose = GetDlgItem(IDC_CHOOSE_ICON))
+        choose->EnableWindow(m_pDoc != nullptr);
     if (CWnd* field = GetDlgItem(IDC_NAME))
         GotoDlgCtrl(field);
     return FALSE;
@@ -28,6 +35,25 @@ void CDlgNameQuery::OnChange()
         field->GetWindowText(name);
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(!name.IsEmpty());
+}
+
+// The picker shows the project's icons without editing them.
+void CDlgNameQuery::OnChooseIcon()
+{
+    if (!m_pDoc)
+        return;
+    const int count = m_pDoc->m_imageList.GetImageCount();
+    CString text;
+    GetDlgItemText(IDC_ICON, text);
+    int icon = std::atoi(text.GetString());
+    CDlgSelIcon picker(m_pDoc, FALSE, this);
+    picker.m_nCurrent = icon <= 0 || icon >= count ? 0 : icon;
+    if (picker.DoModal() != IDOK)
+        return;
+    icon = picker.m_nCurrent >= 0 && picker.m_nCurrent < count ? picker.m_nCurrent : 0;
+    text.Format("%d", icon);
+    SetDlgItemText(IDC_ICON, text);
+    OnChange();
 }
 
 void CDlgNameQuery::DoDataExchange(CDataExchange* pDX)

@@ -1,9 +1,12 @@
 // The save-query dialog (469): the name, tip and icon number a saved query
-// is kept under. OK is offered only while the name is not empty.
+// is kept under, the icon chosen from the project's icons. OK is offered
+// only while the name is not empty.
 #pragma once
 
 #include "platform/core/String.h"
 #include "platform/ui/Dialog.h"
+
+class CZarnDoc;
 
 class CDlgNameQuery : public CDialog {
 public:
@@ -11,9 +14,11 @@ public:
     static constexpr int IDC_NAME = 1089;
     static constexpr int IDC_TIP = 1090;
     static constexpr int IDC_ICON = 1091;
+    static constexpr int IDC_CHOOSE_ICON = 1653;
     static constexpr int kMaxIcon = 500;
 
-    CDlgNameQuery(const CString& name, const CString& tip, CWnd* pParent = nullptr);
+    // `doc`: whose icons the icon picker shows (none: no picker).
+    CDlgNameQuery(const CString& name, const CString& tip, CZarnDoc* doc, CWnd* pParent = nullptr);
 
     CString m_strName;
     CString m_strTip;
@@ -24,4 +29,7 @@ public:
 
 private:
     void OnChange();
+    void OnChooseIcon();
+
+    CZarnDoc* m_pDoc;
 };

@@ -37,6 +37,18 @@ int ReadProjectSetFile(const CString& path, CStringArray& paths, CString* curren
     return 1;
 }
 
+int ReadProjectSetFileShowingDamage(const CString& path, CStringArray& paths, CString* currentProject)
+{
+    try {
+        return ReadProjectSetFile(path, paths, currentProject);
+    } catch (CException* e) {
+        e->Delete();
+        const CFileException damaged(CFileException::invalidFile, -1, path);
+        AfxMessageBox(GetFileExceptionText(&damaged), MB_OK);
+        return 0;
+    }
+}
+
 int WriteProjectSetFile(const CString& path, const CStringArray& paths, const CString& currentProject)
 {
     if (path.IsEmpty())

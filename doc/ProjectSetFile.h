@@ -12,6 +12,9 @@
 // 1 when read. A file that cannot be opened shows the file error and gives
 // 0; damage inside it throws (CArchiveException*) to the caller.
 int ReadProjectSetFile(const CString& path, CStringArray& paths, CString* currentProject = nullptr);
+// As ReadProjectSetFile, but a damaged file shows the invalid-file error
+// and gives 0, with `paths` unchanged.
+int ReadProjectSetFileShowingDamage(const CString& path, CStringArray& paths, CString* currentProject = nullptr);
 // 1 when written; the old file stays whole when writing fails (shown).
 int WriteProjectSetFile(const CString& path, const CStringArray& paths, const CString& currentProject);
 

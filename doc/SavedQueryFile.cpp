@@ -1,9 +1,8 @@
 #include "doc/SavedQueryFile.h"
 
-#include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectSidePath.h"
-#include "db/ProjectTailFile.h"
+#include "doc/RecordRunFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -16,7 +15,6 @@
 namespace {
 
 constexpr UINT IDS_QRY_EXTENSION = 694; // ".qry"
-constexpr int kLengthBytes = 4;
 
 struct RecordHead {
     UINT reserved = 0;
@@ -24,57 +22,26 @@ struct RecordHead {
     int kind = 0;
     CString tip;
     WORD icon = 0;
-    size_t start = 0; // offset of the length in front of the body
-    size_t bodyLength = 0;
+    RecordSpan span;
 };
-
-// Reads the whole file; FALSE when it cannot be opened or read (`error` says why).
-BOOL ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, CFileException* error)
-{
-    CFile file;
-    if (!file.Open(path, CFile::modeRead, error))
-        return FALSE;
-    try {
-        const ULONGLONG length = file.GetLength();
-        bytes.resize(size_t(length));
-        if (length > 0 && file.Read(bytes.data(), UINT(length)) != UINT(length))
-            AfxThrowFileException(CFileException::endOfFile, -1, path);
-    } catch (CFileException* e) {
-        error->m_cause = e->m_cause;
-        error->m_strFileName = path;
-        e->Delete();
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void ReportFileError(const CFileException& error) { CMsgBatch::AddText(GetFileExceptionText(&error)); }
 
 // Calls `visit` with each record's head, in file order, until it returns
 // FALSE. A damaged length or head ends the walk.
 void WalkRecords(const std::vector<BYTE>& bytes, const std::function<BOOL(const RecordHead&)>& visit)
 {
-    size_t offset = 0;
-    while (bytes.size() - offset >= size_t(kLengthBytes)) {
-        int length = 0;
-        std::memcpy(&length, bytes.data() + offset, kLengthBytes);
-        if (length < 0 || size_t(length) > bytes.size() - offset - kLengthBytes)
-            return;
+    WalkRecordRun(bytes, [&](const RecordSpan& span) {
         RecordHead head;
-        head.start = offset;
-        head.bodyLength = size_t(length);
+        head.span = span;
         try {
-            CMemFile body(const_cast<BYTE*>(bytes.data() + offset + kLengthBytes), UINT(length));
+            CMemFile body(const_cast<BYTE*>(span.body), UINT(span.length));
             CArchive ar(&body, CArchive::load);
             ar >> head.reserved >> head.name >> head.kind >> head.tip >> head.icon;
         } catch (CException* e) {
             e->Delete();
-            return;
+            return FALSE;
         }
-        if (!visit(head))
-            return;
-        offset += kLengthBytes + size_t(length);
-    }
+        return visit(head);
+    });
 }
 
 const RecordHead* FindRecord(const std::vector<BYTE>& bytes, const CString& name, int kind, RecordHead& found)
@@ -103,22 +70,6 @@ CString KindWord(int kind)
     }
 }
 
-BOOL ReplaceReporting(const CString& path, const std::vector<BYTE>& bytes)
-{
-    try {
-        ReplaceFileContents(path, bytes.data(), bytes.size());
-    } catch (CFileException* e) {
-        ReportFileError(*e);
-        e->Delete();
-        return FALSE;
-    } catch (CMemoryException* e) {
-        e->Delete();
-        CMsgBatch::AddStringId(235);
-        return FALSE;
-    }
-    return TRUE;
-}
-
 } // namespace
 
 CString SavedQueryFilePath(const CString& projectPath)
@@ -131,9 +82,9 @@ BOOL ReadSavedQueryList(const CString& projectPath, CStringArray& names, CString
 {
     std::vector<BYTE> bytes;
     CFileException error;
-    if (!ReadWholeFile(SavedQueryFilePath(projectPath), bytes, &error)) {
+    if (!ReadRecordRunFile(SavedQueryFilePath(projectPath), bytes, &error)) {
         if (reportOpenFailure)
-            ReportFileError(error);
+            ReportRecordFileError(error);
         return FALSE;
     }
     WalkRecords(bytes, [&](const RecordHead& head) {
@@ -153,7 +104,7 @@ BOOL SavedQueryExists(const CString& projectPath, int kind, const CString& name)
 {
     std::vector<BYTE> bytes;
     CFileException error;
-    if (!ReadWholeFile(SavedQueryFilePath(projectPath), bytes, &error))
+    if (!ReadRecordRunFile(SavedQueryFilePath(projectPath), bytes, &error))
         return FALSE;
     RecordHead found;
     return FindRecord(bytes, name, kind, found) != nullptr;
@@ -164,8 +115,8 @@ BOOL WriteSavedQuery(const CString& projectPath, const CString& name, int kind, 
     const CString path = SavedQueryFilePath(projectPath);
     std::vector<BYTE> bytes;
     CFileException error;
-    if (!ReadWholeFile(path, bytes, &error) && error.m_cause != CFileException::fileNotFound) {
-        ReportFileError(error);
+    if (!ReadRecordRunFile(path, bytes, &error) && error.m_cause != CFileException::fileNotFound) {
+        ReportRecordFileError(error);
         return FALSE;
     }
     RecordHead found;
@@ -176,11 +127,11 @@ BOOL WriteSavedQuery(const CString& projectPath, const CString& name, int kind, 
         return FALSE;
     }
     const size_t at = bytes.size();
-    bytes.resize(at + kLengthBytes + size_t(length));
-    std::memcpy(bytes.data() + at, &length, kLengthBytes);
+    bytes.resize(at + kRecordLengthBytes + size_t(length));
+    std::memcpy(bytes.data() + at, &length, kRecordLengthBytes);
     if (length > 0)
-        std::memcpy(bytes.data() + at + kLengthBytes, body, size_t(length));
-    return ReplaceReporting(path, bytes);
+        std::memcpy(bytes.data() + at + kRecordLengthBytes, body, size_t(length));
+    return ReplaceRecordRunFile(path, bytes);
 }
 
 BOOL DeleteSavedQuery(const CString& projectPath, const CString& name, int kind)
@@ -188,30 +139,27 @@ BOOL DeleteSavedQuery(const CString& projectPath, const CString& name, int kind)
     const CString path = SavedQueryFilePath(projectPath);
     std::vector<BYTE> bytes;
     CFileException error;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        ReportFileError(error);
+    if (!ReadRecordRunFile(path, bytes, &error)) {
+        ReportRecordFileError(error);
         return FALSE;
     }
     RecordHead found;
     if (bytes.empty() || !FindRecord(bytes, name, kind, found))
         return FALSE;
-    const auto first = bytes.begin() + std::ptrdiff_t(found.start);
-    bytes.erase(first, first + std::ptrdiff_t(kLengthBytes + found.bodyLength));
-    return ReplaceReporting(path, bytes);
+    return RemoveRecordFromRun(path, bytes, found.span);
 }
 
 BOOL FindSavedQueryRecord(const CString& projectPath, const CString& name, int kind, std::vector<BYTE>& body)
 {
     std::vector<BYTE> bytes;
     CFileException error;
-    if (!ReadWholeFile(SavedQueryFilePath(projectPath), bytes, &error)) {
-        ReportFileError(error);
+    if (!ReadRecordRunFile(SavedQueryFilePath(projectPath), bytes, &error)) {
+        ReportRecordFileError(error);
         return FALSE;
     }
     RecordHead found;
     if (!FindRecord(bytes, name, kind, found))
         return FALSE;
-    const BYTE* start = bytes.data() + found.start + kLengthBytes;
-    body.assign(start, start + found.bodyLength);
+    body.assign(found.span.body, found.span.body + found.span.length);
     return TRUE;
 }

@@ -1,15 +1,14 @@
 #include "doc/TrendConditionFile.h"
 
-#include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectSidePath.h"
+#include "doc/RecordRunFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -18,57 +17,112 @@ namespace {
 constexpr UINT IDS_TREND_EXTENSION = 525; // ".tnd"
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 
-// Reads the record head; TRUE with the condition when the name matches.
-BOOL ConditionOfRecord(BYTE* image, UINT length, const CString& name, CString& condition)
-{
-    CMemFile file(image, length, 0);
-    CArchive ar(&file, CArchive::load);
+struct TrendHead {
     int rights = 0;
-    CString recordName, tip;
-    ar >> rights >> recordName;
-    if (recordName != name)
+    CString name;
+    CString tip;
+    CString condition;
+    short icon = 0;
+};
+
+// Reads a record's head up to `fields` of: rights and name (1), tip (2), condition and icon (3).
+BOOL ReadHead(const RecordSpan& span, TrendHead& head, int fields)
+{
+    try {
+        CMemFile file(const_cast<BYTE*>(span.body), UINT(span.length), 0);
+        CArchive ar(&file, CArchive::load);
+        ar >> head.rights >> head.name;
+        if (fields >= 2)
+            ar >> head.tip;
+        if (fields >= 3)
+            ar >> head.condition >> head.icon;
+    } catch (CException* e) {
+        e->Delete();
         return FALSE;
-    ar >> tip >> condition;
+    }
     return TRUE;
+}
+
+BOOL ReadTrendFile(const CString& projectPath, std::vector<BYTE>& bytes, BOOL report)
+{
+    CFileException error;
+    try {
+        if (ReadRecordRunFile(TrendFilePath(projectPath), bytes, &error))
+            return TRUE;
+    } catch (const std::bad_alloc&) {
+        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
+        return FALSE;
+    }
+    if (report)
+        ReportRecordFileError(error);
+    return FALSE;
 }
 
 } // namespace
 
+CString TrendFilePath(const CString& projectPath)
+{
+    return ProjectSidePath(projectPath, LoadStringById(IDS_TREND_EXTENSION));
+}
+
 CString ReadTrendConditionText(const CString& projectPath, const CString& name)
 {
-    const CString path = ProjectSidePath(projectPath, LoadStringById(IDS_TREND_EXTENSION));
     std::vector<BYTE> bytes;
-    try {
-        CFile file(path, CFile::modeRead);
-        bytes.resize(size_t(file.GetLength()));
-        if (!bytes.empty() && file.Read(bytes.data(), UINT(bytes.size())) != bytes.size())
-            AfxThrowFileException(CFileException::endOfFile, -1, path);
-    } catch (CFileException* e) {
-        CMsgBatch::AddText(GetFileExceptionText(e));
-        e->Delete();
+    if (!ReadTrendFile(projectPath, bytes, TRUE))
         return CString();
-    } catch (CMemoryException* e) {
-        e->Delete();
-        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
-        return CString();
-    } catch (const std::bad_alloc&) {
-        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
-        return CString();
-    }
-    for (size_t at = 0; at + 4 <= bytes.size();) {
-        int length = 0;
-        std::memcpy(&length, bytes.data() + at, 4);
-        if (length < 0 || size_t(length) > bytes.size() - at - 4)
-            break;
-        CString condition;
-        try {
-            if (ConditionOfRecord(bytes.data() + at + 4, UINT(length), name, condition))
-                return condition;
-        } catch (CException* e) {
-            e->Delete();
-            break;
+    CString condition;
+    WalkRecordRun(bytes, [&](const RecordSpan& span) {
+        TrendHead head;
+        if (!ReadHead(span, head, 1))
+            return FALSE;
+        if (head.name != name)
+            return TRUE;
+        if (ReadHead(span, head, 3))
+            condition = head.condition;
+        return FALSE;
+    });
+    return condition;
+}
+
+int ReadTrendNames(const CString& projectPath, CStringArray& names, CStringArray* tips, CDWordArray* rights,
+                   CWordArray* icons, BOOL report)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadTrendFile(projectPath, bytes, report))
+        return 0;
+    WalkRecordRun(bytes, [&](const RecordSpan& span) {
+        TrendHead head;
+        if (!ReadHead(span, head, icons ? 3 : 2))
+            return FALSE;
+        if (rights)
+            rights->Add(DWORD(head.rights));
+        names.Add(head.name);
+        if (tips)
+            tips->Add(head.tip);
+        if (icons)
+            icons->Add(WORD(head.icon));
+        return TRUE;
+    });
+    return 1;
+}
+
+int RemoveTrendFromFile(const CString& projectPath, const CString& name)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadTrendFile(projectPath, bytes, TRUE) || bytes.empty())
+        return 0;
+    RecordSpan found;
+    BOOL hit = FALSE;
+    WalkRecordRun(bytes, [&](const RecordSpan& span) {
+        TrendHead head;
+        if (!ReadHead(span, head, 1))
+            return FALSE;
+        if (head.name == name) {
+            found = span;
+            hit = TRUE;
+            return FALSE;
         }
-        at += 4 + size_t(length);
-    }
-    return CString();
+        return TRUE;
+    });
+    return hit && RemoveRecordFromRun(TrendFilePath(projectPath), bytes, found) ? 1 : 0;
 }

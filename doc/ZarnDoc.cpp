@@ -58,6 +58,12 @@ CZarnDoc::CZarnDoc()
     MapCommand(Cmd::kClose, &CZarnDoc::OnCloseDatabase);
     MapUpdateUI(Cmd::kClose, &CZarnDoc::OnUpdateCloseDatabase);
     MapCommand(Cmd::kDatabaseHelp, &CZarnDoc::OnDatabaseHelp);
+    MapCommand(Cmd::kDatabaseSets, &CZarnDoc::OnManageProjectSets);
+    MapCommand(Cmd::kDeleteTrend, &CZarnDoc::OnDeleteTrend);
+    MapCommand(Cmd::kDeleteRecordList, &CZarnDoc::OnDeleteRecordList);
+    MapCommand(Cmd::kDeleteSavedQuery, &CZarnDoc::OnDeleteSavedQuery);
+    for (UINT id : {Cmd::kDeleteTrend, Cmd::kDeleteRecordList, Cmd::kDeleteSavedQuery})
+        MapUpdateUI(id, &CZarnDoc::OnUpdateDeleteSaved);
     MapUpdateUI(Cmd::kDatabaseHelp, &CZarnDoc::OnUpdateDatabaseHelp);
     MapUpdateUI(Cmd::kSendMail, &CZarnDoc::OnUpdateSendMail);
     MapCommand(Cmd::kChangePassword, &CZarnDoc::OnChangePassword);

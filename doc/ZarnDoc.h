@@ -495,6 +495,9 @@ public:
     // table's forms, a title row and a list of the detail table's fields.
     int BuildRelationViewLayout(IFormHostView* view, CDC* dc, const CString& name, const CString& mainTable,
                                 const CString& detailTable, const CString& relation);
+    // A new item's first form: a plain table at the form zoom, placed behind
+    // the current form and made active. Non-zero when its lattice was built.
+    int InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int columns, int columnWidth, int rowHeight);
     // The height of the page-number line in the device; 0 without a format.
     int GetPageNumberHeight(CDC* dc);
     // Draws the page-number line and takes it off the page's drawing rectangle.
@@ -582,7 +585,8 @@ public:
     OwnedList<StatLayoutEntry> m_statLayouts;
     OwnedList<FormColumnLayout> m_formColumnLayouts;
     OwnedList<CPrintParams> m_printParams;
-    // The expanded navigator items ("depth;text"), kept for the navigator.
+    // The expanded navigator items ("depth;text") as read, kept while no
+    // navigator shows the document (the navigator keeps its own).
     CStringArray m_navigatorState;
     // What the form view shows now; empty when it shows nothing.
     CViewRequest m_currentRequest;
@@ -651,6 +655,12 @@ public:
     void OnRecentProjectSet(UINT id);
     void OnCloseDatabase();
     void OnDatabaseHelp();
+    void OnManageProjectSets();
+    // 删除走势图..., 删除记录列表... and 删除保存的查询...: dialog 365, then the
+    // names leave the document's lists and a view showing one lets it go.
+    void OnDeleteTrend();
+    void OnDeleteRecordList();
+    void OnDeleteSavedQuery();
     // Clears the modified mark, the undo log and the pending change.
     void PrepareForProject();
     const CString& GetSetPath() const { return m_strSetPath; }
@@ -752,4 +762,6 @@ private:
     void OnUpdateCloseDatabase(CCmdUI* cmdUI);
     void OnUpdateDatabaseHelp(CCmdUI* cmdUI);
     void OnUpdateSendMail(CCmdUI* cmdUI);
+    void OnUpdateDeleteSaved(CCmdUI* cmdUI);
+    void DeleteSavedObjects(int kind);
 };

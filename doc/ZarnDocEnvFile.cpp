@@ -16,6 +16,7 @@
 #include "db/ProjectTailFile.h"
 #include "doc/BrowseShell.h"
 #include "doc/PrintParams.h"
+#include "doc/ProjectWindowHost.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -177,7 +178,9 @@ BYTE* CZarnDoc::BuildEnvironmentBlob(UINT* size)
     ar << int(m_printParams.size());
     for (const auto& params : m_printParams)
         params->Serialize(ar);
-    WriteTexts(ar, m_navigatorState);
+    IProjectWindowHost* window = GetProjectWindow();
+    if (!window || !window->SerializeNavigatorState(this, ar))
+        WriteTexts(ar, m_navigatorState);
     const CViewRequest* last = GetCurrentViewRequest();
     const BOOL keepLast = last && IsDatabaseOpen() && last->m_strExtra == m_strSetPath
         && last->m_strProjectPath == GetDatabaseProjectPath();
@@ -213,7 +216,9 @@ CViewRequest* CZarnDoc::RestoreEnvironmentBlob(const BYTE* blob, UINT size)
         m_printParams.push_back(std::move(params));
     }
     m_navigatorState.RemoveAll();
-    ReadTexts(ar, m_navigatorState);
+    IProjectWindowHost* window = GetProjectWindow();
+    if (!window || !window->SerializeNavigatorState(this, ar))
+        ReadTexts(ar, m_navigatorState);
     int flag = 0;
     ar >> flag;
     if (flag) {

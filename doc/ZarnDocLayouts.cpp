@@ -73,6 +73,17 @@ void CZarnDoc::InsertGeneratedForm(CDC* dc, CTableForm* form, int height)
     m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, height, nullptr, -1, nullptr, 0);
 }
 
+int CZarnDoc::InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int columns, int columnWidth,
+                                   int rowHeight)
+{
+    auto form = std::make_unique<CTableForm>(view, dc, m_fFormZoom);
+    const int built = PlaceGeneratedForm(form.get(), rows, columns, columnWidth, rowHeight, nullptr);
+    if (!built)
+        return 0;
+    InsertGeneratedForm(dc, form.release(), rows * rowHeight);
+    return built;
+}
+
 int CZarnDoc::BuildStatListLayout(IFormHostView* view, CDC* dc, const CString& name, DWORD kind, BOOL withHeader)
 {
     IGeneratedLayoutForms* maker = GetGeneratedLayoutForms();

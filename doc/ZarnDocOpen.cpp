@@ -3,11 +3,12 @@
 // database; the project's own help page.
 #include "doc/ZarnDoc.h"
 
-#include "calc/ExceptionText.h"
 #include "db/ProjectDatabaseAccess.h"
 #include "doc/BrowseFormView.h"
 #include "doc/BrowseShell.h"
+#include "doc/ProjectDialogs.h"
 #include "doc/ProjectSetFile.h"
+#include "doc/ProjectWindowHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -87,12 +88,28 @@ void CZarnDoc::PrepareForProject()
 
 void CZarnDoc::OnOpenDatabase()
 {
-    CString path = AskForFile(IDS_PROJECT_FILTER, IDS_PROJECT_EXT);
+    CString path;
+    BOOL shared = TRUE;
+    if (IProjectDialogs* dialogs = GetProjectDialogs()) {
+        IBrowseShell* shell = GetBrowseShell();
+        if (!dialogs->AskOpenDatabase(shell ? shell->GetOpenFolder() : CString(), path, shared))
+            return;
+        if (shell)
+            shell->SetOpenFolder(FolderOfChoice(path));
+    } else {
+        path = AskForFile(IDS_PROJECT_FILTER, IDS_PROJECT_EXT);
+    }
     if (path.IsEmpty() || !CheckOrAddExtension(path, LoadStringById(IDS_PROJECT_EXT)))
         return;
     PrepareForProject();
-    if (OpenProject(CString(), path, FALSE, FALSE, TRUE, 0, TRUE) && GetBrowseShell())
+    if (OpenProject(CString(), path, FALSE, !shared, TRUE, 0, TRUE) && GetBrowseShell())
         GetBrowseShell()->AddRecentDatabase(path);
+}
+
+void CZarnDoc::OnManageProjectSets()
+{
+    if (IProjectDialogs* dialogs = GetProjectDialogs())
+        dialogs->ManageProjectSets(this);
 }
 
 void CZarnDoc::OnRecentDatabase(UINT id)
@@ -153,17 +170,9 @@ void CZarnDoc::OpenProjectSetFile(const CString& path, BOOL remember)
         return;
     OnCloseDatabase();
     CString current;
-    try {
-        if (!ReadProjectSetFile(path, m_setProjects, &current))
-            return;
-    } catch (CException* e) {
-        // A damaged set file opens nothing.
-        e->Delete();
-        const CFileException damaged(CFileException::invalidFile, -1, path);
-        AfxMessageBox(GetFileExceptionText(&damaged), MB_OK);
-        m_setProjects.RemoveAll();
+    // A damaged set file opens nothing.
+    if (!ReadProjectSetFileShowingDamage(path, m_setProjects, &current))
         return;
-    }
     m_strSetPath = path;
     GiveTabStripSet(TRUE, current);
     if (remember && GetBrowseShell())
@@ -175,6 +184,8 @@ void CZarnDoc::OpenProjectSetFile(const CString& path, BOOL remember)
 void CZarnDoc::GiveTabStripSet(BOOL open, const CString& current)
 {
     m_nSelectedSetTab = -1;
+    if (IProjectWindowHost* window = GetProjectWindow())
+        window->SetDatabaseList(m_strSetPath, m_setProjects, current);
     if (m_setProjects.GetSize() == 0)
         return;
     m_nSelectedSetTab = 0;

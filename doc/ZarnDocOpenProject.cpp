@@ -374,9 +374,9 @@ int CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, BO
     SetSavedQueryList(names, tips, icons);
     ClearCurrentForm();
     m_currentRequest.Clear();
-    SetProjectPath(projectPath);
+    SetProjectPath(projectPath); // lists the project in the project window
     if (IProjectWindowHost* window = GetProjectWindow())
-        window->RefreshDesignTree(this);
+        window->ShowOpenedProject(this);
     if (restoreView && last && last->m_strExtra == m_strSetPath && last->m_strProjectPath == projectPath) {
         AddQueryHistory(*last);
         RunViewRequest(GetCurrentViewRequest());

@@ -2,9 +2,16 @@
 // queries (with their icons), for the navigator and the dialogs.
 #include "doc/ZarnDoc.h"
 
+#include "doc/BrowseFormView.h"
+#include "doc/ProjectDialogs.h"
+#include "platform/ui/CmdUI.h"
+
 namespace {
 
 constexpr WORD kDefaultQueryIcon = 38;
+constexpr int kDeleteTrendKind = 0x9000;
+constexpr int kDeleteRecordListKind = 0xA000;
+constexpr int kDeleteSavedQueryKind = 0xB000;
 
 int FindName(const CStringArray& names, const CString& name)
 {
@@ -108,4 +115,38 @@ WORD CZarnDoc::GetSavedQueryIcon(const CString& name) const
 {
     const int at = name.IsEmpty() ? -1 : FindName(m_savedQueryNames, name);
     return at < 0 ? kDefaultQueryIcon : m_savedQueryIcons[at];
+}
+
+// ---- the delete commands
+
+void CZarnDoc::OnDeleteTrend() { DeleteSavedObjects(kDeleteTrendKind); }
+void CZarnDoc::OnDeleteRecordList() { DeleteSavedObjects(kDeleteRecordListKind); }
+void CZarnDoc::OnDeleteSavedQuery() { DeleteSavedObjects(kDeleteSavedQueryKind); }
+
+void CZarnDoc::OnUpdateDeleteSaved(CCmdUI* cmdUI) { cmdUI->Enable(!GetProjectPath().IsEmpty()); }
+
+// Trend charts and record lists have no view of their own yet: only a shown
+// saved query is let go of.
+void CZarnDoc::DeleteSavedObjects(int kind)
+{
+    IProjectDialogs* dialogs = GetProjectDialogs();
+    if (!dialogs)
+        return;
+    CStringArray deleted;
+    dialogs->DeleteSavedObjects(this, kind, deleted);
+    BOOL showsDeleted = FALSE;
+    for (int i = 0; i < deleted.GetSize(); ++i) {
+        switch (kind) {
+        case kDeleteTrendKind: RemoveTrendName(deleted[i]); break;
+        case kDeleteRecordListKind: RemoveRecordListName(deleted[i]); break;
+        default:
+            RemoveSavedQueryName(deleted[i]);
+            showsDeleted = showsDeleted || deleted[i] == GetCurrentQueryName();
+            break;
+        }
+    }
+    if (!showsDeleted)
+        return;
+    if (IBrowseFormView* view = GetBrowseFormView())
+        view->CloseBrowseForm();
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+#include "explorer/ItemDialogHooks.h"
 #include "platform/core/Types.h"
 
 class CZarnDoc;
@@ -15,6 +17,13 @@ public:
     virtual BOOL OpenDesignItem(CZarnDoc* doc, const CString& name, DWORD kind) = 0;
     // listKind 1 relations, 2 queries, 3 and 4 the two trigger kinds.
     virtual BOOL OpenDefinitionList(CZarnDoc* doc, int listKind, const CString& text) = 0;
+    // The forms the document generates for a new master/detail view (0x1200:
+    // the name, master, detail and import tables) or classified statistics
+    // item (0x2300: the name and, with a header, an empty text), built in the
+    // document's form view.
+    virtual BOOL BuildNewItemForms(CZarnDoc* doc, DWORD kind, const CStringArray& additions);
+    // A new item's first form, a plain table of the settings.
+    virtual BOOL InsertFirstForm(CZarnDoc* doc, const NewFormSettings& settings);
 };
 
 // Null puts the default opener back.

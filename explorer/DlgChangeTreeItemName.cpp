@@ -1,6 +1,7 @@
 #include "explorer/DlgChangeTreeItemName.h"
 
 #include "doc/ZarnDoc.h"
+#include "explorer/ItemDialogHooks.h"
 #include "explorer/ItemNameRules.h"
 
 #include <cstdlib>
@@ -20,6 +21,7 @@ CDlgChangeTreeItemName::CDlgChangeTreeItemName(const CString& name, const CStrin
 {
     SetHelpTopic("::/Web/dlg_change_tree_item_name.txt", kHelpPopups);
     MapNotify(EN_CHANGE, IDC_NAME, &CDlgChangeTreeItemName::OnNameChange);
+    MapNotify(BN_CLICKED, IDC_CHOOSE_ICON, &CDlgChangeTreeItemName::OnChooseIcon);
 }
 
 int CDlgChangeTreeItemName::IconOfText(const CString& text, int imageCount)
@@ -45,8 +47,8 @@ BOOL CDlgChangeTreeItemName::OnInitDialog()
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_NAME, m_strInitialName);
     SetDlgItemText(IDC_POSITION, m_strInitialPosition);
-    // The icon picker is not built; the number is typed.
-    GetDlgItem(IDC_CHOOSE_ICON)->EnableWindow(FALSE);
+    // Without a picker the number is typed.
+    GetDlgItem(IDC_CHOOSE_ICON)->EnableWindow(GetIconPicker() && m_pDoc);
     GetDlgItem(IDOK)->EnableWindow(FALSE);
     SelectTextOnFocus(IDC_NAME);
     GotoDlgCtrl(GetDlgItem(IDC_NAME));
@@ -58,6 +60,27 @@ void CDlgChangeTreeItemName::OnNameChange()
     CString name;
     GetDlgItemText(IDC_NAME, name);
     GetDlgItem(IDOK)->EnableWindow(!name.IsEmpty());
+}
+
+void CDlgChangeTreeItemName::OnChooseIcon()
+{
+    const IconPicker& picker = GetIconPicker();
+    if (!picker || !m_pDoc)
+        return;
+    CString text;
+    GetDlgItemText(IDC_ICON, text);
+    const int count = m_pDoc->m_imageList.GetImageCount();
+    int icon = std::atoi(text.GetString());
+    if (icon <= 0 || icon >= count)
+        icon = 0;
+    if (!picker(m_pDoc, TRUE, icon, this))
+        return;
+    if (icon < 0 || icon >= m_pDoc->m_imageList.GetImageCount())
+        text = CString::FromUtf8("无效");
+    else
+        text.Format("%d", icon);
+    SetDlgItemText(IDC_ICON, text);
+    GetDlgItem(IDOK)->EnableWindow(TRUE);
 }
 
 void CDlgChangeTreeItemName::OnOK()

@@ -30,4 +30,5 @@ public:
 
 private:
     void OnNameChange();
+    void OnChooseIcon();
 };

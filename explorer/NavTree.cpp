@@ -323,6 +323,14 @@ BOOL CNavTree::RemoveItemByPath(const CString& folderPath, const CString& name, 
     return TRUE;
 }
 
+BOOL CNavTree::RemoveItemByFullPath(const CString& fullPath, int category)
+{
+    CString folders;
+    CString leaf;
+    SplitLeaf(fullPath, folders, leaf);
+    return RemoveItemByPath(folders, leaf, category);
+}
+
 BOOL CNavTree::SetItemImageByPath(const CString& folderPath, const CString& name, int category, DWORD image)
 {
     HTREEITEM folder = WalkFolders(folderPath, FALSE);

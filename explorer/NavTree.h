@@ -52,6 +52,8 @@ public:
 
     BOOL AddItemByPath(const CString& name, int kind, int image, const CString& folderPath);
     BOOL RemoveItemByPath(const CString& folderPath, const CString& name, int category);
+    // A stored object by its full name ("月报\销售"), backslashes at both ends ignored.
+    BOOL RemoveItemByFullPath(const CString& fullPath, int category);
     BOOL SetItemImageByPath(const CString& folderPath, const CString& name, int category, DWORD image);
     BOOL HasItemAtPath(const CString& fullPath, int category);
     CString GetItemPath(HTREEITEM item) const;

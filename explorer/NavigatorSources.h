@@ -1,8 +1,7 @@
 // What the navigator reads beside the project document: the project's own
 // titles for its root and fixed folders, and the names of the trend charts,
-// record lists and saved queries stored in the project's files. The readers
-// of those files install themselves; until then there are no titles and no
-// such objects.
+// record lists and saved queries stored in the project's files. By default
+// they are read from those files.
 #pragma once
 
 #include "platform/core/StringArray.h"
@@ -27,6 +26,6 @@ public:
     virtual BOOL ReadObjects(CZarnDoc* doc, int category, NavigatorObjectList& list) = 0;
 };
 
-// Null puts the empty sources back.
+// Null puts the project's files back.
 void SetNavigatorSources(INavigatorSources* sources);
 INavigatorSources& GetNavigatorSources();

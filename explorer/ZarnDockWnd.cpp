@@ -144,10 +144,38 @@ int CZarnDockWnd::ShowPropertyPage(int page)
     return 1;
 }
 
+// In browse mode the navigator lists the document's project again.
 void CZarnDockWnd::RefreshDesignTree(CZarnDoc* doc)
 {
-    if (doc && !m_bBrowse && doc == GetCurrentDocument())
+    if (doc && doc == GetCurrentDocument())
         ShowDocument(doc);
+}
+
+BOOL CZarnDockWnd::ShowsInNavigator(const CZarnDoc* doc) const
+{
+    return m_bBrowse && doc && doc == GetCurrentDocument() && m_wndNavTree.GetSafeHwnd();
+}
+
+BOOL CZarnDockWnd::SerializeNavigatorState(CZarnDoc* doc, CArchive& ar)
+{
+    if (!ShowsInNavigator(doc))
+        return FALSE;
+    m_wndNavTree.SerializeExpandedItems(ar);
+    return TRUE;
+}
+
+void CZarnDockWnd::ShowOpenedProject(CZarnDoc* doc)
+{
+    if (!ShowsInNavigator(doc))
+        return;
+    m_wndNavTree.RestoreExpandedItems();
+    m_wndDbTabs.SelectTabByPath(doc->GetProjectPath(), FALSE);
+}
+
+void CZarnDockWnd::SetDatabaseList(const CString& setPath, const CStringArray& paths, const CString& current)
+{
+    // The document opens the set's project itself: the strip only shows it.
+    m_wndDbTabs.SetDatabaseList(setPath, paths, current, FALSE);
 }
 
 CSize CZarnDockWnd::CalcFixedLayout(BOOL, BOOL) const { return CSize(m_nWidth, m_nOfferedHeight); }

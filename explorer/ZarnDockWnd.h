@@ -78,6 +78,9 @@ public:
     // IProjectWindowHost: the document's requests.
     int ShowPropertyPage(int page) override;
     void RefreshDesignTree(CZarnDoc* doc) override;
+    BOOL SerializeNavigatorState(CZarnDoc* doc, CArchive& ar) override;
+    void ShowOpenedProject(CZarnDoc* doc) override;
+    void SetDatabaseList(const CString& setPath, const CStringArray& paths, const CString& current) override;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -107,6 +110,7 @@ private:
     void OnFileSaveAs();
     void OnUpdateFileSave(CCmdUI* pCmdUI);
     CWnd* PropertyWindow() const;
+    BOOL ShowsInNavigator(const CZarnDoc* doc) const;
 
     int m_nPageKind = kPageEmpty;
     CView* m_pCurrentView = nullptr;

@@ -81,6 +81,9 @@ public:
     // Deletes a design item through the document; TRUE for a design item.
     BOOL DeleteDesignItem(HTREEITEM item);
     // Adds, opens and records a new item; null for a taken or empty name.
+    // A new item's first form: the insert-form dialog for an item with
+    // editable forms (charts of statistics have no form kind yet).
+    void InitNewForm(CZarnDoc* doc);
     HTREEITEM AddNewItem(CZarnDoc* doc, const CString& category, const CString& name, DWORD kind, int iconCode,
                          const CStringArray& additions);
     // Renames through the document; FALSE when nothing changed or the name is taken.

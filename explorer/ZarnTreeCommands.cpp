@@ -3,10 +3,12 @@
 #include "explorer/ZarnTree.h"
 
 #include "doc/ZarnDoc.h"
+#include "explorer/DesignItemOpener.h"
 #include "explorer/DlgChangeTreeItemName.h"
 #include "explorer/DlgNewItem.h"
 #include "explorer/DlgNewRpt.h"
 #include "explorer/DlgNewView.h"
+#include "grid/TableForm.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
@@ -21,6 +23,15 @@ constexpr DWORD kKindViews = 0x1000;
 constexpr DWORD kKindStatistics = 0x2000;
 constexpr DWORD kKindFirstList = 0x4000;
 constexpr DWORD kKindLastList = 0x7000;
+constexpr DWORD kMasterDetailKind = 0x1200;
+constexpr DWORD kClassifiedKind = 0x2300;
+// The insert-form dialog's placement choices.
+constexpr int kPlaceNone = -1;
+constexpr int kPlaceBelowOnly = 0;
+constexpr int kPlaceAboveOnly = 1;
+constexpr int kPlaceEither = 2;
+// The document keeps no file-mode value of its own: the dialog gets 0.
+constexpr int kFileModeValue = 0;
 
 // What 新建统计's choices make: the kind word and its icon code.
 void StatisticsKind(const CDlgNewRpt& dlg, DWORD& kind, int& iconCode)
@@ -194,10 +205,32 @@ HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CS
         return nullptr;
     SelectItem(item);
     OpenItem(item);
-    doc->SwitchCurrentItem(name, kind, FALSE);
+    // A master/detail view and a classified statistics item start with the
+    // forms the document generates; the others start empty.
+    if (kind == kMasterDetailKind || kind == kClassifiedKind) {
+        GetDesignItemOpener().BuildNewItemForms(doc, kind, additions);
+    } else {
+        doc->SwitchCurrentItem(name, kind, FALSE);
+        InitNewForm(doc);
+    }
     doc->m_hCurrentTreeItem = item;
     doc->RecordDesignAddition(additions, kind, nullptr, 0);
     return item;
+}
+
+void CZarnTree::InitNewForm(CZarnDoc* doc)
+{
+    const NewFormAsker& ask = GetNewFormAsker();
+    if (!ask || !doc->IsFormEditable())
+        return;
+    const CTableForm* active = doc->m_pActiveForm;
+    const int placement = !active                 ? kPlaceNone
+                          : active->IsPageFooter() ? kPlaceAboveOnly
+                          : active->IsPageHeader() ? kPlaceBelowOnly
+                                                   : kPlaceEither;
+    NewFormSettings settings;
+    if (ask(placement, kFileModeValue, settings, this))
+        GetDesignItemOpener().InsertFirstForm(doc, settings);
 }
 
 void CZarnTree::OnProperties()

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-IMPLEMENT_DYNAMIC(CCheckListBox, CWnd)
+IMPLEMENT_DYNAMIC(CCheckListBox, CListBox)
 
 namespace {
 
@@ -47,8 +47,6 @@ void CCheckListBox::OnControlAttached()
     });
 }
 
-QListWidget* CCheckListBox::List() const { return qobject_cast<QListWidget*>(GetWidget()); }
-
 void CCheckListBox::SetCheckStyle(UINT nStyle)
 {
     m_nCheckStyle = nStyle == BS_AUTO3STATE ? BS_AUTO3STATE : BS_AUTOCHECKBOX;
@@ -77,54 +75,6 @@ int CCheckListBox::AddString(const char* lpszItem)
     item->setCheckState(Qt::Unchecked);
     list->addItem(item);
     return list->count() - 1;
-}
-
-void CCheckListBox::ResetContent()
-{
-    if (QListWidget* list = List()) {
-        const QSignalBlocker quiet(list);
-        list->clear();
-    }
-}
-
-int CCheckListBox::GetCount() const
-{
-    const QListWidget* list = List();
-    return list ? list->count() : 0;
-}
-
-int CCheckListBox::GetCurSel() const
-{
-    const QListWidget* list = List();
-    if (!list)
-        return LB_ERR;
-    const QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->row(item) : LB_ERR;
-}
-
-int CCheckListBox::SetCurSel(int nSelect)
-{
-    QListWidget* list = List();
-    if (!list)
-        return LB_ERR;
-    const QSignalBlocker quiet(list);
-    if (nSelect < 0 || nSelect >= list->count()) {
-        list->setCurrentRow(-1);
-        list->clearSelection();
-        return LB_ERR;
-    }
-    list->setCurrentRow(nSelect);
-    return nSelect;
-}
-
-int CCheckListBox::GetText(int nIndex, CString& rString) const
-{
-    const QListWidget* list = List();
-    const QListWidgetItem* item = list ? list->item(nIndex) : nullptr;
-    if (!item)
-        return LB_ERR;
-    rString = CString::FromQString(item->text());
-    return rString.GetLength();
 }
 
 void CCheckListBox::SetCheck(int nIndex, int nCheck)

@@ -5,36 +5,25 @@
 // LBN_SELCHANGE and LBN_DBLCLK. Changes made through the class's calls tell nobody.
 #pragma once
 
-#include "platform/ui/Wnd.h"
-
-class QListWidget;
+#include "platform/ui/ListBox.h"
 
 constexpr UINT BS_AUTOCHECKBOX = 0x0003;
 constexpr UINT BS_AUTO3STATE = 0x0006;
 constexpr UINT CLBN_CHKCHANGE = 40;
-constexpr int LB_ERR = -1;
 
-class CCheckListBox : public CWnd {
+class CCheckListBox : public CListBox {
     DECLARE_DYNAMIC(CCheckListBox)
 public:
     void SetCheckStyle(UINT nStyle);
     UINT GetCheckStyle() const { return m_nCheckStyle; }
-    // The index of the new item.
-    int AddString(const char* lpszItem);
-    void ResetContent();
-    int GetCount() const;
-    // LB_ERR without a selection.
-    int GetCurSel() const;
-    // LB_ERR for an index outside the list (the selection is then cleared).
-    int SetCurSel(int nSelect);
-    int GetText(int nIndex, CString& rString) const;
+    // The index of the new item, unchecked.
+    int AddString(const char* lpszItem) override;
     // A two-state box takes 2 as checked.
     void SetCheck(int nIndex, int nCheck);
     int GetCheck(int nIndex) const;
 
 protected:
     void OnControlAttached() override;
-    QListWidget* List() const;
 
 private:
     UINT m_nCheckStyle = BS_AUTOCHECKBOX;

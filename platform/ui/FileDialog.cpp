@@ -3,6 +3,8 @@
 #include "platform/core/MessageBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -40,8 +42,10 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
     QFileDialog box;
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    box.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                         : QFileDialog::AnyFile);
+    const bool many = request.open && (request.flags & OFN_ALLOWMULTISELECT);
+    box.setFileMode(many ? QFileDialog::ExistingFiles
+                    : request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                          : QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OFN_OVERWRITEPROMPT) == 0);
     box.setNameFilters(ToQtFilters(request.filter));
     box.setDefaultSuffix(request.defaultExt.ToQString());
@@ -49,9 +53,18 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
         box.setDirectory(request.initialDir.ToQString());
     if (!request.fileName.IsEmpty())
         box.selectFile(request.fileName.ToQString());
+    QCheckBox* check = nullptr;
+    if (!request.checkText.IsEmpty() && request.checkState) {
+        check = new QCheckBox(request.checkText.ToQString(), &box);
+        check->setChecked(*request.checkState != 0);
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addWidget(check, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return IDCANCEL;
-    chosen = CString::FromQString(box.selectedFiles().first());
+    if (check)
+        *request.checkState = check->isChecked() ? 1 : 0;
+    chosen = CString::FromQString(many ? box.selectedFiles().join('\n') : box.selectedFiles().first());
     return IDOK;
 }
 
@@ -76,8 +89,23 @@ INT_PTR CFileDialog::DoModal()
     const int result = Handler() ? Handler()(m_request, chosen) : RunQtDialog(m_request, chosen);
     if (result != IDOK || chosen.IsEmpty())
         return IDCANCEL;
-    m_strPathName = chosen;
+    m_pathNames.RemoveAll();
+    int from = 0;
+    for (int end; (end = chosen.Find('\n', from)) >= 0; from = end + 1)
+        if (end > from)
+            m_pathNames.Add(chosen.Mid(from, end - from));
+    if (from < chosen.GetLength())
+        m_pathNames.Add(chosen.Mid(from));
+    if (m_pathNames.GetSize() == 0)
+        return IDCANCEL;
+    m_strPathName = m_pathNames[0];
     return IDOK;
+}
+
+void CFileDialog::AddCheckBox(const char* text, int* state)
+{
+    m_request.checkText = text ? text : "";
+    m_request.checkState = state;
 }
 
 CString CFileDialog::GetFileExt() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 
 #include <functional>
@@ -13,6 +14,7 @@ class CWnd;
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 
@@ -23,9 +25,14 @@ struct FileDialogRequest {
     CString initialDir;
     CString fileName;   // the name or path filled in
     DWORD flags = 0;
+    // A check box under the file list, when it has a text; the box's state
+    // is read from and written back to `checkState`.
+    CString checkText;
+    int* checkState = nullptr;
 };
 
-// Answers IDOK with the chosen path (GBK) in `chosen`, or IDCANCEL.
+// Answers IDOK with the chosen path (GBK) in `chosen`, or IDCANCEL. With
+// OFN_ALLOWMULTISELECT several paths may come, one per line.
 using FileDialogHandler = std::function<int(const FileDialogRequest& request, CString& chosen)>;
 // Installs `handler` (an empty one restores the real box) and returns the previous one.
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
@@ -41,11 +48,18 @@ public:
     CString GetPathName() const { return m_strPathName; }
     // The chosen file's extension, without the dot.
     CString GetFileExt() const;
+    // Every path chosen (one without OFN_ALLOWMULTISELECT).
+    const CStringArray& GetPathNames() const { return m_pathNames; }
 
     // Where the box starts; empty: the current folder.
     CString m_strInitialDir;
 
+protected:
+    // A check box under the file list showing and changing `*state`.
+    void AddCheckBox(const char* text, int* state);
+
 private:
     FileDialogRequest m_request;
     CString m_strPathName;
+    CStringArray m_pathNames;
 };

@@ -13,6 +13,9 @@
 #include "doc/ProjectSetFile.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "explorer/DbTabStrip.h"
+#include "explorer/DlgDelTrend.h"
+#include "explorer/NavTree.h"
 #include "forms/DataViewForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -154,6 +157,18 @@ protected:
     FileDialogHandler m_previousDialog;
 };
 
+// The first item of that text under `parent`, at any depth.
+HTREEITEM FindItem(CNavTree& tree, HTREEITEM parent, const char* text)
+{
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+        if (U(tree.GetItemText(item)) == text)
+            return item;
+        if (HTREEITEM below = FindItem(tree, item, text))
+            return below;
+    }
+    return nullptr;
+}
+
 std::vector<std::string> Texts(const CStringArray& list)
 {
     std::vector<std::string> out;
@@ -244,6 +259,19 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
     EXPECT_EQ(doc->m_nSelectedSetTab, 1);
     EXPECT_EQ(U(doc->GetProjectPath()), U(b));
     EXPECT_EQ(Texts(m_app->m_recentSets), std::vector<std::string>{U(set)});
+    CZarnDockWnd* window = m_app->MainFrame()->GetProjectWindow();
+    ASSERT_NE(window, nullptr);
+    CDbTabStrip& strip = window->GetDbTabStrip();
+    EXPECT_EQ(U(strip.GetSetPath()), U(set));
+    EXPECT_EQ(strip.GetRowCount(), 1);
+    EXPECT_EQ(strip.GetCurrentTab(), 1);
+    EXPECT_TRUE(strip.IsWindowVisible());
+
+    // A tab opens its project; the set stays.
+    strip.SelectTab(0, TRUE);
+    EXPECT_EQ(U(doc->GetProjectPath()), U(a));
+    EXPECT_EQ(U(doc->GetSetPath()), U(set));
+    EXPECT_EQ(strip.GetCurrentTab(), 0);
 
     // Opening the open set again does nothing, not even a close.
     Open("订单");
@@ -254,6 +282,8 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
     EXPECT_TRUE(doc->GetSetPath().IsEmpty());
     EXPECT_EQ(doc->m_setProjects.GetSize(), 0);
     EXPECT_EQ(doc->m_nSelectedSetTab, -1);
+    EXPECT_EQ(strip.GetRowCount(), 0);
+    EXPECT_FALSE(strip.IsWindowVisible());
 
     const CString damaged = PathOf("bad.ddg");
     QFile file(damaged.ToQString());
@@ -544,4 +574,58 @@ TEST_F(ProjectOpeningTest, ShownRequestIsSavedUnderANameAndOpensAgain)
     EXPECT_EQ(U(doc->m_currentRequest.m_strTitle), "月报\\大单");
     EXPECT_EQ(U(doc->GetCurrentQueryName()), "月报\\大单");
     EXPECT_FALSE(View()->OpenSavedQuery(kSavedQueryKind, G("没有"), 1));
+
+    // 删除保存的查询... takes it out of the file and lets go of the form showing it.
+    ASSERT_TRUE(View()->OpenSavedQuery(kSavedQueryKind, G("月报\\大单"), 1));
+    EXPECT_TRUE(Enabled(Cmd::kDeleteSavedQuery));
+    {
+        AppTest::ModalAnswers answers([](QDialog* d) {
+            AppTest::DialogControl<QPushButton>(d, CDlgDelTrend::IDC_DELETE)->click();
+            AppTest::DialogControl<QPushButton>(d, IDCANCEL)->click();
+        });
+        Command(Cmd::kDeleteSavedQuery);
+        EXPECT_EQ(answers.seen, 1);
+    }
+    names.RemoveAll();
+    ReadSavedQueryList(project, names, nullptr, nullptr, nullptr, FALSE);
+    EXPECT_EQ(names.GetSize(), 0);
+    EXPECT_EQ(doc->m_savedQueryNames.GetSize(), 0);
+    EXPECT_FALSE(View()->IsShowingQuery());
+}
+
+TEST_F(ProjectOpeningTest, NavigatorOpensTablesAndKeepsItsExpandedFolders)
+{
+    const CString project = MakeProject("sales.ddp", true);
+    AppTest::ModalAnswers refuse([](QDialog* d) { d->reject(); });
+    CMainFrame* frame = StartWith(project + G("<U>张三</U><P>123</P>"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(Doc()->IsDatabaseOpen());
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    HTREEITEM table = FindItem(nav, nav.GetRootItem(), "订单");
+    ASSERT_NE(table, nullptr) << "the navigator lists the opened project";
+    EXPECT_EQ(FindItem(nav, nav.GetRootItem(), "工资"), nullptr) << "right 8 hides it";
+
+    nav.SelectItem(table);
+    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(table);
+    EXPECT_TRUE(View()->IsShowingQuery());
+    EXPECT_EQ(U(Doc()->m_currentRequest.m_strBrowseSql), "SELECT * FROM [订单]");
+    EXPECT_EQ(U(Doc()->m_currentRequest.m_strSource), "订单");
+    EXPECT_EQ(Doc()->GetQueryHistoryCount(), 1);
+    nav.OnCmdMsg(33041, CN_COMMAND, nullptr, nullptr); // 打开(只读)
+    EXPECT_EQ(Doc()->m_currentRequest.m_nOpenOptions, CViewRequest::OPEN_READ_ONLY);
+    EXPECT_EQ(Doc()->GetQueryHistoryCount(), 2);
+
+    // The folder left expanded is expanded again when the project comes back.
+    HTREEITEM folder = nav.GetParentItem(table);
+    ASSERT_NE(folder, nav.GetRootItem());
+    nav.Expand(nav.GetRootItem(), TVE_EXPAND);
+    nav.Expand(folder, TVE_EXPAND);
+    const std::string folderText = U(nav.GetItemText(folder));
+    Command(Cmd::kClose);
+    EXPECT_EQ(FindItem(nav, nav.GetRootItem(), "订单"), nullptr);
+    Doc()->OpenProjectByPath(project, G("张三").GetString(), "123");
+    ASSERT_TRUE(Doc()->IsDatabaseOpen());
+    folder = FindItem(nav, nav.GetRootItem(), folderText.c_str());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(nav.IsItemExpanded(folder));
 }

@@ -4,6 +4,9 @@
 #include "app/DlgPrompt.h"
 #include "app/MainFrame.h"
 #include "explorer/DbTabStrip.h"
+#include "explorer/ItemDialogHooks.h"
+#include "explorer/NavigatorRequest.h"
+#include "doc/ProjectDialogs.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "calc/MsgBatch.h"
@@ -161,10 +164,18 @@ TEST_F(StartedProgram, HooksGoWithTheProgram)
 {
     ASSERT_NE(Start(), nullptr);
     EXPECT_NE(GetProjectSetOpener(), nullptr) << "a set's tabs open their projects";
+    EXPECT_NE(GetNavigatorHost(), nullptr) << "the navigator's objects open";
+    EXPECT_NE(GetProjectDialogs(), nullptr);
+    EXPECT_TRUE(bool(GetIconPicker()));
+    EXPECT_TRUE(bool(GetNewFormAsker()));
     m_app->m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
     m_app.reset();
     EXPECT_EQ(GetProjectSetOpener(), nullptr);
+    EXPECT_EQ(GetNavigatorHost(), nullptr);
+    EXPECT_EQ(GetProjectDialogs(), nullptr);
+    EXPECT_FALSE(bool(GetIconPicker()));
+    EXPECT_FALSE(bool(GetNewFormAsker()));
     m_app = std::make_unique<CZarnApp>(); // not started: installs nothing
     {
         CBusyAnimGuard busy; // reaches no frame

@@ -1,5 +1,5 @@
-// Answers every message box with its default button and keeps what was asked,
-// for the tests of the document and database layers.
+// Answers every message box (with its default button unless told one) and
+// keeps what was asked, for the tests of the document and database layers.
 #pragma once
 
 #include "platform/core/MessageBox.h"
@@ -21,7 +21,7 @@ public:
                 boxes.push_back(r);
             else
                 beeps.push_back(r.type);
-            return MessageBoxDefaultResult(r.type);
+            return answer ? answer : MessageBoxDefaultResult(r.type);
         });
     }
     ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
@@ -30,6 +30,8 @@ public:
 
     std::vector<MessageBoxRequest> boxes;
     std::vector<UINT> beeps;
+    // The button every box answers with; 0: its default.
+    int answer = 0;
 
 private:
     MessageBoxHandler m_previous;

@@ -77,6 +77,21 @@ public:
         opened.emplace_back(text, DWORD(listKind));
         return TRUE;
     }
+    std::vector<std::pair<DWORD, std::vector<std::string>>> built;
+    BOOL BuildNewItemForms(CZarnDoc*, DWORD kind, const CStringArray& additions) override
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < additions.GetSize(); ++i)
+            texts.push_back(U(additions[i]));
+        built.emplace_back(kind, texts);
+        return TRUE;
+    }
+    std::vector<NewFormSettings> firstForms;
+    BOOL InsertFirstForm(CZarnDoc*, const NewFormSettings& settings) override
+    {
+        firstForms.push_back(settings);
+        return TRUE;
+    }
 };
 
 class PlainView : public CView {
@@ -411,15 +426,43 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     CZarnTree& tree = f.dock.GetDesignTree();
     MessageRecorder recorder;
 
+    std::vector<int> placements;
+    SetNewFormAsker([&](int placement, int, NewFormSettings& settings, CWnd*) {
+        placements.push_back(placement);
+        settings.rows = 7;
+        return TRUE;
+    });
+    struct AskerReset {
+        ~AskerReset() { SetNewFormAsker(nullptr); }
+    } askerReset;
     tree.SelectItem(tree.FindCategory(G("视图")));
     AnswerNextDialog([](QWidget* d) { TypeName(d, "新视图"); });
     tree.OnCmdMsg(32960, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(placements, std::vector<int>{-1}) << "a new item has no current form to place against";
+    ASSERT_EQ(opener.firstForms.size(), 1u);
+    EXPECT_EQ(opener.firstForms[0].rows, 7);
     HTREEITEM added = tree.FindChild(tree.FindCategory(G("视图")), G("新视图"));
     ASSERT_NE(added, nullptr) << "without relations 新建 asks with dialog 231";
     EXPECT_EQ(tree.GetItemData(added) >> 16, 35u);
     EXPECT_EQ(tree.GetViewKindByName(G("新视图")), 0x1100);
     EXPECT_EQ(doc.m_hCurrentTreeItem, added);
     EXPECT_TRUE(doc.CanUndoDesign()) << "the addition is recorded";
+
+    EXPECT_TRUE(opener.built.empty()) << "a plain view starts with the form asked for";
+
+    // A classified statistics item with a header starts with its generated forms.
+    tree.SelectItem(tree.FindCategory(G("统计")));
+    AnswerNextDialog([](QWidget* d) {
+        TypeName(d, "分类");
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->property("ctrlId").toInt() == 1405 || b->property("ctrlId").toInt() == 1406)
+                b->click();
+    });
+    tree.OnCmdMsg(32960, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(opener.built.size(), 1u);
+    EXPECT_EQ(opener.built[0].first, 0x2300u);
+    EXPECT_EQ(opener.built[0].second, (std::vector<std::string>{"分类", ""}));
+    EXPECT_EQ(opener.firstForms.size(), 1u) << "its forms are generated, not asked for";
 
     tree.SelectItem(tree.FindCategory(G("数据表")));
     AnswerNextDialog([](QWidget* d) { TypeName(d, "客户"); });

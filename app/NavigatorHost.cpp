@@ -1,0 +1,61 @@
+#include "app/NavigatorHost.h"
+
+#include "app/ZarnView.h"
+#include "doc/BrowseShell.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+
+namespace {
+
+constexpr int kSavedQueryKind = 0x1000;
+
+} // namespace
+
+void CNavigatorHost::MakeViewRequest(const CZarnDoc& doc, const NavigatorRequest& request, CViewRequest& out)
+{
+    out.m_nKind = request.view;
+    out.m_strQueryName = request.storedQueryName;
+    out.m_strTreeItem = request.designQueryName;
+    out.m_strExtra = doc.GetSetPath();
+    out.m_strProjectPath = doc.GetDatabaseProjectPath();
+    out.m_strBrowseSql = request.sql;
+    out.m_strSource = request.sourceName;
+    out.m_strCondition = request.condition;
+    out.m_strTitle = request.titleName;
+    out.m_nSourceKind = request.sourceKind;
+    out.m_nOpenOptions = request.openOptions;
+    out.m_strSql = request.listSql;
+    out.m_nSourceIsView = request.applyCondition || request.sourceKind == NavigatorRequest::kSourceView ? 1 : 0;
+    out.m_nFromTree = request.designQuery;
+}
+
+int CNavigatorHost::OpenRequest(CZarnDoc* doc, const NavigatorRequest& request)
+{
+    if (!doc)
+        return 0;
+    IBrowseShell* shell = CZarnDoc::GetBrowseShell();
+    if (shell && !shell->HostViewForKind(request.view))
+        return 0;
+    auto* view = dynamic_cast<CZarnView*>(doc->GetBrowseFormView());
+    if (!view || request.view != NavigatorRequest::kBrowseForm)
+        return 0;
+    int result = 0;
+    if (request.sourceKind == NavigatorRequest::kSourceQuery) {
+        result = view->OpenSavedQuery(kSavedQueryKind, request.objectPath, 1);
+    } else if (request.sourceKind == NavigatorRequest::kSourceStatistics) {
+        result = view->OpenStatisticsItem(request.sourceName, request.condition, 1);
+    } else if (request.sourceKind == NavigatorRequest::kSourceEvent) {
+        result = view->OpenEventItem(request.sourceName, 1);
+    } else if (request.sourceKind == NavigatorRequest::kSourceView && !request.designQuery) {
+        result = view->OpenQueryItem(request.sourceName, request.openOptions, 1, 0);
+    } else {
+        CViewRequest browse;
+        MakeViewRequest(*doc, request, browse);
+        result = view->OpenBrowseForm(browse, 1);
+    }
+    if (shell)
+        shell->ClearQueryText();
+    if (view->GetSafeHwnd())
+        view->SetFocus();
+    return result;
+}

@@ -1,0 +1,27 @@
+#include "explorer/ItemDialogHooks.h"
+
+#include <utility>
+
+namespace {
+
+IconPicker& Picker()
+{
+    static IconPicker picker;
+    return picker;
+}
+
+NewFormAsker& Asker()
+{
+    static NewFormAsker asker;
+    return asker;
+}
+
+} // namespace
+
+void SetIconPicker(IconPicker picker) { Picker() = std::move(picker); }
+
+const IconPicker& GetIconPicker() { return Picker(); }
+
+void SetNewFormAsker(NewFormAsker asker) { Asker() = std::move(asker); }
+
+const NewFormAsker& GetNewFormAsker() { return Asker(); }
