@@ -1,11 +1,14 @@
 // The files beside a project that the runtime reads back: the environment
 // file (every user's blob and the current user's environment), the saved
-// queries and the project set. The first byte picks the reader.
+// queries, the project set and the names of the trend charts and record
+// lists. The first byte picks the reader.
 #include "fuzz/FuzzSupport.h"
 
 #include "db/ProjectEnvFile.h"
 #include "doc/ProjectSetFile.h"
+#include "doc/RecordListFile.h"
 #include "doc/SavedQueryFile.h"
+#include "doc/TrendConditionFile.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -18,7 +21,7 @@
 
 namespace {
 
-enum Reader : unsigned char { EnvFile = 0, SavedQueries = 1, ProjectSet = 2, ReaderCount = 3 };
+enum Reader : unsigned char { EnvFile = 0, SavedQueries = 1, ProjectSet = 2, Trends = 3, RecordLists = 4, ReaderCount = 5 };
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
@@ -68,6 +71,24 @@ void WriteSeeds()
         WriteProjectSetFile(set, paths, "b.ddp");
         fuzz::WriteSeed("ddg", Tagged(ProjectSet, fuzz::ReadFile(set.ToUtf8())));
     }
+    // A trend chart and a record list head, each one record of its file.
+    for (Reader reader : {Trends, RecordLists}) {
+        CMemFile memory;
+        {
+            CArchive ar(&memory, CArchive::store);
+            ar << int(0) << G("周报") << G("提示");
+            if (reader == Trends)
+                ar << G("条件") << short(24);
+            else
+                ar << G("订单") << int(0) << int(1) << WORD(1);
+        }
+        const int length = int(memory.GetLength());
+        BYTE* body = memory.Detach();
+        fuzz::Bytes record(reinterpret_cast<const BYTE*>(&length), reinterpret_cast<const BYTE*>(&length) + 4);
+        record.insert(record.end(), body, body + length);
+        std::free(body);
+        fuzz::WriteSeed(reader == Trends ? "tnd" : "rcl", Tagged(reader, record));
+    }
 }
 
 } // namespace
@@ -109,6 +130,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<BYTE> record;
         FindSavedQueryRecord(Project(), G("周报"), kSavedQueryKind, record);
         SavedQueryExists(Project(), kSavedQueryKind, G("年报"));
+        break;
+    }
+    case Trends: {
+        fuzz::WriteFile("sales.tnd", body, length);
+        CStringArray names, tips;
+        CDWordArray rights;
+        CWordArray icons;
+        ReadTrendNames(Project(), names, &tips, &rights, &icons, FALSE);
+        ReadTrendConditionText(Project(), G("周报"));
+        RemoveTrendFromFile(Project(), G("年报"));
+        break;
+    }
+    case RecordLists: {
+        fuzz::WriteFile("sales.rcl", body, length);
+        CStringArray names, tips;
+        CDWordArray rights;
+        CWordArray icons;
+        ReadRecordListNames(Project(), names, &tips, &rights, &icons, FALSE);
+        RemoveRecordListEntry(Project(), G("年报"), nullptr);
         break;
     }
     default: {
