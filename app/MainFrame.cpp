@@ -584,9 +584,13 @@ BOOL CMainFrame::CreateProjectWindow()
     DockControlBar(dock.get());
     m_pDockWnd = std::move(dock);
     CZarnDoc::SetProjectWindow(m_pDockWnd.get());
-    if (CMDIChildWnd* child = MDIGetActive())
+    if (CMDIChildWnd* child = MDIGetActive()) {
         if (CView* view = child->GetActiveView())
             m_pDockWnd->AttachView(view);
+    } else if (CView* view = GetActiveView()) {
+        // Browse mode: the view the frame hosts.
+        m_pDockWnd->AttachView(view);
+    }
     return TRUE;
 }
 

@@ -44,6 +44,8 @@ BOOL CRuntimeVariant::ProcessShellCommand(CZarnApp& app, const CString& argument
     CMainFrame* frame = app.MainFrame();
     if (!frame->StartBrowseMode(app.m_bLoadLast && argument.IsEmpty()))
         return FALSE;
+    // The navigator of the open project at the left.
+    frame->ShowProjectWindow(TRUE, TRUE);
     if (!argument.IsEmpty())
         app.OpenBrowseDocumentFile(argument);
     return TRUE;

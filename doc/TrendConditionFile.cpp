@@ -25,7 +25,8 @@ struct TrendHead {
     short icon = 0;
 };
 
-// Reads a record's head up to `fields` of: rights and name (1), tip (2), condition and icon (3).
+// Reads a record's head up to `fields` of: rights and name (1), tip (2),
+// condition (3), icon (4).
 BOOL ReadHead(const RecordSpan& span, TrendHead& head, int fields)
 {
     try {
@@ -35,7 +36,9 @@ BOOL ReadHead(const RecordSpan& span, TrendHead& head, int fields)
         if (fields >= 2)
             ar >> head.tip;
         if (fields >= 3)
-            ar >> head.condition >> head.icon;
+            ar >> head.condition;
+        if (fields >= 4)
+            ar >> head.icon;
     } catch (CException* e) {
         e->Delete();
         return FALSE;
@@ -92,7 +95,7 @@ int ReadTrendNames(const CString& projectPath, CStringArray& names, CStringArray
         return 0;
     WalkRecordRun(bytes, [&](const RecordSpan& span) {
         TrendHead head;
-        if (!ReadHead(span, head, icons ? 3 : 2))
+        if (!ReadHead(span, head, icons ? 4 : 2))
             return FALSE;
         if (rights)
             rights->Add(DWORD(head.rights));

@@ -426,21 +426,9 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     CZarnTree& tree = f.dock.GetDesignTree();
     MessageRecorder recorder;
 
-    std::vector<int> placements;
-    SetNewFormAsker([&](int placement, int, NewFormSettings& settings, CWnd*) {
-        placements.push_back(placement);
-        settings.rows = 7;
-        return TRUE;
-    });
-    struct AskerReset {
-        ~AskerReset() { SetNewFormAsker(nullptr); }
-    } askerReset;
     tree.SelectItem(tree.FindCategory(G("视图")));
     AnswerNextDialog([](QWidget* d) { TypeName(d, "新视图"); });
     tree.OnCmdMsg(32960, CN_COMMAND, nullptr, nullptr);
-    EXPECT_EQ(placements, std::vector<int>{-1}) << "a new item has no current form to place against";
-    ASSERT_EQ(opener.firstForms.size(), 1u);
-    EXPECT_EQ(opener.firstForms[0].rows, 7);
     HTREEITEM added = tree.FindChild(tree.FindCategory(G("视图")), G("新视图"));
     ASSERT_NE(added, nullptr) << "without relations 新建 asks with dialog 231";
     EXPECT_EQ(tree.GetItemData(added) >> 16, 35u);
@@ -448,7 +436,7 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     EXPECT_EQ(doc.m_hCurrentTreeItem, added);
     EXPECT_TRUE(doc.CanUndoDesign()) << "the addition is recorded";
 
-    EXPECT_TRUE(opener.built.empty()) << "a plain view starts with the form asked for";
+    EXPECT_TRUE(opener.built.empty()) << "a plain view's forms are not generated";
 
     // A classified statistics item with a header starts with its generated forms.
     tree.SelectItem(tree.FindCategory(G("统计")));
@@ -462,7 +450,7 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     ASSERT_EQ(opener.built.size(), 1u);
     EXPECT_EQ(opener.built[0].first, 0x2300u);
     EXPECT_EQ(opener.built[0].second, (std::vector<std::string>{"分类", ""}));
-    EXPECT_EQ(opener.firstForms.size(), 1u) << "its forms are generated, not asked for";
+    EXPECT_TRUE(opener.firstForms.empty()) << "its forms are generated, not asked for";
 
     tree.SelectItem(tree.FindCategory(G("数据表")));
     AnswerNextDialog([](QWidget* d) { TypeName(d, "客户"); });
@@ -491,6 +479,30 @@ TEST(DesignTreeCommands, NewDeleteAndRenameGoThroughTheDocument)
     SetDesignItemOpener(nullptr);
     f.dock.DetachView();
     doc.RemoveView(&view);
+}
+
+TEST(DesignTreeCommands, ANewItemsFirstFormIsAskedForOnlyWhereFormsCanBeEdited)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    RecordingOpener opener;
+    SetDesignItemOpener(&opener);
+    std::vector<int> placements;
+    SetNewFormAsker([&](int placement, int, NewFormSettings& settings, CWnd*) {
+        placements.push_back(placement);
+        settings.rows = 7;
+        return TRUE;
+    });
+    CZarnTree& tree = f.dock.GetDesignTree();
+    tree.InitNewForm(&doc);
+    EXPECT_TRUE(placements.empty()) << "no current item: nothing to edit";
+    doc.m_bNoProject = TRUE;
+    tree.InitNewForm(&doc);
+    EXPECT_EQ(placements, std::vector<int>{-1}) << "without a current form there is nothing to place against";
+    ASSERT_EQ(opener.firstForms.size(), 1u);
+    EXPECT_EQ(opener.firstForms[0].rows, 7);
+    SetNewFormAsker(nullptr);
+    SetDesignItemOpener(nullptr);
 }
 
 namespace {
