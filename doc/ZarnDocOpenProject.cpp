@@ -375,8 +375,11 @@ int CZarnDoc::OpenProject(const CString& setPath, const CString& projectPath, BO
     ClearCurrentForm();
     m_currentRequest.Clear();
     SetProjectPath(projectPath); // lists the project in the project window
-    if (IProjectWindowHost* window = GetProjectWindow())
+    if (IProjectWindowHost* window = GetProjectWindow()) {
+        // A request of another set brings that set's tabs.
+        window->SetDatabaseList(m_strSetPath, m_setProjects, projectPath);
         window->ShowOpenedProject(this);
+    }
     if (restoreView && last && last->m_strExtra == m_strSetPath && last->m_strProjectPath == projectPath) {
         AddQueryHistory(*last);
         RunViewRequest(GetCurrentViewRequest());

@@ -300,6 +300,13 @@ TEST_F(ProjectOpeningTest, ProjectSetOpensItsCurrentProjectAndADamagedOneNothing
     doc->OpenDroppedFile(PathOf("data.mdb"));
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(U(recorder.boxes[0].text), "不是数据库项目文件(.ddp)，不能打开。");
+
+    // A project opened on its own leaves no set on the strip.
+    doc->OpenProjectSet(set);
+    EXPECT_EQ(strip.GetRowCount(), 1);
+    doc->OpenProjectByPath(a, nullptr, nullptr);
+    EXPECT_EQ(U(doc->GetProjectPath()), U(a));
+    EXPECT_EQ(strip.GetRowCount(), 0);
 }
 
 TEST_F(ProjectOpeningTest, RecentListsSurviveARestartAndOpenTheirEntries)
