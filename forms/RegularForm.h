@@ -11,6 +11,7 @@
 // the current row; the current column is a plain index.
 #pragma once
 
+#include "doc/TriggerForm.h"
 #include "grid/TableForm.h"
 #include "grid/UnitArray.h"
 #include "platform/core/DWordArray.h"
@@ -115,7 +116,7 @@ enum RecordLineCode {
 // The hover tip's states.
 enum UnitTipState { kTipOff = -1, kTipWaiting = 0, kTipArmed = 1, kTipShown = 2, kTipSuppressed = 3 };
 
-class CRegularForm : public CTableForm, public IRowListHost {
+class CRegularForm : public CTableForm, public IRowListHost, public ITriggerForm {
 public:
     CRegularForm();
     CRegularForm(IFormHostView* view, CDC* dc, float zoom);
@@ -554,8 +555,9 @@ public:
     void SetAppendRows(int rows) { m_nAppendRows = rows; }
     // The current record is saved before every move; 0 refuses the move.
     virtual int SaveRecord();
-    // Refreshes the record set from the database (string 637's caller).
-    virtual int Refresh();
+    // Reopens the record set and goes to the first record; with `announce`
+    // the person is told first. 1.
+    virtual int Refresh(int announce = 0);
     // The table-form hooks the view asks.
     int CanMoveRecord() override { return HasRecordset(); }
     int IsRecordBound() const override { return m_pRecordset != nullptr; }
@@ -564,6 +566,48 @@ public:
     CString BuildKeyCondition() override { return GetCurrentRecordCondition(); }
     CString GetActiveFieldName() override { return GetCurrentFieldName(); }
     CString ExpandFieldReferences(CString text) override;
+
+    // ---- writing records through the triggers (RegularFormRecordSave.cpp, RegularFormBulk.cpp) ----
+    int AddRecord(int* added);
+    virtual int DeleteRecord();
+    virtual int CanChangeRecord() const;
+    virtual int CanAddRecord() const;
+    int ValidateCurrentRow();
+    // Dialog 375; TRUE when the person chose to drop the row's changes.
+    int ShowSaveError(const CString& text, const CString& details);
+    void CancelRecordEdit(int clear);
+    void ClearPendingEdits();
+    virtual void UndoRowEdits();
+    void SetUserNameCell();
+    int SetUserNameField(CDaoRecordset* recordset);
+    virtual int DeleteAllRecords();
+    virtual int DeleteRecordsFromCurrent(int count);
+    int ImportRecords(CDaoRecordset* destination, const CString& sourceSql);
+    // The table the triggers of this form's writes belong to: the data
+    // view's source table, else the one table of its fields.
+    virtual CString GetTriggerTableName() const;
+    void SetSourceTable(const CString& table) { m_strSourceTable = table; }
+    void SetUseTriggers(int on) { m_bUseTriggers = on; }
+    // A source text "<SQL>select</SQL>" with "<MT>a,b</MT>": the import's
+    // SELECT and the second-kind triggers its records leave out.
+    void SetImportSql(const CString& source, const CStringArray* names);
+    const CString& GetImportSql() const { return m_strImportSql; }
+    const CStringArray& GetImportNames() const { return m_aImportNames; }
+    // Rights of the person on the rows: kind 32 answers by its rows.
+    int CanEditRecords() override;
+    int CanDeleteRecord() override { return CanDeleteCurrent(); }
+    int CanEditActiveUnit(int key) override;
+    int AskTriggerQuestion(const CString& text) override;
+    void TriggersWrote(const CStringArray& passiveTables, BOOL activeChanged) override;
+    // Triggers wrote into tables other forms of the owner show.
+    virtual void PassiveTablesChanged(const CStringArray& tables) { (void)tables; }
+    // Per-row check after a write (the forms built over others refuse rows).
+    virtual int CheckWrittenRow(CString& message) { (void)message; return 1; }
+    virtual void RecordChanged() {}
+    virtual void RecordAdded() {}
+    virtual int AfterDelete() { return 1; }
+    // Fills the current row's automatic cells before a write; 0.
+    virtual int AutoFill(int redraw);
 
     // ---- record area services (RegularFormRecordRows.cpp) ----
     int ReloadVisibleRows();
@@ -736,6 +780,10 @@ protected:
     int m_bBuiltByOwner = 0;
     int m_bLookupRulesEnabled = 1;
     int m_nReplayLength = 0; // length of the undo record being replayed
+    // Writing records.
+    CString m_strSourceTable;
+    CString m_strImportSql;
+    CStringArray m_aImportNames;
 
     // Hit of the last press and the drag it started.
     enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells };

@@ -1,29 +1,573 @@
-// Saving the current record and refreshing the record set as far as moving
-// through records needs them. Writing records goes through the triggers and
-// the user's rights; until that path exists a row with edits is never left
-// (so no typed value is dropped) and nothing is written past the triggers.
+// Writing the current row: changing its record, adding the append row as a
+// new record and deleting the current record, each inside a trigger object
+// that holds the transaction, so that the record and what the triggers
+// write into the passive tables are stored together or not at all. A row
+// whose write failed keeps its typed edits.
 #include "forms/RegularForm.h"
 
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "doc/TriggerCheck.h"
+#include "doc/ZarnDoc.h"
+#include "forms/CaretGuard.h"
+#include "forms/RowChangePrompt.h"
+#include "forms/UpdateGuard.h"
 #include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/ScrollBar.h"
+#include "units/Unit.h"
+
+#include <memory>
+
+namespace {
+
+constexpr UINT kIdsUnknownException = 154;
+constexpr UINT kIdsNoMemory = 235;
+constexpr UINT kIdsRequiredEmpty = 362;
+constexpr UINT kIdsPrepareFailed = 491;
+constexpr UINT kIdsDeleteFailed = 718;
+constexpr UINT kIdsDeleteFailedDetail = 717;
+
+LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
+
+bool OnRecord(CDaoRecordset* rs) { return rs && !rs->IsBOF() && !rs->IsEOF(); }
+
+CString BatchTexts(const char* whenEmpty = nullptr)
+{
+    CString texts;
+    if (!CMsgBatch::JoinTexts(texts) && whenEmpty)
+        texts = CString::FromUtf8(whenEmpty);
+    return texts;
+}
+
+// What the rights allow on a row: an existing record, the append row.
+bool RightChanges(short right, bool appendRow)
+{
+    switch (right) {
+    case 0:
+    case 3:
+    case 5:
+    case 7: return true;
+    case 2:
+    case 6: return appendRow;
+    default: return false;
+    }
+}
+
+bool RightAdds(short right) { return right == 0 || right == 2 || right == 5 || right == 6; }
+
+// The trigger object of one write: reset when the write is abandoned, never
+// left to commit on its own.
+struct TriggerHolder {
+    std::unique_ptr<CTriggerCheck> check;
+    ~TriggerHolder()
+    {
+        if (check && !check->IsDone())
+            check->Reset(TRUE, TRUE);
+    }
+};
+
+} // namespace
+
+// ---- rights ----------------------------------------------------------------------
+
+int CRegularForm::CanChangeRecord() const
+{
+    return m_pRecordset && m_bSingleTable && m_pRecordset->CanUpdate()
+        && RightChanges(m_nUserRight, IsOnAppendRow() != 0);
+}
+
+int CRegularForm::CanAddRecord() const
+{
+    return m_pRecordset && m_bSingleTable && m_pRecordset->CanAppend() && RightAdds(m_nUserRight);
+}
+
+int CRegularForm::CanEditRecords()
+{
+    if (!m_pRecordset)
+        return 1;
+    return IsOnAppendRow() ? CanAddRecord() : CanChangeRecord();
+}
+
+// Cells are read-only where the right forbids the edit, so nothing is typed
+// that could not be saved.
+int CRegularForm::CanEditActiveUnit(int key)
+{
+    (void)key;
+    return CanEditRecords();
+}
+
+// ---- the triggers' questions and refreshes ------------------------------------------
+
+int CRegularForm::AskTriggerQuestion(const CString& text)
+{
+    const int answer = AfxMessageBox(text.GetString(), MB_YESNO | MB_ICONQUESTION);
+    if (CWnd* wnd = GetFormWnd())
+        wnd->UpdateWindow();
+    return answer;
+}
+
+void CRegularForm::TriggersWrote(const CStringArray& passiveTables, BOOL activeChanged)
+{
+    if (passiveTables.GetSize() > 0)
+        PassiveTablesChanged(passiveTables);
+    if (activeChanged)
+        RefreshCurrentRow();
+}
+
+CString CRegularForm::GetTriggerTableName() const
+{
+    return m_strSourceTable.IsEmpty() ? SingleTableName() : m_strSourceTable;
+}
+
+// ---- pending edits -----------------------------------------------------------------
+
+void CRegularForm::ClearPendingEdits() { ClearCurrentRowMarks(); }
+
+void CRegularForm::CancelRecordEdit(int clear)
+{
+    if (!IsDocumentModified())
+        return;
+    CUnitArray* block = m_cur.offset == 0 && m_cur.block ? BlockAt(m_cur.block) : nullptr;
+    if (m_pActiveUnit)
+        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    if (block)
+        block->ClearCells(0);
+    try {
+        if (m_pRecordset && m_pRecordset->GetEditMode() != dbEditNone)
+            m_pRecordset->CancelUpdate();
+        if (block && !IsOnAppendRow() && OnRecord(m_pRecordset))
+            block->LoadFromRecord(m_pRecordset, MakeRowLayout(),
+                                  m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    }
+    {
+        CUpdateGuard update(this);
+        if (m_cur.block)
+            ActivateLoadedCell(m_cur.row, m_nCurCol, 1);
+        InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+    }
+    if (clear)
+        ClearPendingEdits();
+    else if (block)
+        ClearRowMarks(block);
+}
+
+void CRegularForm::UndoRowEdits()
+{
+    CancelRecordEdit(0);
+    ClearPendingEdits();
+}
+
+void CRegularForm::SetUserNameCell()
+{
+    if (m_nUserNameColumn < 0 || !m_pProjectDb || !m_pProjectDb->m_pDoc)
+        return;
+    const CString name = m_pProjectDb->m_pDoc->GetCurrentUserName();
+    if (!name.IsEmpty() && m_cur.offset == 0 && m_cur.block)
+        SetBlockCellText(BlockAt(m_cur.block), m_nUserNameColumn, name);
+}
+
+int CRegularForm::SetUserNameField(CDaoRecordset* recordset)
+{
+    if (m_nUserNameColumn < 0 || !m_pProjectDb || !m_pProjectDb->m_pDoc || !recordset)
+        return m_nUserNameColumn;
+    const CString name = m_pProjectDb->m_pDoc->GetCurrentUserName();
+    const int field = size_t(m_nUserNameColumn) < m_aColumnField.size() ? m_aColumnField[size_t(m_nUserNameColumn)] : -1;
+    if (!name.IsEmpty() && field >= 0)
+        recordset->SetFieldValue(field, COleVariant(name));
+    return m_nUserNameColumn;
+}
+
+// ---- checks and the failure dialog ----------------------------------------------------
+
+int CRegularForm::ShowSaveError(const CString& text, const CString& details)
+{
+    const int cancel = AskCancelRowChanges(GetTriggerTableName(), text, details);
+    if (CWnd* wnd = GetFormWnd())
+        wnd->UpdateWindow();
+    if (cancel)
+        CancelRecordEdit(1);
+    return cancel;
+}
+
+int CRegularForm::ValidateCurrentRow()
+{
+    if (!m_cur.block || m_cur.offset != 0)
+        return 0;
+    CString message;
+    int result = 1;
+    if (m_pActiveUnit && !ValidateActiveUnit()) {
+        message = BatchTexts();
+        result = 0;
+    } else if (m_pRecordset) {
+        try {
+            result = BlockAt(m_cur.block)->CheckRequiredFields(m_pRecordset, MakeRowLayout(), &message);
+        } catch (CDaoException* e) {
+            CMsgBatch::AddDaoError(e);
+            e->Delete();
+            message = BatchTexts();
+            result = 0;
+        }
+    }
+    if (!result && message.IsEmpty())
+        message = LoadStringById(kIdsRequiredEmpty);
+    if (!message.IsEmpty())
+        ShowSaveError(message, CString());
+    CMsgBatch::Clear();
+    return result;
+}
+
+// ---- saving ------------------------------------------------------------------------
 
 int CRegularForm::SaveRecord()
 {
-    return !m_pRecordset || !IsDocumentModified();
-}
-
-int CRegularForm::Refresh()
-{
     if (!m_pRecordset)
+        return 1;
+    if (!IsDocumentModified()) {
+        ClearPendingEdits();
+        return 1;
+    }
+    if (!CanChangeRecord()) {
+        CancelRecordEdit(1);
+        ClearPendingEdits();
+        return 1;
+    }
+    AutoFill(0);
+    SetUserNameCell();
+    if (!ValidateCurrentRow())
         return 0;
+    if (!m_pFieldTypes && !rsPrepareColsType())
+        return 0;
+    if (IsOnAppendRow()) {
+        int added = 0;
+        AddRecord(&added);
+        return added;
+    }
+    CMsgBatch batch;
+    TriggerHolder trigger;
+    COleVariant bookmark;
+    bool marked = false;
+    int result = 0;
     try {
-        m_pRecordset->Requery();
+        if (m_pActiveUnit)
+            m_pActiveUnit->ClearSelection(m_pDC);
+        if (OnRecord(m_pRecordset)) {
+            bookmark = m_pRecordset->GetBookmark();
+            marked = true;
+        }
+        if (m_bUseTriggers) {
+            trigger.check = std::make_unique<CTriggerCheck>(1);
+            if (!trigger.check->PrepareChecked(GetTriggerTableName(), m_pProjectDb->m_pDoc, m_pRecordset,
+                                               kTriggerChange, this, FALSE, nullptr, nullptr)) {
+                trigger.check.reset();
+                ShowSaveError(BatchTexts("\"触发准备\"失败。"), CString());
+                CMsgBatch::Clear();
+                return 0;
+            }
+        }
+        CUnitArray* block = BlockAt(m_cur.block);
+        const RecordRowLayout layout = MakeRowLayout();
+        m_pRecordset->Edit();
+        block->WriteFields(m_pRecordset, layout);
+        try {
+            m_pRecordset->Update();
+        } catch (CDaoException* e) {
+            const LONG code = DaoCode(e);
+            CTriggerCheck* add = trigger.check ? trigger.check->GetAddPart() : nullptr;
+            if ((code != daoerr::ChildNeedsParent && code != daoerr::OdbcFailed) || !add
+                || !add->AutoAddPassiveRecords())
+                throw;
+            e->Delete();
+            m_pRecordset->Update();
+        }
+        result = 1;
+        CString message;
+        if (!CheckWrittenRow(message)) {
+            CMsgBatch::AddText(message);
+            result = 0;
+        }
+    } catch (CDaoException* e) {
+        const LONG code = DaoCode(e);
+        if (m_pRecordset->GetEditMode() != dbEditNone)
+            m_pRecordset->CancelUpdate();
+        if (code == daoerr::RecordDeleted) {
+            e->Delete();
+            if (trigger.check)
+                trigger.check->Reset(TRUE, TRUE);
+            trigger.check.reset();
+            Refresh();
+            return 0;
+        }
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        if (trigger.check)
+            trigger.check->Reset(TRUE, TRUE);
+        ShowSaveError(BatchTexts(), CMsgBatch::GetDetailsText());
+        CMsgBatch::Clear();
+        return 0;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(kIdsNoMemory);
+        result = 0;
     } catch (CException* e) {
         e->Delete();
+        CMsgBatch::AddStringId(kIdsUnknownException);
+        result = 0;
+    }
+    if (trigger.check) {
+        if (!result) {
+            trigger.check->Reset(TRUE, TRUE);
+        } else if (!trigger.check->Execute(TRUE)) {
+            // The rollback took the record back: the row keeps its edits.
+            result = 0;
+            if (marked) {
+                try {
+                    m_pRecordset->SetBookmark(bookmark);
+                } catch (CException* e) {
+                    e->Delete();
+                }
+            }
+            const CString details = CMsgBatch::GetDetailsText();
+            const CString texts = BatchTexts("触发错误。");
+            CMsgBatch::Clear();
+            ShowSaveError(details.IsEmpty() ? texts : details, texts);
+        }
+        trigger.check.reset();
+    }
+    if (!result)
+        return 0;
+    if (!m_bIndexOrder && IsTableType() && !m_pRecordset->GetCurrentIndex().IsEmpty())
+        m_bIndexOrder = 1;
+    RecordChanged();
+    ClearPendingEdits();
+    return 1;
+}
+
+int CRegularForm::AddRecord(int* added)
+{
+    if (added)
+        *added = 0;
+    if (!m_pFieldTypes && !rsPrepareColsType())
+        return 0;
+    if (!CanAddRecord() || !IsOnAppendRow() || !IsDocumentModified())
+        return 1;
+    if (!ValidateCurrentRow())
+        return 0;
+    CMsgBatch batch;
+    TriggerHolder trigger;
+    if (m_bUseTriggers) {
+        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), m_pProjectDb->m_pDoc, m_pRecordset,
+                                                        kTriggerAdd, this, FALSE, nullptr);
+        if (!trigger.check->IsReady()) {
+            ShowSaveError(BatchTexts(), CString());
+            CMsgBatch::Clear();
+            return 0;
+        }
+    }
+    if (m_pActiveUnit)
+        m_pActiveUnit->ClearSelection(m_pDC);
+    AutoFill(0);
+    SetUserNameCell();
+    COleVariant bookmark;
+    bool marked = false;
+    int ok = 0;
+    try {
+        if (OnRecord(m_pRecordset)) {
+            bookmark = m_pRecordset->GetBookmark();
+            marked = true;
+        }
+        m_pRecordset->AddNew();
+        BlockAt(m_cur.block)->WriteFields(m_pRecordset, MakeRowLayout());
+        SetUserNameField(m_pRecordset);
+        if (!FillLinkFields()) {
+            m_pRecordset->CancelUpdate();
+            if (trigger.check)
+                trigger.check->Reset(TRUE, TRUE);
+            return 0;
+        }
+        try {
+            m_pRecordset->Update();
+            ok = 1;
+        } catch (CDaoException* e) {
+            const LONG code = DaoCode(e);
+            if ((code != daoerr::ChildNeedsParent && code != daoerr::OdbcFailed) || !trigger.check
+                || !trigger.check->AutoAddPassiveRecords())
+                throw;
+            e->Delete();
+            m_pRecordset->Update();
+            ok = 1;
+        }
+    } catch (CDaoException* e) {
+        const LONG code = DaoCode(e);
+        if (m_pRecordset->GetEditMode() != dbEditNone)
+            m_pRecordset->CancelUpdate();
+        if (trigger.check)
+            trigger.check->Reset(TRUE, TRUE);
+        if (code == daoerr::RecordDeleted) {
+            e->Delete();
+            Refresh();
+            return 0;
+        }
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        ShowSaveError(BatchTexts(), CMsgBatch::GetDetailsText());
+        CMsgBatch::Clear();
+        return 0;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(kIdsNoMemory);
+    } catch (CException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(kIdsUnknownException);
+    }
+    if (!ok) {
+        if (m_pRecordset->GetEditMode() != dbEditNone)
+            m_pRecordset->CancelUpdate();
+        if (trigger.check)
+            trigger.check->Reset(TRUE, TRUE);
         return 0;
     }
-    m_bIndexOrder = 0;
-    ResetRecordState(0);
-    CountRecords(1, 0, 1);
+    m_pRecordset->SetBookmark(m_pRecordset->GetLastModifiedBookmark());
+    CString message;
+    const int accepted = CheckWrittenRow(message);
+    if (trigger.check && (!accepted || !trigger.check->Execute(TRUE))) {
+        if (!accepted) {
+            trigger.check->Reset(TRUE, TRUE);
+            ShowSaveError(BatchTexts() + CMsgBatch::GetDetailsText(), message);
+        } else {
+            ShowSaveError(BatchTexts("触发错误。"), CString());
+        }
+        CMsgBatch::Clear();
+        try {
+            if (marked)
+                m_pRecordset->SetBookmark(bookmark);
+        } catch (CException* e) {
+            e->Delete();
+        }
+        return 0;
+    }
+    trigger.check.reset();
+    if (added)
+        *added = 1;
+    // The new record is the last one; the append row follows it.
+    ++m_nRowCount;
+    m_nCurRecord = m_nRowCount - m_nAppendRows - 1;
+    if (m_nCurRecord - m_nTopRecord >= m_nVisibleRows)
+        m_nTopRecord = m_nCurRecord - m_nVisibleRows + 1;
+    {
+        CUpdateGuard update(this);
+        try {
+            const COleVariant added = m_pRecordset->GetBookmark();
+            m_pRecordset->Move(m_nTopRecord - m_nCurRecord);
+            LoadRows(m_nTopRecord, 1);
+            m_pRecordset->SetBookmark(added);
+        } catch (CDaoException* e) {
+            CMsgBatch::AddDaoError(e);
+            e->Delete();
+        }
+        ActivateLoadedCell(m_nCurRecord - m_nTopRecord, m_nCurCol, 1);
+    }
+    UpdateRecordScrollBar();
+    ClearPendingEdits();
+    if (!m_bIndexOrder && IsTableType() && !m_pRecordset->GetCurrentIndex().IsEmpty())
+        m_bIndexOrder = 1;
+    RecordAdded();
+    return 1;
+}
+
+// ---- deleting ----------------------------------------------------------------------
+
+int CRegularForm::DeleteRecord()
+{
+    if (!CanDeleteCurrent())
+        return 1;
+    TriggerHolder trigger;
+    if (m_bUseTriggers) {
+        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), m_pProjectDb->m_pDoc, m_pRecordset,
+                                                        kTriggerDelete, this, FALSE, nullptr);
+        if (!trigger.check->IsReady())
+            return 0;
+    }
+    int result = 0;
+    try {
+        m_pRecordset->Delete();
+        result = AfterDelete();
+    } catch (CDaoException* e) {
+        const LONG code = DaoCode(e);
+        if (code == daoerr::NoCurrentRecord) {
+            result = 1;
+        } else if (code == daoerr::OdbcFailed) {
+            CMsgBatch::AddStringId(kIdsDeleteFailed);
+            CMsgBatch::AddDetail(LoadStringById(kIdsDeleteFailedDetail));
+        } else {
+            CMsgBatch::AddDaoError(e);
+        }
+        e->Delete();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    // The trigger runs before the form moves on: when it fails the rollback
+    // brings the record back and the row stays.
+    if (result && trigger.check)
+        result = trigger.check->Execute(TRUE);
+    if (!result) {
+        if (trigger.check)
+            trigger.check->Reset(TRUE, TRUE);
+        trigger.check.reset();
+        try {
+            m_pRecordset->Requery();
+            CountRecords(1, 1, 1);
+        } catch (CException* e) {
+            e->Delete();
+        }
+        return 0;
+    }
+    trigger.check.reset();
+    const int last = m_nRowCount - m_nAppendRows - 1;
+    try {
+        if (m_nCurRecord == last && m_nCurRecord > 0) {
+            m_pRecordset->MovePrev();
+            --m_nCurRecord;
+            if (m_nTopRecord > m_nCurRecord)
+                m_nTopRecord = m_nCurRecord;
+        } else {
+            m_pRecordset->MoveNext();
+        }
+    } catch (CDaoException* e) {
+        e->Delete();
+    }
+    --m_nRowCount;
+    ClearPendingEdits();
+    {
+        CCaretGuard caret(GetViewWnd());
+        CUpdateGuard update(this);
+        try {
+            if (!HasRecords()) {
+                try {
+                    m_pRecordset->MoveFirst();
+                } catch (CException* e) {
+                    e->Delete();
+                }
+                LoadRows(m_nTopRecord, 1);
+            } else {
+                const COleVariant bookmark = m_pRecordset->GetBookmark();
+                m_pRecordset->Move(m_nTopRecord - m_nCurRecord);
+                LoadRows(m_nTopRecord, 1);
+                m_pRecordset->SetBookmark(bookmark);
+            }
+        } catch (CDaoException* e) {
+            CMsgBatch::AddDaoError(e);
+            e->Delete();
+        }
+        ActivateLoadedCell(m_nCurRecord - m_nTopRecord, m_nCurCol, 1);
+    }
+    UpdateRecordScrollBar();
     return 1;
 }

@@ -97,6 +97,9 @@ public:
                                       const CUIntArray* descriptor, const RecordRowLayout& layout);
     // Edit, the written columns, Update; DAO exceptions pass to the caller. 1.
     int SaveToRecord(CDaoRecordset* recordset, const RecordRowLayout& layout);
+    // The written columns into the record being edited or added; a cell
+    // whose text is no value of its field leaves that field alone.
+    void WriteFields(CDaoRecordset* recordset, const RecordRowLayout& layout);
     // 0 with string 362 in message when a required field's cell is empty.
     int CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
 

@@ -142,6 +142,13 @@ CString CUnitArray::ColumnText(int column, const RecordRowLayout& layout) const
 int CUnitArray::SaveToRecord(CDaoRecordset* recordset, const RecordRowLayout& layout)
 {
     recordset->Edit();
+    WriteFields(recordset, layout);
+    recordset->Update();
+    return 1;
+}
+
+void CUnitArray::WriteFields(CDaoRecordset* recordset, const RecordRowLayout& layout)
+{
     for (size_t j = 0; j < layout.columnKinds.size(); ++j) {
         if (!Flagged(layout.columnRead, j) || !Flagged(layout.columnWrite, j))
             continue;
@@ -165,8 +172,6 @@ int CUnitArray::SaveToRecord(CDaoRecordset* recordset, const RecordRowLayout& la
         else
             recordset->SetFieldValue(field, value);
     }
-    recordset->Update();
-    return 1;
 }
 
 int CUnitArray::CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message)

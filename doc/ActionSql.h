@@ -1,0 +1,28 @@
+// Running one UPDATE, INSERT or DELETE statement on the project database so
+// that the data triggers of the written table still apply: a table with
+// triggers for the operation is written inside a trigger object (or the
+// statement is refused), one without runs the statement as it is.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/Types.h"
+
+class CZarnDoc;
+
+// options: DAO execute options (dbFailOnError is always added).
+// keyPairs: for an INSERT, field name and SQL value text, ..., of the record
+// it writes. autoAdd: a missing related record may be added by the triggers
+// and the statement tried again. alreadyExists (may be null): an INSERT hit
+// an existing key, which is no error. statementTable: the table whose active
+// update expressions run this statement. The reasons of a FALSE are in the
+// message batch.
+BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL triggersAllowed,
+                      const CStringArray* keyPairs, BOOL autoAdd, int interactive, BOOL* alreadyExists,
+                      const char* statementTable);
+// The table and operation ("更改", "添加", "删除") an action statement
+// writes; FALSE with a message for a statement that cannot be read, TRUE
+// with both empty for text that is no action statement.
+BOOL ReadActionStatement(const CString& sql, CString& table, CString& operation);
+// Records affected by the last statement that ExecuteActionSql ran.
+LONG GetActionRecordsAffected();

@@ -1,0 +1,63 @@
+#include "forms/RecordDeletion.h"
+
+#include "doc/TriggerCheck.h"
+#include "platform/core/Exception.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+
+#include <memory>
+
+int DeleteRecordRun(const RecordDeletion& run, BOOL* ok)
+{
+    int deleted = 0;
+    BOOL success = TRUE;
+    std::unique_ptr<CTriggerCheck> check;
+    try {
+        while (deleted < run.count && !run.recordset->IsEOF()) {
+            if (run.triggers) {
+                check = std::make_unique<CTriggerCheck>(0);
+                if (!check->PrepareChecked(run.table, run.doc, run.recordset, kTriggerDelete, run.form, FALSE,
+                                           nullptr, nullptr)) {
+                    check.reset();
+                    success = FALSE;
+                    break;
+                }
+            }
+            run.recordset->Delete();
+            ++deleted;
+            if (run.progress)
+                run.progress(deleted);
+            if (check) {
+                const BOOL executed = check->Execute(TRUE);
+                check.reset();
+                if (!executed) {
+                    // The rollback brought the record back.
+                    --deleted;
+                    success = FALSE;
+                    break;
+                }
+            }
+            run.recordset->MoveNext();
+        }
+    } catch (CDaoException* e) {
+        const LONG code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0;
+        if (code != daoerr::NoCurrentRecord) {
+            success = FALSE;
+            if (run.daoError)
+                run.daoError(e);
+        }
+        e->Delete();
+    } catch (CException* e) {
+        e->Delete();
+        success = FALSE;
+    }
+    // A trigger object left by a failure undoes its record.
+    if (check) {
+        check->Reset(TRUE, TRUE);
+        check.reset();
+    }
+    if (ok)
+        *ok = success;
+    return deleted;
+}
