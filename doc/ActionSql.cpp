@@ -167,6 +167,7 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
         return FALSE;
     const BOOL hasTriggers = !table.IsEmpty() && doc->HasTriggerFor(table, operation);
     auto check = std::make_unique<CTriggerCheck>(interactive);
+    CDaoRecordset* records = nullptr; // owned by the check once it is prepared
     check->SetIndirect(TRUE);
     if (statementTable)
         check->SetStatementTable(statementTable);
@@ -176,7 +177,6 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
             return FALSE;
         }
         CString selection = "SELECT * FROM [" + table + "] ";
-        CDaoRecordset* records = nullptr;
         bool none = false;
         if (operation == kTriggerAdd) {
             for (int i = 0; keyPairs && i + 1 < keyPairs->GetSize(); i += 2)
@@ -198,8 +198,10 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
             }
         }
         // A statement that writes no record fires no trigger.
-        if (none)
+        if (none) {
             delete records;
+            records = nullptr;
+        }
         else if (!check->PrepareChecked(table, doc, records, operation, nullptr, TRUE, selection.GetString(), nullptr))
             return FALSE;
     }
@@ -259,6 +261,14 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
     if (!ran) {
         check->Reset(TRUE, TRUE);
         return FALSE;
+    }
+    // The record the check stands on is read again: it holds the new values now.
+    if (records && operation == kTriggerChange) {
+        try {
+            records->SetBookmark(records->GetBookmark());
+        } catch (CException* e) {
+            e->Delete();
+        }
     }
     const LONG affected = g_recordsAffected;
     const BOOL result = check->Execute(TRUE);

@@ -127,14 +127,15 @@ BOOL CTrigger::EndOwnTransaction(BOOL success)
 {
     if (!m_bInTransaction || m_bTransactionEnded)
         return TRUE;
+    if (!success) {
+        RollbackKeepingPosition();
+        return TRUE;
+    }
     m_bTransactionEnded = TRUE;
     CDaoDatabase& dao = Database()->GetDaoDatabase();
     CDaoWorkspace* ws = dao.m_pWorkspace ? dao.m_pWorkspace : CDaoWorkspace::GetDefault();
     try {
-        if (success)
-            ws->CommitTrans();
-        else
-            ws->Rollback();
+        ws->CommitTrans();
         return TRUE;
     } catch (CDaoException* e) {
         if (DaoCode(e) != daoerr::NoTransaction)
@@ -144,29 +145,35 @@ BOOL CTrigger::EndOwnTransaction(BOOL success)
         e->Delete();
     }
     // A commit that failed leaves nothing half-written.
-    if (success) {
-        try {
-            ws->Rollback();
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
+    m_bTransactionEnded = FALSE;
+    RollbackKeepingPosition();
     return FALSE;
 }
 
+// Rolls back and goes to the record it stood on again, which shows what it
+// holds after the rollback.
 void CTrigger::RollbackKeepingPosition()
 {
+    if (!m_bInTransaction || m_bTransactionEnded)
+        return;
+    m_bTransactionEnded = TRUE;
     COleVariant bookmark;
     bool marked = false;
     try {
-        if (m_pRecordset && m_pRecordset->IsOpen() && !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF()) {
+        if (m_pRecordset && m_pRecordset->IsOpen() && m_pRecordset->GetEditMode() == dbEditNone
+            && !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF()) {
             bookmark = m_pRecordset->GetBookmark();
             marked = true;
         }
     } catch (CException* e) {
         e->Delete();
     }
-    EndOwnTransaction(FALSE);
+    CDaoDatabase& dao = Database()->GetDaoDatabase();
+    try {
+        (dao.m_pWorkspace ? dao.m_pWorkspace : CDaoWorkspace::GetDefault())->Rollback();
+    } catch (CException* e) {
+        e->Delete();
+    }
     if (!marked)
         return;
     try {

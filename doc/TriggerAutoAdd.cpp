@@ -73,7 +73,7 @@ CString EmptyColumnLiteral(const FieldDef* field)
 {
     if (!field)
         return CString("NULL");
-    if (field->type == dbText) {
+    if (field->type == dbText && !field->defaultValue.IsEmpty()) {
         CString text = field->defaultValue;
         if (text.GetLength() >= 2 && text[0] == '"' && text[text.GetLength() - 1] == '"')
             text = text.Mid(1, text.GetLength() - 2);
@@ -104,8 +104,8 @@ BOOL CTrigger::GetValue(int selected, const CString& passive, CStringArray& colu
             continue;
         const CString& kind = FirstDef(i, FirstTriggerRow::FieldKind);
         columns.Add(field);
-        values.Add(kind == G("数值类型字段") ? CString("0") : kind == G("文本类型字段") ? CString("\"\"")
-                                                                                        : CString("NULL"));
+        // Null for texts too: a text field may refuse the empty text.
+        values.Add(kind == G("数值类型字段") ? CString("0") : CString("NULL"));
         kinds.Add(0);
     }
     return TRUE;

@@ -49,7 +49,7 @@ CString DoubledQuotes(CString text)
 BOOL Quoted(const COleVariant& v, ValueKind kind, CString& out)
 {
     switch (kind) {
-    case ValueKind::Text: out = "\"" + DoubledQuotes(Plain(v)) + "\""; return TRUE;
+    case ValueKind::Text: out = IsNull(v) ? CString("Null") : "\"" + DoubledQuotes(Plain(v)) + "\""; return TRUE;
     case ValueKind::Date: {
         if (IsNull(v)) {
             out = "Null";
@@ -253,7 +253,8 @@ BOOL CTrigger::BuildSetPart(int selected, const COleVariant& newValue, const CSt
         return TRUE;
     }
     if (result == G("NULL或空")) {
-        assign(kind == ValueKind::Text ? CString("\"\"") : CString("Null"));
+        // Null also for texts: a text field may refuse the empty text.
+        assign(CString("Null"));
         return TRUE;
     }
     if (!ExtremeValue(selected, old, where, value))

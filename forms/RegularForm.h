@@ -28,6 +28,7 @@
 
 class CDaoRecordset;
 class CLookupRule;
+class CZarnDoc;
 class CProjectDatabase;
 class CScrollBar;
 struct RecordHintSettings;
@@ -586,6 +587,8 @@ public:
     // The table the triggers of this form's writes belong to: the data
     // view's source table, else the one table of its fields.
     virtual CString GetTriggerTableName() const;
+    // The document whose triggers the writes go through; null without them.
+    CZarnDoc* TriggerDocument() const;
     void SetSourceTable(const CString& table) { m_strSourceTable = table; }
     void SetUseTriggers(int on) { m_bUseTriggers = on; }
     // A source text "<SQL>select</SQL>" with "<MT>a,b</MT>": the import's

@@ -133,13 +133,13 @@ int CRegularForm::DeleteRecordsFromCurrent(int count)
     if (count == -1)
         count = records - m_nCurRecord;
     const CString table = GetTriggerTableName();
-    CZarnDoc* doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+    CZarnDoc* doc = TriggerDocument();
     CUpdateGuard update(this);
     COleVariant bookmark;
     const bool marked = OnRecord(m_pRecordset);
     if (marked)
         bookmark = m_pRecordset->GetBookmark();
-    const BOOL triggers = m_bUseTriggers && IsTriggerField(table, doc, kTriggerDelete);
+    const BOOL triggers = IsTriggerField(table, doc, kTriggerDelete);
     int deleted = 0;
     BOOL ok = TRUE;
     // Deleting all asks the row count alone; a run asks its length too.
@@ -246,7 +246,7 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
     }
     CDaoDatabase& db = m_pProjectDb->GetDaoDatabase();
     const CString table = GetTriggerTableName();
-    CZarnDoc* doc = m_pProjectDb->m_pDoc;
+    CZarnDoc* doc = TriggerDocument();
     if (!db.CanTransact())
         return 0;
     std::vector<int> requiredDates;
@@ -285,7 +285,7 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
         int step = 0;
         while (!source->IsEOF()) {
             check.reset();
-            if (m_bUseTriggers) {
+            if (doc) {
                 check = std::make_unique<CTriggerCheck>(1);
                 if (!check->PrepareChecked(table, doc, destination, kTriggerAdd, this, FALSE, nullptr,
                                            &m_aImportNames)) {

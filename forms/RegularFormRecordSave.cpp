@@ -119,6 +119,11 @@ void CRegularForm::TriggersWrote(const CStringArray& passiveTables, BOOL activeC
         RefreshCurrentRow();
 }
 
+CZarnDoc* CRegularForm::TriggerDocument() const
+{
+    return m_bUseTriggers && m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+}
+
 CString CRegularForm::GetTriggerTableName() const
 {
     return m_strSourceTable.IsEmpty() ? SingleTableName() : m_strSourceTable;
@@ -256,15 +261,15 @@ int CRegularForm::SaveRecord()
     bool marked = false;
     int result = 0;
     try {
-        if (m_pActiveUnit)
+        if (m_pActiveUnit && m_pDC)
             m_pActiveUnit->ClearSelection(m_pDC);
         if (OnRecord(m_pRecordset)) {
             bookmark = m_pRecordset->GetBookmark();
             marked = true;
         }
-        if (m_bUseTriggers) {
+        if (CZarnDoc* doc = TriggerDocument()) {
             trigger.check = std::make_unique<CTriggerCheck>(1);
-            if (!trigger.check->PrepareChecked(GetTriggerTableName(), m_pProjectDb->m_pDoc, m_pRecordset,
+            if (!trigger.check->PrepareChecked(GetTriggerTableName(), doc, m_pRecordset,
                                                kTriggerChange, this, FALSE, nullptr, nullptr)) {
                 trigger.check.reset();
                 ShowSaveError(BatchTexts("\"触发准备\"失败。"), CString());
@@ -362,16 +367,16 @@ int CRegularForm::AddRecord(int* added)
         return 0;
     CMsgBatch batch;
     TriggerHolder trigger;
-    if (m_bUseTriggers) {
-        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), m_pProjectDb->m_pDoc, m_pRecordset,
-                                                        kTriggerAdd, this, FALSE, nullptr);
+    if (CZarnDoc* doc = TriggerDocument()) {
+        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), doc, m_pRecordset, kTriggerAdd, this,
+                                                        FALSE, nullptr);
         if (!trigger.check->IsReady()) {
             ShowSaveError(BatchTexts(), CString());
             CMsgBatch::Clear();
             return 0;
         }
     }
-    if (m_pActiveUnit)
+    if (m_pActiveUnit && m_pDC)
         m_pActiveUnit->ClearSelection(m_pDC);
     AutoFill(0);
     SetUserNameCell();
@@ -489,9 +494,9 @@ int CRegularForm::DeleteRecord()
     if (!CanDeleteCurrent())
         return 1;
     TriggerHolder trigger;
-    if (m_bUseTriggers) {
-        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), m_pProjectDb->m_pDoc, m_pRecordset,
-                                                        kTriggerDelete, this, FALSE, nullptr);
+    if (CZarnDoc* doc = TriggerDocument()) {
+        trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), doc, m_pRecordset, kTriggerDelete,
+                                                        this, FALSE, nullptr);
         if (!trigger.check->IsReady())
             return 0;
     }

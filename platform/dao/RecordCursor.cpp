@@ -1101,6 +1101,9 @@ void RecordCursor::GoTo(const std::string& bookmark)
     if (!ValidId(id))
         ThrowDaoError(daoerr::BadBookmark);
     SetCurrent(id);
+    // Going to a record shows what it holds now, also after a statement
+    // changed it while the fill statement stood on it.
+    ReadCurrentAgain();
     if (m_deleted.count(id))
         m_currentDeleted = true;
 }

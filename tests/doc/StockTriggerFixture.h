@@ -10,6 +10,7 @@
 #include "doc/TriggerCheck.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoWorkspace.h"
 #include "tests/doc/DesignModelSupport.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 
@@ -75,6 +76,16 @@ class StockTest : public ProjectDatabaseTest {
 protected:
     void SetUp() override
     {
+        try {
+            MakeDatabase();
+        } catch (CDaoException* e) {
+            ADD_FAILURE() << e->m_pErrorInfo->m_lErrorCode << " " << U(e->m_pErrorInfo->m_strDescription);
+            e->Delete();
+        }
+    }
+
+    void MakeDatabase()
+    {
         OpenDatabase([](CDaoDatabase& db) {
             CDaoTableDef goods(&db);
             goods.Create(G("库存"));
@@ -113,12 +124,13 @@ protected:
     }
 
     CDaoDatabase& Db() { return doc.GetDatabase()->GetDaoDatabase(); }
+    int Depth() { return (Db().m_pWorkspace ? Db().m_pWorkspace : CDaoWorkspace::GetDefault())->GetTransactionDepth(); }
 
     // The goods and the one receipt every test starts from, and no trigger.
     void ResetRows()
     {
         for (const char* sql : {"DELETE FROM 入库", "DELETE FROM 库存",
-                                "INSERT INTO 库存 (商品号, 名称, 数量, 备注) VALUES (1, '螺丝', 10, '')",
+                                "INSERT INTO 库存 (商品号, 名称, 数量) VALUES (1, '螺丝', 10)",
                                 "INSERT INTO 库存 (商品号, 名称, 数量, 最近, 备注) VALUES (2, '螺母', 5, #2024-01-02#, 'x')",
                                 "INSERT INTO 入库 VALUES (100, 1, 3, #2024-05-01#, '螺丝')"})
             Exec(Db(), sql);
@@ -131,7 +143,7 @@ protected:
     std::string Rows(const char* table)
     {
         CDaoRecordset rs(&Db());
-        rs.Open(dbOpenSnapshot, G(std::string("SELECT * FROM [") + table + "] ORDER BY 1").c_str());
+        rs.Open(dbOpenSnapshot, G((std::string("SELECT * FROM [") + table + "] ORDER BY 1").c_str()).GetString());
         std::string out;
         for (; !rs.IsEOF(); rs.MoveNext()) {
             for (int i = 0; i < rs.GetFieldCount(); ++i) {
@@ -141,6 +153,13 @@ protected:
             out += ";";
         }
         return out;
+    }
+    // The count of one of the goods.
+    LONG Count(int goods)
+    {
+        CDaoRecordset rs(&Db());
+        rs.Open(dbOpenSnapshot, G(("SELECT 数量 FROM 库存 WHERE 商品号 = " + std::to_string(goods)).c_str()).GetString());
+        return rs.IsEOF() ? -1 : rs.GetFieldValue(0).lVal;
     }
     std::string AllRows() { return Rows("库存") + " / " + Rows("入库"); }
 

@@ -42,7 +42,7 @@ TEST_F(StockTest, FirstKindTriggersWriteThePassiveFieldByOperationAndResult)
     struct Case {
         const char* what;
         std::vector<FirstKind> triggers;
-        std::function<BOOL(StockTest&)> write;
+        std::function<BOOL()> write;
         const char* goods; // 库存 afterwards
         BOOL result = TRUE;
         const char* message = "";
@@ -52,82 +52,82 @@ TEST_F(StockTest, FirstKindTriggersWriteThePassiveFieldByOperationAndResult)
     const FirstKind deleteCount{"入库删", "删除", "数值类型字段", "数量", "数量", "减删除值"};
     const std::vector<Case> cases = {
         {"an added receipt adds its count", {addCount},
-         [](StockTest& t) {
-             auto rs = t.Receipt(0);
-             return t.Write("添加", *rs, [&] { AddReceipt(*rs, 200, 1, COleVariant(LONG(4))); });
+         [&] {
+             auto rs = Receipt(0);
+             return Write("添加", *rs, [&] { AddReceipt(*rs, 200, 1, COleVariant(LONG(4))); });
          },
-         "1|螺丝|14|~|;2|螺母|5|2024-01-02|x;"},
+         "1|螺丝|14|~|~;2|螺母|5|01/02/2024 00:00:00|x;"},
         {"a formula of the record's fields", {{"入库加", "添加", "数值类型字段", "数量*2+1", "数量", "加添加值"}},
-         [](StockTest& t) {
-             auto rs = t.Receipt(0);
-             return t.Write("添加", *rs, [&] { AddReceipt(*rs, 200, 2, COleVariant(LONG(4))); });
+         [&] {
+             auto rs = Receipt(0);
+             return Write("添加", *rs, [&] { AddReceipt(*rs, 200, 2, COleVariant(LONG(4))); });
          },
-         "1|螺丝|10|~|;2|螺母|14|2024-01-02|x;"},
+         "1|螺丝|10|~|~;2|螺母|14|01/02/2024 00:00:00|x;"},
         {"加变化量 with the value unchanged writes nothing", {changeCount},
-         [](StockTest& t) {
-             AddSecondKind(t.doc, kGoodsLocked);
-             auto rs = t.Receipt(100);
-             return t.Write("更改", *rs, [&] { SetField(*rs, "名称", COleVariant(G("新名"))); });
+         [&] {
+             AddSecondKind(doc, kGoodsLocked);
+             auto rs = Receipt(100);
+             return Write("更改", *rs, [&] { SetField(*rs, "名称", COleVariant(G("新名"))); });
          },
-         "1|螺丝|10|~|;2|螺母|5|2024-01-02|x;"},
+         "1|螺丝|10|~|~;2|螺母|5|01/02/2024 00:00:00|x;"},
         {"加变化量 writes the change", {changeCount},
-         [](StockTest& t) {
-             auto rs = t.Receipt(100);
-             return t.Write("更改", *rs, [&] { SetField(*rs, "数量", COleVariant(LONG(8))); });
+         [&] {
+             auto rs = Receipt(100);
+             return Write("更改", *rs, [&] { SetField(*rs, "数量", COleVariant(LONG(8))); });
          },
-         "1|螺丝|15|~|;2|螺母|5|2024-01-02|x;"},
+         "1|螺丝|15|~|~;2|螺母|5|01/02/2024 00:00:00|x;"},
         {"等于变化量 with the value unchanged writes 0",
          {{"入库改", "更改", "数值类型字段", "数量", "数量", "等于变化量"}},
-         [](StockTest& t) {
-             auto rs = t.Receipt(100);
-             return t.Write("更改", *rs, [&] { SetField(*rs, "名称", COleVariant(G("新名"))); });
+         [&] {
+             auto rs = Receipt(100);
+             return Write("更改", *rs, [&] { SetField(*rs, "名称", COleVariant(G("新名"))); });
          },
-         "1|螺丝|0|~|;2|螺母|5|2024-01-02|x;"},
+         "1|螺丝|0|~|~;2|螺母|5|01/02/2024 00:00:00|x;"},
         {"a changed key runs the old record's 删除 and the new one's 添加, no 更改",
          {addCount, deleteCount, {"入库改", "更改", "文本类型字段", "名称", "备注", "等于新值"}},
-         [](StockTest& t) {
-             auto rs = t.Receipt(100);
-             return t.Write("更改", *rs, [&] { SetField(*rs, "商品号", COleVariant(LONG(2))); });
+         [&] {
+             auto rs = Receipt(100);
+             return Write("更改", *rs, [&] { SetField(*rs, "商品号", COleVariant(LONG(2))); });
          },
-         "1|螺丝|7|~|;2|螺母|8|2024-01-02|x;"},
+         "1|螺丝|7|~|~;2|螺母|8|01/02/2024 00:00:00|x;"},
         {"等于删除值 of an empty date writes Null", {{"入库删", "删除", "日期类型字段", "日期", "最近", "等于删除值"}},
-         [](StockTest& t) {
-             t.Db().Execute(G("INSERT INTO 入库 VALUES (101, 2, 1, Null, 'a')").GetString());
-             auto rs = t.Receipt(101);
-             return t.Write("删除", *rs, [&] { rs->Delete(); });
+         [&] {
+             Db().Execute(G("INSERT INTO 入库 VALUES (101, 2, 1, Null, 'a')").GetString());
+             auto rs = Receipt(101);
+             return Write("删除", *rs, [&] { rs->Delete(); });
          },
-         "1|螺丝|10|~|;2|螺母|5|~|x;"},
+         "1|螺丝|10|~|~;2|螺母|5|~|x;"},
         {"等于删除值 of an empty number writes 0", {{"入库删", "删除", "数值类型字段", "数量", "数量", "等于删除值"}},
-         [](StockTest& t) {
-             t.Db().Execute(G("INSERT INTO 入库 VALUES (101, 2, Null, Null, 'a')").GetString());
-             auto rs = t.Receipt(101);
-             return t.Write("删除", *rs, [&] { rs->Delete(); });
+         [&] {
+             Db().Execute(G("INSERT INTO 入库 VALUES (101, 2, Null, Null, 'a')").GetString());
+             auto rs = Receipt(101);
+             return Write("删除", *rs, [&] { rs->Delete(); });
          },
-         "1|螺丝|10|~|;2|螺母|0|2024-01-02|x;"},
+         "1|螺丝|10|~|~;2|螺母|0|01/02/2024 00:00:00|x;"},
         {"最大值 keeps the larger value", {{"入库加", "添加", "数值类型字段", "数量", "数量", "最大值"}},
-         [](StockTest& t) {
-             auto rs = t.Receipt(0);
-             return t.Write("添加", *rs, [&] { AddReceipt(*rs, 200, 1, COleVariant(LONG(4))); })
-                 && t.Write("添加", *rs, [&] { AddReceipt(*rs, 201, 2, COleVariant(LONG(9))); });
+         [&] {
+             auto rs = Receipt(0);
+             return Write("添加", *rs, [&] { AddReceipt(*rs, 200, 1, COleVariant(LONG(4))); })
+                 && Write("添加", *rs, [&] { AddReceipt(*rs, 201, 2, COleVariant(LONG(9))); });
          },
-         "1|螺丝|10|~|;2|螺母|9|2024-01-02|x;"},
+         "1|螺丝|10|~|~;2|螺母|9|01/02/2024 00:00:00|x;"},
         {"a result that does not belong to the type fails and names the trigger",
          {{"坏结果", "删除", "数值类型字段", "数量", "数量", "NULL或空"}},
-         [](StockTest& t) {
-             auto rs = t.Receipt(100);
-             return t.Write("删除", *rs, [&] { rs->Delete(); });
+         [&] {
+             auto rs = Receipt(100);
+             return Write("删除", *rs, [&] { rs->Delete(); });
          },
-         "1|螺丝|10|~|;2|螺母|5|2024-01-02|x;", FALSE, "“触发”失败。[一类触发名：坏结果]"},
+         "1|螺丝|10|~|~;2|螺母|5|01/02/2024 00:00:00|x;", FALSE, "“触发”失败。[一类触发名：坏结果]"},
     };
     for (const Case& c : cases) {
         ResetRows();
         for (const FirstKind& t : c.triggers)
             AddFirstKind(doc, t);
         CMsgBatch::Clear();
-        EXPECT_EQ(c.write(*this), c.result) << c.what << "\n" << Texts();
+        EXPECT_EQ(c.write(), c.result) << c.what << "\n" << Texts();
         EXPECT_EQ(Rows("库存"), c.goods) << c.what;
         EXPECT_NE(Texts().find(c.message), std::string::npos) << c.what << "\n" << Texts();
-        EXPECT_EQ(Db().m_pWorkspace ? Db().m_pWorkspace->GetTransactionDepth() : 0, 0) << c.what;
+        EXPECT_EQ(Depth(), 0) << c.what;
         EXPECT_EQ(CTrigger::GetLiveCount(), 0);
         CMsgBatch::Clear();
     }
@@ -144,8 +144,8 @@ TEST_F(StockTest, AUserChangeOfAProtectedFieldIsRefusedAndRolledBack)
     EXPECT_NE(Texts().find("触发更改字段“数量”不能被直接更改。"), std::string::npos) << Texts();
     CMsgBatch::Clear();
     // Another field of the same record may be changed.
-    EXPECT_TRUE(Write("更改", *rs, [&] { SetField(*rs, "备注", COleVariant(G("好"))); }, 1, "库存"));
-    EXPECT_EQ(Rows("库存").substr(0, 11), "1|螺丝|10|~");
+    EXPECT_TRUE(Write("更改", *rs, [&] { SetField(*rs, "备注", COleVariant(G("好"))); }, 1, "库存")) << Texts();
+    EXPECT_EQ(Count(1), 10);
 }
 
 TEST_F(StockTest, FailuresHalfWayLeaveEveryTableAsItWas)
@@ -189,7 +189,7 @@ TEST_F(StockTest, FailuresHalfWayLeaveEveryTableAsItWas)
         EXPECT_FALSE(step.write()) << step.what;
         EXPECT_EQ(AllRows(), start) << step.what;
         EXPECT_FALSE(CMsgBatch::IsEmpty()) << step.what;
-        EXPECT_EQ(Db().m_pWorkspace ? Db().m_pWorkspace->GetTransactionDepth() : 0, 0) << step.what;
+        EXPECT_EQ(Depth(), 0) << step.what;
         CMsgBatch::Clear();
     }
     EXPECT_NE(before.find("100|1|3|"), std::string::npos);
@@ -252,7 +252,7 @@ TEST_F(StockTest, SecondKindConditionsRefuseAskOrLetTheWriteGoOn)
         CMsgBatch::Clear();
     }
     // The passive update of the last case wrote the goods of the receipt.
-    EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|多;2|螺母|5|2024-01-02|x;");
+    EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|多;2|螺母|5|01/02/2024 00:00:00|x;");
 }
 
 TEST_F(StockTest, AnIndirectlyShieldedTriggerSkipsWritesMadeByOtherTriggers)
@@ -263,7 +263,7 @@ TEST_F(StockTest, AnIndirectlyShieldedTriggerSkipsWritesMadeByOtherTriggers)
     AddSecondKind(doc, shielded);
     auto rs = Receipt(0);
     EXPECT_TRUE(Write("添加", *rs, [&] { AddReceipt(*rs, 200, 1, COleVariant(LONG(4))); })) << Texts();
-    EXPECT_EQ(Rows("库存").substr(0, 10), "1|螺丝|14|") << "the trigger's own write is not shielded off";
+    EXPECT_EQ(Count(1), 14) << "the trigger's own write is not shielded off";
     auto goods = Receipt(1, "库存");
     EXPECT_FALSE(Write("更改", *goods, [&] { SetField(*goods, "备注", COleVariant(G("直"))); }, 1, "库存"));
     EXPECT_NE(Texts().find("库存被锁定"), std::string::npos) << "a person's own edit is checked";
@@ -315,7 +315,7 @@ TEST_F(StockTest, AMissingPassiveRecordIsAddedOnceWithItsKeysAndSharedFields)
     rs->Update();
     rs->SetBookmark(rs->GetLastModifiedBookmark());
     EXPECT_TRUE(check.Execute(TRUE)) << Texts();
-    EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|;2|螺母|5|2024-01-02|x;3|螺栓|4|~|螺栓;")
+    EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|~;2|螺母|5|01/02/2024 00:00:00|x;3|螺栓|4|~|螺栓;")
         << "keys and the shared name come from the receipt, the count starts at 0";
 }
 
@@ -348,13 +348,13 @@ TEST_F(StockTest, ActionStatementsReadTheirTableAndRefuseOrWrapTriggers)
     EXPECT_FALSE(ExecuteActionSql(&doc, G("UPDATE 入库 SET 数量 = 4 WHERE 单号 = 100"), 0, FALSE, nullptr, FALSE, 1,
                                   nullptr, nullptr));
     EXPECT_EQ(Texts(), "数据表\"入库\"含有触发，不允许直接通过动作查询改变。\n");
-    EXPECT_EQ(Rows("入库").substr(0, 9), "100|1|3|2");
+    EXPECT_EQ(Rows("入库").substr(0, 9), "100|1|3|0");
     CMsgBatch::Clear();
     // Lower-case where: only the receipt written runs its trigger.
     EXPECT_TRUE(ExecuteActionSql(&doc, G("UPDATE 入库 SET 数量 = 4 where 单号 = 100"), 0, TRUE, nullptr, FALSE, 1,
                                  nullptr, nullptr))
         << Texts();
-    EXPECT_EQ(Rows("库存").substr(0, 10), "1|螺丝|11|");
+    EXPECT_EQ(Count(1), 11);
     BOOL exists = FALSE;
     EXPECT_TRUE(ExecuteActionSql(&doc, G("INSERT INTO 库存 (商品号, 名称) VALUES (1, 'x')"), 0, TRUE, nullptr, FALSE, 1,
                                  &exists, nullptr));
@@ -370,14 +370,14 @@ TEST_F(StockTest, HostileValuesAreWrittenAsThemselvesThroughTriggersAndStatement
     for (const char* value : values) {
         auto rs = Receipt(0);
         EXPECT_TRUE(Write("添加", *rs, [&] { AddReceipt(*rs, number++, 2, COleVariant(LONG(1)), value); })) << value;
-        EXPECT_EQ(Rows("库存"), std::string("1|螺丝|10|~|;2|螺母|5|2024-01-02|") + value + ";") << value;
+        EXPECT_EQ(Rows("库存"), std::string("1|螺丝|10|~|~;2|螺母|5|01/02/2024 00:00:00|") + value + ";") << value;
         // The same value through an action statement on the receipts.
         CString text = G(value);
         text.Replace("\"", "\"\"");
         EXPECT_TRUE(ExecuteActionSql(&doc, G("UPDATE [入库] SET [名称] = \"x\" where [名称] = \"") + text + "\"", 0,
                                      TRUE, nullptr, FALSE, 1, nullptr, nullptr))
             << value << Texts();
-        EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|;2|螺母|5|2024-01-02|x;") << value;
+        EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|~;2|螺母|5|01/02/2024 00:00:00|x;") << value;
         CMsgBatch::Clear();
     }
 }

@@ -85,7 +85,7 @@ TEST_F(RecordWriteTest, SavingAddingAndDeletingKeepTheCountOfTheGoods)
     ASSERT_EQ(form->GetRowCount(), 2);
     Type(form, 2, "8");
     EXPECT_EQ(form->SaveRecord(), 1) << Texts();
-    EXPECT_EQ(Rows("库存").substr(0, 10), "1|螺丝|15|");
+    EXPECT_EQ(Count(1), 15);
     EXPECT_FALSE(form->IsDocumentModified());
 
     EXPECT_EQ(form->GoToAppendRow(), 1);
@@ -98,12 +98,12 @@ TEST_F(RecordWriteTest, SavingAddingAndDeletingKeepTheCountOfTheGoods)
     EXPECT_EQ(form->AddRecord(&added), 1) << Texts();
     EXPECT_EQ(added, 1);
     EXPECT_EQ(form->GetRowCount(), 3);
-    EXPECT_EQ(Rows("库存"), "1|螺丝|15|~|;2|螺母|9|2024-01-02|x;");
+    EXPECT_EQ(Rows("库存"), "1|螺丝|15|~|~;2|螺母|9|01/02/2024 00:00:00|x;");
     EXPECT_EQ(Rows("入库").substr(Rows("入库").find("200|")), "200|2|4|~|O'Neil;");
     EXPECT_EQ(form->GetRecordset()->GetFieldValue(0).lVal, 200) << "the form stands on the new record";
 
     EXPECT_EQ(form->DeleteRecord(), 1) << Texts();
-    EXPECT_EQ(Rows("库存"), "1|螺丝|15|~|;2|螺母|5|2024-01-02|x;");
+    EXPECT_EQ(Rows("库存"), "1|螺丝|15|~|~;2|螺母|5|01/02/2024 00:00:00|x;");
     EXPECT_EQ(form->GetRowCount(), 2);
     EXPECT_EQ(form->GetCurrentRecord(), 0) << "the last record went: the new last is current";
     EXPECT_EQ(Cell(form, 0, 0), "100");
@@ -219,7 +219,7 @@ TEST_F(RecordWriteTest, BulkDeletionsGoOneByOneOrThroughTheDeletionDialog)
         EXPECT_EQ(result, 1) << c.records << " " << Texts();
         EXPECT_EQ(answers.seen, c.dialogs) << c.records;
         EXPECT_EQ(form->GetRowCount(), c.records - c.deleted + 1);
-        EXPECT_EQ(Rows("库存"), "1|螺丝|1000|~|;2|螺母|" + std::to_string(1000 - c.deleted) + "|2024-01-02|x;")
+        EXPECT_EQ(Rows("库存"), "1|螺丝|1000|~|~;2|螺母|" + std::to_string(1000 - c.deleted) + "|01/02/2024 00:00:00|x;")
             << "each deletion ran its trigger";
         EXPECT_NE(Texts().find("中共有" + std::to_string(c.deleted) + "个记录被删除"), std::string::npos) << Texts();
         EXPECT_EQ(form->GetCurrentRecord(), 0) << "the form goes back to the first record";
@@ -241,7 +241,7 @@ TEST_F(RecordWriteTest, AnImportCommitsEveryRecordThroughTheTriggersOrNone)
     Db().Execute(G("INSERT INTO 待入 VALUES (300, 2, 4)").GetString());
     Db().Execute(G("INSERT INTO 待入 VALUES (301, 1, 6)").GetString());
     EXPECT_EQ(form->ImportRecords(form->GetRecordset(), G("SELECT * FROM 待入")), 1) << Texts();
-    EXPECT_EQ(Rows("库存"), "1|螺丝|16|~|;2|螺母|9|2024-01-02|x;");
+    EXPECT_EQ(Rows("库存"), "1|螺丝|16|~|~;2|螺母|9|01/02/2024 00:00:00|x;");
     EXPECT_NE(Rows("入库").find("301|1|6|"), std::string::npos);
 
     form->SetImportSql(G("<SQL>SELECT a FROM b</SQL><MT>a,b</MT>"), nullptr);
