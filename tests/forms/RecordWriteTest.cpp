@@ -113,8 +113,7 @@ TEST_F(RecordWriteTest, AFailedWriteLeavesEveryTableAsItWasAndTheRowKeepsItsEdit
 {
     AddFirstKind(doc, {"入库加", "添加", "数值类型字段", "数量", "数量", "减添加值"});
     AddFirstKind(doc, {"入库改", "更改", "数值类型字段", "数量", "数量", "减变化量"});
-    AddFirstKind(doc, {"入库删", "删除", "数值类型字段", "数量", "数量", "加删除值"});
-    doc.m_firstTriggers[FirstTriggerRow::Width * 2 + FirstTriggerRow::ActiveValue] = G("数量*-100");
+    AddFirstKind(doc, {"入库删", "删除", "数值类型字段", "数量*100", "数量", "减删除值"});
     CRegularForm* form = OpenForm();
     std::vector<std::string> shown;
     const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
@@ -156,7 +155,7 @@ TEST_F(RecordWriteTest, AFailedWriteLeavesEveryTableAsItWasAndTheRowKeepsItsEdit
     CMsgBatch::Clear();
 
     // An import whose second record breaks the rule imports nothing.
-    Db().Execute(G("CREATE TABLE 待入 (单号 LONG, 商品号 LONG, 数量 LONG)").GetString());
+    MakeTable(Db(), "待入", {{"单号", dbLong}, {"商品号", dbLong}, {"数量", dbLong}});
     Db().Execute(G("INSERT INTO 待入 VALUES (300, 2, 0)").GetString());
     Db().Execute(G("INSERT INTO 待入 VALUES (301, 2, 99)").GetString());
     EXPECT_EQ(form->ImportRecords(form->GetRecordset(), G("SELECT * FROM 待入")), 0);
@@ -231,7 +230,7 @@ TEST_F(RecordWriteTest, AnImportCommitsEveryRecordThroughTheTriggersOrNone)
 {
     AddFirstKind(doc, kAdd);
     CRegularForm* form = OpenForm();
-    Db().Execute(G("CREATE TABLE 待入 (单号 LONG, 商品号 LONG, 数量 LONG)").GetString());
+    MakeTable(Db(), "待入", {{"单号", dbLong}, {"商品号", dbLong}, {"数量", dbLong}});
     EXPECT_EQ(form->ImportRecords(form->GetRecordset(), G("SELECT * FROM 待入")), 0);
     EXPECT_EQ(Texts(), "没有可以导入的数据。\n");
     CMsgBatch::Clear();
