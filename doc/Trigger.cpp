@@ -624,3 +624,18 @@ BOOL IsTriggerField(const CString& table, CZarnDoc* doc, const CString& operatio
 {
     return doc && doc->HasTriggerFor(table, operation);
 }
+
+void UpdateAddingPassiveRecords(CDaoRecordset& records, CTrigger* adder)
+{
+    try {
+        records.Update();
+        return;
+    } catch (CDaoException* e) {
+        const LONG code = DaoCode(e);
+        if ((code != daoerr::ChildNeedsParent && code != daoerr::OdbcFailed) || !adder
+            || !adder->AutoAddPassiveRecords())
+            throw;
+        e->Delete();
+    }
+    records.Update();
+}

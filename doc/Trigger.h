@@ -152,6 +152,11 @@ private:
     std::vector<std::unique_ptr<CCaseFormula>> m_ownFormulas;
 };
 
+// Update of the record being edited or added; when it lacks a related record
+// (3201, or 3146 through ODBC) and `adder` adds the missing passive records,
+// Update once more. Other errors pass to the caller.
+void UpdateAddingPassiveRecords(CDaoRecordset& records, CTrigger* adder);
+
 // A first-kind trigger, else a second-kind one, of the document has this
 // active table and operation: bulk writes then go record by record.
 BOOL IsTriggerField(const CString& table, CZarnDoc* doc, const CString& operation);

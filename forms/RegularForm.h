@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class CDaoException;
 class CDaoRecordset;
 class CLookupRule;
 class CZarnDoc;
@@ -594,6 +595,23 @@ public:
     // A source text "<SQL>select</SQL>" with "<MT>a,b</MT>": the import's
     // SELECT and the second-kind triggers its records leave out.
     void SetImportSql(const CString& source, const CStringArray* names);
+    // A source field of the data view that sets up the import.
+    struct ImportSourceField {
+        CString name;
+        short daoType = 0;
+        LONG size = 0;
+    };
+    // The import from a table: its fields that match a present field of the
+    // form are mapped; the relation keys the form fills itself go to the
+    // two lists (source key, its partner). Or a "<SQL>" source text.
+    void SetImportSource(const std::vector<ImportSourceField>& fields, const CString& source, CStringArray& keyNames,
+                         CStringArray& partnerNames);
+    // The fields a file may be imported into for a content kind (16 picture,
+    // 32 metafile, 48 OLE object, 64 file); 0 when the current column takes none.
+    int GetFileImportFields(CStringArray& names, CWordArray& daoTypes, CUIntArray& textFields, CUIntArray& fields,
+                            CString& currentField, int contentKind);
+    // The exception's text with its code; with `show` also in a box.
+    virtual CString DaoErrorText(CDaoException* e, int show);
     const CString& GetImportSql() const { return m_strImportSql; }
     const CStringArray& GetImportNames() const { return m_aImportNames; }
     // Rights of the person on the rows: kind 32 answers by its rows.
@@ -787,6 +805,9 @@ protected:
     CString m_strSourceTable;
     CString m_strImportSql;
     CStringArray m_aImportNames;
+    CStringArray m_aImportFields;
+    std::vector<int> m_aImportColumns;
+    std::vector<int> m_aImportTargets;
 
     // Hit of the last press and the drag it started.
     enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells };

@@ -281,17 +281,7 @@ int CRegularForm::SaveRecord()
         const RecordRowLayout layout = MakeRowLayout();
         m_pRecordset->Edit();
         block->WriteFields(m_pRecordset, layout);
-        try {
-            m_pRecordset->Update();
-        } catch (CDaoException* e) {
-            const LONG code = DaoCode(e);
-            CTriggerCheck* add = trigger.check ? trigger.check->GetAddPart() : nullptr;
-            if ((code != daoerr::ChildNeedsParent && code != daoerr::OdbcFailed) || !add
-                || !add->AutoAddPassiveRecords())
-                throw;
-            e->Delete();
-            m_pRecordset->Update();
-        }
+        UpdateAddingPassiveRecords(*m_pRecordset, trigger.check ? trigger.check->GetAddPart() : nullptr);
         result = 1;
         CString message;
         if (!CheckWrittenRow(message)) {
@@ -397,18 +387,8 @@ int CRegularForm::AddRecord(int* added)
                 trigger.check->Reset(TRUE, TRUE);
             return 0;
         }
-        try {
-            m_pRecordset->Update();
-            ok = 1;
-        } catch (CDaoException* e) {
-            const LONG code = DaoCode(e);
-            if ((code != daoerr::ChildNeedsParent && code != daoerr::OdbcFailed) || !trigger.check
-                || !trigger.check->AutoAddPassiveRecords())
-                throw;
-            e->Delete();
-            m_pRecordset->Update();
-            ok = 1;
-        }
+        UpdateAddingPassiveRecords(*m_pRecordset, trigger.check.get());
+        ok = 1;
     } catch (CDaoException* e) {
         const LONG code = DaoCode(e);
         if (m_pRecordset->GetEditMode() != dbEditNone)

@@ -248,3 +248,31 @@ TEST_F(RecordWriteTest, AnImportCommitsEveryRecordThroughTheTriggersOrNone)
     EXPECT_EQ(Utf8(form->GetImportNames()), (std::vector<std::string>{"a", "b"}));
     CMsgBatch::Clear();
 }
+
+TEST_F(RecordWriteTest, AnImportFromATableMapsTheFieldsThatMatchTheForm)
+{
+    AddFirstKind(doc, kAdd);
+    MakeTable(Db(), "到货", {{"单号", dbLong}, {"商品号", dbLong}, {"数量", dbLong}, {"说明", dbText}});
+    Db().Execute(G("INSERT INTO 到货 VALUES (500, 2, 7, 'a')").GetString());
+    CRegularForm* form = OpenForm();
+    CStringArray keys, partners;
+    form->SetImportSource({{G("单号"), dbLong, 4}, {G("商品号"), dbLong, 4}, {G("数量"), dbLong, 4}, {G("说明"), dbText, 50}},
+                          G("到货"), keys, partners);
+    EXPECT_EQ(U(form->GetImportSql()), "SELECT [单号],[商品号],[数量] FROM [到货]") << "说明 is no field of the form";
+    EXPECT_EQ(keys.GetSize(), 0);
+    EXPECT_EQ(form->ImportRecords(form->GetRecordset(), form->GetImportSql()), 1) << Texts();
+    EXPECT_EQ(Count(2), 12);
+    CMsgBatch::Clear();
+}
+
+TEST_F(RecordWriteTest, ARefreshReadsTheRecordsAgainAndStandsOnTheFirst)
+{
+    CRegularForm* form = OpenForm();
+    Db().Execute(G("INSERT INTO 入库 VALUES (99, 1, 1, Null, 'a')").GetString());
+    Type(form, 2, "8");
+    EXPECT_EQ(form->Refresh(), 1);
+    EXPECT_FALSE(form->IsDocumentModified()) << "the typed edit was dropped";
+    EXPECT_EQ(form->GetRowCount(), 3);
+    EXPECT_EQ(form->GetCurrentRecord(), 0);
+    EXPECT_EQ(Count(1), 10) << "nothing was written";
+}
