@@ -394,3 +394,26 @@ TEST(TriggerResults, TheResultsOfferedFollowTheOperationAndTheValueType)
     EXPECT_TRUE(IsFirstTriggerResultAccepted(G("添加"), G("文本类型字段"), G("最大值")));
     EXPECT_FALSE(IsFirstTriggerResultAccepted(G("删除"), G("数值类型字段"), G("NULL或空")));
 }
+
+TEST_F(StockTest, ACalculatedSectionStaysAValueOfItsCondition)
+{
+    Db().Execute(G("UPDATE 入库 SET 名称 = 'O\"Neil' WHERE 单号 = 100").GetString());
+    struct Case {
+        const char* condition;
+        BOOL result;
+    };
+    const Case cases[] = {
+        {"名称 = \"<Calc>名称</Calc>\"", TRUE},   // a quote inside the value stays inside the literal
+        {"数量 = <Calc>数量+0</Calc>", TRUE},     // a number may stand alone
+        {"数量 > <Calc>名称</Calc>", FALSE},      // a text may not
+    };
+    for (const Case& c : cases) {
+        doc.m_secondTriggers.RemoveAll();
+        AddSecondKind(doc, {.name = "算", .type = "更改", .activeCondition = c.condition});
+        auto rs = Receipt(100);
+        EXPECT_EQ(Write("更改", *rs, [&] { SetField(*rs, "日期", COleVariant()); }), c.result) << c.condition << Texts();
+        if (!c.result)
+            EXPECT_EQ(Texts().rfind("在二类触发“算”中，触发主动条件“数量 > <Calc>名称</Calc>”错误。", 0), 0u) << Texts();
+        CMsgBatch::Clear();
+    }
+}
