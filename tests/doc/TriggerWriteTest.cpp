@@ -417,3 +417,26 @@ TEST_F(StockTest, ACalculatedSectionStaysAValueOfItsCondition)
         CMsgBatch::Clear();
     }
 }
+
+TEST_F(StockTest, ATriggerObjectLeftBehindRollsBackAndOneInsideAnOpenTransactionIsASavepoint)
+{
+    AddFirstKind(doc, {"入库加", "添加", "数值类型字段", "数量", "数量", "加添加值"});
+    const std::string before = AllRows();
+    auto rs = Receipt(0);
+    {
+        CTriggerCheck check(1);
+        ASSERT_TRUE(check.PrepareChecked(G("入库"), &doc, rs.get(), G("添加"), nullptr, FALSE, nullptr, nullptr));
+        AddReceipt(*rs, 200, 1, COleVariant(LONG(4)));
+        EXPECT_EQ(Depth(), 1);
+    } // neither executed nor reset
+    EXPECT_EQ(AllRows(), before) << "never committed";
+    EXPECT_EQ(Depth(), 0);
+
+    CDaoWorkspace* ws = Db().m_pWorkspace ? Db().m_pWorkspace : CDaoWorkspace::GetDefault();
+    ws->BeginTrans();
+    EXPECT_TRUE(Write("添加", *rs, [&] { AddReceipt(*rs, 201, 1, COleVariant(LONG(4))); }));
+    EXPECT_EQ(Depth(), 1) << "the trigger's commit ended its savepoint only";
+    EXPECT_EQ(Count(1), 14);
+    ws->Rollback();
+    EXPECT_EQ(AllRows(), before) << "the holder of the transaction decides";
+}
