@@ -582,6 +582,7 @@ public:
     virtual void UndoRowEdits();
     void SetUserNameCell();
     int SetUserNameField(CDaoRecordset* recordset);
+    void EnterIndexOrderAfterWrite();
     virtual int DeleteAllRecords();
     virtual int DeleteRecordsFromCurrent(int count);
     int ImportRecords(CDaoRecordset* destination, const CString& sourceSql);

@@ -231,6 +231,17 @@ int CRegularForm::ValidateCurrentRow()
 
 // ---- saving ------------------------------------------------------------------------
 
+// A table walked by an index keeps the written record in index order: the
+// record scroll bar, which counts positions, is of no use then.
+void CRegularForm::EnterIndexOrderAfterWrite()
+{
+    if (m_bIndexOrder || !IsTableType() || m_pRecordset->GetCurrentIndex().IsEmpty())
+        return;
+    m_bIndexOrder = 1;
+    if (CScrollBar* bar = GetRecordBar(); bar && bar->GetSafeHwnd())
+        bar->EnableWindow(FALSE);
+}
+
 int CRegularForm::SaveRecord()
 {
     if (!m_pRecordset)
@@ -338,8 +349,7 @@ int CRegularForm::SaveRecord()
     }
     if (!result)
         return 0;
-    if (!m_bIndexOrder && IsTableType() && !m_pRecordset->GetCurrentIndex().IsEmpty())
-        m_bIndexOrder = 1;
+    EnterIndexOrderAfterWrite();
     RecordChanged();
     ClearPendingEdits();
     return 1;
@@ -461,8 +471,7 @@ int CRegularForm::AddRecord(int* added)
     }
     UpdateRecordScrollBar();
     ClearPendingEdits();
-    if (!m_bIndexOrder && IsTableType() && !m_pRecordset->GetCurrentIndex().IsEmpty())
-        m_bIndexOrder = 1;
+    EnterIndexOrderAfterWrite();
     RecordAdded();
     return 1;
 }
