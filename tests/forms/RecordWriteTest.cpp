@@ -276,3 +276,17 @@ TEST_F(RecordWriteTest, ARefreshReadsTheRecordsAgainAndStandsOnTheFirst)
     EXPECT_EQ(form->GetCurrentRecord(), 0);
     EXPECT_EQ(Count(1), 10) << "nothing was written";
 }
+
+TEST_F(RecordWriteTest, AddingARowWhoseGoodsAreMissingAddsThemThroughTheTrigger)
+{
+    AddFirstKind(doc, {"入库加", "添加", "数值类型字段", "数量", "数量", "加添加值", "是"});
+    CRegularForm* form = OpenForm();
+    EXPECT_EQ(form->GoToAppendRow(), 1);
+    Type(form, 0, "300");
+    Type(form, 1, "3");
+    Type(form, 2, "6");
+    Type(form, 3, "螺栓");
+    EXPECT_EQ(form->SaveRecord(), 1) << Texts();
+    EXPECT_EQ(Rows("库存"), "1|螺丝|10|~|~;2|螺母|5|01/02/2024 00:00:00|x;3|螺栓|6|~|~;");
+    EXPECT_EQ(form->GetRowCount(), 3);
+}
