@@ -167,19 +167,20 @@ QWidget* CDialog::CreateHostWidget(QWidget*, const CREATESTRUCT&)
     return new DialogHost(this, owner);
 }
 
-BOOL CDialog::CreateWindowOnly(CWnd* pParentWnd)
+QWidget* CDialog::CreateContent() { return LoadForm(m_nIDTemplate); }
+
+BOOL CDialog::CreateWindowOnly(CWnd* pParentWnd, DWORD dwStyle)
 {
     m_pParentWnd = pParentWnd;
-    QWidget* form = LoadForm(m_nIDTemplate);
+    QWidget* form = CreateContent();
     if (!form)
         return FALSE;
     const QSize size = form->size();
-    if (!CreateEx(0, nullptr, nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, CRect(0, 0, size.width(), size.height()),
-                  pParentWnd, 0)) {
+    if (!CreateEx(0, nullptr, nullptr, dwStyle, CRect(0, 0, size.width(), size.height()), pParentWnd, 0)) {
         delete form;
         return FALSE;
     }
-    QDialog* host = Host();
+    QWidget* host = GetWidget();
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     form->setParent(host, Qt::Widget);
@@ -219,7 +220,7 @@ BOOL CDialog::CreateWindowOnly(CWnd* pParentWnd)
             QObject::connect(l, &QListWidget::itemDoubleClicked, host, [w, notify] { notify(w, LBN_DBLCLK); });
         }
     }
-    if (!hasDefault)
+    if (!hasDefault && Host())
         if (CWnd* ok = GetDlgItem(IDOK))
             if (auto* p = qobject_cast<QPushButton*>(ok->GetWidget()))
                 p->setDefault(true);

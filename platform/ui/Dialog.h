@@ -81,7 +81,9 @@ protected:
     QDialog* Host() const;
     // Loads the layout into the dialog's widget and wires its controls; FALSE when missing.
     BOOL LoadTemplate();
-    BOOL CreateWindowOnly(CWnd* pParentWnd);
+    // The widget laid into the dialog's window: by default its layout file.
+    virtual QWidget* CreateContent();
+    BOOL CreateWindowOnly(CWnd* pParentWnd, DWORD dwStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU);
 
     CString m_strHelpTopic;
     std::vector<std::pair<DWORD, DWORD>> m_helpPopups;
