@@ -144,7 +144,7 @@ int CUnit::SetBackgroundPicture(CDC* dc, const CString& path, int mode)
         return 0;
     }
     // Recorded while the unit still holds the former path and fill.
-    RecordUndo(kUnitUndoBackPicture, &path);
+    RecordUndo(kUnitUndoBackPicture, &path, &mode);
     delete m_pBackPicture;
     m_pBackPicture = picture;
     m_strBackPicturePath = path;

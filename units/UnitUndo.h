@@ -30,8 +30,8 @@
 //      92 offset of the old picture path (104), 96/100 old metafile bytes.
 //   144 fill colour, 160 background colour (12): 4 old, 8 new.
 //   176 background picture: 4 the fill block as it was, 48 offset of the old
-//      path, 52 offset of the new path (64), 56/60 old metafile bytes; the new
-//      path, then the old one, each with a 0 byte.
+//      path, 52 offset of the new path (68), 56/60 old metafile bytes, 64 the
+//      new display mode; the new path, then the old one, each with a 0 byte.
 //   192 picture display mode (12): 4 old, 8 new.
 //   208 diagonal lines (52): 4 old style (24), 28 new style.
 //   211 background metafile (20 + bits): 4/8 offset and length of the old
@@ -40,6 +40,9 @@
 #pragma once
 
 #include "platform/core/Types.h"
+
+// The fixed part of record 176.
+constexpr int kBackPictureRecordHead = 68;
 
 enum UnitUndoType : int {
     kUnitUndoTyping = 16,

@@ -52,8 +52,9 @@ int CUnit::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
             break;
         }
         const CString path = PathAt(r, block ? 92 : 12);
+        const FillBlock former = block ? FillAt(r, 4) : FillBlock();
         if (!path.IsEmpty())
-            SetBackgroundPicture(dc, path, kPictureTiled);
+            SetBackgroundPicture(dc, path, former.kind == kFillPicture ? former.word3 : kPictureTiled);
         else
             block ? SetFillBlock(dc, FillAt(r, 4)) : SetFillStyle(dc, RecordInt(r, 4));
         RestoreMetafile(dc, r, block ? 96 : 16);
@@ -67,14 +68,15 @@ int CUnit::ReplayBackground(CDC* dc, const BYTE* r, bool undo)
         break;
     case kUnitUndoBackPicture: {
         if (!undo) {
-            SetBackgroundPicture(dc, PathAt(r, 52), kPictureTiled);
+            SetBackgroundPicture(dc, PathAt(r, 52), RecordInt(r, 64));
             break;
         }
         const CString old = PathAt(r, 48);
+        const FillBlock former = FillAt(r, 4);
         if (!old.IsEmpty())
-            SetBackgroundPicture(dc, old, kPictureTiled);
+            SetBackgroundPicture(dc, old, former.kind == kFillPicture ? former.word3 : kPictureTiled);
         else
-            SetFillBlock(dc, FillAt(r, 4));
+            SetFillBlock(dc, former);
         RestoreMetafile(dc, r, 56);
         break;
     }

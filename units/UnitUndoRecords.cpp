@@ -228,10 +228,11 @@ void CUnit::RecordUndo(int type, const void* a, const void* b, const void* c)
         break;
     case kUnitUndoBackPicture: {
         const CString& path = *static_cast<const CString*>(a);
-        r.assign(64, 0);
+        r.assign(kBackPictureRecordHead, 0);
         PutWord(r, 0, type);
         StoreFillBlock(m_fill, r.data() + 4);
-        PutWord(r, 52, 64);
+        PutWord(r, 52, kBackPictureRecordHead);
+        PutWord(r, 64, b ? *static_cast<const int*>(b) : kPictureTiled);
         r.insert(r.end(), path.GetString(), path.GetString() + path.GetLength());
         r.push_back(0);
         PutWord(r, 48, int(r.size()));

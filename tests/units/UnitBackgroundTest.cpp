@@ -15,6 +15,7 @@
 #include "tests/units/PictureTestSupport.h"
 #include "units/FillPicture.h"
 #include "units/PicturePathList.h"
+#include "units/UndoReplaying.h"
 #include "units/UnitUndo.h"
 #include "units/ZarnMetaFile.h"
 
@@ -214,6 +215,29 @@ TEST(UnitBackground, TheSamePictureAgainChangesOnlyItsMode)
     EXPECT_EQ(view.Types(), (std::vector<int>{kUnitUndoBackPicture, kUnitUndoPictureMode}));
     EXPECT_EQ(u->GetBackgroundPictureMode(), kPictureTiled);
     EXPECT_EQ(u->GetFill().word3, kPictureTiled);
+}
+
+TEST(UnitBackground, UndoAndRedoOfAPictureKeepEachPicturesMode)
+{
+    RecordingView view;
+    TestSurface s(100, 80);
+    PictureFolder files;
+    const CString first = files.Bitmap("first.bmp", qRgb(0, 200, 0)).c_str();
+    const CString second = files.Bitmap("second.bmp", qRgb(0, 0, 200)).c_str();
+    auto u = EmptyUnit(&view);
+    ASSERT_EQ(u->SetBackgroundPicture(&s.dc, first, kPictureStretched), 1);
+    ASSERT_EQ(u->SetBackgroundPicture(&s.dc, second, kPictureStretched), 1);
+    ASSERT_EQ(view.Types(), (std::vector<int>{kUnitUndoBackPicture, kUnitUndoBackPicture}));
+    const std::vector<BYTE> record = view.records[1];
+
+    UndoReplayScope replaying;
+    u->Undo(&s.dc, record.data());
+    EXPECT_EQ(u->GetBackPicturePath(), first);
+    EXPECT_EQ(u->GetBackgroundPictureMode(), kPictureStretched) << "the former fill's mode";
+    u->Redo(&s.dc, record.data());
+    EXPECT_EQ(u->GetBackPicturePath(), second);
+    EXPECT_EQ(u->GetBackgroundPictureMode(), kPictureStretched) << "the record's new mode";
+    EXPECT_EQ(u->GetFill().word3, kPictureStretched);
 }
 
 TEST(UnitBackground, GetFillBlockWithoutFillWritesOnlyTheFirstWord)
