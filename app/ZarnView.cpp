@@ -71,6 +71,7 @@ CZarnView::CZarnView()
     MapClipboardCommands();
     MapFormatCommands();
     MapLineCommands();
+    MapBackgroundCommands();
     MapSizeCommands();
     MapUnitCommands();
     MapRecordCommands();

@@ -187,6 +187,10 @@ protected:
     void OnHideShowLines(UINT nID);
     void OnMoveLine();
     void OnNudgeLine(UINT nID);
+    // 单元背景: the fill sheet over the active unit (ZarnViewBackground.cpp).
+    void MapBackgroundCommands();
+    void OnUnitBackground();
+    void OnUpdateUnitBackground(CCmdUI* pCmdUI);
     // Row heights, column widths and sorting (ZarnViewSizes.cpp).
     void MapSizeCommands();
     void OnUpdateSizeCommand(CCmdUI* pCmdUI);

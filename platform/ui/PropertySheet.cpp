@@ -161,9 +161,18 @@ void CPropertySheet::ShowPage(int nPage)
     UpdateButtons();
 }
 
+BOOL CPropertySheet::DestroyWindow()
+{
+    // Tabs going away one by one are no choice of the user's.
+    if (m_pTabs)
+        m_pTabs->blockSignals(true);
+    m_pTabs = nullptr;
+    return CDialog::DestroyWindow();
+}
+
 void CPropertySheet::OnTabChosen(int nTab)
 {
-    if (nTab == m_nActive)
+    if (!m_pTabs || nTab == m_nActive)
         return;
     CPropertyPage* current = GetActivePage();
     if (current && current->m_hWnd && !current->OnKillActive()) {

@@ -38,6 +38,7 @@ public:
     void SetTitle(const char* lpszText);
 
     INT_PTR DoModal() override;
+    BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;
     // The shown page's data taken, then every created page's OnOK; IDOK.
     void OnOK() override;
