@@ -43,12 +43,13 @@ QWidget* CPropertyPage::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
     return new QWidget(parent);
 }
 
-BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, CWnd* area)
+BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, QWidget* area)
 {
     m_pSheet = sheet;
-    if (!CreateWindowOnly(area, WS_CHILD | WS_VISIBLE))
+    // A child of the sheet, laid into its tab.
+    if (!CreateWindowOnly(sheet, WS_CHILD | WS_VISIBLE))
         return FALSE;
-    if (QLayout* layout = area->GetClientWidget()->layout())
+    if (QLayout* layout = area->layout())
         layout->addWidget(GetWidget());
     SendMessage(WM_INITDIALOG);
     return TRUE;

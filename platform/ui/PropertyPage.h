@@ -45,7 +45,7 @@ protected:
 
 private:
     friend class CPropertySheet;
-    BOOL CreatePage(CPropertySheet* sheet, CWnd* area);
+    BOOL CreatePage(CPropertySheet* sheet, QWidget* area);
 
     CPropertySheet* m_pSheet = nullptr;
     UINT m_nIDCaption = 0;

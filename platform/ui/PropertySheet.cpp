@@ -62,6 +62,7 @@ void CPropertySheet::RemovePage(int nPage)
         if (nPage == m_nActive)
             m_nActive = -1;
         page->DestroyWindow();
+        const QSignalBlocker quiet(tabs);
         QWidget* area = tabs->widget(nPage);
         tabs->removeTab(nPage);
         delete area;
@@ -154,7 +155,7 @@ void CPropertySheet::ShowPage(int nPage)
     auto* tabs = static_cast<QTabWidget*>(m_pTabs);
     if (!page || !tabs)
         return;
-    if (!page->m_hWnd && !page->CreatePage(this, CWnd::FromWidget(tabs->widget(nPage))))
+    if (!page->m_hWnd && !page->CreatePage(this, tabs->widget(nPage)))
         return;
     m_nActive = nPage;
     page->OnSetActive();
@@ -163,7 +164,11 @@ void CPropertySheet::ShowPage(int nPage)
 
 BOOL CPropertySheet::DestroyWindow()
 {
-    // Tabs going away one by one are no choice of the user's.
+    // The pages go first, out of their tabs; tabs going away then are no
+    // choice of the user's.
+    for (CPropertyPage* page : m_pages)
+        if (page->m_hWnd)
+            page->DestroyWindow();
     if (m_pTabs)
         m_pTabs->blockSignals(true);
     m_pTabs = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/core/UIntArray.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ColorDialog.h"
+#include "tests/ModalAnswers.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/grid/FormTestSupport.h"
 #include "tests/grid/LatticeCheck.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -415,5 +418,46 @@ TEST(ZarnViewLines, TheDiagonalLineDialogGivesTheActiveUnitItsLines)
     for (int dy = -1; dy <= 1; ++dy)
         red = red || IsColour(d, middle.x, middle.y + dy, RGB(255, 0, 0));
     EXPECT_TRUE(red) << "the line crosses the cell's middle";
+    EXPECT_EQ(d.form->GetDC(), nullptr);
+}
+
+// 单元背景: the sheet opens on 纯色 for a unit without fill; a colour from
+// the colour box fills the active unit, and a protected background greys it.
+TEST(ZarnViewLines, TheBackgroundSheetFillsTheActiveUnit)
+{
+    LineDocument d(nullptr);
+    CUnit* unit = d.form->GetActiveUnit();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(Offered(d.view, 32800).enabled);
+    unit->Protection().background = 1;
+    EXPECT_FALSE(Offered(d.view, 32800).enabled);
+    unit->Protection().background = 0;
+
+    auto previous = SetColorDialogHandler([](COLORREF, COLORREF& chosen) {
+        chosen = RGB(0, 200, 0);
+        return IDOK;
+    });
+    QString firstTab;
+    d.form->records.clear();
+    {
+        ModalAnswers answers([&firstTab](QDialog* dlg) {
+            auto* tabs = dlg->findChild<QTabWidget*>();
+            firstTab = tabs->tabText(tabs->currentIndex());
+            ClickModal(dlg, 1020); // 其他颜色...
+            ClickModal(dlg, 1);
+        });
+        RunCommand(d.view, 32800);
+    }
+    SetColorDialogHandler(previous);
+    EXPECT_EQ(firstTab, QString::fromUtf8("纯色"));
+    const FillBlock& fill = unit->GetFill();
+    EXPECT_EQ(fill.style, 1);
+    EXPECT_EQ(fill.kind, kFillSolid);
+    EXPECT_EQ(COLORREF(fill.color), RGB(0, 200, 0));
+    EXPECT_FALSE(d.form->records.empty()) << "the active position is recorded for undo";
+    d.Repaint();
+    CRect cell;
+    unit->GetRect(&cell);
+    EXPECT_TRUE(IsColour(d, cell.right - 4, cell.bottom - 4, RGB(0, 200, 0)));
     EXPECT_EQ(d.form->GetDC(), nullptr);
 }

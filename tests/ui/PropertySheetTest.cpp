@@ -156,6 +156,26 @@ TEST_F(PropertySheetTest, ApplyFollowsModifiedPages)
     EXPECT_TRUE(disabledAfterApply);
 }
 
+TEST_F(PropertySheetTest, RemovingTheShownPageShowsTheNext)
+{
+    CPropertySheet sheet(CString::FromUtf8("页").GetString());
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    int tabs = 0;
+    bool secondShown = false;
+    ModalAnswers answers([&](QDialog* d) {
+        sheet.RemovePage(0);
+        tabs = d->findChild<QTabWidget*>()->count();
+        secondShown = sheet.GetActivePage() == &two && two.m_hWnd && !one.m_hWnd;
+        Button(d, IDOK)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(tabs, 1);
+    EXPECT_TRUE(secondShown);
+    EXPECT_EQ(one.oks, 0);
+    EXPECT_EQ(two.oks, 1);
+}
+
 TEST(PropertySheet, ASheetWithoutPagesDoesNotOpen)
 {
     CPropertySheet sheet("x");
