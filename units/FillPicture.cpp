@@ -19,6 +19,7 @@ namespace {
 constexpr UINT kIdsNotBitmap = 135;
 constexpr UINT kIdsNoMemory = 235;
 constexpr int kFileHeaderBytes = 14;
+constexpr int kInfoHeaderBytes = 40;
 constexpr int kWidthInHeader = 4;
 constexpr int kHeightInHeader = 8;
 constexpr int kPictureTiledMode = 2;
@@ -122,6 +123,47 @@ CFillPicture::CFillPicture(CDC* dc, const char* path, int mode, const BYTE* byte
         }
     }
     TakeImage(dc);
+}
+
+CFillPicture::CFillPicture(CDC* dc, int bitCount, BOOL compress)
+{
+    CBitmap* bitmap = dc ? dc->GetCurrentBitmap() : nullptr;
+    BITMAP bm;
+    if (!bitmap || !bitmap->GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) {
+        m_bValid = 0;
+        return;
+    }
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24)
+        bitCount = bm.bmPlanes * bm.bmBitsPixel;
+    const int colours = bitCount == 1 ? 2 : bitCount == 4 ? 16 : bitCount == 8 ? 256 : 0;
+    // Room for the largest colour table the device may write.
+    std::vector<BYTE> info(kInfoHeaderBytes + 4 * 256, 0);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    header->biSize = kInfoHeaderBytes;
+    header->biWidth = bm.bmWidth;
+    header->biHeight = bm.bmHeight;
+    header->biPlanes = 1;
+    header->biBitCount = WORD(bitCount);
+    header->biCompression = !compress ? BI_RGB : bitCount == 4 ? BI_RLE4 : bitCount == 8 ? BI_RLE8 : BI_RGB;
+    auto* asked = reinterpret_cast<BITMAPINFO*>(info.data());
+    GetDIBits(*dc, *bitmap, 0, UINT(bm.bmHeight), nullptr, asked, DIB_RGB_COLORS);
+    if (header->biSizeImage == 0) {
+        header->biSizeImage = DWORD((((bitCount * bm.bmWidth - 1) >> 5) + 1) * 4 * bm.bmHeight);
+        header->biCompression = BI_RGB;
+    }
+    const int offset = kFileHeaderBytes + kInfoHeaderBytes + 4 * colours;
+    const int total = offset + int(header->biSizeImage);
+    m_image.assign(size_t(total), 0);
+    if (!GetDIBits(*dc, *bitmap, 0, UINT(bm.bmHeight), m_image.data() + offset, asked, DIB_RGB_COLORS)) {
+        m_image.clear();
+        m_bValid = 0;
+        return;
+    }
+    m_image[0] = 'B';
+    m_image[1] = 'M';
+    std::memcpy(m_image.data() + 2, &total, 4);
+    std::memcpy(m_image.data() + 10, &offset, 4);
+    std::memcpy(m_image.data() + kFileHeaderBytes, info.data(), size_t(kInfoHeaderBytes + 4 * colours));
 }
 
 void CFillPicture::TakeImage(CDC* dc)

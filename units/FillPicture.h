@@ -21,6 +21,11 @@ public:
     // silently; an image without "BM" shows its message and throws a user
     // exception; file errors on the last place tried reach the caller.
     CFillPicture(CDC* dc, const char* path, int mode, const BYTE* bytes = nullptr, int count = 0);
+    // Captures the bitmap selected into the DC at 1, 4, 8 or 24 bits (any
+    // other count keeps the bitmap's own depth); run-length compression is
+    // asked for 4 and 8 bits, plain rows kept when the device gives none.
+    // The capture has no cache DC; without a bitmap it is invalid.
+    CFillPicture(CDC* dc, int bitCount, BOOL compress);
     ~CFillPicture() override;
     CFillPicture(const CFillPicture&) = delete;
     CFillPicture& operator=(const CFillPicture&) = delete;

@@ -496,3 +496,45 @@ TEST(UnitBackground, FillPicturePathAndMetafileSurviveStorage)
 }
 
 } // namespace
+
+TEST(FillPicture, ACaptureTakesTheDCsBitmapAtTheAskedDepth)
+{
+    TestSurface screen(20, 20);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen.dc));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen.dc, 5, 3));
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, 5, 3, RGB(0, 0, 255));
+    memory.FillSolidRect(0, 0, 1, 1, RGB(255, 0, 0));
+    struct Case {
+        int bits;
+        BOOL compress;
+        int stored;
+    } cases[] = {{24, FALSE, 24}, {8, TRUE, 8}, {1, FALSE, 1}, {0, FALSE, 32}};
+    for (const Case& c : cases) {
+        CFillPicture capture(&memory, c.bits, c.compress);
+        ASSERT_TRUE(capture.IsValid()) << c.bits;
+        EXPECT_EQ(capture.GetWidth(), 5);
+        EXPECT_EQ(capture.GetHeight(), 3);
+        const std::vector<BYTE>& file = capture.GetFileImage();
+        ASSERT_GT(file.size(), 54u);
+        EXPECT_EQ(file[0], 'B');
+        int total = 0, bitCount = 0, compression = -1;
+        std::memcpy(&total, file.data() + 2, 4);
+        std::memcpy(&bitCount, file.data() + 28, 2);
+        std::memcpy(&compression, file.data() + 30, 4);
+        EXPECT_EQ(total, int(file.size()));
+        EXPECT_EQ(bitCount, c.stored);
+        EXPECT_EQ(compression, 0) << "plain rows when the device gives no compressed ones";
+        if (c.bits == 1)
+            continue;
+        TestSurface out(5, 3);
+        const CRect all(0, 0, 5, 3);
+        capture.Draw(&out.dc, all);
+        EXPECT_EQ(out.image.pixel(0, 0), qRgb(255, 0, 0)) << c.bits;
+        EXPECT_EQ(out.image.pixel(4, 2), qRgb(0, 0, 255)) << c.bits;
+    }
+    memory.SelectObject(old);
+    EXPECT_FALSE(CFillPicture(nullptr, 24, FALSE).IsValid());
+}
