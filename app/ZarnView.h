@@ -189,6 +189,10 @@ protected:
     void OnNudgeLine(UINT nID);
     // 单元背景: the fill sheet over the active unit (ZarnViewBackground.cpp).
     void MapBackgroundCommands();
+    // The text-colour popups and their entries (ZarnViewFormat.cpp).
+    void OnColourPopup(UINT nID);
+    void OnColourEntry(UINT nID);
+    void OnUpdateColourPopup(CCmdUI* pCmdUI);
     void OnUnitBackground();
     void OnUpdateUnitBackground(CCmdUI* pCmdUI);
     // Row heights, column widths and sorting (ZarnViewSizes.cpp).

@@ -4,9 +4,17 @@
 // next at its caret.
 #include "app/ZarnView.h"
 
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "dialogs/ColorTable.h"
+#include "dialogs/PickerMenu.h"
 #include "forms/CaretGuard.h"
 #include "grid/TableForm.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ColorDialog.h"
+#include "platform/ui/ToolBar.h"
 #include "units/CharFormatChange.h"
 #include "units/CharFormatSummary.h"
 #include "units/Unit.h"
@@ -18,6 +26,13 @@ constexpr UINT kItalic = 32846;
 constexpr UINT kUnderline = 32847;
 constexpr UINT kRegular = 32848;
 constexpr UINT kStrikeOut = 32849;
+constexpr UINT kTextColourPopup = 32856;
+constexpr UINT kBackColourPopup = 32857;
+constexpr UINT kFirstTextColour = 183;
+constexpr UINT kLastTextColour = 199;
+constexpr UINT kFirstBackColour = 202;
+constexpr UINT kLastBackColour = 219;
+constexpr UINT kIdsBackColourPrompt = 220;
 constexpr LONG kBoldWeight = 700;
 constexpr LONG kRegularWeight = 200;
 
@@ -79,10 +94,45 @@ int StyleState(CTableForm& form, int bit)
     return font ? FontHas(*font, bit) : -1;
 }
 
+// The entries of the colour popups: the 16 colours and "..." for text;
+// for the background also "自动" (no background) before "...".
+CColorTable ColourEntries(bool background)
+{
+    CColorTable table;
+    if (background)
+        table.SetAutoColor(RGB(255, 255, 255));
+    table.AddCustomColor(RGB(128, 128, 128));
+    return table;
+}
+
+// The lower left corner of a tool-bar button on the screen; the cursor
+// when the button is not shown.
+CPoint BelowButton(UINT id)
+{
+    CPoint at;
+    GetCursorPos(&at);
+    CZarnApp* app = CZarnApp::Get();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame || !frame->TableToolBar().m_hWnd)
+        return at;
+    CToolBar& bar = frame->TableToolBar();
+    const int index = bar.CommandToIndex(id);
+    if (index < 0)
+        return at;
+    CRect button;
+    bar.GetItemRect(index, &button);
+    bar.ClientToScreen(&button);
+    return CPoint(button.left, button.bottom);
+}
+
 } // namespace
 
 void CZarnView::MapFormatCommands()
 {
+    MapCommandRange(kTextColourPopup, kBackColourPopup, &CZarnView::OnColourPopup);
+    MapUpdateUIRange(kTextColourPopup, kBackColourPopup, &CZarnView::OnUpdateColourPopup);
+    MapCommandRange(kFirstTextColour, kLastTextColour, &CZarnView::OnColourEntry);
+    MapCommandRange(kFirstBackColour, kLastBackColour, &CZarnView::OnColourEntry);
     MapCommandRange(kBold, kStrikeOut, &CZarnView::OnFontStyle);
     MapUpdateUIRange(kBold, kStrikeOut, &CZarnView::OnUpdateFontStyle);
 }
@@ -161,4 +211,62 @@ void CZarnView::ApplyCharFormat(const CharFormatChange& change)
     CUnit* unit = form->GetActiveUnit();
     if (unit && !unit->IsPictureBound() && !unit->IsOleUnit() && !unit->HasOleItem())
         unit->SetSelectionFormat(dc, &change);
+}
+
+// 文字颜色 and its background: a picker of the colour entries under the
+// tool-bar button; the chosen entry comes back as its command.
+void CZarnView::OnColourPopup(UINT nID)
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form || !FontAllowed(*form))
+        return;
+    const bool background = nID == kBackColourPopup;
+    const CColorTable table = ColourEntries(background);
+    CPickerMenu picker(background ? CPickerMenu::kWithAutomatic : CPickerMenu::kTextColours);
+    if (background)
+        picker.SetPrompt(LoadStringById(kIdsBackColourPrompt));
+    if (!picker.CreatePopupMenu())
+        return;
+    // The names are the items' data while the menu is tracked.
+    std::vector<CString> names(size_t(table.GetCount()));
+    const UINT first = background ? kFirstBackColour : kFirstTextColour;
+    for (int i = 0; i < table.GetCount(); ++i) {
+        table.GetColorName(&names[size_t(i)], i);
+        picker.AppendMenu(MF_OWNERDRAW, first + UINT(i), names[size_t(i)].GetString());
+    }
+    const CPoint at = BelowButton(nID);
+    picker.TrackPopupMenu(TPM_LEFTBUTTON, at.x, at.y, this);
+}
+
+void CZarnView::OnUpdateColourPopup(CCmdUI* pCmdUI)
+{
+    const CTableForm* form = GetCurrentForm();
+    pCmdUI->Enable(form && FontAllowed(*form));
+}
+
+// A colour entry: the last one asks the colour box; 自动 removes the
+// text background.
+void CZarnView::OnColourEntry(UINT nID)
+{
+    const bool background = nID >= kFirstBackColour;
+    const CColorTable table = ColourEntries(background);
+    const int index = int(nID - (background ? kFirstBackColour : kFirstTextColour));
+    COLORREF colour = 0;
+    if (index == table.GetCount() - 1) {
+        CColorDialog box(0, 0, this);
+        if (box.DoModal() != IDOK)
+            return;
+        colour = box.GetColor();
+    } else {
+        table.GetColor(&colour, index);
+    }
+    CharFormatChange change;
+    if (background) {
+        change.setBackColour = 1;
+        change.backColour = colour;
+    } else {
+        change.setTextColour = 1;
+        change.textColour = colour;
+    }
+    ApplyCharFormat(change);
 }

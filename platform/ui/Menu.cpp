@@ -2,6 +2,7 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/OwnerDrawMenuItem_p.h"
 #include "platform/ui/Wnd.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@ namespace {
 
 const char* const kOwnerProperty = "orvaneMenuOwner";
 const char* const kSilentProperty = "orvaneMenuSilent";
+// An owner-drawn item chosen by a click (its widget, not the menu, took it).
+const char* const kOwnerDrawChosen = "orvaneOwnerDrawChosen";
 
 struct StoredItem {
     int depth;
@@ -262,6 +265,10 @@ QAction* CMenu::MakeItem(UINT nFlags, UINT_PTR nIDNewItem, const char* lpszNewIt
         sub->setParent(menu, sub->windowFlags());
         sub->setTitle(ToQ(lpszNewItem));
         action = sub->menuAction();
+    } else if (nFlags & MF_OWNERDRAW) {
+        // The text argument is the item's data.
+        action = new OwnerDrawAction(this, menu, UINT(nIDNewItem), reinterpret_cast<DWORD_PTR>(lpszNewItem));
+        QObject::connect(action, &QAction::triggered, action, [action] { SendCommand(action); });
     } else {
         action = new QAction(ToQ(lpszNewItem), menu);
         action->setData(uint(nIDNewItem));
@@ -494,11 +501,15 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
     else if (nFlags & TPM_VCENTERALIGN)
         at.ry() -= size.height() / 2;
     QPointer<QMenu> guard(menu);
+    menu->setProperty(kOwnerDrawChosen, QVariant());
     QAction* chosen = menu->exec(at);
-    if (guard)
+    UINT ownerDrawn = 0;
+    if (guard) {
         guard->setProperty(kSilentProperty, false);
+        ownerDrawn = guard->property(kOwnerDrawChosen).toUInt();
+    }
     if (returnCmd)
-        return chosen && !chosen->menu() ? BOOL(chosen->data().toUInt()) : 0;
+        return chosen && !chosen->menu() ? BOOL(chosen->data().toUInt()) : BOOL(ownerDrawn);
     return TRUE;
 }
 
@@ -526,3 +537,7 @@ void DeleteMenuItemKeepingSeparators(CMenu& menu, int at)
     else if (ExistsAt(menu, at))
         menu.DeleteMenu(UINT(at), MF_BYPOSITION);
 }
+
+void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}

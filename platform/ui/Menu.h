@@ -18,6 +18,7 @@
 // the items of depth + 1 that follow it. Texts in tables are UTF-8.
 #pragma once
 
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiConstants.h"
 
 #include <span>
@@ -108,6 +109,11 @@ public:
     BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE);
     // Changes only the text of the item at a position (update handlers).
     void SetItemText(UINT nPos, const char* lpszText);
+
+    // Items appended with MF_OWNERDRAW (their text argument is their data)
+    // are sized and drawn by the menu object that appended them.
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     // Shows the menu at a screen point. The chosen command goes to pWnd as
     // WM_COMMAND (posted), or is answered with TPM_RETURNCMD. Before it opens,

@@ -9,6 +9,7 @@
 class CDC;
 
 // Control kinds.
+constexpr UINT ODT_MENU = 1;
 constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_COMBOBOX = 3;
 // What to draw.

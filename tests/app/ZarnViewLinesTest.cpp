@@ -11,11 +11,13 @@
 #include "tests/app/ShownDocument.h"
 #include "tests/grid/FormTestSupport.h"
 #include "tests/grid/LatticeCheck.h"
+#include "units/RunFormat.h"
 #include "units/Unit.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -460,4 +462,35 @@ TEST(ZarnViewLines, TheBackgroundSheetFillsTheActiveUnit)
     unit->GetRect(&cell);
     EXPECT_TRUE(IsColour(d, cell.right - 4, cell.bottom - 4, RGB(0, 200, 0)));
     EXPECT_EQ(d.form->GetDC(), nullptr);
+}
+
+// 文字颜色 and 文字背景颜色: pickers of 17 and 18 entries; an entry colours
+// the text at the caret, 自动 removes the background, the colour box's
+// cancel changes nothing.
+TEST(ZarnViewLines, TheColourPopupsAndTheirEntries)
+{
+    LineDocument d(nullptr);
+    EXPECT_TRUE(Offered(d.view, 32856).enabled);
+    for (const UINT popup : {32856u, 32857u}) {
+        int items = 0;
+        QTimer::singleShot(20, [&items] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                items = int(menu->actions().size());
+                menu->close();
+            }
+        });
+        RunCommand(d.view, popup);
+        EXPECT_EQ(items, popup == 32856 ? 17 : 18) << popup;
+    }
+    CUnit* unit = d.form->GetActiveUnit();
+    RunCommand(d.view, 184); // 红色
+    EXPECT_EQ(unit->GetCaretRun()->textColor, RGB(255, 0, 0));
+    RunCommand(d.view, 202 + 12); // 蓝色
+    EXPECT_EQ(unit->GetCaretRun()->backColor, RGB(0, 0, 255));
+    RunCommand(d.view, 218); // 自动
+    EXPECT_EQ(unit->GetCaretRun()->backColor, COLORREF(0xFFFFFFFF));
+    auto previous = SetColorDialogHandler([](COLORREF, COLORREF&) { return IDCANCEL; });
+    RunCommand(d.view, 199);
+    SetColorDialogHandler(previous);
+    EXPECT_EQ(unit->GetCaretRun()->textColor, RGB(255, 0, 0));
 }
