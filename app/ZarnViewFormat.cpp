@@ -113,16 +113,19 @@ CPoint BelowButton(UINT id)
     GetCursorPos(&at);
     CZarnApp* app = CZarnApp::Get();
     CMainFrame* frame = app ? app->MainFrame() : nullptr;
-    if (!frame || !frame->TableToolBar().m_hWnd)
+    if (!frame)
         return at;
-    CToolBar& bar = frame->TableToolBar();
-    const int index = bar.CommandToIndex(id);
-    if (index < 0)
-        return at;
-    CRect button;
-    bar.GetItemRect(index, &button);
-    bar.ClientToScreen(&button);
-    return CPoint(button.left, button.bottom);
+    // The buttons sit on the main bar; the table bar is looked at too.
+    for (CToolBar* bar : {&frame->MainToolBar(), &frame->TableToolBar()}) {
+        const int index = bar->m_hWnd ? bar->CommandToIndex(id) : -1;
+        if (index < 0)
+            continue;
+        CRect button;
+        bar->GetItemRect(index, &button);
+        bar->ClientToScreen(&button);
+        return CPoint(button.left, button.bottom);
+    }
+    return at;
 }
 
 } // namespace
