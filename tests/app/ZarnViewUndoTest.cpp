@@ -18,14 +18,18 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiConstants.h"
+#include "platform/ui/FileDialog.h"
 #include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
 #include "tests/gdi/EmfBuilder.h"
 #include "units/CharFormatChange.h"
 #include "units/Unit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractButton>
 #include <QImage>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -1100,4 +1104,40 @@ TEST(ViewUndo, AFillOfSelectedUnitsComesBackInOneStep)
     EXPECT_EQ(v.Unit(0)->GetFill().kind, 7);
     EXPECT_EQ(COLORREF(v.Unit(1)->GetFill().color), RGB(0, 128, 0));
     EXPECT_EQ(v.Unit(2)->GetFill().style, -1) << "an unselected unit keeps its fill";
+}
+
+// 单元背景, page 图片: a stretched picture; undo takes it away, redo brings it
+// back stretched.
+TEST(ViewUndo, ABackgroundPictureFromTheSheetComesBackInItsMode)
+{
+    UndoView v;
+    CUnit* u = v.form->GetActiveUnit();
+    v.doc.ResetUndoLog();
+    const Bytes before = v.Image();
+    const CString file = BackgroundFile("sheet.bmp");
+    auto previousFiles = SetFileDialogHandler([&file](const FileDialogRequest&, CString& chosen) {
+        chosen = file;
+        return IDOK;
+    });
+    {
+        ModalAnswers answers([](QDialog* d) {
+            auto* tabs = d->findChild<QTabWidget*>();
+            tabs->setCurrentIndex(3); // 图片
+            ChildById<QAbstractButton>(d, 1056)->click(); // 扩展模式
+            ChildById<QAbstractButton>(d, 1149)->click(); // 选择图片(&S)...
+            ChildById<QAbstractButton>(d, IDOK)->click();
+        });
+        v.view->OnCmdMsg(32800, CN_COMMAND, nullptr, nullptr);
+    }
+    SetFileDialogHandler(previousFiles);
+    ASSERT_EQ(u->GetBackPicturePath(), file);
+    EXPECT_EQ(u->GetBackPictureMode(), kPictureStretched);
+    const Bytes after = v.Image();
+    v.Undo();
+    EXPECT_TRUE(u->GetBackPicturePath().IsEmpty());
+    EXPECT_EQ(v.Image(), before);
+    v.Redo();
+    EXPECT_EQ(u->GetBackPicturePath(), file);
+    EXPECT_EQ(u->GetBackPictureMode(), kPictureStretched);
+    EXPECT_EQ(v.Image(), after);
 }
