@@ -106,7 +106,12 @@ CMainFrame::CMainFrame()
     MapUpdateUI(Cmd::kProjectWindow, &CMainFrame::OnUpdateToggleProjectWindow);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The project window goes first; forms closed later must not reach it.
+    if (m_pPropertyGrid)
+        m_pPropertyGrid->SetDockWnd(nullptr);
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
@@ -579,6 +584,7 @@ BOOL CMainFrame::CreateProjectWindow()
     if (!m_pPropertyGrid)
         m_pPropertyGrid = std::make_unique<CPropertyGridPane>();
     dock->SetPropertyPane(m_pPropertyGrid.get());
+    m_pPropertyGrid->SetDockWnd(dock.get());
     if (!dock->Create(this, app ? app->Variant().DockWndStartPos() : CZarnDockWnd::kDefaultWidth))
         return FALSE;
     DockControlBar(dock.get());

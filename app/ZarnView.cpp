@@ -75,6 +75,7 @@ CZarnView::CZarnView()
     MapSizeCommands();
     MapUnitCommands();
     MapRecordCommands();
+    MapInsertFormCommand();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
 }

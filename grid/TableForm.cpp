@@ -2,6 +2,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/ToolKind.h"
+#include "grid/UnitPropertyGrid.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/OleVariant.h"
@@ -51,6 +52,8 @@ void CTableForm::InitDefaults()
 
 CTableForm::~CTableForm()
 {
+    if (IUnitPropertyGrid* grid = GetUnitPropertyGrid())
+        grid->ForgetForm(this);
     delete m_pDragPen;
     HideStatusProgress(nullptr);
     DeleteStoredParts();

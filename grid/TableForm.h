@@ -9,6 +9,7 @@
 
 #include "calc/CalcForm.h"
 #include "grid/GridNode.h"
+#include "grid/InputListOwner.h"
 #include "grid/LineStyle.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/Rect.h"
@@ -39,6 +40,7 @@ class CUnitField;
 class CWnd;
 class CFormDocument;
 class IFormHostView;
+class IUnitPropertyGrid;
 class IUndoLogAccess;
 class CFormList;
 class COleClientItem;
@@ -60,7 +62,7 @@ constexpr int kFormExtentLimit = 0x7F00;
 // The XOR frame around a rectangle (the selection frame of the active cell).
 void DrawXorFrame(CDC* dc, RECT rect);
 
-class CTableForm : public ICalcForm {
+class CTableForm : public ICalcForm, public IInputListOwner {
 public:
     CTableForm();
     CTableForm(IFormHostView* view, CDC* dc, float zoom);
@@ -269,7 +271,16 @@ public:
     int MessageBoxAndRepaint(UINT stringId, UINT type);
     int MessageBoxTextAndRepaint(const char* text, UINT type);
     void PostMouseMoveAtCursor();
-    virtual void ShowActiveUnitProperties(int show) { (void)show; }
+    // The designer's property grid (TableFormPropertyGrid.cpp): shows the
+    // active unit's binding while the project window follows the form's view.
+    virtual void ShowActiveUnitProperties(int fromSelection);
+    // Writes the grid's edits into the active unit's binding, one undo step
+    // when anything changed; FALSE when the grid shows no unit of this form.
+    virtual BOOL ApplyGridEdits();
+    BOOL SaveUnitInputList() override;
+    // A formula the form built for its active unit goes through the grid's
+    // formula row into the binding.
+    BOOL SetActiveUnitFormula(const CString& formula);
     virtual void DrawLineSelectionMarks(int show);
     virtual void RecalcActiveUnitDependents();
     // The program-wide screen-update nesting counter.
@@ -651,6 +662,8 @@ public:
     void SetActiveUnitOptionButton(const OptionButtonTexts& texts);
 private:
     void PutActiveUnit(CUnit* unit, int wordWrap, bool edit);
+    IUnitPropertyGrid* FollowingPropertyGrid() const;
+    CFormList* PropertyTexts() const;
 public:
 
     // ---- design settings of bindings (TableFormDesignSettings.cpp) ----

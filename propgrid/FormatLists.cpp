@@ -1,5 +1,7 @@
 #include "propgrid/FormatLists.h"
 
+#include "calc/DateInput.h"
+
 #include "platform/core/StringArray.h"
 #include "platform/core/StringTable.h"
 #include "units/FieldType.h"
@@ -121,10 +123,7 @@ void FillDoubleFormatList(CStringList& list) { FillRealFormatList(list, true, 15
 void FillDateFormatList(CStringList& list)
 {
     list.RemoveAll();
-    AddUtf8(list, {"yyyy年MM月dd日 hh时mm分ss秒", "yyyy年MM月dd日 hh时mm分", "yyyy年MM月dd日",
-                   "yyyy年MM月dd日,中文大写", "hh时mm分ss秒", "hh时mm分", "yyyy-MM-dd hh:mm:ss",
-                   "yyyy-MM-dd hh:mm", "yyyy-MM-dd", "MM/dd/yyyy hh:mm:ss", "MM/dd/yyyy hh:mm", "MM/dd/yyyy",
-                   "hh:mm:ss", "hh:mm", "yyyy.MM.dd", "MM.dd.yyyy", "yyyy,MM,dd", "MM,dd,yyyy"});
+    AddUtf8(list, DateFormatTexts());
 }
 
 void FillDocumentFormatList(CStringList& list)

@@ -28,10 +28,12 @@ struct InputCell {
     unsigned nFormatKind = kFormatNone;
 };
 
+struct RowSetText;
+
 // A row table: rows * 2 cells, freed with all their lists and texts.
 class InputRowTable {
 public:
-    InputRowTable(int rows, const char* const* labelsUtf8);
+    InputRowTable(int rows, const RowSetText* texts);
     ~InputRowTable();
     InputRowTable(const InputRowTable&) = delete;
     InputRowTable& operator=(const InputRowTable&) = delete;

@@ -24,7 +24,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 CInputForm::CInputForm() : m_crDisabled(GetSysColor(COLOR_BTNFACE)) {}
 
-CInputForm::~CInputForm() = default;
+CInputForm::~CInputForm() { ClearLookups(); }
 
 BOOL CInputForm::Create(UINT id, CWnd* parent, const RECT* rect)
 {
@@ -87,18 +87,48 @@ void CInputForm::Clear()
 BOOL CInputForm::GetHelpTopic(int* id) const
 {
     constexpr int kTableUnitTopic = 639;
+    constexpr int kViewTopic = 638;
+    constexpr int kEventTopic = 640;
     constexpr int kRelationTopic = 649;
     constexpr int kQueryTopic = 650;
+    constexpr int kTrigger1Topic = 647;
+    constexpr int kTrigger2Topic = 648;
+    constexpr int kPageBandTopic = 709;
     int topic = 0;
     switch (m_bActive ? m_nObjectKind : kObjectNone) {
     case kObjectTableUnit:
         topic = m_pForm ? kTableUnitTopic : 0;
+        break;
+    case kObjectViewUnit:
+        topic = m_pForm ? kViewTopic : 0;
+        break;
+    case kObjectEventUnit:
+        topic = m_pForm ? kEventTopic : 0;
+        break;
+    case kObjectStatUnit:
+        if (m_pForm)
+            switch (m_nSubkind & 0xFF00) {
+            case 0x2100: topic = 641; break;
+            case 0x2200: topic = 642; break;
+            case 0x2300: topic = 643; break;
+            default: break;
+            }
         break;
     case kObjectRelation:
         topic = kRelationTopic;
         break;
     case kObjectQuery:
         topic = kQueryTopic;
+        break;
+    case kObjectTrigger1:
+        topic = kTrigger1Topic;
+        break;
+    case kObjectTrigger2:
+        topic = kTrigger2Topic;
+        break;
+    case kObjectPageHeader:
+    case kObjectPageFooter:
+        topic = kPageBandTopic;
         break;
     default:
         break;
@@ -524,6 +554,10 @@ void CInputForm::OnMouseMove(UINT flags, CPoint point)
         }
         return;
     }
+    int row = -1;
+    int column = -1;
+    HitTest(point, &row, &column);
+    GetHelpText(row);
     const CRect value = GetCellRect(m_nCurRow, 1);
     if (value.PtInRect(point) && IsRowEnabled(m_nCurRow)) {
         SetCursor(LoadStandardCursor(CanTypeInCell(cell) ? IDC_IBEAM : IDC_ARROW));

@@ -6,11 +6,17 @@
 #pragma once
 
 #include "forms/ChoiceListWnd.h"
+#include "platform/core/DWordArray.h"
+#include "platform/core/PtrArray.h"
 #include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
+#include "platform/core/WordArray.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Wnd.h"
+#include "propgrid/ConnTableFields.h"
 #include "propgrid/InputCell.h"
+#include "propgrid/RowSetTexts.h"
 #include "units/SpinButton.h"
 
 #include <functional>
@@ -20,6 +26,7 @@ class CFormList;
 class CMaxLengthTextUnit;
 class CTableForm;
 class CUnitField;
+class CZarnDoc;
 
 // What the rows describe.
 enum InputObjectKind : int {
@@ -27,7 +34,25 @@ enum InputObjectKind : int {
     kObjectTableUnit = 1,
     kObjectRelation = 2,
     kObjectQuery = 3,
+    kObjectViewUnit = 4,
+    kObjectTrigger1 = 5,
+    kObjectTrigger2 = 6,
+    kObjectEventUnit = 7,
+    kObjectStatUnit = 8,
+    kObjectPageHeader = 9,
+    kObjectPageFooter = 10,
 };
+
+// The rows of a relation, of a first-kind and of a second-kind trigger.
+enum RelationGridRow : int { kRelNumber = 0, kRelName, kRelMainTable, kRelMainKeys, kRelForeignTable,
+                             kRelForeignKeys, kRelCorrespondence, kRelCascadeDelete, kRelCascadeUpdate };
+enum Trigger1GridRow : int { kT1Number = 0, kT1Name, kT1Type, kT1ActiveTable, kT1PassiveTable, kT1FieldKind,
+                             kT1ActiveValue, kT1PassiveField, kT1Result, kT1AutoAdd, kT1Protect, kT1AlarmCondition,
+                             kT1AlarmText, kT1RowCount };
+enum Trigger2GridRow : int { kT2Number = 0, kT2Name, kT2Type, kT2ActiveTable, kT2ActiveCondition, kT2ActiveText,
+                             kT2ActiveUpdate, kT2ActiveMust, kT2ActiveCheck, kT2PassiveTable, kT2PassiveCondition,
+                             kT2PassiveText, kT2PassiveUpdate, kT2PassiveMust, kT2PassiveCheck, kT2Protect,
+                             kT2Priority, kT2IndirectMask, kT2RowCount };
 
 // The field rows of a table's unit.
 enum FieldRow : int {
@@ -110,6 +135,51 @@ public:
     // Who takes the committed edits of a form's unit: the form's own apply,
     // installed by the program; FALSE when nothing was applied.
     void SetUnitCommitter(std::function<BOOL(CInputForm&)> committer) { m_unitCommitter = std::move(committer); }
+    // Who takes the committed rows of a definition-list item (relation,
+    // query, trigger); FALSE when nothing was stored.
+    void SetListCommitter(std::function<BOOL(CInputForm&)> committer) { m_listCommitter = std::move(committer); }
+    // The document of the project window's current view; null for none.
+    void SetDocumentSource(std::function<CZarnDoc*()> source) { m_documentSource = std::move(source); }
+    CZarnDoc* GetDocument() const { return m_documentSource ? m_documentSource() : nullptr; }
+    // A formula built for the shown unit goes into its formula row.
+    BOOL SetUnitTextRow(const CString& text);
+    // The shown form went away.
+    void ForgetShownForm()
+    {
+        m_pForm = nullptr;
+        m_nUnit = -1;
+    }
+    int GetSubkind() const { return m_nSubkind; }
+
+    // ---- definition-list items ------------------------------------------
+    // `row` holds the 1-based row number as text, then the item's cells.
+    void ShowRelationItem(const CStringArray& row, BOOL numberOnly);
+    void ShowQueryItem(const CStringArray& row, BOOL numberOnly);
+    void ShowTrigger1Item(const CStringArray& row, BOOL numberOnly);
+    void ShowTrigger2Item(const CStringArray& row, BOOL numberOnly);
+    // The item's cells as edited; FALSE when nothing changed or another row
+    // number is shown.
+    BOOL GetRelationItem(int number, CStringArray& cells);
+    BOOL GetQueryItem(int number, CStringArray& cells);
+    BOOL GetTrigger1Item(int number, CStringArray& cells);
+    BOOL GetTrigger2Item(int number, CStringArray& cells);
+    // The number of the list row shown (the value of row 0).
+    int GetShownItemNumber() const;
+
+    // ---- the help line ----------------------------------------------------
+    // Shows the row's help in the main window's status bar.
+    virtual void GetHelpText(int row);
+    // The help text of a row of what is shown; FALSE for none.
+    BOOL HelpTextOf(int row, CString* text) const;
+
+    // ---- lookups ------------------------------------------------------------
+    BOOL LoadLookupFields(const CString& table);
+    const CStringArray& LookupNames() const { return m_lookupNames; }
+    const CWordArray& LookupTypes() const { return m_lookupTypes; }
+    const CDWordArray& LookupSizes() const { return m_lookupSizes; }
+    int GetStatFormPosition(CFormList* list, CTableForm* form) const;
+    const ConnTableFields& GetConnFields() const { return m_connFields; }
+    void OfferConnFieldNames();
 
     // ---- the field rows of a table's unit -------------------------------
     // Fills the rows for the unit bound through `slot` (a binding pointer
@@ -126,6 +196,11 @@ public:
     void CommitFieldType(int fieldKind);
     CTableForm* GetShownForm() const { return m_pForm; }
     int GetShownUnit() const { return m_nUnit; }
+    // The least fillers of the units of views, statistics, events and page
+    // bands: their rows shown, read only, the binding left as it is.
+    void ShowOtherUnitProperties(int kind, int subkind, int unitIndex, CTableForm* form, BOOL force);
+    // The row table of an object kind and subkind; -1 for none.
+    static int RowTableOf(int kind, int subkind);
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -145,6 +220,8 @@ protected:
     UINT OnGetDlgCode() override;
 
     virtual void BuildRowTables();
+    void BuildFieldRows(InputRowTable& table);
+    void BuildListItemRows();
     virtual void MeasureRows();
 
 private:
@@ -162,7 +239,7 @@ private:
     void SetCurrentCell(int row, int column, BOOL force);
     int VisibleRowCount() const;
     void ShowAllRows(BOOL show);
-    void SwitchRowSet(int kind, InputRowTable* table);
+    void SwitchRowSet(int kind, InputRowTable* table, int subkind = -1);
     void StoreEditorText();
     // Choices.
     void OfferChoices();
@@ -170,6 +247,37 @@ private:
     void OnChoicePicked();
     void CommitTableUnitChoice(int row, int index);
     void CommitKeyChoice(const CString& picked);
+    void CommitConnFieldName(const CString& name);
+    // Shows a unit of a view, statistics, event or page band form; FALSE for
+    // a unit of a table's form.
+    BOOL ShowUnitOfOtherForm(int unitIndex, CTableForm* form, BOOL force);
+    void ClearLookups();
+    void RedrawRow(int row);
+    CString& Value(int row) { return *m_pCells[row * 2 + 1].pText; }
+    InputCell& ValueCell(int row) { return m_pCells[row * 2 + 1]; }
+    // Switches to the item kind's rows unless shown; TRUE when switched.
+    BOOL EnterListItem(int kind, int table);
+    void FinishListItem(BOOL switched);
+    BOOL ReadListItemBack(int number, CStringArray& cells);
+    void SetChoiceList(int row, const CStringArray& choices);
+    void OfferRelationChoices(CPoint at);
+    void OfferQueryChoices(CPoint at);
+    void CommitRelationChoice(int row);
+    void FillMainKeys(const CString& mainTable);
+    // Trigger rows.
+    void OfferTrigger1Choices(CPoint at, InputCell& cell, int cellIndex);
+    void OfferTrigger2Choices(CPoint at, InputCell& cell, int cellIndex);
+    void CommitTrigger1Choice(int cellIndex, CString chosen, BOOL keepValues);
+    void CommitTrigger2Choice(int cellIndex, const CString& chosen);
+    void CollectTrigger1Fields();
+    void FillPassiveFieldChoices();
+    void FillPassiveResultChoices();
+    BOOL AreTriggerTablesRelated();
+    void ApplyTrigger2States();
+    void ApplyCheckTimeRule(const CString& type);
+    void SetRowState(int row, BOOL enabled, BOOL empty);
+    CStringArray RelatedMainTables(const CString& table);
+    InputRowTable* RowTable(int table) { return m_rowTables[table].get(); }
     void PostMouseMove();
     int ChoiceIndex(int row) const;
     const CString& FirstChoice(int row) const;
@@ -204,7 +312,28 @@ private:
     int m_nFocusRow = 0;
     int m_nScrollWidth = 16;
     CScrollBar m_scrollBar;
-    std::unique_ptr<InputRowTable> m_fieldRows;
+    std::unique_ptr<InputRowTable> m_rowTables[kRowTableCount];
+    int m_nSubkind = -1;
+    ConnTableFields m_connFields;
+    CStringArray m_keyNames;
+    CWordArray m_keyTypes;
+    CDWordArray m_keySizes;
+    CStringArray m_lookupNames;
+    CWordArray m_lookupTypes;
+    CDWordArray m_lookupSizes;
+    CStringArray m_lookupText1;
+    CStringArray m_lookupText2;
+    CWordArray m_lookupWords;
+    CPtrArray m_lookupLists;
+    CWordArray m_lookupInts1;
+    CWordArray m_lookupInts2;
+    CStringArray m_trigPassiveNumFields;
+    CStringArray m_trigActiveTextFields;
+    CDWordArray m_trigActiveTextLengths;
+    CStringArray m_trigActiveDateFields;
+    CStringArray m_trigActiveNumFields;
+    std::function<BOOL(CInputForm&)> m_listCommitter;
+    std::function<CZarnDoc*()> m_documentSource;
     LOGFONTA m_font{};
     std::function<BOOL(CInputForm&)> m_unitCommitter;
 };

@@ -27,7 +27,24 @@ constexpr RowLimit kRowLimits[] = {
     {kObjectTableUnit, kRowUnitTip, 200},    {kObjectTableUnit, kRowTableTip, 200},
     {kObjectTableUnit, kRowRecordRuleText, 200}, {kObjectRelation, 1, 64},
     {kObjectQuery, 1, 100},                  {kObjectQuery, 8, 200},
+    {kObjectViewUnit, 2, 3},                 {kObjectViewUnit, 17, 1},
+    {kObjectViewUnit, 21, 200},              {kObjectViewUnit, 22, 200},
+    {kObjectTrigger1, kT1Name, 100},         {kObjectTrigger1, kT1AlarmText, 100},
+    {kObjectTrigger2, kT2Name, 100},         {kObjectTrigger2, kT2ActiveText, 200},
+    {kObjectTrigger2, kT2PassiveText, 200},  {kObjectTrigger2, kT2Priority, 3},
+    {kObjectEventUnit, 3, 4},                {kObjectEventUnit, 14, 1},
+    {kObjectEventUnit, 21, 200},             {kObjectEventUnit, 22, 200},
 };
+
+// The statistics rows' limits by subkind: the number row, then the two tips.
+struct StatLimit {
+    int subkind;
+    int tipRow;
+};
+constexpr StatLimit kStatLimits[] = {{0x2100, 15}, {0x2200, 13}, {0x2300, 14}};
+constexpr int kStatNumberRow = 2;
+constexpr int kStatNumberBytes = 4;
+constexpr int kTipBytes = 200;
 
 } // namespace
 
@@ -39,6 +56,14 @@ int CInputForm::GetMaxTextLength() const
         if (limit.kind == m_nObjectKind && limit.row == m_nCurRow)
             return limit.bytes;
     }
+    if (m_nObjectKind == kObjectStatUnit)
+        for (const StatLimit& limit : kStatLimits)
+            if ((m_nSubkind & 0xFF00) == limit.subkind) {
+                if (m_nCurRow == kStatNumberRow)
+                    return kStatNumberBytes;
+                if (m_nCurRow == limit.tipRow || m_nCurRow == limit.tipRow + 1)
+                    return kTipBytes;
+            }
     return kDefaultMaxLength;
 }
 
@@ -60,6 +85,8 @@ BOOL CInputForm::CanTypeInCell(int cellIndex)
         return row == kRowPlaceholder || row == kRowFieldName;
     case kObjectQuery:
         return row == 2;
+    case kObjectTrigger1:
+        return row == kT1ActiveValue && cell.nExtra;
     default:
         return FALSE;
     }
@@ -102,13 +129,34 @@ BOOL CInputForm::SetValue(int cellIndex, const CString& text)
 
 void CInputForm::OfferChoices()
 {
-    InputCell& cell = m_pCells[m_nCurRow * 2 + 1];
-    if (!cell.pChoices || cell.pChoices->IsEmpty())
+    const int cellIndex = m_nCurRow * 2 + 1;
+    InputCell& cell = m_pCells[cellIndex];
+    if (!cell.pChoices)
         return;
     const CRect rc = GetCellRect(m_nCurRow, 1);
-    CStringArray* hints = (m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowFieldType) ? &m_typeHints : nullptr;
-    if (m_nObjectKind == kObjectTableUnit)
-        ShowChoiceButton(CPoint(rc.right, rc.top), cell.pChoices, hints);
+    const CPoint at(rc.right, rc.top);
+    switch (m_nObjectKind) {
+    case kObjectTableUnit:
+        if (m_nCurRow == kRowFieldName)
+            OfferConnFieldNames();
+        if (!cell.pChoices->IsEmpty())
+            ShowChoiceButton(at, cell.pChoices, m_nCurRow == kRowFieldType ? &m_typeHints : nullptr);
+        break;
+    case kObjectRelation:
+        OfferRelationChoices(at);
+        break;
+    case kObjectQuery:
+        OfferQueryChoices(at);
+        break;
+    case kObjectTrigger1:
+        OfferTrigger1Choices(at, cell, cellIndex);
+        break;
+    case kObjectTrigger2:
+        OfferTrigger2Choices(at, cell, cellIndex);
+        break;
+    default:
+        break;
+    }
 }
 
 void CInputForm::ShowChoiceButton(CPoint at, CStringList* choices, CStringArray* hints)
@@ -133,18 +181,32 @@ void CInputForm::PickChoice(int index)
     if (!pos)
         return;
     const CString picked = cell.pChoices->GetAt(pos);
-    if (picked == GetEditorText() && m_nObjectKind != kObjectRelation)
+    // Picking the value again runs the relation's reaction once more.
+    if (picked == GetEditorText() && m_nObjectKind != kObjectRelation && m_nObjectKind != kObjectViewUnit)
         return;
+    const int cellIndex = m_nCurRow * 2 + 1;
     *cell.pText = picked;
     m_pEditor->SetText(&picked);
     m_bModified = TRUE;
-    if (m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowUnitKind) {
+    switch (m_nObjectKind) {
+    case kObjectTableUnit:
+        CommitTableUnitChoice(m_nCurRow, index);
         // The unit kind changes how many rows show: the grid repaints itself.
-        CommitTableUnitChoice(m_nCurRow, index);
-        return;
+        if (m_nCurRow == kRowUnitKind)
+            return;
+        break;
+    case kObjectRelation:
+        CommitRelationChoice(m_nCurRow);
+        break;
+    case kObjectTrigger1:
+        CommitTrigger1Choice(cellIndex, picked, FALSE);
+        break;
+    case kObjectTrigger2:
+        CommitTrigger2Choice(cellIndex, picked);
+        break;
+    default:
+        break;
     }
-    if (m_nObjectKind == kObjectTableUnit)
-        CommitTableUnitChoice(m_nCurRow, index);
     RedrawCell(m_nCurRow, 1);
 }
 
@@ -156,13 +218,26 @@ BOOL CInputForm::CommitEdit()
         return FALSE;
     StoreEditorText();
     BOOL result = FALSE;
-    if (m_nObjectKind == kObjectTableUnit) {
+    switch (m_nObjectKind) {
+    case kObjectTableUnit:
+    case kObjectViewUnit:
+    case kObjectEventUnit:
+    case kObjectStatUnit:
+    case kObjectPageHeader:
+    case kObjectPageFooter:
         if (m_unitCommitter)
             result = m_unitCommitter(*this);
-        else {
-            m_pForm = nullptr;
-            m_nUnit = -1;
-        }
+        else
+            ForgetShownForm();
+        break;
+    case kObjectRelation:
+    case kObjectQuery:
+    case kObjectTrigger1:
+    case kObjectTrigger2:
+        result = m_listCommitter ? m_listCommitter(*this) : FALSE;
+        break;
+    default:
+        break;
     }
     m_bModified = FALSE;
     return result;
@@ -178,7 +253,8 @@ BOOL CInputForm::CanPaste()
     if (!m_bActive || !CanTypeInCell(m_nCurRow * 2 + 1))
         return FALSE;
     // The placeholder is one single-byte character: pasted text is never that.
-    if (m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowPlaceholder)
+    if ((m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowPlaceholder) ||
+        (m_nObjectKind == kObjectEventUnit && m_nCurRow == 14) || (m_nObjectKind == kObjectViewUnit && m_nCurRow == 17))
         return FALSE;
     return IsClipboardFormatAvailable(CF_TEXT);
 }

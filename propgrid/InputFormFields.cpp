@@ -42,9 +42,12 @@ void CInputForm::ShowUnitProperties(CUnitField** slot, BOOL unitEmpty, int unitI
     if (!m_bActive)
         BuildRowTables();
     m_bUnitEmpty = unitEmpty;
+    ClearLookups();
+    if (ShowUnitOfOtherForm(unitIndex, form, force))
+        return;
     BOOL switched = FALSE;
     if (m_nObjectKind != kObjectTableUnit) {
-        SwitchRowSet(kObjectTableUnit, m_fieldRows.get());
+        SwitchRowSet(kObjectTableUnit, RowTable(kTableFieldRows));
         switched = TRUE;
     } else if (form == m_pForm && unitIndex == m_nUnit && !force) {
         return;
@@ -155,7 +158,16 @@ void CInputForm::ResetUnitRows(int number)
 
 int CInputForm::ApplyEdits(CUnitField** slot, BOOL force, CFormList* texts)
 {
-    if ((!force && !m_bModified) || !slot || m_nObjectKind != kObjectTableUnit)
+    if (!force && !m_bModified)
+        return 0;
+    // The other forms' rows are shown read only: their bindings stay as they are.
+    if (m_nObjectKind == kObjectPageHeader || m_nObjectKind == kObjectPageFooter)
+        return 0;
+    if (m_nObjectKind == kObjectViewUnit || m_nObjectKind == kObjectEventUnit || m_nObjectKind == kObjectStatUnit)
+        return 1;
+    if (m_nObjectKind != kObjectTableUnit)
+        return 0;
+    if (!slot)
         return 0;
     if (!*slot)
         *slot = new CUnitField(1, TRUE);

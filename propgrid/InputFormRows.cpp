@@ -2,6 +2,7 @@
 #include "propgrid/InputForm.h"
 
 #include "platform/ui/ClientDC.h"
+#include "propgrid/RowSetTexts.h"
 #include "units/FieldType.h"
 #include "units/MaxLengthTextUnit.h"
 
@@ -9,18 +10,19 @@ namespace {
 
 constexpr int kFieldTypeCount = 15;
 
-const char* const kFieldRowLabels[kFieldRowCount] = {
-    "单元类型", "单元序号", "字段名称", "数据类型", "数据长度", "主 键 标", "必填字段",
-    "字串可空", "字段验证", "验证文本", "缺 省 值", "自动编号", "数据格式", "占 位 符",
-    "列表编辑", "单元提示", "表格提示", "记录验证", "验证文本",
-};
+std::unique_ptr<InputRowTable> MakeRowTable(int table)
+{
+    int count = 0;
+    const RowSetText* rows = RowSetTextsOf(table, &count);
+    return std::make_unique<InputRowTable>(count, rows);
+}
 
 } // namespace
 
-InputRowTable::InputRowTable(int rows, const char* const* labelsUtf8) : m_nRows(rows), m_pCells(new InputCell[rows * 2])
+InputRowTable::InputRowTable(int rows, const RowSetText* texts) : m_nRows(rows), m_pCells(new InputCell[rows * 2])
 {
     for (int row = 0; row < rows; ++row) {
-        m_pCells[row * 2].pText = new CString(CString::FromUtf8(labelsUtf8[row]));
+        m_pCells[row * 2].pText = new CString(CString::FromUtf8(texts[row].label));
         m_pCells[row * 2 + 1].pText = new CString;
         m_pCells[row * 2 + 1].bEnabled = 1;
     }
@@ -48,26 +50,17 @@ void InputRowTable::SetChoices(int row, std::initializer_list<const char*> choic
 
 void CInputForm::BuildRowTables()
 {
-    if (!m_fieldRows) {
+    if (!m_rowTables[kTableFieldRows]) {
         m_typeNames.RemoveAll();
         m_typeHints.RemoveAll();
         for (int kind = 0; kind < kFieldTypeCount; ++kind) {
             m_typeNames.Add(GetFieldKindTitle(kind));
             m_typeHints.Add(GetFieldKindDescription(kind));
         }
-        m_fieldRows = std::make_unique<InputRowTable>(kFieldRowCount, kFieldRowLabels);
-        InputRowTable& t = *m_fieldRows;
-        t.SetChoices(kRowUnitKind, {"标识", "字段"});
-        t.Value(kRowNumber).bDigitsOnly = 1;
-        t.Value(kRowLength).bDigitsOnly = 1;
-        t.SetChoices(kRowFieldName, {});
-        t.SetChoices(kRowFieldType, {});
-        for (int kind = 0; kind < kFieldTypeCount; ++kind)
-            t.Value(kRowFieldType).pChoices->AddTail(m_typeNames[kind]);
-        for (int row : {kRowKey, kRowRequired, kRowZeroLength, kRowAutoNumber, kRowListEdit})
-            t.SetChoices(row, {"否", "是"});
-        t.SetChoices(kRowFormat, {});
-        t.SetChoices(kRowPlaceholder, {"_", "#", "@", "*", "0"});
+        for (int table = 0; table < kRowTableCount; ++table)
+            m_rowTables[table] = MakeRowTable(table);
+        BuildFieldRows(*m_rowTables[kTableFieldRows]);
+        BuildListItemRows();
         m_nCurRow = 0;
         m_nCurCol = 1;
     }
@@ -75,8 +68,24 @@ void CInputForm::BuildRowTables()
     m_nObjectKind = kObjectNone;
 }
 
-void CInputForm::SwitchRowSet(int kind, InputRowTable* table)
+void CInputForm::BuildFieldRows(InputRowTable& t)
 {
+    t.SetChoices(kRowUnitKind, {"标识", "字段"});
+    t.Value(kRowNumber).bDigitsOnly = 1;
+    t.Value(kRowLength).bDigitsOnly = 1;
+    t.SetChoices(kRowFieldName, {});
+    t.SetChoices(kRowFieldType, {});
+    for (int kind = 0; kind < kFieldTypeCount; ++kind)
+        t.Value(kRowFieldType).pChoices->AddTail(m_typeNames[kind]);
+    for (int row : {kRowKey, kRowRequired, kRowZeroLength, kRowAutoNumber, kRowListEdit})
+        t.SetChoices(row, {"否", "是"});
+    t.SetChoices(kRowFormat, {});
+    t.SetChoices(kRowPlaceholder, {"_", "#", "@", "*", "0"});
+}
+
+void CInputForm::SwitchRowSet(int kind, InputRowTable* table, int subkind)
+{
+    m_nSubkind = subkind;
     m_bModified = FALSE;
     if (!m_bActive)
         BuildRowTables();
@@ -122,6 +131,12 @@ const CString& CInputForm::FirstChoice(int row) const { return m_pCells[row * 2 
 
 const CString& CInputForm::LastChoice(int row) const { return m_pCells[row * 2 + 1].pChoices->GetTail(); }
 
+void CInputForm::RedrawRow(int row)
+{
+    RedrawCell(row, 0);
+    RedrawCell(row, 1);
+}
+
 void CInputForm::SetRowEnabled(int row, BOOL enabled)
 {
     m_pCells[row * 2 + 1].bEnabled = enabled ? 1 : 0;
@@ -144,6 +159,9 @@ void CInputForm::CommitTableUnitChoice(int row, int index)
         break;
     case kRowKey:
         CommitKeyChoice(GetValue(kRowKey));
+        break;
+    case kRowFieldName:
+        CommitConnFieldName(GetValue(kRowFieldName));
         break;
     default:
         break;

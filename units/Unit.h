@@ -512,6 +512,8 @@ public:
     void SetReadOnly(int readOnly) { m_bReadOnly = readOnly; }
     int IsReadOnly() const { return m_bReadOnly; }
     CUnitField* GetBinding() const { return m_pBinding; }
+    // Where the binding pointer lives, for those that may make a binding.
+    CUnitField** BindingSlot() { return &m_pBinding; }
     int IsContentProtected() const { return m_protection.content != 0; }
     void SetContentProtected(int on) { m_protection.content = on; }
 
