@@ -124,6 +124,7 @@ public:
     BOOL ClearValue(int cellIndex) { return SetValue(cellIndex, CString()); }
     virtual BOOL CanTypeInCell(int cellIndex);
     int GetMaxTextLength() const;
+    BOOL IsPlaceholderRow() const;
     BOOL CanCut();
     BOOL CanPaste();
     void OnEditCopy();

@@ -48,6 +48,12 @@ constexpr int kTipBytes = 200;
 
 } // namespace
 
+BOOL CInputForm::IsPlaceholderRow() const
+{
+    return (m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowPlaceholder) ||
+           (m_nObjectKind == kObjectEventUnit && m_nCurRow == 14) || (m_nObjectKind == kObjectViewUnit && m_nCurRow == 17);
+}
+
 int CInputForm::GetMaxTextLength() const
 {
     if (!m_bActive)
@@ -99,7 +105,9 @@ void CInputForm::OnChar(UINT ch, UINT, UINT)
     if (ch == VK_BACK || ch == VK_TAB || ch == VK_RETURN || ch == VK_ESCAPE)
         return;
     const int cell = m_nCurRow * 2 + 1;
-    if (!CanTypeInCell(cell) || (m_pCells[cell].bDigitsOnly && (ch < '0' || ch > '9'))) {
+    // A double-byte character in the placeholder would be stored as a lone lead byte.
+    const BOOL singleByteOnly = IsPlaceholderRow() && ch >= 0x80;
+    if (!CanTypeInCell(cell) || singleByteOnly || (m_pCells[cell].bDigitsOnly && (ch < '0' || ch > '9'))) {
         MessageBeep(UINT(-1));
         return;
     }
@@ -253,8 +261,7 @@ BOOL CInputForm::CanPaste()
     if (!m_bActive || !CanTypeInCell(m_nCurRow * 2 + 1))
         return FALSE;
     // The placeholder is one single-byte character: pasted text is never that.
-    if ((m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowPlaceholder) ||
-        (m_nObjectKind == kObjectEventUnit && m_nCurRow == 14) || (m_nObjectKind == kObjectViewUnit && m_nCurRow == 17))
+    if (IsPlaceholderRow())
         return FALSE;
     return IsClipboardFormatAvailable(CF_TEXT);
 }

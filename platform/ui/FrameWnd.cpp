@@ -201,8 +201,12 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
                 SetActiveView(view, FALSE);
     if (view)
         view->OnInitialUpdate();
-    if (bMakeVisible)
-        ActivateFrame();
+    if (!bMakeVisible)
+        return;
+    ActivateFrame();
+    // The shown frame's view hears that it is active, as the class library tells it.
+    if (view)
+        view->OnActivateView(TRUE, view, view);
 }
 
 CMenu* CFrameWnd::GetMenu() const { return CMenu::FromHandle(m_hMenu); }

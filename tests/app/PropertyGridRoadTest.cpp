@@ -25,6 +25,8 @@ namespace {
 
 constexpr UINT kNewItem = 32960;
 constexpr UINT kCreateDatabase = 32948;
+constexpr UINT kUndo = 57643;
+constexpr UINT kRedo = 57644;
 constexpr int kCellWidth = 60;
 constexpr int kCellHeight = 30;
 constexpr int kFormLeft = 16;
@@ -66,6 +68,9 @@ protected:
     void ClickCell(int column)
     {
         const LPARAM at = MAKELPARAM(kFormLeft + column * kCellWidth + kCellWidth / 2, kFormTop + kCellHeight / 2);
+        // A press on the view takes the focus first: the grid commits as it leaves.
+        view->SetFocus();
+        QApplication::processEvents();
         view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
         view->SendMessage(WM_LBUTTONUP, 0, at);
         QApplication::processEvents();
@@ -77,7 +82,7 @@ protected:
     }
     void ClickGridRow(int row)
     {
-        if (row >= grid->GetTopRow() + 8)
+        if (row < grid->GetTopRow() || row >= grid->GetTopRow() + 8)
             grid->ScrollToRow(row);
         grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, GridRow(row));
         grid->SendMessage(WM_LBUTTONUP, 0, GridRow(row));
@@ -86,6 +91,7 @@ protected:
     void TypeIntoRow(int row, const char* utf8)
     {
         ClickGridRow(row);
+        grid->SendMessage(WM_KEYDOWN, VK_END, 0);
         for (int i = 0; i < 10; ++i)
             grid->SendMessage(WM_KEYDOWN, VK_BACK, 0);
         const CString text = G(utf8);
@@ -119,6 +125,8 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
 
     // 新建 on 数据表, the name typed into the name dialog.
     CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
+    ASSERT_EQ(frame->GetProjectWindow()->GetCurrentDocument(), doc) << "the project window follows the new project";
+    ASSERT_NE(tree.FindCategory(G("数据表")), nullptr);
     tree.SelectItem(tree.FindCategory(G("数据表")));
     AnswerNextDialog([](QWidget* d) {
         for (QLineEdit* e : d->findChildren<QLineEdit*>())
@@ -158,6 +166,15 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "编号") << "the first unit's binding holds what was typed";
     EXPECT_EQ(U(grid->GetValue(kRowKey)), "是");
 
+    // The last field's edits are one undo step.
+    Command(view, kUndo);
+    ClickCell(2);
+    EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "F" + std::to_string(form->GetActiveNode()));
+    Command(view, kRedo);
+    ClickCell(2);
+    EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "日期");
+    EXPECT_EQ(U(grid->GetValue(kRowFieldType)), "日期");
+
     // Saved, then 创建数据库 with the project's path.
     const CString project = CString::FromQString(dir.filePath("shop.ddp"));
     ASSERT_TRUE(doc->PrepareProjectSave(FALSE));
@@ -169,6 +186,7 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     recorder.boxes.clear();
     Command(frame, kCreateDatabase);
     QApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(dir.filePath("shop.mdb")));
 
     CDaoDatabase db;
     db.Open(CString::FromQString(dir.filePath("shop.mdb")));

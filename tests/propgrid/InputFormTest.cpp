@@ -138,6 +138,13 @@ TEST(InputForm, TypingKeepsToDigitsLengthsAndPickOnlyRows)
     EXPECT_EQ(f.Value(kRowKey), "否");
     f.Click(kRowPlaceholder);
     EXPECT_FALSE(f.grid.CanPaste());
+    const int beforeWide = beeps.beeps;
+    f.grid.SendMessage(WM_KEYDOWN, VK_BACK, 0);
+    f.Type("中");
+    EXPECT_EQ(beeps.beeps, beforeWide + 2) << "a double-byte character is refused byte by byte";
+    EXPECT_EQ(f.Value(kRowPlaceholder), "");
+    f.Type("#");
+    EXPECT_EQ(f.Value(kRowPlaceholder), "#");
     f.Click(kRowFieldName);
     f.grid.SendMessage(WM_KEYDOWN, VK_END, 0);
     f.Type("名称");
