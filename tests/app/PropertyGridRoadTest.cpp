@@ -4,6 +4,7 @@
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnEdit.h"
 #include "explorer/ZarnTree.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -151,6 +152,13 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     TypeIntoRow(kRowLength, "10");
     PickInRow(kRowKey, "是");
     EXPECT_EQ(U(grid->GetValue(kRowRequired)), "是");
+    // Its input list, typed into the 输入列表 page, goes into the same binding.
+    CZarnEdit& inputList = frame->GetProjectWindow()->GetEditBox();
+    inputList.SetText(G("甲\r\n乙"));
+    inputList.SetModify(TRUE);
+    EXPECT_TRUE(inputList.SaveThroughOwner());
+    ASSERT_NE(form->GetActiveUnit()->GetBinding(), nullptr);
+    EXPECT_EQ(form->GetActiveUnit()->GetBinding()->InputList().GetCount(), 2);
 
     // Field 2: a long numbered automatically.
     ClickCell(1);
