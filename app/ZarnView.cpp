@@ -75,7 +75,6 @@ CZarnView::CZarnView()
     MapSizeCommands();
     MapUnitCommands();
     MapRecordCommands();
-    MapInsertFormCommand();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
 }

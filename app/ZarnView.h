@@ -207,18 +207,6 @@ protected:
     void MapUnitCommands();
     // ---- record commands (ZarnViewRecords.cpp) ----
     void MapRecordCommands();
-    // 插入表单 (ZarnViewInsertForm.cpp).
-    void MapInsertFormCommand();
-    void OnInsertForm();
-    void OnUpdateInsertForm(CCmdUI* pCmdUI);
-
-public:
-    // A new table form of rows x columns cells, below the current form
-    // (placement 0 or less) or above it, current and recorded for undo; null
-    // when its lattice cannot be built.
-    CTableForm* InsertNewTableForm(int rows, int columns, int columnWidth, int rowHeight, int placement);
-
-protected:
     void OnRecordCommand(UINT nID);
     void OnUpdateRecordCommand(CCmdUI* pCmdUI);
     void OnUnitCommand(UINT nID);

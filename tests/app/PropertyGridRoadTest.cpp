@@ -124,22 +124,39 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     CZarnDoc* doc = view->GetDocument();
     ASSERT_NE(doc, nullptr);
 
-    // 新建 on 数据表, the name typed into the name dialog.
+    // 新建 on 数据表: the name typed into the name dialog, the first form of
+    // one row of three cells asked for in the insert-form dialog.
     CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
     ASSERT_EQ(frame->GetProjectWindow()->GetCurrentDocument(), doc) << "the project window follows the new project";
-    ASSERT_NE(tree.FindCategory(G("数据表")), nullptr);
     tree.SelectItem(tree.FindCategory(G("数据表")));
-    AnswerNextDialog([](QWidget* d) {
-        for (QLineEdit* e : d->findChildren<QLineEdit*>())
-            if (e->property("ctrlId").toInt() == 1089)
-                e->setText(QString::fromUtf8("客户"));
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        auto type = [dialog](int id, const char* text) {
+            if (auto* edit = AppTest::DialogControl<QLineEdit>(dialog, id))
+                edit->setText(QString::fromUtf8(text));
+        };
+        if (dialog->windowTitle() == QString::fromUtf8("新建数据表")) {
+            type(1089, "客户");
+        } else if (dialog->windowTitle() == QString::fromUtf8("初始化")) {
+            type(1000, "1");
+            type(1001, "3");
+            type(1002, "30");
+            type(1003, "60");
+        } else {
+            return;
+        }
+        if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK))
+            ok->click();
     });
+    user.start(10);
     tree.OnCmdMsg(kNewItem, CN_COMMAND, nullptr, nullptr);
+    user.stop();
     ASSERT_EQ(U(doc->GetCurrentItemName()), "客户");
-
-    // 插入表单's form of one row of three cells.
-    CTableForm* form = view->InsertNewTableForm(1, 3, kCellWidth, kCellHeight, 0);
-    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(view->GetFormList()->GetCount(), 1);
+    CTableForm* form = view->GetFormList()->GetFormAt(0);
     view->SetFocus();
     QApplication::processEvents();
 
