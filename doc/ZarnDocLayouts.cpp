@@ -80,7 +80,10 @@ int CZarnDoc::InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int c
     const int built = PlaceGeneratedForm(form.get(), rows, columns, columnWidth, rowHeight, nullptr);
     if (!built)
         return 0;
-    InsertGeneratedForm(dc, form.release(), rows * rowHeight);
+    CTableForm* placed = form.release();
+    InsertGeneratedForm(dc, placed, rows * rowHeight);
+    // The new item's form is worked in at once, as a form inserted later is.
+    m_formList.ActivateForm(dc, placed, 1);
     return built;
 }
 
