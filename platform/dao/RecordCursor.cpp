@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <functional>
 #include <map>
 #include <set>
@@ -212,6 +213,37 @@ void BindWhereLiterals(std::vector<SqlToken>& v, size_t first, std::vector<JetCe
         values.push_back(std::move(cell));
         t = SqlToken{SqlToken::Param, "?" + std::to_string(first + values.size()), std::string()};
     }
+}
+
+// The key a keyset's columns are described under: its select list and FROM
+// clause with the tables' aliases numbered. What an alias is called changes
+// no column (a qualified column is named by its own name, an expression by
+// its position), so statements that differ only in their aliases share one
+// description.
+std::string DescribeShape(const SelectParts& parts, const std::vector<std::string>& aliases)
+{
+    const auto numbered = [&aliases](std::vector<SqlToken> v, bool from) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            SqlToken& t = v[i];
+            if (t.kind != SqlToken::Ident)
+                continue;
+            const bool qualifier = i + 1 < v.size() && v[i + 1].kind == SqlToken::Op && v[i + 1].text == ".";
+            // In FROM, the name after a table (with or without AS) is its alias.
+            const bool naming = from && i > 0 &&
+                                (v[i - 1].kind == SqlToken::Ident || (v[i - 1].kind == SqlToken::Keyword && v[i - 1].text == "AS"));
+            if (!qualifier && !naming)
+                continue;
+            const std::string quoted = Q(t.text);
+            for (size_t a = 0; a < aliases.size(); ++a)
+                if (strcasecmp(quoted.c_str(), aliases[a].c_str()) == 0) {
+                    t.text = "\x01" + std::to_string(a);
+                    break;
+                }
+        }
+        return JetSqlTranslator::Render(v);
+    };
+    // Marked apart from the statement texts other sets are described under.
+    return "\x02SELECT " + numbered(parts.columns, false) + " FROM " + numbered(parts.from, true);
 }
 
 } // namespace
@@ -470,9 +502,8 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         clauses += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy);
     if (!parts.limit.empty())
         clauses += " LIMIT " + JetSqlTranslator::Render(parts.limit);
-    // The columns are described once per select list and FROM clause.
-    p.describeKey = "SELECT " + keys + columns + from;
-    p.fillSql = p.describeKey + clauses;
+    p.describeKey = DescribeShape(parts, p.baseAliases);
+    p.fillSql = "SELECT " + keys + columns + from + clauses;
     if (p.baseTables.size() == 1 && parts.limit.empty()) {
         p.keysHead = "SELECT " + p.baseAliases[0] + ".rowid" + from;
         p.keysTail = clauses;

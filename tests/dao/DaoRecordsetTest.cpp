@@ -274,6 +274,46 @@ TEST_F(DaoRecordsetTest, FieldsByNameThroughTheirTables)
     EXPECT_EQ(Rows("SELECT [名称] FROM [类别表]"), "Fruits;");
 }
 
+// Columns are described once per shape of select list and FROM clause, whatever
+// the aliases are called: what an alias names must still come out right.
+TEST_F(DaoRecordsetTest, StatementsDifferingOnlyInTheirAliasesDescribeTheirOwnColumns)
+{
+    CDaoTableDef td(&m_db);
+    td.Create(G("类别表"));
+    td.CreateField(G("类别"), dbText, 10, 0);
+    td.CreateField(G("名称"), dbText, 10, 0);
+    td.Append();
+    Exec("INSERT INTO [类别表] ([类别],[名称]) VALUES (\"水果\", \"Fruit\")");
+    struct Case {
+        const char* sql;
+        const char* names[2];
+        const char* tables[2];
+    };
+    const Case cases[] = {
+        {"SELECT x.[编号] AS x, x.[名称] FROM [商品] AS x WHERE x.[编号] = 1", {"x", "名称"}, {"商品", "商品"}},
+        {"SELECT y.[编号] AS y, y.[名称] FROM [商品] AS y WHERE y.[编号] = 1", {"y", "名称"}, {"商品", "商品"}},
+        {"SELECT a.[名称], b.[名称] FROM [商品] AS a INNER JOIN [类别表] AS b ON a.[类别] = b.[类别] WHERE a.[编号] = 1",
+         {"商品.名称", "类别表.名称"}, {"商品", "类别表"}},
+        {"SELECT b.[名称], a.[名称] FROM [商品] b INNER JOIN [类别表] a ON b.[类别] = a.[类别] WHERE b.[编号] = 1",
+         {"商品.名称", "类别表.名称"}, {"商品", "类别表"}},
+        {"SELECT a.[名称], b.[名称] FROM [类别表] AS a INNER JOIN [商品] AS b ON a.[类别] = b.[类别] WHERE b.[编号] = 1",
+         {"类别表.名称", "商品.名称"}, {"类别表", "商品"}},
+        {"SELECT [商品].[编号] + 1, [商品].[名称] FROM [商品] WHERE [商品].[编号] = 1", {"Expr1000", "名称"}, {"", "商品"}},
+    };
+    for (const Case& c : cases) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G(c.sql));
+        ASSERT_EQ(rs.GetFieldCount(), 2) << c.sql;
+        for (int i = 0; i < 2; ++i) {
+            CDaoFieldInfo info;
+            rs.GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
+            EXPECT_EQ(U(info.m_strName), c.names[i]) << c.sql;
+            EXPECT_EQ(U(info.m_strSourceTable), c.tables[i]) << c.sql;
+        }
+        EXPECT_EQ(U(rs.GetFieldValue(1).bstrVal), std::strcmp(c.tables[1], "类别表") == 0 ? "Fruit" : "苹果") << c.sql;
+    }
+}
+
 TEST_F(DaoRecordsetTest, LongBinaryAndGbkTextRoundTrip)
 {
     CDaoRecordset rs(&m_db);
