@@ -12,6 +12,7 @@
 #include "app/TipDlg.h"
 #include "app/ZarnView.h"
 #include "doc/PageNumberSettings.h"
+#include "units/PrintOptions.h"
 #include "doc/ProjectDesignReader.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/CompactDatabaseFile.h"
@@ -97,6 +98,10 @@ CZarnApp::~CZarnApp()
     }
     if (CZarnDoc::GetNewDocumentSource() == this)
         CZarnDoc::SetNewDocumentSource(nullptr);
+    if (GetPrintDialogHost() == this)
+        SetPrintDialogHost(nullptr);
+    if (CPrintSetup::GetCurrent() == &m_printSetup)
+        CPrintSetup::SetCurrent(nullptr);
 }
 
 CZarnApp* CZarnApp::Get() { return g_zarnApp; }
@@ -119,6 +124,8 @@ BOOL CZarnApp::InitInstance()
     m_variant.RegisterMainMenu();
     InstallProjectDesignReader();
     SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
+    SetUnitPrintOptionsSource([this] { return UnitPrintOptions{m_bPrintUnitBk, 0}; });
+    SetPrintDialogHost(this);
     LoadAppearanceFile();
     CSplashWnd::EnableSplash(TRUE);
     m_pSplashWnd = CSplashWnd::ShowSplash(nullptr);

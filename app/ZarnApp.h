@@ -11,6 +11,7 @@
 #include "platform/core/StringList.h"
 #include "platform/core/Types.h"
 #include "platform/gdi/Font.h"
+#include "dialogs/PrintDialogHost.h"
 #include "platform/ui/PrintSetup.h"
 #include "platform/ui/WinApp.h"
 #include "units/ScreenScale.h"
@@ -31,7 +32,7 @@ class CShellHooks;
 class CTipWnd;
 class CHoverTipWnd;
 
-class CZarnApp : public CWinApp, public CScreenScale, public INewDocumentSource {
+class CZarnApp : public CWinApp, public CScreenScale, public INewDocumentSource, public IPrintDialogHost {
 public:
     explicit CZarnApp(const CProgramVariant& variant = CProgramVariant::Runtime());
     ~CZarnApp() override;
@@ -106,7 +107,10 @@ public:
     void ReadPrinterDefaults();
     void ReadPrinterDefaults(const CPrintSetup* printer);
     // Page setup of the default printer; on OK its defaults are read again.
-    void DoPrintSetup();
+    void DoPrintSetup() override;
+    CString GetPrinterName() override { return m_strPrinterName; }
+    // The page-number dialogs over the page-number settings (ZarnAppPrinter.cpp).
+    int EditPageNumberFormat(UINT* startPage, int* position, BOOL startOnly) override;
     // The name and size (tenths of a millimetre) of paper size code `code`; FALSE for custom and unknown codes.
     static BOOL PaperOfCode(int code, CString* name, int* width, int* height);
 
@@ -200,6 +204,7 @@ public:
     CString m_strPageNumberFormat;
     int m_crPageNumber = 0;
     int m_nPageNumberPos = 1;
+    int m_nPageNumberSize = 0; // tenths of a point
     CString m_strInstallPath;
     // The screen's fonts, one record per face name in ascending byte order,
     // and at the same index the font type the enumeration reported.

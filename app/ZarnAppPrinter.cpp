@@ -1,6 +1,8 @@
 // The default printer's paper and printable area, and its page setup.
 #include "app/ZarnApp.h"
 
+#include "dialogs/DlgPageFooter.h"
+
 #include <cmath>
 #include <utility>
 
@@ -79,7 +81,21 @@ void CZarnApp::ReadPrinterDefaults()
 {
     if (!m_printSetup.HasPrinter())
         m_printSetup.CreateDefault();
+    if (m_printSetup.HasPrinter() && !CPrintSetup::GetCurrent())
+        CPrintSetup::SetCurrent(&m_printSetup);
     ReadPrinterDefaults(&m_printSetup);
+}
+
+int CZarnApp::EditPageNumberFormat(UINT* startPage, int* position, BOOL startOnly)
+{
+    PageNumberFormatSettings settings{m_strPageNumberFormat, m_lfPageNumber, m_nPageNumberSize, m_nPageNumberPos};
+    const int result = ::EditPageNumberFormat(&settings, startPage, position, startOnly, m_pMainWnd);
+    // A font chosen in the dialog stays, whatever the answer.
+    m_lfPageNumber = settings.font;
+    m_nPageNumberSize = settings.sizeTenths;
+    m_strPageNumberFormat = settings.format;
+    m_nPageNumberPos = settings.position;
+    return result;
 }
 
 void CZarnApp::ReadPrinterDefaults(const CPrintSetup* printer)

@@ -29,7 +29,7 @@ constexpr UINT kProjectInsertMenu = 156;
 // set-up, metafiles in cells, and the record and data commands.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
-    Cmd::kPageSetup,      Cmd::kInsertMetafile,
+    Cmd::kInsertMetafile,
     Cmd::kQuery,          Cmd::kFind,          Cmd::kSort,        Cmd::kProperties, Cmd::kUndoAll,
     Cmd::kDeleteRecord,   Cmd::kDeleteAllRecords,
     Cmd::kRefresh,        Cmd::kSortAscending, Cmd::kSortDescending,
@@ -75,6 +75,7 @@ CZarnView::CZarnView()
     MapSizeCommands();
     MapUnitCommands();
     MapRecordCommands();
+    MapPrintCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "doc/BrowseFormView.h"
+#include "grid/PrintSettings.h"
 #include "grid/FormHostView.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/ScrollBar.h"
@@ -21,6 +22,7 @@ struct CharFormatChange;
 struct LOGFONTA;
 class CTableForm;
 class CPrintInfo;
+class CPreviewView;
 class CZarnDoc;
 class CArchive;
 class CDataViewForm;
@@ -227,6 +229,51 @@ public:
     // drawing rectangle less the print margins, scaled by the percentages;
     // no further page follows (ZarnViewPrintPicture.cpp).
     void PrintPicturePage(CDC* dc, CPrintInfo* info);
+    // ---- printing and preview (ZarnViewPrint.cpp) ---------------------------------
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+    // The record or label print dialog; 1 on OK, 0 on Cancel.
+    int RunPrintDialog();
+    // 1 when the page header and footer take more than half the page
+    // between the margins.
+    int IsHeaderFooterTooTall();
+    // Runs the check and asks (708): FALSE on Cancel, else the header and
+    // footer print only when they fit.
+    BOOL CheckHeaderFooter();
+    void SyncPrinterFromRulers();
+    void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo);
+    void PrintPageFooter(CDC* pDC, CPrintInfo* pInfo);
+    // The print job of a command (57607, 57608, 33100, 33142) on the
+    // current printer; the pages printed, -1 when none.
+    int PrintWithCommand(UINT command);
+    // Starts the preview over the main window; FALSE when it cannot.
+    BOOL DoPrintPreview();
+    CPreviewView* GetPreview() const { return m_pPreview; }
+    void SetPrintZoom(int percent);
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    void OnPrintFromPreview();
+    void OnPageSetup();
+    void OnPrintZoom();
+    void OnFitToPage();
+    void OnUpdateFilePrint(CCmdUI* pCmdUI);
+    void OnUpdatePrintZoom(CCmdUI* pCmdUI);
+    void OnUpdateFitToPage(CCmdUI* pCmdUI);
+    void MapPrintCommands();
+
+    PrintSettings m_printSettings;
+    int m_bPrintHeaderFooter = 1;
+    CRect m_rcPrintable;
+    int m_cxPrintPoint = 0;
+    int m_cyPrintPoint = 0;
+    // The command that started the job being prepared.
+    UINT m_nPrintCommand = 0;
+    CPreviewView* m_pPreview = nullptr;
+
     // The print margins (left, top, right, bottom), the picture held for
     // printing (a bitmap file's bytes) and its scale in percent.
     CRect m_rcPrintMargins;

@@ -2,6 +2,9 @@
 
 #include "platform/core/Archive.h"
 
+#include <cstring>
+#include <new>
+
 namespace {
 
 void WriteBlock(CArchive& ar, const std::vector<BYTE>& block)
@@ -48,3 +51,33 @@ void CPrintParams::Serialize(CArchive& ar)
     ar.Read(m_lfPageNumberFont.data(), kLogFontBytes);
     ar >> m_nPageNumberSize >> m_nPageNumberPos >> m_nCorrectionX >> m_nCorrectionY;
 }
+
+namespace {
+
+BOOL CopyBlock(std::vector<BYTE>& to, const BYTE* block, int size)
+{
+    if (!block || size <= 0)
+        return TRUE;
+    try {
+        to.assign(block, block + size);
+    } catch (const std::bad_alloc&) {
+        to.clear();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CPrintParams::SetDevMode(const BYTE* block, int size, short orientation)
+{
+    if (!block || size <= 0)
+        return TRUE;
+    if (!CopyBlock(m_devMode, block, size))
+        return FALSE;
+    if (m_devMode.size() >= kDevModeOrientation + sizeof orientation)
+        std::memcpy(m_devMode.data() + kDevModeOrientation, &orientation, sizeof orientation);
+    return TRUE;
+}
+
+BOOL CPrintParams::SetDevNames(const BYTE* block, int size) { return CopyBlock(m_devNames, block, size); }

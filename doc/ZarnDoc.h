@@ -210,6 +210,9 @@ public:
     // Empties the cells of the serial print units.
     void ClearSerialUnits();
     // The serial print unit of a form's cell, null when there is none.
+    void BeginPrintRepeat(const CPrintInfo* info) override { BeginSerialPrint(info); }
+    int NextPrintRepeat() override { return NextSerialCopy(); }
+    void EndPrintRepeat() override { ClearSerialUnits(); }
     const PrintRepeatItem* FindSerialUnit(const CTableForm* form, int node) const;
     void SetSerialUnit(const PrintRepeatItem& unit);
     void RemoveSerialUnit(const CTableForm* form, int node);
@@ -504,6 +507,8 @@ public:
     void DrawPageNumberText(CDC* dc, CPrintInfo* info);
     // 0 left, 1 centred, other values right.
     int m_nPageNumberAlign = 0;
+    // The print zoom in percent; -1 after fitting to the page.
+    int m_nPrintZoomPercent = 100;
     // The zoom of forms made for this document.
     float m_fFormZoom = 1.0f;
 

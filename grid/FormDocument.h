@@ -8,6 +8,7 @@
 
 class CString;
 class CTableForm;
+class CPrintInfo;
 
 class CFormDocument {
 public:
@@ -44,6 +45,12 @@ public:
     virtual BOOL IsFormModified() const { return TRUE; }
     // The statistics type of a statistics item; 0 for other items.
     virtual int GetStatisticsItemType() const { return 0; }
+
+    // Print repeat around one printed page: begin, then each step writes the
+    // numbers of the next copy (0 when none is due), then end.
+    virtual void BeginPrintRepeat(const CPrintInfo* info) { (void)info; }
+    virtual int NextPrintRepeat() { return 0; }
+    virtual void EndPrintRepeat() {}
 
     // The user logged in; empty without logins.
     virtual CString GetLoginUserName() const;

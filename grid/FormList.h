@@ -6,6 +6,7 @@
 
 #include "calc/CalcForm.h"
 #include "grid/FormListTexts.h"
+#include "grid/FormPrintState.h"
 #include "platform/core/PtrList.h"
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
@@ -17,7 +18,19 @@ class CDC;
 class COleDataObject;
 class CTableForm;
 class CFormDocument;
+class CPrintInfo;
 class IFormHostView;
+
+// One part of one form on one printed page.
+struct PrintPageEntry {
+    CTableForm* form = nullptr;
+    int page = 0;               // 0-based
+    int xOffset = 0;
+    int yOffset = 0;
+    FormPrintState state;
+    int rowRange[6] = {-1, -1, -1, -1, -1, -1};
+    int subStructure = 0;
+};
 
 // Where InsertForm puts a new form.
 constexpr int FORM_INSERT_BEFORE = 3;
@@ -176,6 +189,35 @@ public:
     void UpdateScrollSizes(int flag = 0);
     void PrepareAllForms(CDC* dc);
 
+    // ---- printing (FormListPrint.cpp) ------------------------------------------------
+    // Lays the forms from first to last (-1: the last) out on pages of the
+    // page rectangle (printer pixels); the number of pages, or -1 when
+    // nothing can be printed.
+    int BuildPageLayout(CDC* dc, const RECT* page, CPrintInfo* info, int selectionOnly, int first, int last);
+    // Prints the entries of the info's current page into pageRect, again for
+    // every further print-repeat copy on a new page; 1, or 0 when a form
+    // fails or the page has no entries.
+    int PrintPage(CDC* dc, const RECT* pageRect, CPrintInfo* info);
+    int GetPageHeaderHeight(CDC* dc);
+    int GetPageFooterHeight(CDC* dc, int withExtra);
+    void PrintPageHeader(CDC* dc, CPrintInfo* info);
+    void PrintPageFooter(CDC* dc, CPrintInfo* info);
+    // Narrows a selection print to the selected rows; FALSE when they are
+    // all empty. Plain forms have no record rows: always TRUE.
+    BOOL CheckPrintRange();
+    // Further pages for a combined form's sub-structure; plain forms add none.
+    void AddSubStructurePages(PrintPageEntry* entry, int* page, int firstNewPage);
+    // The corner the layout measures from: over the drawn rectangles.
+    CPoint GetPrintOrigin() const;
+    // The printing hooks the forms receive in list order.
+    void PreparePrintingForms(CDC* dc);
+    void NotifyLayoutStart(CPrintInfo* info);
+    void NotifyLayoutEnd();
+    void NotifyPagesLaidOut(CPrintInfo* info);
+    void NotifyFormChange(CTableForm* form);
+    const std::vector<PrintPageEntry>& GetPageEntries() const { return m_pageEntries; }
+    void FreePageEntries() { m_pageEntries.clear(); }
+
     // ---- drawing and the mouse -----------------------------------------------------
     void DrawAll(CDC* dc, const RECT* clip);
     void InvalidateOutsideForms(CDC* dc);
@@ -287,4 +329,7 @@ private:
     CPtrList m_forms{10};
     int m_nSubKind = -1;
     int m_nFormsRead = 0;
+    std::vector<PrintPageEntry> m_pageEntries;
+    int m_nPrintCursor = 0;
+    int m_nNextPrintPage = 1;
 };

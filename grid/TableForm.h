@@ -35,6 +35,9 @@ class CStringArray;
 struct UnitColumnLists;
 struct LatticeAxis;
 struct PrintRepeatItem;
+struct FormPrintState;
+struct FormPrintContext;
+class CPrintInfo;
 class CUnit;
 class CUnitField;
 class CWnd;
@@ -291,6 +294,21 @@ public:
     void DrawColumnLine(int from, int to, int erase) { DrawVerticalSegments(from, to, erase); }
     void DrawHorizontalSegments(int from, int to, int erase);
     void DrawVerticalSegments(int from, int to, int erase);
+    // ---- printing (TableFormPrint.cpp) ----------------------------------
+    // Measures the form against the page (printer pixels) and fills the
+    // state: whether all its columns fit, whether it ends on this page.
+    virtual int ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck);
+    // Prints the form's units and lines at the entry's place, clipped to
+    // clip; the printed height goes to *height. 1, or 0 after a failure.
+    virtual int PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                          int* height, int dataOnly);
+    // The form's width and height in printer pixels, each with half its
+    // right (bottom) border.
+    CSize GetPrintExtent() const;
+    // What the form list tells its forms around printing (record forms act
+    // on it): 0 printing is prepared, 1 a layout starts, 2 it ended, 3 pages
+    // were laid out, 4 the view prints from another form.
+    virtual void OnPrintNotify(int event, CDC* dc, CPrintInfo* info) { (void)event; (void)dc; (void)info; }
     void PrintRowSegment(CDC* dc, int node, POINT offset, int preview, int end = -1);
     void PrintColumnSegment(CDC* dc, int node, POINT offset, int preview, int end = -1);
     void ClipVerticalRunToView(int from, int to, int* first, int* last) const;

@@ -26,6 +26,7 @@
 #include <vector>
 
 class CDC;
+class CFont;
 class CWnd;
 class CFormDocument;
 class CUnitField;
@@ -139,6 +140,26 @@ public:
     // last line drawn.
     virtual int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0);
     virtual int SetAlignment(CDC* dc, BYTE code, int recordUndo);
+    // ---- printing (units/UnitPrint.cpp) ----------------------------------
+    // Prints the unit into the page rectangle (left, top, right, bottom) of
+    // target, measuring on reference: the background (when asked and the
+    // option allows), lineCount lines from firstLine (below 0: all), then
+    // the diagonal lines over backgroundRect (or the text rectangle).
+    virtual int DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
+                            const RECT* backgroundRect, int firstLine, int lineCount, BOOL background);
+    // One line with its top at y inside rect; the y of the next line, or 0
+    // when nothing was printed (a unit of one empty line, a damaged run).
+    virtual int PrintString(CDC* dc, CDC* reference, POSITION line, POSITION text, const RECT* rect, int y,
+                            int extra);
+    // Pairs (first line, line count) of the pages the lines take: the first
+    // page the text rectangle's height, later ones extraHeight more.
+    void SplitLinesIntoPages(CUIntArray* pages, int extraHeight);
+    void PrintRunBackground(CDC* dc, const RECT* runRect, const RECT* clip, const RunFormat* run);
+    void PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
+                         int count);
+    // The glyphs of count characters of a run filled with its text fill.
+    void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, const RunFormat* run, int count,
+                       const RECT* area, const POINT* origin);
     // The caret's pixel x and y from the current line's placement.
     void PlaceCaret(CDC* dc);
     // Makes the owner's caret match the caret position; 0 unless editing.

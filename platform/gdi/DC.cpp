@@ -149,6 +149,15 @@ void CDC::AttachPainter(QPainter* painter, const DeviceInfo& info)
     m_info = info;
 }
 
+int CDC::StartPage()
+{
+    if (!m_info.printer)
+        return -1;
+    if (m_nPagesStarted++ > 0 && m_newPage)
+        m_newPage();
+    return 1;
+}
+
 void CDC::DetachTarget()
 {
     m_surface = nullptr;

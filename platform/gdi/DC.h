@@ -78,6 +78,13 @@ public:
     BOOL CreateCompatibleDC(CDC* dc);
     BOOL DeleteDC();
     BOOL IsPrinting() const { return m_info.printer; }
+    // Pages of a print job: the first StartPage draws on the page the job
+    // opened, each later one asks the job for a new physical page (print
+    // repeat starts pages inside one page of the view).
+    void SetNewPageHandler(std::function<void()> newPage) { m_newPage = std::move(newPage); }
+    int StartPage();
+    int EndPage() { return m_info.printer ? 1 : -1; }
+    int GetPagesStarted() const { return m_nPagesStarted; }
     HDC GetSafeHdc() const { return const_cast<CDC*>(this); }
     operator HDC() const { return GetSafeHdc(); }
     static CDC* FromHandle(HDC h) { return h; }
@@ -302,6 +309,8 @@ private:
     std::function<void(const CRect&)> m_onDirty;
     QPainter* m_painter = nullptr;
     DeviceInfo m_info;
+    std::function<void()> m_newPage;
+    int m_nPagesStarted = 0;
     std::unique_ptr<Device> m_device;
     std::unique_ptr<State> m_state;
     std::vector<std::unique_ptr<State>> m_saved;

@@ -1,6 +1,8 @@
 // Bit-block transfers, DIBs and scrolling.
 #include "platform/gdi/DC.h"
 
+#include <QPaintEngine>
+
 #include "platform/gdi/DCPixels_p.h"
 #include "platform/gdi/DeviceCoords.h"
 #include "platform/gdi/Dib.h"
@@ -116,6 +118,20 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
     DCPainter p(*this);
     if (!p)
         return FALSE;
+    if (rop == SRCPAINT && !p->paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+        // A printer cannot OR: black adds nothing, so it is left out and
+        // the rest drawn over the page.
+        QImage over = bs.image.convertToFormat(QImage::Format_ARGB32);
+        for (int row = 0; row < over.height(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(over.scanLine(row));
+            for (int col = 0; col < over.width(); ++col)
+                if ((line[col] & 0xFFFFFF) == 0)
+                    line[col] = 0;
+        }
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->drawImage(QRectF(dest), over);
+        return TRUE;
+    }
     switch (rop) {
     case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
     case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;

@@ -2,7 +2,10 @@
 
 #include "platform/ui/Wnd.h"
 
+#include "platform/ui/PrintInfo.h"
+
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -48,4 +51,77 @@ BOOL CPrintSetup::DoPageSetup(CWnd* parent)
     m_printer->setCopyCount(1);
     QPageSetupDialog dialog(m_printer, parent ? parent->GetWidget() : nullptr);
     return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+}
+
+BOOL CPrintSetup::DoPrintDialog(CWnd* parent, CPrintInfo* info)
+{
+    if (!m_printer)
+        return FALSE;
+    QPrintDialog dialog(m_printer, parent ? parent->GetWidget() : nullptr);
+    DWORD& flags = info->m_pPD->m_pd.Flags;
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, !(flags & PD_NOSELECTION));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, !(flags & PD_NOPAGENUMS));
+    if (flags & PD_SELECTION)
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    dialog.setMinMax(int(info->GetMinPage()), int(info->GetMaxPage()));
+    if (dialog.exec() != QDialog::Accepted)
+        return FALSE;
+    flags &= ~(PD_SELECTION | PD_PAGENUMS);
+    if (dialog.printRange() == QAbstractPrintDialog::Selection)
+        flags |= PD_SELECTION;
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+        flags |= PD_PAGENUMS;
+        info->m_nFromPage = UINT(dialog.fromPage());
+        info->m_nToPage = UINT(dialog.toPage());
+    }
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        flags |= PD_PRINTTOFILE;
+    return TRUE;
+}
+
+BOOL CPrintSetup::SetPageLayout(BOOL landscape, short paperCode)
+{
+    if (!m_printer)
+        return FALSE;
+    m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (paperCode > 0) {
+        const QPageSize size(QPageSize::id(int(paperCode)));
+        if (size.isValid())
+            m_printer->setPageSize(size);
+    }
+    return TRUE;
+}
+
+namespace {
+
+CPrintSetup* g_currentPrinter = nullptr;
+
+} // namespace
+
+CPrintSetup* CPrintSetup::GetCurrent() { return g_currentPrinter; }
+
+void CPrintSetup::SetCurrent(CPrintSetup* setup) { g_currentPrinter = setup; }
+
+BOOL CPrintSetup::DoPageSetupWithMargins(CWnd* parent, int margins[4])
+{
+    if (!m_printer)
+        return FALSE;
+    constexpr double kMmPerHundredth = 0.01;
+    m_printer->setPageMargins(QMarginsF(margins[0] * kMmPerHundredth, margins[1] * kMmPerHundredth,
+                                        margins[2] * kMmPerHundredth, margins[3] * kMmPerHundredth),
+                              QPageLayout::Millimeter);
+    if (!DoPageSetup(parent))
+        return FALSE;
+    const QMarginsF m = m_printer->pageLayout().margins(QPageLayout::Millimeter);
+    margins[0] = int(m.left() * 100);
+    margins[1] = int(m.top() * 100);
+    margins[2] = int(m.right() * 100);
+    margins[3] = int(m.bottom() * 100);
+    return TRUE;
+}
+
+void CPrintSetup::SetCopies(int copies)
+{
+    if (m_printer)
+        m_printer->setCopyCount(copies);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CWnd;
+class CPrintInfo;
 class QPrinter;
 
 struct PrinterPage {
@@ -37,6 +38,22 @@ public:
     BOOL GetPage(PrinterPage* page) const;
     // The page setup dialog over `parent` for one copy; TRUE on OK.
     BOOL DoPageSetup(CWnd* parent);
+    // The print dialog over the job's range and selection flags; TRUE on
+    // OK with the range the person chose.
+    BOOL DoPrintDialog(CWnd* parent, CPrintInfo* info);
+    // The paper as a page layout: orientation, paper code and margins in
+    // hundredths of a millimetre; FALSE without a printer.
+    BOOL SetPageLayout(BOOL landscape, short paperCode);
+    // The page setup with margins in hundredths of a millimetre (left, top,
+    // right, bottom), taken back on OK.
+    BOOL DoPageSetupWithMargins(CWnd* parent, int margins[4]);
+    void SetCopies(int copies);
+    QPrinter* GetPrinter() const { return m_printer; }
+
+    // The printer print jobs go to: the application's, or one a caller
+    // (a test's PDF writer) installs. Null until one is set.
+    static CPrintSetup* GetCurrent();
+    static void SetCurrent(CPrintSetup* setup);
 
 private:
     std::unique_ptr<QPrinter> m_owned;

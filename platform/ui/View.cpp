@@ -3,6 +3,8 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrintSetup.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -12,7 +14,27 @@ CView::~CView()
         m_pDocument->RemoveView(this);
 }
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)
+{
+    if (pInfo && pInfo->GetMaxPage() == 0xFFFF)
+        pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+
+void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView*) { OnEndPrinting(pDC, pInfo); }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    CPrintSetup* printer = CPrintSetup::GetCurrent();
+    if (!printer || !printer->HasPrinter())
+        return FALSE;
+    if (pInfo->m_bPreview || pInfo->m_bDirect)
+        return TRUE;
+    return printer->DoPrintDialog(this, pInfo);
+}
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 

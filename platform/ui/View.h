@@ -32,7 +32,19 @@ public:
 
     CDocument* GetDocument() const { return m_pDocument; }
     virtual void OnDraw(CDC* pDC) = 0;
+    // With a print job of unknown length, only page 1 is printed.
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    // The print loop's steps (platform/ui/PrintJob.h); FALSE from
+    // OnPreparePrinting cancels the job.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC; (void)pInfo; }
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC; (void)pInfo; }
+    // The preview closed; the default ends the job as printing does.
+    virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, class CPreviewView* pView);
+    // Shows the print dialog unless the job is direct or a preview; FALSE
+    // on Cancel or without a printer.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
     // After the view's first document is attached; the default calls OnUpdate(0, 0, 0).
     virtual void OnInitialUpdate();
     // The document changed; the default repaints everything.

@@ -1,0 +1,488 @@
+// Printing and previewing the document's forms: which settings apply and
+// who asks for them, the page's margins and header and footer in printer
+// pixels, and each page handed to the form list.
+#include "app/ZarnView.h"
+
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "dialogs/DlgPrint.h"
+#include "dialogs/DlgPrintWithLable.h"
+#include "dialogs/DlgPrintZoom.h"
+#include "doc/ZarnDoc.h"
+#include "grid/FormList.h"
+#include "grid/LineStyle.h"
+#include "grid/TableForm.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/PreviewView.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrintJob.h"
+#include "platform/ui/PrintSetup.h"
+#include "platform/ui/StandardCommands.h"
+#include "platform/ui/WaitCursor.h"
+#include "res/ResourceIds.h"
+#include "units/ScreenScale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr UINT kCmdPrintFromPreview = 33100;
+constexpr UINT kCmdPrintPicture = 33142;
+constexpr UINT kCmdPrintZoom = 32941;
+constexpr UINT kCmdFitToPage = 32942;
+constexpr UINT kStrNoPrintableForm = 319;
+constexpr UINT kStrPreparingPrint = 609;
+constexpr UINT kStrPreparingPreview = 610;
+constexpr UINT kStrHelpPrompt = 113;
+constexpr UINT kStrHeaderFooterTooTall = 708;
+constexpr UINT kStrCommandFailure = 61705;
+constexpr double kInchPerHundredthMm = 0.0003937007874015748;
+constexpr double kInchPerPoint = 0.013888888888888888;
+constexpr double kCmPerPoint = 0.035277777777777776;
+constexpr double kPointsPerCm = 28.346456692913385;
+constexpr double kInchPerCm = 0.39370078740157477;
+constexpr int kListedZooms[] = {25, 50, 75, 100, 200, 300, 400};
+
+// The preview's print button closes it and prints with its settings.
+class CZarnPreviewView : public CPreviewView {
+public:
+    explicit CZarnPreviewView(CZarnView* view) : m_view(view) {}
+    void OnPreviewPrint() override
+    {
+        CZarnView* view = m_view;
+        OnPreviewClose();
+        view->OnPrintFromPreview();
+    }
+
+private:
+    CZarnView* m_view;
+};
+
+BOOL CanPrintForm(const CTableForm* form) { return form && form->IsLaidOut(); }
+
+} // namespace
+
+void CZarnView::MapPrintCommands()
+{
+    MapCommand(Cmd::kFilePrint, &CZarnView::OnFilePrint);
+    MapCommand(Cmd::kFilePrintDirect, &CZarnView::OnFilePrintDirect);
+    MapCommand(Cmd::kFilePrintPreview, &CZarnView::OnFilePrintPreview);
+    MapCommand(kCmdPrintFromPreview, &CZarnView::OnPrintFromPreview);
+    MapCommand(Cmd::kPageSetup, &CZarnView::OnPageSetup);
+    MapCommand(kCmdPrintZoom, &CZarnView::OnPrintZoom);
+    MapCommand(kCmdFitToPage, &CZarnView::OnFitToPage);
+    for (UINT id : {UINT(Cmd::kFilePrint), UINT(Cmd::kFilePrintDirect), UINT(Cmd::kFilePrintPreview)})
+        MapUpdateUI(id, &CZarnView::OnUpdateFilePrint);
+    MapUpdateUI(kCmdPrintZoom, &CZarnView::OnUpdatePrintZoom);
+    MapUpdateUI(kCmdFitToPage, &CZarnView::OnUpdateFitToPage);
+}
+
+// ---- preparing ------------------------------------------------------------------------
+
+BOOL CZarnView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    m_printSettings.bAllSubViews = 1;
+    m_printSettings.pLabelPrint = nullptr;
+    CFormList* list = GetFormList();
+    CZarnDoc* doc = GetDocument();
+    if (!list || !doc)
+        return FALSE;
+    if (!list->HasFormsBesidesHeaderFooter()) {
+        AfxMessageBox(kStrNoPrintableForm);
+        return FALSE;
+    }
+    CTableForm* form = GetCurrentForm();
+    if (!form || !CanPrintForm(form)) {
+        list->FreePageEntries();
+        return FALSE;
+    }
+    if (m_nPrintCommand == kCmdPrintPicture && !m_printPicture.empty())
+        m_printSettings.pLabelPrint = &m_printPicture;
+    if (!doc->HasOpenProjectDatabase()) {
+        if (m_printSettings.nFirstPage == 0)
+            m_printSettings.nFirstPage = 1;
+    } else {
+        switch (m_nPrintCommand) {
+        case Cmd::kFilePrintDirect:
+            m_bPrintHeaderFooter = 1;
+            if (!CheckHeaderFooter())
+                return FALSE;
+            m_printSettings.nRange = 1;
+            m_printSettings.nCount = 1;
+            m_printSettings.nRecordsPassed = 0;
+            m_printSettings.bCurrentSubViewOnly = 0;
+            m_printSettings.bTitlesEveryRow = 0;
+            m_printSettings.nFirstPage = 1;
+            break;
+        case Cmd::kFilePrintPreview:
+        case kCmdPrintPicture:
+            break;
+        case kCmdPrintFromPreview:
+            m_printSettings.nRecordsPassed = 0;
+            break;
+        default:
+            if (!RunPrintDialog())
+                return FALSE;
+            m_bPrintHeaderFooter = 1;
+            if (!CheckHeaderFooter())
+                return FALSE;
+            break;
+        }
+        if (m_printSettings.bCurrentSubViewOnly)
+            m_printSettings.bAllSubViews = 0;
+        pInfo->m_bDirect = TRUE;
+        pInfo->m_pPD->m_pd.Flags &= ~PD_USEDEVMODECOPIES;
+        if (m_printSettings.nFirstPage == 0)
+            m_printSettings.nFirstPage = 1;
+    }
+    pInfo->m_lpUserData = &m_printSettings;
+    SyncPrinterFromRulers();
+    // Pages the layout will give are not known yet; the job's own dialog
+    // shows no range.
+    pInfo->m_pPD->m_pd.Flags |= PD_NOPAGENUMS;
+    const BOOL ok = DoPreparePrinting(pInfo);
+    if (ok && m_nPrintCommand != Cmd::kFilePrintDirect && !pInfo->m_bPreview)
+        if (CZarnApp* app = CZarnApp::Get())
+            app->ReadPrinterDefaults();
+    list->FreePageEntries();
+    return ok;
+}
+
+int CZarnView::RunPrintDialog()
+{
+    CTableForm* form = GetCurrentForm();
+    CZarnApp* app = CZarnApp::Get();
+    if (!form)
+        return 0;
+    m_printSettings.bCurrentTabOnly = 0;
+    const CString printer = app ? app->m_strPrinterName : CString();
+    const BOOL preview = m_nPrintCommand == Cmd::kFilePrintPreview;
+    const BOOL records = form->IsRecordBoundForm();
+    const float spacingCm = float(m_printSettings.dRowSpacingPt * kCmPerPoint);
+    auto takeCommon = [&](CDlgPrintRangeBase& dlg) {
+        m_printSettings.nRange = dlg.m_nRange;
+        m_printSettings.nCount = int(dlg.m_nCount);
+        m_printSettings.nRecordsPassed = 0;
+        m_printSettings.bOverlay = dlg.m_bOverlay;
+        m_printSettings.nMarginFixX = dlg.m_nCorrectionX;
+        m_printSettings.nMarginFixY = dlg.m_nCorrectionY;
+        m_printSettings.nFirstPage = int(dlg.m_nStartPage);
+        m_printSettings.dRowSpacingPt = dlg.m_fSpacing * kPointsPerCm;
+        m_printSettings.nRowSpacingPix = CScreenScale::PointsToPixelsY(float(m_printSettings.dRowSpacingPt), 1.0f);
+    };
+    auto preset = [&](CDlgPrintRangeBase& dlg) {
+        dlg.m_bOverlay = m_printSettings.bOverlay;
+        dlg.m_nCorrectionX = m_printSettings.nMarginFixX;
+        dlg.m_nCorrectionY = m_printSettings.nMarginFixY;
+        dlg.m_fSpacing = spacingCm;
+    };
+    if (records) {
+        CDlgPrint dlg(printer, FALSE, 1, preview, records, FALSE, this);
+        preset(dlg);
+        if (dlg.DoModal() != IDOK)
+            return 0;
+        takeCommon(dlg);
+        m_printSettings.bCurrentSubViewOnly = dlg.m_bCurrentSubViewOnly;
+        if (dlg.m_bCurrentSubViewOnly)
+            m_printSettings.bAllSubViews = 0;
+        m_printSettings.bTitlesEveryRow = dlg.m_nTitles >= 2 ? 1 : 0;
+        m_printSettings.bTitlesOnTop = dlg.m_nTitles == 1 ? 1 : 0;
+    } else {
+        CDlgPrintWithLable dlg(printer, preview, records, FALSE, FALSE, this);
+        preset(dlg);
+        if (dlg.DoModal() != IDOK)
+            return 0;
+        takeCommon(dlg);
+        m_printSettings.bCurrentTabOnly = dlg.m_bCurrentLabelOnly;
+        m_printSettings.bCurrentSubViewOnly = 0;
+    }
+    return 1;
+}
+
+int CZarnView::IsHeaderFooterTooTall()
+{
+    CFormList* list = GetFormList();
+    CZarnApp* app = CZarnApp::Get();
+    if (!list || !app || (!list->HasPageHeader() && !list->HasPageFooter()))
+        return 0;
+    // The header and footer in points, through tenths of a millimetre.
+    int pixels = 0;
+    for (POSITION p = list->GetHeadPosition(); p;) {
+        CTableForm* f = list->GetNext(p);
+        if (f->IsPageHeader() || f->IsPageFooter()) {
+            CRect r;
+            f->GetFormRect(r);
+            pixels += r.Height();
+        }
+    }
+    const double points = CScreenScale::PixelsToPointsY(pixels);
+    const int tenthsMm = int(points / 72 * 254);
+    const int paper = app->m_nOrientation == 2 ? app->m_nPaperWidth : app->m_nPaperHeight;
+    const int room = (paper - (app->m_nPrintMargins[1] + app->m_nPrintMargins[3]) / 10) / 2;
+    return tenthsMm > room ? 1 : 0;
+}
+
+BOOL CZarnView::CheckHeaderFooter()
+{
+    if (!IsHeaderFooterTooTall())
+        return TRUE;
+    if (AfxMessageBox(kStrHeaderFooterTooTall, MB_OKCANCEL) != IDOK)
+        return FALSE;
+    m_bPrintHeaderFooter = 0;
+    return TRUE;
+}
+
+void CZarnView::SyncPrinterFromRulers()
+{
+    // The rulers keep the margins the application holds; the printer's
+    // copies are one.
+    if (CPrintSetup* printer = CPrintSetup::GetCurrent())
+        printer->SetCopies(1);
+}
+
+// ---- the job -------------------------------------------------------------------------------
+
+void CZarnView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    CWaitCursor wait;
+    SetStatusPaneText(LoadStringById(pInfo->m_bPreview ? kStrPreparingPreview : kStrPreparingPrint));
+    CZarnDoc* doc = GetDocument();
+    CZarnApp* app = CZarnApp::Get();
+    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    if (doc) {
+        doc->m_nLogPixelsX = dpiX;
+        doc->m_nLogPixelsY = dpiY;
+    }
+    g_nPrintMinStrokeX = dpiX / std::max(1, CScreenScale::m_nLogPixelsX) + 1;
+    g_nPrintMinStrokeY = dpiY / std::max(1, CScreenScale::m_nLogPixelsY) + 1;
+    if (doc)
+        m_printSettings.nRowSpacingDocPix = doc->PointsToPixelsY(float(m_printSettings.dRowSpacingPt));
+
+    static const int kDefaultMargins[4] = {500, 500, 500, 500};
+    const int* margins = app ? app->m_nPrintMargins : kDefaultMargins;
+    m_rcPrintMargins.SetRect(int(margins[0] * dpiX * kInchPerHundredthMm), int(margins[1] * dpiY * kInchPerHundredthMm),
+                             int(margins[2] * dpiX * kInchPerHundredthMm), int(margins[3] * dpiY * kInchPerHundredthMm));
+    m_cxPrintPoint = int(dpiX * kInchPerPoint);
+    m_cyPrintPoint = int(dpiY * kInchPerPoint);
+    m_rcPrintable.SetRect(m_rcPrintMargins.left + m_cxPrintPoint, m_rcPrintMargins.top + m_cyPrintPoint,
+                          pDC->GetDeviceCaps(HORZRES) - m_rcPrintMargins.right - m_cxPrintPoint,
+                          pDC->GetDeviceCaps(VERTRES) - m_rcPrintMargins.bottom - m_cyPrintPoint);
+    CFormList* list = GetFormList();
+    if (m_printSettings.pLabelPrint) {
+        pInfo->SetMinPage(1);
+        pInfo->SetMaxPage(1);
+    } else if (list) {
+        if (m_bPrintHeaderFooter) {
+            m_rcPrintable.top += list->GetPageHeaderHeight(pDC);
+            m_rcPrintable.bottom -= list->GetPageFooterHeight(pDC, 1);
+        }
+        list->PreparePrintingForms(pDC);
+        const int selection = (pInfo->m_pPD->m_pd.Flags & PD_SELECTION) && !pInfo->m_bPreview;
+        const int pages = list->BuildPageLayout(pDC, m_rcPrintable, pInfo, selection, 0, -1);
+        const UINT first = UINT(std::max(1, m_printSettings.nFirstPage));
+        pInfo->SetMinPage(first);
+        if (pages >= 1)
+            pInfo->SetMaxPage(first + UINT(pages) - 1);
+        else
+            pInfo->SetMaxPage(0);
+    }
+    SetStatusPaneText(LoadStringById(kStrHelpPrompt));
+}
+
+void CZarnView::PrintPageHeader(CDC* pDC, CPrintInfo* pInfo)
+{
+    CFormList* list = GetFormList();
+    list->PrintPageHeader(pDC, pInfo);
+    pInfo->m_rectDraw.top += list->GetPageHeaderHeight(pDC);
+}
+
+void CZarnView::PrintPageFooter(CDC* pDC, CPrintInfo* pInfo)
+{
+    CFormList* list = GetFormList();
+    list->PrintPageFooter(pDC, pInfo);
+    pInfo->m_rectDraw.bottom -= list->GetPageFooterHeight(pDC, 1);
+}
+
+void CZarnView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_printSettings.pLabelPrint) {
+        PrintPicturePage(pDC, pInfo);
+        return;
+    }
+    CFormList* list = GetFormList();
+    if (!GetCurrentForm() || !list)
+        return;
+    CRect& rect = pInfo->m_rectDraw;
+    rect.left += m_rcPrintMargins.left;
+    rect.top += m_rcPrintMargins.top;
+    rect.right -= m_rcPrintMargins.right;
+    rect.bottom -= m_rcPrintMargins.bottom;
+    const POINT corners[] = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
+                             {rect.left, rect.bottom}};
+    pDC->BeginPath();
+    pDC->Polyline(corners, 4);
+    pDC->CloseFigure();
+    pDC->EndPath();
+    pDC->SelectClipPath(RGN_COPY);
+    if (m_bPrintHeaderFooter) {
+        PrintPageHeader(pDC, pInfo);
+        PrintPageFooter(pDC, pInfo);
+    }
+    pDC->IntersectClipRect(rect);
+    CRect page = rect;
+    page.DeflateRect(m_cxPrintPoint, m_cyPrintPoint);
+    rect = page;
+    pInfo->m_bContinuePrinting = list->PrintPage(pDC, page, pInfo);
+}
+
+void CZarnView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    if (CFormList* list = GetFormList())
+        list->FreePageEntries();
+    m_printSettings.pLabelPrint = nullptr;
+    m_nPrintCommand = 0;
+}
+
+void CZarnView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView*)
+{
+    m_pPreview = nullptr;
+    OnEndPrinting(pDC, pInfo);
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+int CZarnView::PrintWithCommand(UINT command)
+{
+    m_nPrintCommand = command;
+    CPrintInfo info;
+    if (command == Cmd::kFilePrintDirect || command == kCmdPrintFromPreview)
+        info.m_bDirect = TRUE;
+    const int pages = CPrintJob::Print(this, &info);
+    m_nPrintCommand = 0;
+    return pages;
+}
+
+void CZarnView::OnFilePrint() { PrintWithCommand(Cmd::kFilePrint); }
+
+void CZarnView::OnFilePrintDirect() { PrintWithCommand(Cmd::kFilePrintDirect); }
+
+void CZarnView::OnPrintFromPreview() { PrintWithCommand(kCmdPrintFromPreview); }
+
+BOOL CZarnView::DoPrintPreview()
+{
+    if (!GetCurrentForm() || m_pPreview)
+        return FALSE;
+    m_bPrintHeaderFooter = 1;
+    CZarnDoc* doc = GetDocument();
+    if (doc && doc->HasOpenProjectDatabase()) {
+        m_nPrintCommand = Cmd::kFilePrintPreview;
+        if (!RunPrintDialog() || !CheckHeaderFooter()) {
+            m_nPrintCommand = 0;
+            return FALSE;
+        }
+    }
+    m_nPrintCommand = Cmd::kFilePrintPreview;
+    auto* preview = new CZarnPreviewView(this);
+    CPrintInfo info;
+    if (!preview->SetPrintView(this, info)) {
+        delete preview;
+        m_nPrintCommand = 0;
+        return FALSE;
+    }
+    CWnd* host = AfxGetMainWnd();
+    if (!preview->CreateOver(host)) {
+        AfxMessageBox(kStrCommandFailure);
+        delete preview;
+        m_nPrintCommand = 0;
+        return FALSE;
+    }
+    m_pPreview = preview;
+    preview->SetOnClosed([preview] { delete preview; });
+    preview->SetFocus();
+    return TRUE;
+}
+
+void CZarnView::OnFilePrintPreview() { DoPrintPreview(); }
+
+void CZarnView::OnUpdateFilePrint(CCmdUI* pCmdUI)
+{
+    const BOOL printer = CPrintSetup::GetCurrent() && CPrintSetup::GetCurrent()->HasPrinter();
+    pCmdUI->Enable(printer && CanPrintForm(GetCurrentForm()));
+}
+
+void CZarnView::OnPageSetup()
+{
+    if (!GetParentFrame())
+        return;
+    SyncPrinterFromRulers();
+    CZarnApp* app = CZarnApp::Get();
+    CPrintSetup* printer = CPrintSetup::GetCurrent();
+    if (!app || !printer)
+        return;
+    int margins[4];
+    std::copy(std::begin(app->m_nPrintMargins), std::end(app->m_nPrintMargins), margins);
+    if (!printer->DoPageSetupWithMargins(this, margins))
+        return;
+    std::copy(std::begin(margins), std::end(margins), app->m_nPrintMargins);
+    app->ReadPrinterDefaults();
+}
+
+void CZarnView::SetPrintZoom(int percent)
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc || (doc->HasOpenProjectDatabase() && !GetParentFrame()))
+        return;
+    doc->m_nPrintZoomPercent = percent;
+    doc->m_fScaleX = doc->m_fScaleY = float(percent) * 0.01f;
+}
+
+void CZarnView::OnPrintZoom()
+{
+    CDlgPrintZoom dlg(this);
+    if (CZarnDoc* doc = GetDocument(); doc && doc->m_nPrintZoomPercent > 0)
+        dlg.m_nZoom = doc->m_nPrintZoomPercent;
+    if (dlg.DoModal() == IDOK)
+        SetPrintZoom(dlg.m_nZoom);
+}
+
+void CZarnView::OnUpdatePrintZoom(CCmdUI* pCmdUI)
+{
+    CZarnDoc* doc = GetDocument();
+    const int zoom = doc ? doc->m_nPrintZoomPercent : 100;
+    pCmdUI->SetCheck(std::find(std::begin(kListedZooms), std::end(kListedZooms), zoom) == std::end(kListedZooms));
+}
+
+void CZarnView::OnFitToPage()
+{
+    CFormList* list = GetFormList();
+    CZarnDoc* doc = GetDocument();
+    CZarnApp* app = CZarnApp::Get();
+    CSize extent;
+    if (!list || !doc || !app || !list->GetPageFitExtent(&extent))
+        return;
+    // The page between the margins in centimetres over the forms' extent in
+    // centimetres of the screen.
+    const bool landscape = app->m_nOrientation == 2;
+    const double paperW = (landscape ? app->m_nPaperHeight : app->m_nPaperWidth) * 0.01;
+    const double paperH = (landscape ? app->m_nPaperWidth : app->m_nPaperHeight) * 0.01;
+    const double roomW = paperW - (app->m_nPrintMargins[0] + app->m_nPrintMargins[2]) / 1000.0;
+    const double roomH = paperH - (app->m_nPrintMargins[1] + app->m_nPrintMargins[3]) / 1000.0;
+    const double fx = roomW / (extent.cx / (CScreenScale::m_nLogPixelsX * kInchPerCm) + 0.1);
+    const double fy = roomH / (extent.cy / (CScreenScale::m_nLogPixelsY * kInchPerCm) + 0.1);
+    if (fx > 0)
+        doc->m_fScaleX = float(fx);
+    if (fy > 0)
+        doc->m_fScaleY = float(fy);
+    doc->m_nPrintZoomPercent = -1;
+}
+
+void CZarnView::OnUpdateFitToPage(CCmdUI* pCmdUI)
+{
+    CFormList* list = GetFormList();
+    CSize extent;
+    pCmdUI->Enable(list && list->GetPageFitExtent(&extent));
+}

@@ -1,0 +1,323 @@
+// Laying the forms out on printer pages and printing a page. Forms follow
+// each other down the pages with their screen gaps; a form taller than the
+// rest of a page goes on on the next, a form wider than the page is printed
+// in bands on further pages. The page header and footer print on every page.
+#include "grid/FormList.h"
+
+#include "grid/FormDocument.h"
+#include "grid/FormListHelpers.h"
+#include "grid/PrintSettings.h"
+#include "grid/TableForm.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/PrintInfo.h"
+#include "units/ScreenScale.h"
+
+#include <new>
+
+using formlist::HasLattice;
+using formlist::StoredRect;
+
+namespace {
+
+constexpr UINT kStrOutOfMemory = 235;
+constexpr UINT kStrUnknownError = 154;
+constexpr UINT kStrEmptySelection = 280;
+
+enum PrintNotify { kPreparePrinting = 0, kLayoutStart = 1, kLayoutEnd = 2, kPagesLaidOut = 3, kFormChange = 4 };
+
+} // namespace
+
+namespace {
+
+int ToPrinterX(const CFormDocument* doc, int pixels)
+{
+    const float points = CScreenScale::PixelsToPointsX(pixels < 0 ? -pixels : pixels);
+    const int size = doc ? doc->PointsToPixelsX(points) : int(points);
+    return pixels < 0 ? -size : size;
+}
+
+int ToPrinterY(const CFormDocument* doc, int pixels)
+{
+    const float points = CScreenScale::PixelsToPointsY(pixels < 0 ? -pixels : pixels);
+    const int size = doc ? doc->PointsToPixelsY(points) : int(points);
+    return pixels < 0 ? -size : size;
+}
+
+} // namespace
+
+CPoint CFormList::GetPrintOrigin() const
+{
+    CPoint origin = GetFormsOrigin();
+    bool found = false;
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        const CTableForm* f = GetNext(p);
+        if (f->IsPageHeader() || f->IsPageFooter() || !HasLattice(f))
+            continue;
+        CRect drawn;
+        f->GetFormDrawnRect(drawn);
+        origin.x = found ? std::min(origin.x, drawn.left) : drawn.left;
+        origin.y = found ? std::min(origin.y, drawn.top) : drawn.top;
+        found = true;
+    }
+    return origin;
+}
+
+BOOL CFormList::CheckPrintRange() { return TRUE; }
+
+void CFormList::AddSubStructurePages(PrintPageEntry*, int*, int) {}
+
+void CFormList::PreparePrintingForms(CDC* dc)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* f = GetNext(p);
+        if (f->GetKind() >= 32)
+            f->OnPrintNotify(kPreparePrinting, dc, nullptr);
+    }
+}
+
+void CFormList::NotifyLayoutStart(CPrintInfo* info)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->OnPrintNotify(kLayoutStart, nullptr, info);
+}
+
+void CFormList::NotifyLayoutEnd()
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->OnPrintNotify(kLayoutEnd, nullptr, nullptr);
+}
+
+void CFormList::NotifyPagesLaidOut(CPrintInfo* info)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->OnPrintNotify(kPagesLaidOut, nullptr, info);
+}
+
+void CFormList::NotifyFormChange(CTableForm* form)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->OnPrintNotify(kFormChange, nullptr, nullptr);
+    (void)form;
+}
+
+int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, int selectionOnly, int first, int last)
+{
+    (void)dc;
+    NotifyLayoutStart(info);
+    std::vector<int> gaps;
+    GetFormGaps(gaps);
+    m_pageEntries.clear();
+    std::vector<CTableForm*> forms;
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        forms.push_back(GetNext(p));
+    const int count = int(forms.size());
+    if (last < 0 || last >= count)
+        last = count - 1;
+    first = std::max(first, 0);
+    if (selectionOnly && !CheckPrintRange()) {
+        AfxMessageBox(kStrEmptySelection);
+        NotifyLayoutEnd();
+        return -1;
+    }
+    if (first == 0 && count > 0 && forms[0]->IsPageHeader())
+        ++first;
+    if (last == count - 1 && last >= 0 && forms[size_t(last)]->IsPageFooter())
+        --last;
+    const CRect page(pageIn);
+    const int pageWidth = page.Width(), pageHeight = page.Height();
+    if (first > last || pageWidth <= 0 || pageHeight <= 0) {
+        NotifyLayoutEnd();
+        return -1;
+    }
+    const CFormDocument* doc = GetDocument();
+    const CPoint origin = GetPrintOrigin();
+    const CRect pageRect(0, 0, pageWidth, pageHeight);
+    int pageNo = 0;
+    try {
+        int index = first;
+        int top = ToPrinterY(doc, StoredRect(forms[size_t(first)]).top - origin.y);
+        FormPrintState previous;
+        bool continuing = false;
+        for (;;) {
+            const size_t pageStart = m_pageEntries.size();
+            for (;;) {
+                CTableForm* form = forms[size_t(index)];
+                FormPrintState state;
+                state.xOffset = ToPrinterX(doc, StoredRect(form).left - origin.x);
+                state.yOffset = continuing ? previous.yOffset - pageHeight : top;
+                form->ComputePrintLayout(pageRect, &state, 1);
+                PrintPageEntry entry;
+                entry.form = form;
+                entry.page = pageNo;
+                entry.xOffset = state.xOffset;
+                entry.yOffset = state.yOffset;
+                entry.state = state;
+                m_pageEntries.push_back(entry);
+                previous = state;
+                continuing = !state.finishedVertically;
+                if (continuing)
+                    break;
+                if (++index > last)
+                    break;
+                top = state.heightUsed + ToPrinterY(doc, gaps[size_t(index - 1)]);
+                if (state.pageFull || top >= pageHeight) {
+                    top %= pageHeight;
+                    break;
+                }
+            }
+            AddSubStructurePages(&m_pageEntries.back(), &pageNo, pageNo + 1);
+            // Bands of this page's forms that are wider than the page.
+            std::vector<PrintPageEntry> band(m_pageEntries.begin() + std::ptrdiff_t(pageStart), m_pageEntries.end());
+            for (;;) {
+                std::vector<PrintPageEntry> next;
+                for (const PrintPageEntry& e : band)
+                    if (!e.state.allColumnsPrinted)
+                        next.push_back(e);
+                if (next.empty())
+                    break;
+                ++pageNo;
+                for (PrintPageEntry& e : next) {
+                    e.state.xOffset -= pageWidth;
+                    e.state.allColumnsPrinted = 0;
+                    e.form->ComputePrintLayout(pageRect, &e.state, 0);
+                    e.xOffset = e.state.xOffset;
+                    e.page = pageNo;
+                    m_pageEntries.push_back(e);
+                }
+                band = std::move(next);
+            }
+            if (!continuing && index > last)
+                break;
+            ++pageNo;
+        }
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(kStrOutOfMemory);
+        m_pageEntries.clear();
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kStrOutOfMemory);
+        m_pageEntries.clear();
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(kStrUnknownError);
+        m_pageEntries.clear();
+    }
+    NotifyLayoutEnd();
+    if (m_pageEntries.empty())
+        return -1;
+    m_nPrintCursor = 0;
+    m_nNextPrintPage = 1;
+    NotifyPagesLaidOut(info);
+    return m_pageEntries.back().page + 1;
+}
+
+int CFormList::PrintPage(CDC* dc, const RECT* pageRect, CPrintInfo* info)
+{
+    const int page = int(info->m_nCurPage) - int(info->GetMinPage());
+    size_t from = m_pageEntries.size();
+    for (size_t i = 0; i < m_pageEntries.size(); ++i)
+        if (m_pageEntries[i].page == page) {
+            from = i;
+            break;
+        }
+    if (from == m_pageEntries.size())
+        return 0;
+    size_t to = from;
+    while (to < m_pageEntries.size() && m_pageEntries[to].page == page)
+        ++to;
+
+    const auto* settings = static_cast<const PrintSettings*>(info->m_lpUserData);
+    FormPrintContext context;
+    context.settings = settings;
+    context.pageOrigin = POINT{pageRect->left, pageRect->top};
+    context.preview = info->m_bPreview;
+    const int dataOnly = settings ? settings->bOverlay : 0;
+    auto printEntries = [&] {
+        for (size_t i = from; i < to; ++i)
+            if (!m_pageEntries[i].form->PrintForm(dc, pageRect, &context, &m_pageEntries[i].state, nullptr,
+                                                   dataOnly))
+                return false;
+        return true;
+    };
+    CFormDocument* doc = GetDocument();
+    if (doc) {
+        doc->BeginPrintRepeat(info);
+        doc->NextPrintRepeat();
+    }
+    bool ok = printEntries();
+    while (ok && doc && doc->NextPrintRepeat()) {
+        dc->EndPage();
+        dc->StartPage();
+        ok = printEntries();
+    }
+    if (doc)
+        doc->EndPrintRepeat();
+    if (to < m_pageEntries.size()) {
+        m_nPrintCursor = int(to);
+        m_nNextPrintPage = page + 1;
+    } else {
+        m_nPrintCursor = int(from);
+        m_nNextPrintPage = page;
+    }
+    return ok ? 1 : 0;
+}
+
+int CFormList::GetPageHeaderHeight(CDC*)
+{
+    if (!HasPageHeader())
+        return 0;
+    POSITION p = m_forms.GetHeadPosition();
+    const CTableForm* header = GetNext(p);
+    const CRect own = StoredRect(header);
+    if (p && GetCount() > 1)
+        return ToPrinterY(GetDocument(), StoredRect(GetNext(p)).top - own.top);
+    return ToPrinterY(GetDocument(), own.Height());
+}
+
+int CFormList::GetPageFooterHeight(CDC*, int)
+{
+    if (!HasPageFooter())
+        return 0;
+    POSITION p = m_forms.GetTailPosition();
+    const CTableForm* footer = static_cast<const CTableForm*>(m_forms.GetPrev(p));
+    const CRect own = StoredRect(footer);
+    if (p)
+        return ToPrinterY(GetDocument(), own.bottom - StoredRect(static_cast<const CTableForm*>(m_forms.GetAt(p))).bottom);
+    return ToPrinterY(GetDocument(), own.Height());
+}
+
+namespace {
+
+void PrintBandForm(CFormList& list, CTableForm* form, CDC* dc, CPrintInfo* info, int y)
+{
+    FormPrintState state;
+    state.xOffset = ToPrinterX(list.GetDocument(), StoredRect(form).left - list.GetBoundingRect().left);
+    state.yOffset = y;
+    FormPrintContext context;
+    context.settings = static_cast<const PrintSettings*>(info->m_lpUserData);
+    context.pageOrigin = POINT{info->m_rectDraw.left, info->m_rectDraw.top};
+    context.preview = info->m_bPreview;
+    form->PrintForm(dc, info->m_rectDraw, &context, &state, nullptr, 0);
+}
+
+} // namespace
+
+void CFormList::PrintPageHeader(CDC* dc, CPrintInfo* info)
+{
+    if (!HasPageHeader())
+        return;
+    CTableForm* header = static_cast<CTableForm*>(m_forms.GetHead());
+    // The band's own top border lies inside it.
+    PrintBandForm(*this, header, dc, info, ToPrinterY(GetDocument(), header->GetTopBorderWidth() / 2));
+}
+
+void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
+{
+    if (!HasPageFooter())
+        return;
+    CTableForm* footer = static_cast<CTableForm*>(m_forms.GetTail());
+    const int height = ToPrinterY(GetDocument(), StoredRect(footer).Height());
+    PrintBandForm(*this, footer, dc, info, info->m_rectDraw.Height() - height);
+}

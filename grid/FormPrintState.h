@@ -1,0 +1,33 @@
+// What the form list and a form exchange while the forms are laid out on
+// printer pages and printed. Lengths are printer pixels unless said.
+#pragma once
+
+#include "platform/core/Rect.h"
+#include "platform/core/Types.h"
+
+struct PrintSettings;
+
+struct FormPrintState {
+    int pageFull = 0;
+    int allColumnsPrinted = 0;
+    int finishedVertically = 0;
+    int xStartPrinted = 0;      // screen pixels of the form already printed to the left
+    int runningY = 0;
+    int gapHandling = 0;
+    int xOffset = 0;            // the form's left edge on the page
+    int yOffset = 0;            // the form's top on the page (negative when it continues)
+    int heightUsed = 0;         // where the form ends on its last page
+    int further[3] = {};
+    int firstLine = -1;         // handed to unit printing
+    int lineCount = -1;
+    // Record forms carry their continuation here.
+    int firstRow = 0;
+    int rowCount = 0;
+};
+
+// What one page entry hands a form's print operation.
+struct FormPrintContext {
+    const PrintSettings* settings = nullptr;
+    POINT pageOrigin{0, 0};     // the printable area's top left on the page
+    BOOL preview = FALSE;
+};

@@ -1,0 +1,170 @@
+#include "platform/ui/PreviewView.h"
+
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/PrintJob.h"
+#include "platform/ui/PrintSetup.h"
+#include "platform/ui/View.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBarHeight = 32;
+constexpr int kPageMargin = 8;
+
+} // namespace
+
+CPreviewView::CPreviewView() = default;
+
+CPreviewView::~CPreviewView()
+{
+    EndJob();
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CPreviewView::SetPrintView(CView* view, const CPrintInfo& info, CPrintSetup* printer)
+{
+    if (!printer)
+        printer = CPrintSetup::GetCurrent();
+    if (!view || !CPrintJob::GetPrinterInfo(printer, &m_printer))
+        return FALSE;
+    m_pPrintView = view;
+    m_info = info;
+    m_info.m_bPreview = TRUE;
+    if (!view->OnPreparePrinting(&m_info))
+        return FALSE;
+    // The job begins on a page-sized image that reports the printer.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter painter(&probe);
+    CDC dc;
+    dc.AttachPainter(&painter, m_printer);
+    view->OnBeginPrinting(&dc, &m_info);
+    dc.DetachTarget();
+    m_bJobOpen = TRUE;
+    UINT first = 1, last = 1;
+    CPrintJob::GetPageRange(m_info, &first, &last);
+    m_nCurrentPage = first;
+    return TRUE;
+}
+
+void CPreviewView::GotoPage(UINT page)
+{
+    UINT first = 1, last = 1;
+    CPrintJob::GetPageRange(m_info, &first, &last);
+    m_nCurrentPage = last < first ? first : std::clamp(page, first, last);
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
+BOOL CPreviewView::RenderPage(UINT page, QImage* image)
+{
+    if (!m_bJobOpen)
+        return FALSE;
+    return CPrintJob::RenderPage(m_pPrintView, &m_info, m_printer, page, image);
+}
+
+BOOL CPreviewView::CreateOver(CWnd* parent)
+{
+    CRect client(0, 0, 640, 480);
+    if (parent)
+        parent->GetClientRect(client);
+    if (!Create(nullptr, "打印预览", WS_CHILD | WS_VISIBLE, client, parent, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    m_pBar = new QWidget(GetWidget());
+    auto* layout = new QHBoxLayout(m_pBar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    const struct {
+        const char* text;
+        UINT id;
+    } buttons[] = {{"打印", AFX_ID_PREVIEW_PRINT},
+                   {"下一页", AFX_ID_PREVIEW_NEXT},
+                   {"上一页", AFX_ID_PREVIEW_PREV},
+                   {"关闭", AFX_ID_PREVIEW_CLOSE}};
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.text), m_pBar);
+        const UINT id = b.id;
+        QObject::connect(button, &QPushButton::clicked, m_pBar, [this, id] { OnCommand(id, 0); });
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    m_pBar->setGeometry(0, 0, client.Width(), kBarHeight);
+    m_pBar->show();
+    return TRUE;
+}
+
+void CPreviewView::EndJob()
+{
+    if (!m_bJobOpen)
+        return;
+    m_bJobOpen = FALSE;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter painter(&probe);
+    CDC dc;
+    dc.AttachPainter(&painter, m_printer);
+    m_pPrintView->OnEndPrintPreview(&dc, &m_info, POINT{0, 0}, this);
+    dc.DetachTarget();
+}
+
+void CPreviewView::OnPreviewClose()
+{
+    EndJob();
+    auto onClosed = std::move(m_onClosed);
+    if (GetSafeHwnd())
+        DestroyWindow();
+    if (onClosed)
+        onClosed();
+}
+
+void CPreviewView::OnPreviewPrint() { OnPreviewClose(); }
+
+BOOL CPreviewView::OnCommand(WPARAM wParam, LPARAM)
+{
+    switch (UINT(wParam & 0xFFFF)) {
+    case AFX_ID_PREVIEW_CLOSE: OnPreviewClose(); return TRUE;
+    case AFX_ID_PREVIEW_PRINT: OnPreviewPrint(); return TRUE;
+    case AFX_ID_PREVIEW_NEXT: GotoPage(m_nCurrentPage + 1); return TRUE;
+    case AFX_ID_PREVIEW_PREV: GotoPage(m_nCurrentPage > 1 ? m_nCurrentPage - 1 : 1); return TRUE;
+    default: return FALSE;
+    }
+}
+
+void CPreviewView::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    if (nChar == VK_NEXT)
+        OnCommand(AFX_ID_PREVIEW_NEXT, 0);
+    else if (nChar == VK_PRIOR)
+        OnCommand(AFX_ID_PREVIEW_PREV, 0);
+    else if (nChar == VK_ESCAPE)
+        OnCommand(AFX_ID_PREVIEW_CLOSE, 0);
+}
+
+void CPreviewView::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(client);
+    dc.FillSolidRect(client, RGB(128, 128, 128));
+    if (!m_bJobOpen || m_printer.horzRes <= 0 || m_printer.vertRes <= 0)
+        return;
+    const int top = kBarHeight + kPageMargin;
+    const int roomW = client.Width() - 2 * kPageMargin, roomH = client.Height() - top - kPageMargin;
+    if (roomW <= 0 || roomH <= 0)
+        return;
+    const double scale = std::min(double(roomW) / m_printer.horzRes, double(roomH) / m_printer.vertRes);
+    QImage page(std::max(1, int(m_printer.horzRes * scale)), std::max(1, int(m_printer.vertRes * scale)),
+                QImage::Format_RGB32);
+    RenderPage(m_nCurrentPage, &page);
+    if (QImage* surface = dc.Surface()) {
+        QPainter painter(surface);
+        painter.drawImage((client.Width() - page.width()) / 2, top, page);
+    }
+}
+
+void CPreviewView::PostNcDestroy() { m_pBar = nullptr; }

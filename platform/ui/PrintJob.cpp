@@ -1,0 +1,85 @@
+#include "platform/ui/PrintJob.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrintSetup.h"
+#include "platform/ui/View.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+void CPrintJob::GetPageRange(const CPrintInfo& info, UINT* first, UINT* last)
+{
+    *first = std::max(info.GetMinPage(), info.GetFromPage());
+    *last = std::min(info.GetMaxPage(), info.GetToPage());
+}
+
+BOOL CPrintJob::GetPrinterInfo(CPrintSetup* printer, DeviceInfo* out)
+{
+    if (!printer || !printer->GetPrinter())
+        return FALSE;
+    *out = DeviceInfo::Of(*printer->GetPrinter(), true);
+    return TRUE;
+}
+
+int CPrintJob::Print(CView* view, CPrintInfo* info) { return Print(view, info, CPrintSetup::GetCurrent()); }
+
+int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
+{
+    if (!setup || !setup->GetPrinter() || !view->OnPreparePrinting(info))
+        return -1;
+    QPrinter* printer = setup->GetPrinter();
+    QPainter painter;
+    if (!painter.begin(printer))
+        return -1;
+    CDC dc;
+    dc.AttachPainter(&painter, DeviceInfo::Of(*printer, true));
+    dc.SetNewPageHandler([printer] { printer->newPage(); });
+    view->OnBeginPrinting(&dc, info);
+    UINT first = 0, last = 0;
+    GetPageRange(*info, &first, &last);
+    int printed = 0;
+    for (UINT page = first; page <= last && info->m_bContinuePrinting; ++page) {
+        info->m_nCurPage = page;
+        info->m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        view->OnPrepareDC(&dc, info);
+        if (!info->m_bContinuePrinting)
+            break;
+        const int saved = dc.SaveDC();
+        dc.StartPage();
+        view->OnPrint(&dc, info);
+        dc.EndPage();
+        dc.RestoreDC(saved);
+        ++printed;
+    }
+    view->OnEndPrinting(&dc, info);
+    dc.DetachTarget();
+    painter.end();
+    return printed;
+}
+
+BOOL CPrintJob::RenderPage(CView* view, CPrintInfo* info, const DeviceInfo& printer, UINT page, QImage* image)
+{
+    image->fill(Qt::white);
+    if (printer.horzRes <= 0 || image->width() <= 0)
+        return FALSE;
+    QPainter painter(image);
+    const double scale = double(image->width()) / printer.horzRes;
+    painter.scale(scale, scale);
+    CDC dc;
+    dc.AttachPainter(&painter, printer);
+    info->m_nCurPage = page;
+    info->m_bContinuePrinting = TRUE;
+    info->m_rectDraw.SetRect(0, 0, printer.horzRes, printer.vertRes);
+    view->OnPrepareDC(&dc, info);
+    if (!info->m_bContinuePrinting)
+        return FALSE;
+    dc.StartPage();
+    view->OnPrint(&dc, info);
+    dc.EndPage();
+    dc.DetachTarget();
+    return TRUE;
+}
