@@ -359,7 +359,7 @@ int CZarnView::PrintWithCommand(UINT command)
 {
     m_nPrintCommand = command;
     CPrintInfo info;
-    if (command == Cmd::kFilePrintDirect || command == kCmdPrintFromPreview)
+    if (command == Cmd::kFilePrintDirect || command == kCmdPrintFromPreview || command == kCmdPrintPicture)
         info.m_bDirect = TRUE;
     const int pages = CPrintJob::Print(this, &info);
     m_nPrintCommand = 0;

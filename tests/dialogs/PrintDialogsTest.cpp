@@ -20,6 +20,7 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -239,24 +240,29 @@ TEST(PrintDialogs, CancelKeepsANewFontButNotANewFormat)
 {
     PageNumberFormatSettings settings;
     settings.format = LoadStringById(315);
-    bool inFontDialog = false;
+    bool fontChosen = false;
     ModalAnswers answers([&](QDialog* d) {
-        if (auto* font = qobject_cast<QFontDialog*>(d)) {
+        if (qobject_cast<QFontDialog*>(d))
+            return;
+        ChildById<QRadioButton>(d, 1125)->click();
+        // The font dialog opens inside this answer: it is answered from its own timer.
+        QTimer::singleShot(20, [&] {
+            auto* font = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!font)
+                return;
             QFont chosen = font->currentFont();
             chosen.setPointSize(20);
             font->setCurrentFont(chosen);
+            fontChosen = true;
             font->accept();
-            return;
-        }
-        ChildById<QRadioButton>(d, 1125)->click();
-        inFontDialog = true;
+        });
         Click(d, 1376); // 字体...
         Click(d, IDCANCEL);
     });
     UINT start = 0;
     int position = 0;
     EXPECT_EQ(EditPageNumberFormat(&settings, &start, &position, FALSE), IDCANCEL);
-    ASSERT_TRUE(inFontDialog);
+    ASSERT_TRUE(fontChosen);
     EXPECT_EQ(settings.sizeTenths, 200);
     EXPECT_EQ(settings.format, LoadStringById(315));
 }

@@ -79,7 +79,7 @@ TEST(FormPrint, TwoSmallFormsShareTheFirstPageWithTheirScreenGap)
     ASSERT_TRUE(aa && bb);
     // 60 pixels of form and 10 of gap are 52.5 points.
     EXPECT_NEAR(bb->y - aa->y, 52.5, 1.5);
-    EXPECT_NEAR(bb->x, aa->x, 0.5);
+    EXPECT_NEAR(bb->x + bb->right, aa->x + aa->right, 1) << "centred in cells one above the other";
 }
 
 TEST(FormPrint, ATallFormGoesOnOnTheNextPageAndTheNextFormFollowsIt)
@@ -117,7 +117,8 @@ TEST(FormPrint, AFormTwoAndAHalfPagesWideTakesThreePages)
     EXPECT_EQ(pdf.Find("C10")->page, 2);
     EXPECT_EQ(pdf.Find("C21")->page, 3);
     // Column 10 starts 600 pixels (450 points) in: 50 points into page 2.
-    EXPECT_NEAR(pdf.Find("C10")->x - pdf.Find("C0")->x, 50, 2);
+    auto centre = [&](const char* w) { return (pdf.Find(w)->x + pdf.Find(w)->right) / 2; };
+    EXPECT_NEAR(centre("C10") - centre("C0"), 50, 1.5);
 }
 
 TEST(FormPrint, PreviewPagesComeInAnyOrderAndAMissingPageAnswersZero)
@@ -156,12 +157,12 @@ TEST(FormPrint, DataOnlyPrintingLeavesOutLinesAndUnboundUnits)
     ASSERT_EQ(d.Layout(300, 300), 1);
     PrintSettings settings;
     d.info.m_lpUserData = &settings;
-    const RECT page{0, 0, 300, 300};
+    const RECT page{50, 50, 350, 350};
     auto ink = [&] {
-        PaperImage paper(300, 300);
+        PaperImage paper(400, 400);
         d.info.m_nCurPage = 1;
         EXPECT_EQ(d.list.PrintPage(&paper.dc, &page, &d.info), 1);
-        return paper.InkIn(QRect(0, 0, 300, 300));
+        return paper.InkIn(QRect(0, 0, 400, 400));
     };
     EXPECT_GT(ink(), 0);
     settings.bOverlay = 1;
@@ -169,13 +170,16 @@ TEST(FormPrint, DataOnlyPrintingLeavesOutLinesAndUnboundUnits)
 
     // A bound unit prints its data alone, moved up and left by the
     // preprinted form's correction: 100 tenths of a millimetre, about 28 points.
-    NthUnit(form, 0)->SetBinding(new CUnitField(1, 0));
+    CTableForm* data = d.AddForm(1, 1, 200, 30);
+    SetNthUnitText(data, 0, "DATA");
+    NthUnit(data, 0)->SetBinding(new CUnitField(1, 0));
+    ASSERT_EQ(d.Layout(300, 300), 1);
     settings.nMarginFixX = settings.nMarginFixY = 0;
-    PaperImage plain(300, 300);
+    PaperImage plain(400, 400);
     d.info.m_nCurPage = 1;
     d.list.PrintPage(&plain.dc, &page, &d.info);
     settings.nMarginFixX = settings.nMarginFixY = 100;
-    PaperImage moved(300, 300);
+    PaperImage moved(400, 400);
     d.list.PrintPage(&moved.dc, &page, &d.info);
     auto inkBox = [](PaperImage& p) {
         const QImage& img = p.Finish();
