@@ -13,6 +13,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/PreviewView.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
@@ -80,7 +81,12 @@ CZarnView::CZarnView()
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
 }
 
-CZarnView::~CZarnView() = default;
+CZarnView::~CZarnView()
+{
+    // A preview of this view's pages ends with it.
+    if (m_pPreview)
+        m_pPreview->OnPreviewClose();
+}
 
 CZarnDoc* CZarnView::GetDocument() const { return dynamic_cast<CZarnDoc*>(m_pDocument); }
 

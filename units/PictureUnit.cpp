@@ -427,3 +427,21 @@ CPictureImage* CreatePictureImageFromBlob(const BYTE* bytes, int count)
     }
     return image->HasPicture() ? image.release() : nullptr;
 }
+
+int CPictureUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
+                              const RECT* backgroundRect, int firstLine, int lineCount, BOOL background)
+{
+    if (m_nDisplayMode == kDescription)
+        return CUnit::DrawObjects(target, reference, left, top, right, bottom, unused, backgroundRect, firstLine,
+                                  lineCount, background);
+    const CRect saved = m_rcText;
+    m_rcText = backgroundRect ? CRect(backgroundRect) : CRect(left, top, right, bottom);
+    // The natural size is screen pixels: on paper the picture fits the cell.
+    const int mode = m_nDisplayMode;
+    if (m_nDisplayMode == kNatural)
+        m_nDisplayMode = kFit;
+    Redraw(target, &m_rcText, 1);
+    m_nDisplayMode = mode;
+    m_rcText = saved;
+    return 1;
+}

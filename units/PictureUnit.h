@@ -33,6 +33,9 @@ public:
     int OnKeyDown(UINT, CDC*, int = 1, const int* = nullptr, int = 0) override { return 1; }
     int UpdateCaret(CDC* dc, int remeasure) override;
     int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0) override;
+    // On paper the picture (or its description) fills the cell's page rectangle.
+    int DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
+                    const RECT* backgroundRect, int firstLine, int lineCount, BOOL background) override;
     int Refresh(CDC* dc, const RECT* clip) override;
     void OnButtonDown(CDC* dc, UINT flags, POINT point) override;
     void OnMouseMove(CDC* dc, POINT point) override;
