@@ -258,6 +258,7 @@ public:
     void OnFilePrintPreview();
     void OnPrintFromPreview();
     void OnPageSetup();
+    void OnPageMargins();
     void OnPrintZoom();
     void OnFitToPage();
     void OnUpdateFilePrint(CCmdUI* pCmdUI);

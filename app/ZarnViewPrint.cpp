@@ -5,6 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "dialogs/DlgPageMargin.h"
 #include "dialogs/DlgPrint.h"
 #include "dialogs/DlgPrintWithLable.h"
 #include "dialogs/DlgPrintZoom.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr UINT kCmdPrintFromPreview = 33100;
 constexpr UINT kCmdPrintPicture = 33142;
+constexpr UINT kCmdPageMargins = 32940;
 constexpr UINT kCmdPrintZoom = 32941;
 constexpr UINT kCmdFitToPage = 32942;
 constexpr UINT kStrNoPrintableForm = 319;
@@ -73,6 +75,7 @@ void CZarnView::MapPrintCommands()
     MapCommand(Cmd::kFilePrintPreview, &CZarnView::OnFilePrintPreview);
     MapCommand(kCmdPrintFromPreview, &CZarnView::OnPrintFromPreview);
     MapCommand(Cmd::kPageSetup, &CZarnView::OnPageSetup);
+    MapCommand(kCmdPageMargins, &CZarnView::OnPageMargins);
     MapCommand(kCmdPrintZoom, &CZarnView::OnPrintZoom);
     MapCommand(kCmdFitToPage, &CZarnView::OnFitToPage);
     for (UINT id : {UINT(Cmd::kFilePrint), UINT(Cmd::kFilePrintDirect), UINT(Cmd::kFilePrintPreview)})
@@ -429,6 +432,25 @@ void CZarnView::OnPageSetup()
         return;
     std::copy(std::begin(margins), std::end(margins), app->m_nPrintMargins);
     app->ReadPrinterDefaults();
+}
+
+// The margins the application keeps are thousandths of a centimetre; the
+// paper tenths of a millimetre.
+void CZarnView::OnPageMargins()
+{
+    CZarnApp* app = CZarnApp::Get();
+    if (!app)
+        return;
+    const bool landscape = app->m_nOrientation == 2;
+    const double width = (landscape ? app->m_nPaperHeight : app->m_nPaperWidth) / 100.0;
+    const double height = (landscape ? app->m_nPaperWidth : app->m_nPaperHeight) / 100.0;
+    int* m = app->m_nPrintMargins;
+    CDlgPageMargin dlg(width, height, m[0] / 1000.0, m[1] / 1000.0, m[2] / 1000.0, m[3] / 1000.0, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const double chosen[4] = {dlg.m_dLeft, dlg.m_dTop, dlg.m_dRight, dlg.m_dBottom};
+    for (int i = 0; i < 4; ++i)
+        m[i] = int(std::lround(chosen[i] * 1000));
 }
 
 void CZarnView::SetPrintZoom(int percent)

@@ -205,3 +205,18 @@ TEST_F(ViewPrint, FittingToThePageChecksTheOtherZoomEntry)
     ui.DoUpdate(d.view, TRUE);
     EXPECT_EQ(ui.m_nCheck, 1) << "150 is not listed";
 }
+
+TEST_F(ViewPrint, PageMarginsAreAskedInCentimetresAndKept)
+{
+    ShownDocument d(nullptr);
+    QString shownLeft;
+    ModalAnswers answers([&](QDialog* dialog) {
+        shownLeft = ChildById<QLineEdit>(dialog, 1194)->text();
+        ChildById<QLineEdit>(dialog, 1195)->setText("1.5");
+        ChildById<QPushButton>(dialog, IDOK)->click();
+    });
+    d.view->SendMessage(WM_COMMAND, 32940);
+    EXPECT_EQ(shownLeft, QString("2.54"));
+    EXPECT_EQ(m_app->m_nPrintMargins[1], 1500);
+    EXPECT_EQ(m_app->m_nPrintMargins[0], 2540);
+}
