@@ -52,7 +52,7 @@ const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
 };
 
 // Main-frame commands that are not built: greyed.
-const UINT kNotBuiltCommands[] = {Cmd::kCreateTrend, Cmd::kRulers, Cmd::kHelpIndex,
+const UINT kNotBuiltCommands[] = {Cmd::kCreateTrend, Cmd::kHelpIndex,
                                   Cmd::kHelp, Cmd::kHelpButton, Cmd::kContextHelp};
 
 // The respond button's texts in the order they are compared, with the status-bar prompt and tool tip of each.
@@ -104,6 +104,9 @@ CMainFrame::CMainFrame()
         MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
     MapCommand(Cmd::kProjectWindow, &CMainFrame::OnToggleProjectWindow);
     MapUpdateUI(Cmd::kProjectWindow, &CMainFrame::OnUpdateToggleProjectWindow);
+    MapCommand(Cmd::kRulers, &CMainFrame::OnRulers);
+    MapNotify(CBN_SELENDOK, ResId::kQueryBox, &CMainFrame::OnQueryBoxPicked);
+    MapUpdateUI(Cmd::kRulers, &CMainFrame::OnUpdateRulers);
 }
 
 CMainFrame::~CMainFrame()

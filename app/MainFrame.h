@@ -3,10 +3,12 @@
 // active form. Its placement is kept in the settings between runs.
 #pragma once
 
+#include "app/BrowsePane.h"
 #include "app/BrowseReBar.h"
 #include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
 #include "app/PropertyGridPane.h"
+#include "app/RulerPair.h"
 #include "explorer/ZarnDockWnd.h"
 #include "designer/FontNameCombo.h"
 #include "platform/core/Rect.h"
@@ -21,11 +23,14 @@
 #include <vector>
 
 class CCmdUI;
+class CRecordsetView;
+class CViewRequest;
+class CZarnDoc;
 
 // The stored window placement: what "Settings/WindowPos" holds.
 using FramePlacement = WINDOWPLACEMENT;
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public IRulerFrame {
     DECLARE_DYNCREATE(CMainFrame)
 
 public:
@@ -76,6 +81,9 @@ public:
     // The back (32979) or forward (32980) button in tool-bar client coordinates.
     RECT GetHistoryButtonRect(UINT id) const;
     void ShowBrowseBar(BOOL show, BOOL delay);
+    // The respond button's caption, and its picture when image is 0 or more;
+    // each changes only when it differs.
+    void SetRespondButton(const char* text, int image);
     // The busy animation runs only while a form is browsed.
     void PlayAnimation();
     void StopAnimation();
@@ -91,6 +99,48 @@ public:
     // What the font boxes show for the text at the active caret.
     CFontBoxes& FontBoxes() { return m_fontBoxes; }
     int RulersShown() const { return m_bRulersShown; }
+
+    // ---- the hosted views and the query box (MainFrameBrowseViews.cpp) ----
+    int GetViewKind() const { return m_nViewKind; }
+    // The view of the current kind: the form view (32) or the record list (16).
+    CView* GetHostedView() const;
+    // Shows the view of the kind (16 record list, 48 trend chart, else the
+    // form view) and returns it; null when it cannot be made. The kind shown
+    // already only saves its layout.
+    CView* SetBrowseViewKind(int kind);
+    CRecordsetView* GetRecordList() const { return m_pRecordList; }
+    void ForgetRecordList();
+    // A picked query-box entry runs as a query; Enter runs a query or finds.
+    void OnQueryBoxPicked();
+    void OnQueryBoxEnter();
+    // The print preview of the hosted view in its place; the bars it hides
+    // come back at its end.
+    BOOL BeginBrowsePreview();
+    void EndBrowsePreview();
+    CView* GetBrowsePreview() const { return m_pBrowsePreview; }
+
+    // ---- the rulers of browse mode (MainFrameRulers.cpp) ----
+    CRulerBar* GetVertRuler() const override { return m_rulers.Vertical(); }
+    CRulerBar* GetHorzRuler() const { return m_rulers.Horizontal(); }
+    CView* GetRulerView() const override;
+    CRulerPair& Rulers() { return m_rulers; }
+    // Both rulers, hidden; FALSE leaves none.
+    BOOL CreateRulers();
+    // Made on first need; showing waits for the rulers-shown flag.
+    void ShowRulers(BOOL show, BOOL delay);
+    // The idle step of the rulers (pending scroll, origin and the tips).
+    void UpdateRulers();
+    void SetRulerScroll(CPoint* pos, BOOL horizontal);
+    void SetRulerOrigin(const int origin[2], int unused);
+    short GetRulerOrientation() const { return m_rulers.GetOrientation(); }
+    void SetRulerOrientation(short orientation) { m_rulers.SetOrientation(orientation); }
+    RECT GetRulerMargins(RECT* floats) const { return m_rulers.GetMargins(floats); }
+    void SetRulerMargins(const RECT* margins) { m_rulers.SetMargins(margins); }
+    BOOL GetRulerPaperSize(float* width, float* height) const { return m_rulers.GetPaperSize(width, height); }
+    void ToggleRulerTips() { m_rulers.ToggleTips(); }
+    void RepaintRulers() { m_rulers.Repaint(); }
+    // Lays the rulers and the hosted view out again.
+    void RecalcBrowseLayout();
 
     // A dropped path the frame opens as a project: no "." after its first
     // character, or "ddp" in any case after its last ".".
@@ -160,6 +210,17 @@ protected:
     void OnUpdateToggleProjectWindow(CCmdUI* pCmdUI);
     // 浏览视图 is never offered in a menu of this program: the entry goes, with a separator it leaves doubled.
     void OnUpdateBrowseView(CCmdUI* pCmdUI);
+    // 标尺 (33079): the rulers of the hosted form view.
+    void OnRulers();
+    void OnUpdateRulers(CCmdUI* pCmdUI);
+    // The hosted view's scroll position and forms wait while it shows no form.
+    BOOL RulersWait() const;
+    CZarnDoc* HostedDocument() const;
+    // The hosted document's database is open and the user may query (else the message).
+    BOOL MayQuery();
+    BOOL RunQueryRequest(CViewRequest& request);
+    // wholeText: a text of several words that is no query; the trend chart ignores it.
+    void FindInHostedView(const CString& text, BOOL wholeText);
 
 private:
     BOOL CreateDesignBar(CToolBar& bar, UINT resource, UINT windowId, UINT titleId);
@@ -185,7 +246,13 @@ private:
     int m_bTableToolBarShown = 0;
     CWnd* m_pBrowseView = nullptr;
     int m_nViewKind = 32;
-    int m_bRulersShown = 0;
+    int m_bRulersShown = 1;
+    CRulerPair m_rulers;
+    CRecordsetView* m_pRecordList = nullptr;
+    CView* m_pBrowsePreview = nullptr;
+    CView* m_pPreviewHidden = nullptr;
+    int m_nPreviewHiddenBars = 0;
+    std::unique_ptr<CBrowsePane> m_pBrowsePane;
     CFontBoxes m_fontBoxes;
     int m_bToolBarChosen = 1;
     // Loaded on the first entry into browse mode and kept.

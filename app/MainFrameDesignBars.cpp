@@ -213,8 +213,10 @@ void CMainFrame::OnFontWidthChosen()
 // Typed text counts as chosen text. The query box's Enter comes with browse mode.
 void CMainFrame::OnEnter()
 {
-    if (IsBrowseMode())
+    if (IsBrowseMode()) {
+        OnQueryBoxEnter();
         return;
+    }
     if (m_pFontSizeBox && m_pFontSizeBox->HasFocusInside())
         OnFontSizeChosen();
     else if (m_pFontWidthBox && m_pFontWidthBox->HasFocusInside())

@@ -10,6 +10,7 @@
 #include "app/ShellHooks.h"
 #include "app/SplashWnd.h"
 #include "app/TipDlg.h"
+#include "app/ViewDesignItemOpener.h"
 #include "app/ZarnView.h"
 #include "doc/PageNumberSettings.h"
 #include "units/PrintOptions.h"
@@ -44,7 +45,8 @@
 #include <algorithm>
 
 namespace {
-// The idle phases of the navigator's tree tips and of the hover tip.
+// The idle phases of the rulers, the navigator's tree tips and the hover tip.
+constexpr LONG kRulerPhase = 4;
 constexpr LONG kTreeTipPhase = 6;
 constexpr LONG kHoverTipPhase = 7;
 } // namespace
@@ -123,6 +125,7 @@ BOOL CZarnApp::InitInstance()
     RegisterShellResources();
     m_variant.RegisterMainMenu();
     InstallProjectDesignReader();
+    InstallViewDesignItemOpener();
     SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
     SetUnitPrintOptionsSource([this] { return UnitPrintOptions{m_bPrintUnitBk, 0}; });
     SetPrintDialogHost(this);
@@ -237,6 +240,8 @@ BOOL CZarnApp::OnIdle(LONG lCount)
         return FALSE;
     if (lCount == 2)
         return m_bIdleCalculating ? TRUE : FALSE; // the form view's recalculation hooks in here
+    if (lCount == kRulerPhase && MainFrame())
+        MainFrame()->UpdateRulers();
     if (lCount == 5)
         RunUnitTipStep();
     if (lCount == kTreeTipPhase && m_bTreeTips) {

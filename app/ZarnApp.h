@@ -166,6 +166,8 @@ public:
     int m_bRecPrompt = 1;
     int m_bTreeTips = 1;
     int m_bUnitTips = 1;
+    // 提示(Tips) switched the rulers' tips off.
+    int m_bRulerTipsOff = 0;
     int m_bEnterAsTab = 1;
     int m_bMoveNext = 1;
     int m_bSplitPrint = 0;

@@ -23,17 +23,16 @@ IMPLEMENT_DYNCREATE(CZarnView, CScrollView)
 namespace {
 
 constexpr UINT kServerEscape = 32769;
+constexpr UINT kRulerTips = 32939;
 // The bound-table Insert menu, shown while the view has no form.
 constexpr UINT kProjectInsertMenu = 156;
 
 // View commands that are not built, greyed: the in-place server's Esc, page
-// set-up, metafiles in cells, and the record and data commands.
+// set-up, metafiles in cells, the query and sort dialogs and the properties.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
     Cmd::kInsertMetafile,
-    Cmd::kQuery,          Cmd::kFind,          Cmd::kSort,        Cmd::kProperties, Cmd::kUndoAll,
-    Cmd::kDeleteRecord,   Cmd::kDeleteAllRecords,
-    Cmd::kRefresh,        Cmd::kSortAscending, Cmd::kSortDescending,
+    Cmd::kQuery,          Cmd::kSort,          Cmd::kProperties,
 };
 
 CMainFrame* MainFrameOrNull()
@@ -79,6 +78,7 @@ CZarnView::CZarnView()
     MapPrintCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
+    MapCommand(kRulerTips, &CZarnView::OnToggleRulerTips);
 }
 
 CZarnView::~CZarnView()

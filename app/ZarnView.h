@@ -5,11 +5,14 @@
 #pragma once
 
 #include "doc/BrowseFormView.h"
+#include "forms/ChoiceListWnd.h"
+#include "forms/DropCalendar.h"
 #include "grid/PrintSettings.h"
 #include "grid/FormHostView.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollView.h"
+#include "units/SpinButton.h"
 #include "units/UnitHostView.h"
 
 #include <functional>
@@ -28,7 +31,11 @@ class CArchive;
 class CDataViewForm;
 class CViewRequest;
 
-class CZarnView : public CScrollView, public IFormHostView, public IUnitHostView, public IBrowseFormView {
+class CZarnView : public CScrollView,
+                  public IFormHostView,
+                  public IUnitHostView,
+                  public IBrowseFormView,
+                  public ICalendarDateSource {
     DECLARE_DYNCREATE(CZarnView)
 
 public:
@@ -64,7 +71,7 @@ public:
     int OpenEventForm(const CViewRequest& request, int historyFlag) override;
     void CloseBrowseForm() override;
     BOOL IsShowingQuery() override { return m_pBrowseForm != nullptr; }
-    CDataViewForm* GetBrowseForm() const { return m_pBrowseForm.get(); }
+    CDataViewForm* GetBrowseForm() const { return m_pBrowseForm; }
     int OpenStatisticsItem(const CString& name, const CString& condition, int historyFlag);
     int OpenEventItem(const CString& name, int historyFlag);
     // A query of the design model by name; a custom condition asks for the
@@ -74,6 +81,50 @@ public:
     // dialog is installed where it exists; without one nothing is added.
     using ExtraConditionPrompt = std::function<BOOL(const CString& queryName, CString& condition)>;
     static ExtraConditionPrompt SetExtraConditionPrompt(ExtraConditionPrompt prompt);
+    // ---- services to forms, units and frames (ZarnViewServices.cpp) --------------------
+    // Logical coordinates to client pixels, normalized.
+    void LogicalToClient(RECT* rect);
+    // The spin button beside the cell being edited: the calendar's, or the
+    // choice list's with its values (an SQL list is run first; no rows, no
+    // button); with dropDown its list or calendar opens at once.
+    void ShowInputSpin(POINT point, int cellHeight, CStringList* values, BOOL dropDown, BOOL calendar);
+    // A shown list or calendar answers TRUE; otherwise the spin buttons are
+    // hidden and the answer is whether one was showing.
+    BOOL IsInputSpinActive();
+    BOOL IsDropDownVisible() const;
+    // The date the calendar opens on: the active date unit's, else today
+    // (local); the system's clock in seconds since 1970 by default.
+    COleDateTime GetCalendarDate() override;
+    using SystemClock = std::function<long long()>;
+    static SystemClock SetSystemClock(SystemClock clock);
+    // The frame's rulers follow the view's scroll position and its forms.
+    void SyncRulersToScroll();
+    void SetRulerOrigin(const int origin[2], int extra);
+    void MoveRulerOrigin();
+    // The print zoom of a document window (the rulers and the document's
+    // print scales); nothing in browse mode.
+    void SetPrintZoom(int percent);
+    CSpinButton& GetChoiceSpin() { return m_choiceSpin; }
+    CSpinButton& GetCalendarSpin() { return m_calendarSpin; }
+    CChoiceListWnd& GetChoiceList() { return m_choiceList; }
+    CDropCalendar& GetDropCalendar() { return m_calendar; }
+    // The project window's property page follows the current item.
+    void SyncPropertyPage();
+    // Shows a design item: 0 when it was shown already, 1 when the document
+    // switched to a new item, else whether its forms loaded.
+    int OpenDesignItem(const CString& name, UINT kindFlags, BOOL keepUndo);
+    // After a change of the forms (non-zero status): laid out, first form
+    // active, drawn again; the status.
+    int RefreshAfterUpdate(int status);
+    // The generated layouts of a new statistics item or view of two tables.
+    int BuildDefaultStatisticsLayout(const CString& name, UINT kindFlags, BOOL withHeader);
+    int BuildDefaultViewLayout(const CString& name, const CString& firstTable, const CString& secondTable,
+                               const CString& text);
+    // The text in the current form's cells, from the current one on.
+    int FindText(const CString& text);
+    // 提示(Tips): the frame's rulers' tips on or off.
+    void OnToggleRulerTips();
+
     // ---- saved queries (ZarnViewSavedQuery.cpp) ---------------------------------------
     BOOL CanSaveQuery() const;
     int SaveCurrentQuery();
@@ -92,7 +143,7 @@ public:
     BOOL IsActiveFormView() override;
     int GetLastFormBottom() override;
     void SetFormExtent(SIZE extent) override;
-    void ScrollAndSyncRulers(POINT position) override { ScrollToPosition(position); }
+    void ScrollAndSyncRulers(POINT position) override;
     void RelayoutDocumentForms() override;
     CSize ScrollFormView(CSize amount) override;
     CSize GetScrollExtent() override { return GetTotalSize(); }
@@ -211,6 +262,11 @@ protected:
     void MapRecordCommands();
     void OnRecordCommand(UINT nID);
     void OnUpdateRecordCommand(CCmdUI* pCmdUI);
+    // The respond button of the browse bar and the commands that share it.
+    void OnRespond(UINT nID);
+    void OnUpdateRespond(CCmdUI* pCmdUI);
+    // Handled, and so left enabled.
+    void OnUpdateLeftEnabled(CCmdUI* pCmdUI);
     void OnUnitCommand(UINT nID);
     void OnUpdateUnitCommand(CCmdUI* pCmdUI);
     void OnOptionButton(CTableForm& form);
@@ -300,7 +356,9 @@ protected:
 
 private:
     int OpenRequestForm(const CViewRequest& request, int historyFlag, int sourceKind);
-    std::unique_ptr<CDataViewForm> m_pBrowseForm;
+    // The form a request opened; the document's form list owns it.
+    CDataViewForm* m_pBrowseForm = nullptr;
+    void DropBrowseForms();
 
     // A DC of the view's window, prepared with the scroll position and given
     // to the current form for one handler. When it goes, no form keeps it.
@@ -342,4 +400,11 @@ private:
     CPoint m_ptViewportOrg;
     // The least extent while the view follows a form's content.
     CSize m_minExtent{0, 0};
+    void RefreshForms();
+    // The input aids units pop up, made on first use.
+    BOOL EnsureInputAids();
+    CSpinButton m_choiceSpin;
+    CSpinButton m_calendarSpin;
+    CChoiceListWnd m_choiceList;
+    CDropCalendar m_calendar;
 };

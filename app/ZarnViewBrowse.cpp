@@ -16,6 +16,8 @@
 namespace {
 
 constexpr UINT IDS_NO_VIEW_IN_QUERY = 407; // "查询描述中没有指明视图。不能创建查询。"
+// The row height the browse form is laid out with, to fit its rows to the view.
+constexpr int kBrowseRowHeight = 24;
 
 CZarnView::ExtraConditionPrompt& ExtraPrompt()
 {
@@ -68,7 +70,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         return 0;
     }
     CMsgBatch batch;
-    m_pBrowseForm.reset();
+    DropBrowseForms();
     doc->MarkModified(FALSE);
     CBusyAnimGuard busy;
     CWaitCursor wait;
@@ -81,11 +83,11 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         if (browse && !request.m_strSql.IsEmpty()) {
             result = 1; // the record list shows it
         } else if (browse) {
-            auto form = std::make_unique<CDataViewForm>();
-            if (form->Open(request, doc->GetDatabase())) {
-                m_pBrowseForm = std::move(form);
-                result = 1;
-            }
+            FormDC dc(this);
+            CRect client;
+            GetClientRect(&client);
+            m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, client.Height() / kBrowseRowHeight - 2);
+            result = m_pBrowseForm != nullptr;
         }
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
@@ -97,7 +99,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         e->Delete();
     }
     if (!result) {
-        m_pBrowseForm.reset();
+        DropBrowseForms();
         Invalidate();
         return 0;
     }
@@ -116,10 +118,19 @@ void CZarnView::CloseBrowseForm()
     if (doc && m_pBrowseForm) {
         doc->SaveFormViewStates();
         doc->SaveFormColumnLayouts();
-        m_pBrowseForm.reset();
+        DropBrowseForms();
         doc->m_currentRequest.Clear();
     }
     Invalidate();
+}
+
+void CZarnView::DropBrowseForms()
+{
+    if (!m_pBrowseForm)
+        return;
+    m_pBrowseForm = nullptr;
+    if (CZarnDoc* doc = GetDocument())
+        doc->ResetCurrentItem();
 }
 
 int CZarnView::OpenStatisticsItem(const CString& name, const CString& condition, int historyFlag)

@@ -1,64 +1,260 @@
-// The view's record commands: 第一个记录, 上一个记录, 下一个记录, 末一个记录 and
-// 添加新记录 move the current regular form through its records.
+// The view's record commands on the current bound form: moving through the
+// records (each move saves the record first), adding, deleting, refreshing,
+// sorting, finding, undoing a record's edits, the respond button of the
+// browse bar and closing the browse form.
 #include "app/ZarnView.h"
 
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
+#include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
+#include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/UiConstants.h"
+#include "platform/ui/WaitCursor.h"
+#include "units/Unit.h"
 #include "res/ResourceIds.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace {
 
-const UINT kRecordCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord, Cmd::kLastRecord,
-                                Cmd::kAddRecord};
+constexpr UINT kCmdImportData = 33130;
+constexpr UINT kCmdRecordHint = 33125;
+constexpr UINT kCmdSortByIndex = 33013;
+constexpr UINT kCmdConditionalDelete = 33121;
+constexpr UINT kCmdConditionalChange = 33122;
+constexpr UINT kCmdStatistics = 33134;
 
-bool CanRun(CRegularForm& f, UINT id)
+constexpr UINT IDS_OUT_OF_MEMORY = 235;
+constexpr UINT IDS_DELETE_ALL = 463;     // "删除记录集全部记录将使这些记录信息永远丢失。…"
+constexpr UINT IDS_DELETE_CURRENT = 688; // "删除当前记录将使该记录信息永远丢失。…"
+constexpr UINT IDS_COMMIT_NEW = 499;     // "提交"
+constexpr UINT IDS_COMMIT = 500;         // " 提交 "
+constexpr UINT IDS_BROWSE = 516;         // "浏览"
+constexpr int kImageCommitNew = 6;
+constexpr int kImageCommit = 9;
+constexpr int kImageBrowse = 21;
+
+// The moves, the addition and the deletion of the current record.
+const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord,
+                                 Cmd::kLastRecord,  Cmd::kAddRecord,  Cmd::kDeleteRecord};
+// Commands whose dialogs or form operations are not there yet.
+const UINT kGreyedCommands[] = {kCmdImportData, kCmdRecordHint, kCmdSortByIndex, Cmd::kDeleteRecords, Cmd::kFind};
+
+CRegularForm* BoundForm(CTableForm* form)
 {
-    if (!f.IsBoundToDatabase() || !f.HasRecordset())
-        return false;
+    auto* regular = dynamic_cast<CRegularForm*>(form);
+    return regular && regular->IsBoundToDatabase() ? regular : nullptr;
+}
+
+bool CanRun(CRegularForm& f, UINT id, CZarnDoc& doc)
+{
     switch (id) {
     case Cmd::kFirstRecord: return !f.IsAtFirstRecord();
     case Cmd::kPrevRecord: return f.CanMovePrev();
     case Cmd::kNextRecord: return f.CanMoveNext();
     case Cmd::kLastRecord: return !f.IsAtLastRecord();
-    case Cmd::kAddRecord: return f.CanAddRecords() && !f.IsOnAppendRow();
+    case Cmd::kAddRecord: return f.GetRecordset() && f.GetRecordset()->CanAppend() && f.CanAddRecords();
+    case Cmd::kDeleteRecord: return f.CanDeleteCurrent();
+    case Cmd::kDeleteAllRecords: return f.CanDeleteRecords();
+    case Cmd::kRefresh: return f.HasRecordset();
+    case Cmd::kSortAscending:
+    case Cmd::kSortDescending: return f.CanSortByColumn();
+    case Cmd::kUndoAll: return f.HasRecordset() && doc.IsModified();
+    case Cmd::kCloseBrowse: return true;
     default: return false;
     }
+}
+
+// The exception guard of the record-command frame: DAO errors with their
+// code, exhausted memory with its message; anything else goes on.
+template <class Run> void Guarded(Run run)
+{
+    try {
+        run();
+    } catch (CDaoException* e) {
+        GetDaoExceptionText(e, TRUE, TRUE);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    }
+}
+
+CMainFrame* MainFrameOrNull()
+{
+    CZarnApp* app = CZarnApp::Get();
+    return app ? app->MainFrame() : nullptr;
 }
 
 } // namespace
 
 void CZarnView::MapRecordCommands()
 {
-    for (UINT id : kRecordCommands) {
+    for (UINT id : {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord, Cmd::kLastRecord, Cmd::kAddRecord,
+                    Cmd::kDeleteRecord, Cmd::kDeleteAllRecords, Cmd::kRefresh, Cmd::kSortAscending,
+                    Cmd::kSortDescending, Cmd::kUndoAll, Cmd::kCloseBrowse}) {
         MapCommandRange(id, id, &CZarnView::OnRecordCommand);
         MapUpdateUI(id, &CZarnView::OnUpdateRecordCommand);
     }
+    for (UINT id : kGreyedCommands)
+        MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
+    for (UINT id : {Cmd::kRespond, kCmdConditionalDelete, kCmdConditionalChange, kCmdStatistics})
+        MapCommandRange(id, id, &CZarnView::OnRespond);
+    MapUpdateUI(Cmd::kRespond, &CZarnView::OnUpdateRespond);
+    MapUpdateUI(kCmdStatistics, &CZarnView::OnUpdateRespond);
+    MapUpdateUI(kCmdConditionalDelete, &CZarnView::OnUpdateLeftEnabled);
+    MapUpdateUI(kCmdConditionalChange, &CZarnView::OnUpdateLeftEnabled);
 }
 
 void CZarnView::OnUpdateRecordCommand(CCmdUI* pCmdUI)
 {
-    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
-    pCmdUI->Enable(form && CanRun(*form, pCmdUI->m_nID));
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    pCmdUI->Enable(form && CanRun(*form, pCmdUI->m_nID, *GetDocument()));
 }
 
+// The handler checks only that a bound form is there; the form's operations
+// check their own preconditions.
 void CZarnView::OnRecordCommand(UINT nID)
 {
-    auto* form = dynamic_cast<CRegularForm*>(GetCurrentForm());
-    if (!form || !CanRun(*form, nID))
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    if (!form)
         return;
-    FormDC dc(this);
-    CCaretGuard caret(this);
-    CMsgBatch batch;
-    int row = 0, column = 0;
-    form->GetCurrentCell(&row, &column);
     switch (nID) {
-    case Cmd::kFirstRecord: form->MoveFirstRecord(0, 1, 1); break;
-    case Cmd::kLastRecord: form->MoveLastRecord(0, 1); break;
-    case Cmd::kPrevRecord: form->MoveToCell(row - 1, column, CRegularForm::kFinishOldCell); break;
-    case Cmd::kNextRecord: form->MoveToCell(row + 1, column, CRegularForm::kFinishOldCell); break;
-    case Cmd::kAddRecord: form->GoToAppendRow(); break;
+    case Cmd::kDeleteRecord:
+        if (AfxMessageBox(IDS_DELETE_CURRENT, MB_YESNO) != IDYES)
+            return;
+        break;
+    case Cmd::kDeleteAllRecords:
+    case Cmd::kUndoAll:
+        if (!CanRun(*form, nID, *GetDocument()))
+            return;
+        if (nID == Cmd::kDeleteAllRecords && AfxMessageBox(IDS_DELETE_ALL, MB_YESNO) != IDYES)
+            return;
+        break;
+    case Cmd::kCloseBrowse:
+        CloseBrowseForm();
+        Invalidate(TRUE);
+        UpdateWindow();
+        return;
     default: break;
     }
+    const bool guarded = std::find(std::begin(kGuardedCommands), std::end(kGuardedCommands), nID)
+                         != std::end(kGuardedCommands);
+    const bool busy = nID == Cmd::kRefresh || nID == Cmd::kSortAscending || nID == Cmd::kSortDescending;
+    const bool keepCaret = nID == Cmd::kAddRecord || nID == Cmd::kDeleteRecord || nID == Cmd::kDeleteAllRecords
+                           || nID == Cmd::kSortAscending || nID == Cmd::kSortDescending;
+    std::optional<CBusyAnimGuard> animation;
+    if (busy)
+        animation.emplace();
+    std::optional<CWaitCursor> wait;
+    if (busy || nID == Cmd::kDeleteAllRecords)
+        wait.emplace();
+    std::optional<CMsgBatch> batch;
+    if (nID != Cmd::kUndoAll)
+        batch.emplace();
+    FormDC dc(this);
+    std::optional<CCaretGuard> caret;
+    if (!keepCaret)
+        caret.emplace(this);
+    auto* view = dynamic_cast<CDataViewForm*>(form);
+    auto run = [&] {
+        switch (nID) {
+        case Cmd::kFirstRecord:
+            if (form->SaveRecord())
+                view ? view->GoToFirstRecord() : form->MoveFirstRecord(form->IsIndexOrderMode(), 1, 1);
+            break;
+        case Cmd::kPrevRecord:
+        case Cmd::kNextRecord: {
+            if (!form->SaveRecord())
+                break;
+            if (view && nID == Cmd::kNextRecord)
+                view->PrepareNextRecord();
+            int row = 0, column = 0;
+            form->GetCurrentCell(&row, &column);
+            form->MoveToCell(nID == Cmd::kNextRecord ? row + 1 : row - 1, column, CRegularForm::kFinishOldCell);
+            break;
+        }
+        case Cmd::kLastRecord:
+            if (!form->SaveRecord())
+                break;
+            if (view) {
+                view->LeaveInnerForm();
+                view->GoToLastRecord();
+            } else {
+                form->MoveLastRecord(0, 1);
+            }
+            break;
+        case Cmd::kAddRecord: form->AppendNewRecord(); break;
+        case Cmd::kDeleteRecord: form->DeleteRecord(); break;
+        case Cmd::kDeleteAllRecords: form->DeleteAllRecords(); break;
+        case Cmd::kRefresh: form->Refresh(); break;
+        case Cmd::kSortAscending: form->SortAscending(); break;
+        case Cmd::kSortDescending: form->SortDescending(); break;
+        case Cmd::kUndoAll: form->UndoRowEdits(); break;
+        default: break;
+        }
+    };
+    if (guarded)
+        Guarded(run);
+    else
+        run();
+}
+
+// The respond button names what it would do with the current form: browse
+// only, commit the new record, or commit the changed one.
+void CZarnView::OnUpdateRespond(CCmdUI* pCmdUI)
+{
+    CTableForm* current = GetCurrentForm();
+    CRegularForm* form = BoundForm(current);
+    if (!form) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    CMainFrame* frame = MainFrameOrNull();
+    if (!form->CanCommit()) {
+        if (frame)
+            frame->SetRespondButton(LoadStringById(IDS_BROWSE), kImageBrowse);
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    const bool append = form->IsOnAppendRow();
+    if (frame)
+        frame->SetRespondButton(LoadStringById(append ? IDS_COMMIT_NEW : IDS_COMMIT),
+                                append ? kImageCommitNew : kImageCommit);
+    pCmdUI->Enable(form->IsDocumentModified());
+}
+
+void CZarnView::OnUpdateLeftEnabled(CCmdUI* pCmdUI) { (void)pCmdUI; }
+
+void CZarnView::OnRespond(UINT nID)
+{
+    (void)nID;
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    if (!form || !form->IsRecordBoundForm() || !form->CanCommit())
+        return;
+    CMsgBatch batch;
+    FormDC dc(this);
+    CCaretGuard caret(this);
+    CZarnApp* app = CZarnApp::Get();
+    if (!app || app->m_bMoveNext) {
+        form->MoveActiveByKey(VK_DOWN, 1);
+        return;
+    }
+    // Without a unit being edited there is nothing to leave: store at once.
+    CUnit* unit = form->GetActiveUnit();
+    CDC* formDC = dc;
+    if (!unit || unit->OnLeave(&formDC))
+        form->SaveRecord();
 }

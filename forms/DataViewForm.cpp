@@ -1,23 +1,68 @@
 #include "forms/DataViewForm.h"
 
-#include "db/ProjectDatabaseAccess.h"
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "db/SqlTextScan.h"
+#include "db/UserInfo.h"
 #include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "grid/FormList.h"
+#include "grid/TableFieldDefs.h"
+#include "platform/core/StringTable.h"
 #include "platform/dao/DaoRecordset.h"
+#include "units/FieldType.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-constexpr int kDynaset = 2;
-constexpr int kDaoReadOnly = 4;
+constexpr UINT IDS_NO_RIGHT_TO = 543; // "你无权访问“%”。"
+constexpr int kRowHeight = 24;
+constexpr int kCharWidth = 7;
+constexpr int kColumnPadding = 8;
+constexpr int kMinColumnWidth = 60;
+constexpr int kMaxColumnWidth = 240;
+constexpr int kMinVisibleRows = 3;
+
+int ColumnWidthOf(const TableFieldRecord& field)
+{
+    const int wanted = IsTextFieldKind(field.fieldKind) && field.length > 0
+                           ? field.length * kCharWidth + kColumnPadding
+                           : kMinColumnWidth + kColumnPadding;
+    return std::clamp(wanted, kMinColumnWidth, kMaxColumnWidth);
+}
+
+// The table item's fields as the project defines them; empty when it has none.
+std::vector<TableFieldRecord> ProjectFieldsOf(const CZarnDoc& doc, int index)
+{
+    std::vector<TableFieldRecord> fields;
+    FieldDefHeader header;
+    const auto* blob = static_cast<const BYTE*>(doc.m_tables.m_blobs[index]);
+    const BYTE* part = LocateFieldDefs(blob, blob ? doc.m_tables.m_sizes[index] : 0, &header);
+    if (!part || header.ArchiveLength() <= 0
+        || !ReadTableFieldRecords(header.FieldCount(), part, UINT(header.ArchiveLength()), &fields))
+        fields.clear();
+    return fields;
+}
+
+// What follows the bound select list: the request's own statement from its
+// FROM on, else its condition.
+CString SelectTailOf(const CViewRequest& request)
+{
+    if (request.m_strBrowseSql.IsEmpty())
+        return request.m_strCondition;
+    CString upper = request.m_strBrowseSql;
+    upper.MakeUpper();
+    int from = -1;
+    if (!FindTopLevelKeyword(upper, "FROM", &from) || from < 0)
+        return request.m_strCondition;
+    return " " + request.m_strBrowseSql.Mid(from);
+}
 
 } // namespace
 
-CDataViewForm::CDataViewForm() = default;
-
-CDataViewForm::~CDataViewForm()
-{
-    if (m_pRecordset && m_pRecordset->IsOpen())
-        m_pRecordset->Close();
-}
+CDataViewForm::CDataViewForm(IFormHostView* view, CDC* dc, float zoom) : CRegularForm(view, dc, zoom) {}
 
 CString CDataViewForm::StatementOf(const CViewRequest& request)
 {
@@ -29,13 +74,95 @@ CString CDataViewForm::StatementOf(const CViewRequest& request)
     return sql;
 }
 
-BOOL CDataViewForm::Open(const CViewRequest& request, IProjectDatabase* database)
+BOOL CDataViewForm::IsUpdatable() const { return GetRecordset() && GetRecordset()->CanUpdate(); }
+
+CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
+                                          int visibleRows)
 {
-    if (!database || database->IsClosed())
-        return FALSE;
-    const int options = (request.m_nOpenOptions & CViewRequest::OPEN_READ_ONLY) ? kDaoReadOnly : 0;
-    m_pRecordset.reset(database->OpenRecordset(kDynaset, StatementOf(request), options, nullptr, nullptr));
-    return m_pRecordset != nullptr;
+    if (request.m_nSourceKind != CViewRequest::SOURCE_TABLE || request.m_nSourceIsView || !doc.IsDatabaseOpen())
+        return nullptr;
+    CFormList& list = doc.m_formList;
+    auto* form = new CDataViewForm(view, dc, 1.0f);
+    CTableForm* title = nullptr;
+    if (!form->BindTable(doc, request, dc, std::max(visibleRows, kMinVisibleRows), &title)) {
+        for (CTableForm* placed : {static_cast<CTableForm*>(form), title}) {
+            if (placed && list.ContainsForm(placed))
+                list.RemoveForm(dc, placed, nullptr);
+            else if (placed == form)
+                delete form;
+        }
+        return nullptr;
+    }
+    return form;
 }
 
-BOOL CDataViewForm::IsUpdatable() const { return m_pRecordset && m_pRecordset->CanUpdate(); }
+BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+                              CTableForm** titleRow)
+{
+    m_nSourceKind = request.m_nSourceKind;
+    m_strSourceName = request.m_strSource;
+    const int index = doc.m_tables.Find(m_strSourceName);
+    if (index < 0)
+        return FALSE;
+    const WORD right = doc.GetObjectRight(m_strSourceName, doc.m_tables.m_kinds[index], 0);
+    if (right == CUserInfo::RIGHT_NO_ACCESS) {
+        CString text = LoadStringById(IDS_NO_RIGHT_TO);
+        text.Replace("%", m_strSourceName);
+        CMsgBatch::AddText(text);
+        return FALSE;
+    }
+    const std::vector<TableFieldRecord> fields = ProjectFieldsOf(doc, index);
+    if (fields.empty())
+        return FALSE;
+
+    std::vector<int> widths;
+    CStringArray titles;
+    for (const TableFieldRecord& f : fields) {
+        widths.push_back(ColumnWidthOf(f));
+        titles.Add(f.name);
+    }
+    int columns = int(fields.size());
+    CFormList& list = doc.m_formList;
+    IFormHostView* view = GetView();
+
+    auto* title = new CTableForm(view, dc, 1.0f);
+    POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
+    title->SetOrigin(at.x, at.y);
+    int one = 1, titleColumns = columns;
+    if (!title->BuildLattice(&one, &titleColumns, -1, kRowHeight, nullptr, widths.data())) {
+        delete title;
+        return FALSE;
+    }
+    title->SetCellTexts(titles);
+    list.InsertForm(dc, title, FORM_INSERT_AFTER, kRowHeight, nullptr, -1, nullptr, 0);
+    *titleRow = title;
+
+    at = list.GetInsertPosition(FORM_INSERT_AFTER);
+    SetOrigin(at.x, at.y);
+    int rows = visibleRows;
+    if (!BuildLattice(&rows, &columns, -1, kRowHeight, nullptr, widths.data()))
+        return FALSE;
+    list.InsertForm(dc, this, FORM_INSERT_AFTER, rows * kRowHeight, nullptr, -1, nullptr, 0);
+    list.PrepareAllForms(dc);
+    list.ActivateForm(dc, this, 1);
+
+    const BOOL readOnly = right == CUserInfo::RIGHT_READ_ONLY || (request.m_nOpenOptions & CViewRequest::OPEN_READ_ONLY);
+    SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
+    SetUserRight(short(readOnly ? CUserInfo::RIGHT_READ_ONLY : right));
+    SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : 0);
+    ResetRecordState(1);
+    ClearFieldBindings();
+    for (int c = 0; c < columns; ++c) {
+        const TableFieldRecord& f = fields[size_t(c)];
+        AddFieldBinding(m_strSourceName + "." + f.name, f.fieldKind, IsTextFieldKind(f.fieldKind) ? f.length : -1, c,
+                        0, CString());
+        AddColumnFormat(f.format, 0, f.fieldKind);
+    }
+    NoteFieldSlots();
+    InitColumnStates();
+    CreateColumnUnits(nullptr);
+    CStringArray tables;
+    const CString sql = BuildFromWhere(SelectTailOf(request), tables);
+    int failed = 0;
+    return OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0) != nullptr;
+}

@@ -560,6 +560,17 @@ public:
     // Reopens the record set and goes to the first record; with `announce`
     // the person is told first. 1.
     virtual int Refresh(int announce = 0);
+    // ---- what the view's record commands ask (RegularFormRecordCommands.cpp) ----
+    // Moves to the append row unless the form stands on it.
+    int AppendNewRecord();
+    // The current row may be stored: columns bound, a record set that can be
+    // written, and for add-only rights only on the append row.
+    virtual int CanCommit() const;
+    int CanFind() const;
+    // ---- sorting records: least until it is built (RegularFormSortLeast.cpp) ----
+    virtual int CanSortByColumn() const;
+    virtual int SortAscending();
+    virtual int SortDescending();
     // The table-form hooks the view asks.
     int CanMoveRecord() override { return HasRecordset(); }
     int IsRecordBound() const override { return m_pRecordset != nullptr; }

@@ -327,6 +327,7 @@ constexpr UINT kNavExternViewMenu = 434;
 constexpr UINT kNavQueryMenu = 409;
 constexpr UINT kNavStatisticsMenu = 343;
 constexpr UINT kNavObjectMenu = 396;
+constexpr UINT kRulerMenu = 391;
 
 const MenuItemTemplate kTreePopup[] = {
     {0, 0, "PopuInTree", P}, {1, 32958, "打开"}, {1, 32959, "删除"}, {1, 32960, "新建"},
@@ -356,6 +357,7 @@ const MenuItemTemplate kNavExternViewPopup[] = {
 const MenuItemTemplate kNavQueryPopup[] = {{0, 0, "PopupForQueryExpNode", P}, {1, 33087, "打开"}, {1, 33096, "打开(只读)"}};
 const MenuItemTemplate kNavStatisticsPopup[] = {{0, 0, "PopupForReport", P}, {1, 33035, "统计"}};
 const MenuItemTemplate kNavObjectPopup[] = {{0, 0, "PopupForExp", P}, {1, 33087, "打开"}};
+const MenuItemTemplate kRulerPopup[] = {{0, 0, "PopupRuler", P}, {1, 32940, "页边距..."}, {1, 32939, "提示(Tips)"}};
 
 } // namespace
 
@@ -370,6 +372,7 @@ void RegisterShellMenus()
     RegisterMenuResource(kNavQueryMenu, kNavQueryPopup);
     RegisterMenuResource(kNavStatisticsMenu, kNavStatisticsPopup);
     RegisterMenuResource(kNavObjectMenu, kNavObjectPopup);
+    RegisterMenuResource(kRulerMenu, kRulerPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);

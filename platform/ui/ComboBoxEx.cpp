@@ -1,11 +1,49 @@
 #include "platform/ui/ComboBoxEx.h"
 
+#include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/FrameWnd.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 IMPLEMENT_DYNAMIC(CComboBoxEx, CWnd)
+
+namespace {
+
+// The owner that hears of the box: a bar passes its children's notices to its frame.
+CWnd* OwnerOf(const CWnd* box)
+{
+    CWnd* target = box->GetParent();
+    if (target && target->IsKindOf(RUNTIME_CLASS(CControlBar)))
+        target = target->GetParentFrame();
+    return target;
+}
+
+class EnterToFrame : public QObject {
+public:
+    EnterToFrame(CComboBoxEx* box, QObject* parent) : QObject(parent), m_box(box) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (CWnd* target = OwnerOf(m_box))
+                    target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(IDOK), WORD(BN_CLICKED)), 0);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    CComboBoxEx* m_box;
+};
+
+} // namespace
 
 QWidget* CComboBoxEx::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
@@ -14,6 +52,13 @@ QWidget* CComboBoxEx::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setParent(parent);
     box->hide(); // until shown, or it would show with its parent
+    QObject::connect(box, &QComboBox::activated, box, [this] {
+        if (CWnd* target = OwnerOf(this))
+            target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID()), WORD(CBN_SELENDOK)),
+                                reinterpret_cast<LPARAM>(m_hWnd));
+    });
+    if (QLineEdit* edit = box->lineEdit())
+        edit->installEventFilter(new EnterToFrame(this, edit));
     return box;
 }
 
@@ -67,4 +112,43 @@ void CComboBoxEx::ResetContent()
 {
     if (QComboBox* box = Box())
         box->clear();
+}
+
+int CComboBoxEx::InsertString(int index, const char* lpszString)
+{
+    QComboBox* box = Box();
+    if (!box)
+        return -1;
+    const QSignalBlocker quiet(box);
+    const int at = index < 0 || index > box->count() ? box->count() : index;
+    box->insertItem(at, CString(lpszString ? lpszString : "").ToQString());
+    return at;
+}
+
+int CComboBoxEx::DeleteString(int index)
+{
+    QComboBox* box = Box();
+    if (!box || index < 0 || index >= box->count())
+        return -1;
+    const QSignalBlocker quiet(box);
+    const QString edit = box->currentText();
+    box->removeItem(index);
+    box->setEditText(edit);
+    return box->count();
+}
+
+int CComboBoxEx::GetCurSel() const
+{
+    const QComboBox* box = Box();
+    return box ? box->currentIndex() : -1;
+}
+
+int CComboBoxEx::SetCurSel(int index)
+{
+    QComboBox* box = Box();
+    if (!box || index < -1 || index >= box->count())
+        return -1;
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(index);
+    return index;
 }

@@ -1,5 +1,6 @@
 // CComboBoxEx: a drop-down combo box with an edit line (the query box of the
-// browse bar): the edit line and the texts of its list.
+// browse bar): the edit line and the texts of its list. Picking an entry
+// tells the owner CBN_SELENDOK; Enter in the edit line is the command IDOK.
 #pragma once
 
 #include "platform/ui/Wnd.h"
@@ -20,7 +21,13 @@ public:
     int GetCount() const;
     CString GetItemText(int index) const;
     int AddString(const char* lpszString);
+    // At index (-1 the end); the index it took.
+    int InsertString(int index, const char* lpszString);
+    int DeleteString(int index);
     void ResetContent();
+    // The picked entry, -1 for none.
+    int GetCurSel() const;
+    int SetCurSel(int index);
     // The height of the edit line, without the drop-down list.
     int GetEditHeight() const;
 

@@ -129,8 +129,9 @@ TEST_F(BoundFormView, AnEmptySetShowsOnlyTheAppendRow)
     EXPECT_EQ(static_cast<CUnitArray*>(v.form->GetRows()->GetHead())->GetFurtherRows(), 0);
     EXPECT_TRUE(v.form->IsOnAppendRow());
     EXPECT_EQ(CurrentRow(), 0);
-    for (UINT id : {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord, Cmd::kLastRecord, Cmd::kAddRecord})
+    for (UINT id : {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord, Cmd::kLastRecord})
         EXPECT_FALSE(Offered(v.view, id)) << id;
+    EXPECT_TRUE(Offered(v.view, Cmd::kAddRecord)) << "offered on the new-record row, where it does nothing";
     EXPECT_EQ(v.form->MoveFirstRecord(0, 1, 1), 0);
     EXPECT_EQ(v.form->MoveLastRecord(0, 1), 0);
 }

@@ -286,7 +286,8 @@ TEST_F(MainFrame, ClosingSavesSettingsAndPlacementForTheNextRun)
     m_app->m_bUnitTips = 0;
     Close();
     EXPECT_EQ(GetProfileInt("ExplorerOption", "UnitTips", 1), 0u);
-    EXPECT_EQ(GetProfileString("Settings", "WindowPos"), "1:1:0:0:0:0:40:50:740:550:0");
+    // The last value: the rulers of browse mode were shown.
+    EXPECT_EQ(GetProfileString("Settings", "WindowPos"), "1:1:0:0:0:0:40:50:740:550:1");
 
     frame = Start();
     ASSERT_NE(frame, nullptr);

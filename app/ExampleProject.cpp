@@ -1,0 +1,212 @@
+#include "app/ExampleProject.h"
+
+#include "app/ZarnView.h"
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
+#include "db/DefinitionRows.h"
+#include "db/ProjectDatabase.h"
+#include "doc/DesignDefinitions.h"
+#include "doc/ProjectDesignReader.h"
+#include "doc/ZarnDoc.h"
+#include "grid/FormList.h"
+#include "grid/TableForm.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "units/FieldType.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+constexpr int kCellWidth = 90;
+constexpr int kCellHeight = 30;
+constexpr DWORD kTableKind = 0x0000;
+const char kSystemUser[] = "管理员";
+
+struct ExampleField {
+    const char* name;
+    int kind;
+    int length;
+    bool key;
+};
+
+struct ExampleTable {
+    const char* name;
+    std::vector<ExampleField> fields;
+};
+
+const ExampleTable kTables[] = {
+    {"商品", {{"商品号", kFieldLong, 4, true}, {"名称", kFieldText, 20, false}, {"单价", kFieldCurrency, 8, false},
+              {"库存", kFieldLong, 4, false}}},
+    {"订单", {{"订单号", kFieldLong, 4, true}, {"客户", kFieldText, 20, false}, {"日期", kFieldDate, 8, false}}},
+    {"订单明细", {{"明细号", kFieldLong, 4, true}, {"订单号", kFieldLong, 4, false}, {"商品号", kFieldLong, 4, false},
+                  {"数量", kFieldLong, 4, false}}},
+};
+
+// Relations: name, main table, its keys, foreign table, its keys.
+const char* const kRelations[][5] = {
+    {"订单的明细", "订单", "订单号", "订单明细", "订单号"},
+    {"商品的明细", "商品", "商品号", "订单明细", "商品号"},
+};
+
+// The stock count follows the order lines: added, changed and deleted lines.
+const char* const kTriggers[][3] = {
+    {"售出", "添加", "减添加值"},
+    {"改数", "更改", "减变化量"},
+    {"退货", "删除", "加删除值"},
+};
+
+const char* const kRecords[] = {
+    "INSERT INTO [商品] VALUES (1, '钢笔', 12.5, 100)",
+    "INSERT INTO [商品] VALUES (2, '笔记本', 6, 200)",
+    "INSERT INTO [商品] VALUES (3, '墨水', 8.8, 50)",
+    "INSERT INTO [订单] VALUES (1001, '东方书店', #2026-01-05#)",
+    "INSERT INTO [订单] VALUES (1002, '南湖文具', #2026-01-09#)",
+};
+
+CString G(const char* utf8) { return CString::FromUtf8(utf8); }
+
+// A document window that lays the forms out while they are built.
+struct LayoutWindow {
+    explicit LayoutWindow(CZarnDoc& doc)
+    {
+        frame->Create(nullptr, "example", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600));
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        view = new CZarnView;
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600), frame, AFX_IDW_PANE_FIRST,
+                     &context);
+        view->OnInitialUpdate();
+    }
+    // The frame deletes itself, and its view, when its window goes.
+    ~LayoutWindow() { frame->DestroyWindow(); }
+    CFrameWnd* frame = new CFrameWnd;
+    CZarnView* view = nullptr;
+};
+
+// The table's form: a row of titles over a row of units that define its fields.
+BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
+{
+    const CString name = G(table.name);
+    doc.m_tables.Add(name, nullptr, 0, kTableKind, CString(), CString(), 0);
+    doc.ResetCurrentItem();
+    if (!doc.OpenItemByName(name, kTableKind))
+        return FALSE;
+    CDC* dc = view->GetDC();
+    auto* form = new CTableForm(view, dc, 1.0f);
+    int rows = 2;
+    int columns = int(table.fields.size());
+    const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, at.y);
+    const BOOL built = form->BuildLattice(&rows, &columns, kCellWidth, kCellHeight);
+    view->ReleaseDC(dc);
+    if (!built)
+        return FALSE;
+    int unit = 0;
+    form->ForEachNode([&](int, CGridNode& node) {
+        if (!node.holdsUnit || !node.unit)
+            return;
+        const int column = unit % columns;
+        const ExampleField& f = table.fields[size_t(column)];
+        if (unit < columns) {
+            const CString title = G(f.name);
+            node.unit->SetText(&title);
+        } else {
+            auto* binding = new CUnitField(1, 1);
+            FieldDefinition& d = binding->Definition();
+            d.fieldName = G(f.name);
+            d.fieldNumber = column;
+            d.fieldKind = f.kind;
+            d.length = f.length;
+            d.flag3 = f.key ? 1 : 0;
+            d.flag2 = f.key ? 0 : 1;
+            node.unit->SetBinding(binding);
+        }
+        ++unit;
+    });
+    return doc.CommitCurrentForm(0);
+}
+
+void AddDefinitions(CZarnDoc& doc)
+{
+    CStringArray relations;
+    for (const auto& r : kRelations) {
+        for (const char* cell : r)
+            relations.Add(G(cell));
+        for (const char* cell : {"一对多", "否", "否"})
+            relations.Add(G(cell));
+    }
+    doc.SetDefinitionRows(CDesignDefinitions::RELATIONS, RelationRow::Width, relations);
+    CStringArray triggers;
+    for (const auto& t : kTriggers) {
+        const char* row[FirstTriggerRow::Width] = {t[0], t[1], "订单明细", "商品", "数值类型字段", "数量", "库存",
+                                                   t[2], "否", "是", "库存<0", "库存不足"};
+        for (const char* cell : row)
+            triggers.Add(G(cell));
+    }
+    doc.SetDefinitionRows(CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width, triggers);
+}
+
+BOOL FillRecords(const CString& projectPath, CStringArray& messages)
+{
+    CDaoDatabase db;
+    try {
+        db.Open(ProjectDatabasePath(projectPath), FALSE, FALSE, ";pwd=");
+        for (const char* sql : kRecords)
+            db.Execute(G(sql), dbFailOnError);
+        db.Close();
+    } catch (CDaoException* e) {
+        messages.Add(GetDaoExceptionText(e, FALSE, TRUE));
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+CString ExampleProjectName() { return "sales.ddp"; }
+
+BOOL MakeExampleProject(const CString& folder, CStringArray& messages)
+{
+    std::error_code error;
+    std::filesystem::create_directories(CFile::ToSystemPath(folder), error);
+    CString base = folder;
+    if (!base.IsEmpty() && base[base.GetLength() - 1] != '/')
+        base += "/";
+    const CString project = base + ExampleProjectName();
+    for (const CString& old : {project, ProjectDatabasePath(project)})
+        std::filesystem::remove(CFile::ToSystemPath(old), error);
+
+    InstallProjectDesignReader();
+    CMsgBatch batch;
+    {
+        CZarnDoc doc;
+        LayoutWindow window(doc);
+        for (const ExampleTable& table : kTables)
+            if (!AddTableItem(doc, window.view, table)) {
+                messages.Add(G("不能建立表") + G(table.name));
+                return FALSE;
+            }
+        doc.ResetCurrentItem();
+        AddDefinitions(doc);
+        if (!doc.WriteProjectFile(project, TRUE)) {
+            messages.Add(G("不能写项目文件") + project);
+            return FALSE;
+        }
+    }
+    CProjectDatabase builder;
+    CString building = project;
+    const BOOL created = builder.CreateFromProject(building, CString(), G(kSystemUser), messages);
+    builder.Close();
+    return created && FillRecords(project, messages);
+}

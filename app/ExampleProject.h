@@ -1,0 +1,17 @@
+// The bundled example: a small sales project (商品, 订单 and 订单明细 with
+// their relations, a form for each table and first-kind triggers that keep
+// the stock count of 商品 as order lines come and go) and its database with
+// a few records, made through the system's own document and database code.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/Types.h"
+
+// The example project's file name inside its folder.
+CString ExampleProjectName();
+
+// Writes the project and builds its database in `folder` (made when
+// missing; an existing example there is replaced). FALSE with the reasons
+// in `messages`. Needs the window system: the forms are laid out in a view.
+BOOL MakeExampleProject(const CString& folder, CStringArray& messages);

@@ -1,0 +1,342 @@
+// The views browse mode hosts and the query box: switching between the
+// browse form and the record list, and running what is typed or picked in
+// the query box as a query or a find.
+#include "app/MainFrame.h"
+
+#include "app/RecordsetView.h"
+#include "app/ZarnPreviewView.h"
+#include "app/ZarnApp.h"
+#include "app/ZarnView.h"
+#include "calc/MsgBatch.h"
+#include "db/SqlClauses.h"
+#include "db/SqlTextScan.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "forms/RegularForm.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/WaitCursor.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+constexpr int kKindRecordList = 16;
+constexpr int kKindForm = 32;
+constexpr int kKindTrend = 48;
+constexpr UINT kRecordListId = AFX_IDW_PANE_FIRST + 1;
+constexpr UINT kPreviewId = 59903;
+// What a browse preview hid and shows again at its end.
+constexpr int kPreviewHidProjectWindow = 1;
+constexpr int kPreviewHidRulers = 2;
+constexpr int kPreviewHidBrowseBar = 4;
+constexpr UINT IDS_READ_ONLY = 486;        // "只读"
+constexpr UINT IDS_QUERY_SYNTAX = 515;     // "输入的查询语句语法错误。…"
+constexpr UINT IDS_DATABASE_CLOSED = 481;  // "数据库尚未打开。"
+constexpr UINT IDS_NO_QUERY_RIGHT = 470;   // "你没有通过查询/查找窗口进行查询的权限。"
+constexpr UINT IDS_NO_FIND_IN_TREND = 493; // "不能在走势图中进行查找操作。"
+constexpr UINT IDS_ACTION_QUERY = 524;     // "不可建立诸如UPDATE、INSERT、DELETE…"
+constexpr UINT IDS_NO_FROM = 699;          // "选择查询语句中缺少FROM子句。"
+
+// The first word, upper-cased.
+CString FirstWord(const CString& text)
+{
+    const int blank = text.Find(' ');
+    CString word = blank < 0 ? text : text.Left(blank);
+    word.MakeUpper();
+    return word;
+}
+
+bool IsSelectWord(const CString& word) { return word == "SELECT" || word == "TRANSFORM"; }
+
+// The SQL a query text runs: without a trailing "//r", which asks for read-only.
+void FillQueryRequest(CViewRequest& request, const CString& text)
+{
+    request.m_nKind = kKindRecordList;
+    request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+    request.m_strTypedSql = text;
+    int options = 0;
+    CString sql = StripSlashRSuffix(text, options);
+    request.m_strSql = sql;
+    if (options & dbReadOnly)
+        request.m_nOpenOptions |= CViewRequest::OPEN_READ_ONLY;
+}
+
+} // namespace
+
+CView* CMainFrame::GetHostedView() const
+{
+    switch (m_nViewKind) {
+    case kKindForm: return dynamic_cast<CView*>(m_pBrowseView);
+    case kKindRecordList: return m_pRecordList;
+    default: return nullptr;
+    }
+}
+
+void CMainFrame::ForgetRecordList() { m_pRecordList = nullptr; }
+
+CView* CMainFrame::SetBrowseViewKind(int kind)
+{
+    CMsgBatch batch;
+    if (kind == m_nViewKind) {
+        if (kind == kKindRecordList && m_pRecordList)
+            m_pRecordList->SaveRecordListIfModified();
+        return GetActiveView();
+    }
+    CView* oldView = GetHostedView();
+    CDocument* doc = oldView ? oldView->GetDocument() : nullptr;
+    CView* newView = nullptr;
+    if (kind == kKindRecordList) {
+        if (!m_pRecordList) {
+            auto* list = new CRecordsetView;
+            CCreateContext context;
+            context.m_pCurrentDoc = doc;
+            context.m_pCurrentFrame = this;
+            if (!m_pBrowsePane
+                || !list->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
+                                 m_pBrowsePane.get(), kRecordListId, &context)) {
+                delete list;
+                return nullptr;
+            }
+            m_pRecordList = list;
+        }
+        newView = m_pRecordList;
+    } else if (kind == kKindTrend) {
+        return nullptr; // the trend chart is not built
+    } else {
+        kind = kKindForm;
+        newView = dynamic_cast<CView*>(m_pBrowseView);
+    }
+    if (!newView || !oldView)
+        return nullptr;
+    m_nViewKind = kind;
+    if (oldView == m_pRecordList) {
+        m_pRecordList->SaveRecordListIfModified();
+        m_pRecordList->ResetContents();
+    } else if (auto* form = dynamic_cast<CZarnView*>(oldView)) {
+        form->CloseBrowseForm();
+    }
+    const int newId = newView->GetDlgCtrlID();
+    newView->SetDlgCtrlID(int(AFX_IDW_PANE_FIRST));
+    oldView->SetDlgCtrlID(newId);
+    newView->ShowWindow(SW_SHOW);
+    oldView->ShowWindow(SW_HIDE);
+    if (doc && newView->GetDocument() != doc)
+        doc->AddView(newView);
+    SetActiveView(newView);
+    if (kind == kKindForm) {
+        if (m_bRulersShown)
+            m_rulers.Show(TRUE);
+    } else if (m_rulers.Vertical()) {
+        m_bRulersShown = m_rulers.IsShown();
+        if (m_bRulersShown)
+            m_rulers.Show(FALSE);
+    }
+    RecalcBrowseLayout();
+    if (kind == kKindRecordList && m_wndStatusBar.GetSafeHwnd())
+        m_wndStatusBar.SetPaneText(2, LoadStringById(IDS_READ_ONLY));
+    return newView;
+}
+
+CZarnDoc* CMainFrame::HostedDocument() const
+{
+    CView* view = GetHostedView();
+    return view ? dynamic_cast<CZarnDoc*>(view->GetDocument()) : nullptr;
+}
+
+BOOL CMainFrame::MayQuery()
+{
+    CZarnDoc* doc = HostedDocument();
+    if (!doc || !doc->IsDatabaseOpen()) {
+        AfxMessageBox(IDS_DATABASE_CLOSED, MB_OK);
+        return FALSE;
+    }
+    if (!doc->GetUserQueryRight()) {
+        AfxMessageBox(IDS_NO_QUERY_RIGHT, MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CMainFrame::RunQueryRequest(CViewRequest& request)
+{
+    auto* list = dynamic_cast<CRecordsetView*>(SetBrowseViewKind(kKindRecordList));
+    if (!list)
+        return FALSE;
+    CWaitCursor wait;
+    CBusyAnimGuard busy;
+    const BOOL opened = list->OpenRequest(request);
+    list->SetFocus();
+    return opened;
+}
+
+void CMainFrame::OnQueryBoxPicked()
+{
+    CMsgBatch batch;
+    const int picked = m_wndQueryBox.GetCurSel();
+    CString text = picked >= 0 ? m_wndQueryBox.GetItemText(picked) : CString();
+    if (text.IsEmpty() || !IsBrowseMode())
+        return;
+    if (text.Find(' ') < 1) {
+        AfxMessageBox(IDS_QUERY_SYNTAX, MB_OK);
+        return;
+    }
+    if (!IsSelectWord(FirstWord(text)))
+        text = "SELECT " + text;
+    if (!MayQuery())
+        return;
+    if (picked > 0) {
+        m_wndQueryBox.DeleteString(picked);
+        m_wndQueryBox.InsertString(0, text);
+    }
+    m_wndQueryBox.SetCurSel(0);
+    CViewRequest request;
+    FillQueryRequest(request, text);
+    RunQueryRequest(request);
+}
+
+void CMainFrame::FindInHostedView(const CString& text, BOOL wholeText)
+{
+    CView* view = GetHostedView();
+    if (m_nViewKind == kKindRecordList) {
+        m_pRecordList->FindText(text);
+        m_pRecordList->SetFocus();
+    } else if (m_nViewKind == kKindTrend) {
+        if (!wholeText)
+            AfxMessageBox(IDS_NO_FIND_IN_TREND, MB_OK);
+    } else if (auto* form = dynamic_cast<CZarnView*>(view)) {
+        form->FindText(text);
+        form->SetFocus();
+    }
+}
+
+void CMainFrame::OnQueryBoxEnter()
+{
+    CMsgBatch batch;
+    CString text = m_wndQueryBox.GetEditText();
+    if (text.IsEmpty()) {
+        if (CView* view = GetHostedView(); view && view->GetSafeHwnd())
+            view->SetFocus();
+        return;
+    }
+    if (!IsBrowseMode())
+        return;
+    // Only the blank character is trimmed: a tab belongs to the text.
+    while (!text.IsEmpty() && text[0] == ' ')
+        text = text.Mid(1);
+    while (!text.IsEmpty() && text[text.GetLength() - 1] == ' ')
+        text = text.Left(text.GetLength() - 1);
+    if (text.Find(' ') < 1) {
+        FindInHostedView(text, FALSE);
+        return;
+    }
+    const CString word = FirstWord(text);
+    if (word == "UPDATE" || word == "INSERT" || word == "DELETE") {
+        AfxMessageBox(IDS_ACTION_QUERY, MB_OK);
+        return;
+    }
+    if (!IsSelectWord(word)) {
+        FindInHostedView(text, TRUE);
+        return;
+    }
+    CString upper = text;
+    upper.MakeUpper();
+    int at = -1;
+    if (FindTopLevelKeyword(upper, "INTO", &at) && at >= 0) {
+        AfxMessageBox(IDS_ACTION_QUERY, MB_OK);
+        return;
+    }
+    if (!FindTopLevelKeyword(upper, "FROM", &at) || at < 0) {
+        AfxMessageBox(IDS_NO_FROM, MB_OK);
+        return;
+    }
+    CViewRequest request;
+    FillQueryRequest(request, text);
+    if (CheckOdbcTableSpec(request.m_strSql))
+        return;
+    if (!MayQuery())
+        return;
+    request.m_nHistoryFlag = 0;
+    const BOOL opened = RunQueryRequest(request);
+    if (!opened || request.m_nHistoryFlag)
+        return;
+    for (int i = m_wndQueryBox.GetCount() - 1; i >= 0; --i)
+        if (m_wndQueryBox.GetItemText(i) == text)
+            m_wndQueryBox.DeleteString(i);
+    m_wndQueryBox.InsertString(0, text);
+    const CZarnApp* app = CZarnApp::Get();
+    const int limit = app ? app->m_nMaxItemNumInSQLCombo : 30;
+    if (m_wndQueryBox.GetCount() > limit)
+        m_wndQueryBox.DeleteString(m_wndQueryBox.GetCount() - 1);
+}
+
+// ---- the browse preview -----------------------------------------------------------------
+
+BOOL CMainFrame::BeginBrowsePreview()
+{
+    CView* shown = GetActiveView();
+    if (!shown || m_pBrowsePreview || !m_pBrowsePane)
+        return FALSE;
+    CString title;
+    GetWindowText(title);
+    auto* preview = new CZarnPreviewView;
+    CCreateContext context;
+    context.m_pCurrentDoc = shown->GetDocument();
+    context.m_pLastView = shown;
+    context.m_pCurrentFrame = this;
+    if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
+                         m_pBrowsePane.get(), kPreviewId, &context)) {
+        delete preview;
+        return FALSE;
+    }
+    SetWindowText(title);
+    m_nPreviewHiddenBars = 0;
+    if (m_pDockWnd && m_pDockWnd->GetSafeHwnd() && m_pDockWnd->IsWindowVisible()) {
+        ShowProjectWindow(FALSE, TRUE);
+        m_nPreviewHiddenBars |= kPreviewHidProjectWindow;
+    }
+    if (m_rulers.IsShown()) {
+        m_rulers.Show(FALSE);
+        m_nPreviewHiddenBars |= kPreviewHidRulers;
+    }
+    if (IsBrowseBarUp()) {
+        ShowBrowseBar(FALSE, FALSE);
+        m_nPreviewHiddenBars |= kPreviewHidBrowseBar;
+    }
+    preview->SetPrintView(shown);
+    preview->SetDlgCtrlID(int(AFX_IDW_PANE_FIRST));
+    shown->SetDlgCtrlID(int(kPreviewId));
+    shown->ShowWindow(SW_HIDE);
+    SetActiveView(preview);
+    m_pPreviewHidden = shown;
+    m_pBrowsePreview = preview;
+    RecalcBrowseLayout();
+    return TRUE;
+}
+
+void CMainFrame::EndBrowsePreview()
+{
+    if (!m_pBrowsePreview || !m_pPreviewHidden)
+        return;
+    CString title;
+    GetWindowText(title);
+    m_pPreviewHidden->SetDlgCtrlID(int(AFX_IDW_PANE_FIRST));
+    m_pBrowsePreview->SetDlgCtrlID(int(kPreviewId));
+    if (m_nPreviewHiddenBars & kPreviewHidProjectWindow)
+        ShowProjectWindow(TRUE, TRUE);
+    if (m_nPreviewHiddenBars & kPreviewHidRulers)
+        m_rulers.Show(TRUE);
+    if (m_nPreviewHiddenBars & kPreviewHidBrowseBar)
+        ShowBrowseBar(TRUE, FALSE);
+    m_pPreviewHidden->ShowWindow(SW_SHOW);
+    SetActiveView(m_pPreviewHidden);
+    m_pBrowsePreview->ShowWindow(SW_HIDE);
+    if (CDocument* doc = m_pBrowsePreview->GetDocument())
+        doc->RemoveView(m_pBrowsePreview);
+    m_pBrowsePreview->DestroyWindow();
+    m_pBrowsePreview = nullptr;
+    m_pPreviewHidden = nullptr;
+    SetWindowText(title);
+    RecalcBrowseLayout();
+}

@@ -1,0 +1,38 @@
+// The record list that browse mode hosts for typed queries (kind 16). In its
+// least form it opens and keeps the request's records read-only and shows
+// the statement it runs; its rows, column layout and searches are not built.
+#pragma once
+
+#include "platform/core/String.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+
+class CDaoRecordset;
+class CViewRequest;
+
+class CRecordsetView : public CView {
+    DECLARE_DYNCREATE(CRecordsetView)
+
+public:
+    CRecordsetView();
+    ~CRecordsetView() override;
+
+    // Opens the request's statement; FALSE with the reason in the message batch.
+    BOOL OpenRequest(CViewRequest& request);
+    // The rows are not built: nothing is found.
+    int FindText(const CString& text);
+    // The column layout is not built: there is nothing to save.
+    void SaveRecordListIfModified() { ++m_nLayoutChecks; }
+    int GetLayoutChecks() const { return m_nLayoutChecks; }
+    void ResetContents();
+    CDaoRecordset* GetRecordset() const { return m_pRecordset.get(); }
+    const CString& GetStatement() const { return m_strStatement; }
+
+    void OnDraw(CDC* pDC) override;
+
+private:
+    std::unique_ptr<CDaoRecordset> m_pRecordset;
+    CString m_strStatement;
+    int m_nLayoutChecks = 0;
+};

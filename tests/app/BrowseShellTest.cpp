@@ -1,0 +1,263 @@
+// The runtime on the bundled example, offscreen: a table's browse form
+// opened through a view request, the record commands and their states, the
+// query box, the hosted record list and the rulers of browse mode, and the
+// view's input aids.
+#include "app/ExampleProject.h"
+#include "app/MainFrame.h"
+#include "app/RecordsetView.h"
+#include "app/ZarnView.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/CmdUI.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kRecordCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord,   Cmd::kNextRecord,       Cmd::kLastRecord,
+                                Cmd::kAddRecord,   Cmd::kDeleteRecord, Cmd::kDeleteAllRecords, Cmd::kRefresh,
+                                Cmd::kUndoAll,     Cmd::kCloseBrowse};
+
+class BrowseShellTest : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        CStringArray messages;
+        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
+        ASSERT_TRUE(MakeExampleProject(folder, messages)) << (messages.GetSize() ? messages[0].ToUtf8() : "");
+        project = folder + "/" + ExampleProjectName();
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>();
+        m_app->SetShellArgument(project);
+        ASSERT_TRUE(m_app->InitInstance());
+        frame = m_app->MainFrame();
+        ASSERT_TRUE(frame->IsBrowseMode());
+        frame->MoveWindow(CRect(0, 0, 900, 600));
+        QApplication::processEvents();
+        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->GetDocument()->IsDatabaseOpen());
+    }
+
+    int Open(const char* table)
+    {
+        CViewRequest r;
+        r.m_strSource = CString::FromUtf8(table);
+        r.m_strProjectPath = view->GetDocument()->GetProjectPath();
+        r.m_strExtra = view->GetDocument()->GetSetPath();
+        return view->OpenBrowseForm(r, 1);
+    }
+    bool Enabled(UINT id)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    long Key()
+    {
+        CDataViewForm* form = view->GetBrowseForm();
+        return form && form->GetRecordset() ? form->GetRecordset()->GetFieldValue(0).lVal : -1;
+    }
+    void Enter(const char* text)
+    {
+        frame->GetQueryCombo()->SetEditText(CString::FromUtf8(text));
+        frame->SendMessage(WM_COMMAND, IDOK, 0);
+    }
+
+    QTemporaryDir m_dir;
+    CString project;
+    CMainFrame* frame = nullptr;
+    CZarnView* view = nullptr;
+    MessageRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(BrowseShellTest, ATableRequestOpensItsFormAndTheRecordCommandsMoveThroughIt)
+{
+    for (UINT id : kRecordCommands)
+        EXPECT_FALSE(Enabled(id)) << id << ": no form yet";
+    Command(Cmd::kNextRecord); // does nothing without a form
+
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(view->GetCurrentForm(), form);
+    EXPECT_EQ(form->GetColumnCount(), 4);
+    EXPECT_EQ(form->GetRowCount(), 4) << "three goods and the new-record row";
+    CString name;
+    form->GetCellTextAtRow(1, 1, &name);
+    EXPECT_EQ(U(name), "笔记本");
+
+    EXPECT_EQ(Key(), 1);
+    EXPECT_FALSE(Enabled(Cmd::kFirstRecord)) << "on the first record";
+    EXPECT_FALSE(Enabled(Cmd::kPrevRecord));
+    EXPECT_TRUE(Enabled(Cmd::kNextRecord));
+    EXPECT_TRUE(Enabled(Cmd::kLastRecord));
+    EXPECT_FALSE(Enabled(Cmd::kUndoAll)) << "nothing typed";
+    Command(Cmd::kNextRecord);
+    EXPECT_EQ(Key(), 2);
+    Command(Cmd::kLastRecord);
+    EXPECT_TRUE(form->IsOnAppendRow()) << "the last row is the new-record row";
+    EXPECT_EQ(Key(), 3);
+    EXPECT_FALSE(Enabled(Cmd::kNextRecord));
+    EXPECT_FALSE(Enabled(Cmd::kLastRecord));
+    Command(Cmd::kPrevRecord);
+    Command(Cmd::kPrevRecord);
+    EXPECT_EQ(Key(), 2);
+    Command(Cmd::kFirstRecord);
+    EXPECT_EQ(Key(), 1);
+
+    EXPECT_TRUE(Enabled(Cmd::kAddRecord));
+    Command(Cmd::kAddRecord);
+    EXPECT_TRUE(form->IsOnAppendRow());
+    EXPECT_TRUE(Enabled(Cmd::kAddRecord)) << "offered on the new-record row, where it does nothing";
+    Command(Cmd::kAddRecord);
+    EXPECT_TRUE(form->IsOnAppendRow());
+    EXPECT_FALSE(Enabled(Cmd::kDeleteRecord)) << "the new-record row is no record";
+
+    // Closing the form leaves no current form and every command disabled.
+    EXPECT_TRUE(Enabled(Cmd::kCloseBrowse));
+    Command(Cmd::kCloseBrowse);
+    EXPECT_EQ(view->GetBrowseForm(), nullptr);
+    EXPECT_EQ(view->GetCurrentForm(), nullptr);
+    for (UINT id : kRecordCommands)
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(BrowseShellTest, DeletingAsksFirstAndNoLeavesTheRecord)
+{
+    ASSERT_EQ(Open("订单"), 1);
+    ASSERT_TRUE(Enabled(Cmd::kDeleteRecord));
+    std::vector<CString> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        asked.push_back(r.text);
+        return IDNO;
+    });
+    Command(Cmd::kDeleteRecord);
+    SetMessageBoxHandler(previous);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(U(asked[0]).find("确实要删除当前记录吗"), std::string::npos);
+    EXPECT_EQ(view->GetBrowseForm()->GetRowCount(), 3) << "both orders stay";
+    EXPECT_EQ(Key(), 1001);
+}
+
+TEST_F(BrowseShellTest, TheRespondButtonNamesWhatItWouldDo)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    const int index = frame->BrowseToolBar().CommandToIndex(Cmd::kRespond);
+    ASSERT_GE(index, 0);
+    EXPECT_FALSE(Enabled(Cmd::kRespond)) << "nothing to commit";
+    EXPECT_EQ(U(frame->BrowseToolBar().GetButtonText(index)), " 提交 ");
+    Command(Cmd::kAddRecord);
+    Enabled(Cmd::kRespond);
+    EXPECT_EQ(U(frame->BrowseToolBar().GetButtonText(index)), "提交") << "on the new-record row";
+    view->CloseBrowseForm();
+    EXPECT_FALSE(Enabled(Cmd::kRespond));
+}
+
+TEST_F(BrowseShellTest, TheQueryBoxFindsSingleWordsAndRunsQueriesInTheRecordList)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    Enter("SELECT");
+    EXPECT_EQ(frame->GetViewKind(), 32) << "a single word is a find";
+    EXPECT_EQ(frame->GetRecordList(), nullptr);
+
+    Enter("UPDATE 商品 SET 库存 = 0");
+    Enter("SELECT 名称 INTO x FROM 商品");
+    Enter("SELECT 名称");
+    ASSERT_GE(recorder.boxes.size(), 3u);
+    EXPECT_EQ(recorder.boxes[recorder.boxes.size() - 3].text, LoadStringById(524));
+    EXPECT_EQ(recorder.boxes[recorder.boxes.size() - 2].text, LoadStringById(524));
+    EXPECT_EQ(recorder.boxes.back().text, LoadStringById(699));
+    EXPECT_EQ(frame->GetViewKind(), 32);
+
+    Enter("select 名称 from 商品 //r");
+    ASSERT_EQ(frame->GetViewKind(), 16) << "the keyword is tested upper-cased";
+    CRecordsetView* list = frame->GetRecordList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(frame->GetHostedView(), list);
+    ASSERT_NE(list->GetRecordset(), nullptr);
+    EXPECT_FALSE(list->GetRecordset()->CanUpdate()) << "//r asks for read-only";
+    EXPECT_EQ(U(frame->GetQueryCombo()->GetItemText(0)), "select 名称 from 商品 //r") << "kept with its suffix";
+    EXPECT_FALSE(frame->Rulers().IsShown()) << "no rulers over the record list";
+
+    // The kind already shown only has its layout saved.
+    const int checks = list->GetLayoutChecks();
+    EXPECT_EQ(frame->SetBrowseViewKind(16), list);
+    EXPECT_EQ(list->GetLayoutChecks(), checks + 1);
+    EXPECT_NE(list->GetRecordset(), nullptr);
+
+    EXPECT_EQ(frame->SetBrowseViewKind(32), view);
+    EXPECT_EQ(list->GetRecordset(), nullptr) << "the list left behind is emptied";
+    EXPECT_TRUE(frame->Rulers().IsShown()) << "they were shown before";
+    EXPECT_EQ(frame->SetBrowseViewKind(48), nullptr) << "no trend chart";
+    EXPECT_EQ(frame->GetViewKind(), 32);
+}
+
+TEST_F(BrowseShellTest, RulersHiddenInBrowseModeStayHiddenAcrossTheRecordList)
+{
+    ASSERT_TRUE(frame->Rulers().IsShown());
+    EXPECT_TRUE(Enabled(Cmd::kRulers));
+    Command(Cmd::kRulers);
+    EXPECT_FALSE(frame->Rulers().IsShown());
+    EXPECT_EQ(frame->RulersShown(), 0);
+    ASSERT_NE(frame->SetBrowseViewKind(16), nullptr);
+    ASSERT_EQ(frame->SetBrowseViewKind(32), view);
+    EXPECT_FALSE(frame->Rulers().IsShown());
+    Command(Cmd::kRulers);
+    EXPECT_TRUE(frame->Rulers().IsShown());
+}
+
+TEST_F(BrowseShellTest, AStraySpinButtonIsHiddenOnceAndPrintZoomLeavesBrowseModeAlone)
+{
+    CStringList values;
+    values.AddTail("甲");
+    view->ShowInputSpin(CPoint(200, 40), 20, &values, FALSE, FALSE);
+    EXPECT_TRUE(view->IsDropDownVisible());
+    EXPECT_TRUE(view->IsInputSpinActive()) << "a stray spin button";
+    EXPECT_FALSE(view->IsDropDownVisible());
+    EXPECT_FALSE(view->IsInputSpinActive());
+
+    view->SetPrintZoom(150);
+    EXPECT_FLOAT_EQ(view->GetDocument()->m_fScaleX, 1.0f);
+    EXPECT_EQ(frame->GetHorzRuler()->GetZoom(), 100);
+}
+
+TEST_F(BrowseShellTest, TheCalendarOfAnEmptyDateCellOpensOnTheLocalDate)
+{
+    ASSERT_EQ(Open("订单"), 1);
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    // 2026-03-01 16:30 UTC is 00:30 on 2 March in Shanghai.
+    const auto old = CZarnView::SetSystemClock([] { return 1772382600LL; });
+    const COleDateTime date = view->GetCalendarDate();
+    CZarnView::SetSystemClock(old);
+    if (previous)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(date.GetYear(), 2026);
+    EXPECT_EQ(date.GetMonth(), 3);
+    EXPECT_EQ(date.GetDay(), 2);
+}

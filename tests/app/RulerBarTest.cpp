@@ -1,0 +1,258 @@
+// The rulers of the document windows and of browse mode, drawn offscreen:
+// their scale at each zoom, the page they show with and without a printer,
+// the orientation button, the tips, and how the frames keep them.
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/RulerBar.h"
+#include "app/ZarnView.h"
+#include "doc/ZarnDoc.h"
+#include "explorer/ZarnListView.h"
+#include "forms/ProgramTips.h"
+#include "forms/TipWnd.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/UiConstants.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT kChildRulers = 32933;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+LPARAM At(int x, int y) { return MAKELPARAM(WORD(x), WORD(y)); }
+
+// The designer with its first document window, whose rulers are tested.
+class RulerTest : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        frame = Start(CProgramVariant::Designer());
+        ASSERT_NE(frame, nullptr);
+        child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+        ASSERT_NE(child, nullptr);
+        child->MoveWindow(CRect(0, 0, 600, 400));
+        QApplication::processEvents();
+        view = dynamic_cast<CZarnView*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        m_previousClock = CRulerBar::SetClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        CRulerBar::SetClock(m_previousClock);
+        AppTest::ProgramTest::TearDown();
+    }
+    // A printer with A4 paper.
+    void WithPrinter(bool on)
+    {
+        m_app->m_bPrinterReady = on ? 1 : 0;
+        m_app->m_nPaperWidth = on ? 2100 : 0;
+        m_app->m_nPaperHeight = on ? 2970 : 0;
+        m_app->m_strPrinterName = "P";
+        m_app->m_strPaperName = "A4";
+    }
+    QImage Drawn(CRulerBar* ruler)
+    {
+        ruler->RedrawWindow();
+        return ruler->GetSurface()->copy();
+    }
+    bool Enabled(CFrameWnd* target, UINT id, int* checked = nullptr)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(target, FALSE);
+        if (checked)
+            *checked = ui.m_nCheck;
+        return ui.m_bEnabled;
+    }
+
+    CMainFrame* frame = nullptr;
+    CChildFrame* child = nullptr;
+    CZarnView* view = nullptr;
+    long long now = 0;
+
+private:
+    CRulerBar::Clock m_previousClock;
+};
+
+} // namespace
+
+TEST_F(RulerTest, TheScaleFollowsTheZoomWithinItsLimits)
+{
+    CRulerBar* ruler = child->GetHorzRuler();
+    ASSERT_NE(ruler, nullptr);
+    struct Case {
+        int asked, zoom, pxPerCm, step;
+    } const cases[] = {{100, 100, 37, 1}, {10, 10, 377, 1}, {1000, 1000, 3, 11}, {5, 10, 377, 1}, {2000, 1000, 3, 11}};
+    for (const Case& c : cases) {
+        ruler->SetZoom(c.asked);
+        EXPECT_EQ(ruler->GetZoom(), c.zoom) << c.asked;
+        EXPECT_EQ(ruler->GetPixelsPerCm(), c.pxPerCm) << c.asked << ": paper centimetres shrink as the zoom grows";
+        EXPECT_EQ(ruler->GetLabelStep(), c.step) << c.asked;
+    }
+}
+
+TEST_F(RulerTest, WithoutAPrinterTheWorkingRectangleIsWhiteAndWithOneThePageShows)
+{
+    CRulerBar* ruler = child->GetHorzRuler();
+    WithPrinter(false);
+    const CRect work = ruler->GetWorkRect();
+    const int freeRow = work.bottom - 1; // below the labels and the half ticks
+    QImage plain = Drawn(ruler);
+    for (int x = work.left; x < work.right; ++x)
+        ASSERT_EQ(plain.pixel(x, freeRow), Rgb(kWhite)) << x;
+    EXPECT_TRUE(ruler->GetButtonRect().IsRectEmpty()) << "no orientation button without a printer";
+
+    WithPrinter(true);
+    ruler->SetMargins(2, 1, 2, 1);
+    int start = 0, end = 0;
+    ruler->GetPrintableRange(&start, &end);
+    EXPECT_EQ(start, work.left);
+    EXPECT_EQ(end, start + int((21.0f - 4) * 37.795f)) << "the printable width at 100 %";
+    QImage page = Drawn(ruler);
+    EXPECT_EQ(page.pixel(start + 5, freeRow), Rgb(kWhite));
+    const int pastEnd = end + 10;
+    if (pastEnd < work.right)
+        EXPECT_EQ(page.pixel(pastEnd, freeRow), Rgb(CRulerBar::kMarginColour)) << "the right margin";
+}
+
+TEST_F(RulerTest, AFittedZoomFarBeyondTheLimitsDrawsAndIsKept)
+{
+    WithPrinter(true);
+    CRulerBar* ruler = child->GetHorzRuler();
+    CZarnDoc* doc = view->GetDocument();
+    const int tiny[2] = {1, 1};
+    child->FitRulersToPage(tiny);
+    EXPECT_GT(ruler->GetZoom(), 1000) << "fitting is not clamped";
+    EXPECT_NEAR(doc->m_fScaleX, ruler->GetZoomFactor(), 1e-3);
+    EXPECT_EQ(doc->m_nPrintZoomPercent, -1);
+    EXPECT_EQ(ruler->GetPixelsPerCm(), 1) << "at least one pixel per centimetre";
+    Drawn(ruler);
+
+    // Margins wider than the paper give no positive zoom: nothing to measure.
+    ruler->SetMargins(15, 1, 15, 1);
+    child->FitRulersToPage(tiny);
+    EXPECT_LE(ruler->GetZoomFactor(), 0.0f);
+    Drawn(ruler);
+}
+
+TEST_F(RulerTest, TheOrientationButtonFlipsBothRulersOnlyWhenPressAndReleaseAreInside)
+{
+    WithPrinter(true);
+    CRulerBar* h = child->GetHorzRuler();
+    CRulerBar* v = child->GetVertRuler();
+    const CPoint inside = h->GetButtonRect().CenterPoint();
+    const CPoint outside(h->GetWorkRect().left + 40, inside.y);
+    struct Case {
+        CPoint down, up;
+        short expected;
+    } const cases[] = {{outside, inside, 1}, {inside, outside, 1}, {inside, inside, 2}, {inside, inside, 1}};
+    for (const Case& c : cases) {
+        h->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(c.down.x, c.down.y));
+        h->SendMessage(WM_LBUTTONUP, 0, At(c.up.x, c.up.y));
+        EXPECT_EQ(h->GetOrientation(), c.expected);
+        EXPECT_EQ(v->GetOrientation(), c.expected) << "the vertical ruler turns with it";
+    }
+    EXPECT_EQ(child->GetRulerOrientation(), 1);
+}
+
+TEST_F(RulerTest, ATipShowsAfterASecondAtRestForThreeSecondsOncePerVisit)
+{
+    CRulerBar* ruler = child->GetHorzRuler();
+    CTipWnd* tip = GetProgramTextTip();
+    ASSERT_NE(tip, nullptr);
+    const CRect work = ruler->GetWorkRect();
+    CPoint over(work.left + 30, work.top + 3);
+    CPoint screen = over;
+    ruler->ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    ruler->SendMessage(WM_MOUSEMOVE, 0, At(over.x, over.y));
+    auto shown = [&] { return tip->IsTipShown() && tip->GetTipOwner() == ruler; };
+    struct Step {
+        long long at;
+        bool visible;
+        const char* what;
+    } const steps[] = {{0, false, "the pointer came"},      {1000, false, "one second is not more than one"},
+                       {1001, true, "shown after a second"}, {4001, true, "three seconds are not more than three"},
+                       {4002, false, "gone after three"},    {9000, false, "not again while the pointer stays"}};
+    for (const Step& s : steps) {
+        now = s.at;
+        ruler->UpdateTip();
+        EXPECT_EQ(shown(), s.visible) << s.what;
+    }
+    EXPECT_EQ(U(tip->GetTipText()).find("水平标尺"), 0u);
+
+    // Leaving the ruler and coming back shows it again.
+    ruler->HideTip();
+    ruler->SendMessage(WM_MOUSEMOVE, 0, At(over.x, over.y));
+    for (long long t : {10000LL, 11001LL}) {
+        now = t;
+        ruler->UpdateTip();
+    }
+    EXPECT_TRUE(shown());
+    ruler->HideTip();
+}
+
+TEST_F(RulerTest, TheListViewTakesTheRulersAwayAndGivesBackOnlyShownOnes)
+{
+    ASSERT_TRUE(child->Rulers().IsShown());
+    EXPECT_TRUE(child->SetViewMode(1));
+    EXPECT_NE(dynamic_cast<CZarnListView*>(child->GetActiveView()), nullptr);
+    EXPECT_FALSE(child->Rulers().IsShown());
+    EXPECT_FALSE(Enabled(child, kChildRulers)) << "no rulers over the list view";
+    child->SendMessage(WM_COMMAND, kChildRulers, 0);
+    EXPECT_FALSE(child->Rulers().IsShown());
+    EXPECT_TRUE(child->SetViewMode(0));
+    EXPECT_EQ(child->GetActiveView(), view);
+    EXPECT_TRUE(child->Rulers().IsShown()) << "they were shown before";
+
+    int checked = 0;
+    EXPECT_TRUE(Enabled(child, kChildRulers, &checked));
+    EXPECT_EQ(checked, 1);
+    child->SendMessage(WM_COMMAND, kChildRulers, 0);
+    EXPECT_FALSE(child->Rulers().IsShown());
+    child->SetViewMode(1);
+    child->SetViewMode(0);
+    EXPECT_FALSE(child->Rulers().IsShown()) << "hidden before, hidden after";
+    CRect client;
+    view->GetWindowRect(&client);
+    CRect frameClient;
+    child->GetClientRect(&frameClient);
+    EXPECT_EQ(client.Width(), frameClient.Width()) << "the view takes the rulers' room";
+}
+
+TEST_F(RulerTest, MarginsGoToBothRulersInCentimetres)
+{
+    const RECT margins{1500, 1500, 1500, 1500};
+    child->SetRulerMargins(&margins);
+    for (CRulerBar* ruler : {child->GetHorzRuler(), child->GetVertRuler()}) {
+        float raw[4] = {};
+        RECT out{};
+        ruler->GetMargins(&out, raw);
+        for (float m : raw)
+            EXPECT_FLOAT_EQ(m, 1.5f);
+        EXPECT_EQ(out.left, 1500);
+    }
+    CRulerPair none;
+    const RECT fallback = none.GetMargins(nullptr);
+    EXPECT_EQ(fallback.left, 500);
+    EXPECT_EQ(fallback.bottom, 500);
+    EXPECT_EQ(none.GetOrientation(), 1);
+}
+
+TEST_F(RulerTest, PrintZoomReachesTheRulersAndTheDocumentOfADocumentWindowOnly)
+{
+    view->SetPrintZoom(150);
+    EXPECT_FLOAT_EQ(view->GetDocument()->m_fScaleX, 1.5f);
+    EXPECT_FLOAT_EQ(view->GetDocument()->m_fScaleY, 1.5f);
+    EXPECT_EQ(view->GetDocument()->m_nPrintZoomPercent, 150);
+    EXPECT_EQ(child->GetHorzRuler()->GetZoom(), 150);
+    EXPECT_EQ(child->GetVertRuler()->GetZoom(), 150);
+}
