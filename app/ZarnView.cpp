@@ -342,6 +342,7 @@ void CZarnView::SetFormExtent(SIZE extent)
     if (GetTotalSize() == CSize(extent) && m_pageDev == page)
         return;
     SetScrollSizes(MM_TEXT, extent, page);
+    MoveRulerOrigin();
 }
 
 int CZarnView::GetLastFormBottom()

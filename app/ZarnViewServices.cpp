@@ -131,6 +131,14 @@ void CZarnView::ScrollAndSyncRulers(POINT position)
     SyncRulersToScroll();
 }
 
+BOOL CZarnView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
+{
+    const BOOL scrolled = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
+    if (scrolled && bDoScroll)
+        SyncRulersToScroll();
+    return scrolled;
+}
+
 void CZarnView::SyncRulersToScroll()
 {
     CPoint pos = GetDeviceScrollPosition();

@@ -261,3 +261,26 @@ TEST_F(BrowseShellTest, TheCalendarOfAnEmptyDateCellOpensOnTheLocalDate)
     EXPECT_EQ(date.GetMonth(), 3);
     EXPECT_EQ(date.GetDay(), 2);
 }
+
+TEST_F(BrowseShellTest, ABrowsePreviewShowsAgainOnlyTheRulersItHid)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    struct Case {
+        bool rulersBefore;
+    } const cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        if (frame->Rulers().IsShown() != c.rulersBefore)
+            Command(Cmd::kRulers);
+        ASSERT_EQ(frame->Rulers().IsShown(), c.rulersBefore);
+        ASSERT_TRUE(frame->BeginBrowsePreview());
+        EXPECT_EQ(frame->GetActiveView(), frame->GetBrowsePreview());
+        EXPECT_FALSE(view->IsWindowVisible()) << "the preview takes the view's place";
+        EXPECT_FALSE(frame->Rulers().IsShown());
+        EXPECT_FALSE(frame->BeginBrowsePreview()) << "one preview at a time";
+        frame->EndBrowsePreview();
+        EXPECT_EQ(frame->GetActiveView(), view);
+        EXPECT_EQ(frame->GetBrowsePreview(), nullptr);
+        EXPECT_EQ(frame->Rulers().IsShown(), c.rulersBefore);
+    }
+    EXPECT_EQ(view->GetBrowseForm()->GetRowCount(), 4) << "the form is still there";
+}
