@@ -4,6 +4,7 @@
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
+#include "platform/ui/Accelerator.h"
 #include "platform/ui/View.h"
 #include "res/ResourceIds.h"
 
@@ -35,6 +36,8 @@ BOOL CMainFrame::StartBrowseMode(BOOL openLast)
     view->OnInitialUpdate();
     SetActiveView(view);
     SetBrowseMenu(TRUE);
+    if (HACCEL keys = LoadAccelerators(ResId::kBrowseKeys))
+        m_hAccelTable = keys;
     ShowRulers(TRUE, TRUE);
     RecalcLayout();
     RecalcBrowseLayout();
