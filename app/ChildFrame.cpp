@@ -56,6 +56,13 @@ void CChildFrame::OnMouseMove(UINT nFlags, CPoint point)
     CMDIChildWnd::OnMouseMove(nFlags, point);
 }
 
+void CChildFrame::OnNcMouseMove(UINT nHitTest, CPoint point)
+{
+    if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame())
+        app->MainFrame()->SetMessageText(ResId::kStrHelpPrompt);
+    CMDIChildWnd::OnNcMouseMove(nHitTest, point);
+}
+
 CView* CChildFrame::GetRulerView() const { return GetActiveView(); }
 
 void CChildFrame::RecalcLayout(BOOL)

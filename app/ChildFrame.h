@@ -52,6 +52,7 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnClose() override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnNcMouseMove(UINT nHitTest, CPoint point) override;
     void OnRulers();
     void OnUpdateRulers(CCmdUI* pCmdUI);
 

@@ -175,6 +175,7 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // Scrolling takes the frame's rulers along.
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

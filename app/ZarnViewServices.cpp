@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "doc/ZarnDoc.h"
+#include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -305,4 +306,17 @@ int CZarnView::BuildDefaultViewLayout(const CString& name, const CString& firstT
         SyncPropertyPage();
     }
     return built;
+}
+
+// A day picked in the drop-down calendar closes it. The date goes to the
+// combined form that opened it; no bound form opens the calendar yet.
+BOOL CZarnView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->code == MCN_SELECT && header->idFrom == CDropCalendar::kControlId) {
+        m_calendar.CloseUp();
+        CCaretGuard caret(this);
+        return TRUE;
+    }
+    return CScrollView::OnNotify(wParam, lParam, pResult);
 }
