@@ -61,9 +61,11 @@ int CBrowseShell::MaxReservedQueryCount() { return m_app.m_nMaxReservedQueryCoun
 
 int CBrowseShell::MaxPopupMenuItemsInQuery() { return m_app.m_nMaxPopupMenuItemsInQuery; }
 
-// Only the form view is hosted; record lists and trend charts have no view yet.
+// Requests open only as forms: the record list shows typed queries alone and
+// trend charts have no view yet.
 BOOL CBrowseShell::HostViewForKind(int kind)
 {
     CMainFrame* frame = m_app.MainFrame();
-    return frame && frame->IsBrowseMode() && kind == CViewRequest::KIND_BROWSE;
+    return frame && frame->IsBrowseMode() && kind == CViewRequest::KIND_BROWSE
+           && frame->SetBrowseViewKind(kind) != nullptr;
 }

@@ -3,6 +3,8 @@
 // events.
 #include "app/ZarnView.h"
 
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
 #include "doc/ViewRequest.h"
@@ -18,6 +20,12 @@ namespace {
 constexpr UINT IDS_NO_VIEW_IN_QUERY = 407; // "查询描述中没有指明视图。不能创建查询。"
 // The row height the browse form is laid out with, to fit its rows to the view.
 constexpr int kBrowseRowHeight = 24;
+
+CMainFrame* BrowseFrame()
+{
+    CZarnApp* app = CZarnApp::Get();
+    return app ? app->MainFrame() : nullptr;
+}
 
 CZarnView::ExtraConditionPrompt& ExtraPrompt()
 {
@@ -70,6 +78,9 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         return 0;
     }
     CMsgBatch batch;
+    // A form shows in the form view: the main frame hosts it again.
+    if (CMainFrame* frame = BrowseFrame(); frame && frame->GetBrowseView() == this)
+        frame->SetBrowseViewKind(CViewRequest::KIND_BROWSE);
     DropBrowseForms();
     doc->MarkModified(FALSE);
     CBusyAnimGuard busy;

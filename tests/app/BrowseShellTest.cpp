@@ -284,3 +284,37 @@ TEST_F(BrowseShellTest, ABrowsePreviewShowsAgainOnlyTheRulersItHid)
     }
     EXPECT_EQ(view->GetBrowseForm()->GetRowCount(), 4) << "the form is still there";
 }
+
+TEST_F(BrowseShellTest, ARequestAfterATypedQueryBringsTheFormViewBack)
+{
+    Enter("SELECT 名称 FROM 商品");
+    ASSERT_EQ(frame->GetViewKind(), 16);
+    ASSERT_EQ(Open("商品"), 1);
+    EXPECT_EQ(frame->GetViewKind(), 32);
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_TRUE(view->IsWindowVisible());
+    EXPECT_NE(view->GetBrowseForm(), nullptr);
+}
+
+TEST_F(BrowseShellTest, ARequestsOwnStatementChoosesAndOrdersTheRecordsOfTheForm)
+{
+    CViewRequest r;
+    r.m_strSource = CString::FromUtf8("商品");
+    r.m_strBrowseSql = CString::FromUtf8("SELECT * FROM [商品] WHERE [库存] > 60 ORDER BY [库存] DESC");
+    r.m_strProjectPath = view->GetDocument()->GetProjectPath();
+    ASSERT_EQ(view->OpenBrowseForm(r, 1), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    EXPECT_EQ(form->GetColumnCount(), 4) << "the table's fields, whatever the statement selects";
+    EXPECT_EQ(form->GetRowCount(), 3);
+    CString first;
+    form->GetCellTextAtRow(0, 1, &first);
+    EXPECT_EQ(U(first), "笔记本");
+    EXPECT_EQ(Key(), 2);
+
+    CViewRequest unknown;
+    unknown.m_strSource = CString::FromUtf8("没有的表");
+    unknown.m_strProjectPath = r.m_strProjectPath;
+    EXPECT_EQ(view->OpenBrowseForm(unknown, 1), 0);
+    EXPECT_EQ(view->GetBrowseForm(), nullptr);
+    EXPECT_TRUE(view->GetDocument()->m_formList.IsEmpty()) << "no title row left behind";
+}
