@@ -71,7 +71,7 @@ bool CanRun(CRegularForm& f, UINT id, CZarnDoc& doc)
     case Cmd::kRefresh: return f.HasRecordset();
     case Cmd::kSortAscending:
     case Cmd::kSortDescending: return f.CanSortByColumn();
-    case Cmd::kUndoAll: return f.HasRecordset() && doc.IsModified();
+    case Cmd::kUndoAll: return f.HasRecordset() && (doc.IsModified() || f.IsDocumentModified());
     case Cmd::kCloseBrowse: return true;
     default: return false;
     }

@@ -181,6 +181,8 @@ int CUnit::InsertTextAtCaret(CDC* dc, const char* bytes, int count)
         RecordUndo(kUnitUndoTyping, &saved, run, &typed);
         run->object = nullptr;
     }
+    // A record's cell must know it holds typed text, or the record is never saved.
+    MarkContentModified();
     if (group)
         RecordUndo(kUnitUndoGroupEnd, &kGroupValue);
     return 1;

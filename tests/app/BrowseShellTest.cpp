@@ -15,6 +15,7 @@
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ShownDocument.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
@@ -317,4 +318,35 @@ TEST_F(BrowseShellTest, ARequestsOwnStatementChoosesAndOrdersTheRecordsOfTheForm
     EXPECT_EQ(view->OpenBrowseForm(unknown, 1), 0);
     EXPECT_EQ(view->GetBrowseForm(), nullptr);
     EXPECT_TRUE(view->GetDocument()->m_formList.IsEmpty()) << "no title row left behind";
+}
+
+namespace {
+
+void Type(CWnd* view, const char* utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    for (const QChar c : text)
+        SendKey(view, Qt::Key_unknown, QString(c));
+}
+
+} // namespace
+
+TEST_F(BrowseShellTest, TypingOnTheNewRecordRowMarksItAndRespondOffersToAddIt)
+{
+    ASSERT_EQ(Open("订单明细"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_TRUE(form->IsOnAppendRow()) << "an empty table shows its new-record row";
+    view->SetFocus();
+    Type(view, "7");
+    SendKey(view, Qt::Key_Tab, "\t");
+    Type(view, "1001");
+    SendKey(view, Qt::Key_Tab, "\t");
+    Type(view, "1");
+    SendKey(view, Qt::Key_Tab, "\t");
+    Type(view, "5");
+    EXPECT_TRUE(form->IsDocumentModified());
+    EXPECT_TRUE(Enabled(Cmd::kUndoAll));
+    EXPECT_TRUE(Enabled(Cmd::kRespond));
+    const int respond = frame->BrowseToolBar().CommandToIndex(Cmd::kRespond);
+    EXPECT_EQ(U(frame->BrowseToolBar().GetButtonText(respond)), "提交");
 }
