@@ -190,6 +190,10 @@ void CZarnView::OnDestroy()
         frame->ResetStatusBar(0);
     if (CFormList* list = GetFormList(); list && list->GetView() == this)
         list->DetachView();
+    // A window closed without being deactivated leaves no view behind in the project window.
+    if (CMainFrame* frame = MainFrameOrNull())
+        if (CZarnDockWnd* dock = frame->GetProjectWindow(); dock && dock->GetCurrentView() == this)
+            dock->DetachView();
     CScrollView::OnDestroy();
 }
 
