@@ -311,7 +311,6 @@ public:
     // Starts the preview over the main window; FALSE when it cannot.
     BOOL DoPrintPreview();
     CPreviewView* GetPreview() const { return m_pPreview; }
-    void SetPrintZoom(int percent);
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();

@@ -453,15 +453,6 @@ void CZarnView::OnPageMargins()
         m[i] = int(std::lround(chosen[i] * 1000));
 }
 
-void CZarnView::SetPrintZoom(int percent)
-{
-    CZarnDoc* doc = GetDocument();
-    if (!doc || (doc->HasOpenProjectDatabase() && !GetParentFrame()))
-        return;
-    doc->m_nPrintZoomPercent = percent;
-    doc->m_fScaleX = doc->m_fScaleY = float(percent) * 0.01f;
-}
-
 void CZarnView::OnPrintZoom()
 {
     CDlgPrintZoom dlg(this);

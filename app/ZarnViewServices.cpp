@@ -182,13 +182,17 @@ void CZarnView::MoveRulerOrigin()
     SetRulerOrigin(origin, 0);
 }
 
+// Browse mode keeps its print zoom; a document window's active view sets it
+// with its rulers.
 void CZarnView::SetPrintZoom(int percent)
 {
-    auto* child = dynamic_cast<CChildFrame*>(GetParentFrame());
+    CFrameWnd* frame = GetParentFrame();
+    auto* child = dynamic_cast<CChildFrame*>(frame);
     CZarnDoc* doc = GetDocument();
-    if (!child || child->GetActiveView() != this || !doc)
+    if (!doc || dynamic_cast<CMainFrame*>(frame) || (child && child->GetActiveView() != this))
         return;
-    child->SetRulerZoom(percent);
+    if (child)
+        child->SetRulerZoom(percent);
     doc->m_nPrintZoomPercent = percent;
     doc->m_fScaleX = doc->m_fScaleY = float(percent) * 0.01f;
 }

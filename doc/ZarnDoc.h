@@ -511,8 +511,6 @@ public:
     int m_nPrintZoomPercent = 100;
     // The zoom of forms made for this document.
     float m_fFormZoom = 1.0f;
-    // The print zoom in percent; -1 when fitted to the page (no listed zoom).
-    int m_nPrintZoomPercent = 100;
 
     // ---- accessors and small commands (ZarnDocCommands.cpp) --------------------------
     CString GetCurrentUserName() const { return m_login.userName; }
