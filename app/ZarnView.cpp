@@ -75,6 +75,7 @@ CZarnView::CZarnView()
     MapBackgroundCommands();
     MapSizeCommands();
     MapUnitCommands();
+    MapCalcCommands();
     MapRecordCommands();
     MapPrintCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);

@@ -995,6 +995,12 @@ public:
     // smallest and largest (or -1, -1) to ranges.
     int CollectFormulaSources(CCellCalc::Entry* entry, CUIntArray* references, CUIntArray* numbers,
                               CUIntArray* ranges);
+    // The aggregate commands write a formula instead into a view field's
+    // unit of the right source mode while units are selected.
+    virtual int IsFormulaAggregateTarget();
+    // [n] of every selected unit of every form joined for the kind (5 sum,
+    // 1 average, 2 product) into the active unit's formula; 0 for none.
+    virtual int WriteAggregateFormula(int kind);
     virtual int DeleteFormulaCalculations();
     // The source kind of the first field definition a unit is bound to; 9 for none.
     virtual int GetFirstBindingSourceKind();

@@ -7,6 +7,7 @@
 
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
+#include "grid/DefinitionEdit.h"
 #include "grid/FormList.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringTable.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr UINT kIdsFormulaError = 512;
 constexpr UINT kIdsConflict = 132;
+constexpr int kUndoBindingEdit = 0x19B0;
 
 CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
@@ -184,4 +186,58 @@ int CTableForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
         }
     });
     return result;
+}
+
+int CTableForm::IsFormulaAggregateTarget()
+{
+    const CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    if (!binding || !binding->IsDefinition() || !AnyFormHasSelection())
+        return 0;
+    const FieldDefinition& d = binding->Definition();
+    return (d.sourceKind == 1 && d.columnContentKind == 1) || (d.sourceKind == 2 && d.columnContentKind == 0x3000);
+}
+
+int CTableForm::WriteAggregateFormula(int kind)
+{
+    CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    if (!binding || !binding->IsDefinition())
+        return 0;
+    CString joined;
+    int count = 0;
+    const char* op = kind == CALC_PRODUCT ? "*" : "+";
+    if (kind != CALC_SUM && kind != CALC_AVERAGE && kind != CALC_PRODUCT)
+        return 0;
+    std::vector<CTableForm*> forms;
+    if (CFormList* list = GetFormList())
+        for (POSITION p = list->GetHeadPosition(); p;)
+            forms.push_back(list->GetNext(p));
+    if (forms.empty())
+        forms.push_back(this);
+    for (CTableForm* form : forms)
+        for (int node : form->GetSelectedNodes()) {
+            if (form == this && node == m_nActiveNode)
+                continue;
+            const CUnit* unit = form->GetCellUnit(node);
+            const CUnitField* b = unit ? unit->GetBinding() : nullptr;
+            CString ref;
+            ref.Format("[%d]", b ? b->GetNumber() : node);
+            if (count++)
+                joined += op;
+            joined += ref;
+        }
+    if (count == 0)
+        return 0;
+    if (kind == CALC_AVERAGE && count >= 2) {
+        CString average;
+        average.Format(")/%d", count);
+        joined = CString("(") + joined + average;
+    }
+    // The formula goes into the binding as the property grid would put it.
+    DefinitionEdit edit;
+    edit.before = binding->SaveDefinitionToBuffer(&edit.beforeLength);
+    binding->Definition().formula = joined;
+    edit.after = binding->SaveDefinitionToBuffer(&edit.afterLength);
+    RecordUndo(kUndoBindingEdit, &edit);
+    ShowActiveUnitProperties(1);
+    return 1;
 }
