@@ -4,6 +4,7 @@
 // hidden; the form records the undo step.
 #include "app/ZarnView.h"
 
+#include "calc/AggregateKinds.h"
 #include "dialogs/DlgCalcFormulas.h"
 #include "dialogs/DlgLable.h"
 #include "grid/TableForm.h"
@@ -31,10 +32,7 @@ constexpr UINT kLabel = 33050;
 constexpr int kTitleRowForm = 18;
 constexpr int kCombinedForm = 48;
 
-// 求和, 均值, 累积, 最大值, 最小值, 个数 in command order.
-constexpr int kAggregateKinds[] = {CALC_SUM, CALC_AVERAGE, CALC_PRODUCT, CALC_MAXIMUM, CALC_MINIMUM, CALC_COUNT};
-
-int KindOfCommand(UINT id) { return kAggregateKinds[id - kSum]; }
+int KindOfCommand(UINT id) { return kAggregateCommandKinds[id - kSum]; }
 
 bool WritesFormula(int kind) { return kind == CALC_SUM || kind == CALC_AVERAGE || kind == CALC_PRODUCT; }
 

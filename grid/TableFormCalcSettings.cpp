@@ -5,6 +5,8 @@
 // before anything changes.
 #include "grid/TableForm.h"
 
+#include "calc/AggregateKinds.h"
+#include "grid/DocumentForms.h"
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "platform/core/MessageBox.h"
@@ -12,6 +14,7 @@
 #include "platform/core/UIntArray.h"
 #include "units/Unit.h"
 
+#include <iterator>
 #include <new>
 #include <set>
 
@@ -29,23 +32,8 @@ constexpr int kUndoCalculationGroup = 0x1322;
 constexpr int kUndoGroupEnd = 0x1230;
 constexpr int kCombinedFormKind = 48;
 
-// The kinds of the type index of dialog 203: 累加, 均值, 累积, 最大值, 最小值, 个数.
-constexpr int kLineKinds[] = {CALC_SUM, CALC_AVERAGE, CALC_PRODUCT, CALC_MAXIMUM, CALC_MINIMUM, CALC_COUNT};
 
 bool IsTableFormKind(int kind) { return (kind & 0xF0) == 0x10; }
-
-// The forms of the form's document, or the form alone when it has none.
-std::vector<CTableForm*> DocumentForms(const CTableForm* form)
-{
-    std::vector<CTableForm*> forms;
-    if (CFormList* list = form->GetFormList()) {
-        for (POSITION p = list->GetHeadPosition(); p;)
-            forms.push_back(list->GetNext(p));
-    }
-    if (forms.empty())
-        forms.push_back(const_cast<CTableForm*>(form));
-    return forms;
-}
 
 // The cells a calculation reads in one form, entry by entry; a one-form
 // calculation as one entry.
@@ -99,6 +87,17 @@ bool CycleThrough(const CTableForm* targetForm, int targetCell, ICalcForm* form,
 
 CFormList* CTableForm::GetFormList() const { return m_pView ? m_pView->GetDocumentFormList() : nullptr; }
 
+std::vector<CTableForm*> DocumentFormsOf(const CTableForm* form)
+{
+    std::vector<CTableForm*> forms;
+    if (CFormList* list = form->GetFormList())
+        for (POSITION p = list->GetHeadPosition(); p;)
+            forms.push_back(list->GetNext(p));
+    if (forms.empty())
+        forms.push_back(const_cast<CTableForm*>(form));
+    return forms;
+}
+
 int CTableForm::GetFormIndex() const
 {
     const CFormList* list = GetFormList();
@@ -127,7 +126,7 @@ int CTableForm::HasSelectionBesidesActive() const
 
 int CTableForm::AnyFormHasSelection() const
 {
-    for (CTableForm* form : DocumentForms(this))
+    for (CTableForm* form : DocumentFormsOf(this))
         if (form->HasUnitSelection())
             return 1;
     return 0;
@@ -196,7 +195,7 @@ int CTableForm::AppendSelectionSource(CCellCalc::EntryList* entries)
 int CTableForm::CanSetAggregate()
 {
     int usable = 0;
-    for (CTableForm* form : DocumentForms(this)) {
+    for (CTableForm* form : DocumentFormsOf(this)) {
         if (form->GetKind() == kCombinedFormKind && form->HasUnitSelection() && !form->HasCalculationSelection())
             return 0;
         if (form == this ? (m_bFocused ? HasSelectionBesidesActive() : HasCalculationSelection())
@@ -227,7 +226,7 @@ int CTableForm::SetAggregateCalculation(int kind, CCellCalc::EntryList* given, c
     const int targetCell = given && givenTarget ? givenTarget->cell : m_nActiveNode;
     CCellCalc::EntryList collected;
     CCellCalc::EntryList& entries = given ? *given : collected;
-    const std::vector<CTableForm*> forms = DocumentForms(this);
+    const std::vector<CTableForm*> forms = DocumentFormsOf(this);
     if (!given) {
         if (!AnyFormHasSelection())
             return 0;
@@ -316,7 +315,7 @@ int CTableForm::RemoveActiveCalculation()
 
 int CTableForm::SetLineCalculations(int typeIndex, int output)
 {
-    if (m_bCalculationProtected || typeIndex < 0 || typeIndex >= int(std::size(kLineKinds)) || output < 0
+    if (m_bCalculationProtected || typeIndex < 0 || typeIndex >= int(std::size(kAggregateCommandKinds)) || output < 0
         || output > 3 || !HasUnitSelection() || !IsSelectionRectangular() || !MergeSelectionTopEdges()
         || !MergeSelectionLeftEdges())
         return 0;
@@ -370,7 +369,7 @@ int CTableForm::SetLineCalculations(int typeIndex, int output)
         CCellCalc::Target where;
         where.form = GetCalcForm();
         where.cell = target;
-        SetAggregateCalculation(kLineKinds[typeIndex], &entries, &where);
+        SetAggregateCalculation(kAggregateCommandKinds[typeIndex], &entries, &where);
         targets.push_back(POINT{Node(target).x, Node(target).y});
     }
     RecordUndo(kUndoGroupEnd, &targets);

@@ -8,7 +8,7 @@
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
 #include "grid/DefinitionEdit.h"
-#include "grid/FormList.h"
+#include "grid/DocumentForms.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UIntArray.h"
@@ -88,12 +88,7 @@ int CTableForm::SetFormulaCalculation(int number, int node, const CString& formu
             return 0;
         }
 
-    std::vector<CTableForm*> forms;
-    if (CFormList* list = GetFormList())
-        for (POSITION p = list->GetHeadPosition(); p;)
-            forms.push_back(list->GetNext(p));
-    if (forms.empty())
-        forms.push_back(this);
+    const std::vector<CTableForm*> forms = DocumentFormsOf(this);
     CCellCalc::EntryList entries;
     CUIntArray numbers, ranges;
     for (CTableForm* form : forms) {
@@ -207,13 +202,7 @@ int CTableForm::WriteAggregateFormula(int kind)
     const char* op = kind == CALC_PRODUCT ? "*" : "+";
     if (kind != CALC_SUM && kind != CALC_AVERAGE && kind != CALC_PRODUCT)
         return 0;
-    std::vector<CTableForm*> forms;
-    if (CFormList* list = GetFormList())
-        for (POSITION p = list->GetHeadPosition(); p;)
-            forms.push_back(list->GetNext(p));
-    if (forms.empty())
-        forms.push_back(this);
-    for (CTableForm* form : forms)
+    for (CTableForm* form : DocumentFormsOf(this))
         for (int node : form->GetSelectedNodes()) {
             if (form == this && node == m_nActiveNode)
                 continue;
