@@ -26,6 +26,8 @@ CString TextAt(const BYTE* r, int offset)
 
 int CTableForm::RecordSettingUndo(int type, const void* a1)
 {
+    if (!a1)
+        return 1;
     UndoRecordWriter w;
     w.Int(type);
     if (type == kLabel) {

@@ -144,8 +144,11 @@ TEST(FormSettingsUndo, DecimalsLabelAndHintKeepTheCalculations)
     EXPECT_TRUE(Cell(a, 1)->GetBinding()->GetRecordHintSource().IsEmpty());
     ASSERT_EQ(d.list.Undo(d.dc), 1);
     EXPECT_TRUE(a->GetLabelName().IsEmpty());
+    // The number format goes back whatever the form protects.
+    a->SetProtection(1, 1, 1);
     ASSERT_EQ(d.list.Undo(d.dc), 1);
     EXPECT_EQ(CellText(a, 2), CString("1.25"));
+    a->SetProtection(0, 0, 0);
     EXPECT_EQ(a->GetCalculationCount(), 1);
     EXPECT_EQ(Cell(a, 2)->GetCalcRef(), static_cast<CCellCalc*>(a->GetCalculations()->GetAt(0)));
 

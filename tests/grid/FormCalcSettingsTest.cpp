@@ -412,3 +412,39 @@ TEST(FormFormulas, NumbersOfALaterFormMayNotRunBackAndMayNotRepeat)
     EXPECT_EQ(a->GetCalculations(), nullptr);
     EXPECT_EQ(CMsgBatch::GetDetails()[0], Gbk("表格中有相同序号，公式设置失败。"));
 }
+
+TEST(FormCalcSettings, AStoredOneFormCalculationIsReplacedWhole)
+{
+    const std::string path = TestFilePath("replaced.tbl");
+    WriteCalcSample(path);
+    CalcDocument d;
+    ASSERT_TRUE(d.Load(path));
+    CTableForm* a = d.list.GetFormAt(0);
+    ASSERT_EQ(a->GetCalculationCount(), 1);
+    ASSERT_TRUE(CalcAt(a, 0)->GetSourceEntries().empty()) << "the sample's one-form sum";
+    Answering answers;
+    d.list.ClearAllSelections(d.dc);
+    d.Select(a, 2, {5});
+    SetCellText(a, 5, "7");
+    ASSERT_EQ(a->SetSumCalculation(1), 1);
+    EXPECT_TRUE(answers.Showed(127));
+    ASSERT_EQ(a->GetCalculationCount(), 1) << "the old one left the list when it went";
+    EXPECT_EQ(Cell(a, 2)->GetCalcRef(), CalcAt(a, 0));
+    EXPECT_EQ(CellText(a, 2), CString("7.00"));
+    EXPECT_FALSE(Cell(a, 0)->HasDependents());
+}
+
+TEST(FormCalcSettings, ALoopAlreadyStoredDoesNotHangTheCycleTest)
+{
+    CalcDocument d;
+    CTableForm* a = d.AddForm(1, 4);
+    CUIntArray zero, one;
+    zero.Add(0);
+    one.Add(1);
+    // Two cells computing each other, as a damaged file could hold them.
+    auto first = std::make_unique<CCellCalc>(a, zero, CALC_SUM, 1);
+    auto second = std::make_unique<CCellCalc>(a, one, CALC_SUM, 0);
+    d.Select(a, 3, {0});
+    EXPECT_EQ(a->SetSumCalculation(1), 1);
+    EXPECT_EQ(a->GetCalculationCount(), 1);
+}
