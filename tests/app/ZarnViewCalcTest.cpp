@@ -5,6 +5,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiConstants.h"
+#include "tests/ModalAnswers.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/Unit.h"
@@ -13,9 +14,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
-#include <functional>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -33,27 +31,6 @@ std::pair<bool, int> Offered(CZarnView* view, UINT id)
 }
 
 void RunCommand(CZarnView* view, UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
-
-template <class T> T* Child(QWidget* dlg, int id)
-{
-    for (T* w : dlg->findChildren<T*>())
-        if (w->property("ctrlId").toInt() == id)
-            return w;
-    return nullptr;
-}
-
-void AnswerDialog(std::function<void(QWidget*)> fill)
-{
-    QTimer::singleShot(0, [fill] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        ASSERT_NE(dlg, nullptr);
-        fill(dlg);
-        if (QPushButton* ok = Child<QPushButton>(dlg, 1)) {
-            ok->setEnabled(true);
-            ok->click();
-        }
-    });
-}
 
 constexpr UINT kSum = 32818, kAverage = 32819, kLineFormulas = 32814, kPainter = 32944, kLabel = 33050;
 
@@ -88,8 +65,14 @@ TEST(ZarnViewCalc, TheBlockDialogSetsAverageRows)
     }
     d.form->SelectAllUnits();
     ASSERT_TRUE(Offered(d.view, kLineFormulas).first);
-    AnswerDialog([](QWidget* dlg) { Child<QComboBox>(dlg, 1229)->setCurrentIndex(1); });
+    ModalAnswers answers([](QDialog* dlg) {
+        ChildById<QComboBox>(dlg, 1229)->setCurrentIndex(1);
+        QPushButton* ok = ChildById<QPushButton>(dlg, 1);
+        ok->setEnabled(true);
+        ok->click();
+    });
     RunCommand(d.view, kLineFormulas);
+    EXPECT_EQ(answers.seen, 1);
     ASSERT_EQ(d.form->GetCalculationCount(), 3);
     EXPECT_EQ(d.form->GetGridNodes()[6].unit->GetAggregateType(), int(CALC_AVERAGE));
     EXPECT_EQ(d.form->GetGridNodes()[10].unit->GetText(), CString("2.00"));
@@ -103,7 +86,12 @@ TEST(ZarnViewCalc, PainterAndLabel)
     RunCommand(d.view, kPainter);
     EXPECT_EQ(Offered(d.view, kPainter), std::make_pair(true, 0));
 
-    AnswerDialog([](QWidget* dlg) { Child<QLineEdit>(dlg, 1089)->setText("total"); });
+    ModalAnswers answers([](QDialog* dlg) {
+        ChildById<QLineEdit>(dlg, 1089)->setText("total");
+        QPushButton* ok = ChildById<QPushButton>(dlg, 1);
+        ok->setEnabled(true);
+        ok->click();
+    });
     RunCommand(d.view, kLabel);
     EXPECT_EQ(d.form->GetLabelName(), CString("total"));
 }
