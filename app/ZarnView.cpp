@@ -191,6 +191,10 @@ void CZarnView::OnDestroy()
         frame->ResetStatusBar(0);
     if (CFormList* list = GetFormList(); list && list->GetView() == this)
         list->DetachView();
+    // A window closed while active gets no deactivation first.
+    if (CMainFrame* frame = MainFrameOrNull())
+        if (CZarnDockWnd* dock = frame->GetProjectWindow(); dock && dock->GetCurrentView() == this)
+            dock->DetachView();
     CScrollView::OnDestroy();
 }
 
