@@ -103,6 +103,8 @@ public:
     virtual int IsRecordBound() const { return 0; }
     virtual int HasRecordBinding() const { return 0; }
     virtual int GetRecordSource() { return 0; }
+    // The record area's own menu at a screen point; 0 when the form has none.
+    virtual int ShowContextMenu(POINT screen) { (void)screen; return 0; }
     // The help topic of table design.
     virtual int GetHelpTopic(int* id) const { *id = 645; return 1; }
     virtual int IsActiveUnitEditable();

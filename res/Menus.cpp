@@ -357,6 +357,23 @@ const MenuItemTemplate kNavQueryPopup[] = {{0, 0, "PopupForQueryExpNode", P}, {1
 const MenuItemTemplate kNavStatisticsPopup[] = {{0, 0, "PopupForReport", P}, {1, 33035, "统计"}};
 const MenuItemTemplate kNavObjectPopup[] = {{0, 0, "PopupForExp", P}, {1, 33087, "打开"}};
 
+// The record area's menus of a regular form.
+constexpr UINT kSlaveMenu = 442;
+constexpr UINT kDynRecordsetMenu = 260;
+constexpr UINT kTableRecordMenu = 261;
+const MenuItemTemplate kSlavePopup[] = {{0, 0, "PopupForSlave", P}, {1, 33130, "导入数据"}, {1, 33125, "记录提示"}};
+const MenuItemTemplate kDynRecordsetPopup[] = {
+    {0, 0, "PopupForDynRecordset", P}, {1, 32955, "添加新记录(&A)"},  {1, 0, nullptr, S},
+    {1, 32971, "升序排列"},             {1, 32973, "降序排列"},         {1, 0, nullptr, S},
+    {1, 32956, "删除当前记录(&D)"},     {1, 32969, "删除所有记录(&W)"}, {1, 0, nullptr, S},
+    {1, 33125, "记录提示"},
+};
+const MenuItemTemplate kTableRecordPopup[] = {
+    {0, 0, "PopupForTableRecord", P}, {1, 32955, "添加新记录(&A)"},  {1, 33013, "索引排序..."},
+    {1, 0, nullptr, S},               {1, 32956, "删除当前记录(&D)"}, {1, 32969, "删除所有记录(&W)"},
+    {1, 0, nullptr, S},               {1, 33125, "记录提示"},
+};
+
 } // namespace
 
 void RegisterShellMenus()
@@ -370,6 +387,9 @@ void RegisterShellMenus()
     RegisterMenuResource(kNavQueryMenu, kNavQueryPopup);
     RegisterMenuResource(kNavStatisticsMenu, kNavStatisticsPopup);
     RegisterMenuResource(kNavObjectMenu, kNavObjectPopup);
+    RegisterMenuResource(kSlaveMenu, kSlavePopup);
+    RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
+    RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);
