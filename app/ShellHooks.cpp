@@ -12,7 +12,9 @@
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/ProjectDialogs.h"
+#include "forms/RecordsetBrowser.h"
 #include "calc/MsgBatch.h"
+#include "recview/DlgRecordsetBrowser.h"
 #include "units/StoredDocuments.h"
 
 namespace {
@@ -82,6 +84,7 @@ struct CShellHooks::Previous {
     CMsgBatch::DetailsPresenter presenter;
     CBusyAnimGuard::AnimationHandler animation;
     LoginDialog login;
+    RecordsetBrowser browser;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -95,6 +98,8 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     SetProjectDialogs(&g_projectDialogs);
     SetIconPicker(PickProjectIcon);
     SetNewFormAsker(AskNewForm);
+    m_pPrevious->browser = SetRecordsetBrowser({});
+    InstallRecordsetBrowser();
 }
 
 CShellHooks::~CShellHooks()
@@ -108,4 +113,5 @@ CShellHooks::~CShellHooks()
     SetProjectDialogs(nullptr);
     SetIconPicker(nullptr);
     SetNewFormAsker(nullptr);
+    SetRecordsetBrowser(std::move(m_pPrevious->browser));
 }
