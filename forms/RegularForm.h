@@ -693,6 +693,21 @@ public:
     void ShowUpdatableState();
     void GetBorderStyles(CLineStyle styles[4]) const;
 
+    // ---- column services (RegularFormColumnServices.cpp) ----
+    // The property lines of the current column (kind, name, type, length,
+    // format); text: an independent statistic's SQL. 0 for other columns.
+    virtual int DescribeCurrentColumn(CStringArray& lines, CString& text);
+    virtual int UsesRecordHint();
+    // Values into the current row's cells of the columns (both lists in
+    // turn, one value each), with their undo record; 1 when any was written.
+    virtual int PutFieldValues(const std::vector<int>& columns, const std::vector<int>& moreColumns,
+                               const std::vector<COleVariant>& values);
+    // The source name an owning data view keeps; a form on its own has none.
+    virtual CString GetOwnerSourceName() { return CString(); }
+    void RedrawCell(CDC* dc, int column);
+    void InvalidateSelection();
+    void InvalidateFormTop();
+
     // ---- import (RegularFormImportLeast.cpp) ----
     // "<SQL>select</SQL>" and a condition that may name cells.
     void SetImportSource(const CString& source, const CString& condition);
@@ -727,6 +742,9 @@ protected:
     int WriteColumnButtonRecord(UndoRecordWriter& w, int type, const CZarnButtonCtrl* before,
                                 const CZarnButtonCtrl* after, int created);
     int ReplayColumnButton(const BYTE* record, bool undo);
+    int WriteCellTextsRecord(UndoRecordWriter& w, const std::vector<int>& columns, const CStringArray& before,
+                             const CStringArray& after);
+    int ReplayCellTexts(const BYTE* record, bool undo);
     CZarnButtonCtrl* FindColumnButton(int column, int* index = nullptr);
     // The bytes lie inside the record being replayed: a replay never reads
     // past it, whatever the rows became since it was made.

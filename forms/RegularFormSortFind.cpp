@@ -127,11 +127,15 @@ int CRegularForm::SortBy(const CString& sort)
         CMsgBatch::AddStringId(kIdsNoMemory);
         e->Delete();
     }
-    if (m_pRecordset->IsOpen())
-        return result;
+    if (result)
+        return 1;
     // The sort could not be applied: the set opens again in its own order.
     m_pRecordset->m_strSort.Empty();
     m_strSort.Empty();
+    if (m_pRecordset->IsOpen()) {
+        Refresh();
+        return 0;
+    }
     auto* zarn = dynamic_cast<CZarnRecordset*>(m_pRecordset);
     if (!zarn || !m_pProjectDb)
         return 0;

@@ -3,6 +3,7 @@
 // statement pasted together from them.
 #include "calc/MsgBatch.h"
 #include "forms/RegularForm.h"
+#include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/doc/DesignModelSupport.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
@@ -26,6 +27,16 @@ class SortFindTest : public ProjectDatabaseTest {
 protected:
     void SetUp() override
     {
+        try {
+            Fill();
+        } catch (CDaoException* e) {
+            ADD_FAILURE() << U(e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription : CString());
+            e->Delete();
+        }
+    }
+
+    void Fill()
+    {
         OpenDatabase([](CDaoDatabase& db) {
             MakeTable(db, "人员", {{"编号", dbLong}, {"姓名", dbText}, {"照片", dbLongBinary}});
             MakeTable(db, "客户", {{"客户号", dbText}, {"名称", dbText}});
@@ -37,9 +48,9 @@ protected:
                 CString name = G(value);
                 name.Replace("'", "''");
                 CString sql;
-                sql.Format("INSERT INTO 人员 (编号, 姓名) VALUES (%d, '%s')", number++, name.GetString());
+                sql.Format(G("INSERT INTO 人员 (编号, 姓名) VALUES (%d, '%s')"), number++, name.GetString());
                 db.Execute(sql, dbFailOnError);
-                sql.Format("INSERT INTO 客户 VALUES ('%s', '名%d')", name.GetString(), number);
+                sql.Format(G("INSERT INTO 客户 VALUES ('%s', '名%d')"), name.GetString(), number);
                 db.Execute(sql, dbFailOnError);
             }
             Exec(db, "INSERT INTO 人员 (编号, 姓名) VALUES (9, '*')");
@@ -143,7 +154,8 @@ TEST_F(SortFindTest, SortingByAColumnSetsItsQualifiedNameAndALaterSortReplacesIt
     EXPECT_GT(batch.GetTexts().GetSize(), 0);
     EXPECT_TRUE(form->GetRecordset()->IsOpen());
     EXPECT_EQ(U(form->GetSortOrder()), "");
-    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), 10);
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), 9);
+    EXPECT_EQ(Cell(form, 0, 0), "1234");
 }
 
 TEST_F(SortFindTest, NoSortOnLongBinaryColumnsOrTableTypeSets)
@@ -201,7 +213,13 @@ TEST_F(SortFindTest, TypedValuesFindTheirOwnRecordOrAreRefused)
     form->MoveToCell(0, 1, 0);
     EXPECT_EQ(form->FindRecord(G("李*"), AFX_DAO_FIRST, 1), 1);
     EXPECT_EQ(CurrentCell(form, 0), "7");
-    EXPECT_EQ(form->FindRecord(G("1 OR 1=1"), AFX_DAO_FIRST, 0), 0) << "a whole condition is an expression";
+    // A whole condition is one expression: a second statement is refused.
+    EXPECT_EQ(form->FindRecord(G("[编号] = 7; DELETE FROM [人员]"), AFX_DAO_FIRST, 0), 0);
+    EXPECT_GT(batch.GetTexts().GetSize(), 0);
+    CDaoRecordset all(&Database()->GetDaoDatabase());
+    all.Open(dbOpenSnapshot, G("SELECT * FROM [人员]"));
+    all.MoveLast();
+    EXPECT_EQ(all.GetRecordCount(), 9);
 }
 
 TEST_F(SortFindTest, AFailedFindStaysAndTellsTheCondition)
@@ -245,6 +263,16 @@ TEST_F(SortFindTest, AutoFillFindsTheMainRecordOfEveryTypedKey)
     ASSERT_TRUE(form->IsOnAppendRow());
     int row = 0, column = 0;
     form->GetCurrentCell(&row, &column);
+    ASSERT_EQ(column, 0);
+    {
+        // Only while one of its key columns is current.
+        CMsgBatch batch;
+        form->SetCellTextAt(nullptr, row, 1, G("O'Neil"));
+        form->SetCellTextAt(nullptr, row, 2, G("旧"));
+        form->AutoFill(0);
+        EXPECT_EQ(Cell(form, row, 2), "旧");
+        EXPECT_EQ(batch.GetTexts().GetSize(), 0);
+    }
     int number = 101;
     for (const char* value : kHostile) {
         CMsgBatch batch;
@@ -260,22 +288,19 @@ TEST_F(SortFindTest, AutoFillFindsTheMainRecordOfEveryTypedKey)
     CMsgBatch batch;
     form->SetCellTextAt(nullptr, row, 2, G("旧"));
     form->SetCellTextAt(nullptr, row, 1, G("x' OR 'a'='a"));
+    form->MoveToCell(row, 1, 0);
     form->AutoFill(0);
     EXPECT_EQ(Cell(form, row, 2), "旧");
     ASSERT_EQ(batch.GetTexts().GetSize(), 1);
     EXPECT_EQ(U(batch.GetTexts()[0]), "字段' 名称' 不能被自动填充");
 
-    // Only while a key column is current, and only with every key typed.
-    CMsgBatch quiet;
-    form->SetCellTextAt(nullptr, row, 1, G("O'Neil"));
-    form->MoveToCell(row, 0, 0);
-    form->AutoFill(0);
-    EXPECT_EQ(Cell(form, row, 2), "旧");
-    form->MoveToCell(row, 1, 0);
+    // Only with every key typed.
+    CMsgBatch::Clear();
     form->SetCellTextAt(nullptr, row, 1, CString());
+    form->MoveToCell(row, 1, 0);
     form->AutoFill(0);
     EXPECT_EQ(Cell(form, row, 2), "旧");
-    EXPECT_EQ(quiet.GetTexts().GetSize(), 0);
+    EXPECT_EQ(batch.GetTexts().GetSize(), 0);
 }
 
 TEST_F(SortFindTest, AnEmptyDetailFormImportsFromItsSourceOnlyWhileEmpty)
