@@ -3,6 +3,7 @@
 // statement pasted together from them.
 #include "calc/MsgBatch.h"
 #include "forms/RegularForm.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/doc/DesignModelSupport.h"
@@ -319,4 +320,39 @@ TEST_F(SortFindTest, AnEmptyDetailFormImportsFromItsSourceOnlyWhileEmpty)
     full->SetImportSource(G("<SQL>SELECT [单号] FROM [订单]</SQL>"), CString());
     EXPECT_FALSE(full->CanImport());
     EXPECT_EQ(full->ImportFromSource(), 0);
+}
+
+TEST_F(SortFindTest, ValuesWrittenIntoTheRowAreUndoneAndColumnsDescribeThemselves)
+{
+    CRegularForm* form = MakeForm({{"人员.编号", kFieldLong}, {"人员.姓名", kFieldText}},
+                                  "SELECT [人员].[编号],[人员].[姓名] FROM [人员]");
+    std::vector<Bytes> records;
+    d.wnd.push = [&](const void* record, int length) {
+        const BYTE* b = static_cast<const BYTE*>(record);
+        records.emplace_back(b, b + length);
+        return 1;
+    };
+    form->MoveToCell(1, 0, 0);
+    EXPECT_EQ(form->PutFieldValues({0}, {1}, {COleVariant(long(42)), COleVariant(G("王五"))}), 1);
+    EXPECT_EQ(Cell(form, 1, 0), "42");
+    EXPECT_EQ(Cell(form, 1, 1), "王五");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Get32(records[0], 0), 0x1975);
+    Bytes entry(UndoEntry::kHeaderSize, 0);
+    UndoEntry::WriteInt(entry.data() + UndoEntry::kOffsetLengthAfter, int(records[0].size()));
+    entry.insert(entry.end(), records[0].begin(), records[0].end());
+    form->DispatchUndo(entry.data() + UndoEntry::kHeaderSize);
+    EXPECT_EQ(Cell(form, 1, 0), "7");
+    EXPECT_EQ(Cell(form, 1, 1), "李四");
+    form->DispatchRedo(entry.data() + UndoEntry::kHeaderSize);
+    EXPECT_EQ(Cell(form, 1, 1), "王五");
+
+    CStringArray lines;
+    CString text;
+    form->MoveToCell(1, 1, 0);
+    ASSERT_EQ(form->DescribeCurrentColumn(lines, text), 1);
+    std::vector<std::string> shown;
+    for (int i = 0; i < lines.GetSize(); ++i)
+        shown.push_back(U(lines[i]));
+    EXPECT_EQ(shown, (std::vector<std::string>{"字段", "人员.姓名", "文本", "50", ""}));
 }
