@@ -77,7 +77,7 @@ protected:
     CRect CellRect(int row, int column) const;
     int ColumnWidth(int column) const;
     // A choice cell steps to its next choice.
-    void StepChoice(int row, int column);
+    virtual void StepChoice(int row, int column);
 
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;

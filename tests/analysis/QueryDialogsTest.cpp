@@ -2,8 +2,11 @@
 // sort-by-index, row-change and record-set property dialogs driven as a
 // person would, on a real SQLite project database.
 #include "analysis/DlgCancelRowChanges.h"
+#include "analysis/DlgQuery.h"
+#include "analysis/DlgQueryParams.h"
 #include "analysis/DlgRecFind.h"
 #include "analysis/DlgRecordsetInfo.h"
+#include "analysis/DlgSeek.h"
 #include "analysis/DlgSort.h"
 #include "analysis/DlgSortByIndex.h"
 #include "analysis/GeneralQueryForm.h"
@@ -274,4 +277,66 @@ TEST_F(QueryDialogsTest, TheRecordsetInfoDialogShowsTheLinesGiven)
         Button(dialog, IDOK)->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(QueryDialogsTest, TheSeekDialogWantsAValueForEveryFieldOfTheIndex)
+{
+    MessageRecorder messages;
+    CDlgSeek dlg(&doc, G("人员"));
+    ModalAnswers answers([&](QDialog* dialog) {
+        auto* list = ChildById<QComboBox>(dialog, CDlgSeek::IDC_INDEXES);
+        ASSERT_EQ(list->count(), 2);
+        dlg.SelectIndex(list->findText(QString::fromUtf8("按姓名")));
+        ASSERT_EQ(dlg.Grid().GetRowCount(), 2);
+        EXPECT_EQ(U(dlg.Grid().GetFieldName(0)), "姓名");
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("甲"));
+        Button(dialog, IDOK)->click();
+        EXPECT_TRUE(dialog->isVisible()) << "the number has no value yet";
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kValue, G("1"));
+        dlg.Grid().SetPartInAllRows(CGeneralQueryForm::kOperator, G(">="));
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(U(messages.boxes[0].text), "必须为所有索引字段指定特定值。");
+    EXPECT_EQ(U(dlg.m_strIndex), "按姓名");
+    EXPECT_EQ(U(dlg.m_strComparison), ">=");
+    ASSERT_EQ(dlg.m_aValues.GetSize(), 2);
+    EXPECT_EQ(U(dlg.m_aValues[1]), "1");
+}
+
+TEST(QueryParamsDialog, ATextOfParametersGivesRowsAndQuotedValues)
+{
+    CMsgBatch batch;
+    CDlgQueryParams dlg(G("参数"));
+    dlg.m_strParamText = G(" TEXT:姓名, DATE:生日, NUM:x, 无冒号 ");
+    ModalAnswers answers([&](QDialog* dialog) {
+        ASSERT_EQ(dlg.Grid().GetRowCount(), 2);
+        EXPECT_EQ(U(dlg.Grid().GetFieldName(1)), "生日");
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("O\"Neil"));
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(batch.GetTexts().GetSize(), 1);
+    EXPECT_EQ(U(batch.GetTexts()[0]), "无效查询参数。");
+    ASSERT_EQ(dlg.m_aNames.GetSize(), 1) << "a parameter without a value is left out";
+    EXPECT_EQ(U(dlg.m_aValues[0]), "\"O\"\"Neil\"");
+}
+
+TEST_F(QueryDialogsTest, TheQueryDialogMakesASelectThatOpens)
+{
+    CDlgQuery dlg(&doc, G("人员"), TRUE, FALSE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_FALSE(Button(dialog, CDlgQuery::IDC_READ_ONLY)->isEnabled());
+        EXPECT_TRUE(Button(dialog, CDlgQuery::IDC_READ_ONLY)->isChecked());
+        ASSERT_EQ(dlg.Grid().GetRowCount(), 2);
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kValue, G("甲"));
+        dlg.Grid().NotifyChanged();
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(U(dlg.m_strSql), "SELECT [编号],[姓名] FROM [人员] WHERE ([姓名]= \"甲\")");
+    CDaoRecordset records(&Db());
+    records.Open(dbOpenDynaset, dlg.m_strSql);
+    EXPECT_FALSE(records.IsEOF());
 }
