@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -80,8 +81,16 @@ UINT NotFoundText(LONG direction)
     return kIdsNotFound;
 }
 
-// A text pattern of a find: Jet's LIKE wildcards.
-bool HoldsWildcard(const CString& text) { return text.FindOneOf("*?#") >= 0; }
+// A text pattern of a find: Jet's LIKE wildcards beside other characters. A
+// text of wildcards alone would match any record; it is looked for as it is.
+bool IsPattern(const CString& text)
+{
+    constexpr char kWildcards[] = "*?#";
+    bool wildcard = false, other = false;
+    for (int i = 0; i < text.GetLength(); ++i)
+        (std::strchr(kWildcards, text[i]) ? wildcard : other) = true;
+    return wildcard && other;
+}
 
 } // namespace
 
@@ -186,7 +195,7 @@ CString CRegularForm::BuildFindCondition(const CString& text, int* refused)
         return CString();
     }
     *refused = 0;
-    const bool pattern = (kind == kFieldText || kind == kFieldMemo) && HoldsWildcard(text);
+    const bool pattern = (kind == kFieldText || kind == kFieldMemo) && IsPattern(text);
     return BracketName(info.m_strName) + (pattern ? " LIKE " : " = ") + literal;
 }
 

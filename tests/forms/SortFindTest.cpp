@@ -206,6 +206,13 @@ TEST_F(SortFindTest, TypedValuesFindTheirOwnRecordOrAreRefused)
         EXPECT_EQ(form->GetCurrentRecord(), before) << value;
     }
 
+    // Wildcards alone are looked for as they are.
+    form->MoveToCell(0, 1, 0);
+    EXPECT_EQ(form->FindRecord(G("*"), AFX_DAO_FIRST, 1), 1);
+    EXPECT_EQ(CurrentCell(form, 0), "9");
+    form->MoveToCell(0, 0, 0);
+    EXPECT_EQ(form->FindRecord(G("*"), AFX_DAO_FIRST, 1), 0);
+
     // Numbers lose their separators; a text with a wildcard compares with LIKE.
     CMsgBatch batch;
     form->MoveToCell(0, 0, 0);
