@@ -11,7 +11,6 @@
 namespace {
 
 const char kSetCondition[] = "请设置查询条件!";
-const char kChooseSource[] = "请选择适当的表或视图!";
 
 CString WithoutLineBreaks(CString text)
 {
@@ -29,10 +28,26 @@ CString Bracketed(CString name)
 } // namespace
 
 CDlgQuery::CDlgQuery(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable, CWnd* pParent)
-    : CDialog(IDD, pParent), m_pDoc(doc), m_strName(name), m_bTable(isTable), m_bReadOnlyChangeable(readOnlyChangeable)
+    : CDlgQuery(IDD, doc, name, isTable, readOnlyChangeable, pParent)
 {
     SetHelpTopic("::/Web/dlg_query.txt");
+}
+
+CDlgQuery::CDlgQuery(UINT idd, CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable,
+                     CWnd* pParent)
+    : CDialog(idd, pParent), m_pDoc(doc), m_strName(name), m_bTable(isTable), m_bReadOnlyChangeable(readOnlyChangeable)
+{
     MapNotify(EN_CHANGE, IDC_CONDITION, &CDlgQuery::UpdateOk);
+}
+
+void CDlgQuery::SetSource(const CString& name, BOOL isTable)
+{
+    m_strName = name;
+    m_bTable = isTable;
+    m_strCondition.Empty();
+    SetDlgItemText(IDC_CONDITION, CString());
+    LoadSource();
+    UpdateOk();
 }
 
 // The fields of the table; a view's fields are not known to the document yet,
@@ -120,7 +135,7 @@ void CDlgQuery::OnOK()
         return;
     }
     if (m_fields.GetSize() == 0) {
-        AfxMessageBox(CString::FromUtf8(kChooseSource), MB_OK);
+        AfxMessageBox(CString::FromUtf8(NoSourceText()), MB_OK);
         return;
     }
     m_strCondition = condition;

@@ -22,11 +22,20 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     CGeneralQueryForm& Grid() { return m_grid; }
+    // Another table or view: its fields fill the grid and the condition empties.
+    void SetSource(const CString& name, BOOL isTable);
 
     CString m_strSql;
     CString m_strCondition;
     BOOL m_bReadOnly = TRUE;
     BOOL m_bRecordList = FALSE;
+
+protected:
+    CDlgQuery(UINT idd, CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable, CWnd* pParent);
+    // Told when OK finds no fields to query.
+    virtual const char* NoSourceText() const { return "请选择适当的表或视图!"; }
+    CZarnDoc* GetDocument() const { return m_pDoc; }
+    CString GetSourceName() const { return m_strName; }
 
 private:
     void LoadSource();

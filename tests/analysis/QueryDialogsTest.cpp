@@ -2,6 +2,7 @@
 // sort-by-index, row-change and record-set property dialogs driven as a
 // person would, on a real SQLite project database.
 #include "analysis/DlgCancelRowChanges.h"
+#include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgQuery.h"
 #include "analysis/DlgQueryParams.h"
 #include "analysis/DlgRecFind.h"
@@ -339,4 +340,32 @@ TEST_F(QueryDialogsTest, TheQueryDialogMakesASelectThatOpens)
     CDaoRecordset records(&Db());
     records.Open(dbOpenDynaset, dlg.m_strSql);
     EXPECT_FALSE(records.IsEOF());
+}
+
+TEST_F(QueryDialogsTest, TheGeneralQueryDialogQueriesTheTableChosenInItsTree)
+{
+    MessageRecorder messages;
+    CDlgGeneralQuery dlg(&doc);
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(dlg.Grid().GetRowCount(), 0);
+        ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->setPlainText("1=1");
+        Button(dialog, IDOK)->click();
+        EXPECT_TRUE(dialog->isVisible()) << "no source chosen yet";
+        CTreeCtrl& tree = dlg.Tree();
+        HTREEITEM table = tree.GetChildItem(tree.GetRootItem());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(U(tree.GetItemText(table)), "人员");
+        tree.SelectItem(table);
+        EXPECT_EQ(dlg.Grid().GetRowCount(), 2);
+        EXPECT_TRUE(ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->toPlainText().isEmpty());
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kOperator, G(">="));
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("1"));
+        dlg.Grid().NotifyChanged();
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(U(messages.boxes[0].text), "请首先选择一个表或视图!");
+    EXPECT_EQ(U(dlg.m_strSourceName), "人员");
+    EXPECT_EQ(U(dlg.m_strSql), "SELECT [编号],[姓名] FROM [人员] WHERE ([编号]>=1)");
 }
