@@ -12,7 +12,9 @@
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/ProjectDialogs.h"
+#include "analysis/DlgCancelRowChanges.h"
 #include "forms/RecordsetBrowser.h"
+#include "forms/RowChangePrompt.h"
 #include "calc/MsgBatch.h"
 #include "recview/DlgRecordsetBrowser.h"
 #include "units/StoredDocuments.h"
@@ -73,6 +75,13 @@ BOOL AskNewForm(int placementMode, int value, NewFormSettings& settings, CWnd* p
     return TRUE;
 }
 
+// After a failed write: drop the row's changes? The reason shows, the details on request.
+int AskRowChange(const CString& table, const CString& text, const CString& details)
+{
+    CDlgCancelRowChanges dialog(table, details, text);
+    return dialog.DoModal() == IDOK;
+}
+
 SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
@@ -85,6 +94,7 @@ struct CShellHooks::Previous {
     CBusyAnimGuard::AnimationHandler animation;
     LoginDialog login;
     RecordsetBrowser browser;
+    RowChangeDialog rowChange;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -100,6 +110,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     SetNewFormAsker(AskNewForm);
     m_pPrevious->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
+    m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
 }
 
 CShellHooks::~CShellHooks()
@@ -114,4 +125,5 @@ CShellHooks::~CShellHooks()
     SetIconPicker(nullptr);
     SetNewFormAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
+    SetRowChangeDialog(std::move(m_pPrevious->rowChange));
 }

@@ -661,7 +661,6 @@ public:
     // a value of the current column, else the whole condition.
     virtual int FindRecord(const CString& text, LONG direction, int byColumn);
     virtual void BuildAutoFillRules(const std::vector<AutoFillBinding>& bindings);
-    virtual int AutoFill(int redraw);
     int GetAutoFillRuleCount() const { return int(m_aAutoFillRules.size()); }
 
     // ---- column buttons (RegularFormColumnButtons.cpp) ----
@@ -708,10 +707,8 @@ public:
     void InvalidateSelection();
     void InvalidateFormTop();
 
-    // ---- import (RegularFormImportLeast.cpp) ----
-    // "<SQL>select</SQL>" and a condition that may name cells.
-    void SetImportSource(const CString& source, const CString& condition);
-    int ImportRecords(CDaoRecordset* destination, const CString& source);
+    // The import's condition, after its SELECT; it may name cells.
+    void SetImportCondition(const CString& condition) { m_strImportCondition = condition; }
 
 protected:
     void InitMembers();
@@ -867,7 +864,6 @@ protected:
     std::vector<int> m_aKeyColumns;
     std::vector<int> m_aAutoFillColumns;
     std::vector<AutoFillRule> m_aAutoFillRules;
-    CString m_strImportSql;
     CString m_strImportCondition;
     std::vector<int> m_aColumnOrder;
     std::vector<void*> m_aColumnPointers;

@@ -124,27 +124,26 @@ int CRegularForm::SetSortText(const CString& sort) { return CanSort() ? SortBy(s
 
 int CRegularForm::SortBy(const CString& sort)
 {
-    int result = 0;
+    // The sort is tried first: a refresh reports a failure but goes on.
     try {
         m_pRecordset->m_strSort = sort;
-        result = Refresh() ? 1 : 0;
-        m_strSort = m_pRecordset->m_strSort;
+        m_pRecordset->Requery();
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
+        m_pRecordset->m_strSort.Empty();
     } catch (CMemoryException* e) {
         CMsgBatch::AddStringId(kIdsNoMemory);
         e->Delete();
+        m_pRecordset->m_strSort.Empty();
     }
-    if (result)
-        return 1;
-    // The sort could not be applied: the set opens again in its own order.
-    m_pRecordset->m_strSort.Empty();
-    m_strSort.Empty();
+    const int sorted = m_pRecordset->m_strSort == sort;
+    m_strSort = m_pRecordset->m_strSort;
     if (m_pRecordset->IsOpen()) {
         Refresh();
-        return 0;
+        return sorted;
     }
+    // The set closed on the way: it opens again in its own order.
     auto* zarn = dynamic_cast<CZarnRecordset*>(m_pRecordset);
     if (!zarn || !m_pProjectDb)
         return 0;

@@ -316,7 +316,7 @@ TEST_F(SortFindTest, AnEmptyDetailFormImportsFromItsSourceOnlyWhileEmpty)
     CRegularForm* empty = MakeForm({{"订单.单号", kFieldLong}, {"订单.客户号", kFieldText}},
                                    "SELECT [订单].[单号],[订单].[客户号] FROM [订单] WHERE [单号] = 0");
     EXPECT_FALSE(empty->CanImport()) << "no source yet";
-    empty->SetImportSource(G("<SQL>SELECT [单号],[客户号] FROM [订单] WHERE [单号] < 0</SQL>"), CString());
+    empty->SetImportSql(G("<SQL>SELECT [单号],[客户号] FROM [订单] WHERE [单号] < 0</SQL>"), nullptr);
     EXPECT_TRUE(empty->CanImport());
     CMsgBatch batch;
     EXPECT_EQ(empty->ImportFromSource(), 0);
@@ -324,7 +324,7 @@ TEST_F(SortFindTest, AnEmptyDetailFormImportsFromItsSourceOnlyWhileEmpty)
     EXPECT_EQ(U(batch.GetTexts()[0]), "没有可以导入的数据。");
 
     CRegularForm* full = MakeForm({{"订单.单号", kFieldLong}}, "SELECT [订单].[单号] FROM [订单]");
-    full->SetImportSource(G("<SQL>SELECT [单号] FROM [订单]</SQL>"), CString());
+    full->SetImportSql(G("<SQL>SELECT [单号] FROM [订单]</SQL>"), nullptr);
     EXPECT_FALSE(full->CanImport());
     EXPECT_EQ(full->ImportFromSource(), 0);
 }
