@@ -12,7 +12,11 @@
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/ProjectDialogs.h"
+#include "analysis/DlgCancelRowChanges.h"
+#include "forms/RecordsetBrowser.h"
+#include "forms/RowChangePrompt.h"
 #include "calc/MsgBatch.h"
+#include "recview/DlgRecordsetBrowser.h"
 #include "units/StoredDocuments.h"
 
 namespace {
@@ -71,6 +75,13 @@ BOOL AskNewForm(int placementMode, int value, NewFormSettings& settings, CWnd* p
     return TRUE;
 }
 
+// After a failed write: drop the row's changes? The reason shows, the details on request.
+int AskRowChange(const CString& table, const CString& text, const CString& details)
+{
+    CDlgCancelRowChanges dialog(table, details, text);
+    return dialog.DoModal() == IDOK;
+}
+
 SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
@@ -82,6 +93,8 @@ struct CShellHooks::Previous {
     CMsgBatch::DetailsPresenter presenter;
     CBusyAnimGuard::AnimationHandler animation;
     LoginDialog login;
+    RecordsetBrowser browser;
+    RowChangeDialog rowChange;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -95,6 +108,9 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     SetProjectDialogs(&g_projectDialogs);
     SetIconPicker(PickProjectIcon);
     SetNewFormAsker(AskNewForm);
+    m_pPrevious->browser = SetRecordsetBrowser({});
+    InstallRecordsetBrowser();
+    m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
 }
 
 CShellHooks::~CShellHooks()
@@ -108,4 +124,6 @@ CShellHooks::~CShellHooks()
     SetProjectDialogs(nullptr);
     SetIconPicker(nullptr);
     SetNewFormAsker(nullptr);
+    SetRecordsetBrowser(std::move(m_pPrevious->browser));
+    SetRowChangeDialog(std::move(m_pPrevious->rowChange));
 }

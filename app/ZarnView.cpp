@@ -74,6 +74,7 @@ CZarnView::CZarnView()
     MapBackgroundCommands();
     MapSizeCommands();
     MapUnitCommands();
+    MapCalcCommands();
     MapRecordCommands();
     MapPrintCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
@@ -190,7 +191,7 @@ void CZarnView::OnDestroy()
         frame->ResetStatusBar(0);
     if (CFormList* list = GetFormList(); list && list->GetView() == this)
         list->DetachView();
-    // A window closed without being deactivated leaves no view behind in the project window.
+    // A window closed while active gets no deactivation first.
     if (CMainFrame* frame = MainFrameOrNull())
         if (CZarnDockWnd* dock = frame->GetProjectWindow(); dock && dock->GetCurrentView() == this)
             dock->DetachView();

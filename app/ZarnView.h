@@ -261,6 +261,14 @@ protected:
     // Option buttons, vertical text and unions of the current form's units
     // (ZarnViewUnitCommands.cpp).
     void MapUnitCommands();
+    // The calculation, painting, alignment, label and form-copy commands (ZarnViewCalc.cpp).
+    void MapCalcCommands();
+    void OnAggregate(UINT nID);
+    void OnUpdateAggregate(CCmdUI* pCmdUI);
+    void OnAlignment(UINT nID);
+    void OnUpdateAlignment(CCmdUI* pCmdUI);
+    void OnFormCommand(UINT nID);
+    void OnUpdateFormCommand(CCmdUI* pCmdUI);
     // ---- record commands (ZarnViewRecords.cpp) ----
     void MapRecordCommands();
     void OnRecordCommand(UINT nID);

@@ -219,6 +219,8 @@ void CZarnView::OnVerticalText(CTableForm& form)
 void CZarnView::OnContextMenu(CWnd*, CPoint point)
 {
     CTableForm* form = GetCurrentForm();
+    if (form && point.x >= 0 && point.y >= 0 && form->ShowContextMenu(point))
+        return;
     CUnit* unit = form ? form->GetActiveUnit() : nullptr;
     if (!unit)
         return;

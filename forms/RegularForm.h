@@ -19,6 +19,8 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
 #include "platform/core/WordArray.h"
+#include "forms/AutoFillRule.h"
+#include "forms/ColumnButtonSettings.h"
 #include "units/ContentBlock.h"
 
 #include <chrono>
@@ -35,6 +37,7 @@ class CScrollBar;
 struct RecordHintSettings;
 class UndoRecordWriter;
 class CUnitField;
+class CZarnButtonCtrl;
 struct CharFormatChange;
 struct FillBlock;
 
@@ -567,10 +570,6 @@ public:
     // written, and for add-only rights only on the append row.
     virtual int CanCommit() const;
     int CanFind() const;
-    // ---- sorting records: least until it is built (RegularFormSortLeast.cpp) ----
-    virtual int CanSortByColumn() const;
-    virtual int SortAscending();
-    virtual int SortDescending();
     // The table-form hooks the view asks.
     int CanMoveRecord() override { return HasRecordset(); }
     int IsRecordBound() const override { return m_pRecordset != nullptr; }
@@ -656,6 +655,68 @@ public:
     // Per record-set field with a source: "table.field", its kind and caption.
     virtual int GetSourceFields(CStringArray& names, CStringArray& captions, std::vector<int>& kinds);
 
+    // ---- sort, find and auto-fill (RegularFormSortFind.cpp) ----
+    virtual CString GetSortFieldName();
+    virtual int CanSortByColumn();
+    virtual int CanSort();
+    virtual int SortAscending();
+    virtual int SortDescending();
+    virtual int SetSortText(const CString& sort);
+    CString GetSortOrder() const { return m_strSort; }
+    void AppendFieldNames(CStringArray& names) const;
+    // direction: AFX_DAO_NEXT, _PREV, _FIRST or _LAST; byColumn: the text is
+    // a value of the current column, else the whole condition.
+    virtual int FindRecord(const CString& text, LONG direction, int byColumn);
+    virtual void BuildAutoFillRules(const std::vector<AutoFillBinding>& bindings);
+    int GetAutoFillRuleCount() const { return int(m_aAutoFillRules.size()); }
+
+    // ---- column buttons (RegularFormColumnButtons.cpp) ----
+    // Each button onto its column's cell of the current row; keepOld: the
+    // old places are not erased first.
+    virtual void PlaceColumnButtons(CDC* dc, int keepOld);
+    // Takes the buttons off the view (hide) or draws them where they are.
+    void DrawColumnButtons(CDC* dc, int hide);
+    virtual CZarnButtonCtrl* GetButtonAt(POINT point);
+    virtual CZarnButtonCtrl* GetPressedButton();
+    CZarnButtonCtrl* GetCurrentColumnButton();
+    void SetCurrentColumnButton(const ColumnButtonSettings& settings);
+    int ClickColumnButton(POINT point);
+
+    // ---- context menu, import entry and command states (RegularFormCommandStates.cpp) ----
+    int ShowContextMenu(POINT screen) override;
+    virtual int CanImport();
+    virtual int ImportFromSource();
+    virtual int CanEditCurrentCell();
+    virtual int CanPasteIntoCurrentCell();
+    int CanPaste() override { return CanPasteIntoCurrentCell(); }
+    virtual int HasRecordsForCommands();
+    virtual int HasMoreRowsThanAppend();
+    virtual int IsSerialNumberColumn(int column) const;
+    virtual COLORREF GetDefaultCellColour() const { return GetRecordAreaColour(); }
+    int GetHelpTopic(int* id) const override;
+    virtual int GetMinimumDragSize() const { return 60; }
+    virtual CPoint GetSubOffset() const { return CPoint(0, 0); }
+    void ShowUpdatableState();
+    void GetBorderStyles(CLineStyle styles[4]) const;
+
+    // ---- column services (RegularFormColumnServices.cpp) ----
+    // The property lines of the current column (kind, name, type, length,
+    // format); text: an independent statistic's SQL. 0 for other columns.
+    virtual int DescribeCurrentColumn(CStringArray& lines, CString& text);
+    virtual int UsesRecordHint();
+    // Values into the current row's cells of the columns (both lists in
+    // turn, one value each), with their undo record; 1 when any was written.
+    virtual int PutFieldValues(const std::vector<int>& columns, const std::vector<int>& moreColumns,
+                               const std::vector<COleVariant>& values);
+    // The source name an owning data view keeps; a form on its own has none.
+    virtual CString GetOwnerSourceName() { return CString(); }
+    void RedrawCell(CDC* dc, int column);
+    void InvalidateSelection();
+    void InvalidateFormTop();
+
+    // The import's condition, after its SELECT; it may name cells.
+    void SetImportCondition(const CString& condition) { m_strImportCondition = condition; }
+
 protected:
     void InitMembers();
     void DeleteColumns();
@@ -682,6 +743,13 @@ protected:
     int ReplayClearedCells(const BYTE* record, bool undo);
     int ReplayRowSort(const BYTE* record, bool undo);
     int ReplayCharFormat(const BYTE* record, bool undo);
+    int WriteColumnButtonRecord(UndoRecordWriter& w, int type, const CZarnButtonCtrl* before,
+                                const CZarnButtonCtrl* after, int created);
+    int ReplayColumnButton(const BYTE* record, bool undo);
+    int WriteCellTextsRecord(UndoRecordWriter& w, const std::vector<int>& columns, const CStringArray& before,
+                             const CStringArray& after);
+    int ReplayCellTexts(const BYTE* record, bool undo);
+    CZarnButtonCtrl* FindColumnButton(int column, int* index = nullptr);
     // The bytes lie inside the record being replayed: a replay never reads
     // past it, whatever the rows became since it was made.
     int ReplayFits(int offset, int bytes) const
@@ -709,6 +777,10 @@ protected:
     int OnBoundRecordScroll(UINT code, UINT pos, CScrollBar* bar, int notify);
     int GetColumnFieldKind(int column) const;
     CString BuildLookupSql(const CLookupRule& rule);
+    int MoveToFoundRecord(LONG position);
+    int SortBy(const CString& sort);
+    CString BuildFindCondition(const CString& text, int* refused);
+    CString BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent);
 
     // ---- members (the table of the form's model) ----
     CContentBlock* m_pCurBlock = nullptr;  // the cell whose rows a sub-form shows
@@ -798,6 +870,8 @@ protected:
     std::vector<int> m_aColumnEnabled;
     std::vector<int> m_aKeyColumns;
     std::vector<int> m_aAutoFillColumns;
+    std::vector<AutoFillRule> m_aAutoFillRules;
+    CString m_strImportCondition;
     std::vector<int> m_aColumnOrder;
     std::vector<void*> m_aColumnPointers;
     std::vector<int> m_aMissingKeys;
@@ -822,7 +896,7 @@ protected:
     std::vector<int> m_aImportTargets;
 
     // Hit of the last press and the drag it started.
-    enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells };
+    enum HitKind { kHitNone, kHitUnit, kHitLine, kHitCells, kHitButton };
     int m_nHitKind = kHitNone;
     int m_bSelectionDragging = 0;
     int m_bDragLineShown = 0;

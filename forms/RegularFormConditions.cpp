@@ -36,15 +36,6 @@ CStringArray SplitNames(const CString& text)
     return names;
 }
 
-// "[t].[f]" for "t.f", "[f]" for a name without a table.
-CString SelectName(const CString& name)
-{
-    const int dot = name.Find('.');
-    if (dot > 0)
-        return BracketName(name.Left(dot)) + "." + BracketName(name.Mid(dot + 1));
-    return BracketName(name);
-}
-
 } // namespace
 
 void CRegularForm::BuildSelectList(CString& text)
@@ -63,7 +54,7 @@ void CRegularForm::BuildSelectList(CString& text)
             CMsgBatch::AddStringId(kIdsUndefinedField);
             return;
         }
-        list += (list.IsEmpty() ? "" : ",") + SelectName(name);
+        list += (list.IsEmpty() ? "" : ",") + BracketQualifiedName(name);
     }
     if (!list.IsEmpty())
         text = "SELECT " + list;

@@ -4,6 +4,8 @@
 // press makes a cell current and a drag extends the cell-range selection.
 #include "forms/RegularForm.h"
 
+#include "units/ZarnButtonCtrl.h"
+
 #include "forms/UpdateGuard.h"
 #include "grid/ToolKind.h"
 #include "platform/core/Profile.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
 #include "units/Unit.h"
+#include "units/ZarnButtonCtrl.h"
 
 #include <cstdlib>
 
@@ -198,6 +201,11 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
 {
     HandleUnitTip(nullptr, WM_LBUTTONDOWN);
     HidePopupPanels(0);
+    if (CZarnButtonCtrl* button = GetButtonAt(POINT{x, y})) {
+        button->OnButtonDown(m_pDC, UINT(flags), x, y);
+        m_nHitKind = kHitButton;
+        return 1;
+    }
     OnMouseMove(x, y);
     const int hit = m_nHitKind;
     const CellHit current{m_cur.row, m_nCurCol};
@@ -230,8 +238,11 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
 
 int CRegularForm::OnMouseDrag(int flags, int x, int y)
 {
-    (void)flags;
     switch (m_nHitKind) {
+    case kHitButton:
+        if (CZarnButtonCtrl* button = GetPressedButton())
+            button->OnMouseMove(m_pDC, UINT(flags), x, y);
+        break;
     case kHitUnit:
         if (m_pActiveUnit)
             m_pActiveUnit->OnMouseMove(m_pDC, POINT{x, y});
@@ -253,6 +264,13 @@ int CRegularForm::OnLButtonUp(int flags, int x, int y)
     ClipCursor(nullptr);
     g_bMouseDragging = 0;
     const int hit = m_nHitKind;
+    if (hit == kHitButton) {
+        m_nHitKind = kHitNone;
+        CZarnButtonCtrl* button = GetPressedButton();
+        if (button && button->OnButtonUp(m_pDC, POINT{x, y}))
+            ClickColumnButton(POINT{x, y});
+        return 1;
+    }
     if (hit == kHitLine && m_nDragLine != kLineNone) {
         EraseDragLine();
         const int distance = (IsVerticalLine(m_nDragLine) ? x : y) - m_nDragOrigin;

@@ -362,7 +362,7 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
         return m_pActiveUnit;
     // Leaving a key's cell along its row fills the row from the main tables.
     if (row == m_cur.row && column != m_nCurCol)
-        FillFromLookupTables(1);
+        AutoFill(1);
     const int noted = IsOnAppendRow() ? m_nCurRecord - 1 : m_nCurRecord;
     COleVariant bookmark;
     bool marked = false;

@@ -85,6 +85,9 @@ namespace {
 
 constexpr int kFirstRegularRecord = 0x1800;
 constexpr int kLastRegularRecord = 0x1AD0;
+constexpr int kCellTexts = 0x1975;
+constexpr int kColumnButtonRemoved = 0x1976;
+constexpr int kColumnButtonSet = 0x1977;
 constexpr int kColumnWidths = 0x18A0;
 constexpr int kRowHeights = 0x18B0;
 constexpr int kRecordRowHeight = 0x18B5;
@@ -222,6 +225,15 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         if (!WriteClearedCells(w, *static_cast<const CUIntArray*>(a1)))
             return 0;
         break;
+    case kCellTexts:
+        WriteCellTextsRecord(w, *static_cast<const std::vector<int>*>(a1), *static_cast<const CStringArray*>(a2),
+                             *static_cast<const CStringArray*>(a3));
+        break;
+    case kColumnButtonRemoved:
+    case kColumnButtonSet:
+        WriteColumnButtonRecord(w, type, static_cast<const CZarnButtonCtrl*>(a1),
+                                static_cast<const CZarnButtonCtrl*>(a2), a3 ? *static_cast<const int*>(a3) : 0);
+        break;
     default:
         return 1; // not recorded yet
     }
@@ -338,6 +350,11 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return ReplayRowSort(record, undo);
     case kCharFormat:
         return ReplayCharFormat(record, undo);
+    case kCellTexts:
+        return ReplayCellTexts(record, undo);
+    case kColumnButtonRemoved:
+    case kColumnButtonSet:
+        return ReplayColumnButton(record, undo);
     case kLineMove: {
         const int kind = RecordInt(record, 20);
         const bool rowBorder = kind == kLineRowTop || kind == kLineRowBottom;

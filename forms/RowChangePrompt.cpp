@@ -1,12 +1,23 @@
-// Until the row-change dialog exists the question goes through a yes/no box
-// that holds the reason and its details.
+// The question after a failed write: the program's dialog, or else a yes/no
+// box that holds the reason and its details.
 #include "forms/RowChangePrompt.h"
 
 #include "platform/core/MessageBox.h"
 
+#include <utility>
+
+static RowChangeDialog& Installed()
+{
+    static RowChangeDialog dialog;
+    return dialog;
+}
+
+RowChangeDialog SetRowChangeDialog(RowChangeDialog dialog) { return std::exchange(Installed(), std::move(dialog)); }
+
 int AskCancelRowChanges(const CString& table, const CString& text, const CString& details)
 {
-    (void)table;
+    if (Installed())
+        return Installed()(table, text, details);
     CString shown = text;
     if (!details.IsEmpty() && details != text)
         shown += "\r\n" + details;

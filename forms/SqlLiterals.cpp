@@ -11,6 +11,14 @@ CString BracketName(const CString& name)
     return "[" + inner + "]";
 }
 
+CString BracketQualifiedName(const CString& name)
+{
+    const int dot = name.Find('.');
+    if (dot > 0)
+        return BracketName(name.Left(dot)) + "." + BracketName(name.Mid(dot + 1));
+    return BracketName(name);
+}
+
 static BOOL BooleanLiteral(CUnit& unit, const CString& text, const CString& format, CString& literal)
 {
     literal = text;

@@ -8,6 +8,9 @@ class CUnit;
 
 // "[" name "]" with every "]" inside doubled.
 CString BracketName(const CString& name);
+// "[t].[f]" for "t.f"; "[name]" for a name without a table part (or with
+// the dot first).
+CString BracketQualifiedName(const CString& name);
 
 // The literal of a key's cell text by the kind of its field, through the
 // column's unit (CUnit::QuoteValueForSql): texts and memos quoted with their

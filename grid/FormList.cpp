@@ -1061,13 +1061,7 @@ void CFormList::SetEventBindingTexts()
 {
     const CString& operation = DocumentText(FormText::EventType);
     for (POSITION p = m_forms.GetHeadPosition(); p;) {
-        GetNext(p)->ForEachNode([&](int, CGridNode& n) {
-            CUnitField* binding = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
-            if (!binding)
-                return;
-            binding->Definition().textA = m_strText2;
-            binding->Definition().textB = operation;
-        });
+        GetNext(p)->SetBindingTexts(m_strText2, operation);
     }
 }
 
@@ -1078,6 +1072,9 @@ void CFormList::SetGeneratorTexts(const CString& text1, const CString& text2)
     CTableForm* first = static_cast<CTableForm*>(m_forms.GetHead());
     first->SetGeneratorTexts(text1, text2);
     first->SetGeneratorFlag(1);
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        if (CTableForm* form = GetNext(p); IsPlainKind(form->GetKind()))
+            form->ApplyGeneratorText(&text1);
 }
 
 CString CFormList::GetGeneratorText() const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "calc/CalcForm.h"
+#include "calc/CellCalc.h"
 #include "grid/GridNode.h"
 #include "grid/InputListOwner.h"
 #include "grid/LineStyle.h"
@@ -102,6 +103,8 @@ public:
     virtual int IsRecordBound() const { return 0; }
     virtual int HasRecordBinding() const { return 0; }
     virtual int GetRecordSource() { return 0; }
+    // The record area's own menu at a screen point; 0 when the form has none.
+    virtual int ShowContextMenu(POINT screen) { (void)screen; return 0; }
     // The help topic of table design.
     virtual int GetHelpTopic(int* id) const { *id = 645; return 1; }
     virtual int IsActiveUnitEditable();
@@ -422,6 +425,17 @@ protected:
     int ReplayUnitAlignment(const BYTE* record, bool undo);
     int ReplayMargins(const BYTE* record, bool undo);
     int ReplayGroupOfUnits(const BYTE* record, bool undo);
+    // The aggregate calculation records (TableFormCalcUndo.cpp).
+    int RecordCalculationUndo(int type, const CCellCalc* made, const CCellCalc* old);
+    int ReplayCalculationRecord(const BYTE* record, bool undo);
+    // A calculation of this form deleted: a one-form one leaves the list itself.
+    void DeleteOwnCalculation(CCellCalc* calc);
+    // Records of settings kept without a form image (TableFormSettingsUndo.cpp).
+    static constexpr int kNoFormImage = -2;
+    int RecordSettingUndo(int type, const void* a1);
+    int ReplaySettingRecord(const BYTE* record, bool undo);
+    int RecordDefinitionEditUndo(const void* edit);
+    int ReplayDefinitionEdit(const BYTE* record, bool undo);
     // The character format of the selected units (TableFormFormat.cpp).
     static constexpr int kUnitFormatUndo = 0x11D0;
     void RecordFormatUndo(const CharFormatChange& change);
@@ -734,8 +748,33 @@ public:
     CProgressCtrl* ShowStatusProgress(const CString& text);
     void HideStatusProgress(CProgressCtrl* progress);
 
-    // ---- the fill bottle (TableFormLineEdits.cpp) ----
+    // ---- label, painter, fill bottle and unit commands (TableFormUnitCommands.cpp) ----
+    // The label (标签), undone by 0x1AB0.
+    void SetLabelName(const CString& text);
+    // 格式刷 and 填充瓶: at most one is armed; arming takes the active
+    // unit's caret format or fill and fails without an active unit. The new state.
+    int ToggleFormatPainter();
+    int IsFormatPainterArmed() const;
+    int ToggleFillBottle();
+    int IsFillBottleArmed() const;
+    // The armed bottle's fill into the selected units (or the active unit,
+    // which takes a bottled picture); nothing when it has that fill already.
     virtual int ApplyFillBottle();
+    // Mode 0 the active unit, 1 the selected calculated units (181 when the
+    // selection holds others).
+    virtual void SetCalculatedDecimals(int mode, int decimals);
+    void SetSelectionLineSpacing(int spacing);
+    virtual void SetAlignmentOfSelection(int alignment);
+    virtual void SetVerticalAlignmentOfSelection(int alignment);
+    // The two event texts of every binding.
+    void SetBindingTexts(const CString& first, const CString& second);
+    // The first paragraph of the node's unit.
+    CString GetNodeUnitText(int node) const;
+    void DeselectOleUnits();
+    // The record hint of the active unit's binding (TableFormRecordHint.cpp).
+    virtual int CanSetRecordHint();
+    // 0 when refused or nothing changed; the change is undone by 0x19B0.
+    virtual int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB, int value);
 
     // ---- dragging a table line (TableFormLineDrag.cpp) ----
     // Ranges are displayed positions. 1 when the line is pinned by the
@@ -886,6 +925,59 @@ public:
     // The unit of a cell; null for a number that names none.
     CUnit* GetCellUnit(int cell) const;
 
+    // ---- aggregate calculations set from the selection (TableFormCalcSettings.cpp) ----
+    // Kinds are the CalcKind numbers. Every form of the document takes part
+    // through its selection; the focused form's active unit is the target.
+    int SetCountCalculation(int set) { return SetAggregateCommand(6, set); }
+    int SetSumCalculation(int set) { return SetAggregateCommand(5, set); }
+    int SetAverageCalculation(int set) { return SetAggregateCommand(1, set); }
+    int SetProductCalculation(int set) { return SetAggregateCommand(2, set); }
+    int SetMaximumCalculation(int set) { return SetAggregateCommand(3, set); }
+    int SetMinimumCalculation(int set) { return SetAggregateCommand(4, set); }
+    // set 1: an aggregate of the kind from the selections (127 first when the
+    // active unit is calculated); set 0: the active unit's calculation
+    // removed after 130. 0 when refused or cancelled.
+    virtual int SetAggregateCommand(int kind, int set);
+    // The aggregate into the active unit (entries null: from every form's
+    // selection), or into the target given with its entries, which it takes
+    // over. 0 after a refusal, nothing changed.
+    int SetAggregateCalculation(int kind, CCellCalc::EntryList* entries = nullptr,
+                                const CCellCalc::Target* target = nullptr);
+    // 计算公式: one calculation per row or column of the selected block;
+    // output 0 right column, 1 bottom row, 2 left column, 3 top row.
+    int SetLineCalculations(int typeIndex, int output);
+    // The calculation whose target is the active unit goes (0x1302).
+    virtual int RemoveActiveCalculation();
+    // This form's selection as one entry (without the active unit of the
+    // focused form); 1, also when there is nothing to add.
+    virtual int AppendSelectionSource(CCellCalc::EntryList* entries);
+    virtual int CanSetAggregate();
+    virtual int HasCalculationSelection() const { return HasUnitSelection(); }
+    int HasSelectionBesidesActive() const;
+    int AnyFormHasSelection() const;
+    int SelectionHasOleUnit() const;
+    void JoinWrappedLinesOfSelection(CDC* dc);
+    void SetSelectionWordWrap(int wrap);
+    // Whether a target cell of targetForm is already, through a chain of
+    // calculations, a source of the entries' cells (132 when showMessage).
+    static int FindCalculationCycle(CTableForm* targetForm, int targetCell, const CCellCalc::EntryList& entries,
+                                    int showMessage);
+    virtual int HasAnyCalculation() const;
+    int GetCalculationCount() const;
+    virtual int GetActiveAggregateKind() const;
+    // Without a selection 1 when the active unit is calculated; with one 2
+    // when every selected unit is, 1 when some are, 0 when none is.
+    virtual int GetCalculatedState() const;
+    // The source units of the active unit's calculation selected in every form.
+    virtual void SelectCalculationSources();
+    void SelectCells(const CUIntArray* nodes, int ignored);
+    virtual void SelectCalculationTargets();
+    // The calculation of this form whose target is the node; null for none.
+    CCellCalc* FindCalculationOfCell(int node) const;
+    // The form list of the document the form's view shows; null for none.
+    CFormList* GetFormList() const;
+    int GetFormIndex() const;
+
     // ---- what the form list asks of every form (TableFormListServices.cpp) ----
     // The form from a clipboard block of the format, or from bytes that stay
     // the caller's; 0 after a message when the data is missing or damaged.
@@ -894,7 +986,23 @@ public:
     // Searches the units' texts from the active unit on (or from the first or
     // last one); 1 when found, that unit active.
     virtual int FindTextInForm(const char* text, int forward, int continueFromActive);
+    // A calculation for every bound unit with a formula (TableFormFormulas.cpp);
+    // problems go to the message batch, 512 once while *errorShown is 0. 0
+    // when a binding of a source kind without formulas ends the walk.
     virtual int SetFormulaCalculations(int* errorShown, int checkNumbers);
+    // One formula into the node's unit; 0 after its detail lines.
+    int SetFormulaCalculation(int number, int node, const CString& formula, int checkNumbers);
+    // This form's units numbered in the references go to the entry (and
+    // leave the references); every number found to numbers, the form's
+    // smallest and largest (or -1, -1) to ranges.
+    int CollectFormulaSources(CCellCalc::Entry* entry, CUIntArray* references, CUIntArray* numbers,
+                              CUIntArray* ranges);
+    // The aggregate commands write a formula instead into a view field's
+    // unit of the right source mode while units are selected.
+    virtual int IsFormulaAggregateTarget();
+    // [n] of every selected unit of every form joined for the kind (5 sum,
+    // 1 average, 2 product) into the active unit's formula; 0 for none.
+    virtual int WriteAggregateFormula(int kind);
     virtual int DeleteFormulaCalculations();
     // The source kind of the first field definition a unit is bound to; 9 for none.
     virtual int GetFirstBindingSourceKind();
@@ -907,6 +1015,13 @@ public:
     // names in order; none, and count 0, when there are none or writing failed.
     virtual std::vector<CString> ListFieldEntries(CArchive* archive, int* count, int* distinct);
     virtual int WriteViewFieldEntries(CArchive& ar, int* count);
+    void CollectOptionValues(int node, CStringArray* values) const;
+    // 复制表单: the form's stored image under its family's clipboard format
+    // (TableFormCopy.cpp); 0 after a message, or when the clipboard is busy.
+    int CopyFormToClipboard();
+    // Every unit bound to the generator text of a design item: empty units
+    // read it, labels keep their text (source kind 5); no undo.
+    void ApplyGeneratorText(const CString* text);
 
     // ---- cell texts from outside the form (TableFormCellTexts.cpp) ----
     // 1 when the node is live and holds an empty unit.

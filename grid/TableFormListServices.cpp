@@ -73,23 +73,27 @@ bool FieldEntryKey(int index, const CUnit& unit, UINT* key)
     return true;
 }
 
-// One record per entry, in order; the records' names.
-std::vector<CString> WriteFieldEntries(CArchive& archive, const std::vector<FieldEntry>& entries)
-{
-    std::vector<CString> names;
-    names.reserve(entries.size());
-    for (const FieldEntry& e : entries) {
-        const CUnitField* binding = e.unit->GetBinding();
-        TableFieldRecord record = binding ? TableFieldRecordFromBinding(*binding) : DefaultTableFieldRecord(e.node);
-        // An option button's values would go to record.optionTexts here; no
-        // unit kind is an option button yet.
-        record.Serialize(archive);
-        names.push_back(record.name);
-    }
-    return names;
-}
-
 } // namespace
+
+// An option button's values: the checked value of every member of the
+// union it heads, else its own checked and unchecked values.
+void CTableForm::CollectOptionValues(int node, CStringArray* values) const
+{
+    CUnit* unit = GetCellUnit(node);
+    const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
+    if (!unit || !unit->IsOptionButton())
+        return;
+    if (binding && binding->IsUnionHead()) {
+        const CUIntArray* words = FindUnionOfNode(node, nullptr);
+        if (words && words->GetSize() > 2 && int(words->GetAt(0)) == node)
+            for (int k = 0; k + 2 < words->GetSize(); ++k)
+                if (auto* member = dynamic_cast<const COptionButtonUnit*>(GetCellUnit(int(words->GetAt(k)))))
+                    values->Add(member->GetCheckedValue());
+    } else if (auto* button = dynamic_cast<const COptionButtonUnit*>(unit)) {
+        values->Add(button->GetCheckedValue());
+        values->Add(button->GetUncheckedValue());
+    }
+}
 
 int CTableForm::ReadFromDataObject(const COleDataObject* data, UINT format)
 {
@@ -136,15 +140,6 @@ int CTableForm::FindTextInForm(const char* text, int forward, int continueFromAc
             break;
     }
     return 0;
-}
-
-// Formula calculations are set up from the bindings' formulas, which the
-// units do not store yet: a plain table has none to set up.
-int CTableForm::SetFormulaCalculations(int* errorShown, int checkNumbers)
-{
-    (void)errorShown;
-    (void)checkNumbers;
-    return 1;
 }
 
 // The calculations that carry a CASE formula go, the form's own and those
@@ -195,7 +190,19 @@ std::vector<CString> CTableForm::ListFieldEntries(CArchive* archive, int* count,
         const auto sameKey = [](const FieldEntry& a, const FieldEntry& b) { return a.key == b.key; };
         if (distinct && std::adjacent_find(entries.begin(), entries.end(), sameKey) != entries.end())
             *distinct = 0;
-        std::vector<CString> names = WriteFieldEntries(*archive, entries);
+        std::vector<CString> names;
+        for (const FieldEntry& e : entries) {
+            const CUnitField* binding = e.unit->GetBinding();
+            TableFieldRecord record = binding ? TableFieldRecordFromBinding(*binding) : DefaultTableFieldRecord(e.node);
+            if (binding) {
+                CStringArray values;
+                CollectOptionValues(e.node, &values);
+                for (int i = 0; i < values.GetSize(); ++i)
+                    record.optionTexts.push_back(values[i]);
+            }
+            record.Serialize(*archive);
+            names.push_back(record.name);
+        }
         *count = int(entries.size());
         return names;
     } catch (CMemoryException* e) {
@@ -230,16 +237,7 @@ int CTableForm::WriteViewFieldEntries(CArchive& ar, int* count)
         for (POSITION p = b->InputList().GetHeadPosition(); p;)
             ar << b->InputList().GetNext(p);
         CStringArray options;
-        if (unit->IsOptionButton() && b->IsUnionHead()) {
-            const CUIntArray* words = FindUnionOfNode(index, nullptr);
-            if (words && words->GetSize() > 2 && int(words->GetAt(0)) == index)
-                for (int k = 0; k + 2 < words->GetSize(); ++k)
-                    if (auto* member = dynamic_cast<COptionButtonUnit*>(Node(int(words->GetAt(k))).unit))
-                        options.Add(member->GetCheckedValue());
-        } else if (auto* button = dynamic_cast<COptionButtonUnit*>(unit)) {
-            options.Add(button->GetCheckedValue());
-            options.Add(button->GetUncheckedValue());
-        }
+        CollectOptionValues(index, &options);
         ar << int(options.GetSize());
         for (int i = 0; i < options.GetSize(); ++i)
             ar << options[i];

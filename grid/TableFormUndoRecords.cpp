@@ -18,6 +18,9 @@
 //   margins (four words a unit).
 // 0x1980 group end, 0x1990 and 0x19A0 group begins, 0x1322 calculation group
 //   begin (8): 4 the number of records.
+// 0x12F2 aggregate set and 0x1302 aggregate removed: see TableFormCalcUndo.cpp;
+// 0x1330/0x1340 decimals and 0x1AB0 label: TableFormSettingsUndo.cpp; 0x19B0
+// of a definition edit: TableFormRecordHint.cpp.
 #include "grid/TableForm.h"
 
 #include "grid/FormHostView.h"
@@ -49,6 +52,12 @@ constexpr int kMergeVerticalBegin = 0x1990;
 constexpr int kMergeHorizontalBegin = 0x19A0;
 // 计算公式 changing several units: its records up to a group end 0x1230.
 constexpr int kCalculationGroupBegin = 0x1322;
+constexpr int kAggregateSet = 0x12F2;
+constexpr int kAggregateRemoved = 0x1302;
+constexpr int kDecimalsActive = 0x1330;
+constexpr int kDecimalsSelected = 0x1340;
+constexpr int kBindingEdit = 0x19B0;
+constexpr int kLabel = 0x1AB0;
 constexpr int kBackgroundRequestBytes = 44;
 
 } // namespace
@@ -163,7 +172,9 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kSpacingBegin:
     case kCutBegin:
     case kGroupEnd: {
-        const std::vector<POINT> units = SelectedUnitPositions();
+        // A calculation group names its targets; the others their units.
+        const std::vector<POINT> units = type == kGroupEnd && a1 ? *static_cast<const std::vector<POINT>*>(a1)
+                                                                 : SelectedUnitPositions();
         const int head = type == kBackgroundBegin ? 12 + kBackgroundRequestBytes : type == kSpacingBegin ? 16 : 12;
         w.Int(int(units.size()));
         w.Int(head);
@@ -218,6 +229,16 @@ int CTableForm::RecordUndo(int type, const void* a1, const void* a2, const void*
     case kUnitFormatUndo:
         RecordFormatUndo(*static_cast<const CharFormatChange*>(a1));
         return 1;
+    case kAggregateSet:
+    case kAggregateRemoved:
+        return RecordCalculationUndo(type, static_cast<const CCellCalc*>(a1), static_cast<const CCellCalc*>(a2));
+    case kDecimalsActive:
+    case kDecimalsSelected:
+        return RecordSettingUndo(type, a1);
+    case kLabel:
+        return a1 ? RecordSettingUndo(type, a1) : SecondRecordUndo(type, a1, a2, a3, a4, a5);
+    case kBindingEdit:
+        return a1 ? RecordDefinitionEditUndo(a1) : SecondRecordUndo(type, a1, a2, a3, a4, a5);
     default:
         if (IsStructuralUndoType(type))
             return RecordStructuralUndo(type, a1, a2);
@@ -258,6 +279,18 @@ int CTableForm::ReplayFormRecord(const BYTE* r, bool undo)
         return ReplayMargins(r, undo);
     case kGroupEnd:
         return undo ? ReplayGroupOfUnits(r, true) : 1;
+    case kAggregateSet:
+    case kAggregateRemoved:
+        return ReplayCalculationRecord(r, undo);
+    case kDecimalsActive:
+    case kDecimalsSelected:
+        return ReplaySettingRecord(r, undo);
+    case kLabel:
+    case kBindingEdit:
+        // Records without a form image say so in their second word.
+        if (RecordInt(r, 4) == kNoFormImage)
+            return type == kLabel ? ReplaySettingRecord(r, undo) : ReplayDefinitionEdit(r, undo);
+        return undo ? DispatchSecondUndo(r) : DispatchSecondRedo(r);
     case kCalculationGroupBegin: {
         if (undo)
             return 1;

@@ -17,7 +17,7 @@
 // offset and byte length of the marks and one old mark per segment;
 // 0x11A4/0x11A6 the offsets of the positions and marks, every node's
 // position, then its right and lower marks; edge moves 0x11B0/0x11C0 and the
-// unit format 0x11D0, number formats 0x1330/0x1340 and the sort 0x1360 the
+// unit format 0x11D0 and the sort 0x1360 the
 // count, the distance (0) and the selected positions; fusion 0x1240 and
 // heights and widths 0x1250/0x1260/0x1263/0x1266 the count and positions;
 // stretches 0x1270..0x12A8 a zero word, the factor's bits, the with-text
@@ -71,7 +71,7 @@ Head HeadOf(int type)
     case 0x11D0: return Head::Selection;
     case 0x1240: return Head::Fusion;
     case 0x1250: case 0x1260: case 0x1263: case 0x1266: return Head::Heights;
-    case 0x1330: case 0x1340: case 0x1360: return Head::Selection;
+    case 0x1360: return Head::Selection;
     case 0x1270: case 0x1280: case 0x1290: case 0x12A0: case 0x12A4: case 0x12A8: return Head::Stretch;
     default: return Head::TypeOnly;
     }
@@ -89,7 +89,7 @@ BOOL CTableForm::IsStructuralUndoType(int type)
     case 0x1100: case 0x1110: case 0x1135: case 0x1150: case 0x1170: case 0x1180: case 0x1190: case 0x11A0:
     case 0x11A2: case 0x11A4: case 0x11A6: case 0x11B0: case 0x11C0: case 0x11D0: case 0x1240: case 0x1263:
     case 0x1266: case 0x1270: case 0x1280: case 0x1290: case 0x12A0: case 0x12A4: case 0x12A8:
-    case 0x1250: case 0x1260: case 0x1330: case 0x1340: case 0x1360:
+    case 0x1250: case 0x1260: case 0x1360:
         return TRUE;
     default:
         return FALSE;
@@ -332,9 +332,9 @@ void CTableForm::ForgetRedoImage(const BYTE* r, int length)
 int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
 {
     // The lattice edits are stopped by the protection of the lines, the sort by
-    // that of sorting; the number format and the unit format by neither.
+    // that of sorting; the unit format by neither.
     const int type = RecordInt(r, 0);
-    const bool format = type == 0x11D0 || type == 0x1330 || type == 0x1340;
+    const bool format = type == 0x11D0;
     if (type == 0x1360 ? m_bSortProtected != 0 : m_bLinesProtected && IsStructuralUndoType(type) && !format)
         return 0;
     if (length < kTrailerBytes + 4)

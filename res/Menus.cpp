@@ -359,6 +359,23 @@ const MenuItemTemplate kNavStatisticsPopup[] = {{0, 0, "PopupForReport", P}, {1,
 const MenuItemTemplate kNavObjectPopup[] = {{0, 0, "PopupForExp", P}, {1, 33087, "打开"}};
 const MenuItemTemplate kRulerPopup[] = {{0, 0, "PopupRuler", P}, {1, 32940, "页边距..."}, {1, 32939, "提示(Tips)"}};
 
+// The record area's menus of a regular form.
+constexpr UINT kSlaveMenu = 442;
+constexpr UINT kDynRecordsetMenu = 260;
+constexpr UINT kTableRecordMenu = 261;
+const MenuItemTemplate kSlavePopup[] = {{0, 0, "PopupForSlave", P}, {1, 33130, "导入数据"}, {1, 33125, "记录提示"}};
+const MenuItemTemplate kDynRecordsetPopup[] = {
+    {0, 0, "PopupForDynRecordset", P}, {1, 32955, "添加新记录(&A)"},  {1, 0, nullptr, S},
+    {1, 32971, "升序排列"},             {1, 32973, "降序排列"},         {1, 0, nullptr, S},
+    {1, 32956, "删除当前记录(&D)"},     {1, 32969, "删除所有记录(&W)"}, {1, 0, nullptr, S},
+    {1, 33125, "记录提示"},
+};
+const MenuItemTemplate kTableRecordPopup[] = {
+    {0, 0, "PopupForTableRecord", P}, {1, 32955, "添加新记录(&A)"},  {1, 33013, "索引排序..."},
+    {1, 0, nullptr, S},               {1, 32956, "删除当前记录(&D)"}, {1, 32969, "删除所有记录(&W)"},
+    {1, 0, nullptr, S},               {1, 33125, "记录提示"},
+};
+
 } // namespace
 
 void RegisterShellMenus()
@@ -373,6 +390,9 @@ void RegisterShellMenus()
     RegisterMenuResource(kNavStatisticsMenu, kNavStatisticsPopup);
     RegisterMenuResource(kNavObjectMenu, kNavObjectPopup);
     RegisterMenuResource(kRulerMenu, kRulerPopup);
+    RegisterMenuResource(kSlaveMenu, kSlavePopup);
+    RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
+    RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);

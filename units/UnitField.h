@@ -140,6 +140,7 @@ public:
     int IsSecondReadOnlyFlagSet() const { return IsDefinition() && m_def.flag5 != 0; }
     int MatchesSourceRule() const;
     int HasFormula() const { return IsDefinition() && !m_def.formula.IsEmpty(); }
+    CString GetFormulaText() const { return IsDefinition() ? m_def.formula : CString(); }
     int HasSubStructMark() const { return (m_def.subStructMark & 0xFFFF) != 0; }
     int IsTextFieldWithOption() const { return IsDefinition() && m_def.fieldKind == 0 && m_def.autoUser; }
     int IsDateField() const { return IsKindWithLookup(7, true); }

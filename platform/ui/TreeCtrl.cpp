@@ -109,6 +109,8 @@ void CTreeCtrl::OnControlAttached()
     const auto report = [this](QTreeWidgetItem* item, BOOL expanded) { OnItemExpandedChanged(Handle(item), expanded); };
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [report](QTreeWidgetItem* i) { report(i, TRUE); });
     QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [report](QTreeWidgetItem* i) { report(i, FALSE); });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelectionChanged(Handle(current)); });
 }
 
 QTreeWidget* CTreeCtrl::Tree() const { return qobject_cast<QTreeWidget*>(GetWidget()); }
@@ -122,6 +124,7 @@ QTreeWidgetItem* CTreeCtrl::Item(HTREEITEM item)
 
 void CTreeCtrl::OnItemExpandedChanged(HTREEITEM, BOOL) {}
 void CTreeCtrl::OnTreeDoubleClick(HTREEITEM) {}
+void CTreeCtrl::OnTreeSelectionChanged(HTREEITEM) {}
 BOOL CTreeCtrl::OnTreeReturn() { return FALSE; }
 void CTreeCtrl::OnTreeMouseMove() {}
 void CTreeCtrl::OnTreeButtonDown(UINT) {}

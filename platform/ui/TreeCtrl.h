@@ -81,6 +81,8 @@ public:
     virtual void OnTreeDoubleClick(HTREEITEM item);
     // Enter; TRUE when handled.
     virtual BOOL OnTreeReturn();
+    // Another item (or none) became the selected one.
+    virtual void OnTreeSelectionChanged(HTREEITEM item);
     // The mouse moved over the tree.
     virtual void OnTreeMouseMove();
     // A button went down (WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN), before the control acts.

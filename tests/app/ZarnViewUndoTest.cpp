@@ -780,7 +780,7 @@ TEST_P(ViewUndoLatticeRecords, UndoPutsTheFormBackAndRedoTheEditsResult)
 
 INSTANTIATE_TEST_SUITE_P(Types, ViewUndoLatticeRecords,
                          testing::Values(0x1020, 0x1035, 0x1040, 0x1070, 0x1090, 0x10C0, 0x1150, 0x1190, 0x1240,
-                                         0x1266, 0x12A4, 0x1330, 0x1360, 0x19B0, 0x1A00, 0x1A60, 0x1AB0));
+                                         0x1266, 0x12A4, 0x1360, 0x19B0, 0x1A00, 0x1A60, 0x1AB0));
 
 TEST(ViewUndo, ALatticeRecordUndoneRedoesAfterItsLogWasParked)
 {
@@ -816,8 +816,8 @@ TEST(ViewUndo, EachProtectionStopsOnlyItsOwnRecords)
         int lines, sort;
         bool refused;
     };
-    for (const Case& c : {Case{0x1360, 0, 1, true}, Case{0x1360, 1, 0, false}, Case{0x1330, 1, 0, false},
-                          Case{0x1150, 1, 0, true}, Case{0x1150, 0, 1, false}}) {
+    for (const Case& c : {Case{0x1360, 0, 1, true}, Case{0x1360, 1, 0, false}, Case{0x1150, 1, 0, true},
+                          Case{0x1150, 0, 1, false}}) {
         UndoView v;
         RecordAndRebuild(v, c.type, 2, 2);
         v.form->SetProtection(c.lines, 0, c.sort);

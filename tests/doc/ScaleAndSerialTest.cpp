@@ -128,3 +128,16 @@ TEST_F(SerialPrint, UnitsOfDeletedFormsAreDropped)
     doc.ClearSerialUnits();
     EXPECT_EQ(doc.GetSerialUnitCount(), 0);
 }
+
+// A series that does not advance numbers nothing: the cell keeps its text.
+TEST_F(SerialPrint, AStepOfZeroOrNoCopiesLeaveTheCellAlone)
+{
+    for (const auto& [step, copies] : {std::pair{0, 3}, std::pair{1, 0}}) {
+        Mark(first, "5", step);
+        doc.m_nSerialCount = copies;
+        CPrintInfo print;
+        doc.BeginSerialPrint(&print);
+        while (doc.NextSerialCopy())
+            EXPECT_EQ(Text(0), "") << step << " " << copies;
+    }
+}

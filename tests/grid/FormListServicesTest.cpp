@@ -8,6 +8,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleDataObject.h"
 #include "tests/grid/TablesFileSupport.h"
+#include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -501,3 +502,28 @@ TEST(FormList, TableSummaryRecordLayout)
 }
 
 } // namespace
+
+TEST(TableFormFieldEntries, OptionButtonsListTheirValues)
+{
+    TestDocument d;
+    CTableForm* form = d.AddForm(1, 4);
+    d.list.ActivateForm(d.dc, form, 1);
+    const char* values[][2] = {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"Y", "N"}};
+    for (int node = 0; node < 4; ++node) {
+        OptionButtonTexts texts;
+        texts.checkedValue = values[node][0];
+        texts.uncheckedValue = values[node][1];
+        form->SetActive(node, 1);
+        form->SetActiveUnitOptionButton(texts);
+    }
+    Bind(form, 0, Gbk("选项"), 1);
+    Bind(form, 3, Gbk("单"), 2);
+    for (int node : {0, 1, 2})
+        form->SelectUnit(node);
+    ASSERT_EQ(form->CreateUnion(0xFF00, 0), 1);
+
+    const Entries e = ListEntries(form);
+    ASSERT_EQ(e.count, 2) << "the union's members stand behind its head";
+    EXPECT_EQ(e.records[0].optionTexts, (std::vector<CString>{"A", "B", "C"}));
+    EXPECT_EQ(e.records[1].optionTexts, (std::vector<CString>{"Y", "N"}));
+}

@@ -1,0 +1,243 @@
+// Column buttons: a column may show a button in the current record's cell
+// that opens the records of a further query. The buttons are the form's own
+// (stored with it); a button's column is its cell key.
+//
+// 0x1976 button removed, 0x1977 button set (32-byte head):
+//   offset  size  meaning
+//   0       4     type
+//   4       4     length of the first archive
+//   8       4     offset of the first archive (32)
+//   12      4     length of the second archive
+//   16      4     offset of the second archive (32 + first length)
+//   20      4     column of the button
+//   24      4     0x1977: 1 when the change created the button
+//   28      4     1 for 0x1976, 0 for 0x1977
+//   32            0x1976: the removed button; 0x1977: the button before (a
+//                 blank one when created), then the button after
+#include "forms/RegularForm.h"
+
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "forms/RecordsetBrowser.h"
+#include "grid/FormHostView.h"
+#include "grid/UndoRecordWriter.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoRecordset.h"
+#include "units/UndoReplaying.h"
+#include "units/Unit.h"
+#include "units/ZarnButtonCtrl.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kButtonRemoved = 0x1976;
+constexpr int kButtonSet = 0x1977;
+constexpr int kButtonHead = 32;
+constexpr UINT kIdsNoMemory = 235;
+constexpr UINT kIdsUnknownException = 154;
+
+std::vector<BYTE> ArchiveButton(const CZarnButtonCtrl& button)
+{
+    try {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            const_cast<CZarnButtonCtrl&>(button).Serialize(ar);
+            ar.Close();
+        }
+        return TakeBytes(file);
+    } catch (CException* e) {
+        e->Delete(); // the record is still made, without this archive
+        return {};
+    }
+}
+
+CZarnButtonCtrl* ButtonAt(CPtrArray& buttons, int i) { return static_cast<CZarnButtonCtrl*>(buttons[i]); }
+
+} // namespace
+
+CZarnButtonCtrl* CRegularForm::FindColumnButton(int column, int* index)
+{
+    CPtrArray& buttons = *GetButtons();
+    for (int i = 0; i < buttons.GetSize(); ++i)
+        if (ButtonAt(buttons, i)->m_nCellKey == column) {
+            if (index)
+                *index = i;
+            return ButtonAt(buttons, i);
+        }
+    return nullptr;
+}
+
+void CRegularForm::PlaceColumnButtons(CDC* dc, int keepOld)
+{
+    CPtrArray& buttons = *GetButtons();
+    for (int i = 0; i < buttons.GetSize(); ++i) {
+        CZarnButtonCtrl* button = ButtonAt(buttons, i);
+        CRect rect = GetCellRect(m_cur.row, button->m_nCellKey);
+        rect.DeflateRect(1, 1);
+        if (!keepOld && rect != button->GetRect())
+            button->Draw(dc, TRUE, TRUE);
+        button->SetRect(rect);
+        button->Draw(dc, TRUE);
+    }
+}
+
+void CRegularForm::DrawColumnButtons(CDC* dc, int hide)
+{
+    CPtrArray& buttons = *GetButtons();
+    for (int i = 0; i < buttons.GetSize(); ++i)
+        ButtonAt(buttons, i)->Draw(dc, TRUE, hide);
+}
+
+CZarnButtonCtrl* CRegularForm::GetButtonAt(POINT point)
+{
+    CPtrArray& buttons = *GetButtons();
+    for (int i = buttons.GetSize() - 1; i >= 0; --i)
+        if (ButtonAt(buttons, i)->GetRect().PtInRect(point))
+            return ButtonAt(buttons, i);
+    return nullptr;
+}
+
+CZarnButtonCtrl* CRegularForm::GetPressedButton()
+{
+    CPtrArray& buttons = *GetButtons();
+    for (int i = 0; i < buttons.GetSize(); ++i)
+        if (ButtonAt(buttons, i)->IsPressed())
+            return ButtonAt(buttons, i);
+    return nullptr;
+}
+
+CZarnButtonCtrl* CRegularForm::GetCurrentColumnButton() { return FindColumnButton(m_nCurCol); }
+
+void CRegularForm::SetCurrentColumnButton(const ColumnButtonSettings& settings)
+{
+    CPtrArray& buttons = *GetButtons();
+    int index = -1;
+    CZarnButtonCtrl* button = FindColumnButton(m_nCurCol, &index);
+    if (settings.fetchSql.IsEmpty()) {
+        if (!button)
+            return;
+        RecordUndo(kButtonRemoved, button);
+        DrawColumnButtons(m_pDC, 1);
+        buttons.RemoveAt(index);
+        delete button;
+        PlaceColumnButtons(m_pDC, 0);
+        return;
+    }
+    const bool created = button == nullptr;
+    CZarnButtonCtrl before;
+    if (created) {
+        button = new CZarnButtonCtrl;
+        buttons.Add(button);
+    } else {
+        before.CopyFrom(*button);
+    }
+    button->m_nHintColumn = settings.hintColumn;
+    button->m_strFetchSql = settings.fetchSql;
+    button->m_strHintSql = settings.hintSql;
+    button->m_strCaption = settings.caption;
+    button->m_strSearchField = settings.searchField;
+    button->m_strWindowTitle = settings.windowTitle;
+    button->m_nCellKey = m_nCurCol;
+    const int createdFlag = created ? 1 : 0;
+    RecordUndo(kButtonSet, &before, button, &createdFlag);
+    PlaceColumnButtons(m_pDC, 0);
+}
+
+int CRegularForm::ClickColumnButton(POINT point)
+{
+    CZarnButtonCtrl* button = GetButtonAt(point);
+    if (!button)
+        return 0;
+    if (m_pRecordset && m_pRecordset->CanUpdate() && !SaveRecord())
+        return 1;
+    RecordsetBrowserRequest request;
+    request.doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
+    request.sql = SubstituteCellRefs(button->m_strFetchSql);
+    request.caption = button->m_strWindowTitle;
+    request.hintColumn = button->m_nHintColumn;
+    request.hintSql = button->m_strHintSql;
+    request.hintField = button->m_strSearchField;
+    request.master = m_pRecordset;
+    ShowRecordsetBrowser(request);
+    if (m_pActiveUnit)
+        m_pActiveUnit->Redraw(m_pDC);
+    return 1;
+}
+
+// ---- undo ----------------------------------------------------------------------------
+
+int CRegularForm::WriteColumnButtonRecord(UndoRecordWriter& w, int type, const CZarnButtonCtrl* before,
+                                          const CZarnButtonCtrl* after, int created)
+{
+    const std::vector<BYTE> first = ArchiveButton(*before);
+    const std::vector<BYTE> second = type == kButtonSet ? ArchiveButton(*after) : std::vector<BYTE>();
+    const int firstLength = int(first.size()), secondLength = int(second.size());
+    for (int v : {firstLength, kButtonHead, secondLength, kButtonHead + firstLength,
+                  type == kButtonSet ? after->m_nCellKey : before->m_nCellKey, type == kButtonSet ? created : 0,
+                  type == kButtonRemoved ? 1 : 0})
+        w.Int(v);
+    w.Bytes(first.data(), firstLength);
+    w.Bytes(second.data(), secondLength);
+    return 1;
+}
+
+int CRegularForm::ReplayColumnButton(const BYTE* record, bool undo)
+{
+    if (!ReplayFits(0, kButtonHead))
+        return 1;
+    const int type = RecordInt(record, 0);
+    const int column = RecordInt(record, 20);
+    const bool created = RecordInt(record, 24) != 0;
+    CPtrArray& buttons = *GetButtons();
+    DrawColumnButtons(m_pDC, 1);
+    // Removing: undo of a creation, redo of a removal.
+    const bool remove = (type == kButtonSet && created && undo) || (type == kButtonRemoved && !undo);
+    const bool add = (type == kButtonSet && created && !undo) || (type == kButtonRemoved && undo);
+    int index = -1;
+    CZarnButtonCtrl* button = add ? nullptr : FindColumnButton(column, &index);
+    if (remove) {
+        if (button) {
+            buttons.RemoveAt(index);
+            delete button;
+        }
+        DrawColumnButtons(m_pDC, 0);
+        return 1;
+    }
+    const int lengthAt = undo || type == kButtonRemoved ? 4 : 12;
+    const int length = RecordInt(record, lengthAt), offset = RecordInt(record, lengthAt + 4);
+    if (length <= 0 || !ReplayFits(offset, length)) {
+        DrawColumnButtons(m_pDC, 0);
+        return 1;
+    }
+    std::unique_ptr<CZarnButtonCtrl> made;
+    if (add)
+        made = std::make_unique<CZarnButtonCtrl>();
+    CZarnButtonCtrl* target = add ? made.get() : button;
+    int result = 1;
+    if (target) {
+        try {
+            target->Clear();
+            CMemFile file(const_cast<BYTE*>(record + offset), UINT(length));
+            CArchive ar(&file, CArchive::load);
+            target->Serialize(ar);
+            ar.Close();
+            if (made)
+                buttons.Add(made.release());
+        } catch (CMemoryException* e) {
+            e->Delete();
+            AfxMessageBox(kIdsNoMemory, MB_OK);
+            result = 0;
+        } catch (CException* e) {
+            e->Delete();
+            AfxMessageBox(kIdsUnknownException, MB_OK);
+            result = 0;
+        }
+    }
+    PlaceColumnButtons(m_pDC, 0);
+    return result;
+}

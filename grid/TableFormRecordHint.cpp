@@ -1,0 +1,94 @@
+// The record hint of a bound unit: the popup that offers records of another
+// table while the unit is edited at run time. The designer keeps its five
+// settings in the unit's binding.
+#include "grid/TableForm.h"
+
+#include "grid/FormList.h"
+#include "grid/DefinitionEdit.h"
+#include "grid/FormListTexts.h"
+#include "grid/UndoRecordWriter.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+namespace {
+
+constexpr int kLookupSource = 2;
+constexpr int kEventSource = 3;
+constexpr int kUndoBindingEdit = 0x19B0;
+
+CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
+
+} // namespace
+
+int CTableForm::CanSetRecordHint()
+{
+    const CUnitField* binding = m_pActiveUnit ? m_pActiveUnit->GetBinding() : nullptr;
+    if (!binding)
+        return 0;
+    const int source = binding->Definition().sourceKind;
+    if (source == kLookupSource)
+        return 0;
+    if (source == kEventSource) {
+        const CFormList* list = GetFormList();
+        const CString event = list ? list->DocumentText(FormText::EventType) : CString();
+        if (event == Gbk("删除事件"))
+            return 0;
+        if (event != Gbk("更改事件"))
+            return 1;
+        return list->DocumentText(FormText::EventSubtype) == Gbk("条件更改") ? 0 : 1;
+    }
+    return binding->Definition().fieldName.IsEmpty() ? 0 : 1;
+}
+
+int CTableForm::SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB, int value)
+{
+    if (!CanSetRecordHint() || !source || !textA || !textB)
+        return 0;
+    CUnitField* binding = m_pActiveUnit->GetBinding();
+    FieldDefinition& d = binding->Definition();
+    const int normalised = flag ? 1 : 0;
+    if (d.recordHintSource == *source && d.flag6 == normalised && d.intP == value && d.textsJtoO[1] == *textB
+        && d.textsJtoO[0] == *textA)
+        return 0;
+    DefinitionEdit blocks;
+    blocks.before = binding->SaveDefinitionToBuffer(&blocks.beforeLength);
+    d.recordHintSource = *source;
+    d.flag6 = normalised;
+    d.intP = value;
+    d.textsJtoO[1] = *textB;
+    d.textsJtoO[0] = *textA;
+    blocks.after = binding->SaveDefinitionToBuffer(&blocks.afterLength);
+    RecordUndo(kUndoBindingEdit, &blocks);
+    return 1;
+}
+
+// 0x19B0 of a definition edit: 0 type, 4 -2 (no form image follows),
+// 8/12 the unit's position, 16 length before, 20 length after, the two blocks.
+int CTableForm::RecordDefinitionEditUndo(const void* blocks)
+{
+    const auto* b = static_cast<const DefinitionEdit*>(blocks);
+    if (!b->before || !b->after || m_nActiveNode < 0)
+        return 1;
+    UndoRecordWriter w;
+    w.Int(kUndoBindingEdit);
+    w.Int(kNoFormImage);
+    w.Point(POINT{Node(m_nActiveNode).x, Node(m_nActiveNode).y});
+    w.Int(int(b->beforeLength));
+    w.Int(int(b->afterLength));
+    w.Bytes(b->before, int(b->beforeLength));
+    w.Bytes(b->after, int(b->afterLength));
+    PushUndoData(w.Data(), w.Size());
+    return 1;
+}
+
+int CTableForm::ReplayDefinitionEdit(const BYTE* r, bool undo)
+{
+    const POINT at = RecordPoint(r, 8);
+    if (!SetActiveAt(&at) || !m_pActiveUnit || !m_pActiveUnit->GetBinding())
+        return 1;
+    const int before = RecordInt(r, 16), after = RecordInt(r, 20);
+    const BYTE* block = undo ? r + 24 : r + 24 + before;
+    m_pActiveUnit->GetBinding()->LoadDefinitionFromBuffer(block, UINT(undo ? before : after));
+    ShowActiveUnitProperties(1);
+    return 1;
+}

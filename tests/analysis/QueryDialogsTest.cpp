@@ -1,0 +1,371 @@
+// The condition grid's SQL, the sort grid's ORDER BY, and the find, sort,
+// sort-by-index, row-change and record-set property dialogs driven as a
+// person would, on a real SQLite project database.
+#include "analysis/DlgCancelRowChanges.h"
+#include "analysis/DlgGeneralQuery.h"
+#include "analysis/DlgQuery.h"
+#include "analysis/DlgQueryParams.h"
+#include "analysis/DlgRecFind.h"
+#include "analysis/DlgRecordsetInfo.h"
+#include "analysis/DlgSeek.h"
+#include "analysis/DlgSort.h"
+#include "analysis/DlgSortByIndex.h"
+#include "analysis/GeneralQueryForm.h"
+#include "analysis/SortQueryForm.h"
+#include "calc/MsgBatch.h"
+#include "platform/dao/DaoRecordset.h"
+#include "tests/ModalAnswers.h"
+#include "tests/doc/DesignModelSupport.h"
+#include "tests/doc/ProjectDatabaseFixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace design_model;
+
+namespace {
+
+using Part = CGeneralQueryForm::Part;
+
+struct Cell {
+    int row;
+    int group;
+    const char* op;
+    const char* value;
+    const char* link = "或";
+};
+
+struct WhereCase {
+    const char* what;
+    std::vector<int> types;
+    std::vector<const char*> names;
+    std::vector<const char*> formats;
+    std::vector<Cell> cells;
+    const char* expected;
+};
+
+std::string BuildWhere(const WhereCase& c)
+{
+    CGeneralQueryForm grid;
+    CStringArray names, formats;
+    for (const char* n : c.names)
+        names.Add(G(n));
+    for (const char* f : c.formats)
+        formats.Add(G(f));
+    grid.SetFields(names, c.types, formats, nullptr, nullptr, nullptr, 1, 1);
+    for (const Cell& cell : c.cells) {
+        EXPECT_TRUE(grid.SetCellPart(cell.row, cell.group, CGeneralQueryForm::kOperator, G(cell.op))) << c.what;
+        grid.SetCellPart(cell.row, cell.group, CGeneralQueryForm::kValue, G(cell.value));
+        grid.SetCellPart(cell.row, cell.group, CGeneralQueryForm::kLink, G(cell.link));
+    }
+    return U(grid.BuildWhere());
+}
+
+QAbstractButton* Button(QDialog* dialog, int id) { return ChildById<QAbstractButton>(dialog, id); }
+
+} // namespace
+
+// Rows are the grid's rows: a date row is followed by its year, month and day rows.
+TEST(ConditionGrid, CellsBecomeAConditionWhoseValuesCannotChangeIt)
+{
+    const WhereCase cases[] = {
+        {"two groups of a row", {3}, {"编号"}, {""}, {{0, 0, "> ", "5"}, {0, 1, "< ", "2"}},
+         "([编号]> 5 OR [编号]< 2)"},
+        {"a second row", {3, 2}, {"编号", "年龄"}, {"", ""}, {{0, 0, "> ", "5"}, {0, 1, "< ", "2"}, {1, 0, ">=", "30"}},
+         "([编号]> 5 OR [编号]< 2) AND ([年龄]>=30)"},
+        {"a table's field", {3}, {"人员.编号"}, {""}, {{0, 0, "<>", "7"}}, "([人员].[编号]<>7)"},
+        {"a date", {7}, {"出生日期"}, {"yyyy-MM-dd"}, {{0, 0, "< ", "1970-01-02"}},
+         "([出生日期]< #01/02/1970 00:00:00#)"},
+        {"a year", {7}, {"出生日期"}, {"yyyy-MM-dd"}, {{1, 0, "= ", "1970"}}, "(Year([出生日期])= 1970)"},
+        {"a yes/no word", {6}, {"在职"}, {"是/否"}, {{0, 0, "<>", "是"}}, "([在职] = False)"},
+        {"a date without digits", {7}, {"出生日期"}, {""}, {{0, 0, "= ", "abc"}}, ""},
+        {"a pattern", {0}, {"姓名"}, {""}, {{0, 0, "似", "李%"}}, "([姓名] LIKE \"李%\")"},
+        {"a text", {0}, {"姓名"}, {""}, {{0, 0, "= ", "张三"}}, "([姓名]= \"张三\")"},
+        {"a text in its own quotes", {0}, {"姓名"}, {""}, {{0, 0, "= ", "\"张三\""}}, "([姓名]= \"张三\")"},
+        {"a later group after an empty one", {3, 3}, {"a", "b"}, {"", ""}, {{0, 0, "= ", "1"}, {1, 1, "= ", "2"}},
+         "([a]= 1) OR ([b]= 2)"},
+        // Typed values stay values.
+        {"quotes in a text", {0}, {"姓名"}, {""}, {{0, 0, "= ", "a\" OR \"1\"=\"1"}},
+         "([姓名]= \"a\"\" OR \"\"1\"\"=\"\"1\")"},
+        {"one quote", {0}, {"姓名"}, {""}, {{0, 0, "= ", "\""}}, "([姓名]= \"\"\"\")"},
+        {"no number", {3}, {"编号"}, {""}, {{0, 0, "= ", "1 OR 1=1"}}, ""},
+        {"a bracket in a name", {3}, {"a]b"}, {""}, {{0, 0, "= ", "1,234"}}, "([a]]b]= 1234)"},
+        {"money that is no number", {8}, {"金额"}, {""}, {{0, 0, "= ", "0) OR (1=1"}}, ""},
+        {"a date part that is no number", {7}, {"日"}, {""}, {{1, 0, "= ", "1 OR 1"}}, ""},
+    };
+    for (const WhereCase& c : cases)
+        EXPECT_EQ(BuildWhere(c), c.expected) << c.what;
+
+    CGeneralQueryForm grid;
+    CStringArray names;
+    names.Add(G("照片"));
+    grid.SetFields(names, {11}, CStringArray(), nullptr, nullptr, nullptr, 1, 1);
+    EXPECT_EQ(grid.GetRowCount(), 0) << "long-binary fields are left out";
+    EXPECT_FALSE(grid.SetCellPart(0, 0, CGeneralQueryForm::kValue, G("x")));
+}
+
+TEST(ConditionGrid, SortRowsAreOrderedByTheirNumbers)
+{
+    CSortQueryForm grid;
+    CStringArray names;
+    for (const char* n : {"单价", "日期", "数量", "编号"})
+        names.Add(G(n));
+    grid.SetFields(names, {0, 0, 0, 0}, CStringArray(), nullptr, nullptr, nullptr, 1, 0);
+    EXPECT_EQ(U(grid.BuildOrderBy()), "") << "every row at 否";
+    EXPECT_EQ(U(grid.GetCellPart(0, 0, CGeneralQueryForm::kOperator)), "否");
+    EXPECT_FALSE(grid.SetCellPart(0, 0, CGeneralQueryForm::kOperator, G("> ")));
+    grid.SetCellPart(0, 0, CGeneralQueryForm::kOperator, G("升"));
+    grid.SetCellPart(0, 0, CGeneralQueryForm::kValue, G("2"));
+    grid.SetCellPart(1, 0, CGeneralQueryForm::kOperator, G("降"));
+    grid.SetCellPart(1, 0, CGeneralQueryForm::kValue, G("1"));
+    EXPECT_EQ(U(grid.BuildOrderBy()), "日期 DESC, 单价 ASC");
+    grid.SetCellPart(3, 0, CGeneralQueryForm::kOperator, G("升"));
+    EXPECT_EQ(U(grid.BuildOrderBy()), "编号 ASC, 日期 DESC, 单价 ASC") << "no number sorts as 0";
+    grid.SetCellPart(3, 0, CGeneralQueryForm::kValue, G("-1"));
+    EXPECT_EQ(U(grid.BuildOrderBy()), "日期 DESC, 单价 ASC, 编号 ASC") << "a negative number goes last";
+}
+
+namespace {
+
+class QueryDialogsTest : public ProjectDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OpenDatabase([](CDaoDatabase& db) {
+            MakeTable(db, "人员", {{"编号", dbLong}, {"姓名", dbText}, {"照片", dbLongBinary}});
+            CDaoTableDef def(&db);
+            def.Open(G("人员"));
+            for (const auto& [name, fields] : {std::pair{"按姓名", std::vector<const char*>{"姓名", "编号"}},
+                                               std::pair{"按编号", std::vector<const char*>{"编号"}}}) {
+                CDaoIndexInfo info;
+                info.m_strName = G(name);
+                std::vector<CDaoIndexFieldInfo> columns;
+                for (const char* f : fields) {
+                    CDaoIndexFieldInfo column;
+                    column.m_strName = G(f);
+                    columns.push_back(column);
+                }
+                info.SetFields(columns);
+                def.CreateIndex(info);
+            }
+            def.Close();
+            Exec(db, "INSERT INTO 人员 (编号, 姓名) VALUES (1, '甲')");
+        });
+        AddTable(doc, "人员", {{"编号", kFieldLong}, {"姓名", kFieldText}, {"照片", kFieldPicture}});
+    }
+    CDaoDatabase& Db() { return static_cast<CProjectDatabase*>(doc.GetDatabase())->GetDaoDatabase(); }
+};
+
+} // namespace
+
+TEST_F(QueryDialogsTest, TheSortDialogMakesAnOrderByFromTheGridOrAsTyped)
+{
+    CDaoRecordset records(&Db());
+    records.m_strSort = G("[编号] DESC");
+    records.Open(dbOpenDynaset, G("SELECT * FROM [人员]"));
+    CDlgSort dlg(&records);
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgSort::IDC_CURRENT)->text().toStdString(), "[编号] DESC");
+        EXPECT_EQ(dlg.Grid().GetRowCount(), 2) << "no picture row";
+        EXPECT_FALSE(Button(dialog, IDOK)->isEnabled());
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kOperator, G("降"));
+        dlg.Grid().NotifyChanged();
+        EXPECT_EQ(ChildById<QPlainTextEdit>(dialog, CDlgSort::IDC_ORDER)->toPlainText().toStdString(),
+                  "[人员].[姓名] DESC");
+        EXPECT_TRUE(Button(dialog, IDOK)->isEnabled());
+        ChildById<QPlainTextEdit>(dialog, CDlgSort::IDC_ORDER)->setPlainText("[姓名]\r\n ASC");
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(U(dlg.m_strOrderBy), "[姓名] ASC");
+}
+
+TEST_F(QueryDialogsTest, TheFindDialogGivesTheConditionAndDirection)
+{
+    CDlgRecFind dlg(&doc, G("人员"), TRUE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(dlg.Grid().GetRowCount(), 2);
+        EXPECT_FALSE(Button(dialog, IDOK)->isEnabled());
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kValue, G("O'Neil"));
+        dlg.Grid().NotifyChanged();
+        EXPECT_TRUE(Button(dialog, IDOK)->isEnabled());
+        Button(dialog, CDlgRecFind::IDC_NEXT + CDlgRecFind::kFirst)->click();
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(U(dlg.m_strCondition), "([姓名]= \"O'Neil\")");
+    EXPECT_EQ(dlg.GetDaoDirection(), AFX_DAO_FIRST);
+    CDaoRecordset records(&Db());
+    records.Open(dbOpenDynaset, G("SELECT * FROM [人员]"));
+    EXPECT_FALSE(records.FindFirst(dlg.m_strCondition)) << "the condition is one the engine takes";
+}
+
+TEST_F(QueryDialogsTest, TheIndexDialogShowsEachIndexsFieldsAndGivesTheChosenOne)
+{
+    CDlgSortByIndex dlg(&Db(), G("人员"), nullptr);
+    ModalAnswers answers([&](QDialog* dialog) {
+        auto* list = ChildById<QComboBox>(dialog, CDlgSortByIndex::IDC_INDEXES);
+        ASSERT_EQ(list->count(), 2);
+        const int byName = list->findText(QString::fromUtf8("按姓名"));
+        ASSERT_GE(byName, 0);
+        list->setCurrentIndex(byName);
+        EXPECT_EQ(ChildById<QPlainTextEdit>(dialog, CDlgSortByIndex::IDC_FIELDS)->toPlainText().toStdString(),
+                  "姓名\n编号");
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(U(dlg.m_strIndex), "按姓名");
+}
+
+TEST(RowChangeDialog, WithoutMessageOrErrorsTheDetailsShowInBothBoxes)
+{
+    CMsgBatch batch;
+    MessageRecorder sounds;
+    CDlgCancelRowChanges dlg(G("人员"), G("字段值无效。"), CString());
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(ChildById<QPlainTextEdit>(dialog, CDlgCancelRowChanges::IDC_MESSAGE)->toPlainText().toStdString(),
+                  "字段值无效。");
+        auto* details = ChildById<QPlainTextEdit>(dialog, CDlgCancelRowChanges::IDC_DETAILS);
+        EXPECT_EQ(details->toPlainText().toStdString(), "字段值无效。");
+        EXPECT_FALSE(details->isEnabled()) << "collapsed";
+        const int collapsed = dialog->height();
+        Button(dialog, CDlgCancelRowChanges::IDC_DETAILS_BUTTON)->click();
+        EXPECT_TRUE(details->isEnabled());
+        EXPECT_GT(dialog->height(), collapsed);
+        Button(dialog, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "否 keeps the row's changes";
+    EXPECT_EQ(sounds.beeps.size(), 1u);
+}
+
+TEST(RecordsetInfoDialog, StatementsAreShownUpperCasedWithoutTheirTop)
+{
+    EXPECT_EQ(U(CDlgRecordsetInfo::ShownStatement(G("select top 10 * from t"))), "SELECT  * FROM T");
+    EXPECT_EQ(U(CDlgRecordsetInfo::ShownStatement(G("  select a from b"))), "SELECT A FROM B");
+    EXPECT_EQ(U(CDlgRecordsetInfo::ShownStatement(G("select topic from b"))), "SELECT TOPIC FROM B");
+
+    CDlgRecordsetInfo plain(nullptr, nullptr, G("select a from b"));
+    EXPECT_EQ(U(plain.QueryText()), "当前查询为: \r\n  SELECT A FROM B");
+    plain.m_aStatements.Add(G("select x from y"));
+    plain.m_aStatements.Add(G("select top 1 z from w"));
+    EXPECT_EQ(U(plain.QueryText()), "当前查询为: \r\n  SELECT X FROM Y\r\n  SELECT  Z FROM W\r\n");
+    EXPECT_EQ(U(CDlgRecordsetInfo(nullptr, nullptr, CString()).QueryText()), "");
+}
+
+TEST_F(QueryDialogsTest, TheRecordsetInfoDialogShowsTheLinesGiven)
+{
+    CDaoRecordset table(&Db());
+    CDaoTableDef def(&Db());
+    def.Open(G("人员"));
+    table.Open(&def, dbOpenTable);
+    EXPECT_EQ(U(CDlgRecordsetInfo(nullptr, &table, CString()).QueryText()), "不是动态记录集，无查询语句。");
+
+    CStringArray lines;
+    for (const char* line : {"数据表，动态集(Dynaset-type recordset)", "人员", "可"})
+        lines.Add(G(line));
+    CDlgRecordsetInfo dlg(&lines, nullptr, G("select * from 人员"));
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgRecordsetInfo::IDC_FIRST_LINE + 1)->text().toStdString(), "人员");
+        EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgRecordsetInfo::IDC_FIRST_LINE + 3)->text().toStdString(), "");
+        EXPECT_EQ(ChildById<QPlainTextEdit>(dialog, CDlgRecordsetInfo::IDC_QUERY)->toPlainText().remove('\r').toStdString(),
+                  "当前查询为: \n  SELECT * FROM 人员");
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(QueryDialogsTest, TheSeekDialogWantsAValueForEveryFieldOfTheIndex)
+{
+    MessageRecorder messages;
+    CDlgSeek dlg(&doc, G("人员"));
+    ModalAnswers answers([&](QDialog* dialog) {
+        auto* list = ChildById<QComboBox>(dialog, CDlgSeek::IDC_INDEXES);
+        ASSERT_EQ(list->count(), 2);
+        dlg.SelectIndex(list->findText(QString::fromUtf8("按姓名")));
+        ASSERT_EQ(dlg.Grid().GetRowCount(), 2);
+        EXPECT_EQ(U(dlg.Grid().GetFieldName(0)), "姓名");
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("甲"));
+        Button(dialog, IDOK)->click();
+        EXPECT_TRUE(dialog->isVisible()) << "the number has no value yet";
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kValue, G("1"));
+        dlg.Grid().SetPartInAllRows(CGeneralQueryForm::kOperator, G(">="));
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(U(messages.boxes[0].text), "必须为所有索引字段指定特定值。");
+    EXPECT_EQ(U(dlg.m_strIndex), "按姓名");
+    EXPECT_EQ(U(dlg.m_strComparison), ">=");
+    ASSERT_EQ(dlg.m_aValues.GetSize(), 2);
+    EXPECT_EQ(U(dlg.m_aValues[1]), "1");
+}
+
+TEST(QueryParamsDialog, ATextOfParametersGivesRowsAndQuotedValues)
+{
+    CMsgBatch batch;
+    CDlgQueryParams dlg(G("参数"));
+    dlg.m_strParamText = G(" TEXT:姓名, DATE:生日, NUM:x, 无冒号 ");
+    ModalAnswers answers([&](QDialog* dialog) {
+        ASSERT_EQ(dlg.Grid().GetRowCount(), 2);
+        EXPECT_EQ(U(dlg.Grid().GetFieldName(1)), "生日");
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("O\"Neil"));
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(batch.GetTexts().GetSize(), 1);
+    EXPECT_EQ(U(batch.GetTexts()[0]), "无效查询参数。");
+    ASSERT_EQ(dlg.m_aNames.GetSize(), 1) << "a parameter without a value is left out";
+    EXPECT_EQ(U(dlg.m_aValues[0]), "\"O\"\"Neil\"");
+}
+
+TEST_F(QueryDialogsTest, TheQueryDialogMakesASelectThatOpens)
+{
+    CDlgQuery dlg(&doc, G("人员"), TRUE, FALSE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_FALSE(Button(dialog, CDlgQuery::IDC_READ_ONLY)->isEnabled());
+        EXPECT_TRUE(Button(dialog, CDlgQuery::IDC_READ_ONLY)->isChecked());
+        ASSERT_EQ(dlg.Grid().GetRowCount(), 2);
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kValue, G("甲"));
+        dlg.Grid().NotifyChanged();
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(U(dlg.m_strSql), "SELECT [编号],[姓名] FROM [人员] WHERE ([姓名]= \"甲\")");
+    CDaoRecordset records(&Db());
+    records.Open(dbOpenDynaset, dlg.m_strSql);
+    EXPECT_FALSE(records.IsEOF());
+}
+
+TEST_F(QueryDialogsTest, TheGeneralQueryDialogQueriesTheTableChosenInItsTree)
+{
+    MessageRecorder messages;
+    CDlgGeneralQuery dlg(&doc);
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(dlg.Grid().GetRowCount(), 0);
+        ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->setPlainText("1=1");
+        Button(dialog, IDOK)->click();
+        EXPECT_TRUE(dialog->isVisible()) << "no source chosen yet";
+        CTreeCtrl& tree = dlg.Tree();
+        HTREEITEM table = tree.GetChildItem(tree.GetRootItem());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(U(tree.GetItemText(table)), "人员");
+        tree.SelectItem(table);
+        EXPECT_EQ(dlg.Grid().GetRowCount(), 2);
+        EXPECT_TRUE(ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->toPlainText().isEmpty());
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kOperator, G(">="));
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("1"));
+        dlg.Grid().NotifyChanged();
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(U(messages.boxes[0].text), "请首先选择一个表或视图!");
+    EXPECT_EQ(U(dlg.m_strSourceName), "人员");
+    EXPECT_EQ(U(dlg.m_strSql), "SELECT [编号],[姓名] FROM [人员] WHERE ([编号]>=1)");
+}
