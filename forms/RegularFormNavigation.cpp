@@ -379,8 +379,9 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
         if (row != m_cur.row && !SaveRecord())
             return m_pActiveUnit;
     } else {
-        // Past the rows: the append row is kept, the others scroll the window.
-        if (IsOnAppendRow() || !SaveRecord())
+        // Past the rows: what was typed on the append row becomes a new
+        // record before the window scrolls; a refused save moves nothing.
+        if (!(IsOnAppendRow() ? AddRecord(nullptr) : SaveRecord()) || IsOnAppendRow())
             return m_pActiveUnit;
         if (!HasRecords() && row != m_cur.row)
             return m_pActiveUnit;

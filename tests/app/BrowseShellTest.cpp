@@ -6,11 +6,13 @@
 #include "app/MainFrame.h"
 #include "app/RecordsetView.h"
 #include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
@@ -24,6 +26,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,21 @@ protected:
     {
         CDataViewForm* form = view->GetBrowseForm();
         return form && form->GetRecordset() ? form->GetRecordset()->GetFieldValue(0).lVal : -1;
+    }
+    // A number read from the SQLite file itself, on a connection of its own.
+    long Stored(const char* sql)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
+        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        db.Close();
+        if (value.vt == VT_NULL || value.vt == VT_EMPTY)
+            return -1;
+        value.ChangeType(VT_I4);
+        return value.lVal;
     }
     void Enter(const char* text)
     {
@@ -329,6 +348,18 @@ void Type(CWnd* view, const char* utf8)
         SendKey(view, Qt::Key_unknown, QString(c));
 }
 
+// Types the cells of a row, a Tab between them.
+void TypeRow(CWnd* view, std::initializer_list<const char*> cells)
+{
+    bool first = true;
+    for (const char* cell : cells) {
+        if (!first)
+            SendKey(view, Qt::Key_Tab, "\t");
+        Type(view, cell);
+        first = false;
+    }
+}
+
 } // namespace
 
 TEST_F(BrowseShellTest, TypingOnTheNewRecordRowMarksItAndRespondOffersToAddIt)
@@ -337,16 +368,115 @@ TEST_F(BrowseShellTest, TypingOnTheNewRecordRowMarksItAndRespondOffersToAddIt)
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_TRUE(form->IsOnAppendRow()) << "an empty table shows its new-record row";
     view->SetFocus();
-    Type(view, "7");
-    SendKey(view, Qt::Key_Tab, "\t");
-    Type(view, "1001");
-    SendKey(view, Qt::Key_Tab, "\t");
-    Type(view, "1");
-    SendKey(view, Qt::Key_Tab, "\t");
-    Type(view, "5");
+    TypeRow(view, {"7", "1001", "1", "5"});
     EXPECT_TRUE(form->IsDocumentModified());
     EXPECT_TRUE(Enabled(Cmd::kUndoAll));
     EXPECT_TRUE(Enabled(Cmd::kRespond));
     const int respond = frame->BrowseToolBar().CommandToIndex(Cmd::kRespond);
     EXPECT_EQ(U(frame->BrowseToolBar().GetButtonText(respond)), "提交");
+}
+
+// Leaving the new-record row of an empty table adds the line, and the
+// trigger takes its quantity off the stock of its goods.
+TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheStockFollows)
+{
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    } const cases[] = {
+        {"Tab past the last cell", [&] { SendKey(view, Qt::Key_Tab, "\t"); }},
+        {"Down", [&] { SendKey(view, Qt::Key_Down, QString()); }},
+        {"the respond button", [&] { Command(Cmd::kRespond); }},
+    };
+    long stock = Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1");
+    ASSERT_EQ(stock, 100);
+    long line = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(Open("订单明细"), 1);
+        CDataViewForm* form = view->GetBrowseForm();
+        ASSERT_TRUE(form->IsOnAppendRow());
+        view->SetFocus();
+        TypeRow(view, {std::to_string(line).c_str(), "1001", "1", "5"});
+        c.leave();
+        EXPECT_FALSE(recorder.boxes.size()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+        EXPECT_EQ(Stored(("SELECT 数量 FROM 订单明细 WHERE 明细号 = " + std::to_string(line)).c_str()), 5);
+        EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), stock - 5) << "the stock follows the line";
+        EXPECT_EQ(form->GetRowCount(), 2) << "the line and a new-record row";
+        EXPECT_FALSE(form->IsDocumentModified());
+        stock -= 5;
+        // Empty again for the next way of leaving.
+        view->CloseBrowseForm();
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        db.Execute(CString::FromUtf8("DELETE FROM [订单明细]"), dbFailOnError);
+        db.Close();
+        ++line;
+    }
+}
+
+// The road through a table: add, change, delete with its question, move.
+TEST_F(BrowseShellTest, ATableIsBrowsedAddedToChangedAndDeletedInItsFile)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    view->SetFocus();
+
+    // Add: the new-record row, typed, then the move up saves it.
+    Command(Cmd::kAddRecord);
+    ASSERT_TRUE(form->IsOnAppendRow());
+    TypeRow(view, {"4", "橡皮", "1.5", "30"});
+    Command(Cmd::kPrevRecord);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 4);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 名称 = '橡皮'"), 30);
+    EXPECT_EQ(form->GetRowCount(), 5);
+
+    // Change: the first record's stock, saved by the move to the next.
+    Command(Cmd::kFirstRecord);
+    EXPECT_EQ(Key(), 1);
+    EXPECT_FALSE(Enabled(Cmd::kFirstRecord));
+    EXPECT_FALSE(Enabled(Cmd::kPrevRecord));
+    for (int i = 0; i < 3; ++i)
+        SendKey(view, Qt::Key_Tab, "\t");
+    for (int i = 0; i < 3; ++i)
+        SendKey(view, Qt::Key_Backspace, "\b");
+    SendKey(view, Qt::Key_Delete, QString());
+    Type(view, "90");
+    ASSERT_TRUE(form->IsDocumentModified());
+    Command(Cmd::kNextRecord);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 90);
+    EXPECT_EQ(Key(), 2);
+
+    // Delete: asked first, then gone from the file.
+    std::vector<CString> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        asked.push_back(r.text);
+        return IDYES;
+    });
+    Command(Cmd::kDeleteRecord);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 2"), 0);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3);
+    EXPECT_EQ(form->GetRowCount(), 4);
+
+    // Moves over what is left.
+    Command(Cmd::kFirstRecord);
+    EXPECT_EQ(Key(), 1);
+    EXPECT_FALSE(Enabled(Cmd::kFirstRecord));
+    EXPECT_FALSE(Enabled(Cmd::kPrevRecord));
+    Command(Cmd::kNextRecord);
+    EXPECT_EQ(Key(), 3);
+    EXPECT_TRUE(Enabled(Cmd::kPrevRecord));
+    Command(Cmd::kLastRecord);
+    EXPECT_TRUE(form->IsOnAppendRow());
+    EXPECT_FALSE(Enabled(Cmd::kNextRecord));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3) << "moving writes nothing";
+
+    view->CloseBrowseForm();
+    for (UINT id : kRecordCommands) {
+        EXPECT_FALSE(Enabled(id)) << id;
+        Command(id);
+    }
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3) << "commands without a form do nothing";
 }
