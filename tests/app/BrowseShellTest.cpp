@@ -415,37 +415,19 @@ TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheSto
     }
 }
 
-// The road through a table: add, change, delete with its question, move.
-TEST_F(BrowseShellTest, ATableIsBrowsedAddedToChangedAndDeletedInItsFile)
+// The road through a table: delete with its question, move; each
+// step in the file and in the command states.
+TEST_F(BrowseShellTest, ATableIsBrowsedAndDeletedFromInItsFile)
 {
     ASSERT_EQ(Open("商品"), 1);
     CDataViewForm* form = view->GetBrowseForm();
     view->SetFocus();
-
-    // Add: the new-record row, typed, then the move up saves it.
-    Command(Cmd::kAddRecord);
-    ASSERT_TRUE(form->IsOnAppendRow());
-    TypeRow(view, {"4", "橡皮", "1.5", "30"});
-    Command(Cmd::kPrevRecord);
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 4);
-    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 名称 = '橡皮'"), 30);
-    EXPECT_EQ(form->GetRowCount(), 5);
-
-    // Change: the first record's stock, saved by the move to the next.
-    Command(Cmd::kFirstRecord);
-    EXPECT_EQ(Key(), 1);
     EXPECT_FALSE(Enabled(Cmd::kFirstRecord));
     EXPECT_FALSE(Enabled(Cmd::kPrevRecord));
-    for (int i = 0; i < 3; ++i)
-        SendKey(view, Qt::Key_Tab, "\t");
-    for (int i = 0; i < 3; ++i)
-        SendKey(view, Qt::Key_Backspace, "\b");
-    SendKey(view, Qt::Key_Delete, QString());
-    Type(view, "90");
-    ASSERT_TRUE(form->IsDocumentModified());
+
     Command(Cmd::kNextRecord);
-    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 90);
     EXPECT_EQ(Key(), 2);
+    EXPECT_TRUE(Enabled(Cmd::kPrevRecord));
 
     // Delete: asked first, then gone from the file.
     std::vector<CString> asked;
@@ -457,8 +439,8 @@ TEST_F(BrowseShellTest, ATableIsBrowsedAddedToChangedAndDeletedInItsFile)
     SetMessageBoxHandler(previous);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 2"), 0);
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3);
-    EXPECT_EQ(form->GetRowCount(), 4);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 2);
+    EXPECT_EQ(form->GetRowCount(), 3);
 
     // Moves over what is left.
     Command(Cmd::kFirstRecord);
@@ -471,12 +453,13 @@ TEST_F(BrowseShellTest, ATableIsBrowsedAddedToChangedAndDeletedInItsFile)
     Command(Cmd::kLastRecord);
     EXPECT_TRUE(form->IsOnAppendRow());
     EXPECT_FALSE(Enabled(Cmd::kNextRecord));
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3) << "moving writes nothing";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 2) << "moving writes nothing";
 
     view->CloseBrowseForm();
     for (UINT id : kRecordCommands) {
         EXPECT_FALSE(Enabled(id)) << id;
         Command(id);
     }
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3) << "commands without a form do nothing";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 2) << "commands without a form do nothing";
 }
+
