@@ -94,6 +94,9 @@ void CDlgSeek::OnIndexChange()
         }
     }
     m_grid.SetFields(names, kinds, formats, nullptr, nullptr, nullptr, 1, 0);
+    m_aKinds = kinds;
+    m_aFormats.RemoveAll();
+    m_aFormats.Append(formats);
 }
 
 void CDlgSeek::OnOK()

@@ -27,6 +27,9 @@ public:
     CString m_strIndex;
     CString m_strComparison;
     CStringArray m_aValues;
+    // The kinds and formats of the chosen index's fields, one per value.
+    std::vector<int> m_aKinds;
+    CStringArray m_aFormats;
 
 private:
     void OnIndexChange();

@@ -29,6 +29,7 @@ class CPreviewView;
 class CZarnDoc;
 class CArchive;
 class CDataViewForm;
+class CRegularForm;
 class CViewRequest;
 
 class CZarnView : public CScrollView,
@@ -271,6 +272,13 @@ protected:
     void OnUpdateFormCommand(CCmdUI* pCmdUI);
     // ---- record commands (ZarnViewRecords.cpp) ----
     void MapRecordCommands();
+    // 排序..., 索引排序..., 查找... and 导入数据 (ZarnViewRecordDialogs.cpp).
+    void MapRecordDialogCommands();
+    void OnRecordDialogCommand(UINT nID);
+    void OnUpdateRecordDialogCommand(CCmdUI* pCmdUI);
+    void SortThroughDialog(CRegularForm& form);
+    void SortByIndexThroughDialog(CRegularForm& form);
+    void FindThroughDialog(CRegularForm& form);
     void OnRecordCommand(UINT nID);
     void OnUpdateRecordCommand(CCmdUI* pCmdUI);
     // The respond button of the browse bar and the commands that share it.

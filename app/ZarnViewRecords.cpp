@@ -29,9 +29,7 @@
 
 namespace {
 
-constexpr UINT kCmdImportData = 33130;
 constexpr UINT kCmdRecordHint = 33125;
-constexpr UINT kCmdSortByIndex = 33013;
 constexpr UINT kCmdConditionalDelete = 33121;
 constexpr UINT kCmdConditionalChange = 33122;
 constexpr UINT kCmdStatistics = 33134;
@@ -50,7 +48,7 @@ constexpr int kImageBrowse = 21;
 const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord,
                                  Cmd::kLastRecord,  Cmd::kAddRecord,  Cmd::kDeleteRecord};
 // Commands whose dialogs or form operations are not there yet.
-const UINT kGreyedCommands[] = {kCmdImportData, kCmdRecordHint, kCmdSortByIndex, Cmd::kDeleteRecords, Cmd::kFind};
+const UINT kGreyedCommands[] = {kCmdRecordHint, Cmd::kDeleteRecords};
 
 CRegularForm* BoundForm(CTableForm* form)
 {
@@ -110,6 +108,7 @@ void CZarnView::MapRecordCommands()
     }
     for (UINT id : kGreyedCommands)
         MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
+    MapRecordDialogCommands();
     for (UINT id : {Cmd::kRespond, kCmdConditionalDelete, kCmdConditionalChange, kCmdStatistics})
         MapCommandRange(id, id, &CZarnView::OnRespond);
     MapUpdateUI(Cmd::kRespond, &CZarnView::OnUpdateRespond);

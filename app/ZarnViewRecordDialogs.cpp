@@ -1,0 +1,174 @@
+// The record commands of the view that ask through a dialog first: the typed
+// sort, the sort by an index, the find (or the index seek of a table-type
+// record set) and the import into an empty detail record set.
+#include "app/ZarnView.h"
+
+#include "analysis/DlgRecFind.h"
+#include "analysis/DlgSeek.h"
+#include "analysis/DlgSort.h"
+#include "analysis/DlgSortByIndex.h"
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "doc/ZarnDoc.h"
+#include "forms/CaretGuard.h"
+#include "forms/DataViewForm.h"
+#include "forms/RegularForm.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/WaitCursor.h"
+#include "units/FieldType.h"
+#include "res/ResourceIds.h"
+
+#include <optional>
+
+namespace {
+
+constexpr UINT kCmdSortByIndex = 33013;
+constexpr UINT kCmdImportData = 33130;
+// Source kinds of the design object a data view was opened from.
+constexpr int kSourceTable = 0;
+constexpr int kSourceView = 1;
+
+CRegularForm* BoundForm(CTableForm* form)
+{
+    auto* regular = dynamic_cast<CRegularForm*>(form);
+    return regular && regular->IsBoundToDatabase() ? regular : nullptr;
+}
+
+bool CanRun(CRegularForm& f, UINT id)
+{
+    switch (id) {
+    case Cmd::kSort: return f.CanSort();
+    case kCmdSortByIndex: return f.IsTableType();
+    case Cmd::kFind: return f.CanFind();
+    case kCmdImportData: return f.CanImport();
+    default: return false;
+    }
+}
+
+// The table a table-type record set reads: the data view's source, else the
+// record set's own name.
+CString TableName(CRegularForm& form)
+{
+    if (auto* view = dynamic_cast<CDataViewForm*>(&form))
+        return view->GetTableName();
+    return form.GetRecordset() ? form.GetRecordset()->GetName() : CString();
+}
+
+// The find dialog over all fields of the form's record set, by their names
+// in the record set so that the condition finds in it.
+int FillFindLists(CRegularForm& form, CDlgRecFind& dlg)
+{
+    CDaoRecordset* records = form.GetRecordset();
+    if (!records)
+        return 0;
+    try {
+        for (int i = 0; i < records->GetFieldCount(); ++i) {
+            CDaoFieldInfo info;
+            records->GetFieldInfo(i, info);
+            dlg.m_aNames.Add(info.m_strName);
+            dlg.m_aTypes.push_back(DaoTypeToFieldKind(info.m_nType));
+            dlg.m_aFormats.Add(CString());
+        }
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    return dlg.m_aNames.GetSize() > 0;
+}
+
+} // namespace
+
+void CZarnView::MapRecordDialogCommands()
+{
+    for (UINT id : {Cmd::kSort, kCmdSortByIndex, Cmd::kFind, kCmdImportData}) {
+        MapCommandRange(id, id, &CZarnView::OnRecordDialogCommand);
+        MapUpdateUI(id, &CZarnView::OnUpdateRecordDialogCommand);
+    }
+}
+
+void CZarnView::OnUpdateRecordDialogCommand(CCmdUI* pCmdUI)
+{
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    pCmdUI->Enable(form && CanRun(*form, pCmdUI->m_nID));
+}
+
+void CZarnView::OnRecordDialogCommand(UINT nID)
+{
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    if (!form)
+        return;
+    switch (nID) {
+    case Cmd::kSort: SortThroughDialog(*form); break;
+    case kCmdSortByIndex: SortByIndexThroughDialog(*form); break;
+    case Cmd::kFind: FindThroughDialog(*form); break;
+    case kCmdImportData: {
+        CMsgBatch batch;
+        FormDC dc(this);
+        CCaretGuard caret(this);
+        form->ImportFromSource();
+        break;
+    }
+    default: break;
+    }
+}
+
+void CZarnView::SortThroughDialog(CRegularForm& form)
+{
+    CDlgSort dlg(form.GetRecordset(), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CBusyAnimGuard animation;
+    CWaitCursor wait;
+    CMsgBatch batch;
+    FormDC dc(this);
+    form.SetSortText(dlg.m_strOrderBy);
+}
+
+void CZarnView::SortByIndexThroughDialog(CRegularForm& form)
+{
+    IProjectDatabase* database = GetDocument()->GetDatabase();
+    if (!database)
+        return;
+    CDlgSortByIndex dlg(&database->GetDaoDatabase(), TableName(form), form.GetRecordset(), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CBusyAnimGuard animation;
+    CWaitCursor wait;
+    CMsgBatch batch;
+    FormDC dc(this);
+    form.SetIndexOrder(dlg.m_strIndex);
+}
+
+// A table or view of the project is found through its own field list, or
+// sought in an index when its record set is table-type; anything else is
+// found over the record set's fields.
+void CZarnView::FindThroughDialog(CRegularForm& form)
+{
+    CMsgBatch batch;
+    auto* view = dynamic_cast<CDataViewForm*>(&form);
+    const int kind = view ? view->GetSourceKind() : -1;
+    const bool projectSource = kind == kSourceTable || kind == kSourceView;
+    if (projectSource && view->GetCurrentRecordset() && view->GetCurrentRecordset()->GetType() == dbOpenTable) {
+        CDlgSeek dlg(GetDocument(), view->GetTableName(), this);
+        if (dlg.DoModal() != IDOK)
+            return;
+        FormDC dc(this);
+        form.SeekInIndex(dlg.m_strIndex, dlg.m_aValues, dlg.m_aKinds, dlg.m_aFormats, dlg.m_strComparison);
+        return;
+    }
+    const bool overFields = !projectSource || (kind == kSourceView && view->IsInnerFormActive());
+    std::optional<CDlgRecFind> dlg;
+    if (overFields) {
+        dlg.emplace(nullptr, CString(), TRUE, this);
+        if (!FillFindLists(form, *dlg))
+            return;
+    } else {
+        dlg.emplace(GetDocument(), view->GetSourceName(), kind == kSourceTable, this);
+    }
+    if (dlg->DoModal() != IDOK)
+        return;
+    FormDC dc(this);
+    form.FindRecord(dlg->m_strCondition, dlg->GetDaoDirection(), 0);
+}
