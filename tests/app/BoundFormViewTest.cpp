@@ -1,6 +1,9 @@
 // A regular form bound to a real SQLite table in a form view offscreen,
 // moved by the view's record commands, keys, the wheel and index seeks.
 #include "app/ZarnView.h"
+#include "analysis/DlgRecFind.h"
+#include "analysis/DlgSort.h"
+#include "analysis/DlgSortByIndex.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "forms/RegularForm.h"
@@ -14,9 +17,13 @@
 #include "platform/ui/UiConstants.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/FieldType.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -264,4 +271,104 @@ TEST_F(BoundFormView, TabAtTheLastColumnMovesToTheNextRecordButNotPastTheAppendR
     COleVariant value;
     EXPECT_EQ(U(v.form->GetCellText(2, &value)), "1");
     EXPECT_EQ(value.vt, VT_I4);
+}
+
+namespace {
+
+constexpr UINT kCmdSortByIndex = 33013;
+constexpr UINT kCmdImportData = 33130;
+
+QAbstractButton* DialogButton(QDialog* dialog, int id) { return ChildById<QAbstractButton>(dialog, id); }
+
+} // namespace
+
+// Which dialog commands a form offers follows its record set: typed sort and
+// find on a dynaset with records, index sort on a table-type one, import
+// into an empty set that has an import source.
+TEST_F(BoundFormView, TheDialogCommandsAreOfferedByTheRecordSetsKindAndContent)
+{
+    Open(4);
+    EXPECT_TRUE(Offered(v.view, Cmd::kSort));
+    EXPECT_TRUE(Offered(v.view, Cmd::kFind));
+    EXPECT_FALSE(Offered(v.view, kCmdSortByIndex)) << "a dynaset has no index to sort by";
+    EXPECT_FALSE(Offered(v.view, kCmdImportData)) << "no import source";
+    v.form->SetImportSql(G("<SQL>SELECT * FROM [表]</SQL>"), nullptr);
+    EXPECT_FALSE(Offered(v.view, kCmdImportData)) << "the set is not empty";
+}
+
+TEST_F(BoundFormView, TheSortDialogsOrderTheRecordsReadBack)
+{
+    Open(5);
+    ModalAnswers answers([](QDialog* dialog) {
+        ChildById<QPlainTextEdit>(dialog, CDlgSort::IDC_ORDER)->setPlainText(QString::fromUtf8("[值] DESC"));
+        DialogButton(dialog, IDOK)->click();
+    });
+    RunCommand(v.view, Cmd::kSort);
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(Cell(0, 1), "r5");
+    EXPECT_EQ(Cell(4, 1), "r1");
+}
+
+TEST_F(BoundFormView, TheIndexSortDialogPutsTheFormInIndexOrder)
+{
+    Open(5, dbOpenTable);
+    EXPECT_TRUE(Offered(v.view, kCmdSortByIndex));
+    EXPECT_FALSE(Offered(v.view, Cmd::kSort)) << "a table-type set takes no typed sort";
+    ModalAnswers answers([](QDialog* dialog) {
+        auto* list = ChildById<QComboBox>(dialog, CDlgSortByIndex::IDC_INDEXES);
+        list->setCurrentIndex(list->findText(QString::fromUtf8("号序")));
+        DialogButton(dialog, IDOK)->click();
+    });
+    RunCommand(v.view, kCmdSortByIndex);
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_TRUE(v.form->IsIndexOrderMode());
+}
+
+// The find dialog over the record set's fields: a condition typed into it
+// moves to the record, in the direction chosen; Cancel leaves the record.
+TEST_F(BoundFormView, TheFindDialogMovesToTheFoundRecord)
+{
+    Open(8);
+    const struct {
+        const char* condition;
+        int direction;
+        long key;
+    } cases[] = {
+        {"[名] = 'r6'", CDlgRecFind::kNext, 60},
+        {"[值] < 4", CDlgRecFind::kPrevious, 30},
+        {"[值] > 2", CDlgRecFind::kLast, 80},
+        {"[值] > 2", CDlgRecFind::kFirst, 30},
+    };
+    for (const auto& c : cases) {
+        ModalAnswers answers([&](QDialog* dialog) {
+            ChildById<QPlainTextEdit>(dialog, CDlgRecFind::IDC_CONDITION)->setPlainText(QString::fromUtf8(c.condition));
+            DialogButton(dialog, CDlgRecFind::IDC_NEXT + c.direction)->click();
+            DialogButton(dialog, IDOK)->click();
+        });
+        RunCommand(v.view, Cmd::kFind);
+        EXPECT_EQ(answers.seen, 1) << c.condition;
+        EXPECT_EQ(RecordKey(), c.key) << c.condition;
+        EXPECT_EQ(Cell(CurrentRow(), 0), std::to_string(c.key)) << c.condition;
+    }
+    ModalAnswers cancel([](QDialog* dialog) { DialogButton(dialog, IDCANCEL)->click(); });
+    RunCommand(v.view, Cmd::kFind);
+    EXPECT_EQ(RecordKey(), 30);
+}
+
+TEST_F(BoundFormView, ImportFillsTheEmptySetFromItsSource)
+{
+    Open(0);
+    EXPECT_FALSE(Offered(v.view, Cmd::kSort));
+    EXPECT_FALSE(Offered(v.view, Cmd::kFind));
+    CDaoDatabase& db = v.doc.GetDatabase()->GetDaoDatabase();
+    db.Execute(G("CREATE TABLE [源] ([号] LONG, [名] TEXT(20), [值] LONG)"), dbFailOnError);
+    db.Execute(G("INSERT INTO [源] VALUES (7, 's7', 70)"), dbFailOnError);
+    db.Execute(G("INSERT INTO [源] VALUES (8, 's8', 80)"), dbFailOnError);
+    v.form->SetImportSql(G("<SQL>SELECT [号], [名], [值] FROM [源]</SQL>"), nullptr);
+    ASSERT_TRUE(Offered(v.view, kCmdImportData));
+    RunCommand(v.view, kCmdImportData);
+    EXPECT_TRUE(m_recorder.boxes.empty());
+    EXPECT_EQ(Cell(0, 1), "s7");
+    EXPECT_EQ(Cell(1, 1), "s8");
+    EXPECT_FALSE(Offered(v.view, kCmdImportData)) << "the set is no longer empty";
 }
