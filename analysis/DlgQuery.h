@@ -24,6 +24,7 @@ public:
     CGeneralQueryForm& Grid() { return m_grid; }
     // Another table or view: its fields fill the grid and the condition empties.
     void SetSource(const CString& name, BOOL isTable);
+    BOOL IsSourceTable() const { return m_bTable; }
 
     CString m_strSql;
     CString m_strCondition;

@@ -28,11 +28,11 @@ constexpr UINT kRulerTips = 32939;
 constexpr UINT kProjectInsertMenu = 156;
 
 // View commands that are not built, greyed: the in-place server's Esc, page
-// set-up, metafiles in cells, the query dialog and the properties.
+// set-up, metafiles in cells and the properties.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
     Cmd::kInsertMetafile,
-    Cmd::kQuery, Cmd::kProperties,
+    Cmd::kProperties,
 };
 
 CMainFrame* MainFrameOrNull()

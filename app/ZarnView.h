@@ -279,6 +279,10 @@ protected:
     void SortThroughDialog(CRegularForm& form);
     void SortByIndexThroughDialog(CRegularForm& form);
     void FindThroughDialog(CRegularForm& form);
+    // 查询...: a condition on a table or view of the project, opened as a
+    // browse form.
+    void OnQuery();
+    void OnUpdateQuery(CCmdUI* pCmdUI);
     void OnRecordCommand(UINT nID);
     void OnUpdateRecordCommand(CCmdUI* pCmdUI);
     // The respond button of the browse bar and the commands that share it.

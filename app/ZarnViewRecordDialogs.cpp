@@ -1,14 +1,17 @@
 // The record commands of the view that ask through a dialog first: the typed
 // sort, the sort by an index, the find (or the index seek of a table-type
-// record set) and the import into an empty detail record set.
+// record set), the import into an empty detail record set, and the query of
+// a table or view chosen from the project.
 #include "app/ZarnView.h"
 
+#include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgRecFind.h"
 #include "analysis/DlgSeek.h"
 #include "analysis/DlgSort.h"
 #include "analysis/DlgSortByIndex.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
+#include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
@@ -86,6 +89,8 @@ void CZarnView::MapRecordDialogCommands()
         MapCommandRange(id, id, &CZarnView::OnRecordDialogCommand);
         MapUpdateUI(id, &CZarnView::OnUpdateRecordDialogCommand);
     }
+    MapCommand(Cmd::kQuery, &CZarnView::OnQuery);
+    MapUpdateUI(Cmd::kQuery, &CZarnView::OnUpdateQuery);
 }
 
 void CZarnView::OnUpdateRecordDialogCommand(CCmdUI* pCmdUI)
@@ -171,4 +176,32 @@ void CZarnView::FindThroughDialog(CRegularForm& form)
         return;
     FormDC dc(this);
     form.FindRecord(dlg->m_strCondition, dlg->GetDaoDirection(), 0);
+}
+
+void CZarnView::OnUpdateQuery(CCmdUI* pCmdUI) { pCmdUI->Enable(GetDocument()->GetDatabase() != nullptr); }
+
+void CZarnView::OnQuery()
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc->GetDatabase())
+        return;
+    CDlgGeneralQuery dlg(doc, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CViewRequest request;
+    request.m_nKind = dlg.m_bRecordList ? CViewRequest::KIND_RECORD_LIST : CViewRequest::KIND_BROWSE;
+    request.m_strBrowseSql = dlg.m_strSql;
+    request.m_strSource = dlg.m_strSourceName;
+    request.m_strTitle = dlg.m_strSourceName;
+    request.m_strCondition = dlg.m_strCondition;
+    request.m_nSourceKind = dlg.IsSourceTable() ? CViewRequest::SOURCE_TABLE : CViewRequest::SOURCE_VIEW;
+    request.m_nOpenOptions = dlg.m_bReadOnly ? CViewRequest::OPEN_READ_ONLY : 0;
+    // The statement carries the condition: the source is read as a view of it.
+    request.m_nSourceIsView = 1;
+    request.m_strProjectPath = doc->GetDatabaseProjectPath();
+    request.m_strExtra = doc->GetSetPath();
+    if (request.m_nKind == CViewRequest::KIND_BROWSE)
+        OpenBrowseForm(request, 1);
+    else
+        doc->RunViewRequest(&request);
 }
