@@ -196,8 +196,7 @@ void CZarnView::OnQuery()
     request.m_strCondition = dlg.m_strCondition;
     request.m_nSourceKind = dlg.IsSourceTable() ? CViewRequest::SOURCE_TABLE : CViewRequest::SOURCE_VIEW;
     request.m_nOpenOptions = dlg.m_bReadOnly ? CViewRequest::OPEN_READ_ONLY : 0;
-    // The statement carries the condition: the source is read as a view of it.
-    request.m_nSourceIsView = 1;
+    request.m_nSourceIsView = dlg.IsSourceTable() ? 0 : 1;
     request.m_strProjectPath = doc->GetDatabaseProjectPath();
     request.m_strExtra = doc->GetSetPath();
     if (request.m_nKind == CViewRequest::KIND_BROWSE)
