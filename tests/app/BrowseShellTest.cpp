@@ -2,6 +2,9 @@
 // opened through a view request, the record commands and their states, the
 // query box, the hosted record list and the rulers of browse mode, and the
 // view's input aids.
+#include "analysis/DlgGeneralQuery.h"
+#include "analysis/DlgRecFind.h"
+#include "analysis/DlgSort.h"
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/RecordsetView.h"
@@ -18,9 +21,13 @@
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -337,6 +344,65 @@ TEST_F(BrowseShellTest, ARequestsOwnStatementChoosesAndOrdersTheRecordsOfTheForm
     EXPECT_EQ(view->OpenBrowseForm(unknown, 1), 0);
     EXPECT_EQ(view->GetBrowseForm(), nullptr);
     EXPECT_TRUE(view->GetDocument()->m_formList.IsEmpty()) << "no title row left behind";
+}
+
+namespace {
+
+QAbstractButton* DialogButton(QDialog* dialog, int id) { return ChildById<QAbstractButton>(dialog, id); }
+
+} // namespace
+
+// The query command asks for a table and a condition and browses the
+// records that meet it.
+TEST_F(BrowseShellTest, TheQueryCommandBrowsesTheRecordsOfTheChosenCondition)
+{
+    EXPECT_TRUE(Enabled(Cmd::kQuery)) << "offered with a database open, before any form";
+    ModalAnswers answers([](QDialog* dialog) {
+        auto* tree = ChildById<QTreeWidget>(dialog, CDlgGeneralQuery::IDC_TREE);
+        ASSERT_NE(tree, nullptr);
+        const auto found = tree->findItems(QString::fromUtf8("商品"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found[0]);
+        ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->setPlainText(QString::fromUtf8("[库存] < 150"));
+        DialogButton(dialog, IDOK)->click();
+    });
+    Command(Cmd::kQuery);
+    EXPECT_EQ(answers.seen, 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(U(form->GetSourceName()), "商品");
+    EXPECT_EQ(form->GetRowCount(), 3) << "two goods under 150 and the new-record row";
+    EXPECT_EQ(Key(), 1);
+}
+
+// In the running program: the find dialog of a table's form finds over the
+// table's fields; the sort dialog orders the rows.
+TEST_F(BrowseShellTest, TheFindAndSortDialogsOfATablesFormMoveAndOrderItsRecords)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    ASSERT_TRUE(Enabled(Cmd::kFind));
+    ASSERT_TRUE(Enabled(Cmd::kSort));
+    {
+        ModalAnswers answers([](QDialog* dialog) {
+            ChildById<QPlainTextEdit>(dialog, CDlgRecFind::IDC_CONDITION)->setPlainText(QString::fromUtf8("[名称] = '墨水'"));
+            DialogButton(dialog, IDOK)->click();
+        });
+        Command(Cmd::kFind);
+        EXPECT_EQ(answers.seen, 1);
+    }
+    EXPECT_EQ(Key(), 3);
+    {
+        ModalAnswers answers([](QDialog* dialog) {
+            ChildById<QPlainTextEdit>(dialog, CDlgSort::IDC_ORDER)->setPlainText(QString::fromUtf8("[库存] DESC"));
+            DialogButton(dialog, IDOK)->click();
+        });
+        Command(Cmd::kSort);
+        EXPECT_EQ(answers.seen, 1);
+    }
+    CString first;
+    view->GetBrowseForm()->GetCellTextAtRow(0, 1, &first);
+    EXPECT_EQ(U(first), "笔记本");
+    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 namespace {
