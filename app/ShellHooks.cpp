@@ -1,5 +1,6 @@
 #include "app/ShellHooks.h"
 
+#include "analysis/DlgQuery.h"
 #include "app/DlgPrompt.h"
 #include "app/MainFrame.h"
 #include "app/NavigatorHost.h"
@@ -61,6 +62,20 @@ BOOL PickProjectIcon(CZarnDoc* doc, BOOL editable, int& icon, CWnd* parent)
     return TRUE;
 }
 
+// The query dialog of the navigator's table or view.
+BOOL AskQuery(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable, QueryAnswer& answer,
+              CWnd* parent)
+{
+    CDlgQuery dialog(doc, name, isTable, readOnlyChangeable, parent);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    answer.sql = dialog.m_strSql;
+    answer.condition = dialog.m_strCondition;
+    answer.readOnly = dialog.m_bReadOnly;
+    answer.recordList = dialog.m_bRecordList;
+    return TRUE;
+}
+
 // The insert-form dialog of a new item's first form.
 BOOL AskNewForm(int placementMode, int value, NewFormSettings& settings, CWnd* parent)
 {
@@ -108,6 +123,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     SetProjectDialogs(&g_projectDialogs);
     SetIconPicker(PickProjectIcon);
     SetNewFormAsker(AskNewForm);
+    SetQueryAsker(AskQuery);
     m_pPrevious->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
     m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
@@ -124,6 +140,7 @@ CShellHooks::~CShellHooks()
     SetProjectDialogs(nullptr);
     SetIconPicker(nullptr);
     SetNewFormAsker(nullptr);
+    SetQueryAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));
 }

@@ -16,6 +16,12 @@ NewFormAsker& Asker()
     return asker;
 }
 
+QueryAsker& Query()
+{
+    static QueryAsker asker;
+    return asker;
+}
+
 } // namespace
 
 void SetIconPicker(IconPicker picker) { Picker() = std::move(picker); }
@@ -25,3 +31,7 @@ const IconPicker& GetIconPicker() { return Picker(); }
 void SetNewFormAsker(NewFormAsker asker) { Asker() = std::move(asker); }
 
 const NewFormAsker& GetNewFormAsker() { return Asker(); }
+
+void SetQueryAsker(QueryAsker asker) { Query() = std::move(asker); }
+
+const QueryAsker& GetQueryAsker() { return Query(); }

@@ -1,9 +1,10 @@
-// The shared dialogs that the design tree and its rename dialog open: the
-// picker of the project's icons and the insert-form dialog of a new item's
-// first form. The program installs them (they belong to the shared dialogs);
+// The shared dialogs that the design tree, its rename dialog and the
+// navigator open: the picker of the project's icons, the insert-form dialog
+// of a new item's first form and the query dialog of a table or view. The program installs them (they belong to the shared dialogs);
 // without them the icon number is typed and a new item starts empty.
 #pragma once
 
+#include "platform/core/String.h"
 #include "platform/core/Types.h"
 
 #include <functional>
@@ -31,3 +32,18 @@ void SetIconPicker(IconPicker picker);
 const IconPicker& GetIconPicker();
 void SetNewFormAsker(NewFormAsker asker);
 const NewFormAsker& GetNewFormAsker();
+
+// The query dialog's answer: the statement made of the condition, the
+// condition, and the read-only and record-list choices.
+struct QueryAnswer {
+    CString sql;
+    CString condition;
+    BOOL readOnly = TRUE;
+    BOOL recordList = FALSE;
+};
+// TRUE after 查询 with the answer; without it the navigator's query does nothing.
+using QueryAsker = std::function<BOOL(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable,
+                                      QueryAnswer& answer, CWnd* parent)>;
+
+void SetQueryAsker(QueryAsker asker);
+const QueryAsker& GetQueryAsker();

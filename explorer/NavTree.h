@@ -110,6 +110,8 @@ private:
     void OnOpenForAppend();
     void OnOpenGridReadOnly();
     void OnOpenGrid();
+    // 查询...: a condition on the selected table or view, browsed or listed.
+    void OnQuery();
     void OnUpdateOpenForUpdate(CCmdUI* pCmdUI);
     int OpenStatementQuery(CZarnDoc* doc, const CString& name, const CString& frame, const CString& queryCondition,
                            int openOptions, int append);

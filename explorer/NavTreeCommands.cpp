@@ -8,6 +8,7 @@
 #include "db/SqlClauses.h"
 #include "db/SqlTextScan.h"
 #include "doc/ZarnDoc.h"
+#include "explorer/ItemDialogHooks.h"
 #include "explorer/NavigatorRequest.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"
@@ -26,6 +27,7 @@ constexpr UINT kCmdOpenExclusive = 33049;
 constexpr UINT kCmdOpenAppend = 33123;
 constexpr UINT kCmdOpenGridReadOnly = 33046;
 constexpr UINT kCmdOpenGrid = 33099;
+constexpr UINT kCmdQuery = 33088;
 constexpr int kOptionsDenyWrite = 1;
 constexpr int kOptionsReadOnly = 4;
 constexpr UINT kNoSourceNamed = 407;
@@ -63,6 +65,7 @@ void CNavTree::MapOpenCommands()
     MapCommand(kCmdOpenAppend, &CNavTree::OnOpenForAppend);
     MapCommand(kCmdOpenGridReadOnly, &CNavTree::OnOpenGridReadOnly);
     MapCommand(kCmdOpenGrid, &CNavTree::OnOpenGrid);
+    MapCommand(kCmdQuery, &CNavTree::OnQuery);
     for (UINT id : {kCmdOpenUpdate, kCmdOpenExclusive, kCmdOpenAppend, kCmdOpenGrid})
         MapUpdateUI(id, &CNavTree::OnUpdateOpenForUpdate);
 }
@@ -77,6 +80,36 @@ void CNavTree::OnOpenGrid()
 {
     if (CanOpenForUpdate())
         OpenInGrid(0);
+}
+
+void CNavTree::OnQuery()
+{
+    HTREEITEM item = GetSelectedItem();
+    CZarnDoc* doc = GetDocument();
+    const QueryAsker& ask = GetQueryAsker();
+    if (!doc || !ask || !item || LOWORD(GetItemData(item)) != kObject || !GetParentItem(item))
+        return;
+    const int category = GetItemCategory(item);
+    if (category != 0 && category != 1)
+        return;
+    const CString name = GetItemText(item);
+    QueryAnswer answer;
+    if (!ask(doc, name, category == 0, CanOpenForUpdate(), answer, this))
+        return;
+    NavigatorRequest request;
+    request.sql = answer.sql;
+    request.sourceName = name;
+    request.sourceKind = category == 0 ? NavigatorRequest::kSourceTable : NavigatorRequest::kSourceView;
+    request.openOptions = answer.readOnly ? kOptionsReadOnly : 0;
+    request.databaseSetPath = doc->GetSetPath();
+    if (answer.recordList) {
+        request.view = NavigatorRequest::kRecordGrid;
+        request.listSql = answer.sql;
+    } else {
+        request.condition = answer.condition;
+        request.applyCondition = 1;
+    }
+    Open(doc, request);
 }
 
 void CNavTree::OnUpdateOpenForUpdate(CCmdUI* pCmdUI) { pCmdUI->Enable(CanOpenForUpdate()); }
