@@ -1,6 +1,7 @@
 // The navigator tree on real project databases: what it lists, where, and
 // for whom; its folder paths, kept expansion and tips.
 #include "db/UserInfo.h"
+#include "explorer/ItemDialogHooks.h"
 #include "explorer/NavTree.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/ProgramTips.h"
@@ -293,6 +294,56 @@ TEST_F(NavigatorTest, OpeningATableAsksForItsBrowseForm)
     EXPECT_FALSE(tree.CanOpenForUpdate()) << "read-only right";
     tree.OnCmdMsg(33099, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(host.requests.size(), 1u) << "打开(栅格) does nothing without the full right";
+}
+
+// The query command asks through the installed dialog, with the item's name
+// and kind, and browses the answer's condition or lists its statement.
+TEST_F(NavigatorTest, TheQueryCommandOpensTheAnswerOfTheQueryDialog)
+{
+    OpenWithTables();
+    AddTable("客户", "");
+    tree.FillFromDocument(&doc, FALSE);
+    HTREEITEM tables = Folder(tree.GetRootItem(), "基础数据");
+    RecordingHost host;
+    tree.SelectItem(Child(tables, "客户"));
+    tree.OnCmdMsg(33088, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(host.requests.empty()) << "no dialog installed";
+
+    QueryAnswer given;
+    CString askedName;
+    BOOL askedTable = FALSE;
+    BOOL askedChangeable = FALSE;
+    SetQueryAsker([&](CZarnDoc*, const CString& name, BOOL isTable, BOOL changeable, QueryAnswer& answer, CWnd*) {
+        askedName = name;
+        askedTable = isTable;
+        askedChangeable = changeable;
+        answer = given;
+        return TRUE;
+    });
+    given.sql = G("SELECT [号] FROM [客户] WHERE ([号]>1)");
+    given.condition = G("([号]>1)");
+    given.readOnly = TRUE;
+    tree.OnCmdMsg(33088, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(U(askedName), "客户");
+    EXPECT_TRUE(askedTable);
+    EXPECT_EQ(askedChangeable, tree.CanOpenForUpdate());
+    const NavigatorRequest& browse = host.requests[0];
+    EXPECT_EQ(browse.view, NavigatorRequest::kBrowseForm);
+    EXPECT_EQ(browse.sql, given.sql);
+    EXPECT_EQ(browse.condition, given.condition);
+    EXPECT_EQ(browse.applyCondition, 1);
+    EXPECT_EQ(browse.openOptions, 4);
+    EXPECT_EQ(browse.sourceKind, NavigatorRequest::kSourceTable);
+
+    given.readOnly = FALSE;
+    given.recordList = TRUE;
+    tree.OnCmdMsg(33088, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(host.requests.size(), 2u);
+    EXPECT_EQ(host.requests[1].view, NavigatorRequest::kRecordGrid);
+    EXPECT_EQ(host.requests[1].listSql, given.sql);
+    EXPECT_EQ(host.requests[1].openOptions, 0);
+    SetQueryAsker(nullptr);
 }
 
 TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
