@@ -330,8 +330,8 @@ TEST_F(NavigatorTest, TheQueryCommandOpensTheAnswerOfTheQueryDialog)
     EXPECT_EQ(askedChangeable, tree.CanOpenForUpdate());
     const NavigatorRequest& browse = host.requests[0];
     EXPECT_EQ(browse.view, NavigatorRequest::kBrowseForm);
-    EXPECT_EQ(browse.sql, given.sql);
-    EXPECT_EQ(browse.condition, given.condition);
+    EXPECT_EQ(U(browse.sql), U(given.sql));
+    EXPECT_EQ(U(browse.condition), U(given.condition));
     EXPECT_EQ(browse.applyCondition, 1);
     EXPECT_EQ(browse.openOptions, 4);
     EXPECT_EQ(browse.sourceKind, NavigatorRequest::kSourceTable);
@@ -341,7 +341,7 @@ TEST_F(NavigatorTest, TheQueryCommandOpensTheAnswerOfTheQueryDialog)
     tree.OnCmdMsg(33088, CN_COMMAND, nullptr, nullptr);
     ASSERT_EQ(host.requests.size(), 2u);
     EXPECT_EQ(host.requests[1].view, NavigatorRequest::kRecordGrid);
-    EXPECT_EQ(host.requests[1].listSql, given.sql);
+    EXPECT_EQ(U(host.requests[1].listSql), U(given.sql));
     EXPECT_EQ(host.requests[1].openOptions, 0);
     SetQueryAsker(nullptr);
 }
