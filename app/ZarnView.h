@@ -272,6 +272,8 @@ protected:
     void OnUpdateFormCommand(CCmdUI* pCmdUI);
     // ---- record commands (ZarnViewRecords.cpp) ----
     void MapRecordCommands();
+    // The form when it is a regular form bound to the database, else null.
+    static CRegularForm* BoundForm(CTableForm* form);
     // 排序..., 索引排序..., 查找... and 导入数据 (ZarnViewRecordDialogs.cpp).
     void MapRecordDialogCommands();
     void OnRecordDialogCommand(UINT nID);

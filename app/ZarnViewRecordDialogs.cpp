@@ -33,12 +33,6 @@ constexpr UINT kCmdImportData = 33130;
 constexpr int kSourceTable = 0;
 constexpr int kSourceView = 1;
 
-CRegularForm* BoundForm(CTableForm* form)
-{
-    auto* regular = dynamic_cast<CRegularForm*>(form);
-    return regular && regular->IsBoundToDatabase() ? regular : nullptr;
-}
-
 bool CanRun(CRegularForm& f, UINT id)
 {
     switch (id) {

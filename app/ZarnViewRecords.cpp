@@ -50,12 +50,6 @@ const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNext
 // Commands whose dialogs or form operations are not there yet.
 const UINT kGreyedCommands[] = {kCmdRecordHint, Cmd::kDeleteRecords};
 
-CRegularForm* BoundForm(CTableForm* form)
-{
-    auto* regular = dynamic_cast<CRegularForm*>(form);
-    return regular && regular->IsBoundToDatabase() ? regular : nullptr;
-}
-
 bool CanRun(CRegularForm& f, UINT id, CZarnDoc& doc)
 {
     switch (id) {
@@ -97,6 +91,12 @@ CMainFrame* MainFrameOrNull()
 }
 
 } // namespace
+
+CRegularForm* CZarnView::BoundForm(CTableForm* form)
+{
+    auto* regular = dynamic_cast<CRegularForm*>(form);
+    return regular && regular->IsBoundToDatabase() ? regular : nullptr;
+}
 
 void CZarnView::MapRecordCommands()
 {
