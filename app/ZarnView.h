@@ -285,6 +285,9 @@ protected:
     // browse form.
     void OnQuery();
     void OnUpdateQuery(CCmdUI* pCmdUI);
+    // The button of the current column of a regular form.
+    void OnColumnButton();
+    void OnUpdateColumnButton(CCmdUI* pCmdUI);
     void OnRecordCommand(UINT nID);
     void OnUpdateRecordCommand(CCmdUI* pCmdUI);
     // The respond button of the browse bar and the commands that share it.

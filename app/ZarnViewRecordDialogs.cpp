@@ -1,7 +1,8 @@
 // The record commands of the view that ask through a dialog first: the typed
 // sort, the sort by an index, the find (or the index seek of a table-type
-// record set), the import into an empty detail record set, and the query of
-// a table or view chosen from the project.
+// record set), the import into an empty detail record set, the button of
+// the current column, and the query of a table or view chosen from the
+// project.
 #include "app/ZarnView.h"
 
 #include "analysis/DlgGeneralQuery.h"
@@ -10,6 +11,7 @@
 #include "analysis/DlgSort.h"
 #include "analysis/DlgSortByIndex.h"
 #include "calc/MsgBatch.h"
+#include "dialogs/DlgButtonEdit.h"
 #include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WaitCursor.h"
 #include "units/FieldType.h"
+#include "units/ZarnButtonCtrl.h"
 #include "res/ResourceIds.h"
 
 #include <optional>
@@ -29,6 +32,9 @@ namespace {
 
 constexpr UINT kCmdSortByIndex = 33013;
 constexpr UINT kCmdImportData = 33130;
+constexpr UINT kCmdColumnButton = 33173;
+constexpr int kFamilyMask = 0xF0;
+constexpr int kRegularFamily = 0x20;
 // Source kinds of the design object a data view was opened from.
 constexpr int kSourceTable = 0;
 constexpr int kSourceView = 1;
@@ -75,6 +81,11 @@ int FillFindLists(CRegularForm& form, CDlgRecFind& dlg)
     return dlg.m_aNames.GetSize() > 0;
 }
 
+CRegularForm* RegularFamilyForm(CTableForm* form)
+{
+    return form && (form->GetKind() & kFamilyMask) == kRegularFamily ? dynamic_cast<CRegularForm*>(form) : nullptr;
+}
+
 } // namespace
 
 void CZarnView::MapRecordDialogCommands()
@@ -83,6 +94,8 @@ void CZarnView::MapRecordDialogCommands()
         MapCommandRange(id, id, &CZarnView::OnRecordDialogCommand);
         MapUpdateUI(id, &CZarnView::OnUpdateRecordDialogCommand);
     }
+    MapCommand(kCmdColumnButton, &CZarnView::OnColumnButton);
+    MapUpdateUI(kCmdColumnButton, &CZarnView::OnUpdateColumnButton);
     MapCommand(Cmd::kQuery, &CZarnView::OnQuery);
     MapUpdateUI(Cmd::kQuery, &CZarnView::OnUpdateQuery);
 }
@@ -197,4 +210,35 @@ void CZarnView::OnQuery()
         OpenBrowseForm(request, 1);
     else
         doc->RunViewRequest(&request);
+}
+
+void CZarnView::OnUpdateColumnButton(CCmdUI* pCmdUI) { pCmdUI->Enable(RegularFamilyForm(GetCurrentForm()) != nullptr); }
+
+// The dialog starts from the column's button when it has one; an empty fetch
+// statement takes the button away.
+void CZarnView::OnColumnButton()
+{
+    CRegularForm* form = RegularFamilyForm(GetCurrentForm());
+    if (!form)
+        return;
+    CDlgButtonEdit dlg(this);
+    if (const CZarnButtonCtrl* button = form->GetCurrentColumnButton()) {
+        dlg.m_nHintColumn = UINT(button->m_nHintColumn);
+        dlg.m_strFetchSql = button->m_strFetchSql;
+        dlg.m_strHintSql = button->m_strHintSql;
+        dlg.m_strCaption = button->m_strCaption;
+        dlg.m_strSearchField = button->m_strSearchField;
+        dlg.m_strWindowTitle = button->m_strWindowTitle;
+    }
+    if (dlg.DoModal() != IDOK)
+        return;
+    ColumnButtonSettings settings;
+    settings.hintColumn = int(dlg.m_nHintColumn);
+    settings.fetchSql = dlg.m_strFetchSql;
+    settings.hintSql = dlg.m_strHintSql;
+    settings.caption = dlg.m_strCaption;
+    settings.searchField = dlg.m_strSearchField;
+    settings.windowTitle = dlg.m_strWindowTitle;
+    FormDC dc(this);
+    form->SetCurrentColumnButton(settings);
 }

@@ -5,6 +5,7 @@
 #include "analysis/DlgSort.h"
 #include "analysis/DlgSortByIndex.h"
 #include "calc/MsgBatch.h"
+#include "dialogs/DlgButtonEdit.h"
 #include "db/ProjectDatabase.h"
 #include "forms/RegularForm.h"
 #include "platform/core/StringTable.h"
@@ -20,9 +21,11 @@
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/FieldType.h"
+#include "units/ZarnButtonCtrl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -371,4 +374,33 @@ TEST_F(BoundFormView, ImportFillsTheEmptySetFromItsSource)
     EXPECT_EQ(Cell(0, 1), "s7");
     EXPECT_EQ(Cell(1, 1), "s8");
     EXPECT_FALSE(Offered(v.view, kCmdImportData)) << "the set is no longer empty";
+}
+
+// The column's button is set through its dialog, shown again with what was
+// set, and taken away by an empty fetch statement.
+TEST_F(BoundFormView, TheButtonDialogSetsAndRemovesTheCurrentColumnsButton)
+{
+    constexpr UINT kCmdColumnButton = 33173;
+    Open(3);
+    ASSERT_TRUE(Offered(v.view, kCmdColumnButton));
+    ModalAnswers set([](QDialog* dialog) {
+        ChildById<QLineEdit>(dialog, CDlgButtonEdit::IDC_FETCH_SQL)->setText(QString::fromUtf8("SELECT * FROM [表]"));
+        DialogButton(dialog, IDOK)->click();
+    });
+    RunCommand(v.view, kCmdColumnButton);
+    ASSERT_EQ(set.seen, 1);
+    const CZarnButtonCtrl* button = v.form->GetCurrentColumnButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(U(button->m_strFetchSql), "SELECT * FROM [表]");
+
+    std::string shown;
+    ModalAnswers clear([&](QDialog* dialog) {
+        auto* fetch = ChildById<QLineEdit>(dialog, CDlgButtonEdit::IDC_FETCH_SQL);
+        shown = fetch->text().toStdString();
+        fetch->clear();
+        DialogButton(dialog, IDOK)->click();
+    });
+    RunCommand(v.view, kCmdColumnButton);
+    EXPECT_EQ(shown, "SELECT * FROM [表]");
+    EXPECT_EQ(v.form->GetCurrentColumnButton(), nullptr);
 }
