@@ -147,8 +147,6 @@ void CZarnView::SortByIndexThroughDialog(CRegularForm& form)
     CDlgSortByIndex dlg(&database->GetDaoDatabase(), TableName(form), form.GetRecordset(), this);
     if (dlg.DoModal() != IDOK)
         return;
-    CBusyAnimGuard animation;
-    CWaitCursor wait;
     CMsgBatch batch;
     FormDC dc(this);
     form.SetIndexOrder(dlg.m_strIndex);
