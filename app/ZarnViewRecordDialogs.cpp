@@ -18,6 +18,7 @@
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
+#include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
