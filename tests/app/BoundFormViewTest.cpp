@@ -364,7 +364,12 @@ TEST_F(BoundFormView, ImportFillsTheEmptySetFromItsSource)
     EXPECT_FALSE(Offered(v.view, Cmd::kSort));
     EXPECT_FALSE(Offered(v.view, Cmd::kFind));
     CDaoDatabase& db = v.doc.GetDatabase()->GetDaoDatabase();
-    db.Execute(G("CREATE TABLE [源] ([号] LONG, [名] TEXT(20), [值] LONG)"), dbFailOnError);
+    CDaoTableDef source(&db);
+    source.Create(G("源"));
+    source.CreateField(G("号"), dbLong, 4);
+    source.CreateField(G("名"), dbText, 20);
+    source.CreateField(G("值"), dbLong, 4);
+    source.Append();
     db.Execute(G("INSERT INTO [源] VALUES (7, 's7', 70)"), dbFailOnError);
     db.Execute(G("INSERT INTO [源] VALUES (8, 's8', 80)"), dbFailOnError);
     v.form->SetImportSql(G("<SQL>SELECT [号], [名], [值] FROM [源]</SQL>"), nullptr);
@@ -383,12 +388,14 @@ TEST_F(BoundFormView, TheButtonDialogSetsAndRemovesTheCurrentColumnsButton)
     constexpr UINT kCmdColumnButton = 33173;
     Open(3);
     ASSERT_TRUE(Offered(v.view, kCmdColumnButton));
-    ModalAnswers set([](QDialog* dialog) {
-        ChildById<QLineEdit>(dialog, CDlgButtonEdit::IDC_FETCH_SQL)->setText(QString::fromUtf8("SELECT * FROM [表]"));
-        DialogButton(dialog, IDOK)->click();
-    });
-    RunCommand(v.view, kCmdColumnButton);
-    ASSERT_EQ(set.seen, 1);
+    {
+        ModalAnswers set([](QDialog* dialog) {
+            ChildById<QLineEdit>(dialog, CDlgButtonEdit::IDC_FETCH_SQL)->setText(QString::fromUtf8("SELECT * FROM [表]"));
+            DialogButton(dialog, IDOK)->click();
+        });
+        RunCommand(v.view, kCmdColumnButton);
+        ASSERT_EQ(set.seen, 1);
+    }
     const CZarnButtonCtrl* button = v.form->GetCurrentColumnButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(U(button->m_strFetchSql), "SELECT * FROM [表]");
