@@ -32,6 +32,7 @@ constexpr UINT kIdsProtectedDetail = 530;
 constexpr int kFieldNameMode = 1;
 
 int g_liveTriggers = 0;
+int g_alarmHolds = 0;
 CStringArray g_alarms;
 
 LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
@@ -71,7 +72,7 @@ CTrigger::~CTrigger()
     if (!m_bExecuted && m_bInTransaction && !m_bTransactionEnded)
         Reset(TRUE, TRUE);
     DeleteParts(TRUE);
-    if (--g_liveTriggers == 0)
+    if (--g_liveTriggers == 0 && g_alarmHolds == 0)
         g_alarms.RemoveAll();
     if (m_bOwnsRecordset)
         delete m_pRecordset;
@@ -90,6 +91,20 @@ int CTrigger::GetLiveCount() { return g_liveTriggers; }
 const CStringArray& CTrigger::GetAlarms() { return g_alarms; }
 
 CStringArray& CTrigger::AlarmList() { return g_alarms; }
+
+BOOL CTrigger::AlarmsHeld() { return g_alarmHolds > 0; }
+
+CTrigger::AlarmHold::AlarmHold() { ++g_alarmHolds; }
+
+CTrigger::AlarmHold::~AlarmHold()
+{
+    if (--g_alarmHolds > 0)
+        return;
+    if (m_bCommitted)
+        for (int i = 0; i < g_alarms.GetSize(); ++i)
+            CMsgBatch::AddText(g_alarms[i]);
+    g_alarms.RemoveAll();
+}
 
 void CTrigger::SetStatementValues(const CStringArray* pairs)
 {

@@ -66,6 +66,20 @@ public:
     // outermost one to show after its commit.
     static int GetLiveCount();
     static const CStringArray& GetAlarms();
+    // A writer that holds the transaction itself (the import) holds the
+    // alarms too: they show when it commits and go when it rolls back.
+    class AlarmHold {
+    public:
+        AlarmHold();
+        ~AlarmHold();
+        AlarmHold(const AlarmHold&) = delete;
+        AlarmHold& operator=(const AlarmHold&) = delete;
+        void Commit() { m_bCommitted = TRUE; }
+
+    private:
+        BOOL m_bCommitted = FALSE;
+    };
+    static BOOL AlarmsHeld();
 
 protected:
     CTrigger();

@@ -471,7 +471,7 @@ BOOL CTriggerCheck::Execute(BOOL commit)
     m_bDone = result;
     if (result)
         CheckAlarms();
-    if (GetLiveCount() == 1) {
+    if (GetLiveCount() == 1 && !AlarmsHeld()) {
         // The outermost object shows the alarms once they are committed.
         if (result && m_bTransactionEnded)
             for (int i = 0; i < GetAlarms().GetSize(); ++i)

@@ -203,6 +203,7 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
     std::vector<std::pair<int, int>> pairs; // source field, destination field
     int result = 1;
     CProgressHolder progress;
+    CTrigger::AlarmHold alarms;
     std::unique_ptr<CTriggerCheck> check;
     bool begun = false;
     try {
@@ -287,9 +288,10 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
             check->Reset(TRUE, TRUE);
         check.reset();
         if (begun) {
-            if (result)
+            if (result) {
                 WorkspaceOf(db)->CommitTrans();
-            else
+                alarms.Commit();
+            } else
                 WorkspaceOf(db)->Rollback();
         }
     } catch (CDaoException* e) {

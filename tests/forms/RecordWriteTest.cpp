@@ -249,6 +249,28 @@ TEST_F(RecordWriteTest, AnImportCommitsEveryRecordThroughTheTriggersOrNone)
     CMsgBatch::Clear();
 }
 
+TEST_F(RecordWriteTest, AnImportShowsItsAlarmsOnceItCommitsAndNoneWhenItRollsBack)
+{
+    AddFirstKind(doc, {"入库加", "添加", "数值类型字段", "数量", "数量", "加添加值", "否", "否", "数量>12", "库存过多"});
+    CRegularForm* form = OpenForm();
+    MakeTable(Db(), "待入", {{"单号", dbLong}, {"商品号", dbLong}, {"数量", dbLong}});
+    Db().Execute(G("INSERT INTO 待入 VALUES (300, 1, 5)").GetString());
+    Db().Execute(G("INSERT INTO 待入 VALUES (301, 99, 1)").GetString());
+    const std::string before = Rows("库存");
+    CMsgBatch::Clear();
+    EXPECT_EQ(form->ImportRecords(form->GetRecordset(), G("SELECT * FROM 待入 ORDER BY 单号")), 0);
+    EXPECT_EQ(Rows("库存"), before);
+    EXPECT_EQ(Texts().find("库存过多"), std::string::npos) << "the alarm of a write rolled back: " << Texts();
+    EXPECT_EQ(CTrigger::GetAlarms().GetSize(), 0);
+
+    Db().Execute(G("DELETE FROM 待入 WHERE 单号 = 301").GetString());
+    CMsgBatch::Clear();
+    EXPECT_EQ(form->ImportRecords(form->GetRecordset(), G("SELECT * FROM 待入")), 1) << Texts();
+    EXPECT_EQ(Texts(), "库存过多(商品号=1)\n");
+    EXPECT_EQ(CTrigger::GetAlarms().GetSize(), 0);
+    CMsgBatch::Clear();
+}
+
 TEST_F(RecordWriteTest, AnImportFromATableMapsTheFieldsThatMatchTheForm)
 {
     AddFirstKind(doc, kAdd);
