@@ -10,13 +10,11 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 
-#include <new>
 #include <vector>
 
 namespace {
 
 constexpr UINT IDS_RECORD_LIST_EXTENSION = 513; // ".rcl"
-constexpr UINT IDS_OUT_OF_MEMORY = 235;
 
 struct ListHead {
     int rights = 0;
@@ -43,17 +41,7 @@ BOOL ReadHead(const RecordSpan& span, ListHead& head)
 
 BOOL ReadListFile(const CString& projectPath, std::vector<BYTE>& bytes, BOOL report)
 {
-    CFileException error;
-    try {
-        if (ReadRecordRunFile(RecordListFilePath(projectPath), bytes, &error))
-            return TRUE;
-    } catch (const std::bad_alloc&) {
-        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
-        return FALSE;
-    }
-    if (report)
-        ReportRecordFileError(error);
-    return FALSE;
+    return ReadRecordRunFileOrReport(RecordListFilePath(projectPath), bytes, report);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/File.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -49,6 +50,21 @@ void WalkRecordRun(const std::vector<BYTE>& bytes, const std::function<BOOL(cons
 }
 
 void ReportRecordFileError(const CFileException& error) { CMsgBatch::AddText(GetFileExceptionText(&error)); }
+
+BOOL ReadRecordRunFileOrReport(const CString& path, std::vector<BYTE>& bytes, BOOL report)
+{
+    CFileException error;
+    try {
+        if (ReadRecordRunFile(path, bytes, &error))
+            return TRUE;
+    } catch (const std::bad_alloc&) {
+        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
+        return FALSE;
+    }
+    if (report)
+        ReportRecordFileError(error);
+    return FALSE;
+}
 
 BOOL ReplaceRecordRunFile(const CString& path, const std::vector<BYTE>& bytes)
 {

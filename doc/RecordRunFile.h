@@ -31,3 +31,5 @@ BOOL ReplaceRecordRunFile(const CString& path, const std::vector<BYTE>& bytes);
 // Takes the record out of `bytes` and writes the rest over the file.
 BOOL RemoveRecordFromRun(const CString& path, std::vector<BYTE>& bytes, const RecordSpan& span);
 void ReportRecordFileError(const CFileException& error);
+// Reads the whole file; a failure (also no memory) goes to the message batch when `report` asks.
+BOOL ReadRecordRunFileOrReport(const CString& path, std::vector<BYTE>& bytes, BOOL report);

@@ -9,13 +9,11 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 
-#include <new>
 #include <vector>
 
 namespace {
 
 constexpr UINT IDS_TREND_EXTENSION = 525; // ".tnd"
-constexpr UINT IDS_OUT_OF_MEMORY = 235;
 
 struct TrendHead {
     int rights = 0;
@@ -48,17 +46,7 @@ BOOL ReadHead(const RecordSpan& span, TrendHead& head, int fields)
 
 BOOL ReadTrendFile(const CString& projectPath, std::vector<BYTE>& bytes, BOOL report)
 {
-    CFileException error;
-    try {
-        if (ReadRecordRunFile(TrendFilePath(projectPath), bytes, &error))
-            return TRUE;
-    } catch (const std::bad_alloc&) {
-        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
-        return FALSE;
-    }
-    if (report)
-        ReportRecordFileError(error);
-    return FALSE;
+    return ReadRecordRunFileOrReport(TrendFilePath(projectPath), bytes, report);
 }
 
 } // namespace

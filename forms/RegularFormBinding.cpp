@@ -8,6 +8,7 @@
 #include "db/ProjectDatabase.h"
 #include "db/SqlClauses.h"
 #include "doc/ZarnDoc.h"
+#include "forms/RelationKeys.h"
 #include "forms/SqlLiterals.h"
 #include "platform/core/StringTable.h"
 #include "units/Unit.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr UINT kIdsKeySeparator = 421; // ";"
 constexpr int kReadOnlyOption = 4;     // dbReadOnly
 
 // The table part of a source name ("t.f"), empty for a name without one.
@@ -31,24 +31,6 @@ CString FieldPart(const CString& name)
 {
     const int dot = name.Find('.');
     return dot >= 0 ? name.Mid(dot + 1) : name;
-}
-
-CStringArray SplitKeys(const CString& list)
-{
-    CStringArray keys;
-    const CString separator = LoadStringById(kIdsKeySeparator);
-    CString rest = list;
-    while (!rest.IsEmpty()) {
-        const int at = separator.IsEmpty() ? -1 : rest.Find(separator);
-        CString key = at < 0 ? rest : rest.Left(at);
-        key.Trim();
-        if (!key.IsEmpty())
-            keys.Add(key);
-        if (at < 0)
-            break;
-        rest = rest.Mid(at + separator.GetLength());
-    }
-    return keys;
 }
 
 int Contains(const CStringArray& list, const CString& text)
@@ -387,7 +369,7 @@ int CRegularForm::BuildLookupRules()
     doc->GetRelationDefs(pairs, &mainKeys, nullptr, &foreignKeys);
     std::vector<RelationDef> relations;
     for (int r = 0; 2 * r + 1 < pairs.GetSize() && r < mainKeys.GetSize() && r < foreignKeys.GetSize(); ++r)
-        relations.push_back({pairs[2 * r], pairs[2 * r + 1], SplitKeys(mainKeys[r]), SplitKeys(foreignKeys[r])});
+        relations.push_back({pairs[2 * r], pairs[2 * r + 1], SplitRelationKeys(mainKeys[r]), SplitRelationKeys(foreignKeys[r])});
 
     std::vector<TreeNode> nodes{{tables[0], {}, {}, 0}};
     std::vector<CString> remaining(tables.begin() + 1, tables.end());

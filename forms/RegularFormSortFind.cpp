@@ -9,6 +9,7 @@
 #include "db/ProjectDatabase.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
+#include "forms/RelationKeys.h"
 #include "forms/SqlLiterals.h"
 #include "forms/UpdateGuard.h"
 #include "platform/core/Exception.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr UINT kIdsNoMemory = 235;
-constexpr UINT kIdsKeySeparator = 421;     // ";"
 constexpr UINT kIdsNotFoundAfter = 464;    // between the current and the last record
 constexpr UINT kIdsNoRecordset = 482;      // "尚未打开记录集。"
 constexpr UINT kIdsTableTypeFind = 489;    // a table-type set is searched through its index
@@ -47,24 +47,6 @@ bool IsOpenDynamic(CDaoRecordset* rs)
 }
 
 bool IsLongBinaryKind(int kind) { return FieldKindToDaoType(kind) == dbLongBinary; }
-
-CStringArray SplitKeys(const CString& text)
-{
-    CStringArray keys;
-    const CString separator = LoadStringById(kIdsKeySeparator);
-    CString rest = text;
-    while (!rest.IsEmpty()) {
-        const int at = separator.IsEmpty() ? -1 : rest.Find(separator);
-        CString key = at < 0 ? rest : rest.Left(at);
-        key.Trim();
-        if (!key.IsEmpty())
-            keys.Add(key);
-        if (at < 0)
-            break;
-        rest = rest.Mid(at + separator.GetLength());
-    }
-    return keys;
-}
 
 CString FieldPart(const CString& name)
 {
@@ -285,7 +267,7 @@ void CRegularForm::BuildAutoFillRules(const std::vector<AutoFillBinding>& bindin
             CWordArray keyTypes;
             doc->GetTableFieldDefs(binding.table, &fieldNames, &keyNames, &keyTypes, nullptr, nullptr, nullptr,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-            const CStringArray mains = SplitKeys(mainKeys[r]), foreigns = SplitKeys(foreignKeys[r]);
+            const CStringArray mains = SplitRelationKeys(mainKeys[r]), foreigns = SplitRelationKeys(foreignKeys[r]);
             AutoFillRule rule;
             rule.source = binding.table + "." + binding.field;
             rule.column = binding.column;

@@ -1,0 +1,8 @@
+// The key fields of a relation as the definition rows store them: one text,
+// the names apart by the key separator.
+#pragma once
+
+#include "platform/core/StringArray.h"
+#include "platform/core/String.h"
+
+CStringArray SplitRelationKeys(const CString& list);
