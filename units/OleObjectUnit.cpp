@@ -71,6 +71,35 @@ int COleObjectUnit::Redraw(CDC* dc, const RECT* clip, int useTextRect, int unuse
     return CUnit::Redraw(dc, clip, useTextRect, unused);
 }
 
+int COleObjectUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
+                                const RECT* backgroundRect, int firstLine, int lineCount, BOOL background)
+{
+    const COleStoredItem* item = Item();
+    if (m_nDisplayMode == kContent) {
+        const CRect rect(left, top, right, bottom);
+        target->FillSolidRect(rect, GetSysColor(COLOR_WINDOW));
+        if (item)
+            item->Draw(target, rect);
+        return 1;
+    }
+    // A unit detached from any cell prints from a text model of its own
+    // that goes again afterwards.
+    const bool detached = !m_pTextList;
+    if (detached) {
+        m_pTextList = new CStringList;
+        m_pLineList = new myCPtrList;
+        MakeFirstLine(nullptr, kAlignLeft);
+    }
+    const CString text = item ? item->GetUserType() : CString();
+    if (text != GetText())
+        CUnit::SetText(&text);
+    CUnit::DrawObjects(target, reference, left, top, right, bottom, unused, backgroundRect, firstLine, lineCount,
+                       background);
+    if (detached)
+        FreeTextModel();
+    return 1;
+}
+
 int COleObjectUnit::Refresh(CDC* dc, const RECT* clip)
 {
     (void)clip;

@@ -32,6 +32,10 @@ public:
     int OnKeyDown(UINT, CDC*, int = 1, const int* = nullptr, int = 0) override { return 1; }
     int Refresh(CDC* dc, const RECT* clip) override;
     int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0) override;
+    // On paper as on the screen: the item over the window colour in the text
+    // rectangle, or its type name printed as the unit's text.
+    int DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
+                    const RECT* backgroundRect, int firstLine, int lineCount, BOOL background) override;
     // Leaving is always allowed; an item that never runs has nothing to close.
     int OnLeave(CDC** dc) override { (void)dc; return 1; }
     // 1 when the cell's item reports changes; stored items never change.

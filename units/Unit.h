@@ -140,6 +140,13 @@ public:
     // last line drawn.
     virtual int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0);
     virtual int SetAlignment(CDC* dc, BYTE code, int recordUndo);
+    // The whole unit straight into dc, without caret, selection or memory
+    // bitmaps: background, every line from the aligned text top, the
+    // diagonal lines.
+    void DrawPlain(CDC* dc);
+    // One line at y from its first visible run with its effects; y plus the
+    // line's total height.
+    int DrawPlainLine(CDC* dc, POSITION line, POSITION text, int y);
     // ---- printing (units/UnitPrint.cpp) ----------------------------------
     // Prints the unit into the page rectangle (left, top, right, bottom) of
     // target, measuring on reference: the background (when asked and the
@@ -158,7 +165,8 @@ public:
     void PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const char* text, const RECT* clip,
                          int count);
     // The glyphs of count characters of a run filled with its text fill.
-    void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, const RunFormat* run, int count,
+    // A picture fill whose file cannot be read is switched off (style -1).
+    void PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
                        const RECT* area, const POINT* origin);
     // The caret's pixel x and y from the current line's placement.
     void PlaceCaret(CDC* dc);
@@ -772,6 +780,9 @@ protected:
     void MoveSelectionY(int dy);
     void PaintBand(CDC* dc, const RECT* band);
     int ComposeLine(CDC* dc, int followSelection);
+    // The runs of a line placed at top, their backgrounds first when asked.
+    void DrawLineRuns(CDC* dc, POSITION linePos, const LayoutLine* line, const CString& text,
+                      const LinePlacement& place, int top, BOOL backgrounds);
     void DrawRunText(CDC* dc, const RunFormat* run, const char* text, int count, int x, int y, int advance,
                      int lineHeight);
     int CutLineAt(POSITION line, POSITION text, int offset, CString* tail, myCPtrList* tailRuns);

@@ -463,6 +463,99 @@ void CUnit::DrawRunText(CDC* dc, const RunFormat* run, const char* text, int cou
     dc->ExtTextOut(x, y, ETO_CLIPPED, bounds, text, UINT(count));
 }
 
+void CUnit::DrawLineRuns(CDC* dc, POSITION linePos, const LayoutLine* line, const CString& text,
+                         const LinePlacement& place, int top, BOOL backgrounds)
+{
+    const int height = line->totalHeight;
+    // Run backgrounds, then the text, from the first visible character on.
+    const int cellHeight = GetLineFontHeight(dc, linePos);
+    std::vector<int> widths;
+    MeasureLineChars(dc, line, text, &widths);
+    for (int pass = backgrounds ? 0 : 1; pass < 2; ++pass) {
+        int x = place.lineX;
+        int offset = place.firstOffset;
+        POSITION p = place.firstRun;
+        int inRun = place.firstRunOffset;
+        while (p) {
+            auto* run = static_cast<RunFormat*>(line->runs->GetNext(p));
+            const int n = std::min(run->charCount - inRun, text.GetLength() - offset);
+            int advance = 0;
+            for (int i = offset; i < offset + n; ++i)
+                advance += widths[size_t(i)];
+            CFont* font = CRunFontCache::Get(run->font);
+            CFont* oldFont = dc->SelectObject(font);
+            if (pass == 0) {
+                const CRect under(x, top, x + advance, top + height);
+                if (advance > 0)
+                    DrawRunBackground(dc, under, run);
+            } else {
+                TEXTMETRICA tm{};
+                dc->GetTextMetrics(&tm);
+                int y = top;
+                if (run->object)
+                    y += cellHeight - run->object->GetHeight();
+                else if (run->vertPos == kRunBottom)
+                    y += cellHeight - tm.tmHeight;
+                else if (run->vertPos == kRunBaseline)
+                    y += line->textHeight - tm.tmExternalLeading - tm.tmHeight;
+                dc->SetBkMode(TRANSPARENT);
+                dc->SetTextCharacterExtra(run->extraPixels);
+                const char* chars = text.GetString() + offset;
+                DrawRunText(dc, run, chars, std::max(n, 0), x, y, advance, height);
+                if (run->textFill.style >= 1 && !run->object) {
+                    const CRect area(x, y, x + advance, top + height);
+                    const POINT origin{x, y};
+                    PrintTextFill(dc, dc, &chars, font, run, n, area, &origin);
+                }
+                dc->SetTextCharacterExtra(0);
+            }
+            if (oldFont)
+                dc->SelectObject(oldFont);
+            x += advance;
+            offset += std::max(n, 0);
+            inRun = 0;
+            if (offset >= text.GetLength() && !(p && static_cast<RunFormat*>(line->runs->GetAt(p))->object))
+                break;
+        }
+    }
+}
+
+int CUnit::DrawPlainLine(CDC* dc, POSITION linePos, POSITION textPos, int y)
+{
+    LineDisplayCopy copy(dc, this, linePos, textPos, FALSE);
+    LayoutLine* line = LineAt(linePos);
+    const CString& text = TextAt(textPos);
+    LinePlacement place;
+    PlaceLine(dc, line->alignment, line, &text, &place, FALSE);
+    const int oldMode = dc->GetBkMode();
+    DrawLineRuns(dc, linePos, line, text, place, y, FALSE);
+    dc->SetBkMode(oldMode);
+    return y + line->totalHeight;
+}
+
+void CUnit::DrawPlain(CDC* dc)
+{
+    if (!dc || !m_pLineList || !m_pTextList)
+        return;
+    PaintBand(dc, m_rcText);
+    int y = m_rcText.top;
+    const int h = GetTextHeight();
+    if ((m_nVertAlign == 1 || m_nVertAlign == 2) && h < m_rcText.Height())
+        y = m_nVertAlign == 1 ? m_rcText.top + (m_rcText.Height() - h) / 2 : m_rcText.bottom - h;
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(m_rcText);
+    POSITION t = m_pTextList->GetHeadPosition();
+    for (POSITION l = m_pLineList->GetHeadPosition(); l && t && y < m_rcText.bottom;) {
+        const POSITION line = l, text = t;
+        m_pLineList->GetNext(l);
+        m_pTextList->GetNext(t);
+        y = DrawPlainLine(dc, line, text, y);
+    }
+    if (m_diagonal.present)
+        DrawDiagonalLines(dc, m_rcText, FALSE);
+    dc->RestoreDC(saved);
+}
+
 int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT*)
 {
     if (skipEmpty && IsEmpty() && !m_diagonal.present)
@@ -495,50 +588,7 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
     mem.FillSolidRect(band, RGB(255, 255, 255));
     PaintBand(&mem, band);
 
-    // Run backgrounds, then the text, from the first visible character on.
-    const int cellHeight = GetLineFontHeight(&mem, m_posLine);
-    std::vector<int> widths;
-    MeasureLineChars(&mem, line, text, &widths);
-    for (int pass = 0; pass < 2; ++pass) {
-        int x = place.lineX;
-        int offset = place.firstOffset;
-        POSITION p = place.firstRun;
-        int inRun = place.firstRunOffset;
-        while (p) {
-            const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
-            const int n = std::min(run->charCount - inRun, text.GetLength() - offset);
-            int advance = 0;
-            for (int i = offset; i < offset + n; ++i)
-                advance += widths[size_t(i)];
-            CFont* oldFont = mem.SelectObject(CRunFontCache::Get(run->font));
-            if (pass == 0) {
-                const CRect under(x, top, x + advance, top + height);
-                if (advance > 0)
-                    DrawRunBackground(&mem, under, run);
-            } else {
-                TEXTMETRICA tm{};
-                mem.GetTextMetrics(&tm);
-                int y = top;
-                if (run->object)
-                    y += cellHeight - run->object->GetHeight();
-                else if (run->vertPos == kRunBottom)
-                    y += cellHeight - tm.tmHeight;
-                else if (run->vertPos == kRunBaseline)
-                    y += line->textHeight - tm.tmExternalLeading - tm.tmHeight;
-                mem.SetBkMode(TRANSPARENT);
-                mem.SetTextCharacterExtra(run->extraPixels);
-                DrawRunText(&mem, run, text.GetString() + offset, std::max(n, 0), x, y, advance, height);
-                mem.SetTextCharacterExtra(0);
-            }
-            if (oldFont)
-                mem.SelectObject(oldFont);
-            x += advance;
-            offset += std::max(n, 0);
-            inRun = 0;
-            if (offset >= text.GetLength() && !(p && static_cast<RunFormat*>(line->runs->GetAt(p))->object))
-                break;
-        }
-    }
+    DrawLineRuns(&mem, m_posLine, line, text, place, top, TRUE);
 
     if (m_diagonal.present)
         DrawDiagonalLines(&mem, m_rcText, FALSE);

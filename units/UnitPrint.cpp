@@ -4,8 +4,10 @@
 // lines may be spread over pages.
 #include "units/Unit.h"
 
+#include "calc/ExceptionText.h"
 #include "grid/FormDocument.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
@@ -14,6 +16,7 @@
 #include "units/GradientPainter.h"
 #include "units/LineDisplayCopy.h"
 #include "units/ObjectInRect.h"
+#include "units/PicturePathList.h"
 #include "units/PrintOptions.h"
 #include "units/RunFontCache.h"
 #include "units/ScreenScale.h"
@@ -25,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+constexpr UINT kIdsNoMemory = 235;
 
 int ToPrinterY(const CFormDocument* doc, int pixels)
 {
@@ -72,6 +77,36 @@ int TallestFontHeight(CDC* dc, const LayoutLine* line, const CFormDocument* doc)
         best = std::max(best, h);
     }
     return best;
+}
+
+// A picture or texture fill of a run's glyphs over rect; a picture that
+// cannot be read throws its file exception.
+void PaintPictureFill(CDC* dc, const FillBlock& f, const CRect& rect)
+{
+    CString path;
+    CPicturePathList::GetAt(f.word10, &path);
+    const CFillPicture picture(dc, path, f.word3);
+    if (picture.IsValid()) {
+        picture.DrawWithMode(dc, rect, f.kind == kFillTexture ? kPictureTiled : f.word3);
+        return;
+    }
+    // An unknown kind of picture leaves the fill unpainted; a file that does
+    // not open throws its file exception here.
+    CFile file(CFillPicture::FindPictureFile(path), CFile::modeRead | CFile::shareDenyNone);
+}
+
+// Switches off the text fill of a line's runs that hold characters from
+// offset for count bytes.
+void SwitchOffTextFills(const LayoutLine* line, int offset, int count)
+{
+    int start = 0;
+    for (POSITION p = line->runs->GetHeadPosition(); p;) {
+        auto* run = static_cast<RunFormat*>(line->runs->GetNext(p));
+        const int end = start + run->charCount;
+        if (end > offset && start < offset + count)
+            run->textFill.style = -1;
+        start = end;
+    }
 }
 
 } // namespace
@@ -146,8 +181,8 @@ void CUnit::PrintReliefText(CDC* dc, int x, int y, const RunFormat* run, const c
     dc->ExtTextOut(sx, sy, ETO_CLIPPED, clip, text, UINT(count));
 }
 
-void CUnit::PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, const RunFormat* run,
-                          int count, const RECT* areaIn, const POINT* origin)
+void CUnit::PrintTextFill(CDC* target, CDC* reference, const char** text, CFont* font, RunFormat* run, int count,
+                          const RECT* areaIn, const POINT* origin)
 {
     const CRect area(areaIn);
     if (run->textFill.style < 0 || area.IsRectEmpty() || count <= 0)
@@ -163,7 +198,8 @@ void CUnit::PrintTextFill(CDC* target, CDC* reference, const char** text, CFont*
         CBitmap* oldFill = fill.SelectObject(&fillBits);
         const CRect local(0, 0, area.Width(), area.Height());
         mask.FillSolidRect(local, RGB(0, 0, 0));
-        fill.FillSolidRect(local, RGB(255, 255, 255));
+        // A fill left unpainted keeps the glyphs as they were printed.
+        fill.FillSolidRect(local, RGB(0, 0, 0));
         const FillBlock& f = run->textFill;
         switch (f.kind) {
         case kFillPattern: PaintPatternFill(&fill, &f, local, 0, 0); break;
@@ -178,6 +214,8 @@ void CUnit::PrintTextFill(CDC* target, CDC* reference, const char** text, CFont*
                                             COLORREF(f.word3));
             break;
         }
+        case kFillPicture:
+        case kFillTexture: PaintPictureFill(&fill, f, local); break;
         default: break;
         }
         CFont* oldFont = mask.SelectObject(font);
@@ -192,10 +230,17 @@ void CUnit::PrintTextFill(CDC* target, CDC* reference, const char** text, CFont*
         target->BitBlt(area.left, area.top, area.Width(), area.Height(), &mask, 0, 0, SRCPAINT);
         mask.SelectObject(oldMask);
         fill.SelectObject(oldFill);
+    } catch (CFileException* e) {
+        run->textFill.style = -1;
+        AfxMessageBox(GetFileExceptionText(e), MB_OK);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        AfxMessageBox(kIdsNoMemory);
+        e->Delete();
     } catch (CException* e) {
         e->Delete();
     } catch (const std::bad_alloc&) {
-        AfxMessageBox(235);
+        AfxMessageBox(kIdsNoMemory);
     }
 }
 
@@ -226,7 +271,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
     const int lineHeight = next - y;
     // Run widths, character by character on the printer.
     struct Piece {
-        const RunFormat* run;
+        RunFormat* run;
         int offset;
         int count;
         int x;
@@ -238,7 +283,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
         int offset = place.firstOffset;
         int inRun = place.firstRunOffset;
         for (POSITION p = place.firstRun; p && offset < text.GetLength();) {
-            const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
+            auto* run = static_cast<RunFormat*>(line->runs->GetNext(p));
             const int n = std::min(run->charCount - inRun, text.GetLength() - offset);
             if (run->charCount < 0 || n < 0) {
                 AfxMessageBox("Error In PrintString!");
@@ -273,7 +318,7 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const UnitPrintOptions options = GetUnitPrintOptions();
     for (const Piece& piece : pieces) {
-        const RunFormat* run = piece.run;
+        RunFormat* run = piece.run;
         CFont* font = CRunFontCache::Get(run->font);
         CFont* old = dc->SelectObject(font);
         TEXTMETRICA tm{};
@@ -313,6 +358,9 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
         if (run->textFill.style >= 1 && !run->object && !options.embedded) {
             const POINT origin{piece.x, ry};
             PrintTextFill(dc, reference, &s, font, run, piece.count, runRect, &origin);
+            // The fill went off on the printed copy; the line keeps it off.
+            if (run->textFill.style < 0)
+                SwitchOffTextFills(own, piece.offset, piece.count);
         }
         dc->SetTextCharacterExtra(0);
         if (old)

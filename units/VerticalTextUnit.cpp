@@ -1,9 +1,13 @@
 #include "units/VerticalTextUnit.h"
 
+#include "grid/FormDocument.h"
 #include "platform/core/Archive.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/Wnd.h"
+#include "units/ScreenScale.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -108,6 +112,24 @@ int CVerticalTextUnit::Refresh(CDC* dc, const RECT*)
     if (dc)
         Redraw(dc, nullptr, 0);
     return 1;
+}
+
+int CVerticalTextUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
+                                   const RECT* backgroundRect, int, int, BOOL)
+{
+    return CUnit::DrawObjects(target, reference, left, top, right, bottom, unused, backgroundRect, -1, -1, 1);
+}
+
+int CVerticalTextUnit::PrintString(CDC* dc, CDC*, POSITION, POSITION, const RECT* rect, int, int)
+{
+    RunFormat run = *GetFirstRunFont();
+    if (const CFormDocument* doc = GetDocument()) {
+        if (run.font.lfWidth != 0)
+            run.font.lfWidth = doc->PointsToPixelsX(CScreenScale::PixelsToPointsX(std::abs(run.font.lfWidth)));
+        run.font.lfHeight = -doc->PointsToPixelsY(CScreenScale::PixelsToPointsY(std::abs(run.font.lfHeight)));
+    }
+    DrawVerticalText(dc, &run, rect);
+    return 0;
 }
 
 void CVerticalTextUnit::Serialize(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool)

@@ -28,6 +28,14 @@ public:
     int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0) override;
     int UpdateCaret(CDC* dc, int remeasure) override;
     int Refresh(CDC* dc, const RECT* clip) override;
+    // On paper the background is always asked for and every line given:
+    // the text is one turned line however the caller pages it.
+    int DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
+                    const RECT* backgroundRect, int firstLine, int lineCount, BOOL background) override;
+    // The turned text in rect, its font taken through points into the
+    // printer's pixels; 0, so that the text prints once.
+    int PrintString(CDC* dc, CDC* reference, POSITION line, POSITION text, const RECT* rect, int y,
+                    int extra) override;
     void Serialize(CArchive& ar, int embed, int pooled, CArchiveRecordPool* pool) override;
 
 private:

@@ -59,14 +59,8 @@ TEST(OleObjectUnit, ShowsTheStoredClassOrNothing)
     EXPECT_TRUE(unit.GetText().IsEmpty());
     EXPECT_EQ(unit.HasOleValue(), 0);
 
-    // An archived object: new class tag, schema, name length, name.
-    std::vector<BYTE> item = {0xFF, 0xFF, 0, 0, 13, 0};
     const char name[] = "CZarnCntrItem";
-    item.insert(item.end(), name, name + 13);
-    const CString marker = GetOleBlobMarker();
-    std::vector<BYTE> value(marker.GetString(), marker.GetString() + marker.GetLength());
-    value.push_back(0);
-    value.insert(value.end(), item.begin(), item.end());
+    const std::vector<BYTE> value = OleValueOfClass(name);
     cell.SetBytes(value.data(), value.size());
     EXPECT_EQ(unit.HasOleValue(), 1);
     unit.Redraw(&cv.dc, nullptr, 1);

@@ -1,8 +1,20 @@
-// A unit on paper: its lines spread over pages, and what the background
-// option leaves out.
+// A unit on paper: its lines spread over pages, what the background option
+// leaves out, turned text, picture fills of glyphs, a content cell's picture;
+// and the plain drawing of a unit.
+#include "grid/FormDocument.h"
 #include "tests/PrintPages.h"
+#include "tests/units/PictureTestSupport.h"
 #include "tests/units/UnitTestSupport.h"
+#include "units/ContentBlock.h"
+#include "units/BinaryCell.h"
+#include "units/FillBlock.h"
+#include "units/OleObjectUnit.h"
+#include "units/PicturePathList.h"
+#include "units/PictureUnit.h"
 #include "units/PrintOptions.h"
+#include "units/VerticalTextUnit.h"
+
+#include <functional>
 
 namespace {
 
@@ -102,4 +114,205 @@ TEST(UnitPrint, TheBackgroundOptionLeavesOutTheBackgroundButNotTextOrDiagonals)
     EXPECT_GT(count(without, dark), 20) << "the text prints";
     // Nothing reaches outside the page rectangle of the unit.
     EXPECT_EQ(count(without.copy(0, 0, 240, 19), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }), 0);
+}
+
+namespace {
+
+// A view whose units print with a document at a printer's resolution.
+class PrintingView : public ZoomView {
+public:
+    explicit PrintingView(int dpi) : ZoomView(1.0f)
+    {
+        doc.m_nLogPixelsX = doc.m_nLogPixelsY = dpi;
+    }
+    CFormDocument* GetUnitDocument() const override { return const_cast<CFormDocument*>(&doc); }
+    CFormDocument doc;
+};
+
+int CountPixels(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& pred)
+{
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+            n += pred(img.pixel(x, y));
+    return n;
+}
+
+bool IsRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool IsBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
+bool IsDark(QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; }
+
+} // namespace
+
+TEST(UnitPrint, VerticalTextPrintsTurnedInItsFontTakenToThePrinter)
+{
+    // The same unit on a 96-dpi page and on a 192-dpi page twice as large.
+    auto print = [](int dpi, int direction) {
+        PrintingView view(dpi);
+        CVerticalTextUnit unit(CRect(0, 0, 60, 200), &view, nullptr, kAlignLeft);
+        const CString text("ABCDEFGH");
+        unit.SetText(&text);
+        unit.SetDirection(direction);
+        unit.SetVerticalAlignmentRaw(0);
+        const int k = dpi / 96;
+        PaperImage paper(100 * k, 260 * k, dpi);
+        CDC reference;
+        reference.CreateCompatibleDC(nullptr);
+        // Asked for no background and no lines, it prints all the same.
+        unit.DrawObjects(&paper.dc, &reference, 20 * k, 20 * k, 80 * k, 220 * k, 0, nullptr, 5, 0, FALSE);
+        return InkBox(paper.Finish(), QRect(0, 0, 100 * k, 260 * k));
+    };
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        const QRect screen = print(96, direction);
+        ASSERT_FALSE(screen.isEmpty());
+        EXPECT_GT(screen.height(), 3 * screen.width()) << "the line runs down the page";
+        EXPECT_GE(screen.left(), 20);
+        EXPECT_LE(screen.bottom(), 220);
+        // Left alignment starts at the bottom reading upwards, at the top reading downwards.
+        if (direction == 0)
+            EXPECT_GT(screen.bottom(), 200);
+        else
+            EXPECT_LT(screen.top(), 40);
+        const QRect fine = print(192, direction);
+        EXPECT_NEAR(fine.height(), 2 * screen.height(), 6) << "the font goes through points";
+    }
+}
+
+TEST(UnitPrint, PictureTextFillsPaintTheGlyphsOnPaperAndScreenAndAMissingFileSwitchesTheFillOff)
+{
+    PrivateTempFolder folder;
+    const CString red(WriteFile(folder.Path("red.bmp"), BmpBytes(FlatPicture(16, 16, qRgb(255, 0, 0), qRgb(255, 0, 0)))).c_str());
+    const CString blue(WriteFile(folder.Path("blue.bmp"), BmpBytes(FlatPicture(4, 4, qRgb(0, 0, 255), qRgb(0, 0, 255)))).c_str());
+    struct Case {
+        const char* what;
+        int kind;
+        CString path;
+        std::function<bool(QRgb)> glyph;
+        bool staysOn;
+    };
+    const Case cases[] = {
+        {"a picture stretched over the glyphs", kFillPicture, red, IsRed, true},
+        {"a texture tiled over the glyphs", kFillTexture, blue, IsBlue, true},
+        {"a missing file prints the glyphs without the fill", kFillPicture, folder.Path("gone.bmp").toStdString().c_str(),
+         IsDark, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUnit unit(CRect(0, 0, 300, 60), nullptr, nullptr, kAlignLeft);
+        const CString text("WWWW");
+        unit.SetText(&text);
+        unit.SetVerticalAlignmentRaw(0);
+        SetLineRuns(unit, 0, {{4, "黑体", 30}});
+        RunFormat* run = RunNo(LineNo(unit, 0), 0);
+        run->textFill.style = 1;
+        run->textFill.kind = c.kind;
+        run->textFill.word3 = kPictureStretched;
+        run->textFill.word10 = CPicturePathList::FindOrAdd(c.path);
+        ShownMessages messages;
+        PaperImage paper(340, 100);
+        CDC reference;
+        reference.CreateCompatibleDC(nullptr);
+        unit.DrawObjects(&paper.dc, &reference, 20, 20, 320, 80, 0, nullptr, 0, -1, TRUE);
+        const QImage& page = paper.Finish();
+        EXPECT_GT(CountPixels(page, QRect(20, 20, 300, 60), c.glyph), 100);
+        EXPECT_EQ(CountPixels(page, QRect(20, 20, 300, 60), IsDark) > 100, !c.staysOn);
+        EXPECT_EQ(RunNo(LineNo(unit, 0), 0)->textFill.style >= 1, c.staysOn);
+        EXPECT_EQ(messages.texts.size(), c.staysOn ? 0u : 1u);
+        // The screen fills the glyphs the same way.
+        TestSurface screen(320, 80);
+        unit.Redraw(&screen.dc, nullptr, 1);
+        EXPECT_EQ(CountPixels(screen.image, QRect(0, 0, 300, 60), c.glyph) > 100, true);
+    }
+}
+
+TEST(UnitPrint, APictureUnitPrintsTheFileItsContentCellNames)
+{
+    PrivateTempFolder folder;
+    const std::string path = WriteFile(folder.Path("cell.bmp"), BmpBytes(FlatPicture(8, 4, qRgb(255, 0, 0), qRgb(255, 0, 0))));
+    ZoomView view(1.0f);
+    CPictureUnit unit(CRect(0, 0, 100, 50), &view, nullptr, 1);
+    unit.SetDisplayMode(1, nullptr);
+    CContentBlock cell;
+    cell.SetText(CString(path.c_str()));
+    const RECT rect = {0, 0, 100, 50};
+    unit.AttachContent(&cell, &rect, nullptr, nullptr);
+    PaperImage paper(260, 160);
+    CDC reference;
+    reference.CreateCompatibleDC(nullptr);
+    const RECT background = {10, 10, 250, 150};
+    unit.DrawObjects(&paper.dc, &reference, 30, 30, 230, 130, 0, &background, 0, -1, TRUE);
+    const QImage& page = paper.Finish();
+    EXPECT_GT(CountPixels(page, QRect(10, 10, 240, 140), IsRed), 240 * 140 * 9 / 10) << "stretched over the page rectangle";
+    EXPECT_EQ(CountPixels(page, QRect(0, 0, 260, 9), IsRed), 0);
+    unit.AttachContent(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(UnitPrint, PlainDrawingShowsBackgroundAlignedLinesAndDiagonalsWithoutTheSelection)
+{
+    CUnit unit(CRect(10, 10, 210, 110), nullptr, nullptr, kAlignLeft);
+    unit.SetMargins(CRect(0, 0, 0, 0), 1);
+    unit.SetRect(CRect(10, 10, 210, 110), 1, 1);
+    const CString text("TEXT");
+    unit.SetText(&text);
+    AppendParagraph(unit, CString("MORE"), {{4, "宋体", 12}});
+    unit.SetBackColorRaw(RGB(0, 255, 0));
+    unit.SetVerticalAlignmentRaw(2);
+    DiagonalLineStyle lines;
+    lines.present = 1;
+    lines.count = 1;
+    lines.color = RGB(255, 0, 0);
+    lines.penPoints = 2;
+    unit.SetDiagonalLines(nullptr, lines);
+    unit.SetMarked(1);
+
+    TestSurface surface(220, 120);
+    unit.DrawPlain(&surface.dc);
+    const QImage& img = surface.image;
+    auto green = [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60; };
+    EXPECT_GT(CountPixels(img, QRect(10, 10, 200, 100), green), 200 * 100 / 2) << "not inverted by the mark";
+    EXPECT_GT(CountPixels(img, QRect(10, 10, 200, 100), IsRed), 50);
+    EXPECT_EQ(CountPixels(img, QRect(0, 0, 220, 10), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; }), 0);
+    // Bottom alignment: both lines sit on the bottom edge.
+    const int textHeight = unit.GetTextHeight();
+    const int firstDarkRow = [&] {
+        for (int y = 10; y < 110; ++y)
+            if (CountPixels(img, QRect(10, y, 60, 1), IsDark) > 0)
+                return y;
+        return -1;
+    }();
+    EXPECT_GE(firstDarkRow, 110 - textHeight);
+    EXPECT_GT(CountPixels(img, QRect(10, 110 - textHeight, 80, textHeight), IsDark), 20) << "both lines print";
+
+    const POSITION first = unit.GetLineList()->GetHeadPosition();
+    EXPECT_EQ(unit.DrawPlainLine(&surface.dc, first, unit.GetTextList()->GetHeadPosition(), 40),
+              40 + LineNo(unit, 0)->totalHeight);
+}
+
+TEST(UnitPrint, AnOleUnitPrintsItsItemByNameInBothModes)
+{
+    ZoomView view(1.0f);
+    COleObjectUnit unit(CRect(0, 0, 200, 30), &view, nullptr, 1);
+    CBinaryCell cell;
+    unit.AttachBinaryCell(&cell);
+    const std::vector<BYTE> value = OleValueOfClass("SheetItem");
+    cell.SetBytes(value.data(), value.size());
+
+    PdfPrinter pdf(300, 200);
+    const PdfPages pages = pdf.Print(2, [&](CDC& dc, int page) {
+        unit.SetDisplayMode(page == 1 ? COleObjectUnit::kDescription : COleObjectUnit::kContent);
+        unit.DrawObjects(&dc, &dc, 20, 20, 220, 50, 0, nullptr, 0, -1, TRUE);
+    });
+    ASSERT_EQ(pages.count, 2);
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(pages.WordsOn(page), std::vector<std::string>{"SheetItem"});
+    }
+    for (const PdfWord& w : pages.words) {
+        EXPECT_GE(w.x, 20);
+        EXPECT_LE(w.right, 220);
+        EXPECT_GE(w.y, 20);
+        EXPECT_LE(w.bottom, 51);
+    }
+    unit.AttachBinaryCell(nullptr);
 }

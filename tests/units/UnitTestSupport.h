@@ -7,6 +7,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "tests/units/GbkLiterals.h"
+#include "units/LongBinary.h"
 #include "units/Unit.h"
 #include "units/UnitHostView.h"
 
@@ -205,4 +206,18 @@ inline QRect InkBox(const QImage& img, const QRect& band)
             if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The long-binary value of an OLE object: the marker, its NUL, then an
+// archived object (new class tag, schema, name length, name).
+inline std::vector<BYTE> OleValueOfClass(const char* name)
+{
+    const CString marker = GetOleBlobMarker();
+    std::vector<BYTE> value(marker.GetString(), marker.GetString() + marker.GetLength());
+    value.push_back(0);
+    const size_t length = std::strlen(name);
+    const BYTE tag[] = {0xFF, 0xFF, 0, 0, BYTE(length), BYTE(length >> 8)};
+    value.insert(value.end(), tag, tag + sizeof tag);
+    value.insert(value.end(), name, name + length);
+    return value;
 }
