@@ -330,6 +330,8 @@ public:
     void SyncPrinterFromRulers();
     void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo);
     void PrintPageFooter(CDC* pDC, CPrintInfo* pInfo);
+    // The window background picture over the whole page, when the options ask for it.
+    void PrintPageBackground(CDC* pDC, const RECT& rect);
     // The print job of a command (57607, 57608, 33100, 33142) on the
     // current printer; the pages printed, -1 when none.
     int PrintWithCommand(UINT command);

@@ -24,6 +24,7 @@
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/WaitCursor.h"
 #include "res/ResourceIds.h"
+#include "units/PictureCache.h"
 #include "units/ScreenScale.h"
 
 #include <algorithm>
@@ -310,6 +311,14 @@ void CZarnView::PrintPageFooter(CDC* pDC, CPrintInfo* pInfo)
     pInfo->m_rectDraw.bottom -= list->GetPageFooterHeight(pDC, 1);
 }
 
+void CZarnView::PrintPageBackground(CDC* pDC, const RECT& rect)
+{
+    const CZarnApp* app = CZarnApp::Get();
+    const CZarnDoc* doc = GetDocument();
+    if (app && doc && app->m_bPrintPageBk && !doc->m_strWindowBackground.IsEmpty())
+        ThePictureCache().DrawPicture(pDC, doc->m_strWindowBackground, rect, app->m_nPrintPageBkMode);
+}
+
 void CZarnView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     if (m_printSettings.pLabelPrint) {
@@ -320,6 +329,7 @@ void CZarnView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     if (!GetCurrentForm() || !list)
         return;
     CRect& rect = pInfo->m_rectDraw;
+    PrintPageBackground(pDC, rect);
     rect.left += m_rcPrintMargins.left;
     rect.top += m_rcPrintMargins.top;
     rect.right -= m_rcPrintMargins.right;

@@ -509,6 +509,9 @@ public:
     int m_nPageNumberAlign = 0;
     // The print zoom in percent; -1 after fitting to the page.
     int m_nPrintZoomPercent = 100;
+    // The picture file behind the forms, printed as the page background when
+    // the options ask for it; empty for none.
+    CString m_strWindowBackground;
     // The zoom of forms made for this document.
     float m_fFormZoom = 1.0f;
 

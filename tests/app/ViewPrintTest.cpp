@@ -1,5 +1,6 @@
 // The form view's print jobs on a PDF printer: margins and header and footer
-// on the page, the preview's print button, picture printing, the print zoom.
+// on the page, the preview's print button, picture printing, the print zoom,
+// the page background.
 #include "tests/PrintPages.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -219,4 +221,35 @@ TEST_F(ViewPrint, PageMarginsAreAskedInCentimetresAndKept)
     EXPECT_EQ(shownLeft, QString("2.54"));
     EXPECT_EQ(m_app->m_nPrintMargins[1], 1500);
     EXPECT_EQ(m_app->m_nPrintMargins[0], 2540);
+}
+
+TEST_F(ViewPrint, ThePageBackgroundOptionPrintsTheWindowPictureOverTheWholePage)
+{
+    QTemporaryDir dir;
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QString path = dir.filePath("back.bmp");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CDib::EncodeFile(red, 24));
+    file.close();
+
+    // The page's top-left corner, inside the margin, as pdftoppm draws it.
+    auto cornerAfterPrinting = [&](int option) {
+        ShownDocument d(nullptr);
+        d.doc.m_strWindowBackground = CString(path.toLocal8Bit().constData());
+        m_app->m_bPrintPageBk = option;
+        m_app->m_nPrintPageBkMode = 1;
+        EXPECT_EQ(d.view->PrintWithCommand(57608), 1);
+        const std::string png = dir.filePath("page").toStdString();
+        RunCommand("pdftoppm -r 18 -f 1 -l 1 -singlefile -png '" + pdf.path + "' '" + png + "'");
+        const QImage page(QString::fromStdString(png + ".png"));
+        EXPECT_FALSE(page.isNull());
+        return page.isNull() ? QRgb(0) : page.pixel(2, 2);
+    };
+    const QRgb with = cornerAfterPrinting(1);
+    EXPECT_TRUE(qRed(with) > 240 && qGreen(with) < 16 && qBlue(with) < 16) << std::hex << with;
+    EXPECT_EQ(cornerAfterPrinting(0) & 0xFFFFFF, 0xFFFFFFu);
+    m_app->m_bPrintPageBk = 0;
+    m_app->m_nPrintPageBkMode = 2;
 }
