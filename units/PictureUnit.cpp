@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,27 @@ void Blit(CDC* dc, const BYTE* image, int x, int y, int w, int h, int sx, int sy
     dc->SetStretchBltMode(COLORONCOLOR);
     dc->StretchDIBits(x, y, w, h, sx, sy, sw, sh, image + ReadInt32(image + 10),
                       reinterpret_cast<const BITMAPINFO*>(image + kFileHeaderBytes), DIB_RGB_COLORS, SRCCOPY);
+}
+
+// A picture of w x h fitted into a box of boxW x boxH, keeping its shape.
+CSize FitInto(int w, int h, int boxW, int boxH)
+{
+    const double sx = double(boxW) / w;
+    const double sy = double(boxH) / h;
+    if (sx < sy)
+        return CSize(boxW, int(sx * h));
+    if (sx > sy)
+        return CSize(int(sy * w), boxH);
+    return CSize(boxW, boxH);
+}
+
+// Of a picture `size` pixels long shown in `shown` pixels of the unit, the
+// pixels that print and how long they are on a page `page` long.
+std::pair<int, int> NaturalOnPage(int size, int shown, int page)
+{
+    if (size > shown)
+        return {shown, page};
+    return {size, shown > 0 ? int(double(size) / shown * page) : 0};
 }
 
 } // namespace
@@ -178,12 +200,9 @@ void CPictureUnit::DrawPicture(CDC* dc)
         return;
     }
     if (m_nDisplayMode == kFit) {
-        const double sx = double(rw) / W;
-        const double sy = double(rh) / H;
-        if (sx < sy)
-            dh = int(sx * H);
-        else if (sx > sy)
-            dw = int(sy * W);
+        const CSize fit = FitInto(W, H, rw, rh);
+        dw = fit.cx;
+        dh = fit.cy;
         Blit(dc, image, r.left, r.top, dw, dh, 0, 0, W, H);
     } else {
         dw = std::min(W, rw);
@@ -431,17 +450,49 @@ CPictureImage* CreatePictureImageFromBlob(const BYTE* bytes, int count)
 int CPictureUnit::DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
                               const RECT* backgroundRect, int firstLine, int lineCount, BOOL background)
 {
-    if (m_nDisplayMode == kDescription)
+    if (m_nDisplayMode == kDescription) {
+        const CString text = GetDescriptionText();
+        if (text != GetText())
+            CUnit::SetText(&text);
         return CUnit::DrawObjects(target, reference, left, top, right, bottom, unused, backgroundRect, firstLine,
                                   lineCount, background);
-    const CRect saved = m_rcText;
-    m_rcText = backgroundRect ? CRect(backgroundRect) : CRect(left, top, right, bottom);
-    // The natural size is screen pixels: on paper the picture fits the cell.
-    const int mode = m_nDisplayMode;
-    if (m_nDisplayMode == kNatural)
-        m_nDisplayMode = kFit;
-    Redraw(target, &m_rcText, 1);
-    m_nDisplayMode = mode;
-    m_rcText = saved;
+    }
+    CBinaryCell* cell = GetBinaryCell();
+    if (!cell)
+        return 1;
+    const CRect dest = backgroundRect ? CRect(backgroundRect) : CRect(left, top, right, bottom);
+    if (!HasStoredPicture() && !HasStoredMetafile()) {
+        if (!CellText().IsEmpty())
+            ThePictureCache().DrawPicture(target, CellText(), dest, CPictureCache::kStretch);
+    } else if (m_nFieldType == kMetafileField) {
+        if (HasStoredMetafile()) {
+            CZarnMetaFile metafile;
+            metafile.SetBits(cell->GetBytes().data(), cell->GetByteCount(), TRUE);
+            metafile.Play(target, dest);
+        }
+    } else if (m_nFieldType == kPictureField && !dest.IsRectEmpty()) {
+        PrintPicture(target, dest);
+    }
     return 1;
+}
+
+void CPictureUnit::PrintPicture(CDC* dc, const CRect& dest)
+{
+    CBinaryCell* cell = GetBinaryCell();
+    const BYTE* image = DecodeStoredPicture();
+    if (!IsDrawableBmpImage(image, cell->GetDecodedSize()))
+        return;
+    const auto [W, H] = SizeOf(image);
+    if (m_nDisplayMode == kStretch) {
+        cell->m_nScrollX = cell->m_nScrollY = 0;
+        Blit(dc, image, dest.left, dest.top, dest.Width(), dest.Height(), 0, 0, W, H);
+    } else if (m_nDisplayMode == kFit) {
+        const CSize fit = FitInto(W, H, dest.Width(), dest.Height());
+        Blit(dc, image, dest.left, dest.top, fit.cx, fit.cy, 0, 0, W, H);
+    } else {
+        // What the unit shows from its top-left corner, scaled to the page.
+        const auto [sw, dw] = NaturalOnPage(W, m_rcText.Width(), dest.Width());
+        const auto [sh, dh] = NaturalOnPage(H, m_rcText.Height(), dest.Height());
+        Blit(dc, image, dest.left, dest.top, dw, dh, 0, H - sh, sw, sh);
+    }
 }

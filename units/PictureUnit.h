@@ -33,7 +33,9 @@ public:
     int OnKeyDown(UINT, CDC*, int = 1, const int* = nullptr, int = 0) override { return 1; }
     int UpdateCaret(CDC* dc, int remeasure) override;
     int Redraw(CDC* dc, const RECT* clip = nullptr, int useTextRect = 0, int unused = 0) override;
-    // On paper the picture (or its description) fills the cell's page rectangle.
+    // On paper, in the page rectangle: the description as text, else the
+    // cell's picture file stretched, the metafile, or the stored picture by
+    // the display mode (natural size: the part the unit shows, scaled).
     int DrawObjects(CDC* target, CDC* reference, int left, int top, int right, int bottom, int unused,
                     const RECT* backgroundRect, int firstLine, int lineCount, BOOL background) override;
     int Refresh(CDC* dc, const RECT* clip) override;
@@ -66,6 +68,9 @@ public:
 private:
     // The cell's text: a picture file's path when the field holds no bytes.
     CString CellText() const;
+    // The stored picture on paper in dest by the display mode; nothing
+    // around it is painted.
+    void PrintPicture(CDC* dc, const CRect& dest);
     int ScrollBy(CScrollBar* bar, int* offset, UINT code, int thumb);
     CScrollBar* Bar(BOOL vertical) const;
     void HideBar(BOOL vertical) const;

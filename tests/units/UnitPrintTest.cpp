@@ -8,7 +8,9 @@
 #include "units/ContentBlock.h"
 #include "units/BinaryCell.h"
 #include "units/FillBlock.h"
+#include "units/LongBinary.h"
 #include "units/OleObjectUnit.h"
+#include "units/PictureFileType.h"
 #include "units/PicturePathList.h"
 #include "units/PictureUnit.h"
 #include "units/PrintOptions.h"
@@ -315,4 +317,54 @@ TEST(UnitPrint, AnOleUnitPrintsItsItemByNameInBothModes)
         EXPECT_LE(w.bottom, 51);
     }
     unit.AttachBinaryCell(nullptr);
+}
+
+TEST(UnitPrint, AStoredPicturePrintsByItsModeAndPaintsNothingAroundIt)
+{
+    // 400 x 100: red on its left half, blue on its right half; the unit is 200 x 200.
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    const QByteArray bmp = BmpBytes(image);
+    const LongBinaryBytes value =
+        MakePictureValue(kPictureBmp, reinterpret_cast<const BYTE*>(bmp.constData()), size_t(bmp.size()));
+    struct Case {
+        const char* what;
+        int mode;
+        QRect red, blue; // on a page rectangle of (20, 20) 100 x 100
+        int painted;     // pixels not white inside it
+    };
+    const Case cases[] = {
+        {"stretched over the rectangle", CPictureUnit::kStretch, {20, 20, 50, 100}, {70, 20, 50, 100}, 100 * 100},
+        {"fitted at the top-left corner", CPictureUnit::kFit, {20, 20, 50, 25}, {70, 20, 50, 25}, 100 * 25},
+        {"natural size: the unit's 200 pixels across, half the height", CPictureUnit::kNatural, {20, 20, 100, 50},
+         {}, 100 * 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZoomView view(1.0f);
+        CPictureUnit unit(CRect(0, 0, 200, 200), &view, nullptr, 1);
+        CBinaryCell cell;
+        cell.SetBytes(value.data(), value.size());
+        unit.AttachBinaryCell(&cell);
+        unit.SetDisplayMode(c.mode, nullptr);
+        PaperImage paper(140, 140);
+        paper.dc.FillSolidRect(CRect(0, 0, 140, 140), RGB(0, 255, 0));
+        CDC reference;
+        reference.CreateCompatibleDC(nullptr);
+        unit.DrawObjects(&paper.dc, &reference, 20, 20, 120, 120, 0, nullptr, 0, -1, TRUE);
+        const QImage& page = paper.Finish();
+        const QRect inner = c.red.adjusted(1, 1, -1, -1);
+        EXPECT_EQ(CountPixels(page, inner, IsRed), inner.width() * inner.height());
+        if (!c.blue.isEmpty()) {
+            const QRect b = c.blue.adjusted(1, 1, -1, -1);
+            EXPECT_EQ(CountPixels(page, b, IsBlue), b.width() * b.height());
+        }
+        auto green = [](QRgb p) { return qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60; };
+        EXPECT_NEAR(CountPixels(page, QRect(20, 20, 100, 100), [&](QRgb p) { return !green(p); }), c.painted, 200)
+            << "the rest of the rectangle keeps what was there";
+        unit.AttachBinaryCell(nullptr);
+    }
 }
