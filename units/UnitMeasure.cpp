@@ -684,14 +684,44 @@ LineDisplayCopy::LineDisplayCopy(CDC* dc, CUnit* unit, POSITION line, POSITION t
     }
 }
 
+namespace {
+
+// A text fill switched off on a copy's run (its picture could not be read)
+// goes off on the line's own runs under the same characters.
+void CarryTextFillsOff(const LayoutLine* copy, const LayoutLine* own)
+{
+    int start = 0;
+    for (POSITION p = copy->runs->GetHeadPosition(); p;) {
+        const auto* run = static_cast<const RunFormat*>(copy->runs->GetNext(p));
+        const int end = start + run->charCount;
+        const bool pictureFill = run->textFill.kind == kFillPicture || run->textFill.kind == kFillTexture;
+        if (pictureFill && run->textFill.style < 0) {
+            int ownStart = 0;
+            for (POSITION q = own->runs->GetHeadPosition(); q;) {
+                auto* ownRun = static_cast<RunFormat*>(own->runs->GetNext(q));
+                const int ownEnd = ownStart + ownRun->charCount;
+                if (ownEnd > start && ownStart < end)
+                    ownRun->textFill.style = -1;
+                ownStart = ownEnd;
+            }
+        }
+        start = end;
+    }
+}
+
+} // namespace
+
 LineDisplayCopy::~LineDisplayCopy()
 {
     if (m_forPrint) {
+        if (m_copy)
+            CarryTextFillsOff(m_copy, m_unit->LineAt(m_line));
         FreeLineCopy(m_copy);
         return;
     }
     if (!m_own)
         return;
+    CarryTextFillsOff(m_copy, m_own);
     m_unit->m_pLineList->SetAt(m_line, m_own);
     m_unit->m_pActiveCopy = nullptr;
     m_own->firstVisibleRun = m_copy->firstVisibleRun;

@@ -95,20 +95,6 @@ void PaintPictureFill(CDC* dc, const FillBlock& f, const CRect& rect)
     CFile file(CFillPicture::FindPictureFile(path), CFile::modeRead | CFile::shareDenyNone);
 }
 
-// Switches off the text fill of a line's runs that hold characters from
-// offset for count bytes.
-void SwitchOffTextFills(const LayoutLine* line, int offset, int count)
-{
-    int start = 0;
-    for (POSITION p = line->runs->GetHeadPosition(); p;) {
-        auto* run = static_cast<RunFormat*>(line->runs->GetNext(p));
-        const int end = start + run->charCount;
-        if (end > offset && start < offset + count)
-            run->textFill.style = -1;
-        start = end;
-    }
-}
-
 } // namespace
 
 void CUnit::SplitLinesIntoPages(CUIntArray* pages, int extraHeight)
@@ -358,9 +344,6 @@ int CUnit::PrintString(CDC* dc, CDC* reference, POSITION linePos, POSITION textP
         if (run->textFill.style >= 1 && !run->object && !options.embedded) {
             const POINT origin{piece.x, ry};
             PrintTextFill(dc, reference, &s, font, run, piece.count, runRect, &origin);
-            // The fill went off on the printed copy; the line keeps it off.
-            if (run->textFill.style < 0)
-                SwitchOffTextFills(own, piece.offset, piece.count);
         }
         dc->SetTextCharacterExtra(0);
         if (old)

@@ -225,6 +225,7 @@ TEST(UnitPrint, PictureTextFillsPaintTheGlyphsOnPaperAndScreenAndAMissingFileSwi
         TestSurface screen(320, 80);
         unit.Redraw(&screen.dc, nullptr, 1);
         EXPECT_EQ(CountPixels(screen.image, QRect(0, 0, 300, 60), c.glyph) > 100, true);
+        EXPECT_EQ(messages.texts.size(), c.staysOn ? 0u : 1u) << "a fill switched off stays off";
     }
 }
 
