@@ -5,6 +5,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/String.h"
 #include "platform/gdi/Dib.h"
+#include "units/LongBinary.h"
+#include "units/PictureFileType.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -26,6 +28,18 @@ inline QImage FlatPicture(int w, int h, QRgb fill, QRgb corner)
 }
 
 inline QByteArray BmpBytes(const QImage& image) { return CDib::EncodeFile(image, 24); }
+
+// A stored picture value of 400 x 100: red on its left half, blue on its right half.
+inline LongBinaryBytes WidePicture()
+{
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    const QByteArray bmp = BmpBytes(image);
+    return MakePictureValue(kPictureBmp, reinterpret_cast<const BYTE*>(bmp.constData()), size_t(bmp.size()));
+}
 
 inline std::string WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -32,18 +32,6 @@ public:
     CScrollBar horizontal;
 };
 
-// 400 x 100: red on its left half, blue on its right half.
-LongBinaryBytes WidePicture()
-{
-    QImage image(400, 100, QImage::Format_RGB32);
-    image.fill(qRgb(0, 0, 255));
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x)
-            image.setPixel(x, y, qRgb(255, 0, 0));
-    const QByteArray bmp = BmpBytes(image);
-    return MakePictureValue(kPictureBmp, reinterpret_cast<const BYTE*>(bmp.constData()), size_t(bmp.size()));
-}
-
 struct PictureFixture {
     PictureView view;
     CPictureUnit unit{CRect(0, 0, 200, 200), &view, nullptr, 1};

@@ -322,15 +322,8 @@ TEST(UnitPrint, AnOleUnitPrintsItsItemByNameInBothModes)
 
 TEST(UnitPrint, AStoredPicturePrintsByItsModeAndPaintsNothingAroundIt)
 {
-    // 400 x 100: red on its left half, blue on its right half; the unit is 200 x 200.
-    QImage image(400, 100, QImage::Format_RGB32);
-    image.fill(qRgb(0, 0, 255));
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x)
-            image.setPixel(x, y, qRgb(255, 0, 0));
-    const QByteArray bmp = BmpBytes(image);
-    const LongBinaryBytes value =
-        MakePictureValue(kPictureBmp, reinterpret_cast<const BYTE*>(bmp.constData()), size_t(bmp.size()));
+    // The wide picture (red left half, blue right half) in a unit of 200 x 200.
+    const LongBinaryBytes value = WidePicture();
     struct Case {
         const char* what;
         int mode;
