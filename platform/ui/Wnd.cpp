@@ -258,8 +258,15 @@ BOOL CWnd::DestroyWindow()
     if (!*alive)
         return TRUE;
     // Children and owned pop-ups hear WM_DESTROY before their widgets go with ours.
-    for (CWnd* child : WndRegistry::Instance().ChildrenOf(this))
-        child->DestroyWindow();
+    // A wrapped control only lets go: its widget goes with ours too, and
+    // deleting it now could leave a widget that holds it (a tab widget's bar)
+    // pointing at nothing until ours goes.
+    for (CWnd* child : WndRegistry::Instance().ChildrenOf(this)) {
+        if (child->m_bAttached)
+            child->Detach();
+        else
+            child->DestroyWindow();
+    }
     for (CWnd* owned : WndRegistry::Instance().OwnedBy(this))
         owned->DestroyWindow();
     QWidget* outer = m_pWidget;

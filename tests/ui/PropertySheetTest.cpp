@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -183,3 +185,28 @@ TEST(PropertySheet, ASheetWithoutPagesDoesNotOpen)
 }
 
 } // namespace
+
+// A wrapped control (here the tab bar, as when it had the focus) goes with
+// the sheet's widgets, not before them: the tab widget may still lay itself
+// out after the sheet ended.
+TEST_F(PropertySheetTest, AWrappedTabBarOutlivesTheSheetsEndUntilItsWidgetsGo)
+{
+    CPropertySheet sheet(CString::FromUtf8("页").GetString());
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    QPointer<QTabWidget> tabs;
+    QPointer<QTabBar> bar;
+    ModalAnswers answers([&](QDialog* d) {
+        tabs = d->findChild<QTabWidget*>();
+        bar = tabs->tabBar();
+        ASSERT_NE(CWnd::FromWidget(bar), nullptr);
+        Button(d, IDCANCEL)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_TRUE(tabs);
+    EXPECT_TRUE(bar) << "the bar went before its tab widget";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(tabs);
+    EXPECT_FALSE(bar);
+}
