@@ -272,6 +272,8 @@ public:
     virtual CUnit* MoveToCell(int row, int column, int flags);
     // The current cell may not be left (its unit holds a value it refuses).
     virtual int RefusesToLeaveCell();
+    // Before the current cell's contents change: the row gets a block of its own.
+    void RecordActivePositionUndo() override;
     int RedirectToSourceColumn(int* column) const;
     void ShowUnitCaret();
 

@@ -185,6 +185,15 @@ int CRegularForm::RefusesToLeaveCell()
     return m_pActiveUnit && !ValidateBeforeLeave();
 }
 
+// A row below the first of its block (the new-record row after the records)
+// shows the shared default cells: what is typed needs cells of its own, or it
+// would reach no row at all.
+void CRegularForm::RecordActivePositionUndo()
+{
+    SplitRowBlockAtCurrent(1);
+    CTableForm::RecordActivePositionUndo();
+}
+
 int CRegularForm::RedirectToSourceColumn(int* column) const
 {
     if (!IsBoundToDatabase() || !m_bInnerForm)
