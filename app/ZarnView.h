@@ -274,13 +274,15 @@ protected:
     void MapRecordCommands();
     // The form when it is a regular form bound to the database, else null.
     static CRegularForm* BoundForm(CTableForm* form);
-    // 排序..., 索引排序..., 查找... and 导入数据 (ZarnViewRecordDialogs.cpp).
+    // 排序..., 索引排序..., 查找..., 删除记录... and 导入数据 (ZarnViewRecordDialogs.cpp).
     void MapRecordDialogCommands();
     void OnRecordDialogCommand(UINT nID);
     void OnUpdateRecordDialogCommand(CCmdUI* pCmdUI);
     void SortThroughDialog(CRegularForm& form);
     void SortByIndexThroughDialog(CRegularForm& form);
     void FindThroughDialog(CRegularForm& form);
+    // 删除记录...: all, the current record, or a run from it.
+    void DeleteThroughDialog(CRegularForm& form);
     // 查询...: a condition on a table or view of the project, opened as a
     // browse form.
     void OnQuery();

@@ -1,10 +1,11 @@
 // The record commands of the view that ask through a dialog first: the typed
 // sort, the sort by an index, the find (or the index seek of a table-type
-// record set), the import into an empty detail record set, the button of
-// the current column, and the query of a table or view chosen from the
-// project.
+// record set), the deletion of a chosen run of records, the import into an
+// empty detail record set, the button of the current column, and the query
+// of a table or view chosen from the project.
 #include "app/ZarnView.h"
 
+#include "analysis/DlgDelRec.h"
 #include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgRecFind.h"
 #include "analysis/DlgSeek.h"
@@ -18,7 +19,9 @@
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
+#include "forms/UpdateGuard.h"
 #include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
@@ -28,6 +31,7 @@
 #include "units/ZarnButtonCtrl.h"
 #include "res/ResourceIds.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -40,6 +44,14 @@ constexpr int kRegularFamily = 0x20;
 // Source kinds of the design object a data view was opened from.
 constexpr int kSourceTable = 0;
 constexpr int kSourceView = 1;
+// The questions of the deletion dialog's scopes, in the order of its buttons.
+constexpr UINT kDeleteQuestions[] = {
+    463, // "删除记录集全部记录将使这些记录信息永远丢失。…"
+    688, // "删除当前记录将使该记录信息永远丢失。…"
+    711, // "…当前记录及其后面的全部记录吗？"
+    712, // "…当前记录及其后面指定数目的记录吗？"
+};
+constexpr int kToTheEnd = -1;
 
 bool CanRun(CRegularForm& f, UINT id)
 {
@@ -48,6 +60,7 @@ bool CanRun(CRegularForm& f, UINT id)
     case kCmdSortByIndex: return f.IsTableType();
     case Cmd::kFind: return f.CanFind();
     case kCmdImportData: return f.CanImport();
+    case Cmd::kDeleteRecords: return f.CanDeleteRecords();
     default: return false;
     }
 }
@@ -92,7 +105,7 @@ CRegularForm* RegularFamilyForm(CTableForm* form)
 
 void CZarnView::MapRecordDialogCommands()
 {
-    for (UINT id : {Cmd::kSort, kCmdSortByIndex, Cmd::kFind, kCmdImportData}) {
+    for (UINT id : {Cmd::kSort, kCmdSortByIndex, Cmd::kFind, kCmdImportData, Cmd::kDeleteRecords}) {
         MapCommandRange(id, id, &CZarnView::OnRecordDialogCommand);
         MapUpdateUI(id, &CZarnView::OnUpdateRecordDialogCommand);
     }
@@ -117,6 +130,10 @@ void CZarnView::OnRecordDialogCommand(UINT nID)
     case Cmd::kSort: SortThroughDialog(*form); break;
     case kCmdSortByIndex: SortByIndexThroughDialog(*form); break;
     case Cmd::kFind: FindThroughDialog(*form); break;
+    case Cmd::kDeleteRecords:
+        if (CanRun(*form, nID))
+            DeleteThroughDialog(*form);
+        break;
     case kCmdImportData: {
         CMsgBatch batch;
         FormDC dc(this);
@@ -138,6 +155,29 @@ void CZarnView::SortThroughDialog(CRegularForm& form)
     CMsgBatch batch;
     FormDC dc(this);
     form.SetSortText(dlg.m_strOrderBy);
+}
+
+void CZarnView::DeleteThroughDialog(CRegularForm& form)
+{
+    CDlgDelRec dlg(form.CanDeleteCurrent(), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int scope = std::clamp(dlg.m_nScope, int(CDlgDelRec::kAll), int(CDlgDelRec::kCounted));
+    if (AfxMessageBox(kDeleteQuestions[scope], MB_YESNO) != IDYES)
+        return;
+    CWaitCursor wait;
+    CMsgBatch batch;
+    FormDC dc(this);
+    switch (scope) {
+    case CDlgDelRec::kAll: form.DeleteAllRecords(); break;
+    case CDlgDelRec::kCurrent: {
+        CUpdateGuard update(&form);
+        form.DeleteRecord();
+        break;
+    }
+    case CDlgDelRec::kToEnd: form.DeleteRecordsFromCurrent(kToTheEnd); break;
+    default: form.DeleteRecordsFromCurrent(int(dlg.m_nCount)); break;
+    }
 }
 
 void CZarnView::SortByIndexThroughDialog(CRegularForm& form)

@@ -48,7 +48,7 @@ constexpr int kImageBrowse = 21;
 const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord,
                                  Cmd::kLastRecord,  Cmd::kAddRecord,  Cmd::kDeleteRecord};
 // Commands whose dialogs or form operations are not there yet.
-const UINT kGreyedCommands[] = {kCmdRecordHint, Cmd::kDeleteRecords};
+const UINT kGreyedCommands[] = {kCmdRecordHint};
 
 bool CanRun(CRegularForm& f, UINT id, CZarnDoc& doc)
 {
