@@ -2,6 +2,7 @@
 // opened through a view request, the record commands and their states, the
 // query box, the hosted record list and the rulers of browse mode, and the
 // view's input aids.
+#include "analysis/DlgDelRec.h"
 #include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgRecFind.h"
 #include "analysis/DlgSort.h"
@@ -26,6 +27,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -101,6 +104,18 @@ protected:
             return -1;
         value.ChangeType(VT_I4);
         return value.lVal;
+    }
+    // A text read from the SQLite file, as UTF-8; "" for none.
+    std::string StoredText(const char* sql)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
+        const COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        db.Close();
+        return value.vt == VT_BSTR ? U(value.bstrVal) : std::string();
     }
     void Enter(const char* text)
     {
@@ -481,32 +496,89 @@ TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheSto
     }
 }
 
-// The road through a table: delete with its question, move; each
-// step in the file and in the command states.
-TEST_F(BrowseShellTest, ATableIsBrowsedAndDeletedFromInItsFile)
+// The road through a table: add a record through the commands, change a
+// cell, delete with its question, move; each step in the file and in the
+// command states.
+TEST_F(BrowseShellTest, ATableIsBrowsedChangedAddedToAndDeletedFromInItsFile)
 {
     ASSERT_EQ(Open("商品"), 1);
     CDataViewForm* form = view->GetBrowseForm();
     view->SetFocus();
     EXPECT_FALSE(Enabled(Cmd::kFirstRecord));
     EXPECT_FALSE(Enabled(Cmd::kPrevRecord));
+    EXPECT_TRUE(Enabled(Cmd::kNextRecord));
+    EXPECT_TRUE(Enabled(Cmd::kDeleteRecord));
+    // The only dialog on this road: the refused change of a trigger's field.
+    std::string rowChange;
+    ModalAnswers answers([&](QDialog* dialog) {
+        auto* message = ChildById<QPlainTextEdit>(dialog, 1329);
+        rowChange = message ? message->toPlainText().toStdString() : "?";
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
 
+    // Add: the new-record row takes what is typed; the next move stores it.
+    ASSERT_TRUE(Enabled(Cmd::kAddRecord));
+    Command(Cmd::kAddRecord);
+    ASSERT_TRUE(form->IsOnAppendRow());
+    EXPECT_FALSE(Enabled(Cmd::kNextRecord));
+    EXPECT_FALSE(Enabled(Cmd::kDeleteRecord));
+    TypeRow(view, {"4", "橡皮", "1.5", "30"});
+    EXPECT_TRUE(form->IsDocumentModified());
+    EXPECT_TRUE(Enabled(Cmd::kUndoAll));
+    Command(Cmd::kFirstRecord);
+    EXPECT_EQ(StoredText("SELECT 名称 FROM 商品 WHERE 商品号 = 4"), "橡皮");
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 4"), 30);
+    EXPECT_EQ(Key(), 1);
+    EXPECT_EQ(form->GetRowCount(), 5) << "four goods and the new-record row";
+    EXPECT_FALSE(Enabled(Cmd::kUndoAll));
+
+    // Change: the stock is kept by the triggers of the order lines, so a
+    // digit typed into it is refused when the move saves; Yes to the question
+    // drops it and the record stays.
     Command(Cmd::kNextRecord);
-    EXPECT_EQ(Key(), 2);
-    EXPECT_TRUE(Enabled(Cmd::kPrevRecord));
+    ASSERT_EQ(Key(), 2);
+    int row = -1, column = -1;
+    form->GetCurrentCell(&row, &column);
+    ASSERT_EQ(column, 3) << "the column typed in last";
+    Type(view, "5");
+    CString typed;
+    form->GetCellTextAtRow(row, column, &typed);
+    ASSERT_EQ(U(typed), "5200");
+    Command(Cmd::kPrevRecord);
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_NE(rowChange.find("触发更改字段“库存”不能被直接更改"), std::string::npos) << rowChange;
+    EXPECT_EQ(Key(), 2) << "a refused save does not move";
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 200);
+    form->GetCellTextAtRow(row, column, &typed);
+    EXPECT_EQ(U(typed), "200") << "the typed digit was dropped";
+    EXPECT_FALSE(Enabled(Cmd::kUndoAll));
+
+    // The name is the record's own: typed in, it is stored by the move back.
+    SendKey(view, Qt::Key_Left);
+    SendKey(view, Qt::Key_Left);
+    form->GetCurrentCell(&row, &column);
+    ASSERT_EQ(column, 1);
+    Type(view, "新");
+    form->GetCellTextAtRow(row, column, &typed);
+    ASSERT_EQ(U(typed), "新笔记本");
+    EXPECT_TRUE(Enabled(Cmd::kUndoAll));
+    Command(Cmd::kPrevRecord);
+    EXPECT_EQ(Key(), 1);
+    EXPECT_EQ(StoredText("SELECT 名称 FROM 商品 WHERE 商品号 = 2"), "新笔记本");
+    EXPECT_FALSE(Enabled(Cmd::kUndoAll));
+    EXPECT_EQ(answers.seen, 1);
 
     // Delete: asked first, then gone from the file.
-    std::vector<CString> asked;
-    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
-        asked.push_back(r.text);
-        return IDYES;
-    });
+    Command(Cmd::kNextRecord);
+    ASSERT_EQ(Key(), 2);
+    recorder.answer = IDYES;
     Command(Cmd::kDeleteRecord);
-    SetMessageBoxHandler(previous);
-    EXPECT_EQ(asked.size(), 1u);
+    recorder.answer = 0;
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, LoadStringById(688));
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 2"), 0);
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 2);
-    EXPECT_EQ(form->GetRowCount(), 3);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3);
+    EXPECT_EQ(form->GetRowCount(), 4);
 
     // Moves over what is left.
     Command(Cmd::kFirstRecord);
@@ -518,14 +590,124 @@ TEST_F(BrowseShellTest, ATableIsBrowsedAndDeletedFromInItsFile)
     EXPECT_TRUE(Enabled(Cmd::kPrevRecord));
     Command(Cmd::kLastRecord);
     EXPECT_TRUE(form->IsOnAppendRow());
+    EXPECT_EQ(Key(), 4);
     EXPECT_FALSE(Enabled(Cmd::kNextRecord));
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 2) << "moving writes nothing";
+    EXPECT_FALSE(Enabled(Cmd::kLastRecord));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3) << "moving writes nothing";
+    EXPECT_EQ(recorder.boxes.size(), 1u);
 
     view->CloseBrowseForm();
     for (UINT id : kRecordCommands) {
         EXPECT_FALSE(Enabled(id)) << id;
         Command(id);
     }
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 2) << "commands without a form do nothing";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3) << "commands without a form do nothing";
 }
 
+// Keys typed after 添加新记录 or 末一个记录 go into the new-record row of a
+// table that has records, and leaving the row adds them.
+TEST_F(BrowseShellTest, TheNewRecordRowOfATableWithRecordsTakesTypedKeys)
+{
+    for (UINT command : {Cmd::kAddRecord, Cmd::kLastRecord}) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(Open("订单"), 1);
+        CDataViewForm* form = view->GetBrowseForm();
+        view->SetFocus();
+        Command(command);
+        ASSERT_TRUE(form->IsOnAppendRow());
+        const long key = command == Cmd::kAddRecord ? 1003 : 1004;
+        TypeRow(view, {std::to_string(key).c_str(), "北街书屋"});
+        EXPECT_TRUE(form->IsDocumentModified());
+        CString name;
+        form->GetCellTextAtRow(form->GetRowCount() - 1, 1, &name);
+        EXPECT_EQ(U(name), "北街书屋");
+        Command(Cmd::kPrevRecord);
+        EXPECT_EQ(StoredText(("SELECT 客户 FROM 订单 WHERE 订单号 = " + std::to_string(key)).c_str()), "北街书屋");
+        EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+        view->CloseBrowseForm();
+    }
+}
+
+namespace {
+
+QRadioButton* Scope(QDialog* dialog, int id) { return ChildById<QRadioButton>(dialog, id); }
+
+} // namespace
+
+// 删除记录... deletes what its dialog chose, each after its own question.
+TEST_F(BrowseShellTest, TheDeletionDialogDeletesTheChosenRunOfRecords)
+{
+    struct Case {
+        const char* what;
+        int scope;
+        const char* count;
+        UINT answer;
+        UINT question;
+        long keysLeft; // the sum of the keys left, -1 for none
+        int recordsLeft;
+    } const cases[] = {
+        {"the current record", CDlgDelRec::IDC_CURRENT, nullptr, IDYES, 688, 1 + 3, 2},
+        {"the current record, answered No", CDlgDelRec::IDC_CURRENT, nullptr, IDNO, 688, 1 + 2 + 3, 3},
+        {"the current record and all after it", CDlgDelRec::IDC_TO_END, nullptr, IDYES, 711, 1, 1},
+        {"the current record and one more", CDlgDelRec::IDC_COUNTED, "2", IDYES, 712, 1, 1},
+        {"the current record only, counted", CDlgDelRec::IDC_COUNTED, "1", IDYES, 712, 1 + 3, 2},
+        {"all", CDlgDelRec::IDC_ALL, nullptr, IDYES, 463, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CDaoDatabase db;
+            db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+            db.Execute(CString::FromUtf8("DELETE FROM [商品]"), dbFailOnError);
+            for (const char* row : {"(1, '钢笔', 12.5, 100)", "(2, '笔记本', 6, 200)", "(3, '墨水', 8.8, 50)"})
+                db.Execute(CString::FromUtf8("INSERT INTO [商品] VALUES ") + CString::FromUtf8(row), dbFailOnError);
+            db.Close();
+        }
+        ASSERT_EQ(Open("商品"), 1);
+        ASSERT_TRUE(Enabled(Cmd::kDeleteRecords));
+        Command(Cmd::kNextRecord);
+        ASSERT_EQ(Key(), 2);
+        recorder.boxes.clear();
+        recorder.answer = int(c.answer);
+        ModalAnswers answers([&](QDialog* dialog) {
+            EXPECT_TRUE(Scope(dialog, CDlgDelRec::IDC_CURRENT)->isChecked()) << "on a record it is preselected";
+            auto* count = ChildById<QLineEdit>(dialog, CDlgDelRec::IDC_COUNT);
+            EXPECT_FALSE(count->isEnabled());
+            Scope(dialog, c.scope)->click();
+            EXPECT_EQ(count->isEnabled(), c.scope == CDlgDelRec::IDC_COUNTED);
+            if (c.count)
+                count->setText(c.count);
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
+        });
+        Command(Cmd::kDeleteRecords);
+        recorder.answer = 0;
+        EXPECT_EQ(answers.seen, 1);
+        ASSERT_GE(recorder.boxes.size(), 1u);
+        EXPECT_EQ(recorder.boxes[0].text, LoadStringById(c.question));
+        EXPECT_EQ(Stored("SELECT SUM(商品号) FROM 商品"), c.keysLeft);
+        EXPECT_EQ(view->GetBrowseForm()->GetRowCount(), c.recordsLeft + 1) << "the form shows what is left";
+        view->CloseBrowseForm();
+    }
+}
+
+// On the new-record row only 全部 can be chosen; Cancel deletes nothing.
+TEST_F(BrowseShellTest, TheDeletionDialogOffersOnlyAllOnTheNewRecordRow)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    Command(Cmd::kAddRecord);
+    ASSERT_TRUE(Enabled(Cmd::kDeleteRecords)) << "there are records to delete";
+    ModalAnswers answers([](QDialog* dialog) {
+        EXPECT_TRUE(Scope(dialog, CDlgDelRec::IDC_ALL)->isChecked());
+        for (int id : {CDlgDelRec::IDC_CURRENT, CDlgDelRec::IDC_TO_END, CDlgDelRec::IDC_COUNTED})
+            EXPECT_FALSE(Scope(dialog, id)->isEnabled()) << id;
+        ChildById<QAbstractButton>(dialog, IDCANCEL)->click();
+    });
+    Command(Cmd::kDeleteRecords);
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_TRUE(recorder.boxes.empty()) << "no question after Cancel";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 3);
+
+    // An empty table offers nothing to delete.
+    ASSERT_EQ(Open("订单明细"), 1);
+    EXPECT_FALSE(Enabled(Cmd::kDeleteRecords));
+}
