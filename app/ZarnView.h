@@ -321,6 +321,8 @@ public:
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+    // The end of a print job or preview: the forms go back to what they showed.
+    void RestoreAfterPrinting(CPrintInfo* pInfo);
     // The record or label print dialog; 1 on OK, 0 on Cancel.
     int RunPrintDialog();
     // 1 when the page header and footer take more than half the page

@@ -10,6 +10,7 @@
 #include "dialogs/DlgPrintWithLable.h"
 #include "dialogs/DlgPrintZoom.h"
 #include "doc/ZarnDoc.h"
+#include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "grid/LineStyle.h"
 #include "grid/TableForm.h"
@@ -32,12 +33,12 @@
 
 namespace {
 
-constexpr UINT kCmdPrintFromPreview = 33100;
 constexpr UINT kCmdPrintPicture = 33142;
 constexpr UINT kCmdPageMargins = 32940;
 constexpr UINT kCmdPrintZoom = 32941;
 constexpr UINT kCmdFitToPage = 32942;
 constexpr UINT kStrNoPrintableForm = 319;
+constexpr UINT kStrEmptySelection = 280;
 constexpr UINT kStrPreparingPrint = 609;
 constexpr UINT kStrPreparingPreview = 610;
 constexpr UINT kStrHelpPrompt = 113;
@@ -48,6 +49,8 @@ constexpr double kInchPerPoint = 0.013888888888888888;
 constexpr double kCmPerPoint = 0.035277777777777776;
 constexpr double kPointsPerCm = 28.346456692913385;
 constexpr double kInchPerCm = 0.39370078740157477;
+constexpr double kSpacingStepCm = 0.01;
+constexpr double kSpacingSlackCm = 1e-6; // the dialog keeps a float
 constexpr int kListedZooms[] = {25, 50, 75, 100, 200, 300, 400};
 
 // The preview's print button closes it and prints with its settings.
@@ -67,6 +70,13 @@ private:
 
 BOOL CanPrintForm(const CTableForm* form) { return form && form->IsLaidOut(); }
 
+// The record spacing a form keeps; other forms keep the job's.
+double FormRowSpacingPt(const CTableForm* form, double otherwise)
+{
+    const auto* records = dynamic_cast<const CRegularForm*>(form);
+    return records ? records->GetRowSpacingPt() : otherwise;
+}
+
 } // namespace
 
 void CZarnView::MapPrintCommands()
@@ -74,7 +84,7 @@ void CZarnView::MapPrintCommands()
     MapCommand(Cmd::kFilePrint, &CZarnView::OnFilePrint);
     MapCommand(Cmd::kFilePrintDirect, &CZarnView::OnFilePrintDirect);
     MapCommand(Cmd::kFilePrintPreview, &CZarnView::OnFilePrintPreview);
-    MapCommand(kCmdPrintFromPreview, &CZarnView::OnPrintFromPreview);
+    MapCommand(Cmd::kPrintFromPreview, &CZarnView::OnPrintFromPreview);
     MapCommand(Cmd::kPageSetup, &CZarnView::OnPageSetup);
     MapCommand(kCmdPageMargins, &CZarnView::OnPageMargins);
     MapCommand(kCmdPrintZoom, &CZarnView::OnPrintZoom);
@@ -104,6 +114,17 @@ BOOL CZarnView::OnPreparePrinting(CPrintInfo* pInfo)
         list->FreePageEntries();
         return FALSE;
     }
+    // A row selection of a record form is offered as the print range.
+    int selFirst = 0, selEnd = 0;
+    if (form->GetSelectedRecordRange(&selFirst, &selEnd)) {
+        pInfo->m_pPD->m_pd.Flags &= ~PD_NOSELECTION;
+        pInfo->m_pPD->m_pd.Flags |= PD_SELECTION;
+        if (selFirst >= selEnd) {
+            AfxMessageBox(kStrEmptySelection);
+            list->FreePageEntries();
+            return FALSE;
+        }
+    }
     if (m_nPrintCommand == kCmdPrintPicture && !m_printPicture.empty())
         m_printSettings.pLabelPrint = &m_printPicture;
     if (!doc->HasOpenProjectDatabase()) {
@@ -120,12 +141,15 @@ BOOL CZarnView::OnPreparePrinting(CPrintInfo* pInfo)
             m_printSettings.nRecordsPassed = 0;
             m_printSettings.bCurrentSubViewOnly = 0;
             m_printSettings.bTitlesEveryRow = 0;
+            m_printSettings.dRowSpacingPt = FormRowSpacingPt(form, m_printSettings.dRowSpacingPt);
+            m_printSettings.nRowSpacingPix =
+                CScreenScale::PointsToPixelsY(float(m_printSettings.dRowSpacingPt), 1.0f);
             m_printSettings.nFirstPage = 1;
             break;
         case Cmd::kFilePrintPreview:
         case kCmdPrintPicture:
             break;
-        case kCmdPrintFromPreview:
+        case Cmd::kPrintFromPreview:
             m_printSettings.nRecordsPassed = 0;
             break;
         default:
@@ -165,8 +189,10 @@ int CZarnView::RunPrintDialog()
     m_printSettings.bCurrentTabOnly = 0;
     const CString printer = app ? app->m_strPrinterName : CString();
     const BOOL preview = m_nPrintCommand == Cmd::kFilePrintPreview;
-    const BOOL records = form->IsRecordBoundForm();
-    const float spacingCm = float(m_printSettings.dRowSpacingPt * kCmPerPoint);
+    const BOOL recordBound = form->IsRecordBoundForm();
+    auto* records = dynamic_cast<CRegularForm*>(form);
+    const double oldCm = FormRowSpacingPt(form, m_printSettings.dRowSpacingPt) * kCmPerPoint;
+    const float spacingCm = float(oldCm);
     auto takeCommon = [&](CDlgPrintRangeBase& dlg) {
         m_printSettings.nRange = dlg.m_nRange;
         m_printSettings.nCount = int(dlg.m_nCount);
@@ -177,6 +203,8 @@ int CZarnView::RunPrintDialog()
         m_printSettings.nFirstPage = int(dlg.m_nStartPage);
         m_printSettings.dRowSpacingPt = dlg.m_fSpacing * kPointsPerCm;
         m_printSettings.nRowSpacingPix = CScreenScale::PointsToPixelsY(float(m_printSettings.dRowSpacingPt), 1.0f);
+        if (records && std::fabs(dlg.m_fSpacing - oldCm) >= kSpacingStepCm - kSpacingSlackCm)
+            records->SetRowSpacingPt(m_printSettings.dRowSpacingPt);
     };
     auto preset = [&](CDlgPrintRangeBase& dlg) {
         dlg.m_bOverlay = m_printSettings.bOverlay;
@@ -184,8 +212,8 @@ int CZarnView::RunPrintDialog()
         dlg.m_nCorrectionY = m_printSettings.nMarginFixY;
         dlg.m_fSpacing = spacingCm;
     };
-    if (records) {
-        CDlgPrint dlg(printer, FALSE, 1, preview, records, FALSE, this);
+    if (recordBound) {
+        CDlgPrint dlg(printer, FALSE, 1, preview, recordBound, FALSE, this);
         preset(dlg);
         if (dlg.DoModal() != IDOK)
             return 0;
@@ -196,7 +224,7 @@ int CZarnView::RunPrintDialog()
         m_printSettings.bTitlesEveryRow = dlg.m_nTitles >= 2 ? 1 : 0;
         m_printSettings.bTitlesOnTop = dlg.m_nTitles == 1 ? 1 : 0;
     } else {
-        CDlgPrintWithLable dlg(printer, preview, records, FALSE, FALSE, this);
+        CDlgPrintWithLable dlg(printer, preview, recordBound, FALSE, FALSE, this);
         preset(dlg);
         if (dlg.DoModal() != IDOK)
             return 0;
@@ -352,8 +380,18 @@ void CZarnView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     pInfo->m_bContinuePrinting = list->PrintPage(pDC, page, pInfo);
 }
 
-void CZarnView::OnEndPrinting(CDC*, CPrintInfo*)
+void CZarnView::RestoreAfterPrinting(CPrintInfo* pInfo)
 {
+    // Picture printing moved no form.
+    if (m_printSettings.pLabelPrint)
+        return;
+    if (CFormList* list = GetFormList())
+        list->EndPrinting(pInfo);
+}
+
+void CZarnView::OnEndPrinting(CDC*, CPrintInfo* pInfo)
+{
+    RestoreAfterPrinting(pInfo);
     if (CFormList* list = GetFormList())
         list->FreePageEntries();
     m_printSettings.pLabelPrint = nullptr;
@@ -372,7 +410,7 @@ int CZarnView::PrintWithCommand(UINT command)
 {
     m_nPrintCommand = command;
     CPrintInfo info;
-    if (command == Cmd::kFilePrintDirect || command == kCmdPrintFromPreview || command == kCmdPrintPicture)
+    if (command == Cmd::kFilePrintDirect || command == Cmd::kPrintFromPreview || command == kCmdPrintPicture)
         info.m_bDirect = TRUE;
     const int pages = CPrintJob::Print(this, &info);
     m_nPrintCommand = 0;
@@ -383,7 +421,7 @@ void CZarnView::OnFilePrint() { PrintWithCommand(Cmd::kFilePrint); }
 
 void CZarnView::OnFilePrintDirect() { PrintWithCommand(Cmd::kFilePrintDirect); }
 
-void CZarnView::OnPrintFromPreview() { PrintWithCommand(kCmdPrintFromPreview); }
+void CZarnView::OnPrintFromPreview() { PrintWithCommand(Cmd::kPrintFromPreview); }
 
 BOOL CZarnView::DoPrintPreview()
 {

@@ -136,6 +136,7 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
     title->SetCellTexts(titles);
     list.InsertForm(dc, title, FORM_INSERT_AFTER, kRowHeight, nullptr, -1, nullptr, 0);
     *titleRow = title;
+    SetTitleForm(title);
 
     at = list.GetInsertPosition(FORM_INSERT_AFTER);
     SetOrigin(at.x, at.y);

@@ -21,6 +21,7 @@
 #include "platform/core/WordArray.h"
 #include "forms/AutoFillRule.h"
 #include "forms/ColumnButtonSettings.h"
+#include "forms/RecordPrintJob.h"
 #include "units/ContentBlock.h"
 
 #include <chrono>
@@ -719,6 +720,27 @@ public:
     // The import's condition, after its SELECT; it may name cells.
     void SetImportCondition(const CString& condition) { m_strImportCondition = condition; }
 
+    // ---- printing records (RegularFormPrint.cpp) ----
+    // A form with a record set prints its records, in the job's range, with
+    // its title row on top of each page or above every record, and the job's
+    // spacing after each record.
+    void OnPrintNotify(int event, CDC* dc, CPrintInfo* info) override;
+    int ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck) override;
+    int PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                  int* height, int dataOnly) override;
+    CTableForm* GetPrintTitleForm() const override;
+    int LimitPrintToSelection() override;
+    void EndPrinting(CPrintInfo* info) override;
+    // The form above this one that holds its column titles.
+    void SetTitleForm(CTableForm* form) { m_pTitleForm = form; }
+    // The spacing printed after each record, in points; the print dialog
+    // changes it. Not stored with the form.
+    virtual double GetRowSpacingPt() const { return m_dRowSpacingPt; }
+    virtual void SetRowSpacingPt(double points) { m_dRowSpacingPt = points < 0 ? 0 : points; }
+    // The selected rows as records first .. end-1; 0 without a row selection.
+    int GetSelectedRecordRange(int* first, int* end) const override;
+    const RecordPrintJob& GetPrintJob() const { return m_printJob; }
+
 protected:
     void InitMembers();
     void DeleteColumns();
@@ -840,6 +862,12 @@ protected:
     int m_nOpenType = 2; // dbOpenDynaset
     short m_nUserRight = 0;
     CString m_strRecordSource;
+    void PrintRecordCells(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
+                          int rowHeight, POINT fix, int dataOnly);
+    void PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom);
+    CTableForm* m_pTitleForm = nullptr;
+    double m_dRowSpacingPt = 0;
+    RecordPrintJob m_printJob;
     int m_nRowCount = 1;
     int m_nCurRecord = 0;
     int m_nTopRecord = 0;

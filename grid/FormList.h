@@ -202,8 +202,8 @@ public:
     int GetPageFooterHeight(CDC* dc, int withExtra);
     void PrintPageHeader(CDC* dc, CPrintInfo* info);
     void PrintPageFooter(CDC* dc, CPrintInfo* info);
-    // Narrows a selection print to the selected rows; FALSE when they are
-    // all empty. Plain forms have no record rows: always TRUE.
+    // Narrows a selection print to the current form's selected rows; FALSE
+    // when they are all empty. Plain forms have no record rows: TRUE.
     BOOL CheckPrintRange();
     // Further pages for a combined form's sub-structure; plain forms add none.
     void AddSubStructurePages(PrintPageEntry* entry, int* page, int firstNewPage);
@@ -215,6 +215,8 @@ public:
     void NotifyLayoutEnd();
     void NotifyPagesLaidOut(CPrintInfo* info);
     void NotifyFormChange(CTableForm* form);
+    // The job ended: every form is told (record forms go back to their record).
+    void EndPrinting(CPrintInfo* info);
     const std::vector<PrintPageEntry>& GetPageEntries() const { return m_pageEntries; }
     void FreePageEntries() { m_pageEntries.clear(); }
 

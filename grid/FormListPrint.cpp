@@ -6,6 +6,7 @@
 
 #include "grid/FormDocument.h"
 #include "grid/FormListHelpers.h"
+#include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
@@ -24,26 +25,9 @@ namespace {
 constexpr UINT kStrOutOfMemory = 235;
 constexpr UINT kStrUnknownError = 154;
 constexpr UINT kStrEmptySelection = 280;
+constexpr UINT kStrRowTooTall = 279;
 
 enum PrintNotify { kPreparePrinting = 0, kLayoutStart = 1, kLayoutEnd = 2, kPagesLaidOut = 3, kFormChange = 4 };
-
-} // namespace
-
-namespace {
-
-int ToPrinterX(const CFormDocument* doc, int pixels)
-{
-    const float points = CScreenScale::PixelsToPointsX(pixels < 0 ? -pixels : pixels);
-    const int size = doc ? doc->PointsToPixelsX(points) : int(points);
-    return pixels < 0 ? -size : size;
-}
-
-int ToPrinterY(const CFormDocument* doc, int pixels)
-{
-    const float points = CScreenScale::PixelsToPointsY(pixels < 0 ? -pixels : pixels);
-    const int size = doc ? doc->PointsToPixelsY(points) : int(points);
-    return pixels < 0 ? -size : size;
-}
 
 } // namespace
 
@@ -64,7 +48,11 @@ CPoint CFormList::GetPrintOrigin() const
     return origin;
 }
 
-BOOL CFormList::CheckPrintRange() { return TRUE; }
+BOOL CFormList::CheckPrintRange()
+{
+    CTableForm* form = GetCurrentForm();
+    return !form || form->LimitPrintToSelection();
+}
 
 void CFormList::AddSubStructurePages(PrintPageEntry*, int*, int) {}
 
@@ -93,6 +81,12 @@ void CFormList::NotifyPagesLaidOut(CPrintInfo* info)
 {
     for (POSITION p = m_forms.GetHeadPosition(); p;)
         GetNext(p)->OnPrintNotify(kPagesLaidOut, nullptr, info);
+}
+
+void CFormList::EndPrinting(CPrintInfo* info)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;)
+        GetNext(p)->EndPrinting(info);
 }
 
 void CFormList::NotifyFormChange(CTableForm* form)
@@ -137,16 +131,23 @@ int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, in
     int pageNo = 0;
     try {
         int index = first;
-        int top = ToPrinterY(doc, StoredRect(forms[size_t(first)]).top - origin.y);
+        int top = ScreenToPrinterY(doc, StoredRect(forms[size_t(first)]).top - origin.y);
         FormPrintState previous;
         bool continuing = false;
         for (;;) {
             const size_t pageStart = m_pageEntries.size();
             for (;;) {
+                // A record form prints its title row itself, in its place.
+                if (!continuing && index < last && forms[size_t(index) + 1]->GetPrintTitleForm() == forms[size_t(index)])
+                    ++index;
                 CTableForm* form = forms[size_t(index)];
                 FormPrintState state;
-                state.xOffset = ToPrinterX(doc, StoredRect(form).left - origin.x);
+                state.xOffset = ScreenToPrinterX(doc, StoredRect(form).left - origin.x);
                 state.yOffset = continuing ? previous.yOffset - pageHeight : top;
+                if (continuing) {
+                    state.continued = 1;
+                    state.firstRow = previous.firstRow + previous.rowCount;
+                }
                 form->ComputePrintLayout(pageRect, &state, 1);
                 PrintPageEntry entry;
                 entry.form = form;
@@ -161,7 +162,7 @@ int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, in
                     break;
                 if (++index > last)
                     break;
-                top = state.heightUsed + ToPrinterY(doc, gaps[size_t(index - 1)]);
+                top = state.heightUsed + ScreenToPrinterY(doc, gaps[size_t(index - 1)]);
                 if (state.pageFull || top >= pageHeight) {
                     top %= pageHeight;
                     break;
@@ -198,6 +199,11 @@ int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, in
         m_pageEntries.clear();
     } catch (const std::bad_alloc&) {
         AfxMessageBox(kStrOutOfMemory);
+        m_pageEntries.clear();
+    } catch (CUserException* e) {
+        // A record row taller than a page.
+        e->Delete();
+        AfxMessageBox(kStrRowTooTall);
         m_pageEntries.clear();
     } catch (CException* e) {
         e->Delete();
@@ -272,8 +278,8 @@ int CFormList::GetPageHeaderHeight(CDC*)
     const CTableForm* header = GetNext(p);
     const CRect own = StoredRect(header);
     if (p && GetCount() > 1)
-        return ToPrinterY(GetDocument(), StoredRect(GetNext(p)).top - own.top);
-    return ToPrinterY(GetDocument(), own.Height());
+        return ScreenToPrinterY(GetDocument(), StoredRect(GetNext(p)).top - own.top);
+    return ScreenToPrinterY(GetDocument(), own.Height());
 }
 
 int CFormList::GetPageFooterHeight(CDC*, int)
@@ -284,8 +290,8 @@ int CFormList::GetPageFooterHeight(CDC*, int)
     const CTableForm* footer = static_cast<const CTableForm*>(m_forms.GetPrev(p));
     const CRect own = StoredRect(footer);
     if (p)
-        return ToPrinterY(GetDocument(), own.bottom - StoredRect(static_cast<const CTableForm*>(m_forms.GetAt(p))).bottom);
-    return ToPrinterY(GetDocument(), own.Height());
+        return ScreenToPrinterY(GetDocument(), own.bottom - StoredRect(static_cast<const CTableForm*>(m_forms.GetAt(p))).bottom);
+    return ScreenToPrinterY(GetDocument(), own.Height());
 }
 
 namespace {
@@ -293,7 +299,7 @@ namespace {
 void PrintBandForm(CFormList& list, CTableForm* form, CDC* dc, CPrintInfo* info, int y)
 {
     FormPrintState state;
-    state.xOffset = ToPrinterX(list.GetDocument(), StoredRect(form).left - list.GetBoundingRect().left);
+    state.xOffset = ScreenToPrinterX(list.GetDocument(), StoredRect(form).left - list.GetBoundingRect().left);
     state.yOffset = y;
     FormPrintContext context;
     context.settings = static_cast<const PrintSettings*>(info->m_lpUserData);
@@ -310,7 +316,7 @@ void CFormList::PrintPageHeader(CDC* dc, CPrintInfo* info)
         return;
     CTableForm* header = static_cast<CTableForm*>(m_forms.GetHead());
     // The band's own top border lies inside it.
-    PrintBandForm(*this, header, dc, info, ToPrinterY(GetDocument(), header->GetTopBorderWidth() / 2));
+    PrintBandForm(*this, header, dc, info, ScreenToPrinterY(GetDocument(), header->GetTopBorderWidth() / 2));
 }
 
 void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
@@ -318,6 +324,6 @@ void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
     if (!HasPageFooter())
         return;
     CTableForm* footer = static_cast<CTableForm*>(m_forms.GetTail());
-    const int height = ToPrinterY(GetDocument(), StoredRect(footer).Height());
+    const int height = ScreenToPrinterY(GetDocument(), StoredRect(footer).Height());
     PrintBandForm(*this, footer, dc, info, info->m_rectDraw.Height() - height);
 }

@@ -5,7 +5,13 @@
 #include "platform/core/Rect.h"
 #include "platform/core/Types.h"
 
+class CFormDocument;
 struct PrintSettings;
+
+// A screen length (pixels, sign kept) in the document's printer pixels,
+// through points.
+int ScreenToPrinterX(const CFormDocument* doc, int pixels);
+int ScreenToPrinterY(const CFormDocument* doc, int pixels);
 
 struct FormPrintState {
     int pageFull = 0;
@@ -20,9 +26,12 @@ struct FormPrintState {
     int further[3] = {};
     int firstLine = -1;         // handed to unit printing
     int lineCount = -1;
-    // Record forms carry their continuation here.
+    // Record forms carry their continuation here: the page's first record
+    // and how many records it holds; continued is set on the pages after
+    // the form's first.
     int firstRow = 0;
     int rowCount = 0;
+    int continued = 0;
 };
 
 // What one page entry hands a form's print operation.

@@ -312,6 +312,17 @@ public:
     // on it): 0 printing is prepared, 1 a layout starts, 2 it ended, 3 pages
     // were laid out, 4 the view prints from another form.
     virtual void OnPrintNotify(int event, CDC* dc, CPrintInfo* info) { (void)event; (void)dc; (void)info; }
+    // The form that prints as this form's column titles (a record form's
+    // title row); the layout leaves it to this form. Null for plain forms.
+    virtual CTableForm* GetPrintTitleForm() const { return nullptr; }
+    // A selection print: the form prints only its selected rows; 0 when they
+    // hold nothing to print. Plain forms print whole.
+    virtual int LimitPrintToSelection() { return 1; }
+    // A record form's selected rows as records first .. end-1 (end == first:
+    // none holds a record); 0 when the form has no row selection.
+    virtual int GetSelectedRecordRange(int* first, int* end) const { (void)first; (void)end; return 0; }
+    // The print job ended: record forms go back to the record they showed.
+    virtual void EndPrinting(CPrintInfo* info) { (void)info; }
     void PrintRowSegment(CDC* dc, int node, POINT offset, int preview, int end = -1);
     void PrintColumnSegment(CDC* dc, int node, POINT offset, int preview, int end = -1);
     void ClipVerticalRunToView(int from, int to, int* first, int* last) const;

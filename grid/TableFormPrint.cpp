@@ -38,6 +38,20 @@ int PointsToPrinterY(const CFormDocument* doc, float points)
 
 } // namespace
 
+int ScreenToPrinterX(const CFormDocument* doc, int pixels)
+{
+    const float points = CScreenScale::PixelsToPointsX(pixels < 0 ? -pixels : pixels);
+    const int size = PointsToPrinterX(doc, points);
+    return pixels < 0 ? -size : size;
+}
+
+int ScreenToPrinterY(const CFormDocument* doc, int pixels)
+{
+    const float points = CScreenScale::PixelsToPointsY(pixels < 0 ? -pixels : pixels);
+    const int size = PointsToPrinterY(doc, points);
+    return pixels < 0 ? -size : size;
+}
+
 CSize CTableForm::GetPrintExtent() const
 {
     CRect stored, drawn;

@@ -78,6 +78,7 @@ constexpr UINT kLastRecord = 32954;
 constexpr UINT kAddRecord = 32955;
 constexpr UINT kDeleteRecord = 32956;
 constexpr UINT kDeleteAllRecords = 32969;
+constexpr UINT kPrintFromPreview = 33100;
 constexpr UINT kRefresh = 32970;
 constexpr UINT kSortAscending = 32971;
 constexpr UINT kSortDescending = 32973;

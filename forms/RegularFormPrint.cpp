@@ -1,0 +1,346 @@
+// Printing the records of a record form: the records the job's range names,
+// read one by one from the record set into a scratch row, page after page;
+// the title row on top of each page or above every record; the job's row
+// spacing after each record. Screen lengths reach the printer through points.
+#include "forms/RegularForm.h"
+
+#include "db/ProjectDatabase.h"
+#include "grid/FormDocument.h"
+#include "grid/FormList.h"
+#include "grid/FormPrintState.h"
+#include "grid/PrintSettings.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/PrintInfo.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr UINT kStrOutOfMemory = 235;
+constexpr UINT kStrResourceError = 278;
+constexpr UINT kStrUnknownError = 154;
+constexpr double kPointsPerTenthMm = 72.0 / 254.0;
+enum PrintNotify { kLayoutStart = 1 };
+enum Range { kRangeAll = 0, kRangeCurrent = 1, kRangeCurrentOn = 2, kRangeCurrentCount = 3 };
+enum Side { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+
+int HalfUp(int w) { return w - w / 2; }
+
+int TenthsMmToPrinter(const CFormDocument* doc, int tenths, bool horizontal)
+{
+    const float points = float(std::abs(tenths) * kPointsPerTenthMm);
+    const int size = !doc ? int(points) : horizontal ? doc->PointsToPixelsX(points) : doc->PointsToPixelsY(points);
+    return tenths < 0 ? -size : size;
+}
+
+} // namespace
+
+// Heights on the page, printer pixels.
+struct RecordPrintMetrics {
+    int row = 0;
+    int title = 0;
+    int top = 0;     // the title on top of the page
+    int pitch = 0;   // one record with its title
+    int keep = 0;    // the part of the bottom line below the last row
+};
+
+static RecordPrintMetrics MeasureRecordPrint(const CRegularForm& form, const RecordPrintJob& job,
+                                             const CTableForm* title)
+{
+    const CFormDocument* doc = form.GetDocument();
+    RecordPrintMetrics m;
+    m.row = ScreenToPrinterY(doc, form.GetRecordRowHeight());
+    if (title) {
+        CRect rect;
+        title->GetFormRect(rect);
+        m.title = ScreenToPrinterY(doc, rect.Height());
+    }
+    m.top = job.titlesOnTop && !job.titlesEveryRow ? m.title : 0;
+    m.pitch = m.row + (job.titlesEveryRow ? m.title : 0);
+    m.keep = ScreenToPrinterY(doc, HalfUp(form.GetBorderStyle(kBottom).drawnWidth));
+    return m;
+}
+
+void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
+{
+    (void)dc;
+    if (event != kLayoutStart)
+        return;
+    m_printJob = RecordPrintJob{};
+    if (!m_pRecordset)
+        return;
+    const auto* settings = info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr;
+    const int records = std::max(0, m_nRowCount - m_nAppendRows);
+    const int current = std::clamp(m_nCurRecord, 0, records);
+    RecordPrintJob job;
+    job.active = 1;
+    job.end = records;
+    const int range = settings ? settings->nRange : kRangeAll;
+    if (range != kRangeAll)
+        job.first = current;
+    if (range == kRangeCurrent)
+        job.end = std::min(records, current + 1);
+    else if (range == kRangeCurrentCount)
+        job.end = std::min(records, current + std::max(1, settings->nCount));
+    if (settings) {
+        job.titlesOnTop = settings->bTitlesOnTop;
+        job.titlesEveryRow = settings->bTitlesEveryRow;
+        job.spacing = std::max(0, settings->nRowSpacingDocPix);
+        job.overlay = settings->bOverlay;
+    } else {
+        job.titlesOnTop = 1;
+    }
+    m_printJob = job;
+}
+
+int CRegularForm::GetSelectedRecordRange(int* first, int* end) const
+{
+    if (!m_bSelection || !m_pRecordset)
+        return 0;
+    int top = 0, bottom = 0;
+    GetSelectedRowRange(&top, &bottom);
+    const int records = std::max(0, m_nRowCount - m_nAppendRows);
+    *first = std::clamp(m_nTopRecord + top, 0, records);
+    *end = std::clamp(m_nTopRecord + bottom + 1, *first, records);
+    return 1;
+}
+
+int CRegularForm::LimitPrintToSelection()
+{
+    int first = 0, end = 0;
+    if (!m_printJob.active || !GetSelectedRecordRange(&first, &end))
+        return 1;
+    m_printJob.first = first;
+    m_printJob.end = end;
+    // Only the new-record row selected: nothing to print.
+    return first < end;
+}
+
+void CRegularForm::EndPrinting(CPrintInfo* info)
+{
+    (void)info;
+    m_printJob = RecordPrintJob{};
+}
+
+CTableForm* CRegularForm::GetPrintTitleForm() const
+{
+    if (!m_printJob.active || !m_pTitleForm)
+        return nullptr;
+    // Only while the title row still stands right above the form.
+    const CFormList* list = GetFormList();
+    const int index = GetFormIndex();
+    return list && index > 0 && list->GetFormAt(index - 1) == m_pTitleForm ? m_pTitleForm : nullptr;
+}
+
+int CRegularForm::ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck)
+{
+    if (!m_printJob.active || !m_pRecordset)
+        return CTableForm::ComputePrintLayout(page, state, verticalCheck);
+    CTableForm::ComputePrintLayout(page, state, 0);
+    if (!verticalCheck)
+        return -1;
+    const RecordPrintMetrics m = MeasureRecordPrint(*this, m_printJob, GetPrintTitleForm());
+    const int pageHeight = CRect(page).Height();
+    if (state->continued)
+        state->yOffset = 0;
+    else
+        state->firstRow = m_printJob.first;
+    const int remaining = std::max(0, m_printJob.end - state->firstRow);
+    // k records take k pitches and k - 1 spacings.
+    const int room = pageHeight - state->yOffset - m.top - m.keep;
+    const int fit = room < m.pitch ? 0 : (room + m_printJob.spacing) / (m.pitch + m_printJob.spacing);
+    if (remaining > 0 && m.top + m.pitch + m.keep > pageHeight)
+        AfxThrowUserException(); // a record taller than a page
+    const int rows = std::min(fit, remaining);
+    state->rowCount = rows;
+    state->finishedVertically = fit >= remaining;
+    const int used = m.top + rows * m.pitch + std::max(0, rows - 1) * m_printJob.spacing + m.keep;
+    state->pageFull = !state->finishedVertically || state->yOffset + used >= pageHeight;
+    state->heightUsed = state->yOffset + used + state->gapHandling;
+    state->further[0] = state->further[1] = state->further[2] = 0;
+    return -1;
+}
+
+namespace {
+
+// One line of a record row on the page, drawn in its style.
+void PrintRecordLine(CDC* dc, const CFormDocument* doc, const CLineStyle& style, int x1, int y1, int x2, int y2)
+{
+    if (style.hidden)
+        return;
+    const bool vertical = x1 == x2;
+    const int width = std::max(1, vertical ? ScreenToPrinterX(doc, std::max(1, style.drawnWidth))
+                                           : ScreenToPrinterY(doc, std::max(1, style.drawnWidth)));
+    const CRect rect = vertical ? CRect(x1 - width / 2, y1, x1 - width / 2 + width, y2)
+                                : CRect(x1, y1 - width / 2, x2, y1 - width / 2 + width);
+    style.Draw(dc, rect, vertical, TRUE, doc);
+}
+
+} // namespace
+
+int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                            int* height, int dataOnly)
+{
+    if (!m_printJob.active || !m_pRecordset)
+        return CTableForm::PrintForm(dc, clip, context, state, height, dataOnly);
+    const CFormDocument* doc = GetDocument();
+    const PrintSettings* settings = context ? context->settings : nullptr;
+    const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
+    const CPoint origin(pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset);
+    CTableForm* title = GetPrintTitleForm();
+    const RecordPrintMetrics m = MeasureRecordPrint(*this, m_printJob, title);
+    const int rows = state->rowCount;
+    // Overlay printing moves the data by the preprinted form's corrections.
+    CPoint fix(0, 0);
+    if (dataOnly && settings) {
+        fix.x = TenthsMmToPrinter(doc, settings->nMarginFixX, true);
+        fix.y = TenthsMmToPrinter(doc, settings->nMarginFixY, false);
+    }
+    auto printTitle = [&](int y) {
+        CRect own, titleRect;
+        GetFormRect(own);
+        title->GetFormRect(titleRect);
+        FormPrintState titleState;
+        titleState.xOffset = state->xOffset + ScreenToPrinterX(doc, titleRect.left - own.left);
+        titleState.yOffset = y - pageOrigin.y;
+        title->PrintForm(dc, clip, context, &titleState, nullptr, dataOnly);
+    };
+    const int columns = GetColumnCount();
+    std::vector<int> lefts(size_t(columns) + 1);
+    for (int c = 0; c <= columns; ++c)
+        lefts[size_t(c)] = origin.x + ScreenToPrinterX(doc, GetColumnsWidth(c));
+
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(clip);
+    COleVariant bookmark;
+    const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
+    int result = 1;
+    int y = origin.y;
+    try {
+        if (marked)
+            bookmark = m_pRecordset->GetBookmark();
+        if (title && m.top > 0 && (rows > 0 || m_printJob.first == m_printJob.end)) {
+            printTitle(y);
+            y += m.top;
+        }
+        CDC screen;
+        screen.CreateCompatibleDC(nullptr);
+        const RecordRowLayout layout = MakeRowLayout();
+        CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+        if (rows > 0) {
+            // Table record sets have no absolute position.
+            m_pRecordset->MoveFirst();
+            if (state->firstRow > 0)
+                m_pRecordset->Move(state->firstRow);
+        }
+        for (int i = 0; i < rows && !m_pRecordset->IsEOF(); ++i) {
+            if (m_printJob.titlesEveryRow && title) {
+                printTitle(y);
+                y += m.title;
+            }
+            std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
+            block->LoadFromRecord(m_pRecordset, layout, database);
+            WriteSerialNumbers(block.get(), state->firstRow + i + 1);
+            PrintRecordCells(dc, &screen, block.get(), lefts, y, m.row, fix, dataOnly);
+            if (!dataOnly)
+                PrintRecordRowLines(dc, lefts, y, y + m.row);
+            y += m.row;
+            if (i + 1 < rows) {
+                y += m_printJob.spacing;
+                m_pRecordset->MoveNext();
+            }
+        }
+        if (height)
+            *height = y - origin.y;
+    } catch (CDaoException* e) {
+        AfxMessageBox(DaoErrorText(e, 0).GetString());
+        e->Delete();
+        result = 0;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(kStrOutOfMemory);
+        result = 0;
+    } catch (CResourceException* e) {
+        e->Delete();
+        AfxMessageBox(kStrResourceError);
+        result = 0;
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(kStrUnknownError);
+        result = 0;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kStrOutOfMemory);
+        result = 0;
+    }
+    if (marked) {
+        try {
+            m_pRecordset->SetBookmark(bookmark);
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    dc->RestoreDC(saved);
+    return result;
+}
+
+void CRegularForm::PrintRecordCells(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
+                                    int rowHeight, POINT fix, int dataOnly)
+{
+    const CFormDocument* doc = GetDocument();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        CContentBlock* cell = block->GetCell(c);
+        if (!cell)
+            continue;
+        if (dataOnly) {
+            const CUnitField* binding = GetColumnBinding(c);
+            if (!binding || !binding->IsEditable())
+                continue;
+        }
+        // The cell inside its lines, in form pixels for the unit's layout.
+        const CLineStyle* leftLine = c > 0 ? GetColumnLineStyle(c - 1) : &m_lsBorder[kLeft];
+        const CLineStyle* rightLine = c + 1 < GetColumnCount() ? GetColumnLineStyle(c) : &m_lsBorder[kRight];
+        const int cl = leftLine ? HalfUp(leftLine->drawnWidth) : 0;
+        const int cr = rightLine ? rightLine->drawnWidth / 2 : 0;
+        const int ch = HalfUp(m_lsInner.drawnWidth);
+        const CRect inner(cl, ch, GetColumnWidth(c) - cr, m_nRowHeight - m_lsInner.drawnWidth / 2);
+        if (inner.IsRectEmpty())
+            continue;
+        CRect page(lefts[size_t(c)] + ScreenToPrinterX(doc, inner.left), top + ScreenToPrinterY(doc, inner.top),
+                   lefts[size_t(c)] + ScreenToPrinterX(doc, inner.right), top + ScreenToPrinterY(doc, inner.bottom));
+        page.bottom = std::min<int>(page.bottom, top + rowHeight);
+        page.OffsetRect(-fix.x, -fix.y);
+        CUnit* unit = GetColumnPainter(c);
+        if (!unit) {
+            if (!m_pPainter)
+                m_pPainter = MakePainterUnit();
+            unit = m_pPainter;
+        }
+        unit->AttachContent(cell, &inner, screen, nullptr);
+        unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
+        if (unit != m_pActiveUnit)
+            unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+void CRegularForm::PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom)
+{
+    const CFormDocument* doc = GetDocument();
+    const int columns = GetColumnCount();
+    const int left = lefts.front(), right = lefts.back();
+    PrintRecordLine(dc, doc, m_lsInner, left, top, right, top);
+    PrintRecordLine(dc, doc, m_lsInner, left, bottom, right, bottom);
+    PrintRecordLine(dc, doc, m_lsBorder[kLeft], left, top, left, bottom);
+    PrintRecordLine(dc, doc, m_lsBorder[kRight], right, top, right, bottom);
+    for (int c = 0; c + 1 < columns; ++c)
+        if (const CLineStyle* style = GetColumnLineStyle(c))
+            PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
+}

@@ -1,0 +1,315 @@
+// A table's browse form printed on a PDF printer: the record range, the
+// titles and the row spacing chosen in the print dialog, pages that go on
+// with the next record, the preview's print button, and the form back on
+// its record afterwards.
+#include "app/ExampleProject.h"
+#include "app/MainFrame.h"
+#include "app/RecordsetView.h"
+#include "calc/VariantText.h"
+#include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
+#include "forms/DataViewForm.h"
+#include "grid/FormList.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/PreviewView.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrintSetup.h"
+#include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
+#include "tests/PrintPages.h"
+#include "tests/app/AppTestSupport.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kRecords = 60;
+constexpr const char* kTitleWord = "名称";
+
+// Records 4 to 60 of the example's goods are named N04 .. N60.
+std::string Name(int record) { return (record < 10 ? "N0" : "N") + std::to_string(record); }
+
+// What the print dialog is answered with.
+struct Choice {
+    int range = 0;      // 0 all, 1 current, 2 current on, 3 current and count
+    int count = 1;
+    int titles = 1;     // 0 none, 1 page top, 2 every record
+    const char* spacingCm = "0.00";
+};
+
+class RecordPrint : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        CStringArray messages;
+        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
+        ASSERT_TRUE(MakeExampleProject(folder, messages));
+        const CString project = folder + "/" + ExampleProjectName();
+        {
+            CDaoDatabase db;
+            db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+            for (int i = 4; i <= kRecords; ++i)
+                db.Execute(CString::FromUtf8("INSERT INTO [商品] VALUES (" + std::to_string(i) + ", '" + Name(i) +
+                                             "', 1, 1)"));
+            db.Close();
+        }
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>();
+        m_app->SetShellArgument(project);
+        ASSERT_TRUE(m_app->InitInstance());
+        frame = m_app->MainFrame();
+        frame->MoveWindow(CRect(0, 0, 900, 600));
+        QApplication::processEvents();
+        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+        ASSERT_NE(view, nullptr);
+        m_app->m_nPaperWidth = 2100;
+        m_app->m_nPaperHeight = 2970;
+        m_app->m_nOrientation = 1;
+        for (int& m : m_app->m_nPrintMargins)
+            m = 2540;
+        setup = std::make_unique<CPrintSetup>(&pdf.printer);
+        CPrintSetup::SetCurrent(setup.get());
+
+        CViewRequest request;
+        request.m_strSource = CString::FromUtf8("商品");
+        request.m_strProjectPath = view->GetDocument()->GetProjectPath();
+        request.m_strExtra = view->GetDocument()->GetSetPath();
+        ASSERT_EQ(view->OpenBrowseForm(request, 1), 1);
+        form = view->GetBrowseForm();
+        ASSERT_TRUE(form && form->GetRecordset());
+    }
+    void TearDown() override
+    {
+        CPrintSetup::SetCurrent(nullptr);
+        setup.reset();
+        AppTest::ProgramTest::TearDown();
+    }
+    // Moves the form to a record (0-based) with the record commands.
+    void GoTo(int record)
+    {
+        frame->SendMessage(WM_COMMAND, Cmd::kFirstRecord, 0);
+        for (int i = 0; i < record; ++i)
+            frame->SendMessage(WM_COMMAND, Cmd::kNextRecord, 0);
+        ASSERT_EQ(form->GetCurrentRecord(), record);
+    }
+    static void Answer(QDialog* dialog, const Choice& c)
+    {
+        ChildById<QAbstractButton>(dialog, 1204 + c.range)->click();
+        if (c.range == 3)
+            ChildById<QLineEdit>(dialog, 1353)->setText(QString::number(c.count));
+        ChildById<QAbstractButton>(dialog, 1499 + c.titles)->click();
+        ChildById<QLineEdit>(dialog, 1294)->setText(c.spacingCm);
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    }
+    // Prints through the print command and its dialog; the pages read back.
+    PdfPages Print(const Choice& c)
+    {
+        ModalAnswers answers([&](QDialog* dialog) { Answer(dialog, c); });
+        EXPECT_GE(view->PrintWithCommand(57607), 1);
+        EXPECT_EQ(answers.seen, 1);
+        return ReadPdf(pdf.path);
+    }
+    static int Count(const PdfPages& pages, const std::string& word)
+    {
+        return int(std::count_if(pages.words.begin(), pages.words.end(),
+                                 [&](const PdfWord& w) { return w.text == word; }));
+    }
+    // Which of the named records (4 .. 60) the pages hold, each how often.
+    static std::string Printed(const PdfPages& pages)
+    {
+        std::string out;
+        for (int i = 4; i <= kRecords; ++i)
+            if (const int n = Count(pages, Name(i)))
+                out += Name(i) + (n > 1 ? "x" + std::to_string(n) : "") + " ";
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    CMainFrame* frame = nullptr;
+    CZarnView* view = nullptr;
+    CDataViewForm* form = nullptr;
+    PdfPrinter pdf{595.3, 841.9};
+    std::unique_ptr<CPrintSetup> setup;
+};
+
+} // namespace
+
+TEST_F(RecordPrint, TheRangeAndTitlesOfTheDialogChooseWhatPrints)
+{
+    struct Case {
+        Choice choice;
+        std::string records;
+        int titles;
+    };
+    const Case cases[] = {
+        {{3, 4, 1}, "N06 N07 N08 N09 ", 1},
+        {{1, 1, 0}, "N06 ", 0},
+        {{3, 3, 2}, "N06 N07 N08 ", 3},
+        {{2, 1, 1}, [] {
+             std::string all;
+             for (int i = 6; i <= kRecords; ++i)
+                 all += Name(i) + " ";
+             return all;
+         }(), -1},
+    };
+    for (const Case& c : cases) {
+        GoTo(5);
+        const PdfPages pages = Print(c.choice);
+        SCOPED_TRACE(c.choice.range * 10 + c.choice.titles);
+        EXPECT_EQ(Printed(pages), c.records);
+        if (c.titles >= 0)
+            EXPECT_EQ(Count(pages, kTitleWord), c.titles);
+        else
+            EXPECT_EQ(Count(pages, kTitleWord), pages.count) << "the titles on top of every page";
+        EXPECT_EQ(form->GetCurrentRecord(), 5) << "the form stays on its record";
+        EXPECT_EQ(form->GetRecordset()->GetFieldValue(0).lVal, 6);
+    }
+}
+
+TEST_F(RecordPrint, AllRecordsGoOnOverPagesEachOnceInOrder)
+{
+    GoTo(10);
+    const PdfPages pages = Print({0, 1, 1});
+    ASSERT_GE(pages.count, 2);
+    std::string all;
+    for (int i = 4; i <= kRecords; ++i)
+        all += Name(i) + " ";
+    EXPECT_EQ(Printed(pages), all);
+    // Page 2 starts with the record after the last of page 1, below its titles.
+    int lastOnFirst = 0, firstOnSecond = kRecords + 1;
+    for (const PdfWord& w : pages.words)
+        for (int i = 4; i <= kRecords; ++i)
+            if (w.text == Name(i)) {
+                if (w.page == 1)
+                    lastOnFirst = std::max(lastOnFirst, i);
+                if (w.page == 2)
+                    firstOnSecond = std::min(firstOnSecond, i);
+            }
+    EXPECT_EQ(firstOnSecond, lastOnFirst + 1);
+    EXPECT_EQ(Count(pages, kTitleWord), pages.count);
+}
+
+TEST_F(RecordPrint, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
+{
+    GoTo(3);
+    auto gap = [&](const PdfPages& pages) {
+        const PdfWord* a = pages.Find(Name(4));
+        const PdfWord* b = pages.Find(Name(5));
+        return a && b ? b->y - a->y : -1.0;
+    };
+    const double plain = gap(Print({3, 2, 1, "0.00"}));
+    const double spaced = gap(Print({3, 2, 1, "1.00"}));
+    ASSERT_GT(plain, 0);
+    EXPECT_NEAR(spaced - plain, 28.35, 1.5) << "one centimetre between the records";
+    EXPECT_NEAR(form->GetRowSpacingPt(), 28.35, 0.01);
+
+    // The dialog shows the form's spacing; a change under 0.01 cm keeps it.
+    QString shown;
+    ModalAnswers answers([&](QDialog* dialog) {
+        shown = ChildById<QLineEdit>(dialog, 1294)->text();
+        ChildById<QLineEdit>(dialog, 1294)->setText("1.005");
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    view->PrintWithCommand(57607);
+    EXPECT_EQ(shown, QString("1.00"));
+    EXPECT_NEAR(form->GetRowSpacingPt(), 28.35, 0.01);
+}
+
+TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialog)
+{
+    GoTo(5);
+    {
+        ModalAnswers answers([&](QDialog* dialog) { Answer(dialog, {3, 2, 2}); });
+        ASSERT_TRUE(view->DoPrintPreview());
+        EXPECT_EQ(answers.seen, 1);
+    }
+    CPreviewView* preview = view->GetPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetPrintInfo()->GetMaxPage(), 1u);
+    ModalAnswers none([](QDialog* dialog) { dialog->reject(); });
+    preview->OnCommand(AFX_ID_PREVIEW_PRINT, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(none.seen, 0) << "no print dialog";
+    const PdfPages pages = ReadPdf(pdf.path);
+    EXPECT_EQ(Printed(pages), "N06 N07 ");
+    EXPECT_EQ(Count(pages, kTitleWord), 2);
+    EXPECT_EQ(form->GetCurrentRecord(), 5);
+}
+
+TEST_F(RecordPrint, ASelectionLaysOutOnlyItsRows)
+{
+    GoTo(5);
+    int first = 0, end = 0;
+    EXPECT_EQ(form->GetSelectedRecordRange(&first, &end), 0) << "no selection";
+    CPrintInfo info;
+    info.m_lpUserData = &view->m_printSettings;
+    view->m_printSettings.nRange = 0;
+    CFormList* list = view->GetFormList();
+    // A drag started on the current cell selects its row.
+    const CPoint inside = form->GetRecordAreaOrigin() + CPoint(5, 5);
+    form->ExtendSelectionToPoint(inside.x, inside.y);
+    ASSERT_EQ(form->GetSelectedRecordRange(&first, &end), 1);
+    EXPECT_EQ(end - first, 1);
+    CDC* dc = view->GetDC();
+    const CRect page(0, 0, 500, 700);
+    EXPECT_EQ(list->BuildPageLayout(dc, page, &info, 1, 0, -1), 1);
+    const PrintPageEntry* entry = nullptr;
+    for (const PrintPageEntry& e : list->GetPageEntries())
+        if (e.form == form)
+            entry = &e;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->state.firstRow, 5);
+    EXPECT_EQ(entry->state.rowCount, 1);
+    list->EndPrinting(&info);
+    view->ReleaseDC(dc);
+}
+
+TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
+{
+    frame->GetQueryCombo()->SetEditText(CString::FromUtf8("select 名称 from 商品"));
+    frame->SendMessage(WM_COMMAND, IDOK, 0);
+    CRecordsetView* list = frame->GetRecordList();
+    ASSERT_TRUE(list && list->GetRecordset());
+    list->GetRecordset()->MoveFirst();
+    list->GetRecordset()->Move(20);
+    ModalAnswers answers([](QDialog* dialog) {
+        ChildById<QAbstractButton>(dialog, 1366)->click();
+        ChildById<QLineEdit>(dialog, 1367)->setText("9");
+        ChildById<QLineEdit>(dialog, 1368)->setText("2");
+        ChildById<QAbstractButton>(dialog, 1363)->click(); // titles on top
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    frame->SendMessage(WM_COMMAND, 57607, 0);
+    EXPECT_EQ(answers.seen, 1);
+    const PdfPages pages = ReadPdf(pdf.path);
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_EQ(Printed(pages), "N04 N05 N06 N07 N08 N09 ");
+    EXPECT_TRUE(pages.Find("墨水"));
+    EXPECT_FALSE(pages.Find("钢笔")) << "row 1 is outside the range";
+    EXPECT_EQ(Count(pages, kTitleWord), 1);
+    const PdfWord* a = pages.Find("N04");
+    const PdfWord* b = pages.Find("N09");
+    ASSERT_TRUE(a && b);
+    EXPECT_LT(a->y, b->y);
+    EXPECT_EQ(VariantToText(list->GetRecordset()->GetFieldValue(0)), CString("N21"))
+        << "the list stays on its record";
+
+    // Printing from its preview asks nothing and keeps the range.
+    ModalAnswers none([](QDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(list->PrintWithCommand(33100), 1);
+    EXPECT_EQ(none.seen, 0);
+    EXPECT_EQ(Printed(ReadPdf(pdf.path)), "N04 N05 N06 N07 N08 N09 ");
+}
