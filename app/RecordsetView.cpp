@@ -10,10 +10,16 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
+#include "platform/ui/StandardCommands.h"
+#include "res/ResourceIds.h"
 
 IMPLEMENT_DYNCREATE(CRecordsetView, CView)
 
-CRecordsetView::CRecordsetView() = default;
+CRecordsetView::CRecordsetView()
+{
+    MapCommand(Cmd::kFilePrint, &CRecordsetView::OnFilePrint);
+    MapCommand(Cmd::kPrintFromPreview, &CRecordsetView::OnPrintFromPreview);
+}
 
 CRecordsetView::~CRecordsetView() = default;
 

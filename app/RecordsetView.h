@@ -3,6 +3,7 @@
 // the statement it runs; its rows, column layout and searches are not built.
 #pragma once
 
+#include "app/RecordListPrint.h"
 #include "platform/core/String.h"
 #include "platform/ui/View.h"
 
@@ -31,7 +32,24 @@ public:
 
     void OnDraw(CDC* pDC) override;
 
+    // ---- printing (RecordsetViewPrint.cpp) ----
+    // The rows of the records as a table of their fields, all or a range,
+    // with the titles and the grid chosen in print dialog 332.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // The print job of a command (57607, or 33100 without the dialog); the
+    // pages printed, -1 when none.
+    int PrintWithCommand(UINT command);
+    const RecordListPrint& GetPrintState() const { return m_print; }
+
 private:
+    void OnFilePrint();
+    void OnPrintFromPreview();
+    void PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice);
+    RecordListPrint m_print;
+    UINT m_nPrintCommand = 0;
     std::unique_ptr<CDaoRecordset> m_pRecordset;
     CString m_strStatement;
     int m_nLayoutChecks = 0;

@@ -1,0 +1,275 @@
+// Printing the record list: its records as a table of their fields, all or
+// a range of rows, with the column titles once per page or above every row,
+// with the grid and the document's page-number line. A table wider than the
+// page prints in column slices, one after another for the same rows.
+#include "app/RecordsetView.h"
+
+#include "app/ZarnApp.h"
+#include "calc/VariantText.h"
+#include "dialogs/DlgPrintRecView.h"
+#include "doc/ZarnDoc.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/Pen.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrintJob.h"
+#include "platform/ui/StandardCommands.h"
+#include "res/ResourceIds.h"
+#include "units/ScreenScale.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kStrOutOfMemory = 235;
+constexpr double kInchPerHundredthMm = 0.0003937007874015748;
+constexpr double kInchPerPoint = 0.013888888888888888;
+constexpr float kGridPoints = 0.5f;
+// The list's screen sizes until its column layout is kept: a row, a column.
+constexpr int kScreenRowHeight = 20;
+constexpr int kScreenColumnWidth = 100;
+constexpr int kDefaultMargin = 2000; // hundredths of a millimetre
+
+int PointsToPrinter(int dpi, float points) { return int(points * dpi / 72.0f); }
+
+// A screen length in printer pixels, through points.
+int ScreenToPrinter(int screenDpi, int printerDpi, int pixels)
+{
+    return PointsToPrinter(printerDpi, float(pixels) * 72.0f / float(std::max(1, screenDpi)));
+}
+
+} // namespace
+
+int CRecordsetView::PrintWithCommand(UINT command)
+{
+    m_nPrintCommand = command;
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    const int pages = CPrintJob::Print(this, &info);
+    m_nPrintCommand = 0;
+    return pages;
+}
+
+void CRecordsetView::OnFilePrint() { PrintWithCommand(Cmd::kFilePrint); }
+
+void CRecordsetView::OnPrintFromPreview() { PrintWithCommand(Cmd::kPrintFromPreview); }
+
+BOOL CRecordsetView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    if (!m_pRecordset || m_pRecordset->GetFieldCount() <= 0)
+        return FALSE;
+    CZarnApp* app = CZarnApp::Get();
+    if (m_nPrintCommand != Cmd::kFilePrintPreview && m_nPrintCommand != Cmd::kPrintFromPreview) {
+        CDlgPrintRecView dlg(app ? app->m_strPrinterName : CString(), pInfo->m_bPreview, this);
+        dlg.m_nTitles = m_print.titles;
+        dlg.m_bGrid = m_print.grid;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        UINT first = 1, last = 1;
+        dlg.GetRowRange(&first, &last);
+        m_print.titles = dlg.m_nTitles;
+        m_print.ranged = dlg.m_nRange;
+        m_print.fromRow = int(first);
+        m_print.toRow = int(last);
+        m_print.grid = dlg.m_bGrid;
+        m_print.firstPage = int(dlg.GetStartPage());
+    }
+    pInfo->m_bDirect = TRUE;
+    pInfo->m_pPD->m_pd.Flags |= PD_NOPAGENUMS;
+    return DoPreparePrinting(pInfo);
+}
+
+void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    RecordListPrint& p = m_print;
+    auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
+    CZarnApp* app = CZarnApp::Get();
+    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    const int screenX = std::max(1, CScreenScale::m_nLogPixelsX), screenY = std::max(1, CScreenScale::m_nLogPixelsY);
+    if (doc) {
+        doc->m_nLogPixelsX = dpiX;
+        doc->m_nLogPixelsY = dpiY;
+    }
+    static const int kDefaultMargins[4] = {kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin};
+    const int* m = app ? app->m_nPrintMargins : kDefaultMargins;
+    p.margins.SetRect(int(m[0] * dpiX * kInchPerHundredthMm), int(m[1] * dpiY * kInchPerHundredthMm),
+                      int(m[2] * dpiX * kInchPerHundredthMm), int(m[3] * dpiY * kInchPerHundredthMm));
+    const int pointX = int(dpiX * kInchPerPoint), pointY = int(dpiY * kInchPerPoint);
+    p.content.SetRect(p.margins.left + pointX, p.margins.top + pointY,
+                      pDC->GetDeviceCaps(HORZRES) - p.margins.right - pointX,
+                      pDC->GetDeviceCaps(VERTRES) - p.margins.bottom - pointY);
+    if (doc)
+        p.content.bottom -= doc->GetPageNumberHeight(pDC);
+
+    p.rowHeight = std::max(1, ScreenToPrinter(screenY, dpiY, kScreenRowHeight));
+    p.titleHeight = p.rowHeight;
+    const int height = std::max(0, p.content.Height());
+    p.rowsPerPage = p.titles == 1 ? (height - p.titleHeight) / p.rowHeight
+                    : p.titles == 2 ? height / (p.titleHeight + p.rowHeight)
+                                    : height / p.rowHeight;
+    p.rowsPerPage = std::max(1, p.rowsPerPage);
+
+    // The rows: all, or the range within the records.
+    p.marked = 0;
+    int records = 0;
+    try {
+        if (!m_pRecordset->IsBOF() && !m_pRecordset->IsEOF()) {
+            p.bookmark = m_pRecordset->GetBookmark();
+            p.marked = 1;
+        }
+        if (!(m_pRecordset->IsBOF() && m_pRecordset->IsEOF())) {
+            m_pRecordset->MoveLast();
+            records = int(m_pRecordset->GetRecordCount());
+            m_pRecordset->MoveFirst();
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    p.firstRow = p.ranged ? std::max(0, p.fromRow - 1) : 0;
+    p.endRow = p.ranged ? std::min(p.toRow, records) : records;
+    p.endRow = std::max(p.endRow, p.firstRow);
+
+    // Column slices: a column crossing the page edge goes on in the next
+    // slice with the part not yet printed.
+    p.widths.assign(size_t(m_pRecordset->GetFieldCount()), ScreenToPrinter(screenX, dpiX, kScreenColumnWidth));
+    p.slices.clear();
+    const int pageWidth = std::max(1, p.content.Width());
+    RecordListPrint::Slice slice;
+    int sum = 0;
+    for (int c = 0; c < int(p.widths.size()); ++c) {
+        const int width = p.widths[size_t(c)];
+        sum += width;
+        while (sum > pageWidth) {
+            slice.last = c;
+            p.slices.push_back(slice);
+            const int printed = pageWidth - (sum - width);
+            slice.first = c;
+            slice.offset = printed;
+            sum = width - printed;
+        }
+    }
+    slice.last = int(p.widths.size()) - 1;
+    p.slices.push_back(slice);
+
+    const int rowPages = (p.endRow - p.firstRow + p.rowsPerPage - 1) / p.rowsPerPage;
+    const int pages = std::max(1, rowPages) * int(p.slices.size());
+    pInfo->SetMinPage(UINT(p.firstPage));
+    pInfo->SetMaxPage(UINT(p.firstPage + pages - 1));
+    p.gridWidth = std::max(1, PointsToPrinter(dpiX, kGridPoints));
+}
+
+void CRecordsetView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    RecordListPrint& p = m_print;
+    CRect& rect = pInfo->m_rectDraw;
+    rect.left += p.margins.left;
+    rect.top += p.margins.top;
+    rect.right -= p.margins.right;
+    rect.bottom -= p.margins.bottom;
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(rect);
+    if (auto* doc = dynamic_cast<CZarnDoc*>(GetDocument()))
+        doc->DrawPageNumberText(pDC, pInfo);
+    // Pages come in any order in a preview: the page number gives the rows
+    // and the slice.
+    const int n = int(pInfo->m_nCurPage) - p.firstPage;
+    const int slices = int(p.slices.size());
+    const int first = p.firstRow + (n / slices) * p.rowsPerPage;
+    const int end = std::min(p.endRow, first + p.rowsPerPage);
+    try {
+        PrintRows(pDC, first, end, p.slices[size_t(n % slices)]);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(kStrOutOfMemory);
+        pInfo->m_bContinuePrinting = FALSE;
+    } catch (CException* e) {
+        e->Delete();
+        pInfo->m_bContinuePrinting = FALSE;
+    }
+    pDC->RestoreDC(saved);
+}
+
+void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice)
+{
+    const RecordListPrint& p = m_print;
+    // The slice's columns from the left edge, less the part printed before.
+    std::vector<int> lefts;
+    int x = p.content.left - slice.offset;
+    for (int c = slice.first; c <= slice.last; ++c) {
+        lefts.push_back(x);
+        x += p.widths[size_t(c)];
+    }
+    const int right = std::min<int>(x, p.content.right);
+    const int inset = std::max(1, p.gridWidth / 2);
+    CPen pen(PS_SOLID, p.gridWidth, GetSysColor(COLOR_3DLIGHT));
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    std::vector<int> lines; // the bottom of every printed row
+    int y = p.content.top;
+    auto printTitles = [&] {
+        for (int c = slice.first; c <= slice.last; ++c) {
+            CRect cell(lefts[size_t(c - slice.first)], y, lefts[size_t(c - slice.first)] + p.widths[size_t(c)],
+                       y + p.titleHeight);
+            cell.DeflateRect(inset, inset);
+            CDaoFieldInfo info;
+            m_pRecordset->GetFieldInfo(c, info);
+            dc->DrawText(info.m_strName, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        y += p.titleHeight;
+        lines.push_back(y);
+    };
+    if (p.titles == 1)
+        printTitles();
+    if (firstRow < endRow) {
+        m_pRecordset->MoveFirst();
+        if (firstRow > 0)
+            m_pRecordset->Move(firstRow);
+    }
+    for (int row = firstRow; row < endRow && !m_pRecordset->IsEOF(); ++row) {
+        if (p.titles == 2)
+            printTitles();
+        for (int c = slice.first; c <= slice.last; ++c) {
+            CRect cell(lefts[size_t(c - slice.first)], y, lefts[size_t(c - slice.first)] + p.widths[size_t(c)],
+                       y + p.rowHeight);
+            cell.DeflateRect(inset, inset);
+            const CString text = VariantToText(m_pRecordset->GetFieldValue(c));
+            dc->DrawText(text, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        y += p.rowHeight;
+        lines.push_back(y);
+        m_pRecordset->MoveNext();
+    }
+    if (p.grid) {
+        const int left = lefts.front();
+        dc->MoveTo(left, p.content.top);
+        dc->LineTo(right, p.content.top);
+        for (int line : lines) {
+            dc->MoveTo(left, line);
+            dc->LineTo(right, line);
+        }
+        for (int l : lefts) {
+            dc->MoveTo(std::max<int>(l, p.content.left), p.content.top);
+            dc->LineTo(std::max<int>(l, p.content.left), y);
+        }
+        dc->MoveTo(right, p.content.top);
+        dc->LineTo(right, y);
+    }
+    dc->SetBkMode(oldMode);
+    dc->SelectObject(oldPen);
+}
+
+void CRecordsetView::OnEndPrinting(CDC*, CPrintInfo*)
+{
+    if (!m_pRecordset || !m_print.marked)
+        return;
+    try {
+        m_pRecordset->SetBookmark(m_print.bookmark);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    m_print.marked = 0;
+}
