@@ -21,13 +21,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 namespace {
 
-constexpr UINT kStrOutOfMemory = 235;
-constexpr UINT kStrResourceError = 278;
-constexpr UINT kStrUnknownError = 154;
 constexpr double kPointsPerTenthMm = 72.0 / 254.0;
 enum PrintNotify { kLayoutStart = 1 };
 enum Range { kRangeAll = 0, kRangeCurrent = 1, kRangeCurrentOn = 2, kRangeCurrentCount = 3 };
@@ -265,20 +261,8 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
         AfxMessageBox(DaoErrorText(e, 0).GetString());
         e->Delete();
         result = 0;
-    } catch (CMemoryException* e) {
-        e->Delete();
-        AfxMessageBox(kStrOutOfMemory);
-        result = 0;
-    } catch (CResourceException* e) {
-        e->Delete();
-        AfxMessageBox(kStrResourceError);
-        result = 0;
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox(kStrUnknownError);
-        result = 0;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kStrOutOfMemory);
+    } catch (...) {
+        ShowFormPrintFailure();
         result = 0;
     }
     if (marked) {

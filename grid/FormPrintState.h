@@ -12,6 +12,9 @@ struct PrintSettings;
 // through points.
 int ScreenToPrinterX(const CFormDocument* doc, int pixels);
 int ScreenToPrinterY(const CFormDocument* doc, int pixels);
+// Inside a catch (...) of a form's printing: shows what failed (memory,
+// resources, anything else); exceptions of other kinds go on.
+void ShowFormPrintFailure();
 
 struct FormPrintState {
     int pageFull = 0;

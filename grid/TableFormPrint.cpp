@@ -52,6 +52,24 @@ int ScreenToPrinterY(const CFormDocument* doc, int pixels)
     return pixels < 0 ? -size : size;
 }
 
+void ShowFormPrintFailure()
+{
+    try {
+        throw;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        AfxMessageBox(kStrOutOfMemory);
+    } catch (CResourceException* e) {
+        e->Delete();
+        AfxMessageBox(kStrResourceError);
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(kStrUnknownError);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kStrOutOfMemory);
+    }
+}
+
 CSize CTableForm::GetPrintExtent() const
 {
     CRect stored, drawn;
@@ -153,20 +171,8 @@ int CTableForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* con
             GetFormRect(stored);
             *height = PointsToPrinterY(doc, CScreenScale::PixelsToPointsY(stored.Height()));
         }
-    } catch (CMemoryException* e) {
-        e->Delete();
-        AfxMessageBox(kStrOutOfMemory);
-        result = 0;
-    } catch (CResourceException* e) {
-        e->Delete();
-        AfxMessageBox(kStrResourceError);
-        result = 0;
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox(kStrUnknownError);
-        result = 0;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kStrOutOfMemory);
+    } catch (...) {
+        ShowFormPrintFailure();
         result = 0;
     }
     dc->RestoreDC(saved);

@@ -21,6 +21,7 @@
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramPdfPrinter.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 
@@ -75,13 +76,7 @@ protected:
         QApplication::processEvents();
         view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
         ASSERT_NE(view, nullptr);
-        m_app->m_nPaperWidth = 2100;
-        m_app->m_nPaperHeight = 2970;
-        m_app->m_nOrientation = 1;
-        for (int& m : m_app->m_nPrintMargins)
-            m = 2540;
-        setup = std::make_unique<CPrintSetup>(&pdf.printer);
-        CPrintSetup::SetCurrent(setup.get());
+        printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
 
         CViewRequest request;
         request.m_strSource = CString::FromUtf8("商品");
@@ -93,8 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        CPrintSetup::SetCurrent(nullptr);
-        setup.reset();
+        printer.reset();
         AppTest::ProgramTest::TearDown();
     }
     // Moves the form to a record (0-based) with the record commands.
@@ -120,7 +114,7 @@ protected:
         ModalAnswers answers([&](QDialog* dialog) { Answer(dialog, c); });
         EXPECT_GE(view->PrintWithCommand(57607), 1);
         EXPECT_EQ(answers.seen, 1);
-        return ReadPdf(pdf.path);
+        return printer->Read();
     }
     static int Count(const PdfPages& pages, const std::string& word)
     {
@@ -141,8 +135,7 @@ protected:
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
     CDataViewForm* form = nullptr;
-    PdfPrinter pdf{595.3, 841.9};
-    std::unique_ptr<CPrintSetup> setup;
+    std::unique_ptr<ProgramPdfPrinter> printer;
 };
 
 } // namespace
@@ -243,7 +236,7 @@ TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialo
     preview->OnCommand(AFX_ID_PREVIEW_PRINT, 0);
     QApplication::processEvents();
     EXPECT_EQ(none.seen, 0) << "no print dialog";
-    const PdfPages pages = ReadPdf(pdf.path);
+    const PdfPages pages = printer->Read();
     EXPECT_EQ(Printed(pages), "N06 N07 ");
     EXPECT_EQ(Count(pages, kTitleWord), 2);
     EXPECT_EQ(form->GetCurrentRecord(), 5);
@@ -294,7 +287,7 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     });
     frame->SendMessage(WM_COMMAND, 57607, 0);
     EXPECT_EQ(answers.seen, 1);
-    const PdfPages pages = ReadPdf(pdf.path);
+    const PdfPages pages = printer->Read();
     EXPECT_EQ(pages.count, 1);
     EXPECT_EQ(Printed(pages), "N04 N05 N06 N07 N08 N09 ");
     EXPECT_TRUE(pages.Find("墨水"));
@@ -311,5 +304,5 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     ModalAnswers none([](QDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(list->PrintWithCommand(33100), 1);
     EXPECT_EQ(none.seen, 0);
-    EXPECT_EQ(Printed(ReadPdf(pdf.path)), "N04 N05 N06 N07 N08 N09 ");
+    EXPECT_EQ(Printed(printer->Read()), "N04 N05 N06 N07 N08 N09 ");
 }

@@ -4,6 +4,7 @@
 #include "tests/PrintPages.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ShownDocument.h"
 
 #include "app/ZarnApp.h"
@@ -42,18 +43,11 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        m_app->m_nPaperWidth = 2100;
-        m_app->m_nPaperHeight = 2970;
-        m_app->m_nOrientation = 1;
-        for (int& m : m_app->m_nPrintMargins)
-            m = 2540;
-        setup = std::make_unique<CPrintSetup>(&pdf.printer);
-        CPrintSetup::SetCurrent(setup.get());
+        printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
     }
     void TearDown() override
     {
-        CPrintSetup::SetCurrent(nullptr);
-        setup.reset();
+        printer.reset();
         ProgramTest::TearDown();
     }
     // Text into the n-th unit of the view's current form.
@@ -68,8 +62,7 @@ protected:
         });
     }
 
-    PdfPrinter pdf{595.3, 841.9};
-    std::unique_ptr<CPrintSetup> setup;
+    std::unique_ptr<ProgramPdfPrinter> printer;
 };
 
 } // namespace
@@ -79,7 +72,7 @@ TEST_F(ViewPrint, MarginsAndAPointSetTheFormsCornerOnThePage)
     ShownDocument d(nullptr);
     Type(d.form, 0, "CORNER");
     EXPECT_EQ(d.view->PrintWithCommand(57608), 1);
-    const PdfPages pages = ReadPdf(pdf.path);
+    const PdfPages pages = printer->Read();
     ASSERT_EQ(pages.count, 1);
     const PdfWord* word = pages.Find("CORNER");
     ASSERT_TRUE(word);
@@ -133,7 +126,7 @@ TEST_F(ViewPrint, AHeaderAndFooterTooTallAskAndOkPrintsWithoutThem)
     EXPECT_EQ(d.view->m_bPrintHeaderFooter, 0);
 
     EXPECT_GE(d.view->PrintWithCommand(57608), 1);
-    const PdfPages pages = ReadPdf(pdf.path);
+    const PdfPages pages = printer->Read();
     EXPECT_TRUE(pages.Find("BODY"));
     EXPECT_FALSE(pages.Find("HEAD"));
     EXPECT_FALSE(pages.Find("FOOT"));
@@ -164,7 +157,7 @@ TEST_F(ViewPrint, ThePreviewsPrintButtonPrintsItsSettingsWithoutADialog)
     QApplication::processEvents();
     EXPECT_EQ(answers.seen, 0) << "no print dialog";
     EXPECT_EQ(d.view->GetPreview(), nullptr);
-    const PdfPages pages = ReadPdf(pdf.path);
+    const PdfPages pages = printer->Read();
     EXPECT_EQ(pages.count, 2);
     EXPECT_TRUE(pages.Find("FIRST"));
     EXPECT_EQ(d.view->m_printSettings.nRange, 3);
@@ -180,7 +173,7 @@ TEST_F(ViewPrint, PicturePrintingGivesExactlyOnePage)
     const QByteArray file = CDib::EncodeFile(red, 24);
     d.view->m_printPicture.assign(file.begin(), file.end());
     EXPECT_EQ(d.view->PrintWithCommand(33142), 1);
-    EXPECT_EQ(ReadPdf(pdf.path).count, 1);
+    EXPECT_EQ(printer->Read().count, 1);
     EXPECT_EQ(d.view->m_printSettings.pLabelPrint, nullptr);
 }
 
@@ -242,7 +235,7 @@ TEST_F(ViewPrint, ThePageBackgroundOptionPrintsTheWindowPictureOverTheWholePage)
         m_app->m_nPrintPageBkMode = 1;
         EXPECT_EQ(d.view->PrintWithCommand(57608), 1);
         const std::string png = dir.filePath("page").toStdString();
-        RunCommand("pdftoppm -r 18 -f 1 -l 1 -singlefile -png '" + pdf.path + "' '" + png + "'");
+        RunCommand("pdftoppm -r 18 -f 1 -l 1 -singlefile -png '" + printer->pdf.path + "' '" + png + "'");
         const QImage page(QString::fromStdString(png + ".png"));
         EXPECT_FALSE(page.isNull());
         return page.isNull() ? QRgb(0) : page.pixel(2, 2);
