@@ -13,6 +13,7 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/Pen.h"
 #include "platform/ui/PrintInfo.h"
@@ -33,6 +34,9 @@ constexpr float kGridPoints = 0.5f;
 constexpr int kScreenRowHeight = 20;
 constexpr int kScreenColumnWidth = 100;
 constexpr int kDefaultMargin = 2000; // hundredths of a millimetre
+// The list's font until its column fonts are kept.
+constexpr int kFontTenthsOfPoint = 90;
+constexpr const char* kFontFace = "宋体";
 
 int PointsToPrinter(int dpi, float points) { return int(points * dpi / 72.0f); }
 
@@ -207,6 +211,9 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
     const int inset = std::max(1, p.gridWidth / 2);
     CPen pen(PS_SOLID, p.gridWidth, GetSysColor(COLOR_3DLIGHT));
     CPen* oldPen = dc->SelectObject(&pen);
+    CFont font;
+    font.CreatePointFont(kFontTenthsOfPoint, kFontFace, dc);
+    CFont* oldFont = dc->SelectObject(&font);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     std::vector<int> lines; // the bottom of every printed row
     int y = p.content.top;
@@ -259,6 +266,7 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
         dc->LineTo(right, y);
     }
     dc->SetBkMode(oldMode);
+    dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/PreviewView.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/PrintSetup.h"
+#include "grid/PrintSettings.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
@@ -43,10 +44,10 @@ constexpr const char* kTitleWord = "名称";
 std::string Name(int record) { return (record < 10 ? "N0" : "N") + std::to_string(record); }
 
 // What the print dialog is answered with.
+// The title choice stays with the sub-view option, which a table's form has not.
 struct Choice {
     int range = 0;      // 0 all, 1 current, 2 current on, 3 current and count
     int count = 1;
-    int titles = 1;     // 0 none, 1 page top, 2 every record
     const char* spacingCm = "0.00";
 };
 
@@ -104,7 +105,6 @@ protected:
         ChildById<QAbstractButton>(dialog, 1204 + c.range)->click();
         if (c.range == 3)
             ChildById<QLineEdit>(dialog, 1353)->setText(QString::number(c.count));
-        ChildById<QAbstractButton>(dialog, 1499 + c.titles)->click();
         ChildById<QLineEdit>(dialog, 1294)->setText(c.spacingCm);
         ChildById<QAbstractButton>(dialog, IDOK)->click();
     }
@@ -140,42 +140,61 @@ protected:
 
 } // namespace
 
-TEST_F(RecordPrint, TheRangeAndTitlesOfTheDialogChooseWhatPrints)
+TEST_F(RecordPrint, TheRangeOfTheDialogChoosesTheRecordsFromTheCurrentOne)
 {
     struct Case {
         Choice choice;
         std::string records;
-        int titles;
     };
+    std::string rest;
+    for (int i = 6; i <= kRecords; ++i)
+        rest += Name(i) + " ";
     const Case cases[] = {
-        {{3, 4, 1}, "N06 N07 N08 N09 ", 1},
-        {{1, 1, 0}, "N06 ", 0},
-        {{3, 3, 2}, "N06 N07 N08 ", 3},
-        {{2, 1, 1}, [] {
-             std::string all;
-             for (int i = 6; i <= kRecords; ++i)
-                 all += Name(i) + " ";
-             return all;
-         }(), -1},
+        {{3, 4}, "N06 N07 N08 N09 "},
+        {{1}, "N06 "},
+        {{2}, rest},
     };
     for (const Case& c : cases) {
         GoTo(5);
         const PdfPages pages = Print(c.choice);
-        SCOPED_TRACE(c.choice.range * 10 + c.choice.titles);
+        SCOPED_TRACE(c.choice.range);
         EXPECT_EQ(Printed(pages), c.records);
-        if (c.titles >= 0)
-            EXPECT_EQ(Count(pages, kTitleWord), c.titles);
-        else
-            EXPECT_EQ(Count(pages, kTitleWord), pages.count) << "the titles on top of every page";
+        EXPECT_EQ(Count(pages, kTitleWord), pages.count) << "the title row on top of every page";
         EXPECT_EQ(form->GetCurrentRecord(), 5) << "the form stays on its record";
         EXPECT_EQ(form->GetRecordset()->GetFieldValue(0).lVal, 6);
+    }
+}
+
+TEST_F(RecordPrint, TitlesPrintOnTopAboveEveryRecordOrNotAtAll)
+{
+    struct Case {
+        int onTop, everyRow, titles;
+    };
+    for (const Case& c : {Case{1, 0, 1}, Case{0, 1, 3}, Case{0, 0, 0}}) {
+        GoTo(5);
+        PrintSettings& s = view->m_printSettings;
+        s.nRange = 3;
+        s.nCount = 3;
+        s.bTitlesOnTop = c.onTop;
+        s.bTitlesEveryRow = c.everyRow;
+        EXPECT_EQ(view->PrintWithCommand(Cmd::kPrintFromPreview), 1);
+        const PdfPages pages = printer->Read();
+        EXPECT_EQ(Printed(pages), "N06 N07 N08 ");
+        EXPECT_EQ(Count(pages, kTitleWord), c.titles) << c.onTop << c.everyRow;
+        // Records follow each other from where the title row stands on the screen.
+        const PdfWord* first = pages.Find("N06");
+        const PdfWord* second = pages.Find("N07");
+        ASSERT_TRUE(first && second);
+        if (const PdfWord* title = pages.Find(kTitleWord))
+            EXPECT_LT(title->y, first->y);
+        EXPECT_GT(second->y - first->y, c.everyRow ? 30 : 15);
     }
 }
 
 TEST_F(RecordPrint, AllRecordsGoOnOverPagesEachOnceInOrder)
 {
     GoTo(10);
-    const PdfPages pages = Print({0, 1, 1});
+    const PdfPages pages = Print({0});
     ASSERT_GE(pages.count, 2);
     std::string all;
     for (int i = 4; i <= kRecords; ++i)
@@ -203,8 +222,8 @@ TEST_F(RecordPrint, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
         const PdfWord* b = pages.Find(Name(5));
         return a && b ? b->y - a->y : -1.0;
     };
-    const double plain = gap(Print({3, 2, 1, "0.00"}));
-    const double spaced = gap(Print({3, 2, 1, "1.00"}));
+    const double plain = gap(Print({3, 2, "0.00"}));
+    const double spaced = gap(Print({3, 2, "1.00"}));
     ASSERT_GT(plain, 0);
     EXPECT_NEAR(spaced - plain, 28.35, 1.5) << "one centimetre between the records";
     EXPECT_NEAR(form->GetRowSpacingPt(), 28.35, 0.01);
@@ -225,7 +244,7 @@ TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialo
 {
     GoTo(5);
     {
-        ModalAnswers answers([&](QDialog* dialog) { Answer(dialog, {3, 2, 2}); });
+        ModalAnswers answers([&](QDialog* dialog) { Answer(dialog, {3, 2}); });
         ASSERT_TRUE(view->DoPrintPreview());
         EXPECT_EQ(answers.seen, 1);
     }
@@ -238,7 +257,7 @@ TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialo
     EXPECT_EQ(none.seen, 0) << "no print dialog";
     const PdfPages pages = printer->Read();
     EXPECT_EQ(Printed(pages), "N06 N07 ");
-    EXPECT_EQ(Count(pages, kTitleWord), 2);
+    EXPECT_EQ(Count(pages, kTitleWord), 1);
     EXPECT_EQ(form->GetCurrentRecord(), 5);
 }
 
@@ -290,7 +309,7 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     const PdfPages pages = printer->Read();
     EXPECT_EQ(pages.count, 1);
     EXPECT_EQ(Printed(pages), "N04 N05 N06 N07 N08 N09 ");
-    EXPECT_TRUE(pages.Find("墨水"));
+    EXPECT_TRUE(pages.Find("笔记本"));
     EXPECT_FALSE(pages.Find("钢笔")) << "row 1 is outside the range";
     EXPECT_EQ(Count(pages, kTitleWord), 1);
     const PdfWord* a = pages.Find("N04");
@@ -306,3 +325,4 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     EXPECT_EQ(none.seen, 0);
     EXPECT_EQ(Printed(printer->Read()), "N04 N05 N06 N07 N08 N09 ");
 }
+
