@@ -162,6 +162,7 @@ TEST_F(RecordPrint, TheRangeOfTheDialogChoosesTheRecordsFromTheCurrentOne)
         EXPECT_EQ(Count(pages, kTitleWord), pages.count) << "the title row on top of every page";
         EXPECT_EQ(form->GetCurrentRecord(), 5) << "the form stays on its record";
         EXPECT_EQ(form->GetRecordset()->GetFieldValue(0).lVal, 6);
+        EXPECT_EQ(form->GetPrintJob().active, 0) << "the end of the job reached the form";
     }
 }
 
@@ -326,3 +327,21 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     EXPECT_EQ(Printed(printer->Read()), "N04 N05 N06 N07 N08 N09 ");
 }
 
+
+TEST_F(RecordPrint, ARecordTallerThanAPageStopsTheLayoutWithItsMessage)
+{
+    form->SetRecordRowHeight(1200);
+    std::vector<CString> shown;
+    auto previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.text);
+        return IDOK;
+    });
+    CPrintInfo info;
+    info.m_lpUserData = &view->m_printSettings;
+    CDC* dc = view->GetDC();
+    EXPECT_EQ(view->GetFormList()->BuildPageLayout(dc, CRect(0, 0, 500, 700), &info, 0, 0, -1), -1);
+    view->ReleaseDC(dc);
+    SetMessageBoxHandler(previous);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], LoadStringById(279));
+}
