@@ -19,6 +19,7 @@ CRecordsetView::CRecordsetView()
 {
     MapCommand(Cmd::kFilePrint, &CRecordsetView::OnFilePrint);
     MapCommand(Cmd::kPrintFromPreview, &CRecordsetView::OnPrintFromPreview);
+    MapCommand(Cmd::kFilePrintPreview, &CRecordsetView::OnFilePrintPreview);
 }
 
 CRecordsetView::~CRecordsetView() = default;

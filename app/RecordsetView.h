@@ -39,14 +39,21 @@ public:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
     // The print job of a command (57607, or 33100 without the dialog); the
     // pages printed, -1 when none.
     int PrintWithCommand(UINT command);
+    // Dialog 332 for the preview, then the preview over the main window.
+    BOOL DoPrintPreview();
+    CPreviewView* GetPreview() const { return m_pPreview; }
     const RecordListPrint& GetPrintState() const { return m_print; }
 
 private:
     void OnFilePrint();
+    void OnFilePrintPreview();
     void OnPrintFromPreview();
+    BOOL RunPrintDialog(BOOL preview);
+    CPreviewView* m_pPreview = nullptr;
     void PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice);
     RecordListPrint m_print;
     UINT m_nPrintCommand = 0;

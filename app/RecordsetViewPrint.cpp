@@ -16,6 +16,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/Pen.h"
+#include "platform/ui/PreviewView.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/StandardCommands.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr UINT kStrOutOfMemory = 235;
+constexpr UINT kStrCommandFailure = 61705;
 constexpr double kInchPerHundredthMm = 0.0003937007874015748;
 constexpr double kInchPerPoint = 0.013888888888888888;
 constexpr float kGridPoints = 0.5f;
@@ -62,26 +64,88 @@ void CRecordsetView::OnFilePrint() { PrintWithCommand(Cmd::kFilePrint); }
 
 void CRecordsetView::OnPrintFromPreview() { PrintWithCommand(Cmd::kPrintFromPreview); }
 
+namespace {
+
+// The preview's print button closes it and prints what it showed.
+class CRecordListPreview : public CPreviewView {
+public:
+    explicit CRecordListPreview(CRecordsetView* view) : m_view(view) {}
+    void OnPreviewPrint() override
+    {
+        CRecordsetView* view = m_view;
+        OnPreviewClose();
+        view->PrintWithCommand(Cmd::kPrintFromPreview);
+    }
+
+private:
+    CRecordsetView* m_view;
+};
+
+} // namespace
+
+void CRecordsetView::OnFilePrintPreview() { DoPrintPreview(); }
+
+BOOL CRecordsetView::DoPrintPreview()
+{
+    if (m_pPreview || !m_pRecordset || !RunPrintDialog(TRUE))
+        return FALSE;
+    m_nPrintCommand = Cmd::kFilePrintPreview;
+    auto* preview = new CRecordListPreview(this);
+    CPrintInfo info;
+    const BOOL prepared = preview->SetPrintView(this, info);
+    m_nPrintCommand = 0;
+    if (!prepared) {
+        delete preview;
+        return FALSE;
+    }
+    if (!preview->CreateOver(AfxGetMainWnd())) {
+        AfxMessageBox(kStrCommandFailure);
+        delete preview;
+        return FALSE;
+    }
+    m_pPreview = preview;
+    preview->SetOnClosed([preview] { delete preview; });
+    preview->SetFocus();
+    return TRUE;
+}
+
+void CRecordsetView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView*)
+{
+    m_pPreview = nullptr;
+    OnEndPrinting(pDC, pInfo);
+}
+
+BOOL CRecordsetView::RunPrintDialog(BOOL preview)
+{
+    CZarnApp* app = CZarnApp::Get();
+    CDlgPrintRecView dlg(app ? app->m_strPrinterName : CString(), preview, this);
+    // The last job's choices.
+    dlg.m_nRange = m_print.ranged;
+    dlg.m_nFrom = UINT(m_print.fromRow);
+    dlg.m_nTo = UINT(m_print.toRow);
+    dlg.m_nTitles = m_print.titles;
+    dlg.m_bGrid = m_print.grid;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    UINT first = 1, last = 1;
+    dlg.GetRowRange(&first, &last);
+    m_print.titles = dlg.m_nTitles;
+    m_print.ranged = dlg.m_nRange;
+    m_print.fromRow = int(first);
+    m_print.toRow = int(last);
+    m_print.grid = dlg.m_bGrid;
+    m_print.firstPage = int(dlg.GetStartPage());
+    return TRUE;
+}
+
 BOOL CRecordsetView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     if (!m_pRecordset || m_pRecordset->GetFieldCount() <= 0)
         return FALSE;
-    CZarnApp* app = CZarnApp::Get();
-    if (m_nPrintCommand != Cmd::kFilePrintPreview && m_nPrintCommand != Cmd::kPrintFromPreview) {
-        CDlgPrintRecView dlg(app ? app->m_strPrinterName : CString(), pInfo->m_bPreview, this);
-        dlg.m_nTitles = m_print.titles;
-        dlg.m_bGrid = m_print.grid;
-        if (dlg.DoModal() != IDOK)
-            return FALSE;
-        UINT first = 1, last = 1;
-        dlg.GetRowRange(&first, &last);
-        m_print.titles = dlg.m_nTitles;
-        m_print.ranged = dlg.m_nRange;
-        m_print.fromRow = int(first);
-        m_print.toRow = int(last);
-        m_print.grid = dlg.m_bGrid;
-        m_print.firstPage = int(dlg.GetStartPage());
-    }
+    // The preview asked before it started; printing from it asks nothing.
+    if (m_nPrintCommand != Cmd::kFilePrintPreview && m_nPrintCommand != Cmd::kPrintFromPreview
+        && !RunPrintDialog(pInfo->m_bPreview))
+        return FALSE;
     pInfo->m_bDirect = TRUE;
     pInfo->m_pPD->m_pd.Flags |= PD_NOPAGENUMS;
     return DoPreparePrinting(pInfo);

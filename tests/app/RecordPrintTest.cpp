@@ -298,15 +298,17 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     ASSERT_TRUE(list && list->GetRecordset());
     list->GetRecordset()->MoveFirst();
     list->GetRecordset()->Move(20);
-    ModalAnswers answers([](QDialog* dialog) {
-        ChildById<QAbstractButton>(dialog, 1366)->click();
-        ChildById<QLineEdit>(dialog, 1367)->setText("9");
-        ChildById<QLineEdit>(dialog, 1368)->setText("2");
-        ChildById<QAbstractButton>(dialog, 1363)->click(); // titles on top
-        ChildById<QAbstractButton>(dialog, IDOK)->click();
-    });
-    frame->SendMessage(WM_COMMAND, 57607, 0);
-    EXPECT_EQ(answers.seen, 1);
+    {
+        ModalAnswers answers([](QDialog* dialog) {
+            ChildById<QAbstractButton>(dialog, 1366)->click();
+            ChildById<QLineEdit>(dialog, 1367)->setText("9");
+            ChildById<QLineEdit>(dialog, 1368)->setText("2");
+            ChildById<QAbstractButton>(dialog, 1363)->click(); // titles on top
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
+        });
+        frame->SendMessage(WM_COMMAND, 57607, 0);
+        EXPECT_EQ(answers.seen, 1);
+    }
     const PdfPages pages = printer->Read();
     EXPECT_EQ(pages.count, 1);
     EXPECT_EQ(Printed(pages), "N04 N05 N06 N07 N08 N09 ");
@@ -320,11 +322,25 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     EXPECT_EQ(VariantToText(list->GetRecordset()->GetFieldValue(0)), CString("N21"))
         << "the list stays on its record";
 
-    // Printing from its preview asks nothing and keeps the range.
+    // The preview asks first; its print button asks nothing and keeps the range.
+    {
+        ModalAnswers range([](QDialog* dialog) {
+            ChildById<QLineEdit>(dialog, 1367)->setText("5");
+            ChildById<QLineEdit>(dialog, 1368)->setText("7");
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
+        });
+        frame->SendMessage(WM_COMMAND, 57609, 0);
+        EXPECT_EQ(range.seen, 1);
+    }
+    CPreviewView* preview = list->GetPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetPrintInfo()->GetMaxPage(), 1u);
     ModalAnswers none([](QDialog* dialog) { dialog->reject(); });
-    EXPECT_EQ(list->PrintWithCommand(33100), 1);
+    preview->OnCommand(AFX_ID_PREVIEW_PRINT, 0);
+    QApplication::processEvents();
     EXPECT_EQ(none.seen, 0);
-    EXPECT_EQ(Printed(printer->Read()), "N04 N05 N06 N07 N08 N09 ");
+    EXPECT_EQ(list->GetPreview(), nullptr);
+    EXPECT_EQ(Printed(printer->Read()), "N05 N06 N07 ");
 }
 
 
