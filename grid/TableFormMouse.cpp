@@ -22,7 +22,6 @@
 #include <cstdlib>
 
 BYTE g_nToolKind = 3;
-int g_bFormatPainterArmed = 0;
 int g_bFillBottleArmed = 0;
 int g_bMouseDragging = 0;
 

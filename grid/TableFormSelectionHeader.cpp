@@ -4,6 +4,7 @@
 
 #include "grid/ToolKind.h"
 #include "platform/ui/UiConstants.h"
+#include "units/CharFormatChange.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -174,6 +175,12 @@ int CTableForm::OnSelectionButtonDown(int flags, POINT point)
     switch (kind) {
     case TOOL_UNIT:
         SelectUnit(m_nActiveNode);
+        if (g_bFormatPainterArmed) {
+            RecordActivePositionUndo();
+            CharFormatChange painted;
+            painted.fullFormat = &FormatPainterRun();
+            ApplyFormatToSelection(&painted);
+        }
         break;
     case TOOL_ROW_LINE:
     case TOOL_COLUMN_LINE:

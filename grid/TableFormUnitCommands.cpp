@@ -7,6 +7,7 @@
 #include "grid/ToolKind.h"
 #include "grid/UndoRecordWriter.h"
 #include "platform/core/MessageBox.h"
+#include "units/FormatPainter.h"
 #include "units/PicturePathList.h"
 #include "units/RunFormat.h"
 #include "units/UndoReplaying.h"
@@ -26,13 +27,10 @@ constexpr int kUndoAlignment = 0x11E0;
 constexpr int kUndoVerticalAlignment = 0x11F0;
 constexpr int kUndoLabel = 0x1AB0;
 
-// What the painter and the fill bottle carry from one unit to others.
-RunFormat g_painterFormat;
+// What the fill bottle carries from one unit to others.
 FillBlock g_bottleFill;
 
 } // namespace
-
-const RunFormat& GetFormatPainterRun() { return g_painterFormat; }
 
 void CTableForm::SetLabelName(const CString& text)
 {
@@ -45,10 +43,14 @@ int CTableForm::ToggleFormatPainter()
     g_bFormatPainterArmed = !g_bFormatPainterArmed;
     if (g_bFormatPainterArmed) {
         const RunFormat* run = m_pActiveUnit ? m_pActiveUnit->GetCaretRun() : nullptr;
-        if (run)
-            g_painterFormat = *run;
-        else
+        if (run) {
+            // The painter carries the format, not the run's characters or object.
+            FormatPainterRun() = *run;
+            FormatPainterRun().charCount = 0;
+            FormatPainterRun().object = nullptr;
+        } else {
             g_bFormatPainterArmed = 0;
+        }
     }
     m_nToolMode = 0;
     g_bFillBottleArmed = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Types.h"
+#include "units/FormatPainter.h"
 
 // What a mouse position over a form means: the kind picks the cursor, the
 // status-bar hint and what a press does.
@@ -28,6 +29,5 @@ enum ToolKindCode : int {
 };
 
 extern BYTE g_nToolKind;
-extern int g_bFormatPainterArmed;
 extern int g_bFillBottleArmed;
 extern int g_bMouseDragging;

@@ -5,6 +5,8 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
+#include "units/CharFormatChange.h"
+#include "units/FormatPainter.h"
 #include "units/LineDisplayCopy.h"
 
 void CUnit::OnButtonDown(CDC* dc, UINT flags, POINT point)
@@ -102,22 +104,31 @@ void CUnit::OnButtonUp(CDC* dc)
 {
     if (!dc)
         return;
-    LineDisplayCopy copy(dc, this, m_posLine, m_posText, FALSE);
-    SetCaretOffset(m_nCaretInLine);
-    if (!m_bSelecting)
-        return;
-    if (m_posSelEndLine == m_posSelAnchorLine && m_nEndOffset == m_nAnchorOffset) {
-        // A click without a drag selects nothing.
-        MarkSelectedLines(0);
-        m_bSelecting = 0;
-        m_bSelectionMade = 1;
-        m_bCaretShown = 1;
-        ShowOwnerCaret(true);
-        return;
+    bool made = false;
+    {
+        LineDisplayCopy copy(dc, this, m_posLine, m_posText, FALSE);
+        SetCaretOffset(m_nCaretInLine);
+        if (!m_bSelecting)
+            return;
+        if (m_posSelEndLine == m_posSelAnchorLine && m_nEndOffset == m_nAnchorOffset) {
+            // A click without a drag selects nothing.
+            MarkSelectedLines(0);
+            m_bSelecting = 0;
+            m_bSelectionMade = 1;
+            m_bCaretShown = 1;
+            ShowOwnerCaret(true);
+            return;
+        }
+        if (!m_bSelectionMade) {
+            MarkSelectedLines(1);
+            m_bSelectionMade = 1;
+            made = true;
+        }
     }
-    if (!m_bSelectionMade) {
-        MarkSelectedLines(1);
-        m_bSelectionMade = 1;
+    if (made && g_bFormatPainterArmed) {
+        CharFormatChange painted;
+        painted.fullFormat = &FormatPainterRun();
+        SetSelectionFormat(dc, &painted);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "tests/ModalAnswers.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/grid/FormTestSupport.h"
+#include "units/CharFormatChange.h"
+#include "units/RunFormat.h"
 #include "units/Unit.h"
 
 #include <QApplication>
@@ -94,4 +96,43 @@ TEST(ZarnViewCalc, PainterAndLabel)
     });
     RunCommand(d.view, kLabel);
     EXPECT_EQ(d.form->GetLabelName(), CString("total"));
+}
+
+// Dragged over with the painter armed, another unit's text takes the format
+// the painter took; one undo gives the text its own format back.
+TEST(ZarnViewCalc, ThePainterPaintsTheTextDraggedOver)
+{
+    CalcViewDocument d(nullptr);
+    SetNthUnitText(d.form, 0, "AB");
+    SetNthUnitText(d.form, 1, "xyz");
+    CharFormatChange bold;
+    bold.styleValues = bold.styleMask = 1;
+    NthUnit(d.form, 0)->ApplyCharFormat(&bold);
+    d.form->SetActive(0, 1);
+    RunCommand(d.view, kPainter);
+    ASSERT_EQ(Offered(d.view, kPainter).second, 1);
+
+    const auto send = [&](UINT message, WPARAM keys, int x, int y) {
+        d.view->SendMessage(message, keys, MAKELPARAM(x, y));
+    };
+    // The form at (16, 16), cells of 60 x 30: the second cell is made active,
+    // then its text is dragged over.
+    send(WM_MOUSEMOVE, 0, 106, 31);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 106, 31);
+    send(WM_LBUTTONUP, 0, 106, 31);
+    int node = -1;
+    CUnit* target = NthUnit(d.form, 1, &node);
+    ASSERT_EQ(d.form->GetActiveNode(), node);
+    // From past the end of the text back to its start: the whole text.
+    send(WM_MOUSEMOVE, 0, 132, 31);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, 132, 31);
+    send(WM_MOUSEMOVE, MK_LBUTTON, 130, 31);
+    send(WM_MOUSEMOVE, MK_LBUTTON, 79, 31);
+    send(WM_LBUTTONUP, 0, 79, 31);
+    EXPECT_EQ(target->GetFirstRunFont()->font.lfWeight, 700) << "the dragged text is painted";
+    EXPECT_EQ(target->GetText(), CString("xyz"));
+
+    RunCommand(d.view, 57643);
+    EXPECT_NE(target->GetFirstRunFont()->font.lfWeight, 700) << "undone";
+    d.form->CancelMouseOperation(0);
 }

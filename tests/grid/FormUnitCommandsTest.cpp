@@ -9,7 +9,9 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/Clipboard.h"
 #include "tests/grid/TablesFileSupport.h"
+#include "units/CharFormatChange.h"
 #include "units/FillBlock.h"
+#include "units/RunFormat.h"
 #include "units/LayoutLine.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -74,6 +76,38 @@ TEST_F(FormCommands, ThePainterAndTheBottleAreArmedOneAtATime)
     RecordingForm empty(&wnd, dc, 1.0f);
     EXPECT_EQ(empty.ToggleFormatPainter(), 0);
     EXPECT_EQ(empty.ToggleFillBottle(), 0);
+}
+
+// A press of the unit kind with the painter armed gives the selected units
+// the painted format, in one format record.
+TEST_F(FormCommands, ThePainterPaintsTheSelectedUnitsOnAPress)
+{
+    CString text("ab");
+    for (int node : {0, 5, 6})
+        Unit(node)->SetText(&text);
+    CharFormatChange bold;
+    bold.styleValues = bold.styleMask = 1;
+    Unit(0)->ApplyCharFormat(&bold);
+    form->SetActive(0, 0);
+    ASSERT_EQ(form->ToggleFormatPainter(), 1);
+
+    form->SetActive(5, 0);
+    form->SelectUnit(6);
+    g_nToolKind = TOOL_UNIT;
+    form->records.clear();
+    form->OnSelectionButtonDown(0, Centre(5));
+    for (int node : {5, 6})
+        EXPECT_EQ(Unit(node)->GetFirstRunFont()->font.lfWeight, 700) << node;
+    EXPECT_EQ(std::count(form->records.begin(), form->records.end(), 0x11D0), 1);
+
+    // Disarmed, a press only selects.
+    form->ToggleFormatPainter();
+    form->SetActive(1, 0);
+    form->records.clear();
+    form->OnSelectionButtonDown(0, Centre(1));
+    EXPECT_NE(Unit(1)->GetFirstRunFont()->font.lfWeight, 700);
+    EXPECT_EQ(std::count(form->records.begin(), form->records.end(), 0x11D0), 0);
+    g_nToolKind = TOOL_ARROW;
 }
 
 TEST_F(FormCommands, TheFillBottleCarriesABackgroundToAnotherUnit)
