@@ -302,6 +302,7 @@ protected:
     void OnOptionButton(CTableForm& form);
     void OnSetUnion(CTableForm& form);
     void OnVerticalText(CTableForm& form);
+    void OnRecordHintSettings(CTableForm& form);
     void OnInsertPicture();
     // Scrolls the active picture unit when the bar is one of the unit bars; FALSE otherwise.
     BOOL ScrollActivePicture(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -1,9 +1,11 @@
 // The form view's commands that set how the current form's units are shown
-// and bound: option buttons, vertical text and unions. Each shows its
-// dialog, then hands the result to the form, which records the undo step.
+// and bound: option buttons, vertical text, unions and record hints. Each
+// shows its dialog, then hands the result to the form, which records the
+// undo step.
 // The cell's context menu offers them.
 #include "app/ZarnView.h"
 
+#include "dialogs/DlgRecPrompt.h"
 #include "dialogs/DlgSetCheckEdit.h"
 #include "dialogs/DlgSetUnion.h"
 #include "dialogs/DlgUserNameFill.h"
@@ -35,12 +37,16 @@ constexpr UINT kDeleteAllUnions = 33004;
 constexpr UINT kVerticalText = 33069;
 constexpr UINT kOptionButton = 33131;
 constexpr UINT kAutoUserName = 33067;
+constexpr UINT kRecordHintSettings = 33068;
 constexpr UINT kSetSubStructure = 33129;
 constexpr UINT kDeleteSubStructure = 33133;
 constexpr UINT kPictureFilter = 698;
 constexpr DWORD kPlainView = 0x1100;
 constexpr DWORD kSingleQueryStatistics = 0x2100;
 constexpr int kPageHeaderOrFooter = 17;
+constexpr DWORD kTableItem = 0x0000;
+constexpr DWORD kViewItem = 0x1000;
+constexpr DWORD kEventItem = 0x3000;
 
 bool IsPlainForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
 
@@ -77,6 +83,7 @@ const UnitCommand kUnitCommands[] = {
     {kDeleteUnion, [](CTableForm& f) { return f.IsActiveUnitInUnion() != 0; }},
     {kDeleteAllUnions, [](CTableForm& f) { return f.HasUnions() != 0; }},
     {kAutoUserName, [](CTableForm& f) { return IsProjectOpen(f) && HasTableTextField(f); }},
+    {kRecordHintSettings, [](CTableForm& f) { return IsProjectOpen(f) && f.GetActiveUnit() && f.CanSetRecordHint(); }},
     {kSetSubStructure,
      [](CTableForm& f) {
          return (ItemKind(f) == kPlainView || ItemKind(f) == kSingleQueryStatistics) && f.CanSetSubStructure() != 0;
@@ -130,6 +137,7 @@ void CZarnView::OnUnitCommand(UINT nID)
         RunOnCurrentForm([](CTableForm& f) { return f.DeleteAllUnions(1); });
         break;
     case kVerticalText: OnVerticalText(*form); break;
+    case kRecordHintSettings: OnRecordHintSettings(*form); break;
     case Cmd::kInsertPicture: OnInsertPicture(); break;
     case kAutoUserName: {
         CDlgUserNameFill dlg(form->GetActiveUnit()->GetBinding()->Definition().autoUser ? 1 : 0, this);
@@ -194,6 +202,73 @@ void CZarnView::OnSetUnion(CTableForm& form)
         style = dlg.m_nDigitType;
     }
     RunOnCurrentForm([place, style](CTableForm& f) { return f.CreateUnion(place, style); });
+}
+
+namespace {
+
+// The design object whose relations offer the hint's tables: the table
+// itself, or for views and events the source kept in the binding.
+CString HintObjectName(const CZarnDoc& doc, const FieldDefinition& d)
+{
+    switch (doc.GetItemKindFlags() & CFormDocument::KIND_MASK) {
+    case kTableItem: return doc.GetCurrentItemName();
+    case kViewItem:
+    case kEventItem: return d.tableName;
+    default: return CString();
+    }
+}
+
+bool IsSelectStatement(CString text)
+{
+    text.TrimLeft();
+    return text.Left(6).CompareNoCase("SELECT") == 0;
+}
+
+// The dialog's table and field as the binding last chose them; the first
+// table when the binding names none of them or no field.
+void PresetHintSource(CDlgRecPrompt& dlg, const FieldDefinition& d)
+{
+    const CString& chosen = d.textsJtoO[0];
+    const CString& field = d.textsJtoO[1];
+    if (IsSelectStatement(chosen)) {
+        dlg.m_nSqlMode = 1;
+        dlg.m_strSql = chosen;
+    }
+    for (int i = 0; i < dlg.m_tables.GetSize() && dlg.m_nSource < 0; ++i)
+        if (dlg.m_tables[i] == chosen)
+            dlg.m_nSource = i;
+    dlg.m_strField = field;
+    if (dlg.m_tables.GetSize() > 0 && (dlg.m_nSource < 0 || field.IsEmpty())) {
+        dlg.m_nSource = 0;
+        dlg.m_strField = dlg.m_fields.GetSize() > 0 ? dlg.m_fields[0] : CString();
+    }
+}
+
+} // namespace
+
+// 记录提示...: the tables related to the unit's field offer their records
+// while it is edited; the form keeps the choice in the binding.
+void CZarnView::OnRecordHintSettings(CTableForm& form)
+{
+    const auto* doc = dynamic_cast<const CZarnDoc*>(form.GetDocument());
+    const CUnitField* binding = form.GetActiveUnit()->GetBinding();
+    if (!doc || !binding)
+        return;
+    const FieldDefinition& d = binding->Definition();
+    CDlgRecPrompt dlg(d.recordHintSource, 0, this);
+    doc->GetRecordTipRelations(HintObjectName(*doc, d), d.fieldName, dlg.m_tables, dlg.m_fields);
+    PresetHintSource(dlg, d);
+    dlg.m_nFlag = d.flag6 ? 1 : 0;
+    dlg.m_nKind = d.intP;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString source = dlg.GetChosenSource();
+    if (source.IsEmpty())
+        return;
+    const CString field = dlg.m_nSqlMode ? CString() : dlg.m_strField;
+    RunOnCurrentForm([&dlg, &source, &field](CTableForm& f) {
+        return f.SetRecordHint(&dlg.m_strFilter, dlg.m_nFlag, &source, &field, dlg.m_nKind);
+    });
 }
 
 // 竖排显示...: the unit's first paragraph in its first run's font.

@@ -7,12 +7,14 @@
 #include "res/ResourceIds.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/doc/DesignModelSupport.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,7 +131,7 @@ TEST(ZarnViewUnitCommands, TheCellMenuOffersTheUnitUnionAndBlockCommands)
     for (int i = 0; i < popup->GetMenuItemCount(); ++i)
         for (int k = 0; popup->GetSubMenu(i) && k < popup->GetSubMenu(i)->GetMenuItemCount(); ++k)
             ids.push_back(popup->GetSubMenu(i)->GetMenuItemID(k));
-    const std::vector<UINT> expected = {33131, 33069, 33067, 33002, 33003, 33004, 33129, 33133};
+    const std::vector<UINT> expected = {33131, 33069, 33067, 33068, 33002, 33003, 33004, 33129, 33133};
     EXPECT_EQ(ids, expected);
 
     UnitDocument d(nullptr);
@@ -149,4 +151,69 @@ TEST(ZarnViewUnitCommands, TheCellMenuOffersTheUnitUnionAndBlockCommands)
     RunCommand(d.view, 33133);
     EXPECT_FALSE(d.form->GetGridNodes()[cells[0]].unit->GetSubStructMark(nullptr));
     EXPECT_FALSE(Offered(d.view, 33133));
+}
+
+// 记录提示... on a unit of a table item: the dialog offers the tables related
+// to the unit's field, and the binding keeps what was chosen; confirmed
+// unchanged it records nothing; a select statement is kept as the source.
+TEST(ZarnViewUnitCommands, RecordHintsThroughTheirDialog)
+{
+    UnitDocument d(nullptr);
+    design_model::SetRelations(d.doc, {{"r1", "甲", "代号", "明细", "码", false}, {"r2", "乙", "号", "明细", "码", true}});
+    d.doc.SetProjectPath("hint.ddp");
+    constexpr DWORD kTableItem = 0x0000;
+    d.doc.SwitchCurrentItem(CString::FromUtf8("明细"), kTableItem, 0);
+    CTableForm* form = AddFocusedForm<CTableForm>(d.view, 2);
+    EXPECT_FALSE(Offered(d.view, 33068)) << "an unbound unit";
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldName = CString::FromUtf8("码");
+    form->GetActiveUnit()->SetBinding(field);
+    ASSERT_TRUE(Offered(d.view, 33068));
+    const FieldDefinition& def = field->Definition();
+
+    AnswerDialog([](QWidget* dlg) {
+        auto* tables = Child<QComboBox>(dlg, 1543);
+        ASSERT_EQ(tables->count(), 2);
+        EXPECT_EQ(tables->itemText(0).toStdString(), "甲");
+        EXPECT_EQ(tables->currentIndex(), 0) << "none chosen yet: the first";
+        tables->setCurrentIndex(1);
+        emit tables->activated(1); // as a person's choice
+        Child<QCheckBox>(dlg, 1472)->setChecked(true);
+        Child<QRadioButton>(dlg, 1475)->setChecked(true);
+        Child<QLineEdit>(dlg, 1294)->setText("n > 1");
+    });
+    RunCommand(d.view, 33068);
+    EXPECT_EQ(def.textsJtoO[0].ToUtf8(), "乙");
+    EXPECT_EQ(def.textsJtoO[1].ToUtf8(), "号") << "the related field of the chosen table";
+    EXPECT_EQ(def.recordHintSource, CString("n > 1"));
+    EXPECT_EQ(def.flag6, 1);
+    EXPECT_EQ(def.intP, 1);
+
+    const int used = d.doc.GetUndoLog().GetUsedLength();
+    AnswerDialog([](QWidget* dlg) {
+        EXPECT_EQ(Child<QComboBox>(dlg, 1543)->currentIndex(), 1) << "the binding's table";
+        EXPECT_TRUE(Child<QCheckBox>(dlg, 1472)->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(dlg, 1475)->isChecked());
+    });
+    RunCommand(d.view, 33068);
+    EXPECT_EQ(d.doc.GetUndoLog().GetUsedLength(), used) << "confirmed unchanged";
+
+    AnswerDialog([](QWidget* dlg) {
+        Child<QCheckBox>(dlg, 1473)->click();
+        EXPECT_FALSE(Child<QComboBox>(dlg, 1543)->isVisibleTo(dlg));
+        EXPECT_TRUE(Child<QLineEdit>(dlg, 1278)->isVisibleTo(dlg));
+        Child<QLineEdit>(dlg, 1278)->setText("SELECT * FROM t");
+    });
+    RunCommand(d.view, 33068);
+    EXPECT_EQ(def.textsJtoO[0], CString("SELECT * FROM t"));
+    EXPECT_TRUE(def.textsJtoO[1].IsEmpty());
+    AnswerDialog([](QWidget* dlg) {
+        EXPECT_TRUE(Child<QCheckBox>(dlg, 1473)->isChecked()) << "a statement opens in the SQL mode";
+        EXPECT_EQ(Child<QLineEdit>(dlg, 1278)->text().toStdString(), "SELECT * FROM t");
+    });
+    RunCommand(d.view, 33068);
+
+    // One undo step per change: the first undo brings the table back.
+    RunCommand(d.view, 57643);
+    EXPECT_EQ(form->GetActiveUnit()->GetBinding()->Definition().textsJtoO[0].ToUtf8(), "乙");
 }
