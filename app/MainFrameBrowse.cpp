@@ -4,6 +4,7 @@
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
+#include "grid/TableForm.h"
 #include "platform/ui/Accelerator.h"
 #include "platform/ui/View.h"
 #include "res/ResourceIds.h"
@@ -12,6 +13,7 @@
 
 BOOL CMainFrame::StartBrowseMode(BOOL openLast)
 {
+    CTableForm::DisarmPaintingTools();
     auto* doc = new CZarnDoc;
     // The document goes with its last view.
     doc->m_bAutoDelete = TRUE;

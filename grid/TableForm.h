@@ -768,6 +768,8 @@ public:
     int IsFormatPainterArmed() const;
     int ToggleFillBottle();
     int IsFillBottleArmed() const;
+    // Both put away, as browse mode starts: records are not painted.
+    static void DisarmPaintingTools();
     // The armed bottle's fill into the selected units (or the active unit,
     // which takes a bottled picture); nothing when it has that fill already.
     virtual int ApplyFillBottle();

@@ -75,6 +75,12 @@ int CTableForm::ToggleFillBottle()
 
 int CTableForm::IsFillBottleArmed() const { return g_bFillBottleArmed; }
 
+void CTableForm::DisarmPaintingTools()
+{
+    g_bFormatPainterArmed = 0;
+    g_bFillBottleArmed = 0;
+}
+
 int CTableForm::ApplyFillBottle()
 {
     if (!g_bFillBottleArmed || !m_pActiveUnit)

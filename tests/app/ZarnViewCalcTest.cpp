@@ -2,10 +2,12 @@
 // answered as a person would.
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
+#include "grid/ToolKind.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/ModalAnswers.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/CharFormatChange.h"
@@ -135,4 +137,18 @@ TEST(ZarnViewCalc, ThePainterPaintsTheTextDraggedOver)
     RunCommand(d.view, 57643);
     EXPECT_NE(target->GetFirstRunFont()->font.lfWeight, 700) << "undone";
     d.form->CancelMouseOperation(0);
+}
+
+// Browse mode starts with the painter and the bottle put away, so that no
+// record's text takes a format the design left armed.
+class PaintingTools : public AppTest::ProgramTest {};
+
+TEST_F(PaintingTools, BrowseModeStartsWithThemPutAway)
+{
+    g_bFormatPainterArmed = 1;
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsBrowseMode());
+    EXPECT_FALSE(g_bFormatPainterArmed);
+    EXPECT_FALSE(g_bFillBottleArmed);
 }
