@@ -1,6 +1,8 @@
 #include "analysis/DlgQuery.h"
 
+#include "db/SqlTextScan.h"
 #include "doc/ZarnDoc.h"
+#include "platform/core/UIntArray.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringList.h"
 #include "platform/core/WordArray.h"
@@ -23,6 +25,39 @@ CString Bracketed(CString name)
 {
     name.Replace("]", "]]");
     return "[" + name + "]";
+}
+
+// The entries of a value list the caller owns, which goes.
+std::vector<CString> TakeListEntries(void* owned)
+{
+    std::unique_ptr<CStringList> list(static_cast<CStringList*>(owned));
+    std::vector<CString> values;
+    for (POSITION p = list ? list->GetHeadPosition() : nullptr; p;)
+        values.push_back(list->GetNext(p));
+    return values;
+}
+
+// "[table].[field]" for a qualified name, "[name]" for a bare one.
+CString SelectName(const CString& name)
+{
+    const int dot = name.Find('.');
+    return dot < 0 ? Bracketed(name) : Bracketed(name.Left(dot)) + "." + Bracketed(name.Mid(dot + 1));
+}
+
+CString Unbracketed(CString name)
+{
+    if (name.GetLength() >= 2 && name[0] == '[' && name[name.GetLength() - 1] == ']')
+        name = name.Mid(1, name.GetLength() - 2);
+    return name;
+}
+
+// A record source holds a condition when its statement has a WHERE of its own.
+BOOL SourceHasCondition(const CString& source)
+{
+    CString upper = source;
+    upper.MakeUpper();
+    int at = -1;
+    return FindTopLevelKeyword(upper, "WHERE", &at) && at >= 0;
 }
 
 } // namespace
@@ -50,28 +85,29 @@ void CDlgQuery::SetSource(const CString& name, BOOL isTable)
     UpdateOk();
 }
 
-// The fields of the table; a view's fields are not known to the document yet,
-// so a view loads none and the dialog asks for another source.
+// The fields of the table or view with their kinds, formats and value lists.
 void CDlgQuery::LoadSource()
 {
     m_fields.RemoveAll();
+    m_strBase.Empty();
+    m_viewTables.RemoveAll();
+    m_strJoin.Empty();
+    m_bViewOwnCondition = FALSE;
     std::vector<int> kinds;
     CStringArray formats;
     std::vector<std::vector<CString>> lists;
     std::vector<int> freeEntry;
-    if (m_bTable && m_pDoc) {
+    if (!m_bTable && m_pDoc) {
+        LoadViewFields(kinds, formats, lists);
+        freeEntry.assign(kinds.size(), 1);
+    } else if (m_bTable && m_pDoc) {
         CWordArray kindWords, editable;
         CPtrArray valueLists;
         m_pDoc->GetTableFieldDefs(m_strName, &m_fields, nullptr, nullptr, nullptr, nullptr, &kindWords, nullptr,
                                   &formats, nullptr, &valueLists, &editable, nullptr, nullptr);
         for (int i = 0; i < m_fields.GetSize(); ++i) {
             kinds.push_back(i < kindWords.GetSize() ? kindWords[i] : 0);
-            std::unique_ptr<CStringList> list(i < valueLists.GetSize() ? static_cast<CStringList*>(valueLists[i])
-                                                                       : nullptr);
-            std::vector<CString> values;
-            for (POSITION p = list ? list->GetHeadPosition() : nullptr; p;)
-                values.push_back(list->GetNext(p));
-            lists.push_back(values);
+            lists.push_back(TakeListEntries(i < valueLists.GetSize() ? valueLists[i] : nullptr));
             freeEntry.push_back(i < editable.GetSize() ? editable[i] : 1);
         }
     }
@@ -85,6 +121,55 @@ void CDlgQuery::LoadSource()
             freeEntry.erase(freeEntry.begin() + i);
         }
     m_grid.SetFields(m_fields, kinds, formats, &lists, &freeEntry, nullptr, 1, 1);
+}
+
+void CDlgQuery::LoadViewFields(std::vector<int>& kinds, CStringArray& formats,
+                               std::vector<std::vector<CString>>& lists)
+{
+    CStringArray names, allFormats;
+    CUIntArray types, valuesA;
+    CPtrArray valueLists;
+    CString base, source;
+    if (!m_pDoc->GetViewFieldInfo(m_strName, names, types, allFormats, valuesA, base, source, &valueLists))
+        return;
+    m_strBase = base;
+    m_bViewOwnCondition = SourceHasCondition(source);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        std::vector<CString> values = TakeListEntries(i < valueLists.GetSize() ? valueLists[i] : nullptr);
+        CString name = names[i];
+        const int dot = name.Find('.');
+        if (!base.IsEmpty()) {
+            if (dot >= 0 && Unbracketed(name.Left(dot)) != Unbracketed(base))
+                continue;
+            if (dot >= 0)
+                name = name.Mid(dot + 1);
+        } else if (dot >= 0) {
+            const CString table = Unbracketed(name.Left(dot));
+            bool known = false;
+            for (int t = 0; t < m_viewTables.GetSize() && !known; ++t)
+                known = m_viewTables[t] == table;
+            if (!known)
+                m_viewTables.Add(table);
+        }
+        m_fields.Add(name);
+        kinds.push_back(int(types[i]));
+        formats.Add(i < allFormats.GetSize() ? allFormats[i] : CString());
+        lists.push_back(values);
+    }
+    if (m_viewTables.GetSize() >= 2)
+        m_strJoin = m_pDoc->BuildJoinWhere(m_viewTables);
+}
+
+CString CDlgQuery::FromClause() const
+{
+    if (m_bTable)
+        return "FROM " + Bracketed(m_strName);
+    if (!m_strBase.IsEmpty())
+        return "FROM " + Bracketed(Unbracketed(m_strBase));
+    CString tables;
+    for (int i = 0; i < m_viewTables.GetSize(); ++i)
+        tables += (i ? "," : "") + Bracketed(m_viewTables[i]);
+    return "FROM " + tables;
 }
 
 BOOL CDlgQuery::OnInitDialog()
@@ -111,6 +196,8 @@ BOOL CDlgQuery::OnInitDialog()
 void CDlgQuery::OnGridChanged()
 {
     m_strCondition = m_grid.BuildWhere();
+    if (!m_strCondition.IsEmpty() && !m_strJoin.IsEmpty())
+        m_strCondition += " AND (" + m_strJoin + ")";
     SetDlgItemText(IDC_CONDITION, m_strCondition);
     UpdateOk();
 }
@@ -143,7 +230,7 @@ void CDlgQuery::OnOK()
     m_bRecordList = IsDlgButtonChecked(IDC_RECORD_LIST);
     CString list;
     for (int i = 0; i < m_fields.GetSize(); ++i)
-        list += (i ? "," : "") + Bracketed(m_fields[i]);
-    m_strSql = "SELECT " + list + " FROM " + Bracketed(m_strName) + " WHERE " + condition;
+        list += (i ? "," : "") + SelectName(m_fields[i]);
+    m_strSql = "SELECT " + list + " " + FromClause() + " WHERE " + condition;
     EndDialog(IDOK);
 }

@@ -5,6 +5,8 @@
 #include "analysis/GeneralQueryForm.h"
 #include "platform/ui/Dialog.h"
 
+#include <vector>
+
 class CZarnDoc;
 
 class CDlgQuery : public CDialog {
@@ -25,6 +27,9 @@ public:
     // Another table or view: its fields fill the grid and the condition empties.
     void SetSource(const CString& name, BOOL isTable);
     BOOL IsSourceTable() const { return m_bTable; }
+    // The source is a view whose own record source carries a condition: a
+    // statement over its tables would lose that condition.
+    BOOL IsViewWithOwnCondition() const { return m_bViewOwnCondition; }
 
     CString m_strSql;
     CString m_strCondition;
@@ -40,6 +45,10 @@ protected:
 
 private:
     void LoadSource();
+    // A view's fields, kept to its base table when it has one, and the join
+    // of its tables when it has several.
+    void LoadViewFields(std::vector<int>& kinds, CStringArray& formats, std::vector<std::vector<CString>>& lists);
+    CString FromClause() const;
     void OnGridChanged();
     void UpdateOk();
 
@@ -48,5 +57,9 @@ private:
     BOOL m_bTable;
     BOOL m_bReadOnlyChangeable;
     CStringArray m_fields;
+    CString m_strBase;
+    CStringArray m_viewTables;
+    CString m_strJoin;
+    BOOL m_bViewOwnCondition = FALSE;
     CGeneralQueryForm m_grid;
 };

@@ -1,6 +1,9 @@
 #include "app/BrowseShell.h"
 
+#include "analysis/DlgCreateCrossTab.h"
 #include "app/MainFrame.h"
+#include "app/RecordsetView.h"
+#include "app/ZarnView.h"
 #include "app/ZarnApp.h"
 #include "doc/ViewRequest.h"
 
@@ -32,6 +35,12 @@ void CBrowseShell::ClearQueryText()
         frame->SetQueryComboText("");
 }
 
+void CBrowseShell::SetQueryText(const CString& text)
+{
+    if (CMainFrame* frame = m_app.MainFrame())
+        frame->SetQueryComboText(text);
+}
+
 void CBrowseShell::SetStatusText(int pane, const CString& text)
 {
     CMainFrame* frame = m_app.MainFrame();
@@ -61,11 +70,37 @@ int CBrowseShell::MaxReservedQueryCount() { return m_app.m_nMaxReservedQueryCoun
 
 int CBrowseShell::MaxPopupMenuItemsInQuery() { return m_app.m_nMaxPopupMenuItemsInQuery; }
 
-// Requests open only as forms: the record list shows typed queries alone and
-// trend charts have no view yet.
+// Requests open as forms and record lists; trend charts have no view yet.
 BOOL CBrowseShell::HostViewForKind(int kind)
 {
     CMainFrame* frame = m_app.MainFrame();
-    return frame && frame->IsBrowseMode() && kind == CViewRequest::KIND_BROWSE
+    return frame && frame->IsBrowseMode()
+           && (kind == CViewRequest::KIND_BROWSE || kind == CViewRequest::KIND_RECORD_LIST)
            && frame->SetBrowseViewKind(kind) != nullptr;
+}
+
+BOOL CBrowseShell::OpenRecordList(CViewRequest& request, BOOL addToHistory)
+{
+    CMainFrame* frame = m_app.MainFrame();
+    return frame && frame->IsBrowseMode() && frame->RunQueryRequest(request, addToHistory);
+}
+
+int CBrowseShell::IsHostedViewShowingQuery()
+{
+    CMainFrame* frame = m_app.MainFrame();
+    if (!frame || !frame->IsBrowseMode())
+        return -1;
+    if (frame->GetViewKind() == CViewRequest::KIND_RECORD_LIST)
+        return frame->GetRecordList() && frame->GetRecordList()->GetRecordset() ? 1 : 0;
+    auto* view = dynamic_cast<CZarnView*>(frame->GetHostedView());
+    return view && view->IsShowingQuery() ? 1 : 0;
+}
+
+BOOL CBrowseShell::AskCrossStatistics(CZarnDoc* doc, CString& statement)
+{
+    CDlgCreateCrossTab dialog(doc, m_app.MainFrame());
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    statement = dialog.m_strQuery;
+    return TRUE;
 }

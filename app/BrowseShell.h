@@ -14,6 +14,7 @@ public:
     void GetQueryTexts(CStringArray& texts) override;
     void SetQueryTexts(const CStringArray& texts) override;
     void ClearQueryText() override;
+    void SetQueryText(const CString& text) override;
     void SetStatusText(int pane, const CString& text) override;
     void AddRecentDatabase(const CString& path) override;
     void AddRecentDatabaseSet(const CString& path) override;
@@ -27,6 +28,9 @@ public:
     int MaxReservedQueryCount() override;
     int MaxPopupMenuItemsInQuery() override;
     BOOL HostViewForKind(int kind) override;
+    BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) override;
+    int IsHostedViewShowingQuery() override;
+    BOOL AskCrossStatistics(CZarnDoc* doc, CString& statement) override;
 
 private:
     CZarnApp& m_app;

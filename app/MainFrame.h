@@ -109,6 +109,8 @@ public:
     // already only saves its layout.
     CView* SetBrowseViewKind(int kind);
     CRecordsetView* GetRecordList() const { return m_pRecordList; }
+    // Shows the record list and opens the request there.
+    BOOL RunQueryRequest(CViewRequest& request, BOOL addToHistory);
     void ForgetRecordList();
     // A picked query-box entry runs as a query; Enter runs a query or finds.
     void OnQueryBoxPicked();
@@ -218,7 +220,6 @@ protected:
     CZarnDoc* HostedDocument() const;
     // The hosted document's database is open and the user may query (else the message).
     BOOL MayQuery();
-    BOOL RunQueryRequest(CViewRequest& request);
     // wholeText: a text of several words that is no query; the trend chart ignores it.
     void FindInHostedView(const CString& text, BOOL wholeText);
 

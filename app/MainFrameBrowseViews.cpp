@@ -159,14 +159,14 @@ BOOL CMainFrame::MayQuery()
     return TRUE;
 }
 
-BOOL CMainFrame::RunQueryRequest(CViewRequest& request)
+BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory)
 {
     auto* list = dynamic_cast<CRecordsetView*>(SetBrowseViewKind(kKindRecordList));
     if (!list)
         return FALSE;
     CWaitCursor wait;
     CBusyAnimGuard busy;
-    const BOOL opened = list->OpenRequest(request);
+    const BOOL opened = list->OpenRequest(request, addToHistory);
     list->SetFocus();
     return opened;
 }
@@ -193,7 +193,7 @@ void CMainFrame::OnQueryBoxPicked()
     m_wndQueryBox.SetCurSel(0);
     CViewRequest request;
     FillQueryRequest(request, text);
-    RunQueryRequest(request);
+    RunQueryRequest(request, TRUE);
 }
 
 void CMainFrame::FindInHostedView(const CString& text, BOOL wholeText)
@@ -258,7 +258,7 @@ void CMainFrame::OnQueryBoxEnter()
     if (!MayQuery())
         return;
     request.m_nHistoryFlag = 0;
-    const BOOL opened = RunQueryRequest(request);
+    const BOOL opened = RunQueryRequest(request, TRUE);
     if (!opened || request.m_nHistoryFlag)
         return;
     for (int i = m_wndQueryBox.GetCount() - 1; i >= 0; --i)

@@ -36,6 +36,15 @@ int CNavigatorHost::OpenRequest(CZarnDoc* doc, const NavigatorRequest& request)
     IBrowseShell* shell = CZarnDoc::GetBrowseShell();
     if (shell && !shell->HostViewForKind(request.view))
         return 0;
+    if (request.view == NavigatorRequest::kRecordGrid) {
+        CViewRequest list;
+        MakeViewRequest(*doc, request, list);
+        if (!shell)
+            return 0;
+        const int opened = shell->OpenRecordList(list, TRUE) ? 1 : 0;
+        shell->ClearQueryText();
+        return opened;
+    }
     auto* view = dynamic_cast<CZarnView*>(doc->GetBrowseFormView());
     if (!view || request.view != NavigatorRequest::kBrowseForm)
         return 0;

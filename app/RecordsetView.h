@@ -1,27 +1,35 @@
-// The record list that browse mode hosts for typed queries (kind 16). In its
-// least form it opens and keeps the request's records read-only and shows
-// the statement it runs; its rows, column layout and searches are not built.
+// The record list that browse mode hosts (kind 16): typed queries, the
+// record-list answers of the query dialogs and cross statistics. In its
+// least form it opens the request's records read-only and shows them as a
+// grid under a row of field names, reading only the rows in sight; its
+// column layout, editing and searches are not built.
 #pragma once
 
 #include "app/RecordListPrint.h"
 #include "platform/core/String.h"
-#include "platform/ui/View.h"
+#include "platform/core/StringArray.h"
+#include "platform/ui/ScrollView.h"
 
 #include <memory>
 
 class CDaoRecordset;
 class CViewRequest;
 
-class CRecordsetView : public CView {
+class CRecordsetView : public CScrollView {
     DECLARE_DYNCREATE(CRecordsetView)
 
 public:
+    static constexpr int kRowHeight = 20;
+    static constexpr int kColumnWidth = 80;
+
     CRecordsetView();
     ~CRecordsetView() override;
 
-    // Opens the request's statement; FALSE with the reason in the message batch.
-    BOOL OpenRequest(CViewRequest& request);
-    // The rows are not built: nothing is found.
+    // Opens the request's statement; FALSE with the reason in the message
+    // batch. With `addToHistory` a copy of the opened request becomes the
+    // document's newest history entry and the window title its title.
+    BOOL OpenRequest(CViewRequest& request, BOOL addToHistory = FALSE);
+    // The rows are not searched yet: nothing is found.
     int FindText(const CString& text);
     // The column layout is not built: there is nothing to save.
     void SaveRecordListIfModified() { ++m_nLayoutChecks; }
@@ -30,7 +38,14 @@ public:
     CDaoRecordset* GetRecordset() const { return m_pRecordset.get(); }
     const CString& GetStatement() const { return m_strStatement; }
 
+    long GetRecordCount() const { return m_nRecordCount; }
+    int GetColumnCount() const { return int(m_titles.GetSize()); }
+    CString GetColumnTitle(int column) const;
+    // The text shown in a cell; empty outside the records.
+    CString GetCellText(long row, int column) const;
+
     void OnDraw(CDC* pDC) override;
+    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
     // ---- printing (RecordsetViewPrint.cpp) ----
     // The rows of the records as a table of their fields, all or a range,
@@ -57,7 +72,13 @@ private:
     void PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice);
     RecordListPrint m_print;
     UINT m_nPrintCommand = 0;
+    void ReadColumns();
+    void DrawTitles(CDC* pDC, const CRect& area);
+    void DrawRows(CDC* pDC, const CRect& area, long first, long last);
+
     std::unique_ptr<CDaoRecordset> m_pRecordset;
     CString m_strStatement;
+    CStringArray m_titles;
+    long m_nRecordCount = 0;
     int m_nLayoutChecks = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/NavigatorHost.h"
 #include "app/ZarnApp.h"
 #include "db/DlgLogin.h"
+#include "dialogs/DlgGraphRpt.h"
 #include "dialogs/DlgSelIcon.h"
 #include "dialogs/DlgTableIni.h"
 #include "db/ProjectLogin.h"
@@ -73,6 +74,7 @@ BOOL AskQuery(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyCha
     answer.condition = dialog.m_strCondition;
     answer.readOnly = dialog.m_bReadOnly;
     answer.recordList = dialog.m_bRecordList;
+    answer.viewOwnCondition = dialog.IsViewWithOwnCondition();
     return TRUE;
 }
 
@@ -87,6 +89,18 @@ BOOL AskNewForm(int placementMode, int value, NewFormSettings& settings, CWnd* p
     settings.rowHeight = int(dialog.m_nRowHeight);
     settings.columnWidth = int(dialog.m_nColumnWidth);
     settings.placement = dialog.m_nPlacement;
+    return TRUE;
+}
+
+// The statistics-chart dialog of a new statistics item with chart.
+BOOL AskChartForm(NewFormSettings& settings, CWnd* parent)
+{
+    CDlgGraphRpt dialog(CString::FromUtf8("初始化"), parent);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    settings.columns = int(dialog.m_nItems);
+    settings.columnWidth = int(dialog.m_nColumnWidth);
+    settings.rowHeight = int(dialog.m_nRowHeight);
     return TRUE;
 }
 
@@ -123,6 +137,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     SetProjectDialogs(&g_projectDialogs);
     SetIconPicker(PickProjectIcon);
     SetNewFormAsker(AskNewForm);
+    SetChartFormAsker(AskChartForm);
     SetQueryAsker(AskQuery);
     m_pPrevious->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
@@ -140,6 +155,7 @@ CShellHooks::~CShellHooks()
     SetProjectDialogs(nullptr);
     SetIconPicker(nullptr);
     SetNewFormAsker(nullptr);
+    SetChartFormAsker(nullptr);
     SetQueryAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));

@@ -246,10 +246,12 @@ void CZarnView::OnQuery()
     request.m_nSourceIsView = dlg.IsSourceTable() ? 0 : 1;
     request.m_strProjectPath = doc->GetDatabaseProjectPath();
     request.m_strExtra = doc->GetSetPath();
-    if (request.m_nKind == CViewRequest::KIND_BROWSE)
+    if (request.m_nKind == CViewRequest::KIND_BROWSE) {
         OpenBrowseForm(request, 1);
-    else
-        doc->RunViewRequest(&request);
+    } else {
+        request.m_strSql = dlg.m_strSql;
+        doc->OpenNewRecordList(request);
+    }
 }
 
 void CZarnView::OnUpdateColumnButton(CCmdUI* pCmdUI) { pCmdUI->Enable(RegularFamilyForm(GetCurrentForm()) != nullptr); }

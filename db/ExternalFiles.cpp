@@ -71,6 +71,40 @@ void MakeIsamConnectString(const CString& path, const CString& extension, CStrin
     select = "SELECT TOP 1 * FROM [" + TableOfFile(path) + "]";
 }
 
+BOOL ProbeDbfConnect(const CString& path, CString& password, CString& connect, CString& error)
+{
+    const int slash = LastSeparator(path);
+    CString base = CString(kDbfPrefix) + (slash >= 0 ? path.Left(slash) : path);
+    size_t kind = 0;
+    for (;;) {
+        connect = password.IsEmpty() ? base : base + ";PWD=" + password;
+        try {
+            CDaoDatabase db;
+            db.Open("", FALSE, TRUE, connect);
+            db.Close();
+            return TRUE;
+        } catch (CException* e) {
+            auto* dao = dynamic_cast<CDaoException*>(e);
+            const LONG code = dao ? ErrorCode(dao) : 0;
+            if (code == daoerr::BadPassword) {
+                const CString text = ErrorText(e);
+                e->Delete();
+                if (AskDatabasePassword(password))
+                    continue;
+                error = text;
+                return FALSE;
+            }
+            e->Delete();
+            if (code == daoerr::IsamNotFound && kind + 1 < std::size(kDbfKinds)) {
+                base.Replace(kDbfKinds[kind], kDbfKinds[kind + 1]);
+                ++kind;
+                continue;
+            }
+            return TRUE;
+        }
+    }
+}
+
 BOOL HasExtensionOf(const CString& path, UINT stringId)
 {
     CString wanted = LoadStringById(stringId);

@@ -21,6 +21,12 @@ BOOL ListExternalTables(const CString& path, CString& password, CStringArray& ta
 // dBase kinds.
 BOOL ReadExternalFieldInfos(const CString& path, CString password, const CString& table,
                             std::vector<CDaoFieldInfo>& fields, CString* error);
+// The connect text that opens the dBase folder of `path`, tried as FoxPro
+// first and then as the older dBase kinds while no reader takes the files;
+// any other failure ends the probing with the kind reached. A password the
+// folder asks for is asked and joins the text. FALSE, with the reason in
+// `error`, when the person cancels the password.
+BOOL ProbeDbfConnect(const CString& path, CString& password, CString& connect, CString& error);
 // The path's extension (after its last ".") is the string's text, both
 // compared in lower case.
 BOOL HasExtensionOf(const CString& path, UINT stringId);

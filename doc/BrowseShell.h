@@ -20,6 +20,7 @@ public:
     virtual void GetQueryTexts(CStringArray& texts) = 0;
     virtual void SetQueryTexts(const CStringArray& texts) = 0;
     virtual void ClearQueryText() = 0;
+    virtual void SetQueryText(const CString& text) = 0;
     virtual void SetStatusText(int pane, const CString& text) = 0;
 
     // The application's recent lists.
@@ -41,4 +42,13 @@ public:
     // Lets the main frame host the view for the request's kind; FALSE when it
     // cannot show that kind.
     virtual BOOL HostViewForKind(int kind) = 0;
+    // The main frame's record list opens the request (a copy of it goes into
+    // the history when asked); FALSE when nothing was opened.
+    virtual BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) = 0;
+    // Whether the view browse mode hosts shows a query (a record list its
+    // records, the form view a form); -1 outside browse mode.
+    virtual int IsHostedViewShowingQuery() = 0;
+    // The cross-statistics dialog over the document's database: FALSE on
+    // cancel, else the statement it built.
+    virtual BOOL AskCrossStatistics(CZarnDoc* doc, CString& statement) = 0;
 };

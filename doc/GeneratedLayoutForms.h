@@ -1,6 +1,6 @@
 // The forms of the record-bound family that the document builds into the
-// generated layouts of new items: the automatic record list and the title
-// row. The forms layer installs their maker at start-up; the document asks
+// generated layouts of new items: the automatic record list, the title
+// row and the statistics chart form. The forms layer installs their maker at start-up; the document asks
 // through it, as it may not know those classes.
 #pragma once
 
@@ -25,6 +25,8 @@ public:
     // A new title row form at zoom 1.0, and the switch into its editing mode.
     virtual CTableForm* NewTitleRowForm(IFormHostView* view, CDC* dc) = 0;
     virtual void FinishTitleRow(CTableForm* row) = 0;
+    // A new statistics chart form for that many statistic items.
+    virtual CTableForm* NewStatChartForm(IFormHostView* view, CDC* dc, float zoom, int items) = 0;
 };
 
 // The installed maker; null until the forms layer installs one.

@@ -48,6 +48,8 @@ CZarnDoc::CZarnDoc()
     MapUpdateUI(Cmd::kHistoryBack, &CZarnDoc::OnUpdateHistoryBack);
     MapUpdateUI(Cmd::kHistoryForward, &CZarnDoc::OnUpdateHistoryForward);
     MapCommandRange(Cmd::kQueryHistoryFirst, Cmd::kQueryHistoryLast, &CZarnDoc::OnQueryHistoryItem);
+    MapCommand(Cmd::kCreateCrossStat, &CZarnDoc::OnCrossStatistics);
+    MapUpdateUI(Cmd::kCreateCrossStat, &CZarnDoc::OnUpdateCrossStatistics);
     MapNotifyHdr(TBN_DROPDOWN, ResId::kBrowseToolBarWnd, &CZarnDoc::OnQueryHistoryDropDown);
     MapCommand(Cmd::kOpenDatabase, &CZarnDoc::OnOpenDatabase);
     MapCommandRange(Cmd::kRecentDatabases, Cmd::kRecentDatabasesLast, &CZarnDoc::OnRecentDatabase);

@@ -501,6 +501,9 @@ public:
     // A new item's first form: a plain table at the form zoom, placed behind
     // the current form and made active. Non-zero when its lattice was built.
     int InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int columns, int columnWidth, int rowHeight);
+    // A statistics item with chart starts with a chart form: one column per
+    // statistic item, six rows.
+    int InsertFirstChartForm(IFormHostView* view, CDC* dc, int items, int columnWidth, int rowHeight);
     // The height of the page-number line in the device; 0 without a format.
     int GetPageNumberHeight(CDC* dc);
     // Draws the page-number line and takes it off the page's drawing rectangle.
@@ -613,6 +616,11 @@ public:
     // The index of the cursor's entry, -1 without a cursor.
     int GetQueryHistoryCursor() const { return m_nHistoryCursor; }
     int RunViewRequest(const CViewRequest* request);
+    // The main frame's record list opens the request, which becomes the
+    // newest history entry; the query box's text is cleared.
+    BOOL OpenNewRecordList(CViewRequest& request);
+    // 创建交叉统计...: the cross-statistics dialog's statement as a record list.
+    void OnCrossStatistics();
     BOOL IsViewShowingQuery();
     BOOL CanGoToPreviousQuery();
     BOOL CanGoToNextQuery() const;
@@ -720,6 +728,8 @@ private:
     int PlaceGeneratedForm(CTableForm* form, int rows, int columns, int columnWidth, int rowHeight,
                            const int* columnWidths);
     void InsertGeneratedForm(CDC* dc, CTableForm* form, int height);
+    int InsertFirstForm(CDC* dc, std::unique_ptr<CTableForm> form, int rows, int columns, int columnWidth,
+                        int rowHeight);
     BOOL CreatePageNumberFont(CFont& font, CString* format) const;
     CTableForm* PictureForm(BOOL kindMatters) const;
 
@@ -765,6 +775,7 @@ private:
     void GiveTabStripSet(BOOL open, const CString& current);
     void OnUpdateHistoryBack(CCmdUI* cmdUI);
     void OnUpdateHistoryForward(CCmdUI* cmdUI);
+    void OnUpdateCrossStatistics(CCmdUI* cmdUI);
     void OnUpdateRecentDatabase(CCmdUI* cmdUI);
     void OnUpdateRecentProjectSet(CCmdUI* cmdUI);
     void OnUpdateCloseDatabase(CCmdUI* cmdUI);

@@ -25,6 +25,7 @@ constexpr int kCellHeight = 30;
 constexpr int kStatColumns = 5;
 constexpr int kHeaderRows[] = {2, 3};
 constexpr int kListRows = 5;
+constexpr int kChartRows = 6;
 // A field without a length gets this column width; others 4 pixels more than their text.
 constexpr int kNoLengthColumn = 30;
 constexpr int kColumnPadding = 4;
@@ -76,8 +77,23 @@ void CZarnDoc::InsertGeneratedForm(CDC* dc, CTableForm* form, int height)
 int CZarnDoc::InsertFirstTableForm(IFormHostView* view, CDC* dc, int rows, int columns, int columnWidth,
                                    int rowHeight)
 {
-    auto form = std::make_unique<CTableForm>(view, dc, m_fFormZoom);
-    const int built = PlaceGeneratedForm(form.get(), rows, columns, columnWidth, rowHeight, nullptr);
+    return InsertFirstForm(dc, std::make_unique<CTableForm>(view, dc, m_fFormZoom), rows, columns, columnWidth,
+                           rowHeight);
+}
+
+int CZarnDoc::InsertFirstChartForm(IFormHostView* view, CDC* dc, int items, int columnWidth, int rowHeight)
+{
+    IGeneratedLayoutForms* maker = GetGeneratedLayoutForms();
+    if (!maker)
+        return 0;
+    std::unique_ptr<CTableForm> form(maker->NewStatChartForm(view, dc, m_fFormZoom, items));
+    return InsertFirstForm(dc, std::move(form), kChartRows, items, columnWidth, rowHeight);
+}
+
+int CZarnDoc::InsertFirstForm(CDC* dc, std::unique_ptr<CTableForm> form, int rows, int columns, int columnWidth,
+                              int rowHeight)
+{
+    const int built = form ? PlaceGeneratedForm(form.get(), rows, columns, columnWidth, rowHeight, nullptr) : 0;
     if (!built)
         return 0;
     CTableForm* placed = form.release();

@@ -115,7 +115,16 @@ int CZarnDoc::RunViewRequest(const CViewRequest* request)
     IBrowseShell* shell = GetBrowseShell();
     if (shell && !shell->HostViewForKind(request->m_nKind))
         return 0;
-    // Record lists and trend charts have no view of their own yet.
+    if (request->m_nKind == CViewRequest::KIND_RECORD_LIST) {
+        if (!shell)
+            return 0;
+        CViewRequest shown;
+        shown.CopyFrom(*request);
+        const BOOL opened = shell->OpenRecordList(shown, FALSE);
+        shell->SetQueryText(request->m_strTypedSql);
+        return opened;
+    }
+    // Trend charts have no view of their own yet.
     if (request->m_nKind != CViewRequest::KIND_BROWSE)
         return 0;
     IBrowseFormView* view = GetBrowseFormView();
@@ -141,8 +150,41 @@ int CZarnDoc::RunViewRequest(const CViewRequest* request)
     return result;
 }
 
+BOOL CZarnDoc::OpenNewRecordList(CViewRequest& request)
+{
+    IBrowseShell* shell = GetBrowseShell();
+    if (!shell || !shell->HostViewForKind(CViewRequest::KIND_RECORD_LIST))
+        return FALSE;
+    const BOOL opened = shell->OpenRecordList(request, TRUE);
+    shell->ClearQueryText();
+    return opened;
+}
+
+void CZarnDoc::OnCrossStatistics()
+{
+    IBrowseShell* shell = GetBrowseShell();
+    CString statement;
+    if (!IsDatabaseOpen() || !shell || !shell->AskCrossStatistics(this, statement))
+        return;
+    CViewRequest request;
+    request.m_nKind = CViewRequest::KIND_RECORD_LIST;
+    request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+    request.m_strBrowseSql = statement;
+    request.m_strSql = statement;
+    request.m_strExtra = GetSetPath();
+    request.m_strProjectPath = GetDatabaseProjectPath();
+    OpenNewRecordList(request);
+}
+
+void CZarnDoc::OnUpdateCrossStatistics(CCmdUI* cmdUI) { cmdUI->Enable(IsDatabaseOpen()); }
+
 BOOL CZarnDoc::IsViewShowingQuery()
 {
+    if (IBrowseShell* shell = GetBrowseShell()) {
+        const int hosted = shell->IsHostedViewShowingQuery();
+        if (hosted >= 0)
+            return hosted;
+    }
     IBrowseFormView* view = GetBrowseFormView();
     return view && view->IsShowingQuery();
 }

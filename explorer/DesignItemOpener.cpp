@@ -56,6 +56,18 @@ BOOL ShowBuilt(CZarnDoc* doc, int built)
     return built != 0;
 }
 
+// Builds a form in the document's form view against a prepared DC.
+template <class Build> BOOL InsertInFormView(CZarnDoc* doc, Build&& build)
+{
+    CView* view = nullptr;
+    IFormHostView* host = FormView(doc, &view);
+    if (!host)
+        return FALSE;
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc, nullptr);
+    return ShowBuilt(doc, build(host, &dc));
+}
+
 } // namespace
 
 BOOL IDesignItemOpener::BuildNewItemForms(CZarnDoc* doc, DWORD kind, const CStringArray& additions)
@@ -76,14 +88,17 @@ BOOL IDesignItemOpener::BuildNewItemForms(CZarnDoc* doc, DWORD kind, const CStri
 
 BOOL IDesignItemOpener::InsertFirstForm(CZarnDoc* doc, const NewFormSettings& settings)
 {
-    CView* view = nullptr;
-    IFormHostView* host = FormView(doc, &view);
-    if (!host)
-        return FALSE;
-    CClientDC dc(view);
-    view->OnPrepareDC(&dc, nullptr);
-    return ShowBuilt(doc, doc->InsertFirstTableForm(host, &dc, settings.rows, settings.columns, settings.columnWidth,
-                                                     settings.rowHeight));
+    return InsertInFormView(doc, [&](IFormHostView* host, CDC* dc) {
+        return doc->InsertFirstTableForm(host, dc, settings.rows, settings.columns, settings.columnWidth,
+                                         settings.rowHeight);
+    });
+}
+
+BOOL IDesignItemOpener::InsertFirstChartForm(CZarnDoc* doc, const NewFormSettings& settings)
+{
+    return InsertInFormView(doc, [&](IFormHostView* host, CDC* dc) {
+        return doc->InsertFirstChartForm(host, dc, settings.columns, settings.columnWidth, settings.rowHeight);
+    });
 }
 
 void SetDesignItemOpener(IDesignItemOpener* opener) { g_opener = opener ? opener : &g_documentOpener; }

@@ -24,6 +24,8 @@ public:
     virtual BOOL BuildNewItemForms(CZarnDoc* doc, DWORD kind, const CStringArray& additions);
     // A new item's first form, a plain table of the settings.
     virtual BOOL InsertFirstForm(CZarnDoc* doc, const NewFormSettings& settings);
+    // A new statistics item's chart form: one column per statistic item.
+    virtual BOOL InsertFirstChartForm(CZarnDoc* doc, const NewFormSettings& settings);
 };
 
 // Null puts the default opener back.

@@ -16,6 +16,12 @@ NewFormAsker& Asker()
     return asker;
 }
 
+ChartFormAsker& ChartAsker()
+{
+    static ChartFormAsker asker;
+    return asker;
+}
+
 QueryAsker& Query()
 {
     static QueryAsker asker;
@@ -31,6 +37,10 @@ const IconPicker& GetIconPicker() { return Picker(); }
 void SetNewFormAsker(NewFormAsker asker) { Asker() = std::move(asker); }
 
 const NewFormAsker& GetNewFormAsker() { return Asker(); }
+
+void SetChartFormAsker(ChartFormAsker asker) { ChartAsker() = std::move(asker); }
+
+const ChartFormAsker& GetChartFormAsker() { return ChartAsker(); }
 
 void SetQueryAsker(QueryAsker asker) { Query() = std::move(asker); }
 

@@ -1,6 +1,7 @@
 // The shared dialogs that the design tree, its rename dialog and the
 // navigator open: the picker of the project's icons, the insert-form dialog
-// of a new item's first form and the query dialog of a table or view. The program installs them (they belong to the shared dialogs);
+// of a new item's first form, the statistics-chart dialog and the query
+// dialog of a table or view. The program installs them (they belong to the shared dialogs);
 // without them the icon number is typed and a new item starts empty.
 #pragma once
 
@@ -28,10 +29,16 @@ struct NewFormSettings {
 // TRUE after OK with the settings.
 using NewFormAsker = std::function<BOOL(int placementMode, int value, NewFormSettings& settings, CWnd* parent)>;
 
+// The statistics-chart dialog titled "初始化": TRUE after OK with the number
+// of statistic items in `columns` and the cell size.
+using ChartFormAsker = std::function<BOOL(NewFormSettings& settings, CWnd* parent)>;
+
 void SetIconPicker(IconPicker picker);
 const IconPicker& GetIconPicker();
 void SetNewFormAsker(NewFormAsker asker);
 const NewFormAsker& GetNewFormAsker();
+void SetChartFormAsker(ChartFormAsker asker);
+const ChartFormAsker& GetChartFormAsker();
 
 // The query dialog's answer: the statement made of the condition, the
 // condition, and the read-only and record-list choices.
@@ -40,6 +47,9 @@ struct QueryAnswer {
     CString condition;
     BOOL readOnly = TRUE;
     BOOL recordList = FALSE;
+    // A view whose own record source has a condition: opened as the view
+    // itself with the condition on it, not through the statement.
+    BOOL viewOwnCondition = FALSE;
 };
 // TRUE after 查询 with the answer; without it the navigator's query does nothing.
 using QueryAsker = std::function<BOOL(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable,

@@ -106,6 +106,8 @@ void CNavTree::OnQuery()
         request.view = NavigatorRequest::kRecordGrid;
         request.listSql = answer.sql;
     } else {
+        if (answer.viewOwnCondition)
+            request.sql.Empty();
         request.condition = answer.condition;
         request.applyCondition = 1;
     }

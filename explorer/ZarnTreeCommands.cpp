@@ -220,8 +220,15 @@ HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CS
 
 void CZarnTree::InitNewForm(CZarnDoc* doc)
 {
+    if (!doc->IsFormEditable()) {
+        const ChartFormAsker& askChart = GetChartFormAsker();
+        NewFormSettings settings;
+        if (doc->IsChartStatItem() && askChart && askChart(settings, this))
+            GetDesignItemOpener().InsertFirstChartForm(doc, settings);
+        return;
+    }
     const NewFormAsker& ask = GetNewFormAsker();
-    if (!ask || !doc->IsFormEditable())
+    if (!ask)
         return;
     const CTableForm* active = doc->m_pActiveForm;
     const int placement = !active                 ? kPlaceNone

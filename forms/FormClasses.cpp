@@ -3,6 +3,7 @@
 #include "doc/GeneratedLayoutForms.h"
 #include "forms/AutoListForm.h"
 #include "forms/RegularForm.h"
+#include "forms/StatChartForm.h"
 #include "forms/TitleRowForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/StringArray.h"
@@ -28,6 +29,12 @@ public:
     }
     CTableForm* NewTitleRowForm(IFormHostView* view, CDC* dc) override { return new CTitleRowForm(view, dc); }
     void FinishTitleRow(CTableForm* row) override { static_cast<CTitleRowForm*>(row)->SetMode(1); }
+    CTableForm* NewStatChartForm(IFormHostView* view, CDC* dc, float zoom, int items) override
+    {
+        auto* form = new CStatChartForm(view, dc, zoom);
+        form->SetChartColumns(items);
+        return form;
+    }
 };
 
 } // namespace
@@ -38,5 +45,6 @@ void InstallFormClasses()
     RegisterFormKind(FORM_KIND_REGULAR, [] { return static_cast<CTableForm*>(new CRegularForm); });
     RegisterFormKind(kTitleRowFormKind, [] { return static_cast<CTableForm*>(new CTitleRowForm); });
     RegisterFormKind(kAutoListFormKind, [] { return static_cast<CTableForm*>(new CAutoListForm); });
+    RegisterFormKind(kStatChartFormKind, [] { return static_cast<CTableForm*>(new CStatChartForm); });
     SetGeneratedLayoutForms(&generated);
 }

@@ -369,3 +369,39 @@ TEST_F(QueryDialogsTest, TheGeneralQueryDialogQueriesTheTableChosenInItsTree)
     EXPECT_EQ(U(dlg.m_strSourceName), "人员");
     EXPECT_EQ(U(dlg.m_strSql), "SELECT [编号],[姓名] FROM [人员] WHERE ([编号]>=1)");
 }
+
+// A view's fields: kept to its base table, or joined over its tables; a view
+// whose own record source has a condition says so.
+TEST_F(QueryDialogsTest, TheQueryDialogOfAViewQueriesItsBaseOrJoinsItsTables)
+{
+    AddTable(doc, "部门", {{"部门号", kFieldLong}, {"名称", kFieldText}});
+    SetRelations(doc, {{"部门人员", "部门", "部门号", "人员", "编号", true}});
+    AddView(doc, "在职", ViewBlob("人员", {{"人员.编号", kFieldLong, {}, {}}, {"部门.名称", kFieldText, {}, {}},
+                                            {"人员.姓名", kFieldText, {}, {}}},
+                                  -1, "<SQL>SELECT * FROM 人员 WHERE 编号 > 0</SQL>"));
+    AddView(doc, "名册", ViewBlob("", {{"人员.姓名", kFieldText, {}, {}}, {"部门.名称", kFieldText, {}, {}}}, -1, "人员"));
+    const struct {
+        const char* view;
+        int row;
+        const char* sql;
+        bool ownCondition;
+    } cases[] = {
+        {"在职", 1, "SELECT [编号],[姓名] FROM [人员] WHERE ([姓名]= \"甲\")", true},
+        {"名册", 0,
+         "SELECT [人员].[姓名],[部门].[名称] FROM [人员],[部门] WHERE ([人员].[姓名]= \"甲\") AND ([人员].[编号] = "
+         "[部门].[部门号])",
+         false},
+    };
+    for (const auto& c : cases) {
+        CDlgQuery dlg(&doc, G(c.view), FALSE, FALSE);
+        ModalAnswers answers([&](QDialog* dialog) {
+            ASSERT_EQ(dlg.Grid().GetRowCount(), 2) << c.view;
+            dlg.Grid().SetCellPart(c.row, 0, CGeneralQueryForm::kValue, G("甲"));
+            dlg.Grid().NotifyChanged();
+            Button(dialog, IDOK)->click();
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK) << c.view;
+        EXPECT_EQ(U(dlg.m_strSql), c.sql) << c.view;
+        EXPECT_EQ(bool(dlg.IsViewWithOwnCondition()), c.ownCondition) << c.view;
+    }
+}

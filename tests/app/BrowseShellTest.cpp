@@ -2,12 +2,14 @@
 // opened through a view request, the record commands and their states, the
 // query box, the hosted record list and the rulers of browse mode, and the
 // view's input aids.
+#include "analysis/DlgCreateCrossTab.h"
 #include "analysis/DlgDelRec.h"
 #include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgRecFind.h"
 #include "analysis/DlgSort.h"
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
+#include "app/NavigatorHost.h"
 #include "app/RecordsetView.h"
 #include "app/ZarnView.h"
 #include "db/ProjectDatabase.h"
@@ -26,6 +28,9 @@
 #include "tests/calc/MessageRecorder.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -710,4 +715,105 @@ TEST_F(BrowseShellTest, TheDeletionDialogOffersOnlyAllOnTheNewRecordRow)
     // An empty table offers nothing to delete.
     ASSERT_EQ(Open("订单明细"), 1);
     EXPECT_FALSE(Enabled(Cmd::kDeleteRecords));
+}
+
+namespace {
+
+void Check(QDialog* dialog, int list, int row)
+{
+    ChildById<QListWidget>(dialog, list)->item(row)->setCheckState(Qt::Checked);
+}
+
+// The rows a record list shows, a line per record, cells joined by "|".
+std::string Shown(CRecordsetView* list)
+{
+    std::string rows;
+    for (long r = 0; r < list->GetRecordCount(); ++r) {
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            rows += (c ? "|" : "") + U(list->GetCellText(r, c));
+        rows += ";";
+    }
+    return rows;
+}
+
+} // namespace
+
+// 创建交叉统计... in the running program: the dialog's statement opens in the
+// record list, which shows its rows, and the history walks back and forth
+// between it and a form.
+TEST_F(BrowseShellTest, CrossStatisticsShowTheirRowsInTheRecordListAndJoinTheHistory)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    ASSERT_TRUE(Enabled(Cmd::kCreateCrossStat));
+    ModalAnswers answers([](QDialog* dialog) {
+        // Rows 商品号, 名称, 库存; statistics 商品号, 单价, 库存.
+        Check(dialog, CDlgCreateCrossTab::IDC_ROW_FIELDS, 1);
+        Check(dialog, CDlgCreateCrossTab::IDC_COLUMN_FIELDS, 0);
+        Check(dialog, CDlgCreateCrossTab::IDC_STAT_FIELDS, 2);
+        ChildById<QLineEdit>(dialog, CDlgCreateCrossTab::IDC_CONDITION)->setText(QString::fromUtf8("库存 > 60"));
+        // The checks are taken up when the dialog's loop is idle.
+        QTimer::singleShot(50, dialog, [dialog] {
+            QAbstractButton* ok = DialogButton(dialog, IDOK);
+            EXPECT_TRUE(ok->isEnabled());
+            if (ok->isEnabled())
+                ok->click();
+            else
+                dialog->reject();
+        });
+    });
+    Command(Cmd::kCreateCrossStat);
+    EXPECT_EQ(answers.seen, 1);
+    ASSERT_EQ(frame->GetViewKind(), 16);
+    CRecordsetView* list = frame->GetRecordList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(U(list->GetStatement()), "TRANSFORM Sum(库存) SELECT 名称 FROM 商品 WHERE 库存 > 60 GROUP BY 名称 PIVOT 商品号");
+    ASSERT_EQ(list->GetColumnCount(), 3) << "名称 and the goods 1 and 2";
+    EXPECT_EQ(U(list->GetColumnTitle(0)), "名称");
+    EXPECT_EQ(U(list->GetColumnTitle(2)), "2");
+    EXPECT_EQ(Shown(list), "笔记本||200;钢笔|100|;");
+    list->GetWidget()->grab(); // paints the rows in sight
+    EXPECT_TRUE(recorder.boxes.empty());
+
+    CZarnDoc* doc = view->GetDocument();
+    ASSERT_EQ(doc->GetQueryHistoryCount(), 2);
+    EXPECT_EQ(doc->GetQueryHistoryEntry(1)->m_nKind, CViewRequest::KIND_RECORD_LIST);
+    EXPECT_EQ(doc->GetQueryHistoryEntry(1)->m_strSql, list->GetStatement());
+    Command(Cmd::kHistoryBack);
+    EXPECT_EQ(frame->GetViewKind(), 32);
+    ASSERT_NE(view->GetBrowseForm(), nullptr);
+    EXPECT_EQ(U(view->GetBrowseForm()->GetSourceName()), "商品");
+    Command(Cmd::kHistoryForward);
+    ASSERT_EQ(frame->GetViewKind(), 16);
+    EXPECT_EQ(Shown(frame->GetRecordList()), "笔记本||200;钢笔|100|;");
+    EXPECT_EQ(doc->GetQueryHistoryCount(), 2) << "walking adds nothing";
+}
+
+// The record-list answers of the query dialogs and the navigator open in the
+// record list with their rows; a table without a statement reads its fields.
+TEST_F(BrowseShellTest, RecordListAnswersShowTheirRows)
+{
+    ModalAnswers answers([](QDialog* dialog) {
+        auto* tree = ChildById<QTreeWidget>(dialog, CDlgGeneralQuery::IDC_TREE);
+        const auto found = tree->findItems(QString::fromUtf8("商品"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found[0]);
+        ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->setPlainText(QString::fromUtf8("[库存] < 150"));
+        ChildById<QAbstractButton>(dialog, CDlgQuery::IDC_RECORD_LIST)->click();
+        DialogButton(dialog, IDOK)->click();
+    });
+    Command(Cmd::kQuery);
+    ASSERT_EQ(frame->GetViewKind(), 16);
+    EXPECT_EQ(Shown(frame->GetRecordList()), "1|钢笔|12.5|100;3|墨水|8.8|50;");
+    EXPECT_EQ(view->GetDocument()->GetQueryHistoryCount(), 1);
+
+    CNavigatorHost host;
+    NavigatorRequest grid;
+    grid.view = NavigatorRequest::kRecordGrid;
+    grid.sourceName = G("订单");
+    EXPECT_EQ(host.OpenRequest(view->GetDocument(), grid), 1);
+    CRecordsetView* list = frame->GetRecordList();
+    EXPECT_EQ(U(list->GetStatement()), "SELECT [订单号],[客户],[日期] FROM [订单]");
+    EXPECT_EQ(list->GetRecordCount(), 2);
+    EXPECT_EQ(U(list->GetCellText(1, 1)), "南湖文具");
+    EXPECT_EQ(view->GetDocument()->GetQueryHistoryCount(), 2);
 }

@@ -4,11 +4,18 @@
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
+#include "dialogs/DlgGraphRpt.h"
 #include "explorer/DesignItemOpener.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnTree.h"
 #include "grid/TableForm.h"
 #include "platform/ui/DocTemplate.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -61,4 +68,45 @@ TEST_F(NewItemForms, ClassifiedStatisticsWithAHeaderStartWithThreeForms)
     EXPECT_EQ(doc->m_formList.GetCount(), before + 3) << "two header tables and the statistics list";
     EXPECT_EQ(U(doc->GetCurrentItemName()), "分类统计");
     EXPECT_EQ(doc->GetItemKindFlags(), 0x2300u);
+}
+
+// 新建 of a statistics item with chart in the designer: dialog 292, then the
+// chart dialog titled 初始化, whose numbers shape the chart form it inserts.
+TEST_F(NewItemForms, AStatisticsItemWithChartStartsWithAChartForm)
+{
+    CZarnDoc* doc = NewDocument();
+    ASSERT_NE(doc, nullptr);
+    CMainFrame* frame = m_app->MainFrame();
+    ASSERT_NE(frame->GetProjectWindow(), nullptr);
+    CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
+    tree.SelectItem(tree.FindCategory(G("统计")));
+    std::vector<std::string> titles;
+    ModalAnswers answers([&](QDialog* dialog) {
+        titles.push_back(dialog->windowTitle().toStdString());
+        if (auto* items = ChildById<QLineEdit>(dialog, CDlgGraphRpt::IDC_ITEMS)) {
+            EXPECT_EQ(items->text().toStdString(), "4");
+            items->setText("3");
+            ChildById<QLineEdit>(dialog, CDlgGraphRpt::IDC_COLUMN_WIDTH)->setText("80");
+        } else {
+            ChildById<QLineEdit>(dialog, 1089)->setText(QString::fromUtf8("销售图"));
+            ChildById<QAbstractButton>(dialog, 1291)->click(); // 带统计图
+        }
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    tree.OnCmdMsg(32960, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(answers.seen, 2);
+    EXPECT_EQ(titles[1], "初始化");
+    EXPECT_TRUE(doc->IsChartStatItem());
+    CTableForm* form = doc->m_pActiveForm;
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetKind(), 18);
+    int units = 0;
+    form->ForEachNode([&](int, CGridNode& n) {
+        if (n.holdsUnit && n.unit)
+            ++units;
+    });
+    EXPECT_EQ(units, 6 * 3) << "six rows of one column per statistic item";
+    CRect rect;
+    form->GetFormRect(&rect);
+    EXPECT_EQ(rect.Width(), 3 * 80);
 }

@@ -1,6 +1,7 @@
 // The dialogs of the structure edits, loaded from the program's layouts:
 // their fields and ranges, the arrows they make, and the choices the
 // current form allows.
+#include "dialogs/DlgGraphRpt.h"
 #include "dialogs/DlgInsertRows.h"
 #include "dialogs/DlgPasteForm.h"
 #include "dialogs/DlgRegInsCol.h"
@@ -188,4 +189,39 @@ TEST(StructureDialogs, InsertRowsAsSubRowsTakesTheirCaption)
     subRows.GetWindowText(title);
     EXPECT_EQ(title, LoadStringById(272));
     subRows.DestroyWindow();
+}
+
+// The chart dialog: its defaults, the caller's title, and each number kept
+// within its own range by the fields and the arrows.
+TEST(StructureDialogs, TheChartDialogKeepsItemsTo100AndSizesTo1000)
+{
+    CDlgGraphRpt dlg(CString::FromUtf8("初始化"));
+    ASSERT_TRUE(dlg.Create(CDlgGraphRpt::IDD));
+    CString title;
+    dlg.GetWindowText(title);
+    EXPECT_EQ(title, CString::FromUtf8("初始化"));
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_nItems, 4u);
+    EXPECT_EQ(dlg.m_nRowHeight, 30u);
+    EXPECT_EQ(dlg.m_nColumnWidth, 60u);
+    const struct {
+        int id;
+        const char* text;
+        bool accepted;
+    } cases[] = {{CDlgGraphRpt::IDC_ITEMS, "100", true},       {CDlgGraphRpt::IDC_ITEMS, "101", false},
+                 {CDlgGraphRpt::IDC_ITEMS, "0", false},        {CDlgGraphRpt::IDC_ROW_HEIGHT, "1000", true},
+                 {CDlgGraphRpt::IDC_ROW_HEIGHT, "1001", false}, {CDlgGraphRpt::IDC_COLUMN_WIDTH, "1", true},
+                 {CDlgGraphRpt::IDC_COLUMN_WIDTH, "1001", false}};
+    for (const auto& c : cases) {
+        QLineEdit* field = Ctrl<QLineEdit>(dlg, c.id);
+        const QString before = field->text();
+        field->setText(c.text);
+        EXPECT_EQ(bool(dlg.UpdateData(TRUE)), c.accepted) << c.id << " " << c.text;
+        field->setText(before);
+    }
+    QLineEdit* items = Ctrl<QLineEdit>(dlg, CDlgGraphRpt::IDC_ITEMS);
+    items->setText("100");
+    PressKey(items, Qt::Key_Up);
+    EXPECT_EQ(items->text(), QString("100")) << "the arrows stop at 100";
+    dlg.DestroyWindow();
 }

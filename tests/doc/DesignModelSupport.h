@@ -87,6 +87,44 @@ inline void AddStatistics(CZarnDoc& doc, const char* name, DWORD kind, const cha
     doc.m_statistics.Add(G(name), blob.data(), DWORD(blob.size()), kind, CString(), CString(), 0);
 }
 
+struct ViewField {
+    const char* name;
+    int type;
+    std::vector<const char*> list;
+    std::vector<const char*> secondList;
+};
+
+// A view's blob: a stand-in image, then its field part with its base table
+// (first) and record source (second) texts.
+inline Bytes ViewBlob(const char* first, const std::vector<ViewField>& fields, int countOverride = -1,
+                      const char* second = "第二")
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << G(first) << G(second);
+        int a = 100;
+        for (const ViewField& f : fields) {
+            ar << G(f.name) << f.type << G("格式") << a++ << short(7) << 8 << 9;
+            ar << int(f.list.size());
+            for (const char* e : f.list)
+                ar << G(e);
+            ar << int(f.secondList.size());
+            for (const char* e : f.secondList)
+                ar << G(e);
+        }
+    }
+    Bytes blob{'v', 'i', 'e', 'w'};
+    const Bytes part = FieldDefPart(countOverride >= 0 ? countOverride : int(fields.size()), TakeBytes(file));
+    blob.insert(blob.end(), part.begin(), part.end());
+    return blob;
+}
+
+inline void AddView(CZarnDoc& doc, const char* name, const Bytes& blob)
+{
+    doc.m_views.Add(G(name), blob.data(), DWORD(blob.size()), 0x1100, CString(), CString(), 0);
+}
+
 struct Relation {
     const char* name;
     const char* main;

@@ -13,37 +13,6 @@ using namespace design_model;
 
 namespace {
 
-struct ViewField {
-    const char* name;
-    int type;
-    std::vector<const char*> list;
-    std::vector<const char*> secondList;
-};
-
-// A view's blob: a stand-in image, then its field part.
-Bytes ViewBlob(const char* first, const std::vector<ViewField>& fields, int countOverride = -1)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        ar << G(first) << G("第二");
-        int a = 100;
-        for (const ViewField& f : fields) {
-            ar << G(f.name) << f.type << G("格式") << a++ << short(7) << 8 << 9;
-            ar << int(f.list.size());
-            for (const char* e : f.list)
-                ar << G(e);
-            ar << int(f.secondList.size());
-            for (const char* e : f.secondList)
-                ar << G(e);
-        }
-    }
-    Bytes blob{'v', 'i', 'e', 'w'};
-    const Bytes part = FieldDefPart(countOverride >= 0 ? countOverride : int(fields.size()), TakeBytes(file));
-    blob.insert(blob.end(), part.begin(), part.end());
-    return blob;
-}
-
 std::vector<std::string> Entries(const void* list)
 {
     std::vector<std::string> out;
@@ -57,10 +26,7 @@ std::vector<std::string> Entries(const void* list)
 
 class ViewFieldInfo : public ProjectDatabaseTest {
 protected:
-    void AddView(const char* name, const Bytes& blob)
-    {
-        doc.m_views.Add(G(name), blob.data(), DWORD(blob.size()), 0x1100, CString(), CString(), 0);
-    }
+    void AddView(const char* name, const Bytes& blob) { design_model::AddView(doc, name, blob); }
     ~ViewFieldInfo() override
     {
         for (int i = 0; i < lists.GetSize(); ++i)

@@ -343,6 +343,15 @@ TEST_F(NavigatorTest, TheQueryCommandOpensTheAnswerOfTheQueryDialog)
     EXPECT_EQ(host.requests[1].view, NavigatorRequest::kRecordGrid);
     EXPECT_EQ(U(host.requests[1].listSql), U(given.sql));
     EXPECT_EQ(host.requests[1].openOptions, 0);
+
+    // A view with a condition of its own is browsed itself, the condition on it.
+    given.recordList = FALSE;
+    given.viewOwnCondition = TRUE;
+    tree.OnCmdMsg(33088, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(host.requests.size(), 3u);
+    EXPECT_TRUE(host.requests[2].sql.IsEmpty());
+    EXPECT_EQ(U(host.requests[2].condition), U(given.condition));
+    EXPECT_EQ(host.requests[2].applyCondition, 1);
     SetQueryAsker(nullptr);
 }
 
