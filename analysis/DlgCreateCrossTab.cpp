@@ -65,6 +65,14 @@ void SetCheckKept(CCheckListBox& list, std::vector<int>& kept, int index, int ch
     kept[size_t(index)] = check;
 }
 
+// Unchecks every checked item but `index`.
+void KeepOnlyCheck(CCheckListBox& list, std::vector<int>& kept, int index)
+{
+    for (int j = 0; j < list.GetCount(); ++j)
+        if (j != index && list.GetCheck(j))
+            SetCheckKept(list, kept, j, 0);
+}
+
 } // namespace
 
 CDlgCreateCrossTab::CDlgCreateCrossTab(CZarnDoc* doc, CWnd* pParent) : CDialog(IDD, pParent), m_pDoc(doc)
@@ -287,9 +295,7 @@ void CDlgCreateCrossTab::SyncChecks()
         m_columnChecks[size_t(i)] = check;
         if (!check)
             continue;
-        for (int j = 0; j < m_columns.GetCount(); ++j)
-            if (j != i && m_columns.GetCheck(j))
-                SetCheckKept(m_columns, m_columnChecks, j, 0);
+        KeepOnlyCheck(m_columns, m_columnChecks, i);
         if (m_rows.GetCheck(i)) {
             SetCheckKept(m_rows, m_rowChecks, i, 0);
             rowsChanged = true;
@@ -316,9 +322,7 @@ void CDlgCreateCrossTab::SyncChecks()
         m_statChecks[size_t(i)] = check;
         if (!check)
             continue;
-        for (int j = 0; j < m_stats.GetCount(); ++j)
-            if (j != i && m_stats.GetCheck(j))
-                SetCheckKept(m_stats, m_statChecks, j, 0);
+        KeepOnlyCheck(m_stats, m_statChecks, i);
         CString name, other;
         m_stats.GetText(i, name);
         for (int j = 0; j < m_rows.GetCount(); ++j) {

@@ -39,6 +39,16 @@ CString TableOfFile(const CString& path)
     return dot >= 0 ? name.Left(dot) : name;
 }
 
+// The connect text moved on to the next older dBase kind; false after the last.
+bool TryNextDbfKind(CString& connect, size_t& kind)
+{
+    if (kind + 1 >= std::size(kDbfKinds))
+        return false;
+    connect.Replace(kDbfKinds[kind], kDbfKinds[kind + 1]);
+    ++kind;
+    return true;
+}
+
 LONG ErrorCode(const CDaoException* e) { return e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
 
 CString ErrorText(CException* e)
@@ -95,11 +105,8 @@ BOOL ProbeDbfConnect(const CString& path, CString& password, CString& connect, C
                 return FALSE;
             }
             e->Delete();
-            if (code == daoerr::IsamNotFound && kind + 1 < std::size(kDbfKinds)) {
-                base.Replace(kDbfKinds[kind], kDbfKinds[kind + 1]);
-                ++kind;
+            if (code == daoerr::IsamNotFound && TryNextDbfKind(base, kind))
                 continue;
-            }
             return TRUE;
         }
     }
@@ -186,10 +193,8 @@ BOOL ReadExternalFieldInfos(const CString& path, CString password, const CString
                     continue;
                 return FALSE;
             }
-            if (code == daoerr::IsamNotFound && dbf && kind + 1 < std::size(kDbfKinds)) {
+            if (code == daoerr::IsamNotFound && dbf && TryNextDbfKind(connect, kind)) {
                 e->Delete();
-                connect.Replace(kDbfKinds[kind], kDbfKinds[kind + 1]);
-                ++kind;
                 continue;
             }
             if (error)
