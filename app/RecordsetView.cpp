@@ -48,6 +48,40 @@ CString TableStatement(CZarnDoc& doc, const CString& table)
     return "SELECT " + (list.IsEmpty() ? CString("*") : list) + " FROM " + Bracketed(table);
 }
 
+// Reading rows for the screen moves the record set; the list's current record
+// (what printing and the record commands start from) must not follow it.
+class CurrentRecordKept {
+public:
+    explicit CurrentRecordKept(CDaoRecordset& rs) : m_rs(rs)
+    {
+        try {
+            if (!m_rs.IsBOF() && !m_rs.IsEOF()) {
+                m_bookmark = m_rs.GetBookmark();
+                m_marked = true;
+            }
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    ~CurrentRecordKept()
+    {
+        if (!m_marked)
+            return;
+        try {
+            m_rs.SetBookmark(m_bookmark);
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    CurrentRecordKept(const CurrentRecordKept&) = delete;
+    CurrentRecordKept& operator=(const CurrentRecordKept&) = delete;
+
+private:
+    CDaoRecordset& m_rs;
+    COleVariant m_bookmark;
+    bool m_marked = false;
+};
+
 } // namespace
 
 CRecordsetView::CRecordsetView()
@@ -151,6 +185,7 @@ CString CRecordsetView::GetCellText(long row, int column) const
 {
     if (!m_pRecordset || row < 0 || row >= m_nRecordCount || column < 0 || column >= GetColumnCount())
         return CString();
+    CurrentRecordKept kept(*m_pRecordset);
     try {
         m_pRecordset->SetAbsolutePosition(row);
         return VariantToText(m_pRecordset->GetFieldValue(column));
@@ -207,6 +242,7 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
 {
     CPen pen(PS_SOLID, 1, kGridLine);
     CPen* old = pDC->SelectObject(&pen);
+    CurrentRecordKept kept(*m_pRecordset);
     try {
         if (first < last)
             m_pRecordset->SetAbsolutePosition(first);
