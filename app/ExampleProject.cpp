@@ -21,6 +21,7 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <vector>
@@ -129,6 +130,12 @@ BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
             d.length = f.length;
             d.flag3 = f.key ? 1 : 0;
             d.flag2 = f.key ? 0 : 1;
+            // The customers known so far are offered; others may be typed.
+            if (std::strcmp(f.name, "客户") == 0) {
+                for (const char* known : {"东方书店", "南湖文具"})
+                    binding->InputList().AddTail(G(known));
+                d.flag1 = 1;
+            }
             node.unit->SetBinding(binding);
         }
         ++unit;

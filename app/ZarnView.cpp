@@ -80,6 +80,7 @@ CZarnView::CZarnView()
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
     MapCommand(kRulerTips, &CZarnView::OnToggleRulerTips);
+    MapCommand(kChoicePickedCommand, &CZarnView::OnChoicePicked);
 }
 
 CZarnView::~CZarnView()

@@ -91,8 +91,12 @@ public:
     void ShowInputSpin(POINT point, int cellHeight, CStringList* values, BOOL dropDown, BOOL calendar);
     // A shown list or calendar answers TRUE; otherwise the spin buttons are
     // hidden and the answer is whether one was showing.
-    BOOL IsInputSpinActive();
+    BOOL IsInputSpinActive() override;
     BOOL IsDropDownVisible() const;
+    // The button at the right end of a cell given in logical coordinates.
+    void ShowCellDropDown(const RECT& cell, CStringList* values, BOOL dropDown, BOOL calendar) override;
+    // The choice list picked an item: the current form takes its label.
+    void OnChoicePicked();
     // The date the calendar opens on: the active date unit's, else today
     // (local); the system's clock in seconds since 1970 by default.
     COleDateTime GetCalendarDate() override;
@@ -441,4 +445,9 @@ private:
     CSpinButton m_calendarSpin;
     CChoiceListWnd m_choiceList;
     CDropCalendar m_calendar;
+    // The values and the place of the cell's button that shows: a form's
+    // list is copied, so that the button never outlives what it offers.
+    CStringList m_cellChoices;
+    CPoint m_cellDropDownAt{-1, -1};
+    BOOL m_bCellCalendar = FALSE;
 };

@@ -86,6 +86,43 @@ void CZarnView::ShowInputSpin(POINT point, int cellHeight, CStringList* values, 
         m_choiceSpin.ActivateBuddy();
 }
 
+// The mouse moving over the cell asks again and again: a button already
+// shown for the cell stays, so that an SQL list is not run at every move.
+void CZarnView::ShowCellDropDown(const RECT& cell, CStringList* values, BOOL dropDown, BOOL calendar)
+{
+    CRect client(cell);
+    LogicalToClient(&client);
+    const CPoint corner(client.right, client.top);
+    CSpinButton& button = calendar ? m_calendarSpin : m_choiceSpin;
+    const BOOL shown = button.GetSafeHwnd() && button.IsWindowVisible() && corner == m_cellDropDownAt &&
+                       calendar == m_bCellCalendar;
+    if (!shown) {
+        IsInputSpinActive();
+        m_cellChoices.RemoveAll();
+        for (POSITION pos = values ? values->GetHeadPosition() : nullptr; pos;)
+            m_cellChoices.AddTail(values->GetNext(pos));
+        ShowInputSpin(corner, client.Height(), values ? &m_cellChoices : nullptr, dropDown, calendar);
+        m_cellDropDownAt = corner;
+        m_bCellCalendar = calendar;
+    } else if (dropDown) {
+        if (calendar)
+            m_calendar.DropDown();
+        else
+            m_choiceSpin.ActivateBuddy();
+    }
+}
+
+void CZarnView::OnChoicePicked()
+{
+    const int index = m_choiceList.GetCurSel();
+    CTableForm* form = GetCurrentForm();
+    if (index < 0 || !form)
+        return;
+    FormDC dc(this);
+    CCaretGuard caret(this);
+    form->OnChoiceListPick(m_choiceList.GetItemLabel(index));
+}
+
 BOOL CZarnView::IsInputSpinActive()
 {
     auto visible = [](const CWnd& w) { return w.GetSafeHwnd() && w.IsWindowVisible(); };
@@ -312,14 +349,20 @@ int CZarnView::BuildDefaultViewLayout(const CString& name, const CString& firstT
     return built;
 }
 
-// A day picked in the drop-down calendar closes it. The date goes to the
-// combined form that opened it; no bound form opens the calendar yet.
+// A day picked in the drop-down calendar closes it; the day, at midnight,
+// goes to the current form, whose cell opened the calendar.
 BOOL CZarnView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->code == MCN_SELECT && header->idFrom == CDropCalendar::kControlId) {
         m_calendar.CloseUp();
         CCaretGuard caret(this);
+        COleDateTime day;
+        CTableForm* form = GetCurrentForm();
+        if (form && m_calendar.GetCurSel(day)) {
+            FormDC dc(this);
+            form->OnCalendarPick(COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0));
+        }
         return TRUE;
     }
     return CScrollView::OnNotify(wParam, lParam, pResult);

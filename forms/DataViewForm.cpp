@@ -11,6 +11,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
+#include "units/UnitField.h"
 
 #include <algorithm>
 #include <vector>
@@ -160,6 +161,13 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
         AddColumnFormat(f.format, 0, f.fieldKind);
     }
     NoteFieldSlots();
+    // Each column is bound to its field as the project defines it: its input
+    // list and its kind decide what the cell offers to choose from.
+    for (int c = 0; c < columns; ++c)
+        if (CUnitField* binding = GetColumnBinding(c)) {
+            SetBindingFromTableField(*binding, fields[size_t(c)], m_strSourceName);
+            binding->Definition().unionWord = 0; // the designed layout is not used here
+        }
     InitColumnStates();
     CreateColumnUnits(nullptr);
     CStringArray tables;

@@ -717,6 +717,17 @@ public:
     void InvalidateSelection();
     void InvalidateFormTop();
 
+    // ---- the drop-down of a cell (RegularFormCellChoices.cpp) ----
+    // The current cell's input list, or the calendar of a date field, behind
+    // a button at the cell's end; with dropDown it opens at once. Only while
+    // the cell may be edited in records that may be written.
+    virtual void ShowCellChoices(int dropDown);
+    void ShowInputPanel(int fromTyping) override { ShowCellChoices(fromTyping); }
+    int HideInputPanel() override;
+    // A pick becomes the current cell's text, with its undo record.
+    int OnChoiceListPick(const CString& label) override;
+    int OnCalendarPick(const COleDateTime& date) override;
+
     // The import's condition, after its SELECT; it may name cells.
     void SetImportCondition(const CString& condition) { m_strImportCondition = condition; }
 
@@ -770,6 +781,10 @@ protected:
     int WriteColumnButtonRecord(UndoRecordWriter& w, int type, const CZarnButtonCtrl* before,
                                 const CZarnButtonCtrl* after, int created);
     int ReplayColumnButton(const BYTE* record, bool undo);
+    int CanOfferCellChoices();
+    // The active unit's cell changed from `before`: its undo record and its
+    // redraw; 0 when the text stayed.
+    int TakeActiveCellText(const CString& before);
     int WriteCellTextsRecord(UndoRecordWriter& w, const std::vector<int>& columns, const CStringArray& before,
                              const CStringArray& after);
     int ReplayCellTexts(const BYTE* record, bool undo);

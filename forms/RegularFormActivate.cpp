@@ -53,6 +53,9 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
         column = 0;
     }
     const bool changed = row != m_cur.row || column != m_nCurCol;
+    // The drop-down button belongs to the cell being left.
+    if (changed)
+        HideInputPanel();
     CUnit* unit = m_pActiveUnit;
     if (changed && unit) {
         if (flags & kClearSelection)

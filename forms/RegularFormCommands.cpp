@@ -15,7 +15,7 @@ int CRegularForm::SetFillOfSelection(const FillBlock& fill) { return SetSelectio
 
 int CRegularForm::CutActiveUnit()
 {
-    if (m_bSelection)
+    if (m_bSelection && !IsBoundToDatabase())
         return ClearSelectedCells();
     return CTableForm::CutActiveUnit();
 }

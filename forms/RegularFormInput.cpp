@@ -175,8 +175,10 @@ void CRegularForm::OnMouseMove(int x, int y)
     if (m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
         m_nHitKind = kHitUnit;
         ClassifyKind(kCursorText, kIdsDefaultHint);
+        ShowInputPanel(0);
         return;
     }
+    HideInputPanel();
     m_nDragLine = HitLine(x, y);
     int cursor = kCursorArrow;
     UINT hint = kIdsDefaultHint;

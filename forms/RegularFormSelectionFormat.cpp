@@ -132,7 +132,9 @@ int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
 
 int CRegularForm::ClearSelectedCells()
 {
-    if (!m_bSelection) {
+    // Records are written one row at a time: cells cleared in the other rows
+    // of a range would show as cleared and never be stored.
+    if (!m_bSelection || IsBoundToDatabase()) {
         if (m_pActiveUnit && m_pDC)
             m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
         return 0;

@@ -8,6 +8,7 @@
 class CDC;
 class CRgn;
 class CScrollBar;
+class CStringList;
 class CTableForm;
 class CWnd;
 class CFormDocument;
@@ -63,4 +64,15 @@ public:
     // own (alt 0) or that of sub-structure and inner forms (alt 1); null when
     // the view has none.
     virtual CScrollBar* GetRecordScrollBar(int alt) { (void)alt; return nullptr; }
+    // The drop-down button at the right end of the edited cell (a logical
+    // rectangle): the calendar's, or the choice list's with its values (the
+    // view keeps them only while the button shows); with dropDown the list
+    // or the calendar opens at once.
+    virtual void ShowCellDropDown(const RECT& cell, CStringList* values, BOOL dropDown, BOOL calendar)
+    {
+        (void)cell, (void)values, (void)dropDown, (void)calendar;
+    }
+    // An open list or calendar answers TRUE; otherwise the drop-down buttons
+    // are hidden and the answer is whether one was shown.
+    virtual BOOL IsInputSpinActive() { return FALSE; }
 };

@@ -142,6 +142,40 @@ TableFieldRecord TableFieldRecordFromBinding(const CUnitField& binding)
     return r;
 }
 
+void SetBindingFromTableField(CUnitField& binding, const TableFieldRecord& field, const CString& table)
+{
+    binding.SetContentType(CUnitField::kFieldDefinition);
+    FieldDefinition& d = binding.Definition();
+    d.sourceKind = 0;
+    d.tableName = table;
+    d.fieldKind = field.fieldKind;
+    d.length = field.length;
+    d.fieldName = field.name;
+    d.markBits = field.markBits;
+    d.flag3 = field.primaryKey;
+    d.flag2 = field.notRequired;
+    d.flag4 = field.emptyText;
+    d.textA = field.validationRule;
+    d.textB = field.validationText;
+    d.textC = field.defaultValue;
+    d.fieldNumber = field.fieldNumber;
+    d.textG = field.textG;
+    d.textH = field.textH;
+    d.textI = field.textI;
+    d.format = field.format;
+    d.placeholder = field.placeholder;
+    d.unionWord = field.unionWord;
+    d.columnWidth = field.distribution;
+    d.recordHintSource = field.recordHintSource;
+    d.autoUser = field.autoUser;
+    d.flag7 = field.flag7;
+    d.flag6 = field.flag6;
+    d.flag1 = field.listEditable;
+    binding.ClearInputList();
+    for (const CString& entry : field.inputList)
+        binding.InputList().AddTail(entry);
+}
+
 TableFieldRecord DefaultTableFieldRecord(int unitIndex)
 {
     TableFieldRecord r;

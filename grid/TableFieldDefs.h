@@ -50,6 +50,9 @@ struct TableFieldRecord {
 // The record of a unit whose binding defines a field; its order key is the
 // field number.
 TableFieldRecord TableFieldRecordFromBinding(const CUnitField& binding);
+// The other way: the binding becomes the definition of the table's field,
+// with its input list.
+void SetBindingFromTableField(CUnitField& binding, const TableFieldRecord& field, const CString& table);
 // The record of an empty unit without binding, named and numbered by the
 // unit's index in its form.
 TableFieldRecord DefaultTableFieldRecord(int unitIndex);

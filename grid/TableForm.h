@@ -25,6 +25,7 @@ class CDC;
 class CFileException;
 class CObArray;
 class COleDataObject;
+class COleDateTime;
 class CPen;
 class CProgressCtrl;
 class CStatic;
@@ -355,6 +356,10 @@ public:
     virtual void ShowInputPanel(int fromTyping);
     virtual int HideInputPanel();
     virtual void HidePopupPanels(int keep);
+    // The view's choice list picked a label, its calendar a day, for the
+    // active unit; 0 when the form takes none.
+    virtual int OnChoiceListPick(const CString& label) { (void)label; return 0; }
+    virtual int OnCalendarPick(const COleDateTime& date) { (void)date; return 0; }
     virtual int ShowRecordHint(UINT key, int* result, int fromKeyDown, int keyAlreadyHandled, int force);
     virtual void ShowDictionaryPrompt();
     // Before an edit: when the active unit is not the one last noted, records

@@ -6,6 +6,7 @@
 #include "forms/LookupRule.h"
 #include "forms/RecordHintSettings.h"
 #include "forms/RegularForm.h"
+#include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/doc/DesignModelSupport.h"
@@ -416,6 +417,53 @@ TEST_F(BoundFormTest, TextIsFoundCellByCellAndKeptColumnsCannotBeEdited)
     int locked = 0;
     EXPECT_TRUE(form->CanEditCell(0, 2, &locked));
     EXPECT_FALSE(form->CanEditCell(0, 5, &locked)) << "filled by a lookup";
+}
+
+// Records are stored one row at a time: a range over several records is not
+// cleared, or the other rows would show values their records do not hold.
+TEST_F(BoundFormTest, CuttingARangeOfRecordCellsClearsNothing)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.单号", kFieldLong}, {"明细.数量", kFieldLong}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    form->MoveToCell(0, 2, 0);
+    for (int row : {0, 1}) {
+        const CPoint at = form->GetCellRect(row, 2).CenterPoint();
+        form->ExtendSelectionToPoint(at.x, at.y);
+        form->ExtendSelectionToPoint(at.x, at.y);
+    }
+    ASSERT_TRUE(form->HasSelection());
+    form->CutActiveUnit();
+    EXPECT_EQ(Cell(form, 0, 2), "3");
+    EXPECT_EQ(Cell(form, 1, 2), "5");
+    EXPECT_FALSE(form->IsDocumentModified());
+}
+
+// What the cell's drop-down picks becomes its text like typed text: the
+// record counts as changed, and the same pick again changes nothing.
+TEST_F(BoundFormTest, APickedChoiceOrDayBecomesTheCellsTextAndMarksTheRecord)
+{
+    TestForm* form = MakeForm({{"订单.单号", kFieldLong}, {"订单.客户号", kFieldLong}, {"订单.日期", kFieldDate}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    form->MoveToCell(0, 1, 0);
+    EXPECT_EQ(form->OnChoiceListPick(G("7")), 1);
+    EXPECT_EQ(Cell(form, 0, 1), "7");
+    EXPECT_TRUE(form->IsDocumentModified());
+    EXPECT_EQ(form->OnCalendarPick(COleDateTime(2024, 6, 2, 0, 0, 0)), 0) << "no date unit here";
+
+    form->MoveToCell(0, 2, 0);
+    EXPECT_EQ(form->OnCalendarPick(COleDateTime(2024, 6, 2, 0, 0, 0)), 1);
+    COleVariant value;
+    CString text;
+    form->GetCurrentRowCellText(text, 2, &value);
+    ASSERT_EQ(value.vt, VT_DATE) << U(text);
+    EXPECT_EQ(COleDateTime(value.date).GetDay(), 2);
+    EXPECT_EQ(COleDateTime(value.date).GetMonth(), 6);
+    EXPECT_EQ(form->SaveRecord(), 1);
+    CDaoRecordset stored(&Database()->GetDaoDatabase());
+    stored.Open(dbOpenSnapshot, G("SELECT COUNT(*) FROM 订单 WHERE 客户号 = 7 AND 日期 = #2024-06-02#"));
+    COleVariant count = stored.GetFieldValue(0);
+    count.ChangeType(VT_I4);
+    EXPECT_EQ(count.lVal, 1);
 }
 
 TEST_F(BoundFormTest, ANewDetailRecordTakesItsLinkFieldsFromTheMasterOrIsNotAdded)

@@ -1,0 +1,88 @@
+// The drop-down of a record cell: the choices of its field's input list or
+// the calendar of a date field, offered by a button at the cell's right end
+// while the cell is edited. A pick becomes the cell's text like typed text,
+// so the record counts as changed and is saved with the row.
+#include "forms/RegularForm.h"
+
+#include "grid/FormHostView.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/dao/DaoRecordset.h"
+#include "units/ContentBlock.h"
+#include "units/DateTimeUnit.h"
+#include "units/FieldType.h"
+#include "units/UnitField.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kCellTexts = 0x1975;
+
+} // namespace
+
+int CRegularForm::CanOfferCellChoices()
+{
+    int locked = 0;
+    return m_pView && m_pProjectDb && m_pRecordset && m_pRecordset->CanUpdate() && m_pActiveUnit &&
+           CanEditCurrentCell() && CanEditCell(m_cur.row, m_nCurCol, &locked);
+}
+
+void CRegularForm::ShowCellChoices(int dropDown)
+{
+    // Forms of the designer have no records to choose for.
+    CUnitField* binding = GetColumnBinding(m_nCurCol);
+    if (!binding || !CanOfferCellChoices())
+        return;
+    const CRect cell = GetCurrentCellRect();
+    if (cell.IsRectEmpty())
+        return;
+    if (!binding->InputList().IsEmpty())
+        m_pView->ShowCellDropDown(cell, &binding->InputList(), dropDown, FALSE);
+    else if (binding->GetValueKind() == kFieldDate)
+        m_pView->ShowCellDropDown(cell, nullptr, dropDown, TRUE);
+}
+
+int CRegularForm::HideInputPanel() { return m_pView ? m_pView->IsInputSpinActive() : 0; }
+
+int CRegularForm::TakeActiveCellText(const CString& before)
+{
+    CContentBlock* cell = m_pActiveUnit->GetContent();
+    const CString after = cell->GetText();
+    if (after == before)
+        return 0;
+    const std::vector<int> columns{m_nCurCol};
+    CStringArray oldTexts, newTexts;
+    oldTexts.Add(before);
+    newTexts.Add(after);
+    RecordUndo(kCellTexts, &columns, &oldTexts, &newTexts);
+    if (m_pDC) {
+        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+        ShowUnitCaret();
+    }
+    return 1;
+}
+
+int CRegularForm::OnChoiceListPick(const CString& label)
+{
+    if (!CanOfferCellChoices() || !m_pActiveUnit->GetContent())
+        return 0;
+    const CString before = m_pActiveUnit->GetContent()->GetText();
+    if (before != label) {
+        CString text = label;
+        m_pActiveUnit->SetText(&text);
+        TakeActiveCellText(before);
+    }
+    return 1;
+}
+
+int CRegularForm::OnCalendarPick(const COleDateTime& date)
+{
+    auto* unit = dynamic_cast<CDateTimeUnit*>(m_pActiveUnit);
+    if (!unit || !unit->IsDateUnit() || date.GetStatus() != COleDateTime::valid || !CanOfferCellChoices() ||
+        !unit->GetContent())
+        return 0;
+    const CString before = unit->GetContent()->GetText();
+    unit->SetDateTime(date);
+    TakeActiveCellText(before);
+    return 1;
+}

@@ -1,0 +1,187 @@
+// The runtime on the bundled example, offscreen: a record cell offers its
+// drop-down behind a button at its end (the calendar of a date field, the
+// input list of a field that has one), and what is picked is saved with the
+// record like typed text.
+#include "app/ExampleProject.h"
+#include "app/MainFrame.h"
+#include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kCustomer = 1;
+constexpr int kDate = 2;
+
+class CellDropDownTest : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        CStringArray messages;
+        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
+        ASSERT_TRUE(MakeExampleProject(folder, messages)) << (messages.GetSize() ? messages[0].ToUtf8() : "");
+        project = folder + "/" + ExampleProjectName();
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>();
+        m_app->SetShellArgument(project);
+        ASSERT_TRUE(m_app->InitInstance());
+        frame = m_app->MainFrame();
+        frame->MoveWindow(CRect(0, 0, 900, 600));
+        QApplication::processEvents();
+        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+        ASSERT_NE(view, nullptr);
+    }
+
+    CDataViewForm* Open(const char* table, int options = 0)
+    {
+        CViewRequest r;
+        r.m_strSource = CString::FromUtf8(table);
+        r.m_strProjectPath = view->GetDocument()->GetProjectPath();
+        r.m_strExtra = view->GetDocument()->GetSetPath();
+        r.m_nOpenOptions = options;
+        return view->OpenBrowseForm(r, 1) == 1 ? view->GetBrowseForm() : nullptr;
+    }
+    // A press and release in the middle of a cell, then the mouse resting there.
+    void ClickCell(CDataViewForm* form, int row, int column)
+    {
+        CRect cell = form->GetCellRect(row, column);
+        view->LogicalToClient(&cell);
+        const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
+        view->SetFocus();
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        view->SendMessage(WM_LBUTTONUP, 0, at);
+        view->SendMessage(WM_MOUSEMOVE, 0, at);
+        QApplication::processEvents();
+    }
+    CString CellText(CDataViewForm* form, int column)
+    {
+        CString text;
+        form->GetCurrentRowCellText(text, column, nullptr);
+        return text;
+    }
+    long Stored(const char* sql)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
+        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        db.Close();
+        value.ChangeType(VT_I4);
+        return value.lVal;
+    }
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+
+    QTemporaryDir m_dir;
+    CString project;
+    CMainFrame* frame = nullptr;
+    CZarnView* view = nullptr;
+    MessageRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSaved)
+{
+    CDataViewForm* form = Open("订单");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kDate);
+    CSpinButton& button = view->GetCalendarSpin();
+    ASSERT_TRUE(button.IsWindowVisible()) << "the date cell shows its button";
+    EXPECT_FALSE(view->GetChoiceSpin().IsWindowVisible());
+
+    button.ActivateBuddy();
+    CDropCalendar& calendar = view->GetDropCalendar();
+    ASSERT_TRUE(calendar.IsWindowVisible());
+    COleDateTime shown;
+    ASSERT_TRUE(calendar.GetCurSel(shown));
+    EXPECT_EQ(shown.GetYear(), 2026);
+    EXPECT_EQ(shown.GetMonth(), 1);
+    EXPECT_EQ(shown.GetDay(), 5) << "it opens on the cell's date";
+
+    auto* widget = qobject_cast<QCalendarWidget*>(calendar.GetWidget());
+    widget->setSelectedDate(QDate(2026, 1, 20));
+    emit widget->clicked(QDate(2026, 1, 20));
+    EXPECT_FALSE(calendar.IsWindowVisible());
+    CString text;
+    COleVariant value;
+    form->GetCurrentRowCellText(text, kDate, &value);
+    ASSERT_EQ(value.vt, VT_DATE) << U(text);
+    EXPECT_EQ(COleDateTime(value.date).GetDay(), 20);
+    EXPECT_EQ(COleDateTime(value.date).GetMonth(), 1);
+    EXPECT_TRUE(form->IsDocumentModified()) << "a picked day counts as typed";
+
+    Command(Cmd::kNextRecord);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1001 AND 日期 = #2026-01-20#"), 1);
+}
+
+TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
+{
+    CDataViewForm* form = Open("订单");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kCustomer);
+    CSpinButton& button = view->GetChoiceSpin();
+    ASSERT_TRUE(button.IsWindowVisible()) << "the cell shows its list's button";
+    EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
+
+    button.ActivateBuddy();
+    CChoiceListWnd& list = view->GetChoiceList();
+    ASSERT_TRUE(list.IsWindowVisible());
+    ASSERT_EQ(list.GetDisplayItems().GetSize(), 2);
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(list.IsWindowVisible());
+    EXPECT_EQ(U(CellText(form, kCustomer)), "南湖文具");
+    EXPECT_TRUE(form->IsDocumentModified());
+
+    // The pick is one step of undo.
+    Command(Cmd::kEditUndo);
+    EXPECT_EQ(U(CellText(form, kCustomer)), "东方书店");
+    Command(Cmd::kEditRedo);
+    EXPECT_EQ(U(CellText(form, kCustomer)), "南湖文具");
+
+    Command(Cmd::kNextRecord);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 客户 = '南湖文具'"), 2);
+
+    // Moving on to a cell without choices takes the button away.
+    ClickCell(form, 0, 0);
+    EXPECT_FALSE(button.IsWindowVisible());
+    EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
+}
+
+TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
+{
+    struct Case {
+        const char* table;
+        int options;
+        int column;
+    } const cases[] = {
+        {"订单", CViewRequest::OPEN_READ_ONLY, kDate},     // records that may not be written
+        {"订单", CViewRequest::OPEN_READ_ONLY, kCustomer},
+        {"商品", 0, 1},                                     // a field without a list or a date
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " column " + std::to_string(c.column));
+        CDataViewForm* form = Open(c.table, c.options);
+        ASSERT_NE(form, nullptr);
+        ClickCell(form, 0, c.column);
+        EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
+        EXPECT_FALSE(view->GetChoiceSpin().IsWindowVisible());
+        view->CloseBrowseForm();
+    }
+}
