@@ -23,6 +23,7 @@
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
@@ -52,36 +53,8 @@ const UINT kRecordCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord,   Cmd::kNex
                                 Cmd::kAddRecord,   Cmd::kDeleteRecord, Cmd::kDeleteAllRecords, Cmd::kRefresh,
                                 Cmd::kUndoAll,     Cmd::kCloseBrowse};
 
-class BrowseShellTest : public AppTest::ProgramTest {
+class BrowseShellTest : public ExampleProgramTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::ProgramTest::SetUp();
-        CStringArray messages;
-        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
-        ASSERT_TRUE(MakeExampleProject(folder, messages)) << (messages.GetSize() ? messages[0].ToUtf8() : "");
-        project = folder + "/" + ExampleProjectName();
-        m_app.reset();
-        m_app = std::make_unique<CZarnApp>();
-        m_app->SetShellArgument(project);
-        ASSERT_TRUE(m_app->InitInstance());
-        frame = m_app->MainFrame();
-        ASSERT_TRUE(frame->IsBrowseMode());
-        frame->MoveWindow(CRect(0, 0, 900, 600));
-        QApplication::processEvents();
-        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(view->GetDocument()->IsDatabaseOpen());
-    }
-
-    int Open(const char* table)
-    {
-        CViewRequest r;
-        r.m_strSource = CString::FromUtf8(table);
-        r.m_strProjectPath = view->GetDocument()->GetProjectPath();
-        r.m_strExtra = view->GetDocument()->GetSetPath();
-        return view->OpenBrowseForm(r, 1);
-    }
     bool Enabled(UINT id)
     {
         CTestCmdUI ui;
@@ -89,26 +62,10 @@ protected:
         ui.DoUpdate(frame, FALSE);
         return ui.m_bEnabled;
     }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
     long Key()
     {
         CDataViewForm* form = view->GetBrowseForm();
         return form && form->GetRecordset() ? form->GetRecordset()->GetFieldValue(0).lVal : -1;
-    }
-    // A number read from the SQLite file itself, on a connection of its own.
-    long Stored(const char* sql)
-    {
-        CDaoDatabase db;
-        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
-        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
-        rs.Close();
-        db.Close();
-        if (value.vt == VT_NULL || value.vt == VT_EMPTY)
-            return -1;
-        value.ChangeType(VT_I4);
-        return value.lVal;
     }
     // A text read from the SQLite file, as UTF-8; "" for none.
     std::string StoredText(const char* sql)
@@ -127,12 +84,6 @@ protected:
         frame->GetQueryCombo()->SetEditText(CString::FromUtf8(text));
         frame->SendMessage(WM_COMMAND, IDOK, 0);
     }
-
-    QTemporaryDir m_dir;
-    CString project;
-    CMainFrame* frame = nullptr;
-    CZarnView* view = nullptr;
-    MessageRecorder recorder;
 };
 
 } // namespace

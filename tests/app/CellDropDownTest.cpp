@@ -2,22 +2,12 @@
 // drop-down behind a button at its end (the calendar of a date field, the
 // input list of a field that has one), and what is picked is saved with the
 // record like typed text.
-#include "app/ExampleProject.h"
-#include "app/MainFrame.h"
-#include "app/ZarnView.h"
-#include "db/ProjectDatabase.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
 #include "forms/DataViewForm.h"
-#include "platform/dao/DaoDatabase.h"
-#include "platform/dao/DaoRecordset.h"
 #include "res/ResourceIds.h"
-#include "tests/app/AppTestSupport.h"
-#include "tests/calc/MessageRecorder.h"
+#include "tests/app/ExampleProgramTest.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,34 +15,11 @@ namespace {
 constexpr int kCustomer = 1;
 constexpr int kDate = 2;
 
-class CellDropDownTest : public AppTest::ProgramTest {
+class CellDropDownTest : public ExampleProgramTest {
 protected:
-    void SetUp() override
+    CDataViewForm* OpenForm(const char* table, int options = 0)
     {
-        AppTest::ProgramTest::SetUp();
-        CStringArray messages;
-        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
-        ASSERT_TRUE(MakeExampleProject(folder, messages)) << (messages.GetSize() ? messages[0].ToUtf8() : "");
-        project = folder + "/" + ExampleProjectName();
-        m_app.reset();
-        m_app = std::make_unique<CZarnApp>();
-        m_app->SetShellArgument(project);
-        ASSERT_TRUE(m_app->InitInstance());
-        frame = m_app->MainFrame();
-        frame->MoveWindow(CRect(0, 0, 900, 600));
-        QApplication::processEvents();
-        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
-        ASSERT_NE(view, nullptr);
-    }
-
-    CDataViewForm* Open(const char* table, int options = 0)
-    {
-        CViewRequest r;
-        r.m_strSource = CString::FromUtf8(table);
-        r.m_strProjectPath = view->GetDocument()->GetProjectPath();
-        r.m_strExtra = view->GetDocument()->GetSetPath();
-        r.m_nOpenOptions = options;
-        return view->OpenBrowseForm(r, 1) == 1 ? view->GetBrowseForm() : nullptr;
+        return Open(table, options) == 1 ? view->GetBrowseForm() : nullptr;
     }
     // A press and release in the middle of a cell, then the mouse resting there.
     void ClickCell(CDataViewForm* form, int row, int column)
@@ -72,32 +39,13 @@ protected:
         form->GetCurrentRowCellText(text, column, nullptr);
         return text;
     }
-    long Stored(const char* sql)
-    {
-        CDaoDatabase db;
-        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
-        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
-        rs.Close();
-        db.Close();
-        value.ChangeType(VT_I4);
-        return value.lVal;
-    }
-    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
-
-    QTemporaryDir m_dir;
-    CString project;
-    CMainFrame* frame = nullptr;
-    CZarnView* view = nullptr;
-    MessageRecorder recorder;
 };
 
 } // namespace
 
 TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSaved)
 {
-    CDataViewForm* form = Open("订单");
+    CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, kDate);
     CSpinButton& button = view->GetCalendarSpin();
@@ -132,7 +80,7 @@ TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSave
 
 TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
 {
-    CDataViewForm* form = Open("订单");
+    CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, kCustomer);
     CSpinButton& button = view->GetChoiceSpin();
@@ -177,7 +125,7 @@ TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " column " + std::to_string(c.column));
-        CDataViewForm* form = Open(c.table, c.options);
+        CDataViewForm* form = OpenForm(c.table, c.options);
         ASSERT_NE(form, nullptr);
         ClickCell(form, 0, c.column);
         EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
