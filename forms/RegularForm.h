@@ -257,6 +257,12 @@ public:
     virtual void ReattachCurrentCell();
     void AttachCurrentCell();
     void BindUnitToColumn();
+    // The designer's property grid edits the current column's binding
+    // (RegularFormPropertyGrid.cpp).
+    CUnit* PropertyGridUnit(int* index) override;
+    BOOL ApplyGridEdits() override;
+    BOOL SaveUnitInputList() override;
+    void AdoptUnitBinding();
     void SetUnitStateForCell(CUnit* unit, int row, int column);
     void MoveUnitToRect(const RECT& rect);
     void MoveUnitToCurrentCell();

@@ -53,6 +53,7 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
         column = 0;
     }
     const bool changed = row != m_cur.row || column != m_nCurCol;
+    const bool columnChanged = column != m_nCurCol;
     // The drop-down button belongs to the cell being left.
     if (changed)
         HideInputPanel();
@@ -92,6 +93,8 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
             PlaceActiveCaret();
     }
     ShowCellStatus();
+    if (columnChanged)
+        ShowActiveUnitProperties(1);
 }
 
 CContentBlock* CRegularForm::GetCurrentContentBlock() const

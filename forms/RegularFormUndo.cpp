@@ -101,6 +101,8 @@ constexpr int kCharFormat = 0x1880;
 constexpr int kCharFormatFull = 40;
 constexpr int kCharFormatCells = kCharFormatFull + kCharFormatRecordBytes;
 constexpr int kRowSort = 0x18F0;
+constexpr int kBindingEdit = 0x19B0;
+constexpr int kInputListEdit = 0x19C0;
 constexpr int kSortHead = 60;
 constexpr int kFillHead = 88;
 constexpr int kClearHead = 48;
@@ -366,7 +368,10 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return MoveTableLine(kind, distance, RecordInt(record, 28), -1, -1);
     }
     default:
-        if (type >= kFirstRegularRecord && type <= kLastRegularRecord)
+        // The property grid's binding and input-list edits are the core's
+        // records, made with the form's image.
+        if (type >= kFirstRegularRecord && type <= kLastRegularRecord && type != kBindingEdit
+            && type != kInputListEdit)
             return 1;
         return undo ? CTableForm::DispatchUndo(record) : CTableForm::DispatchRedo(record);
     }

@@ -285,6 +285,9 @@ public:
     // when anything changed; FALSE when the grid shows no unit of this form.
     virtual BOOL ApplyGridEdits();
     BOOL SaveUnitInputList() override;
+    // The unit whose binding the grid shows for the active unit, and the
+    // index the grid knows it by; null for none.
+    virtual CUnit* PropertyGridUnit(int* index);
     // A formula the form built for its active unit goes through the grid's
     // formula row into the binding.
     BOOL SetActiveUnitFormula(const CString& formula);

@@ -30,16 +30,24 @@ Bytes TakeBlock(BYTE* block, UINT length)
     return out;
 }
 
+// The length is read only once the block is made: an argument list would
+// be free to read it first.
 Bytes DefinitionBytes(CUnitField* field)
 {
+    if (!field)
+        return Bytes();
     UINT length = 0;
-    return field ? TakeBlock(field->SaveDefinitionToBuffer(&length), length) : Bytes();
+    BYTE* block = field->SaveDefinitionToBuffer(&length);
+    return TakeBlock(block, length);
 }
 
 Bytes InputListBytes(CUnitField* field)
 {
+    if (!field)
+        return Bytes();
     UINT length = 0;
-    return field ? TakeBlock(field->SaveInputListToBuffer(&length), length) : Bytes();
+    BYTE* block = field->SaveInputListToBuffer(&length);
+    return TakeBlock(block, length);
 }
 
 // The form's image for the undo record; none when it cannot be taken.
@@ -74,21 +82,46 @@ IUnitPropertyGrid* CTableForm::FollowingPropertyGrid() const
 
 CFormList* CTableForm::PropertyTexts() const { return m_pView ? m_pView->GetDocumentFormList() : nullptr; }
 
+// A cell in a lower row of a sub-structure stands for its column, whose
+// definition the cell of the block's first row holds: walking up the column,
+// the bound unit that many rows above it.
+CUnit* CTableForm::PropertyGridUnit(int* index)
+{
+    if (!m_pActiveUnit || m_nActiveNode < 0)
+        return nullptr;
+    int node = m_nActiveNode;
+    int rowsAbove = 0;
+    if (m_pActiveUnit->GetSubStructMark(&rowsAbove) && rowsAbove > 0) {
+        for (int n = Node(node).up; n >= 0 && rowsAbove > 0; n = Node(n).up) {
+            const CGridNode& above = Node(n);
+            if (above.inUse == 1 && above.holdsUnit && above.unit && above.unit->GetBinding() && --rowsAbove == 0)
+                node = n;
+        }
+    }
+    *index = node;
+    return Node(node).unit;
+}
+
 void CTableForm::ShowActiveUnitProperties(int fromSelection)
 {
     IUnitPropertyGrid* grid = FollowingPropertyGrid();
-    if (!grid || !m_bFocused || !m_pActiveUnit)
+    int index = -1;
+    CUnit* unit = grid && m_bFocused ? PropertyGridUnit(&index) : nullptr;
+    if (!unit)
         return;
-    grid->ShowUnitProperties(m_pActiveUnit->BindingSlot(), m_pActiveUnit->IsEmpty(), m_nActiveNode, this,
-                             fromSelection, PropertyTexts(), this);
+    // A record-bound form's columns are fields whatever their cell holds.
+    const BOOL empty = IsRecordBoundForm() ? FALSE : unit->IsEmpty();
+    grid->ShowUnitProperties(unit->BindingSlot(), empty, index, this, fromSelection, PropertyTexts(), this);
 }
 
 BOOL CTableForm::ApplyGridEdits()
 {
     IUnitPropertyGrid* grid = GetUnitPropertyGrid();
-    if (!grid || grid->GetShownForm() != this || !m_pActiveUnit)
+    int index = -1;
+    CUnit* unit = grid && grid->GetShownForm() == this ? PropertyGridUnit(&index) : nullptr;
+    if (!unit)
         return FALSE;
-    CUnitField** slot = m_pActiveUnit->BindingSlot();
+    CUnitField** slot = unit->BindingSlot();
     CFormList* texts = PropertyTexts();
     const Bytes before = DefinitionBytes(*slot);
     const std::vector<CString> textsBefore = ListTexts(texts);
@@ -107,9 +140,11 @@ BOOL CTableForm::ApplyGridEdits()
 BOOL CTableForm::SaveUnitInputList()
 {
     IUnitPropertyGrid* grid = FollowingPropertyGrid();
-    if (!grid || !m_pActiveUnit || grid->GetShownForm() != this)
+    int index = -1;
+    CUnit* unit = grid && grid->GetShownForm() == this ? PropertyGridUnit(&index) : nullptr;
+    if (!unit)
         return FALSE;
-    CUnitField** slot = m_pActiveUnit->BindingSlot();
+    CUnitField** slot = unit->BindingSlot();
     const Bytes before = InputListBytes(*slot);
     const Bytes image = ImageOrNone([this] { return SaveFormImage(); });
     if (!grid->SaveInputList(slot))
