@@ -606,8 +606,7 @@ void CInputForm::OnKeyDown(UINT key, UINT repeat, UINT flags)
     (void)flags;
     if (!m_bActive)
         return;
-    // Shift with an arrow moves in the design, never inside the value.
-    if ((GetKeyState(VK_SHIFT) & 0x8000) && key >= VK_LEFT && key <= VK_DOWN)
+    if (HandleShiftArrow(key))
         return;
     CClientDC dc(this);
     HideCaret();

@@ -238,6 +238,10 @@ private:
     void RedrawEditor(CDC* dc);
     void PlaceCaret(CDC* dc);
     void SetCurrentCell(int row, int column, BOOL force);
+    // Shift+arrow: TRUE for every such key, which never reaches the editor.
+    BOOL HandleShiftArrow(UINT key);
+    // The shown form applies the grid's edits and moves its active unit.
+    BOOL MoveShownFormByKey(UINT key);
     int VisibleRowCount() const;
     void ShowAllRows(BOOL show);
     void SwitchRowSet(int kind, InputRowTable* table, int subkind = -1);
