@@ -1,7 +1,13 @@
-// The designer's road from a new project to its database, through the real
-// windows offscreen: a table item, a form, three fields typed into the
-// property grid, the project saved, 创建数据库, and the SQLite file checked.
+// The designer's road from a new project to its database and on into the
+// runtime, through the real windows offscreen: a table item, a form, three
+// fields typed into the property grid, the project saved, 创建数据库, the
+// SQLite file checked; then iOrvane opens the project, the navigator lists
+// the table and its browse form adds a record that gets its number.
 #include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
+#include "explorer/NavTree.h"
+#include "forms/RegularForm.h"
+#include "forms/DataViewForm.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnEdit.h"
@@ -10,15 +16,19 @@
 #include "grid/TableForm.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "propgrid/InputForm.h"
+#include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ShownDocument.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -46,6 +56,23 @@ void AnswerNextDialog(std::function<void(QWidget*)> fill)
     });
 }
 
+HTREEITEM FindItem(CNavTree& tree, HTREEITEM parent, const char* text)
+{
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+        if (U(tree.GetItemText(item)) == text)
+            return item;
+        if (HTREEITEM below = FindItem(tree, item, text))
+            return below;
+    }
+    return nullptr;
+}
+
+void Type(CWnd* view, const char* utf8)
+{
+    for (const QChar c : QString::fromUtf8(utf8))
+        SendKey(view, Qt::Key_unknown, QString(c));
+}
+
 class PropertyGridRoad : public AppTest::ProgramTest {
 protected:
     CMainFrame* frame = nullptr;
@@ -65,10 +92,60 @@ protected:
         grid = dynamic_cast<CInputForm*>(dock->GetPropertyPane()->PaneWindow());
         ASSERT_NE(grid, nullptr);
     }
-    void Command(CWnd* target, UINT id) { target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
-    void ClickCell(int column)
+    // The designer closes; the runtime starts on the project.
+    CMainFrame* StartRuntime(const CString& project)
     {
-        const LPARAM at = MAKELPARAM(kFormLeft + column * kCellWidth + kCellWidth / 2, kFormTop + kCellHeight / 2);
+        if (m_app->m_pMainWnd)
+            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>(CProgramVariant::Runtime());
+        m_app->SetShellArgument(project);
+        return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
+    }
+    // 新建 on 数据表: the name typed into the name dialog, the first form of
+    // `rows` rows of three cells asked for in the insert-form dialog.
+    CTableForm* NewTableItem(const char* name, int rows)
+    {
+        CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
+        tree.SelectItem(tree.FindCategory(G("数据表")));
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [name, rows] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            auto type = [dialog](int id, const char* text) {
+                if (auto* edit = AppTest::DialogControl<QLineEdit>(dialog, id))
+                    edit->setText(QString::fromUtf8(text));
+            };
+            if (dialog->windowTitle() == QString::fromUtf8("新建数据表")) {
+                type(1089, name);
+            } else if (dialog->windowTitle() == QString::fromUtf8("初始化")) {
+                type(1000, std::to_string(rows).c_str());
+                type(1001, "3");
+                type(1002, "30");
+                type(1003, "60");
+            } else {
+                return;
+            }
+            if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK))
+                ok->click();
+        });
+        user.start(10);
+        tree.OnCmdMsg(kNewItem, CN_COMMAND, nullptr, nullptr);
+        user.stop();
+        CFormList* list = view->GetFormList();
+        if (U(view->GetDocument()->GetCurrentItemName()) != name || list->GetCount() != 1)
+            return nullptr;
+        view->SetFocus();
+        QApplication::processEvents();
+        return list->GetFormAt(0);
+    }
+    void Command(CWnd* target, UINT id) { target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0); }
+    void ClickCell(int column, int row = 0)
+    {
+        const LPARAM at = MAKELPARAM(kFormLeft + column * kCellWidth + kCellWidth / 2,
+                                     kFormTop + row * kCellHeight + kCellHeight / 2);
         // A press on the view takes the focus first: the grid commits as it leaves.
         view->SetFocus();
         QApplication::processEvents();
@@ -99,6 +176,14 @@ protected:
         for (int i = 0; i < text.GetLength(); ++i)
             grid->SendMessage(WM_CHAR, static_cast<unsigned char>(text[i]), 0);
     }
+    // An arrow key with Shift held, typed into the grid.
+    void ShiftArrow(int qtKey)
+    {
+        QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ShiftModifier);
+        QApplication::sendEvent(grid->GetClientWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::ShiftModifier);
+        QApplication::sendEvent(grid->GetClientWidget(), &release);
+    }
     void PickInRow(int row, const char* utf8)
     {
         ClickGridRow(row);
@@ -124,41 +209,9 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     CZarnDoc* doc = view->GetDocument();
     ASSERT_NE(doc, nullptr);
 
-    // 新建 on 数据表: the name typed into the name dialog, the first form of
-    // one row of three cells asked for in the insert-form dialog.
-    CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
     ASSERT_EQ(frame->GetProjectWindow()->GetCurrentDocument(), doc) << "the project window follows the new project";
-    tree.SelectItem(tree.FindCategory(G("数据表")));
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        auto type = [dialog](int id, const char* text) {
-            if (auto* edit = AppTest::DialogControl<QLineEdit>(dialog, id))
-                edit->setText(QString::fromUtf8(text));
-        };
-        if (dialog->windowTitle() == QString::fromUtf8("新建数据表")) {
-            type(1089, "客户");
-        } else if (dialog->windowTitle() == QString::fromUtf8("初始化")) {
-            type(1000, "1");
-            type(1001, "3");
-            type(1002, "30");
-            type(1003, "60");
-        } else {
-            return;
-        }
-        if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK))
-            ok->click();
-    });
-    user.start(10);
-    tree.OnCmdMsg(kNewItem, CN_COMMAND, nullptr, nullptr);
-    user.stop();
-    ASSERT_EQ(U(doc->GetCurrentItemName()), "客户");
-    ASSERT_EQ(view->GetFormList()->GetCount(), 1);
-    CTableForm* form = view->GetFormList()->GetFormAt(0);
-    view->SetFocus();
-    QApplication::processEvents();
+    CTableForm* form = NewTableItem("客户", 1);
+    ASSERT_NE(form, nullptr);
 
     // Field 1: a text key of ten bytes.
     ClickCell(0);
@@ -233,4 +286,151 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     EXPECT_TRUE(key.m_bPrimary);
     EXPECT_EQ(U(key.m_pFieldInfos[0].m_strName), "编号");
     db.Close();
+
+    // iOrvane: the navigator lists the table; a double click browses it.
+    CMainFrame* runtime = StartRuntime(project);
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_TRUE(runtime->IsBrowseMode());
+    auto* browse = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
+    ASSERT_NE(browse, nullptr);
+    ASSERT_TRUE(browse->GetDocument()->IsDatabaseOpen());
+    CNavTree& nav = runtime->GetProjectWindow()->GetNavTree();
+    HTREEITEM item = FindItem(nav, nav.GetRootItem(), "客户");
+    ASSERT_NE(item, nullptr) << "the navigator lists the designed table";
+    nav.SelectItem(item);
+    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
+    CDataViewForm* records = browse->GetBrowseForm();
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->GetColumnCount(), 3);
+    ASSERT_TRUE(records->IsOnAppendRow()) << "the new table shows its new-record row";
+
+    // A record typed on the new-record row and committed gets its number.
+    recorder.boxes.clear();
+    browse->SetFocus();
+    Type(browse, "A1");
+    SendKey(browse, Qt::Key_Tab, "\t");
+    SendKey(browse, Qt::Key_Tab, "\t");
+    Type(browse, "2026-12-13");
+    runtime->SendMessage(WM_COMMAND, Cmd::kRespond, 0);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    CString number;
+    records->GetCellTextAtRow(0, 1, &number);
+    EXPECT_EQ(U(number), "1") << "the autonumber appears in the added row";
+    CString typed;
+    records->GetCellTextAtRow(0, 0, &typed);
+    EXPECT_EQ(U(typed), "A1");
+
+    CDaoDatabase stored;
+    stored.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
+    CDaoRecordset rs(&stored);
+    rs.Open(dbOpenSnapshot, G("SELECT [序号], [编号] FROM [客户]"));
+    ASSERT_FALSE(rs.IsEOF()) << "the record is in the file";
+    COleVariant value = rs.GetFieldValue(0);
+    value.ChangeType(VT_I4);
+    EXPECT_EQ(value.lVal, 1);
+    rs.Close();
+    stored.Close();
+}
+
+TEST_F(PropertyGridRoad, ShiftArrowsInTheGridMoveTheActiveUnitWithItsEditsApplied)
+{
+    MessageRecorder recorder;
+    StartDesigner();
+    CTableForm* form = NewTableItem("客户", 2);
+    ASSERT_NE(form, nullptr);
+    ClickCell(0);
+    const int first = form->GetActiveNode();
+    TypeIntoRow(kRowFieldName, "编号");
+
+    ShiftArrow(Qt::Key_Right);
+    const int second = form->GetActiveNode();
+    EXPECT_NE(second, first) << "the form's active unit moved";
+    EXPECT_EQ(grid->GetShownUnit(), second) << "the grid shows the unit moved to";
+    EXPECT_EQ(grid->GetCurrentRow(), kRowFieldName) << "on the same row";
+    EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "F" + std::to_string(second));
+
+    ShiftArrow(Qt::Key_Left);
+    EXPECT_EQ(form->GetActiveNode(), first);
+    EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "编号") << "the typed name went into the binding";
+    ShiftArrow(Qt::Key_Up);
+    EXPECT_EQ(form->GetActiveNode(), first) << "nothing above the first row";
+    EXPECT_EQ(U(grid->GetEditorText()), "编号") << "the editor's caret did not take the key either";
+    // A change to a binding that exists already is an undo step of its own.
+    TypeIntoRow(kRowFieldName, "代码");
+    ShiftArrow(Qt::Key_Down);
+    EXPECT_NE(form->GetActiveNode(), first);
+    EXPECT_EQ(grid->GetShownUnit(), form->GetActiveNode());
+    Command(view, kUndo);
+    ClickCell(0);
+    EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "编号");
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(PropertyGridRoad, CellsBelowASubStructuresFirstRowShowTheirColumn)
+{
+    MessageRecorder recorder;
+    StartDesigner();
+    CTableForm* form = NewTableItem("明细", 3);
+    ASSERT_NE(form, nullptr);
+    int nodes[3] = {};
+    for (int row = 0; row < 3; ++row) {
+        ClickCell(0, row);
+        nodes[row] = form->GetActiveNode();
+    }
+    ClickCell(1, 2);
+    const int outside = form->GetActiveNode();
+    form->ClearUnitSelection(0);
+    for (int node : nodes)
+        form->SelectUnit(node);
+    ASSERT_TRUE(form->SetSubStructure(1, 0));
+
+    for (int row : {2, 1, 0}) {
+        ClickCell(0, row);
+        EXPECT_EQ(grid->GetShownUnit(), nodes[0]) << "row " << row << " shows the block's first row";
+    }
+    ClickCell(1, 2);
+    EXPECT_EQ(grid->GetShownUnit(), outside) << "a cell outside the block shows itself";
+}
+
+TEST_F(PropertyGridRoad, ARecordBoundFormShowsAndTakesTheCurrentColumnsBinding)
+{
+    MessageRecorder recorder;
+    StartDesigner();
+    ASSERT_NE(NewTableItem("客户", 1), nullptr);
+    CFormList* list = view->GetFormList();
+    CDC* dc = view->GetDC();
+    auto* records = new CRegularForm(view, dc, 1.0f);
+    const POINT at = list->InsertForm(dc, records, FORM_INSERT_AFTER, 90, nullptr, -1, nullptr, 0);
+    records->SetOrigin(at.x, at.y);
+    int rows = 3;
+    int columns = 3;
+    records->BuildLattice(&rows, &columns, kCellWidth, kCellHeight);
+    list->PrepareAllForms(dc);
+    list->ActivateForm(dc, records, 1);
+    records->SetDC(nullptr);
+    view->ReleaseDC(dc);
+    auto clickColumn = [&](int column) {
+        const LPARAM point = MAKELPARAM(records->GetColumnLeft(column) + kCellWidth / 2, at.y + kCellHeight / 2);
+        view->SetFocus();
+        QApplication::processEvents();
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+        view->SendMessage(WM_LBUTTONUP, 0, point);
+        QApplication::processEvents();
+    };
+
+    clickColumn(1);
+    ASSERT_EQ(grid->GetShownForm(), records) << "the grid follows the record-bound form";
+    EXPECT_EQ(grid->GetShownUnit(), 1) << "known by its column";
+    PickInRow(kRowUnitKind, "字段");
+    TypeIntoRow(kRowFieldName, "名称");
+    clickColumn(2);
+    EXPECT_EQ(grid->GetShownUnit(), 2);
+    EXPECT_EQ(U(records->GetColumnBinding(1)->Definition().fieldName), "名称") << "the column's own binding";
+    clickColumn(1);
+    EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "名称");
+    Command(view, kUndo);
+    CRegularForm* undone = dynamic_cast<CRegularForm*>(view->GetFormList()->GetFormAt(1));
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(U(undone->GetColumnBinding(1)->Definition().fieldName), "") << "the column's edit is one undo step";
+    EXPECT_TRUE(recorder.boxes.empty());
 }
