@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "platform/core/Profile.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
 #include "tests/ModalAnswers.h"
 
@@ -68,6 +69,19 @@ T* DialogControl(QWidget* dialog, int id)
     for (QWidget* w : dialog->findChildren<QWidget*>())
         if (w->property("ctrlId").toInt() == id)
             return qobject_cast<T*>(w);
+    return nullptr;
+}
+
+// The first item below `parent`, at any depth, whose text is `utf8`; null
+// for none.
+inline HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM parent, const char* utf8)
+{
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+        if (tree.GetItemText(item).ToUtf8() == utf8)
+            return item;
+        if (HTREEITEM below = FindTreeItem(tree, item, utf8))
+            return below;
+    }
     return nullptr;
 }
 

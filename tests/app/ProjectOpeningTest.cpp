@@ -157,18 +157,6 @@ protected:
     FileDialogHandler m_previousDialog;
 };
 
-// The first item of that text under `parent`, at any depth.
-HTREEITEM FindItem(CNavTree& tree, HTREEITEM parent, const char* text)
-{
-    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
-        if (U(tree.GetItemText(item)) == text)
-            return item;
-        if (HTREEITEM below = FindItem(tree, item, text))
-            return below;
-    }
-    return nullptr;
-}
-
 std::vector<std::string> Texts(const CStringArray& list)
 {
     std::vector<std::string> out;
@@ -608,9 +596,9 @@ TEST_F(ProjectOpeningTest, NavigatorOpensTablesAndKeepsItsExpandedFolders)
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(Doc()->IsDatabaseOpen());
     CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-    HTREEITEM table = FindItem(nav, nav.GetRootItem(), "订单");
+    HTREEITEM table = AppTest::FindTreeItem(nav, nav.GetRootItem(), "订单");
     ASSERT_NE(table, nullptr) << "the navigator lists the opened project";
-    EXPECT_EQ(FindItem(nav, nav.GetRootItem(), "工资"), nullptr) << "right 8 hides it";
+    EXPECT_EQ(AppTest::FindTreeItem(nav, nav.GetRootItem(), "工资"), nullptr) << "right 8 hides it";
 
     nav.SelectItem(table);
     static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(table);
@@ -629,10 +617,10 @@ TEST_F(ProjectOpeningTest, NavigatorOpensTablesAndKeepsItsExpandedFolders)
     nav.Expand(folder, TVE_EXPAND);
     const std::string folderText = U(nav.GetItemText(folder));
     Command(Cmd::kClose);
-    EXPECT_EQ(FindItem(nav, nav.GetRootItem(), "订单"), nullptr);
+    EXPECT_EQ(AppTest::FindTreeItem(nav, nav.GetRootItem(), "订单"), nullptr);
     Doc()->OpenProjectByPath(project, G("张三").GetString(), "123");
     ASSERT_TRUE(Doc()->IsDatabaseOpen());
-    folder = FindItem(nav, nav.GetRootItem(), folderText.c_str());
+    folder = AppTest::FindTreeItem(nav, nav.GetRootItem(), folderText.c_str());
     ASSERT_NE(folder, nullptr);
     EXPECT_TRUE(nav.IsItemExpanded(folder));
 }

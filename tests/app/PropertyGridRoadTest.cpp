@@ -56,17 +56,6 @@ void AnswerNextDialog(std::function<void(QWidget*)> fill)
     });
 }
 
-HTREEITEM FindItem(CNavTree& tree, HTREEITEM parent, const char* text)
-{
-    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
-        if (U(tree.GetItemText(item)) == text)
-            return item;
-        if (HTREEITEM below = FindItem(tree, item, text))
-            return below;
-    }
-    return nullptr;
-}
-
 void Type(CWnd* view, const char* utf8)
 {
     for (const QChar c : QString::fromUtf8(utf8))
@@ -295,7 +284,7 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     ASSERT_NE(browse, nullptr);
     ASSERT_TRUE(browse->GetDocument()->IsDatabaseOpen());
     CNavTree& nav = runtime->GetProjectWindow()->GetNavTree();
-    HTREEITEM item = FindItem(nav, nav.GetRootItem(), "客户");
+    HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), "客户");
     ASSERT_NE(item, nullptr) << "the navigator lists the designed table";
     nav.SelectItem(item);
     static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
