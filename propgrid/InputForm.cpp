@@ -538,6 +538,13 @@ void CInputForm::OnLButtonUp(UINT, CPoint)
     ShowCaret();
 }
 
+// The release that follows frees the capture, as after a single press.
+void CInputForm::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    SetCapture();
+    CWnd::OnLButtonDblClk(flags, point);
+}
+
 void CInputForm::OnMouseMove(UINT flags, CPoint point)
 {
     if (!m_bActive) {

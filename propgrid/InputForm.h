@@ -212,6 +212,7 @@ protected:
     BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnSetFocus(CWnd* old) override;
     void OnKillFocus(CWnd* next) override;
