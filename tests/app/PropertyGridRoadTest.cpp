@@ -6,6 +6,7 @@
 #include "app/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "explorer/NavTree.h"
+#include "forms/ChoiceListWnd.h"
 #include "forms/RegularForm.h"
 #include "forms/DataViewForm.h"
 #include "doc/ZarnDoc.h"
@@ -296,7 +297,15 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     // A record typed on the new-record row and committed gets its number.
     recorder.boxes.clear();
     browse->SetFocus();
-    Type(browse, "A1");
+    // 编号 may only be picked from its input list: a key opens the list.
+    SendKey(browse, Qt::Key_A, "A");
+    CChoiceListWnd& choices = browse->GetChoiceList();
+    ASSERT_TRUE(choices.IsWindowVisible()) << "a list that may not be typed over opens on a key";
+    choices.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    choices.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    CString picked;
+    records->GetCellTextAtRow(0, 0, &picked);
+    ASSERT_TRUE(U(picked) == "甲" || U(picked) == "乙") << U(picked);
     SendKey(browse, Qt::Key_Tab, "\t");
     SendKey(browse, Qt::Key_Tab, "\t");
     Type(browse, "2026-12-13");
@@ -307,7 +316,7 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     EXPECT_EQ(U(number), "1") << "the autonumber appears in the added row";
     CString typed;
     records->GetCellTextAtRow(0, 0, &typed);
-    EXPECT_EQ(U(typed), "A1");
+    EXPECT_EQ(typed, picked);
 
     CDaoDatabase stored;
     stored.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
