@@ -41,6 +41,13 @@ void CChildFrame::ActivateFrame(int nCmdShow)
     MDIActivate();
 }
 
+BOOL CChildFrame::DestroyWindow()
+{
+    if (CView* view = GetActiveView())
+        view->SendMessage(WM_CLOSE);
+    return CMDIChildWnd::DestroyWindow();
+}
+
 void CChildFrame::OnClose()
 {
     if (CView* view = GetActiveView())

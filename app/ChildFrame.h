@@ -18,6 +18,8 @@ public:
 
     // Shown maximised while the application's setting asks for it.
     void ActivateFrame(int nCmdShow = -1) override;
+    // The active view hears WM_CLOSE before the window goes.
+    BOOL DestroyWindow() override;
 
     // 0 the form view, 1 the definition list view; TRUE.
     BOOL SetViewMode(int mode);

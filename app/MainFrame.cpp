@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ZarnApp.h"
+#include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/PreviewView.h"
 #include "platform/ui/View.h"
 #include "res/ResourceIds.h"
 
@@ -99,6 +101,7 @@ CMainFrame::CMainFrame()
     MapCommand(IDOK, &CMainFrame::OnEnter);
     MapCommand(Cmd::kToolBar, &CMainFrame::OnToolBar);
     MapUpdateUI(Cmd::kToolBar, &CMainFrame::OnUpdateToolBar);
+    MapCommand(Cmd::kBrowseView, &CMainFrame::OnBrowseView);
     MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
@@ -278,8 +281,13 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnClose()
 {
-    CZarnDoc* browseDoc =
-        IsBrowseMode() ? dynamic_cast<CZarnDoc*>(static_cast<CView*>(m_pBrowseView)->GetDocument()) : nullptr;
+    // A browse preview only closes itself.
+    if (m_pBrowsePreview && m_pBrowsePreview->GetSafeHwnd()) {
+        m_pBrowsePreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+        return;
+    }
+    auto* browseView = IsBrowseMode() ? dynamic_cast<CZarnView*>(m_pBrowseView) : nullptr;
+    CZarnDoc* browseDoc = browseView ? browseView->GetDocument() : nullptr;
     if (CZarnApp* app = CZarnApp::Get()) {
         if (browseDoc)
             app->m_nDDGorDDP = !browseDoc->GetSetPath().IsEmpty() ? kOpenWasSet
@@ -296,6 +304,13 @@ void CMainFrame::OnClose()
     if (CMDIChildWnd* child = MDIGetActive())
         if (CView* view = child->GetActiveView())
             view->SetFocus();
+    // Closing in browse mode leaves it; the frame stays when document windows
+    // were there before, else there is nothing to go back to and it closes.
+    if (CPrintPreviewState* state = browseView ? browseView->GetBrowseState() : nullptr) {
+        const BOOL documentsBefore = state->pViewActiveOld != nullptr;
+        if (state->lpfnCloseProc && state->lpfnCloseProc(this) && documentsBefore)
+            return;
+    }
     CMDIFrameWnd::OnClose();
 }
 
@@ -633,10 +648,20 @@ void CMainFrame::OnUpdateToggleProjectWindow(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_pDockWnd && m_pDockWnd->IsWindowVisible() ? 1 : 0);
 }
 
-// After the frame's own routing, the project window's focused pane and then
-// the window itself: the trees' popup menus belong to the main window.
+// Without a document window, the browse preview and then the hosted view of
+// the kind shown come first; after the frame's own routing, the project
+// window's focused pane and then the window itself: the trees' popup menus
+// belong to the main window.
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
+    if (!MDIGetActive()) {
+        if (m_pBrowsePreview && m_pBrowsePreview->GetSafeHwnd()
+            && m_pBrowsePreview->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+        CView* hosted = GetHostedView();
+        if (hosted && hosted->GetSafeHwnd() && hosted->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    }
     if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     if (!m_pDockWnd || !m_pDockWnd->GetSafeHwnd())

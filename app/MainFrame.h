@@ -16,6 +16,7 @@
 #include "platform/ui/ComboBoxEx.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/PrintPreviewState.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 
@@ -23,7 +24,9 @@
 #include <vector>
 
 class CCmdUI;
+class CDlgTrendDef;
 class CRecordsetView;
+class CTrendView;
 class CViewRequest;
 class CZarnDoc;
 
@@ -53,6 +56,11 @@ public:
     // windows; with openLast it then reopens the last project or set. FALSE
     // when the view cannot be made.
     BOOL StartBrowseMode(BOOL openLast);
+    // Into browse mode (menus, keys, bars, titles and rulers) or back out of
+    // it, as the state kept them. Closing the frame in browse mode leaves it.
+    virtual void SetBrowseMode(BOOL browse, CPrintPreviewState* state);
+    void SetBrowseView(CWnd* view) { m_pBrowseView = view; }
+    void ClearBrowseView() { m_pBrowseView = nullptr; }
     // The hosted browse form view exists.
     BOOL IsBrowseMode() const { return m_pBrowseView != nullptr && m_pBrowseView->GetSafeHwnd() != nullptr; }
     // The view the browse window shows; null outside browse mode.
@@ -112,6 +120,10 @@ public:
     // Shows the record list and opens the request there.
     BOOL RunQueryRequest(CViewRequest& request, BOOL addToHistory);
     void ForgetRecordList();
+    CTrendView* GetTrendView() const { return m_pTrendView; }
+    void ForgetTrendView() { m_pTrendView = nullptr; }
+    // Shows the trend chart built from the definition the dialog holds.
+    void OpenTrendView(CDlgTrendDef* dlg);
     // A picked query-box entry runs as a query; Enter runs a query or finds.
     void OnQueryBoxPicked();
     void OnQueryBoxEnter();
@@ -212,6 +224,7 @@ protected:
     void OnUpdateToggleProjectWindow(CCmdUI* pCmdUI);
     // 浏览视图 is never offered in a menu of this program: the entry goes, with a separator it leaves doubled.
     void OnUpdateBrowseView(CCmdUI* pCmdUI);
+    void OnBrowseView();
     // 标尺 (33079): the rulers of the hosted form view.
     void OnRulers();
     void OnUpdateRulers(CCmdUI* pCmdUI);
@@ -224,6 +237,11 @@ protected:
     void FindInHostedView(const CString& text, BOOL wholeText);
 
 private:
+    void EnterHostedMode(CPrintPreviewState* state);
+    BOOL CreatePreviewBar();
+    template <class View>
+    View* CreateHostedView(CDocument* doc, UINT id);
+    void LeaveHostedMode(CPrintPreviewState* state);
     BOOL CreateDesignBar(CToolBar& bar, UINT resource, UINT windowId, UINT titleId);
     BOOL CreateFontBoxes();
     static BOOL ApplyMenuStates(CMenu& bar, const std::vector<std::vector<WORD>>& states);
@@ -250,9 +268,15 @@ private:
     int m_bRulersShown = 1;
     CRulerPair m_rulers;
     CRecordsetView* m_pRecordList = nullptr;
+    CTrendView* m_pTrendView = nullptr;
     CView* m_pBrowsePreview = nullptr;
     CView* m_pPreviewHidden = nullptr;
-    int m_nPreviewHiddenBars = 0;
+    // The menu, keys and bars a browse preview took away.
+    CPrintPreviewState m_previewState;
+    std::unique_ptr<CToolBar> m_pPreviewBar;
+    // What browse mode put in place of the document windows' titles.
+    CString m_strSavedDocTitle;
+    CString m_strSavedFrameTitle;
     std::unique_ptr<CBrowsePane> m_pBrowsePane;
     CFontBoxes m_fontBoxes;
     int m_bToolBarChosen = 1;

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/RecordsetView.h"
+#include "app/TrendView.h"
 #include "app/ZarnPreviewView.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
@@ -17,6 +18,8 @@
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/PreviewView.h"
+#include "platform/ui/ToolBar.h"
 #include "platform/ui/WaitCursor.h"
 #include "res/ResourceIds.h"
 
@@ -26,6 +29,7 @@ constexpr int kKindRecordList = 16;
 constexpr int kKindForm = 32;
 constexpr int kKindTrend = 48;
 constexpr UINT kRecordListId = AFX_IDW_PANE_FIRST + 1;
+constexpr UINT kTrendViewId = AFX_IDW_PANE_FIRST + 2;
 constexpr UINT kPreviewId = 59903;
 // What a browse preview hid and shows again at its end.
 constexpr int kPreviewHidProjectWindow = 1;
@@ -70,42 +74,56 @@ CView* CMainFrame::GetHostedView() const
     switch (m_nViewKind) {
     case kKindForm: return dynamic_cast<CView*>(m_pBrowseView);
     case kKindRecordList: return m_pRecordList;
+    case kKindTrend: return m_pTrendView;
     default: return nullptr;
     }
 }
 
 void CMainFrame::ForgetRecordList() { m_pRecordList = nullptr; }
 
+// A hosted view of its own kind, made hidden beside the shown one; null when
+// its window cannot be made.
+template <class View>
+View* CMainFrame::CreateHostedView(CDocument* doc, UINT id)
+{
+    if (!m_pBrowsePane)
+        return nullptr;
+    auto* view = new View;
+    CCreateContext context;
+    context.m_pCurrentDoc = doc;
+    context.m_pCurrentFrame = this;
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
+                      m_pBrowsePane.get(), id, &context)) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
 CView* CMainFrame::SetBrowseViewKind(int kind)
 {
     CMsgBatch batch;
+    if (kind != kKindRecordList && kind != kKindTrend)
+        kind = kKindForm;
     if (kind == m_nViewKind) {
         if (kind == kKindRecordList && m_pRecordList)
             m_pRecordList->SaveRecordListIfModified();
+        else if (kind == kKindTrend && m_pTrendView)
+            m_pTrendView->SaveTrendIfModified();
         return GetActiveView();
     }
     CView* oldView = GetHostedView();
     CDocument* doc = oldView ? oldView->GetDocument() : nullptr;
     CView* newView = nullptr;
     if (kind == kKindRecordList) {
-        if (!m_pRecordList) {
-            auto* list = new CRecordsetView;
-            CCreateContext context;
-            context.m_pCurrentDoc = doc;
-            context.m_pCurrentFrame = this;
-            if (!m_pBrowsePane
-                || !list->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
-                                 m_pBrowsePane.get(), kRecordListId, &context)) {
-                delete list;
-                return nullptr;
-            }
-            m_pRecordList = list;
-        }
+        if (!m_pRecordList)
+            m_pRecordList = CreateHostedView<CRecordsetView>(doc, kRecordListId);
         newView = m_pRecordList;
     } else if (kind == kKindTrend) {
-        return nullptr; // the trend chart is not built
+        if (!m_pTrendView)
+            m_pTrendView = CreateHostedView<CTrendView>(doc, kTrendViewId);
+        newView = m_pTrendView;
     } else {
-        kind = kKindForm;
         newView = dynamic_cast<CView*>(m_pBrowseView);
     }
     if (!newView || !oldView)
@@ -114,6 +132,9 @@ CView* CMainFrame::SetBrowseViewKind(int kind)
     if (oldView == m_pRecordList) {
         m_pRecordList->SaveRecordListIfModified();
         m_pRecordList->ResetContents();
+    } else if (oldView == m_pTrendView) {
+        m_pTrendView->SaveTrendIfModified();
+        m_pTrendView->ResetDefinition();
     } else if (auto* form = dynamic_cast<CZarnView*>(oldView)) {
         form->CloseBrowseForm();
     }
@@ -125,10 +146,14 @@ CView* CMainFrame::SetBrowseViewKind(int kind)
     if (doc && newView->GetDocument() != doc)
         doc->AddView(newView);
     SetActiveView(newView);
+    if (doc && oldView != m_pBrowseView && oldView->GetDocument() == doc)
+        doc->RemoveView(oldView);
+    // The flag keeps what the person chose on the form view: passing from the
+    // record list to the trend chart, both without rulers, does not clear it.
     if (kind == kKindForm) {
         if (m_bRulersShown)
             m_rulers.Show(TRUE);
-    } else if (m_rulers.Vertical()) {
+    } else if (m_rulers.Vertical() && oldView == m_pBrowseView) {
         m_bRulersShown = m_rulers.IsShown();
         if (m_bRulersShown)
             m_rulers.Show(FALSE);
@@ -137,6 +162,14 @@ CView* CMainFrame::SetBrowseViewKind(int kind)
     if (kind == kKindRecordList && m_wndStatusBar.GetSafeHwnd())
         m_wndStatusBar.SetPaneText(2, LoadStringById(IDS_READ_ONLY));
     return newView;
+}
+
+void CMainFrame::OpenTrendView(CDlgTrendDef* dlg)
+{
+    CMsgBatch batch;
+    auto* trend = dynamic_cast<CTrendView*>(SetBrowseViewKind(kKindTrend));
+    if (trend && trend->TakeDefinition(dlg, 1, 1))
+        trend->BuildChart(1);
 }
 
 CZarnDoc* CMainFrame::HostedDocument() const
@@ -291,18 +324,28 @@ BOOL CMainFrame::BeginBrowsePreview()
         return FALSE;
     }
     SetWindowText(title);
-    m_nPreviewHiddenBars = 0;
+    if (!CreatePreviewBar()) {
+        preview->DestroyWindow();
+        return FALSE;
+    }
+    // The preview has its own keys and no menu bar.
+    const CMenu* menu = GetMenu();
+    m_previewState.hMenu = menu ? menu->GetSafeHmenu() : nullptr;
+    SetMenu(nullptr);
+    m_previewState.hAccelTable = m_hAccelTable;
+    m_hAccelTable = LoadAccelerators(ResId::kPreviewKeys);
+    m_previewState.dwStates = 0;
     if (m_pDockWnd && m_pDockWnd->GetSafeHwnd() && m_pDockWnd->IsWindowVisible()) {
-        ShowProjectWindow(FALSE, TRUE);
-        m_nPreviewHiddenBars |= kPreviewHidProjectWindow;
+        ShowControlBar(m_pDockWnd.get(), FALSE, FALSE);
+        m_previewState.dwStates |= kPreviewHidProjectWindow;
     }
     if (m_rulers.IsShown()) {
         m_rulers.Show(FALSE);
-        m_nPreviewHiddenBars |= kPreviewHidRulers;
+        m_previewState.dwStates |= kPreviewHidRulers;
     }
-    if (IsBrowseBarUp()) {
+    if (m_wndBrowseReBar.GetSafeHwnd() && m_wndBrowseReBar.IsWindowVisible()) {
         ShowBrowseBar(FALSE, FALSE);
-        m_nPreviewHiddenBars |= kPreviewHidBrowseBar;
+        m_previewState.dwStates |= kPreviewHidBrowseBar;
     }
     preview->SetPrintView(shown);
     preview->SetDlgCtrlID(int(AFX_IDW_PANE_FIRST));
@@ -311,7 +354,35 @@ BOOL CMainFrame::BeginBrowsePreview()
     SetActiveView(preview);
     m_pPreviewHidden = shown;
     m_pBrowsePreview = preview;
+    m_pPreviewBar->OnUpdateCmdUI(this, TRUE);
+    RecalcLayout();
     RecalcBrowseLayout();
+    UpdateWindow();
+    return TRUE;
+}
+
+// The preview's bar: print, the pages and close, all answered by the preview.
+BOOL CMainFrame::CreatePreviewBar()
+{
+    static const struct {
+        const char* text;
+        UINT id;
+    } kButtons[] = {{"打印", AFX_ID_PREVIEW_PRINT},
+                    {"下一页", AFX_ID_PREVIEW_NEXT},
+                    {"上一页", AFX_ID_PREVIEW_PREV},
+                    {"关闭", AFX_ID_PREVIEW_CLOSE}};
+    auto bar = std::make_unique<CToolBar>();
+    if (!bar->CreateEx(this, TBSTYLE_FLAT | TBSTYLE_LIST, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
+                       ResId::kPreviewBar))
+        return FALSE;
+    std::vector<UINT> ids;
+    for (const auto& b : kButtons)
+        ids.push_back(b.id);
+    bar->SetButtons(ids.data(), int(ids.size()));
+    for (int i = 0; i < int(std::size(kButtons)); ++i)
+        bar->SetButtonText(i, CString::FromUtf8(kButtons[i].text));
+    DockControlBar(bar.get());
+    m_pPreviewBar = std::move(bar);
     return TRUE;
 }
 
@@ -323,20 +394,34 @@ void CMainFrame::EndBrowsePreview()
     GetWindowText(title);
     m_pPreviewHidden->SetDlgCtrlID(int(AFX_IDW_PANE_FIRST));
     m_pBrowsePreview->SetDlgCtrlID(int(kPreviewId));
-    if (m_nPreviewHiddenBars & kPreviewHidProjectWindow)
-        ShowProjectWindow(TRUE, TRUE);
-    if (m_nPreviewHiddenBars & kPreviewHidRulers)
+    if (m_previewState.hMenu) {
+        SetMenu(CMenu::FromHandle(m_previewState.hMenu));
+        Invalidate();
+    }
+    m_previewState.hMenu = nullptr;
+    RecalcLayout();
+    m_hAccelTable = m_previewState.hAccelTable;
+    m_previewState.hAccelTable = nullptr;
+    if (m_previewState.dwStates & kPreviewHidProjectWindow)
+        ShowControlBar(m_pDockWnd.get(), TRUE, FALSE);
+    if (m_previewState.dwStates & kPreviewHidRulers)
         m_rulers.Show(TRUE);
-    if (m_nPreviewHiddenBars & kPreviewHidBrowseBar)
+    if (m_previewState.dwStates & kPreviewHidBrowseBar)
         ShowBrowseBar(TRUE, FALSE);
+    m_previewState.dwStates = 0;
+    if (m_pPreviewBar) {
+        m_pPreviewBar->DestroyWindow();
+        m_pPreviewBar.reset();
+    }
     m_pPreviewHidden->ShowWindow(SW_SHOW);
     SetActiveView(m_pPreviewHidden);
     m_pBrowsePreview->ShowWindow(SW_HIDE);
     if (CDocument* doc = m_pBrowsePreview->GetDocument())
         doc->RemoveView(m_pBrowsePreview);
-    m_pBrowsePreview->DestroyWindow();
+    CView* preview = m_pBrowsePreview;
     m_pBrowsePreview = nullptr;
     m_pPreviewHidden = nullptr;
+    preview->DestroyWindow();
     SetWindowText(title);
     RecalcBrowseLayout();
 }

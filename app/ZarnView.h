@@ -10,6 +10,7 @@
 #include "grid/PrintSettings.h"
 #include "grid/FormHostView.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/PrintPreviewState.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/ScrollView.h"
 #include "units/SpinButton.h"
@@ -82,6 +83,15 @@ public:
     // dialog is installed where it exists; without one nothing is added.
     using ExtraConditionPrompt = std::function<BOOL(const CString& queryName, CString& condition)>;
     static ExtraConditionPrompt SetExtraConditionPrompt(ExtraConditionPrompt prompt);
+    // The state under which the main frame hosts this view in browse mode
+    // (null in a document window); the view owns it.
+    CPrintPreviewState* GetBrowseState() const { return m_pBrowseState.get(); }
+    void SetBrowseState(std::unique_ptr<CPrintPreviewState> state);
+    // Closing the frame in browse mode: the record list and trend chart go,
+    // then the frame leaves browse mode through its form view. TRUE.
+    static BOOL CloseBrowseHost(CFrameWnd* frame);
+    // The frame leaves browse mode, the view active before comes back, and this view goes.
+    void EndBrowseHosting(CFrameWnd* frame);
     // ---- services to forms, units and frames (ZarnViewServices.cpp) --------------------
     // Logical coordinates to client pixels, normalized.
     void LogicalToClient(RECT* rect);
@@ -397,6 +407,7 @@ private:
     // The form a request opened; the document's form list owns it.
     CDataViewForm* m_pBrowseForm = nullptr;
     void DropBrowseForms();
+    std::unique_ptr<CPrintPreviewState> m_pBrowseState;
 
     // A DC of the view's window, prepared with the scroll position and given
     // to the current form for one handler. When it goes, no form keeps it.

@@ -4,6 +4,8 @@
 #include "app/ZarnView.h"
 
 #include "app/MainFrame.h"
+#include "app/RecordsetView.h"
+#include "app/TrendView.h"
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
@@ -11,6 +13,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
+#include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/WaitCursor.h"
@@ -230,4 +233,54 @@ int CZarnView::OpenQueryItem(const CString& queryName, int openOptions, int view
     request.m_nOpenTag = rowCountOption;
     request.m_nOpenOptions = openOptions;
     return OpenBrowseForm(request, 1);
+}
+
+// ---- the end of browse hosting -----------------------------------------------------------
+
+void CZarnView::SetBrowseState(std::unique_ptr<CPrintPreviewState> state) { m_pBrowseState = std::move(state); }
+
+BOOL CZarnView::CloseBrowseHost(CFrameWnd* frame)
+{
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    if (!main)
+        return TRUE;
+    if (CView* list = main->GetRecordList()) {
+        list->DestroyWindow();
+        main->ForgetRecordList();
+    }
+    if (CView* trend = main->GetTrendView()) {
+        trend->DestroyWindow();
+        main->ForgetTrendView();
+    }
+    if (auto* view = dynamic_cast<CZarnView*>(main->GetBrowseView()))
+        view->EndBrowseHosting(main);
+    return TRUE;
+}
+
+void CZarnView::EndBrowseHosting(CFrameWnd* frame)
+{
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    if (!main)
+        return;
+    main->SetBrowseMode(FALSE, m_pBrowseState.get());
+    // The state goes with this view: what is needed of it is taken first.
+    CView* previous = m_pBrowseState ? m_pBrowseState->pViewActiveOld : nullptr;
+    if (previous && previous->GetSafeHwnd())
+        if (CFrameWnd* own = previous->GetParentFrame()) {
+            own->SetActiveView(nullptr);
+            own->SetActiveView(previous);
+        }
+    if (main->GetActiveView() == this)
+        main->SetActiveView(nullptr, FALSE);
+    // Forgotten first: nothing asks the frame about a view half destroyed.
+    main->ClearBrowseView();
+    DestroyWindow();
+    main->RecalcLayout();
+    main->SetMessageText(UINT(0));
+    main->UpdateWindow();
+    if (auto* old = dynamic_cast<CZarnView*>(previous); old && old->GetSafeHwnd())
+        if (CTableForm* form = old->GetCurrentForm()) {
+            FormDC dc(old);
+            form->EndUpdate();
+        }
 }

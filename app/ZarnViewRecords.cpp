@@ -11,7 +11,9 @@
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
+#include "forms/EventForm.h"
 #include "forms/RegularForm.h"
+#include "forms/StatForm.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -216,6 +218,17 @@ void CZarnView::OnRecordCommand(UINT nID)
 void CZarnView::OnUpdateRespond(CCmdUI* pCmdUI)
 {
     CTableForm* current = GetCurrentForm();
+    if (current && (current->IsEventForm() || current->IsStatForm())) {
+        int image = -1;
+        BOOL enabled = FALSE;
+        const CString text = current->IsEventForm()
+                                 ? static_cast<CEventForm*>(current)->GetEventButtonState(&image, &enabled)
+                                 : static_cast<CStatForm*>(current)->GetStatButtonState(&image, &enabled);
+        if (CMainFrame* frame = MainFrameOrNull())
+            frame->SetRespondButton(text, image);
+        pCmdUI->Enable(enabled);
+        return;
+    }
     CRegularForm* form = BoundForm(current);
     if (!form) {
         pCmdUI->Enable(FALSE);
@@ -240,7 +253,22 @@ void CZarnView::OnUpdateLeftEnabled(CCmdUI* pCmdUI) { (void)pCmdUI; }
 void CZarnView::OnRespond(UINT nID)
 {
     (void)nID;
-    CRegularForm* form = BoundForm(GetCurrentForm());
+    CTableForm* current = GetCurrentForm();
+    if (current && current->IsEventForm()) {
+        CMsgBatch batch;
+        FormDC dc(this);
+        static_cast<CEventForm*>(current)->ExecuteEvent();
+        return;
+    }
+    if (current && current->IsStatForm()) {
+        CWaitCursor wait;
+        CMsgBatch batch;
+        FormDC dc(this);
+        CCaretGuard caret(this);
+        static_cast<CStatForm*>(current)->RerunWithConditionValues();
+        return;
+    }
+    CRegularForm* form = BoundForm(current);
     if (!form || !form->IsRecordBoundForm() || !form->CanCommit())
         return;
     CMsgBatch batch;

@@ -78,6 +78,9 @@ public:
     // ---- kind and identity ----------------------------------------------
     int GetKind() const override { return FORM_KIND_TABLE; }
     virtual int IsRecordBoundForm() const { return 0; }
+    // An event's or a statistics' form: the view's respond button asks them.
+    virtual BOOL IsEventForm() const { return FALSE; }
+    virtual BOOL IsStatForm() const { return FALSE; }
     // The form has something to measure and draw: a lattice, or a record area.
     virtual int IsLaidOut() const { return m_nNodeCount > 0; }
     virtual CTableForm* GetThisForm() { return this; }

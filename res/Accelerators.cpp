@@ -1,4 +1,5 @@
-// Accelerator tables of the main frame: 128 outside browse mode, 288 in it.
+// Accelerator tables of the main frame: 128 outside browse mode, 288 in it,
+// and the print preview's while a browse preview lasts.
 #include "platform/ui/Accelerator.h"
 #include "res/ResourceIds.h"
 
@@ -26,10 +27,18 @@ const ACCEL kBrowseKeys[] = {
     {C, 'X', 57635},        {C, 'Y', 57644},         {C, 'Z', 57643},
 };
 
+// Page down and up turn the pages, Esc closes.
+const ACCEL kPreviewKeys[] = {
+    {V, VK_NEXT, 0xE302},
+    {V, VK_PRIOR, 0xE303},
+    {V, VK_ESCAPE, 0xE300},
+};
+
 } // namespace
 
 void RegisterShellAccelerators()
 {
     RegisterAcceleratorResource(ResId::kMainFrame, kFrameKeys);
     RegisterAcceleratorResource(ResId::kBrowseKeys, kBrowseKeys);
+    RegisterAcceleratorResource(ResId::kPreviewKeys, kPreviewKeys);
 }
