@@ -132,6 +132,9 @@ public:
     BOOL BeginBrowsePreview();
     void EndBrowsePreview();
     CView* GetBrowsePreview() const { return m_pBrowsePreview; }
+    // A document window's print preview: the project window hides while it
+    // lasts and shows again after, if it was showing.
+    void OnSetPreviewMode(BOOL preview);
 
     // ---- the rulers of browse mode (MainFrameRulers.cpp) ----
     CRulerBar* GetVertRuler() const override { return m_rulers.Vertical(); }

@@ -425,3 +425,27 @@ void CMainFrame::EndBrowsePreview()
     SetWindowText(title);
     RecalcBrowseLayout();
 }
+
+namespace {
+
+// Whether the project window showed when a document window's preview began;
+// kept for the program, as the preview may outlive the window's creation.
+BOOL g_bDockShownBeforePreview = FALSE;
+
+} // namespace
+
+void CMainFrame::OnSetPreviewMode(BOOL preview)
+{
+    if (!preview) {
+        if (g_bDockShownBeforePreview)
+            ShowProjectWindow(TRUE, FALSE);
+        return;
+    }
+    if (m_pDockWnd && m_pDockWnd->GetSafeHwnd()) {
+        g_bDockShownBeforePreview = m_pDockWnd->IsWindowVisible();
+        if (g_bDockShownBeforePreview)
+            ShowProjectWindow(FALSE, FALSE);
+    } else if (g_bDockShownBeforePreview) {
+        ShowProjectWindow(FALSE, FALSE);
+    }
+}

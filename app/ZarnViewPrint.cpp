@@ -452,7 +452,15 @@ BOOL CZarnView::DoPrintPreview()
         return FALSE;
     }
     m_pPreview = preview;
-    preview->SetOnClosed([preview] { delete preview; });
+    // A document window's preview takes the project window's place for as long as it lasts.
+    const BOOL ownWindow = m_pBrowseState == nullptr;
+    if (CZarnApp* app = CZarnApp::Get(); ownWindow && app && app->MainFrame())
+        app->MainFrame()->OnSetPreviewMode(TRUE);
+    preview->SetOnClosed([preview, ownWindow] {
+        if (CZarnApp* app = CZarnApp::Get(); ownWindow && app && app->MainFrame())
+            app->MainFrame()->OnSetPreviewMode(FALSE);
+        delete preview;
+    });
     preview->SetFocus();
     return TRUE;
 }

@@ -278,3 +278,19 @@ TEST_F(BrowseModeTest, ADocumentWindowClosesItsActiveViewFirst)
     child->DestroyWindow();
     EXPECT_TRUE(frameThere);
 }
+
+TEST_F(BrowseModeTest, ADocumentWindowsPreviewHidesTheProjectWindowOnlyWhileItLasts)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->ShowProjectWindow(TRUE, FALSE) || frame->GetProjectWindow());
+    CZarnDockWnd* dock = frame->GetProjectWindow();
+    ASSERT_TRUE(dock->IsWindowVisible());
+    for (bool shownBefore : {true, false}) {
+        frame->ShowControlBar(dock, shownBefore, FALSE);
+        frame->OnSetPreviewMode(TRUE);
+        EXPECT_FALSE(dock->IsWindowVisible());
+        frame->OnSetPreviewMode(FALSE);
+        EXPECT_EQ(dock->IsWindowVisible() != FALSE, shownBefore);
+    }
+}
