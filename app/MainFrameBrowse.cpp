@@ -86,7 +86,8 @@ void CMainFrame::SetBrowseMode(BOOL browse, CPrintPreviewState* state)
         SetBrowseMenu(TRUE);
         Invalidate();
         m_hAccelTable = LoadAccelerators(ResId::kBrowseKeys);
-        ShowBrowseBar(TRUE, TRUE);
+        // Unless the person hid it with 工具栏 (kept between runs).
+        ShowBrowseBar(m_bToolBarChosen, TRUE);
         ShowRulers(TRUE, TRUE);
         if (CZarnApp* app = CZarnApp::Get()) {
             app->RebuildRecentSetMenu(-1);

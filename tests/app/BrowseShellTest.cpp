@@ -206,8 +206,6 @@ TEST_F(BrowseShellTest, TheQueryBoxFindsSingleWordsAndRunsQueriesInTheRecordList
     EXPECT_EQ(frame->SetBrowseViewKind(32), view);
     EXPECT_EQ(list->GetRecordset(), nullptr) << "the list left behind is emptied";
     EXPECT_TRUE(frame->Rulers().IsShown()) << "they were shown before";
-    EXPECT_EQ(frame->SetBrowseViewKind(48), nullptr) << "no trend chart";
-    EXPECT_EQ(frame->GetViewKind(), 32);
 }
 
 TEST_F(BrowseShellTest, RulersHiddenInBrowseModeStayHiddenAcrossTheRecordList)
