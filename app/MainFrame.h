@@ -243,7 +243,7 @@ private:
     void EnterHostedMode(CPrintPreviewState* state);
     BOOL CreatePreviewBar();
     template <class View>
-    View* CreateHostedView(CDocument* doc, UINT id);
+    View* CreateHostedView(CDocument* doc, UINT id, CView* lastView = nullptr);
     void LeaveHostedMode(CPrintPreviewState* state);
     BOOL CreateDesignBar(CToolBar& bar, UINT resource, UINT windowId, UINT titleId);
     BOOL CreateFontBoxes();

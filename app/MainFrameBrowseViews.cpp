@@ -84,13 +84,14 @@ void CMainFrame::ForgetRecordList() { m_pRecordList = nullptr; }
 // A hosted view of its own kind, made hidden beside the shown one; null when
 // its window cannot be made.
 template <class View>
-View* CMainFrame::CreateHostedView(CDocument* doc, UINT id)
+View* CMainFrame::CreateHostedView(CDocument* doc, UINT id, CView* lastView)
 {
     if (!m_pBrowsePane)
         return nullptr;
     auto* view = new View;
     CCreateContext context;
     context.m_pCurrentDoc = doc;
+    context.m_pLastView = lastView;
     context.m_pCurrentFrame = this;
     if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
                       m_pBrowsePane.get(), id, &context)) {
@@ -313,16 +314,9 @@ BOOL CMainFrame::BeginBrowsePreview()
         return FALSE;
     CString title;
     GetWindowText(title);
-    auto* preview = new CZarnPreviewView;
-    CCreateContext context;
-    context.m_pCurrentDoc = shown->GetDocument();
-    context.m_pLastView = shown;
-    context.m_pCurrentFrame = this;
-    if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, CRect(0, 0, 0, 0),
-                         m_pBrowsePane.get(), kPreviewId, &context)) {
-        delete preview;
+    auto* preview = CreateHostedView<CZarnPreviewView>(shown->GetDocument(), kPreviewId, shown);
+    if (!preview)
         return FALSE;
-    }
     SetWindowText(title);
     if (!CreatePreviewBar()) {
         preview->DestroyWindow();

@@ -13,6 +13,7 @@
 #include "forms/DataViewForm.h"
 #include "forms/EventForm.h"
 #include "forms/RegularForm.h"
+#include "forms/RespondButton.h"
 #include "forms/StatForm.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -39,12 +40,12 @@ constexpr UINT kCmdStatistics = 33134;
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr UINT IDS_DELETE_ALL = 463;     // "删除记录集全部记录将使这些记录信息永远丢失。…"
 constexpr UINT IDS_DELETE_CURRENT = 688; // "删除当前记录将使该记录信息永远丢失。…"
-constexpr UINT IDS_COMMIT_NEW = 499;     // "提交"
-constexpr UINT IDS_COMMIT = 500;         // " 提交 "
-constexpr UINT IDS_BROWSE = 516;         // "浏览"
-constexpr int kImageCommitNew = 6;
-constexpr int kImageCommit = 9;
-constexpr int kImageBrowse = 21;
+constexpr UINT IDS_COMMIT_NEW = RespondButton::kTextCommitNew;
+constexpr UINT IDS_COMMIT = RespondButton::kTextCommit;
+constexpr UINT IDS_BROWSE = RespondButton::kTextBrowse;
+using RespondButton::kImageBrowse;
+using RespondButton::kImageCommit;
+using RespondButton::kImageCommitNew;
 
 // The moves, the addition and the deletion of the current record.
 const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord,

@@ -1,17 +1,18 @@
 #include "forms/EventForm.h"
 
+#include "forms/RespondButton.h"
 #include "platform/core/StringTable.h"
 
 namespace {
 
-constexpr UINT IDS_COMMIT_NEW = 499;    // "提交"
-constexpr UINT IDS_COMMIT = 500;        // " 提交 "
+using RespondButton::kImageCommit;
+using RespondButton::kImageCommitNew;
+constexpr UINT IDS_COMMIT_NEW = RespondButton::kTextCommitNew;
+constexpr UINT IDS_COMMIT = RespondButton::kTextCommit;
 constexpr UINT IDS_EVENT = 501;         // "事件"
 constexpr UINT IDS_DELETE = 502;        // "删除"
 constexpr UINT IDS_DELETE_WHERE = 727;  // "删除"
 constexpr UINT IDS_UPDATE_WHERE = 728;  // "更新"
-constexpr int kImageCommitNew = 6;
-constexpr int kImageCommit = 9;
 constexpr int kImageDelete = 15;
 
 CString Utf8(const char* text) { return CString::FromUtf8(text); }
