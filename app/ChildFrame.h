@@ -39,6 +39,10 @@ public:
     void SetRulerZoom(int percent) { m_rulers.SetZoom(percent); }
     short GetRulerOrientation() const { return m_rulers.GetOrientation(); }
     void SetRulerOrientation(short orientation) { m_rulers.SetOrientation(orientation); }
+    void SetRulerOrientationFromDevMode(const short* orientationField)
+    {
+        m_rulers.SetOrientationFromDevMode(orientationField);
+    }
     RECT GetRulerMargins(RECT* floats) const { return m_rulers.GetMargins(floats); }
     void SetRulerMargins(const RECT* margins) { m_rulers.SetMargins(margins); }
     BOOL GetRulerPaperSize(float* width, float* height) const { return m_rulers.GetPaperSize(width, height); }

@@ -151,6 +151,11 @@ public:
     void SetRulerOrigin(const int origin[2], int unused);
     short GetRulerOrientation() const { return m_rulers.GetOrientation(); }
     void SetRulerOrientation(short orientation) { m_rulers.SetOrientation(orientation); }
+    // The orientation field of the printer's device mode; nothing without one.
+    void SetRulerOrientationFromDevMode(const short* orientationField)
+    {
+        m_rulers.SetOrientationFromDevMode(orientationField);
+    }
     RECT GetRulerMargins(RECT* floats) const { return m_rulers.GetMargins(floats); }
     void SetRulerMargins(const RECT* margins) { m_rulers.SetMargins(margins); }
     BOOL GetRulerPaperSize(float* width, float* height) const { return m_rulers.GetPaperSize(width, height); }

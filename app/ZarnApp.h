@@ -106,6 +106,7 @@ public:
     // m_bPrinterReady 0. The printer given is the one the settings come from.
     void ReadPrinterDefaults();
     void ReadPrinterDefaults(const CPrintSetup* printer);
+    void ShowPrinterOnRulers(short orientation);
     // Page setup of the default printer; on OK its defaults are read again.
     void DoPrintSetup() override;
     CString GetPrinterName() override { return m_strPrinterName; }

@@ -1,6 +1,9 @@
 // The default printer's paper and printable area, and its page setup.
 #include "app/ZarnApp.h"
 
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+
 #include "dialogs/DlgPageFooter.h"
 
 #include <cmath>
@@ -120,6 +123,23 @@ void CZarnApp::ReadPrinterDefaults(const CPrintSetup* printer)
     m_nPaperHeight = TenthsMm(page.printableHeight, m_nPrinterDpiY);
     if (m_nOrientation != 1)
         std::swap(m_nPaperWidth, m_nPaperHeight);
+    ShowPrinterOnRulers(page.landscape ? 2 : 1);
+}
+
+// The rulers in sight (browse mode's, else the active document window's)
+// take the printer's orientation and draw its page again.
+void CZarnApp::ShowPrinterOnRulers(short orientation)
+{
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return;
+    if (frame->IsBrowseMode()) {
+        frame->SetRulerOrientationFromDevMode(&orientation);
+        frame->RepaintRulers();
+    } else if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) {
+        child->SetRulerOrientationFromDevMode(&orientation);
+        child->RepaintRulers();
+    }
 }
 
 void CZarnApp::DoPrintSetup()

@@ -16,12 +16,16 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PreviewView.h"
+#include "platform/ui/PrintSetup.h"
 #include "platform/ui/ToolBar.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -292,5 +296,22 @@ TEST_F(BrowseModeTest, ADocumentWindowsPreviewHidesTheProjectWindowOnlyWhileItLa
         EXPECT_FALSE(dock->IsWindowVisible());
         frame->OnSetPreviewMode(FALSE);
         EXPECT_EQ(dock->IsWindowVisible() != FALSE, shownBefore);
+    }
+}
+
+// A printer writing PDF stands in for the default printer.
+TEST_F(BrowseModeTest, TheRulersInSightTakeThePrintersOrientation)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->Rulers().Exists());
+    for (const auto orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10),
+                                          QPageLayout::Millimeter));
+        CPrintSetup setup(&printer);
+        m_app->ReadPrinterDefaults(&setup);
+        EXPECT_EQ(frame->GetRulerOrientation(), orientation == QPageLayout::Portrait ? 1 : 2);
     }
 }
