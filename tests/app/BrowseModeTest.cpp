@@ -4,7 +4,6 @@
 // views, the respond button of event and statistics forms, and the document
 // window's closing order.
 #include "app/ChildFrame.h"
-#include "app/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/TrendView.h"
 #include "app/ZarnView.h"
@@ -20,13 +19,13 @@
 #include "platform/ui/ToolBar.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ExampleProgramTest.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,31 +53,13 @@ CString RespondText(CMainFrame* frame, int* image)
 using BrowseModeTest = AppTest::ProgramTest;
 
 // The runtime on the bundled example with a table's form open.
-class HostedViewsTest : public AppTest::ProgramTest {
+class HostedViewsTest : public ExampleProgramTest {
 protected:
     void SetUp() override
     {
-        AppTest::ProgramTest::SetUp();
-        CStringArray messages;
-        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
-        ASSERT_TRUE(MakeExampleProject(folder, messages));
-        m_app = std::make_unique<CZarnApp>();
-        m_app->SetShellArgument(folder + "/" + ExampleProjectName());
-        ASSERT_TRUE(m_app->InitInstance());
-        frame = m_app->MainFrame();
-        frame->MoveWindow(CRect(0, 0, 900, 600));
-        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
-        ASSERT_NE(view, nullptr);
-        CViewRequest r;
-        r.m_strSource = CString::FromUtf8("商品");
-        r.m_strProjectPath = view->GetDocument()->GetProjectPath();
-        ASSERT_EQ(view->OpenBrowseForm(r, 1), 1);
+        ExampleProgramTest::SetUp();
+        ASSERT_EQ(Open("商品"), 1);
     }
-
-    QTemporaryDir m_dir;
-    CMainFrame* frame = nullptr;
-    CZarnView* view = nullptr;
-    MessageRecorder recorder;
 };
 
 } // namespace
