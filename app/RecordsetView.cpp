@@ -3,6 +3,7 @@
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
+#include "db/RecordsetBookmark.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Exception.h"
@@ -67,11 +68,7 @@ public:
     {
         if (!m_marked)
             return;
-        try {
-            m_rs.SetBookmark(m_bookmark);
-        } catch (CException* e) {
-            e->Delete();
-        }
+        ReturnToBookmark(m_rs, m_bookmark);
     }
     CurrentRecordKept(const CurrentRecordKept&) = delete;
     CurrentRecordKept& operator=(const CurrentRecordKept&) = delete;

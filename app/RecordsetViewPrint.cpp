@@ -6,6 +6,7 @@
 
 #include "app/ZarnApp.h"
 #include "calc/VariantText.h"
+#include "db/RecordsetBookmark.h"
 #include "dialogs/DlgPrintRecView.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Exception.h"
@@ -338,10 +339,6 @@ void CRecordsetView::OnEndPrinting(CDC*, CPrintInfo*)
 {
     if (!m_pRecordset || !m_print.marked)
         return;
-    try {
-        m_pRecordset->SetBookmark(m_print.bookmark);
-    } catch (CException* e) {
-        e->Delete();
-    }
+    ReturnToBookmark(*m_pRecordset, m_print.bookmark);
     m_print.marked = 0;
 }

@@ -5,6 +5,7 @@
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
+#include "db/RecordsetBookmark.h"
 #include "doc/Trigger.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
@@ -144,11 +145,7 @@ int CRegularForm::DeleteRecordsFromCurrent(int count)
     CMsgBatch::AddText(report);
     if (deleted == 0) {
         if (marked) {
-            try {
-                m_pRecordset->SetBookmark(bookmark);
-            } catch (CException* e) {
-                e->Delete();
-            }
+            ReturnToBookmark(*m_pRecordset, bookmark);
         }
         return ok;
     }

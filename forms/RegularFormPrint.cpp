@@ -5,6 +5,7 @@
 #include "forms/RegularForm.h"
 
 #include "db/ProjectDatabase.h"
+#include "db/RecordsetBookmark.h"
 #include "grid/FormDocument.h"
 #include "grid/FormList.h"
 #include "grid/FormPrintState.h"
@@ -266,11 +267,7 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
         result = 0;
     }
     if (marked) {
-        try {
-            m_pRecordset->SetBookmark(bookmark);
-        } catch (CException* e) {
-            e->Delete();
-        }
+        ReturnToBookmark(*m_pRecordset, bookmark);
     }
     dc->RestoreDC(saved);
     return result;

@@ -7,6 +7,7 @@
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
+#include "db/RecordsetBookmark.h"
 #include "doc/TriggerCheck.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
@@ -334,11 +335,7 @@ int CRegularForm::SaveRecord()
             // The rollback took the record back: the row keeps its edits.
             result = 0;
             if (marked) {
-                try {
-                    m_pRecordset->SetBookmark(bookmark);
-                } catch (CException* e) {
-                    e->Delete();
-                }
+                ReturnToBookmark(*m_pRecordset, bookmark);
             }
             const CString details = CMsgBatch::GetDetailsText();
             const CString texts = BatchTexts("触发错误。");
@@ -440,12 +437,8 @@ int CRegularForm::AddRecord(int* added)
             ShowSaveError(BatchTexts("触发错误。"), CString());
         }
         CMsgBatch::Clear();
-        try {
-            if (marked)
-                m_pRecordset->SetBookmark(bookmark);
-        } catch (CException* e) {
-            e->Delete();
-        }
+        if (marked)
+            ReturnToBookmark(*m_pRecordset, bookmark);
         return 0;
     }
     trigger.check.reset();
