@@ -167,7 +167,9 @@ int main(int argc, char** argv)
     std::printf("form moved to its last page     %9.3f ms\n", lastPage);
     list.RemoveAll();
     view.ReleaseDC(dc);
-    unlink(path.c_str());
+    // The database's side files go with it, or the folder stays behind.
+    for (const char* suffix : {"", "-wal", "-shm", ".lck"})
+        unlink((path + suffix).c_str());
     rmdir(folder);
     return 0;
 }

@@ -172,17 +172,17 @@ int CRegularForm::FillLinkFields()
     if (!m_pRecordset || !m_linkValues || m_aLinkValueIndexes.empty())
         return 1;
     // A detail record never goes in without its master's keys: a value that
-    // is missing or cannot be set cancels the addition.
+    // is missing (the master stands on no record) or cannot be set cancels
+    // the addition, and the batch says why.
     std::vector<COleVariant> values;
-    if (!m_linkValues(values))
-        return 0;
     const int n = int(m_aLinkValueIndexes.size());
     try {
+        const bool supplied = m_linkValues(values);
         const int count = m_pRecordset->GetFieldCount();
         for (int i = 0; i < n; ++i) {
             const int at = m_aLinkValueIndexes[size_t(i)];
-            if (at < 0 || size_t(at) >= values.size())
-                return 0;
+            if (!supplied || at < 0 || size_t(at) >= values.size())
+                ThrowDaoError(daoerr::NoCurrentRecord);
             m_pRecordset->SetFieldValue(count - n + i, values[size_t(at)]);
         }
     } catch (CDaoException* e) {

@@ -392,6 +392,8 @@ int CRegularForm::AddRecord(int* added)
             m_pRecordset->CancelUpdate();
             if (trigger.check)
                 trigger.check->Reset(TRUE, TRUE);
+            ShowSaveError(BatchTexts(), CMsgBatch::GetDetailsText());
+            CMsgBatch::Clear();
             return 0;
         }
         UpdateAddingPassiveRecords(*m_pRecordset, trigger.check.get());

@@ -6,6 +6,7 @@
 #include "forms/LookupRule.h"
 #include "forms/RecordHintSettings.h"
 #include "forms/RegularForm.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -181,6 +182,15 @@ TEST_F(BoundFormTest, TableNamesAreComparedExactlyAndAWhereHoldingFromIsUsedAsIt
     // A bracket inside a name stays inside its brackets.
     TestForm* odd = MakeForm({{"t]x.f", kFieldLong}});
     EXPECT_EQ(U(Select(odd)), "SELECT [t]]x].[f] FROM [t]]x]");
+
+    // The form's own text runs as one read statement: what follows it is
+    // refused, and nothing of it is run.
+    TestForm* twice = MakeForm({{"明细.行号", kFieldLong}});
+    int failed = 0;
+    EXPECT_EQ(Open(twice, Select(twice, "WHERE [行号] > 0; DELETE FROM [明细]"), &failed), nullptr);
+    EXPECT_EQ(failed, 1);
+    ASSERT_NE(Open(twice, Select(twice)), nullptr);
+    EXPECT_EQ(twice->GetRowCount(), 3) << "both records are still there";
 }
 
 TEST_F(BoundFormTest, AnEmptySqlLeavesOneEmptyBlockAndNoRecordSet)
@@ -211,6 +221,34 @@ TEST_F(BoundFormTest, AnAutoIncrementLongColumnIsReadOnly)
     EXPECT_FALSE(form->IsFieldEditable(0));
     EXPECT_FALSE(form->GetColumnUnit(1)->IsReadOnly());
     EXPECT_EQ(form->GetTypeCheckState(), 16);
+}
+
+// What the form view asks any form about its records, answered by a bound
+// form from its record set and current cell.
+TEST_F(BoundFormTest, TheViewsRecordQueriesAnswerFromTheRecordSet)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});
+    CTableForm* asked = form;
+    EXPECT_TRUE(asked->HasRecordBinding()) << "the fields are bound before anything is open";
+    EXPECT_FALSE(asked->CanMoveRecord());
+    EXPECT_FALSE(asked->IsRecordBound());
+    EXPECT_FALSE(asked->GetRecordSource());
+    EXPECT_FALSE(asked->IsRecordSetEmpty());
+
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    EXPECT_TRUE(asked->CanMoveRecord());
+    EXPECT_TRUE(asked->IsRecordBound());
+    EXPECT_TRUE(asked->GetRecordSource());
+    EXPECT_FALSE(asked->IsRecordSetEmpty());
+    form->MoveToCell(0, 1, 0);
+    EXPECT_EQ(U(asked->GetActiveFieldName()), "数量");
+    form->SetChoiceConditions(1, {{G("[行号]"), {0}}});
+    EXPECT_EQ(U(asked->BuildKeyCondition()), "[行号] = 1");
+    EXPECT_EQ(U(asked->ExpandFieldReferences(G("SELECT [名称] FROM [客户]"))), "SELECT [名称] FROM [客户]");
+
+    ASSERT_NE(Open(form, Select(form, "WHERE [数量] > 100")), nullptr);
+    EXPECT_TRUE(asked->IsRecordSetEmpty());
+    EXPECT_EQ(U(asked->BuildKeyCondition()), "") << "the append row has no key";
 }
 
 TEST_F(BoundFormTest, ErrorsWhileOpening)
@@ -480,16 +518,50 @@ TEST_F(BoundFormTest, ANewDetailRecordTakesItsLinkFieldsFromTheMasterOrIsNotAdde
     EXPECT_EQ(rs->GetFieldValue(2).lVal, 100) << "the last field takes the master's second value";
     rs->CancelUpdate();
 
-    // A master without values, or with too few, stops the addition.
-    for (bool supplies : {false, true}) {
-        form->SetLinkFields({3}, [supplies](std::vector<COleVariant>& values) {
-            values.assign(supplies ? 2 : 0, COleVariant(LONG(1)));
-            return supplies;
-        });
+    // A master without values, or with too few, or a value the link field
+    // cannot take, stops the addition; the batch says why.
+    const std::function<bool(std::vector<COleVariant>&)> masters[] = {
+        [](std::vector<COleVariant>&) { return false; },
+        [](std::vector<COleVariant>& values) {
+            values.assign(2, COleVariant(LONG(1)));
+            return true;
+        },
+        [](std::vector<COleVariant>& values) {
+            values.assign(4, COleVariant(G("不是数")));
+            return true;
+        }};
+    for (const auto& master : masters) {
+        form->SetLinkFields({3}, master);
         rs->AddNew();
+        const int errors = CMsgBatch::GetDaoErrorCount();
         EXPECT_EQ(form->FillLinkFields(), 0);
+        EXPECT_EQ(CMsgBatch::GetDaoErrorCount(), errors + 1);
         rs->CancelUpdate();
     }
+    CMsgBatch::Clear();
+
+    // Typed into the new-record row, the refused addition is shown and
+    // nothing is stored; the row keeps what was typed.
+    std::vector<std::string> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(U(CString(r.text)));
+        return IDNO;
+    });
+    form->SetLinkFields({0}, masters[0]);
+    ASSERT_EQ(form->GoToAppendRow(), 1);
+    ASSERT_TRUE(form->SetCurrentRowCellText(nullptr, 0, G("9")));
+    form->BlockAt(form->GetCurrentPosition().block)->GetCell(0)->SetModified(1);
+    int added = 0;
+    EXPECT_EQ(form->AddRecord(&added), 0);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Cell(form, form->GetCurrentPosition().row, 0), "9");
+    CDaoRecordset stored(&Database()->GetDaoDatabase());
+    stored.Open(dbOpenSnapshot, G("SELECT COUNT(*) FROM 明细"));
+    COleVariant count = stored.GetFieldValue(0);
+    count.ChangeType(VT_I4);
+    EXPECT_EQ(count.lVal, 2);
 }
 
 TEST_F(BoundFormTest, KeyFieldsOfADetailsRelationBecomeReadOnlyColumnsOrNamesToSelect)
