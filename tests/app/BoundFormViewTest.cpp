@@ -197,10 +197,17 @@ TEST_F(BoundFormView, TheWindowScrollsOverManyRecordsAndKeepsTheSetOnTheCurrentR
     EXPECT_EQ(RecordKey(), 160);
     EXPECT_EQ(Cell(0, 1), "r16");
 
-    // One wheel notch towards the user walks one record down the window.
+    // One wheel notch towards the user walks one record down the window;
+    // half a notch waits for the other half.
     v.Wheel(-120);
     EXPECT_EQ(v.form->GetTopRecord(), 16);
     EXPECT_EQ(Cell(0, 1), "r17");
+    EXPECT_EQ(RecordKey(), v.form->GetCurrentRecord() * 10 + 10);
+    v.Wheel(60);
+    EXPECT_EQ(v.form->GetTopRecord(), 16);
+    v.Wheel(60);
+    EXPECT_EQ(v.form->GetTopRecord(), 15);
+    EXPECT_EQ(Cell(0, 1), "r16");
     EXPECT_EQ(RecordKey(), v.form->GetCurrentRecord() * 10 + 10);
 }
 

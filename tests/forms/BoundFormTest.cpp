@@ -72,6 +72,8 @@ protected:
             counter.CreateField(G("名"), dbText, 20);
             counter.Append();
             Exec(db, "INSERT INTO 计数 (名) VALUES ('一')");
+            MakeTable(db, "t]x", {{"f", dbLong}});
+            Exec(db, "INSERT INTO [t]]x] VALUES (5)");
         });
         SetRelations(doc, {{"订单明细", "订单", "单号", "明细", "单号"}, {"客户订单", "客户", "客户号", "订单", "客户号"}});
     }
@@ -182,6 +184,8 @@ TEST_F(BoundFormTest, TableNamesAreComparedExactlyAndAWhereHoldingFromIsUsedAsIt
     // A bracket inside a name stays inside its brackets.
     TestForm* odd = MakeForm({{"t]x.f", kFieldLong}});
     EXPECT_EQ(U(Select(odd)), "SELECT [t]]x].[f] FROM [t]]x]");
+    ASSERT_NE(Open(odd, Select(odd)), nullptr);
+    EXPECT_EQ(Cell(odd, 0, 0), "5");
 
     // The form's own text runs as one read statement: what follows it is
     // refused, and nothing of it is run.
