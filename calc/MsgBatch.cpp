@@ -2,6 +2,7 @@
 
 #include "calc/ExceptionText.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/StringArrayContains.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UIntArray.h"
 #include "platform/dao/DaoException.h"
@@ -28,14 +29,6 @@ BatchState& State()
 {
     static BatchState state;
     return state;
-}
-
-bool Contains(const CStringArray& list, const CString& text)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] == text)
-            return true;
-    return false;
 }
 
 CString JoinLines(const CStringArray& list, bool afterLast)

@@ -10,6 +10,7 @@
 #include "doc/ActionSql.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Exception.h"
+#include "platform/core/StringArrayContains.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
@@ -51,14 +52,6 @@ const FieldDef* FindField(const std::vector<FieldDef>& fields, const CString& na
         if (f.name == name)
             return &f;
     return nullptr;
-}
-
-bool Contains(const CStringArray& list, const CString& text)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] == text)
-            return true;
-    return false;
 }
 
 bool IsNumberType(short type)

@@ -6,6 +6,7 @@
 #include "db/UserInfo.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "forms/ProjectTableFields.h"
 #include "grid/FormList.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/StringTable.h"
@@ -32,19 +33,6 @@ int ColumnWidthOf(const TableFieldRecord& field)
                            ? field.length * kCharWidth + kColumnPadding
                            : kMinColumnWidth + kColumnPadding;
     return std::clamp(wanted, kMinColumnWidth, kMaxColumnWidth);
-}
-
-// The table item's fields as the project defines them; empty when it has none.
-std::vector<TableFieldRecord> ProjectFieldsOf(const CZarnDoc& doc, int index)
-{
-    std::vector<TableFieldRecord> fields;
-    FieldDefHeader header;
-    const auto* blob = static_cast<const BYTE*>(doc.m_tables.m_blobs[index]);
-    const BYTE* part = LocateFieldDefs(blob, blob ? doc.m_tables.m_sizes[index] : 0, &header);
-    if (!part || header.ArchiveLength() <= 0
-        || !ReadTableFieldRecords(header.FieldCount(), part, UINT(header.ArchiveLength()), &fields))
-        fields.clear();
-    return fields;
 }
 
 // What follows the bound select list: the request's own statement from its

@@ -723,6 +723,54 @@ public:
     void InvalidateSelection();
     void InvalidateFormTop();
 
+    // ---- the columns' bindings in the designer (RegularFormColumnBindings.cpp,
+    // RegularFormPropertyGrid.cpp, RegularFormBindingUndo.cpp) ----
+    // The columns' record source: an empty text clears it, a text holding
+    // "<SQL>" and "</SQL>" is kept as it stands, any other text names a
+    // table of the project whose fields mark the columns present.
+    void BindColumnsToSource(const CString& source, const CString& second);
+    // Binds column c to the field fields[c] of `table` as the project
+    // defines it, then to the source; `excluded` names are never present.
+    // The number of columns bound.
+    int SetupColumnBindings(const CStringArray& fields, const CString& source, const CString& table,
+                            const CStringArray& excluded);
+    virtual int AreBindingsPrepared() const { return m_bBindingsPrepared; }
+    // The source table has the column's field, with its type and size.
+    int IsColumnInSource(int column) const;
+    // The grid's edits into the current column's binding, one undo step.
+    BOOL ApplyColumnEdits();
+    // The column's binding changed since `before`: its undo step, and the
+    // columns bound again when the source texts changed. 0 when unchanged.
+    struct ColumnBindingCopy;
+    int ApplyColumnSourceEdits(const ColumnBindingCopy& before);
+    virtual int SetRecordHintSource(const CString& source, int flag, const CString& textA, const CString& textB,
+                                    int value);
+    int SetRecordHint(const CString* source, int flag, const CString* textA, const CString* textB,
+                      int value) override;
+    virtual int UndoBinding(const BYTE* record);
+    virtual int RedoBinding(const BYTE* record);
+    virtual int UndoInputList(const BYTE* record);
+    virtual int RedoInputList(const BYTE* record);
+
+protected:
+    // The undo records of a column's binding (0x19B0) and input list (0x19C0);
+    // an empty definition stands for no binding.
+    void PushBindingRecord(int column, const std::vector<BYTE>& oldDefinition, const std::vector<BYTE>& newDefinition,
+                           const std::vector<BYTE>& oldInfo, const std::vector<BYTE>& newInfo);
+    void PushInputListRecord(int column, const std::vector<BYTE>& oldList, const std::vector<BYTE>& newList);
+    int ReplayColumnBinding(const BYTE* record, bool undo);
+    int ReplayColumnInputList(const BYTE* record, bool undo);
+    // The column's binding as a field definition (made, and taken by the
+    // active unit when the column is current, when it has none).
+    CUnitField* ColumnDefinition(int column);
+    // The column's binding back to the blank one a new column has.
+    void BlankColumnBinding(int column);
+    void EndColumnReplay(int column, bool activateOther);
+    std::vector<int> m_aColumnInSource;
+    CStringArray m_aExcludedSourceNames;
+    int m_bBindingsPrepared = 0;
+
+public:
     // ---- the drop-down of a cell (RegularFormCellChoices.cpp) ----
     // The current cell's input list, or the calendar of a date field, behind
     // a button at the cell's end; with dropDown it opens at once. Only while

@@ -1,7 +1,8 @@
 // The undo records of the record area. Row heights, column widths and the
 // record row height are recorded and replayed; the other edits of the record
 // area are accepted and keep nothing yet. Records of the form core (the
-// position record among them) are the base's.
+// position record among them) are the base's; a column's binding and input
+// list: RegularFormBindingUndo.cpp.
 //
 // 0x18A0 column widths, 0x18B0 row heights of the selection:
 //   offset  size  meaning
@@ -103,6 +104,8 @@ constexpr int kCharFormatCells = kCharFormatFull + kCharFormatRecordBytes;
 constexpr int kRowSort = 0x18F0;
 constexpr int kBindingEdit = 0x19B0;
 constexpr int kInputListEdit = 0x19C0;
+constexpr int kBindingHead = 96;
+constexpr int kInputListHead = 32;
 constexpr int kSortHead = 60;
 constexpr int kFillHead = 88;
 constexpr int kClearHead = 48;
@@ -311,6 +314,8 @@ static int HeadBytes(int type)
     case kLineMove: return 44;
     case kRowSort: return kSortHead;
     case kCharFormat: return kCharFormatCells;
+    case kBindingEdit: return kBindingHead;
+    case kInputListEdit: return kInputListHead;
     default: return 4;
     }
 }
@@ -357,6 +362,10 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kColumnButtonRemoved:
     case kColumnButtonSet:
         return ReplayColumnButton(record, undo);
+    case kBindingEdit:
+        return undo ? UndoBinding(record) : RedoBinding(record);
+    case kInputListEdit:
+        return undo ? UndoInputList(record) : RedoInputList(record);
     case kLineMove: {
         const int kind = RecordInt(record, 20);
         const bool rowBorder = kind == kLineRowTop || kind == kLineRowBottom;
@@ -368,10 +377,7 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return MoveTableLine(kind, distance, RecordInt(record, 28), -1, -1);
     }
     default:
-        // The property grid's binding and input-list edits are the core's
-        // records, made with the form's image.
-        if (type >= kFirstRegularRecord && type <= kLastRegularRecord && type != kBindingEdit
-            && type != kInputListEdit)
+        if (type >= kFirstRegularRecord && type <= kLastRegularRecord)
             return 1;
         return undo ? CTableForm::DispatchUndo(record) : CTableForm::DispatchRedo(record);
     }

@@ -716,6 +716,9 @@ public:
     void SetActiveUnitOptionButton(const OptionButtonTexts& texts);
 private:
     void PutActiveUnit(CUnit* unit, int wordWrap, bool edit);
+protected:
+    // The designer's grid while it follows this form's view; the form list
+    // whose texts the grid shows beside a unit's binding.
     IUnitPropertyGrid* FollowingPropertyGrid() const;
     CFormList* PropertyTexts() const;
 public:

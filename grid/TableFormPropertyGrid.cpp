@@ -3,6 +3,7 @@
 // list come back into it as one undo step each.
 #include "grid/TableForm.h"
 
+#include "grid/BindingBytes.h"
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/UnitPropertyGrid.h"
@@ -10,7 +11,6 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -19,36 +19,7 @@ namespace {
 constexpr int kUndoBindingEdit = 0x19B0;
 constexpr int kUndoInputList = 0x19C0;
 
-using Bytes = std::vector<BYTE>;
-
-Bytes TakeBlock(BYTE* block, UINT length)
-{
-    Bytes out;
-    if (block)
-        out.assign(block, block + length);
-    std::free(block);
-    return out;
-}
-
-// The length is read only once the block is made: an argument list would
-// be free to read it first.
-Bytes DefinitionBytes(CUnitField* field)
-{
-    if (!field)
-        return Bytes();
-    UINT length = 0;
-    BYTE* block = field->SaveDefinitionToBuffer(&length);
-    return TakeBlock(block, length);
-}
-
-Bytes InputListBytes(CUnitField* field)
-{
-    if (!field)
-        return Bytes();
-    UINT length = 0;
-    BYTE* block = field->SaveInputListToBuffer(&length);
-    return TakeBlock(block, length);
-}
+using Bytes = BindingBytes;
 
 // The form's image for the undo record; none when it cannot be taken.
 Bytes ImageOrNone(const std::function<Bytes()>& save)

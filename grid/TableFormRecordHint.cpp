@@ -6,6 +6,7 @@
 #include "grid/FormList.h"
 #include "grid/DefinitionEdit.h"
 #include "grid/FormListTexts.h"
+#include "grid/RecordHintValues.h"
 #include "grid/UndoRecordWriter.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -45,18 +46,10 @@ int CTableForm::SetRecordHint(const CString* source, int flag, const CString* te
     if (!CanSetRecordHint() || !source || !textA || !textB)
         return 0;
     CUnitField* binding = m_pActiveUnit->GetBinding();
-    FieldDefinition& d = binding->Definition();
-    const int normalised = flag ? 1 : 0;
-    if (d.recordHintSource == *source && d.flag6 == normalised && d.intP == value && d.textsJtoO[1] == *textB
-        && d.textsJtoO[0] == *textA)
-        return 0;
     DefinitionEdit blocks;
     blocks.before = binding->SaveDefinitionToBuffer(&blocks.beforeLength);
-    d.recordHintSource = *source;
-    d.flag6 = normalised;
-    d.intP = value;
-    d.textsJtoO[1] = *textB;
-    d.textsJtoO[0] = *textA;
+    if (!WriteRecordHintValues(binding->Definition(), *source, flag, *textA, *textB, value))
+        return 0;
     blocks.after = binding->SaveDefinitionToBuffer(&blocks.afterLength);
     RecordUndo(kUndoBindingEdit, &blocks);
     return 1;

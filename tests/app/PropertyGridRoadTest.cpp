@@ -14,6 +14,7 @@
 #include "explorer/ZarnEdit.h"
 #include "explorer/ZarnTree.h"
 #include "grid/FormList.h"
+#include "grid/FormListTexts.h"
 #include "grid/TableForm.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
@@ -32,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <tuple>
 
 namespace {
 
@@ -426,9 +428,66 @@ TEST_F(PropertyGridRoad, ARecordBoundFormShowsAndTakesTheCurrentColumnsBinding)
     EXPECT_EQ(U(records->GetColumnBinding(1)->Definition().fieldName), "名称") << "the column's own binding";
     clickColumn(1);
     EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "名称");
+    // The column's input list, and the table's tip beside its binding.
+    CZarnEdit& inputList = frame->GetProjectWindow()->GetEditBox();
+    inputList.SetText(G("甲\r\n乙"));
+    inputList.SetModify(TRUE);
+    EXPECT_TRUE(inputList.SaveThroughOwner());
+    EXPECT_EQ(records->GetColumnBinding(1)->InputList().GetCount(), 2);
+    TypeIntoRow(kRowTableTip, "客户表");
+    clickColumn(2);
+    EXPECT_EQ(U(list->DocumentText(FormText::ItemTip)), "客户表");
+
+    // Each edit is one undo step of the column; the form and its rows stay.
+    auto state = [&] {
+        const CUnitField* b = records->GetColumnBinding(1);
+        return std::make_tuple(U(b->Definition().fieldName), int(b->InputList().GetCount()),
+                               U(list->DocumentText(FormText::ItemTip)));
+    };
+    using State = std::tuple<std::string, int, std::string>;
     Command(view, kUndo);
-    CRegularForm* undone = dynamic_cast<CRegularForm*>(view->GetFormList()->GetFormAt(1));
-    ASSERT_NE(undone, nullptr);
-    EXPECT_EQ(U(undone->GetColumnBinding(1)->Definition().fieldName), "") << "the column's edit is one undo step";
+    EXPECT_EQ(state(), (State{"名称", 2, ""}));
+    Command(view, kUndo);
+    EXPECT_EQ(state(), (State{"名称", 0, ""}));
+    Command(view, kUndo);
+    EXPECT_EQ(state(), (State{"", 0, ""}));
+    EXPECT_FALSE(records->GetColumnBinding(1)->IsDefinition()) << "the blank binding of a new column again";
+    ASSERT_EQ(view->GetFormList()->GetFormAt(1), records);
+    EXPECT_EQ(records->GetColumnCount(), 3);
+    Command(view, kRedo);
+    EXPECT_EQ(state(), (State{"名称", 0, ""}));
+    Command(view, kRedo);
+    EXPECT_EQ(state(), (State{"名称", 2, ""}));
+    Command(view, kRedo);
+    EXPECT_EQ(state(), (State{"名称", 2, "客户表"}));
+    clickColumn(1);
+    EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "名称") << "the grid shows the column as it came back";
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(PropertyGridRoad, ARecordHintOfAColumnIsOneUndoStep)
+{
+    StartDesigner();
+    ASSERT_NE(NewTableItem("客户", 1), nullptr);
+    auto* records = AddFocusedForm<CRegularForm>(view, 2);
+    records->ActivateCell(0, 1, 0);
+    FieldDefinition& d = records->GetColumnBinding(1)->Definition();
+    records->GetColumnBinding(1)->SetContentType(CUnitField::kFieldDefinition);
+    d.fieldName = G("客户");
+    ASSERT_TRUE(records->CanSetRecordHint()) << "a named field of a column takes a hint";
+    const CString filter = G("[城市]='上海'"), table = G("客户"), field = G("名称");
+    ASSERT_EQ(records->SetRecordHint(&filter, 1, &table, &field, 2), 1);
+    EXPECT_EQ(records->SetRecordHint(&filter, 1, &table, &field, 2), 0) << "the same settings change nothing";
+    EXPECT_EQ(d.recordHintSource, filter);
+
+    Command(view, kUndo);
+    EXPECT_TRUE(records->GetColumnBinding(1)->Definition().recordHintSource.IsEmpty());
+    EXPECT_EQ(records->GetColumnBinding(1)->Definition().intP, 0);
+    Command(view, kRedo);
+    const FieldDefinition& again = records->GetColumnBinding(1)->Definition();
+    EXPECT_EQ(again.recordHintSource, filter);
+    EXPECT_EQ(again.textsJtoO[0], table);
+    EXPECT_EQ(again.textsJtoO[1], field);
+    EXPECT_EQ(again.intP, 2);
+    EXPECT_EQ(U(again.fieldName), "客户");
 }
