@@ -464,30 +464,3 @@ TEST_F(PropertyGridRoad, ARecordBoundFormShowsAndTakesTheCurrentColumnsBinding)
     EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "名称") << "the grid shows the column as it came back";
     EXPECT_TRUE(recorder.boxes.empty());
 }
-
-TEST_F(PropertyGridRoad, ARecordHintOfAColumnIsOneUndoStep)
-{
-    StartDesigner();
-    ASSERT_NE(NewTableItem("客户", 1), nullptr);
-    auto* records = AddFocusedForm<CRegularForm>(view, 2);
-    records->ActivateCell(0, 1, 0);
-    FieldDefinition& d = records->GetColumnBinding(1)->Definition();
-    records->GetColumnBinding(1)->SetContentType(CUnitField::kFieldDefinition);
-    d.fieldName = G("客户");
-    ASSERT_TRUE(records->CanSetRecordHint()) << "a named field of a column takes a hint";
-    const CString filter = G("[城市]='上海'"), table = G("客户"), field = G("名称");
-    ASSERT_EQ(records->SetRecordHint(&filter, 1, &table, &field, 2), 1);
-    EXPECT_EQ(records->SetRecordHint(&filter, 1, &table, &field, 2), 0) << "the same settings change nothing";
-    EXPECT_EQ(d.recordHintSource, filter);
-
-    Command(view, kUndo);
-    EXPECT_TRUE(records->GetColumnBinding(1)->Definition().recordHintSource.IsEmpty());
-    EXPECT_EQ(records->GetColumnBinding(1)->Definition().intP, 0);
-    Command(view, kRedo);
-    const FieldDefinition& again = records->GetColumnBinding(1)->Definition();
-    EXPECT_EQ(again.recordHintSource, filter);
-    EXPECT_EQ(again.textsJtoO[0], table);
-    EXPECT_EQ(again.textsJtoO[1], field);
-    EXPECT_EQ(again.intP, 2);
-    EXPECT_EQ(U(again.fieldName), "客户");
-}

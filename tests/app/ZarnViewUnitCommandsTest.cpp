@@ -1,6 +1,7 @@
 // The form view's unit commands: offered by their tests, their dialogs
 // answered as a person would, the result handed to the current form.
 #include "app/ZarnView.h"
+#include "forms/RegularForm.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
@@ -216,4 +217,41 @@ TEST(ZarnViewUnitCommands, RecordHintsThroughTheirDialog)
     // One undo step per change: the first undo brings the table back.
     RunCommand(d.view, 57643);
     EXPECT_EQ(form->GetActiveUnit()->GetBinding()->Definition().textsJtoO[0].ToUtf8(), "乙");
+}
+
+// The same command on a record-bound form sets the current column's hint,
+// and undo and redo bring it back without touching the form.
+TEST(ZarnViewUnitCommands, RecordHintOfARecordBoundFormsColumn)
+{
+    UnitDocument d(nullptr);
+    design_model::SetRelations(d.doc, {{"r1", "甲", "代号", "明细", "码", false}});
+    d.doc.SetProjectPath("hint.ddp");
+    constexpr DWORD kTableItem = 0x0000;
+    d.doc.SwitchCurrentItem(CString::FromUtf8("明细"), kTableItem, 0);
+    auto* records = AddFocusedForm<CRegularForm>(d.view, 2);
+    CUnitField* column = records->GetColumnBinding(0);
+    column->SetContentType(CUnitField::kFieldDefinition);
+    column->Definition().fieldName = CString::FromUtf8("码");
+    ASSERT_TRUE(Offered(d.view, 33068));
+
+    AnswerDialog([](QWidget* dlg) {
+        EXPECT_EQ(Child<QComboBox>(dlg, 1543)->itemText(0).toStdString(), "甲");
+        Child<QLineEdit>(dlg, 1294)->setText("n > 1");
+    });
+    RunCommand(d.view, 33068);
+    const FieldDefinition& def = column->Definition();
+    EXPECT_EQ(def.textsJtoO[0].ToUtf8(), "甲");
+    EXPECT_EQ(def.textsJtoO[1].ToUtf8(), "代号");
+    EXPECT_EQ(def.recordHintSource, CString("n > 1"));
+
+    RunCommand(d.view, 57643);
+    EXPECT_TRUE(def.textsJtoO[0].IsEmpty());
+    EXPECT_TRUE(def.recordHintSource.IsEmpty());
+    RunCommand(d.view, 57644);
+    EXPECT_EQ(def.textsJtoO[0].ToUtf8(), "甲");
+    EXPECT_EQ(def.recordHintSource, CString("n > 1"));
+    EXPECT_EQ(def.fieldName.ToUtf8(), "码");
+    CFormList* list = d.view->GetFormList();
+    EXPECT_EQ(list->GetFormAt(list->GetCount() - 1), records) << "the form is not rebuilt";
+    EXPECT_EQ(records->GetColumnBinding(0), column) << "the column keeps its binding";
 }
