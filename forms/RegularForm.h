@@ -216,7 +216,7 @@ public:
     virtual int GetBottomReserve() const { return 0; }
     CUnitField* GetColumnBinding(int column) const;
     CString GetColumnTipText(int column) const;
-    CString GetFirstColumnBindingText() const;
+    CString GetFirstColumnName() const;
     void CollectSerialNumberColumns();
     const CUIntArray& GetSerialColumns() const { return m_aSerialColumns; }
     void GetColumnDefinitions(const ColumnDefinitionLists& lists) const;
@@ -509,6 +509,10 @@ public:
     using LinkValueSource = std::function<bool(std::vector<COleVariant>&)>;
     void SetLinkFields(const std::vector<int>& valueIndexes, LinkValueSource source);
     int FillLinkFields();
+    // The master record's values of the relation keys, in the order of the
+    // key columns; an inner form's owner gives them.
+    void SetMasterKeyValues(LinkValueSource source) { m_masterKeyValues = std::move(source); }
+    void RefreshKeyCells();
 
     // ---- current-record conditions (RegularFormConditions.cpp) ----
     struct ChoiceEntry {
@@ -981,6 +985,7 @@ protected:
     CStringArray m_aCheckedValues;
     std::vector<int> m_aLinkValueIndexes;
     LinkValueSource m_linkValues;
+    LinkValueSource m_masterKeyValues;
     std::vector<std::vector<ChoiceEntry>> m_aChoiceConditions;
     std::vector<int> m_aHintKeyColumns;
     int m_bBuiltByOwner = 0;

@@ -4,6 +4,7 @@
 #include "forms/RegularForm.h"
 
 #include "calc/MsgBatch.h"
+#include "forms/UpdateGuard.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoConstants.h"
@@ -194,4 +195,38 @@ int CRegularForm::FillLinkFields()
         return 0;
     }
     return 1;
+}
+
+// The append row of an inner form shows the keys the new record will take
+// from its master.
+void CRegularForm::RefreshKeyCells()
+{
+    std::vector<COleVariant> values;
+    if (!m_bInnerForm || !m_masterKeyValues || m_aKeyColumns.empty() || !m_masterKeyValues(values))
+        return;
+    // The new-record row is a further row of the last block until it gets its own.
+    CUnitArray* block = SplitRowBlockAtCurrent(0);
+    if (!block)
+        return;
+    const RecordRowLayout layout = MakeRowLayout();
+    bool changed = false, currentChanged = false;
+    for (size_t i = 0; i < m_aKeyColumns.size() && i < values.size(); ++i) {
+        const int column = m_aKeyColumns[i];
+        CContentBlock* cell = block->GetCell(column);
+        if (!cell)
+            continue;
+        const CString before = cell->GetText();
+        block->SetCellFromVariant(values[i], column, GetColumnFormat(column), GetColumnFieldKind(column),
+                                  layout.UnionOf(column), layout);
+        if (cell->GetText() != before) {
+            changed = true;
+            currentChanged = currentChanged || column == m_nCurCol;
+        }
+    }
+    if (!changed)
+        return;
+    CUpdateGuard update(this);
+    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+    if (currentChanged)
+        ReattachCurrentCell();
 }

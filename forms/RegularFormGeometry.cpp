@@ -269,7 +269,7 @@ CString CRegularForm::GetColumnTipText(int column) const
     return tip;
 }
 
-CString CRegularForm::GetFirstColumnBindingText() const
+CString CRegularForm::GetFirstColumnName() const
 {
     const CUnitField* binding = GetColumnBinding(0);
     return binding ? binding->Definition().fieldName : CString();
@@ -325,7 +325,7 @@ void CRegularForm::GetColumnDefinitions(const ColumnDefinitionLists& lists) cons
             lists.marks->Add(UINT(-1));
     }
     if (lists.sources)
-        lists.sources->Add(GetFirstColumnBindingText());
+        lists.sources->Add(GetFirstColumnName());
 }
 
 int CRegularForm::HasFinishedSelection() const

@@ -401,8 +401,10 @@ CUnit* CRegularForm::MoveToCell(int row, int column, int flags)
         else
             m_pRecordset->Move(m_nCurRecord - (marked ? noted : 0));
     }
-    if (IsOnAppendRow())
+    if (IsOnAppendRow()) {
         EnteredAppendRow();
+        RefreshKeyCells();
+    }
     return m_pActiveUnit;
 }
 

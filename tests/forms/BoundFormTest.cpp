@@ -568,6 +568,28 @@ TEST_F(BoundFormTest, ANewDetailRecordTakesItsLinkFieldsFromTheMasterOrIsNotAdde
     EXPECT_EQ(count.lVal, 2);
 }
 
+TEST_F(BoundFormTest, InsideAMasterFormTheNewRecordRowShowsTheMastersKey)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}, {"明细.单号", kFieldLong}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    CStringArray keys;
+    keys.Add(G("单号"));
+    form->ResolveKeyFields(keys, G("明细"), 1);
+    form->SetMasterKeyValues([](std::vector<COleVariant>& values) {
+        values = {COleVariant(LONG(42))};
+        return true;
+    });
+    const int appendRow = form->GetRowCount() - 1; // the count takes in the new-record row
+    form->MoveToCell(appendRow, 0, 0);
+    ASSERT_TRUE(form->IsOnAppendRow());
+    EXPECT_EQ(Cell(form, appendRow, 2), "") << "a form standing alone has no master";
+    form->SetInnerForm(1);
+    form->MoveToCell(0, 0, 0);
+    form->MoveToCell(appendRow, 0, 0);
+    ASSERT_TRUE(form->IsOnAppendRow());
+    EXPECT_EQ(Cell(form, appendRow, 2), "42");
+}
+
 TEST_F(BoundFormTest, KeyFieldsOfADetailsRelationBecomeReadOnlyColumnsOrNamesToSelect)
 {
     TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"订单.单号", kFieldLong}, {"明细.单号", kFieldLong}});
