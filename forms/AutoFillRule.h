@@ -16,6 +16,7 @@ struct AutoFillRule {
     CString source;    // "table.field"
     int column = 0;    // the column that receives the value
     std::vector<AutoFillCondition> conditions;
+    int field = -1;    // the bound field whose link made it; -1 when the builder gave it
 };
 
 // What the form's builder knows of a column bound to a value looked up in a

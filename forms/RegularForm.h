@@ -456,7 +456,7 @@ public:
     void SetLastBlockRowCount(int rows);
     void MapFieldsToRecordset();
     int BuildLookupRules();
-    virtual void PrepareAutoFillRules() {}
+    virtual void PrepareAutoFillRules();
     void SetSortOrder(const CString& sort) { m_strSort = sort; }
     void SetOpenOptions(int options) { m_nOpenOptions = options; }
     // A form on one table may walk it as a table (in index order); the
@@ -680,8 +680,24 @@ public:
     // direction: AFX_DAO_NEXT, _PREV, _FIRST or _LAST; byColumn: the text is
     // a value of the current column, else the whole condition.
     virtual int FindRecord(const CString& text, LONG direction, int byColumn);
+    // ---- auto-fill rules (RegularFormAutoFillRules.cpp) ----
     virtual void BuildAutoFillRules(const std::vector<AutoFillBinding>& bindings);
     int GetAutoFillRuleCount() const { return int(m_aAutoFillRules.size()); }
+    const AutoFillRule* GetAutoFillRule(int rule) const
+    {
+        return rule >= 0 && size_t(rule) < m_aAutoFillRules.size() ? &m_aAutoFillRules[size_t(rule)] : nullptr;
+    }
+    // The column of the bound field named `field` or `table.field`; -1 for none.
+    int ColumnOfSourceField(const CString& table, const CString& field) const;
+    // One condition per main-table key of `keys`: the relation (main keys
+    // paired with foreign keys of `foreignTable`) names the foreign key whose
+    // column gives the value.
+    std::vector<AutoFillCondition> MakeAutoFillConditions(const CStringArray& keys, const CWordArray& keyTypes,
+                                                          const CStringArray& mains, const CStringArray& foreigns,
+                                                          const CString& foreignTable) const;
+    // The rules of one bound field linked to a main table by a relation.
+    void AddLinkedFieldRules(int field, const CString& mainTable, const CStringArray& mains,
+                             const CStringArray& foreigns);
 
     // ---- column buttons (RegularFormColumnButtons.cpp) ----
     // Each button onto its column's cell of the current row; keepOld: the

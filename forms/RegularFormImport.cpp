@@ -9,6 +9,7 @@
 #include "doc/Trigger.h"
 #include "doc/TriggerCheck.h"
 #include "doc/ZarnDoc.h"
+#include "forms/RelationKeys.h"
 #include "platform/core/Exception.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoConstants.h"
@@ -45,12 +46,6 @@ BOOL Between(const CString& text, const char* open, const char* close, CString& 
         return FALSE;
     inner = text.Mid(from, end - from);
     return TRUE;
-}
-
-CString FieldPart(const CString& name)
-{
-    const int dot = name.ReverseFind('.');
-    return dot >= 0 ? name.Mid(dot + 1) : name;
 }
 
 } // namespace
@@ -109,7 +104,7 @@ void CRegularForm::SetImportSource(const std::vector<ImportSourceField>& fields,
             if (!IsFieldPresent(j))
                 continue;
             const int index = present++;
-            const CString part = FieldPart((*m_pFieldNames)[j]);
+            const CString part = FieldNameOf((*m_pFieldNames)[j]);
             const bool byKey = isFormKey(part, f.name);
             const bool byName = part == f.name && FieldKindToDaoType(m_aFieldKinds[size_t(j)]) == f.daoType
                 && (f.size == 0 || m_aFieldSizes[size_t(j)] < 0 || m_aFieldSizes[size_t(j)] == f.size);

@@ -7,15 +7,12 @@
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
-#include "forms/RelationKeys.h"
 #include "forms/SqlLiterals.h"
 #include "forms/UpdateGuard.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
-#include "platform/core/WordArray.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -47,12 +44,6 @@ bool IsOpenDynamic(CDaoRecordset* rs)
 }
 
 bool IsLongBinaryKind(int kind) { return FieldKindToDaoType(kind) == dbLongBinary; }
-
-CString FieldPart(const CString& name)
-{
-    const int dot = name.ReverseFind('.');
-    return dot >= 0 ? name.Mid(dot + 1) : name;
-}
 
 UINT NotFoundText(LONG direction)
 {
@@ -250,47 +241,6 @@ int CRegularForm::MoveToFoundRecord(LONG position)
 }
 
 // ---- auto-fill -----------------------------------------------------------------------
-
-void CRegularForm::BuildAutoFillRules(const std::vector<AutoFillBinding>& bindings)
-{
-    m_aAutoFillRules.clear();
-    CZarnDoc* doc = m_pProjectDb ? m_pProjectDb->m_pDoc : nullptr;
-    if (!doc || !m_pFieldNames)
-        return;
-    CStringArray pairs, mainKeys, foreignKeys;
-    doc->GetRelationDefs(pairs, &mainKeys, nullptr, &foreignKeys);
-    for (const AutoFillBinding& binding : bindings) {
-        for (int r = 0; 2 * r + 1 < pairs.GetSize() && r < mainKeys.GetSize() && r < foreignKeys.GetSize(); ++r) {
-            if (pairs[2 * r] != binding.table || pairs[2 * r + 1] != binding.partner)
-                continue;
-            CStringArray fieldNames, keyNames;
-            CWordArray keyTypes;
-            doc->GetTableFieldDefs(binding.table, &fieldNames, &keyNames, &keyTypes, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-            const CStringArray mains = SplitRelationKeys(mainKeys[r]), foreigns = SplitRelationKeys(foreignKeys[r]);
-            AutoFillRule rule;
-            rule.source = binding.table + "." + binding.field;
-            rule.column = binding.column;
-            for (int k = 0; k < keyNames.GetSize(); ++k) {
-                AutoFillCondition condition;
-                condition.field = keyNames[k];
-                condition.daoType = k < keyTypes.GetSize() ? keyTypes[k] : dbText;
-                for (int m = 0; m < mains.GetSize() && m < foreigns.GetSize(); ++m) {
-                    if (mains[m] != keyNames[k])
-                        continue;
-                    for (int j = 0; j < GetFieldCount() && condition.column < 0; ++j)
-                        if (FieldPart(m_pFieldNames->GetAt(j)) == foreigns[m] && size_t(j) < m_aFieldColumns.size())
-                            condition.column = m_aFieldColumns[size_t(j)];
-                }
-                rule.conditions.push_back(condition);
-            }
-            m_aAutoFillRules.push_back(rule);
-        }
-    }
-    m_aAutoFillColumns.clear();
-    for (const AutoFillRule& rule : m_aAutoFillRules)
-        m_aAutoFillColumns.push_back(rule.column);
-}
 
 CString CRegularForm::BuildAutoFillCondition(const AutoFillRule& rule, int* involvesCurrent)
 {

@@ -25,3 +25,9 @@ CStringArray SplitRelationKeys(const CString& list)
     }
     return keys;
 }
+
+CString FieldNameOf(const CString& name)
+{
+    const int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Mid(dot + 1) : name;
+}

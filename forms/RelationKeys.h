@@ -6,3 +6,7 @@
 #include "platform/core/String.h"
 
 CStringArray SplitRelationKeys(const CString& list);
+
+// The field of a source name ("table.field"): the part after its last dot,
+// or the whole name.
+CString FieldNameOf(const CString& name);
