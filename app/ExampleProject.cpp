@@ -50,7 +50,7 @@ const ExampleTable kTables[] = {
               {"库存", kFieldLong, 4, false}}},
     {"订单", {{"订单号", kFieldLong, 4, true}, {"客户", kFieldText, 20, false}, {"日期", kFieldDate, 8, false}}},
     {"订单明细", {{"明细号", kFieldLong, 4, true}, {"订单号", kFieldLong, 4, false}, {"商品号", kFieldLong, 4, false},
-                  {"数量", kFieldLong, 4, false}}},
+                  {"数量", kFieldLong, 4, false}, {"单价", kFieldCurrency, 8, false}}},
 };
 
 // Relations: name, main table, its keys, foreign table, its keys.

@@ -1,7 +1,8 @@
 // The bundled example: a small sales project (商品, 订单 and 订单明细 with
 // their relations, a form for each table and first-kind triggers that keep
-// the stock count of 商品 as order lines come and go) and its database with
-// a few records, made through the system's own document and database code.
+// the stock count of 商品 as order lines come and go; an order line takes
+// the price of its goods) and its database with a few records, made through
+// the system's own document and database code.
 #pragma once
 
 #include "platform/core/String.h"

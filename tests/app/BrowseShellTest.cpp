@@ -412,14 +412,18 @@ TEST_F(BrowseShellTest, TypingOnTheNewRecordRowMarksItAndRespondOffersToAddIt)
 }
 
 // Leaving the new-record row of an empty table adds the line, and the
-// trigger takes its quantity off the stock of its goods.
+// trigger takes its quantity off the stock of its goods. Leaving the goods'
+// key filled in their price, which the line keeps.
 TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheStockFollows)
 {
     struct Case {
         const char* how;
         std::function<void()> leave;
     } const cases[] = {
-        {"Tab past the last cell", [&] { SendKey(view, Qt::Key_Tab, "\t"); }},
+        {"Tab past the last cells", [&] {
+             SendKey(view, Qt::Key_Tab, "\t");
+             SendKey(view, Qt::Key_Tab, "\t");
+         }},
         {"Down", [&] { SendKey(view, Qt::Key_Down, QString()); }},
         {"the respond button", [&] { Command(Cmd::kRespond); }},
     };
@@ -436,6 +440,7 @@ TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheSto
         c.leave();
         EXPECT_FALSE(recorder.boxes.size()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
         EXPECT_EQ(Stored(("SELECT 数量 FROM 订单明细 WHERE 明细号 = " + std::to_string(line)).c_str()), 5);
+        EXPECT_EQ(Stored(("SELECT 单价 * 10 FROM 订单明细 WHERE 明细号 = " + std::to_string(line)).c_str()), 125);
         EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), stock - 5) << "the stock follows the line";
         EXPECT_EQ(form->GetRowCount(), 2) << "the line and a new-record row";
         EXPECT_FALSE(form->IsDocumentModified());
@@ -448,6 +453,30 @@ TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheSto
         db.Close();
         ++line;
     }
+}
+
+// A new goods key typed over the old one refills the line's price as soon
+// as its cell is left.
+TEST_F(BrowseShellTest, TypingAnotherGoodsKeyAndLeavingItsCellRefillsThePrice)
+{
+    ASSERT_EQ(Open("订单明细"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    view->SetFocus();
+    const auto price = [&] {
+        CString text;
+        form->GetCellTextAtRow(0, 4, &text);
+        return U(text);
+    };
+    TypeRow(view, {"9", "1001", "1"});
+    SendKey(view, Qt::Key_Tab, "\t");
+    EXPECT_EQ(price(), "12.5");
+    form->MoveToCell(0, 2, 0);
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    Type(view, "2");
+    SendKey(view, Qt::Key_Tab, "\t");
+    EXPECT_EQ(price(), "6");
+    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 // The road through a table: add a record through the commands, change a
