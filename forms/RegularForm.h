@@ -698,6 +698,9 @@ public:
     // The rules of one bound field linked to a main table by a relation.
     void AddLinkedFieldRules(int field, const CString& mainTable, const CStringArray& mains,
                              const CStringArray& foreigns);
+    // The active unit's text into the current cell; a unit attached to the
+    // cell already edits the cell's own lists.
+    virtual void StoreActiveUnitText();
 
     // ---- column buttons (RegularFormColumnButtons.cpp) ----
     // Each button onto its column's cell of the current row; keepOld: the

@@ -105,6 +105,18 @@ CContentBlock* CRegularForm::GetCurrentContentBlock() const
     return m_pDefaultBlock;
 }
 
+void CRegularForm::StoreActiveUnitText()
+{
+    CContentBlock* cell = GetCurrentContentBlock();
+    if (!m_pActiveUnit || !cell || !m_pActiveUnit->GetTextList())
+        return;
+    // Copying the cell's own lists onto themselves would empty it.
+    if (m_pActiveUnit->GetContent() == cell || m_pActiveUnit->GetTextList() == cell->GetTextList())
+        return;
+    if (cell->CopyTextFromUnit(*m_pActiveUnit))
+        cell->SetModified(1);
+}
+
 void CRegularForm::UseColumnUnit()
 {
     CUnit* columnUnit = m_nCurCol < m_aEditUnits.GetSize() ? static_cast<CUnit*>(m_aEditUnits[m_nCurCol]) : nullptr;

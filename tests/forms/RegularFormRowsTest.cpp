@@ -104,3 +104,18 @@ TEST(RegularFormRows, RowsSortByAColumnAndAnEmptyColumnSortsNothing)
 }
 
 } // namespace
+
+// The active unit edits its cell's own lists: storing its text keeps the
+// cell as typed and never copies the lists onto themselves.
+TEST(RegularFormRows, StoringTheActiveUnitsTextKeepsTheCellItEdits)
+{
+    TestDocument d;
+    CRegularForm* form = AddRegularForm(d, 5, 2);
+    SetCellText(form, 0, 1, "甲乙");
+    form->ActivateCell(0, 1, 0);
+    ASSERT_EQ(form->GetActiveUnit()->GetContent(), CellAt(form, 0, 1));
+    form->StoreActiveUnitText();
+    CString text;
+    form->GetCellTextAtRow(0, 1, &text);
+    EXPECT_EQ(text, CString::FromUtf8("甲乙"));
+}
