@@ -90,6 +90,16 @@ LONGLONG TruncateToInt64(double v)
 
 } // namespace
 
+CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRAY** arrayOut)
+{
+    constexpr int kStandardDateLength = 10; // "MM/dd/yyyy" of "MM/dd/yyyy hh:mm:ss"
+    const CString text = VariantToText(value, arrayOut, format, 0, 0, 1);
+    double wholeDays = 0;
+    if (value.vt == VT_DATE && (!format || !*format) && std::modf(value.date, &wholeDays) == 0.0)
+        return text.Left(kStandardDateLength);
+    return text;
+}
+
 CString DecimalToText(const COleVariant& value)
 {
     if (value.vt != VT_DECIMAL || value.decVal.scale > DECIMAL_MAX_SCALE)

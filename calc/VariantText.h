@@ -12,6 +12,10 @@
 // put between '#' and strings between '"' with inner quotes doubled.
 CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut = nullptr, const char* format = nullptr,
                       int forSql = 0, int unused = 0, int applyFormat = 0);
+// The text a record's value shows in a cell through the cell's format: a
+// date without a format shows the standard text, or its date alone when it
+// has no time of day (which reads back as the same value).
+CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRAY** arrayOut = nullptr);
 // The decimal text of a VT_DECIMAL value (".5", "-123.45"); empty for other types.
 CString DecimalToText(const COleVariant& value);
 

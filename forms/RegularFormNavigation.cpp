@@ -530,7 +530,7 @@ CString CRegularForm::GetRecordTipText(int record)
             COleVariant value;
             if (GetColumnFieldValue(m_nCurCol, value, nullptr)) {
                 const CString format = GetColumnFormat(m_nCurCol);
-                text += "\n" + VariantToText(value, nullptr, format, 0, 0, 1);
+                text += "\n" + VariantToCellText(value, format);
             }
         }
     } catch (CException* e) {

@@ -17,12 +17,9 @@
 #include "units/LongBinary.h"
 #include "units/TextToVariant.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr UINT kIdsRequiredEmpty = 362; // "字段“%”的值不能为空！"
-constexpr int kStandardDateLength = 10;  // "MM/dd/yyyy" of "MM/dd/yyyy hh:mm:ss"
 
 bool Flagged(const std::vector<int>& flags, size_t i) { return i < flags.size() && flags[i] != 0; }
 
@@ -101,12 +98,7 @@ CContentBlock* CUnitArray::SetCellFromVariant(const COleVariant& value, int cell
     if (!block)
         return nullptr;
     SAFEARRAY* array = nullptr;
-    CString text = VariantToText(value, &array, format, 0, 0, 1);
-    // Without a display format a date shows the standard text; one with no
-    // time of day shows its date alone, which reads back as the same value.
-    double wholeDays = 0;
-    if (value.vt == VT_DATE && format.IsEmpty() && std::modf(value.date, &wholeDays) == 0.0)
-        text = text.Left(kStandardDateLength);
+    CString text = VariantToCellText(value, format, &array);
     if (!array) {
         if (FieldKindToDaoType(fieldKind) == dbLongBinary)
             text.Empty();

@@ -199,7 +199,8 @@ TEST_F(AutoFillRulesTest, TheCurrentRecordConditionTakesTheOtherKeysOfTheLink)
 }
 
 // A date without a display format shows what it holds: the date alone at
-// midnight, the time too otherwise; writing the row back keeps both.
+// midnight, the time too otherwise; writing the row back keeps both. The
+// record scroll bar's tip shows it the same way.
 TEST_F(AutoFillRulesTest, ADateWithoutAFormatShowsItsValueAndKeepsIt)
 {
     CRegularForm* orders = MakeForm("订单", kOrders);
@@ -218,4 +219,10 @@ TEST_F(AutoFillRulesTest, ADateWithoutAFormatShowsItsValueAndKeepsIt)
         EXPECT_EQ(rs.GetFieldValue(1).dblVal, 1.5);
         rs.MoveNext();
     }
+
+    // The record scroll bar's tip shows the value as the cell does.
+    CRegularForm* tips = MakeForm("订单", kOrders);
+    tips->MoveToCell(0, 2, 0);
+    EXPECT_EQ(U(tips->GetRecordTipText(1)), "记录: 2 [共2条]\n06/02/2024 10:05:00");
+    EXPECT_EQ(U(tips->GetRecordTipText(0)), "记录: 1 [共2条]\n05/01/2024");
 }
