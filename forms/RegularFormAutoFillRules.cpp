@@ -113,8 +113,10 @@ void CRegularForm::PrepareAutoFillRules()
     for (int j = 0; j < GetFieldCount(); ++j) {
         const CString& name = m_pFieldNames->GetAt(j);
         const CString table = TableOf(name);
-        if (table.IsEmpty())
-            continue; // a query column names no table to be linked from
+        // A query column names no table to be linked from; a field a lookup
+        // fills is no key anyone types.
+        if (table.IsEmpty() || !IsFieldPresent(j))
+            continue;
         for (int r = 0; 2 * r + 1 < pairs.GetSize() && r < mainKeys.GetSize() && r < foreignKeys.GetSize(); ++r) {
             const CStringArray foreigns = SplitRelationKeys(foreignKeys[r]);
             if (pairs[2 * r + 1] == table && IndexOf(foreigns, FieldNameOf(name)) >= 0)
@@ -152,7 +154,7 @@ void CRegularForm::AddLinkedFieldRules(int field, const CString& mainTable, cons
             continue;
         for (int t = 0; t < GetFieldCount() && size_t(t) < m_aFieldColumns.size(); ++t) {
             const CString& target = m_pFieldNames->GetAt(t);
-            if (t == field || TableOf(target) != table || FieldNameOf(target) != names[i] ||
+            if (t == field || !IsFieldPresent(t) || TableOf(target) != table || FieldNameOf(target) != names[i] ||
                 m_aFieldKinds[size_t(t)] != kinds[i] || isKeyColumn(m_aFieldColumns[size_t(t)]))
                 continue;
             AutoFillRule rule;

@@ -149,12 +149,17 @@ TEST_F(AutoFillRulesTest, EveryLinkedFieldGetsItsRulesWhenTheRecordSetOpens)
 }
 
 // A form opened on its detail table alone fills the main tables' fields by
-// its lookups; the auto-fill rules write only fields of the linked table.
-TEST_F(AutoFillRulesTest, FieldsOfOtherTablesAreNeverTargets)
+// its lookups; auto-fill rules neither write those fields nor start from
+// them, though 订单.客户号 links 订单 to 客户.
+TEST_F(AutoFillRulesTest, FieldsALookupFillsAreNoPartOfAnyRule)
 {
-    CRegularForm* chain = MakeForm("明细", {{"行号", kFieldLong}, {"单号", kFieldLong}, {"订单.客户名", kFieldText}});
-    EXPECT_EQ(Rules(chain), std::vector<std::string>{}) << "订单.客户名 is the lookup's";
-    EXPECT_EQ(Cell(chain, 0, 2), "甲公司");
+    CRegularForm* chain = MakeForm("明细", {{"行号", kFieldLong},
+                                            {"单号", kFieldLong},
+                                            {"订单.客户号", kFieldText},
+                                            {"订单.客户名", kFieldText}});
+    EXPECT_EQ(Rules(chain), std::vector<std::string>{});
+    EXPECT_EQ(Cell(chain, 0, 2), "甲");
+    EXPECT_EQ(Cell(chain, 0, 3), "甲公司");
 }
 
 // Typing a key and leaving its cell refills the columns its rules fill, for
