@@ -479,6 +479,26 @@ TEST_F(BrowseShellTest, TypingAnotherGoodsKeyAndLeavingItsCellRefillsThePrice)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
+// An order's date has no format: the cell shows the date alone, takes typed
+// digits over it and the order keeps the new date.
+TEST_F(BrowseShellTest, ADateWithoutAFormatIsShownAndTypedAsItsDate)
+{
+    ASSERT_EQ(Open("订单"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    view->SetFocus();
+    CString shown;
+    form->GetCellTextAtRow(0, 2, &shown);
+    EXPECT_EQ(U(shown), "01/05/2026");
+    form->MoveToCell(0, 2, 0);
+    SendKey(view, Qt::Key_Home, QString());
+    Type(view, "02");
+    form->GetCellTextAtRow(0, 2, &shown);
+    EXPECT_EQ(U(shown), "02/05/2026");
+    Command(Cmd::kRespond);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1001 AND 日期 = #2026-02-05#"), 1);
+}
+
 // The road through a table: add a record through the commands, change a
 // cell, delete with its question, move; each step in the file and in the
 // command states.
