@@ -59,7 +59,7 @@ BOOL CRegularForm::ApplyColumnEdits()
 {
     IUnitPropertyGrid* grid = GetUnitPropertyGrid();
     int column = -1;
-    CUnit* unit = grid && grid->GetShownForm() == this ? PropertyGridUnit(&column) : nullptr;
+    CUnit* unit = GridShownUnit(grid, &column);
     if (!unit)
         return FALSE;
     const ColumnBindingCopy before = CopyColumnBinding(column, GetColumnBinding(column), PropertyTexts());
@@ -90,7 +90,7 @@ BOOL CRegularForm::SaveUnitInputList()
 {
     IUnitPropertyGrid* grid = FollowingPropertyGrid();
     int column = -1;
-    CUnit* unit = grid && grid->GetShownForm() == this ? PropertyGridUnit(&column) : nullptr;
+    CUnit* unit = GridShownUnit(grid, &column);
     if (!unit)
         return FALSE;
     const BindingBytes before = InputListBytes(GetColumnBinding(column));

@@ -721,6 +721,8 @@ protected:
     // whose texts the grid shows beside a unit's binding.
     IUnitPropertyGrid* FollowingPropertyGrid() const;
     CFormList* PropertyTexts() const;
+    // The unit the grid shows for this form; null when the grid shows another.
+    CUnit* GridShownUnit(IUnitPropertyGrid* grid, int* index);
 public:
 
     // ---- design settings of bindings (TableFormDesignSettings.cpp) ----

@@ -51,6 +51,11 @@ IUnitPropertyGrid* CTableForm::FollowingPropertyGrid() const
     return grid && m_pView && grid->FollowsView(m_pView) ? grid : nullptr;
 }
 
+CUnit* CTableForm::GridShownUnit(IUnitPropertyGrid* grid, int* index)
+{
+    return grid && grid->GetShownForm() == this ? PropertyGridUnit(index) : nullptr;
+}
+
 CFormList* CTableForm::PropertyTexts() const { return m_pView ? m_pView->GetDocumentFormList() : nullptr; }
 
 // A cell in a lower row of a sub-structure stands for its column, whose
@@ -89,7 +94,7 @@ BOOL CTableForm::ApplyGridEdits()
 {
     IUnitPropertyGrid* grid = GetUnitPropertyGrid();
     int index = -1;
-    CUnit* unit = grid && grid->GetShownForm() == this ? PropertyGridUnit(&index) : nullptr;
+    CUnit* unit = GridShownUnit(grid, &index);
     if (!unit)
         return FALSE;
     CUnitField** slot = unit->BindingSlot();
@@ -112,7 +117,7 @@ BOOL CTableForm::SaveUnitInputList()
 {
     IUnitPropertyGrid* grid = FollowingPropertyGrid();
     int index = -1;
-    CUnit* unit = grid && grid->GetShownForm() == this ? PropertyGridUnit(&index) : nullptr;
+    CUnit* unit = GridShownUnit(grid, &index);
     if (!unit)
         return FALSE;
     CUnitField** slot = unit->BindingSlot();

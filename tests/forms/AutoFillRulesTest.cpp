@@ -17,11 +17,7 @@ using namespace design_model;
 
 namespace {
 
-struct Column {
-    const char* name;
-    int kind;
-    const char* format = "";
-};
+using Column = BoundColumn;
 
 class AutoFillRulesTest : public ProjectDatabaseTest {
 protected:

@@ -33,11 +33,7 @@ using namespace design_model;
 
 namespace {
 
-struct Column {
-    const char* name;
-    int kind;
-    const char* format = "";
-};
+using Column = BoundColumn;
 
 // A bound form whose opening can be made to fail on the way.
 class TestForm : public CRegularForm {

@@ -8,6 +8,13 @@
 #include "platform/core/MemFile.h"
 #include "tests/grid/TablesFileSupport.h"
 
+// A form column bound to a field: "table.field", field kind, format text.
+struct BoundColumn {
+    const char* name;
+    int kind;
+    const char* format = "";
+};
+
 // rows visible rows of columns columns (60 x 30) after the current form.
 template <class Form = CRegularForm> Form* AddRegularForm(TestDocument& d, int rows, int columns)
 {

@@ -16,10 +16,7 @@ using namespace design_model;
 
 namespace {
 
-struct Column {
-    const char* name;
-    int kind;
-};
+using Column = BoundColumn;
 
 // The values that break a statement built by pasting text together.
 const char* const kHostile[] = {"O'Neil", "\"", "1 OR 1=1", "]", "誡", "a]b'c\"d"};
