@@ -800,6 +800,10 @@ CTableForm* CFormList::ActiveForm() const
 void CFormList::OnLButtonDown(CDC* dc, UINT flags, int x, int y)
 {
     const POINT p = ToLogical(dc, x, y);
+    // The tool in force is the pointer's last hover, wherever that was: a
+    // press with no move before it (keys moved the active cell under a
+    // resting pointer, another window set the cursor) acts on this spot.
+    HoverAt(p);
     CTableForm* form = ActivateFormAt(dc, p.x, p.y);
     if (form && HasLattice(form))
         form->OnLButtonDown(int(flags), p.x, p.y);
@@ -842,7 +846,13 @@ void CFormList::OnMouseMove(CDC* dc, UINT flags, int x, int y)
             active->ResetToolCursor();
         return;
     }
+    HoverAt(p);
+}
+
+void CFormList::HoverAt(POINT p)
+{
     // Over another form the pointer only shows that a click would go there.
+    CTableForm* active = ActiveForm();
     for (POSITION pos = m_forms.GetHeadPosition(); pos;) {
         CTableForm* form = GetNext(pos);
         if (form != active && PointInForm(form, p.x, p.y)) {

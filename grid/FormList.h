@@ -313,6 +313,8 @@ private:
     void ReadScreenMetrics(CArchive& ar);
     CTableForm* SwitchCurrentTo(CDC* dc, POSITION pos);
     static POINT ToLogical(CDC* dc, int x, int y);
+    // The tool kind and cursor for the pointer resting at `p`.
+    void HoverAt(POINT p);
     // The document's active form, else the current one.
     CTableForm* ActiveForm() const;
     const CTableForm* LastBoundForm() const;

@@ -1,6 +1,9 @@
 // The form list: forms stacked down the page with ids, drawn where they
 // stand, and activated under the mouse.
 #include "tests/grid/TablesFileSupport.h"
+#include "grid/ToolCursors.h"
+#include "grid/ToolKind.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/UiConstants.h"
 #include "units/Unit.h"
 
@@ -161,6 +164,35 @@ TEST(FormList, TheMouseActivatesTheFormUnderIt)
     ASSERT_EQ(stubborn->BuildLattice(&rows, &columns, 60, 30), 1);
     d.list.OnLButtonDown(d.dc, 0, 20, 20);
     EXPECT_EQ(d.list.GetCurrentForm(), stubborn);
+}
+
+// The tool kind is one for the whole program and follows the pointer's
+// last move; a press that no move reached first still acts on its own spot.
+TEST(FormList, APressActsOnTheSpotUnderItWithoutAMoveThere)
+{
+    TestDocument d;
+    CTableForm* form = d.AddForm(2, 2); // cells 60 x 30 from (16, 16)
+    d.list.ActivateForm(d.dc, form, 1);
+    const POINT first{40, 30};
+    const POINT below{40, 60};
+
+    // Resting on the active cell, then the keys make another cell active.
+    form->SetActive(0, 1);
+    d.list.OnMouseMove(d.dc, 0, first.x, first.y);
+    ASSERT_EQ(int(g_nToolKind), TOOL_UNIT);
+    form->SetActive(1, 1);
+    d.list.OnLButtonDown(d.dc, MK_LBUTTON, first.x, first.y);
+    d.list.OnLButtonUp(d.dc, 0, first.x, first.y);
+    EXPECT_EQ(form->GetActiveNode(), 0) << "the cell under the pointer, not the active unit";
+
+    // Another window has shown its own cursor since the last move here.
+    form->SetActive(0, 1);
+    d.list.OnMouseMove(d.dc, 0, first.x, first.y);
+    ASSERT_EQ(int(g_nToolKind), TOOL_UNIT);
+    SetCursor(ToolCursors::Arrow());
+    d.list.OnLButtonDown(d.dc, MK_LBUTTON, below.x, below.y);
+    d.list.OnLButtonUp(d.dc, 0, below.x, below.y);
+    EXPECT_EQ(form->GetActiveNode(), 3) << "the press is not lost";
 }
 
 } // namespace
