@@ -25,12 +25,6 @@ int IndexOf(const CStringArray& list, const CString& text)
     return -1;
 }
 
-CString TableOf(const CString& name)
-{
-    const int dot = name.Find('.');
-    return dot > 0 ? name.Left(dot) : CString();
-}
-
 bool SameTarget(const AutoFillRule& a, const AutoFillRule& b)
 {
     return a.source == b.source && a.column == b.column && a.conditions.size() == b.conditions.size() &&
@@ -112,7 +106,7 @@ void CRegularForm::PrepareAutoFillRules()
     m_aChoiceConditions.clear();
     for (int j = 0; j < GetFieldCount(); ++j) {
         const CString& name = m_pFieldNames->GetAt(j);
-        const CString table = TableOf(name);
+        const CString table = TableNameOf(name);
         // A query column names no table to be linked from; a field a lookup
         // fills is no key anyone types.
         if (table.IsEmpty() || !IsFieldPresent(j))
@@ -140,7 +134,7 @@ void CRegularForm::AddLinkedFieldRules(int field, const CString& mainTable, cons
     }
     const CString& name = m_pFieldNames->GetAt(field);
     const std::vector<AutoFillCondition> conditions =
-        MakeAutoFillConditions(mains, keyTypes, mains, foreigns, TableOf(name));
+        MakeAutoFillConditions(mains, keyTypes, mains, foreigns, TableNameOf(name));
     const auto isKeyColumn = [&](int column) {
         return std::any_of(conditions.begin(), conditions.end(),
                            [column](const AutoFillCondition& c) { return c.column == column; });
@@ -148,13 +142,13 @@ void CRegularForm::AddLinkedFieldRules(int field, const CString& mainTable, cons
     // The main table's other fields go to the fields of the same name and
     // kind in the linked field's table; fields the form shows of other
     // tables are the lookups' or the join's, never written from here.
-    const CString table = TableOf(name);
+    const CString table = TableNameOf(name);
     for (int i = 0; i < names.GetSize() && i < kinds.GetSize(); ++i) {
         if (IndexOf(keyNames, names[i]) >= 0 || IndexOf(mains, names[i]) >= 0)
             continue;
         for (int t = 0; t < GetFieldCount() && size_t(t) < m_aFieldColumns.size(); ++t) {
             const CString& target = m_pFieldNames->GetAt(t);
-            if (t == field || !IsFieldPresent(t) || TableOf(target) != table || FieldNameOf(target) != names[i] ||
+            if (t == field || !IsFieldPresent(t) || TableNameOf(target) != table || FieldNameOf(target) != names[i] ||
                 m_aFieldKinds[size_t(t)] != kinds[i] || isKeyColumn(m_aFieldColumns[size_t(t)]))
                 continue;
             AutoFillRule rule;

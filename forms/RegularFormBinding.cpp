@@ -10,6 +10,7 @@
 #include "doc/ZarnDoc.h"
 #include "forms/RelationKeys.h"
 #include "forms/SqlLiterals.h"
+#include "platform/core/StringArrayContains.h"
 #include "platform/core/StringTable.h"
 #include "units/Unit.h"
 
@@ -20,25 +21,10 @@ namespace {
 
 constexpr int kReadOnlyOption = 4;     // dbReadOnly
 
-// The table part of a source name ("t.f"), empty for a name without one.
-CString TablePart(const CString& name)
-{
-    const int dot = name.Find('.');
-    return dot > 0 ? name.Left(dot) : CString();
-}
-
 CString FieldPart(const CString& name)
 {
     const int dot = name.Find('.');
     return dot >= 0 ? name.Mid(dot + 1) : name;
-}
-
-int Contains(const CStringArray& list, const CString& text)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] == text)
-            return 1;
-    return 0;
 }
 
 // The relations of the design as the tree steps read them.
@@ -142,7 +128,7 @@ void AddLookupRules(const std::vector<TreeNode>& nodes, int node, const std::vec
         auto rule = std::make_unique<CLookupRule>();
         rule->m_strTable = mainTable;
         for (int j = 0; j < names.GetSize(); ++j) {
-            if (TablePart(names[j]) != mainTable)
+            if (TableNameOf(names[j]) != mainTable)
                 continue;
             rule->m_aFieldNames.Add(FieldPart(names[j]));
             rule->m_aFieldIndexes.Add(UINT(j));
@@ -154,7 +140,7 @@ void AddLookupRules(const std::vector<TreeNode>& nodes, int node, const std::vec
         }
         for (int i = 0; i < rule->m_aForeignKeyNames.GetSize(); ++i) {
             for (int j = 0; j < names.GetSize(); ++j) {
-                if (TablePart(names[j]) == n.table && FieldPart(names[j]) == rule->m_aForeignKeyNames[i]) {
+                if (TableNameOf(names[j]) == n.table && FieldPart(names[j]) == rule->m_aForeignKeyNames[i]) {
                     rule->m_aKeyFieldIndexes.Add(UINT(j));
                     lookupKey[size_t(j)] = 1;
                     break;
@@ -303,7 +289,7 @@ void CRegularForm::ResolveKeyFields(const CStringArray& keys, const CString& tab
         bool found = false;
         for (int j = 0; j < GetFieldCount() && !found; ++j) {
             const CString& name = m_pFieldNames->GetAt(j);
-            const CString part = TablePart(name);
+            const CString part = TableNameOf(name);
             if (!part.IsEmpty() && part != table)
                 continue;
             if (FieldPart(name) == keys[i]) {
@@ -328,7 +314,7 @@ CString CRegularForm::BuildFromWhere(const CString& where, CStringArray& tables)
     if (sql.IsEmpty())
         return sql;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        const CString table = TablePart(m_pFieldNames->GetAt(j));
+        const CString table = TableNameOf(m_pFieldNames->GetAt(j));
         if (IsFieldPresent(j) && !table.IsEmpty() && !Contains(tables, table))
             tables.Add(table);
     }
@@ -356,7 +342,7 @@ int CRegularForm::BuildLookupRules()
     // The distinct tables of every bound field; a field without its table stops it.
     std::vector<CString> tables;
     for (int j = 0; j < GetFieldCount(); ++j) {
-        const CString table = TablePart(m_pFieldNames->GetAt(j));
+        const CString table = TableNameOf(m_pFieldNames->GetAt(j));
         if (table.IsEmpty())
             return 0;
         if (std::find(tables.begin(), tables.end(), table) == tables.end())
@@ -385,7 +371,7 @@ int CRegularForm::BuildLookupRules()
     const CString& rootTable = nodes[size_t(root)].table;
     m_abLookupKey.assign(size_t(GetFieldCount()), 0);
     for (int j = 0; j < GetFieldCount(); ++j)
-        m_aFieldPresent[size_t(j)] = TablePart(m_pFieldNames->GetAt(j)) == rootTable;
+        m_aFieldPresent[size_t(j)] = TableNameOf(m_pFieldNames->GetAt(j)) == rootTable;
     MapFieldsToRecordset();
     std::vector<int> filled;
     AddLookupRules(nodes, root, relations, *m_pFieldNames, m_aLookupRules, m_abLookupKey, filled);

@@ -26,6 +26,12 @@ CStringArray SplitRelationKeys(const CString& list)
     return keys;
 }
 
+CString TableNameOf(const CString& name)
+{
+    const int dot = name.Find('.');
+    return dot > 0 ? name.Left(dot) : CString();
+}
+
 CString FieldNameOf(const CString& name)
 {
     const int dot = name.ReverseFind('.');

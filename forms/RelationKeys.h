@@ -10,3 +10,7 @@ CStringArray SplitRelationKeys(const CString& list);
 // The field of a source name ("table.field"): the part after its last dot,
 // or the whole name.
 CString FieldNameOf(const CString& name);
+
+// The table of a source name ("table.field"): the part before its first dot,
+// empty for a name without one.
+CString TableNameOf(const CString& name);
