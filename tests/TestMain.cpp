@@ -1,5 +1,7 @@
 // Shared test main: a private settings and data home per run, and the Qt
 // application object the tests of windows and drawing need.
+#include "SourceDir.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +10,11 @@
 #ifdef ORVANE_TEST_GUI
 #include <QApplication>
 #endif
+
+const char* TestSourceDir()
+{
+    return ORVANE_SOURCE_DIR;
+}
 
 int main(int argc, char** argv)
 {

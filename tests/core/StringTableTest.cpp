@@ -1,3 +1,4 @@
+#include "SourceDir.h"
 #include "platform/core/String.h"
 #include "platform/core/StringTable.h"
 
@@ -13,7 +14,7 @@ namespace {
 std::map<UINT, std::string> ReadTableFile()
 {
     std::map<UINT, std::string> table;
-    std::ifstream in(std::string(ORVANE_SOURCE_DIR) + "/res/strings.txt");
+    std::ifstream in(std::string(TestSourceDir()) + "/res/strings.txt");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')

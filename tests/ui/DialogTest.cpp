@@ -1,5 +1,6 @@
 // Dialogs from Designer layouts: data exchange by control id, checks,
 // notifications, modal results, help, and the real message box.
+#include "SourceDir.h"
 #include "UiTestSupport.h"
 
 #include "platform/core/AppPaths.h"
@@ -76,7 +77,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AddDialogSearchPath(ORVANE_SOURCE_DIR "/tests/ui/dialogs");
+        AddDialogSearchPath((std::string(TestSourceDir()) + "/tests/ui/dialogs").c_str());
         ClearRecordedMessages();
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 // Property sheets: pages made when first shown, data taken when a page is
 // left, OK and Cancel reaching every page made, 应用 following the pages'
 // modified flags.
+#include "SourceDir.h"
 #include "UiTestSupport.h"
 
 #include "../ModalAnswers.h"
@@ -63,7 +64,7 @@ class PropertySheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AddDialogSearchPath(ORVANE_SOURCE_DIR "/tests/ui/dialogs");
+        AddDialogSearchPath((std::string(TestSourceDir()) + "/tests/ui/dialogs").c_str());
         ClearRecordedMessages();
     }
     CCountPage one;
