@@ -1,4 +1,4 @@
-#include "SourceDir.h"
+#include "tests/SourceDir.h"
 #include "platform/core/String.h"
 #include "platform/core/StringTable.h"
 

@@ -1,6 +1,6 @@
 // Dialogs from Designer layouts: data exchange by control id, checks,
 // notifications, modal results, help, and the real message box.
-#include "SourceDir.h"
+#include "tests/SourceDir.h"
 #include "UiTestSupport.h"
 
 #include "platform/core/AppPaths.h"

@@ -1,7 +1,7 @@
 // Property sheets: pages made when first shown, data taken when a page is
 // left, OK and Cancel reaching every page made, 应用 following the pages'
 // modified flags.
-#include "SourceDir.h"
+#include "tests/SourceDir.h"
 #include "UiTestSupport.h"
 
 #include "../ModalAnswers.h"
