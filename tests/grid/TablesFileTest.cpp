@@ -2,13 +2,9 @@
 // versions are read and newer ones refused, other screen resolutions are
 // rescaled, and damaged files are refused without a crash.
 //
-// The damaged-file cases are worth running under AddressSanitizer, which
-// also reports leaks of forms dropped from a refused read:
-//   cmake -S . -B ../build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug
-//         -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
-//         -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address      (one command)
-//   ninja -C ../build-asan tests_grid
-//   QT_QPA_PLATFORM=offscreen ../build-asan/tests_grid --gtest_filter='TablesFile.*:FormList.*'
+// The damaged-file cases run under AddressSanitizer in the test tree
+// (scripts/test); for leaks of forms dropped from a refused read:
+//   ASAN_OPTIONS=detect_leaks=1 build-test/tests_grid --gtest_filter='TablesFile.*:FormList.*'
 #include "platform/core/UIntArray.h"
 #include "tests/grid/TablesFileSupport.h"
 #include "tests/units/UnitTestSupport.h"
