@@ -22,6 +22,7 @@
 #include "forms/FormClasses.h"
 #include "forms/HoverTipWnd.h"
 #include "forms/ProgramTips.h"
+#include "forms/RegularForm.h"
 #include "forms/TipWnd.h"
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
@@ -236,10 +237,10 @@ BOOL CZarnApp::OnIdle(LONG lCount)
         return TRUE;
     if (lCount <= 1)
         return TRUE;
-    if (lCount > 8)
-        return FALSE;
-    if (lCount == 2)
-        return m_bIdleCalculating ? TRUE : FALSE; // the form view's recalculation hooks in here
+    if (lCount >= 8)
+        return RunRecordCountStep();
+    if (lCount == 2) // the form view's recalculation hooks in here
+        return m_bIdleCalculating || RunRecordCountStep() ? TRUE : FALSE;
     if (lCount == kRulerPhase && MainFrame())
         MainFrame()->UpdateRulers();
     if (lCount == 5)
@@ -252,7 +253,21 @@ BOOL CZarnApp::OnIdle(LONG lCount)
         if (CHoverTipWnd* hoverTip = GetProgramHoverTip())
             hoverTip->OnIdleCheck();
     }
-    return lCount < 8 ? TRUE : FALSE;
+    return TRUE;
+}
+
+// One step of counting the records of the active document's record forms;
+// TRUE while some count goes on.
+BOOL CZarnApp::RunRecordCountStep()
+{
+    CZarnDoc* doc = GetActiveZarnDoc();
+    if (!doc)
+        return FALSE;
+    BOOL more = FALSE;
+    for (POSITION pos = doc->m_formList.GetHeadPosition(); pos;)
+        if (auto* form = dynamic_cast<CRegularForm*>(doc->m_formList.GetNext(pos)))
+            more = form->CountRecordsStep() || more;
+    return more;
 }
 
 // The unit tip of the form the browse window shows.

@@ -257,6 +257,7 @@ private:
     BOOL CreateMainFrame();
     void RegisterClipboardFormats();
     void RunUnitTipStep();
+    BOOL RunRecordCountStep();
     void CreateTipWindows();
     void DestroyTipWindows();
 

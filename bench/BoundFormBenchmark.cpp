@@ -161,7 +161,8 @@ int main(int argc, char** argv)
     const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
 
     std::printf("%d rows, SELECT: %s\n", form->GetRowCount() - form->GetAppendRows(), sql.GetString());
-    std::printf("form opened on its first page   %9.3f ms\n", formOpen);
+    std::printf("form opened on its first page   %9.3f ms   ratio to the dynaset's page %5.2f\n", formOpen,
+                dynaset > 0 ? formOpen / dynaset : 0.0);
     std::printf("dynaset opened, first %d rows   %9.3f ms\n", kPageRows, dynaset);
     std::printf("dynaset opened, MoveLast, count %9.3f ms\n", dynasetCount);
     std::printf("form moved to its last page     %9.3f ms\n", lastPage);

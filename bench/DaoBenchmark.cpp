@@ -1,7 +1,8 @@
 // Record-set speed on a table of 1,000,000 rows, each measurement printed
 // beside the same work done with the plain SQLite C API:
 //   open a dynaset and read its first 50 rows (statement new, differing in a
-//   value, the same again); MoveLast with the count;
+//   value, the same again); MoveLast with the count, of the table and of a
+//   two-table join; the first 50 rows sorted by a column without an index;
 //   Seek on an index; 100 bookmark jumps.
 // Usage: DaoBenchmark [rows]
 #include "platform/dao/DaoDatabase.h"
@@ -42,6 +43,15 @@ double Time(const std::function<void()>& work, int runs = 5)
 void Report(const char* what, double dao, double plain)
 {
     std::printf("%-40s dao %10.3f ms   plain %10.3f ms   ratio %5.2f\n", what, dao, plain, plain > 0 ? dao / plain : 0.0);
+}
+
+// A figure whose two sides disagree: reported, and the run fails.
+bool g_mismatch = false;
+
+void Mismatch(const char* what, long dao, long plain)
+{
+    std::printf("  %s: dao %ld, plain %ld\n", what, dao, plain);
+    g_mismatch = true;
 }
 
 void ReadAll(CDaoRecordset& rs, int fields)
@@ -97,6 +107,18 @@ void Fill(CDaoDatabase& db, int rows)
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
+    // The join's other side: one note per row of t.
+    CDaoTableDef notes(&db);
+    notes.Create("u");
+    notes.CreateField("id", dbLong, 4, 0);
+    notes.CreateField("note", dbText, 50, 0);
+    notes.Append();
+    CDaoIndexInfo key;
+    key.m_strName = "uid";
+    key.SetFields({{CString("id"), FALSE}});
+    key.m_bUnique = TRUE;
+    notes.CreateIndex(key);
+    sqlite3_exec(h, "INSERT INTO u(id, note) SELECT id, 'note ' || id FROM t", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
@@ -193,7 +215,36 @@ int main(int argc, char** argv)
         }, 3);
         Report("MoveLast + GetRecordCount", daoLast, plainLast);
         if (daoCount != rows || plainCount != rows)
-            std::printf("  count mismatch: dao %ld plain %ld\n", daoCount, plainCount);
+            Mismatch("count mismatch", daoCount, plainCount);
+
+        // 2b. MoveLast with the count over a two-table join, beside stepping its rows.
+        const char* join = "SELECT t.id, t.name, u.note FROM t INNER JOIN u ON t.id = u.id";
+        long daoJoin = 0, plainJoin = 0;
+        const double daoJoinLast = Time([&] {
+            CDaoRecordset rs(&db);
+            rs.Open(dbOpenDynaset, join);
+            rs.MoveLast();
+            daoJoin = rs.GetRecordCount();
+            ReadAll(rs, 3);
+        }, 3);
+        const double plainJoinLast = Time([&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(plain, join, -1, &st, nullptr);
+            long n = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                ++n;
+            plainJoin = n;
+            sqlite3_finalize(st);
+        }, 3);
+        Report("MoveLast + count, two-table join", daoJoinLast, plainJoinLast);
+        if (daoJoin != rows || plainJoin != rows)
+            Mismatch("join count mismatch", daoJoin, plainJoin);
+
+        // 2c. Sorted by a column without an index, first 50 rows: the set has
+        // no TOP; the plain side says LIMIT 50.
+        const double daoSorted = Time([&] { openDao("SELECT * FROM t ORDER BY amount DESC"); }, 3);
+        const double plainSorted = Time([&] { openPlain("SELECT * FROM t ORDER BY amount DESC LIMIT 50"); }, 3);
+        Report("sorted, unindexed column, first 50 rows", daoSorted, plainSorted);
 
         // 3. Seek on an index (1000 seeks of random keys).
         std::mt19937 rng(7);
@@ -227,7 +278,7 @@ int main(int argc, char** argv)
         sqlite3_finalize(seek);
         Report("1000 x Seek \"=\" on the index", daoSeek, plainSeek);
         if (found != int(keys.size()))
-            std::printf("  seek found %d of %zu\n", found, keys.size());
+            Mismatch("seeks found", long(found), long(keys.size()));
 
         // 4. 100 bookmark jumps.
         CDaoRecordset rs(&db);
@@ -269,5 +320,5 @@ int main(int argc, char** argv)
     std::remove(path.c_str());
     std::remove((path + ".lck").c_str());
     rmdir(folder);
-    return 0;
+    return g_mismatch ? 1 : 0;
 }

@@ -449,6 +449,16 @@ public:
                                       int* failed, int move, CPtrArray* oldRecordsets, int ignoreTypes);
     void ResetRecordState(int dropTypes);
     void CountRecords(int move, int move2, int fromFirst);
+    // While the count is pending the form knows the records read so far:
+    // KnowRecords reads on to `records` of them, FinishCount to all, and
+    // CountRecordsStep (idle time) a step further; it answers TRUE while
+    // counting goes on.
+    void KnowRecords(LONG records);
+    void FinishCount();
+    int CountRecordsStep();
+    int IsCountPending() const { return m_bCountPending; }
+    // Records to know with the window at `top`.
+    int KnownAhead(int top) const;
     int rsPrepareColsType();
     virtual int CheckFieldTypes(UINT titleId = 547, UINT textId = 546);
     int ReadSourceFieldInfo();
@@ -961,6 +971,7 @@ protected:
     double m_dRowSpacingPt = 0;
     RecordPrintJob m_printJob;
     int m_nRowCount = 1;
+    int m_bCountPending = 0; // m_nRowCount holds the records read so far, not all
     int m_nCurRecord = 0;
     int m_nTopRecord = 0;
     int m_nAppendRows = 1;

@@ -105,6 +105,7 @@ int CRegularForm::DeleteRecordsFromCurrent(int count)
 {
     if (!m_pRecordset || !CanDeleteRecords() || (count != -2 && !CanDeleteCurrent()))
         return 1;
+    FinishCount();
     const int records = m_nRowCount - m_nAppendRows;
     if (count == -1)
         count = records - m_nCurRecord;

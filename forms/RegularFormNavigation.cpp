@@ -159,6 +159,7 @@ void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
 
 int CRegularForm::LoadRows(int first, int redraw)
 {
+    KnowRecords(KnownAhead(first));
     DropRowBlocks();
     COleVariant bookmark;
     const bool marked = OnRecord(m_pRecordset);
@@ -254,6 +255,7 @@ int CRegularForm::MoveLastRecord(int force, int redraw)
 {
     if (!m_pRecordset)
         return 0;
+    FinishCount();
     bool target = m_nRowCount != m_nAppendRows;
     if (m_nCurRecord == m_nRowCount - 1)
         target = target && IsOnAppendRow();
@@ -517,8 +519,10 @@ CString CRegularForm::GetRecordTipText(int record)
     CString text;
     if (record >= records || m_nCurCol < 0 || m_nCurCol >= GetColumnCount())
         return text;
-    text.Format("%s%d [%s%d%s", CString::FromUtf8("记录: ").GetString(), record + 1,
-                CString::FromUtf8("共").GetString(), records, CString::FromUtf8("条]").GetString());
+    // A count still pending shows the records read so far, marked with a "+".
+    text.Format("%s%d [%s%d%s%s", CString::FromUtf8("记录: ").GetString(), record + 1,
+                CString::FromUtf8("共").GetString(), records, m_bCountPending ? "+" : "",
+                CString::FromUtf8("条]").GetString());
     if (!m_pRecordset)
         return text;
     try {

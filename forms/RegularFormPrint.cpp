@@ -76,6 +76,7 @@ void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
     if (!m_pRecordset)
         return;
     const auto* settings = info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr;
+    FinishCount();
     const int records = std::max(0, m_nRowCount - m_nAppendRows);
     const int current = std::clamp(m_nCurRecord, 0, records);
     RecordPrintJob job;

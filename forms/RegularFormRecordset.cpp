@@ -1,6 +1,6 @@
 // Opening a regular form's record set: the per-field DAO types, defaults and
 // required flags, the check of the columns' units against the field types,
-// and the record count (taken from the database layer, never by walking).
+// and the record count (RegularFormCount.cpp).
 #include "forms/LookupRule.h"
 #include "forms/RegularForm.h"
 
@@ -43,6 +43,7 @@ int CRegularForm::ComputeVisibleRows() const
 void CRegularForm::ResetRecordState(int dropTypes)
 {
     m_nRowCount = 1;
+    m_bCountPending = 0;
     m_nCurRecord = 0;
     m_nTopRecord = 0;
     m_nAppendRows = 1;
@@ -220,33 +221,6 @@ void CRegularForm::ClearToOneEmptyBlock()
     m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
     ActivateLoadedCell(0, m_nCurCol, 1);
     InvalidateLogical(GetRecordAreaBounds());
-}
-
-void CRegularForm::CountRecords(int move, int move2, int fromFirst)
-{
-    if (!m_pRecordset)
-        return;
-    const bool empty = m_pRecordset->IsBOF() && m_pRecordset->IsEOF();
-    if (empty) {
-        m_nRowCount = m_nAppendRows;
-        SetLastBlockRowCount(0);
-    } else {
-        // The layer knows the count: exact for a table, the keyset after
-        // MoveLast for the others; no record is read to count.
-        if (m_pRecordset->GetType() != dbOpenTable)
-            m_pRecordset->MoveLast();
-        m_nRowCount = int(m_pRecordset->GetRecordCount()) + m_nAppendRows;
-        m_pRecordset->MoveFirst();
-    }
-    if (!empty) {
-        if (fromFirst)
-            MoveFirstRecord(1, move, move2);
-        else
-            MoveLastRecord(1, move);
-    } else if (!m_bInnerForm) {
-        LoadRows(0, move);
-        ActivateLoadedCell(0, m_nCurCol, move);
-    }
 }
 
 int CRegularForm::rsPrepareColsType()

@@ -20,6 +20,7 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -195,6 +196,7 @@ int CRegularForm::FindRecord(const CString& text, LONG direction, int byColumn)
                 const long number = digits.IsEmpty() ? 0 : std::strtol(digits, &end, 10);
                 if (digits.IsEmpty() || *end)
                     return 0;
+                KnowRecords(LONG(std::clamp<long>(number, 0, std::numeric_limits<LONG>::max() - 1)));
                 const LONG record = LONG(std::clamp<long>(number - 1, 0, std::max(0, m_nRowCount - 1)));
                 return record == m_nCurRecord ? 1 : MoveToFoundRecord(record);
             }

@@ -236,6 +236,8 @@ void CDaoRecordset::Move(LONG lRows)
 }
 
 LONG CDaoRecordset::GetRecordCount() { return LONG(Cursor().Count()); }
+LONG CDaoRecordset::GetKnownRecordCount(LONG lAtLeast) { return LONG(Cursor().KnownCount(lAtLeast)); }
+BOOL CDaoRecordset::IsRecordCountFinal() const { return Cursor().Complete() ? TRUE : FALSE; }
 
 LONG CDaoRecordset::GetAbsolutePosition()
 {

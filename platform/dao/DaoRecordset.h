@@ -50,6 +50,12 @@ public:
     // Records visited so far (dynaset, snapshot); all of them after MoveLast;
     // exact for a table.
     LONG GetRecordCount();
+    // Reads on (without moving) until the set holds at least lAtLeast records
+    // or all it has (the largest LONG: all, the quickest way); answers how
+    // many it holds.
+    LONG GetKnownRecordCount(LONG lAtLeast);
+    // The set holds all its records: GetKnownRecordCount is the full count.
+    BOOL IsRecordCountFinal() const;
     LONG GetAbsolutePosition();
     void SetAbsolutePosition(LONG lPosition);
     float GetPercentPosition();

@@ -48,8 +48,9 @@ void Step(JetConnection& c, sqlite3_stmt* st, const WriteContext& ctx = {})
 
 // Tables of a FROM clause that rows can be written back to; false when the
 // clause holds anything else (a sub-query, another database's table, a view).
+// `ends`: the last token of each table's reference (its name or alias).
 bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, std::vector<std::string>& tables,
-                std::vector<std::string>& aliases)
+                std::vector<std::string>& aliases, std::vector<size_t>& ends)
 {
     bool expectTable = true;
     for (size_t i = 0; i < from.size(); ++i) {
@@ -100,6 +101,7 @@ bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, std::vector
         }
         tables.push_back(t.text);
         aliases.push_back(Q(alias));
+        ends.push_back(i);
         expectTable = false;
     }
     return !tables.empty();
@@ -244,6 +246,70 @@ std::string DescribeShape(const SelectParts& parts, const std::vector<std::strin
     };
     // Marked apart from the statement texts other sets are described under.
     return "\x02SELECT " + numbered(parts.columns, false) + " FROM " + numbered(parts.from, true);
+}
+
+} // namespace
+
+namespace {
+
+// The plan lines of a statement; a covering index walks in the same order as
+// the index itself, so the word is left out.
+std::vector<std::string> PlanOf(JetConnection& c, const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind)
+{
+    std::vector<std::string> lines;
+    Stmt st = c.Prepare("EXPLAIN QUERY PLAN " + sql, Guard::ReadOnly);
+    bind(st.get());
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const unsigned char* d = sqlite3_column_text(st.get(), 3);
+        std::string line = d ? reinterpret_cast<const char*>(d) : "";
+        const size_t covering = line.find("COVERING ");
+        if (covering != std::string::npos)
+            line.erase(covering, 9);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string HintMark(size_t base) { return "\x01" + std::to_string(base) + "\x01"; }
+
+// The hint that keeps a table of a rowid-only statement on the index (or
+// table) the full one walks: SQLite would otherwise take the smallest
+// covering index. Nothing for a table it looks up by rowid or an index it makes.
+std::string HintFor(const std::vector<std::string>& plan, const std::string& alias)
+{
+    for (const std::string& line : plan) {
+        size_t at = line.rfind("SCAN ", 0) == 0 ? 5 : line.rfind("SEARCH ", 0) == 0 ? 7 : std::string::npos;
+        if (at == std::string::npos || line.compare(at, alias.size(), alias) != 0 ||
+            (line.size() > at + alias.size() && line[at + alias.size()] != ' '))
+            continue;
+        if (line.find("AUTOMATIC", at) != std::string::npos || line.find("INTEGER PRIMARY KEY", at) != std::string::npos)
+            return std::string();
+        const size_t index = line.find("USING INDEX ", at);
+        if (index == std::string::npos)
+            return " NOT INDEXED";
+        const size_t from = index + 12, to = line.find(' ', from);
+        return " INDEXED BY " + JetSqlTranslator::QuoteIdent(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    }
+    return std::string();
+}
+
+bool UsesSort(const std::vector<std::string>& plan)
+{
+    for (const std::string& line : plan)
+        if (line.find("TEMP B-TREE") != std::string::npos)
+            return true;
+    return false;
+}
+
+// SQLite reads and sorts every row before the first one comes out.
+bool SortsEveryRow(JetConnection& c, const std::string& sql)
+{
+    try {
+        return UsesSort(PlanOf(c, sql, [](sqlite3_stmt*) {}));
+    } catch (CDaoException* e) {
+        e->Delete();
+        return false;
+    }
 }
 
 } // namespace
@@ -475,8 +541,9 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         (f.size() == 1 || (f.size() == 2 && f[1].kind == SqlToken::Ident) ||
          (f.size() == 3 && f[1].kind == SqlToken::Keyword && f[1].text == "AS" && f[2].kind == SqlToken::Ident)))
         p.starOfSource = f[0].text;
+    std::vector<size_t> ends;
     const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
-                        !parts.hasAggregate && !parts.hasUnion && BaseTables(c, parts.from, p.baseTables, p.baseAliases);
+                        !parts.hasAggregate && !parts.hasUnion && BaseTables(c, parts.from, p.baseTables, p.baseAliases, ends);
     if (!keyset) {
         p.baseTables.clear();
         p.baseAliases.clear();
@@ -504,10 +571,16 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         clauses += " LIMIT " + JetSqlTranslator::Render(parts.limit);
     p.describeKey = DescribeShape(parts, p.baseAliases);
     p.fillSql = "SELECT " + keys + columns + from + clauses;
-    if (p.baseTables.size() == 1 && parts.limit.empty()) {
-        p.keysHead = "SELECT " + p.baseAliases[0] + ".rowid" + from;
+    if (parts.limit.empty()) {
+        // Each table marked where its index hint goes.
+        std::vector<SqlToken> marked = parts.from;
+        for (size_t b = ends.size(); b-- > 0;)
+            marked.insert(marked.begin() + long(ends[b] + 1), SqlToken{SqlToken::Group, HintMark(b), std::string()});
+        p.keysHead = "SELECT " + keys.substr(0, keys.size() - 2) + " FROM " + JetSqlTranslator::Render(marked);
         p.keysTail = clauses;
     }
+    if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql))
+        p.headSql = p.fillSql + " LIMIT " + std::to_string(kHeadRows);
     if (p.baseTables.size() == 1)
         p.tableName = GbkOf(p.baseTables[0]);
     return p;
@@ -535,8 +608,10 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
     r->StartFill();
     // The first row is read before the catalog is: its read transaction then
     // serves the catalog lookups too.
-    if (!appendOnly)
+    if (!appendOnly) {
+        r->ReadHead();
         r->EnsureFetched(1);
+    }
     // One look at the schema per opening, inside the read just begun.
     bool unchanged = false;
     const bool cache = c.CheckCatalog(unchanged);
@@ -576,6 +651,9 @@ void RecordCursor::StartFill()
     m_rows.clear();
     m_appended.clear();
     m_appendedFirst.clear();
+    m_head.clear();
+    m_headMet = 0;
+    m_reserved = false;
     m_deleted.clear();
     m_complete = false;
     m_skipped = 0;
@@ -617,6 +695,8 @@ void RecordCursor::EndOfFill(int rc)
 bool RecordCursor::EnsureFetched(int64_t count)
 {
     const size_t nBase = m_plan->baseTables.size();
+    if (!m_complete && count > Fetched() + kRowsBeforeKeysOnly)
+        ReserveKeys();
     while (Fetched() < count && !m_complete) {
         if (m_parked) {
             ResumeFill();
@@ -646,6 +726,8 @@ bool RecordCursor::EnsureFetched(int64_t count)
             const int64_t first = sqlite3_column_int64(st, 0);
             if (!m_appendedFirst.empty() && m_appendedFirst.count(first))
                 continue; // added by this set: already at the end
+            if (HeldInHead(first))
+                continue;
             for (size_t b = 0; b < nBase; ++b)
                 m_keys.push_back(FillKey(b));
         }
@@ -680,6 +762,15 @@ void RecordCursor::ResumeFill()
     sqlite3_reset(st);
     if (m_keys.empty())
         return; // nothing held: the read starts over
+    if (!m_head.empty()) {
+        m_headMet = 0;
+        if (m_keys.size() == m_head.size())
+            return; // only the first rows held: the full read starts over
+        // The full read orders equal sort keys its own way: nothing marks
+        // where it stood, so it takes every row it does not hold yet.
+        TakeRowsNotHeld();
+        return;
+    }
     const std::vector<int64_t> last(m_keys.end() - long(nBase), m_keys.end());
     const auto atLast = [&] {
         for (size_t b = 0; b < nBase; ++b)
@@ -697,10 +788,20 @@ void RecordCursor::ResumeFill()
         EndOfFill(rc);
         return;
     }
+    TakeRowsNotHeld();
+}
+
+// The fill statement read again from its start for the rows whose keys the
+// set does not hold yet.
+void RecordCursor::TakeRowsNotHeld()
+{
+    const size_t nBase = m_plan->baseTables.size();
+    sqlite3_stmt* st = m_fill.get();
     std::set<std::vector<int64_t>> held;
     for (size_t k = 0; k + nBase <= m_keys.size(); k += nBase)
         held.emplace(m_keys.begin() + long(k), m_keys.begin() + long(k + nBase));
     sqlite3_reset(st);
+    int rc;
     std::vector<int64_t> row(nBase);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (size_t b = 0; b < nBase; ++b)
@@ -709,7 +810,72 @@ void RecordCursor::ResumeFill()
             continue;
         m_keys.insert(m_keys.end(), row.begin(), row.end());
     }
+    m_head.clear();
     EndOfFill(rc);
+}
+
+// A sorted set's first rows from the limited statement: SQLite keeps the
+// first rows alone while it sorts, which is far quicker than the full sort.
+// The full read, when a move needs it, passes over these keys once.
+void RecordCursor::ReadHead()
+{
+    if (m_plan->headSql.empty() || m_kind != Kind::Dynaset)
+        return;
+    Stmt head = m_c.TakeReader(m_plan->headSql);
+    sqlite3_stmt* st = head.get();
+    BindFillParams(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int64_t key = sqlite3_value_int64(sqlite3_column_value(st, 0));
+        m_keys.push_back(key);
+        m_head.insert(key);
+    }
+    sqlite3_reset(st);
+    m_c.GiveBackReader(m_plan->headSql, std::move(head));
+    if (rc != SQLITE_DONE) {
+        m_keys.clear();
+        m_head.clear();
+        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    }
+    if (int64_t(m_keys.size()) < kHeadRows) {
+        // The limited statement read them all.
+        m_head.clear();
+        m_complete = true;
+        sqlite3_reset(m_fill.get());
+    }
+}
+
+// A row of the full read whose key the limited statement gave.
+bool RecordCursor::HeldInHead(int64_t key)
+{
+    if (m_head.empty() || !m_head.count(key))
+        return false;
+    // Once all are met, the rows read are the keys held again.
+    if (++m_headMet == m_head.size())
+        m_head.clear();
+    return true;
+}
+
+// Room for the keys of the whole read, by the table's estimate, so that the
+// keys grow in place (not copied while they grow).
+void RecordCursor::ReserveKeys()
+{
+    if (m_reserved || m_kind != Kind::Dynaset || m_plan->baseTables.empty())
+        return;
+    m_reserved = true;
+    int64_t estimate = 0;
+    try {
+        Stmt st = m_c.Prepare("SELECT max(rowid) FROM " + Q(m_plan->baseTables[0]), Guard::ReadOnly);
+        if (sqlite3_step(st.get()) == SQLITE_ROW)
+            estimate = sqlite3_column_int64(st.get(), 0);
+    } catch (CDaoException* e) {
+        e->Delete();
+        return;
+    }
+    estimate = std::clamp<int64_t>(estimate, 0, kMostKeysReserved);
+    const size_t wanted = size_t(estimate) * m_plan->baseTables.size();
+    if (wanted > m_keys.capacity())
+        m_keys.reserve(wanted);
 }
 
 // The common case (one table, nothing added yet): one step of the fill
@@ -731,7 +897,7 @@ bool RecordCursor::FetchNextKey()
 void RecordCursor::FetchAll()
 {
     // A long read of a one-table keyset goes on with the keys alone.
-    if (!m_complete && !m_plan->keysHead.empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty()) {
+    if (!m_complete && !m_plan->keysHead.empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty() && m_head.empty()) {
         EnsureFetched(Fetched() + kRowsBeforeKeysOnly);
         if (!m_complete && FetchRestByKeys())
             return;
@@ -739,39 +905,6 @@ void RecordCursor::FetchAll()
     EnsureFetched(INT64_MAX);
 }
 
-namespace {
-
-// The plan lines of a statement; a covering index walks in the same order as
-// the index itself, so the word is left out.
-std::vector<std::string> PlanOf(JetConnection& c, const std::string& sql, const std::function<void(sqlite3_stmt*)>& bind)
-{
-    std::vector<std::string> lines;
-    Stmt st = c.Prepare("EXPLAIN QUERY PLAN " + sql, Guard::ReadOnly);
-    bind(st.get());
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        const unsigned char* d = sqlite3_column_text(st.get(), 3);
-        std::string line = d ? reinterpret_cast<const char*>(d) : "";
-        const size_t covering = line.find("COVERING ");
-        if (covering != std::string::npos)
-            line.erase(covering, 9);
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-// The hint that keeps a rowid-only statement on the index (or table) the
-// full one walks: SQLite would otherwise take the smallest covering index.
-std::string IndexHint(const std::vector<std::string>& plan)
-{
-    const std::string& first = plan.front();
-    const size_t at = first.find("USING INDEX ");
-    if (at == std::string::npos)
-        return " NOT INDEXED";
-    const size_t from = at + 12, to = first.find(' ', from);
-    return " INDEXED BY " + JetSqlTranslator::QuoteIdent(first.substr(from, to == std::string::npos ? std::string::npos : to - from));
-}
-
-} // namespace
 
 // The rest of the keyset read by a statement that selects the rowid alone,
 // when SQLite walks it exactly as the fill statement (same plan, no sort of
@@ -783,16 +916,19 @@ bool RecordCursor::FetchRestByKeys()
 {
     if (m_keys.empty())
         return false;
+    const size_t nBase = m_plan->baseTables.size();
     const auto bind = [this](sqlite3_stmt* st) { BindFillParams(st); };
     Stmt keys;
     try {
         const std::vector<std::string> plan = PlanOf(m_c, m_plan->fillSql, bind);
-        if (plan.empty())
-            return false;
-        for (const std::string& line : plan)
-            if (line.find("TEMP B-TREE") != std::string::npos)
-                return false; // a sort may order equal keys differently
-        const std::string sql = m_plan->keysHead + IndexHint(plan) + m_plan->keysTail;
+        if (plan.empty() || UsesSort(plan))
+            return false; // a sort may order equal keys differently
+        std::string sql = m_plan->keysHead + m_plan->keysTail;
+        for (size_t b = 0; b < nBase; ++b) {
+            const std::string mark = HintMark(b);
+            const std::string& quoted = m_plan->baseAliases[b];
+            sql.replace(sql.find(mark), mark.size(), HintFor(plan, quoted.substr(1, quoted.size() - 2)));
+        }
         if (PlanOf(m_c, sql, bind) != plan)
             return false;
         keys = m_c.Prepare(sql, Guard::ReadOnly);
@@ -800,23 +936,44 @@ bool RecordCursor::FetchRestByKeys()
         e->Delete();
         return false;
     }
+    ReserveKeys();
     // Read while the fill still stands on its row: one read, so no other
-    // connection's write comes between the two.
+    // connection's write comes between the two. The keys after the last one
+    // held go straight into the keyset.
     sqlite3_stmt* st = keys.get();
     BindFillParams(st);
-    const int64_t last = m_keys.back();
+    const size_t held = m_keys.size();
+    const std::vector<int64_t> last(m_keys.end() - long(nBase), m_keys.end());
+    const auto key = [st](size_t b) {
+        sqlite3_value* v = sqlite3_column_value(st, int(b));
+        return sqlite3_value_type(v) == SQLITE_NULL ? INT64_MIN : sqlite3_value_int64(v);
+    };
     bool met = false;
-    std::vector<int64_t> rest;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const int64_t id = sqlite3_value_int64(sqlite3_column_value(st, 0));
-        if (met)
-            rest.push_back(id);
-        else
-            met = id == last;
+    if (nBase == 1) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int64_t id = sqlite3_value_int64(sqlite3_column_value(st, 0));
+            if (met)
+                m_keys.push_back(id);
+            else
+                met = id == last[0];
+        }
+    } else {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (met) {
+                for (size_t b = 0; b < nBase; ++b)
+                    m_keys.push_back(key(b));
+                continue;
+            }
+            met = true;
+            for (size_t b = 0; b < nBase && met; ++b)
+                met = key(b) == last[b];
+        }
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        m_keys.resize(held);
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+    }
     if (!met)
         return false;
     // The fill statement has done its part.
@@ -824,7 +981,6 @@ bool RecordCursor::FetchRestByKeys()
     if (m_fill)
         sqlite3_reset(m_fill.get());
     m_fillRowId = -1;
-    m_keys.insert(m_keys.end(), rest.begin(), rest.end());
     m_skipped = Fetched();
     m_complete = true;
     return true;
@@ -1069,6 +1225,18 @@ long RecordCursor::Count()
         if (LogicalIndex(id) <= m_maxVisited)
             ++gone;
     return visited - gone;
+}
+
+long RecordCursor::KnownCount(long atLeast)
+{
+    if (m_kind == Kind::Table)
+        return TableCount(false);
+    if (atLeast >= kAllRecords)
+        FetchAll(); // all of them, the quick way
+    else
+        EnsureFetched(int64_t(atLeast) + int64_t(m_deleted.size()));
+    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+    return long(Fetched() + appended - int64_t(m_deleted.size()));
 }
 
 long RecordCursor::Position()
@@ -1418,6 +1586,8 @@ void RecordCursor::Requery()
     }
     StartFill();
     m_lastModified.clear();
+    if (!m_appendOnly)
+        ReadHead();
     if (m_appendOnly) {
         m_fill.reset();
         m_complete = true;

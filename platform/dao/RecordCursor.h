@@ -41,6 +41,9 @@ struct CursorPlan {
     CursorKind kind = CursorKind::Snapshot;
     size_t parameters = 0; // the statement's parameters, declared and implicit
     std::string fillSql, rowSql, keysHead, keysTail;
+    // A sorted one-table keyset whose sort reads every row: its first rows
+    // come from this limited statement while the full sort waits.
+    std::string headSql;
     std::string describeKey;  // the select list and FROM clause
     std::string starOfSource; // "SELECT * FROM x": x
     std::vector<std::string> baseTables;  // UTF-8
@@ -79,6 +82,12 @@ public:
     bool Eof() const { return m_state == State::Eof || (m_state == State::Bof && m_empty); }
     bool CurrentDeleted() const;
     long Count();
+    // Makes the set hold at least `atLeast` records (or all it has) without
+    // moving, and answers how many it holds (kAllRecords: all, the quick way);
+    // Complete() once it holds all.
+    static constexpr long kAllRecords = INT32_MAX;
+    long KnownCount(long atLeast);
+    bool Complete() const { return m_kind == Kind::Table || m_complete; }
     long Position();
     void SetPosition(long position);
 
@@ -113,6 +122,10 @@ private:
     static constexpr int64_t kAppendBase = int64_t(1) << 40;
     // Rows read with all their columns before a long read goes on with keys alone.
     static constexpr int64_t kRowsBeforeKeysOnly = 4096;
+    // Rows a sorted set's first read takes from its limited statement.
+    static constexpr int64_t kHeadRows = 100;
+    // Keys reserved at most ahead of a long read (the table's estimate may be far off).
+    static constexpr int64_t kMostKeysReserved = int64_t(1) << 25;
 
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
     static CursorPlan MakePlan(JetConnection& c, Translation& t, Kind wanted, const std::vector<COleVariant>& params);
@@ -127,7 +140,14 @@ private:
     void FetchAll();
     bool FetchRestByKeys();
     bool FetchNextKey();
-    bool OneTableFill() const { return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty(); }
+    void ReadHead();
+    void TakeRowsNotHeld();
+    bool HeldInHead(int64_t key);
+    void ReserveKeys();
+    bool OneTableFill() const
+    {
+        return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();
+    }
     int64_t Fetched() const;
     bool LoadRow(int64_t id, std::vector<JetCell>& row);
     bool ValidId(int64_t id);
@@ -170,6 +190,9 @@ private:
     std::vector<std::vector<JetCell>> m_rows; // snapshot copies
     std::vector<int64_t> m_appended;    // nBase rowids per added row
     std::unordered_set<int64_t> m_appendedFirst;
+    std::unordered_set<int64_t> m_head; // keys the limited statement gave, met again by the full read
+    size_t m_headMet = 0;               // of them, met by the full read since it began
+    bool m_reserved = false;            // the keys have room for the whole read
     std::unordered_set<int64_t> m_deleted;
     int64_t m_fillRowId = -1;           // the id the fill statement is positioned on
     int64_t m_maxVisited = -1;

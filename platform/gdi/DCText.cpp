@@ -266,7 +266,7 @@ BOOL CDC::GetTextMetrics(TEXTMETRICA* tm) const
     tm->tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm->tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     // Variable pitch (bit 0 set), outline, TrueType; the family of the face.
-    const bool sans = CFont::FamilyFor(lf.lfFaceName).contains(QStringLiteral("Sans"));
+    const bool sans = m_state->font->IsSans();
     tm->tmPitchAndFamily = BYTE(0x07 | (sans ? FF_SWISS : FF_ROMAN));
     tm->tmCharSet = lf.lfCharSet == ANSI_CHARSET || lf.lfCharSet == DEFAULT_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
     return TRUE;

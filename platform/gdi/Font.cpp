@@ -185,6 +185,13 @@ const RealizedFont& FontHandle::Realize(int deviceHeight, int deviceWidth) const
     return *m_cache.back().font;
 }
 
+bool FontHandle::IsSans() const
+{
+    if (m_sans < 0)
+        m_sans = CFont::FamilyFor(lf.lfFaceName).contains(QStringLiteral("Sans")) ? 1 : 0;
+    return m_sans != 0;
+}
+
 QString CFont::FamilyFor(const char* faceName)
 {
     const QString face = CString(faceName ? faceName : "").ToQString().trimmed();

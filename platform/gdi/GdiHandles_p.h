@@ -72,8 +72,11 @@ struct FontHandle : GdiHandle {
     // Realized at a device height and width; a few sizes are kept (a screen
     // and a printer DC may use one font at once).
     const RealizedFont& Realize(int deviceHeight, int deviceWidth) const;
+    // The face's family is a sans one (looked up once: text metrics ask often).
+    bool IsSans() const;
 
 private:
+    mutable int m_sans = -1;
     struct Sized {
         int height;
         int width;

@@ -9,11 +9,13 @@
 #include "platform/dao/DaoWorkspace.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr LONG kAllRecords = std::numeric_limits<LONG>::max();
 constexpr int kRows = 6000; // more than a dynaset reads with all columns before going on with keys
 
 class KeysetFillTest : public DaoTest {
@@ -271,4 +273,115 @@ TEST_F(KeysetFillTest, AReadARollbackEndedGoesOnAfterTheLastKeyItHolds)
             }
         EXPECT_EQ(ids, expected) << c.sql;
     }
+}
+
+// A sort SQLite makes over every row gives the set its first rows from a
+// limited statement; the full read passes over them later. Equal sort keys
+// may come in another order then: each record still comes once, in order.
+TEST_F(KeysetFillTest, ASortedSetsFirstRowsComeAheadAndTheFullReadTakesEachOtherOnce)
+{
+    const char* sql = "SELECT * FROM T ORDER BY name"; // ten names: ties everywhere
+    const std::vector<LONG> snapshot = SnapshotIds(sql);
+    struct Case {
+        const char* what;
+        bool deleteAHeadRow, rollBack;
+    };
+    const Case cases[] = {{"plain", false, false}, {"a first row deleted", true, false}, {"a rollback", false, true},
+                          {"both", true, true}};
+    int round = 0;
+    for (const Case& c : cases) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, sql);
+        rs.Move(5);
+        const LONG gone = rs.GetFieldValue("id").lVal;
+        if (c.deleteAHeadRow)
+            Exec(("DELETE FROM T WHERE id = " + std::to_string(gone)).c_str());
+        if (c.rollBack) {
+            m_db.m_pWorkspace->BeginTrans();
+            MakeTable(("Scratch" + std::to_string(round++)).c_str(), {{"a", dbLong}});
+            m_db.m_pWorkspace->Rollback();
+        }
+        rs.MoveLast();
+        // The deleted row's key is held: it is counted and reads as gone.
+        EXPECT_EQ(rs.GetRecordCount(), LONG(snapshot.size())) << c.what;
+        std::vector<LONG> ids;
+        std::string last;
+        int goneRows = 0;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            if (DaoErrorOf([&] { ids.push_back(rs.GetFieldValue("id").lVal); }) != 0) {
+                ++goneRows;
+                continue;
+            }
+            const std::string name = U(rs.GetFieldValue("name").bstrVal);
+            EXPECT_LE(last, name) << c.what << " at " << ids.size();
+            last = name;
+        }
+        EXPECT_EQ(goneRows, c.deleteAHeadRow ? 1 : 0) << c.what;
+        std::vector<LONG> expected = snapshot;
+        if (c.deleteAHeadRow)
+            expected.erase(std::find(expected.begin(), expected.end(), gone));
+        std::sort(ids.begin(), ids.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected) << c.what << ": every record once";
+        if (c.deleteAHeadRow)
+            Exec(("INSERT INTO T (id, k, name) SELECT " + std::to_string(gone) + ", 0, 'n" + std::to_string(gone % 10) + "'").c_str());
+    }
+}
+
+// A join's long read goes on with both tables' keys alone and gives the rows
+// a full read gives, in its places; an outer join's missing side reads as null.
+TEST_F(KeysetFillTest, AJoinsLongReadKeepsTheRecordsAndTheirPlaces)
+{
+    MakeTable("Half", {{"id", dbLong}, {"note", dbText}});
+    Exec("INSERT INTO Half (id, note) SELECT id, 'h' FROM T WHERE id MOD 2 = 0");
+    const char* statements[] = {
+        "SELECT T.id AS tid, Half.note FROM T INNER JOIN Half ON T.id = Half.id",
+        "SELECT T.id AS tid, Half.note FROM T LEFT JOIN Half ON T.id = Half.id",
+        "SELECT x.id AS tid, y.name FROM T AS x, T AS y WHERE x.id = y.id AND y.k >= 10",
+    };
+    for (const char* sql : statements) {
+        std::vector<LONG> expected;
+        {
+            CDaoRecordset all(&m_db);
+            all.Open(dbOpenSnapshot, sql);
+            for (; !all.IsEOF(); all.MoveNext())
+                expected.push_back(all.GetFieldValue(0).lVal);
+        }
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, sql);
+        rs.MoveLast();
+        ASSERT_EQ(rs.GetRecordCount(), LONG(expected.size())) << sql;
+        for (size_t pos : {size_t(0), size_t(4096), size_t(4097), expected.size() / 2, expected.size() - 1}) {
+            if (pos >= expected.size())
+                continue; // the inner join has half the rows
+            rs.SetAbsolutePosition(LONG(pos));
+            EXPECT_EQ(rs.GetFieldValue(0).lVal, expected[pos]) << sql << " at " << pos;
+        }
+        rs.MoveLast();
+        const bool outer = std::string(sql).find("LEFT") != std::string::npos;
+        EXPECT_EQ(rs.GetFieldValue(1).vt == VT_NULL, outer && expected.back() % 2 != 0) << sql;
+    }
+}
+
+// Reading on for a count does not move the set; the count is final once all is read.
+TEST_F(KeysetFillTest, TheKnownCountGrowsWithoutMovingTheSet)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE k >= 0");
+    rs.Move(2);
+    const LONG at = rs.GetFieldValue("id").lVal;
+    EXPECT_GE(rs.GetKnownRecordCount(100), 100);
+    EXPECT_FALSE(rs.IsRecordCountFinal());
+    EXPECT_EQ(rs.GetKnownRecordCount(kRows + 10), kRows);
+    EXPECT_TRUE(rs.IsRecordCountFinal());
+    EXPECT_EQ(rs.GetFieldValue("id").lVal, at);
+    EXPECT_EQ(rs.GetAbsolutePosition(), 2);
+    rs.Delete();
+    EXPECT_EQ(rs.GetKnownRecordCount(kAllRecords), kRows - 1) << "less the deleted record";
+
+    CDaoRecordset all(&m_db);
+    all.Open(dbOpenDynaset, "SELECT * FROM T");
+    EXPECT_EQ(all.GetKnownRecordCount(kAllRecords), kRows - 1) << "all of them at once";
+    EXPECT_TRUE(all.IsRecordCountFinal());
+    EXPECT_EQ(all.GetAbsolutePosition(), 0);
 }

@@ -1,0 +1,95 @@
+// The record count of a regular form. The form's own dynaset shows its first
+// page without counting: m_nRowCount then holds the records read so far (kept
+// a page ahead of the window) and idle time counts on in steps; a move to the
+// last record, printing and bulk deletion count all first. Tables know their
+// count, and the record sets of content blocks and inner forms are counted
+// when they open, as their saved counters expect.
+#include "forms/RegularForm.h"
+
+#include "calc/MsgBatch.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Records read when the set opens: small sets are counted at once.
+constexpr LONG kRecordsKnownAtOpen = 100;
+// Records one idle step reads on.
+constexpr LONG kCountStepRecords = 32768;
+// Asks the record set for all its records.
+constexpr LONG kAllRecords = std::numeric_limits<LONG>::max();
+
+} // namespace
+
+void CRegularForm::CountRecords(int move, int move2, int fromFirst)
+{
+    if (!m_pRecordset)
+        return;
+    m_bCountPending = 0;
+    const bool empty = m_pRecordset->IsBOF() && m_pRecordset->IsEOF();
+    if (empty) {
+        m_nRowCount = m_nAppendRows;
+        SetLastBlockRowCount(0);
+    } else if (m_pRecordset->GetType() != dbOpenTable && !m_bInnerForm && !m_pRecordsetBlock) {
+        m_pRecordset->MoveFirst();
+        m_bCountPending = 1;
+        m_nRowCount = m_nAppendRows;
+        KnowRecords(std::max(kRecordsKnownAtOpen, LONG(KnownAhead(0))));
+    } else {
+        // The layer knows the count: exact for a table, the keyset after
+        // MoveLast for the others; no record is read to count.
+        if (m_pRecordset->GetType() != dbOpenTable)
+            m_pRecordset->MoveLast();
+        m_nRowCount = int(m_pRecordset->GetRecordCount()) + m_nAppendRows;
+        m_pRecordset->MoveFirst();
+    }
+    if (!empty) {
+        if (fromFirst)
+            MoveFirstRecord(1, move, move2);
+        else
+            MoveLastRecord(1, move);
+    } else if (!m_bInnerForm) {
+        LoadRows(0, move);
+        ActivateLoadedCell(0, m_nCurCol, move);
+    }
+}
+
+int CRegularForm::KnownAhead(int top) const
+{
+    // The window and a page below it: moves of a page or less stay inside.
+    return top + 2 * std::max(1, m_nVisibleRows) + 1;
+}
+
+void CRegularForm::KnowRecords(LONG records)
+{
+    if (!m_bCountPending || !m_pRecordset)
+        return;
+    if (records != kAllRecords && records <= LONG(m_nRowCount - m_nAppendRows))
+        return;
+    try {
+        const LONG known = m_pRecordset->GetKnownRecordCount(records);
+        m_nRowCount = int(std::min<LONG>(known, kAllRecords - m_nAppendRows)) + m_nAppendRows;
+        if (m_pRecordset->IsRecordCountFinal())
+            m_bCountPending = 0;
+    } catch (CDaoException* e) {
+        // The records read so far stay the count; it is not tried again.
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        m_bCountPending = 0;
+    }
+}
+
+void CRegularForm::FinishCount() { KnowRecords(kAllRecords); }
+
+int CRegularForm::CountRecordsStep()
+{
+    if (!m_bCountPending)
+        return 0;
+    KnowRecords(LONG(m_nRowCount - m_nAppendRows) + kCountStepRecords);
+    UpdateRecordScrollBar();
+    return m_bCountPending;
+}
