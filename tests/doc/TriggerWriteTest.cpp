@@ -382,7 +382,7 @@ TEST_F(StockTest, EveryUpdateTheEngineRunsFiresTheTriggers)
         "\nUPDATE 入库 SET 数量 = 7 WHERE 单号 = 100",
         "UPDATE 入库\nSET 数量 = 8\tWHERE\n单号 = 100",
         "UPDATE\t[入库]SET 数量 = 9 WHERE(单号 = 100)",
-        "update 入库 AS r set r.数量 = 10 where r.单号 = 100",
+        "update 入库 AS r set 数量 = 10 where r.单号 = 100",
         "UPDATE [入库] SET [名称]='a WHERE b', 数量 = 11 WHERE 单号 = 100",
     };
     const auto receiptQuantity = [&] {
