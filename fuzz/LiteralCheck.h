@@ -11,9 +11,17 @@
 
 namespace fuzz {
 
+// Bytes outside printable ASCII are written as \xHH, a NUL too.
 [[noreturn]] inline void Violation(const char* what, const std::string& text)
 {
-    std::fprintf(stderr, "property violated: %s\n[%s]\n", what, text.c_str());
+    std::fprintf(stderr, "property violated: %s\n[", what);
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            std::fputc(c, stderr);
+        else
+            std::fprintf(stderr, "\\x%02X", c);
+    }
+    std::fprintf(stderr, "]\n");
     std::abort();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -18,9 +19,10 @@ bool StartsWithNoCase(const std::string& s, size_t at, std::string_view prefix)
     return true;
 }
 
+// Length first: a key holding a NUL is not the key its first bytes spell.
 bool EqualsNoCase(const CString& a, const char* b)
 {
-    return a.CompareNoCase(b) == 0;
+    return size_t(a.GetLength()) == std::strlen(b) && a.CompareNoCase(b) == 0;
 }
 
 // Braces a value that could otherwise end its attribute or open a new one.
@@ -129,17 +131,21 @@ size_t ValueEnd(const std::string& s, size_t i, const Enclosing& around)
 
 enum class PasswordEdit { Mask, Empty, Remove };
 
-// A removed "key=value" takes its ";" along: the one before it (blanks
-// between stay too), else the one after it.
+// A removed "key=value" takes its ";" along: the one before it (with the
+// blanks between), else the one after it.
 void DropSeparatorBefore(std::string& out, bool& dropNext)
 {
     size_t end = out.size();
     while (end > 0 && IsBlank(out[end - 1]))
         --end;
-    if (end > 0 && out[end - 1] == ';')
+    // A ";" after a byte that may be a lone lead byte stays: without it the
+    // byte could take the closing bracket or quote into a character.
+    if (end > 0 && out[end - 1] == ';' && !(end > 1 && IsDBCSLeadByte(BYTE(out[end - 2]))))
         out.erase(end - 1);
-    else
+    else if (end == 0 || out[end - 1] != ';')
         dropNext = true;
+    else
+        out.erase(end);
 }
 
 // A whole connect text ("ODBC;…" or an external file kind's): its values

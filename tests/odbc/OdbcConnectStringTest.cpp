@@ -152,6 +152,10 @@ TEST(OdbcConnectString, NoSpellingTheParserTakesKeepsItsPassword)
     EXPECT_EQ(RemovePassword("PWD={a;b};DSN=n").ToUtf8(), "DSN=n");
     EXPECT_EQ(RemovePassword("SELECT * FROM t IN '' [dBase III;DATABASE=/d;PWD=a]]b] PIVOT b").ToUtf8(),
               "SELECT * FROM t IN '' [dBase III;DATABASE=/d] PIVOT b");
+    // A lone lead byte keeps its ";", so the closing bracket stays one.
+    EXPECT_EQ(RemovePassword(CString("[ODBC;DATABASE=\xC6;PWD=x] WHERE a=1")).str(), "[ODBC;DATABASE=\xC6;] WHERE a=1");
+    // A key holding a NUL is no password key.
+    EXPECT_TRUE(OdbcConnectString::Parse(CString(std::string("ODBC;PWD\0=x", 12)), false).pwd.IsEmpty());
 }
 
 TEST(OdbcConnectString, ValuesThatCouldAddPartsAreBraced)
