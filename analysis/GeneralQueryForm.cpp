@@ -3,14 +3,16 @@
 #include "calc/DateFormat.h"
 #include "calc/NumberFormat.h"
 #include "calc/YesNoText.h"
+#include "forms/SqlLiterals.h"
+#include "platform/core/NumberParse.h"
 #include "platform/core/StringTable.h"
+#include "platform/dao/JetLiteral.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiConstants.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
+#include <cstdint>
 
 namespace {
 
@@ -28,14 +30,6 @@ constexpr COLORREF kLine = RGB(192, 192, 192);
 
 bool IsLongBinaryType(int type) { return type >= 10 && type <= 14; }
 
-bool HoldsDigit(const CString& text)
-{
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (text[i] >= '0' && text[i] <= '9')
-            return true;
-    return false;
-}
-
 // A number as SQL takes it: separators and a currency sign go; anything
 // else that is not a number refuses the value.
 bool NumberLiteral(CString& value, const CString& format)
@@ -44,12 +38,7 @@ bool NumberLiteral(CString& value, const CString& format)
     value.Remove(',');
     value.Remove('$');
     value.Replace(CString::FromUtf8("￥"), "");
-    value.Trim();
-    if (value.IsEmpty())
-        return false;
-    char* end = nullptr;
-    std::strtod(value, &end);
-    return end && *end == 0;
+    return jet::NumberLiteral(value, value);
 }
 
 CString QuotedText(CString value)
@@ -57,22 +46,24 @@ CString QuotedText(CString value)
     // A value typed with its own quotes means the text between them.
     if (value.GetLength() >= 2 && value[0] == '"' && value[value.GetLength() - 1] == '"')
         value = value.Mid(1, value.GetLength() - 2);
-    value.Replace("\"", "\"\"");
-    return "\"" + value + "\"";
+    return jet::TextLiteral(value);
 }
 
-// "[t].[f]" for "t.f", "[f]" for a name without a dot; "]" inside doubled.
-CString Bracketed(const CString& name)
+// A cell holds its operator, value and link as one text: the operator and
+// the link take two bytes each. The parts are cut by bytes, as a value being
+// typed may end in the first byte of a double-byte character.
+constexpr int kPartBytes = 2;
+
+CString CellBytes(const CString& cell, int first, int count)
 {
-    const auto bracket = [](CString part) {
-        part.Replace("]", "]]");
-        return "[" + part + "]";
-    };
-    const int dot = name.Find('.');
-    if (dot < 0)
-        return bracket(name);
-    return bracket(name.Left(dot)) + "." + bracket(name.Mid(dot + 1));
+    const int length = cell.GetLength();
+    first = std::clamp(first, 0, length);
+    return CString(cell.str().substr(size_t(first), size_t(std::clamp(count, 0, length - first))));
 }
+
+CString CellOperator(const CString& cell) { return CellBytes(cell, 0, kPartBytes); }
+CString CellValue(const CString& cell) { return CellBytes(cell, kPartBytes, cell.GetLength() - 2 * kPartBytes); }
+CString CellLink(const CString& cell) { return CellBytes(cell, cell.GetLength() - kPartBytes, kPartBytes); }
 
 CString Choice(const CString& entry)
 {
@@ -162,9 +153,9 @@ CString CGeneralQueryForm::GetCellPart(int row, int group, Part part) const
         return CString();
     const CString& cell = m_rows[size_t(row)].cells[size_t(group)];
     switch (part) {
-    case kOperator: return cell.Left(2);
-    case kLink: return cell.Right(2);
-    default: return cell.Mid(2, cell.GetLength() - 4);
+    case kOperator: return CellOperator(cell);
+    case kLink: return CellLink(cell);
+    default: return CellValue(cell);
     }
 }
 
@@ -173,7 +164,7 @@ BOOL CGeneralQueryForm::SetCellPart(int row, int group, Part part, const CString
     if (row < 0 || row >= GetRowCount() || group < 0 || group >= m_nGroups)
         return FALSE;
     CString& cell = m_rows[size_t(row)].cells[size_t(group)];
-    const CString op = cell.Left(2), value = cell.Mid(2, cell.GetLength() - 4), link = cell.Right(2);
+    const CString op = CellOperator(cell), value = CellValue(cell), link = CellLink(cell);
     const auto allowed = [&](const CStringArray& choices) {
         for (int i = 0; i < choices.GetSize(); ++i)
             if (Choice(choices[i]) == text)
@@ -211,24 +202,18 @@ BOOL CGeneralQueryForm::ConvertValueForSql(CString& value, int row)
         value = yes ? "True" : "False";
         return TRUE;
     }
-    case kTypeDate:
-        if (!HoldsDigit(value))
-            return FALSE;
+    case kTypeDate: {
         if (r.datePart) {
+            // A year, month or day alone: a whole number.
             value.Replace('_', '0');
-            value.Trim();
-            for (int i = 0; i < value.GetLength(); ++i)
-                if (!std::isdigit(static_cast<unsigned char>(value[i])))
-                    return FALSE;
-            return TRUE;
+            int64_t number = 0;
+            return jet::NumberLiteral(value, value) && ParseInteger(value, number) == NumberParse::Ok;
         }
         NormalizeDateText(value, r.format);
         value.Replace('_', '0');
-        for (int i = 0; i < value.GetLength(); ++i)
-            if (!std::isdigit(static_cast<unsigned char>(value[i])) && value.Mid(i, 1).FindOneOf("/: ") < 0)
-                return FALSE;
-        value = "#" + value + "#";
-        return TRUE;
+        value.Trim();
+        return jet::DateLiteral(value, value);
+    }
     default:
         // Numbers, money and decimals: only a number.
         return (r.type >= 1 && r.type <= 5) || r.type == kTypeCurrency || r.type == kTypeDecimal
@@ -246,12 +231,12 @@ CString CGeneralQueryForm::BuildWhere()
         bool opened = false;
         for (int g = 0; g < m_nGroups; ++g) {
             const CString& cell = r.cells[size_t(g)];
-            if (cell.GetLength() <= 4) {
-                pending = cell.Right(2);
+            if (cell.GetLength() <= 2 * kPartBytes) {
+                pending = CellLink(cell);
                 continue;
             }
-            const CString op = cell.Left(2);
-            CString value = cell.Mid(2, cell.GetLength() - 4);
+            const CString op = CellOperator(cell);
+            CString value = CellValue(cell);
             if (!ConvertValueForSql(value, row))
                 continue;
             if (!pending.IsEmpty() && !result.IsEmpty())
@@ -259,7 +244,7 @@ CString CGeneralQueryForm::BuildWhere()
             if (!opened)
                 result += "(";
             const int dateRow = r.datePart ? row - r.datePart : row;
-            CString expression = Bracketed(m_rows[size_t(std::max(0, dateRow))].name);
+            CString expression = BracketQualifiedName(m_rows[size_t(std::max(0, dateRow))].name);
             if (r.type == kTypeDate && r.datePart >= 1 && r.datePart <= 3)
                 expression = kDateParts[r.datePart] + expression + ")";
             if (r.type == kTypeBoolean) {
@@ -271,7 +256,7 @@ CString CGeneralQueryForm::BuildWhere()
                 result += expression + op + value;
             }
             opened = true;
-            pending = cell.Right(2);
+            pending = CellLink(cell);
         }
         if (opened)
             result += ")";

@@ -5,6 +5,7 @@
 #include "calc/TextPadding.h"
 #include "calc/YesNoText.h"
 #include "platform/core/NumberParse.h"
+#include "platform/dao/JetLiteral.h"
 
 #include <cmath>
 #include <limits>
@@ -59,15 +60,6 @@ CString FormatAmountText(const CString& text, const char* format)
     CString out = text;
     ApplyNumberFormat(out, format, 0);
     return out;
-}
-
-// A string literal for SQL: inner quotes doubled, so no value can end the
-// literal and change the statement.
-CString QuoteForSql(const CString& text)
-{
-    CString inner = text;
-    inner.Replace("\"", "\"\"");
-    return "\"" + inner + "\"";
 }
 
 template <class T>
@@ -160,10 +152,12 @@ CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut, const char
         if (hasFormat)
             PadTextByFormat(text, format);
         if (forSql)
-            text = QuoteForSql(text);
+            text = jet::TextLiteral(text);
         break;
     case VT_BOOL:
-        text = GetYesNoText(value.boolVal != 0, format ? format : "");
+        // The words of a yes/no format are the display's, not SQL's.
+        text = forSql ? CString(jet::BooleanLiteral(value.boolVal != 0))
+                      : GetYesNoText(value.boolVal != 0, format ? format : "");
         break;
     case VT_DECIMAL:
         text = DecimalToText(value);

@@ -9,6 +9,8 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/dao/JetLiteral.h"
+#include "platform/odbc/OdbcConnectString.h"
 
 #include <algorithm>
 
@@ -37,6 +39,14 @@ CString TableOfFile(const CString& path)
     CString name = slash >= 0 ? path.Mid(slash + 1) : path.Mid(path.ReverseFind(':') + 1);
     const int dot = name.Find('.');
     return dot >= 0 ? name.Left(dot) : name;
+}
+
+// The folder of a file as the DATABASE value of a connect text: a ";" or a
+// brace in it stays in the value.
+CString FolderValue(const CString& path)
+{
+    const int slash = LastSeparator(path);
+    return OdbcConnectString::Value(slash >= 0 ? path.Left(slash) : path);
 }
 
 // The connect text moved on to the next older dBase kind; false after the last.
@@ -76,18 +86,16 @@ void MakeIsamConnectString(const CString& path, const CString& extension, CStrin
     const char* prefix = extension == "dbf" ? kDbfPrefix : extension == "db" ? kParadoxPrefix : nullptr;
     if (!prefix)
         return;
-    const int slash = LastSeparator(path);
-    connect = CString(prefix) + (slash >= 0 ? path.Left(slash) : path) + ";PWD=";
-    select = "SELECT TOP 1 * FROM [" + TableOfFile(path) + "]";
+    connect = CString(prefix) + FolderValue(path) + ";PWD=";
+    select = "SELECT TOP 1 * FROM " + jet::BracketName(TableOfFile(path));
 }
 
 BOOL ProbeDbfConnect(const CString& path, CString& password, CString& connect, CString& error)
 {
-    const int slash = LastSeparator(path);
-    CString base = CString(kDbfPrefix) + (slash >= 0 ? path.Left(slash) : path);
+    CString base = CString(kDbfPrefix) + FolderValue(path);
     size_t kind = 0;
     for (;;) {
-        connect = password.IsEmpty() ? base : base + ";PWD=" + password;
+        connect = password.IsEmpty() ? base : base + ";PWD=" + OdbcConnectString::Value(password);
         try {
             CDaoDatabase db;
             db.Open("", FALSE, TRUE, connect);

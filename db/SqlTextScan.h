@@ -10,10 +10,14 @@
 // quote, single quote, ")", ",", "]", and followed by the end or one of
 // blank, double quote, single quote, "(", ",", "[".
 BOOL IsKeywordDelimited(const CString& text, const CString& keyword, int position);
-// Quotes of either kind, parentheses and brackets balance; a closing one
-// without its opening one makes the text unbalanced at once.
+// Quotes of either kind, parentheses and brackets balance, read as the
+// engine reads them: a quote inside a bracketed name or a bracket inside a
+// literal is a character like any other, and a doubled closing quote or "]"
+// stays inside. A closing one without its opening one makes the text
+// unbalanced at once.
 BOOL IsSqlBalanced(const CString& text);
-// The first delimited occurrence of keyword whose preceding text balances;
+// The first delimited occurrence of keyword whose preceding text balances,
+// found in one pass over the text;
 // *position is -1 when there is none. The search is exact: callers pass an
 // upper-cased text for a keyword in any case.
 BOOL FindTopLevelKeyword(const CString& text, const CString& keyword, int* position);

@@ -5,7 +5,6 @@
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "db/SqlTextScan.h"
 #include "doc/Trigger.h"
 #include "doc/TriggerCheck.h"
 #include "doc/ZarnDoc.h"
@@ -14,8 +13,11 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/JetLiteral.h"
+#include "platform/dao/JetSqlLexer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -29,128 +31,127 @@ CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
 LONG DaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
 
-bool IsLead(const CString& text, int i)
-{
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    return c >= 0x81 && c <= 0xFE && i + 1 < text.GetLength();
-}
+// The statement as the engine's lexer reads it.
+struct ActionTokens {
+    std::vector<jet::JetToken> tokens;
+    size_t at = 0; // the first token of the statement, after any PARAMETERS part
 
-// ASCII letters upper-cased; double-byte characters kept as they are.
-CString UpperAscii(const CString& text)
+    const jet::JetToken& operator[](size_t i) const { return tokens[std::min(i, tokens.size() - 1)]; }
+};
+
+std::string UpperWord(const jet::JetToken& token)
 {
-    CString out = text;
-    for (int i = 0; i < out.GetLength(); ++i) {
-        if (IsLead(out, i)) {
-            ++i;
-            continue;
-        }
-        const char c = out[i];
+    std::string word = token.kind == jet::JetToken::Word ? token.text : std::string();
+    for (char& c : word)
         if (c >= 'a' && c <= 'z')
-            out.SetAt(i, char(c - 'a' + 'A'));
-    }
-    return out;
+            c = char(c - 'a' + 'A');
+    return word;
 }
 
-// The next blank at or after `from` outside no character; -1 for none.
-int NextBlank(const CString& text, int from)
+bool IsName(const jet::JetToken& token) { return token.kind == jet::JetToken::Word || token.kind == jet::JetToken::Bracket; }
+
+bool IsOp(const jet::JetToken& token, const char* op) { return token.kind == jet::JetToken::Op && token.text == op; }
+
+// The first word `word` outside parentheses from token `from`; 0 for none.
+size_t FindTopLevel(const ActionTokens& t, size_t from, const char* word)
 {
-    for (int i = std::max(0, from); i < text.GetLength(); ++i) {
-        if (IsLead(text, i)) {
-            ++i;
-            continue;
-        }
-        if (text[i] == ' ')
+    int depth = 0;
+    for (size_t i = from; i < t.tokens.size(); ++i) {
+        if (IsOp(t[i], "("))
+            ++depth;
+        else if (IsOp(t[i], ")"))
+            --depth;
+        else if (depth == 0 && UpperWord(t[i]) == word)
             return i;
     }
-    return -1;
+    return 0;
 }
 
-// The blank after the word FROM outside brackets, searched from `from`.
-int FindFromBlank(const CString& text, int from)
+// The table named at token `i`, and an alias after it ("AS a" or "a").
+size_t ReadTableName(const ActionTokens& t, size_t i, ActionStatement& out)
 {
-    const CString upper = UpperAscii(text);
-    bool bracket = false;
-    for (int i = from; i < upper.GetLength(); ++i) {
-        if (IsLead(upper, i)) {
-            ++i;
-            continue;
-        }
-        const char c = upper[i];
-        if (c == '[')
-            bracket = true;
-        else if (c == ']')
-            bracket = false;
-        else if (c == ' ' && !bracket && i + 6 < upper.GetLength() && upper.Mid(i, 6) == " FROM ")
-            return i + 5;
-    }
-    return -1;
-}
-
-CString TrimName(CString name)
-{
-    name.TrimLeft(" [");
-    name.TrimRight(" ]");
-    return name;
-}
-
-// The top-level WHERE of the statement, in any case; -1 for none.
-int FindWhere(const CString& sql)
-{
-    int position = -1;
-    FindTopLevelKeyword(UpperAscii(sql), "WHERE", &position);
-    return position;
+    if (!IsName(t[i]))
+        return 0;
+    out.table = CString(t[i].text);
+    ++i;
+    if (UpperWord(t[i]) == "AS")
+        ++i;
+    static const char* const kFollowing[] = {"SET", "WHERE", "IN", "INNER", "LEFT", "RIGHT", "VALUES", "SELECT", "AS"};
+    const std::string next = UpperWord(t[i]);
+    bool keyword = t[i].kind == jet::JetToken::Word && std::any_of(std::begin(kFollowing), std::end(kFollowing),
+                                                                    [&](const char* k) { return next == k; });
+    if (IsName(t[i]) && !keyword)
+        out.alias = CString(t[i].text);
+    return i;
 }
 
 } // namespace
 
-LONG GetActionRecordsAffected() { return g_recordsAffected; }
-
-BOOL ReadActionStatement(const CString& sql, CString& table, CString& operation)
+BOOL ReadActionStatement(const CString& sql, ActionStatement& out)
 {
-    table.Empty();
-    operation.Empty();
-    const int first = NextBlank(sql, 0);
-    if (first <= 0)
-        return TRUE;
-    const CString verb = UpperAscii(sql.Left(first));
-    int start = -1;
+    out = ActionStatement();
+    ActionTokens t;
+    try {
+        t.tokens = jet::LexJetSql(sql.str());
+    } catch (const jet::TranslateError&) {
+        // The engine will not run it either; the first word still tells
+        // whether it meant to write.
+        CString first = sql;
+        first.TrimLeft();
+        first = first.SpanExcluding(" \t\r\n[(");
+        first.MakeUpper();
+        if (first != "UPDATE" && first != "INSERT" && first != "DELETE")
+            return TRUE;
+        CMsgBatch::AddText(G("查询或动作查询语法错误。"));
+        return FALSE;
+    }
+    if (UpperWord(t[0]) == "PARAMETERS") {
+        while (t[t.at].kind != jet::JetToken::End && !IsOp(t[t.at], ";"))
+            ++t.at;
+        ++t.at;
+    }
+    const std::string verb = UpperWord(t[t.at]);
+    size_t name = 0;
     if (verb == "UPDATE") {
-        operation = kTriggerChange;
-        start = first;
+        out.operation = kTriggerChange;
+        name = t.at + (UpperWord(t[t.at + 1]) == "DISTINCTROW" ? 2 : 1);
     } else if (verb == "INSERT") {
-        operation = kTriggerAdd;
-        start = NextBlank(sql, first + 1);
+        out.operation = kTriggerAdd;
+        name = UpperWord(t[t.at + 1]) == "INTO" ? t.at + 2 : 0;
     } else if (verb == "DELETE") {
-        operation = kTriggerDelete;
-        start = FindFromBlank(sql, first);
-        if (start < 0) {
+        out.operation = kTriggerDelete;
+        const size_t from = FindTopLevel(t, t.at + 1, "FROM");
+        if (!from) {
             CMsgBatch::AddText(G("删除(DELETE)语法错误。"));
             return FALSE;
         }
+        name = from + 1;
     } else {
         return TRUE;
     }
-    const bool isDelete = operation == kTriggerDelete;
-    int end = start < 0 ? -1 : NextBlank(sql, start + 1);
-    // A bracketed name with blanks is taken whole.
-    while (end >= 0) {
-        const CString taken = sql.Mid(start, end - start);
-        if (taken.Find('[') < 0 || taken.Find(']') >= 0)
-            break;
-        end = NextBlank(sql, end + 1);
-    }
-    if (start < 0 || end < 0) {
-        if (!isDelete || start < 0) {
-            CMsgBatch::AddText(G("查询或动作查询语法错误。"));
-            return FALSE;
-        }
-        end = sql.GetLength();
-    }
-    table = TrimName(sql.Mid(start, end - start));
-    if (table.IsEmpty())
+    const size_t after = name ? ReadTableName(t, name, out) : 0;
+    if (!after || out.table.IsEmpty()) {
+        out.table.Empty();
+        CMsgBatch::AddText(G("查询或动作查询语法错误。"));
         return FALSE;
+    }
+    if (out.operation != kTriggerAdd) {
+        const size_t where = FindTopLevel(t, after, "WHERE");
+        out.where = where ? int(t[where].offset) : -1;
+    }
     return TRUE;
 }
+
+BOOL ReadActionStatement(const CString& sql, CString& table, CString& operation)
+{
+    ActionStatement statement;
+    const BOOL read = ReadActionStatement(sql, statement);
+    table = statement.table;
+    operation = statement.operation;
+    return read;
+}
+
+LONG GetActionRecordsAffected() { return g_recordsAffected; }
 
 BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL triggersAllowed,
                       const CStringArray* keyPairs, BOOL autoAdd, int interactive, BOOL* alreadyExists,
@@ -162,9 +163,11 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
     IProjectDatabase* db = doc ? doc->GetDatabase() : nullptr;
     if (!db || db->IsClosed())
         return FALSE;
-    CString table, operation;
-    if (!ReadActionStatement(sql, table, operation))
+    ActionStatement statement;
+    if (!ReadActionStatement(sql, statement))
         return FALSE;
+    const CString& table = statement.table;
+    const CString& operation = statement.operation;
     const BOOL hasTriggers = !table.IsEmpty() && doc->HasTriggerFor(table, operation);
     auto check = std::make_unique<CTriggerCheck>(interactive);
     CDaoRecordset* records = nullptr; // owned by the check once it is prepared
@@ -176,7 +179,9 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
             CMsgBatch::AddText(G("数据表") + "\"" + table + "\"" + G("含有触发，不允许直接通过动作查询改变。"));
             return FALSE;
         }
-        CString selection = "SELECT * FROM [" + table + "] ";
+        CString selection = "SELECT * FROM " + jet::BracketName(table) + " ";
+        if (!statement.alias.IsEmpty())
+            selection += "AS " + jet::BracketName(statement.alias) + " ";
         bool none = false;
         if (operation == kTriggerAdd) {
             for (int i = 0; keyPairs && i + 1 < keyPairs->GetSize(); i += 2)
@@ -185,9 +190,8 @@ BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL trigg
         } else {
             // The records an UPDATE or DELETE writes are read before it runs;
             // a statement without WHERE writes them all.
-            const int where = FindWhere(sql);
-            if (where >= 0)
-                selection += sql.Mid(where);
+            if (statement.where >= 0)
+                selection += sql.Mid(statement.where);
             records = db->OpenRecordset(dbOpenDynaset, selection.GetString(), 0, nullptr, nullptr);
             if (!records)
                 return FALSE;

@@ -20,9 +20,16 @@ class CZarnDoc;
 BOOL ExecuteActionSql(CZarnDoc* doc, const CString& sql, int options, BOOL triggersAllowed,
                       const CStringArray* keyPairs, BOOL autoAdd, int interactive, BOOL* alreadyExists,
                       const char* statementTable);
-// The table and operation ("更改", "添加", "删除") an action statement
-// writes; FALSE with a message for a statement that cannot be read, TRUE
-// with both empty for text that is no action statement.
+// What an action statement writes, read with the engine's own lexer: the
+// table, the operation ("更改", "添加", "删除"), the table's alias and where
+// its top-level WHERE starts (-1 for none; INSERT has none).
+struct ActionStatement {
+    CString table, operation, alias;
+    int where = -1;
+};
+// FALSE with a message for a statement that cannot be read, TRUE with the
+// table and operation empty for text that is no action statement.
+BOOL ReadActionStatement(const CString& sql, ActionStatement& statement);
 BOOL ReadActionStatement(const CString& sql, CString& table, CString& operation);
 // Records affected by the last statement that ExecuteActionSql ran.
 LONG GetActionRecordsAffected();

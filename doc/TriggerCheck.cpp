@@ -38,35 +38,6 @@ CString YesNo() { return G("是/否"); }
 CString Before() { return G("前检测"); }
 CString After() { return G("后检测"); }
 
-int FindLast(const CString& text, const CString& sub)
-{
-    int last = -1;
-    for (int at = text.Find(sub.GetString()); at >= 0; at = text.Find(sub.GetString(), at + 1))
-        last = at;
-    return last;
-}
-
-// The quote character a position of SQL text lies inside, or 0. Doubled
-// quotes stay inside; double-byte characters are stepped over.
-char QuoteAt(const CString& text, int position)
-{
-    char open = 0;
-    for (int i = 0; i < position && i < text.GetLength(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < text.GetLength()) {
-            ++i;
-            continue;
-        }
-        if (open) {
-            if (c == static_cast<unsigned char>(open))
-                open = 0; // a doubled quote closes and opens again
-        } else if (c == '"' || c == '\'') {
-            open = char(c);
-        }
-    }
-    return open;
-}
-
 } // namespace
 
 CTriggerCheck::CTriggerCheck(int interactive) { m_nInteractive = interactive; }
@@ -290,7 +261,7 @@ BOOL CTriggerCheck::CheckPassiveCondition(int selected, Deferred* deferred)
 
 // ---- "<Calc>" sections -----------------------------------------------------------
 
-BOOL CTriggerCheck::EvaluateCalc(const CString& formulaText, CString& value, BOOL quoted, char quote)
+BOOL CTriggerCheck::EvaluateCalc(const CString& formulaText, CalcSectionValue& value)
 {
     CCaseFormula* formula = nullptr;
     std::unique_ptr<CCaseFormula> temporary;
@@ -313,18 +284,10 @@ BOOL CTriggerCheck::EvaluateCalc(const CString& formulaText, CString& value, BOO
         e->Delete();
         return FALSE;
     }
-    if (quoted) {
-        // Inside a literal the value stays a value: its quotes are doubled.
-        value = FormulaValueToText(result, CString());
-        const char single[2] = {quote, 0};
-        const char twice[3] = {quote, quote, 0};
-        value.Replace(single, twice);
-        return TRUE;
-    }
-    // Outside a literal only a number or a date can stand.
-    if (!result.IsNumber() && result.m_nTag != FV_DATE)
-        return FALSE;
-    value = FormulaValueToText(result, CString());
+    value.text = FormulaValueToText(result, CString());
+    value.kind = result.m_nTag == FV_DATE ? CalcSectionValue::Date
+               : result.IsNumber()        ? CalcSectionValue::Number
+                                          : CalcSectionValue::Text;
     return TRUE;
 }
 
@@ -332,23 +295,8 @@ BOOL CTriggerCheck::ExpandCalc(CString& text)
 {
     static const CString open = LoadStringById(kIdsCalcOpen);
     static const CString close = LoadStringById(kIdsCalcClose);
-    while (!text.IsEmpty()) {
-        const int start = FindLast(text, open);
-        if (start < 0)
-            return TRUE;
-        const int inner = start + open.GetLength();
-        const int end = text.Find(close.GetString(), inner);
-        if (end < 0)
-            return TRUE;
-        CString formula = text.Mid(inner, end - inner);
-        formula.Trim();
-        const char quote = QuoteAt(text, start);
-        CString value;
-        if (!EvaluateCalc(formula, value, quote != 0, quote))
-            return FALSE;
-        text = text.Left(start) + value + text.Mid(end + close.GetLength());
-    }
-    return TRUE;
+    return ExpandCalcSections(text, open, close,
+                              [this](const CString& formula, CalcSectionValue& value) { return EvaluateCalc(formula, value); });
 }
 
 // ---- executing -------------------------------------------------------------------

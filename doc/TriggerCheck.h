@@ -4,6 +4,7 @@
 // write and runs their update expressions.
 #pragma once
 
+#include "doc/CalcSections.h"
 #include "doc/Trigger.h"
 
 #include <array>
@@ -58,7 +59,7 @@ private:
     BOOL RunPassiveUpdate(int selected);
     // The text with its "<Calc>" sections computed; FALSE when one cannot be.
     BOOL ExpandCalc(CString& text);
-    BOOL EvaluateCalc(const CString& formula, CString& value, BOOL quoted, char quote);
+    BOOL EvaluateCalc(const CString& formula, CalcSectionValue& value);
     void FreeDeferred();
 
     CString m_strStatementTable;

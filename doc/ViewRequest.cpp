@@ -2,15 +2,10 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
+#include "platform/odbc/OdbcConnectString.h"
 
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-bool EndsPassword(char c) { return c == ';' || c == ']' || c == '\'' || c == '"'; }
-
-} // namespace
 
 CViewRequest::~CViewRequest() { Clear(); }
 
@@ -93,22 +88,8 @@ void CViewRequest::SetBlob(void* bytes, int size)
     m_nBlobSize = bytes ? size : 0;
 }
 
-CString CViewRequest::WithoutPasswords(const CString& text)
-{
-    static const CString kMark = ";PWD=";
-    CString upper = text;
-    upper.MakeUpper();
-    CString out;
-    int from = 0;
-    for (int at = upper.Find(kMark); at >= 0; at = upper.Find(kMark, from)) {
-        out += text.Mid(from, at - from);
-        int end = at + kMark.GetLength();
-        while (end < text.GetLength() && !EndsPassword(text[end]))
-            ++end;
-        from = end;
-    }
-    return out + text.Mid(from);
-}
+// Every "PWD=…" part, in any spelling the connect parser accepts.
+CString CViewRequest::WithoutPasswords(const CString& text) { return RemovePassword(text); }
 
 void CViewRequest::Serialize(CArchive& ar)
 {

@@ -1,15 +1,7 @@
 #include "forms/SqlLiterals.h"
 
-#include "calc/YesNoText.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
-
-CString BracketName(const CString& name)
-{
-    CString inner = name;
-    inner.Replace("]", "]]");
-    return "[" + inner + "]";
-}
 
 CString BracketQualifiedName(const CString& name)
 {
@@ -17,20 +9,6 @@ CString BracketQualifiedName(const CString& name)
     if (dot > 0)
         return BracketName(name.Left(dot)) + "." + BracketName(name.Mid(dot + 1));
     return BracketName(name);
-}
-
-static BOOL BooleanLiteral(CUnit& unit, const CString& text, const CString& format, CString& literal)
-{
-    literal = text;
-    literal.Trim();
-    if (!unit.QuoteValueForSql(&literal, kFieldBoolean, format, 0))
-        return FALSE;
-    // The words of a yes/no format are the display's, not SQL's.
-    if (IsYesNoTrueText(literal, format))
-        literal = "True";
-    else if (IsYesNoFalseText(literal, format))
-        literal = "False";
-    return TRUE;
 }
 
 BOOL KeyLiteral(CUnit& unit, const CString& text, int fieldKind, const CString& format, CString& literal)
@@ -44,7 +22,7 @@ BOOL KeyLiteral(CUnit& unit, const CString& text, int fieldKind, const CString& 
     case kFieldDate:
         return unit.QuoteValueForSql(&literal, kFieldDate, format, 1);
     case kFieldBoolean:
-        return BooleanLiteral(unit, text, format, literal);
+        return unit.QuoteValueForSql(&literal, kFieldBoolean, format, 0);
     case kFieldByte:
     case kFieldInteger:
     case kFieldLong:

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/dao/JetLiteral.h"
 
 class CUnit;
 
-// "[" name "]" with every "]" inside doubled.
-CString BracketName(const CString& name);
+// "[" name "]" with every "]" inside doubled (the engine's own builder).
+using jet::BracketName;
 // "[t].[f]" for "t.f"; "[name]" for a name without a table part (or with
 // the dot first).
 CString BracketQualifiedName(const CString& name);
@@ -16,6 +17,6 @@ CString BracketQualifiedName(const CString& name);
 // column's unit (CUnit::QuoteValueForSql): texts and memos quoted with their
 // quotes doubled, dates that parse between "#", numbers and money without
 // their display format, separators and currency signs, booleans as True or
-// False. FALSE when the text is no value of the kind, or the kind has no
+// False (a whole number as itself). FALSE when the text is no value of the kind, or the kind has no
 // literal (long binary values).
 BOOL KeyLiteral(CUnit& unit, const CString& text, int fieldKind, const CString& format, CString& literal);

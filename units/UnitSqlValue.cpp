@@ -1,6 +1,6 @@
 // A unit's value text made into a literal of an SQL statement. The text may
-// be anything a user typed: it goes into the statement only when it is a
-// value of the field's kind, and a text literal has its quotes doubled.
+// be anything a user typed: it goes into the statement only as a literal of
+// the field's kind, read by that kind's own parser; anything else is refused.
 #include "units/Unit.h"
 
 #include "calc/DateFormat.h"
@@ -8,6 +8,10 @@
 #include "calc/YesNoText.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/OleDateTime.h"
+#include "platform/dao/JetLiteral.h"
+
+#include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -16,7 +20,7 @@ enum FieldKind { kText = 0, kByte = 1, kInteger = 2, kLong = 3, kSingle = 4, kDo
 constexpr DWORD kParseLocale = 1024;
 
 // The number a display text shows, without symbols, separators, capitals
-// or the percent sign; empty when it is no number.
+// or the percent sign, as a literal; empty when it is no number.
 CString PlainNumber(const CString& text, const CString& format)
 {
     CString work = text;
@@ -25,20 +29,33 @@ CString PlainNumber(const CString& text, const CString& format)
     work.Remove(',');
     if (!GetPercentSuffix(format).IsEmpty())
         work.TrimRight('%');
-    work.Trim();
-    double value = 0;
-    return ParseDouble(work, value) == NumberParse::Ok ? work : CString();
+    CString literal;
+    return jet::NumberLiteral(work, literal) ? literal : CString();
 }
 
-bool IsBooleanText(const CString& text, const CString& format)
+// A yes/no text as a literal: a whole number stays itself (not 0 is yes);
+// True, Yes, On, False, No, Off and the words of the field's format become
+// True or False.
+bool BooleanLiteralOf(const CString& typed, const CString& format, CString& literal)
 {
+    CString text = typed;
+    text.Trim();
     int64_t n = 0;
-    if (ParseInteger(text, n) == NumberParse::Ok)
+    if (jet::NumberLiteral(text, literal) && ParseInteger(literal, n, INT64_MIN, INT64_MAX) == NumberParse::Ok)
         return true;
-    for (const char* word : {"True", "False", "Yes", "No", "On", "Off"})
-        if (text.CompareNoCase(word) == 0)
-            return true;
-    return IsYesNoTrueText(text, format) || IsYesNoFalseText(text, format);
+    const auto any = [&](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (text.CompareNoCase(word) == 0)
+                return true;
+        return false;
+    };
+    if (any({"True", "Yes", "On"}) || IsYesNoTrueText(text, format))
+        literal = jet::BooleanLiteral(true);
+    else if (any({"False", "No", "Off"}) || IsYesNoFalseText(text, format))
+        literal = jet::BooleanLiteral(false);
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -48,16 +65,14 @@ int CUnit::QuoteValueForSql(CString* value, int fieldKind, const CString& format
     CString& text = *value;
     switch (fieldKind) {
     case kText:
-        if (quote) {
-            CString inner = text;
-            inner.Replace("\"", "\"\"");
-            text = "\"" + inner + "\"";
-        }
+        if (quote)
+            text = jet::TextLiteral(text);
         return 1;
     case kInteger:
     case kLong:
     case kSingle:
-    case kDouble: {
+    case kDouble:
+    case kCurrency: {
         const CString plain = PlainNumber(text, format);
         if (plain.IsEmpty())
             return 0;
@@ -68,20 +83,28 @@ int CUnit::QuoteValueForSql(CString* value, int fieldKind, const CString& format
         CString standard = text;
         NormalizeDateText(standard, format);
         COleDateTime date;
+        CString literal;
         if (standard.IsEmpty() || !date.ParseDateTime(standard, 0, kParseLocale)
-            || date.GetStatus() != COleDateTime::valid)
+            || date.GetStatus() != COleDateTime::valid || !jet::DateLiteral(standard, literal))
             return 0;
-        text = quote ? "#" + standard + "#" : standard;
+        text = quote ? literal : standard;
         return 1;
     }
     case kByte: {
         int64_t n = 0;
-        return ParseInteger(text, n, 0, 255) == NumberParse::Ok;
+        CString literal;
+        if (!jet::NumberLiteral(text, literal) || ParseInteger(literal, n, 0, 255) != NumberParse::Ok)
+            return 0;
+        text = literal;
+        return 1;
     }
-    case kBoolean:
-        return IsBooleanText(text, format);
-    case kCurrency:
-        return !PlainNumber(text, format).IsEmpty();
+    case kBoolean: {
+        CString literal;
+        if (!BooleanLiteralOf(text, format, literal))
+            return 0;
+        text = literal;
+        return 1;
+    }
     default:
         return 1;
     }

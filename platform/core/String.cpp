@@ -7,6 +7,10 @@
 namespace {
 
 bool IsLead(char c) { return IsDBCSLeadByte(BYTE(c)); }
+// A byte that may follow a lead byte in a GBK character. A lead byte before
+// anything else (a quote, a blank, the end) is a character of its own, as
+// the engine's SQL lexer reads it.
+bool IsTrail(char c) { return BYTE(c) >= 0x40 && BYTE(c) <= 0xFE && BYTE(c) != 0x7F; }
 
 bool IsAsciiSpace(char c)
 {
@@ -34,7 +38,7 @@ bool CharInSet(const std::string& s, size_t i, size_t len, const char* set)
 {
     const size_t setLen = std::strlen(set);
     for (size_t k = 0; k < setLen;) {
-        const size_t cl = (IsLead(set[k]) && k + 1 < setLen) ? 2 : 1;
+        const size_t cl = size_t(GbkCharLength(set + k, set + setLen));
         if (cl == len && std::memcmp(set + k, s.data() + i, len) == 0)
             return true;
         k += cl;
@@ -46,7 +50,7 @@ bool CharInSet(const std::string& s, size_t i, size_t len, const char* set)
 
 int GbkCharLength(const char* p, const char* end)
 {
-    return (IsLead(*p) && p + 1 < end) ? 2 : 1;
+    return (IsLead(*p) && p + 1 < end && IsTrail(p[1])) ? 2 : 1;
 }
 
 bool CString::IsCharStart(int pos) const
@@ -117,8 +121,8 @@ int CString::CompareNoCase(const char* s) const
     const unsigned char* b = reinterpret_cast<const unsigned char*>(s ? s : "");
     for (;;) {
         // Fold only single-byte ASCII letters; a pair is copied through as is.
-        const bool pairA = IsDBCSLeadByte(*a) && a[1];
-        const bool pairB = IsDBCSLeadByte(*b) && b[1];
+        const bool pairA = IsDBCSLeadByte(*a) && IsTrail(char(a[1]));
+        const bool pairB = IsDBCSLeadByte(*b) && IsTrail(char(b[1]));
         unsigned char ca = pairA ? *a : BYTE(AsciiLower(char(*a)));
         unsigned char cb = pairB ? *b : BYTE(AsciiLower(char(*b)));
         if (ca != cb)

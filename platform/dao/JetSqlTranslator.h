@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/String.h"
+#include "platform/dao/JetSqlLexer.h"
 
 #include <functional>
 #include <map>
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace jet {
-
-// A failure of translation: the DAO error code (3075 syntax, 3142 text after
-// the end, 3061 parameters) and a description (GBK).
-struct TranslateError {
-    int code;
-    CString text;
-};
 
 // One output token.
 struct SqlToken {

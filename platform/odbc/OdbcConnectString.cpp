@@ -1,8 +1,11 @@
 #include "platform/odbc/OdbcConnectString.h"
 
+#include "platform/odbc/IsamLink.h"
 #include "platform/odbc/OdbcError.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -16,9 +19,10 @@ bool StartsWithNoCase(const std::string& s, size_t at, std::string_view prefix)
     return true;
 }
 
+// Length first: a key holding a NUL is not the key its first bytes spell.
 bool EqualsNoCase(const CString& a, const char* b)
 {
-    return a.CompareNoCase(b) == 0;
+    return size_t(a.GetLength()) == std::strlen(b) && a.CompareNoCase(b) == 0;
 }
 
 // Braces a value that could otherwise end its attribute or open a new one.
@@ -35,45 +39,174 @@ std::string DriverValue(const std::string& v)
     return out + "}";
 }
 
-// Walks "PWD=" / "Password=" values: calls `replace` with the value's byte range.
-template <class F>
-CString EditPasswords(const CString& text, F replace)
+// Blanks as CString::Trim takes them: a key with them around still reads.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// A password key ("PWD" or "Password", any case, blanks before "=") at i;
+// the length up to and with its "=", or 0.
+size_t PasswordKeyAt(const std::string& s, size_t i)
+{
+    size_t word = 0;
+    if (StartsWithNoCase(s, i, "PWD"))
+        word = 3;
+    else if (StartsWithNoCase(s, i, "PASSWORD"))
+        word = 8;
+    else
+        return 0;
+    size_t j = i + word;
+    while (j < s.size() && IsBlank(s[j]))
+        ++j;
+    return j < s.size() && s[j] == '=' ? j + 1 - i : 0;
+}
+
+// A key may start the text or follow ";", a blank, what opens a bracketed
+// name or a quoted literal holding a connect text, or the punctuation or
+// double-byte text of a message quoting one.
+bool MayStartKey(const std::string& s, size_t i)
+{
+    if (i == 0)
+        return true;
+    const char c = s[i - 1];
+    return c == ';' || c == '[' || c == '"' || c == '\'' || c == ':' || c == ',' || IsBlank(c)
+           || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The closer of the name or literal open at a character, 0 for none: the
+// doubled closer stays inside, as the engine's lexer reads it.
+struct Enclosing {
+    char closer = 0;
+
+    // Steps over the character at s[i]; returns its length.
+    size_t Step(const std::string& s, size_t i)
+    {
+        const size_t n = size_t(GbkCharLength(s.data() + i, s.data() + s.size()));
+        if (n != 1)
+            return n;
+        if (closer) {
+            if (s[i] != closer)
+                return 1;
+            if (i + 1 < s.size() && s[i + 1] == closer)
+                return 2;
+            closer = 0;
+        } else if (s[i] == '[') {
+            closer = ']';
+        } else if (s[i] == '"' || s[i] == '\'') {
+            closer = s[i];
+        }
+        return 1;
+    }
+    // A single closer at s[i] ends what is open (a doubled one does not).
+    bool EndsAt(const std::string& s, size_t i) const
+    {
+        return closer && s[i] == closer && !(i + 1 < s.size() && s[i + 1] == closer);
+    }
+};
+
+// Where the value starting at i ends, read as the connect parser reads it
+// inside what encloses it: a braced value to its closing "}" ("}}" stays
+// inside), then anything up to ";", the enclosing closer or the end.
+size_t ValueEnd(const std::string& s, size_t i, const Enclosing& around)
+{
+    // A doubled closer inside is two bytes of the value.
+    auto step = [&](size_t at) {
+        if (around.closer && s[at] == around.closer)
+            return size_t(2);
+        return size_t(GbkCharLength(s.data() + at, s.data() + s.size()));
+    };
+    size_t j = i;
+    if (j < s.size() && s[j] == '{') {
+        ++j;
+        while (j < s.size() && !around.EndsAt(s, j)) {
+            if (s[j] == '}' && !(j + 1 < s.size() && s[j + 1] == '}')) {
+                ++j;
+                break;
+            }
+            j += s[j] == '}' ? 2 : step(j);
+        }
+    }
+    while (j < s.size() && s[j] != ';' && !around.EndsAt(s, j))
+        j += step(j);
+    return std::min(j, s.size());
+}
+
+enum class PasswordEdit { Mask, Empty, Remove };
+
+// A removed "key=value" takes its ";" along: the one before it (with the
+// blanks between), else the one after it.
+void DropSeparatorBefore(std::string& out, bool& dropNext)
+{
+    size_t end = out.size();
+    while (end > 0 && IsBlank(out[end - 1]))
+        --end;
+    // A ";" after a byte that may be a lone lead byte stays: without it the
+    // byte could take the closing bracket or quote into a character.
+    if (end > 0 && out[end - 1] == ';' && !(end > 1 && IsDBCSLeadByte(BYTE(out[end - 2]))))
+        out.erase(end - 1);
+    else if (end == 0 || out[end - 1] != ';')
+        dropNext = true;
+    else
+        out.erase(end);
+}
+
+// A whole connect text ("ODBC;…" or an external file kind's): its values
+// may hold brackets and quotes that open nothing.
+bool IsWholeConnect(const CString& text)
+{
+    if (OdbcConnectString::IsOdbc(text))
+        return true;
+    if (!IsamConnect::IsIsam(text))
+        return false;
+    try {
+        IsamConnect::Parse(text);
+        return true;
+    } catch (const OdbcError&) {
+        return false;
+    }
+}
+
+// Walks the password values of a text (connect texts, SQL naming them after
+// IN, messages quoting either) and edits each one.
+CString EditPasswords(const CString& text, PasswordEdit edit)
 {
     const std::string& s = text.str();
+    const bool whole = IsWholeConnect(text);
     std::string out;
+    Enclosing around;
     size_t i = 0;
     while (i < s.size()) {
-        // A key starts the text or follows ';', '[', blank or a quote.
-        bool keyStart = i == 0 || s[i - 1] == ';' || s[i - 1] == '[' || s[i - 1] == ' ' || s[i - 1] == '"' || s[i - 1] == '\'';
-        size_t keyLen = 0;
-        if (keyStart) {
-            if (StartsWithNoCase(s, i, "PWD="))
-                keyLen = 4;
-            else if (StartsWithNoCase(s, i, "PASSWORD="))
-                keyLen = 9;
-        }
-        if (!keyLen) {
-            // Step whole GBK characters so a trail byte never starts a key.
-            int n = GbkCharLength(s.data() + i, s.data() + s.size());
-            out.append(s, i, size_t(n));
-            i += size_t(n);
+        const size_t key = MayStartKey(s, i) ? PasswordKeyAt(s, i) : 0;
+        if (!key) {
+            const size_t n = whole ? size_t(GbkCharLength(s.data() + i, s.data() + s.size())) : around.Step(s, i);
+            out.append(s, i, n);
+            i += n;
             continue;
         }
-        out.append(s, i, keyLen);
-        i += keyLen;
-        size_t end = i;
-        if (end < s.size() && s[end] == '{') {
-            end = s.find('}', end);
-            end = end == std::string::npos ? s.size() : end + 1;
-        } else {
-            while (end < s.size() && s[end] != ';' && s[end] != ']' && s[end] != '"' && s[end] != '\'')
-                end += size_t(GbkCharLength(s.data() + end, s.data() + s.size()));
-            end = std::min(end, s.size());
+        const size_t end = ValueEnd(s, i + key, around);
+        if (edit == PasswordEdit::Remove) {
+            bool dropNext = false;
+            DropSeparatorBefore(out, dropNext);
+            i = dropNext && end < s.size() && s[end] == ';' ? end + 1 : end;
+            continue;
         }
-        out += replace(end > i);
+        out.append(s, i, key);
+        if (edit == PasswordEdit::Mask && end > i + key)
+            out += "****";
         i = end;
     }
     return CString(out);
+}
+
+// A whole "ODBC;" text is read again by the parser itself: should it still
+// find a password the walk missed, the text is written again without it.
+CString CheckedByParser(const CString& edited, const char* left)
+{
+    if (!OdbcConnectString::IsOdbc(edited))
+        return edited;
+    OdbcConnectString cs = OdbcConnectString::Parse(edited, false);
+    if (cs.pwd.IsEmpty() || cs.pwd == left)
+        return edited;
+    cs.pwd = left;
+    return cs.Format();
 }
 
 } // namespace
@@ -136,7 +269,7 @@ CString OdbcConnectString::Format() const
 {
     // A value that could end its part is braced, so it reads back whole.
     auto part = [](const char* key, const CString& v) {
-        return v.IsEmpty() ? CString() : key + CString(DriverValue(v.str()));
+        return v.IsEmpty() ? CString() : key + Value(v);
     };
     CString out = "ODBC;";
     out += part("DATABASE=", database);
@@ -147,7 +280,7 @@ CString OdbcConnectString::Format() const
     out += ";";
     out += part("DSN=", dsn);
     for (const auto& [k, v] : extra)
-        out += ";" + k + "=" + v;
+        out += ";" + k + "=" + Value(v);
     return out;
 }
 
@@ -185,6 +318,8 @@ std::string OdbcConnectString::DriverString() const
     return out;
 }
 
+CString OdbcConnectString::Value(const CString& value) { return CString(DriverValue(value.str())); }
+
 std::string OdbcConnectString::Key() const
 {
     OdbcConnectString copy = *this;
@@ -194,10 +329,9 @@ std::string OdbcConnectString::Key() const
 
 CString MaskPassword(const CString& text)
 {
-    return EditPasswords(text, [](bool hadValue) { return hadValue ? std::string("****") : std::string(); });
+    return CheckedByParser(EditPasswords(text, PasswordEdit::Mask), "****");
 }
 
-CString StripPassword(const CString& text)
-{
-    return EditPasswords(text, [](bool) { return std::string(); });
-}
+CString StripPassword(const CString& text) { return CheckedByParser(EditPasswords(text, PasswordEdit::Empty), ""); }
+
+CString RemovePassword(const CString& text) { return CheckedByParser(EditPasswords(text, PasswordEdit::Remove), ""); }

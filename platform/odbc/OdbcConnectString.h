@@ -31,11 +31,21 @@ public:
     std::string DriverString() const;
     // Identifies a server login regardless of the password (pool and credential key).
     std::string Key() const;
+
+    // A value as a connect text holds it: braced when it holds ';', '{' or '}'
+    // (or blanks at its ends), so it can neither end its part nor add one.
+    static CString Value(const CString& value);
 };
 
-// Replaces the value after every "PWD=" / "Password=" (any case) with "****":
-// for texts shown to the user or put into messages.
+// The password values of every connect text in a text (whole, or named in
+// SQL between brackets or quotes), in any spelling the connect parser takes:
+// "PWD" or "Password" in any case, blanks around the key, braced values.
+// Replaces each value with "****": for texts shown to the user or put into
+// messages.
 CString MaskPassword(const CString& text);
 // Empties those values (the key and its ';' stay, so positional readers still work):
 // for texts that are stored.
 CString StripPassword(const CString& text);
+// Leaves each "key=value" out with its ';': for texts stored where the key
+// itself is not wanted.
+CString RemovePassword(const CString& text);

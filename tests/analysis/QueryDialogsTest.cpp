@@ -110,6 +110,72 @@ TEST(ConditionGrid, CellsBecomeAConditionWhoseValuesCannotChangeIt)
     EXPECT_FALSE(grid.SetCellPart(0, 0, CGeneralQueryForm::kValue, G("x")));
 }
 
+// Each kind takes a value only through its own parser; anything else drops
+// the condition rather than reaching the statement.
+TEST(ConditionGrid, ValuesAreLiteralsOfTheirKindOrLeftOut)
+{
+    const WhereCase cases[] = {
+        {"nan", {5}, {"x"}, {""}, {{0, 0, "= ", "nan"}}, ""},
+        {"inf", {4}, {"x"}, {""}, {{0, 0, "= ", "inf"}}, ""},
+        {"hexadecimal", {3}, {"x"}, {""}, {{0, 0, "= ", "0x10"}}, ""},
+        {"a decimal number", {15}, {"x"}, {""}, {{0, 0, "= ", "-1.5e2"}}, "([x]= -1.5e2)"},
+        {"a date of no form", {7}, {"d"}, {""}, {{0, 0, "= ", "6-03-5"}}, ""},
+        {"a number as a date", {7}, {"d"}, {""}, {{0, 0, "= ", "24"}}, ""},
+        {"a date and time", {7}, {"d"}, {""}, {{0, 0, "= ", "12/13/2026 16:30:08"}}, "([d]= #12/13/2026 16:30:08#)"},
+        {"an empty date part", {7}, {"d"}, {""}, {{1, 0, "= ", " "}}, ""},
+        {"the link 或", {3, 3}, {"a", "b"}, {"", ""}, {{0, 0, "= ", "1", "或"}, {0, 1, "= ", "2", "且"}},
+         "([a]= 1 OR [a]= 2)"},
+    };
+    for (const WhereCase& c : cases)
+        EXPECT_EQ(BuildWhere(c), c.expected) << c.what;
+    // A NUL ends no number early.
+    CGeneralQueryForm grid;
+    CStringArray names;
+    names.Add("x");
+    grid.SetFields(names, {3}, CStringArray(), nullptr, nullptr, nullptr, 1, 0);
+    grid.SetCellPart(0, 0, CGeneralQueryForm::kValue, CString(std::string("12\0 OR 1=1", 10)));
+    EXPECT_EQ(U(grid.BuildWhere()), "");
+}
+
+namespace {
+
+// The grid as the keyboard reaches it.
+class TypedGrid : public CGeneralQueryForm {
+public:
+    void Type(const CString& text)
+    {
+        for (int i = 0; i < text.GetLength(); ++i)
+            OnChar(static_cast<unsigned char>(text[i]), 1, 0);
+    }
+    using CGeneralQueryForm::OnKeyDown;
+};
+
+} // namespace
+
+// A double-byte character arrives one byte at a time: no byte is lost, and
+// the link after the value still reads as itself.
+TEST(ConditionGrid, TypedDoubleByteCharactersAreKept)
+{
+    TypedGrid grid;
+    CStringArray names;
+    names.Add(G("名称"));
+    names.Add(G("编号"));
+    grid.SetFields(names, {0, 3}, CStringArray(), nullptr, nullptr, nullptr, 1, 0);
+    grid.SetCurrentCell(0, 2);
+    grid.Type(G("中文ab"));
+    EXPECT_EQ(U(grid.GetCellPart(0, 0, CGeneralQueryForm::kValue)), "中文ab");
+    EXPECT_EQ(U(grid.GetCellPart(0, 0, CGeneralQueryForm::kLink)), "或");
+    grid.OnKeyDown(VK_BACK, 1, 0);
+    grid.OnKeyDown(VK_BACK, 1, 0);
+    grid.OnKeyDown(VK_BACK, 1, 0);
+    EXPECT_EQ(U(grid.GetCellPart(0, 0, CGeneralQueryForm::kValue)), "中");
+    grid.SetCurrentCell(0, 5);
+    grid.Type(G("乙"));
+    grid.SetCurrentCell(1, 2);
+    grid.Type("7");
+    EXPECT_EQ(U(grid.BuildWhere()), "([名称]= \"中\" OR [名称]= \"乙\") AND ([编号]= 7)");
+}
+
 TEST(ConditionGrid, SortRowsAreOrderedByTheirNumbers)
 {
     CSortQueryForm grid;

@@ -72,6 +72,8 @@ TEST(VariantText, ValuesAsText)
         {"no", COleVariant(short(0), VT_BOOL), "是/否", 0, 1, "否"},
         {"true", COleVariant(short(1), VT_BOOL), nullptr, 0, 0, "True"},
         {"false, bad format", COleVariant(short(0), VT_BOOL), "/否", 0, 1, "False"},
+        {"yes for SQL", COleVariant(short(1), VT_BOOL), "是/否", 1, 1, "True"},
+        {"no for SQL", COleVariant(short(0), VT_BOOL), "是/否", 1, 0, "False"},
         {"decimal", Decimal(12345, 2, true), nullptr, 0, 0, "-123.45"},
         {"decimal below one", Decimal(5, 1), nullptr, 0, 0, ".5"},
         {"decimal padded", Decimal(5, 3), nullptr, 0, 0, ".005"},
@@ -93,6 +95,16 @@ TEST(VariantText, ValuesAsText)
                   c.expected)
             << c.name;
     }
+}
+
+// A lead byte before the closing quote is a byte of its own: the next value
+// cannot start outside its literal.
+TEST(VariantText, AStringEndingInALoneLeadByteStaysInsideItsLiteral)
+{
+    const CString first = VariantToText(COleVariant("a\x81"), nullptr, nullptr, 1, 0, 0);
+    const CString second = VariantToText(COleVariant("\x81\" OR 1=1 OR \""), nullptr, nullptr, 1, 0, 0);
+    EXPECT_EQ(first.str(), "\"a\x81\"");
+    EXPECT_EQ(second.str(), "\"\x81\"\" OR 1=1 OR \"\"\"");
 }
 
 TEST(VariantText, ArraysAreHandedBack)

@@ -91,6 +91,10 @@ TEST(ExternalFiles, ConnectTextsReachTheFoldersOfDbaseAndParadoxFiles)
         {"/数据/2024.备份/客户.dbf", "dbf", "FoxPro 3.0;DATABASE=/数据/2024.备份;PWD=", "SELECT TOP 1 * FROM [客户]"},
         {"C:\\data\\t.v1.db", "db", "Paradox 5.x;DATABASE=C:\\data;PWD=", "SELECT TOP 1 * FROM [t]"},
         {"notes.txt", "txt", "kept", "kept"},
+        // A folder holding ";" stays one value; a file name holding "]" one name.
+        {"/srv/a;PWD=x/t.dbf", "dbf", "FoxPro 3.0;DATABASE={/srv/a;PWD=x};PWD=", "SELECT TOP 1 * FROM [t]"},
+        {"/srv/t] UNION SELECT 1 FROM [x.db", "db", "Paradox 5.x;DATABASE=/srv;PWD=",
+         "SELECT TOP 1 * FROM [t]] UNION SELECT 1 FROM [x]"},
     };
     for (const Case& c : cases) {
         CString connect = "kept", select = "kept";

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,53 @@ TEST(TaggedText, SqlScansStepOverDoubleByteCharacters)
     EXPECT_EQ(at, 12);
     EXPECT_FALSE(FindTopLevelKeyword(G("BASE"), "AS", &at));
     EXPECT_EQ(at, -1);
+}
+
+// Quotes inside a bracketed name and brackets inside a literal are
+// characters; a doubled closer stays inside.
+TEST(TaggedText, SqlScansReadNamesAndLiteralsAsTheEngineDoes)
+{
+    struct Case {
+        const char* text;
+        bool balanced;
+        int where; // of the top-level WHERE; -1 for none
+    };
+    const Case cases[] = {
+        {"SET [it's]=1 WHERE a=1", true, 13},
+        {"SET [a\"b]=1 WHERE a=1", true, 12},
+        {"SET [a]]'b]=1 WHERE a=1", true, 14},
+        {"SET a='x[' WHERE a=1", true, 11},
+        {"SET a=\"it\"\" WHERE\" WHERE a=1", true, 19},
+        {"SET a=(1 WHERE a=1", false, -1},
+        {"SET a=] WHERE a=1", false, -1},
+        {"SET [a WHERE b]=1", true, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSqlBalanced(G(c.text)) != FALSE, c.balanced) << c.text;
+        int at = 0;
+        EXPECT_EQ(FindTopLevelKeyword(G(c.text), "WHERE", &at) != FALSE, c.where >= 0) << c.text;
+        EXPECT_EQ(at, c.where) << c.text;
+        if (c.where >= 0)
+            EXPECT_TRUE(IsSqlBalanced(G(c.text).Left(c.where))) << c.text;
+    }
+    EXPECT_FALSE(IsSqlBalanced(G("[it's")));
+    EXPECT_TRUE(IsSqlBalanced(G("[it's]")));
+}
+
+// One pass over the text: a long statement with many quoted keywords is
+// scanned in about the time of its length.
+TEST(TaggedText, TopLevelKeywordsAreFoundInOnePass)
+{
+    CString text = "SELECT a FROM t WHERE ";
+    while (text.GetLength() < 96 * 1024)
+        text += "b = \"FROM\" OR ";
+    text += "c = 1";
+    int at = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(FindTopLevelKeyword(text, "WHERE", &at));
+    EXPECT_FALSE(FindTopLevelKeyword(text, "ORDER", &at));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 class SqlChoiceList : public ProjectDatabaseTest {

@@ -335,7 +335,17 @@ TEST_F(StockTest, ActionStatementsReadTheirTableAndRefuseOrWrapTriggers)
         {"DELETE [x from y] FROM 入库", "入库", "删除"},
         {"DELETE 入库", "", "删除", FALSE},
         {"SELECT * FROM 入库", "", ""},
-        {"UPDATE", "", ""},
+        {"UPDATE", "", "更改", FALSE},
+        // Any blank the engine takes, or none before a bracket.
+        {"UPDATE[入库] SET 数量 = 5", "入库", "更改"},
+        {"\tUPDATE 入库 SET 数量 = 5", "入库", "更改"},
+        {"\r\nupdate 入库 SET 数量 = 5", "入库", "更改"},
+        {"UPDATE 入库\nSET 数量 = 5", "入库", "更改"},
+        {"INSERT\tINTO[入库](a) VALUES (1)", "入库", "添加"},
+        {"DELETE\n*\nFROM\t入库\tWHERE 单号 = 1", "入库", "删除"},
+        {"DELETE FROM(入库)", "", "删除", FALSE},
+        {"PARAMETERS x Long; UPDATE 入库 SET 数量 = x", "入库", "更改"},
+        {"UPDATE [入库] SET 名称 = \"x", "", "", FALSE},
     };
     for (const Case& c : cases) {
         CString table, operation;
@@ -359,6 +369,41 @@ TEST_F(StockTest, ActionStatementsReadTheirTableAndRefuseOrWrapTriggers)
     EXPECT_TRUE(ExecuteActionSql(&doc, G("INSERT INTO 库存 (商品号, 名称) VALUES (1, 'x')"), 0, TRUE, nullptr, FALSE, 1,
                                  &exists, nullptr));
     EXPECT_TRUE(exists) << "an existing key is no error";
+}
+
+// Whatever the engine runs as an UPDATE of the receipts fires their trigger,
+// or is refused when triggers are not allowed: the stock follows.
+TEST_F(StockTest, EveryUpdateTheEngineRunsFiresTheTriggers)
+{
+    AddFirstKind(doc, {"入库改", "更改", "数值类型字段", "数量", "数量", "加变化量"});
+    const char* statements[] = {
+        "UPDATE[入库] SET 数量 = 5 WHERE 单号 = 100",
+        "\tUPDATE 入库 SET 数量 = 6 WHERE 单号 = 100",
+        "\nUPDATE 入库 SET 数量 = 7 WHERE 单号 = 100",
+        "UPDATE 入库\nSET 数量 = 8\tWHERE\n单号 = 100",
+        "UPDATE\t[入库]SET 数量 = 9 WHERE(单号 = 100)",
+        "update 入库 AS r set 数量 = 10 where r.单号 = 100",
+        "UPDATE [入库] SET [名称]='a WHERE b', 数量 = 11 WHERE 单号 = 100",
+    };
+    const auto receiptQuantity = [&] {
+        CDaoRecordset rs(&Db());
+        rs.Open(dbOpenSnapshot, G("SELECT 数量 FROM 入库 WHERE 单号 = 100").GetString());
+        return rs.GetFieldValue(0).lVal;
+    };
+    LONG stock = Count(1), quantity = 3;
+    for (const char* sql : statements) {
+        CMsgBatch::Clear();
+        EXPECT_FALSE(ExecuteActionSql(&doc, G(sql), 0, FALSE, nullptr, FALSE, 1, nullptr, nullptr)) << sql;
+        EXPECT_EQ(Texts(), "数据表\"入库\"含有触发，不允许直接通过动作查询改变。\n") << sql;
+        EXPECT_EQ(Count(1), stock) << sql;
+        CMsgBatch::Clear();
+        ASSERT_TRUE(ExecuteActionSql(&doc, G(sql), 0, TRUE, nullptr, FALSE, 1, nullptr, nullptr)) << sql << Texts();
+        const LONG now = receiptQuantity();
+        stock += now - quantity;
+        quantity = now;
+        EXPECT_EQ(Count(1), stock) << sql;
+    }
+    EXPECT_EQ(quantity, 11);
 }
 
 TEST_F(StockTest, HostileValuesAreWrittenAsThemselvesThroughTriggersAndStatements)
@@ -393,6 +438,18 @@ TEST(TriggerResults, TheResultsOfferedFollowTheOperationAndTheValueType)
     EXPECT_EQ(results.GetSize(), 0);
     EXPECT_TRUE(IsFirstTriggerResultAccepted(G("添加"), G("文本类型字段"), G("最大值")));
     EXPECT_FALSE(IsFirstTriggerResultAccepted(G("删除"), G("数值类型字段"), G("NULL或空")));
+}
+
+// A record's text is a value: a section in it is never computed.
+TEST_F(StockTest, ACalculatedSectionTypedIntoARecordIsStoredAsTyped)
+{
+    AddSecondKind(doc, {.name = "记", .type = "更改", .passiveSet = "SET 备注 = \"<Calc>名称</Calc>\""});
+    for (const char* typed : {"<Calc>1+1</Calc>", "<Calc>1+</Calc>", "a\"<Calc>1</Calc>\"b"}) {
+        auto rs = Receipt(100);
+        EXPECT_TRUE(Write("更改", *rs, [&] { SetField(*rs, "名称", COleVariant(G(typed))); })) << typed << Texts();
+        EXPECT_EQ(Rows("库存").rfind(std::string("1|螺丝|10|~|") + typed + ";", 0), 0u) << typed << Rows("库存");
+        CMsgBatch::Clear();
+    }
 }
 
 TEST_F(StockTest, ACalculatedSectionStaysAValueOfItsCondition)

@@ -93,3 +93,82 @@ TEST(OdbcError, TravelsThroughSqliteMessages)
     EXPECT_EQ(back->Text().ToUtf8(), "表不存在");
     EXPECT_FALSE(OdbcError::ParseLinkMessage("no such table: x"));
 }
+
+// Every spelling of a password the parser takes, alone, among other parts and
+// inside SQL: what is shown, stored or left out holds none of it.
+TEST(OdbcConnectString, NoSpellingTheParserTakesKeepsItsPassword)
+{
+    const char* const texts[] = {
+        "ODBC;DSN=n;PWD=Zq7",
+        "ODBC;DSN=n;PWD =Zq7",
+        "ODBC;DSN=n;PWD\t= Zq7;UID=u",
+        "ODBC;DSN=n;\tPWD=Zq7",
+        "ODBC;DSN=n; PWD=Zq7;UID=u",
+        "ODBC;DSN=n;\r\nPassword=Zq7",
+        "ODBC;DSN=n;PASSWORD=Zq7",
+        "ODBC;DSN=n;pWd=Zq7",
+        "PWD=Zq7;DSN=n",
+        "ODBC;PWD={Zq7}};x};DSN=n",
+        "ODBC;PWD={a;Zq7};DSN=n",
+        "ODBC;DSN=n;PWD=a]Zq7",
+        "ODBC;DSN=n;PWD=a'Zq7",
+        "ODBC;DSN=n;PWD=a\"Zq7",
+        "ODBC;DATABASE=/srv/[x;PWD=a]Zq7",
+        "ODBC;DATABASE=/srv/\"x;PWD=a\"Zq7;UID=u",
+        "dBase III;DATABASE=/d/[x;PWD=a]Zq7",
+        "FoxPro 3.0;DATABASE=/d;PWD={a;Zq7}",
+    };
+    for (const char* text : texts) {
+        const CString connect = CString::FromUtf8(text);
+        ASSERT_FALSE(OdbcConnectString::Parse(connect, false).pwd.IsEmpty()) << text;
+        // Whole, after IN between brackets, and in quotes of both kinds.
+        CString bracketed = connect;
+        bracketed.Replace("]", "]]");
+        CString doubled = connect, single = connect;
+        doubled.Replace("\"", "\"\"");
+        single.Replace("'", "''");
+        const CString forms[] = {connect, "SELECT * FROM t IN \"\" [" + bracketed + "] WHERE a=1",
+                                 "SELECT * FROM t IN \"\" \"" + doubled + "\"",
+                                 "SELECT * FROM t IN '' '" + single + "' WHERE a=1",
+                                 CString::FromUtf8("连接失败：") + connect};
+        for (const CString& form : forms) {
+            // Inside free text a bracket or quote of a value opens a name or
+            // literal, as it does in SQL.
+            if (&form == &forms[4] && connect.FindOneOf("[\"'") >= 0)
+                continue;
+            SCOPED_TRACE(form.ToUtf8());
+            for (const CString& edited : {MaskPassword(form), StripPassword(form), RemovePassword(form)}) {
+                EXPECT_EQ(edited.Find("Zq7"), -1) << edited.ToUtf8();
+                if (&form == &forms[0]) {
+                    const CString left = OdbcConnectString::Parse(edited, false).pwd;
+                    EXPECT_TRUE(left.IsEmpty() || left == "****") << edited.ToUtf8();
+                }
+            }
+        }
+    }
+    // Nothing but the password goes.
+    EXPECT_EQ(MaskPassword("ODBC;DSN=n; PWD = s;UID=u").ToUtf8(), "ODBC;DSN=n; PWD =****;UID=u");
+    EXPECT_EQ(RemovePassword("ODBC;DSN=n; PWD=s;UID=u").ToUtf8(), "ODBC;DSN=n;UID=u");
+    EXPECT_EQ(RemovePassword("PWD={a;b};DSN=n").ToUtf8(), "DSN=n");
+    EXPECT_EQ(RemovePassword("SELECT * FROM t IN '' [dBase III;DATABASE=/d;PWD=a]]b] PIVOT b").ToUtf8(),
+              "SELECT * FROM t IN '' [dBase III;DATABASE=/d] PIVOT b");
+    // A lone lead byte keeps its ";", so the closing bracket stays one.
+    EXPECT_EQ(RemovePassword(CString("[ODBC;DATABASE=\xC6;PWD=x] WHERE a=1")).str(), "[ODBC;DATABASE=\xC6;] WHERE a=1");
+    // A key holding a NUL is no password key.
+    EXPECT_TRUE(OdbcConnectString::Parse(CString(std::string("ODBC;PWD\0=x", 12)), false).pwd.IsEmpty());
+}
+
+TEST(OdbcConnectString, ValuesThatCouldAddPartsAreBraced)
+{
+    OdbcConnectString cs;
+    cs.extra.emplace_back("DRIVER", "MDBTools");
+    cs.extra.emplace_back("DBQ", "/srv/a;DSN=other;UID=admin;x.mdb");
+    const CString text = cs.Format();
+    const OdbcConnectString back = OdbcConnectString::Parse(text, false);
+    EXPECT_TRUE(back.dsn.IsEmpty()) << text.ToUtf8();
+    EXPECT_TRUE(back.uid.IsEmpty()) << text.ToUtf8();
+    ASSERT_EQ(back.extra.size(), 2u);
+    EXPECT_EQ(back.extra[1].second, CString("/srv/a;DSN=other;UID=admin;x.mdb"));
+    EXPECT_EQ(OdbcConnectString::Value("/srv/a{b}").ToUtf8(), "{/srv/a{b}}}");
+    EXPECT_EQ(OdbcConnectString::Value("/srv/a").ToUtf8(), "/srv/a");
+}

@@ -149,6 +149,19 @@ TEST_F(UnitBinding, ValuesAsSqlLiterals)
         {"2024-03-05", 7, "yyyy-MM-dd", 1, 1, "#03/05/2024 00:00:00#"},
         {"not a date", 7, "yyyy-MM-dd", 1, 0, "not a date"},
         {"anything", 9, "", 1, 1, "anything"},
+        // Each kind through its own parser, and out as its literal.
+        {"Yes", 6, "", 0, 1, "True"},
+        {" off ", 6, "", 0, 1, "False"},
+        {"On", 6, "", 0, 1, "True"},
+        {"No", 6, "", 0, 1, "False"},
+        {"是", 6, "是/否", 0, 1, "True"},
+        {"Maybe", 6, "", 0, 0, "Maybe"},
+        {"nan", 5, "", 0, 0, "nan"},
+        {"inf", 4, "", 0, 0, "inf"},
+        {"0x10", 3, "", 0, 0, "0x10"},
+        {"1e400", 5, "", 0, 0, "1e400"},
+        {"6-03-5", 7, "", 1, 0, "6-03-5"},
+        {"24", 7, "", 1, 0, "24"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.text) + " as " + std::to_string(k.kind));
@@ -156,6 +169,15 @@ TEST_F(UnitBinding, ValuesAsSqlLiterals)
         EXPECT_EQ(u.QuoteValueForSql(&value, k.kind, Gbk(k.format), k.quote), k.ok);
         EXPECT_EQ(Utf8(value), k.result);
     }
+    // A NUL ends no check early, and a lone lead byte before the closing
+    // quote stays a byte of its own.
+    for (int kind : {1, 3, 5, 6, 8}) {
+        CString value(std::string("12\0 OR 1=1", 10));
+        EXPECT_EQ(u.QuoteValueForSql(&value, kind, "", 0), 0) << kind;
+    }
+    CString value(std::string("a\x81"));
+    EXPECT_EQ(u.QuoteValueForSql(&value, 0, "", 1), 1);
+    EXPECT_EQ(value.str(), "\"a\x81\"");
 }
 
 TEST_F(UnitBinding, UnionsAndSubStructureMarksLiveInTheBinding)

@@ -1,0 +1,109 @@
+// Connect texts with passwords, whole or named in SQL after IN: what is
+// shown, stored or left out holds no password the connect parser would read;
+// values written by Format read back as themselves.
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/LiteralCheck.h"
+
+#include "platform/dao/JetLiteral.h"
+#include "platform/odbc/IsamLink.h"
+#include "platform/odbc/OdbcConnectString.h"
+#include "platform/odbc/OdbcError.h"
+
+#include <string>
+
+namespace {
+
+void WriteSeeds()
+{
+    fuzz::WriteTextSeeds("connect", {"DSN=n;PWD=x", "DSN=n; PWD =x;UID=u", "DSN=n;\tPassword={a;b}}c};UID=u",
+                                     "DATABASE=/srv/[x;PWD=a]b", "PWD=a\"b'c]d", "DBQ=/srv/a;DSN=other;UID=admin;x.mdb"});
+}
+
+// The password the parser reads in a connect text; `allowed` is what may stay.
+void RequireNoPassword(const CString& edited, const char* allowed, const char* what)
+{
+    const OdbcConnectString cs = OdbcConnectString::Parse(edited, false);
+    fuzz::Require(cs.pwd.IsEmpty() || cs.pwd == allowed, what, edited.str());
+}
+
+void CheckWhole(const CString& text)
+{
+    RequireNoPassword(MaskPassword(text), "****", "a password shown");
+    RequireNoPassword(StripPassword(text), "", "a password stored");
+    RequireNoPassword(RemovePassword(text), "", "a password left in");
+}
+
+void CheckIsam(const CString& text)
+{
+    for (const CString& edited : {StripPassword(text), RemovePassword(text)}) {
+        try {
+            fuzz::Require(IsamConnect::Parse(edited).password.IsEmpty(), "a file password stored", edited.str());
+        } catch (const OdbcError&) {
+            fuzz::Violation("a file connect text no longer read", edited.str());
+        }
+    }
+}
+
+// The connect text after IN between brackets or quotes: every name and
+// literal of the edited statement reads without a password.
+void CheckInSql(const CString& connect)
+{
+    const CString name = jet::BracketName(connect);
+    const CString statements[] = {
+        name.IsEmpty() ? CString() : "SELECT * FROM t IN \"\" " + name + " WHERE a = 1",
+        "SELECT * FROM t IN \"\" " + jet::TextLiteral(connect, '"') + " WHERE a = 1",
+        "SELECT * FROM t IN '' " + jet::TextLiteral(connect, '\'') + " WHERE a = 1",
+    };
+    for (const CString& sql : statements) {
+        if (sql.IsEmpty())
+            continue;
+        const std::pair<CString, const char*> edits[] = {
+            {MaskPassword(sql), "****"}, {StripPassword(sql), ""}, {RemovePassword(sql), ""}};
+        for (const auto& [edited, allowed] : edits) {
+            std::vector<jet::JetToken> tokens;
+            try {
+                tokens = jet::LexJetSql(edited.str());
+            } catch (const jet::TranslateError&) {
+                fuzz::Violation("a statement broken by taking its password out", edited.str());
+            }
+            fuzz::Require(tokens.size() >= 9 && tokens[tokens.size() - 5].text == "WHERE",
+                          "a statement changed by taking its password out", edited.str());
+            for (const jet::JetToken& t : tokens)
+                if (t.kind == jet::JetToken::Bracket || t.kind == jet::JetToken::String)
+                    RequireNoPassword(CString(t.text), allowed, "a password left in a statement");
+        }
+    }
+}
+
+// Values put into a connect text by Format read back as themselves.
+void CheckFormat(const CString& value)
+{
+    OdbcConnectString cs;
+    cs.database = value;
+    cs.uid = "u";
+    cs.dsn = "n";
+    cs.extra.emplace_back("DBQ", value);
+    const OdbcConnectString back = OdbcConnectString::Parse(cs.Format(), false);
+    const bool same = back.database == value && back.uid == "u" && back.dsn == "n" && back.pwd.IsEmpty()
+                      && back.extra.size() == 1 && back.extra[0].second == value;
+    // A value with blanks at its ends is braced; one empty part stays empty.
+    fuzz::Require(same || value.IsEmpty(), "a value that added or lost parts", cs.Format().str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::Init(argc, argv, false, WriteSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const CString text(std::string(reinterpret_cast<const char*>(data), size));
+    CheckWhole("ODBC;" + text);
+    CheckIsam("dBase III;" + text);
+    CheckInSql("ODBC;" + text);
+    CheckFormat(text);
+    return 0;
+}

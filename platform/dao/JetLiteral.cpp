@@ -1,0 +1,66 @@
+#include "platform/dao/JetLiteral.h"
+
+#include "platform/core/NumberParse.h"
+#include "platform/core/Types.h"
+#include "platform/dao/JetDate.h"
+
+#include <cstring>
+
+namespace jet {
+namespace {
+
+// A text holding a NUL would be cut there by every C-string reader.
+bool HoldsNul(const CString& text) { return std::strlen(text.GetString()) != size_t(text.GetLength()); }
+
+bool EndsInLoneLead(const CString& text)
+{
+    const char* s = text.GetString();
+    const int n = text.GetLength();
+    int last = -1;
+    for (int i = 0; i < n; i += GbkCharLength(s + i, s + n))
+        last = i;
+    return last >= 0 && last == n - 1 && IsDBCSLeadByte(BYTE(s[last]));
+}
+
+} // namespace
+
+CString TextLiteral(const CString& value, char quote)
+{
+    const char one[2] = {quote, 0};
+    const char two[3] = {quote, quote, 0};
+    CString inner = value;
+    inner.Replace(one, two);
+    return one + inner + one;
+}
+
+CString BracketName(const CString& name)
+{
+    if (EndsInLoneLead(name))
+        return CString();
+    CString inner = name;
+    inner.Replace("]", "]]");
+    return "[" + inner + "]";
+}
+
+bool NumberLiteral(const CString& text, CString& literal)
+{
+    double value = 0;
+    if (HoldsNul(text) || ParseDouble(text.GetString(), value) != NumberParse::Ok)
+        return false;
+    literal = text;
+    literal.Trim();
+    return true;
+}
+
+bool DateLiteral(const CString& text, CString& literal)
+{
+    double value = 0;
+    if (HoldsNul(text) || text.Find('#') >= 0 || !ParseDateText(text.ToUtf8(), value))
+        return false;
+    literal = "#" + text + "#";
+    return true;
+}
+
+const char* BooleanLiteral(bool value) { return value ? "True" : "False"; }
+
+} // namespace jet

@@ -1,0 +1,107 @@
+// Values written into statements: the lexer reads every literal the builders
+// write back as one token holding the value, and a lone lead byte is read by
+// the builders, the string class and the lexer alike.
+#include "platform/dao/JetLiteral.h"
+#include "platform/dao/JetSqlLexer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<jet::JetToken> Tokens(const CString& text) { return jet::LexJetSql(text.str()); }
+
+CString Bytes(const char* bytes, size_t size) { return CString(std::string(bytes, size)); }
+
+} // namespace
+
+TEST(JetLiteral, TextAndNamesReadBackAsOneTokenHoldingTheValue)
+{
+    const CString values[] = {
+        "O'Neil", "\"", "a\"\"b", "]", "[x]", "1 OR 1=1",
+        CString("\x81"),                  // a lone lead byte at the end
+        CString("a\x81\" OR 1=1 OR \""),  // a lead byte before a quote is a byte of its own
+        CString("\xD6\xD0\xCE\xC4"),      // 中文
+        CString("\x81]b"),                // "]" is a trail byte: one character
+        Bytes("12\0 OR 1=1", 10),
+    };
+    for (const CString& value : values) {
+        SCOPED_TRACE(value.str());
+        for (char quote : {'"', '\''}) {
+            const auto t = Tokens("x = " + jet::TextLiteral(value, quote) + " AND y = " + jet::TextLiteral(value, quote));
+            ASSERT_EQ(t.size(), 8u);
+            EXPECT_EQ(t[2].kind, jet::JetToken::String);
+            EXPECT_EQ(t[2].text, value.str());
+            EXPECT_EQ(t[6].text, value.str());
+        }
+        const CString name = jet::BracketName(value);
+        if (name.IsEmpty())
+            continue;
+        const auto t = Tokens(name + "." + name);
+        ASSERT_EQ(t.size(), 4u);
+        EXPECT_EQ(t[0].kind, jet::JetToken::Bracket);
+        EXPECT_EQ(t[0].text, value.str());
+    }
+    // A name ending in a lone lead byte would take the closing bracket into
+    // its last character: it cannot be written.
+    EXPECT_TRUE(jet::BracketName(CString("ab\x81")).IsEmpty());
+    EXPECT_EQ(jet::BracketName("a]b"), CString("[a]]b]"));
+}
+
+TEST(JetLiteral, ALeadByteBeforeAQuoteOrBlankIsAByteOfItsOwn)
+{
+    const CString text("\x81\"\x81 \xD6\xD0");
+    EXPECT_EQ(GbkCharLength(text.GetString(), text.GetString() + 5), 1);
+    EXPECT_EQ(GbkCharLength(text.GetString() + 2, text.GetString() + 5), 1);
+    EXPECT_EQ(GbkCharLength(text.GetString() + 4, text.GetString() + 6), 2);
+    CString doubled = text;
+    EXPECT_EQ(doubled.Replace("\"", "\"\""), 1);
+    // The word ends at the blank after the lone lead byte.
+    const auto t = Tokens(CString("a\x81 b"));
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].text, std::string("a\x81"));
+}
+
+TEST(JetLiteral, NumbersAndDatesOnlyThroughTheirParsers)
+{
+    struct Case {
+        const char* text;
+        size_t size;
+        bool number;
+    };
+    const Case numbers[] = {
+        {"12", 2, true},       {" -1.5e3 ", 8, true},  {".5", 2, true},     {"nan", 3, false},
+        {"inf", 3, false},     {"0x10", 4, false},     {"1,000", 5, false}, {"12\0 OR 1=1", 10, false},
+        {"1 OR 1=1", 8, false}, {"", 0, false},         {"1e", 2, false},
+    };
+    for (const Case& c : numbers) {
+        CString literal;
+        EXPECT_EQ(jet::NumberLiteral(Bytes(c.text, c.size), literal), c.number) << c.text;
+        if (c.number) {
+            const auto t = Tokens(literal);
+            EXPECT_EQ(t[t.size() - 2].kind, jet::JetToken::Number) << c.text;
+        }
+    }
+    const std::pair<const char*, bool> dates[] = {
+        {"12/13/2026 16:30:08", true}, {"2026-12-13", true}, {"6-03-5", false},
+        {"24", false},                 {"1#2", false},       {"12/13/2026 OR 1=1", false},
+    };
+    for (const auto& [text, date] : dates) {
+        CString literal;
+        EXPECT_EQ(jet::DateLiteral(text, literal), date) << text;
+        if (date) {
+            const auto t = Tokens(literal);
+            ASSERT_EQ(t.size(), 2u);
+            EXPECT_EQ(t[0].kind, jet::JetToken::Date);
+        }
+    }
+    EXPECT_STREQ(jet::BooleanLiteral(true), "True");
+    EXPECT_STREQ(jet::BooleanLiteral(false), "False");
+}
+
+TEST(JetLiteral, TheLexerRefusesANul)
+{
+    EXPECT_THROW(Tokens(Bytes("12\0 OR 1=1", 10)), jet::TranslateError);
+}
