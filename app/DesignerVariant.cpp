@@ -34,14 +34,15 @@ void CDesignerVariant::ShowMainFrame(CZarnApp& app) const
         frame->ShowProjectWindow(TRUE, FALSE);
 }
 
-// No argument makes a new project; a path opens as given.
+// No argument makes a new project; a path opens as given. A file that cannot
+// be read has had its message: the designer stays, as after 打开.
 BOOL CDesignerVariant::ProcessShellCommand(CZarnApp& app, const CString& argument) const
 {
-    if (argument.IsEmpty()) {
+    if (argument.IsEmpty())
         OnFileNew(app);
-        return TRUE;
-    }
-    return OpenDocumentFile(app, argument) != nullptr;
+    else
+        OpenDocumentFile(app, argument);
+    return TRUE;
 }
 
 // Only the first new project's frame is forced maximised.

@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     list.RemoveAll();
     view.ReleaseDC(dc);
     // The database's side files go with it, or the folder stays behind.
-    for (const char* suffix : {"", "-wal", "-shm", ".lck"})
+    for (const char* suffix : {"", "-wal", "-shm"})
         unlink((path + suffix).c_str());
     rmdir(folder);
     return 0;

@@ -318,7 +318,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::remove(path.c_str());
-    std::remove((path + ".lck").c_str());
     rmdir(folder);
     return g_mismatch ? 1 : 0;
 }

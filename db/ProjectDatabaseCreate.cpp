@@ -28,6 +28,7 @@
 #include "units/FieldType.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,18 +57,36 @@ void RemoveQuietly(const CString& path)
     }
 }
 
-// Asks before an existing database is replaced and deletes it with the side
-// files of the project; FALSE when the user declines or it cannot go.
-BOOL ReplaceExistingDatabase(const CString& projectPath, const CString& databasePath)
+// Asks before an existing database is replaced; FALSE when the user
+// declines. Nothing goes yet: the new database is built beside the old one.
+BOOL MayReplaceExistingDatabase(const CString& databasePath)
 {
     if (!FileExists(databasePath))
         return TRUE;
     CString question = LoadStringById(IDS_DATABASE_EXISTS);
     question.Replace("%", databasePath);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return FALSE;
+    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// A free name beside the database for the one being built.
+CString BuildingPath(const CString& databasePath)
+{
+    CString path;
+    for (unsigned n = unsigned(::getpid());; ++n) {
+        path.Format("%s.%u.new", databasePath.GetString(), n);
+        if (!FileExists(path))
+            return path;
+    }
+}
+
+// The complete new database takes the old one's place in one step, and an
+// old one's side files of the project go with it; FALSE (and a message) when
+// somebody has the old one open, which then stays as it was.
+BOOL PutInPlace(const CString& projectPath, const CString& builtPath, const CString& databasePath)
+{
+    const BOOL replacing = FileExists(databasePath);
     try {
-        CDaoWorkspace::DeleteDatabase(databasePath);
+        CDaoWorkspace::ReplaceDatabase(builtPath, databasePath);
     } catch (CFileException* e) {
         CString text = GetFileExceptionText(e);
         if (e->m_cause == CFileException::sharingViolation)
@@ -76,8 +95,10 @@ BOOL ReplaceExistingDatabase(const CString& projectPath, const CString& database
         AfxMessageBox(text, MB_OK);
         return FALSE;
     }
-    for (UINT id : kSideFiles)
-        RemoveQuietly(ProjectSidePath(projectPath, LoadStringById(id)));
+    if (replacing) {
+        for (UINT id : kSideFiles)
+            RemoveQuietly(ProjectSidePath(projectPath, LoadStringById(id)));
+    }
     return TRUE;
 }
 
@@ -179,7 +200,7 @@ BOOL CProjectDatabase::CreateFromProject(CString& projectPath, const CString& pa
 {
     IProjectDesignSource* source = GetProjectDesignSource();
     const CString databasePath = ProjectDatabasePath(projectPath);
-    if (!source || !ReplaceExistingDatabase(projectPath, databasePath))
+    if (!source || !MayReplaceExistingDatabase(databasePath))
         return FALSE;
     ProjectDesign design;
     if (!source->ReadDesign(projectPath, design) || !CheckTables(design, messages))
@@ -196,10 +217,12 @@ BOOL CProjectDatabase::CreateFromProject(CString& projectPath, const CString& pa
     CheckSecondKindTriggerDefs(relationPairs, secondKind, messages);
     source->CollectTriggerExprFields(secondKind, fieldGroups, groupCounts);
 
+    // Built under another name, so that a failure leaves an old database as it was.
+    const CString builtPath = BuildingPath(databasePath);
     CDaoDatabase database;
     BOOL created = FALSE;
     try {
-        database.Create(databasePath, dbLangGeneral, password.IsEmpty() ? 0 : dbEncrypt);
+        database.Create(builtPath, dbLangGeneral, password.IsEmpty() ? 0 : dbEncrypt);
         CreateTables(database, design, firstKind, fieldGroups, groupCounts, triples, messages);
         created = CreateRelations(database, BlobData(design.relations), BlobSize(design.relations))
                   && RebuildInternalQueries(database, BlobData(design.queries), BlobSize(design.queries))
@@ -221,11 +244,13 @@ BOOL CProjectDatabase::CreateFromProject(CString& projectPath, const CString& pa
         CMsgBatch::AddStringId(IDS_UNKNOWN_EXCEPTION);
         CMsgBatch::AddStringId(IDS_NOT_CREATED);
     }
+    if (created)
+        created = PutInPlace(projectPath, builtPath, databasePath);
     if (!created) {
         if (database.IsOpen())
             database.Close();
-        if (FileExists(databasePath))
-            RemoveQuietly(databasePath);
+        if (FileExists(builtPath))
+            RemoveQuietly(builtPath);
         return FALSE;
     }
 

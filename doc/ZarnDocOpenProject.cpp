@@ -19,6 +19,7 @@
 #include "doc/ViewRequest.h"
 #include "doc/ProjectWindowHost.h"
 #include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/FrameWnd.h"
@@ -80,6 +81,15 @@ CString WithoutExtension(const CString& path)
 {
     const int dot = path.ReverseFind('.');
     return dot >= 0 ? path.Left(dot) : path;
+}
+
+// A database file nobody may write opens read-only: the user learns it now,
+// not at the first record that cannot be saved.
+void SayReadOnly(const CString& path)
+{
+    AfxMessageBox(CString::FromUtf8("数据库文件“") + path
+                      + CString::FromUtf8("”是只读文件，已以只读方式打开：记录可以查看，不能添加、更改或删除。"),
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -270,6 +280,8 @@ BOOL CZarnDoc::OpenDatabaseForProject(const CString& projectPath, const CString&
         } else {
             const CString path = m_strConnect.IsEmpty() ? ProjectDatabasePath(projectPath) : m_strConnect;
             result = database->OpenWithPassword(path, password, CString(), dontOpen, exclusive);
+            if (result && !dontOpen && !database->GetDaoDatabase().CanUpdate())
+                SayReadOnly(path);
         }
         if (result) {
             database->m_strProjectFile = projectPath;

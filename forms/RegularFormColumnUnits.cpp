@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kComputedNumberType = 5; // double
 constexpr int kHintSourceKind = 4;
-constexpr char kStandardDateMask[] = "MM/dd/yyyy hh:mm:ss"; // the standard date text
 
 OptionButtonTexts OptionTextsOf(const CStringArray* options, int column)
 {
@@ -132,9 +131,9 @@ CUnit* MakeUnit(const ColumnUnitKind& k, CWnd* owner, const CUnitField* binding,
     }
     case ColumnUnitKind::DateTime: {
         auto* u = new CDateTimeUnit(none, owner, nullptr, 1);
-        // A unit without a format would take no digit at all: the cell,
-        // which shows the standard text, is typed through its mask.
-        u->SetFormatText(format.IsEmpty() ? CString(kStandardDateMask) : format);
+        // Without a format the cell takes the date as typed (no mask that
+        // would drop or move digits); the save reads it or refuses it.
+        u->SetFormatText(format);
         unit = u;
         break;
     }

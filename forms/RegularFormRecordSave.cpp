@@ -214,7 +214,10 @@ int CRegularForm::ValidateCurrentRow()
         result = 0;
     } else if (m_pRecordset) {
         try {
-            result = BlockAt(m_cur.block)->CheckRequiredFields(m_pRecordset, MakeRowLayout(), &message);
+            const RecordRowLayout layout = MakeRowLayout();
+            CUnitArray* row = BlockAt(m_cur.block);
+            result = row->CheckRequiredFields(m_pRecordset, layout, &message)
+                     && row->CheckFieldValues(m_pRecordset, layout, &message);
         } catch (CDaoException* e) {
             CMsgBatch::AddDaoError(e);
             e->Delete();

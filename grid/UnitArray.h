@@ -102,6 +102,9 @@ public:
     void WriteFields(CDaoRecordset* recordset, const RecordRowLayout& layout);
     // 0 with string 362 in message when a required field's cell is empty.
     int CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
+    // 0, with a message naming the field and the text, when a written
+    // column's text is no value of its field (no date, beyond the range).
+    int CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
 
 private:
     CString CellText(int cell) const;

@@ -1,6 +1,6 @@
 // A row block and a record: the cells filled from the current record (with
-// values looked up in other tables), written back into it, and the check that
-// required fields are not left empty.
+// values looked up in other tables), written back into it, and the checks that
+// required fields are not left empty and that every text is its field's value.
 #include "grid/UnitArray.h"
 
 #include "calc/VariantText.h"
@@ -172,6 +172,26 @@ void CUnitArray::WriteFields(CDaoRecordset* recordset, const RecordRowLayout& la
         else
             recordset->SetFieldValue(field, value);
     }
+}
+
+int CUnitArray::CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message)
+{
+    for (size_t j = 0; j < layout.columnKinds.size(); ++j) {
+        if (!Flagged(layout.columnRead, j) || !Flagged(layout.columnWrite, j))
+            continue;
+        const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
+        const CString why = RefusalOfText(ColumnText(int(j), layout), short(FieldKindToDaoType(layout.columnKinds[j])),
+                                          layout.FormatOf(cell));
+        if (why.IsEmpty())
+            continue;
+        if (message) {
+            CDaoFieldInfo info;
+            recordset->GetFieldInfo(layout.FieldIndexOf(int(j)), info, AFX_DAO_PRIMARY_INFO);
+            *message = CString::FromUtf8("字段“") + info.m_strName + CString::FromUtf8("”：") + why;
+        }
+        return 0;
+    }
+    return 1;
 }
 
 int CUnitArray::CheckRequiredFields(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message)

@@ -110,6 +110,8 @@ int CDateTimeUnit::IsFixedPosition(int offset) const
 
 int CDateTimeUnit::OnChar(UINT byte, CDC* dc, int extra)
 {
+    if (!HasMask())
+        return CUnit::OnChar(byte, dc, extra);
     if ((m_bSelecting && !m_bSelectionMade) || IsPendingOrLeadByte(byte))
         return 0;
     OverwriteModeScope overwrite;
@@ -138,7 +140,7 @@ int CDateTimeUnit::OnChar(UINT byte, CDC* dc, int extra)
 void CDateTimeUnit::OnButtonDown(CDC* dc, UINT flags, POINT point)
 {
     CUnit::OnButtonDown(dc, flags, point);
-    if ((m_bSelecting && !m_bSelectionMade) || IsEmpty())
+    if (!HasMask() || (m_bSelecting && !m_bSelectionMade) || IsEmpty())
         return;
     SkipFixedRight(*this, dc, [this](int offset) { return IsFixedPosition(offset); });
 }
@@ -151,6 +153,8 @@ void CDateTimeUnit::ZeroPlace(CDC* dc, int offset)
 
 int CDateTimeUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLineFormat, int force)
 {
+    if (!HasMask())
+        return CUnit::OnKeyDown(key, dc, updateCaret, newLineFormat, force);
     if (m_bSelecting && !m_bSelectionMade)
         return 0;
     OverwriteModeScope overwrite;

@@ -3,6 +3,8 @@
 // user overwrites digits while the caret jumps over the separators, and each
 // place takes only the digits that can stand there. A format ending in
 // ",中文大写" shows the date in Chinese capitals; editing turns them back first.
+// Without a format there is no mask: the date is typed as free text on one
+// line ("2026-03-15", "2026/3/15", "03/15/2026") and read when it is saved.
 #pragma once
 
 #include "platform/core/UIntArray.h"
@@ -49,6 +51,7 @@ public:
     void BeforeReplay(CDC* dc) override { RestoreDigits(dc); }
     int IsFixedPosition(int offset) const;
     int IsCaretOnFixed() const { return IsFixedPosition(GetCaretOffset()); }
+    bool HasMask() const { return !m_strFormat.IsEmpty(); }
 
 protected:
     // Puts '0' (or "00" over a double-byte character) at an offset.

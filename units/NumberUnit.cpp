@@ -12,14 +12,6 @@ constexpr float kExponentScale = 0.6666667f;
 bool IsSign(char c) { return c == '+' || c == '-'; }
 bool IsDigit(UINT c) { return c >= '0' && c <= '9'; }
 
-int CountDigits(const CString& text, int end)
-{
-    int n = 0;
-    for (int i = 0; i < end && i < text.GetLength(); ++i)
-        n += IsDigit(BYTE(text[i])) ? 1 : 0;
-    return n;
-}
-
 int Refuse()
 {
     MessageBeep(UINT(-1));
@@ -38,12 +30,6 @@ CNumberUnit::CNumberUnit(const RECT& cell, CWnd* owner, const LOGFONTA* font, BY
 void CNumberUnit::SetNumberType(int type)
 {
     m_nNumberType = type;
-    if (type == kByte)
-        m_nMaxDigits = 3;
-    else if (type == kInteger)
-        m_nMaxDigits = 5;
-    else if (type == kLong)
-        m_nMaxDigits = 10;
 }
 
 void CNumberUnit::SetFormatText(CString format)
@@ -132,16 +118,11 @@ int CNumberUnit::TypeWithoutMask(UINT byte, CDC* dc, int extra)
             return Refuse();
     } else if (!IsDigit(byte)) {
         return Refuse();
-    } else {
-        if (signed_ && caret == 0)
-            return Refuse();
-        if (IsIntegerType()) {
-            const int counted = s_insertMode || caret >= text.GetLength() ? CountDigits(text, text.GetLength())
-                                                                         : CountDigits(text, caret);
-            if (counted >= m_nMaxDigits)
-                return Refuse();
-        }
+    } else if (signed_ && caret == 0) {
+        return Refuse();
     }
+    // No digit count is refused here: a number beyond its field's range is
+    // kept as typed and refused, with a message, when the record is saved.
     if (!CUnit::OnChar(byte, dc, extra))
         return Refuse();
     return 1;

@@ -29,10 +29,8 @@ public:
     // Splits off the exponent of a scientific value, then draws as a unit.
     int DrawLine(CDC* dc, int unused, int followSelection, int skipEmpty, const RECT* clip = nullptr) override;
 
-    // Sets the type and, for the integer types, the digit limit (3, 5, 10).
     void SetNumberType(int type);
     int GetNumberType() const { return m_nNumberType; }
-    int GetMaxDigits() const { return m_nMaxDigits; }
     int IsIntegerType() const { return m_nNumberType >= kByte && m_nNumberType <= kLong; }
     const CString& GetInputMask() const { return m_strMask; }
     const CString& GetDisplayFormat() const { return m_strFormat; }
@@ -58,7 +56,6 @@ protected:
     int IsMouseSelecting() const { return m_bSelecting && !m_bSelectionMade; }
 
     int m_nNumberType = kLong;
-    int m_nMaxDigits = 10;
     CUIntArray m_fixed;
     CUIntArray m_highest;
     CString m_strMask;

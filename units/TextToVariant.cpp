@@ -24,12 +24,19 @@ constexpr int kCurrencyDecimals = 4;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Where refusals go instead of the batch while a text is only checked.
+CString* g_refusal = nullptr;
+
 // A value that is not stored: the variant stays empty and the batch names
 // the text, so that the user learns which entry was refused.
 BOOL Refuse(COleVariant& value, const CString& text, const char* reasonUtf8)
 {
     value.Clear();
-    CMsgBatch::AddText(CString::FromUtf8("“") + text + CString::FromUtf8(reasonUtf8));
+    const CString why = CString::FromUtf8("“") + text + CString::FromUtf8(reasonUtf8);
+    if (g_refusal)
+        *g_refusal = why;
+    else
+        CMsgBatch::AddText(why);
     return FALSE;
 }
 
@@ -394,4 +401,15 @@ BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const
     // Without the strict flag only a refused text fails; it stores nothing
     // (the variant stays empty, not null) and the batch has named it.
     return ConvertText(text, value, daoType, defaultText, format, strict, takeNow) || !strict;
+}
+
+CString RefusalOfText(const CString& text, short daoType, const CString& format)
+{
+    CString why;
+    CString* const outer = g_refusal;
+    g_refusal = &why;
+    COleVariant value;
+    ConvertText(text, value, daoType, CString(), format, FALSE, FALSE);
+    g_refusal = outer;
+    return why;
 }

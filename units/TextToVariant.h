@@ -17,6 +17,11 @@
 BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const CString& defaultText,
                    const CString& format, BOOL strict, BOOL takeNow);
 
+// Why `text` is refused as a value of a field of `daoType` ("“2026-02-30”不是
+// 有效的日期。"); empty when it is taken (an empty text is). Adds nothing to the
+// batch.
+CString RefusalOfText(const CString& text, short daoType, const CString& format);
+
 // A decimal field's value: the scale is the format's first run of digits and
 // the decimals are cut or padded to it. An empty text gives VT_NULL. A text
 // that is no number, or does not fit 64 bits at that scale, is refused as

@@ -240,9 +240,9 @@ void CDaoDatabase::DeleteRelation(const char* name)
 
 void CDaoDatabase::NewPassword(const char* oldPassword, const char* newPassword)
 {
+    // Shared openings may change it too: the password is checked only when a
+    // program opens the file, so those that hold it open keep working.
     jet::JetConnection& c = Live();
-    if (!c.IsExclusive())
-        ThrowDaoError(daoerr::NeedExclusive);
     if (c.IsReadOnly())
         ThrowDaoError(daoerr::NotUpdatable);
     const std::string oldUtf8 = jet::Utf8Of(CString(oldPassword ? oldPassword : ""));

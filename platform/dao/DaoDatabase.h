@@ -66,8 +66,9 @@ public:
     void CreateRelation(CDaoRelationInfo& info);
     void DeleteRelation(const char* name);
 
-    // Changes the database password; needs an exclusive open (3621) and the
-    // old password (3031). An empty new password removes it.
+    // Changes the database password, on a shared opening too; needs a
+    // writable opening (3027) and the old password (3031). An empty new
+    // password removes it.
     void NewPassword(const char* oldPassword, const char* newPassword);
 
     // Tables whose rows statements of record sets may not read (rights the

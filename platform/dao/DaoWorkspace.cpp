@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,26 +135,38 @@ void CDaoWorkspace::RepairDatabase(const char* name)
         ThrowDaoError(daoerr::UnrecognizedFormat);
 }
 
+namespace {
+
+// Refuses a database file somebody has open, as a sharing violation.
+void CheckNotInUse(const CString& path)
+{
+    if (jet::JetConnection::IsInUse(path))
+        AfxThrowFileException(CFileException::sharingViolation, EWOULDBLOCK, path);
+}
+
+// A journal left beside a file that goes would be replayed into the next one
+// of its name.
+void RemoveJournal(const CString& path)
+{
+    for (const char* side : {"-wal", "-shm"})
+        std::remove((jet::Utf8Of(path) + side).c_str());
+}
+
+} // namespace
+
 void CDaoWorkspace::DeleteDatabase(const char* name)
 {
     const CString path = name ? name : "";
-    const std::string lockPath = jet::Utf8Of(path) + ".lck";
-    // Every connection holds the lock file shared; none may be open.
-    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        ::close(lock);
-        AfxThrowFileException(CFileException::sharingViolation, EWOULDBLOCK, path);
-    }
-    try {
-        CFile::Remove(path);
-    } catch (...) {
-        if (lock >= 0)
-            ::close(lock);
-        throw;
-    }
-    // A journal left beside a deleted file would be replayed into a new one.
-    for (const char* side : {"-wal", "-shm"})
-        std::remove((jet::Utf8Of(path) + side).c_str());
-    if (lock >= 0)
-        ::close(lock);
+    CheckNotInUse(path);
+    CFile::Remove(path);
+    RemoveJournal(path);
+}
+
+void CDaoWorkspace::ReplaceDatabase(const char* source, const char* target)
+{
+    const CString from = source ? source : "";
+    const CString to = target ? target : "";
+    CheckNotInUse(to);
+    RemoveJournal(to);
+    CFile::Rename(from, to);
 }

@@ -41,6 +41,10 @@ public:
     // Deletes a closed database file with the engine's side files. Throws a
     // CFileException: sharingViolation while anyone has it open.
     static void DeleteDatabase(const char* name);
+    // Puts the closed database file source in the place of target in one
+    // step (target may be missing). Throws a CFileException: sharingViolation
+    // while anyone has target open, nothing changed.
+    static void ReplaceDatabase(const char* source, const char* target);
 
     // The session a database made without one belongs to.
     static CDaoWorkspace* GetDefault();

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +197,39 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// A file nobody may write: no write permission at all (which binds even the
+// administrator here, as the read-only attribute does), or none for us.
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// A path as an SQLite file URI: the characters URIs give a meaning escaped.
+std::string FileUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (char ch : path) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", unsigned(static_cast<unsigned char>(ch)));
+            uri += escaped;
+        } else {
+            uri += ch;
+        }
+    }
+    return uri;
+}
+
+// How long a statement waits for another program's write to end.
+constexpr int kBusyWaitMs = 5000;
+// How long an opening waits for a program that is just closing the file.
+constexpr int kOpeningWaitMs = 200;
+// Takes the file's exclusive lock and keeps it until the connection closes.
+constexpr char kHoldExclusive[] = "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT";
+
 // What the first bytes of a file say it is.
 enum class FileKind { Ours, OtherEngine, Unknown, Missing };
 
@@ -272,8 +304,6 @@ JetConnection::~JetConnection()
         // Unfinished transactions end with the connection, as the engine does.
         sqlite3_close_v2(m_db);
     }
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
 }
 
 bool JetConnection::IsSystemTable(const CString& name)
@@ -281,29 +311,95 @@ bool JetConnection::IsSystemTable(const CString& name)
     return name.Left(5).CompareNoCase("_jet_") == 0 || name.Left(7).CompareNoCase("sqlite_") == 0;
 }
 
-void JetConnection::Lock(bool exclusive)
+// SQLite's own locks keep the openings apart, for every program that uses
+// SQLite: an exclusive opening holds the file's exclusive lock until it
+// closes, and any other connection keeps a shared lock from its first read
+// on (WAL mode holds it while the connection is open), so an exclusive
+// opening fails while anybody has the file open, and nothing is left beside
+// the file when the last one closes.
+void JetConnection::TakeOpeningLock()
 {
-    const std::string lockPath = Utf8Of(m_path) + ".lck";
-    m_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFd < 0)
-        m_lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_lockFd < 0) {
-        // A read-only folder: nobody can take a lock there, so none is needed to read.
-        if (m_readOnly && (errno == EACCES || errno == EROFS))
-            return;
-        ThrowDaoError(daoerr::InvalidPath);
+    sqlite3_busy_timeout(m_db, kOpeningWaitMs);
+    int rc = SQLITE_OK;
+    const bool hold = m_exclusive && (sqlite3_db_readonly(m_db, "main") == 0);
+    if (hold)
+        rc = sqlite3_exec(m_db, kHoldExclusive, nullptr, nullptr, nullptr);
+    // The header can be right and the rest damaged: read the schema before trusting it.
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(probe) == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(m_db);
+        sqlite3_finalize(probe);
     }
-    if (::flock(m_lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(m_lockFd);
-        m_lockFd = -1;
-        ThrowDaoError(exclusive ? daoerr::FileInUse : daoerr::OpenedExclusively);
+    if (rc == SQLITE_OK)
+        return;
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        ThrowDaoError(m_exclusive ? daoerr::FileInUse : daoerr::OpenedExclusively);
+    ThrowDaoError(daoerr::UnrecognizedFormat,
+                  CString::FromUtf8("不可识别的数据库格式“") + m_path + CString::FromUtf8("”：文件不是数据库或已经损坏。"));
+}
+
+// A file nobody may write is read as it stands when no changes wait beside
+// it: SQLite then makes no side files that a reader could not remove again.
+// An opening asked to be read-only on a writable file stays a writer to
+// SQLite (statements are kept from writing), so that the last one to close
+// folds the journal back and removes it.
+void JetConnection::OpenFile(const std::string& path, bool readOnlyFile)
+{
+    std::string name = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (readOnlyFile) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+        if (!FileExists(path + "-wal")) {
+            name = FileUri(path) + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
     }
+    if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const int rc = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        ThrowDaoError((rc & 0xFF) == SQLITE_CANTOPEN ? daoerr::FileNotFound : daoerr::UnrecognizedFormat);
+    }
+}
+
+void JetConnection::SwitchToWal()
+{
+    Stmt mode = Prepare("PRAGMA journal_mode");
+    if (sqlite3_step(mode.get()) != SQLITE_ROW)
+        return;
+    const unsigned char* name = sqlite3_column_text(mode.get(), 0);
+    if (name && std::strcmp(reinterpret_cast<const char*>(name), "wal") == 0)
+        return;
+    mode.reset();
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
+}
+
+bool JetConnection::IsInUse(const CString& path)
+{
+    const std::string p = Utf8Of(path);
+    sqlite3* db = nullptr;
+    if (!FileExists(p) || sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, kOpeningWaitMs);
+    const int rc = sqlite3_exec(db, kHoldExclusive, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
 void JetConnection::Setup()
 {
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
@@ -313,6 +409,8 @@ void JetConnection::Setup()
     RegisterExternalModules(m_db);
     sqlite3_set_authorizer(m_db, &JetConnection::Authorize, this);
     Exec("PRAGMA foreign_keys=ON");
+    if (m_readOnly)
+        Exec("PRAGMA query_only=ON");
 }
 
 std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const CString& locale)
@@ -324,8 +422,6 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
         ThrowDaoError(daoerr::ObjectExists);
     std::unique_ptr<JetConnection> c(new JetConnection);
     c->m_path = path;
-    c->m_exclusive = true;
-    c->Lock(true);
     if (sqlite3_open_v2(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const int rc = c->m_db ? sqlite3_errcode(c->m_db) : SQLITE_CANTOPEN;
         sqlite3_close(c->m_db);
@@ -346,10 +442,6 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
         std::remove(p.c_str());
         throw;
     }
-    // Created for this caller alone; others may open it once it is closed, and
-    // while it stays open it is shared like any other open.
-    ::flock(c->m_lockFd, LOCK_SH | LOCK_NB);
-    c->m_exclusive = false;
     return c;
 }
 
@@ -381,30 +473,15 @@ std::unique_ptr<JetConnection> JetConnection::Open(const CString& path, bool exc
     std::unique_ptr<JetConnection> c(new JetConnection);
     c->m_path = path;
     c->m_exclusive = exclusive;
-    c->m_readOnly = readOnly;
-    c->Lock(exclusive);
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(p.c_str(), &c->m_db, flags, nullptr) != SQLITE_OK) {
-        const int rc = c->m_db ? sqlite3_extended_errcode(c->m_db) : SQLITE_CANTOPEN;
-        sqlite3_close(c->m_db);
-        c->m_db = nullptr;
-        ThrowDaoError((rc & 0xFF) == SQLITE_CANTOPEN ? daoerr::FileNotFound : daoerr::UnrecognizedFormat);
-    }
-    // The header can be right and the rest damaged: read the schema before trusting it.
-    sqlite3_stmt* probe = nullptr;
-    int rc = sqlite3_prepare_v2(c->m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(probe);
-    sqlite3_finalize(probe);
-    if (rc != SQLITE_ROW) {
-        sqlite3_close(c->m_db);
-        c->m_db = nullptr;
-        if ((rc & 0xFF) == SQLITE_BUSY)
-            ThrowDaoError(daoerr::TableLocked);
-        ThrowDaoError(daoerr::UnrecognizedFormat,
-                      CString::FromUtf8("不可识别的数据库格式“") + path + CString::FromUtf8("”：文件不是数据库或已经损坏。"));
-    }
+    const bool readOnlyFile = IsReadOnlyFile(p);
+    c->m_readOnly = readOnly || readOnlyFile;
+    c->OpenFile(p, readOnlyFile);
+    c->TakeOpeningLock();
     c->Setup();
+    // Shared openings keep others out only in WAL mode (see TakeOpeningLock);
+    // a file made elsewhere in another mode is switched when it can be.
+    if (!c->m_readOnly)
+        c->SwitchToWal();
     if (!CheckPassword(c->PasswordVerifier(), Utf8Of(password)))
         ThrowDaoError(daoerr::BadPassword);
     return c;

@@ -1,5 +1,5 @@
 // One open database file: the SQLite connection with the engine's collation
-// and functions, the advisory lock that makes exclusive opens exclusive, the
+// and functions, SQLite's own locks that make exclusive opens exclusive, the
 // savepoint stack of nested transactions, the catalog of the definitions
 // SQLite cannot keep itself, and the mapping of SQLite failures onto DAO
 // error codes.
@@ -91,8 +91,10 @@ public:
     // Creates a new database file (fails with 3204 when the file exists).
     static std::unique_ptr<JetConnection> Create(const CString& path, const CString& locale);
     // Opens an existing file; password may be empty. Raises 3024, 3031, 3045,
-    // 3343, 3356.
+    // 3343, 3356. A file nobody may write opens read-only whatever is asked.
     static std::unique_ptr<JetConnection> Open(const CString& path, bool exclusive, bool readOnly, const CString& password);
+    // True while a connection (of any program) has the database file open.
+    static bool IsInUse(const CString& path);
 
     // An empty database in memory, for the tables of an external source.
     static std::unique_ptr<JetConnection> OpenScratch();
@@ -214,14 +216,15 @@ private:
 
     JetConnection() = default;
     void Setup();
-    void Lock(bool exclusive);
+    void OpenFile(const std::string& path, bool readOnlyFile);
+    void TakeOpeningLock();
+    void SwitchToWal();
     static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
     void AttachExternal(const ExternalSource& src);
     void LinkExternalTables(Translation& t, const ExternalSource& src);
 
     sqlite3* m_db = nullptr;
     CString m_path;
-    int m_lockFd = -1;
     bool m_exclusive = false;
     bool m_readOnly = false;
     int m_depth = 0;

@@ -17,6 +17,7 @@ constexpr UINT kFileMru1 = 57616;
 constexpr UINT kFileMru16 = 57631;
 constexpr UINT kEditCopy = 57634;
 constexpr UINT kEditCut = 57635;
+constexpr UINT kEditFind = 57636; // 57696 is the font command of the format menu
 constexpr UINT kEditPaste = 57637;
 constexpr UINT kEditUndo = 57643;
 constexpr UINT kEditRedo = 57644;
@@ -27,6 +28,5 @@ constexpr UINT kContextHelp = 57669;
 constexpr UINT kHelp = 57670;
 constexpr UINT kNextPane = 57680;
 constexpr UINT kPrevPane = 57681;
-constexpr UINT kEditFind = 57696;
 constexpr UINT kInsertObject = 57856;
 } // namespace Cmd

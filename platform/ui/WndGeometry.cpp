@@ -131,11 +131,32 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
     return TRUE;
 }
 
+namespace {
+
+// Where a minimised or maximised window stands is the window manager's
+// business; the positions given to SetWindowPlacement are kept as given, and
+// a window never given any answers -1, -1 as the platform does.
+constexpr char kMinPositionProperty[] = "orvaneMinPosition";
+constexpr char kMaxPositionProperty[] = "orvaneMaxPosition";
+
+POINT KeptPosition(const QWidget* w, const char* property)
+{
+    const QVariant kept = w->property(property);
+    if (!kept.isValid())
+        return POINT{-1, -1};
+    const QPoint p = kept.toPoint();
+    return POINT{p.x(), p.y()};
+}
+
+} // namespace
+
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
 {
     if (!m_pWidget)
         return FALSE;
     const QWidget* w = m_pWidget;
+    lpwndpl->ptMinPosition = KeptPosition(w, kMinPositionProperty);
+    lpwndpl->ptMaxPosition = KeptPosition(w, kMaxPositionProperty);
     const QRect normal = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
     lpwndpl->rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
                                  normal.top() + normal.height()};
@@ -147,6 +168,8 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
 {
     if (!m_pWidget)
         return FALSE;
+    m_pWidget->setProperty(kMinPositionProperty, QPoint(lpwndpl->ptMinPosition.x, lpwndpl->ptMinPosition.y));
+    m_pWidget->setProperty(kMaxPositionProperty, QPoint(lpwndpl->ptMaxPosition.x, lpwndpl->ptMaxPosition.y));
     const RECT& r = lpwndpl->rcNormalPosition;
     if (r.right > r.left && r.bottom > r.top)
         m_pWidget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -286,14 +286,18 @@ TEST_F(MainFrame, ClosingSavesSettingsAndPlacementForTheNextRun)
     m_app->m_bUnitTips = 0;
     Close();
     EXPECT_EQ(GetProfileInt("ExplorerOption", "UnitTips", 1), 0u);
-    // The last value: the rulers of browse mode were shown.
-    EXPECT_EQ(GetProfileString("Settings", "WindowPos"), "1:1:0:0:0:0:40:50:740:550:1");
+    // The last value: the rulers of browse mode were shown. A window never
+    // minimised or maximised has no such positions: -1, -1 each.
+    const char kPlacement[] = "1:1:-1:-1:-1:-1:40:50:740:550:1";
+    EXPECT_EQ(GetProfileString("Settings", "WindowPos"), kPlacement);
 
     frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(m_app->m_bUnitTips, 0);
     const QRect g = frame->GetWidget()->geometry();
     EXPECT_EQ(g, QRect(40, 50, 700, 500));
+    Close();
+    EXPECT_EQ(GetProfileString("Settings", "WindowPos"), kPlacement) << "the positions come back as stored";
 }
 
 TEST_F(MainFrame, HiddenToolBarStaysHiddenInTheNextRun)

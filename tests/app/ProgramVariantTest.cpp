@@ -13,15 +13,18 @@
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +150,25 @@ TEST_F(Variants, DesignerOpensACommandLinePathAsGiven)
     ASSERT_NE(child, nullptr);
     ASSERT_NE(child->GetActiveDocument(), nullptr);
     EXPECT_EQ(child->GetActiveDocument()->GetPathName(), path);
+}
+
+// A command-line file the designer cannot read has its message; the program
+// goes on (its exit status is not a failure).
+TEST_F(Variants, DesignerStaysAfterACommandLineFileItCannotRead)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("notes.ddp");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a project");
+    }
+    MessageRecorder recorder;
+    m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
+    m_app->SetShellArgument(CString::FromQString(file));
+    EXPECT_TRUE(m_app->InitInstance());
+    EXPECT_FALSE(recorder.boxes.empty()) << "the reason is said";
+    EXPECT_NE(m_app->MainFrame(), nullptr);
 }
 
 TEST_F(Variants, RuntimeIgnoresNewAndKeepsItsMenusAndNoDesignBars)

@@ -13,6 +13,7 @@
 #include "doc/ProjectSetFile.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "calc/MsgBatch.h"
 #include "explorer/DbTabStrip.h"
 #include "explorer/DlgDelTrend.h"
 #include "explorer/NavTree.h"
@@ -30,6 +31,8 @@
 #include "tests/calc/MessageRecorder.h"
 #include "tests/doc/ProjectDatabaseBuildSupport.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +205,56 @@ TEST_F(ProjectOpeningTest, CommandLineLogsInAndThePasswordGoesNowhere)
         EXPECT_EQ(U(box.text).find("123"), std::string::npos) << U(box.text);
     for (const CString& p : {m_app->m_recentDatabases.GetSize() ? m_app->m_recentDatabases[0] : CString()})
         EXPECT_EQ(U(p).find("123"), std::string::npos);
+}
+
+// The shared opening is the default; the system user's password changes on
+// it, the database's with it, and the user stays logged in.
+TEST_F(ProjectOpeningTest, TheSystemUserChangesThePasswordOnASharedOpening)
+{
+    const CString project = MakeProject("sales.ddp", true);
+    const CString bare = project.Left(project.GetLength() - 4);
+    CMainFrame* frame = StartWith(bare + G("<U>管理员</U><P>sys</P>"));
+    ASSERT_NE(frame, nullptr);
+    CZarnDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->IsDatabaseOpen());
+    CDaoDatabase alongside; // shared, so another program may open it too
+    alongside.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=sys");
+    EXPECT_TRUE(Open("订单"));
+    CMsgBatch batch;
+    EXPECT_TRUE(doc->ChangeUserPassword(G("管理员"), "new", TRUE, TRUE));
+    EXPECT_TRUE(CMsgBatch::IsEmpty()) << (CMsgBatch::IsEmpty() ? "" : U(CMsgBatch::GetTexts()[0]));
+    alongside.Close();
+    EXPECT_EQ(U(doc->m_login.password), "new");
+    EXPECT_EQ(U(ReadDatabasePassword(project)), "new");
+    EXPECT_TRUE(Open("订单")) << "the open database goes on";
+    CDaoDatabase other;
+    other.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=new");
+    EXPECT_TRUE(other.IsOpen());
+}
+
+// A database file nobody may write: said when it opens, opened read-only, and
+// nothing is left beside it when the program ends.
+TEST_F(ProjectOpeningTest, AReadOnlyDatabaseIsSaidAtOpeningAndLeavesNothingBeside)
+{
+    const CString project = MakeProject("sales.ddp", false);
+    const QString database = ProjectDatabasePath(project).ToQString();
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    CMainFrame* frame = StartWith(project);
+    ASSERT_NE(frame, nullptr);
+    CZarnDoc* doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->IsDatabaseOpen());
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(U(recorder.boxes[0].text).find("是只读文件，已以只读方式打开"), std::string::npos)
+        << U(recorder.boxes[0].text);
+    EXPECT_FALSE(doc->GetDatabase()->GetDaoDatabase().CanUpdate());
+    EXPECT_TRUE(Open("订单"));
+    frame->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), before);
+    QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ProjectOpeningTest, OpenDialogAddsTheExtensionAndReopeningTheOpenProjectDoesNothing)

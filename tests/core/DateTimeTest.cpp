@@ -251,6 +251,14 @@ TEST(COleDateTimeParse, AcceptedForms)
         {"3:05 " XIAWU, {1899, 12, 30, 15, 5, 0}},
         {"2000-02-29", {2000, 2, 29, 0, 0, 0}},
         {"0100-01-01", {100, 1, 1, 0, 0, 0}},
+        // What a person types into a date cell on a Chinese desktop, and the
+        // standard text: each reads as itself.
+        {"2026-03-15", {2026, 3, 15, 0, 0, 0}},
+        {"2026/3/15", {2026, 3, 15, 0, 0, 0}},
+        {"2026.3.15", {2026, 3, 15, 0, 0, 0}},
+        {"03/15/2026", {2026, 3, 15, 0, 0, 0}},
+        {"3/15/2026 14:05:09", {2026, 3, 15, 14, 5, 9}},
+        {"2026" NIAN "3" YUE "15" RI, {2026, 3, 15, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -267,6 +275,9 @@ TEST(COleDateTimeParse, RejectedTexts)
         "2005-12-31x", "2005-12/31", "12/31/2005 10", "12/31/2005 10:", "24:00", "10:60", "10:05:60",
         "13:00 PM", "0:30 AM", "2005-12-31 10:05 extra", "12/31", "2005" NIAN "12" YUE, "99999-1-1",
         "2005-12-311",
+        // Impossible days and months are no dates, in any order of parts.
+        "2026-02-30", "02/30/2026", "2026/2/29", "2026-13-01", "13/01/2026", "2026-04-31",
+        "123456789012345678901234567890",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -3,7 +3,13 @@
 // leaves the file exactly as it was.
 #include "tests/dao/DaoTestSupport.h"
 
+#include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <iterator>
@@ -26,9 +32,20 @@ protected:
     }
 };
 
-TEST_F(DaoDatabaseTest, PasswordIsCheckedAtOpenAndChangedOnlyWhenExclusive)
+TEST_F(DaoDatabaseTest, PasswordIsCheckedAtOpenAndChangedOnAWritableOpening)
 {
-    EXPECT_EQ(DaoErrorOf([&] { m_db.NewPassword("", "secret"); }), 3621); // open shared
+    // A shared opening changes it while another one goes on reading.
+    CDaoDatabase reader;
+    reader.Open(m_path, FALSE, TRUE, ";pwd=");
+    EXPECT_EQ(DaoErrorOf([&] { reader.NewPassword("", "secret"); }), 3027);
+    m_db.NewPassword("", "secret");
+    {
+        CDaoRecordset rows(&reader);
+        rows.Open(dbOpenSnapshot, G("SELECT * FROM [账户]"));
+        EXPECT_FALSE(rows.IsEOF());
+    }
+    reader.Close();
+    m_db.NewPassword("secret", "");
     m_db.Close();
     m_db.Open(m_path, TRUE, FALSE, ";pwd=");
     EXPECT_EQ(DaoErrorOf([&] { m_db.NewPassword("wrong", "secret"); }), 3031);
@@ -67,6 +84,65 @@ TEST_F(DaoDatabaseTest, ExclusiveOpensKeepOthersOut)
     third.Open(m_path, FALSE, TRUE);
     EXPECT_FALSE(third.CanUpdate());
     EXPECT_EQ(DaoErrorOf([&] { third.Execute(G("DELETE FROM [账户]")); }), 3027);
+}
+
+// SQLite's own locks are the guard, for any program that uses SQLite, and
+// nothing of them stays beside the file once the last opening closes.
+TEST_F(DaoDatabaseTest, AnExclusiveOpeningKeepsOtherSqliteProgramsOutAndLeavesNoFilesBehind)
+{
+    m_db.Close();
+    const std::string file = m_path.ToUtf8();
+    const auto folderFiles = [&] { return QDir(QFileInfo(QString::fromStdString(file)).path()).entryList(QDir::Files); };
+    const QStringList alone = folderFiles();
+    ASSERT_EQ(alone, QStringList{"test.mdb"});
+
+    m_db.Open(m_path, TRUE);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) & 0xFF, SQLITE_BUSY)
+        << "a program that is not ours is kept out too";
+    sqlite3_close(other);
+    m_db.Close();
+    EXPECT_EQ(folderFiles(), alone);
+
+    // Shared and read-only openings, one after another and together.
+    for (BOOL readOnly : {FALSE, TRUE}) {
+        CDaoDatabase first, second;
+        first.Open(m_path, FALSE, readOnly);
+        second.Open(m_path, FALSE, FALSE);
+        second.Execute(G("UPDATE [账户] SET [余额]=[余额]+1"));
+        CDaoDatabase excluded;
+        EXPECT_EQ(DaoErrorOf([&] { excluded.Open(m_path, TRUE); }), 3045) << readOnly;
+        second.Close();
+        first.Close();
+        EXPECT_EQ(folderFiles(), alone) << readOnly;
+    }
+}
+
+// A file nobody may write is said to be read-only by the opening itself:
+// nothing can be written, and nothing is made beside it.
+TEST_F(DaoDatabaseTest, AReadOnlyFileOpensReadOnlyAndLeavesNothingBeside)
+{
+    m_db.Close();
+    const QString file = m_path.ToQString();
+    const QStringList alone = QDir(QFileInfo(file).path()).entryList(QDir::Files);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const std::string before = FileBytes(m_path);
+    for (BOOL exclusive : {FALSE, TRUE}) {
+        CDaoDatabase db;
+        db.Open(m_path, exclusive, FALSE);
+        EXPECT_FALSE(db.CanUpdate()) << exclusive;
+        CDaoRecordset rows(&db);
+        rows.Open(dbOpenDynaset, G("SELECT * FROM [账户]"));
+        EXPECT_FALSE(rows.IsEOF());
+        EXPECT_FALSE(rows.CanUpdate());
+        rows.Close();
+        EXPECT_EQ(DaoErrorOf([&] { db.Execute(G("DELETE FROM [账户]")); }), 3027);
+        db.Close();
+    }
+    EXPECT_EQ(FileBytes(m_path), before);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files), alone);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(DaoDatabaseTest, DamagedAndForeignFilesAreRefusedUntouched)

@@ -237,24 +237,40 @@ TEST_F(SystemUsersTest, SystemUserChangesTheDatabasePasswordFirst)
     EXPECT_EQ(OpenError(dbPath, "new"), 0);
     EXPECT_EQ(OpenError(dbPath, "old"), 3031);
 
-    // Opened shared, the database refuses: the trailer keeps the password the
-    // database still has, and the user learns why.
+    // Opened read-only, the database refuses: the trailer keeps the password
+    // the database still has, and the user learns why.
     const QByteArray before = ReadAll(m_project);
     {
         CMsgBatch batch;
         CDaoDatabase db;
-        db.Open(dbPath, FALSE, FALSE, ";pwd=new");
+        db.Open(dbPath, FALSE, TRUE, ";pwd=new");
         EXPECT_FALSE(SetProjectPassword(&db, m_project, G("管理员"), "newer", TRUE, TRUE));
         db.Close();
         ASSERT_EQ(CMsgBatch::GetDaoErrorCount(), 1);
-        EXPECT_EQ(CMsgBatch::GetDaoErrorCode(0), 3621u);
-        ASSERT_EQ(CMsgBatch::GetDetails().GetSize(), 1);
-        EXPECT_EQ(CMsgBatch::GetDetails()[0], LoadStringById(575));
+        EXPECT_EQ(CMsgBatch::GetDaoErrorCode(0), 3027u);
         EXPECT_FALSE(SetProjectPassword(nullptr, m_project, G("管理员"), "newer", TRUE, TRUE))
             << "a project with a database needs it open";
     }
     EXPECT_EQ(ReadAll(m_project), before);
     EXPECT_EQ(OpenError(dbPath, "new"), 0);
+
+    // Opened shared, as the runtime opens by default, while another program
+    // holds it too: both change.
+    {
+        CMsgBatch batch;
+        CDaoDatabase other;
+        other.Open(dbPath, FALSE, FALSE, ";pwd=new");
+        CDaoDatabase db;
+        db.Open(dbPath, FALSE, FALSE, ";pwd=new");
+        EXPECT_TRUE(SetProjectPassword(&db, m_project, G("管理员"), "shared", TRUE, TRUE));
+        db.Close();
+        EXPECT_TRUE(CMsgBatch::IsEmpty());
+        EXPECT_TRUE(other.IsOpen()) << "the other opening goes on";
+        other.Close();
+    }
+    EXPECT_EQ(U(ReadDatabasePassword(m_project)), "shared");
+    EXPECT_EQ(OpenError(dbPath, "shared"), 0);
+    EXPECT_EQ(OpenError(dbPath, "new"), 3031);
 
     // Without a database only the trailer changes.
     EXPECT_TRUE(SetProjectPassword(nullptr, m_project, G("管理员"), "solo", TRUE, FALSE));

@@ -48,6 +48,12 @@ LONG ErrorOf(CDaoDatabase& db, const char* sql)
     return 0;
 }
 
+QByteArray ReadAll(const CString& path)
+{
+    QFile f(path.ToQString());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST_F(ProjectDatabaseBuild, TheDatabaseHoldsWhatTheProjectDescribes)
@@ -277,6 +283,79 @@ TEST_F(ProjectDatabaseBuild, ADeclinedOverwriteKeepsTheOldDatabaseAndADottedFold
     CDaoRecordset rows(&db);
     rows.Open(dbOpenSnapshot, G("SELECT * FROM 客户"));
     EXPECT_FALSE(rows.IsEOF()) << "the old rows are still there";
+}
+
+// The old database goes only when a complete new one can take its place:
+// a creation that fails half-way, or an old file somebody holds open, leaves
+// it byte for byte with its side files, and nothing is left beside it.
+TEST_F(ProjectDatabaseBuild, RecreatingReplacesTheOldDatabaseOnlyWhenTheNewOneIsComplete)
+{
+    CZarnDoc doc;
+    MakeSalesProject(doc);
+    CString path = SaveProject(doc, "sales.ddp");
+    CMsgBatch batch;
+    CStringArray messages;
+    CProjectDatabase builder;
+    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages));
+    const CString database = PathOf("sales.mdb");
+    const CString sideFile = PathOf("sales.tnd");
+    {
+        CDaoDatabase db;
+        db.Open(database);
+        db.Execute(G("INSERT INTO 客户 (号) VALUES (7)"));
+        db.Close();
+        QFile side(sideFile.ToQString());
+        ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+        side.write("trend");
+    }
+    const QByteArray before = ReadAll(database);
+    ASSERT_FALSE(before.isEmpty());
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    m_recorder.answer = IDYES;
+
+    std::vector<FieldSpec> wide;
+    static char names[256][8];
+    for (int i = 0; i < 256; ++i) {
+        std::snprintf(names[i], sizeof names[i], "f%d", i);
+        wide.push_back({names[i], kFieldLong, 4, i == 0});
+    }
+    CZarnDoc broken;
+    MakeSalesProject(broken);
+    AddTable(broken, "宽", TableSpec{wide}); // stops after the first tables were made
+    SaveProject(broken, "sales.ddp");
+    path = PathOf("sales.ddp");
+    EXPECT_FALSE(builder.CreateFromProject(path, "", "", messages));
+    EXPECT_EQ(ReadAll(database), before) << "a failed creation keeps the old database";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), files) << "nothing half-built is left";
+    CMsgBatch::Clear();
+
+    SaveProject(doc, "sales.ddp");
+    {
+        CDaoDatabase user; // another program at work in the old database
+        user.Open(database);
+        m_recorder.boxes.clear();
+        path = PathOf("sales.ddp");
+        EXPECT_FALSE(builder.CreateFromProject(path, "", "", messages));
+        ASSERT_EQ(m_recorder.boxes.size(), 2u) << "the question, then why not";
+        EXPECT_NE(U(m_recorder.boxes[1].text).find("其他用户(或程序)正在使用数据库文件"), std::string::npos)
+            << U(m_recorder.boxes[1].text);
+        CDaoRecordset rows(&user);
+        rows.Open(dbOpenSnapshot, G("SELECT * FROM 客户 WHERE 号 = 7"));
+        EXPECT_FALSE(rows.IsEOF()) << "the user's rows are still there";
+        rows.Close();
+        user.Close();
+    }
+    EXPECT_EQ(ReadAll(database), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), files);
+
+    path = PathOf("sales.ddp");
+    ASSERT_TRUE(builder.CreateFromProject(path, "", "", messages));
+    EXPECT_FALSE(Exists(sideFile)) << "the old database's side files go with it";
+    CDaoDatabase db;
+    db.Open(database);
+    CDaoRecordset rows(&db);
+    rows.Open(dbOpenSnapshot, G("SELECT * FROM 客户"));
+    EXPECT_TRUE(rows.IsEOF()) << "a new, empty database";
 }
 
 TEST_F(ProjectDatabaseBuild, CheckingReportsTheFirstDifferingTableOnly)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <functional>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,8 +219,11 @@ TEST_F(UsersAndRightsTest, SystemUserChangesTheDatabasePasswordWithTheProjects)
 
 TEST_F(UsersAndRightsTest, RefusedDatabaseChangeKeepsTheOldPasswordEverywhere)
 {
+    // A database file nobody may write cannot take a new password.
+    const QString file = m_database.ToQString();
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     CZarnDoc doc;
-    Open(doc, "管理员", "sys"); // shared: the database cannot take a new password
+    Open(doc, "管理员", "sys");
     {
         ModalAnswers person(Typing("sys", "fresh"));
         doc.OnChangePassword();
@@ -233,6 +237,7 @@ TEST_F(UsersAndRightsTest, RefusedDatabaseChangeKeepsTheOldPasswordEverywhere)
     for (const auto& box : recorder.boxes)
         failedShown = failedShown || box.text.Find(G("更改口令失败!")) >= 0;
     EXPECT_TRUE(failedShown);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(UsersAndRightsTest, OrdinaryUserChangesOnlyTheirOwnPassword)

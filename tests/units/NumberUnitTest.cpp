@@ -23,7 +23,7 @@ protected:
 TEST_F(NumberUnitTest, TypingFollowsTheNumberType)
 {
     const TypingCase cases[] = {
-        {CNumberUnit::kByte, 1, "123", -1, '4', true, "123"},           // a fourth digit
+        {CNumberUnit::kByte, 1, "123", -1, '4', false, "1234"},         // the save refuses it, not the key
         {CNumberUnit::kByte, 1, "12", -1, '3', false, "123"},
         {CNumberUnit::kByte, 1, "", -1, '-', false, "-"},
         {CNumberUnit::kByte, 1, "-1", -1, '-', true, "-1"},              // a sign after the start
@@ -38,10 +38,10 @@ TEST_F(NumberUnitTest, TypingFollowsTheNumberType)
         {CNumberUnit::kDouble, 1, "1", 0, ',', true, "1"},               // nor at the start
         {CNumberUnit::kDouble, 1, "1", -1, 'a', true, "1"},
         {CNumberUnit::kDouble, 1, "1234567890123", -1, '4', false, "12345678901234"}, // no limit
-        {CNumberUnit::kLong, 0, "1234567890", -1, '1', true, "1234567890"},
+        {CNumberUnit::kLong, 0, "1234567890", -1, '1', false, "12345678901"},
         {CNumberUnit::kLong, 0, "1234567890", 2, '9', false, "1294567890"},
         {CNumberUnit::kInteger, 1, "1,234", -1, '5', false, "1,2345"},   // separators are no digits
-        {CNumberUnit::kInteger, 1, "12,345", -1, '6', true, "12,345"},
+        {CNumberUnit::kInteger, 1, "12,345", -1, '6', false, "12,3456"},
     };
     for (const TypingCase& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " + " + c.byte);
@@ -56,18 +56,18 @@ TEST_F(NumberUnitTest, TypingFollowsTheNumberType)
     }
 }
 
-TEST_F(NumberUnitTest, DigitLimitsByType)
+// Nothing typed is dropped for its length: the save refuses a number beyond
+// its field's range with a message and the record keeps its value.
+TEST_F(NumberUnitTest, IntegersKeepEveryTypedDigit)
 {
-    const int limits[][2] = {{CNumberUnit::kByte, 3}, {CNumberUnit::kInteger, 5}, {CNumberUnit::kLong, 10}};
-    for (const auto& [type, limit] : limits) {
+    for (int type : {CNumberUnit::kByte, CNumberUnit::kInteger, CNumberUnit::kLong}) {
         CNumberUnit unit(kValueCell, nullptr, nullptr, 0);
         unit.SetNumberType(type);
-        EXPECT_EQ(unit.GetMaxDigits(), limit);
-        EXPECT_EQ(TypeBytes(unit, CString("12345678901")), limit);
+        BeepCounter beeps;
+        EXPECT_EQ(TypeBytes(unit, CString("123456789012345678901234567890")), 30) << type;
+        EXPECT_EQ(Utf8(unit.GetText()), "123456789012345678901234567890") << type;
+        EXPECT_EQ(beeps.beeps, 0) << type;
     }
-    CNumberUnit unit(kValueCell, nullptr, nullptr, 0);
-    unit.SetNumberType(CNumberUnit::kDouble); // other types keep the limit they had
-    EXPECT_EQ(unit.GetMaxDigits(), 10);
 }
 
 TEST_F(NumberUnitTest, CapitalsTurnBackIntoDigitsAtTheFirstKey)
