@@ -6,6 +6,8 @@
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
@@ -185,8 +187,8 @@ TEST_F(MainFrame, DesignButtonsShowPicturesTipsAndPrompts)
         for (int i = 0; i < bar->GetButtonCount(); ++i) {
             const UINT id = bar->GetItemID(i);
             QAction* button = bar->ButtonAction(i);
-            if (id == ID_SEPARATOR || !button)
-                continue;
+            if (id == ID_SEPARATOR || !button || (bar->GetButtonStyle(i) & TBBS_SEPARATOR))
+                continue; // separators and the font boxes' places
             ++buttons;
             const QImage picture = button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
             std::set<QRgb> colours;
@@ -296,6 +298,14 @@ TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
     CString title;
     frame->GetWindowText(title);
     EXPECT_EQ(title, CString::FromUtf8("Vantu设计系统"));
+    // The document window shows its document's title, and no toolkit logo.
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CString document;
+    child->GetWindowText(document);
+    EXPECT_EQ(document, child->GetActiveDocument()->GetTitle());
+    EXPECT_FALSE(document.IsEmpty());
+    EXPECT_FALSE(child->GetWidget()->windowIcon().isNull());
     EXPECT_TRUE(frame->GetWidget()->isMaximized());
 }
 
