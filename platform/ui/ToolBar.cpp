@@ -37,6 +37,7 @@ std::map<UINT, ToolBarResource>& Resources()
 
 const char* const kImageProperty = "orvaneImage";
 const char* const kStyleProperty = "orvaneStyle";
+const char* const kLeaveFilterProperty = "orvaneLeaveFilter";
 
 // A button's update handlers act on its action.
 class CToolCmdUI : public CCmdUI {
@@ -205,8 +206,10 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
         return FALSE;
     bar->clear();
     bar->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
-    if (!bar->findChild<BarLeaveFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!bar->property(kLeaveFilterProperty).toBool()) {
         bar->installEventFilter(new BarLeaveFilter(bar, m_hWnd));
+        bar->setProperty(kLeaveFilterProperty, true);
+    }
     int image = 0;
     for (int i = 0; i < nIDCount; ++i) {
         const UINT id = lpIDArray ? lpIDArray[i] : ID_SEPARATOR;

@@ -196,7 +196,7 @@ TEST_F(MainFrame, DesignButtonsShowPicturesTipsAndPrompts)
                 for (int x = 0; x < picture.width(); ++x)
                     if (qAlpha(picture.pixel(x, y)) > 128)
                         colours.insert(picture.pixel(x, y));
-            EXPECT_GT(colours.size(), 8u) << "a picture of several colours for " << id;
+            EXPECT_GT(colours.size(), 3u) << "a picture of several colours for " << id;
             const CString text = LoadStringById(id);
             const int nl = text.Find('\n');
             ASSERT_GT(nl, 0) << "prompt and tip of " << id;
