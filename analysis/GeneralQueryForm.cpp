@@ -289,7 +289,16 @@ void CGeneralQueryForm::NotifyChanged()
 
 int CGeneralQueryForm::ColumnWidth(int column) const
 {
-    return column == 0 ? m_widths[0] : m_widths[1 + (column - 1) % 3];
+    if (column != 0)
+        return m_widths[1 + (column - 1) % 3];
+    if (!m_bNamesTakeRest || !GetSafeHwnd())
+        return m_widths[0];
+    CRect client;
+    GetClientRect(&client);
+    int others = 0;
+    for (int c = 1; c < 3 * m_nGroups; ++c)
+        others += ColumnWidth(c);
+    return std::max(m_widths[0], int(client.Width()) - others);
 }
 
 CRect CGeneralQueryForm::CellRect(int row, int column) const

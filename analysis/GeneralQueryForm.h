@@ -93,6 +93,9 @@ protected:
     CStringArray m_textOperators;  // text rows
     CStringArray m_links;
     int m_widths[4] = {110, 25, 60, 25};
+    // The name column takes the width the other columns leave, so long
+    // qualified names ("[表].[字段]") show whole.
+    BOOL m_bNamesTakeRest = FALSE;
     int m_nRowHeight = 20;
     int m_nCurRow = -1;
     int m_nCurCol = -1;

@@ -19,6 +19,7 @@ CSortQueryForm::CSortQueryForm()
     m_widths[0] = 120;
     m_widths[1] = 40;
     m_widths[2] = 60;
+    m_bNamesTakeRest = TRUE;
 }
 
 const CStringArray& CSortQueryForm::OperatorCodes(int) const { return m_sortCodes; }

@@ -24,4 +24,5 @@ public:
     UINT BrowseMenuId() const override;
     CString SplashFileName(const CZarnApp&) const override { return "Splash1.dll"; }
     const char* TipsFileName() const override { return "DSNTips.txt"; }
+    const char* TipsSection() const override { return "DesignTip"; }
 };

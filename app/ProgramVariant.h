@@ -62,4 +62,7 @@ public:
     // The splash picture's and the tips file's names beside the program.
     virtual CString SplashFileName(const CZarnApp& app) const = 0;
     virtual const char* TipsFileName() const = 0;
+    // The profile section of the tips dialog: both programs write one settings
+    // file, and a position in one tips file means nothing in the other.
+    virtual const char* TipsSection() const = 0;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ProgramVariant.h"
+#include "app/TipDlg.h"
 
 class CRuntimeVariant : public CProgramVariant {
 public:
@@ -23,4 +24,5 @@ public:
     UINT BrowseMenuId() const override { return 0; }
     CString SplashFileName(const CZarnApp& app) const override;
     const char* TipsFileName() const override { return "INFTips.txt"; }
+    const char* TipsSection() const override { return CTipDlg::kSection; }
 };

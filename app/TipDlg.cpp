@@ -17,7 +17,6 @@ constexpr int IDC_TIP = 1004;
 constexpr int IDC_BULB = 1000;
 constexpr UINT IDS_NO_TIPS_FILE = 327;
 constexpr UINT IDS_TIPS_READ_ERROR = 328;
-const char kTip[] = "Tip";
 const char kStartUp[] = "StartUp";
 const char kFilePos[] = "FilePos";
 const char kTimeStamp[] = "TimeStamp";
@@ -54,19 +53,20 @@ BOOL ReadTipsFile(const CString& path, std::string& text)
 
 } // namespace
 
-CTipDlg::CTipDlg(const CString& tipsPath, CWnd* pParent) : CDialog(IDD, pParent)
+CTipDlg::CTipDlg(const CString& tipsPath, const char* section, CWnd* pParent)
+    : CDialog(IDD, pParent), m_strSection(section)
 {
     MapNotify(BN_CLICKED, IDC_NEXT, &CTipDlg::OnNextTip);
-    m_bStartup = GetProfileInt(kTip, kStartUp, 0) == 0;
-    m_nPos = int(GetProfileInt(kTip, kFilePos, 0));
+    m_bStartup = GetProfileInt(m_strSection, kStartUp, 0) == 0;
+    m_nPos = int(GetProfileInt(m_strSection, kFilePos, 0));
     if (tipsPath.IsEmpty() || !ReadTipsFile(tipsPath, m_text)) {
         m_strTip = LoadStringById(IDS_NO_TIPS_FILE);
         return;
     }
     m_bOpen = TRUE;
     const CString stamp = FileBirthTimeText(tipsPath);
-    if (stamp != GetProfileString(kTip, kTimeStamp, "")) {
-        WriteProfileString(kTip, kTimeStamp, stamp);
+    if (stamp != GetProfileString(m_strSection, kTimeStamp, "")) {
+        WriteProfileString(m_strSection, kTimeStamp, stamp);
         m_nPos = 0;
     }
     if (m_nPos < 0 || m_nPos > (long long)m_text.size()) {
@@ -79,7 +79,7 @@ CTipDlg::CTipDlg(const CString& tipsPath, CWnd* pParent) : CDialog(IDD, pParent)
 CTipDlg::~CTipDlg()
 {
     if (m_bOpen)
-        WriteProfileInt(kTip, kFilePos, int(m_nPos));
+        WriteProfileInt(m_strSection, kFilePos, int(m_nPos));
 }
 
 // The next line that is a tip, wrapping at the end; a file without any
@@ -137,5 +137,5 @@ void CTipDlg::OnNextTip()
 void CTipDlg::OnOK()
 {
     CDialog::OnOK();
-    WriteProfileInt(kTip, kStartUp, m_bStartup ? 0 : 1);
+    WriteProfileInt(m_strSection, kStartUp, m_bStartup ? 0 : 1);
 }

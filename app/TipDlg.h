@@ -1,7 +1,8 @@
 // The tip of the day (dialog 323): one line of the tips file beside the
 // program; 下一个 shows the next, wrapping to the first after the last. The
-// profile section "Tip" keeps where the next dialog goes on and whether it
-// shows at start-up; a new tips file starts again at its first line.
+// program's own profile section (its variant's) keeps where the next dialog
+// goes on and whether it shows at start-up; a new tips file starts again at
+// its first line.
 #pragma once
 
 #include "platform/core/String.h"
@@ -17,8 +18,12 @@ public:
     // Only this much of a tips file is read.
     static constexpr long long kMaxFileBytes = 1 << 20;
 
+    // The runtime's section; the designer keeps its own, since both programs
+    // share one settings file and each has its own tips file.
+    static constexpr const char* kSection = "Tip";
+
     // tipsPath: the tips file; empty when there is none.
-    explicit CTipDlg(const CString& tipsPath, CWnd* pParent = nullptr);
+    explicit CTipDlg(const CString& tipsPath, const char* section = kSection, CWnd* pParent = nullptr);
     ~CTipDlg() override;
 
     BOOL OnInitDialog() override;
@@ -38,4 +43,5 @@ private:
     BOOL m_bOpen = FALSE;
     std::string m_text;
     long long m_nPos = 0;
+    CString m_strSection;
 };

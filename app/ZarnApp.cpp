@@ -39,8 +39,10 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WindowSystem.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
@@ -50,6 +52,8 @@ namespace {
 constexpr LONG kRulerPhase = 4;
 constexpr LONG kTreeTipPhase = 6;
 constexpr LONG kHoverTipPhase = 7;
+// The class library's recent-file list of both programs.
+constexpr UINT kRecentFileCount = 6;
 } // namespace
 
 namespace {
@@ -65,7 +69,7 @@ const UINT kNotBuiltCommands[] = {
 } // namespace
 
 CZarnApp::CZarnApp(const CProgramVariant& variant)
-    : CWinApp(variant.Start().program), m_variant(variant), m_start(variant.Start())
+    : CWinApp(nullptr), m_variant(variant), m_start(variant.Start())
 {
     g_zarnApp = this;
     CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
@@ -85,7 +89,8 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     MapUpdateUI(Cmd::kFilePrintSetup, &CZarnApp::OnUpdateFilePrintSetup);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnApp::OnUpdateNotBuilt);
-    MapUpdateUIRange(Cmd::kFileMru1, Cmd::kFileMru16, &CZarnApp::OnUpdateNotBuilt);
+    MapUpdateUIRange(Cmd::kFileMru1, Cmd::kFileMru16, &CZarnApp::OnUpdateRecentFile);
+    MapCommandRange(Cmd::kFileMru1, Cmd::kFileMru16, &CZarnApp::OnOpenRecentFile);
 }
 
 CZarnApp::~CZarnApp()
@@ -121,6 +126,7 @@ void CZarnApp::ReadScreenMetrics()
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
+    InstallToolkitTranslations();
     ReadScreenMetrics();
     SetProgramName(m_start.program);
     RegisterShellResources();
@@ -135,6 +141,7 @@ BOOL CZarnApp::InitInstance()
     m_pSplashWnd = CSplashWnd::ShowSplash(nullptr);
     SetRegistryKey(LoadStringById(ResId::kStrCompany));
     SetProfileName(LoadStringById(ResId::kStrAppTitle));
+    LoadStdProfileSettings(kRecentFileCount);
     LoadSettings();
     AddDocTemplate(new CMultiDocTemplate(ResId::kDocumentMenu, RUNTIME_CLASS(CZarnDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CZarnView)));
@@ -320,6 +327,17 @@ void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinte
 
 void CZarnApp::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
+void CZarnApp::OnOpenRecentFile(UINT nID)
+{
+    CRecentFileList* list = GetRecentFileList();
+    const int index = int(nID - Cmd::kFileMru1);
+    if (!list || index >= list->GetCount())
+        return;
+    const CString path = (*list)[index];
+    if (!m_variant.OpenDocumentFile(*this, path))
+        list->Remove(index);
+}
+
 CString CZarnApp::WriteTempFile(const void* data, UINT bytes, BOOL remember, const char* path)
 {
     CString target = path ? CString(path) : CreateTempFile("tbs");
@@ -491,14 +509,14 @@ void CZarnApp::ShowTipAtStartup()
     const CString path = TipsFilePath();
     if (path.IsEmpty())
         return;
-    CTipDlg dlg(path);
+    CTipDlg dlg(path, m_variant.TipsSection());
     if (dlg.ShowsAtStartup())
         dlg.DoModal();
 }
 
 void CZarnApp::OnTipOfTheDay()
 {
-    CTipDlg dlg(TipsFilePath());
+    CTipDlg dlg(TipsFilePath(), m_variant.TipsSection());
     dlg.DoModal();
 }
 

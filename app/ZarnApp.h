@@ -248,6 +248,9 @@ protected:
     void OnCreateDatabase();
     void OnRepairDatabase();
     void OnFilePrintSetup() { DoPrintSetup(); }
+    // 最近文件: the class library's recent files; a file that no longer opens leaves the list.
+    void OnUpdateRecentFile(CCmdUI* pCmdUI) { OnUpdateRecentFileMenu(pCmdUI); }
+    void OnOpenRecentFile(UINT nID);
     void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
     // Commands that are not built stay greyed.
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);

@@ -171,6 +171,9 @@ CDocument* CZarnApp::OpenBrowseDocumentFile(const char* path)
     if (CheckOrAddExtension(target, LoadStringById(IDS_PROJECT_EXT))) {
         doc->OpenProjectByPath(target, userName.IsEmpty() ? nullptr : userName.GetString(),
                                password.IsEmpty() ? nullptr : password.GetString());
+        // A project opened from the command line or the shell is as recent as one chosen in 打开.
+        if (doc->IsDatabaseOpen() && doc->GetDatabaseProjectPath() == target)
+            AddRecentDatabase(target);
     } else if (CheckOrAddExtension(target, LoadStringById(IDS_SET_EXT))) {
         doc->OpenProjectSet(target);
     }

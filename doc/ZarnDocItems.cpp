@@ -189,16 +189,17 @@ BOOL CZarnDoc::IsFormEditable() const
         && !HasFixedForm() && !IsStatListItem();
 }
 
+// The mark shows in the document window's title too.
 void CZarnDoc::MarkModified(BOOL set)
 {
     if (set && !m_bModified) {
         m_bModified = TRUE;
         if (!m_strTitle.IsEmpty())
-            m_strTitle += "*";
+            SetTitle(m_strTitle + "*");
     } else if (!set && m_bModified) {
         m_bModified = FALSE;
         if (m_strTitle.Right(1) == "*")
-            m_strTitle = m_strTitle.Left(m_strTitle.GetLength() - 1);
+            SetTitle(m_strTitle.Left(m_strTitle.GetLength() - 1));
     }
 }
 

@@ -13,9 +13,13 @@
 #include "units/CharFormatChange.h"
 #include "units/MaxLengthTextUnit.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int kUnitFlags = 4;
+constexpr int kScreenLogPixels = 96;
+constexpr int kPointsPerInch = 72;
 constexpr int kWheelNotch = 120;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -62,9 +66,13 @@ int CInputForm::OnCreate(LPCREATESTRUCT cs)
 
 void CInputForm::MeasureRows()
 {
+    // The text units take the font's height as points: rows and the label
+    // column are measured in the size they draw, or the labels wrap out of sight.
+    LOGFONT drawn = m_font;
+    drawn.lfHeight = -(std::abs(m_font.lfHeight) * kScreenLogPixels + kPointsPerInch / 2) / kPointsPerInch;
     CClientDC dc(this);
     CFont font;
-    font.CreateFontIndirect(&m_font);
+    font.CreateFontIndirect(&drawn);
     CFont* old = dc.SelectObject(&font);
     const CSize size = dc.GetTextExtent(CString::FromUtf8("长"));
     dc.SelectObject(old);

@@ -16,10 +16,10 @@ constexpr const char* kBrowseStrip = "images/BrowseToolBar.png";
 const UINT kBrowseSlots[] = {32979, 32980, 32970, 32956, 0,     32953, 32952, 32951,
                              32954, 0,     32949, 57608, 57609, 32993, 0,     32988};
 
-// The designer's two design tool bars: 16 by 15 images, one per button in
-// order. Slots 10, 19 and 38 of 主要工具 are the places of the font-name,
-// font-size and font-width boxes.
-const CSize kDesignImageSize(16, 15);
+// The designer's two design tool bars: 16 by 16 pictures with alpha, one per
+// button in order (scripts/toolbar-pictures/make-strips). Slots 10, 19 and 38
+// of 主要工具 are the places of the font-name, font-size and font-width boxes.
+const CSize kDesignImageSize(16, 16);
 constexpr const char* kDesignMainStrip = "images/DesignMainToolBar.png";
 constexpr const char* kDesignTableStrip = "images/DesignTableToolBar.png";
 
@@ -60,6 +60,8 @@ void RegisterShellBitmaps()
     RegisterBitmapResource(kProjectTabs, "images/ProjectTabs.png");
     RegisterBitmapResource(kProjectTabsMask, "images/ProjectTabsMask.png");
     RegisterBitmapResource(ResId::kTipBitmap, "images/TipBulb.png");
+    // The document windows' picture, under the document type's resource id.
+    RegisterBitmapResource(ResId::kDocumentMenu, "images/DocumentIcon.png");
     RegisterBitmapResource(ResId::kFontTrueType, "images/FontTrueType.png");
     RegisterBitmapResource(ResId::kFontRaster, "images/FontRaster.png");
     RegisterBitmapResource(ResId::kExceptionMask, "images/ExceptionMask.png");

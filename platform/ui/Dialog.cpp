@@ -14,7 +14,9 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -37,6 +39,34 @@ QStringList& SearchPaths()
     return paths;
 }
 
+// A label's "&N" is a mnemonic for the control after it in the layout, as in
+// the dialog templates; Qt underlines it only for a label with a buddy and
+// shows the '&' as text otherwise.
+bool HasMnemonic(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 2))
+        if (text[i + 1] != u'&')
+            return true;
+    return false;
+}
+
+void GiveLabelsTheirBuddies(QWidget* form)
+{
+    const QList<QWidget*> widgets = form->findChildren<QWidget*>();
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(widgets[i]);
+        if (!label || label->buddy() || !HasMnemonic(label->text()))
+            continue;
+        for (qsizetype j = i + 1; j < widgets.size(); ++j) {
+            QWidget* next = widgets[j];
+            if (qobject_cast<QLabel*>(next) || qobject_cast<QGroupBox*>(next) || !(next->focusPolicy() & Qt::TabFocus))
+                continue;
+            label->setBuddy(next);
+            break;
+        }
+    }
+}
+
 // The layout of dialog `id` as a widget of its own; null when there is none.
 QWidget* LoadForm(UINT id)
 {
@@ -49,8 +79,10 @@ QWidget* LoadForm(UINT id)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         QUiLoader loader;
-        if (QWidget* form = loader.load(&file))
+        if (QWidget* form = loader.load(&file)) {
+            GiveLabelsTheirBuddies(form);
             return form;
+        }
     }
     return nullptr;
 }
@@ -89,6 +121,25 @@ public:
                 QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
         return QObject::eventFilter(watched, e);
     }
+};
+
+// A layout saved as a dialog of its own would close itself on Esc and leave
+// its host open and empty: the key goes to the host, which cancels.
+class EscapeToHostFilter : public QObject {
+public:
+    EscapeToHostFilter(QObject* parent, QDialog* host) : QObject(parent), m_host(host) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            m_host->reject();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QDialog* m_host;
 };
 
 } // namespace
@@ -185,6 +236,8 @@ BOOL CDialog::CreateWindowOnly(CWnd* pParentWnd, DWORD dwStyle)
     layout->setContentsMargins(0, 0, 0, 0);
     form->setParent(host, Qt::Widget);
     layout->addWidget(form);
+    if (qobject_cast<QDialog*>(form) && Host())
+        form->installEventFilter(new EscapeToHostFilter(form, Host()));
     host->setWindowTitle(form->windowTitle());
     host->resize(size);
     // Controls report to the dialog as the platform's notifications.

@@ -6,7 +6,9 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 
 #include <algorithm>
 
@@ -20,13 +22,22 @@ CDocument::~CDocument()
         m_pDocTemplate->RemoveDocument(this);
 }
 
-void CDocument::SetTitle(const char* lpszTitle) { m_strTitle = lpszTitle; }
+void CDocument::SetTitle(const char* lpszTitle)
+{
+    m_strTitle = lpszTitle;
+    // The windows that show the document follow its title.
+    for (CView* view : m_views)
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->OnUpdateFrameTitle(TRUE);
+}
 
-void CDocument::SetPathName(const char* lpszPathName, BOOL)
+void CDocument::SetPathName(const char* lpszPathName, BOOL bAddToMRU)
 {
     m_strPathName = lpszPathName;
     const int slash = std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\'));
     SetTitle(m_strPathName.Mid(slash + 1));
+    if (bAddToMRU && AfxGetApp())
+        AfxGetApp()->AddToRecentFileList(m_strPathName);
 }
 
 BOOL CDocument::OnNewDocument()

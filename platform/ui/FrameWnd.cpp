@@ -11,9 +11,11 @@
 #include "platform/ui/WndHost_p.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QEvent>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +24,25 @@
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 const CRect CFrameWnd::rectDefault(0, 0, 640, 480);
+
+namespace {
+
+// A top-level frame's first place, as the window system gives one without a
+// saved placement: three quarters of the screen's free area, in its middle,
+// so that the title bar is on the screen.
+void PlaceOnScreen(QWidget* window)
+{
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QSize size(std::max(free.width() * 3 / 4, std::min(free.width(), CFrameWnd::rectDefault.Width())),
+                     std::max(free.height() * 3 / 4, std::min(free.height(), CFrameWnd::rectDefault.Height())));
+    window->resize(size);
+    window->move(free.left() + (free.width() - size.width()) / 2, free.top() + (free.height() - size.height()) / 2);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- FrameHost
 
@@ -128,6 +149,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_strTitle = title;
     if (!CreateEx(0, nullptr, title, dwDefaultStyle & ~WS_VISIBLE, rectDefault, pParentWnd, 0, pContext))
         return FALSE;
+    if (!pParentWnd)
+        PlaceOnScreen(GetWidget());
     if (HasMenuResource(nIDResource)) {
         CMenu menu;
         if (menu.LoadMenu(nIDResource)) {
@@ -201,6 +224,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
                 SetActiveView(view, FALSE);
     if (view)
         view->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
     if (!bMakeVisible)
         return;
     ActivateFrame();

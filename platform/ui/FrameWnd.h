@@ -42,6 +42,8 @@ public:
     virtual CFrameWnd* GetActiveFrame() { return this; }
     virtual void ActivateFrame(int nCmdShow = -1);
     virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    // The window text after its document's title changed; a plain frame keeps its own.
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle) { (void)bAddToTitle; }
 
     CMenu* GetMenu() const override;
     // The frame shows the menu; the CMenu keeps owning it (Detach it to hand it over).

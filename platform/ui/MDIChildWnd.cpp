@@ -1,15 +1,21 @@
 #include "platform/ui/MDIChildWnd.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndHost_p.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 
 IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
 
 namespace {
+constexpr int kIconSize = 16;
 QMdiSubWindow* SubOf(CWnd* wnd) { return wnd ? qobject_cast<QMdiSubWindow*>(wnd->GetWidget()) : nullptr; }
 } // namespace
 
@@ -17,6 +23,10 @@ QWidget* CMDIChildWnd::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* sub = new QMdiSubWindow;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Never the toolkit's own logo: a blank until the document type gives its picture.
+    QPixmap blank(kIconSize, kIconSize);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
     sub->setWidget(new WndHost(this, sub));
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(sub);
@@ -51,6 +61,10 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     auto* parent = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
     if (!Create(nullptr, title, dwDefaultStyle & ~WS_VISIBLE, CRect(0, 0, 400, 300), parent, pContext))
         return FALSE;
+    // The document type's picture, as its icon resource gives it.
+    CBitmap picture;
+    if (QMdiSubWindow* sub = SubOf(this); sub && picture.LoadBitmap(nIDResource) && picture.Image())
+        sub->setWindowIcon(QIcon(QPixmap::fromImage(*picture.Image())));
     LoadAccelTable(nIDResource);
     if (pContext && pContext->m_pNewViewClass && !CreateView(pContext))
         return FALSE;
@@ -87,6 +101,13 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
         return;
     if (CView* view = GetActiveView())
         view->SetFocus();
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL)
+{
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->GetTitle().IsEmpty())
+        SetWindowText(doc->GetTitle());
 }
 
 void CMDIChildWnd::OnDestroy()

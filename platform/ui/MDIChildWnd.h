@@ -19,6 +19,8 @@ public:
     // The child became (or stopped being) the active one.
     virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
 
+    // The document's title, as a document window shows it.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     void OnDestroy() override;
 
 protected:

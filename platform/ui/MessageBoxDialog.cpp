@@ -1,6 +1,6 @@
 #include "platform/ui/MessageBoxDialog.h"
 
-#include "platform/core/AppPaths.h"
+#include "platform/core/Profile.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
@@ -64,11 +64,13 @@ QMessageBox* MessageBoxDialog::Build(const MessageBoxRequest& request)
 {
     CWnd* main = AfxGetMainWnd();
     auto* box = new QMessageBox(main && main->GetWidget() ? main->GetWidget()->window() : nullptr);
+    // A box without a caption of its own: the application's name, else its
+    // title (the settings' application name, string 57344 by default).
     CString caption = request.caption;
     if (caption.IsEmpty() && AfxGetApp())
         caption = AfxGetApp()->m_strAppName;
     if (caption.IsEmpty())
-        caption = ProgramName();
+        caption = GetProfileName();
     box->setWindowTitle(caption.ToQString());
     box->setText(request.text.ToQString());
     box->setIcon(IconOf(request.type));

@@ -6,6 +6,7 @@
 #include "platform/ui/ProgramImages_p.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMainWindow>
@@ -36,6 +37,7 @@ std::map<UINT, ToolBarResource>& Resources()
 
 const char* const kImageProperty = "orvaneImage";
 const char* const kStyleProperty = "orvaneStyle";
+const char* const kLeaveFilterProperty = "orvaneLeaveFilter";
 
 // A button's update handlers act on its action.
 class CToolCmdUI : public CCmdUI {
@@ -73,6 +75,33 @@ QIcon IconFromStrip(const QImage& strip, CSize size, int index)
     }
     return QIcon(QPixmap::fromImage(img));
 }
+
+// The owner frame's status bar shows a button's prompt, or its idle prompt for 0.
+void ShowBarPrompt(HWND bar, UINT nID)
+{
+    CWnd* wnd = CWnd::FromHandle(bar);
+    CWnd* owner = wnd ? wnd->GetOwner() : nullptr;
+    auto* frame = owner ? dynamic_cast<CFrameWnd*>(owner->GetTopLevelParent()) : nullptr;
+    if (!frame)
+        frame = dynamic_cast<CFrameWnd*>(owner);
+    if (frame)
+        frame->SetMessageText(nID);
+}
+
+// Leaving the bar gives the status bar its idle prompt back.
+class BarLeaveFilter : public QObject {
+public:
+    BarLeaveFilter(QObject* parent, HWND bar) : QObject(parent), m_bar(bar) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Leave)
+            ShowBarPrompt(m_bar, 0);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    HWND m_bar;
+};
 
 } // namespace
 
@@ -155,11 +184,13 @@ QAction* CToolBar::MakeButton(UINT nID, int iImage)
     a->setData(uint(nID));
     a->setProperty(kImageProperty, iImage);
     a->setIcon(IconFromStrip(*m_strip, m_imageSize, iImage));
-    // The tool tip is the part of the command's string after '\n'.
+    // The tool tip is the part of the command's string after '\n'; the part
+    // before it is the prompt the frame's status bar shows while hovering.
     const CString text = LoadStringById(nID);
     const int nl = text.Find('\n');
     a->setToolTip((nl >= 0 ? text.Mid(nl + 1) : text).ToQString());
     const HWND self = m_hWnd;
+    QObject::connect(a, &QAction::hovered, a, [self, nID] { ShowBarPrompt(self, nID); });
     QObject::connect(a, &QAction::triggered, a, [self, nID] {
         auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(self));
         if (CWnd* owner = bar ? bar->GetOwner() : nullptr)
@@ -175,6 +206,10 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
         return FALSE;
     bar->clear();
     bar->setIconSize(QSize(m_imageSize.cx, m_imageSize.cy));
+    if (!bar->property(kLeaveFilterProperty).toBool()) {
+        bar->installEventFilter(new BarLeaveFilter(bar, m_hWnd));
+        bar->setProperty(kLeaveFilterProperty, true);
+    }
     int image = 0;
     for (int i = 0; i < nIDCount; ++i) {
         const UINT id = lpIDArray ? lpIDArray[i] : ID_SEPARATOR;

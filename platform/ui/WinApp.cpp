@@ -3,7 +3,9 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/IdlePump_p.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
@@ -33,6 +35,30 @@ CWinApp::~CWinApp()
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+{
+    constexpr UINT kFirstRecentFile = 57616;
+    m_pRecentFileList.reset();
+    if (nMaxMRU == 0)
+        return;
+    m_pRecentFileList = std::make_unique<CRecentFileList>(kFirstRecentFile, "Recent File List", "File%d", int(nMaxMRU));
+    m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(const char* lpszPathName)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Add(lpszPathName);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->UpdateMenu(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
 int CWinApp::ExitInstance() { return 0; }
 
 int CWinApp::Run()

@@ -9,10 +9,13 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/UiConstants.h"
 
+#include <memory>
 #include <vector>
 
+class CCmdUI;
 class CWnd;
 class CDocTemplate;
+class CRecentFileList;
 
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
@@ -34,6 +37,13 @@ public:
     void AddDocTemplate(CDocTemplate* pTemplate);
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front(); }
 
+    // The recent-file list of nMaxMRU entries (0: none), read from the profile.
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    // A document opened or saved under a name goes to the front of the list.
+    virtual void AddToRecentFileList(const char* lpszPathName);
+    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
     CWnd* m_pMainWnd = nullptr;
     CString m_strAppName; // GBK
     const char* m_pszAppName = nullptr;
@@ -49,6 +59,7 @@ public:
 
 private:
     std::vector<CDocTemplate*> m_templates;
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
 };
 
 CWinApp* AfxGetApp();

@@ -2,6 +2,8 @@
 // application object and any window, with the real message box installed.
 #pragma once
 
+#include "platform/core/Types.h"
+
 #include <memory>
 
 class CWindowSystem {
@@ -15,3 +17,8 @@ private:
     struct Host;
     std::unique_ptr<Host> m_host;
 };
+
+// Qt's own dialogs (file, page setup, print) and the window menu speak the
+// programs' language: Qt's Chinese catalogues from the system's translation
+// folder, installed once. FALSE when the catalogue is not installed.
+BOOL InstallToolkitTranslations();

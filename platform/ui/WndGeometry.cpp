@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QLayout>
 #include <QScreen>
+#include <algorithm>
 #include <QScrollBar>
 
 // ---------------------------------------------------------------- geometry
@@ -399,12 +400,24 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         return;
     QRect area;
     CWnd* owner = pAlternateOwner ? pAlternateOwner : GetOwner();
-    if (owner && owner->GetWidget())
-        area = QRect(owner->GetWidget()->mapToGlobal(QPoint(0, 0)), owner->GetWidget()->size());
-    else if (QScreen* s = QGuiApplication::primaryScreen())
-        area = s->availableGeometry();
+    QWidget* over = owner ? owner->GetWidget() : nullptr;
+    // A window of its own centres over the owner's top-level window, as a
+    // dialog owned by a tree or a list belongs to the frame around it.
+    if (over && !(m_dwStyle & WS_CHILD))
+        over = over->window();
+    if (over && over->isVisible())
+        area = QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    if (area.isEmpty() && screen)
+        area = screen->availableGeometry();
     QRect g = m_pWidget->frameGeometry();
     g.moveCenter(area.center());
+    // A window of its own stays on the screen, its title bar first.
+    if (!(m_dwStyle & WS_CHILD) && screen) {
+        const QRect free = screen->availableGeometry();
+        g.moveLeft(std::max(free.left(), std::min(g.left(), free.right() + 1 - g.width())));
+        g.moveTop(std::max(free.top(), std::min(g.top(), free.bottom() + 1 - g.height())));
+    }
     if (m_dwStyle & WS_CHILD && m_pWidget->parentWidget())
         g.moveTopLeft(m_pWidget->parentWidget()->mapFromGlobal(g.topLeft()));
     m_pWidget->move(g.topLeft());
@@ -581,6 +594,8 @@ void CWnd::GetWindowText(CString& rString) const
     QString text;
     if (m_bAttached && m_pWidget && WidgetText(m_pWidget, &text, nullptr))
         rString = CString::FromQString(text);
+    else if (m_pText)
+        rString = *m_pText; // what was set, not what the MDI area shows around a maximised child
     else if (m_pWidget && !m_bAttached)
         rString = CString::FromQString(m_pWidget->windowTitle());
     else

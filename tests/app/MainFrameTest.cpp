@@ -6,17 +6,24 @@
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -169,6 +176,42 @@ TEST_F(MainFrame, BrowseToolBarHasItsSixteenSlots)
     EXPECT_TRUE(bar.GetWidget()->isVisible());
 }
 
+// Each design button shows a picture (not a character on a plain ground) and,
+// under the mouse, the string table's tool tip and its status-bar prompt.
+TEST_F(MainFrame, DesignButtonsShowPicturesTipsAndPrompts)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    int buttons = 0;
+    for (CToolBar* bar : {&frame->MainToolBar(), &frame->TableToolBar()}) {
+        for (int i = 0; i < bar->GetButtonCount(); ++i) {
+            const UINT id = bar->GetItemID(i);
+            QAction* button = bar->ButtonAction(i);
+            if (id == ID_SEPARATOR || !button || (bar->GetButtonStyle(i) & TBBS_SEPARATOR))
+                continue; // separators and the font boxes' places
+            ++buttons;
+            const QImage picture = button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            std::set<QRgb> colours;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (qAlpha(picture.pixel(x, y)) > 128)
+                        colours.insert(picture.pixel(x, y));
+            EXPECT_GT(colours.size(), 3u) << "a picture of several colours for " << id;
+            const CString text = LoadStringById(id);
+            const int nl = text.Find('\n');
+            ASSERT_GT(nl, 0) << "prompt and tip of " << id;
+            EXPECT_EQ(button->toolTip(), text.Mid(nl + 1).ToQString()) << id;
+            emit button->hovered();
+            EXPECT_EQ(frame->StatusBar().GetPaneText(0), text.Left(nl)) << id;
+        }
+        const CString hovered = frame->StatusBar().GetPaneText(0);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(bar->GetWidget(), &leave);
+        EXPECT_NE(frame->StatusBar().GetPaneText(0), hovered) << "leaving the bar ends its prompt";
+    }
+    EXPECT_EQ(buttons, 28 + 32);
+}
+
 TEST_F(MainFrame, CommandsStillToComeAreGreyedAndPrintSetupWaitsForAPrinter)
 {
     CMainFrame* frame = Start();
@@ -255,6 +298,14 @@ TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
     CString title;
     frame->GetWindowText(title);
     EXPECT_EQ(title, CString::FromUtf8("Vantu设计系统"));
+    // The document window shows its document's title, and no toolkit logo.
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CString document;
+    child->GetWindowText(document);
+    EXPECT_EQ(document, child->GetActiveDocument()->GetTitle());
+    EXPECT_FALSE(document.IsEmpty());
+    EXPECT_FALSE(child->GetWidget()->windowIcon().isNull());
     EXPECT_TRUE(frame->GetWidget()->isMaximized());
 }
 

@@ -7,10 +7,23 @@
 #include "app/ZarnView.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "explorer/PropertyPane.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnTree.h"
+#include "forms/ChoiceListWnd.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "propgrid/InputForm.h"
+#include "units/SpinButton.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,6 +37,10 @@
 #include <vector>
 
 namespace {
+
+constexpr UINT kNewItemCommand = 32960;
+constexpr UINT kFileOpenCommand = 57601;
+constexpr int kNewNameEdit = 1089;
 
 void Pump(int ms)
 {
@@ -134,6 +151,99 @@ TEST(ScreenshotBrowse, RuntimeBrowsesATableWithItsRulersAndOnTheNewRecordRow)
     EXPECT_LT(CommonestColourShare(browsing, ruler), 0.995) << "the ruler shows its scale";
     frame->SendMessage(WM_COMMAND, Cmd::kAddRecord, 0);
     Grab(w, "iOrvane-new-record.png");
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+}
+
+// The whole screen: windows of their own (dialogs, drop-down lists) included.
+void GrabScreen(const char* name)
+{
+    Pump(400);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + "/" + name));
+}
+
+void Click(QWidget* w, QPoint at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+// The designer as a person meets it: 新建 on 数据表 with its two dialogs, the
+// new form with a unit's properties, a drop-down of the grid, and Qt's own
+// file dialog.
+TEST(ScreenshotDesign, DesignerTableFormPropertiesAndDialogs)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server (scripts/screenshots)";
+    AppTest::FreshSettings();
+    CZarnApp app(CProgramVariant::Designer());
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    QWidget* w = frame->GetWidget();
+    w->raise();
+    w->activateWindow();
+    Pump(300);
+
+    CZarnTree& tree = frame->GetProjectWindow()->GetDesignTree();
+    tree.SelectItem(tree.FindCategory(CString::FromUtf8("数据表")));
+    QTimer person;
+    int dialogs = 0;
+    QObject::connect(&person, &QTimer::timeout, [&dialogs] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || dialog->property("seen").toBool())
+            return;
+        dialog->setProperty("seen", true);
+        GrabScreen(QString("dOrvane-dialog-%1.png").arg(++dialogs).toUtf8().constData());
+        if (auto* name = AppTest::DialogControl<QLineEdit>(dialog, kNewNameEdit))
+            name->setText(QString::fromUtf8("客户"));
+        if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK))
+            ok->click();
+        else
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    person.start(50);
+    tree.OnCmdMsg(kNewItemCommand, CN_COMMAND, nullptr, nullptr);
+    person.stop();
+    EXPECT_EQ(dialogs, 2) << "the name and the first form's size";
+
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CWnd* view = child->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    const LPARAM cell = MAKELPARAM(16 + 30, 16 + 10);
+    view->SetFocus();
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, cell);
+    view->SendMessage(WM_LBUTTONUP, 0, cell);
+    Grab(w, "dOrvane-form.png");
+
+    auto* grid = dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
+    ASSERT_NE(grid, nullptr);
+    const QPoint typeRow(grid->GetLabelWidth() + 10, (kRowFieldType - grid->GetTopRow()) * grid->GetRowHeight() + 2);
+    Click(grid->GetClientWidget(), typeRow);
+    Pump(200);
+    CSpinButton& drop = grid->GetDropButton();
+    if (drop.IsWindowVisible()) {
+        Click(drop.GetClientWidget(), QPoint(4, 4));
+        GrabScreen("dOrvane-dropdown.png");
+        CChoiceListWnd& list = grid->GetChoiceList();
+        if (list.IsWindowVisible())
+            Click(list.GetClientWidget(), QPoint(10, 3 * grid->GetRowHeight() - 4));
+        Pump(200);
+    }
+    Grab(w, "dOrvane-picked.png");
+
+    QTimer::singleShot(800, [] {
+        GrabScreen("dOrvane-open-dialog.png");
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    frame->SendMessage(WM_COMMAND, kFileOpenCommand, 0);
     app.m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
 }

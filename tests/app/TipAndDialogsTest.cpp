@@ -86,6 +86,41 @@ TEST_F(Tips, LongLinesComeInPiecesAndAFileWithoutTipsEnds)
     EXPECT_TRUE(none.Tip().IsEmpty());
 }
 
+// Both programs share one settings file, each with its own tips file born
+// at the same moment: neither goes on at the other's position.
+TEST_F(Tips, EachProgramGoesOnInItsOwnTipsFile)
+{
+    const QString otherPath = m_path + ".designer";
+    Write("runtime one\nruntime two\nruntime three\n");
+    {
+        QFile f(otherPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xD6\xD0\xCE\xC4 a long first designer tip that reaches past the runtime file\nsecond\n");
+    }
+    const char* runtime = CProgramVariant::Runtime().TipsSection();
+    const char* designer = CProgramVariant::Designer().TipsSection();
+    ASSERT_STRNE(runtime, designer);
+    {
+        CTipDlg dlg(Path(), runtime);
+        dlg.ReadNextTip();
+        EXPECT_EQ(dlg.Tip(), CString("runtime two"));
+    }
+    {
+        CTipDlg dlg(CString::FromQString(otherPath), designer);
+        EXPECT_EQ(dlg.Tip().Left(4), CString("\xD6\xD0\xCE\xC4")) << "from its own first line, whole characters";
+        dlg.ReadNextTip();
+    }
+    int boxes = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest&) { return ++boxes, IDOK; });
+    {
+        CTipDlg again(Path(), runtime);
+        EXPECT_EQ(again.Tip(), CString("runtime three"));
+    }
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, 0) << "no read error at start";
+    QFile::remove(otherPath);
+}
+
 TEST_F(Tips, WithoutAFileTheDialogSaysSoAndOffersNoNext)
 {
     CTipDlg dlg(CString{});

@@ -10,6 +10,9 @@
 #include "units/FieldType.h"
 #include "units/UnitField.h"
 
+#include <QImage>
+#include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -118,6 +121,27 @@ TEST(InputForm, CurrentLabelIsDarkBlueOnlyWithFocus)
     f.grid.GetCellColours(kRowFieldName, 0, &back, &text);
     EXPECT_EQ(back, RGB(255, 255, 255));
     EXPECT_EQ(text, RGB(0, 0, 0));
+}
+
+// Each row's label shows on its own line: the units draw the font's height as
+// points, and rows measured smaller let four-character labels wrap away.
+TEST(InputForm, EveryLabelShowsWithinItsRow)
+{
+    GridFixture f;
+    f.ShowNewField();
+    f.Resize(kFieldRowCount);
+    SpinEvents(20);
+    const QImage shown = f.grid.GetClientWidget()->grab().toImage();
+    const int rows = std::min(int(kFieldRowCount), shown.height() / f.grid.GetRowHeight());
+    ASSERT_GE(rows, 6);
+    const int height = f.grid.GetRowHeight();
+    for (int row = 0; row < rows; ++row) {
+        int ink = 0;
+        for (int y = row * height; y < (row + 1) * height - 1; ++y)
+            for (int x = 0; x < f.grid.GetLabelWidth(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 240 ? 1 : 0; // black, or light grey on a disabled row
+        EXPECT_GT(ink, 20) << "the label of row " << row;
+    }
 }
 
 TEST(InputForm, TypingKeepsToDigitsLengthsAndPickOnlyRows)

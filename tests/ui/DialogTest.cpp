@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -216,6 +218,27 @@ TEST_F(DialogTest, ModalDialogAnswersTheButtonPressed)
     EXPECT_EQ(third.DoModal(), IDCANCEL);
 }
 
+// "名称[&N]" underlines N and leads to the control after the label, as in the
+// dialog templates; Esc cancels the dialog rather than blanking its layout.
+TEST_F(DialogTest, MnemonicLabelsLeadToTheirControlAndEscCancels)
+{
+    QTimer::singleShot(0, [this] {
+        auto* label = dlg.GetWidget()->findChild<QLabel*>("nameLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->buddy(), dlg.Ctrl<QLineEdit>(IDC_NAME));
+        QWidget* focus = dlg.Ctrl<QSpinBox>(IDC_COUNT);
+        focus->setFocus();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focus, &esc);
+    });
+    // A dialog that stayed open is ended here with a result no button gives.
+    QTimer::singleShot(2000, [this] {
+        if (dlg.m_hWnd)
+            static_cast<QDialog*>(dlg.GetWidget())->done(-5);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, MissingLayoutFailsDoModal)
 {
     CDialog missing(4242);
@@ -286,6 +309,7 @@ TEST(MessageBoxDialogTest, ButtonsAreChineseWithTheRequestedDefault)
         EXPECT_EQ(box->defaultButton()->property("result").toInt(), c.defaultResult);
         EXPECT_EQ(box->escapeButton()->property("result").toInt(), c.escapeResult);
         EXPECT_EQ(box->text(), QString::fromUtf8("保存修改吗？"));
+        EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Vantu")) << "the program's title, string 57344";
     }
 }
 

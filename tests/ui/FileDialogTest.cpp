@@ -1,9 +1,12 @@
 // The real file box: its filter, start folder, default extension and answers.
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WindowSystem.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -40,6 +43,36 @@ TEST(FileDialog, SaveBoxStartsInTheFolderWithTheFilterAndAddsTheExtension)
     EXPECT_EQ(folder, dir.path());
     EXPECT_EQ(box.GetPathName(), CString::FromQString(dir.filePath(QString::fromUtf8("新项目.ddp"))));
     EXPECT_EQ(box.GetFileExt(), CString("ddp"));
+}
+
+bool HasChinese(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+// With the toolkit's catalogue installed, the file box's own words (its
+// buttons, its labels) are Chinese like the rest of the programs.
+TEST(FileDialog, TheBoxSpeaksChineseOnceTheToolkitCatalogueIsInstalled)
+{
+    ASSERT_TRUE(InstallToolkitTranslations()) << "Debian's qt6-translations-l10n (scripts/install-deps)";
+    CFileDialog box(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "A|*.a||");
+    QStringList words;
+    WhenTheBoxIsUp([&](QFileDialog* shown) {
+        for (QPushButton* b : shown->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty())
+                words << b->text();
+        for (QLabel* l : shown->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                words << l->text();
+        shown->reject();
+    });
+    EXPECT_EQ(box.DoModal(), IDCANCEL);
+    ASSERT_GE(words.size(), 3);
+    for (const QString& word : words)
+        EXPECT_TRUE(HasChinese(word)) << word.toStdString();
 }
 
 TEST(FileDialog, CancelledBoxOrAnswerFromTheHandler)
