@@ -1,6 +1,7 @@
 #include "platform/ui/MDIChildWnd.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndHost_p.h"
 
@@ -52,6 +53,8 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     if (!Create(nullptr, title, dwDefaultStyle & ~WS_VISIBLE, CRect(0, 0, 400, 300), parent, pContext))
         return FALSE;
     LoadAccelTable(nIDResource);
+    if (pContext && pContext->m_pNewDocTemplate)
+        m_hMenuShared = pContext->m_pNewDocTemplate->GetSharedMenu();
     if (pContext && pContext->m_pNewViewClass && !CreateView(pContext))
         return FALSE;
     if (dwDefaultStyle & WS_VISIBLE)
@@ -91,9 +94,12 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
 
 void CMDIChildWnd::OnDestroy()
 {
-    if (CMDIFrameWnd* frame = GetMDIFrame())
+    if (CMDIFrameWnd* frame = GetMDIFrame()) {
         if (QMdiSubWindow* sub = SubOf(this); sub && frame->MdiArea())
             frame->MdiArea()->removeSubWindow(sub);
+        m_hMenuShared = nullptr;
+        frame->OnUpdateFrameMenu();
+    }
     // A child frame is not the application's main window; skip the frame's quitting.
     CWnd::OnDestroy();
 }
