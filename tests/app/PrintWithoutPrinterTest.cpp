@@ -84,14 +84,6 @@ protected:
         Screen::Settle();
         return frame;
     }
-    static QToolButton* ToolButton(CMainFrame* frame, const char* text)
-    {
-        auto* bar = qobject_cast<QToolBar*>(frame->BrowseToolBar().GetWidget());
-        for (QToolButton* b : bar ? bar->findChildren<QToolButton*>() : QList<QToolButton*>())
-            if (b->isVisible() && Screen::Shown(b->text()) == Screen::Text(text))
-                return b;
-        return nullptr;
-    }
 
     QTemporaryDir m_dir;
     MessageRecorder recorder;
@@ -111,7 +103,7 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheToolBarsPrintWritesTheCurrentRecordToThe
 
     const QString pdf = m_dir.filePath("record.pdf");
     ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
-    QToolButton* print = ToolButton(frame, "打印");
+    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(print->isEnabled()) << "打印 is offered without a printer";
     QTest::mouseClick(print, Qt::LeftButton);

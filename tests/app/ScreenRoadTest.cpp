@@ -145,15 +145,6 @@ protected:
     {
         Screen::Click(view, QPoint(kFormLeft + column * kCellWidth + kCellWidth / 2, kFormTop + kCellHeight / 2));
     }
-    // The browse tool bar's button that reads `text`.
-    static QToolButton* ToolButton(CMainFrame* frame, const char* text)
-    {
-        auto* bar = qobject_cast<QToolBar*>(frame->BrowseToolBar().GetWidget());
-        for (QToolButton* b : bar ? bar->findChildren<QToolButton*>() : QList<QToolButton*>())
-            if (b->isVisible() && Screen::Shown(b->text()) == Screen::Text(text))
-                return b;
-        return nullptr;
-    }
     static QStringList ToolTexts(CMainFrame* frame)
     {
         QStringList out;
@@ -257,9 +248,9 @@ TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
                 Screen::Key(browse, Qt::Key_Tab);
             Screen::Type(Screen::Surface(browse), typed[r][c]);
         }
-        QToolButton* keep = ToolButton(runtime, "添加");
+        QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "添加");
         if (!keep)
-            keep = ToolButton(runtime, "浏览");
+            keep = Screen::ToolButton(&runtime->BrowseToolBar(), "浏览");
         ASSERT_NE(keep, nullptr) << ToolTexts(runtime).join(' ').toStdString();
         QTest::mouseClick(keep, Qt::LeftButton);
         Screen::Settle();

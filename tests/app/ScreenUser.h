@@ -6,6 +6,9 @@
 
 #include "platform/ui/Wnd.h"
 
+#include <QToolBar>
+#include <QToolButton>
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -273,6 +276,16 @@ inline void RightClick(QTreeWidget* tree, QTreeWidgetItem* item)
     QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree->viewport(), &menu);
+}
+
+// The button of a tool bar window that reads `text`; null for none.
+inline QToolButton* ToolButton(CWnd* bar, const char* text)
+{
+    auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
+    for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
+        if (b->isVisible() && Shown(b->text()) == Text(text))
+            return b;
+    return nullptr;
 }
 
 // The widget a window of the system draws into.
