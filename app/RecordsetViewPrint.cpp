@@ -2,6 +2,7 @@
 // a range of rows, with the column titles once per page or above every row,
 // with the grid and the document's page-number line. A table wider than the
 // page prints in column slices, one after another for the same rows.
+#include "app/PrintFeedback.h"
 #include "app/RecordsetView.h"
 
 #include "app/ZarnApp.h"
@@ -58,6 +59,7 @@ int CRecordsetView::PrintWithCommand(UINT command)
     info.m_bDirect = TRUE;
     const int pages = CPrintJob::Print(this, &info);
     m_nPrintCommand = 0;
+    ShowPrintedPages(pages, info);
     return pages;
 }
 

@@ -243,13 +243,13 @@ BOOL CZarnView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
     if (!GetDocument())
         return FALSE;
-    // Without the focus, the project window's focused pane and the window come first.
+    // While a pane of the project window has the focus, it and then the
+    // window answer: a command it leaves alone never reaches the forms.
     CMainFrame* frame = MainFrameOrNull();
     CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
     if (dock && dock->GetSafeHwnd() && CWnd::GetFocus() != this) {
         if (CWnd* pane = dock->GetFocusedPane())
-            if (pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-                return TRUE;
+            return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) || dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         if (dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
             return TRUE;
     }

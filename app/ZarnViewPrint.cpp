@@ -4,6 +4,7 @@
 #include "app/ZarnView.h"
 
 #include "app/MainFrame.h"
+#include "app/PrintFeedback.h"
 #include "app/ZarnApp.h"
 #include "dialogs/DlgPageMargin.h"
 #include "dialogs/DlgPrint.h"
@@ -414,6 +415,7 @@ int CZarnView::PrintWithCommand(UINT command)
         info.m_bDirect = TRUE;
     const int pages = CPrintJob::Print(this, &info);
     m_nPrintCommand = 0;
+    ShowPrintedPages(pages, info);
     return pages;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/SystemMetrics.h"
@@ -26,7 +27,16 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 } // namespace
 
-CInputForm::CInputForm() : m_crDisabled(GetSysColor(COLOR_BTNFACE)) {}
+CInputForm::CInputForm() : m_crDisabled(GetSysColor(COLOR_BTNFACE))
+{
+    // The clipboard commands reach the grid while it has the focus, before the form view.
+    MapCommand(Cmd::kEditCopy, &CInputForm::OnEditCopy);
+    MapCommand(Cmd::kEditCut, &CInputForm::OnEditCut);
+    MapCommand(Cmd::kEditPaste, &CInputForm::OnEditPaste);
+    MapUpdateUI(Cmd::kEditCopy, &CInputForm::OnUpdateEditCopy);
+    MapUpdateUI(Cmd::kEditCut, &CInputForm::OnUpdateEditCut);
+    MapUpdateUI(Cmd::kEditPaste, &CInputForm::OnUpdateEditPaste);
+}
 
 CInputForm::~CInputForm() { ClearLookups(); }
 

@@ -130,6 +130,9 @@ public:
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnUpdateEditCut(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // Takes the choice at `index` of the current row's list, as a pick in the
     // drop-down list does.
     void PickChoice(int index);

@@ -6,6 +6,7 @@
 
 #include <vector>
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/CmdUI.h"
 #include "units/MaxLengthTextUnit.h"
 
 namespace {
@@ -299,3 +300,9 @@ void CInputForm::OnEditPaste()
     RedrawEditor(&dc);
     ShowCaret();
 }
+
+void CInputForm::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bActive && !m_pEditor->IsSelectionEmpty()); }
+
+void CInputForm::OnUpdateEditCut(CCmdUI* pCmdUI) { pCmdUI->Enable(CanCut()); }
+
+void CInputForm::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(CanPaste()); }

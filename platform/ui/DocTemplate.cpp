@@ -2,6 +2,7 @@
 
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
 
 #include <algorithm>
 
@@ -17,6 +18,19 @@ CDocTemplate::~CDocTemplate()
 {
     for (CDocument* doc : m_docs)
         doc->m_pDocTemplate = nullptr;
+    CMenu shared;
+    if (shared.Attach(m_hMenuShared))
+        shared.DestroyMenu();
+}
+
+HMENU CDocTemplate::GetSharedMenu()
+{
+    if (!m_hMenuShared && HasMenuResource(m_nIDResource)) {
+        CMenu menu;
+        if (menu.LoadMenu(m_nIDResource))
+            m_hMenuShared = menu.Detach();
+    }
+    return m_hMenuShared;
 }
 
 CDocument* CDocTemplate::CreateNewDocument()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/UiConstants.h"
 
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     virtual CDocument* OpenDocumentFile(const char* lpszPathName, BOOL bMakeVisible = TRUE);
 
     UINT GetResourceId() const { return m_nIDResource; }
+    // The menu bar every frame of this kind shows while it is the active
+    // document window, loaded once from the resource; null when there is none.
+    HMENU GetSharedMenu();
     void AddDocument(CDocument* pDoc);
     void RemoveDocument(CDocument* pDoc);
     POSITION GetFirstDocPosition() const;
@@ -42,6 +46,7 @@ public:
 
 private:
     std::vector<CDocument*> m_docs;
+    HMENU m_hMenuShared = nullptr;
 };
 
 using CMultiDocTemplate = CDocTemplate;

@@ -7,12 +7,15 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocument::CDocument() { MapCommand(Cmd::kFileClose, &CDocument::OnFileClose); }
 
 CDocument::~CDocument()
 {
@@ -87,6 +90,25 @@ BOOL CDocument::SaveModified()
     default:
         return TRUE;
     }
+}
+
+void CDocument::OnFileClose()
+{
+    if (SaveModified())
+        OnCloseDocument();
+}
+
+void CDocument::OnCloseDocument()
+{
+    // Handles: the document may be deleted as its last window goes.
+    std::vector<HWND> frames;
+    for (CView* view : m_views)
+        if (CFrameWnd* frame = view->GetParentFrame())
+            if (std::find(frames.begin(), frames.end(), frame->m_hWnd) == frames.end())
+                frames.push_back(frame->m_hWnd);
+    for (HWND hwnd : frames)
+        if (CWnd* frame = CWnd::FromHandle(hwnd))
+            frame->DestroyWindow();
 }
 
 BOOL CDocument::DoFileSave() { return !m_strPathName.IsEmpty() && DoSave(m_strPathName); }

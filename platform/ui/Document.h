@@ -14,7 +14,7 @@ class CDocTemplate;
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
 public:
-    CDocument() = default;
+    CDocument();
     ~CDocument() override;
 
     const CString& GetTitle() const { return m_strTitle; }
@@ -34,6 +34,10 @@ public:
     // Saves under the path name; a document without one says FALSE (the
     // prompt for a name belongs to the document's own Save As).
     void OnFileSave() { DoFileSave(); }
+    // 关闭: after SaveModified, the document's windows close (and with the
+    // last of its views a document a template made goes too).
+    void OnFileClose();
+    virtual void OnCloseDocument();
     virtual BOOL DoFileSave();
     // OnSaveDocument, then with bReplace the path name becomes the path.
     virtual BOOL DoSave(const char* lpszPathName, BOOL bReplace = TRUE);

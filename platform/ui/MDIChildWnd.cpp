@@ -2,6 +2,7 @@
 
 #include "platform/core/StringTable.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndHost_p.h"
@@ -66,6 +67,8 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     if (QMdiSubWindow* sub = SubOf(this); sub && picture.LoadBitmap(nIDResource) && picture.Image())
         sub->setWindowIcon(QIcon(QPixmap::fromImage(*picture.Image())));
     LoadAccelTable(nIDResource);
+    if (pContext && pContext->m_pNewDocTemplate)
+        m_hMenuShared = pContext->m_pNewDocTemplate->GetSharedMenu();
     if (pContext && pContext->m_pNewViewClass && !CreateView(pContext))
         return FALSE;
     if (dwDefaultStyle & WS_VISIBLE)
@@ -112,9 +115,12 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL)
 
 void CMDIChildWnd::OnDestroy()
 {
-    if (CMDIFrameWnd* frame = GetMDIFrame())
+    if (CMDIFrameWnd* frame = GetMDIFrame()) {
         if (QMdiSubWindow* sub = SubOf(this); sub && frame->MdiArea())
             frame->MdiArea()->removeSubWindow(sub);
+        m_hMenuShared = nullptr;
+        frame->OnUpdateFrameMenu();
+    }
     // A child frame is not the application's main window; skip the frame's quitting.
     CWnd::OnDestroy();
 }

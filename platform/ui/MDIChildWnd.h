@@ -23,6 +23,10 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     void OnDestroy() override;
 
+    // The menu bar the main frame shows while this window is the active one
+    // (its document kind's); null keeps the main frame's own.
+    HMENU m_hMenuShared = nullptr;
+
 protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     QWidget* ClientOf(QWidget* outer) override;

@@ -48,6 +48,7 @@ QWidget* CMDIFrameWnd::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
                 c->OnMDIActivate(FALSE, now, c);
         if (now)
             now->OnMDIActivate(TRUE, now, nullptr);
+        frame->OnUpdateFrameMenu();
     });
     return host;
 }
@@ -116,6 +117,7 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 {
     if (QMdiSubWindow* sub = SubOf(pWndActivate))
         MdiArea()->setActiveSubWindow(sub);
+    OnUpdateFrameMenu();
 }
 
 void CMDIFrameWnd::MDINext() { MdiArea()->activateNextSubWindow(); }
@@ -139,6 +141,27 @@ void CMDIFrameWnd::MDIDestroy(CWnd* pWnd)
 {
     if (pWnd)
         pWnd->DestroyWindow();
+}
+
+BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
+    m_hMenuDefault = m_hMenu;
+    return TRUE;
+}
+
+void CMDIFrameWnd::OnUpdateFrameMenu()
+{
+    auto* host = qobject_cast<QMainWindow*>(GetWidget());
+    QMdiArea* area = MdiArea();
+    if (!host || !area || host->centralWidget() != area)
+        return;
+    // A window deactivated by a dialog still counts: MDIGetActive answers the last one.
+    CMDIChildWnd* child = MDIGetActive();
+    const HMENU wanted = child && child->m_hMenuShared ? child->m_hMenuShared : m_hMenuDefault;
+    if (wanted != m_hMenu)
+        SetMenu(CMenu::FromHandle(wanted));
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()

@@ -32,6 +32,14 @@ public:
     // area back), as a view hosted by the frame itself.
     void ShowPaneInPlaceOfClient(CWnd* pane);
 
+    // The menu bar follows the active document window: its document kind's
+    // menu, or the frame's own (the one it was loaded with) when there is
+    // none. Nothing changes while a pane stands in place of the windows.
+    void OnUpdateFrameMenu();
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+    HMENU m_hMenuDefault = nullptr;
+
     CFrameWnd* GetActiveFrame() override;
     CDocument* GetActiveDocument() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Rect.h"
+#include "platform/core/String.h"
 #include "platform/core/Types.h"
 
 // Flags of the print dialog.
@@ -49,6 +50,8 @@ public:
     void* m_lpUserData = nullptr;
     CPrintDialogInfo m_dialog;
     CPrintDialogInfo* m_pPD = &m_dialog;
+    // After a job on a PDF printer: the file it wrote (GBK path).
+    CString m_strOutputFile;
 
     CPrintInfo() = default;
     CPrintInfo(const CPrintInfo& o) { *this = o; }
@@ -66,6 +69,7 @@ public:
         m_lpUserData = o.m_lpUserData;
         m_dialog = o.m_dialog;
         m_pPD = &m_dialog;
+        m_strOutputFile = o.m_strOutputFile;
         return *this;
     }
 };

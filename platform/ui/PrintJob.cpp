@@ -31,10 +31,15 @@ int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
 {
     if (!setup || !setup->GetPrinter() || !view->OnPreparePrinting(info))
         return -1;
+    // The settings are chosen; a PDF printer now asks where the pages go.
+    if (!setup->ChooseOutputFile(view))
+        return -1;
     QPrinter* printer = setup->GetPrinter();
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(printer)) {
+        setup->FinishJob();
         return -1;
+    }
     CDC dc;
     dc.AttachPainter(&painter, DeviceInfo::Of(*printer, true));
     dc.SetNewPageHandler([printer] { printer->newPage(); });
@@ -58,6 +63,7 @@ int CPrintJob::Print(CView* view, CPrintInfo* info, CPrintSetup* setup)
     view->OnEndPrinting(&dc, info);
     dc.DetachTarget();
     painter.end();
+    info->m_strOutputFile = setup->FinishJob();
     return printed;
 }
 

@@ -2,13 +2,22 @@
 
 #include "platform/ui/Wnd.h"
 
+#include "platform/core/MessageBox.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintInfo.h"
 
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPageSize>
 #include <QPrinterInfo>
 #include <QWidget>
+
+namespace {
+
+constexpr const char* kPdfFilter = "PDF 文件 (*.pdf)|*.pdf||";
+
+} // namespace
 
 CPrintSetup::CPrintSetup() = default;
 
@@ -19,11 +28,39 @@ CPrintSetup::~CPrintSetup() = default;
 BOOL CPrintSetup::CreateDefault()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return FALSE;
-    m_owned = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (info.isNull()) {
+        // No printer on this machine: pages still go to PDF files.
+        m_owned = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_owned->setOutputFormat(QPrinter::PdfFormat);
+        m_owned->setPageSize(QPageSize(QPageSize::A4));
+        m_bFileOnly = TRUE;
+    } else {
+        m_owned = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
     m_printer = m_owned.get();
+    return m_printer->isValid() ? TRUE : FALSE;
+}
+
+BOOL CPrintSetup::ChooseOutputFile(CWnd* parent)
+{
+    if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat || !m_printer->outputFileName().isEmpty())
+        return m_printer != nullptr;
+    CFileDialog box(FALSE, "pdf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    CString::FromUtf8(kPdfFilter), parent);
+    if (box.DoModal() != IDOK)
+        return FALSE;
+    m_printer->setOutputFileName(box.GetPathName().ToQString());
     return TRUE;
+}
+
+CString CPrintSetup::FinishJob()
+{
+    if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat)
+        return CString();
+    const CString written = CString::FromQString(m_printer->outputFileName());
+    if (m_bFileOnly)
+        m_printer->setOutputFileName(QString());
+    return written;
 }
 
 BOOL CPrintSetup::GetPage(PrinterPage* page) const

@@ -31,8 +31,17 @@ public:
     CPrintSetup(const CPrintSetup&) = delete;
     CPrintSetup& operator=(const CPrintSetup&) = delete;
 
-    // Takes the system's default printer; FALSE when there is none.
+    // Takes the system's default printer, or, on a machine without one, a
+    // printer that writes PDF files (A4); FALSE only when neither can be made.
     BOOL CreateDefault();
+    // The printer writes PDF files and asks for the file at each job.
+    BOOL IsFileOnly() const { return m_bFileOnly; }
+    // Before a job on a PDF printer with no file named: the file, asked with
+    // the save box (FALSE when the person cancels). Other printers: TRUE.
+    BOOL ChooseOutputFile(CWnd* parent);
+    // After a job: what it wrote (the PDF file's path; empty for a printer),
+    // and a file-only printer asks again next time.
+    CString FinishJob();
     BOOL HasPrinter() const { return m_printer != nullptr; }
     // FALSE without a printer or for one that cannot print.
     BOOL GetPage(PrinterPage* page) const;
@@ -58,4 +67,5 @@ public:
 private:
     std::unique_ptr<QPrinter> m_owned;
     QPrinter* m_printer = nullptr;
+    BOOL m_bFileOnly = FALSE;
 };

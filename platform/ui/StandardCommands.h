@@ -7,6 +7,7 @@
 namespace Cmd {
 constexpr UINT kFileNew = 57600;
 constexpr UINT kFileOpen = 57601;
+constexpr UINT kFileClose = 57602;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kFileSaveAs = 57604;
 constexpr UINT kFilePrintSetup = 57606;

@@ -360,6 +360,9 @@ TEST_F(PropertyGridRoad, ShiftArrowsInTheGridMoveTheActiveUnitWithItsEditsApplie
     ShiftArrow(Qt::Key_Down);
     EXPECT_NE(form->GetActiveNode(), first);
     EXPECT_EQ(grid->GetShownUnit(), form->GetActiveNode());
+    // While the grid has the focus the project window answers 撤消: the form takes the focus first.
+    view->SetFocus();
+    QApplication::processEvents();
     Command(view, kUndo);
     ClickCell(0);
     EXPECT_EQ(U(grid->GetValue(kRowFieldName)), "编号");

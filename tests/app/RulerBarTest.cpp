@@ -165,6 +165,8 @@ TEST_F(RulerTest, TheOrientationButtonFlipsBothRulersOnlyWhenPressAndReleaseAreI
 
 TEST_F(RulerTest, ATipShowsAfterASecondAtRestForThreeSecondsOncePerVisit)
 {
+    // The ruler's own tip, with no page on it (a machine without a printer prints to PDF files).
+    WithPrinter(false);
     CRulerBar* ruler = child->GetHorzRuler();
     CTipWnd* tip = GetProgramTextTip();
     ASSERT_NE(tip, nullptr);

@@ -1,0 +1,183 @@
+// Printing on a machine without a printer, as a person does it: the print
+// commands are offered, the pages go to a PDF file the save box names (read
+// back with poppler-utils), the tool bar's 打印 prints the current record and
+// says so in the status bar, and the preview draws its page.
+#include "app/ExampleProject.h"
+#include "app/ZarnView.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "forms/DataViewForm.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+#include "tests/PrintPages.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QFileDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// The save box is answered with `path`, as typed into its file name box.
+void SaveInto(QDialog* d, const QString& path)
+{
+    if (!d->inherits("QFileDialog")) {
+        Screen::Press(d, "确定");
+        return;
+    }
+    Screen::AnswerFileBox(d, path);
+}
+
+// Pixels of a picture that are neither white nor the preview's grey nor
+// light: what was drawn on the page.
+int Ink(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+    return n;
+}
+
+// The preview in sight: the window that holds the 下一页 and 关闭 buttons.
+QWidget* PreviewInSight(CWnd* frame)
+{
+    for (QPushButton* b : frame->GetWidget()->findChildren<QPushButton*>())
+        if (b->isVisible() && Screen::Shown(b->text()) == Screen::Text("下一页"))
+            return b->parentWidget() ? b->parentWidget()->parentWidget() : nullptr;
+    return nullptr;
+}
+
+class PrintWithoutPrinter : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            GTEST_SKIP() << "this machine has a printer";
+        AppTest::ProgramTest::SetUp();
+    }
+    // The runtime on a fresh copy of the example, 商品 opened from the navigator.
+    CMainFrame* BrowseGoods()
+    {
+        CStringArray messages;
+        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
+        EXPECT_TRUE(MakeExampleProject(folder, messages));
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>(CProgramVariant::Runtime());
+        m_app->SetShellArgument(folder + "/" + ExampleProjectName());
+        if (!m_app->InitInstance())
+            return nullptr;
+        CMainFrame* frame = m_app->MainFrame();
+        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        Screen::Settle();
+        auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
+        QTreeWidgetItem* goods = nav ? Screen::TreeItem(nav, "商品") : nullptr;
+        if (!goods)
+            return nullptr;
+        Screen::DoubleClick(nav, goods);
+        Screen::Settle();
+        return frame;
+    }
+
+    QTemporaryDir m_dir;
+    MessageRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(PrintWithoutPrinter, DISABLED_TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsksForAndSaysSo)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+    ASSERT_TRUE(view && view->GetBrowseForm());
+    CString current;
+    view->GetBrowseForm()->GetCellTextAtRow(0, 1, &current);
+    ASSERT_FALSE(current.IsEmpty());
+
+    const QString pdf = m_dir.filePath("record.pdf");
+    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
+    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled()) << "打印 is offered without a printer";
+    QTest::mouseClick(print, Qt::LeftButton);
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1) << "only the save box: the tool bar's 打印 shows no print dialog";
+    ASSERT_TRUE(QFile::exists(pdf));
+    const PdfPages pages = ReadPdf(pdf.toStdString());
+    EXPECT_EQ(pages.count, 1);
+    EXPECT_NE(pages.Find(U(current)), nullptr) << "the current record is on the page";
+    const QString status = frame->StatusBar().GetPaneText(0).ToQString();
+    EXPECT_TRUE(status.contains(Screen::Text("已打印 1 页")) && status.contains(pdf)) << status.toStdString();
+}
+
+TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+
+    // 打印预览...: the record print dialog, then a page with the records drawn on it.
+    {
+        ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
+        Screen::Settle();
+    }
+    QWidget* preview = PreviewInSight(frame);
+    ASSERT_NE(preview, nullptr) << "the preview is in sight";
+    EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws its page";
+    ASSERT_TRUE(Screen::Press(preview, "关闭"));
+    Screen::Settle();
+
+    // 打印...: the record print dialog, then the save box.
+    const QString pdf = m_dir.filePath("all.pdf");
+    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 2);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_GE(ReadPdf(pdf.toStdString()).count, 1);
+
+    // 打印设置... and 页面设置... open Qt's page setup on the PDF printer.
+    for (const char* item : {"打印设置...", "页面设置..."}) {
+        ModalAnswers setup([](QDialog* d) { d->reject(); });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", item}));
+        Screen::Settle();
+        EXPECT_EQ(setup.seen, 1) << item;
+    }
+}
+
+TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProject)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(CRect(0, 0, 1000, 700));
+    Screen::Settle();
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<CZarnView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    {
+        ModalAnswers answers([](QDialog* d) {
+            Screen::TypeInto(d, "行数", "2");
+            Screen::TypeInto(d, "列数", "2");
+            Screen::Press(d, "确定");
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"插入", "插入表单..."}));
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
+    Screen::Settle();
+    QWidget* preview = PreviewInSight(frame);
+    ASSERT_NE(preview, nullptr) << "the preview is in sight";
+    EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the form's lines";
+    ASSERT_TRUE(Screen::Press(preview, "关闭"));
+    Screen::Settle();
+    EXPECT_EQ(PreviewInSight(frame), nullptr);
+}

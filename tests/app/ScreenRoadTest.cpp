@@ -1,0 +1,275 @@
+// The road a new user walks, through what the screen shows: in dOrvane 文件 >
+// 新建, a table item made from the design tree's context menu, three fields
+// (text, number, date) typed and picked in the property grid, 文件 > 保存
+// into a file dialog, 高级 > 创建数据库...; then iOrvane on the project, the
+// table opened from the navigator and two records typed and kept. Menus,
+// buttons, fields, tree items and grid rows are found by their text; the
+// SQLite file is read at the end.
+#include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnTree.h"
+#include "forms/ChoiceListWnd.h"
+#include "forms/DataViewForm.h"
+#include "grid/FormList.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/ToolBar.h"
+#include "propgrid/InputForm.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/calc/MessageRecorder.h"
+#include "units/SpinButton.h"
+
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Where the designer puts the first form of a new item, and its cells.
+constexpr int kFormLeft = 16;
+constexpr int kFormTop = 16;
+constexpr int kCellWidth = 60;
+constexpr int kCellHeight = 30;
+
+QString WithoutBlanks(QString text)
+{
+    text.remove(' ');
+    text.remove(QChar(0x3000));
+    return text;
+}
+
+class ScreenRoad : public AppTest::ProgramTest {
+protected:
+    // The modal dialogs of the road, answered as a person would by what they show.
+    static void Answer(QDialog* d, const QString& project)
+    {
+        const QString title = d->windowTitle();
+        if (title == Screen::Text("新建数据表")) {
+            Screen::TypeInto(d, "名称", "货品");
+            Screen::Press(d, "确定");
+        } else if (title == Screen::Text("初始化") || title == Screen::Text("插入表单")) {
+            Screen::TypeInto(d, "行数", "1");
+            Screen::TypeInto(d, "列数", "3");
+            Screen::TypeInto(d, "行高", std::to_string(kCellHeight).c_str());
+            Screen::TypeInto(d, "列宽", std::to_string(kCellWidth).c_str());
+            Screen::Press(d, "确定");
+        } else if (title == Screen::Text("创建数据库")) {
+            if (auto* path = qobject_cast<QLineEdit*>(Screen::Field(d, "数据库项目文件(.DDP)"));
+                path && path->text().isEmpty())
+                Screen::TypeInto(d, "数据库项目文件(.DDP)", project.toUtf8().constData());
+            Screen::Press(d, "确定");
+        } else if (d->inherits("QFileDialog")) {
+            Screen::AnswerFileBox(d, project);
+        } else if (!Screen::Press(d, "确定")) {
+            Screen::Press(d, "关闭");
+        }
+    }
+
+    CInputForm* Grid(CMainFrame* frame)
+    {
+        return dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
+    }
+    // The property row whose label reads `label`; -1 for none.
+    static int RowOf(CInputForm* grid, const char* label)
+    {
+        for (int row = 0; row < grid->GetRowsShown(); ++row)
+            if (const CString* text = grid->Cells()[row * 2].pText;
+                text && WithoutBlanks(text->ToQString()) == WithoutBlanks(Screen::Text(label)))
+                return row;
+        return -1;
+    }
+    // A click on the first row in sight, then arrow keys down to the row that reads `label`.
+    static bool GoToRow(CInputForm* grid, const char* label)
+    {
+        const int row = RowOf(grid, label);
+        if (row < 0)
+            return false;
+        Screen::Click(grid, QPoint(grid->GetLabelWidth() + 10, grid->GetRowHeight() / 2));
+        while (grid->GetCurrentRow() < row) {
+            const int before = grid->GetCurrentRow();
+            Screen::Key(grid, Qt::Key_Down);
+            if (grid->GetCurrentRow() == before)
+                return false;
+        }
+        while (grid->GetCurrentRow() > row) {
+            const int before = grid->GetCurrentRow();
+            Screen::Key(grid, Qt::Key_Up);
+            if (grid->GetCurrentRow() == before)
+                return false;
+        }
+        return true;
+    }
+    static bool TypeInRow(CInputForm* grid, const char* label, const char* utf8)
+    {
+        if (!GoToRow(grid, label))
+            return false;
+        Screen::Key(grid, Qt::Key_End);
+        for (int i = grid->GetEditorText().ToQString().size(); i > 0; --i)
+            Screen::Key(grid, Qt::Key_Backspace);
+        Screen::Type(Screen::Surface(grid), utf8);
+        return true;
+    }
+    // The drop button of the row, then the list's keys to the choice that reads `utf8`.
+    static bool PickInRow(CInputForm* grid, const char* label, const char* utf8)
+    {
+        if (!GoToRow(grid, label))
+            return false;
+        const int row = grid->GetCurrentRow();
+        const CStringList* choices = grid->Cells()[row * 2 + 1].pChoices;
+        CSpinButton& drop = grid->GetDropButton();
+        if (!choices || !drop.IsWindowVisible())
+            return false;
+        int index = -1, i = 0;
+        for (POSITION p = choices->GetHeadPosition(); p; ++i)
+            if (choices->GetNext(p).ToQString() == Screen::Text(utf8))
+                index = i;
+        if (index < 0)
+            return false;
+        Screen::Click(&drop, QPoint(drop.GetSize() / 2, drop.GetSize() / 2));
+        CChoiceListWnd& list = grid->GetChoiceList();
+        if (!list.IsWindowVisible())
+            return false;
+        for (int up = 0; up < choices->GetCount(); ++up)
+            Screen::Key(&list, Qt::Key_Up);
+        for (int down = 0; down < index; ++down)
+            Screen::Key(&list, Qt::Key_Down);
+        Screen::Key(&list, Qt::Key_Return);
+        Screen::Settle();
+        return Screen::Text(utf8) == grid->GetValue(row).ToQString();
+    }
+    static void ClickCell(CZarnView* view, int column)
+    {
+        Screen::Click(view, QPoint(kFormLeft + column * kCellWidth + kCellWidth / 2, kFormTop + kCellHeight / 2));
+    }
+    static QStringList ToolTexts(CMainFrame* frame)
+    {
+        QStringList out;
+        if (auto* bar = qobject_cast<QToolBar*>(frame->BrowseToolBar().GetWidget()))
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                out << b->text();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("shop.ddp");
+    MessageRecorder recorder;
+    ModalAnswers answers([&project](QDialog* d) { Answer(d, project); });
+
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(CRect(0, 0, 1000, 700));
+    Screen::Settle();
+
+    // 新建: a project of its own in a new document window.
+    CMDIChildWnd* first = frame->MDIGetActive();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
+    Screen::Settle();
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child, first);
+    auto* view = dynamic_cast<CZarnView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+
+    // 数据表 > 新建 from the design tree's context menu: the name, then the first form.
+    auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* tables = Screen::TreeItem(tree, "数据表");
+    ASSERT_NE(tables, nullptr);
+    Screen::Click(tree, tables);
+    Screen::ChooseInNextPopup("新建");
+    Screen::RightClick(tree, tables);
+    Screen::Settle();
+    ASSERT_EQ(view->GetFormList()->GetCount(), 1) << "the new table item shows its form";
+
+    // Three fields through the property grid.
+    CInputForm* grid = Grid(frame);
+    ASSERT_NE(grid, nullptr);
+    ClickCell(view, 0);
+    ASSERT_TRUE(TypeInRow(grid, "字段名称", "名称"));
+    ASSERT_TRUE(TypeInRow(grid, "数据长度", "20"));
+    ClickCell(view, 1);
+    ASSERT_TRUE(TypeInRow(grid, "字段名称", "数量"));
+    ASSERT_TRUE(PickInRow(grid, "数据类型", "长整型"));
+    ClickCell(view, 2);
+    ASSERT_TRUE(TypeInRow(grid, "字段名称", "日期"));
+    ASSERT_TRUE(PickInRow(grid, "数据类型", "日期"));
+    ClickCell(view, 0);
+    EXPECT_EQ(U(grid->GetValue(RowOf(grid, "字段名称"))), "名称") << "the grid shows the first field again";
+
+    // 保存 into the file the save dialog is given, then 高级 > 创建数据库....
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    ASSERT_TRUE(QFile::exists(project)) << "保存 wrote the project";
+    ASSERT_TRUE(Screen::Choose(frame, {"高级", "创建数据库..."}));
+    Screen::Settle();
+    ASSERT_TRUE(QFile::exists(dir.filePath("shop.mdb"))) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+
+    // iOrvane on the project: the navigator's table, two records typed and kept.
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    m_app.reset();
+    m_app = std::make_unique<CZarnApp>(CProgramVariant::Runtime());
+    m_app->SetShellArgument(CString::FromQString(project));
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* runtime = m_app->MainFrame();
+    runtime->MoveWindow(CRect(0, 0, 1000, 700));
+    Screen::Settle();
+    auto* nav = qobject_cast<QTreeWidget*>(runtime->GetProjectWindow()->GetNavTree().GetWidget());
+    ASSERT_NE(nav, nullptr);
+    QTreeWidgetItem* goods = Screen::TreeItem(nav, "货品");
+    ASSERT_NE(goods, nullptr) << "the navigator lists the designed table";
+    Screen::DoubleClick(nav, goods);
+    Screen::Settle();
+    auto* browse = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
+    ASSERT_NE(browse, nullptr);
+    CDataViewForm* records = browse->GetBrowseForm();
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->GetColumnCount(), 3);
+
+    const char* typed[2][3] = {{"螺丝", "12", "2026-12-13"}, {"垫圈", "7", "2026-12-14"}};
+    for (int r = 0; r < 2; ++r) {
+        if (r > 0) {
+            ASSERT_TRUE(Screen::Choose(runtime, {"数据", "添加新记录"}));
+            Screen::Settle();
+        }
+        ASSERT_TRUE(records->IsOnAppendRow()) << "record " << r;
+        Screen::Click(browse, QPoint(records->GetColumnLeft(0) + 10, 0) + QPoint(0, 0));
+        for (int c = 0; c < 3; ++c) {
+            if (c > 0)
+                Screen::Key(browse, Qt::Key_Tab);
+            Screen::Type(Screen::Surface(browse), typed[r][c]);
+        }
+        QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "添加");
+        if (!keep)
+            keep = Screen::ToolButton(&runtime->BrowseToolBar(), "浏览");
+        ASSERT_NE(keep, nullptr) << ToolTexts(runtime).join(' ').toStdString();
+        QTest::mouseClick(keep, Qt::LeftButton);
+        Screen::Settle();
+        EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    }
+
+    CDaoDatabase stored;
+    stored.Open(ProjectDatabasePath(CString::FromQString(project)), FALSE, TRUE, ";pwd=");
+    CDaoRecordset rs(&stored);
+    rs.Open(dbOpenSnapshot, G("SELECT [名称], [数量], [日期] FROM [货品] ORDER BY [数量] DESC"));
+    for (int r = 0; r < 2; ++r) {
+        ASSERT_FALSE(rs.IsEOF()) << "record " << r << " is in the file";
+        EXPECT_EQ(U(rs.GetFieldValue(0).bstrVal), typed[r][0]);
+        COleVariant number = rs.GetFieldValue(1);
+        number.ChangeType(VT_I4);
+        EXPECT_EQ(std::to_string(number.lVal), typed[r][1]);
+        rs.MoveNext();
+    }
+    EXPECT_TRUE(rs.IsEOF());
+    rs.Close();
+    stored.Close();
+}

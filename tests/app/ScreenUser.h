@@ -1,0 +1,305 @@
+// A person at the screen of a started program: menus, buttons, dialog fields,
+// tree items and property rows are found by the text they show, and clicked
+// or typed into through Qt's own mouse and key events. Nothing is reached by
+// a command id.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace Screen {
+
+// What a person reads: "保存(&S)\tCtrl+S" reads 保存, "行数[&R]:" reads 行数.
+inline QString Shown(QString text)
+{
+    text = text.section('\t', 0, 0);
+    static const QRegularExpression mnemonic(R"([\(\[]&.[\)\]])");
+    text.remove(mnemonic);
+    text.remove('&');
+    text = text.trimmed();
+    while (text.endsWith(':') || text.endsWith(QChar(0xFF1A)))
+        text.chop(1);
+    return text;
+}
+
+inline QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Lets posted commands and the repaints they ask for run.
+inline void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+inline QMenuBar* MenuBar(CWnd* frame)
+{
+    auto* main = frame ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
+    return main ? main->menuBar() : nullptr;
+}
+
+// The visible entry that reads `text`; null for none.
+inline QAction* Entry(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* a : actions)
+        if (!a->isSeparator() && a->isVisible() && Shown(a->text()) == text)
+            return a;
+    return nullptr;
+}
+
+inline QStringList Titles(CWnd* frame)
+{
+    QStringList out;
+    if (QMenuBar* bar = MenuBar(frame))
+        for (QAction* a : bar->actions())
+            out << Shown(a->text());
+    return out;
+}
+
+inline void CloseMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+// Clicks through the menu bar of `frame`: the menu, its sub-menus, the item.
+// The item's command is posted; Settle() runs it. Fails, saying where, when
+// an entry is missing or greyed.
+inline ::testing::AssertionResult Choose(CWnd* frame, std::initializer_list<const char*> path)
+{
+    QMenuBar* bar = MenuBar(frame);
+    if (!bar || !bar->isVisible())
+        return ::testing::AssertionFailure() << "no menu bar";
+    QWidget* in = bar;
+    QList<QAction*> actions = bar->actions();
+    std::string walked;
+    for (const char* step : path) {
+        walked += std::string(walked.empty() ? "" : " > ") + step;
+        QAction* a = Entry(actions, Text(step));
+        if (!a) {
+            CloseMenus();
+            return ::testing::AssertionFailure() << "the screen shows no " << walked << " (the menu bar reads "
+                                                 << Titles(frame).join(' ').toStdString() << ")";
+        }
+        const QRect r = in == bar ? bar->actionGeometry(a) : static_cast<QMenu*>(in)->actionGeometry(a);
+        if (!a->menu() && !a->isEnabled()) {
+            CloseMenus();
+            return ::testing::AssertionFailure() << walked << " is greyed";
+        }
+        QTest::mouseClick(in, Qt::LeftButton, Qt::NoModifier, r.center());
+        QApplication::processEvents();
+        if (!a->menu())
+            return ::testing::AssertionSuccess();
+        in = a->menu();
+        actions = a->menu()->actions();
+        if (!in->isVisible()) {
+            CloseMenus();
+            return ::testing::AssertionFailure() << walked << " did not open";
+        }
+    }
+    CloseMenus();
+    return ::testing::AssertionFailure() << walked << " is a menu, not an item";
+}
+
+// The next popup menu that opens (a context menu) is answered by clicking
+// the item that reads `text`.
+inline void ChooseInNextPopup(const char* text)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    const QString wanted = Text(text);
+    QObject::connect(poll, &QTimer::timeout, [poll, wanted] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (QAction* a = Entry(menu->actions(), wanted); a && a->isEnabled())
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        else
+            menu->close();
+    });
+    poll->start();
+}
+
+// The button of `dialog` that reads `text`; null for none.
+inline QAbstractButton* Button(QWidget* dialog, const char* text)
+{
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->isVisible() && Shown(b->text()) == Text(text))
+            return b;
+    return nullptr;
+}
+
+inline bool Press(QWidget* dialog, const char* text)
+{
+    QAbstractButton* b = Button(dialog, text);
+    if (!b || !b->isEnabled())
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+inline bool IsField(QWidget* w)
+{
+    return w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                              qobject_cast<QAbstractSpinBox*>(w));
+}
+
+inline QRect InDialog(QWidget* dialog, QWidget* w) { return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()); }
+
+// The field a label or a group box that reads `label` names: the field inside
+// the box, or the nearest one to the right of the label on its line.
+inline QWidget* Field(QWidget* dialog, const char* label)
+{
+    QWidget* named = nullptr;
+    bool box = false;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && Shown(l->text()) == Text(label))
+            named = l;
+        if (auto* g = qobject_cast<QGroupBox*>(w); g && Shown(g->title()) == Text(label)) {
+            named = g;
+            box = true;
+        }
+        if (named)
+            break;
+    }
+    if (!named)
+        return nullptr;
+    if (auto* l = qobject_cast<QLabel*>(named); l && l->buddy())
+        return l->buddy();
+    const QRect at = InDialog(dialog, named);
+    QWidget* best = nullptr;
+    int bestDistance = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!IsField(w) || (w->parentWidget() && IsField(w->parentWidget())))
+            continue;
+        const QRect r = InDialog(dialog, w);
+        const bool fits = box ? at.contains(r.center())
+                              : r.left() >= at.right() - 2 && r.top() < at.bottom() && r.bottom() > at.top();
+        const int distance = r.left() - at.left();
+        if (fits && (!best || distance < bestDistance)) {
+            best = w;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Clicks into a field, empties it and types `utf8`, as keys.
+inline bool TypeInto(QWidget* dialog, const char* label, const char* utf8)
+{
+    QWidget* field = Field(dialog, label);
+    if (!field)
+        return false;
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+        field = combo->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, Text(utf8));
+    return true;
+}
+
+// Types text as a person's keys into a widget (a Chinese character as the
+// text its key event carries, as an input method hands it over).
+inline void Type(QWidget* into, const char* utf8)
+{
+    for (const QChar c : Text(utf8))
+        QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A file box is answered with `path`, typed into its file name box (where
+// its focus is when it opens) and Return.
+inline void AnswerFileBox(QWidget* box, const QString& path)
+{
+    QWidget* name = box->focusWidget();
+    if (!qobject_cast<QLineEdit*>(name))
+        name = box->findChild<QLineEdit*>();
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+// The item of a tree that reads `utf8`, at any depth; null for none.
+inline QTreeWidgetItem* TreeItem(QTreeWidget* tree, const char* utf8)
+{
+    const auto found = tree->findItems(Text(utf8), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+inline QPoint Spot(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    return tree->visualItemRect(item).center();
+}
+
+inline void Click(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, Spot(tree, item));
+}
+
+inline void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QPoint at = Spot(tree, item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A right click on the item: the press, then the context menu the window
+// system asks for at that spot.
+inline void RightClick(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QPoint at = Spot(tree, item);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menu);
+}
+
+// The button of a tool bar window that reads `text`; null for none.
+inline QToolButton* ToolButton(CWnd* bar, const char* text)
+{
+    auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
+    for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
+        if (b->isVisible() && Shown(b->text()) == Text(text))
+            return b;
+    return nullptr;
+}
+
+// The widget a window of the system draws into.
+inline QWidget* Surface(CWnd* wnd) { return wnd->GetClientWidget(); }
+
+inline void Click(CWnd* wnd, QPoint at)
+{
+    QTest::mouseClick(Surface(wnd), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+inline void Key(CWnd* wnd, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(Surface(wnd), key, modifiers);
+}
+
+} // namespace Screen
