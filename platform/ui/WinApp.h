@@ -33,6 +33,9 @@ public:
     // The application owns its templates and deletes them when it goes.
     void AddDocTemplate(CDocTemplate* pTemplate);
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front(); }
+    // Every document of every template saves or drops its changes as the
+    // person answers; FALSE when one of them is kept open (Cancel).
+    BOOL SaveAllModified();
 
     CWnd* m_pMainWnd = nullptr;
     CString m_strAppName; // GBK
