@@ -3,6 +3,7 @@
 // keeps, and unsaved rows are asked about before the form or the program goes.
 #include "app/MainFrame.h"
 #include "app/RecordsetView.h"
+#include "explorer/ItemDialogHooks.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"
@@ -286,22 +287,31 @@ TEST(DesignerClose, ANewUnsavedTableAsksAndCancelKeepsIt)
 TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
 {
     {
-        AppTest::ModalAnswers accept([](QDialog* d) { d->accept(); });
+        // The query dialog answered: a browse form of the table on a condition.
+        const QueryAsker dialog = GetQueryAsker();
+        SetQueryAsker([](CZarnDoc*, const CString&, BOOL, BOOL, QueryAnswer& answer, CWnd*) {
+            answer.sql = CString::FromUtf8("SELECT * FROM [订单] WHERE [订单号] > 1001");
+            answer.condition = CString::FromUtf8("[订单号] > 1001");
+            answer.readOnly = FALSE;
+            answer.recordList = FALSE;
+            return TRUE;
+        });
         NavigatorCommand("订单", "查询...");
+        SetQueryAsker(dialog);
     }
-    EXPECT_TRUE(view->IsShowingQuery()) << "the browse answer opens the table's form";
-    EXPECT_NE(view->GetBrowseForm(), nullptr);
+    ASSERT_NE(view->GetBrowseForm(), nullptr) << "the browse answer opens the table's form";
+    EXPECT_EQ(view->GetBrowseForm()->GetRowCount() - view->GetBrowseForm()->GetAppendRows(), 1);
 
     NavigatorCommand("订单", "打开(更新、排他)");
     ASSERT_NE(view->GetBrowseForm(), nullptr);
     EXPECT_EQ(U(view->GetDocument()->m_currentRequest.m_strSource), "订单");
     {
         CDaoDatabase db;
-        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
         CDaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, CString::FromUtf8("SELECT * FROM [订单]"));
         LONG code = 0;
         try {
+            db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+            rs.Open(dbOpenDynaset, CString::FromUtf8("SELECT * FROM [订单]"));
             rs.Edit();
             rs.SetFieldValue(1, COleVariant(CString::FromUtf8("别人")));
             rs.Update();
@@ -309,8 +319,6 @@ TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
             code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
             e->Delete();
         }
-        rs.Close();
-        db.Close();
         EXPECT_EQ(code, 3008) << "another writer is kept off";
     }
 
