@@ -287,6 +287,10 @@ void CMainFrame::OnClose()
         return;
     }
     auto* browseView = IsBrowseMode() ? dynamic_cast<CZarnView*>(m_pBrowseView) : nullptr;
+    // Unsaved work is saved, dropped or kept, as the person answers.
+    CWinApp* winApp = AfxGetApp();
+    if (browseView ? !browseView->SettlePendingRow() : winApp && !winApp->SaveAllModified())
+        return;
     CZarnDoc* browseDoc = browseView ? browseView->GetDocument() : nullptr;
     if (CZarnApp* app = CZarnApp::Get()) {
         if (browseDoc)

@@ -42,6 +42,7 @@ constexpr UINT IDS_NO_QUERY_RIGHT = 470;   // "你没有通过查询/查找窗�
 constexpr UINT IDS_NO_FIND_IN_TREND = 493; // "不能在走势图中进行查找操作。"
 constexpr UINT IDS_ACTION_QUERY = 524;     // "不可建立诸如UPDATE、INSERT、DELETE…"
 constexpr UINT IDS_NO_FROM = 699;          // "选择查询语句中缺少FROM子句。"
+constexpr UINT IDS_NOT_FOUND = 565;        // "本记录集中未找到指定的记录。"
 
 // The first word, upper-cased.
 CString FirstWord(const CString& text)
@@ -233,16 +234,20 @@ void CMainFrame::OnQueryBoxPicked()
 void CMainFrame::FindInHostedView(const CString& text, BOOL wholeText)
 {
     CView* view = GetHostedView();
+    int found = 1;
     if (m_nViewKind == kKindRecordList) {
-        m_pRecordList->FindText(text);
+        found = m_pRecordList->FindText(text);
         m_pRecordList->SetFocus();
     } else if (m_nViewKind == kKindTrend) {
         if (!wholeText)
             AfxMessageBox(IDS_NO_FIND_IN_TREND, MB_OK);
     } else if (auto* form = dynamic_cast<CZarnView*>(view)) {
-        form->FindText(text);
+        found = form->FindText(text);
         form->SetFocus();
     }
+    // A find that stops without a word would look like one not run.
+    if (!found)
+        AfxMessageBox(IDS_NOT_FOUND, MB_OK);
 }
 
 void CMainFrame::OnQueryBoxEnter()

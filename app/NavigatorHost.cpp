@@ -25,13 +25,18 @@ void CNavigatorHost::MakeViewRequest(const CZarnDoc& doc, const NavigatorRequest
     out.m_nSourceKind = request.sourceKind;
     out.m_nOpenOptions = request.openOptions;
     out.m_strSql = request.listSql;
-    out.m_nSourceIsView = request.applyCondition || request.sourceKind == NavigatorRequest::kSourceView ? 1 : 0;
+    // A table asked with a condition stays a table: its condition is in the request.
+    out.m_nSourceIsView = request.sourceKind == NavigatorRequest::kSourceView ? 1 : 0;
     out.m_nFromTree = request.designQuery;
+    out.m_nAppend = request.append;
 }
 
 int CNavigatorHost::OpenRequest(CZarnDoc* doc, const NavigatorRequest& request)
 {
     if (!doc)
+        return 0;
+    // Another object takes the place of the form: its unsaved row is settled first.
+    if (auto* shown = dynamic_cast<CZarnView*>(doc->GetBrowseFormView()); shown && !shown->SettlePendingRow())
         return 0;
     IBrowseShell* shell = CZarnDoc::GetBrowseShell();
     if (shell && !shell->HostViewForKind(request.view))

@@ -155,9 +155,24 @@ void CRecordsetView::ReadColumns()
     m_pRecordset->MoveFirst();
 }
 
+// The rows after the one found last are searched, cell by cell; the row
+// found is scrolled to the top. 0 when no row below holds the text (the next
+// find starts at the top again).
 int CRecordsetView::FindText(const CString& text)
 {
-    (void)text;
+    if (text.IsEmpty())
+        return 0;
+    for (long row = m_nFoundRow + 1; row < m_nRecordCount; ++row)
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (GetCellText(row, c).Find(text) >= 0) {
+                m_nFoundRow = row;
+                if (GetSafeHwnd()) {
+                    ScrollToPosition(CPoint(GetScrollPosition().x, int(row) * kRowHeight));
+                    Invalidate();
+                }
+                return 1;
+            }
+    m_nFoundRow = -1;
     return 0;
 }
 
@@ -167,6 +182,7 @@ void CRecordsetView::ResetContents()
     m_strStatement.Empty();
     m_titles.RemoveAll();
     m_nRecordCount = 0;
+    m_nFoundRow = -1;
     if (GetSafeHwnd()) {
         SetScrollSizes(MM_TEXT, CSize(0, 0));
         Invalidate();

@@ -29,7 +29,7 @@ public:
     // batch. With `addToHistory` a copy of the opened request becomes the
     // document's newest history entry and the window title its title.
     BOOL OpenRequest(CViewRequest& request, BOOL addToHistory = FALSE);
-    // The rows are not searched yet: nothing is found.
+    // Finds the text in the rows after the one found last; 1 when found.
     int FindText(const CString& text);
     // The column layout is not built: there is nothing to save.
     void SaveRecordListIfModified() { ++m_nLayoutChecks; }
@@ -81,4 +81,5 @@ private:
     CStringArray m_titles;
     long m_nRecordCount = 0;
     int m_nLayoutChecks = 0;
+    long m_nFoundRow = -1; // the row the last find stopped at
 };

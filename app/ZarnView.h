@@ -72,6 +72,12 @@ public:
     int OpenStatisticsForm(const CViewRequest& request, int historyFlag) override;
     int OpenEventForm(const CViewRequest& request, int historyFlag) override;
     void CloseBrowseForm() override;
+    // Before the browse form goes (quit, 关闭浏览, another object): a row with
+    // unsaved edits is saved or dropped as the person answers. FALSE for
+    // Cancel and for a save that failed: the form and its row stay.
+    BOOL SettlePendingRow();
+    // The navigator's double click, Enter and 打开(添加) open on the new-record row.
+    void GoToNewRecordRowIfAsked(const CViewRequest& request);
     BOOL IsShowingQuery() override { return m_pBrowseForm != nullptr; }
     CDataViewForm* GetBrowseForm() const { return m_pBrowseForm; }
     int OpenStatisticsItem(const CString& name, const CString& condition, int historyFlag);

@@ -71,8 +71,11 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         return 0;
     if (request.IsSameAs(doc->m_currentRequest) && m_pBrowseForm) {
         doc->ShowCurrentFormUpdateState();
+        GoToNewRecordRowIfAsked(request);
         return 1;
     }
+    if (!SettlePendingRow())
+        return 0;
     doc->SaveFormViewStates();
     doc->SaveFormColumnLayouts();
     doc->m_currentRequest.Clear();
@@ -122,8 +125,17 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     doc->m_currentRequest.CopyFrom(request);
     const BOOL titled = browse && !request.m_strTitle.IsEmpty();
     doc->SetMainWindowTitle(titled ? request.m_strTitle : request.m_strSource);
+    GoToNewRecordRowIfAsked(request);
     Invalidate();
     return result;
+}
+
+void CZarnView::GoToNewRecordRowIfAsked(const CViewRequest& request)
+{
+    if (!request.m_nAppend || !m_pBrowseForm || !m_pBrowseForm->CanAddRecord())
+        return;
+    FormDC dc(this);
+    m_pBrowseForm->AppendNewRecord();
 }
 
 void CZarnView::CloseBrowseForm()

@@ -40,6 +40,7 @@ constexpr UINT kCmdStatistics = 33134;
 constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr UINT IDS_DELETE_ALL = 463;     // "删除记录集全部记录将使这些记录信息永远丢失。…"
 constexpr UINT IDS_DELETE_CURRENT = 688; // "删除当前记录将使该记录信息永远丢失。…"
+constexpr UINT IDS_ASK_TO_SAVE = 61699;  // "是否保存对 %1 的更改？"
 constexpr UINT IDS_COMMIT_NEW = RespondButton::kTextCommitNew;
 constexpr UINT IDS_COMMIT = RespondButton::kTextCommit;
 constexpr UINT IDS_BROWSE = RespondButton::kTextBrowse;
@@ -101,6 +102,29 @@ CRegularForm* CZarnView::BoundForm(CTableForm* form)
     return regular && regular->IsBoundToDatabase() ? regular : nullptr;
 }
 
+BOOL CZarnView::SettlePendingRow()
+{
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    if (!form || !form->HasRecordset() || !form->IsDocumentModified())
+        return TRUE;
+    CString prompt;
+    AfxFormatString1(prompt, IDS_ASK_TO_SAVE, form->GetTriggerTableName());
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES: {
+        CMsgBatch batch;
+        FormDC dc(this);
+        return form->SaveRecord() != 0;
+    }
+    default: {
+        FormDC dc(this);
+        form->UndoRowEdits();
+        return TRUE;
+    }
+    }
+}
+
 void CZarnView::MapRecordCommands()
 {
     for (UINT id : {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord, Cmd::kLastRecord, Cmd::kAddRecord,
@@ -146,6 +170,8 @@ void CZarnView::OnRecordCommand(UINT nID)
             return;
         break;
     case Cmd::kCloseBrowse:
+        if (!SettlePendingRow())
+            return;
         CloseBrowseForm();
         Invalidate(TRUE);
         UpdateWindow();

@@ -72,6 +72,9 @@ public:
     int m_nReserved2 = 0;
     int m_nReserved3 = 0;
     int m_nOpenTag = 0;
+    // Open positioned on the new-record row, ready to add one. Only the
+    // opening reads it: it is neither stored nor compared.
+    int m_nAppend = 0;
 
 private:
     void FreeBlob();

@@ -141,6 +141,9 @@ public:
     BOOL EnsureUndoBuffer() { return m_undoLog.EnsureBuffer(); }
     // Empties the undo log.
     void ResetUndoLog() override;
+    // Empties the log; a document with an open project database, whose
+    // modified marks mean the pending edits of a record row, is unmarked.
+    void SettleRecordEdits() override;
     // The record in front of (behind) the cursor, the cursor moved over it;
     // null after a beep at the start (end). type receives the record's type.
     const BYTE* StepUndoBack(int* type) { return m_undoLog.StepBack(type); }

@@ -74,6 +74,16 @@ void CZarnDoc::ResetUndoLog()
     m_undoLog.Reset();
 }
 
+void CZarnDoc::SettleRecordEdits()
+{
+    ResetUndoLog();
+    // A designer's document keeps its marks: they stand for design changes.
+    if (!HasOpenProjectDatabase())
+        return;
+    MarkModified(FALSE);
+    m_bPendingChange = 0;
+}
+
 int CZarnDoc::UpdateModifiedAfterChange()
 {
     MarkModified(TRUE);

@@ -6,6 +6,7 @@
 #include "doc/TrendConditionFile.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/NavTree.h"
+#include "platform/core/File.h"
 #include "platform/core/StringTable.h"
 
 namespace {
@@ -54,11 +55,13 @@ void CDlgDelTrend::ListNames()
     CMsgBatch batch;
     const CString path = m_pDoc->GetProjectPath();
     CStringArray names;
-    if (m_nKind == kTrendCharts)
+    // A project that never saved one of them has no file: the list is empty,
+    // which is no error.
+    if (m_nKind == kTrendCharts && CFile::Exists(TrendFilePath(path)))
         ReadTrendNames(path, names, nullptr, nullptr, nullptr, TRUE);
-    else if (m_nKind == kRecordLists)
+    else if (m_nKind == kRecordLists && CFile::Exists(RecordListFilePath(path)))
         ReadRecordListNames(path, names, nullptr, nullptr, nullptr, TRUE);
-    else
+    else if (m_nKind != kTrendCharts && m_nKind != kRecordLists)
         ReadSavedQueryList(path, names, nullptr, nullptr, nullptr, TRUE);
     for (int i = 0; i < names.GetSize(); ++i)
         if (m_pDoc->GetObjectRight(names[i], DWORD(m_nKind), 0) == kReadWrite)

@@ -10,6 +10,7 @@
 #include "grid/FormList.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"
@@ -139,7 +140,8 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
     const BOOL readOnly = right == CUserInfo::RIGHT_READ_ONLY || (request.m_nOpenOptions & CViewRequest::OPEN_READ_ONLY);
     SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
     SetUserRight(short(readOnly ? CUserInfo::RIGHT_READ_ONLY : right));
-    SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : 0);
+    // 打开(更新、排他) keeps others from writing the table while it is open.
+    SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : request.m_nOpenOptions & dbDenyWrite);
     ResetRecordState(1);
     ClearFieldBindings();
     for (int c = 0; c < columns; ++c) {

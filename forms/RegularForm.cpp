@@ -142,9 +142,16 @@ CUnit* CRegularForm::MakePainterUnit()
     CWnd* owner = GetFormWnd();
     auto* unit = new CUnit(CRect(), owner, nullptr, 1);
     unit->FreeTextModel(); // it only shows what it borrows from cells
-    // The unit moves from cell to cell: its own records would be replayed in
-    // whatever cell is current then, so it records none.
-    unit->SetRecordsUndo(0);
+    unit->SetRecordsUndo(0); // it draws, nobody types into it
+    return unit;
+}
+
+// The unit typed into moves from cell to cell; the position records in
+// front of its records take an undo back to the cell they were made in.
+CUnit* CRegularForm::MakeEditingUnit()
+{
+    CUnit* unit = MakePainterUnit();
+    unit->SetRecordsUndo(1);
     return unit;
 }
 
@@ -156,7 +163,7 @@ static void EnsureDisplayParts(CRegularForm* form, CContentBlock*& defaultBlock,
     if (!painter)
         painter = form->MakePainterUnit();
     if (!active)
-        active = form->MakePainterUnit();
+        active = form->MakeEditingUnit();
 }
 
 void CRegularForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)

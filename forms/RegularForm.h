@@ -269,6 +269,7 @@ public:
     virtual void ShowCurrentCell();
     void RestorePositions(int row, int offset, int column, int topRow, int topOffset);
     CUnit* MakePainterUnit();
+    CUnit* MakeEditingUnit();
     virtual int ShiftActiveUnit(int distance);
     void GetCurrentCell(int* row, int* column) const;
     void GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const;
@@ -279,8 +280,15 @@ public:
     virtual CUnit* MoveToCell(int row, int column, int flags);
     // The current cell may not be left (its unit holds a value it refuses).
     virtual int RefusesToLeaveCell();
-    // Before the current cell's contents change: the row gets a block of its own.
+    // Before the current cell's contents change: the row gets a block of its
+    // own, and a position record notes the cell when it is not the one noted
+    // last. The marks (the form's tracked point, x the row, y the column)
+    // are the cell the records behind them belong to.
     void RecordActivePositionUndo() override;
+    // Makes the noted cell current when another one is.
+    void ReplayPosition() override;
+    // The records went: the next edit notes its cell afresh.
+    void ForgetPositionMarks() { SetTrackedPosition(POINT{-1, -1}); }
     int RedirectToSourceColumn(int* column) const;
     void ShowUnitCaret();
 
@@ -422,6 +430,7 @@ public:
     int ReplayRegularRecord(const BYTE* record, bool undo);
     // The selection reaches over every row and every column.
     int SelectionCoversAll() const;
+    const CContentBlock& DefaultCell() const;
 
     // ---- calculations as far as the record area gives them (RegularFormCalc.cpp) ----
     CString GetCellText(int cell, COleVariant* value) override;

@@ -10,6 +10,12 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+namespace {
+
+constexpr int kPositionRecord = 0x1010;
+
+} // namespace
+
 CUnit* CRegularForm::ActivateCell(int row, int column, int flags)
 {
     row = std::max(row, 0);
@@ -209,7 +215,22 @@ int CRegularForm::RefusesToLeaveCell()
 void CRegularForm::RecordActivePositionUndo()
 {
     SplitRowBlockAtCurrent(1);
-    CTableForm::RecordActivePositionUndo();
+    if (m_nCurCol < 0)
+        return;
+    const POINT cell{m_cur.row, m_nCurCol};
+    const CPoint marks = GetTrackedPosition();
+    if (marks.x == cell.x && marks.y == cell.y)
+        return;
+    CTableForm::RecordUndo(kPositionRecord, &cell);
+    SetTrackedPosition(cell);
+}
+
+void CRegularForm::ReplayPosition()
+{
+    const CPoint marks = GetTrackedPosition();
+    if (marks.x < 0 || marks.y < 0 || (marks.x == m_cur.row && marks.y == m_nCurCol))
+        return;
+    ActivateCell(marks.x, marks.y, 0);
 }
 
 int CRegularForm::RedirectToSourceColumn(int* column) const

@@ -68,6 +68,7 @@ int CRegularForm::OnChoiceListPick(const CString& label)
         return 0;
     const CString before = m_pActiveUnit->GetContent()->GetText();
     if (before != label) {
+        RecordActivePositionUndo();
         CString text = label;
         m_pActiveUnit->SetText(&text);
         TakeActiveCellText(before);
@@ -82,6 +83,7 @@ int CRegularForm::OnCalendarPick(const COleDateTime& date)
         !unit->GetContent())
         return 0;
     const CString before = unit->GetContent()->GetText();
+    RecordActivePositionUndo();
     unit->SetDateTime(date);
     TakeActiveCellText(before);
     return 1;

@@ -99,6 +99,7 @@ int CRegularForm::PutFieldValues(const std::vector<int>& columns, const std::vec
         return 0;
     std::vector<int> all(columns);
     all.insert(all.end(), moreColumns.begin(), moreColumns.end());
+    RecordActivePositionUndo();
     const RecordRowLayout layout = MakeRowLayout();
     CStringArray before, after;
     std::vector<int> written;
@@ -144,6 +145,8 @@ int CRegularForm::ReplayCellTexts(const BYTE* record, bool undo)
 {
     if (!ReplayFits(0, kCellTextsHead))
         return 1;
+    // The texts belong to the row the position record in front of them names.
+    ReplayPosition();
     const int n = RecordInt(record, 4);
     if (n <= 0 || n > m_nReplayLength / 4 || !ReplayFits(kCellTextsHead, 4 * n))
         return 1;

@@ -173,7 +173,6 @@ CUnit* MakeUnit(const ColumnUnitKind& k, CWnd* owner, const CUnitField* binding,
     case ColumnUnitKind::Plain: unit = new CUnit(none, owner, nullptr, 1); break;
     }
     unit->FreeTextModel(); // a column unit shows the cell attached to it
-    unit->SetRecordsUndo(0);
     if (k.bothReadOnly)
         unit->SetReadOnly(1);
     return unit;

@@ -49,6 +49,10 @@ int CRegularForm::OnKeyDown(UINT key)
         key = VK_TAB;
     // The unit moves its caret inside its text; the keys it leaves move the cell.
     const bool cellKey = key == VK_TAB || key == VK_RETURN;
+    // A deleting key edits the cell: its records go behind the cell's position.
+    if ((key == VK_BACK || key == VK_DELETE) && m_pActiveUnit && m_pActiveUnit->GetContent()
+        && CanEditActiveUnit(int(key)))
+        RecordActivePositionUndo();
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
         && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
         return 1;

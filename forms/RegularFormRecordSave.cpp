@@ -13,6 +13,8 @@
 #include "forms/CaretGuard.h"
 #include "forms/RowChangePrompt.h"
 #include "forms/UpdateGuard.h"
+#include "grid/FormHostView.h"
+#include "grid/UndoLogAccess.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -132,7 +134,15 @@ CString CRegularForm::GetTriggerTableName() const
 
 // ---- pending edits -----------------------------------------------------------------
 
-void CRegularForm::ClearPendingEdits() { ClearCurrentRowMarks(); }
+// The records of the row's edits name cells by their place on the screen,
+// which the next record takes: they leave the log with the edits.
+void CRegularForm::ClearPendingEdits()
+{
+    ClearCurrentRowMarks();
+    ForgetPositionMarks();
+    if (IUndoLogAccess* log = m_pView ? m_pView->GetUndoLog() : nullptr)
+        log->SettleRecordEdits();
+}
 
 void CRegularForm::CancelRecordEdit(int clear)
 {
@@ -349,6 +359,12 @@ int CRegularForm::SaveRecord()
     }
     if (!result)
         return 0;
+    // The row shows what the database keeps: a default, a trigger's write,
+    // a rounding may differ from what was typed.
+    {
+        CUpdateGuard update(this);
+        RefreshCurrentRow();
+    }
     EnterIndexOrderAfterWrite();
     RecordChanged();
     ClearPendingEdits();

@@ -138,7 +138,7 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
         if (!sql.IsEmpty()) {
             ResetRecordState(1);
             const CString table = m_nOpenType == dbOpenTable ? SingleTableName() : CString();
-            const int options = m_nUserRight == 1 ? dbReadOnly : 0;
+            const int options = m_nUserRight == 1 ? dbReadOnly : m_nOpenOptions & dbDenyWrite;
             CDaoRecordset* rs =
                 table.IsEmpty()
                     ? m_pProjectDb->OpenRecordset(dbOpenDynaset, sql, options,

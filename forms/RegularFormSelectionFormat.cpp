@@ -21,6 +21,8 @@ constexpr int kUndoHorzAlignment = 0x1930;
 
 } // namespace
 
+// A selection of the whole area sets the form's default cell too, which the
+// rows not yet made take their look from.
 int CRegularForm::SelectionCoversAll() const
 {
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
@@ -45,8 +47,8 @@ int CRegularForm::SetSelectionFill(const FillBlock* fill)
         return 0;
     const COLORREF colour = COLORREF(fill->color);
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetBackColour(colour); });
-    if (SelectionCoversAll())
-        GetCurrentContentBlock()->SetBackColour(colour);
+    if (SelectionCoversAll() && m_pDefaultBlock)
+        m_pDefaultBlock->SetBackColour(colour);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
     InvalidateLogical(m_rcSelection);
@@ -64,8 +66,8 @@ int CRegularForm::SetSelectionVertAlignment(int alignment)
     if (!RecordUndo(kUndoVertAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetVertAlignment(alignment); });
-    if (SelectionCoversAll())
-        GetCurrentContentBlock()->SetVertAlignment(alignment);
+    if (SelectionCoversAll() && m_pDefaultBlock)
+        m_pDefaultBlock->SetVertAlignment(alignment);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         m_pActiveUnit->SetVerticalAlignment(m_pDC, alignment, TRUE, FALSE, TRUE, FALSE);
     InvalidateLogical(m_rcSelection);
@@ -83,8 +85,8 @@ int CRegularForm::SetSelectionHorzAlignment(BYTE alignment)
     if (!RecordUndo(kUndoHorzAlignment, &alignment))
         return 0;
     ForEachSelectedCell([&](CContentBlock& cell, int, int) { cell.SetAllLinesAlignment(alignment); });
-    if (SelectionCoversAll())
-        GetCurrentContentBlock()->SetAllLinesAlignment(alignment);
+    if (SelectionCoversAll() && m_pDefaultBlock)
+        m_pDefaultBlock->SetAllLinesAlignment(alignment);
     if (IsCurrentCellSelected() && m_pActiveUnit)
         m_pActiveUnit->SetAlignment(m_pDC, alignment, 0);
     InvalidateLogical(m_rcSelection);

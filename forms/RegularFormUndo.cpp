@@ -84,6 +84,8 @@
 
 namespace {
 
+constexpr int kPositionRecord = 0x1010;
+constexpr int kPositionBytes = 20;
 constexpr int kFirstRegularRecord = 0x1800;
 constexpr int kLastRegularRecord = 0x1AD0;
 constexpr int kCellTexts = 0x1975;
@@ -131,8 +133,10 @@ CUIntArray ReadList(const BYTE* record, int offset, int count)
 int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4,
                              const void* a5)
 {
+    // The form core's records name grid nodes, which the record area has
+    // not: they are not made here (the position record is made by name).
     if (type < kFirstRegularRecord || type > kLastRegularRecord)
-        return CTableForm::RecordUndo(type, a1, a2, a3, a4, a5);
+        return 1;
     if (g_bUndoReplaying || !m_pView)
         return 1;
     UndoRecordWriter w;
@@ -206,18 +210,18 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
         const auto* fill = static_cast<const FillBlock*>(a1);
         w.Bytes(fill, int(sizeof(FillBlock)));
         WriteSelectionHead(w);
-        w.Int(int32_t(GetCurrentContentBlock()->GetBackColour()));
+        w.Int(int32_t(DefaultCell().GetBackColour()));
         ForEachSelectedCell([&](CContentBlock& cell, int, int) { w.Int(int32_t(cell.GetBackColour())); });
         break;
     }
     case kVertAlignment:
         w.Int(*static_cast<const int*>(a1));
-        w.Int(GetCurrentContentBlock()->GetVertAlignment());
+        w.Int(DefaultCell().GetVertAlignment());
         WriteSelectionHead(w);
         ForEachSelectedCell([&](CContentBlock& cell, int, int) { w.Int(cell.GetVertAlignment()); });
         break;
     case kHorzAlignment: {
-        const BYTE bytes[4] = {*static_cast<const BYTE*>(a1), GetCurrentContentBlock()->GetHorzAlignment(), 0, 0};
+        const BYTE bytes[4] = {*static_cast<const BYTE*>(a1), DefaultCell().GetHorzAlignment(), 0, 0};
         w.Bytes(bytes, 4);
         WriteSelectionHead(w);
         ForEachSelectedCell([&](CContentBlock& cell, int, int) {
@@ -244,6 +248,13 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     }
     m_pView->PushUndoData(w.Data(), w.Size());
     return 1;
+}
+
+// The form's default cell; a form without one answers with a blank cell.
+const CContentBlock& CRegularForm::DefaultCell() const
+{
+    static const CContentBlock blank(0, nullptr);
+    return m_pDefaultBlock ? *m_pDefaultBlock : blank;
 }
 
 void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
@@ -304,6 +315,7 @@ int CRegularForm::DispatchRedo(const BYTE* record)
 static int HeadBytes(int type)
 {
     switch (type) {
+    case kPositionRecord: return kPositionBytes;
     case kRecordRowHeight: return 12;
     case kColumnWidths:
     case kRowHeights: return kSizesHead;
@@ -323,13 +335,23 @@ static int HeadBytes(int type)
 int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
 {
     const int type = RecordInt(record, 0);
-    if (type >= kFirstRegularRecord && type <= kLastRegularRecord) {
+    if ((type >= kFirstRegularRecord && type <= kLastRegularRecord) || type == kPositionRecord) {
         // The header in front of a record in the log gives its length.
         m_nReplayLength = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
         if (!ReplayFits(0, HeadBytes(type)))
             return 1;
     }
     switch (type) {
+    case kPositionRecord: {
+        // The first pair is where the edit behind it was made, the second
+        // where the next one was.
+        const int row = RecordInt(record, undo ? 4 : 12), column = RecordInt(record, undo ? 8 : 16);
+        if (row >= 0 && column >= 0) {
+            SetTrackedPosition(POINT{row, column});
+            ActivateCell(row, column, 0);
+        }
+        return 1;
+    }
     case kRecordRowHeight:
         SetRecordRowHeight(RecordInt(record, undo ? 8 : 4));
         return 1;
@@ -419,14 +441,13 @@ int CRegularForm::ReplayRangeFormat(const BYTE* record, int type, bool undo)
             at += 1;
         }
     });
-    if (SelectionCoversAll()) {
-        CContentBlock* current = GetCurrentContentBlock();
+    if (SelectionCoversAll() && m_pDefaultBlock) {
         if (type == kSelectionFill)
-            current->SetBackColour(COLORREF(RecordInt(record, 84)));
+            m_pDefaultBlock->SetBackColour(COLORREF(RecordInt(record, 84)));
         else if (type == kVertAlignment)
-            current->SetVertAlignment(RecordInt(record, 8));
+            m_pDefaultBlock->SetVertAlignment(RecordInt(record, 8));
         else
-            current->SetAllLinesAlignment(record[5]);
+            m_pDefaultBlock->SetAllLinesAlignment(record[5]);
     }
     if (IsCurrentCellSelected() && m_pActiveUnit)
         GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);

@@ -61,4 +61,7 @@ public:
     virtual int UpdateModifiedAfterChange() = 0;
     // Forgets every record (an edit that cannot be taken back).
     virtual void ResetUndoLog() = 0;
+    // A record form's row was saved, cancelled or deleted: the log and the
+    // modified marks that stood for its pending edits go.
+    virtual void SettleRecordEdits() = 0;
 };

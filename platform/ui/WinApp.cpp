@@ -4,6 +4,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/IdlePump_p.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/Wnd.h"
@@ -95,6 +96,15 @@ void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 {
     if (pTemplate && std::find(m_templates.begin(), m_templates.end(), pTemplate) == m_templates.end())
         m_templates.push_back(pTemplate);
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    for (CDocTemplate* t : m_templates)
+        for (POSITION pos = t->GetFirstDocPosition(); pos;)
+            if (CDocument* doc = t->GetNextDoc(pos); doc && !doc->SaveModified())
+                return FALSE;
+    return TRUE;
 }
 
 void CWinApp::NoteInput() { IdlePump::Instance().NoteInput(); }

@@ -36,6 +36,9 @@ public:
     // The application owns its templates and deletes them when it goes.
     void AddDocTemplate(CDocTemplate* pTemplate);
     CDocTemplate* GetFirstDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front(); }
+    // Every document of every template saves or drops its changes as the
+    // person answers; FALSE when one of them is kept open (Cancel).
+    BOOL SaveAllModified();
 
     // The recent-file list of nMaxMRU entries (0: none), read from the profile.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);

@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
@@ -46,8 +47,16 @@ protected:
     }
     void TearDown() override
     {
-        if (m_app->m_pMainWnd)
+        if (m_app->m_pMainWnd) {
+            // What a test leaves unsaved is dropped: closing asks and hears No.
+            const MessageBoxHandler previous = SetMessageBoxHandler([](const MessageBoxRequest& r) {
+                if (r.kind != MessageBoxRequest::Box)
+                    return 0;
+                return (r.type & MB_TYPEMASK) == MB_YESNOCANCEL ? int(IDNO) : MessageBoxDefaultResult(r.type);
+            });
             m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+            SetMessageBoxHandler(previous);
+        }
         QApplication::processEvents();
         m_app.reset();
         QFile::remove(SettingsFile());

@@ -1,0 +1,372 @@
+// The runtime on the bundled example, offscreen: what is typed into a record
+// form is undone only within its own row, saved rows show what the database
+// keeps, and unsaved rows are asked about before the form or the program goes.
+#include "app/MainFrame.h"
+#include "app/RecordsetView.h"
+#include "explorer/ItemDialogHooks.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "forms/DataViewForm.h"
+#include "platform/dao/DaoException.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/StandardCommands.h"
+#include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kOrderNumber = 0;
+constexpr UINT kNavTableMenu = 345;
+
+// The command of the item whose visible text (before its "(&" or tab)
+// is `text`, anywhere in the menu; 0 for none.
+UINT MenuCommand(CMenu* menu, const char* text)
+{
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            if (const UINT id = MenuCommand(sub, text))
+                return id;
+            continue;
+        }
+        CString label;
+        menu->GetMenuString(UINT(i), label, MF_BYPOSITION);
+        std::string shown = U(label);
+        for (const char* end : {"(&", "\t"})
+            if (const size_t at = shown.find(end); at != std::string::npos)
+                shown.erase(at);
+        if (shown == text)
+            return menu->GetMenuItemID(i);
+    }
+    return 0;
+}
+constexpr int kCustomer = 1;
+
+class RecordEditsTest : public ExampleProgramTest {
+protected:
+    CDataViewForm* OpenForm(const char* table)
+    {
+        return Open(table) == 1 ? view->GetBrowseForm() : nullptr;
+    }
+    void ClickCell(CDataViewForm* form, int row, int column)
+    {
+        CRect cell = form->GetCellRect(row, column);
+        view->LogicalToClient(&cell);
+        const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
+        view->SetFocus();
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        view->SendMessage(WM_LBUTTONUP, 0, at);
+        view->SendMessage(WM_MOUSEMOVE, 0, at);
+        QApplication::processEvents();
+    }
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+    }
+    void Key(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
+    // A command of the main menu by its text.
+    void Menu(const char* text)
+    {
+        const UINT id = MenuCommand(frame->GetMenu(), text);
+        ASSERT_NE(id, 0u) << text;
+        Command(id);
+    }
+    bool MenuEnabled(const char* text) { return Enabled(MenuCommand(frame->GetMenu(), text)); }
+    // A command of the navigator's menu of a table, on that table.
+    void NavigatorCommand(const char* table, const char* text)
+    {
+        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+        HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), table);
+        ASSERT_NE(item, nullptr) << table;
+        nav.SelectItem(item);
+        CMenu popup;
+        ASSERT_TRUE(popup.LoadMenu(kNavTableMenu));
+        const UINT id = MenuCommand(&popup, text);
+        ASSERT_NE(id, 0u) << text;
+        nav.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+        QApplication::processEvents();
+    }
+    std::string Cell(CDataViewForm* form, int column)
+    {
+        CString text;
+        form->GetCurrentRowCellText(text, column, nullptr);
+        return U(text);
+    }
+    bool Enabled(UINT id)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_bEnabled;
+    }
+    // Steps the log with 撤消 or 重复 as far as it goes (at most `limit` steps).
+    int StepAll(const char* item, int limit = 20)
+    {
+        int steps = 0;
+        while (steps < limit && MenuEnabled(item)) {
+            Menu(item);
+            ++steps;
+        }
+        return steps;
+    }
+    // The customer the SQLite file holds for an order.
+    long CustomerIs(int order, const char* customer)
+    {
+        const std::string sql = "SELECT COUNT(*) FROM 订单 WHERE 订单号 = " + std::to_string(order) + " AND 客户 = '" +
+                                customer + "'";
+        return Stored(sql.c_str());
+    }
+};
+
+} // namespace
+
+// A pick on 1001, then the next record: the pick is stored with 1001 and the
+// log is empty, so 撤消 reaches no other record; 1002 stays as it was.
+TEST_F(RecordEditsTest, UndoAfterLeavingARecordWritesIntoNoOtherRecord)
+{
+    CDataViewForm* form = OpenForm("订单");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kCustomer);
+    view->GetChoiceSpin().ActivateBuddy();
+    CChoiceListWnd& list = view->GetChoiceList();
+    ASSERT_TRUE(list.IsWindowVisible());
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Cell(form, kCustomer), "南湖文具");
+    EXPECT_TRUE(MenuEnabled("撤消")) << "the pick can be taken back while its row is current";
+
+    Menu("下一个记录");
+    EXPECT_EQ(Cell(form, kOrderNumber), "1002");
+    EXPECT_FALSE(MenuEnabled("撤消")) << "the saved row's records left the log";
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    Menu("撤消");
+    EXPECT_EQ(Cell(form, kCustomer), "南湖文具");
+    EXPECT_FALSE(form->IsDocumentModified()) << "nobody edited 1002";
+
+    Menu("上一个记录");
+    EXPECT_EQ(CustomerIs(1001, "南湖文具"), 1);
+    EXPECT_EQ(CustomerIs(1002, "南湖文具"), 1);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 客户 = '东方书店'"), 0);
+}
+
+// Typed text in two cells of the new-record row goes back key by key and
+// comes again, without the row being written.
+TEST_F(RecordEditsTest, TypedTextInRecordCellsIsUndoneAndRedone)
+{
+    CDataViewForm* form = OpenForm("订单");
+    ASSERT_NE(form, nullptr);
+    Menu("添加新记录");
+    int row = 0, column = 0;
+    form->GetCurrentCell(&row, &column);
+    ClickCell(form, row, kOrderNumber);
+    EXPECT_FALSE(MenuEnabled("撤消"));
+    Type("12");
+    Key(VK_TAB);
+    Type("xy");
+    EXPECT_EQ(Cell(form, kOrderNumber), "12");
+    EXPECT_EQ(Cell(form, kCustomer), "xy");
+    ASSERT_TRUE(MenuEnabled("撤消")) << "typing leaves records";
+
+    Menu("撤消");
+    EXPECT_EQ(Cell(form, kCustomer), "x");
+    EXPECT_EQ(Cell(form, kOrderNumber), "12");
+    StepAll("撤消");
+    EXPECT_EQ(Cell(form, kCustomer), "");
+    EXPECT_EQ(Cell(form, kOrderNumber), "") << "the records behind the move went back in the first cell";
+
+    StepAll("重复");
+    EXPECT_EQ(Cell(form, kOrderNumber), "12");
+    EXPECT_EQ(Cell(form, kCustomer), "xy");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单"), 2) << "nothing was written while the row was current";
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
+// A saved row is read back: it shows the price as the database keeps it,
+// as a fresh opening shows it, not as it was typed.
+TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
+{
+    constexpr int kPrice = 2;
+    CDataViewForm* form = OpenForm("商品");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kPrice);
+    Key(VK_END);
+    for (int i = 0; i < 8; ++i)
+        Key(VK_BACK);
+    Type("7.50");
+    Menu("下一个记录");
+    Menu("上一个记录");
+    const std::string shown = Cell(form, kPrice);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 单价 = 7.5"), 1);
+
+    Menu("关闭浏览");
+    form = OpenForm("商品");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(shown, Cell(form, kPrice)) << "the saved row showed what a fresh read shows";
+}
+
+// Quitting, 关闭浏览 and opening another table with an unsaved row ask;
+// Cancel keeps the program, the form and the typed text.
+TEST_F(RecordEditsTest, LeavingAnUnsavedRowAsksAndCancelKeepsTheWork)
+{
+    CDataViewForm* form = OpenForm("订单");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kCustomer);
+    Type("z");
+    ASSERT_TRUE(form->IsDocumentModified());
+    const std::string typed = Cell(form, kCustomer);
+
+    recorder.answer = IDCANCEL;
+    frame->SendMessage(WM_CLOSE);
+    ASSERT_NE(m_app->m_pMainWnd, nullptr) << "Cancel keeps the program";
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "是否保存对 订单 的更改？");
+    Menu("关闭浏览");
+    EXPECT_EQ(view->GetBrowseForm(), form) << "Cancel keeps the form";
+    EXPECT_EQ(Open("商品"), 0);
+    EXPECT_EQ(view->GetBrowseForm(), form);
+    EXPECT_EQ(recorder.boxes.size(), 3u);
+    EXPECT_TRUE(form->IsDocumentModified());
+    EXPECT_EQ(Cell(form, kCustomer), typed);
+    EXPECT_EQ(CustomerIs(1001, "东方书店"), 1);
+
+    // No drops the row's edits; Yes stores them.
+    recorder.answer = IDNO;
+    ASSERT_EQ(Open("商品"), 1);
+    EXPECT_EQ(CustomerIs(1001, "东方书店"), 1);
+    form = OpenForm("订单");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kCustomer);
+    Type("z");
+    const std::string typedAgain = Cell(form, kCustomer);
+    recorder.answer = IDYES;
+    frame->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    EXPECT_EQ(CustomerIs(1001, typedAgain.c_str()), 1);
+}
+
+// The designer with a new table that was never saved asks before it quits;
+// Cancel keeps it running with the table.
+TEST(DesignerClose, ANewUnsavedTableAsksAndCancelKeepsIt)
+{
+    AppTest::FreshSettings();
+    auto app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
+    ASSERT_TRUE(app->InitInstance());
+    CDocTemplate* docTemplate = app->GetFirstDocTemplate();
+    ASSERT_NE(docTemplate, nullptr);
+    auto* doc = dynamic_cast<CZarnDoc*>(docTemplate->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(TRUE); // a table built and not saved
+    MessageRecorder recorder;
+    recorder.answer = IDCANCEL;
+    app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    ASSERT_NE(app->m_pMainWnd, nullptr) << "Cancel keeps the designer";
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(U(recorder.boxes[0].text).find("的更改？"), std::string::npos) << U(recorder.boxes[0].text);
+    EXPECT_TRUE(doc->IsModified());
+
+    recorder.answer = IDNO;
+    app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    EXPECT_EQ(app->m_pMainWnd, nullptr) << "No lets it go";
+    app.reset();
+}
+
+// 查询... on a table answered with a browse form opens the form on the
+// condition; 打开(更新、排他) keeps other writers off the table; the
+// navigator's 打开(添加) opens on the new-record row.
+TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
+{
+    {
+        // The query dialog answered: a browse form of the table on a condition.
+        const QueryAsker dialog = GetQueryAsker();
+        SetQueryAsker([](CZarnDoc*, const CString&, BOOL, BOOL, QueryAnswer& answer, CWnd*) {
+            answer.sql = CString::FromUtf8("SELECT * FROM [订单] WHERE [订单号] > 1001");
+            answer.condition = CString::FromUtf8("[订单号] > 1001");
+            answer.readOnly = FALSE;
+            answer.recordList = FALSE;
+            return TRUE;
+        });
+        NavigatorCommand("订单", "查询...");
+        SetQueryAsker(dialog);
+    }
+    ASSERT_NE(view->GetBrowseForm(), nullptr) << "the browse answer opens the table's form";
+    EXPECT_EQ(view->GetBrowseForm()->GetRowCount() - view->GetBrowseForm()->GetAppendRows(), 1);
+
+    NavigatorCommand("订单", "打开(更新、排他)");
+    ASSERT_NE(view->GetBrowseForm(), nullptr);
+    EXPECT_EQ(U(view->GetDocument()->m_currentRequest.m_strSource), "订单");
+    {
+        CDaoDatabase db;
+        CDaoRecordset rs(&db);
+        LONG code = 0;
+        try {
+            db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+            rs.Open(dbOpenDynaset, CString::FromUtf8("SELECT * FROM [订单]"));
+            rs.Edit();
+            rs.SetFieldValue(1, COleVariant(CString::FromUtf8("别人")));
+            rs.Update();
+        } catch (CDaoException* e) {
+            code = e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : -1;
+            e->Delete();
+        }
+        EXPECT_EQ(code, 3008) << "another writer is kept off";
+    }
+
+    NavigatorCommand("商品", "打开(添加)");
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->IsOnAppendRow()) << "opened ready to add a record";
+}
+
+// A find in the 查询/查找 box that matches nothing says so, in the form and
+// in the record list; a select statement opens its rows.
+TEST_F(RecordEditsTest, TheQueryBoxOpensItsStatementAndSaysWhenAFindMatchesNothing)
+{
+    auto enter = [&](const char* text) {
+        frame->SetQueryComboText(G(text));
+        frame->OnQueryBoxEnter();
+        QApplication::processEvents();
+    };
+    ASSERT_NE(OpenForm("订单"), nullptr);
+    enter("没有的");
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "本记录集中未找到指定的记录。");
+    enter("南湖");
+    EXPECT_EQ(recorder.boxes.size(), 1u) << "a match is shown, not told";
+
+    enter("SELECT * FROM 订单 WHERE 订单号 > 1001");
+    auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    ASSERT_NE(list, nullptr) << (recorder.boxes.size() > 1 ? U(recorder.boxes.back().text) : "");
+    EXPECT_EQ(list->GetRecordCount(), 1);
+    enter("1002");
+    EXPECT_EQ(recorder.boxes.size(), 1u);
+    enter("东方");
+    EXPECT_EQ(recorder.boxes.size(), 2u);
+}
+
+// A project that never saved a trend chart or a record list has no file of
+// them: the delete dialogs list nothing, and say nothing of a missing file.
+TEST_F(RecordEditsTest, DeletingTrendsOrRecordListsOfAProjectWithoutThemShowsAnEmptyList)
+{
+    for (const char* item : {"删除走势图...", "删除记录列表..."}) {
+        SCOPED_TRACE(item);
+        int shown = 0;
+        AppTest::ModalAnswers close([&](QDialog* d) {
+            ++shown;
+            d->reject();
+        });
+        Menu(item);
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    }
+}
