@@ -231,11 +231,15 @@ TEST_F(DialogTest, MnemonicLabelsLeadToTheirControlAndEscCancels)
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(focus, &esc);
     });
-    // A dialog that stayed open is ended here with a result no button gives.
-    QTimer::singleShot(2000, [this] {
+    // A dialog that stayed open is ended here with a result no button gives;
+    // the timer goes with the test, so it never fires into a later one.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [this] {
         if (dlg.m_hWnd)
             static_cast<QDialog*>(dlg.GetWidget())->done(-5);
     });
+    stuck.start(2000);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
