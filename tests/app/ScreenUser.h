@@ -12,10 +12,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
-#include <QDialogButtonBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -236,22 +233,13 @@ inline void Type(QWidget* into, const char* utf8)
 }
 
 // A file box is answered with `path`, typed into its file name box (where
-// its focus is when it opens), then its accepting button clicked: the name
-// box's completer list, open over the typed path, would take a Return.
+// its focus is when it opens) and Return.
 inline void AnswerFileBox(QWidget* box, const QString& path)
 {
-    auto* name = qobject_cast<QLineEdit*>(box->focusWidget());
-    if (!name)
+    QWidget* name = box->focusWidget();
+    if (!qobject_cast<QLineEdit*>(name))
         name = box->findChild<QLineEdit*>();
     QTest::keyClicks(name, path);
-    if (QCompleter* completer = name->completer(); completer && completer->popup())
-        completer->popup()->hide();
-    if (auto* buttons = box->findChild<QDialogButtonBox*>())
-        for (QAbstractButton* b : buttons->buttons())
-            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole && b->isEnabled()) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
     QTest::keyClick(name, Qt::Key_Return);
 }
 
