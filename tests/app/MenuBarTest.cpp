@@ -91,6 +91,7 @@ void CollectShown(const QList<QAction*>& actions, std::vector<std::pair<UINT, QS
 }
 
 constexpr UINT kSendMail = 57612;
+constexpr UINT kRecentDatabases = 426;
 
 ::testing::AssertionResult ShowsEveryCommand(CWnd* frame, const std::vector<Listed>& listed, bool menusOpened = false)
 {
@@ -173,5 +174,8 @@ TEST_F(MenuBarInSight, TheRuntimeBrowsingADatabaseShowsItsMainMenu)
     ASSERT_NE(frame, nullptr);
     Screen::Settle();
     ASSERT_TRUE(frame->IsBrowseMode());
-    EXPECT_TRUE(ShowsEveryCommand(frame, kRuntimeMain));
+    // The recent databases' placeholder gives way to the list once a database has been opened.
+    std::vector<Listed> listed = kRuntimeMain;
+    std::erase_if(listed, [](const Listed& item) { return item.id == kRecentDatabases; });
+    EXPECT_TRUE(ShowsEveryCommand(frame, listed));
 }
