@@ -21,18 +21,6 @@ protected:
     {
         return Open(table, options) == 1 ? view->GetBrowseForm() : nullptr;
     }
-    // A press and release in the middle of a cell, then the mouse resting there.
-    void ClickCell(CDataViewForm* form, int row, int column)
-    {
-        CRect cell = form->GetCellRect(row, column);
-        view->LogicalToClient(&cell);
-        const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
-        view->SetFocus();
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        view->SendMessage(WM_LBUTTONUP, 0, at);
-        view->SendMessage(WM_MOUSEMOVE, 0, at);
-        QApplication::processEvents();
-    }
     CString CellText(CDataViewForm* form, int column)
     {
         CString text;

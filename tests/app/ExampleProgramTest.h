@@ -9,6 +9,7 @@
 #include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/app/AppTestSupport.h"
@@ -51,6 +52,18 @@ protected:
         return view->OpenBrowseForm(r, 1);
     }
     void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+    // A press and release in the middle of a cell, then the mouse resting there.
+    void ClickCell(CDataViewForm* form, int row, int column)
+    {
+        CRect cell = form->GetCellRect(row, column);
+        view->LogicalToClient(&cell);
+        const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
+        view->SetFocus();
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        view->SendMessage(WM_LBUTTONUP, 0, at);
+        view->SendMessage(WM_MOUSEMOVE, 0, at);
+        QApplication::processEvents();
+    }
     // A number read from the SQLite file itself; -1 for none.
     long Stored(const char* sql)
     {

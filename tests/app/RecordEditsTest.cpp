@@ -55,17 +55,6 @@ protected:
     {
         return Open(table) == 1 ? view->GetBrowseForm() : nullptr;
     }
-    void ClickCell(CDataViewForm* form, int row, int column)
-    {
-        CRect cell = form->GetCellRect(row, column);
-        view->LogicalToClient(&cell);
-        const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
-        view->SetFocus();
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        view->SendMessage(WM_LBUTTONUP, 0, at);
-        view->SendMessage(WM_MOUSEMOVE, 0, at);
-        QApplication::processEvents();
-    }
     void Type(const char* text)
     {
         for (const char* c = text; *c; ++c)
