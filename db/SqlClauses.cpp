@@ -42,20 +42,6 @@ int TopLevelWhere(const CString& upper)
     return at;
 }
 
-// The first ORDER BY pair from `start` that stands alone at the top level.
-int TopLevelOrderBy(const CString& upper, int start, CString& span)
-{
-    static const CString kOrder("ORDER "), kBy("BY");
-    for (int from = start;;) {
-        const int at = FindKeywordPair(upper, kOrder, kBy, span, from);
-        if (at < 0)
-            return -1;
-        if (IsKeywordDelimited(upper, span, at) && IsSqlBalanced(upper.Left(at)))
-            return at;
-        from = at + span.GetLength();
-    }
-}
-
 CString WithName(UINT id, const CString& name)
 {
     CString text = LoadStringById(id);
@@ -69,13 +55,13 @@ void SplitSqlClauses(CString& sql, CString& condition, CString& order)
 {
     const CString upper = Upper(sql);
     const int where = TopLevelWhere(upper);
-    CString span;
-    int orderAt = TopLevelOrderBy(upper, where < 0 ? 0 : where, span);
+    int span = 0;
+    int orderAt = FindTopLevelKeywordPair(upper, "ORDER ", "BY", where < 0 ? 0 : where, &span);
     if (orderAt < 0) {
         orderAt = sql.GetLength();
-        span.Empty();
+        span = 0;
     }
-    order = sql.Mid(orderAt + span.GetLength());
+    order = sql.Mid(orderAt + span);
     CString statement = sql.Left(orderAt);
     if (where >= 0) {
         condition = statement.Mid(where + 5);

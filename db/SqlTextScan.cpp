@@ -109,36 +109,95 @@ BOOL IsSqlBalanced(const CString& text)
     return scan.Balanced();
 }
 
+namespace {
+
+// Walks a text one character at a time, knowing at each character whether
+// the text before it balances and whether the character before it delimits.
+class TopLevelWalk {
+public:
+    explicit TopLevelWalk(const CString& text)
+        : m_s(text.GetString()), m_end(m_s + text.GetLength()), m_p(m_s)
+    {
+    }
+    bool AtEnd() const { return m_p >= m_end; }
+    int Position() const { return int(m_p - m_s); }
+    bool Balanced() const { return m_scan.Balanced(); }
+    bool Matches(const char* word, int length) const
+    {
+        return m_end - m_p >= length && std::memcmp(m_p, word, size_t(length)) == 0;
+    }
+    // A hit of `length` bytes here stands alone.
+    bool Delimited(int length) const
+    {
+        const bool before = m_previousLength == 0 || (m_previousLength == 1 && IsDelimiterBefore(m_p[-1]));
+        return before && (m_end - m_p == length || IsDelimiterAfter(m_p[length]));
+    }
+    // Steps over one character; false once a closer came without its opener,
+    // after which no later text balances.
+    bool Next()
+    {
+        const int length = GbkCharLength(m_p, m_end);
+        if (!m_scan.Step(m_p, m_end, length))
+            return false;
+        if (m_scan.TakeSkip()) {
+            m_p += 2;
+            m_previousLength = 1;
+        } else {
+            m_p += length;
+            m_previousLength = length;
+        }
+        return true;
+    }
+
+private:
+    const char* m_s;
+    const char* m_end;
+    const char* m_p;
+    int m_previousLength = 0; // of the character before m_p; 0 at the start
+    BalanceScan m_scan;
+};
+
+} // namespace
+
 BOOL FindTopLevelKeyword(const CString& text, const CString& keyword, int* position)
 {
     *position = -1;
-    const int n = text.GetLength(), k = keyword.GetLength();
+    const int k = keyword.GetLength();
     if (k == 0)
         return FALSE;
-    // One pass: the balance of the text before each character is known as
-    // the scan reaches it.
-    const char* s = text.GetString();
-    const char* end = s + n;
-    BalanceScan scan;
-    int previousLength = 0; // of the character before p; 0 at the start
-    for (const char* p = s; p < end;) {
-        const int at = int(p - s);
-        if (scan.Balanced() && at + k <= n && std::memcmp(p, keyword.GetString(), size_t(k)) == 0
-            && (previousLength == 0 || (previousLength == 1 && IsDelimiterBefore(p[-1])))
-            && (at + k == n || IsDelimiterAfter(s[at + k]))) {
-            *position = at;
+    for (TopLevelWalk walk(text); !walk.AtEnd();) {
+        if (walk.Balanced() && walk.Matches(keyword.GetString(), k) && walk.Delimited(k)) {
+            *position = walk.Position();
             return TRUE;
         }
-        const int length = GbkCharLength(p, end);
-        if (!scan.Step(p, end, length))
+        if (!walk.Next())
             return FALSE;
-        if (scan.TakeSkip()) {
-            p += 2;
-            previousLength = 1;
-        } else {
-            p += length;
-            previousLength = length;
-        }
     }
     return FALSE;
+}
+
+int FindTopLevelKeywordPair(const CString& text, const char* first, const char* second, int start, int* length)
+{
+    const char* s = text.GetString();
+    const int n = text.GetLength();
+    const int firstLength = int(std::strlen(first)), secondLength = int(std::strlen(second));
+    int from = start;
+    for (TopLevelWalk walk(text); !walk.AtEnd(); ) {
+        const int at = walk.Position();
+        if (at >= from && walk.Matches(first, firstLength)) {
+            int next = at + firstLength;
+            while (next < n && s[next] == ' ')
+                ++next;
+            // As FindKeywordPair: a first word followed by anything else ends the search.
+            if (n - next < secondLength || std::memcmp(s + next, second, size_t(secondLength)) != 0)
+                return -1;
+            *length = next + secondLength - at;
+            if (walk.Balanced() && walk.Delimited(*length))
+                return at;
+            from = at + *length;
+        }
+        if (!walk.Next())
+            return -1;
+    }
+    return -1;
 }

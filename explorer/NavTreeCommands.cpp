@@ -280,17 +280,11 @@ int CNavTree::OpenStatementQuery(CZarnDoc* doc, const CString& name, const CStri
     SplitSqlClauses(statement, where, order);
     CString& scanned = where.IsEmpty() ? statement : where;
     CString groups;
-    CString span;
-    for (int from = 0;;) {
-        const int at = FindKeywordPair(scanned, "GROUP", "BY", span, from);
-        if (at < 0)
-            break;
-        if (IsKeywordDelimited(scanned, span, at) && IsSqlBalanced(scanned.Left(at))) {
-            groups = scanned.Mid(at + span.GetLength());
-            scanned = scanned.Left(at);
-            break;
-        }
-        from = at + span.GetLength();
+    int span = 0;
+    const int groupAt = FindTopLevelKeywordPair(scanned, "GROUP", "BY", 0, &span);
+    if (groupAt >= 0) {
+        groups = scanned.Mid(groupAt + span);
+        scanned = scanned.Left(groupAt);
     }
     CString condition;
     for (CString part : {CString(), queryCondition, where}) {

@@ -36,6 +36,9 @@ TEST(SqlClauses, SplitTakesOnlyTopLevelWhereAndOrderBy)
         // 「癩」 ends in a "]" byte and 「癧」 in a "[" byte; neither closes nor opens a name.
         {"SELECT * FROM [癩表] WHERE [癧]='x' ORDER BY [号]", "SELECT * FROM [癩表]", "[癧]='x'", "[号]"},
         {"SELECT * FROM t WHERE a='ORDER BY x'", "SELECT * FROM t", "a='ORDER BY x'", ""},
+        // A doubled closer stays inside its literal or name.
+        {"SELECT * FROM t WHERE a='x'' ORDER BY y' ORDER BY b", "SELECT * FROM t", "a='x'' ORDER BY y'", "b"},
+        {"SELECT [a]] ORDER BY] FROM t ORDER BY b", "SELECT [a]] ORDER BY] FROM t", "(kept)", "b"},
     };
     for (const SplitCase& c : cases) {
         CString sql = G(c.sql), condition = "(kept)", order;
@@ -44,6 +47,23 @@ TEST(SqlClauses, SplitTakesOnlyTopLevelWhereAndOrderBy)
         EXPECT_EQ(U(condition), c.condition) << c.sql;
         EXPECT_EQ(U(order), c.order) << c.sql;
     }
+}
+
+// A long statement whose literals hold many ORDER BY pairs: each one is
+// passed over in the same walk (done once per pair, this took seconds).
+TEST(SqlClauses, SplitReadsALongStatementInOnePass)
+{
+    CString sql = "SELECT * FROM t WHERE ", condition;
+    while (sql.GetLength() < 96 * 1024)
+        sql += "b = 'ORDER BY' OR ";
+    sql += "c = 1";
+    const CString where = sql.Mid(22);
+    sql += " ORDER BY d";
+    CString order;
+    SplitSqlClauses(sql, condition, order);
+    EXPECT_EQ(sql, CString("SELECT * FROM t"));
+    EXPECT_EQ(condition, where);
+    EXPECT_EQ(order, CString("d"));
 }
 
 TEST(SqlClauses, KeywordsAndTheReadOnlyMark)

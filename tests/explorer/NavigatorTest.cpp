@@ -388,10 +388,23 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
     EXPECT_EQ(host.requests[2].view, NavigatorRequest::kRecordGrid);
     EXPECT_EQ(U(host.requests[2].listSql), "SELECT A FROM T WHERE (y=2) AND (X=1) GROUP BY  A ORDER BY A");
 
+    // A long condition whose literals hold many GROUP BY pairs is read in one
+    // pass (done once per pair, this took seconds).
+    CString condition = "X = 1";
+    while (condition.GetLength() < 96 * 1024)
+        condition += " OR B = 'GROUP BY'";
+    for (const char* cell : {"长查询", "", "", "", "", "", "0", ""})
+        doc.m_queryRows.Add(G(cell));
+    doc.m_queryRows[doc.m_queryRows.GetSize() - 5] = "select a from t where " + condition + " group by a";
+    tree.FillFromDocument(&doc, FALSE);
+    tree.OpenDesignQuery(G("长查询"), 0, 0);
+    ASSERT_EQ(host.requests.size(), 4u);
+    EXPECT_EQ(host.requests[3].listSql, "SELECT A FROM T WHERE (" + condition + ") GROUP BY  A");
+
     for (const char* name : {"无源", "没有这个查询"}) {
         recorder.boxes.clear();
         EXPECT_EQ(tree.OpenDesignQuery(G(name), 0, 0), 0) << name;
-        EXPECT_EQ(host.requests.size(), 3u) << name;
+        EXPECT_EQ(host.requests.size(), 4u) << name;
         ASSERT_EQ(recorder.boxes.size(), 1u) << name;
         EXPECT_EQ(recorder.boxes[0].text, LoadStringById(407)) << name;
     }
