@@ -110,11 +110,15 @@ BOOL ReadActionStatement(const CString& sql, ActionStatement& out)
             ++t.at;
         ++t.at;
     }
+    // The translator leaves every DISTINCTROW out, before the verb too.
+    t.tokens.erase(std::remove_if(t.tokens.begin() + std::ptrdiff_t(t.at), t.tokens.end(),
+                                  [](const jet::JetToken& k) { return UpperWord(k) == "DISTINCTROW"; }),
+                   t.tokens.end());
     const std::string verb = UpperWord(t[t.at]);
     size_t name = 0;
     if (verb == "UPDATE") {
         out.operation = kTriggerChange;
-        name = t.at + (UpperWord(t[t.at + 1]) == "DISTINCTROW" ? 2 : 1);
+        name = t.at + 1;
     } else if (verb == "INSERT") {
         out.operation = kTriggerAdd;
         name = UpperWord(t[t.at + 1]) == "INTO" ? t.at + 2 : 0;

@@ -26,11 +26,14 @@ void RequireNoPassword(const CString& edited, const char* allowed, const char* w
     fuzz::Require(cs.pwd.IsEmpty() || cs.pwd == allowed, what, edited.str());
 }
 
+// Whole, and quoted in a message, where it is read from its "ODBC;" on.
 void CheckWhole(const CString& text)
 {
-    RequireNoPassword(MaskPassword(text), "****", "a password shown");
-    RequireNoPassword(StripPassword(text), "", "a password stored");
-    RequireNoPassword(RemovePassword(text), "", "a password left in");
+    for (const CString& form : {text, CString::FromUtf8("连接失败：") + text}) {
+        RequireNoPassword(MaskPassword(form), "****", "a password shown");
+        RequireNoPassword(StripPassword(form), "", "a password stored");
+        RequireNoPassword(RemovePassword(form), "", "a password left in");
+    }
 }
 
 void CheckIsam(const CString& text)

@@ -132,7 +132,9 @@ size_t ValueEnd(const std::string& s, size_t i, const Enclosing& around)
 enum class PasswordEdit { Mask, Empty, Remove };
 
 // A removed "key=value" takes its ";" along: the one before it (with the
-// blanks between), else the one after it.
+// blanks between), else the one after it where nothing stands before it in
+// its part; otherwise that ";" stays, so the text before cannot become the
+// key of the part after ("PWD " and "=x" would read as a password).
 void DropSeparatorBefore(std::string& out, bool& dropNext)
 {
     size_t end = out.size();
@@ -143,7 +145,7 @@ void DropSeparatorBefore(std::string& out, bool& dropNext)
     if (end > 0 && out[end - 1] == ';' && !(end > 1 && IsDBCSLeadByte(BYTE(out[end - 2]))))
         out.erase(end - 1);
     else if (end == 0 || out[end - 1] != ';')
-        dropNext = true;
+        dropNext = end == 0 || out[end - 1] == '[' || out[end - 1] == '"' || out[end - 1] == '\'';
     else
         out.erase(end);
 }
@@ -164,18 +166,45 @@ bool IsWholeConnect(const CString& text)
     }
 }
 
+bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Free text turns into a connect text at a ";" outside names and literals,
+// or at the "=" of a one-word key standing at the start or after a message's
+// punctuation or double-byte text ("连接失败：DSN=…"): from there on the
+// text is read as the connect parser reads it, where a bracket or quote is
+// part of a value and opens nothing.
+bool StartsConnectText(const std::string& s, size_t i)
+{
+    if (s[i] == ';')
+        return true;
+    if (s[i] != '=')
+        return false;
+    size_t j = i;
+    while (j > 0 && IsBlank(s[j - 1]))
+        --j;
+    const size_t wordEnd = j;
+    while (j > 0 && IsKeyChar(s[j - 1]))
+        --j;
+    if (j == wordEnd)
+        return false;
+    while (j > 0 && IsBlank(s[j - 1]))
+        --j;
+    return j == 0 || s[j - 1] == ':' || static_cast<unsigned char>(s[j - 1]) >= 0x80;
+}
+
 // Walks the password values of a text (connect texts, SQL naming them after
 // IN, messages quoting either) and edits each one.
 CString EditPasswords(const CString& text, PasswordEdit edit)
 {
     const std::string& s = text.str();
-    const bool whole = IsWholeConnect(text);
+    bool whole = IsWholeConnect(text);
     std::string out;
     Enclosing around;
     size_t i = 0;
     while (i < s.size()) {
         const size_t key = MayStartKey(s, i) ? PasswordKeyAt(s, i) : 0;
         if (!key) {
+            whole = whole || (!around.closer && StartsConnectText(s, i));
             const size_t n = whole ? size_t(GbkCharLength(s.data() + i, s.data() + s.size())) : around.Step(s, i);
             out.append(s, i, n);
             i += n;

@@ -345,6 +345,10 @@ TEST_F(StockTest, ActionStatementsReadTheirTableAndRefuseOrWrapTriggers)
         {"DELETE\n*\nFROM\t入库\tWHERE 单号 = 1", "入库", "删除"},
         {"DELETE FROM(入库)", "", "删除", FALSE},
         {"PARAMETERS x Long; UPDATE 入库 SET 数量 = x", "入库", "更改"},
+        // The engine runs a statement without its DISTINCTROW words.
+        {"DISTINCTROW\tUPDATE 入库\nSET 数量 = 5\tWHERE\n单号 = 100", "入库", "更改"},
+        {"UPDATE DISTINCTROW [入库] SET 数量 = 5", "入库", "更改"},
+        {"DELETE DISTINCTROW * FROM 入库", "入库", "删除"},
         {"UPDATE [入库] SET 名称 = \"x", "", "", FALSE},
     };
     for (const Case& c : cases) {
@@ -384,6 +388,7 @@ TEST_F(StockTest, EveryUpdateTheEngineRunsFiresTheTriggers)
         "UPDATE\t[入库]SET 数量 = 9 WHERE(单号 = 100)",
         "update 入库 AS r set 数量 = 10 where r.单号 = 100",
         "UPDATE [入库] SET [名称]='a WHERE b', 数量 = 11 WHERE 单号 = 100",
+        "DISTINCTROW\tUPDATE 入库\nSET 数量 = 12\tWHERE\n单号 = 100",
     };
     const auto receiptQuantity = [&] {
         CDaoRecordset rs(&Db());

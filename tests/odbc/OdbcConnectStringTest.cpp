@@ -117,6 +117,15 @@ TEST(OdbcConnectString, NoSpellingTheParserTakesKeepsItsPassword)
         "ODBC;DATABASE=/srv/\"x;PWD=a\"Zq7;UID=u",
         "dBase III;DATABASE=/d/[x;PWD=a]Zq7",
         "FoxPro 3.0;DATABASE=/d;PWD={a;Zq7}",
+        // A bracket or quote that a value opens and the password closes.
+        "PWD=[Zq7;UID=a",
+        "PWD=\"Zq7",
+        "DSN=n;UID=[a;PWD=x]Zq7",
+        "DSN=n;UID=\"a;PWD=x\"Zq7",
+        "DATABASE=/srv/[x;PWD=a]Zq7",
+        "DSN=[n;PWD=x]Zq7",
+        "ODBC;[x;PWD=a]Zq7",
+        "dBase III;[x;PWD=a]Zq7",
     };
     for (const char* text : texts) {
         const CString connect = CString::FromUtf8(text);
@@ -132,10 +141,6 @@ TEST(OdbcConnectString, NoSpellingTheParserTakesKeepsItsPassword)
                                  "SELECT * FROM t IN '' '" + single + "' WHERE a=1",
                                  CString::FromUtf8("连接失败：") + connect};
         for (const CString& form : forms) {
-            // Inside free text a bracket or quote of a value opens a name or
-            // literal, as it does in SQL.
-            if (&form == &forms[4] && connect.FindOneOf("[\"'") >= 0)
-                continue;
             SCOPED_TRACE(form.ToUtf8());
             for (const CString& edited : {MaskPassword(form), StripPassword(form), RemovePassword(form)}) {
                 EXPECT_EQ(edited.Find("Zq7"), -1) << edited.ToUtf8();
@@ -152,6 +157,14 @@ TEST(OdbcConnectString, NoSpellingTheParserTakesKeepsItsPassword)
     EXPECT_EQ(RemovePassword("PWD={a;b};DSN=n").ToUtf8(), "DSN=n");
     EXPECT_EQ(RemovePassword("SELECT * FROM t IN '' [dBase III;DATABASE=/d;PWD=a]]b] PIVOT b").ToUtf8(),
               "SELECT * FROM t IN '' [dBase III;DATABASE=/d] PIVOT b");
+    // Where free text becomes a connect text, its brackets open nothing; a
+    // name or literal of SQL before it still does.
+    EXPECT_EQ(MaskPassword(CString::FromUtf8("连接失败：DSN=[n;PWD=x]y")).ToUtf8(), "连接失败：DSN=[n;PWD=****");
+    EXPECT_EQ(RemovePassword("SELECT * FROM t WHERE a='[' AND b IN (SELECT c FROM d IN '' [ODBC;PWD=p;UID=u])").ToUtf8(),
+              "SELECT * FROM t WHERE a='[' AND b IN (SELECT c FROM d IN '' [ODBC;UID=u])");
+    // The part after a removed one never takes what stands before it as its key.
+    EXPECT_EQ(RemovePassword(CString::FromUtf8("连接失败：ODBC;DSN=n; PWD PWD =x;  =y")).ToUtf8(),
+              "连接失败：ODBC;DSN=n; PWD ;  =y");
     // A lone lead byte keeps its ";", so the closing bracket stays one.
     EXPECT_EQ(RemovePassword(CString("[ODBC;DATABASE=\xC6;PWD=x] WHERE a=1")).str(), "[ODBC;DATABASE=\xC6;] WHERE a=1");
     // A key holding a NUL is no password key.
