@@ -408,7 +408,7 @@ TEST_F(StockTest, EveryUpdateTheEngineRunsFiresTheTriggers)
         quantity = now;
         EXPECT_EQ(Count(1), stock) << sql;
     }
-    EXPECT_EQ(quantity, 11);
+    EXPECT_EQ(quantity, 12);
 }
 
 TEST_F(StockTest, HostileValuesAreWrittenAsThemselvesThroughTriggersAndStatements)
