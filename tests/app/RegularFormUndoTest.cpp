@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 void RunCommand(CZarnView* view, UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
@@ -180,6 +184,66 @@ TEST(RegularFormUndo, CharacterFormatsOfTheSelectedCellsComeBack)
     EXPECT_EQ(format(), plain);
     RunCommand(v.view, Cmd::kEditRedo);
     EXPECT_EQ(format(), boldFormat);
+}
+
+// An edit of the whole record area also gives the form's default cell (the
+// look of rows not made yet) its value; undo takes that back with the
+// cells, redo gives it again; a smaller range leaves the default cell alone.
+TEST(RegularFormUndo, AWholeAreaEditWritesTheDefaultCellAndTakesItBack)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    const CContentBlock& standard = v.form->DefaultCell();
+    FillBlock red;
+    InitFillBlock(&red);
+    red.color = int32_t(RGB(255, 0, 0));
+    red.kind = 7;
+    CharFormatChange bold;
+    bold.styleValues = 1;
+    bold.styleMask = 1;
+    struct Edit {
+        const char* name;
+        std::function<int(CRegularForm*)> apply;
+        std::function<long()> read;
+    };
+    const Edit edits[] = {
+        {"colour", [&](CRegularForm* f) { return f->SetSelectionFill(&red); },
+         [&] { return long(standard.GetBackColour()); }},
+        {"vertical alignment", [](CRegularForm* f) { return f->SetSelectionVertAlignment(2); },
+         [&] { return long(standard.GetVertAlignment()); }},
+        {"alignment", [](CRegularForm* f) { return f->SetSelectionHorzAlignment(2); },
+         [&] { return long(standard.GetHorzAlignment()); }},
+        {"character format", [&](CRegularForm* f) { return f->ApplyCharFormatToSelection(bold); },
+         [&] { return long(v.form->DefaultCellFormatIndex()); }},
+    };
+    std::vector<long> before, after;
+    for (const Edit& e : edits)
+        before.push_back(e.read());
+
+    WithDC(v, [&](CRegularForm* f) {
+        f->SetSelectionRect(0, 0, 0, 0, 0);
+        f->SetSelectionFill(&red);
+    });
+    EXPECT_EQ(edits[0].read(), before[0]) << "one cell is no whole area";
+    RunCommand(v.view, Cmd::kEditUndo);
+
+    WithDC(v, [&](CRegularForm* f) {
+        f->SetSelectionRect(f->GetRowLimit() - 1, 0, f->GetColumnCount() - 1, 0, 0);
+        ASSERT_TRUE(f->SelectionCoversAll());
+        for (const Edit& e : edits)
+            EXPECT_TRUE(e.apply(f)) << e.name;
+    });
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        after.push_back(edits[i].read());
+        EXPECT_NE(after[i], before[i]) << edits[i].name << " of the default cell";
+    }
+    for (size_t i = std::size(edits); i-- > 0;) {
+        RunCommand(v.view, Cmd::kEditUndo);
+        EXPECT_EQ(edits[i].read(), before[i]) << edits[i].name << " taken back";
+    }
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        RunCommand(v.view, Cmd::kEditRedo);
+        EXPECT_EQ(edits[i].read(), after[i]) << edits[i].name << " given again";
+    }
 }
 
 // Rows split after the record was made: the replay meets more cells than
