@@ -186,6 +186,24 @@ TEST(RegularFormUndo, CharacterFormatsOfTheSelectedCellsComeBack)
     EXPECT_EQ(format(), boldFormat);
 }
 
+// The record area's builder keeps only its own records: a type of the form
+// core asked through it (a split of the active unit, row heights of the
+// lattice, a binding record of the core's own code) records nothing.
+TEST(RegularFormUndo, AFormCoreTypeAskedOfTheRecordAreaRecordsNothing)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    ASSERT_FALSE(v.doc.CanUndoLog());
+    const int distance = 10;
+    for (int type : {0x1020, 0x1250, 0x19B0}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(v.form->RecordUndo(type, &distance), 1);
+        EXPECT_FALSE(v.doc.CanUndoLog());
+    }
+    const int height = 40;
+    EXPECT_EQ(v.form->RecordUndo(0x18B5, &height), 1);
+    EXPECT_TRUE(v.doc.CanUndoLog()) << "its own record row height is kept";
+}
+
 // An edit of the whole record area also gives the form's default cell (the
 // look of rows not made yet) its value; undo takes that back with the
 // cells, redo gives it again; a smaller range leaves the default cell alone.
