@@ -21,6 +21,9 @@
 namespace {
 
 constexpr UINT IDS_NO_VIEW_IN_QUERY = 407; // "查询描述中没有指明视图。不能创建查询。"
+// The forms of a view (its designed template over its record source) are not
+// built: an opening of one says so instead of showing nothing.
+constexpr char kViewFormsNotBuilt[] = "不能打开视图“%”：本系统尚未构造视图的浏览表单。";
 // The row height the browse form is laid out with, to fit its rows to the view.
 constexpr int kBrowseRowHeight = 24;
 
@@ -69,6 +72,13 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     const BOOL browse = sourceKind == CViewRequest::SOURCE_TABLE;
     if (!browse && !doc->IsProjectOpen())
         return 0;
+    if (browse && request.m_nSourceIsView) {
+        CMsgBatch batch;
+        CString text = CString::FromUtf8(kViewFormsNotBuilt);
+        text.Replace("%", request.m_strSource);
+        CMsgBatch::AddText(text);
+        return 0;
+    }
     if (request.IsSameAs(doc->m_currentRequest) && m_pBrowseForm) {
         doc->ShowCurrentFormUpdateState();
         GoToNewRecordRowIfAsked(request);

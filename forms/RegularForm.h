@@ -431,6 +431,7 @@ public:
     // The selection reaches over every row and every column.
     int SelectionCoversAll() const;
     const CContentBlock& DefaultCell() const;
+    int DefaultCellFormatIndex() const;
 
     // ---- calculations as far as the record area gives them (RegularFormCalc.cpp) ----
     CString GetCellText(int cell, COleVariant* value) override;

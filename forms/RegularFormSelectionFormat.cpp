@@ -119,8 +119,8 @@ int CRegularForm::ApplyCharFormatToSelection(const CharFormatChange& change)
         unit.SetRect(rect, 1, 1);
         cell.ApplyCharFormat(&unit, change);
     });
-    if (SelectionCoversAll())
-        GetCurrentContentBlock()->ApplyCharFormat(&unit, change);
+    if (SelectionCoversAll() && m_pDefaultBlock)
+        m_pDefaultBlock->ApplyCharFormat(&unit, change);
     BeginUpdate();
     if (CWnd* wnd = GetFormWnd())
         wnd->HideCaret();

@@ -47,11 +47,24 @@
 // the keep flag (28); inner flag (32); row borders: the row's height before
 // and after the move (36, 40).
 //
-// 0x1880 character formats of the selected cells: type; the selection head
-// as 0x1860 has it (4..36); the pool index of the change's whole format, -1
-// for none (40); the change (168 bytes, 44); the face (188 bytes, 212); 1
-// when the change has a face (400); then per selected cell its number of
-// runs and, per run, the pool index of its format and its length.
+// 0x1880 character formats of the selected cells:
+//   offset  size  meaning
+//   0       4     type
+//   4       4     0
+//   8       4     anchor row
+//   12      4     smaller selected column
+//   16      4     other row
+//   20      4     larger selected column
+//   24      4     pool index of the change's whole format, -1 for none
+//   28      188   the change's face (zero when it has none)
+//   216     4     1 when the change has a face
+//   220     168   the change (CharFormatChange.h), pointer slots 0
+//   388     4     inner flag
+//   392     8     host row and column (the current cell outside an inner form)
+//   400     4     pool index of the default cell's format before, -1 for none
+//   404           per selected cell its number of runs and, per run, the
+//                 pool index of its format and its length (a cell holds
+//                 runs of several formats)
 //
 // 0x18F0 rows sorted (60-byte head, then two lists of n ints): type;
 // ascending and as-text flags (4, 8); 1 when a selection was sorted (12);
@@ -101,8 +114,10 @@ constexpr int kVertAlignment = 0x1920;
 constexpr int kHorzAlignment = 0x1930;
 constexpr int kLineMove = 0x1800;
 constexpr int kCharFormat = 0x1880;
-constexpr int kCharFormatFull = 40;
-constexpr int kCharFormatCells = kCharFormatFull + kCharFormatRecordBytes;
+constexpr int kCharFormatFull = 24;
+constexpr int kCharFormatDefault = 400;
+constexpr int kCharFormatCells = 404;
+static_assert(kCharFormatFull + kCharFormatRecordBytes + 12 == kCharFormatDefault);
 constexpr int kRowSort = 0x18F0;
 constexpr int kBindingEdit = 0x19B0;
 constexpr int kInputListEdit = 0x19C0;
@@ -182,8 +197,12 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     }
     case kCharFormat: {
         const auto& change = *static_cast<const CharFormatChange*>(a1);
-        WriteSelectionHead(w);
-        WriteCharFormatChange(w, change);
+        for (int v : {0, m_nSelAnchorRow, std::min(m_nSelAnchorCol, m_nSelEndCol), m_nSelEndRow,
+                      std::max(m_nSelAnchorCol, m_nSelEndCol)})
+            w.Int(v);
+        WriteCharFormatParts(w, change);
+        for (int v : {int(m_bInnerForm), m_cur.row, m_nCurCol, DefaultCellFormatIndex()})
+            w.Int(v);
         ForEachSelectedCell([&](CContentBlock& cell, int, int) {
             const std::vector<RunPair> pairs = cell.GetRunFormats();
             w.Int(int(pairs.size()));
@@ -562,13 +581,21 @@ int CRegularForm::ReplayRowSort(const BYTE* record, bool undo)
     return 1;
 }
 
+// The pool index of the default cell's format; -1 for a form without one.
+int CRegularForm::DefaultCellFormatIndex() const
+{
+    RunFormat run = {};
+    return m_pDefaultBlock && m_pDefaultBlock->GetDefaultFormat(&run) ? InternRunFormat(&run) : -1;
+}
+
 int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
 {
-    RestoreSelection(record, 4);
+    ClearCellSelection(1);
+    SetSelectionRect(RecordInt(record, 16), RecordInt(record, 8), RecordInt(record, 20), RecordInt(record, 12), 0);
     if (!undo) {
         RunFormat full = {};
         LOGFONTA face = {};
-        return ApplyCharFormatToSelection(ReadCharFormatChange(record + kCharFormatFull, &full, &face));
+        return ApplyCharFormatToSelection(ReadCharFormatParts(record + kCharFormatFull, &full, &face));
     }
     CUnit unit(CRect(), GetFormWnd(), nullptr, 1);
     unit.FreeTextModel();
@@ -591,6 +618,14 @@ int CRegularForm::ReplayCharFormat(const BYTE* record, bool undo)
         unit.SetRect(GetCellRect(row, column), 1, 1);
         cell.ApplyRunFormats(&unit, pairs.data(), int(pairs.size()));
     });
+    // A whole area took the default cell with it: its format comes back, its
+    // device sizes worked out again.
+    if (const RunFormat* pooled = RunFormatPool::GetAt(RecordInt(record, kCharFormatDefault));
+        pooled && m_pDefaultBlock && SelectionCoversAll()) {
+        RunFormat before = *pooled;
+        unit.ConvertRunFontSize(&before, 1);
+        m_pDefaultBlock->SetDefaultFormat(&before);
+    }
     if (IsCurrentCellSelected() && m_pActiveUnit)
         ReattachCurrentCell();
     InvalidateLogical(m_rcSelection);

@@ -3,12 +3,22 @@
 #include "grid/UndoRecordWriter.h"
 #include "units/RunFormatPool.h"
 
-void WriteCharFormatChange(UndoRecordWriter& w, const CharFormatChange& change)
+namespace {
+
+void WriteFullIndex(UndoRecordWriter& w, const CharFormatChange& change)
 {
     w.Int(change.fullFormat ? InternRunFormat(change.fullFormat) : -1);
+}
+
+void WriteChangeBlock(UndoRecordWriter& w, const CharFormatChange& change)
+{
     BYTE block[kCharFormatChangeBytes];
     StoreCharFormatChange(change, block);
     w.Bytes(block, kCharFormatChangeBytes);
+}
+
+void WriteFace(UndoRecordWriter& w, const CharFormatChange& change)
+{
     BYTE face[kFaceBlockBytes] = {};
     if (change.face)
         StoreLogFont(*change.face, face);
@@ -16,18 +26,48 @@ void WriteCharFormatChange(UndoRecordWriter& w, const CharFormatChange& change)
     w.Int(change.face ? 1 : 0);
 }
 
-CharFormatChange ReadCharFormatChange(const BYTE* at, RunFormat* full, LOGFONTA* face)
+// The change at `change`, with the whole format of pool index `index` and
+// the face at `faceBlock` when `facePresent`.
+CharFormatChange ReadParts(const BYTE* change, int index, const BYTE* faceBlock, int facePresent, RunFormat* full,
+                           LOGFONTA* face)
 {
-    CharFormatChange change;
-    LoadCharFormatChange(at + 4, &change);
-    const int index = RecordInt(at, 0);
+    CharFormatChange result;
+    LoadCharFormatChange(change, &result);
     if (const RunFormat* pooled = index >= 0 ? RunFormatPool::GetAt(index) : nullptr) {
         *full = *pooled;
-        change.fullFormat = full;
+        result.fullFormat = full;
     }
-    if (RecordInt(at, 4 + kCharFormatChangeBytes + kFaceBlockBytes)) {
-        *face = LoadLogFont(at + 4 + kCharFormatChangeBytes);
-        change.face = face;
+    if (facePresent) {
+        *face = LoadLogFont(faceBlock);
+        result.face = face;
     }
-    return change;
+    return result;
+}
+
+} // namespace
+
+void WriteCharFormatChange(UndoRecordWriter& w, const CharFormatChange& change)
+{
+    WriteFullIndex(w, change);
+    WriteChangeBlock(w, change);
+    WriteFace(w, change);
+}
+
+void WriteCharFormatParts(UndoRecordWriter& w, const CharFormatChange& change)
+{
+    WriteFullIndex(w, change);
+    WriteFace(w, change);
+    WriteChangeBlock(w, change);
+}
+
+CharFormatChange ReadCharFormatChange(const BYTE* at, RunFormat* full, LOGFONTA* face)
+{
+    constexpr int kFace = 4 + kCharFormatChangeBytes;
+    return ReadParts(at + 4, RecordInt(at, 0), at + kFace, RecordInt(at, kFace + kFaceBlockBytes), full, face);
+}
+
+CharFormatChange ReadCharFormatParts(const BYTE* at, RunFormat* full, LOGFONTA* face)
+{
+    constexpr int kChange = 4 + kFaceBlockBytes + 4;
+    return ReadParts(at + kChange, RecordInt(at, 0), at + 4, RecordInt(at, 4 + kFaceBlockBytes), full, face);
 }

@@ -481,10 +481,10 @@ TEST_F(BrowseShellTest, TypingAnotherGoodsKeyAndLeavingItsCellRefillsThePrice)
 
 // An order's date has no format: the cell shows the date alone, takes typed
 // digits over it and the order keeps the new date.
-// Typed over the old fixed mask; a date cell without a format now takes the
-// text as typed, so Home + "02" makes no date and the save's refusal waits on
-// its box. To be rewritten for the typed text.
-TEST_F(BrowseShellTest, DISABLED_ADateWithoutAFormatIsShownAndTypedAsItsDate)
+// A date cell without a format shows the stored date; the person rubs its
+// text out and types another date, which the respond button stores and the
+// cell shows back as the stored date.
+TEST_F(BrowseShellTest, ADateWithoutAFormatIsShownAndTypedAsItsDate)
 {
     ASSERT_EQ(Open("订单"), 1);
     CDataViewForm* form = view->GetBrowseForm();
@@ -493,13 +493,17 @@ TEST_F(BrowseShellTest, DISABLED_ADateWithoutAFormatIsShownAndTypedAsItsDate)
     form->GetCellTextAtRow(0, 2, &shown);
     EXPECT_EQ(U(shown), "01/05/2026");
     form->MoveToCell(0, 2, 0);
-    SendKey(view, Qt::Key_Home, QString());
-    Type(view, "02");
+    SendKey(view, Qt::Key_End);
+    for (int n = shown.GetLength(); n > 0; --n)
+        SendKey(view, Qt::Key_Backspace);
+    Type(view, "2026-02-05");
     form->GetCellTextAtRow(0, 2, &shown);
-    EXPECT_EQ(U(shown), "02/05/2026");
+    EXPECT_EQ(U(shown), "2026-02-05") << "the cell keeps the text as typed";
     Command(Cmd::kRespond);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1001 AND 日期 = #2026-02-05#"), 1);
+    form->GetCellTextAtRow(0, 2, &shown);
+    EXPECT_EQ(U(shown), "02/05/2026") << "the saved row shows the stored date";
 }
 
 // The road through a table: add a record through the commands, change a

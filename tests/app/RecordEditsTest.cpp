@@ -3,11 +3,13 @@
 // keeps, and unsaved rows are asked about before the form or the program goes.
 #include "app/MainFrame.h"
 #include "app/RecordsetView.h"
-#include "explorer/ItemDialogHooks.h"
+#include "analysis/DlgQuery.h"
+#include "db/DefinitionRows.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/JetConnection.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Menu.h"
@@ -16,8 +18,11 @@
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -178,28 +183,45 @@ TEST_F(RecordEditsTest, TypedTextInRecordCellsIsUndoneAndRedone)
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 }
 
-// A saved row is read back: it shows the price as the database keeps it,
-// as a fresh opening shows it, not as it was typed.
+// A saved row is read back: a trigger of the database that marks every
+// changed name makes the row show the marked name as soon as the respond
+// button stored it, without leaving the row, as a fresh opening shows it.
 TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
 {
-    constexpr int kPrice = 2;
+    constexpr int kName = 1;
+    {
+        // The engine's own trigger: Jet's statements have none.
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        sqlite3* h = db.Connection()->Handle();
+        const char* mark = "CREATE TRIGGER 名称_标记 AFTER UPDATE OF 名称 ON 商品 WHEN substr(NEW.名称, 1, 1) <> '*' "
+                           "BEGIN UPDATE 商品 SET 名称 = '*' || NEW.名称 WHERE 商品号 = NEW.商品号; END";
+        ASSERT_EQ(sqlite3_exec(h, mark, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        db.Close();
+    }
+    m_app->m_bMoveNext = FALSE; // the respond button stores and stays
     CDataViewForm* form = OpenForm("商品");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kPrice);
+    ClickCell(form, 0, kName);
     Key(VK_END);
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = Cell(form, kName).size(); i > 0; --i)
         Key(VK_BACK);
-    Type("7.50");
-    Menu("下一个记录");
-    Menu("上一个记录");
-    const std::string shown = Cell(form, kPrice);
+    Type("pen");
+    EXPECT_EQ(Cell(form, kName), "pen");
+    Command(Cmd::kRespond);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 单价 = 7.5"), 1);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 1 AND 名称 = '*pen'"), 1);
+    int row = -1, column = -1;
+    form->GetCurrentCell(&row, &column);
+    EXPECT_EQ(row, 0) << "the row was not left";
+    EXPECT_FALSE(form->IsDocumentModified()) << "the row was stored";
+    const std::string shown = Cell(form, kName);
+    EXPECT_EQ(shown, "*pen") << "the row shows the stored value, not the typed text";
 
     Menu("关闭浏览");
     form = OpenForm("商品");
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(shown, Cell(form, kPrice)) << "the saved row showed what a fresh read shows";
+    EXPECT_EQ(shown, Cell(form, kName)) << "the saved row showed what a fresh read shows";
 }
 
 // Quitting, 关闭浏览 and opening another table with an unsaved row ask;
@@ -276,20 +298,21 @@ TEST(DesignerClose, ANewUnsavedTableAsksAndCancelKeepsIt)
 TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
 {
     {
-        // The query dialog answered: a browse form of the table on a condition.
-        const QueryAsker dialog = GetQueryAsker();
-        SetQueryAsker([](CZarnDoc*, const CString&, BOOL, BOOL, QueryAnswer& answer, CWnd*) {
-            answer.sql = CString::FromUtf8("SELECT * FROM [订单] WHERE [订单号] > 1001");
-            answer.condition = CString::FromUtf8("[订单号] > 1001");
-            answer.readOnly = FALSE;
-            answer.recordList = FALSE;
-            return TRUE;
+        // The query dialog answered as a person would: a condition typed,
+        // read-only unticked, 查询 pressed; a browse form of the table opens.
+        AppTest::ModalAnswers answers([](QDialog* dialog) {
+            ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->setPlainText(QString::fromUtf8("[订单号] > 1001"));
+            auto* readOnly = ChildById<QAbstractButton>(dialog, CDlgQuery::IDC_READ_ONLY);
+            if (readOnly->isChecked())
+                readOnly->click();
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
         });
         NavigatorCommand("订单", "查询...");
-        SetQueryAsker(dialog);
+        EXPECT_EQ(answers.seen, 1);
     }
     ASSERT_NE(view->GetBrowseForm(), nullptr) << "the browse answer opens the table's form";
     EXPECT_EQ(view->GetBrowseForm()->GetRowCount() - view->GetBrowseForm()->GetAppendRows(), 1);
+    EXPECT_TRUE(view->GetBrowseForm()->CanAddRecord()) << "opened for update";
 
     NavigatorCommand("订单", "打开(更新、排他)");
     ASSERT_NE(view->GetBrowseForm(), nullptr);
@@ -315,6 +338,32 @@ TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->IsOnAppendRow()) << "opened ready to add a record";
+}
+
+// A view's browse form is not built: opening one, from the navigator or
+// through a design query on it, says so and keeps the form that is shown.
+TEST_F(RecordEditsTest, AViewThatCannotOpenAsAFormSaysWhy)
+{
+    CZarnDoc* doc = view->GetDocument();
+    doc->m_views.Add(CString::FromUtf8("订单视图"), nullptr, 0, 0x1000, CString(), CString(), 0);
+    for (const char* cell : {"看订单视图", "", "", "订单视图[视图]", "", "", "", ""})
+        doc->m_queryRows.Add(CString::FromUtf8(cell));
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    nav.FillFromDocument(doc, FALSE);
+    CDataViewForm* shown = OpenForm("订单");
+    ASSERT_NE(shown, nullptr);
+    for (const char* item : {"订单视图", "看订单视图"}) {
+        SCOPED_TRACE(item);
+        recorder.boxes.clear();
+        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), item);
+        ASSERT_NE(found, nullptr);
+        nav.SelectItem(found);
+        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
+        QApplication::processEvents();
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(U(recorder.boxes[0].text), "不能打开视图“订单视图”：本系统尚未构造视图的浏览表单。");
+        EXPECT_EQ(view->GetBrowseForm(), shown);
+    }
 }
 
 // A find in the 查询/查找 box that matches nothing says so, in the form and

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 void RunCommand(CZarnView* view, UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
@@ -180,6 +184,84 @@ TEST(RegularFormUndo, CharacterFormatsOfTheSelectedCellsComeBack)
     EXPECT_EQ(format(), plain);
     RunCommand(v.view, Cmd::kEditRedo);
     EXPECT_EQ(format(), boldFormat);
+}
+
+// The record area's builder keeps only its own records: a type of the form
+// core asked through it (a split of the active unit, row heights of the
+// lattice, a binding record of the core's own code) records nothing.
+TEST(RegularFormUndo, AFormCoreTypeAskedOfTheRecordAreaRecordsNothing)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    ASSERT_FALSE(v.doc.CanUndoLog());
+    const int distance = 10;
+    for (int type : {0x1020, 0x1250, 0x19B0}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(v.form->RecordUndo(type, &distance), 1);
+        EXPECT_FALSE(v.doc.CanUndoLog());
+    }
+    const int height = 40;
+    EXPECT_EQ(v.form->RecordUndo(0x18B5, &height), 1);
+    EXPECT_TRUE(v.doc.CanUndoLog()) << "its own record row height is kept";
+}
+
+// An edit of the whole record area also gives the form's default cell (the
+// look of rows not made yet) its value; undo takes that back with the
+// cells, redo gives it again; a smaller range leaves the default cell alone.
+TEST(RegularFormUndo, AWholeAreaEditWritesTheDefaultCellAndTakesItBack)
+{
+    ShownDocumentOf<CRegularForm> v(nullptr, 4);
+    const CContentBlock& standard = v.form->DefaultCell();
+    FillBlock red;
+    InitFillBlock(&red);
+    red.color = int32_t(RGB(255, 0, 0));
+    red.kind = 7;
+    CharFormatChange bold;
+    bold.styleValues = 1;
+    bold.styleMask = 1;
+    struct Edit {
+        const char* name;
+        std::function<int(CRegularForm*)> apply;
+        std::function<long()> read;
+    };
+    const Edit edits[] = {
+        {"colour", [&](CRegularForm* f) { return f->SetSelectionFill(&red); },
+         [&] { return long(standard.GetBackColour()); }},
+        {"vertical alignment", [](CRegularForm* f) { return f->SetSelectionVertAlignment(2); },
+         [&] { return long(standard.GetVertAlignment()); }},
+        {"alignment", [](CRegularForm* f) { return f->SetSelectionHorzAlignment(2); },
+         [&] { return long(standard.GetHorzAlignment()); }},
+        {"character format", [&](CRegularForm* f) { return f->ApplyCharFormatToSelection(bold); },
+         [&] { return long(v.form->DefaultCellFormatIndex()); }},
+    };
+    std::vector<long> before, after;
+    for (const Edit& e : edits)
+        before.push_back(e.read());
+
+    WithDC(v, [&](CRegularForm* f) {
+        f->SetSelectionRect(0, 0, 0, 0, 0);
+        f->SetSelectionFill(&red);
+    });
+    EXPECT_EQ(edits[0].read(), before[0]) << "one cell is no whole area";
+    RunCommand(v.view, Cmd::kEditUndo);
+
+    WithDC(v, [&](CRegularForm* f) {
+        f->SetSelectionRect(f->GetRowLimit() - 1, 0, f->GetColumnCount() - 1, 0, 0);
+        ASSERT_TRUE(f->SelectionCoversAll());
+        for (const Edit& e : edits)
+            EXPECT_TRUE(e.apply(f)) << e.name;
+    });
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        after.push_back(edits[i].read());
+        EXPECT_NE(after[i], before[i]) << edits[i].name << " of the default cell";
+    }
+    for (size_t i = std::size(edits); i-- > 0;) {
+        RunCommand(v.view, Cmd::kEditUndo);
+        EXPECT_EQ(edits[i].read(), before[i]) << edits[i].name << " taken back";
+    }
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        RunCommand(v.view, Cmd::kEditRedo);
+        EXPECT_EQ(edits[i].read(), after[i]) << edits[i].name << " given again";
+    }
 }
 
 // Rows split after the record was made: the replay meets more cells than

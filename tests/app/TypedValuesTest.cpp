@@ -30,16 +30,6 @@ protected:
         form = view->GetBrowseForm();
         ASSERT_NE(form, nullptr);
     }
-    void ClickCell(int column)
-    {
-        CRect cell = form->GetCellRect(0, column);
-        view->LogicalToClient(&cell);
-        const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
-        view->SetFocus();
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        view->SendMessage(WM_LBUTTONUP, 0, at);
-        QApplication::processEvents();
-    }
     CString CellText(int column)
     {
         CString text;
@@ -49,7 +39,7 @@ protected:
     // The cell's text replaced by `typed`, key by key.
     void TypeInto(int column, const char* typed)
     {
-        ClickCell(column);
+        ClickCell(form, 0, column);
         view->SendMessage(WM_KEYDOWN, VK_END, 0);
         for (int n = CellText(column).GetLength(); n > 0; --n)
             view->SendMessage(WM_KEYDOWN, VK_BACK, 0);

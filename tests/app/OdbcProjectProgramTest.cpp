@@ -1,0 +1,118 @@
+// The runtime started on a project whose database is a PostgreSQL source
+// reached through ODBC: its table opens as a form from the navigator, shows
+// the server's rows, and a row typed into it is stored on the server.
+#include "app/MainFrame.h"
+#include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
+#include "doc/ProjectDesignReader.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "forms/DataViewForm.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoRecordset.h"
+#include "res/ResourceIds.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/TestServer.h"
+#include "tests/calc/MessageRecorder.h"
+#include "tests/doc/ProjectDatabaseBuildSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr char kTable[] = "t_app_odbc";
+
+class OdbcProjectProgramTest : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        if (TestServerConnect().empty())
+            GTEST_SKIP() << "no test server";
+        ASSERT_EQ(RunOnTestServer(std::string("DROP TABLE IF EXISTS ") + kTable), "");
+        ASSERT_EQ(RunOnTestServer(std::string("CREATE TABLE ") + kTable + " (id integer PRIMARY KEY, name varchar(10))"),
+                  "");
+        ASSERT_EQ(RunOnTestServer(std::string("INSERT INTO ") + kTable + " VALUES (1, 'one')"), "");
+        InstallProjectDesignReader();
+        CZarnDoc design;
+        project_fixture::AddTable(design, kTable, {{{"id", kFieldLong, 4, true}, {"name", kFieldText, 10}}});
+        design.m_strConnect = TestServerConnect().c_str();
+        project = CString::FromQString(m_dir.filePath("remote.ddp"));
+        ASSERT_TRUE(design.WriteProjectFile(project));
+    }
+    void TearDown() override
+    {
+        AppTest::ProgramTest::TearDown();
+        if (!TestServerConnect().empty())
+            RunOnTestServer(std::string("DROP TABLE IF EXISTS ") + kTable);
+    }
+    std::string Boxes() const
+    {
+        std::string all;
+        for (const auto& box : recorder.boxes)
+            all += box.text.ToUtf8() + "\n";
+        return all;
+    }
+    // Rows of the table with this id and name, read through a project of its own.
+    long RowsOnServer(int id, const char* name)
+    {
+        CZarnDoc reader;
+        if (!reader.OpenProject(CString(), project))
+            return -1;
+        CDaoRecordset rs(&reader.GetDatabase()->GetDaoDatabase());
+        rs.Open(dbOpenSnapshot, CString("SELECT COUNT(*) FROM ") + kTable + " WHERE id = " + std::to_string(id).c_str() +
+                                    " AND name = '" + name + "'");
+        COleVariant count = rs.GetFieldValue(0);
+        rs.Close();
+        reader.CloseDatabase();
+        count.ChangeType(VT_I4);
+        return count.lVal;
+    }
+
+    QTemporaryDir m_dir;
+    CString project;
+    MessageRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(OdbcProjectProgramTest, ItsTableOpensFromTheNavigatorAndATypedRowIsStoredOnTheServer)
+{
+    m_app.reset();
+    m_app = std::make_unique<CZarnApp>();
+    m_app->SetShellArgument(project);
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* frame = m_app->MainFrame();
+    frame->MoveWindow(CRect(0, 0, 900, 600));
+    QApplication::processEvents();
+    auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
+    ASSERT_NE(view, nullptr) << Boxes();
+    ASSERT_TRUE(view->GetDocument()->IsDatabaseOpen()) << Boxes();
+
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), kTable);
+    ASSERT_NE(item, nullptr);
+    nav.SelectItem(item);
+    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
+    QApplication::processEvents();
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr) << Boxes();
+    CString name;
+    form->GetCellTextAtRow(0, 1, &name);
+    EXPECT_EQ(name.ToUtf8(), "one");
+    ASSERT_TRUE(form->IsOnAppendRow()) << "a double click opens ready to add";
+
+    for (const char* c = "2"; *c; ++c)
+        view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+    view->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    for (const char* c = "two"; *c; ++c)
+        view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+    frame->SendMessage(WM_COMMAND, Cmd::kFirstRecord, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder.boxes.empty()) << Boxes();
+    EXPECT_EQ(RowsOnServer(2, "two"), 1) << Boxes();
+}

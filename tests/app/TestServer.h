@@ -1,0 +1,11 @@
+// Statements run straight on the test PostgreSQL server, to set up and check
+// what a started program finds there. Kept out of the window headers: the
+// ODBC headers name window types of their own.
+#pragma once
+
+#include <string>
+
+// The connect string of the test server; empty when none runs.
+std::string TestServerConnect();
+// Runs `sql` on the server; the statement's error text, empty on success.
+std::string RunOnTestServer(const std::string& sql);
