@@ -22,7 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -165,13 +165,17 @@ void GrabScreen(const char* name)
     EXPECT_TRUE(shot.save(dir + "/" + name));
 }
 
+// Through the window system's entry, as a person's mouse: grabs are honoured.
 void Click(QWidget* w, QPoint at)
 {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(w->window(), at));
+    Pump(100);
+}
+
+void Hover(QWidget* w, QPoint at)
+{
+    QTest::mouseMove(w->window()->windowHandle(), w->mapTo(w->window(), at));
+    Pump(100);
 }
 
 // The designer as a person meets it: 新建 on 数据表 with its two dialogs, the
@@ -226,16 +230,19 @@ TEST(ScreenshotDesign, DesignerTableFormPropertiesAndDialogs)
     ASSERT_NE(grid, nullptr);
     const QPoint typeRow(grid->GetLabelWidth() + 10, (kRowFieldType - grid->GetTopRow()) * grid->GetRowHeight() + 2);
     Click(grid->GetClientWidget(), typeRow);
-    Pump(200);
+    Hover(grid->GetClientWidget(), typeRow + QPoint(1, 0));
     CSpinButton& drop = grid->GetDropButton();
-    if (drop.IsWindowVisible()) {
-        Click(drop.GetClientWidget(), QPoint(4, 4));
-        GrabScreen("dOrvane-dropdown.png");
-        CChoiceListWnd& list = grid->GetChoiceList();
-        if (list.IsWindowVisible())
-            Click(list.GetClientWidget(), QPoint(10, 3 * grid->GetRowHeight() - 4));
-        Pump(200);
-    }
+    ASSERT_TRUE(drop.IsWindowVisible()) << "the pointer over the type shows its drop-down button";
+    Click(drop.GetClientWidget(), QPoint(drop.GetSize() / 2, grid->GetRowHeight() / 2));
+    CChoiceListWnd& list = grid->GetChoiceList();
+    ASSERT_TRUE(list.IsWindowVisible());
+    const int third = list.GetItemHeight() * 2 + list.GetItemHeight() / 2 + 1;
+    Hover(list.GetClientWidget(), QPoint(10, third));
+    GrabScreen("dOrvane-dropdown.png");
+    const CString wanted = list.GetItemLabel(2);
+    Click(list.GetClientWidget(), QPoint(10, third));
+    EXPECT_FALSE(list.IsWindowVisible());
+    EXPECT_EQ(grid->GetValue(kRowFieldType), wanted) << "a click on the third item takes it";
     Grab(w, "dOrvane-picked.png");
 
     QTimer::singleShot(800, [] {
@@ -244,7 +251,14 @@ TEST(ScreenshotDesign, DesignerTableFormPropertiesAndDialogs)
             static_cast<QDialog*>(dialog)->reject();
     });
     frame->SendMessage(WM_COMMAND, kFileOpenCommand, 0);
+    // The new project is dropped unsaved.
+    const MessageBoxHandler previous = SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        return r.kind == MessageBoxRequest::Box && (r.type & MB_TYPEMASK) == MB_YESNOCANCEL
+                   ? int(IDNO)
+                   : MessageBoxDefaultResult(r.type);
+    });
     app.m_pMainWnd->SendMessage(WM_CLOSE);
+    SetMessageBoxHandler(previous);
     QApplication::processEvents();
 }
 
