@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace {
@@ -16,6 +17,9 @@ BOOL InstallToolkitTranslations()
     static QTranslator* installed = nullptr;
     if (installed)
         return TRUE;
+    // Month and day names, and the dates the toolkit formats (the calendar,
+    // the file box's columns), follow the programs' language as well.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QString::fromLatin1(kToolkitCatalogue), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return FALSE;
