@@ -17,8 +17,7 @@ BOOL InstallToolkitTranslations()
     static QTranslator* installed = nullptr;
     if (installed)
         return TRUE;
-    // Month and day names, and the dates the toolkit formats (the calendar,
-    // the file box's columns), follow the programs' language as well.
+    // The calendar's month and day names follow the programs' language too.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QString::fromLatin1(kToolkitCatalogue), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
