@@ -156,6 +156,8 @@ void CZarnView::CloseBrowseForm()
         doc->SaveFormColumnLayouts();
         DropBrowseForms();
         doc->m_currentRequest.Clear();
+        // The title named the form: it must not outlive it.
+        doc->SetMainWindowTitle(CString());
     }
     Invalidate();
 }

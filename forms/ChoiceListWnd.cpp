@@ -174,8 +174,10 @@ void CChoiceListWnd::OnPaint()
     int y = area.top;
     for (int i = m_nTop; i < m_displayItems.GetSize() && y < area.bottom; ++i) {
         const CString& text = m_displayItems[i];
-        dc.ExtTextOut(area.left, y, ETO_CLIPPED | ETO_OPAQUE, &area, text);
         m_nItemHeight = dc.GetTextExtent(text).cy;
+        // Each row fills only its own strip: filling the whole area would wipe the rows above.
+        const CRect row = CRect(area.left, y, area.right, y + m_nItemHeight) & area;
+        dc.ExtTextOut(area.left, y, ETO_CLIPPED | ETO_OPAQUE, &row, text);
         if (i == m_nHot)
             m_hotRect = CRect(area.left, y, area.right, y + m_nItemHeight);
         y += m_nItemHeight;

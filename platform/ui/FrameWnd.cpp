@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <QEvent>
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QMouseEvent>
@@ -305,7 +306,12 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT, LPCRECT)
         // A bare dock area at the left edge: the bar draws its own edges and sizes itself.
         auto* dock = new QDockWidget(main);
         dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-        dock->setTitleBarWidget(new QWidget(dock));
+        // No title bar: a bare widget hints a height of -1, which the dock adds
+        // to its content and then takes as a negative minimum height.
+        auto* noTitle = new QWidget(dock);
+        auto* nothing = new QHBoxLayout(noTitle);
+        nothing->setContentsMargins(0, 0, 0, 0);
+        dock->setTitleBarWidget(noTitle);
         dock->setWidget(pBar->GetWidget());
         main->addDockWidget(Qt::LeftDockWidgetArea, dock);
         return;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace {
@@ -16,6 +17,8 @@ BOOL InstallToolkitTranslations()
     static QTranslator* installed = nullptr;
     if (installed)
         return TRUE;
+    // The calendar's month and day names follow the programs' language too.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QString::fromLatin1(kToolkitCatalogue), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return FALSE;

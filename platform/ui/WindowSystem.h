@@ -20,5 +20,6 @@ private:
 
 // Qt's own dialogs (file, page setup, print) and the window menu speak the
 // programs' language: Qt's Chinese catalogues from the system's translation
-// folder, installed once. FALSE when the catalogue is not installed.
+// folder, installed once, and Chinese month and day names. FALSE when the
+// catalogue is not installed.
 BOOL InstallToolkitTranslations();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,4 +121,22 @@ TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
         EXPECT_FALSE(view->GetChoiceSpin().IsWindowVisible());
         view->CloseBrowseForm();
     }
+}
+
+// The calendar is read by a Chinese user: month and day names in Chinese.
+TEST_F(CellDropDownTest, TheCalendarNamesItsMonthAndDaysInChinese)
+{
+    CDataViewForm* form = OpenForm("订单");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kDate);
+    view->GetCalendarSpin().ActivateBuddy();
+    CDropCalendar& calendar = view->GetDropCalendar();
+    ASSERT_TRUE(calendar.IsWindowVisible());
+    auto* widget = qobject_cast<QCalendarWidget*>(calendar.GetWidget());
+    ASSERT_NE(widget, nullptr);
+    auto* month = widget->findChild<QToolButton*>("qt_calendar_monthbutton");
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QString::fromUtf8("一月")) << month->text().toStdString();
+    EXPECT_EQ(widget->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("周一"));
+    calendar.CloseUp();
 }

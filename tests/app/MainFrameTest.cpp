@@ -309,6 +309,25 @@ TEST_F(MainFrame, ProgramsShowTheirOwnTitles)
     EXPECT_TRUE(frame->GetWidget()->isMaximized());
 }
 
+// The toolkit complains on the terminal when a window is given a size it
+// cannot take (a dock area's minimum height of -1 did at every start).
+TEST_F(MainFrame, BothProgramsStartWithoutGeometryComplaints)
+{
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.startsWith("QWidget::") || text.contains("Negative sizes"))
+            complaints << text;
+    });
+    for (const CProgramVariant* variant : {&CProgramVariant::Runtime(), &CProgramVariant::Designer()}) {
+        ASSERT_NE(Start(*variant), nullptr);
+        QApplication::processEvents();
+        Close();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
+}
+
 // Both programs share the settings; the placement is the runtime's alone.
 TEST_F(MainFrame, DesignerStartsMaximisedAndLeavesTheRuntimePlacementAlone)
 {

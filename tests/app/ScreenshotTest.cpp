@@ -5,6 +5,8 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
+#include "forms/DataViewForm.h"
+#include "forms/DropCalendar.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/PropertyPane.h"
@@ -22,7 +24,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,6 +122,29 @@ QImage Grab(QWidget* w, const char* name)
     return shot;
 }
 
+// The whole screen: windows of their own (dialogs, drop-down lists) included.
+void GrabScreen(const char* name)
+{
+    Pump(400);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath());
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + "/" + name));
+}
+
+// Through the window system's entry, as a person's mouse: grabs are honoured.
+void Click(QWidget* w, QPoint at)
+{
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(w->window(), at));
+    Pump(100);
+}
+
+void Hover(QWidget* w, QPoint at)
+{
+    QTest::mouseMove(w->window()->windowHandle(), w->mapTo(w->window(), at));
+    Pump(100);
+}
+
 // The runtime browsing a table of the bundled example with its rulers, and
 // the same form on its new-record row.
 TEST(ScreenshotBrowse, RuntimeBrowsesATableWithItsRulersAndOnTheNewRecordRow)
@@ -151,27 +176,23 @@ TEST(ScreenshotBrowse, RuntimeBrowsesATableWithItsRulersAndOnTheNewRecordRow)
     EXPECT_LT(CommonestColourShare(browsing, ruler), 0.995) << "the ruler shows its scale";
     frame->SendMessage(WM_COMMAND, Cmd::kAddRecord, 0);
     Grab(w, "iOrvane-new-record.png");
+
+    // A date cell with its button, then its calendar open.
+    request.m_strSource = CString::FromUtf8("订单");
+    ASSERT_EQ(view->OpenBrowseForm(request, 1), 1);
+    CRect cell = view->GetBrowseForm()->GetCellRect(0, 2);
+    view->LogicalToClient(&cell);
+    Click(view->GetClientWidget(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+    Hover(view->GetClientWidget(), QPoint(cell.CenterPoint().x + 1, cell.CenterPoint().y));
+    Grab(w, "iOrvane-date-cell.png");
+    CSpinButton& calendarButton = view->GetCalendarSpin();
+    if (calendarButton.IsWindowVisible()) {
+        Click(calendarButton.GetClientWidget(), QPoint(calendarButton.GetSize() / 2, 4));
+        GrabScreen("iOrvane-calendar.png");
+        view->GetDropCalendar().CloseUp();
+    }
     app.m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
-}
-
-// The whole screen: windows of their own (dialogs, drop-down lists) included.
-void GrabScreen(const char* name)
-{
-    Pump(400);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR", QDir::tempPath());
-    QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + "/" + name));
-}
-
-void Click(QWidget* w, QPoint at)
-{
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
 }
 
 // The designer as a person meets it: 新建 on 数据表 with its two dialogs, the
@@ -226,16 +247,19 @@ TEST(ScreenshotDesign, DesignerTableFormPropertiesAndDialogs)
     ASSERT_NE(grid, nullptr);
     const QPoint typeRow(grid->GetLabelWidth() + 10, (kRowFieldType - grid->GetTopRow()) * grid->GetRowHeight() + 2);
     Click(grid->GetClientWidget(), typeRow);
-    Pump(200);
+    Hover(grid->GetClientWidget(), typeRow + QPoint(1, 0));
     CSpinButton& drop = grid->GetDropButton();
-    if (drop.IsWindowVisible()) {
-        Click(drop.GetClientWidget(), QPoint(4, 4));
-        GrabScreen("dOrvane-dropdown.png");
-        CChoiceListWnd& list = grid->GetChoiceList();
-        if (list.IsWindowVisible())
-            Click(list.GetClientWidget(), QPoint(10, 3 * grid->GetRowHeight() - 4));
-        Pump(200);
-    }
+    ASSERT_TRUE(drop.IsWindowVisible()) << "the pointer over the type shows its drop-down button";
+    Click(drop.GetClientWidget(), QPoint(drop.GetSize() / 2, grid->GetRowHeight() / 2));
+    CChoiceListWnd& list = grid->GetChoiceList();
+    ASSERT_TRUE(list.IsWindowVisible());
+    const int third = list.GetItemHeight() * 2 + list.GetItemHeight() / 2 + 1;
+    Hover(list.GetClientWidget(), QPoint(10, third));
+    GrabScreen("dOrvane-dropdown.png");
+    const CString wanted = list.GetItemLabel(2);
+    Click(list.GetClientWidget(), QPoint(10, third));
+    EXPECT_FALSE(list.IsWindowVisible());
+    EXPECT_EQ(grid->GetValue(kRowFieldType), wanted) << "a click on the third item takes it";
     Grab(w, "dOrvane-picked.png");
 
     QTimer::singleShot(800, [] {
@@ -244,7 +268,14 @@ TEST(ScreenshotDesign, DesignerTableFormPropertiesAndDialogs)
             static_cast<QDialog*>(dialog)->reject();
     });
     frame->SendMessage(WM_COMMAND, kFileOpenCommand, 0);
+    // The new project is dropped unsaved.
+    const MessageBoxHandler previous = SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        return r.kind == MessageBoxRequest::Box && (r.type & MB_TYPEMASK) == MB_YESNOCANCEL
+                   ? int(IDNO)
+                   : MessageBoxDefaultResult(r.type);
+    });
     app.m_pMainWnd->SendMessage(WM_CLOSE);
+    SetMessageBoxHandler(previous);
     QApplication::processEvents();
 }
 
