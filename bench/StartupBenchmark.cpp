@@ -1,25 +1,17 @@
-// Start-up time: the runtime program from its start to the bundled example
-// open and idle, beside a minimal Qt widget program started the same way.
-// Each run is a fresh process of this program (the runtime's own code, as
-// iOrvane starts it), timed from just before it is started to the moment its
-// event loop first rests; the children print that moment and leave at once.
+// Start-up time: the runtime program (iOrvane, as built) from its start to
+// the bundled example open and idle, beside a minimal Qt widget program
+// started the same way. Both are fresh processes with the idle probe loaded
+// (StartupIdleProbe): the first time a program's main thread waits for
+// events, the probe writes the moment and ends it. The settings of the runs
+// go to a folder of their own, not the user's.
 // Usage: StartupBenchmark [runs]
-//        StartupBenchmark --child runtime <project> | --child qt
-#include "app/ExampleProject.h"
-#include "app/ZarnApp.h"
-#include "platform/ui/WindowSystem.h"
-
-#include <QAbstractEventDispatcher>
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QTemporaryDir>
-
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -30,83 +22,80 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double NowMs() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
-
-// Says when it is up and leaves without tearing down: the teardown is not start-up.
-[[noreturn]] void ReportIdle()
+double NowMs()
 {
-    std::printf("%.3f\n", NowMs());
-    std::fflush(stdout);
-    _exit(0);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The runtime as iOrvane runs it; its idle processing coming to rest is the end.
-class IdleApp : public CZarnApp {
-public:
-    IdleApp() : CZarnApp(CProgramVariant::Runtime()) {}
-    BOOL OnIdle(LONG count) override
-    {
-        const BOOL more = CZarnApp::OnIdle(count);
-        if (!more)
-            ReportIdle();
-        return more;
-    }
-};
-
-int RunRuntime(int argc, char** argv, const char* project)
+std::string Inherited(const char* name)
 {
-    CWindowSystem windows(argc, argv);
-    IdleApp app;
-    app.SetShellArgument(CString::FromUtf8(project));
-    if (!app.InitInstance())
-        return 1;
-    return app.Run();
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
-int RunMinimalQt(int argc, char** argv)
+// Runs a program to its end; what it wrote to `fd` (the pipe handed to it) in `out`.
+bool Run(const std::vector<std::string>& args, const std::vector<std::string>& env, int fd, std::string& out, pid_t& pid)
 {
-    QApplication qt(argc, argv);
-    QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("Hello")));
-    window.resize(800, 600);
-    window.show();
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] { ReportIdle(); });
-    return qt.exec();
-}
-
-// One child run: milliseconds from its start to its idle; negative on failure.
-double TimeChild(const std::vector<std::string>& args)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return -1;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], fd);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv, envp;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const double start = NowMs();
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    // The given variables take the place of the inherited ones of their names.
+    const auto given = [&env](const char* entry) {
+        for (const std::string& e : env)
+            if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0)
+                return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!given(*e))
+            envp.push_back(*e);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
+    close(pipeFds[1]);
     if (failed) {
-        close(out[0]);
-        return -1;
+        close(pipeFds[0]);
+        return false;
     }
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    close(out[0]);
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        out.append(buffer, size_t(n));
+    }
+    close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.empty();
+}
+
+// Milliseconds from the program's start to its first rest; negative on failure.
+double TimeToIdle(const std::vector<std::string>& args, const std::string& settings)
+{
+    // The probe writes to a descriptor of its own: the program's output stays apart.
+    constexpr int kProbeFd = 9;
+    const std::vector<std::string> env = {std::string("LD_PRELOAD=") + ORVANE_IDLE_PROBE,
+                                          "ORVANE_IDLE_FD=" + std::to_string(kProbeFd), "XDG_CONFIG_HOME=" + settings,
+                                          // a sanitized build: the probe is loaded ahead of its runtime
+                                          "ASAN_OPTIONS=" + Inherited("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+    std::string text;
+    pid_t pid = 0;
+    const double start = NowMs();
+    if (!Run(args, env, kProbeFd, text, pid))
         return -1;
     return std::atof(text.c_str()) - start;
 }
@@ -117,38 +106,34 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
-        if (std::strcmp(argv[2], "runtime") == 0 && argc >= 4)
-            return RunRuntime(argc, argv, argv[3]);
-        if (std::strcmp(argv[2], "qt") == 0)
-            return RunMinimalQt(argc, argv);
-        return 2;
-    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QTemporaryDir folder;
+    char folderName[] = "/tmp/StartupBenchmarkXXXXXX";
+    if (!mkdtemp(folderName))
+        return 1;
+    const std::string folder = folderName;
+    const std::string settings = folder + "/settings";
+    std::filesystem::create_directories(settings);
     std::string project;
-    {
-        CWindowSystem windows(argc, argv);
-        CStringArray messages;
-        const CString where = CString::FromUtf8(folder.path().toStdString());
-        if (!MakeExampleProject(where, messages)) {
-            std::fprintf(stderr, "the example could not be made\n");
-            return 1;
-        }
-        project = (where + "/" + ExampleProjectName()).ToUtf8();
+    pid_t pid = 0;
+    if (!Run({ORVANE_MAKE_EXAMPLE, folder}, {}, STDOUT_FILENO, project, pid)) {
+        std::fprintf(stderr, "the example could not be made\n");
+        return 1;
     }
+    project.erase(project.find_last_not_of("\r\n") + 1);
     double runtime = 1e300, qt = 1e300;
     for (int i = 0; i < runs; ++i) {
-        const double r = TimeChild({argv[0], "--child", "runtime", project});
-        const double q = TimeChild({argv[0], "--child", "qt"});
+        const double r = TimeToIdle({ORVANE_RUNTIME, project}, settings);
+        const double q = TimeToIdle({ORVANE_MINIMAL_QT}, settings);
         if (r < 0 || q < 0) {
-            std::fprintf(stderr, "a child run failed\n");
+            std::fprintf(stderr, "a run failed\n");
             return 1;
         }
         runtime = std::min(runtime, r);
         qt = std::min(qt, q);
     }
-    std::printf("start to idle, best of %d: runtime with the example %9.1f ms   minimal Qt %9.1f ms   ratio %5.2f\n", runs,
+    std::printf("start to idle, best of %d: iOrvane with the example %9.1f ms   minimal Qt %9.1f ms   ratio %5.2f\n", runs,
                 runtime, qt, runtime / qt);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
     return 0;
 }

@@ -312,6 +312,25 @@ bool SortsEveryRow(JetConnection& c, const std::string& sql)
     }
 }
 
+// An ORDER BY that names no column of the select list (its alias or its
+// position): it orders the same rows the same way with another select list.
+bool OrdersBySourcesOnly(const SelectParts& parts)
+{
+    std::vector<std::string> aliases;
+    for (size_t i = 0; i + 1 < parts.columns.size(); ++i)
+        if (parts.columns[i].kind == SqlToken::Keyword && parts.columns[i].text == "AS")
+            aliases.push_back(parts.columns[i + 1].text);
+    for (const SqlToken& t : parts.orderBy) {
+        if (t.kind == SqlToken::Literal || t.kind == SqlToken::Param)
+            return false;
+        if (t.kind == SqlToken::Ident && t.qualifierHint.empty())
+            for (const std::string& alias : aliases)
+                if (SameName(alias, t.text))
+                    return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RecordCursor::~RecordCursor()
@@ -579,8 +598,13 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         p.keysHead = "SELECT " + keys.substr(0, keys.size() - 2) + " FROM " + JetSqlTranslator::Render(marked);
         p.keysTail = clauses;
     }
-    if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql))
-        p.headSql = p.fillSql + " LIMIT " + std::to_string(kHeadRows);
+    if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql)) {
+        // The keys alone when the order allows: the sort then holds small
+        // records (the rows are read by key when shown).
+        const std::string limit = " LIMIT " + std::to_string(kHeadRows);
+        const std::string keysOnly = "SELECT " + keys.substr(0, keys.size() - 2) + from + clauses + limit;
+        p.headSql = OrdersBySourcesOnly(parts) && SortsEveryRow(c, keysOnly) ? keysOnly : p.fillSql + limit;
+    }
     if (p.baseTables.size() == 1)
         p.tableName = GbkOf(p.baseTables[0]);
     return p;

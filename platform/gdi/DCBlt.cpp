@@ -102,11 +102,19 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xSrc, int ySrc, i
     }
     const qreal sdpr = sImg.devicePixelRatio();
     BlitSource bs;
-    // Copy first: the source may be the destination itself.
-    bs.image = sImg.copy(QRect(int(from.x() * sdpr), int(from.y() * sdpr), int(from.width() * sdpr),
-                               int(from.height() * sdpr)))
-                   .scaled(from.size())
-                   .convertToFormat(QImage::Format_RGB32);
+    const bool sameSurface = src->m_surface == m_surface || (m_surface && m_surface->constBits() == sImg.constBits());
+    if (!sameSurface && sdpr == 1.0 && sImg.format() == QImage::Format_RGB32) {
+        // Another surface of the blit's own format: its pixels are read where
+        // they are (a read-only view; blits of cells run for every cell drawn).
+        bs.image = QImage(sImg.constScanLine(from.y()) + size_t(from.x()) * sizeof(QRgb), from.width(), from.height(),
+                          sImg.bytesPerLine(), QImage::Format_RGB32);
+    } else {
+        // Copy first: the source may be the destination itself.
+        bs.image = sImg.copy(QRect(int(from.x() * sdpr), int(from.y() * sdpr), int(from.width() * sdpr),
+                                   int(from.height() * sdpr)))
+                       .scaled(from.size())
+                       .convertToFormat(QImage::Format_RGB32);
+    }
     bs.image.setDevicePixelRatio(1.0);
     if (flipH || flipV)
         bs.image = bs.image.mirrored(flipH, flipV);

@@ -328,6 +328,31 @@ TEST_F(KeysetFillTest, ASortedSetsFirstRowsComeAheadAndTheFullReadTakesEachOther
     }
 }
 
+// A sorted set's first rows, taken ahead of the full read, follow the order
+// however it is written: by an expression or by a name of the select list
+// (each order here is without ties).
+TEST_F(KeysetFillTest, ASortedSetsFirstRowsFollowItsOrderHoweverWritten)
+{
+    const char* statements[] = {
+        "SELECT id, k FROM T ORDER BY k + 0 DESC",
+        "SELECT id, 0 - k AS negk FROM T ORDER BY negk",
+        "SELECT id, k AS name FROM T ORDER BY name", // the name of the list, not the table's column
+        "SELECT id, 0 - k AS negk FROM T WHERE id > 10 ORDER BY negk DESC",
+    };
+    for (const char* sql : statements) {
+        const std::vector<LONG> snapshot = SnapshotIds(sql);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, sql);
+        std::vector<LONG> first;
+        for (int i = 0; i < 150 && !rs.IsEOF(); ++i, rs.MoveNext())
+            first.push_back(rs.GetFieldValue("id").lVal);
+        ASSERT_EQ(first.size(), 150u) << sql;
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), snapshot.begin())) << sql;
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetRecordCount(), LONG(snapshot.size())) << sql;
+    }
+}
+
 // A join's long read goes on with both tables' keys alone and gives the rows
 // a full read gives, in its places; an outer join's missing side reads as null.
 TEST_F(KeysetFillTest, AJoinsLongReadKeepsTheRecordsAndTheirPlaces)
