@@ -13,12 +13,6 @@ constexpr UINT kIdsCurrencySigns = 695;
 constexpr int kChineseStyle = 2;
 constexpr int kCapitalStyle = 3;
 
-// UTF-8 here, GBK where used.
-const char* const kNumerals[2][10] = {
-    {"０", "一", "二", "三", "四", "五", "六", "七", "八", "九"},
-    {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"},
-};
-
 int Refuse()
 {
     MessageBeep(UINT(-1));
@@ -33,24 +27,6 @@ void MoveOn(const CUnit& unit)
 }
 
 } // namespace
-
-CString DigitToChineseNumeral(char digit, int style)
-{
-    if (digit < '0' || digit > '9')
-        return CString();
-    return CString::FromUtf8(kNumerals[style == 1 ? 0 : 1][digit - '0']);
-}
-
-BOOL ChineseNumeralToDigit(CString& text)
-{
-    for (const auto& row : kNumerals)
-        for (int d = 0; d < 10; ++d)
-            if (text == CString::FromUtf8(row[d])) {
-                text = CString(char('0' + d));
-                return TRUE;
-            }
-    return FALSE;
-}
 
 // ---- character units ---------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // character overwrites the one shown and the form moves on to the next unit.
 #pragma once
 
+#include "units/ChineseNumeral.h"
 #include "units/FixedTextUnit.h"
 
 class CCharUnit : public CFixedTextUnit<CUnit> {
@@ -38,8 +39,3 @@ private:
     UINT m_nMode = 0;
 };
 
-// The Chinese numeral of a digit: style 1 一二三 (zero "０"), any other
-// style 壹贰叁 (zero "零"); empty for a character that is no digit.
-CString DigitToChineseNumeral(char digit, int style);
-// One of the twenty numerals becomes its digit; FALSE, text unchanged, else.
-BOOL ChineseNumeralToDigit(CString& text);

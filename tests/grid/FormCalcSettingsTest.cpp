@@ -5,6 +5,8 @@
 #include "platform/core/ObArray.h"
 #include "platform/core/StringTable.h"
 #include "tests/grid/CalcSampleFile.h"
+#include "tests/grid/NodeUnit.h"
+#include "tests/units/GbkLiterals.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -15,10 +17,6 @@
 #include <vector>
 
 namespace {
-
-CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
-
-CUnit* Cell(CTableForm* form, int node) { return form->GetGridNodes()[node].unit; }
 
 CCellCalc* CalcAt(CTableForm* form, int i) { return static_cast<CCellCalc*>(form->GetCalculations()->GetAt(i)); }
 
@@ -53,9 +51,9 @@ struct CalcDocument : TestDocument {
     }
     void Edit(CTableForm* form, int node, const char* text)
     {
-        Cell(form, node)->BeginValueEdit();
+        NodeUnit(form, node)->BeginValueEdit();
         SetCellText(form, node, text);
-        Cell(form, node)->EndValueEdit(dc);
+        NodeUnit(form, node)->EndValueEdit(dc);
     }
 };
 
@@ -77,7 +75,7 @@ TEST(FormCalcSettings, ASumOfASelectionWithTheActiveUnitWritesIntoIt)
     ASSERT_EQ(sum->GetSourceEntries().size(), 1u);
     const CUIntArray& cells = sum->GetSourceEntries()[0]->numbers;
     ASSERT_EQ(cells.GetSize(), 3) << "the target is never its own source";
-    EXPECT_TRUE(Cell(a, 3)->IsCalculated());
+    EXPECT_TRUE(NodeUnit(a, 3)->IsCalculated());
     EXPECT_EQ(a->GetActiveAggregateKind(), CALC_SUM);
     EXPECT_EQ(CellText(a, 3), CString("6.50"));
     d.Edit(a, 1, "4");
@@ -115,8 +113,8 @@ TEST(FormCalcSettings, ASelectionOverTwoFormsGivesOneCalculationRegisteredInBoth
     EXPECT_TRUE(answers.Showed(130));
     EXPECT_EQ(a->GetCalculations(), nullptr) << "the last removal leaves no list";
     EXPECT_EQ(b->GetForeignCalculations().GetSize(), 0);
-    EXPECT_FALSE(Cell(a, 2)->IsCalculated());
-    EXPECT_FALSE(Cell(b, 0)->HasDependents());
+    EXPECT_FALSE(NodeUnit(a, 2)->IsCalculated());
+    EXPECT_FALSE(NodeUnit(b, 0)->HasDependents());
 }
 
 TEST(FormCalcSettings, ACalculatedTargetAsksBeforeTakingTheNewKind)
@@ -133,8 +131,8 @@ TEST(FormCalcSettings, ACalculatedTargetAsksBeforeTakingTheNewKind)
         EXPECT_EQ(a->SetMaximumCalculation(1), answer == IDOK ? 1 : 0);
         EXPECT_TRUE(answers.Showed(127));
         ASSERT_EQ(a->GetCalculationCount(), 1) << "the old calculation is replaced, not kept beside";
-        EXPECT_EQ(Cell(a, 3)->GetAggregateType(), answer == IDOK ? CALC_MAXIMUM : CALC_SUM);
-        EXPECT_EQ(Cell(a, 3)->GetCalcRef(), CalcAt(a, 0));
+        EXPECT_EQ(NodeUnit(a, 3)->GetAggregateType(), answer == IDOK ? CALC_MAXIMUM : CALC_SUM);
+        EXPECT_EQ(NodeUnit(a, 3)->GetCalcRef(), CalcAt(a, 0));
         EXPECT_EQ(CellText(a, 3), CString(answer == IDOK ? "4.00" : "6.00"));
         // A cancelled removal keeps it too.
         Answering cancel(IDCANCEL);
@@ -167,7 +165,7 @@ TEST(FormCalcSettings, RefusalsChangeNothing)
         d.Select(a, 2, {1});
         ASSERT_EQ(a->SetSumCalculation(1), 1);
         d.list.ClearAllSelections(d.dc);
-        Cell(a, 3)->SetContentProtected(1);
+        NodeUnit(a, 3)->SetContentProtected(1);
         SetCellText(a, 3, "kept");
 
         Answering answers;
@@ -178,7 +176,7 @@ TEST(FormCalcSettings, RefusalsChangeNothing)
         EXPECT_TRUE(answers.Showed(c.message));
         EXPECT_EQ(a->GetCalculationCount(), 2);
         EXPECT_EQ(CellText(a, 3), CString("kept"));
-        EXPECT_EQ(Cell(a, c.target)->GetAggregateType(), c.target == 1 || c.target == 2 ? CALC_SUM : 0);
+        EXPECT_EQ(NodeUnit(a, c.target)->GetAggregateType(), c.target == 1 || c.target == 2 ? CALC_SUM : 0);
     }
 
     // Protected calculations refuse every setting silently.
@@ -223,14 +221,14 @@ TEST(FormCalcSettings, RowAggregatesOfABlockFollowTheirRows)
     ASSERT_EQ(b->SetLineCalculations(1, 3), 1);
     ASSERT_EQ(b->GetCalculationCount(), 2);
     EXPECT_EQ(CellText(b, 0), CString("3.00"));
-    EXPECT_TRUE(Cell(b, 1)->IsCalculated());
+    EXPECT_TRUE(NodeUnit(b, 1)->IsCalculated());
 }
 
 TEST(FormCalcSettings, AProtectedTargetRefusesTheWholeBlock)
 {
     CalcDocument d;
     CTableForm* a = d.AddForm(3, 4);
-    Cell(a, 13)->SetContentProtected(1);
+    NodeUnit(a, 13)->SetContentProtected(1);
     d.list.ActivateForm(d.dc, a, 1);
     a->SelectAllUnits();
     Answering answers;
@@ -272,7 +270,7 @@ void Bind(CTableForm* form, int node, int number, const char* formula = "")
     CUnitField* field = NewFieldDefinition(number, 1);
     field->Definition().sourceKind = 1;
     field->Definition().formula = formula;
-    Cell(form, node)->SetBinding(field);
+    NodeUnit(form, node)->SetBinding(field);
 }
 
 } // namespace
@@ -295,11 +293,11 @@ TEST(FormFormulas, AFormulaTakesItsSourcesFromEveryForm)
         EXPECT_EQ(calc->GetTargetCell(), 2);
         ASSERT_EQ(calc->GetSourceEntries().size(), 1u);
         EXPECT_EQ(calc->GetSourceEntries()[0]->numbers.GetSize(), 2);
-        EXPECT_TRUE(Cell(a, 2)->IsCalculated());
+        EXPECT_TRUE(NodeUnit(a, 2)->IsCalculated());
 
         // An aggregate beside it stays when the formulas go.
         SetCellText(a, 0, "");
-        Cell(a, 0)->SetBinding(nullptr);
+        NodeUnit(a, 0)->SetBinding(nullptr);
         d.list.ClearAllSelections(d.dc);
         CTableForm* b = d.AddForm(1, 2);
         d.Select(b, 1, {0});
@@ -359,7 +357,7 @@ TEST(FormFormulas, FailingFormulasLeaveTheirUnitsAndSayWhy)
     CalcDocument d;
     CTableForm* a = d.AddForm(1, 3);
     Bind(a, 0, 3);
-    Cell(a, 0)->GetBinding()->Definition().sourceKind = 0;
+    NodeUnit(a, 0)->GetBinding()->Definition().sourceKind = 0;
     Bind(a, 1, 4);
     Bind(a, 2, 5, "[3]+[4]");
     int shown = 0;
@@ -429,9 +427,9 @@ TEST(FormCalcSettings, AStoredOneFormCalculationIsReplacedWhole)
     ASSERT_EQ(a->SetSumCalculation(1), 1);
     EXPECT_TRUE(answers.Showed(127));
     ASSERT_EQ(a->GetCalculationCount(), 1) << "the old one left the list when it went";
-    EXPECT_EQ(Cell(a, 2)->GetCalcRef(), CalcAt(a, 0));
+    EXPECT_EQ(NodeUnit(a, 2)->GetCalcRef(), CalcAt(a, 0));
     EXPECT_EQ(CellText(a, 2), CString("7.00"));
-    EXPECT_FALSE(Cell(a, 0)->HasDependents());
+    EXPECT_FALSE(NodeUnit(a, 0)->HasDependents());
 }
 
 TEST(FormCalcSettings, ALoopAlreadyStoredDoesNotHangTheCycleTest)

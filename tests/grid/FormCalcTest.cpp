@@ -5,21 +5,17 @@
 #include "platform/core/ObArray.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/CalcSampleFile.h"
+#include "tests/grid/NodeUnit.h"
 #include "units/Unit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CUnit* Cell(CTableForm* form, int node)
-{
-    return form->GetGridNodes()[node].unit;
-}
-
 // Types a new value into a cell as its editor would: the value edit around it.
 void EditCell(CTableForm* form, CDC* dc, int node, const char* text)
 {
-    CUnit* unit = Cell(form, node);
+    CUnit* unit = NodeUnit(form, node);
     unit->BeginValueEdit();
     SetCellText(form, node, text);
     unit->EndValueEdit(dc);
@@ -62,14 +58,14 @@ TEST(FormCalc, StoredCalculationsRegisterAndSaveBackUnchanged)
     EXPECT_EQ(s.b->GetForeignCalculations().GetSize(), 0) << "B reads itself: not foreign";
 
     // The targets are marked, the sources know who reads them.
-    EXPECT_TRUE(Cell(s.a, 2)->IsCalculated());
-    EXPECT_EQ(Cell(s.a, 2)->GetAggregateType(), CALC_SUM);
-    EXPECT_EQ(Cell(s.a, 2)->GetCalcRef(), single);
-    EXPECT_EQ(Cell(s.b, 2)->GetCalcRef(), multi);
-    EXPECT_FALSE(Cell(s.a, 0)->IsCalculated());
+    EXPECT_TRUE(NodeUnit(s.a, 2)->IsCalculated());
+    EXPECT_EQ(NodeUnit(s.a, 2)->GetAggregateType(), CALC_SUM);
+    EXPECT_EQ(NodeUnit(s.a, 2)->GetCalcRef(), single);
+    EXPECT_EQ(NodeUnit(s.b, 2)->GetCalcRef(), multi);
+    EXPECT_FALSE(NodeUnit(s.a, 0)->IsCalculated());
     for (int node : {0, 1, 2, 4})
-        EXPECT_TRUE(Cell(s.a, node)->HasDependents()) << node;
-    EXPECT_FALSE(Cell(s.a, 5)->HasDependents());
+        EXPECT_TRUE(NodeUnit(s.a, node)->HasDependents()) << node;
+    EXPECT_FALSE(NodeUnit(s.a, 5)->HasDependents());
 
     // The stored values are what the calculations compute.
     EXPECT_EQ(CellText(s.a, 2), CString("1.50"));
@@ -95,8 +91,8 @@ TEST(FormCalc, AChangedSourceRunsOnThroughTheChain)
 
     // Values that did not change, or an edit ended without a DC, start nothing.
     SetCellText(s.a, 2, "stale");
-    Cell(s.a, 0)->BeginValueEdit();
-    Cell(s.a, 0)->EndValueEdit(s.d.dc);
+    NodeUnit(s.a, 0)->BeginValueEdit();
+    NodeUnit(s.a, 0)->EndValueEdit(s.d.dc);
     EditCell(s.a, s.d.dc, 1, "");
     EditCell(s.a, nullptr, 0, "5");
     EXPECT_EQ(CellText(s.a, 2), CString("stale"));
@@ -118,7 +114,7 @@ TEST(FormCalc, AChangedSourceRunsOnThroughTheChain)
 TEST(FormCalc, AWrappedSourceIsReadWhole)
 {
     LoadedSample s("wrapped.tbl");
-    CUnit* source = Cell(s.a, 0);
+    CUnit* source = NodeUnit(s.a, 0);
     source->BeginValueEdit();
     SetCellText(s.a, 0, "123456789012345");
     source->WrapLongLines(s.d.dc);
@@ -192,7 +188,7 @@ TEST(FormCalc, RecordsNamingWhatAPlainFormLacksAreKept)
 TEST(FormCalc, AFormThatGoesTakesTheCalculationsThatReadIt)
 {
     LoadedSample s("goes.tbl");
-    CUnit* target = Cell(s.b, 2);
+    CUnit* target = NodeUnit(s.b, 2);
     // A is the current form: deleting it drops B's calculation with its own.
     ASSERT_EQ(s.d.list.GetCurrentForm(), s.a);
     s.d.list.DeleteCurrentForm(s.d.dc, 0);
@@ -201,7 +197,7 @@ TEST(FormCalc, AFormThatGoesTakesTheCalculationsThatReadIt)
     EXPECT_EQ(s.b->GetCalculations()->GetSize(), 0);
     EXPECT_FALSE(target->IsCalculated());
     EXPECT_EQ(target->GetCalcRef(), nullptr);
-    EXPECT_FALSE(Cell(s.b, 0)->HasDependents());
+    EXPECT_FALSE(NodeUnit(s.b, 0)->HasDependents());
     // B's units no longer lead to a calculation that is gone.
     EditCell(s.b, s.d.dc, 0, "1");
     EXPECT_EQ(CellText(s.b, 2), CString("15.00"));
@@ -231,8 +227,8 @@ TEST(FormCalc, DroppingFormulaCalculationsLeavesTheAggregates)
     EXPECT_EQ(formA->GetCalculations()->GetSize(), 1);
     EXPECT_EQ(formA->GetForeignCalculations().GetSize(), 0);
     EXPECT_EQ(formB->GetCalculations()->GetSize(), 0);
-    EXPECT_FALSE(Cell(formB, 2)->IsCalculated());
-    EXPECT_FALSE(Cell(formA, 4)->HasDependents());
+    EXPECT_FALSE(NodeUnit(formB, 2)->IsCalculated());
+    EXPECT_FALSE(NodeUnit(formA, 4)->HasDependents());
     EditCell(formA, d.dc, 0, "2");
     EXPECT_EQ(CellText(formA, 2), CString("2.00"));
 }

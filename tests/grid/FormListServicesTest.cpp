@@ -8,6 +8,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/OleDataObject.h"
 #include "tests/grid/TablesFileSupport.h"
+#include "tests/units/GbkLiterals.h"
 #include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -18,8 +19,6 @@
 #include <string>
 
 namespace {
-
-CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
 // What copying a form puts on the clipboard: the form's own serialization.
 Bytes CopyOfForm(CTableForm* form)

@@ -9,10 +9,11 @@
 #include "platform/core/StringTable.h"
 #include "platform/ui/Clipboard.h"
 #include "tests/grid/TablesFileSupport.h"
+#include "tests/units/GbkLiterals.h"
 #include "units/CharFormatChange.h"
 #include "units/FillBlock.h"
-#include "units/RunFormat.h"
 #include "units/LayoutLine.h"
+#include "units/RunFormat.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -22,8 +23,6 @@
 #include <cstring>
 
 namespace {
-
-CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
 FillBlock SolidFill(COLORREF colour)
 {
