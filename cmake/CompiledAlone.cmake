@@ -1,7 +1,6 @@
 # Sources compiled on their own, not in a batch: their internal names clash
 # with a neighbour's of the same library or test program. Give a file a
-# unique name for such a helper and it can leave this list. A test that
-# includes the ODBC driver's API beside window headers stays here: both name HWND.
+# unique name for such a helper and it can leave this list.
 set(ORVANE_COMPILED_ALONE
   analysis/DlgRecFind.cpp
   analysis/DlgSort.cpp
@@ -168,13 +167,10 @@ set(ORVANE_COMPILED_ALONE
   tests/doc/FormBlobTest.cpp
   tests/doc/FormSettingsUndoTest.cpp
   tests/doc/ItemEditTest.cpp
-  tests/doc/OpenOdbcProjectTest.cpp
-  tests/doc/ProjectDatabaseOdbcTest.cpp
   tests/doc/ProjectDocTest.cpp
   tests/doc/ProjectFilesTest.cpp
   tests/doc/RelationsTest.cpp
   tests/doc/TaggedTextTest.cpp
-  tests/doc/TriggerOdbcTest.cpp
   tests/doc/TriggerWriteTest.cpp
   tests/doc/UndoLogTest.cpp
   tests/doc/ViewFieldInfoTest.cpp

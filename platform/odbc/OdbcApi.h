@@ -16,7 +16,9 @@
 #ifndef SQL_API
 #define SQL_API
 #endif
-using HWND = void*;
+// The same window handle type as the window layer's, so both may be seen at once.
+struct HWND__;
+using HWND = HWND__*;
 using SQLHWND = void*;
 using SCHAR = signed char;
 using SQLSCHAR = signed char;

@@ -33,21 +33,8 @@
 
 namespace {
 
-class Variants : public ::testing::Test {
+class Variants : public AppTest::ProgramTest {
 protected:
-    void SetUp() override { AppTest::FreshSettings(); }
-    void TearDown() override
-    {
-        if (m_app && m_app->m_pMainWnd)
-            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
-        QApplication::processEvents();
-        m_app.reset();
-    }
-    CMainFrame* Start(const CProgramVariant& variant)
-    {
-        m_app = std::make_unique<CZarnApp>(variant);
-        return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
-    }
     static std::vector<CString> MenuCaptions(CMenu* bar)
     {
         std::vector<CString> captions;
@@ -66,7 +53,6 @@ protected:
             ++n;
         return n;
     }
-    std::unique_ptr<CZarnApp> m_app;
 };
 
 TEST_F(Variants, DesignerStartsMaximisedOnANewProjectWithItsOwnMenuBarsAndFontBoxes)
