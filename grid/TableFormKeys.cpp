@@ -6,10 +6,12 @@
 
 #include "grid/FormHostView.h"
 #include "grid/FormPopups.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/Wnd.h"
+#include "units/TextToVariant.h"
 #include "units/Unit.h"
 
 namespace {
@@ -139,6 +141,10 @@ int CTableForm::OnChar(UINT ch)
         return result;
     RecordActivePositionUndo();
     result = UnitChar(unit, ch, m_pDC, IsRecordBoundForm());
+    if (const CString why = unit->TakeKeyRefusal(); !why.IsEmpty()) {
+        AfxMessageBox(NameFieldInRefusal(GetActiveFieldName(), why), MB_OK | MB_ICONEXCLAMATION);
+        return result;
+    }
     ShowDictionaryPrompt();
     return result;
 }

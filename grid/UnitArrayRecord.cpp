@@ -187,7 +187,7 @@ int CUnitArray::CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout
         if (message) {
             CDaoFieldInfo info;
             recordset->GetFieldInfo(layout.FieldIndexOf(int(j)), info, AFX_DAO_PRIMARY_INFO);
-            *message = CString::FromUtf8("字段“") + info.m_strName + CString::FromUtf8("”：") + why;
+            *message = NameFieldInRefusal(info.m_strName, why);
         }
         return 0;
     }

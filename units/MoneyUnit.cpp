@@ -4,6 +4,7 @@
 #include "calc/NumberFormat.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiConstants.h"
+#include "units/TextToVariant.h"
 #include "units/ValueUnitTyping.h"
 
 namespace {
@@ -14,6 +15,17 @@ int Refuse()
 {
     MessageBeep(UINT(-1));
     return 0;
+}
+
+// The text as it would read had the byte been taken at the caret.
+CString WithTypedByte(const CString& text, int caret, UINT byte)
+{
+    CString typed = text;
+    if (CUnit::s_insertMode || caret >= typed.GetLength())
+        typed.Insert(caret, char(byte));
+    else
+        typed.SetAt(caret, char(byte));
+    return typed;
 }
 
 } // namespace
@@ -61,32 +73,38 @@ int CMoneyUnit::OnKeyDown(UINT key, CDC* dc, int updateCaret, const int* newLine
     return CUnit::OnKeyDown(key, dc, updateCaret, newLineFormat, force);
 }
 
-int CMoneyUnit::AcceptsMoneyByte(UINT byte, const CString& plain, int digitPos, int caret) const
+CMoneyUnit::MoneyKey CMoneyUnit::ClassifyMoneyByte(UINT byte, const CString& plain, int digitPos, int caret) const
 {
+    const auto takenOr = [](bool taken, MoneyKey refusal) { return taken ? MoneyKey::Taken : refusal; };
     const bool signed_ = !plain.IsEmpty() && IsSign(plain[0]);
     const int point = plain.Find('.');
     if (byte == '+' || byte == '-')
-        return caret == 0 && !signed_;
+        return takenOr(caret == 0 && !signed_, MoneyKey::NotAnAmount);
     if (byte == ',') {
         const CString& text = TextAt(m_posText);
-        return caret != 0 && !IsSign(text[caret - 1]);
+        return takenOr(caret != 0 && !IsSign(text[caret - 1]), MoneyKey::NotAnAmount);
     }
-    if (byte == '.')
-        return point < 0 && digitPos >= plain.GetLength() - m_nDecimalCount;
-    if (byte < '0' || byte > '9')
-        return 0;
-    if (signed_ && digitPos == 0)
-        return 0;
+    if (byte == '.') {
+        if (point >= 0)
+            return MoneyKey::NotAnAmount;
+        return takenOr(digitPos >= plain.GetLength() - m_nDecimalCount, MoneyKey::BeyondRange);
+    }
+    if (byte < '0' || byte > '9' || (signed_ && digitPos == 0))
+        return MoneyKey::NotAnAmount;
     const int limit = m_nMaxDigits + (signed_ ? 1 : 0) + (point >= 0 ? 1 : 0);
     const int decimalsTyped = point < 0 ? 0 : plain.GetLength() - point - 1;
     if (s_insertMode)
-        return plain.GetLength() < limit && (point < 0 || point >= digitPos || decimalsTyped < m_nDecimalCount);
-    return digitPos < limit && (digitPos >= plain.GetLength() || plain[digitPos] != '.') &&
-           (point < 0 || digitPos < plain.GetLength() || decimalsTyped < m_nDecimalCount);
+        return takenOr(plain.GetLength() < limit && (point < 0 || point >= digitPos || decimalsTyped < m_nDecimalCount),
+                       MoneyKey::BeyondRange);
+    if (digitPos < plain.GetLength() && plain[digitPos] == '.')
+        return MoneyKey::NotAnAmount;
+    return takenOr(digitPos < limit && (point < 0 || digitPos < plain.GetLength() || decimalsTyped < m_nDecimalCount),
+                   MoneyKey::BeyondRange);
 }
 
 int CMoneyUnit::OnChar(UINT byte, CDC* dc, int extra)
 {
+    m_strKeyRefusal.Empty();
     if ((m_bSelecting && !m_bSelectionMade) || IsPendingOrLeadByte(byte))
         return Refuse();
     if (RestoreDigits(dc) || byte == 8)
@@ -98,8 +116,16 @@ int CMoneyUnit::OnChar(UINT byte, CDC* dc, int extra)
         separators += text[i] == ',' ? 1 : 0;
     CString plain = text;
     plain.Remove(',');
-    if (!AcceptsMoneyByte(byte, plain, caret - separators, caret))
+    switch (ClassifyMoneyByte(byte, plain, caret - separators, caret)) {
+    case MoneyKey::NotAnAmount:
         return Refuse();
+    case MoneyKey::BeyondRange:
+        // Said, not only beeped: the person sees why the digit did not come.
+        m_strKeyRefusal = OutOfRangeRefusal(WithTypedByte(text, caret, byte));
+        return 0;
+    case MoneyKey::Taken:
+        break;
+    }
     if (!CUnit::OnChar(byte, dc, extra))
         return Refuse();
     return 1;

@@ -1,7 +1,8 @@
 // CMoneyUnit: a unit for currency fields. It takes up to 19 digits with a
 // sign, thousands separators and one point, and as many decimals as the money
-// unit its format names (元 4 … 亿元 12). An amount shown in Chinese capitals
-// turns back into digits at the first key.
+// unit its format names (元 4 … 亿元 12); a key past them is refused with a
+// reason the form shows. An amount shown in Chinese capitals turns back into
+// digits at the first key.
 #pragma once
 
 #include "units/Unit.h"
@@ -29,9 +30,11 @@ public:
     void BeforeReplay(CDC* dc) override { RestoreDigits(dc); }
 
 protected:
-    // Whether the plain text (separators removed) takes the byte at a digit
-    // position.
-    int AcceptsMoneyByte(UINT byte, const CString& plain, int digitPos, int caret) const;
+    // What becomes of a byte typed at a digit position of the plain text
+    // (separators removed): taken, refused as no part of an amount, or
+    // refused because the amount would pass the cell's digits or decimals.
+    enum class MoneyKey { Taken, NotAnAmount, BeyondRange };
+    MoneyKey ClassifyMoneyByte(UINT byte, const CString& plain, int digitPos, int caret) const;
 
     int m_nMaxDigits = 19;
     int m_nDecimalCount = 4;

@@ -22,7 +22,14 @@ constexpr DWORD kParseLocale = 1024;
 constexpr char kStandardDateFormat[] = "%m/%d/%Y %H:%M:%S";
 constexpr int kCurrencyDecimals = 4;
 
+constexpr char kOutOfRangeUtf8[] = "”超出字段的取值范围。";
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+CString QuotedRefusal(const CString& text, const char* reasonUtf8)
+{
+    return CString::FromUtf8("“") + text + CString::FromUtf8(reasonUtf8);
+}
 
 // Where refusals go instead of the batch while a text is only checked.
 CString* g_refusal = nullptr;
@@ -32,7 +39,7 @@ CString* g_refusal = nullptr;
 BOOL Refuse(COleVariant& value, const CString& text, const char* reasonUtf8)
 {
     value.Clear();
-    const CString why = CString::FromUtf8("“") + text + CString::FromUtf8(reasonUtf8);
+    const CString why = QuotedRefusal(text, reasonUtf8);
     if (g_refusal)
         *g_refusal = why;
     else
@@ -42,7 +49,7 @@ BOOL Refuse(COleVariant& value, const CString& text, const char* reasonUtf8)
 
 BOOL RefuseNumber(COleVariant& value, const CString& text, NumberParse result)
 {
-    return Refuse(value, text, result == NumberParse::OutOfRange ? "”超出字段的取值范围。" : "”不是有效的数值。");
+    return Refuse(value, text, result == NumberParse::OutOfRange ? kOutOfRangeUtf8 : "”不是有效的数值。");
 }
 
 BOOL SetNull(COleVariant& value)
@@ -412,4 +419,16 @@ CString RefusalOfText(const CString& text, short daoType, const CString& format)
     ConvertText(text, value, daoType, CString(), format, FALSE, FALSE);
     g_refusal = outer;
     return why;
+}
+
+CString OutOfRangeRefusal(const CString& text)
+{
+    return QuotedRefusal(text, kOutOfRangeUtf8);
+}
+
+CString NameFieldInRefusal(const CString& fieldName, const CString& why)
+{
+    if (fieldName.IsEmpty())
+        return why;
+    return CString::FromUtf8("字段“") + fieldName + CString::FromUtf8("”：") + why;
 }

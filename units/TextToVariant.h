@@ -22,6 +22,14 @@ BOOL TextToVariant(const CString& text, COleVariant& value, short daoType, const
 // batch.
 CString RefusalOfText(const CString& text, short daoType, const CString& format);
 
+// The refusal of a number that does not fit its field ("“7.12345”超出字段的取值
+// 范围。").
+CString OutOfRangeRefusal(const CString& text);
+
+// A refusal as the person sees it: the field named first ("字段“单价”：…");
+// without a name the refusal alone.
+CString NameFieldInRefusal(const CString& fieldName, const CString& why);
+
 // A decimal field's value: the scale is the format's first run of digits and
 // the decimals are cut or padded to it. An empty text gives VT_NULL. A text
 // that is no number, or does not fit 64 bits at that scale, is refused as

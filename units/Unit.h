@@ -756,6 +756,15 @@ public:
     // is attached to it.
     void FreeTextModel();
     void SetTakeCellFill(int take) { m_bTakeCellFill = take; }
+    // Why the last key was refused, for the form to show with its field's
+    // name; empty when it was taken or refused as no part of a value (a
+    // letter in a number only beeps). Taking it clears it.
+    CString TakeKeyRefusal()
+    {
+        CString why = m_strKeyRefusal;
+        m_strKeyRefusal.Empty();
+        return why;
+    }
 
 protected:
     // The keys of OnKeyDown (units/UnitKeys.cpp).
@@ -846,6 +855,7 @@ protected:
     int VisibleWidth() const { return m_rcText.right - m_rcText.left; }
 
     // ---- the record ----------------------------------------------------
+    CString m_strKeyRefusal;
     int m_bTakeCellFill = 1;
     int m_bRecordsUndo = 1;
     int m_bSingleLine = 0;

@@ -136,3 +136,40 @@ TEST_F(TypedValuesTest, NumbersBeyondTheFieldsRangeAreRefusedAndTheRecordKeepsIt
         EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单"), orders);
     }
 }
+
+TEST_F(TypedValuesTest, MoneyKeysPastTheCellsDigitsAreRefusedNamingTheField)
+{
+    constexpr int kPrice = 2;
+    const struct Case {
+        const char* typed;
+        const char* shown;      // the cell after the refused keys
+        const char* keyMessage; // at the first refused key
+        const char* saveMessage;
+        long stored; // the price of item 1 in the file afterwards, times 10000
+    } cases[] = {
+        {"7.123456", "7.1234", "字段“单价”：“7.12345”超出字段的取值范围。", "", 71234},
+        {"123456.12345", "123456.1234", "字段“单价”：“123456.12345”超出字段的取值范围。", "", 1234561234},
+        {"99999999999999999999", "9999999999999999999", "字段“单价”：“99999999999999999999”超出字段的取值范围。",
+         "字段“单价”：“9999999999999999999”超出字段的取值范围。", 1234561234},
+    };
+    ASSERT_EQ(Open("商品"), 1);
+    form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeInto(kPrice, c.typed);
+        EXPECT_EQ(U(CellText(kPrice)), c.shown) << "the record keeps what came before the refused key";
+        const std::string said = Messages();
+        EXPECT_EQ(said.find(c.keyMessage), 0u) << said;
+        EXPECT_TRUE(recorder.beeps.empty()) << "said, not beeped";
+        Command(Cmd::kNextRecord);
+        const std::string saved = Messages();
+        if (*c.saveMessage)
+            EXPECT_NE(saved.find(c.saveMessage), std::string::npos) << saved;
+        else
+            EXPECT_EQ(saved, "");
+        EXPECT_EQ(Stored("SELECT 单价 * 10000 FROM 商品 WHERE 商品号 = 1"), c.stored);
+        if (!*c.saveMessage)
+            Command(Cmd::kPrevRecord);
+    }
+}

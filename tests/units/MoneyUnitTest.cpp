@@ -22,6 +22,8 @@ TEST_F(MoneyUnitTest, TheFormatSetsTheDecimals)
     }
 }
 
+// A key that is no part of an amount beeps; a key past the digits or the
+// decimals is refused with the text it would have made, for the form to show.
 TEST_F(MoneyUnitTest, TypingFollowsSignSeparatorsPointAndDecimals)
 {
     const struct {
@@ -31,23 +33,26 @@ TEST_F(MoneyUnitTest, TypingFollowsSignSeparatorsPointAndDecimals)
         char byte;
         bool beeps;
         const char* after;
+        const char* refusal;
     } cases[] = {
-        {1, "", -1, '-', false, "-"},
-        {1, "-1", -1, '+', true, "-1"},
-        {1, "-1", 0, '1', true, "-1"},               // a digit before the sign
-        {1, "1,234", -1, '.', false, "1,234."},
-        {1, "1.5", -1, '.', true, "1.5"},            // a second point
-        {1, "12.3456", -1, '7', true, "12.3456"},    // a fifth decimal
-        {1, "12.3456", 1, '7', false, "172.3456"},   // the integer part still grows
-        {1, "123456", 1, '.', true, "123456"},       // a point would leave five decimals
-        {1, "123456", 2, '.', false, "12.3456"},
-        {1, "1", 0, ',', true, "1"},
-        {1, "1", -1, 'x', true, "1"},
-        {1, "1234567890123456789", -1, '1', true, "1234567890123456789"}, // 19 digits
-        {1, "-1234567890123456789", -1, '.', false, "-1234567890123456789."},
-        {0, "12.3456", -1, '7', true, "12.3456"},
-        {0, "12.3456", 2, '9', true, "12.3456"},     // overwriting the point
-        {0, "12.3456", 4, '9', false, "12.3956"},
+        {1, "", -1, '-', false, "-", ""},
+        {1, "-1", -1, '+', true, "-1", ""},
+        {1, "-1", 0, '1', true, "-1", ""},               // a digit before the sign
+        {1, "1,234", -1, '.', false, "1,234.", ""},
+        {1, "1.5", -1, '.', true, "1.5", ""},            // a second point
+        {1, "12.3456", -1, '7', false, "12.3456", "“12.34567”超出字段的取值范围。"}, // a fifth decimal
+        {1, "1,212.3456", -1, '7', false, "1,212.3456", "“1,212.34567”超出字段的取值范围。"},
+        {1, "12.3456", 1, '7', false, "172.3456", ""},   // the integer part still grows
+        {1, "123456", 1, '.', false, "123456", "“1.23456”超出字段的取值范围。"}, // five decimals
+        {1, "123456", 2, '.', false, "12.3456", ""},
+        {1, "1", 0, ',', true, "1", ""},
+        {1, "1", -1, 'x', true, "1", ""},
+        {1, "1234567890123456789", -1, '1', false, "1234567890123456789",
+         "“12345678901234567891”超出字段的取值范围。"}, // 19 digits
+        {1, "-1234567890123456789", -1, '.', false, "-1234567890123456789.", ""},
+        {0, "12.3456", -1, '7', false, "12.3456", "“12.34567”超出字段的取值范围。"},
+        {0, "12.3456", 2, '9', true, "12.3456", ""},     // overwriting the point
+        {0, "12.3456", 4, '9', false, "12.3956", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " + " + c.byte);
@@ -57,6 +62,8 @@ TEST_F(MoneyUnitTest, TypingFollowsSignSeparatorsPointAndDecimals)
         unit.OnChar(BYTE(c.byte), nullptr);
         EXPECT_EQ(beeps.beeps, c.beeps ? 1 : 0);
         EXPECT_EQ(Utf8(unit.GetText()), c.after);
+        EXPECT_EQ(Utf8(unit.TakeKeyRefusal()), c.refusal);
+        EXPECT_EQ(Utf8(unit.TakeKeyRefusal()), "") << "taking the reason clears it";
     }
 }
 
