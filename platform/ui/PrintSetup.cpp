@@ -58,7 +58,9 @@ CString CPrintSetup::FinishJob()
     if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat)
         return CString();
     const CString written = CString::FromQString(m_printer->outputFileName());
-    if (m_bFileOnly)
+    // The program's own printer asks for the next job's file, also after a
+    // setup turned a system printer into a PDF writer; a caller's keeps it.
+    if (m_owned)
         m_printer->setOutputFileName(QString());
     return written;
 }

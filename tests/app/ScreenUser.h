@@ -233,9 +233,15 @@ inline void Type(QWidget* into, const char* utf8)
 }
 
 // A file box is answered with `path`, typed into its file name box (where
-// its focus is when it opens) and Return.
+// its focus is when it opens) and Return. A person types once the box is
+// the active window: before that its name box has no focus, and the box
+// then keeps every folder the typed path passes selected ("/", "/tmp", ...)
+// and takes Return as a step into the first of them.
 inline void AnswerFileBox(QWidget* box, const QString& path)
 {
+    box->activateWindow();
+    if (!QTest::qWaitForWindowActive(box))
+        ADD_FAILURE() << "the file box never became the active window";
     QWidget* name = box->focusWidget();
     if (!qobject_cast<QLineEdit*>(name))
         name = box->findChild<QLineEdit*>();
