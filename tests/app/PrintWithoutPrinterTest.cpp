@@ -15,6 +15,7 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -54,14 +55,8 @@ QWidget* PreviewInSight(CWnd* frame)
     return nullptr;
 }
 
-class PrintWithoutPrinter : public AppTest::ProgramTest {
+class PrintToPdf : public AppTest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            GTEST_SKIP() << "this machine has a printer";
-        AppTest::ProgramTest::SetUp();
-    }
     // The runtime on a fresh copy of the example, 商品 opened from the navigator.
     CMainFrame* BrowseGoods()
     {
@@ -89,8 +84,60 @@ protected:
     MessageRecorder recorder;
 };
 
+class PrintWithoutPrinter : public PrintToPdf {
+protected:
+    void SetUp() override
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            GTEST_SKIP() << "this machine has a printer";
+        PrintToPdf::SetUp();
+    }
+};
+
 } // namespace
 
+// On any machine 打印设置 offers a PDF file beside the system's printers;
+// chosen there with a file named, the tool bar's 打印 writes that file.
+TEST_F(PrintToPdf, ThePrintSetupOffersAPdfFileBesideThePrintersAndPrintingWritesIt)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    const QString pdf = m_dir.filePath("setup.pdf");
+    QStringList offered;
+    ModalAnswers answers([&](QDialog* d) {
+        auto* printers = qobject_cast<QComboBox*>(Screen::Field(d, "名称"));
+        if (!printers) {
+            d->reject();
+            return;
+        }
+        for (int i = 0; i < printers->count(); ++i)
+            offered << printers->itemText(i);
+        // The last printer of the list: the PDF file.
+        QTest::keyClick(printers, Qt::Key_End);
+        Screen::TypeInto(d, "输出文件", pdf.toUtf8().constData());
+        Screen::Press(d, "确定");
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印设置..."}));
+    Screen::Settle();
+    ASSERT_EQ(answers.seen, 1);
+    ASSERT_FALSE(offered.isEmpty()) << "the print setup chooses the printer";
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        EXPECT_TRUE(offered.contains(name)) << name.toStdString();
+    EXPECT_TRUE(offered.last().contains("PDF")) << offered.join(" | ").toStdString();
+
+    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1) << "the file named in the setup is written without asking";
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(ReadPdf(pdf.toStdString()).count, 1);
+    const QString status = frame->StatusBar().GetPaneText(0).ToQString();
+    EXPECT_TRUE(status.contains(pdf)) << status.toStdString();
+}
+
+// Open: the page holds the titles but not the current record's values.
 TEST_F(PrintWithoutPrinter, DISABLED_TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsksForAndSaysSo)
 {
     CMainFrame* frame = BrowseGoods();
@@ -112,11 +159,15 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheToolBarsPrintWritesTheCurrentRecordToThe
     ASSERT_TRUE(QFile::exists(pdf));
     const PdfPages pages = ReadPdf(pdf.toStdString());
     EXPECT_EQ(pages.count, 1);
-    EXPECT_NE(pages.Find(U(current)), nullptr) << "the current record is on the page";
+    std::string words;
+    for (const std::string& w : pages.WordsOn(1))
+        words += w + " ";
+    EXPECT_NE(pages.Find(U(current)), nullptr) << "the current record is on the page: " << words;
     const QString status = frame->StatusBar().GetPaneText(0).ToQString();
     EXPECT_TRUE(status.contains(Screen::Text("已打印 1 页")) && status.contains(pdf)) << status.toStdString();
 }
 
+// Open: Qt's page setup refuses a PDF printer, so 页面设置... shows nothing.
 TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
 {
     CMainFrame* frame = BrowseGoods();
@@ -125,11 +176,12 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyA
     // 打印预览...: the record print dialog, then a page with the records drawn on it.
     {
         ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
-        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览..."}));
         Screen::Settle();
     }
     QWidget* preview = PreviewInSight(frame);
-    ASSERT_NE(preview, nullptr) << "the preview is in sight";
+    ASSERT_NE(preview, nullptr) << "the preview is in sight"
+                                << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws its page";
     ASSERT_TRUE(Screen::Press(preview, "关闭"));
     Screen::Settle();
@@ -152,6 +204,7 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyA
     }
 }
 
+// Open: 插入 > 插入表单... is greyed in a new designer document.
 TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProject)
 {
     CMainFrame* frame = Start(CProgramVariant::Designer());
@@ -174,6 +227,10 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProjec
     }
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
     Screen::Settle();
+    for (QPushButton* b : frame->GetWidget()->findChildren<QPushButton*>())
+        if (Screen::Shown(b->text()) == Screen::Text("下一页"))
+            for (QWidget* w = b; w; w = w->parentWidget())
+                std::cerr << w->metaObject()->className() << " " << w->isVisible() << " " << w->isHidden() << " " << w->geometry().width() << "x" << w->geometry().height() << "\n";
     QWidget* preview = PreviewInSight(frame);
     ASSERT_NE(preview, nullptr) << "the preview is in sight";
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the form's lines";

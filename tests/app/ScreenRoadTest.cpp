@@ -157,6 +157,7 @@ protected:
 
 } // namespace
 
+// Open: the design tree's 新建 gives the new table item no form.
 TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
 {
     QTemporaryDir dir;
