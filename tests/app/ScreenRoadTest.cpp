@@ -113,12 +113,15 @@ protected:
         Screen::Type(Screen::Surface(grid), utf8);
         return true;
     }
-    // The drop button of the row, then the list's keys to the choice that reads `utf8`.
+    // The mouse over the row's value brings its drop button; a click on it,
+    // then the list's keys to the choice that reads `utf8`.
     static bool PickInRow(CInputForm* grid, const char* label, const char* utf8)
     {
         if (!GoToRow(grid, label))
             return false;
         const int row = grid->GetCurrentRow();
+        Screen::Hover(grid, QPoint(grid->GetLabelWidth() + 10,
+                                   (row - grid->GetTopRow()) * grid->GetRowHeight() + grid->GetRowHeight() / 2));
         const CStringList* choices = grid->Cells()[row * 2 + 1].pChoices;
         CSpinButton& drop = grid->GetDropButton();
         if (!choices || !drop.IsWindowVisible())
@@ -157,8 +160,7 @@ protected:
 
 } // namespace
 
-// Open: the design tree's 新建 gives the new table item no form.
-TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
+TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath("shop.ddp");
@@ -186,7 +188,8 @@ TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
     QTreeWidgetItem* tables = Screen::TreeItem(tree, "数据表");
     ASSERT_NE(tables, nullptr);
     Screen::Click(tree, tables);
-    Screen::ChooseInNextPopup("新建");
+    // The menu names the category it makes an item in.
+    Screen::ChooseInNextPopup("新建数据表...");
     Screen::RightClick(tree, tables);
     Screen::Settle();
     ASSERT_EQ(view->GetFormList()->GetCount(), 1) << "the new table item shows its form";
@@ -236,23 +239,32 @@ TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
     ASSERT_NE(records, nullptr);
     ASSERT_EQ(records->GetColumnCount(), 3);
 
+    // The date field took the grid's default format 年月日: its cell keeps the digits typed.
     const char* typed[2][3] = {{"螺丝", "12", "2026-12-13"}, {"垫圈", "7", "2026-12-14"}};
+    const char* shownDates[2] = {"2026年12月13日", "2026年12月14日"};
     for (int r = 0; r < 2; ++r) {
         if (r > 0) {
             ASSERT_TRUE(Screen::Choose(runtime, {"数据", "添加新记录"}));
             Screen::Settle();
         }
         ASSERT_TRUE(records->IsOnAppendRow()) << "record " << r;
-        Screen::Click(browse, QPoint(records->GetColumnLeft(0) + 10, 0) + QPoint(0, 0));
+        // A click into the first cell of the new row.
+        int appendRow = -1, column = -1;
+        records->GetCurrentCell(&appendRow, &column);
+        const CPoint first = records->GetCellRect(appendRow, 0).CenterPoint();
+        Screen::Click(browse, QPoint(first.x, first.y));
         for (int c = 0; c < 3; ++c) {
             if (c > 0)
                 Screen::Key(browse, Qt::Key_Tab);
             Screen::Type(Screen::Surface(browse), typed[r][c]);
         }
-        QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "添加");
-        if (!keep)
-            keep = Screen::ToolButton(&runtime->BrowseToolBar(), "浏览");
+        CString date;
+        records->GetCellTextAtRow(appendRow, 2, &date);
+        EXPECT_EQ(U(date), shownDates[r]) << "record " << r;
+        Screen::Settle();
+        QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "提交");
         ASSERT_NE(keep, nullptr) << ToolTexts(runtime).join(' ').toStdString();
+        ASSERT_TRUE(keep->isEnabled()) << "record " << r;
         QTest::mouseClick(keep, Qt::LeftButton);
         Screen::Settle();
         EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
@@ -268,6 +280,8 @@ TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
         COleVariant number = rs.GetFieldValue(1);
         number.ChangeType(VT_I4);
         EXPECT_EQ(std::to_string(number.lVal), typed[r][1]);
+        const COleDateTime date(rs.GetFieldValue(2).date);
+        EXPECT_EQ(U(date.Format("%Y-%m-%d")), typed[r][2]);
         rs.MoveNext();
     }
     EXPECT_TRUE(rs.IsEOF());

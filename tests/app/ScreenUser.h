@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,6 +210,14 @@ inline QWidget* Field(QWidget* dialog, const char* label)
     return best;
 }
 
+// Types text as a person's keys into a widget (a Chinese character as the
+// text its key event carries, as an input method hands it over).
+inline void Type(QWidget* into, const char* utf8)
+{
+    for (const QChar c : Text(utf8))
+        QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Clicks into a field, empties it and types `utf8`, as keys.
 inline bool TypeInto(QWidget* dialog, const char* label, const char* utf8)
 {
@@ -220,16 +229,8 @@ inline bool TypeInto(QWidget* dialog, const char* label, const char* utf8)
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, Text(utf8));
+    Type(field, utf8);
     return true;
-}
-
-// Types text as a person's keys into a widget (a Chinese character as the
-// text its key event carries, as an input method hands it over).
-inline void Type(QWidget* into, const char* utf8)
-{
-    for (const QChar c : Text(utf8))
-        QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // A file box is answered with `path`, typed into its file name box (where
@@ -284,9 +285,21 @@ inline void RightClick(QTreeWidget* tree, QTreeWidgetItem* item)
     QApplication::sendEvent(tree->viewport(), &menu);
 }
 
-// The button of a tool bar window that reads `text`; null for none.
+// The program waits for the next input, as it does while a person looks:
+// its idle time brings tool bars and status line up to date. Processing the
+// queued events alone never waits, so the idle time never comes.
+inline void WaitIdle()
+{
+    constexpr int kLookMs = 30;
+    QEventLoop look;
+    QTimer::singleShot(kLookMs, &look, &QEventLoop::quit);
+    look.exec();
+}
+
+// The button of a tool bar window that reads `text` once the program is idle; null for none.
 inline QToolButton* ToolButton(CWnd* bar, const char* text)
 {
+    WaitIdle();
     auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
     for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
         if (b->isVisible() && Shown(b->text()) == Text(text))
@@ -300,6 +313,13 @@ inline QWidget* Surface(CWnd* wnd) { return wnd->GetClientWidget(); }
 inline void Click(CWnd* wnd, QPoint at)
 {
     QTest::mouseClick(Surface(wnd), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+// The mouse comes to rest over `at`, as a person points before clicking.
+inline void Hover(CWnd* wnd, QPoint at)
+{
+    QTest::mouseMove(Surface(wnd), at);
     QApplication::processEvents();
 }
 
