@@ -137,34 +137,60 @@ TEST_F(PrintToPdf, ThePrintSetupOffersAPdfFileBesideThePrintersAndPrintingWrites
     EXPECT_TRUE(status.contains(pdf)) << status.toStdString();
 }
 
-// Open: the page holds the titles but not the current record's values.
-TEST_F(PrintWithoutPrinter, DISABLED_TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsksForAndSaysSo)
+// The tool bar's 打印 prints the current record, without a print dialog, to
+// the file the save box names, and the status line says so. On the
+// new-record row, where the goods open, the current record is the last one.
+TEST_F(PrintWithoutPrinter, TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsksForAndSaysSo)
 {
     CMainFrame* frame = BrowseGoods();
     ASSERT_NE(frame, nullptr);
     auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
     ASSERT_TRUE(view && view->GetBrowseForm());
-    CString current;
-    view->GetBrowseForm()->GetCellTextAtRow(0, 1, &current);
-    ASSERT_FALSE(current.IsEmpty());
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_TRUE(form->IsOnAppendRow());
+    int appendRow = -1, column = -1;
+    form->GetCurrentCell(&appendRow, &column);
+    ASSERT_GE(appendRow, 2);
+    const auto nameAt = [form](int row) {
+        CString name;
+        form->GetCellTextAtRow(row, 1, &name);
+        return U(name);
+    };
+    const struct Case {
+        int clickedRow; // -1: as opened
+        int printedRow;
+        int otherRow;
+    } cases[] = {{-1, appendRow - 1, 0}, {0, 0, appendRow - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clickedRow);
+        if (c.clickedRow >= 0) {
+            CRect cell = form->GetCellRect(c.clickedRow, 1);
+            view->LogicalToClient(&cell);
+            Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        }
+        const std::string printed = nameAt(c.printedRow), other = nameAt(c.otherRow);
+        ASSERT_FALSE(printed.empty());
+        ASSERT_NE(printed, other);
 
-    const QString pdf = m_dir.filePath("record.pdf");
-    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
-    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
-    ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(print->isEnabled()) << "打印 is offered without a printer";
-    QTest::mouseClick(print, Qt::LeftButton);
-    Screen::Settle();
-    EXPECT_EQ(answers.seen, 1) << "only the save box: the tool bar's 打印 shows no print dialog";
-    ASSERT_TRUE(QFile::exists(pdf));
-    const PdfPages pages = ReadPdf(pdf.toStdString());
-    EXPECT_EQ(pages.count, 1);
-    std::string words;
-    for (const std::string& w : pages.WordsOn(1))
-        words += w + " ";
-    EXPECT_NE(pages.Find(U(current)), nullptr) << "the current record is on the page: " << words;
-    const QString status = frame->StatusBar().GetPaneText(0).ToQString();
-    EXPECT_TRUE(status.contains(Screen::Text("已打印 1 页")) && status.contains(pdf)) << status.toStdString();
+        const QString pdf = m_dir.filePath(QString("record%1.pdf").arg(c.printedRow));
+        ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
+        QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+        ASSERT_NE(print, nullptr);
+        ASSERT_TRUE(print->isEnabled()) << "打印 is offered without a printer";
+        QTest::mouseClick(print, Qt::LeftButton);
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 1) << "only the save box: the tool bar's 打印 shows no print dialog";
+        ASSERT_TRUE(QFile::exists(pdf));
+        const PdfPages pages = ReadPdf(pdf.toStdString());
+        EXPECT_EQ(pages.count, 1);
+        std::string words;
+        for (const std::string& w : pages.WordsOn(1))
+            words += w + " ";
+        EXPECT_NE(pages.Find(printed), nullptr) << "the current record is on the page: " << words;
+        EXPECT_EQ(pages.Find(other), nullptr) << "no other record is: " << words;
+        const QString status = frame->StatusBar().GetPaneText(0).ToQString();
+        EXPECT_TRUE(status.contains(Screen::Text("已打印 1 页")) && status.contains(pdf)) << status.toStdString();
+    }
 }
 
 // Open: Qt's page setup refuses a PDF printer, so 页面设置... shows nothing.
