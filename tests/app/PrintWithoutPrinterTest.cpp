@@ -193,8 +193,8 @@ TEST_F(PrintWithoutPrinter, TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsk
     }
 }
 
-// Open: Qt's page setup refuses a PDF printer, so 页面设置... shows nothing.
-TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
+// 打印预览... and 打印... with the record print dialog, the pages to the file asked for.
+TEST_F(PrintWithoutPrinter, TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
 {
     CMainFrame* frame = BrowseGoods();
     ASSERT_NE(frame, nullptr);
@@ -214,20 +214,84 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyA
 
     // 打印...: the record print dialog, then the save box.
     const QString pdf = m_dir.filePath("all.pdf");
-    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
-    Screen::Settle();
-    EXPECT_EQ(answers.seen, 2);
+    {
+        ModalAnswers answers([&pdf](QDialog* d) {
+            Screen::Press(d, "全部");
+            SaveInto(d, pdf);
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 2);
+    }
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_GE(ReadPdf(pdf.toStdString()).count, 1);
+    const PdfPages pages = ReadPdf(pdf.toStdString());
+    EXPECT_GE(pages.count, 1);
+    for (const char* name : {"钢笔", "墨水"})
+        EXPECT_NE(pages.Find(name), nullptr) << "every record is printed: " << name;
 
-    // 打印设置... and 页面设置... open Qt's page setup on the PDF printer.
+    // 打印设置... and 页面设置... open their dialogs on the PDF printer.
     for (const char* item : {"打印设置...", "页面设置..."}) {
         ModalAnswers setup([](QDialog* d) { d->reject(); });
         ASSERT_TRUE(Screen::Choose(frame, {"文件", item}));
         Screen::Settle();
         EXPECT_EQ(setup.seen, 1) << item;
     }
+}
+
+// 页面设置... on the PDF printer: paper, orientation and margins chosen in the
+// form are the pages the next print writes; margins that leave no room are
+// refused with a message and the form stays open.
+TEST_F(PrintWithoutPrinter, ThePageSetupSetsThePaperOrientationAndMarginsOfThePagesWritten)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    constexpr double kPointsPerMm = 72 / 25.4;
+    constexpr double kLeftMm = 30;
+    int tries = 0;
+    std::string title;
+    {
+        ModalAnswers setup([&](QDialog* d) {
+            title = Screen::Shown(d->windowTitle()).toStdString();
+            auto* paper = qobject_cast<QComboBox*>(Screen::Field(d, "大小"));
+            ASSERT_NE(paper, nullptr);
+            paper->setFocus();
+            QTest::keyClick(paper, Qt::Key_Home);
+            while (!paper->currentText().startsWith("A5") && paper->currentIndex() + 1 < paper->count())
+                QTest::keyClick(paper, Qt::Key_Down);
+            Screen::Press(d, "横向");
+            Screen::TypeInto(d, "左", "30");
+            // First more margin than the paper is wide, then the margin meant.
+            Screen::TypeInto(d, "右", ++tries == 1 ? "200" : "10");
+            Screen::Press(d, "确定");
+            if (d->isVisible() && tries == 1) {
+                Screen::TypeInto(d, "右", "10");
+                Screen::Press(d, "确定");
+            }
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "页面设置..."}));
+        Screen::Settle();
+        ASSERT_EQ(setup.seen, 1);
+    }
+    EXPECT_EQ(title, "页面设置");
+    ASSERT_EQ(recorder.boxes.size(), 1u) << "the margins too wide were refused";
+    EXPECT_NE(U(recorder.boxes[0].text).find("页边距"), std::string::npos) << U(recorder.boxes[0].text);
+
+    const QString pdf = m_dir.filePath("a5.pdf");
+    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
+    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(print, Qt::LeftButton);
+    Screen::Settle();
+    const PdfPages pages = ReadPdf(pdf.toStdString());
+    ASSERT_EQ(pages.count, 1);
+    EXPECT_NEAR(pages.width, 210 * kPointsPerMm, 2) << "A5 across";
+    EXPECT_NEAR(pages.height, 148 * kPointsPerMm, 2);
+    ASSERT_FALSE(pages.words.empty());
+    double left = pages.width;
+    for (const PdfWord& w : pages.words)
+        left = std::min(left, w.x);
+    EXPECT_GE(left, kLeftMm * kPointsPerMm) << "the left margin is kept";
+    EXPECT_LT(left, 2 * kLeftMm * kPointsPerMm) << "and kept once";
 }
 
 // Open: 插入 > 插入表单... is greyed in a new designer document.

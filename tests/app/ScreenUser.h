@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -153,12 +155,17 @@ inline QAbstractButton* Button(QWidget* dialog, const char* text)
     return nullptr;
 }
 
+// A push button is clicked in its middle; a radio button or check box on its
+// mark, at the left end: its middle may lie past its text, where a click misses.
 inline bool Press(QWidget* dialog, const char* text)
 {
     QAbstractButton* b = Button(dialog, text);
     if (!b || !b->isEnabled())
         return false;
-    QTest::mouseClick(b, Qt::LeftButton);
+    if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b))
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->height() / 2, b->height() / 2));
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
     return true;
 }
 
