@@ -7,11 +7,13 @@
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"
+#include "grid/FormList.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -294,8 +296,11 @@ TEST_F(PrintWithoutPrinter, ThePageSetupSetsThePaperOrientationAndMarginsOfThePa
     EXPECT_LT(left, 2 * kLeftMm * kPointsPerMm) << "and kept once";
 }
 
-// Open: 插入 > 插入表单... is greyed in a new designer document.
-TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProject)
+// The designer's 打印预览 on a new table item with two forms (the first one
+// the item starts with, one more through 插入 > 插入表单..., which needs an
+// item whose forms can be edited): the preview draws the forms' lines and
+// closes again.
+TEST_F(PrintWithoutPrinter, TheDesignersPreviewDrawsTheFormsOfTheProject)
 {
     CMainFrame* frame = Start(CProgramVariant::Designer());
     ASSERT_NE(frame, nullptr);
@@ -306,21 +311,26 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProjec
     auto* view = dynamic_cast<CZarnView*>(child->GetActiveView());
     ASSERT_NE(view, nullptr);
     {
-        ModalAnswers answers([](QDialog* d) {
-            Screen::TypeInto(d, "行数", "2");
-            Screen::TypeInto(d, "列数", "2");
-            Screen::Press(d, "确定");
-        });
+        ModalAnswers answers([](QDialog* d) { EXPECT_TRUE(Screen::AnswerNewTable(d, "货品", {2, 2, 30, 60})); });
+        ASSERT_TRUE(Screen::ChooseNewTable(frame));
+        ASSERT_EQ(view->GetFormList()->GetCount(), 1);
         ASSERT_TRUE(Screen::Choose(frame, {"插入", "插入表单..."}));
         Screen::Settle();
-        ASSERT_EQ(answers.seen, 1);
+        EXPECT_EQ(answers.seen, 3) << "the name, the first form, the form inserted";
+        ASSERT_EQ(view->GetFormList()->GetCount(), 2);
     }
+    CRect first, second;
+    view->GetFormList()->GetFormAt(0)->GetFormRect(first);
+    view->GetFormList()->GetFormAt(1)->GetFormRect(second);
+    EXPECT_GT(second.top, first.bottom) << "inserted below the current form";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(view->GetFormList()->GetCount(), 1) << "撤消 takes the inserted form away";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    EXPECT_EQ(view->GetFormList()->GetCount(), 2) << "重复 brings it back";
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
     Screen::Settle();
-    for (QPushButton* b : frame->GetWidget()->findChildren<QPushButton*>())
-        if (Screen::Shown(b->text()) == Screen::Text("下一页"))
-            for (QWidget* w = b; w; w = w->parentWidget())
-                std::cerr << w->metaObject()->className() << " " << w->isVisible() << " " << w->isHidden() << " " << w->geometry().width() << "x" << w->geometry().height() << "\n";
     QWidget* preview = PreviewInSight(frame);
     ASSERT_NE(preview, nullptr) << "the preview is in sight";
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the form's lines";

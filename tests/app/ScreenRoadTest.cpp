@@ -19,6 +19,7 @@
 #include "platform/ui/ToolBar.h"
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/SpinButton.h"
@@ -47,17 +48,10 @@ protected:
     // The modal dialogs of the road, answered as a person would by what they show.
     static void Answer(QDialog* d, const QString& project)
     {
+        if (Screen::AnswerNewTable(d, "货品", {1, 3, kCellHeight, kCellWidth}))
+            return;
         const QString title = d->windowTitle();
-        if (title == Screen::Text("新建数据表")) {
-            Screen::TypeInto(d, "名称", "货品");
-            Screen::Press(d, "确定");
-        } else if (title == Screen::Text("初始化") || title == Screen::Text("插入表单")) {
-            Screen::TypeInto(d, "行数", "1");
-            Screen::TypeInto(d, "列数", "3");
-            Screen::TypeInto(d, "行高", std::to_string(kCellHeight).c_str());
-            Screen::TypeInto(d, "列宽", std::to_string(kCellWidth).c_str());
-            Screen::Press(d, "确定");
-        } else if (title == Screen::Text("创建数据库")) {
+        if (title == Screen::Text("创建数据库")) {
             if (auto* path = qobject_cast<QLineEdit*>(Screen::Field(d, "数据库项目文件(.DDP)"));
                 path && path->text().isEmpty())
                 Screen::TypeInto(d, "数据库项目文件(.DDP)", project.toUtf8().constData());
@@ -182,16 +176,8 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
     auto* view = dynamic_cast<CZarnView*>(child->GetActiveView());
     ASSERT_NE(view, nullptr);
 
-    // 数据表 > 新建 from the design tree's context menu: the name, then the first form.
-    auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* tables = Screen::TreeItem(tree, "数据表");
-    ASSERT_NE(tables, nullptr);
-    Screen::Click(tree, tables);
-    // The menu names the category it makes an item in.
-    Screen::ChooseInNextPopup("新建数据表...");
-    Screen::RightClick(tree, tables);
-    Screen::Settle();
+    // 数据表 > 新建数据表... from the design tree's context menu: the name, then the first form.
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
     ASSERT_EQ(view->GetFormList()->GetCount(), 1) << "the new table item shows its form";
 
     // Three fields through the property grid.
