@@ -2,8 +2,10 @@
 // commands are offered, the pages go to a PDF file the save box names (read
 // back with poppler-utils), the tool bar's 打印 prints the current record and
 // says so in the status bar, and the preview draws its page.
+#include "analysis/DlgCreateCrossTab.h"
 #include "app/ExampleProject.h"
 #include "app/ZarnView.h"
+#include "doc/ViewRequest.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"
@@ -19,6 +21,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -334,6 +337,46 @@ TEST_F(PrintWithoutPrinter, TheDesignersPreviewDrawsTheFormsOfTheProject)
     QWidget* preview = PreviewInSight(frame);
     ASSERT_NE(preview, nullptr) << "the preview is in sight";
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the form's lines";
+    ASSERT_TRUE(Screen::Press(preview, "关闭"));
+    Screen::Settle();
+    EXPECT_EQ(PreviewInSight(frame), nullptr);
+}
+
+// A cross tab in the record list (工具 > 创建交叉统计...): 打印预览... with the
+// record list's print dialog draws its page.
+TEST_F(PrintWithoutPrinter, TheCrossTabsPreviewDrawsItsPage)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    {
+        ModalAnswers answers([](QDialog* d) {
+            // Rows 名称, columns 商品号, the sum of 库存.
+            for (auto [list, row] : {std::pair{CDlgCreateCrossTab::IDC_ROW_FIELDS, 1},
+                                     std::pair{CDlgCreateCrossTab::IDC_COLUMN_FIELDS, 0},
+                                     std::pair{CDlgCreateCrossTab::IDC_STAT_FIELDS, 2}})
+                ChildById<QListWidget>(d, list)->item(row)->setCheckState(Qt::Checked);
+            // The checks are taken up when the dialog's loop is idle.
+            QTimer::singleShot(50, d, [d] {
+                if (!Screen::Press(d, "确定"))
+                    d->reject();
+            });
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"工具", "创建交叉统计..."}));
+        Screen::WaitIdle();
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    ASSERT_EQ(frame->GetViewKind(), CViewRequest::KIND_RECORD_LIST);
+    {
+        ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览..."}));
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 1) << "the record list's print dialog";
+    }
+    QWidget* preview = PreviewInSight(frame);
+    ASSERT_NE(preview, nullptr) << "the preview is in sight"
+                                << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the cross tab's page";
     ASSERT_TRUE(Screen::Press(preview, "关闭"));
     Screen::Settle();
     EXPECT_EQ(PreviewInSight(frame), nullptr);
