@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -323,10 +324,15 @@ inline void Click(CWnd* wnd, QPoint at)
     QApplication::processEvents();
 }
 
-// The mouse comes to rest over `at`, as a person points before clicking.
+// The mouse comes to rest over `at`, as a person points before clicking,
+// with no button held: QTest's own move puts the cursor there but carries
+// the buttons an earlier test's press may have left in its state.
 inline void Hover(CWnd* wnd, QPoint at)
 {
-    QTest::mouseMove(Surface(wnd), at);
+    QWidget* surface = Surface(wnd);
+    QTest::mouseMove(surface, at);
+    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
     QApplication::processEvents();
 }
 
