@@ -101,7 +101,9 @@ BOOL CRecordsetView::DoPrintPreview()
         delete preview;
         return FALSE;
     }
-    if (!preview->CreateOver(AfxGetMainWnd())) {
+    // The record list stands over the frame's document area: the preview
+    // covers the list itself, else it is made behind it, out of sight.
+    if (!preview->CreateOver(this)) {
         AfxMessageBox(kStrCommandFailure);
         delete preview;
         return FALSE;

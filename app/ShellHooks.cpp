@@ -4,11 +4,11 @@
 #include "app/DlgPrompt.h"
 #include "app/MainFrame.h"
 #include "app/NavigatorHost.h"
+#include "app/NewFormDialog.h"
 #include "app/ZarnApp.h"
 #include "db/DlgLogin.h"
 #include "dialogs/DlgGraphRpt.h"
 #include "dialogs/DlgSelIcon.h"
-#include "dialogs/DlgTableIni.h"
 #include "db/ProjectLogin.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/DbTabStrip.h"
@@ -81,15 +81,7 @@ BOOL AskQuery(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyCha
 // The insert-form dialog of a new item's first form.
 BOOL AskNewForm(int placementMode, int value, NewFormSettings& settings, CWnd* parent)
 {
-    CDlgTableIni dialog(placementMode, value, CString::FromUtf8("初始化"), parent);
-    if (dialog.DoModal() != IDOK)
-        return FALSE;
-    settings.rows = int(dialog.m_nRows);
-    settings.columns = int(dialog.m_nColumns);
-    settings.rowHeight = int(dialog.m_nRowHeight);
-    settings.columnWidth = int(dialog.m_nColumnWidth);
-    settings.placement = dialog.m_nPlacement;
-    return TRUE;
+    return AskNewFormShape(placementMode, value, CString::FromUtf8("初始化"), settings, parent);
 }
 
 // The statistics-chart dialog of a new statistics item with chart.

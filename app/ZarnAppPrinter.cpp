@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 
 #include "dialogs/DlgPageFooter.h"
+#include "platform/ui/PrintSetupDialog.h"
 
 #include <cmath>
 #include <utility>
@@ -144,6 +145,6 @@ void CZarnApp::ShowPrinterOnRulers(short orientation)
 
 void CZarnApp::DoPrintSetup()
 {
-    if (m_printSetup.HasPrinter() && m_printSetup.DoPageSetup(m_pMainWnd))
+    if (m_printSetup.HasPrinter() && DoPrintSetupDialog(&m_printSetup, m_pMainWnd))
         ReadPrinterDefaults();
 }

@@ -72,6 +72,7 @@ CZarnView::CZarnView()
     MapFormatCommands();
     MapLineCommands();
     MapBackgroundCommands();
+    MapNewFormCommands();
     MapSizeCommands();
     MapUnitCommands();
     MapCalcCommands();

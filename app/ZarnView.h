@@ -32,6 +32,7 @@ class CArchive;
 class CDataViewForm;
 class CRegularForm;
 class CViewRequest;
+struct NewFormSettings;
 
 class CZarnView : public CScrollView,
                   public IFormHostView,
@@ -131,6 +132,10 @@ public:
     CDropCalendar& GetDropCalendar() { return m_calendar; }
     // The project window's property page follows the current item.
     void SyncPropertyPage();
+    // A table form of the settings' shape below the current form (placement
+    // 0 or less) or above it, current and recorded for undo; null when its
+    // lattice cannot be built.
+    CTableForm* InsertNewTableForm(const NewFormSettings& settings);
     // Shows a design item: 0 when it was shown already, 1 when the document
     // switched to a new item, else whether its forms loaded.
     int OpenDesignItem(const CString& name, UINT kindFlags, BOOL keepUndo);
@@ -264,6 +269,10 @@ protected:
     void OnHideShowLines(UINT nID);
     void OnMoveLine();
     void OnNudgeLine(UINT nID);
+    // 插入表单... (ZarnViewNewForm.cpp).
+    void MapNewFormCommands();
+    void OnInsertForm();
+    void OnUpdateInsertForm(CCmdUI* pCmdUI);
     // 单元背景: the fill sheet over the active unit (ZarnViewBackground.cpp).
     void MapBackgroundCommands();
     // The text-colour popups and their entries (ZarnViewFormat.cpp).

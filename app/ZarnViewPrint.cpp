@@ -446,7 +446,9 @@ BOOL CZarnView::DoPrintPreview()
         m_nPrintCommand = 0;
         return FALSE;
     }
-    CWnd* host = AfxGetMainWnd();
+    // In browse mode the frame's document area is hidden behind the browse
+    // view: the preview covers the view itself.
+    CWnd* host = m_pBrowseState ? static_cast<CWnd*>(this) : AfxGetMainWnd();
     if (!preview->CreateOver(host)) {
         AfxMessageBox(kStrCommandFailure);
         delete preview;

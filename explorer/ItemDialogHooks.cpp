@@ -1,5 +1,7 @@
 #include "explorer/ItemDialogHooks.h"
 
+#include "grid/TableForm.h"
+
 #include <utility>
 
 namespace {
@@ -45,3 +47,15 @@ const ChartFormAsker& GetChartFormAsker() { return ChartAsker(); }
 void SetQueryAsker(QueryAsker asker) { Query() = std::move(asker); }
 
 const QueryAsker& GetQueryAsker() { return Query(); }
+
+int NewFormPlacementMode(const CTableForm* active)
+{
+    constexpr int kPlaceNone = -1;
+    constexpr int kPlaceBelowOnly = 0;
+    constexpr int kPlaceAboveOnly = 1;
+    constexpr int kPlaceEither = 2;
+    return !active                 ? kPlaceNone
+           : active->IsPageFooter() ? kPlaceAboveOnly
+           : active->IsPageHeader() ? kPlaceBelowOnly
+                                    : kPlaceEither;
+}

@@ -33,6 +33,12 @@ using NewFormAsker = std::function<BOOL(int placementMode, int value, NewFormSet
 // of statistic items in `columns` and the cell size.
 using ChartFormAsker = std::function<BOOL(NewFormSettings& settings, CWnd* parent)>;
 
+class CTableForm;
+// The insert-form dialog's placement choice for a form to come beside
+// `active`: -1 none, 0 below only (a page header), 1 above only (a page
+// footer), 2 either.
+int NewFormPlacementMode(const CTableForm* active);
+
 void SetIconPicker(IconPicker picker);
 const IconPicker& GetIconPicker();
 void SetNewFormAsker(NewFormAsker asker);

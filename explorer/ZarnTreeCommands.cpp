@@ -25,11 +25,6 @@ constexpr DWORD kKindFirstList = 0x4000;
 constexpr DWORD kKindLastList = 0x7000;
 constexpr DWORD kMasterDetailKind = 0x1200;
 constexpr DWORD kClassifiedKind = 0x2300;
-// The insert-form dialog's placement choices.
-constexpr int kPlaceNone = -1;
-constexpr int kPlaceBelowOnly = 0;
-constexpr int kPlaceAboveOnly = 1;
-constexpr int kPlaceEither = 2;
 // The document keeps no file-mode value of its own: the dialog gets 0.
 constexpr int kFileModeValue = 0;
 
@@ -230,13 +225,8 @@ void CZarnTree::InitNewForm(CZarnDoc* doc)
     const NewFormAsker& ask = GetNewFormAsker();
     if (!ask)
         return;
-    const CTableForm* active = doc->m_pActiveForm;
-    const int placement = !active                 ? kPlaceNone
-                          : active->IsPageFooter() ? kPlaceAboveOnly
-                          : active->IsPageHeader() ? kPlaceBelowOnly
-                                                   : kPlaceEither;
     NewFormSettings settings;
-    if (ask(placement, kFileModeValue, settings, this))
+    if (ask(NewFormPlacementMode(doc->m_pActiveForm), kFileModeValue, settings, this))
         GetDesignItemOpener().InsertFirstForm(doc, settings);
 }
 

@@ -78,7 +78,9 @@ void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
     const auto* settings = info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr;
     FinishCount();
     const int records = std::max(0, m_nRowCount - m_nAppendRows);
-    const int current = std::clamp(m_nCurRecord, 0, records);
+    // On the new-record row, which holds no record yet, the current record
+    // is the last one, as the record set stands there.
+    const int current = std::clamp(IsOnAppendRow() ? records - 1 : m_nCurRecord, 0, records);
     RecordPrintJob job;
     job.active = 1;
     job.end = records;

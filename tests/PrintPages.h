@@ -31,12 +31,19 @@ struct PdfPages {
     double width = 0, height = 0; // points, of the first page
     std::vector<PdfWord> words;
 
+    // Compatibility characters are folded on both sides: a font that draws
+    // 水 and the radical ⽔ with one glyph may name that glyph by either.
     const PdfWord* Find(const std::string& text) const
     {
+        const QString wanted = Folded(text);
         for (const PdfWord& w : words)
-            if (w.text == text)
+            if (Folded(w.text) == wanted)
                 return &w;
         return nullptr;
+    }
+    static QString Folded(const std::string& text)
+    {
+        return QString::fromStdString(text).normalized(QString::NormalizationForm_KC);
     }
     std::vector<std::string> WordsOn(int page) const
     {

@@ -4,6 +4,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/PageSetupForm.h"
 #include "platform/ui/PrintInfo.h"
 
 #include <QPageSetupDialog>
@@ -12,6 +13,8 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -58,7 +61,9 @@ CString CPrintSetup::FinishJob()
     if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat)
         return CString();
     const CString written = CString::FromQString(m_printer->outputFileName());
-    if (m_bFileOnly)
+    // The program's own printer asks for the next job's file, also after a
+    // setup turned a system printer into a PDF writer; a caller's keeps it.
+    if (m_owned)
         m_printer->setOutputFileName(QString());
     return written;
 }
@@ -86,7 +91,13 @@ BOOL CPrintSetup::DoPageSetup(CWnd* parent)
     if (!m_printer)
         return FALSE;
     m_printer->setCopyCount(1);
-    QPageSetupDialog dialog(m_printer, parent ? parent->GetWidget() : nullptr);
+    QWidget* owner = parent ? parent->GetWidget() : nullptr;
+    // Qt's page setup serves only the system's printers; its PDF writer gets ours.
+    if (m_printer->outputFormat() != QPrinter::NativeFormat) {
+        PageSetupForm form(m_printer, owner);
+        return form.exec() == QDialog::Accepted ? TRUE : FALSE;
+    }
+    QPageSetupDialog dialog(m_printer, owner);
     return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
 }
 
@@ -144,16 +155,22 @@ BOOL CPrintSetup::DoPageSetupWithMargins(CWnd* parent, int margins[4])
     if (!m_printer)
         return FALSE;
     constexpr double kMmPerHundredth = 0.01;
+    // The margins are the caller's, kept off the printer's page: printing
+    // leaves them inside the printer's own printable area, and left on the
+    // printer too they would count twice.
+    const QMarginsF device = m_printer->pageLayout().margins(QPageLayout::Millimeter);
     m_printer->setPageMargins(QMarginsF(margins[0] * kMmPerHundredth, margins[1] * kMmPerHundredth,
                                         margins[2] * kMmPerHundredth, margins[3] * kMmPerHundredth),
                               QPageLayout::Millimeter);
-    if (!DoPageSetup(parent))
-        return FALSE;
+    const BOOL ok = DoPageSetup(parent);
     const QMarginsF m = m_printer->pageLayout().margins(QPageLayout::Millimeter);
-    margins[0] = int(m.left() * 100);
-    margins[1] = int(m.top() * 100);
-    margins[2] = int(m.right() * 100);
-    margins[3] = int(m.bottom() * 100);
+    m_printer->setPageMargins(device, QPageLayout::Millimeter);
+    if (!ok)
+        return FALSE;
+    margins[0] = int(std::lround(m.left() * 100));
+    margins[1] = int(std::lround(m.top() * 100));
+    margins[2] = int(std::lround(m.right() * 100));
+    margins[3] = int(std::lround(m.bottom() * 100));
     return TRUE;
 }
 

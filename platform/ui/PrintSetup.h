@@ -39,8 +39,8 @@ public:
     // Before a job on a PDF printer with no file named: the file, asked with
     // the save box (FALSE when the person cancels). Other printers: TRUE.
     BOOL ChooseOutputFile(CWnd* parent);
-    // After a job: what it wrote (the PDF file's path; empty for a printer),
-    // and a file-only printer asks again next time.
+    // After a job: what it wrote (the PDF file's path; empty for a printer);
+    // a printer made by CreateDefault asks for its file again next time.
     CString FinishJob();
     BOOL HasPrinter() const { return m_printer != nullptr; }
     // FALSE without a printer or for one that cannot print.

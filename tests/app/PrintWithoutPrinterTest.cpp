@@ -2,20 +2,26 @@
 // commands are offered, the pages go to a PDF file the save box names (read
 // back with poppler-utils), the tool bar's 打印 prints the current record and
 // says so in the status bar, and the preview draws its page.
+#include "analysis/DlgCreateCrossTab.h"
 #include "app/ExampleProject.h"
 #include "app/ZarnView.h"
+#include "doc/ViewRequest.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"
+#include "grid/FormList.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -54,14 +60,8 @@ QWidget* PreviewInSight(CWnd* frame)
     return nullptr;
 }
 
-class PrintWithoutPrinter : public AppTest::ProgramTest {
+class PrintToPdf : public AppTest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            GTEST_SKIP() << "this machine has a printer";
-        AppTest::ProgramTest::SetUp();
-    }
     // The runtime on a fresh copy of the example, 商品 opened from the navigator.
     CMainFrame* BrowseGoods()
     {
@@ -89,35 +89,117 @@ protected:
     MessageRecorder recorder;
 };
 
+class PrintWithoutPrinter : public PrintToPdf {
+protected:
+    void SetUp() override
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            GTEST_SKIP() << "this machine has a printer";
+        PrintToPdf::SetUp();
+    }
+};
+
 } // namespace
 
-TEST_F(PrintWithoutPrinter, DISABLED_TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsksForAndSaysSo)
+// On any machine 打印设置 offers a PDF file beside the system's printers;
+// chosen there with a file named, the tool bar's 打印 writes that file.
+TEST_F(PrintToPdf, ThePrintSetupOffersAPdfFileBesideThePrintersAndPrintingWritesIt)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    const QString pdf = m_dir.filePath("setup.pdf");
+    QStringList offered;
+    ModalAnswers answers([&](QDialog* d) {
+        auto* printers = qobject_cast<QComboBox*>(Screen::Field(d, "名称"));
+        if (!printers) {
+            d->reject();
+            return;
+        }
+        for (int i = 0; i < printers->count(); ++i)
+            offered << printers->itemText(i);
+        // The last printer of the list: the PDF file.
+        QTest::keyClick(printers, Qt::Key_End);
+        Screen::TypeInto(d, "输出文件", pdf.toUtf8().constData());
+        Screen::Press(d, "确定");
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印设置..."}));
+    Screen::Settle();
+    ASSERT_EQ(answers.seen, 1);
+    ASSERT_FALSE(offered.isEmpty()) << "the print setup chooses the printer";
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        EXPECT_TRUE(offered.contains(name)) << name.toStdString();
+    EXPECT_TRUE(offered.last().contains("PDF")) << offered.join(" | ").toStdString();
+
+    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1) << "the file named in the setup is written without asking";
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(ReadPdf(pdf.toStdString()).count, 1);
+    const QString status = frame->StatusBar().GetPaneText(0).ToQString();
+    EXPECT_TRUE(status.contains(pdf)) << status.toStdString();
+}
+
+// The tool bar's 打印 prints the current record, without a print dialog, to
+// the file the save box names, and the status line says so. On the
+// new-record row, where the goods open, the current record is the last one.
+TEST_F(PrintWithoutPrinter, TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsksForAndSaysSo)
 {
     CMainFrame* frame = BrowseGoods();
     ASSERT_NE(frame, nullptr);
     auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
     ASSERT_TRUE(view && view->GetBrowseForm());
-    CString current;
-    view->GetBrowseForm()->GetCellTextAtRow(0, 1, &current);
-    ASSERT_FALSE(current.IsEmpty());
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_TRUE(form->IsOnAppendRow());
+    int appendRow = -1, column = -1;
+    form->GetCurrentCell(&appendRow, &column);
+    ASSERT_GE(appendRow, 2);
+    const auto nameAt = [form](int row) {
+        CString name;
+        form->GetCellTextAtRow(row, 1, &name);
+        return U(name);
+    };
+    const struct Case {
+        int clickedRow; // -1: as opened
+        int printedRow;
+        int otherRow;
+    } cases[] = {{-1, appendRow - 1, 0}, {0, 0, appendRow - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clickedRow);
+        if (c.clickedRow >= 0) {
+            CRect cell = form->GetCellRect(c.clickedRow, 1);
+            view->LogicalToClient(&cell);
+            Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        }
+        const std::string printed = nameAt(c.printedRow), other = nameAt(c.otherRow);
+        ASSERT_FALSE(printed.empty());
+        ASSERT_NE(printed, other);
 
-    const QString pdf = m_dir.filePath("record.pdf");
-    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
-    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
-    ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(print->isEnabled()) << "打印 is offered without a printer";
-    QTest::mouseClick(print, Qt::LeftButton);
-    Screen::Settle();
-    EXPECT_EQ(answers.seen, 1) << "only the save box: the tool bar's 打印 shows no print dialog";
-    ASSERT_TRUE(QFile::exists(pdf));
-    const PdfPages pages = ReadPdf(pdf.toStdString());
-    EXPECT_EQ(pages.count, 1);
-    EXPECT_NE(pages.Find(U(current)), nullptr) << "the current record is on the page";
-    const QString status = frame->StatusBar().GetPaneText(0).ToQString();
-    EXPECT_TRUE(status.contains(Screen::Text("已打印 1 页")) && status.contains(pdf)) << status.toStdString();
+        const QString pdf = m_dir.filePath(QString("record%1.pdf").arg(c.printedRow));
+        ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
+        QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+        ASSERT_NE(print, nullptr);
+        ASSERT_TRUE(print->isEnabled()) << "打印 is offered without a printer";
+        QTest::mouseClick(print, Qt::LeftButton);
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 1) << "only the save box: the tool bar's 打印 shows no print dialog";
+        ASSERT_TRUE(QFile::exists(pdf));
+        const PdfPages pages = ReadPdf(pdf.toStdString());
+        EXPECT_EQ(pages.count, 1);
+        std::string words;
+        for (const std::string& w : pages.WordsOn(1))
+            words += w + " ";
+        EXPECT_NE(pages.Find(printed), nullptr) << "the current record is on the page: " << words;
+        EXPECT_EQ(pages.Find(other), nullptr) << "no other record is: " << words;
+        const QString status = frame->StatusBar().GetPaneText(0).ToQString();
+        EXPECT_TRUE(status.contains(Screen::Text("已打印 1 页")) && status.contains(pdf)) << status.toStdString();
+    }
 }
 
-TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
+// 打印预览... and 打印... with the record print dialog, the pages to the file asked for.
+TEST_F(PrintWithoutPrinter, TheMenusPrintAndPreviewWorkWithTheFileTheyAskFor)
 {
     CMainFrame* frame = BrowseGoods();
     ASSERT_NE(frame, nullptr);
@@ -125,25 +207,34 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyA
     // 打印预览...: the record print dialog, then a page with the records drawn on it.
     {
         ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
-        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览..."}));
         Screen::Settle();
     }
     QWidget* preview = PreviewInSight(frame);
-    ASSERT_NE(preview, nullptr) << "the preview is in sight";
+    ASSERT_NE(preview, nullptr) << "the preview is in sight"
+                                << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws its page";
     ASSERT_TRUE(Screen::Press(preview, "关闭"));
     Screen::Settle();
 
     // 打印...: the record print dialog, then the save box.
     const QString pdf = m_dir.filePath("all.pdf");
-    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
-    Screen::Settle();
-    EXPECT_EQ(answers.seen, 2);
+    {
+        ModalAnswers answers([&pdf](QDialog* d) {
+            Screen::Press(d, "全部");
+            SaveInto(d, pdf);
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 2);
+    }
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_GE(ReadPdf(pdf.toStdString()).count, 1);
+    const PdfPages pages = ReadPdf(pdf.toStdString());
+    EXPECT_GE(pages.count, 1);
+    for (const char* name : {"钢笔", "墨水"})
+        EXPECT_NE(pages.Find(name), nullptr) << "every record is printed: " << name;
 
-    // 打印设置... and 页面设置... open Qt's page setup on the PDF printer.
+    // 打印设置... and 页面设置... open their dialogs on the PDF printer.
     for (const char* item : {"打印设置...", "页面设置..."}) {
         ModalAnswers setup([](QDialog* d) { d->reject(); });
         ASSERT_TRUE(Screen::Choose(frame, {"文件", item}));
@@ -152,7 +243,67 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheMenusPrintAndPreviewWorkWithTheFileTheyA
     }
 }
 
-TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProject)
+// 页面设置... on the PDF printer: paper, orientation and margins chosen in the
+// form are the pages the next print writes; margins that leave no room are
+// refused with a message and the form stays open.
+TEST_F(PrintWithoutPrinter, ThePageSetupSetsThePaperOrientationAndMarginsOfThePagesWritten)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    constexpr double kPointsPerMm = 72 / 25.4;
+    constexpr double kLeftMm = 30;
+    int tries = 0;
+    std::string title;
+    {
+        ModalAnswers setup([&](QDialog* d) {
+            title = Screen::Shown(d->windowTitle()).toStdString();
+            auto* paper = qobject_cast<QComboBox*>(Screen::Field(d, "大小"));
+            ASSERT_NE(paper, nullptr);
+            paper->setFocus();
+            QTest::keyClick(paper, Qt::Key_Home);
+            while (!paper->currentText().startsWith("A5") && paper->currentIndex() + 1 < paper->count())
+                QTest::keyClick(paper, Qt::Key_Down);
+            Screen::Press(d, "横向");
+            Screen::TypeInto(d, "左", "30");
+            // First more margin than the paper is wide, then the margin meant.
+            Screen::TypeInto(d, "右", ++tries == 1 ? "200" : "10");
+            Screen::Press(d, "确定");
+            if (d->isVisible() && tries == 1) {
+                Screen::TypeInto(d, "右", "10");
+                Screen::Press(d, "确定");
+            }
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "页面设置..."}));
+        Screen::Settle();
+        ASSERT_EQ(setup.seen, 1);
+    }
+    EXPECT_EQ(title, "页面设置");
+    ASSERT_EQ(recorder.boxes.size(), 1u) << "the margins too wide were refused";
+    EXPECT_NE(U(recorder.boxes[0].text).find("页边距"), std::string::npos) << U(recorder.boxes[0].text);
+
+    const QString pdf = m_dir.filePath("a5.pdf");
+    ModalAnswers answers([&pdf](QDialog* d) { SaveInto(d, pdf); });
+    QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(print, Qt::LeftButton);
+    Screen::Settle();
+    const PdfPages pages = ReadPdf(pdf.toStdString());
+    ASSERT_EQ(pages.count, 1);
+    EXPECT_NEAR(pages.width, 210 * kPointsPerMm, 2) << "A5 across";
+    EXPECT_NEAR(pages.height, 148 * kPointsPerMm, 2);
+    ASSERT_FALSE(pages.words.empty());
+    double left = pages.width;
+    for (const PdfWord& w : pages.words)
+        left = std::min(left, w.x);
+    EXPECT_GE(left, kLeftMm * kPointsPerMm) << "the left margin is kept";
+    EXPECT_LT(left, 2 * kLeftMm * kPointsPerMm) << "and kept once";
+}
+
+// The designer's 打印预览 on a new table item with two forms (the first one
+// the item starts with, one more through 插入 > 插入表单..., which needs an
+// item whose forms can be edited): the preview draws the forms' lines and
+// closes again.
+TEST_F(PrintWithoutPrinter, TheDesignersPreviewDrawsTheFormsOfTheProject)
 {
     CMainFrame* frame = Start(CProgramVariant::Designer());
     ASSERT_NE(frame, nullptr);
@@ -163,20 +314,69 @@ TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProjec
     auto* view = dynamic_cast<CZarnView*>(child->GetActiveView());
     ASSERT_NE(view, nullptr);
     {
-        ModalAnswers answers([](QDialog* d) {
-            Screen::TypeInto(d, "行数", "2");
-            Screen::TypeInto(d, "列数", "2");
-            Screen::Press(d, "确定");
-        });
+        ModalAnswers answers([](QDialog* d) { EXPECT_TRUE(Screen::AnswerNewTable(d, "货品", {2, 2, 30, 60})); });
+        ASSERT_TRUE(Screen::ChooseNewTable(frame));
+        ASSERT_EQ(view->GetFormList()->GetCount(), 1);
         ASSERT_TRUE(Screen::Choose(frame, {"插入", "插入表单..."}));
         Screen::Settle();
-        ASSERT_EQ(answers.seen, 1);
+        EXPECT_EQ(answers.seen, 3) << "the name, the first form, the form inserted";
+        ASSERT_EQ(view->GetFormList()->GetCount(), 2);
     }
+    CRect first, second;
+    view->GetFormList()->GetFormAt(0)->GetFormRect(first);
+    view->GetFormList()->GetFormAt(1)->GetFormRect(second);
+    EXPECT_GT(second.top, first.bottom) << "inserted below the current form";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(view->GetFormList()->GetCount(), 1) << "撤消 takes the inserted form away";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    EXPECT_EQ(view->GetFormList()->GetCount(), 2) << "重复 brings it back";
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
     Screen::Settle();
     QWidget* preview = PreviewInSight(frame);
     ASSERT_NE(preview, nullptr) << "the preview is in sight";
     EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the form's lines";
+    ASSERT_TRUE(Screen::Press(preview, "关闭"));
+    Screen::Settle();
+    EXPECT_EQ(PreviewInSight(frame), nullptr);
+}
+
+// A cross tab in the record list (工具 > 创建交叉统计...): 打印预览... with the
+// record list's print dialog draws its page.
+TEST_F(PrintWithoutPrinter, TheCrossTabsPreviewDrawsItsPage)
+{
+    CMainFrame* frame = BrowseGoods();
+    ASSERT_NE(frame, nullptr);
+    {
+        ModalAnswers answers([](QDialog* d) {
+            // Rows 名称, columns 商品号, the sum of 库存.
+            for (auto [list, row] : {std::pair{CDlgCreateCrossTab::IDC_ROW_FIELDS, 1},
+                                     std::pair{CDlgCreateCrossTab::IDC_COLUMN_FIELDS, 0},
+                                     std::pair{CDlgCreateCrossTab::IDC_STAT_FIELDS, 2}})
+                ChildById<QListWidget>(d, list)->item(row)->setCheckState(Qt::Checked);
+            // The checks are taken up when the dialog's loop is idle.
+            QTimer::singleShot(50, d, [d] {
+                if (!Screen::Press(d, "确定"))
+                    d->reject();
+            });
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"工具", "创建交叉统计..."}));
+        Screen::WaitIdle();
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    ASSERT_EQ(frame->GetViewKind(), CViewRequest::KIND_RECORD_LIST);
+    {
+        ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览..."}));
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 1) << "the record list's print dialog";
+    }
+    QWidget* preview = PreviewInSight(frame);
+    ASSERT_NE(preview, nullptr) << "the preview is in sight"
+                                << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the cross tab's page";
     ASSERT_TRUE(Screen::Press(preview, "关闭"));
     Screen::Settle();
     EXPECT_EQ(PreviewInSight(frame), nullptr);

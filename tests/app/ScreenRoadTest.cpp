@@ -19,6 +19,7 @@
 #include "platform/ui/ToolBar.h"
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/SpinButton.h"
@@ -47,17 +48,10 @@ protected:
     // The modal dialogs of the road, answered as a person would by what they show.
     static void Answer(QDialog* d, const QString& project)
     {
+        if (Screen::AnswerNewTable(d, "货品", {1, 3, kCellHeight, kCellWidth}))
+            return;
         const QString title = d->windowTitle();
-        if (title == Screen::Text("新建数据表")) {
-            Screen::TypeInto(d, "名称", "货品");
-            Screen::Press(d, "确定");
-        } else if (title == Screen::Text("初始化") || title == Screen::Text("插入表单")) {
-            Screen::TypeInto(d, "行数", "1");
-            Screen::TypeInto(d, "列数", "3");
-            Screen::TypeInto(d, "行高", std::to_string(kCellHeight).c_str());
-            Screen::TypeInto(d, "列宽", std::to_string(kCellWidth).c_str());
-            Screen::Press(d, "确定");
-        } else if (title == Screen::Text("创建数据库")) {
+        if (title == Screen::Text("创建数据库")) {
             if (auto* path = qobject_cast<QLineEdit*>(Screen::Field(d, "数据库项目文件(.DDP)"));
                 path && path->text().isEmpty())
                 Screen::TypeInto(d, "数据库项目文件(.DDP)", project.toUtf8().constData());
@@ -113,12 +107,15 @@ protected:
         Screen::Type(Screen::Surface(grid), utf8);
         return true;
     }
-    // The drop button of the row, then the list's keys to the choice that reads `utf8`.
+    // The mouse over the row's value brings its drop button; a click on it,
+    // then the list's keys to the choice that reads `utf8`.
     static bool PickInRow(CInputForm* grid, const char* label, const char* utf8)
     {
         if (!GoToRow(grid, label))
             return false;
         const int row = grid->GetCurrentRow();
+        Screen::Hover(grid, QPoint(grid->GetLabelWidth() + 10,
+                                   (row - grid->GetTopRow()) * grid->GetRowHeight() + grid->GetRowHeight() / 2));
         const CStringList* choices = grid->Cells()[row * 2 + 1].pChoices;
         CSpinButton& drop = grid->GetDropButton();
         if (!choices || !drop.IsWindowVisible())
@@ -157,7 +154,7 @@ protected:
 
 } // namespace
 
-TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
+TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath("shop.ddp");
@@ -179,15 +176,8 @@ TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
     auto* view = dynamic_cast<CZarnView*>(child->GetActiveView());
     ASSERT_NE(view, nullptr);
 
-    // 数据表 > 新建 from the design tree's context menu: the name, then the first form.
-    auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* tables = Screen::TreeItem(tree, "数据表");
-    ASSERT_NE(tables, nullptr);
-    Screen::Click(tree, tables);
-    Screen::ChooseInNextPopup("新建");
-    Screen::RightClick(tree, tables);
-    Screen::Settle();
+    // 数据表 > 新建数据表... from the design tree's context menu: the name, then the first form.
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
     ASSERT_EQ(view->GetFormList()->GetCount(), 1) << "the new table item shows its form";
 
     // Three fields through the property grid.
@@ -235,23 +225,32 @@ TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
     ASSERT_NE(records, nullptr);
     ASSERT_EQ(records->GetColumnCount(), 3);
 
+    // The date field took the grid's default format 年月日: its cell keeps the digits typed.
     const char* typed[2][3] = {{"螺丝", "12", "2026-12-13"}, {"垫圈", "7", "2026-12-14"}};
+    const char* shownDates[2] = {"2026年12月13日", "2026年12月14日"};
     for (int r = 0; r < 2; ++r) {
         if (r > 0) {
             ASSERT_TRUE(Screen::Choose(runtime, {"数据", "添加新记录"}));
             Screen::Settle();
         }
         ASSERT_TRUE(records->IsOnAppendRow()) << "record " << r;
-        Screen::Click(browse, QPoint(records->GetColumnLeft(0) + 10, 0) + QPoint(0, 0));
+        // A click into the first cell of the new row.
+        int appendRow = -1, column = -1;
+        records->GetCurrentCell(&appendRow, &column);
+        const CPoint first = records->GetCellRect(appendRow, 0).CenterPoint();
+        Screen::Click(browse, QPoint(first.x, first.y));
         for (int c = 0; c < 3; ++c) {
             if (c > 0)
                 Screen::Key(browse, Qt::Key_Tab);
             Screen::Type(Screen::Surface(browse), typed[r][c]);
         }
-        QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "添加");
-        if (!keep)
-            keep = Screen::ToolButton(&runtime->BrowseToolBar(), "浏览");
+        CString date;
+        records->GetCellTextAtRow(appendRow, 2, &date);
+        EXPECT_EQ(U(date), shownDates[r]) << "record " << r;
+        Screen::Settle();
+        QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "提交");
         ASSERT_NE(keep, nullptr) << ToolTexts(runtime).join(' ').toStdString();
+        ASSERT_TRUE(keep->isEnabled()) << "record " << r;
         QTest::mouseClick(keep, Qt::LeftButton);
         Screen::Settle();
         EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
@@ -267,6 +266,8 @@ TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
         COleVariant number = rs.GetFieldValue(1);
         number.ChangeType(VT_I4);
         EXPECT_EQ(std::to_string(number.lVal), typed[r][1]);
+        const COleDateTime date(rs.GetFieldValue(2).date);
+        EXPECT_EQ(U(date.Format("%Y-%m-%d")), typed[r][2]);
         rs.MoveNext();
     }
     EXPECT_TRUE(rs.IsEOF());

@@ -12,14 +12,18 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -152,12 +156,17 @@ inline QAbstractButton* Button(QWidget* dialog, const char* text)
     return nullptr;
 }
 
+// A push button is clicked in its middle; a radio button or check box on its
+// mark, at the left end: its middle may lie past its text, where a click misses.
 inline bool Press(QWidget* dialog, const char* text)
 {
     QAbstractButton* b = Button(dialog, text);
     if (!b || !b->isEnabled())
         return false;
-    QTest::mouseClick(b, Qt::LeftButton);
+    if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b))
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->height() / 2, b->height() / 2));
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
     return true;
 }
 
@@ -209,6 +218,14 @@ inline QWidget* Field(QWidget* dialog, const char* label)
     return best;
 }
 
+// Types text as a person's keys into a widget (a Chinese character as the
+// text its key event carries, as an input method hands it over).
+inline void Type(QWidget* into, const char* utf8)
+{
+    for (const QChar c : Text(utf8))
+        QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Clicks into a field, empties it and types `utf8`, as keys.
 inline bool TypeInto(QWidget* dialog, const char* label, const char* utf8)
 {
@@ -220,22 +237,20 @@ inline bool TypeInto(QWidget* dialog, const char* label, const char* utf8)
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, Text(utf8));
+    Type(field, utf8);
     return true;
 }
 
-// Types text as a person's keys into a widget (a Chinese character as the
-// text its key event carries, as an input method hands it over).
-inline void Type(QWidget* into, const char* utf8)
-{
-    for (const QChar c : Text(utf8))
-        QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // A file box is answered with `path`, typed into its file name box (where
-// its focus is when it opens) and Return.
+// its focus is when it opens) and Return. A person types once the box is
+// the active window: before that its name box has no focus, and the box
+// then keeps every folder the typed path passes selected ("/", "/tmp", ...)
+// and takes Return as a step into the first of them.
 inline void AnswerFileBox(QWidget* box, const QString& path)
 {
+    box->activateWindow();
+    if (!QTest::qWaitForWindowActive(box))
+        ADD_FAILURE() << "the file box never became the active window";
     QWidget* name = box->focusWidget();
     if (!qobject_cast<QLineEdit*>(name))
         name = box->findChild<QLineEdit*>();
@@ -278,9 +293,21 @@ inline void RightClick(QTreeWidget* tree, QTreeWidgetItem* item)
     QApplication::sendEvent(tree->viewport(), &menu);
 }
 
-// The button of a tool bar window that reads `text`; null for none.
+// The program waits for the next input, as it does while a person looks:
+// its idle time brings tool bars and status line up to date. Processing the
+// queued events alone never waits, so the idle time never comes.
+inline void WaitIdle()
+{
+    constexpr int kLookMs = 30;
+    QEventLoop look;
+    QTimer::singleShot(kLookMs, &look, &QEventLoop::quit);
+    look.exec();
+}
+
+// The button of a tool bar window that reads `text` once the program is idle; null for none.
 inline QToolButton* ToolButton(CWnd* bar, const char* text)
 {
+    WaitIdle();
     auto* tools = qobject_cast<QToolBar*>(bar->GetWidget());
     for (QToolButton* b : tools ? tools->findChildren<QToolButton*>() : QList<QToolButton*>())
         if (b->isVisible() && Shown(b->text()) == Text(text))
@@ -294,6 +321,18 @@ inline QWidget* Surface(CWnd* wnd) { return wnd->GetClientWidget(); }
 inline void Click(CWnd* wnd, QPoint at)
 {
     QTest::mouseClick(Surface(wnd), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+}
+
+// The mouse comes to rest over `at`, as a person points before clicking,
+// with no button held: QTest's own move puts the cursor there but carries
+// the buttons an earlier test's press may have left in its state.
+inline void Hover(CWnd* wnd, QPoint at)
+{
+    QWidget* surface = Surface(wnd);
+    QTest::mouseMove(surface, at);
+    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
     QApplication::processEvents();
 }
 
