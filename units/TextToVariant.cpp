@@ -256,6 +256,19 @@ BOOL ConvertNumber(const CString& text, COleVariant& value, short daoType, const
     }
 }
 
+// Whether a digit other than zero stands past the first `scale` decimals:
+// cutting those would store another number than the one typed.
+bool HasDigitsPastScale(const CString& text, int scale)
+{
+    const int point = text.Find('.');
+    if (point < 0)
+        return false;
+    for (int i = point + 1 + scale; i < text.GetLength(); ++i)
+        if (text[i] != '0')
+            return true;
+    return false;
+}
+
 // Shifts the point of a mantissa by a power of ten ("1.5", 3 → "1500").
 CString ShiftDecimalPoint(const CString& mantissa, int exponent)
 {
@@ -329,6 +342,8 @@ BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString
     work.Trim();
     if (!IsPlainDecimalText(work))
         return RefuseNumber(value, text, NumberParse::NotANumber);
+    if (HasDigitsPastScale(work, scale))
+        return RefuseNumber(value, text, NumberParse::OutOfRange);
     work = FormatNumberDecimals(work, scale);
     work.Remove('.');
     work.Trim();

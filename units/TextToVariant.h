@@ -31,9 +31,9 @@ CString OutOfRangeRefusal(const CString& text);
 CString NameFieldInRefusal(const CString& fieldName, const CString& why);
 
 // A decimal field's value: the scale is the format's first run of digits and
-// the decimals are cut or padded to it. An empty text gives VT_NULL. A text
-// that is no number, or does not fit 64 bits at that scale, is refused as
-// above.
+// the decimals are padded to it; zeros past it are dropped. An empty text
+// gives VT_NULL. A text that is no number, has a digit other than zero past
+// the scale, or does not fit 64 bits at that scale, is refused as above.
 BOOL TextToDecimalVariant(const CString& text, COleVariant& value, const CString& format);
 
 // The integer text of the amount times 10000: a leading sign and every digit,

@@ -128,7 +128,11 @@ TEST_F(TextToVariantTest, CurrencyDecimalsAndBooleans)
         {dbDecimal, "1.5e3", "", "2,科学记法", false, true, "DEC:150000/2"},
         {dbDecimal, "-1.5e-2", "", "4,科学记法", false, true, "DEC:-150/4"},
         {dbDecimal, "-1,234.5", "", "2", false, true, "DEC:-123450/2"},
-        {dbDecimal, "0.12345", "", "2", false, true, "DEC:12/2"}, // cut, not rounded
+        // a digit past the format's decimals is refused, not cut; zeros go
+        {dbDecimal, "0.12345", "", "2", false, true, "EMPTY"},
+        {dbDecimal, "0.12000", "", "2", false, true, "DEC:12/2"},
+        {dbDecimal, "12.5", "", "", false, true, "EMPTY"},
+        {dbDecimal, "12.0", "", "", false, true, "DEC:12/0"},
         {dbDecimal, "$7", "", "$2", false, true, "DEC:700/2"},
         {dbDecimal, "12", "", "", false, true, "DEC:12/0"},
         {dbDecimal, "", "", "2", true, true, "NULL"},
@@ -144,6 +148,8 @@ TEST_F(TextToVariantTest, CurrencyDecimalsAndBooleans)
         {dbBoolean, "", "", "是/否", false, true, "NULL"},
     };
     Check(cases, std::size(cases));
+    // The save names a decimal cut short in the words of a number too large.
+    EXPECT_EQ(Utf8(RefusalOfText(Gbk("0.125"), dbDecimal, "2")), "“0.125”超出字段的取值范围。");
 }
 
 TEST_F(TextToVariantTest, DatesTextsAndOtherTypes)
