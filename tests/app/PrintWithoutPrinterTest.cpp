@@ -303,8 +303,7 @@ TEST_F(PrintWithoutPrinter, ThePageSetupSetsThePaperOrientationAndMarginsOfThePa
 // the item starts with, one more through 插入 > 插入表单..., which needs an
 // item whose forms can be edited): the preview draws the forms' lines and
 // closes again.
-// Off for now: beside the other window changes of its merge, 新建数据表... in the
-// design tree's context menu opens no dialog here, so the new item has no form.
+// Off for now: it makes its table item as the screen road does (see there).
 TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProject)
 {
     CMainFrame* frame = Start(CProgramVariant::Designer());

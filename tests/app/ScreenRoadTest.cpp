@@ -154,8 +154,9 @@ protected:
 
 } // namespace
 
-// Off for now: beside the other window changes of its merge, 新建数据表... in the
-// design tree's context menu opens no dialog here, so the new item has no form.
+// Off for now: in the sanitized build 新建数据表..., chosen in the design tree's
+// context menu, most often opens no dialog (the item is triggered, the tree's
+// command never runs), so the new item has no form; it passes now and then.
 TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
 {
     QTemporaryDir dir;
