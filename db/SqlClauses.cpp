@@ -22,15 +22,6 @@ CString Upper(const CString& text)
     return copy;
 }
 
-BOOL OnlyBlanks(const CString& text)
-{
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] != ' ')
-            return FALSE;
-    }
-    return TRUE;
-}
-
 // The first "WHERE" of the upper-cased text, when it stands alone at the top
 // level; only that first one counts.
 int TopLevelWhere(const CString& upper)
@@ -71,18 +62,6 @@ void SplitSqlClauses(CString& sql, CString& condition, CString& order)
     condition.Trim();
     sql.Trim();
     order.Trim();
-}
-
-int FindKeywordPair(const CString& text, const CString& first, const CString& second, CString& span, int start)
-{
-    const int at = text.Find(first, start);
-    if (at < 0)
-        return -1;
-    const int next = text.Find(second, at + first.GetLength());
-    if (next < 0 || !OnlyBlanks(text.Mid(at + first.GetLength(), next - at - first.GetLength())))
-        return -1;
-    span = text.Mid(at, next + second.GetLength() - at);
-    return at;
 }
 
 int FindSqlKeyword(const CString& text, const CString& keyword)

@@ -9,10 +9,6 @@
 // receives the text after WHERE (kept as passed when there is none), `order`
 // the list after ORDER BY; all three come back trimmed.
 void SplitSqlClauses(CString& sql, CString& condition, CString& order);
-// `first` followed, after blanks only, by `second`, searched from `start`;
-// its position, with `span` the text from the first word through the second.
-// -1 when the first word is missing or something else stands between them.
-int FindKeywordPair(const CString& text, const CString& first, const CString& second, CString& span, int start);
 // The position just after `keyword` and one blank, in `text` without its
 // leading blanks, in any case of letters; -1 when missing.
 int FindSqlKeyword(const CString& text, const CString& keyword);

@@ -188,7 +188,7 @@ int FindTopLevelKeywordPair(const CString& text, const char* first, const char* 
             int next = at + firstLength;
             while (next < n && s[next] == ' ')
                 ++next;
-            // As FindKeywordPair: a first word followed by anything else ends the search.
+            // A first word followed by anything else ends the search.
             if (n - next < secondLength || std::memcmp(s + next, second, size_t(secondLength)) != 0)
                 return -1;
             *length = next + secondLength - at;

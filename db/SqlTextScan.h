@@ -23,7 +23,7 @@ BOOL IsSqlBalanced(const CString& text);
 BOOL FindTopLevelKeyword(const CString& text, const CString& keyword, int* position);
 // The first `first` followed, after blanks only, by `second`, from `start`,
 // that is delimited and whose preceding text balances, found in one pass;
-// *length is that span's. -1 when there is none; as with FindKeywordPair, a
+// *length is that span's. -1 when there is none; a
 // first word followed by anything else ends the search.
 int FindTopLevelKeywordPair(const CString& text, const char* first, const char* second, int start, int* length);
 // The start of the character that ends at `position` (-1 at the start).

@@ -2,6 +2,7 @@
 // bytes look like brackets and letters.
 #include "calc/MsgBatch.h"
 #include "db/SqlClauses.h"
+#include "db/SqlTextScan.h"
 #include "platform/dao/DaoConstants.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -68,10 +69,10 @@ TEST(SqlClauses, SplitReadsALongStatementInOnePass)
 
 TEST(SqlClauses, KeywordsAndTheReadOnlyMark)
 {
-    CString span;
-    EXPECT_EQ(FindKeywordPair("A ORDER   BY B", "ORDER ", "BY", span, 0), 2);
-    EXPECT_EQ(span, CString("ORDER   BY"));
-    EXPECT_EQ(FindKeywordPair("A ORDER X BY B", "ORDER ", "BY", span, 0), -1);
+    int span = 0;
+    EXPECT_EQ(FindTopLevelKeywordPair("A ORDER   BY B", "ORDER ", "BY", 0, &span), 2);
+    EXPECT_EQ(span, 10) << "ORDER   BY";
+    EXPECT_EQ(FindTopLevelKeywordPair("A ORDER X BY B", "ORDER ", "BY", 0, &span), -1);
 
     EXPECT_EQ(FindSqlKeyword("  select a from t", " from "), 14);
     EXPECT_EQ(FindSqlKeyword("select a from(t)", "FROM"), -1) << "the keyword needs a blank after it";
