@@ -1,6 +1,5 @@
 // Statements run straight on the test PostgreSQL server, to set up and check
-// what a started program finds there. Kept out of the window headers: the
-// ODBC headers name window types of their own.
+// what a started program finds there.
 #pragma once
 
 #include <string>
