@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 
 #include <utility>
@@ -34,6 +37,30 @@ QStringList ToQtFilters(const CString& filter)
     return filters;
 }
 
+// The box's type and date columns in the programs' language. Qt's file
+// model writes its dates in the system's locale, not the programs', and a
+// folder's type in English: Qt's catalogue has that word only under the
+// file box's own name. A file's type is already the default locale's.
+class FileColumnsInProgramLocale : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kTypeColumn = 2;
+        constexpr int kDateColumn = 3;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kTypeColumn && files->isDir(source))
+            return QFileDialog::tr("Folder");
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 int RunQtDialog(const FileDialogRequest& request, CString& chosen)
 {
     // Without a widget application there is no screen to ask on.
@@ -41,6 +68,7 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
         return IDCANCEL;
     QFileDialog box;
     box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setProxyModel(new FileColumnsInProgramLocale(&box));
     box.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     const bool many = request.open && (request.flags & OFN_ALLOWMULTISELECT);
     box.setFileMode(many ? QFileDialog::ExistingFiles
