@@ -16,8 +16,6 @@
 
 namespace {
 
-// Records read when the set opens: small sets are counted at once.
-constexpr LONG kRecordsKnownAtOpen = 100;
 // Records one idle step reads on.
 constexpr LONG kCountStepRecords = 32768;
 // Asks the record set for all its records.
@@ -38,7 +36,8 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
         m_pRecordset->MoveFirst();
         m_bCountPending = 1;
         m_nRowCount = m_nAppendRows;
-        KnowRecords(std::max(kRecordsKnownAtOpen, LONG(KnownAhead(0))));
+        // The first record only: loading the page reads on as it goes.
+        KnowRecords(1);
     } else {
         // The layer knows the count: exact for a table, the keyset after
         // MoveLast for the others; no record is read to count.
