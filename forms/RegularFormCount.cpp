@@ -16,6 +16,8 @@
 
 namespace {
 
+// Small sets are counted at once: this many keys are read after the first page.
+constexpr LONG kRecordsKnownAtOpen = 100;
 // Records one idle step reads on.
 constexpr LONG kCountStepRecords = 32768;
 // Asks the record set for all its records.
@@ -36,7 +38,8 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
         m_pRecordset->MoveFirst();
         m_bCountPending = 1;
         m_nRowCount = m_nAppendRows;
-        // The first record only: loading the page reads on as it goes.
+        // The first record only: loading the page reads on as it goes, each
+        // row from the statement that read its key.
         KnowRecords(1);
     } else {
         // The layer knows the count: exact for a table, the keyset after
@@ -51,6 +54,10 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
             MoveFirstRecord(1, move, move2);
         else
             MoveLastRecord(1, move);
+        if (m_bCountPending) {
+            KnowRecords(kRecordsKnownAtOpen);
+            UpdateRecordScrollBar();
+        }
     } else if (!m_bInnerForm) {
         LoadRows(0, move);
         ActivateLoadedCell(0, m_nCurCol, move);
