@@ -108,7 +108,9 @@ CZarnApp::~CZarnApp()
         CZarnDoc::SetNewDocumentSource(nullptr);
     if (GetPrintDialogHost() == this)
         SetPrintDialogHost(nullptr);
-    if (CPrintSetup::GetCurrent() == &m_printSetup)
+    // The maker is this application's: it goes with it, asked or not.
+    CPrintSetup::SetCurrentMaker(nullptr);
+    if (CPrintSetup::GetCurrentIfMade() == &m_printSetup)
         CPrintSetup::SetCurrent(nullptr);
 }
 
@@ -153,7 +155,9 @@ BOOL CZarnApp::InitInstance()
     m_pShellHooks = std::make_unique<CShellHooks>();
     m_pBrowseShell = std::make_unique<CBrowseShell>(*this);
     CZarnDoc::SetBrowseShell(m_pBrowseShell.get());
-    ReadPrinterDefaults();
+    // The printer is asked when printing, the rulers or the page setup first need it.
+    m_bPrinterReady = -1;
+    CPrintSetup::SetCurrentMaker([this] { EnsurePrinterDefaults(); });
     m_variant.ShowMainFrame(*this);
     const BOOL started = m_variant.ProcessShellCommand(*this, m_strShellArgument);
     // The argument may carry a password: it is kept no longer than needed.
@@ -323,7 +327,8 @@ void CZarnApp::OnRepairDatabase()
     CDlgWait(compact, &request, CString::FromUtf8("数据库整修")).DoModal();
 }
 
-void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady); }
+// Not asked yet counts as there: without a device pages still go to PDF files.
+void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady != 0); }
 
 void CZarnApp::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 

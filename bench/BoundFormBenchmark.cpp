@@ -1,8 +1,10 @@
 // A regular form over a table of 1,000,000 rows opened on its first page:
-// the form's opening (SELECT, open, types, count, first ten rows loaded)
+// the form's opening (SELECT, open, types, first ten rows loaded, no count)
 // printed beside a dynaset of the same SELECT opened and its first ten rows
-// read, and beside the dynaset's count after MoveLast (what the form's
-// count costs). Best of five runs each.
+// read, and beside the dynaset's count after MoveLast (what a count costs).
+// The dynaset is timed twice: alone on the file, as the form's opening is
+// (it closes its old set first), and while the form's set stays open, when
+// SQLite skips taking and dropping its file lock. Best of five runs each.
 // Usage: BoundFormBenchmark [rows]
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -140,18 +142,20 @@ int main(int argc, char** argv)
     CStringArray tables;
     const CString sql = form->BuildFromWhere(CString(), tables);
 
-    const double formOpen = Time([&] {
-        int failed = 0;
-        if (!form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
-            std::exit(1);
-    });
-    const double dynaset = Time([&] {
+    auto dynasetPage = [&] {
         CDaoRecordset rs(&database.GetDaoDatabase());
         rs.Open(dbOpenDynaset, sql, 0);
         for (int i = 0; i < kPageRows && !rs.IsEOF(); ++i, rs.MoveNext())
             for (int f = 0; f < 3; ++f)
                 (void)rs.GetFieldValue(f);
+    };
+    const double dynasetAlone = Time(dynasetPage);
+    const double formOpen = Time([&] {
+        int failed = 0;
+        if (!form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
+            std::exit(1);
     });
+    const double dynaset = Time(dynasetPage);
     const double dynasetCount = Time([&] {
         CDaoRecordset rs(&database.GetDaoDatabase());
         rs.Open(dbOpenDynaset, sql, 0);
@@ -161,9 +165,10 @@ int main(int argc, char** argv)
     const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
 
     std::printf("%d rows, SELECT: %s\n", form->GetRowCount() - form->GetAppendRows(), sql.GetString());
-    std::printf("form opened on its first page   %9.3f ms   ratio to the dynaset's page %5.2f\n", formOpen,
-                dynaset > 0 ? formOpen / dynaset : 0.0);
-    std::printf("dynaset opened, first %d rows   %9.3f ms\n", kPageRows, dynaset);
+    std::printf("form opened on its first page   %9.3f ms   ratio to the dynaset's page %5.2f, alone %5.2f\n",
+                formOpen, dynaset > 0 ? formOpen / dynaset : 0.0, dynasetAlone > 0 ? formOpen / dynasetAlone : 0.0);
+    std::printf("dynaset opened, first %d rows   %9.3f ms   (alone on the file %.3f ms)\n", kPageRows, dynaset,
+                dynasetAlone);
     std::printf("dynaset opened, MoveLast, count %9.3f ms\n", dynasetCount);
     std::printf("form moved to its last page     %9.3f ms\n", lastPage);
     list.RemoveAll();

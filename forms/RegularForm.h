@@ -982,6 +982,9 @@ protected:
     RecordPrintJob m_printJob;
     int m_nRowCount = 1;
     int m_bCountPending = 0; // m_nRowCount holds the records read so far, not all
+    // The whole record area waits for the window's paint, which draws the
+    // current cell too: the cell is not drawn ahead of it.
+    int m_bAreaAwaitsPaint = 0;
     int m_nCurRecord = 0;
     int m_nTopRecord = 0;
     int m_nAppendRows = 1;

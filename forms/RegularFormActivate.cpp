@@ -93,7 +93,8 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
     BindUnitToColumn();
     SetUnitStateForCell(unit, row, column);
     if (m_pDC && outer.Height() > 0) {
-        unit->Redraw(m_pDC, nullptr, 1);
+        if (!m_bAreaAwaitsPaint)
+            unit->Redraw(m_pDC, nullptr, 1);
         unit->MeasureLine(m_pDC, 0);
         if (m_bFocused)
             PlaceActiveCaret();
