@@ -49,7 +49,7 @@ private:
     // of its tables when it has several.
     void LoadViewFields(std::vector<int>& kinds, CStringArray& formats, std::vector<std::vector<CString>>& lists);
     CString FromClause() const;
-    void OnGridChanged();
+    void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();
 
     CZarnDoc* m_pDoc;

@@ -34,7 +34,7 @@ public:
     CStringArray m_aFormats;
 
 private:
-    void OnGridChanged();
+    void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();
 
     CZarnDoc* m_pDoc;

@@ -29,7 +29,7 @@ public:
     CStringArray m_aNames;
 
 private:
-    void OnGridChanged();
+    void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();
 
     CDaoRecordset* m_pRecords;

@@ -15,10 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr UINT DLGC_HASSETSEL = 0x0008; // the list takes the keys an edit control would
-}
-
 BOOL g_bChoiceListClosing = FALSE;
 
 namespace {
