@@ -236,3 +236,9 @@ void CDlgQuery::OnOK()
     m_strSql = "SELECT " + list + " " + FromClause() + " WHERE " + condition;
     EndDialog(IDOK);
 }
+
+LRESULT CDlgQuery::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
+}

@@ -22,6 +22,8 @@ public:
     CDlgQuery(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
+    // The grid hears the idle steps and the pointer over the dialog.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     CGeneralQueryForm& Grid() { return m_grid; }
     // Another table or view: its fields fill the grid and the condition empties.

@@ -87,3 +87,9 @@ LONG CDlgRecFind::GetDaoDirection() const
     default: return AFX_DAO_NEXT;
     }
 }
+
+LRESULT CDlgRecFind::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
+}

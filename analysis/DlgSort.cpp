@@ -78,3 +78,9 @@ void CDlgSort::OnOK()
     m_strOrderBy = WithoutLineBreaks(order);
     EndDialog(IDOK);
 }
+
+LRESULT CDlgSort::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
+}

@@ -151,6 +151,8 @@ int CGeneralQueryForm::SetFields(const CStringArray& names, const std::vector<in
     m_nTopRow = 0;
     m_nFirstGroup = 0;
     ChooseEditor();
+    const CString part = GetCellPart(m_nCurRow, (m_nCurCol - 1) / 3, Part((m_nCurCol - 1) % 3));
+    GetEditor()->SetText(&part);
     if (GetSafeHwnd()) {
         if (m_bFocused)
             SetCurrentCell(m_nCurRow, m_nCurCol, TRUE);

@@ -86,6 +86,8 @@ public:
     // and runs the hover tip's idle step at its WM_KICKIDLE.
     void HideScrollBars();
     void OnKickIdle();
+    // Both, for a host dialog's window procedure to call with each message.
+    void OnHostMessage(UINT message);
 
     // The parts a person sees.
     CScrollBar& GetScrollBar() { return m_scrollBar; }
@@ -195,6 +197,8 @@ private:
     void TakeChoice();
     void TakeCalendarDay();
     void ShowScrollBarAt();
+    // Moves a scroll position; the drop buttons hide and the editor follows.
+    void ScrollPosition(int& position, int value);
     void ScrollToRow(int row);
     void ScrollToGroup(int group);
     void PlaceEditor();

@@ -364,10 +364,9 @@ void CGeneralQueryForm::OnLButtonDown(UINT nFlags, CPoint point)
     if (!HitCell(point, &row, &column))
         return;
     if (!m_bFocused) {
-        if (column > 0) {
-            m_nCurRow = row;
-            m_nCurCol = column;
-        }
+        // The focus makes the cell current.
+        m_nCurRow = row;
+        m_nCurCol = std::max(1, column);
         SetFocus();
         return;
     }
@@ -379,8 +378,7 @@ void CGeneralQueryForm::OnLButtonDown(UINT nFlags, CPoint point)
         PlaceCaret();
         return;
     }
-    if (column > 0)
-        SetCurrentCell(row, column);
+    SetCurrentCell(row, column);
 }
 
 // The new edge lies between 3 and 12 character widths right of the column's left edge.

@@ -29,7 +29,8 @@ constexpr COLORREF kGridWhite = RGB(255, 255, 255);
 constexpr COLORREF kGridBlack = RGB(0, 0, 0);
 // Text alignment per column: field, operator, value, link.
 constexpr UINT kColumnAlign[4] = {DT_LEFT, DT_CENTER, DT_LEFT, DT_CENTER};
-constexpr BYTE kEditorAlign[4] = {0, 1, 0, 1};
+// The grid takes the keys an edit control would.
+constexpr UINT kGridHasSetSel = 0x0008;
 
 } // namespace
 
@@ -215,9 +216,12 @@ void CGeneralQueryForm::PlaceEditor()
     CRect rc = CellRect(m_nCurRow, m_nCurCol);
     rc.left += 1;
     rc.top += 1;
+    // Placing moves the text back to its start; the caret stays where it was.
+    const int caret = editor->GetCaretOffset();
     editor->SetRect(rc, 0, 1);
     editor->SetBackColorRaw(kGridWhite);
     editor->ResetTextPosition();
+    editor->SetCaretOffset(std::min(caret, editor->GetText().GetLength()));
 }
 
 void CGeneralQueryForm::PlaceCaret()
@@ -313,7 +317,7 @@ void CGeneralQueryForm::OnKillFocus(CWnd* pNewWnd)
         tip->Hide();
 }
 
-UINT CGeneralQueryForm::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_HASSETSEL | DLGC_WANTCHARS; }
+UINT CGeneralQueryForm::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS | kGridHasSetSel | DLGC_WANTCHARS; }
 
 // ---- drawing ------------------------------------------------------------------
 
@@ -491,29 +495,23 @@ void CGeneralQueryForm::OnPaint()
 
 // ---- scrolling ----------------------------------------------------------------
 
-void CGeneralQueryForm::ScrollToRow(int row)
+void CGeneralQueryForm::ScrollPosition(int& position, int value)
 {
-    row = std::clamp(row, 0, std::max(0, GetRowCount() - 1));
-    if (row == m_nTopRow)
+    if (value == position)
         return;
     HideDropButtons();
-    m_nTopRow = row;
+    position = value;
     PlaceEditor();
     if (GetSafeHwnd())
         Invalidate(TRUE);
 }
 
-void CGeneralQueryForm::ScrollToGroup(int group)
+void CGeneralQueryForm::ScrollToRow(int row)
 {
-    group = std::clamp(group, 0, m_nGroups - 1);
-    if (group == m_nFirstGroup)
-        return;
-    HideDropButtons();
-    m_nFirstGroup = group;
-    PlaceEditor();
-    if (GetSafeHwnd())
-        Invalidate(TRUE);
+    ScrollPosition(m_nTopRow, std::clamp(row, 0, std::max(0, GetRowCount() - 1)));
 }
+
+void CGeneralQueryForm::ScrollToGroup(int group) { ScrollPosition(m_nFirstGroup, std::clamp(group, 0, m_nGroups - 1)); }
 
 void CGeneralQueryForm::HideScrollBars()
 {
@@ -563,6 +561,14 @@ BOOL CGeneralQueryForm::OnMouseWheel(UINT, short zDelta, CPoint)
     const int last = std::max(0, GetRowCount() - VisibleRows() + 1);
     ScrollToRow(std::clamp(m_nTopRow + (zDelta > 0 ? -1 : 1), 0, last));
     return TRUE;
+}
+
+void CGeneralQueryForm::OnHostMessage(UINT message)
+{
+    if (message == WM_KICKIDLE)
+        OnKickIdle();
+    else if (message == WM_MOUSEMOVE)
+        HideScrollBars();
 }
 
 void CGeneralQueryForm::OnKickIdle()

@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr UINT DLGC_HASSETSEL = 0x0008; // the list takes the keys an edit control would
+}
+
 BOOL g_bChoiceListClosing = FALSE;
 
 namespace {

@@ -370,7 +370,6 @@ constexpr UINT DLGC_WANTARROWS = 0x0001;
 constexpr UINT DLGC_WANTTAB = 0x0002;
 constexpr UINT DLGC_WANTALLKEYS = 0x0004;
 constexpr UINT DLGC_WANTMESSAGE = 0x0004;
-constexpr UINT DLGC_HASSETSEL = 0x0008;
 constexpr UINT DLGC_WANTCHARS = 0x0080;
 
 // Win32-style calls on handles and the program-wide input state.
