@@ -119,7 +119,12 @@ TEST_F(ConditionGridScreen, ACustomerPickedFromTheFieldsListFindsItsOrder)
         ClickCell(grid, 1, 2);
         ASSERT_TRUE(PickFromList(grid, "南湖文具")) << "the 客户 value cell drops the field's list";
         EXPECT_EQ(Condition(dialog).toStdString(), "([客户]= \"南湖文具\")");
-        RunUnlocked(dialog);
+        auto* readOnly = ChildById<QAbstractButton>(dialog, CDlgQuery::IDC_READ_ONLY);
+        if (readOnly->isChecked())
+            readOnly->click();
+        // Enter in the grid is the dialog's 查询.
+        ClickCell(grid, 1, 2);
+        Screen::Key(grid, Qt::Key_Return);
     });
     EXPECT_EQ(ShownOrders(), (std::vector<long>{1002}));
 }
