@@ -4,6 +4,8 @@
 #include "analysis/AliasQueryForm.h"
 #include "analysis/GeneralQueryForm.h"
 #include "analysis/SortQueryForm.h"
+#include "forms/HoverTipWnd.h"
+#include "forms/ProgramTips.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/Unit.h"
@@ -266,4 +268,36 @@ TEST(ConditionGridWindow, ManyFieldsScrollByTheBarAtTheRightEdgeAndByTheKeys)
     EXPECT_EQ(h.grid.GetCurrentRow(), 29);
     EXPECT_GT(h.grid.GetTopRow(), 20);
     EXPECT_LE(h.grid.CellRect(29, 2).bottom, client.bottom);
+}
+
+// A field name wider than its column shows whole in the hover tip, on the
+// host dialog's idle step.
+TEST(ConditionGridWindow, ANameWiderThanItsColumnShowsInTheHoverTip)
+{
+    CHoverTipWnd tip;
+    ASSERT_TRUE(tip.Create(CRect(0, 0, 10, 10), 520));
+    SYSTEMTIME now{};
+    now.wYear = 2026;
+    now.wMonth = 1;
+    now.wDay = 6;
+    tip.SetClock([&now] { return now; });
+    SetProgramTips(nullptr, &tip);
+    GridHost<CGeneralQueryForm> h;
+    h.Fill({"编号", "一个很长很长很长很长很长很长的字段名"}, {3, 0});
+    for (int row : {0, 1}) {
+        tip.Reset();
+        const CPoint at = h.grid.CellRect(row, 0).CenterPoint();
+        h.grid.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(at.x), WORD(at.y)));
+        EXPECT_EQ(tip.IsHotRectEmpty(), row == 0) << "row " << row;
+    }
+    // The pointer rests on the long name.
+    CPoint rest = h.grid.CellRect(1, 0).CenterPoint();
+    h.grid.ClientToScreen(&rest);
+    SetCursorPos(rest.x, rest.y);
+    now.wSecond = 1;
+    h.grid.OnHostMessage(WM_KICKIDLE);
+    EXPECT_TRUE(tip.IsWindowVisible());
+    ASSERT_EQ(tip.GetLines().GetSize(), 1);
+    EXPECT_EQ(U(tip.GetLines()[0]), "一个很长很长很长很长很长很长的字段名");
+    SetProgramTips(nullptr, nullptr);
 }
