@@ -17,6 +17,7 @@
 #include "db/UserInfo.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/doc/DesignModelSupport.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 
@@ -560,4 +561,25 @@ TEST_F(QueryDialogsTest, TheExtraConditionDialogRunsStatisticsOrOpensAndKeepsThe
         Button(dialog, IDCANCEL)->click();
     });
     dlg.DoModal();
+}
+
+// A value its field cannot take stops 查询 with the field's name; the dialog
+// stays open with what was typed, and nothing runs.
+TEST_F(QueryDialogsTest, TheQueryDialogRefusesAValueItsFieldCannotTake)
+{
+    MessageRecorder recorder;
+    CDlgQuery dlg(&doc, G("人员"), TRUE, FALSE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("1 OR 1=1"));
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kValue, G("甲"));
+        dlg.Grid().NotifyChanged();
+        Button(dialog, IDOK)->click();
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_NE(U(recorder.boxes[0].text).find("编号"), std::string::npos) << U(recorder.boxes[0].text);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(U(dlg.Grid().GetCellPart(0, 0, CGeneralQueryForm::kValue)), "1 OR 1=1") << "nothing is lost";
+        Button(dialog, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dlg.m_strSql.IsEmpty()) << "nothing runs";
 }
