@@ -1,5 +1,7 @@
 #include "analysis/DlgFindText.h"
 
+#include "calc/RecentTexts.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -18,19 +20,6 @@ CDlgFindText::CDlgFindText(const CString& text, CWnd* pParent) : CDialog(IDD, pP
 const CStringArray& CDlgFindText::History() { return FindHistory(); }
 
 void CDlgFindText::ClearHistory() { FindHistory().RemoveAll(); }
-
-void CDlgFindText::Remember(const CString& text)
-{
-    CStringArray& history = FindHistory();
-    for (int i = 0; i < history.GetSize(); ++i)
-        if (history[i] == text) {
-            history.RemoveAt(i);
-            break;
-        }
-    history.InsertAt(0, text);
-    while (history.GetSize() > kHistorySize)
-        history.RemoveAt(history.GetSize() - 1);
-}
 
 BOOL CDlgFindText::OnInitDialog()
 {
@@ -60,6 +49,6 @@ void CDlgFindText::OnOK()
     m_nScope = scope >= IDC_WHOLE_TABLE ? scope - IDC_WHOLE_TABLE : kWholeTable;
     m_nDirection = IsDlgButtonChecked(IDC_UP) ? kUp : kDown;
     if (!m_strText.IsEmpty())
-        Remember(m_strText);
+        AddRecentText(FindHistory(), m_strText, kHistorySize);
     EndDialog(IDOK);
 }

@@ -37,7 +37,5 @@ public:
     int m_nDirection = kDown;
 
 private:
-    static void Remember(const CString& text);
-
     CComboBox m_texts;
 };

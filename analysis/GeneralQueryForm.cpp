@@ -19,12 +19,6 @@
 
 namespace {
 
-constexpr int kTypeText = 0;
-constexpr int kTypeBoolean = 6;
-constexpr int kTypeDate = 7;
-constexpr int kTypeCurrency = 8;
-constexpr int kTypeMemo = 9;
-constexpr int kTypeDecimal = 15;
 constexpr UINT kIdsTrue = 410; // "True"
 
 // The grid's font until the parent gives its own.

@@ -107,6 +107,14 @@ public:
     COleDateTime GetCalendarDate() override;
 
 protected:
+    // The field type indexes the grid treats apart.
+    static constexpr int kTypeText = 0;
+    static constexpr int kTypeBoolean = 6;
+    static constexpr int kTypeDate = 7;
+    static constexpr int kTypeCurrency = 8;
+    static constexpr int kTypeMemo = 9;
+    static constexpr int kTypeDecimal = 15;
+
     struct Row {
         CString name;
         CString display;
@@ -144,7 +152,7 @@ protected:
     void DrawGrid(CDC* dc);
     // Rows that fit below the header.
     int VisibleRows() const;
-    // The value of a row's cell, for a refusal's message.
+    // Keeps why the row's value cannot be used, when nothing was refused before.
     void Refuse(int row, const CString& value);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

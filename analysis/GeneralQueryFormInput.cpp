@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kGridTypeText = 0;
-constexpr int kGridTypeDate = 7;
 // How near a divider the pointer starts a resize, in pixels.
 constexpr int kResizeSlack = 2;
 constexpr int kHoverHideDelay = 2000;
@@ -195,12 +193,12 @@ BOOL CGeneralQueryForm::CurrentDrop(CStringArray& items, BOOL* calendar) const
     case kOperator: items.Copy(OperatorChoices(m_nCurRow)); return items.GetSize() > 0;
     case kLink: items.Copy(m_links); return TRUE;
     default:
-        if (r.type == kGridTypeText && r.hasValues) {
+        if (r.type == kTypeText && r.hasValues) {
             for (const CString& value : r.values)
                 items.Add(value);
             return TRUE;
         }
-        *calendar = r.type == kGridTypeDate && r.datePart == 0;
+        *calendar = r.type == kTypeDate && r.datePart == 0;
         return *calendar;
     }
 }
@@ -448,7 +446,7 @@ void CGeneralQueryForm::OnMouseMove(UINT nFlags, CPoint point)
         OfferDrop(point);
     int row = 0, column = 0;
     const BOOL typed = HitCell(point, &row, &column) && (column - 1) % 3 == kValue && column > 0 &&
-                       !(m_rows[size_t(row)].type == kGridTypeText && m_rows[size_t(row)].hasValues &&
+                       !(m_rows[size_t(row)].type == kTypeText && m_rows[size_t(row)].hasValues &&
                          !m_rows[size_t(row)].freeEntry);
     SetCursor(LoadStandardCursor(typed ? IDC_IBEAM : IDC_ARROW));
 }

@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr int kQueryTypeText = 0;
-constexpr int kQueryTypeBoolean = 6;
-constexpr int kQueryTypeDate = 7;
-constexpr int kQueryTypeCurrency = 8;
 constexpr COLORREF kGridWhite = RGB(255, 255, 255);
 constexpr COLORREF kGridBlack = RGB(0, 0, 0);
 // Text alignment per column: field, operator, value, link.
@@ -133,7 +129,7 @@ BOOL CGeneralQueryForm::TakesTypedText() const
     if (m_nCurRow < 0 || m_nCurRow >= GetRowCount() || (m_nCurCol - 1) % 3 != kValue)
         return FALSE;
     const Row& r = m_rows[size_t(m_nCurRow)];
-    return !(r.type == kQueryTypeText && r.hasValues && !r.freeEntry);
+    return !(r.type == kTypeText && r.hasValues && !r.freeEntry);
 }
 
 void CGeneralQueryForm::ChooseEditor()
@@ -147,11 +143,11 @@ void CGeneralQueryForm::ChooseEditor()
     if (TakesTypedText()) {
         if (r.type >= 1 && r.type <= 5)
             kind = kNumberEditor;
-        else if (r.type == kQueryTypeBoolean)
+        else if (r.type == kTypeBoolean)
             kind = kYesNoEditor;
-        else if (r.type == kQueryTypeDate)
+        else if (r.type == kTypeDate)
             kind = kDateEditor;
-        else if (r.type == kQueryTypeCurrency)
+        else if (r.type == kTypeCurrency)
             kind = kMoneyEditor;
     }
     m_editorKind = kind;
