@@ -16,7 +16,8 @@ struct BoundColumn {
 };
 
 // rows visible rows of columns columns (60 x 30) after the current form.
-template <class Form = CRegularForm> Form* AddRegularForm(TestDocument& d, int rows, int columns)
+template <class Form = CRegularForm, class Document = TestDocument>
+Form* AddRegularForm(Document& d, int rows, int columns)
 {
     InstallFormClasses();
     auto* form = new Form(&d.wnd, d.dc, 1.0f);
