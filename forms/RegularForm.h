@@ -516,6 +516,12 @@ public:
     int IsFormulaAggregateTarget() override { return 0; }
     int CanSetFormulas() override { return 0; }
     int HasCalculationSelection() const override { return m_bSelection != 0; }
+    // Selects what a calculation reads: with sameRow the current row from the
+    // first to the last listed column, else the rectangle {first row, first
+    // column, last row, last column}.
+    void SelectCalcSources(const CUIntArray& cells, int sameRow);
+    // 选择计算单元: the sources of the current column's calculation.
+    void SelectCalculationSources() override;
     // This form's selection as a rectangle source of another form's calculation.
     int AppendSelectionSource(CCellCalc::EntryList* entries) override;
     // The calculations records: 0x18C0, 0x18D0, 0x18E0, 0x1940 (RegularFormCalcUndo.cpp).

@@ -6,9 +6,11 @@
 
 #include "calc/CellCalc.h"
 #include "forms/UpdateGuard.h"
+#include "grid/FormList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ObArray.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <set>
@@ -191,4 +193,34 @@ int CRegularForm::AppendSelectionSource(CCellCalc::EntryList* entries)
         MessageBoxAndRepaint(kIdsOutOfMemory, MB_OK);
         return 0;
     }
+}
+
+void CRegularForm::SelectCalcSources(const CUIntArray& cells, int sameRow)
+{
+    if (cells.IsEmpty())
+        return;
+    if (sameRow) {
+        UINT first = cells[0], last = cells[0];
+        for (int i = 1; i < cells.GetSize(); ++i) {
+            first = std::min(first, cells[i]);
+            last = std::max(last, cells[i]);
+        }
+        SetSelectionRect(m_cur.row, m_cur.row, int(last), int(first), 0);
+    } else if (cells.GetSize() >= 4) {
+        SetSelectionRect(int(cells[2]), int(cells[0]), int(cells[3]), int(cells[1]), 0);
+    }
+}
+
+void CRegularForm::SelectCalculationSources()
+{
+    if (CFormList* list = GetFormList())
+        list->ClearAllSelections(m_pDC);
+    else
+        ClearCellSelection(1);
+    const CCellCalc* calc = GetCalcOfCurrentColumn();
+    if (!calc || calc->GetSourceEntries().empty())
+        return;
+    const auto& entry = calc->GetSourceEntries().front();
+    if (auto* form = dynamic_cast<CRegularForm*>(entry->form))
+        form->SelectCalcSources(entry->numbers, 1);
 }

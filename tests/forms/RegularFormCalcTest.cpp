@@ -6,8 +6,12 @@
 #include "calc/CellCalc.h"
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
+#include "calc/NumberFormat.h"
+#include "db/ProjectDatabase.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/ObArray.h"
+#include "platform/core/StringTable.h"
+#include "units/UnitField.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/ContentBlock.h"
 
@@ -303,4 +307,88 @@ TEST(RegularFormCalc, ColumnFormulasAreCheckedWithTheirDetailLines)
     EXPECT_TRUE(s.form->FindCalcSetting(3)->HasCaseFormula());
     CCellCalc* calc = s.form->FindCalcSetting(3);
     EXPECT_EQ(Listed(s.form->ColumnSourcesOf(calc)), (std::vector<UINT>{1, 2}));
+}
+
+TEST(RegularFormCalc, ComputedValuesGoThroughTheColumnsFormatAndSpreadOverADigitUnion)
+{
+    TestDocument d;
+    CProjectDatabase database; // only its presence: computed values need a project
+    CRegularForm* form = AddRegularForm(d, 3, 8);
+    for (const char* format : {"2千位分隔符", "$2", "", "", "", "", "", ""})
+        form->AddColumnFormat(CString::FromUtf8(format), 0, 5);
+    CUIntArray digits; // columns 3..7, the last the units digit, plain numerals
+    for (UINT c : {3u, 4u, 5u, 6u, 7u, 4u, 0u})
+        digits.Add(c);
+    form->SetColumnUnion(3, &digits);
+    CFormulaValue value;
+    value.SetDouble(1234567.891);
+    EXPECT_EQ(form->WriteComputedValue(nullptr, 0, 0, value, nullptr), 1) << "no project: nothing written";
+    EXPECT_EQ(Text(form, 0, 0), "");
+    form->SetProjectDatabase(&database);
+
+    ASSERT_EQ(form->WriteComputedValue(nullptr, 0, 0, value, nullptr), 1);
+    EXPECT_EQ(Text(form, 0, 0), FormatNumberText(1234567.891, CString::FromUtf8("2千位分隔符")).ToUtf8());
+    EXPECT_EQ(Text(form, 0, 0), "1,234,567.89");
+    value.SetDouble(3.5);
+    ASSERT_EQ(form->WriteComputedValue(nullptr, 0, 1, value, nullptr), 1);
+    EXPECT_EQ(Text(form, 0, 1), "$3.50") << "a plain format: the symbol in front";
+
+    for (int c = 3; c <= 7; ++c)
+        SetCellText(form, 1, c, "9");
+    value.SetInt(42);
+    form->WriteComputedValue(nullptr, 1, 3, value, nullptr);
+    std::string members;
+    for (int c = 3; c <= 7; ++c)
+        members += "[" + Text(form, 1, c) + "]";
+    EXPECT_EQ(members, "[][][][4][2]");
+
+    CFormulaValue odd;
+    odd.SetRef(FV_CELL, 2);
+    EXPECT_EQ(form->WriteComputedValue(nullptr, 0, 0, odd, nullptr), 0) << "a value of no known kind";
+    EXPECT_EQ(Text(form, 0, 0), "1,234,567.89");
+}
+
+namespace {
+
+class FormulaForm : public CRegularForm {
+public:
+    using CRegularForm::CRegularForm;
+    void SetFormula(int column, const char* formula) { ColumnDefinition(column)->Definition().formula = formula; }
+};
+
+} // namespace
+
+TEST(RegularFormCalc, TheFormulaCheckReportsTheFirstErrorOnceAndChangesNothing)
+{
+    TestDocument d;
+    auto* form = AddRegularForm<FormulaForm>(d, 3, 4);
+    form->SetFormula(1, "[0]*2");
+    form->SetFormula(2, "[2]+1");
+    form->SetFormula(3, "[7]");
+    CMsgBatch batch;
+    int firstError = 0;
+    EXPECT_EQ(form->CheckColumnFormulas(&firstError), 0);
+    EXPECT_EQ(firstError, 1);
+    ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+    EXPECT_EQ(CMsgBatch::GetTexts()[0], LoadStringById(512));
+    ASSERT_EQ(CMsgBatch::GetDetails().GetSize(), 1);
+    EXPECT_NE(CMsgBatch::GetDetails()[0].Find(CString::FromUtf8("计算输出单元又为计算单元")), -1)
+        << "a formula reading its own column";
+    EXPECT_EQ(form->CheckColumnFormulas(&firstError), 0);
+    EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), 1) << "reported once";
+    EXPECT_EQ(form->GetColumnCalcCount(), 0) << "a check makes no calculation";
+}
+
+TEST(RegularFormCalc, TheSourcesOfTheCurrentColumnAreSelected)
+{
+    CalcForm s;
+    ASSERT_TRUE(s.form->SetCalcSetting(3, Columns({5, 1}), CALC_SUM));
+    s.form->ActivateCell(2, 3, 0);
+    s.form->SelectCalculationSources();
+    ASSERT_TRUE(s.form->HasSelection());
+    int first = -1, last = -1;
+    s.form->GetSelectedRowRange(&first, &last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(2, 2));
+    s.form->GetSelectedColumnRange(&first, &last);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 5));
 }
