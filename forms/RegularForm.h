@@ -497,6 +497,9 @@ public:
     int ApplyAggregateToSelection(int kind);
     // A source column, through the column calculations behind it, reads the target.
     int CalcFeedsColumn(int target, const CUIntArray& sources) const;
+    // A calculation of the target column over the source columns (with a
+    // formula in place of the aggregate), held by the form; null when it cannot be made.
+    CCellCalc* MakeColumnCalc(int target, const CUIntArray& sources, int kind, std::unique_ptr<CCaseFormula> formula);
     // FALSE, after message 132, when the target feeds one of the sources.
     BOOL SetCalcSetting(int target, const CUIntArray& sources, int kind);
     // The target cells keep their last values. 1.

@@ -10,7 +10,7 @@
 #include "platform/core/ObArray.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
 
 namespace {
 
@@ -29,25 +29,6 @@ bool CalcReadsAnyColumn(const CRegularForm& form, const CCellCalc* calc, const C
         if (CalcListHas(*sources, int(columns[i])))
             return true;
     return false;
-}
-
-// One step of an aggregate over a cell's text; false when the text is empty.
-bool FoldCalcCellText(int kind, const CString& text, bool& taken, double& result)
-{
-    if (text.IsEmpty())
-        return false;
-    const double value = std::atof(text.GetString());
-    switch (kind) {
-    case CALC_AVERAGE:
-    case CALC_SUM: result += value; break;
-    case CALC_PRODUCT: result *= value; break;
-    case CALC_MAXIMUM: result = taken && result > value ? result : value; break;
-    case CALC_MINIMUM: result = taken && result < value ? result : value; break;
-    case CALC_COUNT: result += 1.0; break;
-    default: break;
-    }
-    taken = true;
-    return true;
 }
 
 // The deepest cascade a row can need: one pass per calculation. A stored
@@ -105,53 +86,23 @@ CString CRegularForm::GetRowCellText(int row, int cell, COleVariant* value)
 double CRegularForm::AggregateBlockRect(int kind, const int rect[4], int* allEmpty)
 {
     // The calculations keep a rectangle as {column, row, column, row}.
-    CUIntArray bounds;
-    for (int i : {1, 0, 3, 2})
-        bounds.Add(UINT(rect[i]));
-    return AggregateRect(kind, bounds, allEmpty);
+    return m_pRows ? AggregateRowBlocks(*m_pRows, kind, rect, allEmpty, 1) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
 double CRegularForm::AggregateColumn(int kind, int column, int* allEmpty) const
 {
-    double result = kind == CALC_PRODUCT ? 1.0 : 0.0;
-    bool taken = false;
-    for (POSITION p = m_pRows ? m_pRows->GetHeadPosition() : nullptr; p;) {
-        const CContentBlock* cell = BlockAt(p)->GetCell(column);
-        m_pRows->GetNext(p);
-        if (FoldCalcCellText(kind, cell ? cell->GetFirstParagraph() : CString(), taken, result) && allEmpty)
-            *allEmpty = 0;
-    }
-    return result;
+    const int rect[4] = {column, 0, column, INT_MAX};
+    return m_pRows ? AggregateRowBlocks(*m_pRows, kind, rect, allEmpty) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
 double CRegularForm::AggregateRect(int kind, const CUIntArray& bounds, int* allEmpty) const
 {
     if (bounds.GetSize() == 1)
         return AggregateColumn(kind, int(bounds[0]), allEmpty);
-    double result = kind == CALC_PRODUCT ? 1.0 : 0.0;
     if (bounds.GetSize() < 4 || !m_pRows)
-        return result;
-    const int firstRow = int(std::min(bounds[0], bounds[2])), lastRow = int(std::max(bounds[0], bounds[2]));
-    const int firstColumn = int(std::min(bounds[1], bounds[3])), lastColumn = int(std::max(bounds[1], bounds[3]));
-    bool taken = false;
-    int start = 0;
-    for (POSITION p = m_pRows->GetHeadPosition(); p && start <= lastRow;) {
-        const CUnitArray* block = BlockAt(p);
-        m_pRows->GetNext(p);
-        const int row = start;
-        start += block->GetRowSpan();
-        if (row < firstRow) // a first row inside a block starts at the next one
-            continue;
-        for (int c = std::max(firstColumn, 0); c <= lastColumn; ++c) {
-            const CContentBlock* cell = block->GetCell(c);
-            const CString text = cell ? cell->GetFirstParagraph() : CString();
-            if (text.IsEmpty() && kind == CALC_PRODUCT)
-                return 0.0;
-            if (FoldCalcCellText(kind, text, taken, result) && allEmpty)
-                *allEmpty = 0;
-        }
-    }
-    return result;
+        return kind == CALC_PRODUCT ? 1.0 : 0.0;
+    const int rect[4] = {int(bounds[1]), int(bounds[0]), int(bounds[3]), int(bounds[2])};
+    return AggregateRowBlocks(*m_pRows, kind, rect, allEmpty, 1);
 }
 
 int CRegularForm::WriteBlockCellText(CDC* dc, int row, int cell, const CString& text)

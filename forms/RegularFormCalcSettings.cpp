@@ -83,29 +83,35 @@ BOOL CRegularForm::SetCalcSetting(int target, const CUIntArray& sources, int kin
     }
     CUpdateGuard guard(this);
     CCellCalc* old = FindCalcSetting(target);
-    auto made = std::make_unique<CCellCalc>();
-    {
-        CCellCalc::EntryList entries;
-        auto entry = std::make_unique<CCellCalc::Entry>();
-        entry->form = this;
-        entry->block = 1;
-        entry->list = 1;
-        entry->numbers.Copy(sources);
-        entries.push_back(std::move(entry));
-        CCellCalc::Target where;
-        where.form = this;
-        where.inBlock = 1;
-        where.cell = target;
-        if (!made->SetMultiSources(std::move(entries), kind, where))
-            return FALSE;
-    }
-    CCellCalc* calc = made.release(); // the form's list holds it now
+    CCellCalc* calc = MakeColumnCalc(target, sources, kind, nullptr);
+    if (!calc)
+        return FALSE;
     RecordUndo(kUndoCalcSet, calc, old);
     delete old;
     if (m_pActiveUnit)
         SetUnitStateForCell(m_pActiveUnit, m_cur.row, m_nCurCol);
     RecalcForCalc(calc);
     return TRUE;
+}
+
+CCellCalc* CRegularForm::MakeColumnCalc(int target, const CUIntArray& sources, int kind,
+                                        std::unique_ptr<CCaseFormula> formula)
+{
+    CCellCalc::EntryList entries;
+    auto entry = std::make_unique<CCellCalc::Entry>();
+    entry->form = this;
+    entry->block = 1;
+    entry->list = 1;
+    entry->numbers.Copy(sources);
+    entries.push_back(std::move(entry));
+    CCellCalc::Target where;
+    where.form = this;
+    where.inBlock = 1;
+    where.cell = target;
+    auto made = std::make_unique<CCellCalc>();
+    if (!made->SetMultiSources(std::move(entries), kind, where, std::move(formula)))
+        return nullptr;
+    return made.release(); // the form's list holds it now
 }
 
 int CRegularForm::RemoveCalcSetting(int target)

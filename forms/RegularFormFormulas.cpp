@@ -187,21 +187,8 @@ int CRegularForm::CheckFormulaForColumn(int target, int ownColumn, const CString
         return 0;
     }
     CCellCalc* old = FindCalcSetting(target);
-    CCellCalc::EntryList entries;
-    auto entry = std::make_unique<CCellCalc::Entry>();
-    entry->form = this;
-    entry->block = 1;
-    entry->list = 1;
-    entry->numbers.Copy(references);
-    entries.push_back(std::move(entry));
-    CCellCalc::Target where;
-    where.form = this;
-    where.inBlock = 1;
-    where.cell = target;
-    auto calc = std::make_unique<CCellCalc>();
-    if (!calc->SetMultiSources(std::move(entries), 0, where, std::move(formula)))
+    if (!MakeColumnCalc(target, references, 0, std::move(formula)))
         return 0;
-    calc.release(); // the form's list holds it now
     delete old;
     return 1;
 }

@@ -25,13 +25,6 @@ namespace {
 constexpr UINT kIdsRemoveSetting = 130;
 constexpr UINT kIdsConflict = 132;
 
-std::string Text(CRegularForm* form, int row, int column)
-{
-    CString text;
-    form->GetCellTextAtRow(row, column, &text);
-    return text.ToUtf8();
-}
-
 CUIntArray Columns(std::initializer_list<UINT> columns)
 {
     CUIntArray list;
@@ -78,8 +71,8 @@ TEST(RegularFormCalc, SumOfTheSelectedColumnsFillsTheCurrentColumnInEveryRowAndF
     ASSERT_TRUE(s.form->CanApplyColumnAggregate());
     ASSERT_TRUE(s.form->CanSetAggregate());
     ASSERT_EQ(s.form->SetAggregateCommand(CALC_SUM, 1), 1);
-    EXPECT_EQ(Text(s.form, 0, 3), "11.00"); // 2 + 4 + 5
-    EXPECT_EQ(Text(s.form, 2, 3), "71.00"); // 22 + 24 + 25
+    EXPECT_EQ(ShownCell(s.form, 0, 3), "11.00"); // 2 + 4 + 5
+    EXPECT_EQ(ShownCell(s.form, 2, 3), "71.00"); // 22 + 24 + 25
     EXPECT_EQ(s.form->GetCurrentColumnCalcKind(), CALC_SUM);
     EXPECT_TRUE(s.form->IsCalcSourceCell(2, 4));
     EXPECT_FALSE(s.form->IsCalcSourceCell(2, 1));
@@ -88,8 +81,8 @@ TEST(RegularFormCalc, SumOfTheSelectedColumnsFillsTheCurrentColumnInEveryRowAndF
     CellAt(s.form, 2, 4)->SetText(CString("100"));
     CellAt(s.form, 0, 3)->SetText(CString("stale"));
     s.form->RecalcAfterCellChange(2, 4);
-    EXPECT_EQ(Text(s.form, 2, 3), "147.00");
-    EXPECT_EQ(Text(s.form, 0, 3), "stale");
+    EXPECT_EQ(ShownCell(s.form, 2, 3), "147.00");
+    EXPECT_EQ(ShownCell(s.form, 0, 3), "stale");
 
     // The same command with no selection asks and removes; the cells keep their values.
     s.form->ClearCellSelection(0);
@@ -97,7 +90,7 @@ TEST(RegularFormCalc, SumOfTheSelectedColumnsFillsTheCurrentColumnInEveryRowAndF
     ASSERT_EQ(s.form->SetAggregateCommand(CALC_SUM, 0), 1);
     EXPECT_TRUE(ShowedString(s.log, kIdsRemoveSetting));
     EXPECT_EQ(s.form->GetColumnCalcCount(), 0);
-    EXPECT_EQ(Text(s.form, 2, 3), "147.00");
+    EXPECT_EQ(ShownCell(s.form, 2, 3), "147.00");
 }
 
 TEST(RegularFormCalc, AChainRecomputesEachCalculationOnceAndALoopIsRefused)
@@ -105,11 +98,11 @@ TEST(RegularFormCalc, AChainRecomputesEachCalculationOnceAndALoopIsRefused)
     CalcForm s;
     ASSERT_TRUE(s.form->SetCalcSetting(2, Columns({1}), CALC_SUM)); // A: [2] = [1]
     ASSERT_TRUE(s.form->SetCalcSetting(4, Columns({2, 3}), CALC_SUM)); // B: [4] = [2] + [3]
-    EXPECT_EQ(Text(s.form, 2, 4), "44.00");
+    EXPECT_EQ(ShownCell(s.form, 2, 4), "44.00");
     CellAt(s.form, 2, 1)->SetText(CString("1"));
     s.form->RecalcAfterCellChange(2, 1);
-    EXPECT_EQ(Text(s.form, 2, 2), "1.00");
-    EXPECT_EQ(Text(s.form, 2, 4), "24.00");
+    EXPECT_EQ(ShownCell(s.form, 2, 2), "1.00");
+    EXPECT_EQ(ShownCell(s.form, 2, 4), "24.00");
     const CUIntArray& changed = s.form->GetChangedTargets();
     ASSERT_EQ(changed.GetSize(), 2) << "A and B, each once";
     EXPECT_EQ(changed[0], 2u);
@@ -188,14 +181,14 @@ TEST(RegularFormCalc, SettingRemovingAndDeletingAllAreUndoneAndRedone)
     CalcForm s;
     s.Select(0, 2, 5, 3);
     ASSERT_EQ(s.form->SetAggregateCommand(CALC_MAXIMUM, 1), 1);
-    ASSERT_EQ(Text(s.form, 2, 3), "25.00");
+    ASSERT_EQ(ShownCell(s.form, 2, 3), "25.00");
     ASSERT_EQ(s.d.list.Undo(s.d.dc), 1);
     EXPECT_EQ(s.form->GetColumnCalcCount(), 0);
-    EXPECT_EQ(Text(s.form, 2, 3), "23") << "the target cells come back";
+    EXPECT_EQ(ShownCell(s.form, 2, 3), "23") << "the target cells come back";
     ASSERT_EQ(s.d.list.Redo(s.d.dc), 1);
     ASSERT_NE(s.form->FindCalcSetting(3), nullptr);
     EXPECT_EQ(s.form->FindCalcSetting(3)->GetKind(), CALC_MAXIMUM);
-    EXPECT_EQ(Text(s.form, 2, 3), "25.00");
+    EXPECT_EQ(ShownCell(s.form, 2, 3), "25.00");
 
     s.form->ClearCellSelection(0);
     s.form->ActivateCell(0, 3, 0);
@@ -219,12 +212,12 @@ TEST(RegularFormCalc, DecimalsChangeTheShownValuesAndAreUndone)
     CalcForm s;
     s.Select(0, 1, 2, 2);
     ASSERT_EQ(s.form->ApplyAggregateToSelection(CALC_AVERAGE), 1);
-    EXPECT_EQ(Text(s.form, 0, 2), "1.00");
+    EXPECT_EQ(ShownCell(s.form, 0, 2), "1.00");
     EXPECT_EQ(s.form->SetCalcDecimals(0), 2);
-    EXPECT_EQ(Text(s.form, 0, 2), "1");
+    EXPECT_EQ(ShownCell(s.form, 0, 2), "1");
     ASSERT_EQ(s.d.list.Undo(s.d.dc), 1);
     EXPECT_EQ(s.form->FindCalcSetting(2)->GetDecimals(), 2);
-    EXPECT_EQ(Text(s.form, 0, 2), "1.00");
+    EXPECT_EQ(ShownCell(s.form, 0, 2), "1.00");
 }
 
 TEST(RegularFormCalc, CalculationsAreStoredWithTheFormAndReadBack)
@@ -243,7 +236,7 @@ TEST(RegularFormCalc, CalculationsAreStoredWithTheFormAndReadBack)
     EXPECT_EQ(form->FindCalcSetting(3)->GetKind(), CALC_SUM);
     CellAt(form, 2, 5)->SetText(CString("0"));
     form->RecalcAfterCellChange(2, 5);
-    EXPECT_EQ(Text(form, 2, 3), "46.00");
+    EXPECT_EQ(ShownCell(form, 2, 3), "46.00");
     // Written back unchanged.
     const std::string again = TestFilePath("again.tbl");
     ASSERT_TRUE(SaveTablesFile(d.list, again.c_str(), 0));
@@ -323,15 +316,15 @@ TEST(RegularFormCalc, ComputedValuesGoThroughTheColumnsFormatAndSpreadOverADigit
     CFormulaValue value;
     value.SetDouble(1234567.891);
     EXPECT_EQ(form->WriteComputedValue(nullptr, 0, 0, value, nullptr), 1) << "no project: nothing written";
-    EXPECT_EQ(Text(form, 0, 0), "");
+    EXPECT_EQ(ShownCell(form, 0, 0), "");
     form->SetProjectDatabase(&database);
 
     ASSERT_EQ(form->WriteComputedValue(nullptr, 0, 0, value, nullptr), 1);
-    EXPECT_EQ(Text(form, 0, 0), FormatNumberText(1234567.891, CString::FromUtf8("2千位分隔符")).ToUtf8());
-    EXPECT_EQ(Text(form, 0, 0), "1,234,567.89");
+    EXPECT_EQ(ShownCell(form, 0, 0), FormatNumberText(1234567.891, CString::FromUtf8("2千位分隔符")).ToUtf8());
+    EXPECT_EQ(ShownCell(form, 0, 0), "1,234,567.89");
     value.SetDouble(3.5);
     ASSERT_EQ(form->WriteComputedValue(nullptr, 0, 1, value, nullptr), 1);
-    EXPECT_EQ(Text(form, 0, 1), "$3.50") << "a plain format: the symbol in front";
+    EXPECT_EQ(ShownCell(form, 0, 1), "$3.50") << "a plain format: the symbol in front";
 
     for (int c = 3; c <= 7; ++c)
         SetCellText(form, 1, c, "9");
@@ -339,13 +332,13 @@ TEST(RegularFormCalc, ComputedValuesGoThroughTheColumnsFormatAndSpreadOverADigit
     form->WriteComputedValue(nullptr, 1, 3, value, nullptr);
     std::string members;
     for (int c = 3; c <= 7; ++c)
-        members += "[" + Text(form, 1, c) + "]";
+        members += "[" + ShownCell(form, 1, c) + "]";
     EXPECT_EQ(members, "[][][][4][2]");
 
     CFormulaValue odd;
     odd.SetRef(FV_CELL, 2);
     EXPECT_EQ(form->WriteComputedValue(nullptr, 0, 0, odd, nullptr), 0) << "a value of no known kind";
-    EXPECT_EQ(Text(form, 0, 0), "1,234,567.89");
+    EXPECT_EQ(ShownCell(form, 0, 0), "1,234,567.89");
 }
 
 namespace {

@@ -85,13 +85,6 @@ protected:
         return form;
     }
 
-    static std::string Cell(CRegularForm* form, int row, int column)
-    {
-        CString text;
-        form->GetCellTextAtRow(row, column, &text);
-        return U(text);
-    }
-
     TestDocument d;
     MessageRecorder boxes;
 };
@@ -102,9 +95,9 @@ TEST_F(StatisticsTest, EachRowShowsTheSumForItsOwnKeyWhateverQuotesTheKeyHolds)
 {
     CMsgBatch batch;
     StatForm* form = MakeForm("SELECT SUM([数量]) FROM [订单明细] WHERE [商品号]=[2]");
-    EXPECT_EQ(Cell(form, 0, 3), "11");
-    EXPECT_EQ(Cell(form, 1, 3), "40") << "a key holding ' and \" finds its own rows";
-    EXPECT_EQ(Cell(form, 2, 3), "") << "an empty key finds no rows";
+    EXPECT_EQ(ShownCell(form, 0, 3), "11");
+    EXPECT_EQ(ShownCell(form, 1, 3), "40") << "a key holding ' and \" finds its own rows";
+    EXPECT_EQ(ShownCell(form, 2, 3), "") << "an empty key finds no rows";
     EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), 0);
 }
 
@@ -112,9 +105,9 @@ TEST_F(StatisticsTest, AnEmptyNumericCellComparesWithZero)
 {
     CMsgBatch batch;
     StatForm* form = MakeForm("SELECT SUM([数量]) FROM [订单明细] WHERE [编号]=[3]");
-    EXPECT_EQ(Cell(form, 0, 3), "11");
-    EXPECT_EQ(Cell(form, 1, 3), "140");
-    EXPECT_EQ(Cell(form, 2, 3), "140") << "the empty count is 0";
+    EXPECT_EQ(ShownCell(form, 0, 3), "11");
+    EXPECT_EQ(ShownCell(form, 1, 3), "140");
+    EXPECT_EQ(ShownCell(form, 2, 3), "140") << "the empty count is 0";
 }
 
 TEST_F(StatisticsTest, BadReferencesAndValuesFillNothingAndSaySo)
@@ -122,7 +115,7 @@ TEST_F(StatisticsTest, BadReferencesAndValuesFillNothingAndSaySo)
     {
         CMsgBatch batch;
         StatForm* form = MakeForm("SELECT SUM([数量]) FROM [订单明细] WHERE [编号]={2}");
-        EXPECT_EQ(Cell(form, 0, 3), "");
+        EXPECT_EQ(ShownCell(form, 0, 3), "");
         ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
         EXPECT_EQ(CMsgBatch::GetTexts()[0], LoadStringById(kIdsBadRefs)) << "{n} outside a detail form";
     }
@@ -130,7 +123,7 @@ TEST_F(StatisticsTest, BadReferencesAndValuesFillNothingAndSaySo)
         // A unit number no column carries: nothing filled, nothing said.
         CMsgBatch batch;
         StatForm* form = MakeForm("SELECT SUM([数量]) FROM [订单明细] WHERE [编号]=[9]");
-        EXPECT_EQ(Cell(form, 0, 3), "");
+        EXPECT_EQ(ShownCell(form, 0, 3), "");
         EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), 0);
     }
 }
@@ -229,26 +222,26 @@ TEST_F(OptionCells, ASecondOptionClearsTheFirstInItsRowWithOneRecordThatUndoTake
     StatForm* form = MakeOptionForm(u.list, u.dc, &u.wnd, Database(), 0);
     u.list.ActivateForm(u.dc, form, 0);
     ASSERT_NE(dynamic_cast<COptionButtonUnit*>(form->GetColumnUnit(1)), nullptr);
-    ASSERT_EQ(Cell(form, 0, 0), "是");
+    ASSERT_EQ(ShownCell(form, 0, 0), "是");
     form->ActivateCell(0, 1, 0);
     form->ToggleOptionCell(POINT{}, 0, 1);
-    EXPECT_EQ(Cell(form, 0, 1), "是");
-    EXPECT_EQ(Cell(form, 0, 0), "否") << "the checked option of the row was cleared";
-    EXPECT_EQ(Cell(form, 0, 2), "否");
+    EXPECT_EQ(ShownCell(form, 0, 1), "是");
+    EXPECT_EQ(ShownCell(form, 0, 0), "否") << "the checked option of the row was cleared";
+    EXPECT_EQ(ShownCell(form, 0, 2), "否");
 
     ASSERT_EQ(u.list.Undo(u.dc), 1);
-    EXPECT_EQ(Cell(form, 0, 0), "是");
-    EXPECT_EQ(Cell(form, 0, 1), "否");
+    EXPECT_EQ(ShownCell(form, 0, 0), "是");
+    EXPECT_EQ(ShownCell(form, 0, 1), "否");
     ASSERT_EQ(u.list.Redo(u.dc), 1);
-    EXPECT_EQ(Cell(form, 0, 0), "否");
-    EXPECT_EQ(Cell(form, 0, 1), "是");
+    EXPECT_EQ(ShownCell(form, 0, 0), "否");
+    EXPECT_EQ(ShownCell(form, 0, 1), "是");
 
     // A lone check box toggles both ways.
     form->ActivateCell(0, 3, 0);
     form->ToggleOptionCell(POINT{}, 0, 1);
-    EXPECT_EQ(Cell(form, 0, 3), "是");
+    EXPECT_EQ(ShownCell(form, 0, 3), "是");
     form->ToggleOptionCell(POINT{}, 0, 1);
-    EXPECT_EQ(Cell(form, 0, 3), "否");
+    EXPECT_EQ(ShownCell(form, 0, 3), "否");
 }
 
 TEST_F(OptionCells, RecordsThatCannotBeWrittenRefuseTheToggle)
@@ -257,6 +250,6 @@ TEST_F(OptionCells, RecordsThatCannotBeWrittenRefuseTheToggle)
     u.list.ActivateForm(u.dc, form, 0);
     form->ActivateCell(0, 1, 0);
     form->ToggleOptionCell(POINT{}, 0, 1);
-    EXPECT_EQ(Cell(form, 0, 0), "是");
-    EXPECT_EQ(Cell(form, 0, 1), "否");
+    EXPECT_EQ(ShownCell(form, 0, 0), "是");
+    EXPECT_EQ(ShownCell(form, 0, 1), "否");
 }

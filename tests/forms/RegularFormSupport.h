@@ -8,6 +8,8 @@
 #include "platform/core/MemFile.h"
 #include "tests/grid/TablesFileSupport.h"
 
+#include <string>
+
 // A form column bound to a field: "table.field", field kind, format text.
 struct BoundColumn {
     const char* name;
@@ -33,6 +35,14 @@ inline CContentBlock* CellAt(CRegularForm* form, int row, int column)
     POSITION pos = nullptr;
     CUnitArray* block = form->SplitRowBlockAt(&pos, row);
     return block ? block->GetCell(column) : nullptr;
+}
+
+// The first paragraph of a cell, as UTF-8.
+inline std::string ShownCell(CRegularForm* form, int row, int column)
+{
+    CString text;
+    form->GetCellTextAtRow(row, column, &text);
+    return text.ToUtf8();
 }
 
 inline void SetCellText(CRegularForm* form, int row, int column, const char* utf8)
