@@ -219,7 +219,7 @@ int CRegularForm::RecalcDependentCells(int row, const CUIntArray* changed, int d
 
 void CRegularForm::RecalcRowCells(int row, int column, const CUIntArray* changed)
 {
-    if (!LocateRow(row))
+    if (!HasColumnCalcs() || !LocateRow(row))
         return;
     CUIntArray start;
     if (changed)
@@ -254,7 +254,7 @@ static void RecalcOutsideCalcs(CRegularForm& form, int row, int column)
 
 void CRegularForm::RecalcAfterCellChange(int row, int column)
 {
-    if (!LocateRow(row))
+    if (!HasAnyCalculation() || !LocateRow(row))
         return;
     m_aCalcCells.RemoveAll();
     RecalcRowCells(row, column, nullptr);
@@ -264,7 +264,7 @@ void CRegularForm::RecalcAfterCellChange(int row, int column)
 void CRegularForm::RecalcAfterEdit()
 {
     for (CRegularForm* form = this; form; form = form->GetContainingForm()) {
-        if (form->m_cur.offset != 0)
+        if (form->m_cur.offset != 0 || !form->HasAnyCalculation())
             continue;
         form->m_aCalcCells.RemoveAll();
         form->RecalcCurrentRow(nullptr);

@@ -223,11 +223,22 @@ TEST_F(OptionCells, ASecondOptionClearsTheFirstInItsRowWithOneRecordThatUndoTake
     u.list.ActivateForm(u.dc, form, 0);
     ASSERT_NE(dynamic_cast<COptionButtonUnit*>(form->GetColumnUnit(1)), nullptr);
     ASSERT_EQ(ShownCell(form, 0, 0), "是");
+    std::vector<Bytes> toggles;
+    const auto forward = u.wnd.push;
+    u.wnd.push = [&](const void* record, int length) {
+        const BYTE* b = static_cast<const BYTE*>(record);
+        if (Get32(Bytes(b, b + 4), 0) == 0x1955)
+            toggles.emplace_back(b, b + length);
+        return forward(record, length);
+    };
     form->ActivateCell(0, 1, 0);
     form->ToggleOptionCell(POINT{}, 0, 1);
     EXPECT_EQ(ShownCell(form, 0, 1), "是");
     EXPECT_EQ(ShownCell(form, 0, 0), "否") << "the checked option of the row was cleared";
     EXPECT_EQ(ShownCell(form, 0, 2), "否");
+    ASSERT_EQ(toggles.size(), 1u) << "one record for the click";
+    EXPECT_EQ(Get32(toggles[0], 4), 1) << "the clicked column";
+    EXPECT_EQ(Get32(toggles[0], 8), 0) << "the column it cleared";
 
     ASSERT_EQ(u.list.Undo(u.dc), 1);
     EXPECT_EQ(ShownCell(form, 0, 0), "是");
