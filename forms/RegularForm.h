@@ -542,7 +542,8 @@ public:
     int FillIndependentStatistics(CUnitArray* block, int rowIndex, int targetRow);
     // The statistics of the first `rows` loaded rows, then what depends on them.
     void FillLoadedStatistics(int rows);
-    // The first column whose unit carries each number; FALSE when one names none.
+    // The first column whose unit carries each number; FALSE when one names
+    // none (RegularFormUnitNumbers.cpp).
     virtual int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const;
 
     // ---- option and OLE object cells (RegularFormOptionCells.cpp) ----

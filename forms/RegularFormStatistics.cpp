@@ -101,6 +101,8 @@ void ExtractStatisticRefs(const CString& text, int start, CUIntArray& numbers, i
 
 int CRegularForm::CollectIndependentStatistics()
 {
+    CStringArray before;
+    before.Copy(m_aStatSql);
     m_aStatSql.RemoveAll();
     m_aStatColumns.RemoveAll();
     for (int c = 0; c < GetColumnCount(); ++c) {
@@ -112,22 +114,13 @@ int CRegularForm::CollectIndependentStatistics()
         m_aStatSql.Add(binding->Definition().textA);
         m_aStatColumns.Add(UINT(c));
     }
+    // Other statements name other cells: their references are read again.
+    bool same = before.GetSize() == m_aStatSql.GetSize();
+    for (int i = 0; same && i < before.GetSize(); ++i)
+        same = before[i] == m_aStatSql[i];
+    if (!same)
+        m_bStatRefsBuilt = 0;
     return GetColumnCount();
-}
-
-int CRegularForm::MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const
-{
-    columns.RemoveAll();
-    for (int i = 0; i < numbers.GetSize(); ++i) {
-        int found = -1;
-        for (int c = 0; c < GetColumnCount() && found < 0; ++c)
-            if (const CUnitField* binding = GetColumnBinding(c); binding && UINT(binding->GetNumber()) == numbers[i])
-                found = c;
-        if (found < 0)
-            return FALSE;
-        columns.Add(UINT(found));
-    }
-    return TRUE;
 }
 
 int CRegularForm::PrepareIndependentStatistics()
