@@ -130,7 +130,8 @@ int CRegularForm::RemoveCalcSetting(int target)
 int CRegularForm::DeleteColumnCalcs()
 {
     for (int c = 0; c < GetColumnCount(); ++c)
-        delete FindCalcSetting(c); // it leaves the form's list as it goes
+        while (CCellCalc* calc = FindCalcSetting(c)) // a stored file may hold several
+            delete calc; // it leaves the form's list as it goes
     if (m_pActiveUnit)
         SetUnitStateForCell(m_pActiveUnit, m_cur.row, m_nCurCol);
     return 1;

@@ -144,11 +144,12 @@ int CRegularForm::ReplayCalcRecord(const BYTE* r, bool undo)
             if (length < 0 || !ReplayFits(offset + 8, length))
                 break;
             CUnitArray* block = LocateRow(row);
-            if (CContentBlock* cell = block ? block->GetCell(target) : nullptr; cell && length > 0)
+            if (CContentBlock* cell = block ? block->GetCell(target) : nullptr; cell && length > 0) {
                 cell->LoadFromMemory(r + offset + 8, length);
+                KeepUnitOnWrittenCell(block, target);
+            }
             offset += 8 + length;
         }
-        ReattachCurrentCell();
         if (RecordInt(r, 8)) {
             const CUIntArray former = columns(kCalcSetHead + 4 * n, m);
             if (former.GetSize() > 0)

@@ -83,7 +83,7 @@ int CRegularForm::WriteComputedValue(CDC* dc, int row, int column, const CFormul
         }
     }
     CUnitArray* cells = block;
-    if (!cells && (group || !LocateRow(row))) {
+    if (!cells && group) {
         POSITION pos = nullptr;
         cells = SplitRowBlockAt(&pos, row);
     }
@@ -94,7 +94,7 @@ int CRegularForm::WriteComputedValue(CDC* dc, int row, int column, const CFormul
             InvalidateCellRange(row, row, 0, GetColumnCount());
             return 1;
         }
-        return cells == block && block ? SetBlockCellText(block, column, text) : WriteBlockCellText(dc, row, column, text);
+        return block ? SetBlockCellText(block, column, text) : WriteBlockCellText(dc, row, column, text);
     }
     if (!cells)
         return 0;
