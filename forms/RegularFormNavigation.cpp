@@ -169,6 +169,7 @@ int CRegularForm::LoadRows(int first, int redraw)
     const RecordRowLayout layout = MakeRowLayout();
     CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
+    int loaded = 0;
     try {
         for (int i = 0; i < m_nVisibleRows; ++i) {
             // A pending count reads one key ahead of the row only: the row
@@ -180,6 +181,7 @@ int CRegularForm::LoadRows(int first, int redraw)
                 break;
             }
             CUnitArray* block = MakeRecordBlock();
+            ++loaded;
             if (i > 0)
                 m_pRecordset->MoveNext();
             block->LoadFromRecord(m_pRecordset, layout, database);
@@ -208,6 +210,7 @@ int CRegularForm::LoadRows(int first, int redraw)
     if (m_pRows->IsEmpty())
         return 0;
     PlaceCurrentAfterLoad(!result, HasRecords() ? m_nAppendRows : 0);
+    FillLoadedStatistics(loaded);
     if (redraw)
         InvalidateLogical(GetRecordAreaBounds());
     RowsLoaded();
