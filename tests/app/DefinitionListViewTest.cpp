@@ -1,0 +1,248 @@
+// The designer's definition lists on the bundled example, as a person works
+// on them: the design tree's 关系 and 查询 open the list view, 新 adds a row
+// through its name dialog, the property grid edits it, 撤消 and 重复 take the
+// list's changes back and forth, and a saved query runs in iOrvane.
+#include "app/ChildFrame.h"
+#include "app/ExampleProject.h"
+#include "app/ZarnView.h"
+#include "doc/DesignDefinitions.h"
+#include "doc/ZarnDoc.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnListView.h"
+#include "forms/DataViewForm.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "propgrid/InputForm.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kQueryFrameRow = 2;
+constexpr int kQueryConditionRow = 3;
+
+class DefinitionListView : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        CStringArray messages;
+        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
+        ASSERT_TRUE(MakeExampleProject(folder, messages));
+        project = folder + "/" + ExampleProjectName();
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
+        m_app->SetShellArgument(project);
+        ASSERT_TRUE(m_app->InitInstance());
+        frame = m_app->MainFrame();
+        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        Activate();
+        CZarnDockWnd* dock = frame->GetProjectWindow();
+        ASSERT_NE(dock, nullptr);
+        tree = qobject_cast<QTreeWidget*>(dock->GetDesignTree().GetWidget());
+        grid = dynamic_cast<CInputForm*>(dock->GetPropertyPane()->PaneWindow());
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(grid, nullptr);
+    }
+
+    // The designer's window is the one a person works in.
+    void Activate()
+    {
+        frame->GetWidget()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame->GetWidget()));
+        Screen::Settle();
+    }
+    // A double click on a node of the design tree; the list view it shows, or null.
+    CZarnListView* OpenList(const char* node)
+    {
+        QTreeWidgetItem* item = Screen::TreeItem(tree, node);
+        if (!item)
+            return nullptr;
+        Screen::DoubleClick(tree, item);
+        Screen::Settle();
+        auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+        return child && child->GetViewMode() == 1 ? child->GetListView() : nullptr;
+    }
+    static QTreeWidget* Rows(CZarnListView* list)
+    {
+        QTreeWidget* rows = list && list->GetWidget() ? list->GetWidget()->findChild<QTreeWidget*>() : nullptr;
+        return rows;
+    }
+    // The list's context menu: a right click into its rows, then `entry`.
+    void ChooseInList(CZarnListView* list, const char* entry)
+    {
+        QTreeWidget* rows = Rows(list);
+        ASSERT_NE(rows, nullptr);
+        Screen::ChooseInNextPopup(entry);
+        const QPoint at(20, rows->viewport()->height() - 5);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(rows->viewport(), &menu);
+        Screen::Settle();
+    }
+    // 新 in the list's menu, the name typed into its dialog.
+    void NewRow(CZarnListView* list, const char* menuEntry, const char* name)
+    {
+        AppTest::ModalAnswers answers([name](QDialog* d) {
+            auto* edit = d->findChild<QLineEdit*>();
+            if (!edit)
+                return;
+            QTest::mouseClick(edit, Qt::LeftButton);
+            Screen::Type(edit, name);
+            Screen::Press(d, "确定");
+        });
+        ChooseInList(list, menuEntry);
+        EXPECT_EQ(answers.seen, 1);
+        Activate();
+    }
+    LPARAM GridRow(int row)
+    {
+        const int y = (row - grid->GetTopRow()) * grid->GetRowHeight() + 2;
+        return MAKELPARAM(grid->GetLabelWidth() + 10, y);
+    }
+    void ClickGridRow(int row)
+    {
+        if (row < grid->GetTopRow() || row >= grid->GetTopRow() + 8)
+            grid->ScrollToRow(row);
+        grid->SetFocus();
+        grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, GridRow(row));
+        grid->SendMessage(WM_LBUTTONUP, 0, GridRow(row));
+        grid->SendMessage(WM_MOUSEMOVE, 0, GridRow(row));
+    }
+    void TypeIntoGridRow(int row, const char* utf8)
+    {
+        ClickGridRow(row);
+        const CString text = G(utf8);
+        for (int i = 0; i < text.GetLength(); ++i)
+            grid->SendMessage(WM_CHAR, static_cast<unsigned char>(text[i]), 0);
+    }
+    void PickInGridRow(int row, const char* utf8)
+    {
+        ClickGridRow(row);
+        const CStringList* choices = grid->Cells()[row * 2 + 1].pChoices;
+        ASSERT_NE(choices, nullptr);
+        int i = 0;
+        for (POSITION p = choices->GetHeadPosition(); p; ++i)
+            if (choices->GetNext(p) == G(utf8)) {
+                grid->PickChoice(i);
+                return;
+            }
+        ADD_FAILURE() << "no choice " << utf8;
+    }
+    // The list takes the focus back: the grid commits as it leaves.
+    static void FocusList(CZarnListView* list)
+    {
+        list->SetFocus();
+        Screen::Settle();
+    }
+    CZarnDoc* Doc() { return dynamic_cast<CZarnDoc*>(frame->MDIGetActive()->GetActiveDocument()); }
+
+    QTemporaryDir m_dir;
+    CString project;
+    CMainFrame* frame = nullptr;
+    QTreeWidget* tree = nullptr;
+    CInputForm* grid = nullptr;
+    MessageRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(DefinitionListView, RelationsOpenAsTwoRowsOfEightColumns)
+{
+    CZarnListView* list = OpenList("关系");
+    ASSERT_NE(list, nullptr) << "关系 shows the definition list view";
+    QTreeWidget* rows = Rows(list);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    ASSERT_EQ(rows->columnCount(), 8);
+    EXPECT_EQ(rows->headerItem()->text(0), Screen::Text("关系名称"));
+    EXPECT_EQ(rows->headerItem()->text(7), Screen::Text("级联更新"));
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), Screen::Text("订单的明细"));
+    EXPECT_EQ(rows->topLevelItem(1)->text(3), Screen::Text("订单明细"));
+    // The first row is current and shows in the grid; the tree's other items bring the forms back.
+    EXPECT_EQ(list->GetCurrentRow(), 0);
+    EXPECT_EQ(grid->GetObjectKind(), int(kObjectRelation));
+    Screen::DoubleClick(tree, Screen::TreeItem(tree, "商品"));
+    Screen::Settle();
+    auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    EXPECT_EQ(child->GetViewMode(), 0);
+    EXPECT_EQ(U(Doc()->GetCurrentItemName()), "商品");
+}
+
+// A new query typed in the grid, saved, runs in iOrvane with its condition.
+TEST_F(DefinitionListView, ANewQueryEditedInTheGridRunsInTheRuntime)
+{
+    CZarnListView* list = OpenList("查询");
+    ASSERT_NE(list, nullptr);
+    NewRow(list, "新查询...", "大额订单");
+    ASSERT_EQ(list->GetRowCount(), 1);
+    EXPECT_EQ(U(list->GetCellText(0, 0)), "大额订单");
+    EXPECT_EQ(grid->GetObjectKind(), int(kObjectQuery));
+    PickInGridRow(kQueryFrameRow, "订单[表]");
+    TypeIntoGridRow(kQueryConditionRow, "订单号>1001");
+    FocusList(list);
+    EXPECT_EQ(U(list->GetCellText(0, 3)), "订单[表]");
+    EXPECT_EQ(U(list->GetCellText(0, 1)), "订单号>1001");
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    EXPECT_FALSE(Doc()->IsModified());
+    DWORD size = 0;
+    EXPECT_NE(Doc()->FindDefinitionBlob(CDesignDefinitions::QUERIES, &size), nullptr);
+
+    frame->SendMessage(WM_CLOSE);
+    Screen::Settle();
+    m_app.reset();
+    m_app = std::make_unique<CZarnApp>(CProgramVariant::Runtime());
+    m_app->SetShellArgument(project);
+    ASSERT_TRUE(m_app->InitInstance());
+    CMainFrame* runtime = m_app->MainFrame();
+    runtime->MoveWindow(CRect(0, 0, 1000, 700));
+    Screen::Settle();
+    auto* nav = qobject_cast<QTreeWidget*>(runtime->GetProjectWindow()->GetNavTree().GetWidget());
+    ASSERT_NE(nav, nullptr);
+    QTreeWidgetItem* query = Screen::TreeItem(nav, "大额订单");
+    ASSERT_NE(query, nullptr) << "the navigator lists the saved query";
+    Screen::DoubleClick(nav, query);
+    Screen::Settle();
+    auto* browse = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
+    ASSERT_NE(browse, nullptr);
+    CDataViewForm* records = browse->GetBrowseForm();
+    ASSERT_NE(records, nullptr);
+    CDaoRecordset* rs = records->GetCurrentRecordset();
+    ASSERT_NE(rs, nullptr);
+    std::vector<long> orders;
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext()) {
+        COleVariant v = rs->GetFieldValue(0);
+        v.ChangeType(VT_I4);
+        orders.push_back(v.lVal);
+    }
+    EXPECT_EQ(orders, std::vector<long>{1002});
+}
+
+// 撤消 before saving takes the new row away; 重复 puts it back where it was, with only its name.
+TEST_F(DefinitionListView, UndoAndRedoOfANewRowAppendNothingToTheLog)
+{
+    CZarnListView* list = OpenList("关系");
+    ASSERT_NE(list, nullptr);
+    list->SelectRow(0);
+    NewRow(list, "新关系...", "甲");
+    ASSERT_EQ(list->GetRowCount(), 3);
+    const int used = Doc()->GetUndoLog().GetUsedLength();
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(list->GetRowCount(), 2);
+    EXPECT_EQ(list->FindRowByName(G("甲")), -1);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    ASSERT_EQ(list->GetRowCount(), 3);
+    EXPECT_EQ(list->FindRowByName(G("甲")), 2);
+    for (int c = 1; c < 8; ++c)
+        EXPECT_TRUE(list->GetCellText(2, c).IsEmpty()) << c;
+    EXPECT_EQ(Doc()->GetUndoLog().GetUsedLength(), used);
+    EXPECT_TRUE(list->IsModified());
+}
