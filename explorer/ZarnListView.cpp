@@ -373,18 +373,14 @@ BOOL CZarnListView::ApplyRow(int kind)
     // A row wider than the grid's keeps its further cells.
     for (int c = int(cells.GetSize()); c < m_nColumns; ++c)
         cells.Add(GetCellText(row, c));
-    // The name is taken by another row when it differs from its name in ASCII letter case only.
+    // The name is taken by another row when it differs from its name in
+    // ASCII letter case only. The refusal keeps the current row, so that
+    // the grid keeps the edit it shows.
     int named = m_list.FindItem(cells[0]);
     if (named == row)
         named = m_list.FindItem(cells[0], row);
     if (named >= 0) {
-        if (kind == kQueries) {
-            AfxMessageBox(IDS_DEFINITION_CONFLICT, MB_OK);
-            SelectRow(named);
-        } else {
-            SelectRow(named);
-            AfxMessageBox(IDS_DEFINITION_CONFLICT, MB_OK);
-        }
+        AfxMessageBox(IDS_DEFINITION_CONFLICT, MB_OK);
         return FALSE;
     }
     if (ConflictsWithDefinition(kind, cells, row)) {
