@@ -7,10 +7,13 @@
 #include "app/ZarnView.h"
 #include "doc/DesignDefinitions.h"
 #include "doc/ZarnDoc.h"
+#include "explorer/DesignItemBlock.h"
 #include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnTree.h"
 #include "explorer/ZarnListView.h"
 #include "forms/DataViewForm.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
@@ -245,4 +248,124 @@ TEST_F(DefinitionListView, UndoAndRedoOfANewRowAppendNothingToTheLog)
         EXPECT_TRUE(list->GetCellText(2, c).IsEmpty()) << c;
     EXPECT_EQ(Doc()->GetUndoLog().GetUsedLength(), used);
     EXPECT_TRUE(list->IsModified());
+}
+
+namespace {
+
+// The design tree's 复制, 剪切, 粘贴, 撤消 and 重复, reached through the 编辑
+// menu while the tree has the keyboard focus.
+class DesignTreeClipboard : public DefinitionListView {
+protected:
+    void SetUp() override
+    {
+        DefinitionListView::SetUp();
+        trees = &frame->GetProjectWindow()->GetDesignTree();
+    }
+    void Select(const char* name)
+    {
+        QTreeWidgetItem* item = Screen::TreeItem(tree, name);
+        ASSERT_NE(item, nullptr) << name;
+        Activate();
+        Screen::Click(tree, item);
+        tree->setFocus();
+        Screen::Settle();
+    }
+    ::testing::AssertionResult Edit(const char* entry) { return Screen::Choose(frame, {"编辑", entry}); }
+    std::vector<BYTE> Form(const char* name)
+    {
+        int size = 0;
+        const void* blob = Doc()->GetItemBlob(G(name), 0, &size);
+        const BYTE* bytes = static_cast<const BYTE*>(blob);
+        return blob ? std::vector<BYTE>(bytes, bytes + size) : std::vector<BYTE>();
+    }
+    CZarnTree* trees = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignTreeClipboard, APastedItemAsksForAFreeNameAndKeepsItsForm)
+{
+    Select("商品");
+    ASSERT_TRUE(Edit("复制"));
+    Screen::Settle();
+    std::vector<std::string> preset;
+    const char* typed[] = {"订单", "商品2"};
+    AppTest::ModalAnswers answers([&](QDialog* d) {
+        auto* edit = d->findChild<QLineEdit*>();
+        if (!edit)
+            return;
+        preset.push_back(edit->text().toStdString());
+        edit->selectAll();
+        Screen::Type(edit, typed[std::min<size_t>(preset.size() - 1, 1)]);
+        Screen::Press(d, "确定");
+    });
+    ASSERT_TRUE(Edit("粘贴"));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 2) << "a taken name is asked for again";
+    EXPECT_EQ(preset, (std::vector<std::string>{"商品", "订单"}));
+    ASSERT_NE(Screen::TreeItem(tree, "商品2"), nullptr);
+    EXPECT_FALSE(Form("商品2").empty());
+    EXPECT_EQ(Form("商品2"), Form("商品"));
+
+    Select("商品2");
+    ASSERT_TRUE(Edit("撤消"));
+    Screen::Settle();
+    EXPECT_EQ(Screen::TreeItem(tree, "商品2"), nullptr);
+    ASSERT_TRUE(Edit("重复"));
+    Screen::Settle();
+    EXPECT_NE(Screen::TreeItem(tree, "商品2"), nullptr);
+    EXPECT_EQ(Form("商品2"), Form("商品"));
+}
+
+TEST_F(DesignTreeClipboard, ABlockOfAnotherVersionOrCutShortPastesNothing)
+{
+    const BYTE form[] = {1, 2, 3};
+    std::vector<BYTE> block = DesignItemBlock::Build(0, G("外来"), form, sizeof form);
+    std::vector<std::vector<BYTE>> bad = {block, block};
+    bad[0][6] = 2; // version 0x20000
+    bad[1].pop_back();
+    for (const std::vector<BYTE>& bytes : bad) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(DesignItemClipboardFormat(), bytes.data(), bytes.size());
+        CloseClipboard();
+        Select("商品");
+        AppTest::ModalAnswers answers([](QDialog* d) { d->reject(); });
+        ASSERT_TRUE(Edit("粘贴"));
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 0);
+        EXPECT_EQ(Screen::TreeItem(tree, "外来"), nullptr);
+    }
+}
+
+// 剪切 of the last table takes the category's last item; 撤消 brings it back
+// with the mark of its unsaved changes, 重复 takes it again.
+TEST_F(DesignTreeClipboard, TheLastItemCutFromACategoryComesBackWithItsMark)
+{
+    HTREEITEM tables = trees->FindCategory(G("数据表"));
+    for (const char* name : {"订单", "订单明细"}) {
+        Select(name);
+        ASSERT_TRUE(Edit("剪切"));
+        Screen::Settle();
+    }
+    trees->SetItemMark(trees->FindChild(tables, G("商品")), TRUE);
+    Select("商品");
+    ASSERT_TRUE(Edit("剪切"));
+    Screen::Settle();
+    EXPECT_EQ(trees->GetChildItem(tables), nullptr);
+    std::vector<BYTE> data;
+    DesignItemBlock block;
+    ASSERT_TRUE(GetClipboardData(DesignItemClipboardFormat(), data));
+    ASSERT_TRUE(block.Parse(data.data(), data.size()));
+    EXPECT_EQ(U(block.name), "商品");
+
+    Select("数据表");
+    ASSERT_TRUE(Edit("撤消"));
+    Screen::Settle();
+    HTREEITEM back = trees->FindChild(tables, G("商品"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(trees->IsItemMarked(back));
+    ASSERT_TRUE(Edit("重复"));
+    Screen::Settle();
+    EXPECT_EQ(trees->FindChild(tables, G("商品")), nullptr);
 }
