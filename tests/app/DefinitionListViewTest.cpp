@@ -21,6 +21,7 @@
 #include "tests/calc/MessageRecorder.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -175,6 +176,27 @@ TEST_F(DefinitionListView, RelationsOpenAsTwoRowsOfEightColumns)
     auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
     EXPECT_EQ(child->GetViewMode(), 0);
     EXPECT_EQ(U(Doc()->GetCurrentItemName()), "商品");
+}
+
+// Shift+Down in the grid commits the row's edit and moves the list to the next row.
+TEST_F(DefinitionListView, ShiftDownInTheGridCommitsAndMovesTheList)
+{
+    CZarnListView* list = OpenList("关系");
+    ASSERT_NE(list, nullptr);
+    Activate();
+    TypeIntoGridRow(1, "x");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(grid->GetClientWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(grid->GetClientWidget(), &release);
+    Screen::Settle();
+    EXPECT_EQ(U(list->GetCellText(0, 0)), "x订单的明细") << "typed where the click put the caret";
+    EXPECT_EQ(list->GetCurrentRow(), 1);
+    EXPECT_EQ(U(grid->Cells()[1 * 2 + 1].pText ? *grid->Cells()[1 * 2 + 1].pText : CString()), "商品的明细");
+    // Shift+Left is swallowed: neither the list nor the grid's caret moves.
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    QApplication::sendEvent(grid->GetClientWidget(), &left);
+    EXPECT_EQ(list->GetCurrentRow(), 1);
 }
 
 // A new query typed in the grid, saved, runs in iOrvane with its condition.

@@ -7,11 +7,13 @@
 #include "explorer/BlankPropertyPane.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnListView.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/View.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -254,4 +256,32 @@ TEST(ZarnListView, ADeletedRowComesBackWholeAtItsIndexAndGoesAgain)
     CStringArray cells;
     ASSERT_TRUE(f.doc.ReadRelationRows(&columns, cells));
     EXPECT_EQ(cells.GetSize(), 16);
+}
+
+// 剪切 leaves the row's cells on the clipboard as tab-separated text; the
+// Delete key deletes the current row alone.
+TEST(ZarnListView, CutPutsTheRowOnTheClipboardAndDeleteTakesTheRowOnly)
+{
+    ListFixture f;
+    f.list->ShowList(CZarnListView::kRelations, &f.doc, TRUE);
+    f.list->SelectRow(2);
+    f.list->OnCutItem();
+    std::vector<BYTE> text;
+    ASSERT_TRUE(GetClipboardData(CF_TEXT, text));
+    EXPECT_EQ(U(CString(reinterpret_cast<const char*>(text.data()))),
+              "ab\t客户\t客户号\t订单\t客户号\t一对多\t否\t否");
+    EXPECT_EQ(f.list->FindRowByName("ab"), -1);
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    f.list->SelectRow(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(f.Rows(), &del);
+    EXPECT_EQ(f.list->GetRowCount(), 1);
+    EXPECT_FALSE(GetClipboardData(CF_TEXT, text) && text.size() > 1);
+    ASSERT_TRUE(f.list->UndoStep());
+    ASSERT_TRUE(f.list->UndoStep());
+    EXPECT_EQ(f.list->GetRowCount(), 3);
+    EXPECT_EQ(U(f.list->GetCellText(2, 1)), "客户");
 }
