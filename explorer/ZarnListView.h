@@ -129,6 +129,8 @@ private:
     // A row other than `except` whose key columns all equal those of `cells`.
     BOOL ConflictsWithDefinition(int kind, const CStringArray& cells, int except) const;
     void ReplayFinished();
+    // One step of the undo log back (撤消) or forward (重复), replayed.
+    BOOL ReplayStep(BOOL back);
 
     CDefinitionListCtrl m_list;
     int m_nKind = kNone;

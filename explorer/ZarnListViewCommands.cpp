@@ -32,18 +32,6 @@ constexpr int kRelationTexts = 8;
 const char* const kListWords[] = {"关系", "查询", "一类触发", "二类触发"};
 const char* const kMenuSuffixes[] = {"关系...", "查询...", "一类触发...", "二类触发..."};
 
-// Sets the undo-replay flag for one replay and puts back what it was.
-class ListReplayScope {
-public:
-    ListReplayScope() : m_previous(g_bUndoReplaying) { g_bUndoReplaying = 1; }
-    ~ListReplayScope() { g_bUndoReplaying = m_previous; }
-    ListReplayScope(const ListReplayScope&) = delete;
-    ListReplayScope& operator=(const ListReplayScope&) = delete;
-
-private:
-    int m_previous;
-};
-
 BOOL HasRelationCache(CZarnDoc* doc)
 {
     return doc && doc->GetPreConnect().IsConnected() && doc->GetPreConnect().m_astrRelations.GetSize() > 0;
@@ -200,39 +188,30 @@ BOOL CZarnListView::RecordListUndo(int type, const int* row, const void* data)
     return TRUE;
 }
 
-BOOL CZarnListView::UndoStep()
-{
-    CZarnDoc* doc = Doc();
-    if (!doc)
-        return TRUE;
-    BOOL result = TRUE;
-    if (const BYTE* data = doc->StepUndoBack(nullptr)) {
-        // The cursor now stands in front of the record.
-        const int size = UndoEntry::LengthAfter(doc->GetCurrentUndoEntry());
-        ListUndoRecord record;
-        ListReplayScope replaying;
-        result = record.Parse(data, size_t(size)) ? ReplayUndo(record) : TRUE;
-        m_bModified = TRUE;
-    }
-    doc->UpdateModifiedAfterUndo();
-    return result;
-}
+BOOL CZarnListView::UndoStep() { return ReplayStep(TRUE); }
 
-BOOL CZarnListView::RedoStep()
+BOOL CZarnListView::RedoStep() { return ReplayStep(FALSE); }
+
+BOOL CZarnListView::ReplayStep(BOOL back)
 {
     CZarnDoc* doc = Doc();
     if (!doc)
         return TRUE;
     BOOL result = TRUE;
-    if (const BYTE* data = doc->StepUndoForward(nullptr)) {
-        // The cursor now stands behind the record.
-        const int size = UndoEntry::LengthBefore(doc->GetCurrentUndoEntry());
+    if (const BYTE* data = back ? doc->StepUndoBack(nullptr) : doc->StepUndoForward(nullptr)) {
+        // The cursor now stands in front of the record after a step back, behind it after one forward.
+        const BYTE* cursor = doc->GetCurrentUndoEntry();
+        const int size = back ? UndoEntry::LengthAfter(cursor) : UndoEntry::LengthBefore(cursor);
         ListUndoRecord record;
-        ListReplayScope replaying;
-        result = record.Parse(data, size_t(size)) ? ReplayRedo(record) : TRUE;
+        UndoReplayScope replaying;
+        if (record.Parse(data, size_t(size)))
+            result = back ? ReplayUndo(record) : ReplayRedo(record);
         m_bModified = TRUE;
     }
-    doc->UpdateModifiedAfterChange();
+    if (back)
+        doc->UpdateModifiedAfterUndo();
+    else
+        doc->UpdateModifiedAfterChange();
     return result;
 }
 

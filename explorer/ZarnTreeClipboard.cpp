@@ -28,18 +28,6 @@ constexpr DWORD kStatisticsKinds = 0x2000;
 constexpr DWORD kEventKinds = 0x3000;
 constexpr int kEventIcon = 3;
 
-// Sets the undo-replay flag for one design step and puts back what it was.
-class DesignReplayScope {
-public:
-    DesignReplayScope() : m_previous(g_bUndoReplaying) { g_bUndoReplaying = 1; }
-    ~DesignReplayScope() { g_bUndoReplaying = m_previous; }
-    DesignReplayScope(const DesignReplayScope&) = delete;
-    DesignReplayScope& operator=(const DesignReplayScope&) = delete;
-
-private:
-    int m_previous;
-};
-
 // The category a pasted kind goes to, and its icon code.
 void PasteTarget(DWORD kind, CString& category, int& iconCode)
 {
@@ -205,7 +193,7 @@ BOOL CZarnTree::UndoDesign()
     CZarnDoc* doc = GetDocument();
     if (!doc)
         return FALSE;
-    DesignReplayScope replaying;
+    UndoReplayScope replaying;
     return doc->UndoDesign();
 }
 
@@ -214,6 +202,6 @@ BOOL CZarnTree::RedoDesign()
     CZarnDoc* doc = GetDocument();
     if (!doc)
         return FALSE;
-    DesignReplayScope replaying;
+    UndoReplayScope replaying;
     return doc->RedoDesign();
 }

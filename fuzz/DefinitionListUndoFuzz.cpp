@@ -69,9 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     list->FillList(blob, blobSize);
     std::free(blob);
     list->SelectRow(0);
-    g_bUndoReplaying = 1;
+    UndoReplayScope replaying;
     list->ReplayUndo(record);
     list->ReplayRedo(record);
-    g_bUndoReplaying = 0;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/PropertyGridUser.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -31,7 +32,7 @@ namespace {
 constexpr int kQueryFrameRow = 2;
 constexpr int kQueryConditionRow = 3;
 
-class DefinitionListView : public AppTest::ProgramTest {
+class DefinitionListView : public AppTest::ProgramTest, public PropertyGridUser {
 protected:
     void SetUp() override
     {
@@ -104,40 +105,6 @@ protected:
         EXPECT_EQ(answers.seen, 1);
         Activate();
     }
-    LPARAM GridRow(int row)
-    {
-        const int y = (row - grid->GetTopRow()) * grid->GetRowHeight() + 2;
-        return MAKELPARAM(grid->GetLabelWidth() + 10, y);
-    }
-    void ClickGridRow(int row)
-    {
-        if (row < grid->GetTopRow() || row >= grid->GetTopRow() + 8)
-            grid->ScrollToRow(row);
-        grid->SetFocus();
-        grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, GridRow(row));
-        grid->SendMessage(WM_LBUTTONUP, 0, GridRow(row));
-        grid->SendMessage(WM_MOUSEMOVE, 0, GridRow(row));
-    }
-    void TypeIntoGridRow(int row, const char* utf8)
-    {
-        ClickGridRow(row);
-        const CString text = G(utf8);
-        for (int i = 0; i < text.GetLength(); ++i)
-            grid->SendMessage(WM_CHAR, static_cast<unsigned char>(text[i]), 0);
-    }
-    void PickInGridRow(int row, const char* utf8)
-    {
-        ClickGridRow(row);
-        const CStringList* choices = grid->Cells()[row * 2 + 1].pChoices;
-        ASSERT_NE(choices, nullptr);
-        int i = 0;
-        for (POSITION p = choices->GetHeadPosition(); p; ++i)
-            if (choices->GetNext(p) == G(utf8)) {
-                grid->PickChoice(i);
-                return;
-            }
-        ADD_FAILURE() << "no choice " << utf8;
-    }
     // The list takes the focus back: the grid commits as it leaves.
     static void FocusList(CZarnListView* list)
     {
@@ -150,7 +117,6 @@ protected:
     CString project;
     CMainFrame* frame = nullptr;
     QTreeWidget* tree = nullptr;
-    CInputForm* grid = nullptr;
     MessageRecorder recorder;
 };
 
@@ -184,13 +150,13 @@ TEST_F(DefinitionListView, ShiftDownInTheGridCommitsAndMovesTheList)
     CZarnListView* list = OpenList("关系");
     ASSERT_NE(list, nullptr);
     Activate();
-    TypeIntoGridRow(1, "x");
+    TypeIntoRow(1, "关系甲");
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
     QApplication::sendEvent(grid->GetClientWidget(), &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::ShiftModifier);
     QApplication::sendEvent(grid->GetClientWidget(), &release);
     Screen::Settle();
-    EXPECT_EQ(U(list->GetCellText(0, 0)), "x订单的明细") << "typed where the click put the caret";
+    EXPECT_EQ(U(list->GetCellText(0, 0)), "关系甲");
     EXPECT_EQ(list->GetCurrentRow(), 1);
     EXPECT_EQ(U(grid->Cells()[1 * 2 + 1].pText ? *grid->Cells()[1 * 2 + 1].pText : CString()), "商品的明细");
     // Shift+Left is swallowed: neither the list nor the grid's caret moves.
@@ -208,8 +174,8 @@ TEST_F(DefinitionListView, ANewQueryEditedInTheGridRunsInTheRuntime)
     ASSERT_EQ(list->GetRowCount(), 1);
     EXPECT_EQ(U(list->GetCellText(0, 0)), "大额订单");
     EXPECT_EQ(grid->GetObjectKind(), int(kObjectQuery));
-    PickInGridRow(kQueryFrameRow, "订单[表]");
-    TypeIntoGridRow(kQueryConditionRow, "订单号>1001");
+    PickInRow(kQueryFrameRow, "订单[表]");
+    TypeIntoRow(kQueryConditionRow, "订单号>1001");
     FocusList(list);
     EXPECT_EQ(U(list->GetCellText(0, 3)), "订单[表]");
     EXPECT_EQ(U(list->GetCellText(0, 1)), "订单号>1001");
