@@ -144,6 +144,30 @@ TEST_F(DefinitionListView, RelationsOpenAsTwoRowsOfEightColumns)
     EXPECT_EQ(U(Doc()->GetCurrentItemName()), "商品");
 }
 
+// 新建查询... on the design tree's node opens the list and asks for the new row's name.
+TEST_F(DefinitionListView, TheTreesNewOnAListNodeAddsARow)
+{
+    QTreeWidgetItem* node = Screen::TreeItem(tree, "查询");
+    ASSERT_NE(node, nullptr);
+    AppTest::ModalAnswers answers([](QDialog* d) {
+        if (auto* edit = d->findChild<QLineEdit*>()) {
+            Screen::Type(edit, "大额订单");
+            Screen::Press(d, "确定");
+        }
+    });
+    Screen::Click(tree, node);
+    Screen::ChooseInNextPopup("新建查询...");
+    Screen::RightClick(tree, node);
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    ASSERT_EQ(child->GetViewMode(), 1);
+    CZarnListView* list = child->GetListView();
+    EXPECT_EQ(list->GetListKind(), CZarnListView::kQueries);
+    ASSERT_EQ(list->GetRowCount(), 1);
+    EXPECT_EQ(U(list->GetCellText(0, 0)), "大额订单");
+}
+
 // Shift+Down in the grid commits the row's edit and moves the list to the next row.
 TEST_F(DefinitionListView, ShiftDownInTheGridCommitsAndMovesTheList)
 {

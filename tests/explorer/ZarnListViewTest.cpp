@@ -2,6 +2,7 @@
 // beside a project window whose property pane stands in for the grid: it
 // records what the list shows and hands back the edit a person made.
 #include "db/DefinitionRows.h"
+#include "db/ODBCPreConnect.h"
 #include "doc/DesignDefinitions.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/BlankPropertyPane.h"
@@ -284,4 +285,31 @@ TEST(ZarnListView, CutPutsTheRowOnTheClipboardAndDeleteTakesTheRowOnly)
     ASSERT_TRUE(f.list->UndoStep());
     EXPECT_EQ(f.list->GetRowCount(), 3);
     EXPECT_EQ(U(f.list->GetCellText(2, 1)), "客户");
+}
+
+// 导入关系 on an empty relation list takes the connection's relations, eight
+// texts a row; 撤消 empties the list, 重复 imports them again from the record.
+TEST(ZarnListView, ImportedRelationsGoAndComeBackWholeWithUndo)
+{
+    ListFixture f;
+    f.doc.SetDefinitionRows(CDesignDefinitions::RELATIONS, RelationRow::Width, CStringArray());
+    CODBCPreConnect& connection = f.doc.GetPreConnect();
+    // What a connection to a database file with two relations leaves.
+    connection.m_bConnected = TRUE;
+    connection.m_astrRelations.Append(Row({"r1", "甲", "k", "乙", "k", "一对多", "是", "是"}, 8));
+    connection.m_astrRelations.Append(Row({"r2", "丙", "k", "乙", "k", "一对一", "否", "否"}, 8));
+    f.list->ShowList(CZarnListView::kRelations, &f.doc, TRUE);
+    ASSERT_EQ(f.list->GetRowCount(), 0);
+    f.list->OnImportRelations();
+    ASSERT_EQ(f.list->GetRowCount(), 2);
+    EXPECT_EQ(U(f.list->GetCellText(1, 5)), "一对一");
+    // The record keeps what was imported, whatever the connection holds later.
+    connection.m_astrRelations.RemoveAll();
+    ASSERT_TRUE(f.list->UndoStep());
+    EXPECT_EQ(f.list->GetRowCount(), 0);
+    ASSERT_TRUE(f.list->RedoStep());
+    ASSERT_EQ(f.list->GetRowCount(), 2);
+    EXPECT_EQ(U(f.list->GetCellText(0, 1)), "甲");
+    EXPECT_EQ(U(f.list->GetCellText(1, 7)), "否");
+    connection.m_bConnected = FALSE;
 }
