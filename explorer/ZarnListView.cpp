@@ -298,7 +298,7 @@ void CZarnListView::SelectRow(int row)
 
 void CZarnListView::OnRowFocused(int row)
 {
-    if (row < 0 || row == m_nCurrentRow && m_list.GetItemState(row, LVIS_FOCUSED) == 0)
+    if (row < 0)
         return;
     m_nCurrentRow = row;
     ShowRowInGrid(FALSE);
