@@ -155,6 +155,7 @@ TEST_F(DefinitionListView, TheTreesNewOnAListNodeAddsARow)
             Screen::Press(d, "确定");
         }
     });
+    Activate();
     Screen::Click(tree, node);
     Screen::ChooseInNextPopup("新建查询...");
     Screen::RightClick(tree, node);
