@@ -143,8 +143,15 @@ BOOL CZarnApp::InitInstance()
             frame->ShowProjectWindow(TRUE, FALSE);
         return frame ? frame->GetProjectWindow() : nullptr;
     });
-    SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
-    SetUnitPrintOptionsSource([this] { return UnitPrintOptions{m_bPrintUnitBk, 0}; });
+    // The sources outlive this application object: they ask the one there is.
+    SetPageNumberSettingsSource([] {
+        const CZarnApp* app = CZarnApp::Get();
+        return app ? PageNumberSettings{app->m_strPageNumberFormat, app->m_lfPageNumber} : PageNumberSettings{};
+    });
+    SetUnitPrintOptionsSource([] {
+        const CZarnApp* app = CZarnApp::Get();
+        return app ? UnitPrintOptions{app->m_bPrintUnitBk, 0} : UnitPrintOptions{};
+    });
     SetPrintDialogHost(this);
     LoadAppearanceFile();
     CSplashWnd::EnableSplash(TRUE);
