@@ -12,11 +12,13 @@
 #include "explorer/ZarnTree.h"
 #include "explorer/ZarnListView.h"
 #include "forms/DataViewForm.h"
+#include "grid/FormList.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignTreeScreen.h"
 #include "tests/app/PropertyGridUser.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
@@ -188,6 +190,27 @@ TEST_F(DefinitionListView, ShiftDownInTheGridCommitsAndMovesTheList)
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
     QApplication::sendEvent(grid->GetClientWidget(), &left);
     EXPECT_EQ(list->GetCurrentRow(), 1);
+}
+
+// A new table made while a list is shown brings the form view back with its first form.
+TEST_F(DefinitionListView, ANewTableMadeFromTheListShowsItsForm)
+{
+    CZarnListView* list = OpenList("一类触发");
+    ASSERT_NE(list, nullptr);
+    Activate();
+    AppTest::ModalAnswers answers([](QDialog* d) { EXPECT_TRUE(Screen::AnswerNewTable(d, "货品", {2, 2, 30, 60})); });
+    ASSERT_TRUE(Screen::ChooseNewTable(frame));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 2);
+    auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    ASSERT_EQ(child->GetViewMode(), 0);
+    auto* view = dynamic_cast<CZarnView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(U(Doc()->GetCurrentItemName()), "货品");
+    EXPECT_EQ(view->GetFormList()->GetCount(), 1);
+    // The list's history waits for it: back in the list, 撤消 has nothing of the table's.
+    EXPECT_EQ(OpenList("一类触发"), list);
+    EXPECT_FALSE(Doc()->CanUndoLog());
 }
 
 // A new query typed in the grid, saved, runs in iOrvane with its condition.
