@@ -1,5 +1,7 @@
 #include "app/ZarnApp.h"
 
+#include "explorer/ZarnListView.h"
+
 #include "app/AppearanceFile.h"
 #include "app/BrowseShell.h"
 #include "app/ChildFrame.h"
@@ -19,6 +21,7 @@
 #include "explorer/CompactDatabaseFile.h"
 #include "explorer/CreateDatabaseWithDialog.h"
 #include "explorer/DlgCompactDb.h"
+#include "explorer/ZarnListView.h"
 #include "forms/FormClasses.h"
 #include "forms/HoverTipWnd.h"
 #include "forms/ProgramTips.h"
@@ -135,8 +138,22 @@ BOOL CZarnApp::InitInstance()
     m_variant.RegisterMainMenu();
     InstallProjectDesignReader();
     InstallViewDesignItemOpener();
-    SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
-    SetUnitPrintOptionsSource([this] { return UnitPrintOptions{m_bPrintUnitBk, 0}; });
+    CZarnListView::SetProjectWindowSource([](BOOL show) -> CZarnDockWnd* {
+        CZarnApp* app = CZarnApp::Get();
+        CMainFrame* frame = app ? app->MainFrame() : nullptr;
+        if (frame && show)
+            frame->ShowProjectWindow(TRUE, FALSE);
+        return frame ? frame->GetProjectWindow() : nullptr;
+    });
+    // The sources outlive this application object: they ask the one there is.
+    SetPageNumberSettingsSource([] {
+        const CZarnApp* app = CZarnApp::Get();
+        return app ? PageNumberSettings{app->m_strPageNumberFormat, app->m_lfPageNumber} : PageNumberSettings{};
+    });
+    SetUnitPrintOptionsSource([] {
+        const CZarnApp* app = CZarnApp::Get();
+        return app ? UnitPrintOptions{app->m_bPrintUnitBk, 0} : UnitPrintOptions{};
+    });
     SetPrintDialogHost(this);
     LoadAppearanceFile();
     CSplashWnd::EnableSplash(TRUE);

@@ -1,5 +1,6 @@
 #include "explorer/ZarnDockWnd.h"
 
+#include "doc/DefinitionListView.h"
 #include "doc/ZarnDoc.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
@@ -244,8 +245,10 @@ void CZarnDockWnd::ClearTrees()
 // The leaving document keeps its current form (and the tree's marks).
 void CZarnDockWnd::StoreLeavingDocument(CZarnDoc* doc)
 {
-    if (doc && doc->IsProjectOpen())
+    if (doc && doc->IsProjectOpen()) {
+        CommitListDefinitions(doc);
         doc->CommitCurrentForm(FALSE);
+    }
 }
 
 CView* CZarnDockWnd::AttachView(CView* view)
