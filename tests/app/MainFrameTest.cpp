@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
@@ -390,6 +391,44 @@ TEST_F(MainFrame, HiddenToolBarStaysHiddenInTheNextRun)
     frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->BrowseReBar().IsWindowVisible());
+}
+
+// Both programs greet with the idle prompt, show a menu item's prompt from
+// the string table while it is under the mouse, and the idle prompt again
+// once the menu closes.
+TEST_F(MainFrame, StatusBarShowsTheIdlePromptAndTheMenuItemsPrompts)
+{
+    for (const CProgramVariant* variant : {&CProgramVariant::Runtime(), &CProgramVariant::Designer()}) {
+        SCOPED_TRACE(variant->Start().program);
+        CMainFrame* frame = Start(*variant);
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+        const CString idle = LoadStringById(ResId::kStrHelpPrompt);
+        ASSERT_FALSE(idle.IsEmpty());
+        EXPECT_EQ(frame->StatusBar().GetPaneText(0), idle) << "at start";
+
+        auto* bar = frame->GetWidget()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QMenu* file = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->isVisible() && !file)
+                file = a->menu();
+        ASSERT_NE(file, nullptr);
+        emit file->aboutToShow();
+        QAction* item = nullptr;
+        for (QAction* a : file->actions())
+            if (!item && !a->menu() && !a->isSeparator() && !LoadStringById(a->data().toUInt()).IsEmpty())
+                item = a;
+        ASSERT_NE(item, nullptr) << "a command with a prompt in the first menu";
+        CString prompt = LoadStringById(item->data().toUInt());
+        if (const int nl = prompt.Find('\n'); nl >= 0)
+            prompt = prompt.Left(nl);
+        emit file->hovered(item);
+        EXPECT_EQ(frame->StatusBar().GetPaneText(0), prompt) << item->text().toStdString();
+        emit file->aboutToHide();
+        EXPECT_EQ(frame->StatusBar().GetPaneText(0), idle) << "after the menu closed";
+        Close();
+    }
 }
 
 TEST_F(MainFrame, MouseOverTheMenuBarShowsTheHelpPrompt)
