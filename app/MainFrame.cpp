@@ -613,6 +613,8 @@ BOOL CMainFrame::CreateProjectWindow()
     m_pPropertyGrid->SetDockWnd(dock.get());
     if (!dock->Create(this, app ? app->Variant().DockWndStartPos() : CZarnDockWnd::kDefaultWidth))
         return FALSE;
+    if (app && app->Variant().IsDesigner())
+        dock->FitPageTabs();
     DockControlBar(dock.get());
     m_pDockWnd = std::move(dock);
     CZarnDoc::SetProjectWindow(m_pDockWnd.get());

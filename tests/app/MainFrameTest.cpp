@@ -2,6 +2,8 @@
 // commands still to come, the 400 ms timer and the saved placement.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "explorer/ZarnDockWnd.h"
+#include "platform/ui/TabCtrl.h"
 #include "forms/TipWnd.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
@@ -428,6 +430,27 @@ TEST_F(MainFrame, StatusBarShowsTheIdlePromptAndTheMenuItemsPrompts)
         emit file->aboutToHide();
         EXPECT_EQ(frame->StatusBar().GetPaneText(0), idle) << "after the menu closed";
         Close();
+    }
+}
+
+// At the designer's first start the project window is wide enough for every
+// property page's tabs side by side: none hides behind the scroll arrows.
+TEST_F(MainFrame, TheDesignersPropertyTabsFitThePaneAtItsFirstWidth)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    CZarnDockWnd* dock = frame->GetProjectWindow();
+    ASSERT_NE(dock, nullptr);
+    for (int kind = CZarnDockWnd::kPageTable; kind <= CZarnDockWnd::kPageStatistics; ++kind) {
+        SCOPED_TRACE(kind);
+        dock->SelectPage(kind);
+        QApplication::processEvents();
+        CTabCtrl& tabs = dock->GetTabCtrl();
+        CRect strip, last;
+        tabs.GetClientRect(&strip);
+        ASSERT_TRUE(tabs.GetItemRect(tabs.GetItemCount() - 1, &last));
+        EXPECT_LE(last.right, strip.right) << tabs.GetItemText(tabs.GetItemCount() - 1).ToUtf8();
     }
 }
 
