@@ -559,5 +559,9 @@ TEST_F(MainFrame, ProjectWindowTogglesAndTheRuntimeKeepsItsWidth)
     ASSERT_NE(dock, nullptr) << "the designer shows it at start-up";
     EXPECT_TRUE(dock->IsWindowVisible());
     EXPECT_TRUE(dock->IsDesignMode());
-    EXPECT_EQ(dock->GetWidth(), CZarnDockWnd::kDefaultWidth) << "the designer does not read the width";
+    // The designer does not read the width: it starts at its own, widened
+    // only as far as its property tabs need.
+    EXPECT_NE(dock->GetWidth(), 260) << "the designer does not read the width";
+    EXPECT_GE(dock->GetWidth(), CZarnDockWnd::kDefaultWidth);
+    EXPECT_LT(dock->GetWidth(), 260);
 }
