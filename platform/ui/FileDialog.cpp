@@ -65,7 +65,8 @@ public:
 };
 
 // The date column as wide as the widest date written the programs' way;
-// Qt's width suits its own, shorter format.
+// Qt's width suits its own, shorter format. The box grows by as much, so
+// that the list shows the wider column without scrolling.
 void FitDateColumn(QFileDialog& box)
 {
     constexpr int kDateColumn = 3;
@@ -76,8 +77,12 @@ void FitDateColumn(QFileDialog& box)
     const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58));
     const int wanted =
         list->fontMetrics().horizontalAdvance(QLocale().toString(widest, QLocale::ShortFormat)) + kCellPadding;
-    if (list->header()->sectionSize(kDateColumn) < wanted)
-        list->header()->resizeSection(kDateColumn, wanted);
+    const int grown = wanted - list->header()->sectionSize(kDateColumn);
+    if (grown <= 0)
+        return;
+    list->header()->resizeSection(kDateColumn, wanted);
+    const QSize natural = box.sizeHint();
+    box.resize(natural.width() + grown, natural.height());
 }
 
 int RunQtDialog(const FileDialogRequest& request, CString& chosen)
