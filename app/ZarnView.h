@@ -476,5 +476,7 @@ private:
     // list is copied, so that the button never outlives what it offers.
     CStringList m_cellChoices;
     CPoint m_cellDropDownAt{-1, -1};
+    // The size of the record cell whose button is being shown; empty otherwise.
+    CSize m_dropDownCell{0, 0};
     BOOL m_bCellCalendar = FALSE;
 };

@@ -136,7 +136,9 @@ void CChoiceListWnd::DropDown()
         width = kMinWidthInScrollBars * m_nScrollWidth;
     else
         width = std::min(width, DesktopRect().Width() / 2);
-    m_nWidth = width;
+    // Below the whole cell, not only under its button: the list's left edge
+    // is the cell's, so no part of the cell's text peeks out beside it.
+    m_nWidth = std::max(width, m_pAnchor ? m_pAnchor->GetCellScreenRect().Width() : 0);
     m_nHeight = m_nVisibleRows * m_nItemHeight + 2;
     m_nTop = 0;
     m_nHot = 0;
@@ -148,7 +150,7 @@ void CChoiceListWnd::PlaceAndShow()
 {
     if (IsWindowVisible() || m_displayItems.GetSize() == 0 || !m_pAnchor || !m_pAnchor->GetSafeHwnd())
         return;
-    const CRect rc = PlaceDropDownAt(m_pAnchor, m_pParentWnd, m_nWidth, m_nHeight);
+    const CRect rc = PlaceDropDownAt(m_pAnchor->GetCellScreenRect(), m_pParentWnd, m_nWidth, m_nHeight);
     SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
     Invalidate();
     m_nSelected = -1;

@@ -309,6 +309,7 @@ public:
     int IndexOfCalcForm(const ICalcForm* form) override;
 
 private:
+    void PaintBackgroundForRedraw(CDC* dc, const RECT* logicalClip);
     void InsertFormAgain(CDC* dc, const BYTE* record);
     void RestoreDeletedForm(CDC* dc, const BYTE* record);
     void SetCurrent(POSITION pos);

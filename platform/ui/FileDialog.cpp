@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QHeaderView>
 #include <QStringList>
+#include <QTreeView>
 
 #include <utility>
 
@@ -61,6 +64,27 @@ public:
     }
 };
 
+// The date column as wide as the widest date written the programs' way;
+// Qt's width suits its own, shorter format. The box grows by as much, so
+// that the list shows the wider column without scrolling.
+void FitDateColumn(QFileDialog& box)
+{
+    constexpr int kDateColumn = 3;
+    constexpr int kCellPadding = 16;
+    auto* list = box.findChild<QTreeView*>("treeView");
+    if (!list)
+        return;
+    const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58));
+    const int wanted =
+        list->fontMetrics().horizontalAdvance(QLocale().toString(widest, QLocale::ShortFormat)) + kCellPadding;
+    const int grown = wanted - list->header()->sectionSize(kDateColumn);
+    if (grown <= 0)
+        return;
+    list->header()->resizeSection(kDateColumn, wanted);
+    const QSize natural = box.sizeHint();
+    box.resize(natural.width() + grown, natural.height());
+}
+
 int RunQtDialog(const FileDialogRequest& request, CString& chosen)
 {
     // Without a widget application there is no screen to ask on.
@@ -69,6 +93,7 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
     QFileDialog box;
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setProxyModel(new FileColumnsInProgramLocale(&box));
+    FitDateColumn(box);
     box.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     const bool many = request.open && (request.flags & OFN_ALLOWMULTISELECT);
     box.setFileMode(many ? QFileDialog::ExistingFiles

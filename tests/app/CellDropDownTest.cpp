@@ -80,6 +80,13 @@ TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
     CChoiceListWnd& list = view->GetChoiceList();
     ASSERT_TRUE(list.IsWindowVisible());
     ASSERT_EQ(list.GetDisplayItems().GetSize(), 2);
+    // Below the whole cell, from its left line.
+    CRect cell = form->GetCellRect(0, kCustomer), shown;
+    view->LogicalToClient(&cell);
+    view->ClientToScreen(&cell);
+    list.GetWindowRect(&shown);
+    EXPECT_NEAR(shown.left, cell.left, 1);
+    EXPECT_GE(shown.top, cell.bottom);
     list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_FALSE(list.IsWindowVisible());

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,7 @@ TEST(FileDialog, TheListNamesFoldersAndDatesInChinese)
     CFileDialog box(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "A|*.a||");
     box.m_strInitialDir = CString::FromQString(dir.path());
     QString type, date;
+    int dateWidth = 0, dateRoom = 0, textMargin = 0;
     WhenTheBoxIsUp([&](QFileDialog* shown) {
         auto* list = shown->findChild<QTreeView*>("treeView");
         ASSERT_NE(list, nullptr);
@@ -105,6 +108,10 @@ TEST(FileDialog, TheListNamesFoldersAndDatesInChinese)
         if (sub.isValid()) {
             type = sub.siblingAtColumn(2).data().toString();
             date = sub.siblingAtColumn(3).data().toString();
+            dateWidth = list->fontMetrics().horizontalAdvance(date);
+            dateRoom = list->header()->sectionSize(3);
+            // The style's room on each side of a cell's text.
+            textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
         }
         shown->reject();
     });
@@ -113,6 +120,7 @@ TEST(FileDialog, TheListNamesFoldersAndDatesInChinese)
     const QDateTime modified = QFileInfo(dir.filePath("sub")).lastModified();
     EXPECT_EQ(date.toStdString(),
               QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat).toStdString());
+    EXPECT_GE(dateRoom, dateWidth + 2 * textMargin) << "the date is shown whole, not cut short";
 }
 
 TEST(FileDialog, CancelledBoxOrAnswerFromTheHandler)
