@@ -7,6 +7,8 @@
 #include "units/SpinButton.h"
 #include "units/UnitField.h"
 
+#include <string>
+
 namespace {
 enum : int { IDC_PANE_MARKER = 1110, IDC_PANE_INPUT_LIST = 1111, IDC_PANE_EXPAND = 1108 };
 constexpr char kExpandText[] = "扩展 >>";
@@ -34,6 +36,14 @@ void CBindingPane::SetUnit(CUnitField** slot, int, BOOL unitEmpty)
 {
     m_ppBinding = slot;
     m_bUnitEmpty = unitEmpty;
+}
+
+BOOL CBindingPane::CreatePane(CWnd* parent)
+{
+    if (!Create(m_nIDTemplate, parent))
+        return FALSE;
+    HidePanel();
+    return TRUE;
 }
 
 BOOL CBindingPane::IsPanelVisible() { return GetSafeHwnd() && IsWindowVisible(); }
@@ -114,9 +124,9 @@ void CBindingPane::CheckTextLength(CDataExchange* pDX, const CString& text, int 
 {
     if (!pDX->m_bSaveAndValidate || text.GetLength() <= limit)
         return;
-    CString message;
-    message.Format("“%s”最多%d个字符（一个汉字算两个）。", field, limit);
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    const std::string message =
+        std::string("“") + field + "”最多" + std::to_string(limit) + "个字符（一个汉字算两个）。";
+    AfxMessageBox(CString::FromUtf8(message), MB_OK | MB_ICONEXCLAMATION);
     pDX->Fail();
 }
 

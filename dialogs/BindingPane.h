@@ -20,6 +20,9 @@ class CBindingPane : public CDialog, public IInputPanel {
 public:
     CBindingPane(UINT idd, CUnitField** slot, CZarnDoc* doc, CWnd* parent);
 
+    // The pane from its layout, hidden until its button opens it.
+    BOOL CreatePane(CWnd* parent);
+
     // IInputPanel
     CWnd* GetPanelWnd() override { return this; }
     void SetAnchor(CWnd* anchor) override { m_pAnchor = anchor; }

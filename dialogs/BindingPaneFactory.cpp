@@ -12,7 +12,7 @@ template <class Pane>
 IInputPanel* CreatePaneOf(CZarnDoc* doc, CWnd* parent)
 {
     auto pane = std::make_unique<Pane>(nullptr, doc, parent);
-    if (!pane->Create(Pane::IDD, parent))
+    if (!pane->CreatePane(parent))
         return nullptr;
     return pane.release();
 }
