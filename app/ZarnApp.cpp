@@ -14,6 +14,8 @@
 #include "app/TipDlg.h"
 #include "app/ViewDesignItemOpener.h"
 #include "app/ZarnView.h"
+#include "dialogs/BindingPaneFactory.h"
+#include "grid/FormInputPanels.h"
 #include "doc/PageNumberSettings.h"
 #include "units/PrintOptions.h"
 #include "doc/ProjectDesignReader.h"
@@ -78,6 +80,8 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     CFormDocument::SetActiveDocumentFinder([]() -> CFormDocument* { return GetActiveZarnDoc(); });
     CZarnDoc::SetNewDocumentSource(this);
     InstallFormClasses();
+    // Only the designer edits bindings beside the unit.
+    CFormInputPanels::SetFactory(variant.IsDesigner() ? &CreateBindingPane : nullptr);
     MapCommand(Cmd::kFileNew, &CZarnApp::OnFileNew);
     MapCommand(Cmd::kFileOpen, &CZarnApp::OnFileOpen);
     MapUpdateUI(Cmd::kFileOpen, &CZarnApp::OnUpdateFileOpen);
@@ -106,6 +110,7 @@ CZarnApp::~CZarnApp()
     if (g_zarnApp == this) {
         g_zarnApp = nullptr;
         CFormDocument::SetActiveDocumentFinder(nullptr);
+        CFormInputPanels::SetFactory(nullptr);
     }
     if (CZarnDoc::GetNewDocumentSource() == this)
         CZarnDoc::SetNewDocumentSource(nullptr);

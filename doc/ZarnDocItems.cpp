@@ -61,6 +61,8 @@ CView* CZarnDoc::FirstFormView() const
 
 int CZarnDoc::CommitCurrentForm(int removeEmpty)
 {
+    // What an open pane holds belongs to the unit before the forms are stored.
+    m_formList.InputPanels().ApplyOpenPane();
     CDesignCategory* category = m_bNoProject ? nullptr : CategoryOfKind(m_nItemKind);
     if (!category)
         return 0;
@@ -104,6 +106,7 @@ int CZarnDoc::OpenItemByName(const CString& name, DWORD kind)
         m_strCurrentItem = name;
         m_nItemKind = kind;
     }
+    SetInputPanelModeForForms();
     UpdateItemTitle(m_strCurrentItem, 0);
     return loaded;
 }
@@ -129,6 +132,7 @@ void CZarnDoc::SwitchCurrentItem(const CString& name, DWORD kind, int keepLog)
     UpdateItemTitle(m_strCurrentItem, 0);
     // A replayed deletion brings the item's parked log back.
     ExchangeUndoLog(name, kind, FALSE, !g_bUndoReplaying);
+    SetInputPanelModeForForms();
     EndWaitCursor();
 }
 
@@ -162,6 +166,17 @@ void CZarnDoc::ResetCurrentItem()
     m_pActiveForm = nullptr;
     m_strCurrentItem.Empty();
     m_nItemKind = KIND_NONE;
+}
+
+void CZarnDoc::SetInputPanelModeForForms(BOOL frameFile)
+{
+    constexpr int kUnitBindingPane = 1, kFieldDefinitionPane = 2;
+    int mode = 0;
+    if (m_bNoProject)
+        mode = frameFile ? kUnitBindingPane : 0;
+    else if (m_nItemKind != KIND_NONE && (m_nItemKind & KIND_MASK) == 0)
+        mode = kFieldDefinitionPane;
+    m_formList.InputPanels().SetMode(mode);
 }
 
 BOOL CZarnDoc::HasFormContent() const { return m_bNoProject || m_nItemKind != KIND_NONE; }

@@ -131,6 +131,7 @@ BOOL CZarnDoc::OnOpenDocument(const char* lpszPathName)
     ar.m_pDocument = this;
     Serialize(ar);
     ar.Abort();
+    SetInputPanelModeForForms(EndsWithFrameExtension(path));
     return m_pActiveForm != nullptr;
 }
 

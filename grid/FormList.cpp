@@ -124,6 +124,7 @@ void CFormList::ClearDocumentInfo()
 
 void CFormList::DestroyAllForms()
 {
+    m_inputPanels.HideAll();
     // Calculations reach into other forms: all of them go before any form.
     for (POSITION p = m_forms.GetHeadPosition(); p;) {
         CTableForm* form = FormAt(p);
@@ -157,6 +158,8 @@ IFormHostView* CFormList::DetachView()
 {
     IFormHostView* view = m_pView;
     m_pView = nullptr;
+    // The panes and their button are children of the view.
+    m_inputPanels.Release();
     return view;
 }
 
@@ -820,6 +823,9 @@ CTableForm* CFormList::ActiveForm() const
 
 void CFormList::OnLButtonDown(CDC* dc, UINT flags, int x, int y)
 {
+    // A click into the form while a pane is open only applies and hides it.
+    if (m_inputPanels.ApplyOpenPane())
+        return;
     const POINT p = ToLogical(dc, x, y);
     // The tool in force is the pointer's last hover, wherever that was: a
     // press with no move before it (keys moved the active cell under a

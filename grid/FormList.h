@@ -4,6 +4,7 @@
 // Its stored form is the Tables file (TablesFile.cpp).
 #pragma once
 
+#include "grid/FormInputPanels.h"
 #include "calc/CalcForm.h"
 #include "grid/FormListTexts.h"
 #include "grid/FormPrintState.h"
@@ -98,7 +99,12 @@ public:
     CFormDocument* GetDocument() const { return m_pDocument; }
     void SetDocument(CFormDocument* doc) { m_pDocument = doc; }
     IFormHostView* GetView() const { return m_pView; }
-    void SetView(IFormHostView* view) { m_pView = view; }
+    void SetView(IFormHostView* view)
+    {
+        if (view != m_pView)
+            m_inputPanels.Release();
+        m_pView = view;
+    }
     IFormHostView* DetachView();
     int GetSubKind() const { return m_nSubKind; }
     void SetSubKind(int value) { m_nSubKind = value; }
@@ -108,6 +114,8 @@ public:
     void SetZoom(float zoom) { m_fZoom = zoom; }
     const CString& GetVersion() const { return m_strVersion; }
     int GetFormsRead() const { return m_nFormsRead; }
+    // The panes that edit the active unit's binding beside it.
+    CFormInputPanels& InputPanels() { return m_inputPanels; }
 
     // The document's texts D1..D24 (1-based) and integers R1..R5.
     CString& DocumentText(int n) { return m_docTexts[size_t(n - 1)]; }
@@ -339,6 +347,7 @@ private:
     POSITION m_posCurrent = nullptr;
     CPtrList m_forms{10};
     int m_nSubKind = -1;
+    CFormInputPanels m_inputPanels;
     int m_nFormsRead = 0;
     std::vector<PrintPageEntry> m_pageEntries;
     int m_nPrintCursor = 0;

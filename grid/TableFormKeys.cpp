@@ -5,6 +5,8 @@
 #include "grid/TableForm.h"
 
 #include "grid/FormHostView.h"
+#include "grid/FormList.h"
+#include "platform/gdi/DC.h"
 #include "grid/FormPopups.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
@@ -362,12 +364,35 @@ int CTableForm::DeleteLineAtCellSide(int side)
 
 // ---- input panel, record hints and dictionary prompts -----------------------------
 
-// The panels belong to the form list, which is not there yet: nothing to show.
-void CTableForm::ShowInputPanel(int) {}
+// The spin button goes to the active unit's top-right corner; its pane
+// learns the unit only while closed, so an open pane keeps what it edits.
+void CTableForm::ShowInputPanel(int)
+{
+    CFormList* list = GetFormList();
+    CWnd* view = m_pView ? m_pView->GetFormWnd() : nullptr;
+    if (!list || !m_pActiveUnit || !view || !list->InputPanels().IsEnabled())
+        return;
+    RECT unit{};
+    m_pActiveUnit->GetRect(&unit);
+    POINT corner{unit.right, unit.top};
+    if (m_pDC)
+        m_pDC->LPtoDP(&corner);
+    list->InputPanels().ShowFor(list, view, corner, m_pActiveUnit->BindingSlot(), m_nActiveNode,
+                                m_pActiveUnit->IsEmpty());
+}
 
-int CTableForm::HideInputPanel() { return 0; }
+int CTableForm::HideInputPanel()
+{
+    CFormList* list = GetFormList();
+    return list ? list->InputPanels().HideSpin() : 0;
+}
 
-void CTableForm::HidePopupPanels(int) {}
+void CTableForm::HidePopupPanels(int keep)
+{
+    CFormList* list = GetFormList();
+    if (list && !keep)
+        list->InputPanels().HideAll();
+}
 
 // A plain table has no records to hint and no dictionary texts; the
 // record-bound forms override both and read RecPrompt and DictPrompt.
