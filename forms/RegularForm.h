@@ -24,6 +24,7 @@
 #include "forms/RecordPrintJob.h"
 #include "units/ContentBlock.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -1067,6 +1068,7 @@ protected:
     int RemoveCalcsOfColumn(int column);
     // The current and first visible positions found again from their rows.
     void RelocatePositions(int curRow, int topRow);
+    std::array<int, 4> RowEditMarks(int outerRow, int outerColumn) const;
     int InsertColumnsAt(int at, int width, int count);
     void RemoveColumnAt(int column);
     // The height of the row whose border a line move of that kind moves.

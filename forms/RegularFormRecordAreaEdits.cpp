@@ -11,6 +11,7 @@
 #include "units/UnitField.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -24,6 +25,15 @@ constexpr int kSourceViewField = 1;
 constexpr int kMostInsertedColumns = 100;
 
 } // namespace
+
+// Inside a combined form the host's cell comes first; else the current cell
+// and the combined-form marks.
+std::array<int, 4> CRegularForm::RowEditMarks(int outerRow, int outerColumn) const
+{
+    if (m_bInnerForm)
+        return {outerRow, outerColumn, m_cur.row, m_nCurCol};
+    return {m_cur.row, m_nCurCol, m_anCombinedMarks[0], m_anCombinedMarks[1]};
+}
 
 void CRegularForm::RelocatePositions(int curRow, int topRow)
 {
@@ -53,11 +63,9 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
     }
     const int h = height > 0 ? height : m_nRowHeight;
     if (record) {
-        const int marks[4] = {m_bInnerForm ? outerRow : m_cur.row, m_bInnerForm ? outerColumn : m_nCurCol,
-                              m_bInnerForm ? m_cur.row : m_anCombinedMarks[0],
-                              m_bInnerForm ? m_nCurCol : m_anCombinedMarks[1]};
+        const std::array<int, 4> marks = RowEditMarks(outerRow, outerColumn);
         const int head[4] = {after, h, count, ownBlock};
-        if (!RecordUndo(kUndoInsertRows, head, marks))
+        if (!RecordUndo(kUndoInsertRows, head, marks.data()))
             return 0;
     }
     FinishCellInput();
@@ -112,12 +120,10 @@ int CRegularForm::DeleteCurrentRow(int outerRow, int outerColumn, int record)
     if (!previous && m_pRows->GetCount() == 1 && block->GetFurtherRows() == 0)
         return 0;
     if (record) {
-        const int marks[4] = {m_bInnerForm ? outerRow : m_cur.row, m_bInnerForm ? outerColumn : m_nCurCol,
-                              m_bInnerForm ? m_cur.row : m_anCombinedMarks[0],
-                              m_bInnerForm ? m_nCurCol : m_anCombinedMarks[1]};
+        const std::array<int, 4> marks = RowEditMarks(outerRow, outerColumn);
         int top = 0, height = 0;
         GetRowTopAndHeight(m_cur.row, &top, &height);
-        if (!RecordUndo(kUndoDeleteRow, marks, &height))
+        if (!RecordUndo(kUndoDeleteRow, marks.data(), &height))
             return 0;
     }
     FinishCellInput();
