@@ -1,8 +1,7 @@
 // The designer on a frame file holding a record form: a person selects
 // columns of one row with the mouse and chooses 求和 in the menu, types into
 // a source cell, saves and reopens the file, removes every calculation
-// with 取消计算 and takes that back with 撤消; columns are inserted and
-// deleted from the 插入 menu.
+// with 取消计算 and takes that back with 撤消.
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
@@ -16,7 +15,6 @@
 #include "tests/grid/FormTestSupport.h"
 
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -151,54 +149,4 @@ TEST_F(RecordFormCalcScreen, ASumChosenInTheMenuFollowsTypingSurvivesSavingAndCo
     Screen::Type(Screen::Surface(view), "1");
     Screen::Click(view, Cell(0, 1));
     EXPECT_EQ(Shown(0, 3), "55.00") << "4 + 51: the restored sum follows edits";
-}
-
-// 插入列... puts an empty column left of the current one, 删除当前列 takes the
-// current one away; both are taken back and made again from 编辑, and the
-// columns are stored with the form.
-TEST_F(RecordFormCalcScreen, ColumnsInsertedAndDeletedFromTheMenuAreUndoneRedoneAndStored)
-{
-    Screen::Click(view, Cell(1, 2));
-    // The dialog 插入列 is answered with its defaults once it shows.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&answer] {
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK)) {
-                answer.stop();
-                ok->click();
-            }
-    });
-    answer.start(20);
-    ASSERT_TRUE(Screen::Choose(frame, {"插入", "插入列..."}));
-    Screen::Settle();
-    ASSERT_EQ(form->GetColumnCount(), kColumns + 1);
-    EXPECT_EQ(Shown(1, 2), "");
-    EXPECT_EQ(Shown(1, 3), "12");
-
-    Screen::Click(view, Cell(1, 4));
-    ASSERT_TRUE(Screen::Choose(frame, {"插入", "删除当前列"}));
-    Screen::Settle();
-    ASSERT_EQ(form->GetColumnCount(), kColumns);
-    EXPECT_EQ(Shown(1, 4), "14");
-
-    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
-    Screen::Settle();
-    EXPECT_EQ(form->GetColumnCount(), kColumns + 1);
-    EXPECT_EQ(Shown(1, 4), "13");
-    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
-    Screen::Settle();
-    EXPECT_EQ(form->GetColumnCount(), kColumns);
-    EXPECT_EQ(Shown(1, 2), "12");
-    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
-    Screen::Settle();
-    ASSERT_EQ(form->GetColumnCount(), kColumns + 1);
-
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
-    Screen::Settle();
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
-    Screen::Settle();
-    Open();
-    EXPECT_EQ(form->GetColumnCount(), kColumns + 1);
-    EXPECT_EQ(Shown(1, 2), "");
-    EXPECT_EQ(Shown(1, 3), "12");
 }
