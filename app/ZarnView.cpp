@@ -77,6 +77,7 @@ CZarnView::CZarnView()
     MapUnitCommands();
     MapCalcCommands();
     MapRecordCommands();
+    MapRecordAreaCommands();
     MapPrintCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);

@@ -300,6 +300,10 @@ protected:
     void OnUpdateAlignment(CCmdUI* pCmdUI);
     void OnFormCommand(UINT nID);
     void OnUpdateFormCommand(CCmdUI* pCmdUI);
+    // ---- rows and columns of record forms (ZarnViewRecordArea.cpp) ----
+    void MapRecordAreaCommands();
+    void OnRecordAreaCommand(UINT id);
+    void OnUpdateRecordAreaCommand(CCmdUI* pCmdUI);
     // ---- record commands (ZarnViewRecords.cpp) ----
     void MapRecordCommands();
     // The form when it is a regular form bound to the database, else null.

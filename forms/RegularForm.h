@@ -24,6 +24,7 @@
 #include "forms/RecordPrintJob.h"
 #include "units/ContentBlock.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -392,6 +393,7 @@ public:
     virtual int SetSelectedRowHeights(const CUIntArray& heights, int recordRowHeight, int mark1, int mark2);
     virtual int SetSelectedColumnWidths(const CUIntArray& widths);
     int GetCurrentColumnWidth() const { return GetColumnWidth(m_nCurCol); }
+    int GetCurrentColumnIndex() const { return m_nCurCol; }
     virtual void MoveRecordArea(POINT delta);
     virtual void GetRecordAreaRect(RECT* rect, POINT* origin, POINT* outerOrigin) const;
     void GetDragState(int* kind, int* position, int* clipExtended) const;
@@ -419,6 +421,23 @@ public:
     virtual int ClampVisibleRowsChange(int distance) { return distance; }
     void DrawDragLine(int kind, int x, int y);
     int EraseDragLine();
+
+    // ---- inserting and deleting rows and columns (RegularFormRecordAreaEdits.cpp) ----
+    // Rows: after flag, height (0 the record row height), count, the host's
+    // row and column, whether to record, whether the current row gets a
+    // block of its own. Columns: after flag, width (0 the default), count.
+    int InsertRowAtLine(int after, int height = 0, int count = 1, int outerRow = -1, int outerColumn = -1,
+                        int record = 1, int ownBlock = 0) override;
+    int InsertColumnAtLine(int after, int width = 0, int count = 1, int unused = 0) override;
+    int DeleteCurrentRow(int outerRow, int outerColumn, int record);
+    int DeleteCurrentColumn();
+    // 0 with the message's string id when the current column may not go.
+    virtual int CanDeleteColumn(UINT* message) const;
+    virtual CUnitField* NewColumnBinding() const;
+    virtual int CanInsertRows() const { return 1; }
+    virtual int CanInsertColumns() const { return 1; }
+    virtual int CanDeleteRows() const { return 1; }
+    virtual int CanDeleteCurrentColumn() const { return GetColumnCount() > 1; }
 
     // ---- undo records of the record area (RegularFormUndo.cpp) ----
     // The builder of the regular-form records; FALSE when the record cannot
@@ -1008,6 +1027,8 @@ protected:
     void RedrawAfterSizeChange();
     void FinishRecordAreaBuild(int activate);
     void ReadColumns(CArchive& ar, int rescale, int storedLeft);
+    void WriteColumnsAndRows(CArchive& ar, int pooled, CArchiveRecordPool* pool);
+    void ReadColumnsAndRowsAsWritten(CArchive& ar);
     void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void RebuildColumnDefaults();
     void WriteSelectionHead(UndoRecordWriter& w) const;
@@ -1034,6 +1055,22 @@ protected:
     {
         return offset >= 0 && bytes >= 0 && offset <= m_nReplayLength - bytes;
     }
+    // The rows and columns as a structure record keeps them, and back.
+    int WriteStructureRecord(UndoRecordWriter& w, const int* values);
+    int RestoreStructure(const BYTE* record, int offset, int length);
+    void FreeColumnsAndRows(CPtrList* rows, CPtrArray& styles, CPtrArray& bindings, CPtrArray& units,
+                            CPtrArray& units2);
+    int ReplayStructureRecord(const BYTE* record, bool undo);
+    // The column calculations follow columns inserted (delta > 0) or deleted
+    // (delta < 0) at `at`; removing one that reads or fills a deleted column
+    // is the caller's.
+    void ShiftColumnCalcs(int at, int delta);
+    int RemoveCalcsOfColumn(int column);
+    // The current and first visible positions found again from their rows.
+    void RelocatePositions(int curRow, int topRow);
+    std::array<int, 4> RowEditMarks(int outerRow, int outerColumn) const;
+    int InsertColumnsAt(int at, int width, int count);
+    void RemoveColumnAt(int column);
     // The height of the row whose border a line move of that kind moves.
     int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;

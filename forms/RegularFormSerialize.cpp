@@ -109,16 +109,7 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
         for (const CLineStyle& border : m_lsBorder)
             WriteStyle(ar, border);
         ar << m_nDefColWidth << m_nRowHeight << m_nRowLimit;
-        const int columns = GetColumnCount();
-        ar << columns;
-        for (int c = 0; c < columns; ++c) {
-            ar << GetColumnWidth(c);
-            WriteStyle(ar, *GetColumnLineStyle(c));
-            GetColumnBinding(c)->Serialize(ar);
-        }
-        ar << int(m_pRows->GetCount());
-        for (POSITION p = m_pRows->GetHeadPosition(); p;)
-            static_cast<CUnitArray*>(m_pRows->GetNext(p))->Serialize(ar, columns, pooled, pool);
+        WriteColumnsAndRows(ar, pooled, pool);
         SerializeButtons(ar);
         return 1;
     }
@@ -171,6 +162,36 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
     m_bLatticeReady = 1;
     RebuildColumnDefaults();
     return 1;
+}
+
+void CRegularForm::WriteColumnsAndRows(CArchive& ar, int pooled, CArchiveRecordPool* pool)
+{
+    const int columns = GetColumnCount();
+    ar << columns;
+    for (int c = 0; c < columns; ++c) {
+        ar << GetColumnWidth(c);
+        WriteStyle(ar, *GetColumnLineStyle(c));
+        GetColumnBinding(c)->Serialize(ar);
+    }
+    ar << int(m_pRows->GetCount());
+    for (POSITION p = m_pRows->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(m_pRows->GetNext(p))->Serialize(ar, columns, pooled, pool);
+}
+
+// The columns and the row blocks exactly as written: the blocks are not laid
+// over the row limit again, so an undo gets the very blocks back.
+void CRegularForm::ReadColumnsAndRowsAsWritten(CArchive& ar)
+{
+    ReadColumns(ar, 0, m_origin.x);
+    const int count = ReadInt(ar);
+    if (count <= 0)
+        ThrowDamaged();
+    ar.EnsureBytesLeft(ULONGLONG(count) * kLeastBlockBytes);
+    for (int i = 0; i < count; ++i) {
+        auto block = std::make_unique<CUnitArray>();
+        block->Serialize(ar, GetColumnCount(), 0, nullptr);
+        m_pRows->AddTail(block.release());
+    }
 }
 
 void CRegularForm::ReadColumns(CArchive& ar, int rescale, int storedLeft)

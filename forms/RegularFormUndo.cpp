@@ -93,6 +93,8 @@
 #include "units/Unit.h"
 #include "platform/ui/Wnd.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -129,6 +131,11 @@ constexpr int kCalcsDeleted = 0x18E0;
 constexpr int kCalcDecimals = 0x1940;
 constexpr int kOptionToggled = 0x1955;
 constexpr int kSortHead = 60;
+constexpr int kInsertColumns = 0x1810;
+constexpr int kInsertRows = 0x1820;
+constexpr int kDeleteRow = 0x1830;
+constexpr int kDeleteColumn = 0x1840;
+constexpr int kStructureHead = 64;
 constexpr int kFillHead = 88;
 constexpr int kClearHead = 48;
 constexpr int kVertHead = 48;
@@ -146,6 +153,29 @@ CUIntArray ReadList(const BYTE* record, int offset, int count)
     for (int i = 0; i < count; ++i)
         values.Add(UINT(RecordInt(record, offset + 4 * i)));
     return values;
+}
+
+// The eight values a structure record keeps, as the edits hand them over.
+std::array<int, 8> StructureValues(int type, const void* a1, const void* a2)
+{
+    std::array<int, 8> v{};
+    const auto* first = static_cast<const int*>(a1);
+    const auto* second = static_cast<const int*>(a2);
+    switch (type) {
+    case kInsertColumns: std::copy(first, first + 3, v.begin()); break;
+    case kDeleteColumn: std::copy(first, first + 4, v.begin()); break;
+    case kInsertRows:
+        std::copy(first, first + 4, v.begin());
+        std::copy(second, second + 4, v.begin() + 4);
+        break;
+    case kDeleteRow:
+        std::copy(first, first + 4, v.begin());
+        v[4] = *second;
+        v[5] = 1;
+        break;
+    default: break;
+    }
+    return v;
 }
 
 } // namespace
@@ -277,6 +307,15 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     case kOptionToggled:
         WriteOptionRecord(w, a1, a2, a3, a4);
         break;
+    case kInsertColumns:
+    case kInsertRows:
+    case kDeleteRow:
+    case kDeleteColumn: {
+        // The record's values, then the structure before the edit.
+        if (!WriteStructureRecord(w, StructureValues(type, a1, a2).data()))
+            return 0;
+        break;
+    }
     default:
         return 1; // not recorded yet
     }
@@ -362,6 +401,10 @@ static int HeadBytes(int type)
     case kCharFormat: return kCharFormatCells;
     case kBindingEdit: return kBindingHead;
     case kInputListEdit: return kInputListHead;
+    case kInsertColumns:
+    case kInsertRows:
+    case kDeleteRow:
+    case kDeleteColumn: return kStructureHead;
     default: return 4;
     }
 }
@@ -429,6 +472,11 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return undo ? UndoBinding(record) : RedoBinding(record);
     case kInputListEdit:
         return undo ? UndoInputList(record) : RedoInputList(record);
+    case kInsertColumns:
+    case kInsertRows:
+    case kDeleteRow:
+    case kDeleteColumn:
+        return ReplayStructureRecord(record, undo);
     case kLineMove: {
         const int kind = RecordInt(record, 20);
         const bool rowBorder = kind == kLineRowTop || kind == kLineRowBottom;

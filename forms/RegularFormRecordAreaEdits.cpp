@@ -1,0 +1,308 @@
+// Inserting and deleting rows and columns of the record area. The record
+// area always covers the row limit: rows inserted are taken from the last
+// block and rows deleted are given back to it. Positions are kept as row
+// indexes and found again in the blocks after each change.
+#include "forms/RegularForm.h"
+
+#include "calc/CellCalc.h"
+#include "platform/core/MessageBox.h"
+#include "units/ContentBlock.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kUndoInsertColumns = 0x1810;
+constexpr int kUndoInsertRows = 0x1820;
+constexpr int kUndoDeleteRow = 0x1830;
+constexpr int kUndoDeleteColumn = 0x1840;
+constexpr UINT kIdsLastRowWouldBeLost = 267;
+constexpr UINT kIdsViewFieldColumn = 422;
+constexpr int kSourceViewField = 1;
+constexpr int kMostInsertedColumns = 100;
+
+} // namespace
+
+// Inside a combined form the host's cell comes first; else the current cell
+// and the combined-form marks.
+std::array<int, 4> CRegularForm::RowEditMarks(int outerRow, int outerColumn) const
+{
+    if (m_bInnerForm)
+        return {outerRow, outerColumn, m_cur.row, m_nCurCol};
+    return {m_cur.row, m_nCurCol, m_anCombinedMarks[0], m_anCombinedMarks[1]};
+}
+
+void CRegularForm::RelocatePositions(int curRow, int topRow)
+{
+    const int last = std::max(0, CountRows() - 1);
+    RowPosition cur{nullptr, 0, std::clamp(curRow, 0, last)};
+    RowPosition top{nullptr, 0, std::clamp(topRow, 0, last)};
+    GetRowBlockAt(cur.row, &cur.block, &cur.offset);
+    GetRowBlockAt(top.row, &top.block, &top.offset);
+    m_cur = cur;
+    m_top = top;
+}
+
+int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow, int outerColumn, int record,
+                                  int ownBlock)
+{
+    if (!m_pRows || m_pRows->IsEmpty() || count <= 0 || !m_cur.block)
+        return 0;
+    const POSITION lastPos = m_pRows->GetTailPosition();
+    if (m_cur.block == lastPos && (after || m_cur.offset > 0))
+        return 0;
+    CUnitArray* last = BlockAt(lastPos);
+    const bool lastGoes = last->GetFurtherRows() < count;
+    // The current block cannot give itself up: its current row would go.
+    if (lastGoes && (!last->IsEmpty() || lastPos == m_cur.block)) {
+        MessageBoxAndRepaint(kIdsLastRowWouldBeLost, MB_OK);
+        return 0;
+    }
+    const int h = height > 0 ? height : m_nRowHeight;
+    if (record) {
+        const std::array<int, 4> marks = RowEditMarks(outerRow, outerColumn);
+        const int head[4] = {after, h, count, ownBlock};
+        if (!RecordUndo(kUndoInsertRows, head, marks.data()))
+            return 0;
+    }
+    FinishCellInput();
+    if (lastGoes) {
+        m_pRows->RemoveAt(lastPos);
+        delete last;
+    } else {
+        last->SetFurtherRows(last->GetFurtherRows() - count);
+    }
+    int curRow = m_cur.row;
+    if (ownBlock)
+        SplitRowBlockAtCurrent(0);
+    CUnitArray* current = BlockAt(m_cur.block);
+    if (after) {
+        current->SetFurtherRows(current->GetFurtherRows() + count);
+        if (ownBlock)
+            if (CUnitArray* inserted = SplitAfterFirstRow(m_cur.block))
+                inserted->SetHeight(h);
+    } else {
+        POSITION previous = m_cur.block;
+        m_pRows->GetPrev(previous);
+        if (m_cur.offset > 0)
+            current->SetFurtherRows(current->GetFurtherRows() + count);
+        else if (previous)
+            BlockAt(previous)->SetFurtherRows(BlockAt(previous)->GetFurtherRows() + count);
+        else
+            m_pRows->AddHead(NewRowBlock(h, count - 1));
+        curRow += count;
+        if (ownBlock) {
+            POSITION at = nullptr;
+            if (CUnitArray* inserted = SplitRowBlockAt(&at, curRow - count))
+                inserted->SetHeight(h);
+        }
+    }
+    RelocatePositions(curRow, m_top.row);
+    AttachCurrentCell();
+    RedrawAfterSizeChange();
+    return 1;
+}
+
+int CRegularForm::DeleteCurrentRow(int outerRow, int outerColumn, int record)
+{
+    if (!m_pRows || m_pRows->IsEmpty() || !m_cur.block)
+        return 0;
+    const POSITION lastPos = m_pRows->GetTailPosition();
+    if (m_cur.block == lastPos && m_cur.offset > 0)
+        return 0;
+    CUnitArray* block = BlockAt(m_cur.block);
+    POSITION previous = m_cur.block;
+    m_pRows->GetPrev(previous);
+    // A one-row form keeps its row.
+    if (!previous && m_pRows->GetCount() == 1 && block->GetFurtherRows() == 0)
+        return 0;
+    if (record) {
+        const std::array<int, 4> marks = RowEditMarks(outerRow, outerColumn);
+        int top = 0, height = 0;
+        GetRowTopAndHeight(m_cur.row, &top, &height);
+        if (!RecordUndo(kUndoDeleteRow, marks.data(), &height))
+            return 0;
+    }
+    FinishCellInput();
+    if (m_pActiveUnit)
+        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    int curRow = m_cur.row;
+    if (m_cur.offset > 0) {
+        block->SetFurtherRows(block->GetFurtherRows() - 1);
+    } else {
+        if (!previous && block->GetFurtherRows() > 0)
+            SplitAfterFirstRow(m_cur.block);
+        else if (previous)
+            BlockAt(previous)->SetFurtherRows(BlockAt(previous)->GetFurtherRows() + block->GetFurtherRows());
+        // The last block of one row: the last row of the block before it.
+        if (m_cur.block == lastPos)
+            --curRow;
+        m_pRows->RemoveAt(m_cur.block);
+        delete block;
+    }
+    CUnitArray* last = BlockAt(m_pRows->GetTailPosition());
+    last->SetFurtherRows(last->GetFurtherRows() + 1);
+    RelocatePositions(curRow, m_top.row);
+    AttachCurrentCell();
+    RedrawAfterSizeChange();
+    return 1;
+}
+
+int CRegularForm::CanDeleteColumn(UINT* message) const
+{
+    const CUnitField* binding = GetColumnBinding(m_nCurCol);
+    if (binding && binding->IsDefinition() && binding->Definition().sourceKind == kSourceViewField) {
+        if (message)
+            *message = kIdsViewFieldColumn;
+        return 0;
+    }
+    return 1;
+}
+
+CUnitField* CRegularForm::NewColumnBinding() const
+{
+    return new CUnitField(1, 0);
+}
+
+int CRegularForm::InsertColumnsAt(int at, int width, int count)
+{
+    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+        CUnitArray* block = BlockAt(p);
+        m_pRows->GetNext(p);
+        for (int k = 0; k < count; ++k)
+            block->InsertAt(at + k, MakeContentBlock(k));
+    }
+    const bool secondUnits = m_aEditUnits2.GetSize() == GetColumnCount();
+    for (int k = 0; k < count; ++k) {
+        m_aColWidths.InsertAt(at + k, DWORD(width));
+        m_aColLineStyles.InsertAt(at + k, new CLineStyle(m_lsInner));
+        m_aBindings.InsertAt(at + k, NewColumnBinding());
+        m_aEditUnits.InsertAt(at + k, static_cast<void*>(nullptr));
+        if (secondUnits)
+            m_aEditUnits2.InsertAt(at + k, static_cast<void*>(nullptr));
+    }
+    for (int c = at; c < m_aBindings.GetSize(); ++c)
+        GetColumnBinding(c)->SetNumber(c);
+    ShiftColumnCalcs(at, count);
+    RebuildColumnDefaults();
+    return 1;
+}
+
+int CRegularForm::InsertColumnAtLine(int after, int width, int count, int unused)
+{
+    (void)unused;
+    if (count <= 0 || count > kMostInsertedColumns || !m_pRows || m_nCurCol < 0)
+        return 0;
+    const int w = width > 0 ? width : m_nDefColWidth;
+    const int head[3] = {after ? 1 : 0, w, count};
+    if (!RecordUndo(kUndoInsertColumns, head))
+        return 0;
+    FinishCellInput();
+    InsertColumnsAt(m_nCurCol + (after ? 1 : 0), w, count);
+    if (!after)
+        m_nCurCol += count;
+    BindUnitToColumn();
+    AttachCurrentCell();
+    RedrawAfterSizeChange();
+    return 1;
+}
+
+void CRegularForm::RemoveColumnAt(int column)
+{
+    for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+        CUnitArray* block = BlockAt(p);
+        m_pRows->GetNext(p);
+        if (column < block->GetSize()) {
+            delete block->GetCell(column);
+            block->RemoveAt(column);
+        }
+    }
+    delete static_cast<CLineStyle*>(m_aColLineStyles[column]);
+    m_aColLineStyles.RemoveAt(column);
+    delete GetColumnBinding(column);
+    m_aBindings.RemoveAt(column);
+    for (CPtrArray* units : {&m_aEditUnits, &m_aEditUnits2}) {
+        if (column >= units->GetSize())
+            continue;
+        auto* unit = static_cast<CUnit*>(units->GetAt(column));
+        if (unit != m_pActiveUnit)
+            DeleteColumnUnit(unit);
+        units->RemoveAt(column);
+    }
+    m_aColWidths.RemoveAt(column);
+    for (int c = column; c < m_aBindings.GetSize(); ++c)
+        GetColumnBinding(c)->SetNumber(c);
+    ShiftColumnCalcs(column, -1);
+    RebuildColumnDefaults();
+}
+
+int CRegularForm::DeleteCurrentColumn()
+{
+    const int c = m_nCurCol;
+    if (GetColumnCount() <= 1 || c < 0 || c >= GetColumnCount())
+        return 0;
+    UINT message = 0;
+    if (!CanDeleteColumn(&message)) {
+        AfxMessageBox(message, MB_OK);
+        return 0;
+    }
+    // Calculations reading or filling the column go first, each with its
+    // own record, so that undoing them meets the columns they were made on.
+    RemoveCalcsOfColumn(c);
+    const int values[4] = {m_cur.row, c, GetColumnWidth(c), 0};
+    if (!RecordUndo(kUndoDeleteColumn, values))
+        return 0;
+    const bool toNext = c < GetColumnCount() - 1;
+    ActivateCell(m_cur.row, toNext ? c + 1 : c - 1, 0);
+    if (m_nCurCol == c) // the cell refused to be left
+        return 0;
+    RemoveColumnAt(c);
+    if (toNext)
+        m_nCurCol -= 1;
+    BindUnitToColumn();
+    AttachCurrentCell();
+    RedrawAfterSizeChange();
+    return 1;
+}
+
+int CRegularForm::RemoveCalcsOfColumn(int column)
+{
+    const CObArray* calcs = GetCalculations();
+    for (int i = 0; calcs && i < calcs->GetSize();) {
+        auto* calc = static_cast<CCellCalc*>(calcs->GetAt(i));
+        const CUIntArray* sources = ColumnSourcesOf(calc);
+        bool reads = false;
+        for (int k = 0; sources && k < sources->GetSize(); ++k)
+            reads = reads || int(sources->GetAt(k)) == column;
+        const bool mine = calc->GetTargetForm() == this && calc->GetTarget().inBlock;
+        if (mine && (reads || calc->GetTargetCell() == column)) {
+            RemoveCalcSetting(calc->GetTargetCell());
+            i = 0; // the list changed
+        } else {
+            ++i;
+        }
+    }
+    return 1;
+}
+
+void CRegularForm::ShiftColumnCalcs(int at, int delta)
+{
+    const CObArray* calcs = GetCalculations();
+    for (int i = 0; calcs && i < calcs->GetSize(); ++i) {
+        auto* calc = static_cast<CCellCalc*>(calcs->GetAt(i));
+        if (calc->GetTargetForm() != this || !calc->GetTarget().inBlock)
+            continue;
+        if (calc->GetTargetCell() >= at)
+            calc->SetTargetCell(calc->GetTargetCell() + delta);
+        for (const auto& entry : calc->GetSourceEntries()) {
+            if (entry->form != this || !entry->block || !entry->list || entry->rectList)
+                continue;
+            for (int k = 0; k < entry->numbers.GetSize(); ++k)
+                if (int(entry->numbers[k]) >= at)
+                    entry->numbers[k] = UINT(int(entry->numbers[k]) + delta);
+        }
+    }
+}

@@ -1,0 +1,160 @@
+// The undo records of inserted and deleted rows and columns. Each keeps the
+// columns and row blocks as they were before the edit: the undo puts them
+// back as they were, the redo makes the edit again from the same cell.
+//
+// 0x1810 columns inserted, 0x1820 rows inserted, 0x1830 current row
+// deleted, 0x1840 current column deleted (64-byte head, then the structure):
+//   0   type
+//   4   eight values: 0x1810 after flag, width, count; 0x1820 after flag,
+//       height, count, own-block flag, the four cell marks; 0x1830 the four
+//       cell marks, the deleted row's height, 1; 0x1840 current row, current
+//       column, the column's width, 0
+//   36  current row, 40 current column, 44 first visible row, before the edit
+//   48  offset of the structure (64), 52 its length, 56 and 60 zero
+//   64  the columns and the row blocks as a stored form holds them
+#include "forms/RegularForm.h"
+
+#include "grid/UndoRecordWriter.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
+#include "units/UndoReplaying.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kUndoInsertColumns = 0x1810;
+constexpr int kUndoInsertRows = 0x1820;
+constexpr int kUndoDeleteRow = 0x1830;
+constexpr int kUndoDeleteColumn = 0x1840;
+constexpr int kValuesAt = 4;
+constexpr int kValueCount = 8;
+constexpr int kPositionAt = 36;
+constexpr int kStructureHead = 64;
+
+int ValueOf(const BYTE* record, int index) { return RecordInt(record, kValuesAt + 4 * index); }
+
+} // namespace
+
+int CRegularForm::WriteStructureRecord(UndoRecordWriter& w, const int* values)
+{
+    std::vector<BYTE> structure;
+    try {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            WriteColumnsAndRows(ar, 0, nullptr);
+            ar.Close();
+        }
+        structure = TakeBytes(file);
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    for (int i = 0; i < kValueCount; ++i)
+        w.Int(values[i]);
+    for (int v : {m_cur.row, m_nCurCol, m_top.row, kStructureHead, int(structure.size()), 0, 0})
+        w.Int(v);
+    w.Bytes(structure.data(), int(structure.size()));
+    return 1;
+}
+
+void CRegularForm::FreeColumnsAndRows(CPtrList* rows, CPtrArray& styles, CPtrArray& bindings, CPtrArray& units,
+                                      CPtrArray& units2)
+{
+    while (!rows->IsEmpty())
+        delete static_cast<CUnitArray*>(rows->RemoveHead());
+    delete rows;
+    for (int i = 0; i < styles.GetSize(); ++i)
+        delete static_cast<CLineStyle*>(styles[i]);
+    for (int i = 0; i < bindings.GetSize(); ++i)
+        delete static_cast<CUnitField*>(bindings[i]);
+    for (CPtrArray* list : {&units, &units2})
+        for (int i = 0; i < list->GetSize(); ++i)
+            if (list->GetAt(i) != m_pActiveUnit)
+                DeleteColumnUnit(static_cast<CUnit*>(list->GetAt(i)));
+}
+
+int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
+{
+    if (!ReplayFits(offset, length))
+        return 0;
+    // The old columns and rows go only once the stored ones have been read.
+    CPtrList* oldRows = m_pRows;
+    CDWordArray widths;
+    CPtrArray styles, bindings, units, units2;
+    widths.Copy(m_aColWidths);
+    styles.Copy(m_aColLineStyles);
+    bindings.Copy(m_aBindings);
+    units.Copy(m_aEditUnits);
+    units2.Copy(m_aEditUnits2);
+    m_pRows = new CPtrList;
+    m_aColWidths.RemoveAll();
+    m_aColLineStyles.RemoveAll();
+    m_aBindings.RemoveAll();
+    m_aEditUnits.RemoveAll();
+    m_aEditUnits2.RemoveAll();
+    bool read = false;
+    try {
+        CMemFile file(const_cast<BYTE*>(record + offset), UINT(length));
+        CArchive ar(&file, CArchive::load);
+        ReadColumnsAndRowsAsWritten(ar);
+        read = true;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    if (!read) {
+        FreeColumnsAndRows(m_pRows, m_aColLineStyles, m_aBindings, m_aEditUnits, m_aEditUnits2);
+        m_pRows = oldRows;
+        m_aColWidths.Copy(widths);
+        m_aColLineStyles.Copy(styles);
+        m_aBindings.Copy(bindings);
+        m_aEditUnits.Copy(units);
+        m_aEditUnits2.Copy(units2);
+        return 0;
+    }
+    if (m_pActiveUnit) {
+        m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+        m_pActiveUnit->DetachBinding();
+    }
+    FreeColumnsAndRows(oldRows, styles, bindings, units, units2);
+    m_aEditUnits2.SetSize(m_aEditUnits.GetSize());
+    RebuildColumnDefaults();
+    return 1;
+}
+
+int CRegularForm::ReplayStructureRecord(const BYTE* record, bool undo)
+{
+    const int type = RecordInt(record, 0);
+    const int row = RecordInt(record, kPositionAt), column = RecordInt(record, kPositionAt + 4);
+    if (!undo) {
+        // The edit is made again from the cell it was made at.
+        ActivateCell(row, column, kClearSelection);
+        switch (type) {
+        case kUndoInsertColumns: return InsertColumnAtLine(ValueOf(record, 0), ValueOf(record, 1), ValueOf(record, 2));
+        case kUndoInsertRows:
+            return InsertRowAtLine(ValueOf(record, 0), ValueOf(record, 1), ValueOf(record, 2), -1, -1, 0,
+                                   ValueOf(record, 3));
+        case kUndoDeleteRow: return DeleteCurrentRow(-1, -1, 0);
+        default: return DeleteCurrentColumn();
+        }
+    }
+    FinishCellInput();
+    if (!RestoreStructure(record, RecordInt(record, 48), RecordInt(record, 52)))
+        return 1;
+    if (type == kUndoInsertColumns) {
+        const int at = column + (ValueOf(record, 0) ? 1 : 0), count = ValueOf(record, 2);
+        ShiftColumnCalcs(at + count, -count);
+    } else if (type == kUndoDeleteColumn) {
+        ShiftColumnCalcs(column, 1);
+    }
+    m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
+    RelocatePositions(row, RecordInt(record, kPositionAt + 8));
+    BindUnitToColumn();
+    AttachCurrentCell();
+    RedrawAfterSizeChange();
+    return 1;
+}
