@@ -33,6 +33,33 @@ void CListCtrl::OnControlAttached()
     tree->setRootIsDecorated(false);
     tree->setColumnCount(0);
     tree->setHeaderLabels({});
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setAllColumnsShowFocus(true);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [this, tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                         const UINT both = LVIS_FOCUSED | LVIS_SELECTED;
+                         if (previous)
+                             NotifyItemChanged(tree->indexOfTopLevelItem(previous), both, 0);
+                         if (current)
+                             NotifyItemChanged(tree->indexOfTopLevelItem(current), 0, both);
+                     });
+}
+
+void CListCtrl::NotifyItemChanged(int item, UINT oldState, UINT newState)
+{
+    CWnd* parent = GetParent();
+    if (!parent || item < 0)
+        return;
+    NMLISTVIEW nm;
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
+    nm.hdr.code = LVN_ITEMCHANGED;
+    nm.iItem = item;
+    nm.uOldState = oldState;
+    nm.uNewState = newState;
+    nm.uChanged = LVIF_STATE;
+    parent->SendMessage(WM_NOTIFY, WPARAM(nm.hdr.idFrom), reinterpret_cast<LPARAM>(&nm));
 }
 
 QTreeWidget* CListCtrl::Tree() const { return qobject_cast<QTreeWidget*>(GetWidget()); }
@@ -104,4 +131,82 @@ int CListCtrl::GetColumnWidth(int nCol) const
 {
     const QTreeWidget* tree = Tree();
     return tree ? tree->columnWidth(nCol) : 0;
+}
+
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
+{
+    QTreeWidget* tree = Tree();
+    if (!tree || nCol < 0 || nCol >= tree->columnCount())
+        return FALSE;
+    tree->setColumnWidth(nCol, cx);
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteItem(int nItem)
+{
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* item = tree && nItem >= 0 ? tree->topLevelItem(nItem) : nullptr;
+    if (!item)
+        return FALSE;
+    delete item;
+    return TRUE;
+}
+
+int CListCtrl::GetNextItem(int nItem, int nFlags) const
+{
+    const QTreeWidget* tree = Tree();
+    if (!tree)
+        return -1;
+    for (int i = std::max(0, nItem + 1); i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if ((nFlags & LVNI_SELECTED) && !item->isSelected())
+            continue;
+        if ((nFlags & LVNI_FOCUSED) && tree->currentItem() != item)
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* item = tree && nItem >= 0 ? tree->topLevelItem(nItem) : nullptr;
+    if (!item || !(nMask & (LVIS_SELECTED | LVIS_FOCUSED)))
+        return FALSE;
+    if (nState & (LVIS_SELECTED | LVIS_FOCUSED)) {
+        tree->setCurrentItem(item);
+        item->setSelected(true);
+    } else {
+        item->setSelected(false);
+        if (tree->currentItem() == item)
+            tree->setCurrentItem(nullptr);
+    }
+    return TRUE;
+}
+
+BOOL CListCtrl::GetSubItemRect(int nItem, int nSubItem, int, CRect& rect) const
+{
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* item = tree && nItem >= 0 ? tree->topLevelItem(nItem) : nullptr;
+    if (!item || nSubItem < 0 || nSubItem >= tree->columnCount())
+        return FALSE;
+    QRect r = tree->visualItemRect(item);
+    const int x = tree->header()->sectionViewportPosition(nSubItem);
+    r.setLeft(x);
+    r.setWidth(tree->columnWidth(nSubItem));
+    // The viewport sits below the header inside the frame.
+    r.translate(tree->viewport()->pos());
+    rect = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    return TRUE;
+}
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
+{
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* item = tree && nItem >= 0 ? tree->topLevelItem(nItem) : nullptr;
+    if (!item)
+        return FALSE;
+    tree->scrollToItem(item);
+    return TRUE;
 }
