@@ -41,6 +41,10 @@ void CListCtrl::OnControlAttached()
                          const UINT both = LVIS_FOCUSED | LVIS_SELECTED;
                          if (previous)
                              NotifyItemChanged(tree->indexOfTopLevelItem(previous), both, 0);
+                         // The focused row is the selected one, also while
+                         // the view has not yet selected it.
+                         if (current && !current->isSelected())
+                             current->setSelected(true);
                          if (current)
                              NotifyItemChanged(tree->indexOfTopLevelItem(current), 0, both);
                      });
