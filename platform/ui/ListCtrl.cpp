@@ -38,16 +38,22 @@ void CListCtrl::OnControlAttached()
     tree->setAllColumnsShowFocus(true);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
                      [this, tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-                         const UINT both = LVIS_FOCUSED | LVIS_SELECTED;
-                         if (previous)
-                             NotifyItemChanged(tree->indexOfTopLevelItem(previous), both, 0);
                          // The focused row is the selected one, also while
                          // the view has not yet selected it.
                          if (current && !current->isSelected())
                              current->setSelected(true);
-                         if (current)
-                             NotifyItemChanged(tree->indexOfTopLevelItem(current), 0, both);
+                         OnFocusedRowChanged(current ? tree->indexOfTopLevelItem(current) : -1,
+                                             previous ? tree->indexOfTopLevelItem(previous) : -1);
                      });
+}
+
+void CListCtrl::OnFocusedRowChanged(int current, int previous)
+{
+    const UINT both = LVIS_FOCUSED | LVIS_SELECTED;
+    if (previous >= 0)
+        NotifyItemChanged(previous, both, 0);
+    if (current >= 0)
+        NotifyItemChanged(current, 0, both);
 }
 
 void CListCtrl::NotifyItemChanged(int item, UINT oldState, UINT newState)

@@ -60,6 +60,9 @@ protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
     void OnControlAttached() override;
     QTreeWidget* Tree() const;
+    // The focus moved from row `previous` to row `current` (-1 for none); the
+    // parent hears of both rows as LVN_ITEMCHANGED.
+    virtual void OnFocusedRowChanged(int current, int previous);
     // Tells the parent that `item` went from the old to the new state.
     void NotifyItemChanged(int item, UINT oldState, UINT newState);
 };
