@@ -21,7 +21,7 @@ constexpr UINT IDS_TARGET_FILTER = 583;
 constexpr UINT IDS_PROJECT_CHANGED = 448;
 constexpr UINT IDS_RECREATE_OR_CHANGE = 625;
 constexpr char kCannotConnect[] = "数据库项目不能与数据库建立连接。";
-constexpr char kReportHead[] = "导入结果报告:\r\n";
+constexpr char kExchReportHead[] = "导入结果报告:\r\n";
 constexpr char kNoSourceDb[] = "源数据库为空。";
 constexpr char kBadSourceDb[] = "非法源数据库名称。";
 constexpr char kBadSourceExtension[] = "非法源数据库名称(错误的数据库扩展名)。";
@@ -31,9 +31,9 @@ constexpr char kChooseSourceTable[] = "请选择源表。";
 constexpr char kEmptySourceTable[] = "源表不能为空。";
 constexpr char kChooseTargetTable[] = "请选择目标表。";
 constexpr char kEmptyTargetTable[] = "目标表不能为空。";
-constexpr char kNoMapping[] = "无对应字段。";
+constexpr char kExchNoMapping[] = "无对应字段。";
 constexpr char kOdbcPrefix[] = "ODBC;;;;DSN=";
-constexpr char kClose[] = "关闭";
+constexpr char kExchClose[] = "关闭";
 
 CString U8(const char* s) { return CString::FromUtf8(s); }
 
@@ -138,7 +138,7 @@ BOOL CDlgDataExch::OnInitDialog()
         for (int i = 0; i < m_systemSources.GetSize(); ++i)
             add(m_systemSources[i]);
     }
-    SetDlgItemText(IDC_REPORT, U8(kReportHead));
+    SetDlgItemText(IDC_REPORT, U8(kExchReportHead));
     ShowProgress(FALSE);
     UpdateImportButton();
     return TRUE;
@@ -512,7 +512,7 @@ void CDlgDataExch::OnOK()
         rules.Add(m_map.GetItemText(row, CFieldMapListCtrl::kRule));
     }
     if (targetFields.GetSize() == 0) {
-        AfxMessageBox(U8(kNoMapping), MB_OK);
+        AfxMessageBox(U8(kExchNoMapping), MB_OK);
         return;
     }
     CString condition;
@@ -538,7 +538,7 @@ void CDlgDataExch::OnOK()
         targetName = WithoutExtension(targetName);
     AppendReport(sourceName, targetName, condition, message, matched, added);
     if (added > 0)
-        SetDlgItemText(IDCANCEL, U8(kClose));
+        SetDlgItemText(IDCANCEL, U8(kExchClose));
     UpdateImportButton();
 }
 

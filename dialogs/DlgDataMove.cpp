@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr UINT IDS_DATABASE_FILTER = 583;
-constexpr char kNoSource[] = "没有指定源数据库。";
-constexpr char kNoTarget[] = "没有指定目标数据库。";
-constexpr char kReportHead[] = "导入结果报告:\r\n";
+constexpr UINT IDS_MOVE_FILTER = 583;
+constexpr char kMoveNoSource[] = "没有指定源数据库。";
+constexpr char kMoveNoTarget[] = "没有指定目标数据库。";
+constexpr char kMoveReportHead[] = "导入结果报告:\r\n";
 const DWORD kMoveHelpPopups[] = {1664, 1, 1666, 2, 1665, 3, 1667, 4, 1307, 5, IDOK, 6, IDCANCEL, 7, 33128, 8, 0, 0};
 
 } // namespace
@@ -37,7 +37,7 @@ BOOL CDlgDataMove::OnInitDialog()
 void CDlgDataMove::Browse(int edit)
 {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       LoadStringById(IDS_DATABASE_FILTER), this);
+                       LoadStringById(IDS_MOVE_FILTER), this);
     const CString& folder = CZarnDoc::GetDocumentFolder();
     if (!folder.IsEmpty())
         dialog.m_strInitialDir = folder;
@@ -66,7 +66,7 @@ void CDlgDataMove::OnOK()
     GetDlgItemText(IDC_SOURCE, source);
     GetDlgItemText(IDC_TARGET, target);
     if (source.IsEmpty() || target.IsEmpty()) {
-        AfxMessageBox(CString::FromUtf8(source.IsEmpty() ? kNoSource : kNoTarget), MB_OK);
+        AfxMessageBox(CString::FromUtf8(source.IsEmpty() ? kMoveNoSource : kMoveNoTarget), MB_OK);
         return;
     }
     ShowMoving(TRUE);
@@ -79,7 +79,7 @@ void CDlgDataMove::OnOK()
         migrator.Migrate(lines);
     }
     ShowMoving(FALSE);
-    CString report = CString::FromUtf8(kReportHead);
+    CString report = CString::FromUtf8(kMoveReportHead);
     for (int i = 0; i < lines.GetSize(); ++i)
         report += FormatString("%d: ", i + 1) + lines[i] + "\r\n";
     SetDlgItemText(IDC_REPORT, report);

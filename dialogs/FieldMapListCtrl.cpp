@@ -8,7 +8,7 @@
 namespace {
 
 constexpr UINT IDS_BINARY_OBJECT = 566;
-constexpr char kNoSource[] = "[无]";
+constexpr char kMapNoSource[] = "[无]";
 constexpr int kOleKind = 12;
 constexpr int kFirstBinaryKind = 10;
 constexpr int kLastBinaryKind = 14;
@@ -80,7 +80,7 @@ void CFieldMapListCtrl::CollectCandidates(int row, CStringArray& candidates) con
             candidates.Add((*m_pSourceFields)[f].m_strName);
     }
     if (candidates.GetSize() > 0)
-        candidates.InsertAt(0, CString::FromUtf8(kNoSource));
+        candidates.InsertAt(0, CString::FromUtf8(kMapNoSource));
 }
 
 void CFieldMapListCtrl::SetSource(int row, int sourceIndex)

@@ -1,7 +1,10 @@
 // 数据传递... and 数据迁移... in the started runtime on the example: the rows of
 // sales.mdb's 订单明细 reach a second SQLite database through the mapping, one
 // of them converted by a typed rule.
+#include "calc/ExceptionText.h"
 #include "calc/VariantText.h"
+#include "dialogs/DlgAppToTable.h"
+#include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -104,4 +107,52 @@ TEST_F(DataTransferScreen, OrderLinesReachASecondDatabaseThroughTheirRules)
     EXPECT_NE(report.find("导入个数:  2个记录被导入。"), std::string::npos) << report;
     EXPECT_EQ(report.find("提示信息"), std::string::npos) << "without the rule the decimal refuses: " << report;
     EXPECT_EQ(SecondRows(), "1|3|12.5;2|5|6;");
+}
+
+// Dialog 393 on a record list's records standing on their last row: 全部数据
+// adds them all, and each added order line runs the stock trigger.
+TEST_F(DataTransferScreen, AllTheDataOfARecordListIsAddedFromItsFirstRecord)
+{
+    const CString lines = CString::FromQString(m_dir.filePath("lines.mdb"));
+    try {
+        CDaoDatabase db;
+        db.Create(lines);
+        CDaoTableDef td(&db);
+        td.Create(G("订单明细"));
+        for (const char* name : {"明细号", "订单号", "商品号", "数量"})
+            td.CreateField(G(name), dbLong, 4);
+        td.CreateField(G("单价"), dbCurrency, 8);
+        td.Append();
+        for (int i = 11; i <= 13; ++i)
+            db.Execute(FormatString(G("INSERT INTO [订单明细] VALUES (%d, 1002, 3, 1, 8.8)").GetString(), i));
+        db.Close();
+    } catch (CDaoException* e) {
+        FAIL() << U(GetDaoExceptionText(e, FALSE, TRUE));
+    }
+    CDaoDatabase db;
+    db.Open(lines, FALSE, TRUE);
+    CDaoRecordset source(&db);
+    source.Open(dbOpenSnapshot, G("SELECT * FROM [订单明细] ORDER BY [明细号]"), dbReadOnly);
+    source.MoveLast();
+    std::string report;
+    ModalAnswers answers([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), Screen::Text("添加到数据表"));
+        Pick(d, "目标表", "订单明细");
+        auto* map = ChildById<QTreeWidget>(d, 1304);
+        ASSERT_EQ(map->topLevelItemCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(map->topLevelItem(i)->text(3), map->topLevelItem(i)->text(0));
+        ASSERT_TRUE(Screen::Press(d, "添加"));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        Screen::Press(d, "关闭");
+    });
+    CDlgAppToTable dialog(view->GetDocument(), &source, nullptr);
+    dialog.DoModal();
+    source.Close();
+    db.Close();
+    EXPECT_NE(report.find("指定范围内的记录数:  3个。"), std::string::npos) << report;
+    EXPECT_NE(report.find("导入个数:  3个记录被添加。"), std::string::npos) << report;
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [明细号] > 10"), 3);
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 3"), 47) << "the trigger ran for each line";
 }
