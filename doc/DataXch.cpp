@@ -15,6 +15,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
+#include "platform/dao/DaoWorkspace.h"
 #include "platform/ui/ProgressCtrl.h"
 
 #include <algorithm>
@@ -215,6 +216,55 @@ struct CopyRun {
     }
 };
 
+// A transfer runs in one transaction that commits whatever was added, also
+// when the copy stops: a commit per record would cost a disk flush each. It
+// begins before any record set is open, as a failed begin rolls back the
+// databases that began.
+class CopyTransaction {
+public:
+    explicit CopyTransaction(CDaoDatabase& db)
+    {
+        m_pWorkspace = db.m_pWorkspace ? db.m_pWorkspace : CDaoWorkspace::GetDefault();
+        try {
+            m_pWorkspace->BeginTrans();
+            m_bBegun = true;
+        } catch (CException* e) {
+            e->Delete(); // without it every record commits alone
+        }
+    }
+    // FALSE with the reason when the commit failed.
+    BOOL Commit(CString& message)
+    {
+        if (!m_bBegun)
+            return TRUE;
+        m_bBegun = false;
+        try {
+            m_pWorkspace->CommitTrans();
+            return TRUE;
+        } catch (CException* e) {
+            message = XchEndingText(e);
+            e->Delete();
+            try {
+                m_pWorkspace->Rollback();
+            } catch (CException* again) {
+                again->Delete();
+            }
+            return FALSE;
+        }
+    }
+    ~CopyTransaction()
+    {
+        CString ignored;
+        Commit(ignored);
+    }
+    CopyTransaction(const CopyTransaction&) = delete;
+    CopyTransaction& operator=(const CopyTransaction&) = delete;
+
+private:
+    CDaoWorkspace* m_pWorkspace = nullptr;
+    bool m_bBegun = false;
+};
+
 } // namespace
 
 CDataXch::RefusalPrompt CDataXch::SetRefusalPrompt(RefusalPrompt prompt)
@@ -259,6 +309,7 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
     }
     std::unique_ptr<CProjectDatabase> target = std::make_unique<CProjectDatabase>();
     std::unique_ptr<CProjectDatabase> source;
+    std::unique_ptr<CopyTransaction> transaction;
     std::unique_ptr<CZarnRecordset> targetRs, sourceRs;
     int result = 0;
     try {
@@ -267,9 +318,6 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
             OpenLinkedScratch(*target, targetLink, targetTable);
         else
             target->GetDaoDatabase().Open(targetDb, FALSE, FALSE, ";pwd=" + targetPassword);
-        targetRs = std::make_unique<CZarnRecordset>(&target->GetDaoDatabase());
-        targetRs->Open(dbOpenDynaset, BuildSelectText(targetFields, targetTable), kXchTargetOptions);
-
         CProjectDatabase* sourceDatabase = target.get();
         if (sourceOdbc || targetDb != sourceDb) {
             source = std::make_unique<CProjectDatabase>();
@@ -277,6 +325,9 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
                                sourceOdbc ? sourceOdbc->GetConnectString() : sourceConnect, sourceTable);
             sourceDatabase = source.get();
         }
+        transaction = std::make_unique<CopyTransaction>(target->GetDaoDatabase());
+        targetRs = std::make_unique<CZarnRecordset>(&target->GetDaoDatabase());
+        targetRs->Open(dbOpenDynaset, BuildSelectText(targetFields, targetTable), kXchTargetOptions);
         sourceRs = std::make_unique<CZarnRecordset>(&sourceDatabase->GetDaoDatabase());
         sourceRs->Open(dbOpenDynaset, AppendCondition(BuildSelectText(sourceFields, sourceTable), condition),
                        kXchSourceOptions);
@@ -289,6 +340,10 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
     for (auto* rs : {sourceRs.get(), targetRs.get()})
         if (rs && rs->IsOpen())
             rs->Close();
+    if (transaction && !transaction->Commit(message)) {
+        *added = 0;
+        result = 0;
+    }
     for (auto* db : {source.get(), target.get()})
         if (db) {
             db->Close();
