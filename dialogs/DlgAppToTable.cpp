@@ -72,17 +72,8 @@ BOOL CDlgAppToTable::OnInitDialog()
         OnTable();
     }
     OnRange();
-    ShowProgress(FALSE);
+    ShowTransferProgress(this, FALSE);
     return TRUE;
-}
-
-void CDlgAppToTable::ShowProgress(BOOL show)
-{
-    for (int id : {IDC_PROGRESS, IDC_PROGRESS_LABEL})
-        if (CWnd* w = GetDlgItem(id))
-            w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    if (CWnd* report = GetDlgItem(IDC_REPORT))
-        report->ShowWindow(show ? SW_HIDE : SW_SHOW);
 }
 
 void CDlgAppToTable::OnRange()
@@ -162,15 +153,7 @@ void CDlgAppToTable::OnOK()
         return;
     }
     CStringArray targetFields, sourceFields, rules;
-    for (int row = 0; row < m_map.GetItemCount(); ++row) {
-        const CString source = m_map.GetItemText(row, CFieldMapListCtrl::kSourceName);
-        if (source.IsEmpty())
-            continue;
-        targetFields.Add(m_map.GetItemText(row, CFieldMapListCtrl::kTargetName));
-        sourceFields.Add(source);
-        rules.Add(m_map.GetItemText(row, CFieldMapListCtrl::kRule));
-    }
-    if (targetFields.GetSize() == 0) {
+    if (m_map.CollectMapping(targetFields, sourceFields, rules) == 0) {
         AfxMessageBox(A8(kAppNoMapping), MB_OK);
         return;
     }
@@ -189,7 +172,7 @@ void CDlgAppToTable::OnOK()
     CWaitCursor wait;
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(FALSE);
-    ShowProgress(TRUE);
+    ShowTransferProgress(this, TRUE);
     int added = 0, matched = 0;
     CString message;
     try {
@@ -217,7 +200,7 @@ void CDlgAppToTable::OnOK()
         message = LoadStringById(IDS_APP_UNKNOWN) + "\r\n";
         e->Delete();
     }
-    ShowProgress(FALSE);
+    ShowTransferProgress(this, FALSE);
     CString report;
     GetDlgItemText(IDC_REPORT, report);
     report += FormatString("----------%d----------\r\n", m_nRun);

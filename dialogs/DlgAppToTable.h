@@ -40,7 +40,6 @@ private:
     void OnTable();
     void OnRange();
     void FillRows(const CString& table);
-    void ShowProgress(BOOL show);
 
     CZarnDoc* m_pDoc;
     CDaoRecordset* m_pSource;

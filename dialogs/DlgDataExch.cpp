@@ -139,18 +139,9 @@ BOOL CDlgDataExch::OnInitDialog()
             add(m_systemSources[i]);
     }
     SetDlgItemText(IDC_REPORT, U8(kExchReportHead));
-    ShowProgress(FALSE);
+    ShowTransferProgress(this, FALSE);
     UpdateImportButton();
     return TRUE;
-}
-
-void CDlgDataExch::ShowProgress(BOOL show)
-{
-    for (int id : {IDC_PROGRESS, IDC_PROGRESS_LABEL})
-        if (CWnd* w = GetDlgItem(id))
-            w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-    if (CWnd* report = GetDlgItem(IDC_REPORT))
-        report->ShowWindow(show ? SW_HIDE : SW_SHOW);
 }
 
 void CDlgDataExch::Browse(int edit, UINT filter)
@@ -503,15 +494,7 @@ void CDlgDataExch::OnOK()
         return;
     }
     CStringArray targetFields, sourceFields, rules;
-    for (int row = 0; row < m_map.GetItemCount(); ++row) {
-        const CString source = m_map.GetItemText(row, CFieldMapListCtrl::kSourceName);
-        if (source.IsEmpty())
-            continue;
-        targetFields.Add(m_map.GetItemText(row, CFieldMapListCtrl::kTargetName));
-        sourceFields.Add(source);
-        rules.Add(m_map.GetItemText(row, CFieldMapListCtrl::kRule));
-    }
-    if (targetFields.GetSize() == 0) {
+    if (m_map.CollectMapping(targetFields, sourceFields, rules) == 0) {
         AfxMessageBox(U8(kExchNoMapping), MB_OK);
         return;
     }
@@ -522,7 +505,7 @@ void CDlgDataExch::OnOK()
     CWaitCursor wait;
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(FALSE);
-    ShowProgress(TRUE);
+    ShowTransferProgress(this, TRUE);
     int added = 0, matched = 0;
     CString message;
     CDataXch xch;
@@ -531,7 +514,7 @@ void CDlgDataExch::OnOK()
                       m_source.isOdbc ? CString() : m_source.defs.m_strConnect, targetFields, sourceFields,
                       condition, rules, &added, message, &matched, m_source.isOdbc ? &m_source.odbc : nullptr,
                       m_target.isOdbc ? &m_target.odbc : nullptr, &m_progress);
-    ShowProgress(FALSE);
+    ShowTransferProgress(this, FALSE);
     if (!m_source.isOdbc && !m_source.defs.m_strConnect.IsEmpty())
         sourceName = WithoutExtension(sourceName);
     if (!m_target.isOdbc && !m_target.defs.m_strConnect.IsEmpty())

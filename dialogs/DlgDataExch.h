@@ -87,7 +87,6 @@ private:
     BOOL TargetName(CString& name);
     void AppendReport(const CString& sourceName, const CString& targetName, const CString& condition,
                       const CString& message, int matched, int added);
-    void ShowProgress(BOOL show);
 
     CComboBox& Combo(int id);
 

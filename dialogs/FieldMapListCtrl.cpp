@@ -154,3 +154,27 @@ void CFieldMapListCtrl::NotifyDialog(UINT code)
     hdr.code = code;
     parent->SendMessage(WM_NOTIFY, WPARAM(hdr.idFrom), reinterpret_cast<LPARAM>(&hdr));
 }
+
+int CFieldMapListCtrl::CollectMapping(CStringArray& targetFields, CStringArray& sourceFields,
+                                      CStringArray& rules) const
+{
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const CString source = GetItemText(row, kSourceName);
+        if (source.IsEmpty())
+            continue;
+        targetFields.Add(GetItemText(row, kTargetName));
+        sourceFields.Add(source);
+        rules.Add(GetItemText(row, kRule));
+    }
+    return targetFields.GetSize();
+}
+
+void ShowTransferProgress(CWnd* dialog, BOOL show)
+{
+    constexpr int kReport = 1307, kProgress = 1308, kProgressLabel = 1309;
+    for (int id : {kProgress, kProgressLabel})
+        if (CWnd* w = dialog->GetDlgItem(id))
+            w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (CWnd* report = dialog->GetDlgItem(kReport))
+        report->ShowWindow(show ? SW_HIDE : SW_SHOW);
+}

@@ -37,6 +37,9 @@ public:
     // Fills columns 3 to 5 from the source field (kind name, size); column 6 emptied.
     void SetSource(int row, int sourceIndex);
     void ClearSource(int row, BOOL withRule);
+    // Every row with a source field, in row order: its target field, source
+    // field and rule. The number of such rows.
+    int CollectMapping(CStringArray& targetFields, CStringArray& sourceFields, CStringArray& rules) const;
 
     // The names of kinds 0..15 and 17.
     static CString KindName(int kind);
@@ -55,3 +58,7 @@ private:
     CStringArray m_candidates;
     int m_nFocused = -1;
 };
+
+// Shows the progress bar and its label of a transfer dialog in place of its
+// report, or the report again.
+void ShowTransferProgress(CWnd* dialog, BOOL show);

@@ -3,6 +3,7 @@
 // gives a value of the target's type or leaves the value as it was; a text
 // target never grows past its size nor ends in half a character.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/LiteralCheck.h"
 
 #include "doc/DataXch.h"
 #include "platform/dao/DaoConstants.h"
@@ -48,7 +49,7 @@ void Check(const COleVariant& source, const CString& rule)
         if (result == CDataXch::kConvertDone)
             fuzz::Require(value.vt == ExpectedType(target), "a converted value of another type", rule.str());
         else
-            fuzz::Require(value == source, "a value changed although not converted", rule.str());
+            fuzz::Require(source == value, "a value changed although not converted", rule.str());
         if (result == CDataXch::kConvertRefused)
             fuzz::Require(!note.IsEmpty(), "a refusal without its note", rule.str());
         if (target == dbText && value.vt == VT_BSTR && source.vt == VT_BSTR)
