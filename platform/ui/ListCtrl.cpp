@@ -9,6 +9,10 @@
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
+CListCtrl::CListCtrl() : m_pReceiver(std::make_unique<QObject>()) {}
+
+CListCtrl::~CListCtrl() = default;
+
 QWidget* CListCtrl::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
     auto* tree = new QTreeWidget(parent);
@@ -36,7 +40,7 @@ void CListCtrl::OnControlAttached()
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree->setAllColumnsShowFocus(true);
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, m_pReceiver.get(),
                      [this, tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                          // The focused row is the selected one, also while
                          // the view has not yet selected it.

@@ -5,6 +5,9 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Wnd.h"
 
+#include <memory>
+
+class QObject;
 class QTreeWidget;
 
 constexpr int LVCFMT_LEFT = 0x0000;
@@ -34,6 +37,8 @@ struct NMLISTVIEW {
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
+    CListCtrl();
+    ~CListCtrl() override;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     // The index of the new column (item), -1 when it could not be made.
@@ -65,4 +70,9 @@ protected:
     virtual void OnFocusedRowChanged(int current, int previous);
     // Tells the parent that `item` went from the old to the new state.
     void NotifyItemChanged(int item, UINT oldState, UINT newState);
+
+private:
+    // Receives the list's signals while this object lives: the widget may
+    // outlive it inside its dialog.
+    std::unique_ptr<QObject> m_pReceiver;
 };
