@@ -73,6 +73,7 @@ CDlgQuery::CDlgQuery(UINT idd, CZarnDoc* doc, const CString& name, BOOL isTable,
     : CDialog(idd, pParent), m_pDoc(doc), m_strName(name), m_bTable(isTable), m_bReadOnlyChangeable(readOnlyChangeable)
 {
     MapNotify(EN_CHANGE, IDC_CONDITION, &CDlgQuery::UpdateOk);
+    MapNotifyHdr(CGeneralQueryForm::kChangedCode, CGeneralQueryForm::kControlId, &CDlgQuery::OnGridChanged);
 }
 
 void CDlgQuery::SetSource(const CString& name, BOOL isTable)
@@ -186,14 +187,13 @@ BOOL CDlgQuery::OnInitDialog()
         if (CWnd* condition = GetDlgItem(IDC_CONDITION))
             condition->EnableWindow(FALSE);
     m_grid.PlaceOver(this, IDC_GRID);
-    m_grid.SetChangeHandler([this] { OnGridChanged(); });
     LoadSource();
     UpdateOk();
     m_grid.SetFocus();
     return FALSE;
 }
 
-void CDlgQuery::OnGridChanged()
+void CDlgQuery::OnGridChanged(NMHDR*, intptr_t*)
 {
     m_strCondition = m_grid.BuildWhere();
     if (!m_strCondition.IsEmpty() && !m_strJoin.IsEmpty())
@@ -217,6 +217,8 @@ void CDlgQuery::OnOK()
     CString condition;
     GetDlgItemText(IDC_CONDITION, condition);
     condition = WithoutLineBreaks(condition);
+    if (m_grid.ReportRefusal())
+        return;
     if (condition.IsEmpty()) {
         AfxMessageBox(CString::FromUtf8(kSetCondition), MB_OK);
         return;
@@ -233,4 +235,10 @@ void CDlgQuery::OnOK()
         list += (i ? "," : "") + SelectName(m_fields[i]);
     m_strSql = "SELECT " + list + " " + FromClause() + " WHERE " + condition;
     EndDialog(IDOK);
+}
+
+LRESULT CDlgQuery::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
 }

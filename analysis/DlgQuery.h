@@ -22,6 +22,8 @@ public:
     CDlgQuery(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyChangeable, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
+    // The grid hears the idle steps and the pointer over the dialog.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     CGeneralQueryForm& Grid() { return m_grid; }
     // Another table or view: its fields fill the grid and the condition empties.
@@ -49,7 +51,7 @@ private:
     // of its tables when it has several.
     void LoadViewFields(std::vector<int>& kinds, CStringArray& formats, std::vector<std::vector<CString>>& lists);
     CString FromClause() const;
-    void OnGridChanged();
+    void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();
 
     CZarnDoc* m_pDoc;

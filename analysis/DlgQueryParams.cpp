@@ -76,3 +76,9 @@ void CDlgQueryParams::OnOK()
     m_grid.GetParams(m_aNames, m_aValues, !m_strParamText.IsEmpty());
     EndDialog(IDOK);
 }
+
+LRESULT CDlgQueryParams::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
+}

@@ -14,6 +14,8 @@ public:
     explicit CDlgQueryParams(const CString& title, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
+    // The grid hears the idle steps and the pointer over the dialog.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     CParamQueryForm& Grid() { return m_grid; }
     // The rows made from the parameter text, or from the names and DAO types.

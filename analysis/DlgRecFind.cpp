@@ -23,6 +23,7 @@ CDlgRecFind::CDlgRecFind(CZarnDoc* doc, const CString& source, BOOL isTable, CWn
 {
     SetHelpTopic("::/Web/dlg_rec_find.txt");
     MapNotify(EN_CHANGE, IDC_CONDITION, &CDlgRecFind::UpdateOk);
+    MapNotifyHdr(CGeneralQueryForm::kChangedCode, CGeneralQueryForm::kControlId, &CDlgRecFind::OnGridChanged);
 }
 
 BOOL CDlgRecFind::OnInitDialog()
@@ -43,14 +44,13 @@ BOOL CDlgRecFind::OnInitDialog()
     }
     m_grid.PlaceOver(this, IDC_GRID);
     m_grid.SetFields(m_aNames, m_aTypes, m_aFormats, nullptr, nullptr, nullptr, 1, 1);
-    m_grid.SetChangeHandler([this] { OnGridChanged(); });
     CheckRadioButton(IDC_NEXT, IDC_LAST, IDC_NEXT + m_nDirection);
     UpdateOk();
     m_grid.SetFocus();
     return FALSE;
 }
 
-void CDlgRecFind::OnGridChanged()
+void CDlgRecFind::OnGridChanged(NMHDR*, intptr_t*)
 {
     SetDlgItemText(IDC_CONDITION, m_grid.BuildWhere());
     UpdateOk();
@@ -68,6 +68,8 @@ void CDlgRecFind::OnOK()
 {
     CString condition;
     GetDlgItemText(IDC_CONDITION, condition);
+    if (m_grid.ReportRefusal())
+        return;
     m_strCondition = WithoutLineBreaks(condition);
     if (m_strCondition.IsEmpty())
         return;
@@ -84,4 +86,10 @@ LONG CDlgRecFind::GetDaoDirection() const
     case kLast: return AFX_DAO_LAST;
     default: return AFX_DAO_NEXT;
     }
+}
+
+LRESULT CDlgRecFind::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
 }

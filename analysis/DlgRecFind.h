@@ -22,6 +22,8 @@ public:
     CDlgRecFind(CZarnDoc* doc, const CString& source, BOOL isTable, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
+    // The grid hears the idle steps and the pointer over the dialog.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     CGeneralQueryForm& Grid() { return m_grid; }
     // The direction as the record set's find takes it.
@@ -34,7 +36,7 @@ public:
     CStringArray m_aFormats;
 
 private:
-    void OnGridChanged();
+    void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();
 
     CZarnDoc* m_pDoc;

@@ -120,3 +120,9 @@ void CDlgSeek::OnOK()
     m_aValues.Append(values);
     EndDialog(IDOK);
 }
+
+LRESULT CDlgSeek::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
+}

@@ -20,6 +20,8 @@ public:
     CDlgSeek(CZarnDoc* doc, const CString& table, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
+    // The grid hears the idle steps and the pointer over the dialog.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     CSeekQueryForm& Grid() { return m_grid; }
     void SelectIndex(int index);

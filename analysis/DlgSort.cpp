@@ -24,6 +24,7 @@ CDlgSort::CDlgSort(CDaoRecordset* records, CWnd* pParent) : CDialog(IDD, pParent
 {
     SetHelpTopic("::/Web/dlg_sort.txt");
     MapNotify(EN_CHANGE, IDC_ORDER, &CDlgSort::UpdateOk);
+    MapNotifyHdr(CGeneralQueryForm::kChangedCode, CGeneralQueryForm::kControlId, &CDlgSort::OnGridChanged);
 }
 
 BOOL CDlgSort::OnInitDialog()
@@ -51,13 +52,12 @@ BOOL CDlgSort::OnInitDialog()
     m_grid.PlaceOver(this, IDC_GRID);
     m_grid.SetFields(names, std::vector<int>(size_t(names.GetSize()), 0), CStringArray(), nullptr, nullptr, nullptr, 1,
                      0);
-    m_grid.SetChangeHandler([this] { OnGridChanged(); });
     UpdateOk();
     m_grid.SetFocus();
     return FALSE;
 }
 
-void CDlgSort::OnGridChanged()
+void CDlgSort::OnGridChanged(NMHDR*, intptr_t*)
 {
     SetDlgItemText(IDC_ORDER, m_grid.BuildOrderBy());
     UpdateOk();
@@ -77,4 +77,10 @@ void CDlgSort::OnOK()
     GetDlgItemText(IDC_ORDER, order);
     m_strOrderBy = WithoutLineBreaks(order);
     EndDialog(IDOK);
+}
+
+LRESULT CDlgSort::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_grid.OnHostMessage(message);
+    return CDialog::WindowProc(message, wParam, lParam);
 }

@@ -20,6 +20,8 @@ public:
     explicit CDlgSort(CDaoRecordset* records, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
+    // The grid hears the idle steps and the pointer over the dialog.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
     CSortQueryForm& Grid() { return m_grid; }
 
@@ -29,7 +31,7 @@ public:
     CStringArray m_aNames;
 
 private:
-    void OnGridChanged();
+    void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();
 
     CDaoRecordset* m_pRecords;

@@ -4,29 +4,30 @@
 #include "calc/NumberFormat.h"
 #include "calc/YesNoText.h"
 #include "forms/SqlLiterals.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/NumberParse.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/JetLiteral.h"
-#include "platform/gdi/DC.h"
-#include "platform/ui/PaintDC.h"
-#include "platform/ui/UiConstants.h"
+#include "units/FieldType.h"
+#include "units/TextToVariant.h"
+#include "units/Unit.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/StockObjects.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-constexpr int kTypeText = 0;
-constexpr int kTypeBoolean = 6;
-constexpr int kTypeDate = 7;
-constexpr int kTypeCurrency = 8;
-constexpr int kTypeMemo = 9;
-constexpr int kTypeDecimal = 15;
 constexpr UINT kIdsTrue = 410; // "True"
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kFace = RGB(212, 208, 200);
-constexpr COLORREF kLine = RGB(192, 192, 192);
+
+// The grid's font until the parent gives its own.
+LOGFONTA DefaultGridFont()
+{
+    LOGFONTA font{};
+    GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    return font;
+}
 
 bool IsLongBinaryType(int type) { return type >= 10 && type <= 14; }
 
@@ -65,6 +66,11 @@ CString CellOperator(const CString& cell) { return CellBytes(cell, 0, kPartBytes
 CString CellValue(const CString& cell) { return CellBytes(cell, kPartBytes, cell.GetLength() - 2 * kPartBytes); }
 CString CellLink(const CString& cell) { return CellBytes(cell, cell.GetLength() - kPartBytes, kPartBytes); }
 
+bool ValueHoldsNoDigit(const CString& value)
+{
+    return std::none_of(value.str().begin(), value.str().end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 CString Choice(const CString& entry)
 {
     const int feed = entry.Find('\n');
@@ -78,13 +84,19 @@ CGeneralQueryForm::CGeneralQueryForm()
     const char* const headers[] = {"字段", "比较", "数值", "逻辑"};
     for (int i = 0; i < 4; ++i)
         m_headers[i] = CString::FromUtf8(headers[i]);
-    for (const char* code : {"= ", "> ", ">=", "< ", "<=", "<>"}) {
+    const char* const choices[][2] = {{"= ", "等于"}, {"> ", "大于"}, {">=", "大于等于"},
+                                      {"< ", "小于"}, {"<=", "小于等于"}, {"<>", "不等于"}};
+    for (const auto& [code, label] : choices) {
         m_operators.Add(code);
         m_textOperators.Add(code);
+        m_operatorChoices.Add(CString(code) + "\n" + CString::FromUtf8(label));
     }
+    m_textOperatorChoices.Copy(m_operatorChoices);
     m_textOperators.Add(CString::FromUtf8("似"));
+    m_textOperatorChoices.Add(CString::FromUtf8("似\n相似于"));
     m_links.Add(CString::FromUtf8("或"));
     m_links.Add(CString::FromUtf8("且"));
+    MakeEditors(DefaultGridFont());
 }
 
 void CGeneralQueryForm::ResetRows()
@@ -101,6 +113,8 @@ int CGeneralQueryForm::SetFields(const CStringArray& names, const std::vector<in
                                  const std::vector<std::vector<CString>>* valueLists, const std::vector<int>* freeEntry,
                                  const CStringArray* displayNames, int startColumn, int datePart)
 {
+    if (m_bActive)
+        CommitEdit();
     ResetRows();
     for (int i = 0; i < names.GetSize(); ++i) {
         const int type = size_t(i) < types.size() ? types[size_t(i)] : kTypeText;
@@ -113,38 +127,64 @@ int CGeneralQueryForm::SetFields(const CStringArray& names, const std::vector<in
         row.format = i < formats.GetSize() ? formats[i] : CString();
         if (valueLists && size_t(i) < valueLists->size()) {
             row.values = (*valueLists)[size_t(i)];
-            row.hasValues = 1;
+            row.hasValues = row.values.empty() ? 0 : 1;
         }
         row.freeEntry = freeEntry && size_t(i) < freeEntry->size() ? (*freeEntry)[size_t(i)] : 1;
-        row.cells.assign(size_t(m_nGroups), NewCell());
         m_rows.push_back(row);
-        if (datePart && type == kTypeDate) {
-            const char* const parts[] = {"<年>", "<月>", "<日>"};
-            const char* const masks[] = {"yyyy", "MM", "dd"};
-            for (int p = 0; p < 3; ++p) {
-                Row part;
-                part.name = row.name + CString::FromUtf8(parts[p]);
-                part.display = row.display + CString::FromUtf8(parts[p]);
-                part.type = kTypeDate;
-                part.format = masks[p];
-                part.datePart = p + 1;
-                part.cells.assign(size_t(m_nGroups), NewCell());
-                m_rows.push_back(part);
-            }
+    }
+    if (datePart)
+        AddDatePartRows();
+    for (Row& row : m_rows)
+        row.cells.assign(size_t(m_nGroups), NewCell());
+    if (m_rows.empty()) {
+        HideScrollBars();
+        return 1;
+    }
+    m_nCurRow = 0;
+    m_nCurCol = std::clamp(startColumn, 1, 3 * m_nGroups - 1);
+    m_nTopRow = 0;
+    m_nFirstGroup = 0;
+    ChooseEditor();
+    const CString part = GetCellPart(m_nCurRow, (m_nCurCol - 1) / 3, Part((m_nCurCol - 1) % 3));
+    GetEditor()->SetText(&part);
+    if (GetSafeHwnd()) {
+        if (m_bFocused)
+            SetCurrentCell(m_nCurRow, m_nCurCol, TRUE);
+        Invalidate(TRUE);
+    }
+    return 1;
+}
+
+void CGeneralQueryForm::AddDatePartRows()
+{
+    const char* const parts[] = {"<年>", "<月>", "<日>"};
+    const char* const masks[] = {"yyyy", "MM", "dd"};
+    std::vector<Row> rows;
+    for (const Row& row : m_rows) {
+        rows.push_back(row);
+        if (row.type != kTypeDate)
+            continue;
+        for (int p = 0; p < 3; ++p) {
+            Row part;
+            part.name = row.name + CString::FromUtf8(parts[p]);
+            part.display = row.display + CString::FromUtf8(parts[p]);
+            part.type = kTypeDate;
+            part.format = masks[p];
+            part.datePart = p + 1;
+            rows.push_back(part);
         }
     }
-    if (!m_rows.empty()) {
-        m_nCurRow = 0;
-        m_nCurCol = std::max(1, startColumn);
-    }
-    if (GetSafeHwnd())
-        Invalidate(FALSE);
-    return 1;
+    m_rows.swap(rows);
 }
 
 const CStringArray& CGeneralQueryForm::OperatorCodes(int row) const
 {
     return m_rows[size_t(row)].type == kTypeText ? m_textOperators : m_operators;
+}
+
+const CStringArray& CGeneralQueryForm::OperatorChoices(int row) const
+{
+    return m_rows[size_t(row)].type == kTypeText ? m_textOperatorChoices : m_operatorChoices;
 }
 
 CString CGeneralQueryForm::GetCellPart(int row, int group, Part part) const
@@ -186,6 +226,12 @@ BOOL CGeneralQueryForm::SetCellPart(int row, int group, Part part, const CString
         cell = op + text + link;
         break;
     }
+    // A part set from outside into the cell being edited shows in its editor.
+    if (row == m_nCurRow && m_nCurCol >= 1 && group == (m_nCurCol - 1) / 3 && part == (m_nCurCol - 1) % 3 &&
+        GetEditor()->GetText() != text) {
+        GetEditor()->SetText(&text);
+        GetEditor()->SetCaretOffset(text.GetLength());
+    }
     return TRUE;
 }
 
@@ -203,6 +249,9 @@ BOOL CGeneralQueryForm::ConvertValueForSql(CString& value, int row)
         return TRUE;
     }
     case kTypeDate: {
+        // A date without a digit is no condition (a mask left empty).
+        if (ValueHoldsNoDigit(value))
+            return FALSE;
         if (r.datePart) {
             // A year, month or day alone: a whole number.
             value.Replace('_', '0');
@@ -222,10 +271,23 @@ BOOL CGeneralQueryForm::ConvertValueForSql(CString& value, int row)
     }
 }
 
+void CGeneralQueryForm::Refuse(int row, const CString& value)
+{
+    if (!m_strRefusal.IsEmpty())
+        return;
+    const Row& r = m_rows[size_t(row)];
+    const bool date = r.type == kTypeDate && !r.datePart;
+    CString why = r.datePart ? CString() : RefusalOfText(value, short(FieldKindToDaoType(r.type)), r.format);
+    if (why.IsEmpty())
+        why = CString::FromUtf8("“") + value + CString::FromUtf8(date ? "”不是有效的日期。" : "”不是有效的数值。");
+    m_strRefusal = NameFieldInRefusal(r.display, why);
+}
+
 CString CGeneralQueryForm::BuildWhere()
 {
     static const char* const kDateParts[] = {"", "Year(", "Month(", "Day("};
     CString result, pending;
+    m_strRefusal.Empty();
     for (int row = 0; row < GetRowCount(); ++row) {
         const Row& r = m_rows[size_t(row)];
         bool opened = false;
@@ -237,8 +299,14 @@ CString CGeneralQueryForm::BuildWhere()
             }
             const CString op = CellOperator(cell);
             CString value = CellValue(cell);
-            if (!ConvertValueForSql(value, row))
+            if (!ConvertValueForSql(value, row)) {
+                // A date with no digit is as good as empty; anything else
+                // the person is told about before the condition is used.
+                CString typed = CellValue(cell);
+                if (!(r.type == kTypeDate && ValueHoldsNoDigit(typed)))
+                    Refuse(row, typed);
                 continue;
+            }
             if (!pending.IsEmpty() && !result.IsEmpty())
                 result += pending == m_links[0] ? " OR " : " AND ";
             if (!opened)
@@ -265,212 +333,14 @@ CString CGeneralQueryForm::BuildWhere()
     return result;
 }
 
-// ---- the window ------------------------------------------------------------------------
 
-BOOL CGeneralQueryForm::PlaceOver(CWnd* dialog, int placeholderId)
+BOOL CGeneralQueryForm::ReportRefusal()
 {
-    CWnd* placeholder = dialog->GetDlgItem(placeholderId);
-    if (!placeholder)
+    BuildWhere();
+    if (m_strRefusal.IsEmpty())
         return FALSE;
-    CRect rect;
-    placeholder->GetWindowRect(&rect);
-    dialog->ScreenToClient(&rect);
-    placeholder->ShowWindow(SW_HIDE);
-    return CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, dialog, UINT(kControlId));
-}
-
-void CGeneralQueryForm::NotifyChanged()
-{
+    AfxMessageBox(m_strRefusal, MB_OK | MB_ICONEXCLAMATION);
     if (GetSafeHwnd())
-        Invalidate(FALSE);
-    if (m_changed)
-        m_changed();
-}
-
-int CGeneralQueryForm::ColumnWidth(int column) const
-{
-    if (column != 0)
-        return m_widths[1 + (column - 1) % 3];
-    if (!m_bNamesTakeRest || !GetSafeHwnd())
-        return m_widths[0];
-    CRect client;
-    GetClientRect(&client);
-    int others = 0;
-    for (int c = 1; c < 3 * m_nGroups; ++c)
-        others += ColumnWidth(c);
-    return std::max(m_widths[0], int(client.Width()) - others);
-}
-
-CRect CGeneralQueryForm::CellRect(int row, int column) const
-{
-    int x = 0;
-    for (int c = 0; c < column; ++c)
-        x += ColumnWidth(c);
-    const int y = (row - m_nTopRow + 1) * m_nRowHeight;
-    return CRect(x, y, x + ColumnWidth(column), y + m_nRowHeight);
-}
-
-BOOL CGeneralQueryForm::HitCell(CPoint point, int* row, int* column) const
-{
-    if (m_rows.empty() || point.y < m_nRowHeight)
-        return FALSE;
-    *row = std::min(GetRowCount() - 1, m_nTopRow + point.y / m_nRowHeight - 1);
-    int x = 0;
-    for (int c = 0; c < 3 * m_nGroups; ++c) {
-        x += ColumnWidth(c);
-        if (point.x < x) {
-            *column = c;
-            return TRUE;
-        }
-    }
-    *column = 3 * m_nGroups - 1;
+        SetFocus();
     return TRUE;
-}
-
-void CGeneralQueryForm::SetCurrentCell(int row, int column)
-{
-    if (row < 0 || row >= GetRowCount())
-        return;
-    m_nCurRow = row;
-    m_nCurCol = std::clamp(column, 1, 3 * m_nGroups - 1);
-    const int visible = std::max(1, (GetSafeHwnd() ? [this] {
-        CRect client;
-        GetClientRect(&client);
-        return client.Height();
-    }() : 0) / m_nRowHeight - 1);
-    if (row < m_nTopRow)
-        m_nTopRow = row;
-    else if (row >= m_nTopRow + visible)
-        m_nTopRow = row - visible + 1;
-    if (GetSafeHwnd())
-        Invalidate(FALSE);
-}
-
-void CGeneralQueryForm::StepChoice(int row, int column)
-{
-    const int group = (column - 1) / 3;
-    const Part part = Part((column - 1) % 3);
-    const CStringArray& choices = part == kOperator ? OperatorCodes(row) : m_links;
-    if (part == kValue || choices.GetSize() == 0)
-        return;
-    const CString now = GetCellPart(row, group, part);
-    int at = 0;
-    for (int i = 0; i < choices.GetSize(); ++i)
-        if (Choice(choices[i]) == now)
-            at = i;
-    SetCellPart(row, group, part, Choice(choices[(at + 1) % choices.GetSize()]));
-    NotifyChanged();
-}
-
-BOOL CGeneralQueryForm::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CGeneralQueryForm::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(&client, kWhite);
-    CRect head(0, 0, client.right, m_nRowHeight);
-    dc.FillSolidRect(&head, kFace);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(kBlack);
-    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS;
-    for (int c = 0, x = 0; c < 3 * m_nGroups && x < client.right; x += ColumnWidth(c), ++c) {
-        CRect cell(x, 0, x + ColumnWidth(c), m_nRowHeight);
-        const int kind = c == 0 ? 0 : 1 + (c - 1) % 3;
-        CString text = m_headers[kind];
-        if (kind == 2) {
-            CString number;
-            number.Format("%d", (c - 1) / 3 + 1);
-            text += number;
-        }
-        dc.DrawText(text, &cell, flags);
-    }
-    for (int row = m_nTopRow; row < GetRowCount(); ++row) {
-        const int y = (row - m_nTopRow + 1) * m_nRowHeight;
-        if (y > client.bottom)
-            break;
-        for (int c = 0, x = 0; c < 3 * m_nGroups && x < client.right; x += ColumnWidth(c), ++c) {
-            CRect cell(x, y, x + ColumnWidth(c), y + m_nRowHeight);
-            const CString text = c == 0 ? m_rows[size_t(row)].display
-                                        : GetCellPart(row, (c - 1) / 3, Part((c - 1) % 3));
-            if (row == m_nCurRow && c == m_nCurCol)
-                dc.DrawFocusRect(&cell);
-            CRect inner = cell;
-            inner.DeflateRect(2, 0);
-            dc.DrawText(text, &inner, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
-            dc.FillSolidRect(CRect(cell.left, cell.bottom - 1, cell.right, cell.bottom), kLine);
-            dc.FillSolidRect(CRect(cell.right - 1, cell.top, cell.right, cell.bottom), kLine);
-        }
-    }
-}
-
-void CGeneralQueryForm::OnLButtonDown(UINT, CPoint point)
-{
-    SetFocus();
-    int row = 0, column = 0;
-    if (!HitCell(point, &row, &column) || column == 0)
-        return;
-    if (row == m_nCurRow && column == m_nCurCol)
-        StepChoice(row, column);
-    SetCurrentCell(row, column);
-}
-
-BOOL CGeneralQueryForm::OnMouseWheel(UINT, short zDelta, CPoint)
-{
-    m_nTopRow = std::clamp(m_nTopRow + (zDelta > 0 ? -1 : 1), 0, std::max(0, GetRowCount() - 1));
-    Invalidate(FALSE);
-    return TRUE;
-}
-
-void CGeneralQueryForm::OnKeyDown(UINT nChar, UINT, UINT)
-{
-    if (m_nCurRow < 0)
-        return;
-    switch (nChar) {
-    case VK_LEFT: SetCurrentCell(m_nCurRow, m_nCurCol - 1); break;
-    case VK_RIGHT: SetCurrentCell(m_nCurRow, m_nCurCol + 1); break;
-    case VK_UP: SetCurrentCell(m_nCurRow - 1, m_nCurCol); break;
-    case VK_DOWN: SetCurrentCell(m_nCurRow + 1, m_nCurCol); break;
-    case VK_SPACE: StepChoice(m_nCurRow, m_nCurCol); break;
-    case VK_BACK:
-    case VK_DELETE: {
-        if ((m_nCurCol - 1) % 3 != kValue)
-            break;
-        CString value = GetCellPart(m_nCurRow, (m_nCurCol - 1) / 3, kValue);
-        // The last character, both bytes of a double-byte one.
-        int last = 0;
-        for (int i = 0; i < value.GetLength(); i += (static_cast<unsigned char>(value[i]) >= 0x81 ? 2 : 1))
-            last = i;
-        SetCellPart(m_nCurRow, (m_nCurCol - 1) / 3, kValue, value.Left(last));
-        NotifyChanged();
-        break;
-    }
-    default: break;
-    }
-}
-
-void CGeneralQueryForm::OnChar(UINT nChar, UINT, UINT)
-{
-    if (m_nCurRow < 0 || (m_nCurCol - 1) % 3 != kValue || nChar < 0x20 || nChar == 0x7F)
-        return;
-    const Row& r = m_rows[size_t(m_nCurRow)];
-    const int group = (m_nCurCol - 1) / 3;
-    if (r.type == kTypeText && r.hasValues && !r.freeEntry) {
-        // A closed list: each key takes the next choice.
-        if (r.values.empty())
-            return;
-        const CString now = GetCellPart(m_nCurRow, group, kValue);
-        size_t at = r.values.size() - 1;
-        for (size_t i = 0; i < r.values.size(); ++i)
-            if (r.values[i] == now)
-                at = i;
-        SetCellPart(m_nCurRow, group, kValue, r.values[(at + 1) % r.values.size()]);
-    } else {
-        // A double-byte character arrives as its two bytes, one at a time.
-        CString add;
-        add += char(nChar & 0xFF);
-        SetCellPart(m_nCurRow, group, kValue, GetCellPart(m_nCurRow, group, kValue) + add);
-    }
-    NotifyChanged();
 }

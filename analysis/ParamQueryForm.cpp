@@ -7,11 +7,20 @@ CParamQueryForm::CParamQueryForm()
     for (int i = 0; i < 4; ++i)
         m_headers[i] = CString::FromUtf8(headers[i]);
     m_equal.Add("= ");
-    m_widths[0] = 120;
-    m_widths[2] = 120;
 }
 
 const CStringArray& CParamQueryForm::OperatorCodes(int) const { return m_equal; }
+
+const CStringArray& CParamQueryForm::OperatorChoices(int) const { return m_equal; }
+
+void CParamQueryForm::InitColumnWidths()
+{
+    const int c = m_nCharWidth;
+    m_widths[0] = 12 * c;
+    m_widths[1] = 3 * c;
+    m_widths[2] = 12 * c;
+    m_widths[3] = 2 * c + c / 2;
+}
 
 void CParamQueryForm::GetParams(CStringArray& names, CStringArray& values, int quote)
 {

@@ -15,6 +15,11 @@ public:
 
 protected:
     const CStringArray& OperatorCodes(int row) const override;
+    const CStringArray& OperatorChoices(int row) const override;
+    BOOL HasGroupNumbers() const override { return FALSE; }
+    void InitColumnWidths() override;
+    // Parameters are no fields: a date parameter is one value.
+    void AddDatePartRows() override {}
 
 private:
     CStringArray m_equal;

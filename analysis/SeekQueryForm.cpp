@@ -3,11 +3,16 @@
 CSeekQueryForm::CSeekQueryForm()
 {
     m_nGroups = 1;
-    for (const char* code : {"= ", "> ", ">=", "< ", "<="})
+    const char* const choices[][2] = {{"= ", "等于"}, {"> ", "大于"}, {">=", "大于等于"}, {"< ", "小于"}, {"<=", "小于等于"}};
+    for (const auto& [code, label] : choices) {
         m_seekCodes.Add(code);
+        m_seekChoices.Add(CString(code) + "\n" + CString::FromUtf8(label));
+    }
 }
 
 const CStringArray& CSeekQueryForm::OperatorCodes(int) const { return m_seekCodes; }
+
+const CStringArray& CSeekQueryForm::OperatorChoices(int) const { return m_seekChoices; }
 
 void CSeekQueryForm::SetPartInAllRows(Part part, const CString& text)
 {
@@ -15,13 +20,15 @@ void CSeekQueryForm::SetPartInAllRows(Part part, const CString& text)
         SetCellPart(row, 0, part, text);
 }
 
-void CSeekQueryForm::StepChoice(int row, int column)
+void CSeekQueryForm::OnChoiceTaken()
 {
-    CGeneralQueryForm::StepChoice(row, column);
-    if ((column - 1) % 3 == kOperator)
-        SetPartInAllRows(kOperator, GetCellPart(row, 0, kOperator));
-    if (GetSafeHwnd())
+    if (GetCurrentRow() < 0 || (GetCurrentColumn() - 1) % 3 != kOperator)
+        return;
+    SetPartInAllRows(kOperator, GetCellPart(GetCurrentRow(), 0, kOperator));
+    if (GetSafeHwnd()) {
         Invalidate(FALSE);
+        UpdateWindow();
+    }
 }
 
 int CSeekQueryForm::GetSeekValues(CStringArray& values, CString& comparison) const

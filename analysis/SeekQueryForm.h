@@ -14,8 +14,11 @@ public:
 
 protected:
     const CStringArray& OperatorCodes(int row) const override;
-    void StepChoice(int row, int column) override;
+    const CStringArray& OperatorChoices(int row) const override;
+    // A comparison picked in one row applies to the whole key.
+    void OnChoiceTaken() override;
 
 private:
     CStringArray m_seekCodes;
+    CStringArray m_seekChoices;
 };

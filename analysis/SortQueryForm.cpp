@@ -1,5 +1,7 @@
 #include "analysis/SortQueryForm.h"
 
+#include "units/NumberUnit.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -16,13 +18,29 @@ CSortQueryForm::CSortQueryForm()
     m_operators.Copy(m_sortCodes);
     m_textOperators.RemoveAll();
     m_textOperators.Copy(m_sortCodes);
-    m_widths[0] = 120;
-    m_widths[1] = 40;
-    m_widths[2] = 60;
-    m_bNamesTakeRest = TRUE;
 }
 
 const CStringArray& CSortQueryForm::OperatorCodes(int) const { return m_sortCodes; }
+
+const CStringArray& CSortQueryForm::OperatorChoices(int) const { return m_sortCodes; }
+
+void CSortQueryForm::InitColumnWidths()
+{
+    const int c = m_nCharWidth;
+    m_widths[0] = 12 * c;
+    m_widths[1] = 4 * c;
+    m_widths[2] = 6 * c;
+    m_widths[3] = 2 * c + c / 2;
+}
+
+// The order number is a whole number, whatever the field's kind.
+void CSortQueryForm::ChooseEditor()
+{
+    m_editorKind = (GetCurrentColumn() - 1) % 3 == kValue ? kNumberEditor : kTextEditor;
+    if (m_editorKind == kNumberEditor)
+        static_cast<CNumberUnit*>(GetEditor())->SetNumberType(CNumberUnit::kInteger);
+    GetEditor()->SetFormatText(CString());
+}
 
 BOOL CSortQueryForm::ConvertValueForSql(CString& value, int)
 {

@@ -15,6 +15,10 @@ public:
 
 protected:
     const CStringArray& OperatorCodes(int row) const override;
+    const CStringArray& OperatorChoices(int row) const override;
+    BOOL HasGroupNumbers() const override { return FALSE; }
+    void InitColumnWidths() override;
+    void ChooseEditor() override;
 
 private:
     CStringArray m_sortCodes;

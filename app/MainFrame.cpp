@@ -147,6 +147,9 @@ BOOL CMainFrame::CreateStatusBar()
         || !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return FALSE;
     m_wndStatusBar.SetPaneText(2, kFourBlanks);
+    // The prompt shown when nothing else is: at start and when a menu closes.
+    SetIdlePromptId(ResId::kStrHelpPrompt);
+    SetMessageText(UINT(0));
     return TRUE;
 }
 
@@ -535,6 +538,7 @@ void CMainFrame::ResetStatusBar(int mode)
     m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators)));
     m_wndStatusBar.SetPaneText(1, LoadStringById(ResId::kIndicatorPane1));
     m_wndStatusBar.SetPaneText(2, kFourBlanks);
+    SetMessageText(UINT(0));
 }
 
 RECT CMainFrame::GetHistoryButtonRect(UINT id) const
@@ -609,6 +613,8 @@ BOOL CMainFrame::CreateProjectWindow()
     m_pPropertyGrid->SetDockWnd(dock.get());
     if (!dock->Create(this, app ? app->Variant().DockWndStartPos() : CZarnDockWnd::kDefaultWidth))
         return FALSE;
+    if (app && app->Variant().IsDesigner())
+        dock->FitPageTabs();
     DockControlBar(dock.get());
     m_pDockWnd = std::move(dock);
     CZarnDoc::SetProjectWindow(m_pDockWnd.get());

@@ -1,5 +1,6 @@
 #include "app/NavigatorHost.h"
 
+#include "analysis/DlgRptWithExtra.h"
 #include "app/ZarnView.h"
 #include "doc/BrowseShell.h"
 #include "doc/ViewRequest.h"
@@ -57,7 +58,11 @@ int CNavigatorHost::OpenRequest(CZarnDoc* doc, const NavigatorRequest& request)
     if (request.sourceKind == NavigatorRequest::kSourceQuery) {
         result = view->OpenSavedQuery(kSavedQueryKind, request.objectPath, 1);
     } else if (request.sourceKind == NavigatorRequest::kSourceStatistics) {
-        result = view->OpenStatisticsItem(request.sourceName, request.condition, 1);
+        CString condition = request.condition;
+        if (condition.IsEmpty() &&
+            !view->AskExtraCondition(request.sourceName, CDlgRptWithExtra::kStatistics, condition))
+            return 0;
+        result = view->OpenStatisticsItem(request.sourceName, condition, 1);
     } else if (request.sourceKind == NavigatorRequest::kSourceEvent) {
         result = view->OpenEventItem(request.sourceName, 1);
     } else if (request.sourceKind == NavigatorRequest::kSourceView && !request.designQuery) {

@@ -8,6 +8,7 @@
 
 class CZarnDockWnd;
 class CZarnDoc;
+class CZarnListView;
 
 class CPropertyGridPane : public IPropertyPane, public IUnitPropertyGrid {
 public:
@@ -32,6 +33,8 @@ public:
     BOOL IsOwnEditor(const CWnd* wnd) const override { return m_grid.IsOwnEditor(wnd); }
     BOOL GetHelpTopic(int* id) const override { return m_grid.GetHelpTopic(id); }
     CInputForm& Grid() { return m_grid; }
+    void ShowListRow(int listKind, const CStringArray& row, BOOL numberOnly) override;
+    BOOL GetListRow(int listKind, int number, CStringArray& cells) override;
 
     BOOL FollowsView(IFormHostView* view) override;
     void ShowUnitProperties(CUnitField** slot, BOOL unitEmpty, int unitIndex, CTableForm* form, BOOL force,
@@ -50,6 +53,8 @@ private:
     // it still belongs to its document's forms.
     BOOL CommitUnit();
     CZarnDoc* CurrentDocument() const;
+    // The list view that the project window follows; null for none.
+    CZarnListView* ShownList() const;
 
     CInputForm m_grid;
     CZarnDockWnd* m_pDock = nullptr;

@@ -123,7 +123,7 @@ void CRecordsetView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPrev
 BOOL CRecordsetView::RunPrintDialog(BOOL preview)
 {
     CZarnApp* app = CZarnApp::Get();
-    CDlgPrintRecView dlg(app ? app->m_strPrinterName : CString(), preview, this);
+    CDlgPrintRecView dlg(app ? app->GetPrinterName() : CString(), preview, this);
     // The last job's choices.
     dlg.m_nRange = m_print.ranged;
     dlg.m_nFrom = UINT(m_print.fromRow);

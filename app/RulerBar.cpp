@@ -37,7 +37,9 @@ CZarnApp* App() { return CZarnApp::Get(); }
 BOOL HasPrinter()
 {
     CZarnApp* app = App();
-    return app && app->m_bPrinterReady && app->m_nPaperWidth > 0 && app->m_nPaperHeight > 0;
+    if (app)
+        app->EnsurePrinterDefaults();
+    return app && app->m_bPrinterReady > 0 && app->m_nPaperWidth > 0 && app->m_nPaperHeight > 0;
 }
 
 } // namespace

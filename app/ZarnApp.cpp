@@ -1,5 +1,7 @@
 #include "app/ZarnApp.h"
 
+#include "explorer/ZarnListView.h"
+
 #include "app/AppearanceFile.h"
 #include "app/BrowseShell.h"
 #include "app/ChildFrame.h"
@@ -19,6 +21,7 @@
 #include "explorer/CompactDatabaseFile.h"
 #include "explorer/CreateDatabaseWithDialog.h"
 #include "explorer/DlgCompactDb.h"
+#include "explorer/ZarnListView.h"
 #include "forms/FormClasses.h"
 #include "forms/HoverTipWnd.h"
 #include "forms/ProgramTips.h"
@@ -104,7 +107,9 @@ CZarnApp::~CZarnApp()
         CZarnDoc::SetNewDocumentSource(nullptr);
     if (GetPrintDialogHost() == this)
         SetPrintDialogHost(nullptr);
-    if (CPrintSetup::GetCurrent() == &m_printSetup)
+    // The maker is this application's: it goes with it, asked or not.
+    CPrintSetup::SetCurrentMaker(nullptr);
+    if (CPrintSetup::GetCurrentIfMade() == &m_printSetup)
         CPrintSetup::SetCurrent(nullptr);
 }
 
@@ -129,8 +134,22 @@ BOOL CZarnApp::InitInstance()
     m_variant.RegisterMainMenu();
     InstallProjectDesignReader();
     InstallViewDesignItemOpener();
-    SetPageNumberSettingsSource([this] { return PageNumberSettings{m_strPageNumberFormat, m_lfPageNumber}; });
-    SetUnitPrintOptionsSource([this] { return UnitPrintOptions{m_bPrintUnitBk, 0}; });
+    CZarnListView::SetProjectWindowSource([](BOOL show) -> CZarnDockWnd* {
+        CZarnApp* app = CZarnApp::Get();
+        CMainFrame* frame = app ? app->MainFrame() : nullptr;
+        if (frame && show)
+            frame->ShowProjectWindow(TRUE, FALSE);
+        return frame ? frame->GetProjectWindow() : nullptr;
+    });
+    // The sources outlive this application object: they ask the one there is.
+    SetPageNumberSettingsSource([] {
+        const CZarnApp* app = CZarnApp::Get();
+        return app ? PageNumberSettings{app->m_strPageNumberFormat, app->m_lfPageNumber} : PageNumberSettings{};
+    });
+    SetUnitPrintOptionsSource([] {
+        const CZarnApp* app = CZarnApp::Get();
+        return app ? UnitPrintOptions{app->m_bPrintUnitBk, 0} : UnitPrintOptions{};
+    });
     SetPrintDialogHost(this);
     LoadAppearanceFile();
     CSplashWnd::EnableSplash(TRUE);
@@ -149,7 +168,9 @@ BOOL CZarnApp::InitInstance()
     m_pShellHooks = std::make_unique<CShellHooks>();
     m_pBrowseShell = std::make_unique<CBrowseShell>(*this);
     CZarnDoc::SetBrowseShell(m_pBrowseShell.get());
-    ReadPrinterDefaults();
+    // The printer is asked when printing, the rulers or the page setup first need it.
+    m_bPrinterReady = -1;
+    CPrintSetup::SetCurrentMaker([this] { EnsurePrinterDefaults(); });
     m_variant.ShowMainFrame(*this);
     const BOOL started = m_variant.ProcessShellCommand(*this, m_strShellArgument);
     // The argument may carry a password: it is kept no longer than needed.
@@ -319,7 +340,8 @@ void CZarnApp::OnRepairDatabase()
     CDlgWait(compact, &request, CString::FromUtf8("数据库整修")).DoModal();
 }
 
-void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady); }
+// Not asked yet counts as there: without a device pages still go to PDF files.
+void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady != 0); }
 
 void CZarnApp::OnDataTransfer()
 {

@@ -106,10 +106,16 @@ public:
     // m_bPrinterReady 0. The printer given is the one the settings come from.
     void ReadPrinterDefaults();
     void ReadPrinterDefaults(const CPrintSetup* printer);
+    // The defaults read when first needed (m_bPrinterReady -1: not asked yet).
+    void EnsurePrinterDefaults();
     void ShowPrinterOnRulers(short orientation);
     // Page setup of the default printer; on OK its defaults are read again.
     void DoPrintSetup() override;
-    CString GetPrinterName() override { return m_strPrinterName; }
+    CString GetPrinterName() override
+    {
+        EnsurePrinterDefaults();
+        return m_strPrinterName;
+    }
     // The page-number dialogs over the page-number settings (ZarnAppPrinter.cpp).
     int EditPageNumberFormat(UINT* startPage, int* position, BOOL startOnly) override;
     // The name and size (tenths of a millimetre) of paper size code `code`; FALSE for custom and unknown codes.

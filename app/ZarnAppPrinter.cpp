@@ -85,9 +85,15 @@ void CZarnApp::ReadPrinterDefaults()
 {
     if (!m_printSetup.HasPrinter())
         m_printSetup.CreateDefault();
-    if (m_printSetup.HasPrinter() && !CPrintSetup::GetCurrent())
+    if (m_printSetup.HasPrinter() && !CPrintSetup::GetCurrentIfMade())
         CPrintSetup::SetCurrent(&m_printSetup);
     ReadPrinterDefaults(&m_printSetup);
+}
+
+void CZarnApp::EnsurePrinterDefaults()
+{
+    if (m_bPrinterReady < 0)
+        ReadPrinterDefaults();
 }
 
 int CZarnApp::EditPageNumberFormat(UINT* startPage, int* position, BOOL startOnly)
@@ -145,6 +151,7 @@ void CZarnApp::ShowPrinterOnRulers(short orientation)
 
 void CZarnApp::DoPrintSetup()
 {
+    EnsurePrinterDefaults();
     if (m_printSetup.HasPrinter() && DoPrintSetupDialog(&m_printSetup, m_pMainWnd))
         ReadPrinterDefaults();
 }

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
+#include "calc/RecentTexts.h"
 #include "doc/ProjectSetFile.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/StringTable.h"
@@ -21,18 +22,6 @@ struct RecentMenu {
 };
 constexpr RecentMenu kDatabaseMenu{Cmd::kRecentDatabases, "最近数据库"};
 constexpr RecentMenu kSetMenu{Cmd::kRecentSets, "最近数据库集"};
-
-void AddRecent(CStringArray& list, const CString& path, int limit)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] == path) {
-            list.RemoveAt(i);
-            break;
-        }
-    list.InsertAt(0, path);
-    if (list.GetSize() > limit)
-        list.RemoveAt(list.GetSize() - 1);
-}
 
 // Entry i moved to the front; the caller rebuilds the menu when it moved.
 CString TakeRecent(CStringArray& list, int index, BOOL* moved)
@@ -102,14 +91,14 @@ BOOL CutTagged(CString& path, const char* open, const char* close, CString& valu
 void CZarnApp::AddRecentDatabase(const CString& path)
 {
     const int previous = int(m_recentDatabases.GetSize());
-    AddRecent(m_recentDatabases, path, m_nNumMRU);
+    AddRecentText(m_recentDatabases, path, m_nNumMRU);
     RebuildRecentDatabaseMenu(previous);
 }
 
 void CZarnApp::AddRecentDatabaseSet(const CString& path)
 {
     const int previous = int(m_recentSets.GetSize());
-    AddRecent(m_recentSets, path, m_nNumMRU);
+    AddRecentText(m_recentSets, path, m_nNumMRU);
     RebuildRecentSetMenu(previous);
 }
 

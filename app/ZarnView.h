@@ -86,10 +86,11 @@ public:
     // A query of the design model by name; a custom condition asks for the
     // extra condition first.
     int OpenQueryItem(const CString& queryName, int openOptions, int viewOnly, int rowCountOption);
-    // Asks for a query's extra condition; FALSE on cancel. The program's
-    // dialog is installed where it exists; without one nothing is added.
-    using ExtraConditionPrompt = std::function<BOOL(const CString& queryName, CString& condition)>;
-    static ExtraConditionPrompt SetExtraConditionPrompt(ExtraConditionPrompt prompt);
+    // Asks for the extra condition of a statistics item, saved query or trend
+    // chart (the extra-condition dialog's item kinds) that has condition
+    // fields, its lines joined; FALSE on cancel. An item without condition
+    // fields asks nothing.
+    BOOL AskExtraCondition(const CString& name, int itemKind, CString& condition);
     // The state under which the main frame hosts this view in browse mode
     // (null in a document window); the view owns it.
     CPrintPreviewState* GetBrowseState() const { return m_pBrowseState.get(); }
@@ -475,5 +476,7 @@ private:
     // list is copied, so that the button never outlives what it offers.
     CStringList m_cellChoices;
     CPoint m_cellDropDownAt{-1, -1};
+    // The size of the record cell whose button is being shown; empty otherwise.
+    CSize m_dropDownCell{0, 0};
     BOOL m_bCellCalendar = FALSE;
 };

@@ -3,6 +3,7 @@
 // events.
 #include "app/ZarnView.h"
 
+#include "analysis/DlgRptWithExtra.h"
 #include "app/MainFrame.h"
 #include "app/RecordsetView.h"
 #include "app/TrendView.h"
@@ -33,19 +34,17 @@ CMainFrame* BrowseFrame()
     return app ? app->MainFrame() : nullptr;
 }
 
-CZarnView::ExtraConditionPrompt& ExtraPrompt()
-{
-    static CZarnView::ExtraConditionPrompt prompt;
-    return prompt;
-}
-
 } // namespace
 
-CZarnView::ExtraConditionPrompt CZarnView::SetExtraConditionPrompt(ExtraConditionPrompt prompt)
+BOOL CZarnView::AskExtraCondition(const CString& name, int itemKind, CString& condition)
 {
-    ExtraConditionPrompt previous = std::move(ExtraPrompt());
-    ExtraPrompt() = std::move(prompt);
-    return previous;
+    CDlgRptWithExtra dialog(GetDocument(), name, itemKind, this);
+    if (!dialog.HasFields())
+        return TRUE;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    condition = JoinConditionLines(dialog.m_strCondition);
+    return TRUE;
 }
 
 int CZarnView::OpenBrowseForm(const CViewRequest& request, int historyFlag)
@@ -219,11 +218,9 @@ int CZarnView::OpenQueryItem(const CString& queryName, int openOptions, int view
         if (row < 0)
             return 0;
         CString extra;
-        if (!doc->m_queryRows[row + QueryRow::CustomCondition].IsEmpty() && ExtraPrompt()) {
-            if (!ExtraPrompt()(queryName, extra))
-                return 0;
-            extra = JoinConditionLines(extra);
-        }
+        if (!doc->m_queryRows[row + QueryRow::CustomCondition].IsEmpty() &&
+            !AskExtraCondition(queryName, CDlgRptWithExtra::kSavedQuery, extra))
+            return 0;
         const CString& frame = doc->m_queryRows[row + QueryRow::Frame];
         const int bracket = frame.ReverseFind('[');
         const CString source = bracket >= 0 ? frame.Left(bracket) : frame;

@@ -6,7 +6,9 @@
 
 #include "calc/AggregateKinds.h"
 #include "dialogs/DlgCalcFormulas.h"
+#include "forms/CaretGuard.h"
 #include "dialogs/DlgLable.h"
+#include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/ui/CmdUI.h"
 #include "units/Unit.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr UINT kSelectTargets = 32812;
 constexpr UINT kSelectSources = 32813;
 constexpr UINT kLineFormulas = 32814;
+constexpr UINT kClearCalculations = 32815;
 constexpr UINT kSum = 32818;
 constexpr UINT kCount = 32823;
 constexpr UINT kCmdAlignLeft = 32803;
@@ -55,7 +58,9 @@ const FormCommand kFormCommands[] = {
     {kSelectSources,
      [](CTableForm& f) { return f.GetKind() != kCombinedForm && f.GetActiveUnit() && f.GetActiveUnit()->IsCalculated(); },
      nullptr},
-    {kLineFormulas, [](CTableForm& f) { return !f.IsCalculationProtected() && f.HasUnitSelection(); }, nullptr},
+    {kLineFormulas, [](CTableForm& f) { return !f.IsCalculationProtected() && f.CanSetFormulas(); }, nullptr},
+    {kClearCalculations, [](CTableForm& f) { return !f.IsCalculationProtected() && f.GetCalculationCount() > 0; },
+     nullptr},
     {kFormatPainter, [](CTableForm& f) { return f.GetActiveUnit() != nullptr; },
      [](CTableForm& f) { return f.IsFormatPainterArmed(); }},
     {kFillBottle, [](CTableForm& f) { return f.GetActiveUnit() != nullptr; },
@@ -85,8 +90,10 @@ void CZarnView::MapCalcCommands()
     }
 }
 
-// Checked when the active unit already has the kind, which the command
-// then removes; a formula-capable unit takes a formula text instead.
+// Checked when the active unit (on a record form the current column)
+// already has the kind, which the command then removes; a formula-capable
+// unit takes a formula text instead. A record form offers the aggregate
+// for a selection of several columns of one row.
 void CZarnView::OnUpdateAggregate(CCmdUI* pCmdUI)
 {
     CTableForm* form = GetCurrentForm();
@@ -155,6 +162,13 @@ void CZarnView::OnFormCommand(UINT nID)
         break;
     case kSelectSources:
         RunOnCurrentForm([](CTableForm& f) { f.SelectCalculationSources(); return 1; });
+        break;
+    case kClearCalculations:
+        if (CFormList* list = GetFormList()) {
+            CCaretGuard caret(this);
+            FormDC dc(this);
+            list->ClearAllCalculations(dc);
+        }
         break;
     case kLineFormulas: {
         CDlgCalcFormulas dlg(this);

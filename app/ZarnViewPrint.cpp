@@ -188,7 +188,7 @@ int CZarnView::RunPrintDialog()
     if (!form)
         return 0;
     m_printSettings.bCurrentTabOnly = 0;
-    const CString printer = app ? app->m_strPrinterName : CString();
+    const CString printer = app ? app->GetPrinterName() : CString();
     const BOOL preview = m_nPrintCommand == Cmd::kFilePrintPreview;
     const BOOL recordBound = form->IsRecordBoundForm();
     auto* records = dynamic_cast<CRegularForm*>(form);
@@ -254,6 +254,7 @@ int CZarnView::IsHeaderFooterTooTall()
     }
     const double points = CScreenScale::PixelsToPointsY(pixels);
     const int tenthsMm = int(points / 72 * 254);
+    app->EnsurePrinterDefaults();
     const int paper = app->m_nOrientation == 2 ? app->m_nPaperWidth : app->m_nPaperHeight;
     const int room = (paper - (app->m_nPrintMargins[1] + app->m_nPrintMargins[3]) / 10) / 2;
     return tenthsMm > room ? 1 : 0;
@@ -473,7 +474,9 @@ void CZarnView::OnFilePrintPreview() { DoPrintPreview(); }
 
 void CZarnView::OnUpdateFilePrint(CCmdUI* pCmdUI)
 {
-    const BOOL printer = CPrintSetup::GetCurrent() && CPrintSetup::GetCurrent()->HasPrinter();
+    // Greying the command asks for no printer: one waiting to be made counts.
+    CPrintSetup* made = CPrintSetup::GetCurrentIfMade();
+    const BOOL printer = CPrintSetup::IsCurrentPending() || (made && made->HasPrinter());
     pCmdUI->Enable(printer && CanPrintForm(GetCurrentForm()));
 }
 
@@ -501,6 +504,7 @@ void CZarnView::OnPageMargins()
     CZarnApp* app = CZarnApp::Get();
     if (!app)
         return;
+    app->EnsurePrinterDefaults();
     const bool landscape = app->m_nOrientation == 2;
     const double width = (landscape ? app->m_nPaperHeight : app->m_nPaperWidth) / 100.0;
     const double height = (landscape ? app->m_nPaperWidth : app->m_nPaperHeight) / 100.0;
@@ -537,6 +541,7 @@ void CZarnView::OnFitToPage()
     CSize extent;
     if (!list || !doc || !app || !list->GetPageFitExtent(&extent))
         return;
+    app->EnsurePrinterDefaults();
     // The page between the margins in centimetres over the forms' extent in
     // centimetres of the screen.
     const bool landscape = app->m_nOrientation == 2;

@@ -81,7 +81,7 @@ void CZarnView::ShowInputSpin(POINT point, int cellHeight, CStringList* values, 
         m_choiceSpin.SetValueList(rows, TRUE);
     else
         m_choiceSpin.SetValueList(values, FALSE);
-    m_choiceSpin.ShowAt(point, 0);
+    m_choiceSpin.ShowAt(point, 0, m_dropDownCell);
     if (dropDown)
         m_choiceSpin.ActivateBuddy();
 }
@@ -101,7 +101,9 @@ void CZarnView::ShowCellDropDown(const RECT& cell, CStringList* values, BOOL dro
         m_cellChoices.RemoveAll();
         for (POSITION pos = values ? values->GetHeadPosition() : nullptr; pos;)
             m_cellChoices.AddTail(values->GetNext(pos));
+        m_dropDownCell = client.Size();
         ShowInputSpin(corner, client.Height(), values ? &m_cellChoices : nullptr, dropDown, calendar);
+        m_dropDownCell = CSize(0, 0);
         m_cellDropDownAt = corner;
         m_bCellCalendar = calendar;
     } else if (dropDown) {

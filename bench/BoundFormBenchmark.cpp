@@ -1,8 +1,13 @@
 // A regular form over a table of 1,000,000 rows opened on its first page:
-// the form's opening (SELECT, open, types, count, first ten rows loaded)
+// the form's opening (SELECT, open, types, first ten rows loaded, no count)
 // printed beside a dynaset of the same SELECT opened and its first ten rows
-// read, and beside the dynaset's count after MoveLast (what the form's
-// count costs). Best of five runs each.
+// read, and beside the dynaset's count after MoveLast (what a count costs).
+// The dynaset is timed twice: alone on the file, as the form's opening is
+// (it closes its old set first), and while the form's set stays open, when
+// SQLite skips taking and dropping its file lock. Best of five runs each.
+// Then a screen of 30 rows loaded by a form with a statistics column (one
+// SELECT per row over the indexed table), as a ratio to loading the same
+// rows without it.
 // Usage: BoundFormBenchmark [rows]
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
@@ -18,6 +23,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Wnd.h"
 #include "units/FieldType.h"
+#include "units/UnitField.h"
 #include "units/UnitHostView.h"
 
 #include <QApplication>
@@ -36,6 +42,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPageRows = 10;
+constexpr int kScreenRows = 30;
+constexpr int kStatisticsContent = 0xA000;
+// The statistic each row runs: the amounts of its own id, found by the index.
+constexpr const char* kStatistic = "SELECT SUM([amount]) FROM [t] WHERE [id]=[1]";
 
 double Time(const std::function<void()>& work, int runs = 5)
 {
@@ -83,16 +93,26 @@ void Fill(const std::string& path, int rows)
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
+    sqlite3_exec(h, "CREATE INDEX t_id ON t(id)", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     db.Close();
 }
 
-CRegularForm* MakeForm(CFormList& list, View& view, CDC* dc, CProjectDatabase* database)
+// A form whose columns' definitions the benchmark fills.
+class BenchForm : public CRegularForm {
+public:
+    using CRegularForm::CRegularForm;
+    CUnitField* Definition(int column) { return ColumnDefinition(column); }
+};
+
+// rows visible rows; with a statistic a fourth column shows it.
+CRegularForm* MakeForm(CFormList& list, View& view, CDC* dc, CProjectDatabase* database, int rows = kPageRows,
+                       bool statistic = false)
 {
-    auto* form = new CRegularForm(&view, dc, 1.0f);
-    const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, kPageRows * 30, nullptr, -1, nullptr, 0);
+    auto* form = new BenchForm(&view, dc, 1.0f);
+    const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * 30, nullptr, -1, nullptr, 0);
     form->SetOrigin(at.x, at.y);
-    int rows = kPageRows, columns = 3;
+    int columns = statistic ? 4 : 3;
     form->BuildLattice(&rows, &columns, 80, 30);
     form->SetProjectDatabase(database);
     form->ResetRecordState(1);
@@ -103,8 +123,17 @@ CRegularForm* MakeForm(CFormList& list, View& view, CDC* dc, CProjectDatabase* d
         form->AddFieldBinding(names[c], kinds[c], kinds[c] == kFieldText ? 50 : -1, c, 0, CString());
         form->AddColumnFormat(CString(), 0, kinds[c]);
     }
+    if (statistic)
+        form->AddColumnFormat(CString(), 0, kFieldDouble);
     form->NoteFieldSlots();
     form->InitColumnStates();
+    if (statistic) {
+        form->Definition(0)->Definition().fieldNumber = 1;
+        FieldDefinition& d = form->Definition(3)->Definition();
+        d.sourceKind = 2;
+        d.columnContentKind = kStatisticsContent;
+        d.textA = kStatistic;
+    }
     form->CreateColumnUnits(nullptr);
     return form;
 }
@@ -140,18 +169,20 @@ int main(int argc, char** argv)
     CStringArray tables;
     const CString sql = form->BuildFromWhere(CString(), tables);
 
-    const double formOpen = Time([&] {
-        int failed = 0;
-        if (!form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
-            std::exit(1);
-    });
-    const double dynaset = Time([&] {
+    auto dynasetPage = [&] {
         CDaoRecordset rs(&database.GetDaoDatabase());
         rs.Open(dbOpenDynaset, sql, 0);
         for (int i = 0; i < kPageRows && !rs.IsEOF(); ++i, rs.MoveNext())
             for (int f = 0; f < 3; ++f)
                 (void)rs.GetFieldValue(f);
+    };
+    const double dynasetAlone = Time(dynasetPage);
+    const double formOpen = Time([&] {
+        int failed = 0;
+        if (!form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
+            std::exit(1);
     });
+    const double dynaset = Time(dynasetPage);
     const double dynasetCount = Time([&] {
         CDaoRecordset rs(&database.GetDaoDatabase());
         rs.Open(dbOpenDynaset, sql, 0);
@@ -161,11 +192,33 @@ int main(int argc, char** argv)
     const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
 
     std::printf("%d rows, SELECT: %s\n", form->GetRowCount() - form->GetAppendRows(), sql.GetString());
-    std::printf("form opened on its first page   %9.3f ms   ratio to the dynaset's page %5.2f\n", formOpen,
-                dynaset > 0 ? formOpen / dynaset : 0.0);
-    std::printf("dynaset opened, first %d rows   %9.3f ms\n", kPageRows, dynaset);
+    std::printf("form opened on its first page   %9.3f ms   ratio to the dynaset's page %5.2f, alone %5.2f\n",
+                formOpen, dynaset > 0 ? formOpen / dynaset : 0.0, dynasetAlone > 0 ? formOpen / dynasetAlone : 0.0);
+    std::printf("dynaset opened, first %d rows   %9.3f ms   (alone on the file %.3f ms)\n", kPageRows, dynaset,
+                dynasetAlone);
     std::printf("dynaset opened, MoveLast, count %9.3f ms\n", dynasetCount);
     std::printf("form moved to its last page     %9.3f ms\n", lastPage);
+
+    // A screen of rows loaded, with and without a statistics column.
+    CRegularForm* plain = MakeForm(list, view, dc, &database, kScreenRows);
+    CRegularForm* counted = MakeForm(list, view, dc, &database, kScreenRows, true);
+    double screens[2] = {};
+    CRegularForm* forms[2] = {plain, counted};
+    for (int i = 0; i < 2; ++i) {
+        int failed = 0;
+        if (!forms[i]->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
+            return 1;
+        screens[i] = Time([&] { forms[i]->MoveFirstRecord(1, 1, 0); });
+    }
+    CString shown;
+    counted->GetCellTextAtRow(kScreenRows - 1, 3, &shown);
+    if (std::atof(shown.GetString()) != 7.5) { // id 30 has the amount 30 * 0.25
+        std::fprintf(stderr, "the statistic of row %d shows \"%s\"\n", kScreenRows, shown.GetString());
+        return 1;
+    }
+    std::printf("%d rows loaded                  %9.3f ms\n", kScreenRows, screens[0]);
+    std::printf("the same with a statistic       %9.3f ms   ratio %5.2f\n", screens[1],
+                screens[0] > 0 ? screens[1] / screens[0] : 0.0);
     list.RemoveAll();
     view.ReleaseDC(dc);
     // The database's side files go with it, or the folder stays behind.

@@ -7,6 +7,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/NumberParse.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -48,6 +49,17 @@ void ReadNumbers(CArchive& ar, CUIntArray& numbers)
     numbers.SetSize(count);
     for (int i = 0; i < count; ++i)
         ar >> numbers[i];
+}
+
+// Two partial aggregates of the same kind as one.
+double CombineParts(int kind, double a, double b)
+{
+    switch (kind) {
+    case CALC_PRODUCT: return a * b;
+    case CALC_MAXIMUM: return std::max(a, b);
+    case CALC_MINIMUM: return std::min(a, b);
+    default: return a + b; // sum, average, count
+    }
 }
 
 } // namespace
@@ -226,7 +238,8 @@ double CCellCalc::Compute(int row)
                 return 0;
         } else if (e->numbers.GetSize() >= 4) {
             const int rect[4] = {int(e->numbers[0]), int(e->numbers[1]), int(e->numbers[2]), int(e->numbers[3])};
-            value += form->AggregateBlockRect(m_nKind, rect, &m_bAllEmpty);
+            const double part = form->AggregateBlockRect(m_nKind, rect, &m_bAllEmpty);
+            value = first ? part : CombineParts(m_nKind, value, part);
             first = false;
         }
     }

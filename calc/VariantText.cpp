@@ -7,6 +7,7 @@
 #include "platform/core/NumberParse.h"
 #include "platform/dao/JetLiteral.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,14 @@ CString FormatAmountText(const CString& text, const char* format)
     CString out = text;
     ApplyNumberFormat(out, format, 0);
     return out;
+}
+
+// printf's "%d" without its format parsing: a page of cells is formatted
+// each time records load.
+CString IntegerText(long value)
+{
+    char buffer[24];
+    return CString(buffer, int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
 }
 
 template <class T>
@@ -125,15 +134,15 @@ CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut, const char
         break;
     case VT_I2:
     case VT_I4:
-        text = value.vt == VT_I2 ? FormatString("%hd", value.iVal) : FormatString("%d", value.lVal);
+        text = IntegerText(value.vt == VT_I2 ? long(value.iVal) : long(value.lVal));
         if (withFormat)
             ApplyNumberFormat(text, format, 0);
         break;
     case VT_R4:
-        text = withFormat ? FormatNumberText(double(value.fltVal), format) : FormatString("%.9e", double(value.fltVal));
+        text = withFormat ? FormatNumberText(double(value.fltVal), format) : ScientificText(double(value.fltVal), 9);
         break;
     case VT_R8:
-        text = withFormat ? FormatNumberText(value.dblVal, format) : FormatString("%.16e", value.dblVal);
+        text = withFormat ? FormatNumberText(value.dblVal, format) : ScientificText(value.dblVal, 16);
         break;
     case VT_CY:
         text = COleCurrency(value.cyVal).Format();

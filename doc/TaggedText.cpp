@@ -2,6 +2,8 @@
 
 #include "db/SqlTextScan.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char kParameterOpen[] = "<P>";
@@ -189,4 +191,55 @@ BOOL ParseSetClauseFields(const CString& clause, CStringArray& names)
     if (set < 0)
         return FALSE;
     return SetClauseScanner(text, names).Run(set + Length(kSetKeyword));
+}
+
+namespace {
+
+// What stands between `open` and the first `close` after it; FALSE without both.
+BOOL TextBetweenTags(const CString& text, const char* open, const char* close, CString& inner)
+{
+    const int start = text.Find(open);
+    if (start < 0)
+        return FALSE;
+    const int from = start + int(std::strlen(open));
+    const int end = text.Find(close, from);
+    if (end < 0)
+        return FALSE;
+    inner = text.Mid(from, end - from);
+    return TRUE;
+}
+
+std::vector<CString> InputListItems(const CString& source)
+{
+    CString sql;
+    if (TextBetweenTags(source, "<SQL>", "</SQL>", sql))
+        return {source};
+    std::vector<CString> items;
+    int from = 0;
+    for (int semicolon = source.Find(';'); semicolon >= 0; semicolon = source.Find(';', from)) {
+        items.push_back(source.Mid(from, semicolon - from));
+        from = semicolon + 1;
+    }
+    items.push_back(source.Mid(from));
+    return items;
+}
+
+} // namespace
+
+void ParseInputConditions(const CStringArray& inputs, std::vector<std::vector<CString>>& lists,
+                          std::vector<int>& freeEntry)
+{
+    for (int i = 0; i < inputs.GetSize(); ++i) {
+        CString source;
+        if (TextBetweenTags(inputs[i], "<IPL>", "</IPL>", source)) {
+            lists.push_back(InputListItems(source));
+            freeEntry.push_back(1);
+        } else if (TextBetweenTags(inputs[i], "<IPLC>", "</IPLC>", source)) {
+            lists.push_back(InputListItems(source));
+            freeEntry.push_back(0);
+        } else {
+            lists.emplace_back();
+            freeEntry.push_back(1);
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
 
+#include <vector>
+
 // The text without its "<P>…</P>" part, trimmed; `parameter` receives what
 // stood between the tags, trimmed. Without both tags the text comes back
 // unchanged and `parameter` is left alone.
@@ -15,6 +17,13 @@ CString SplitParameterText(const CString& text, CString& parameter);
 // list from its opening tag to the end of the item (emptied first). An
 // opening tag without its closing tag splits nothing.
 CString SplitInputList(const CString& item, CString& list);
+// For every input text of the extra-condition dialog, its value list (empty
+// for none) and whether other values may be typed: "<IPL>…</IPL>" a list
+// with typing, "<IPLC>…</IPLC>" choice only, anything else no list. A list
+// holding "<SQL>…</SQL>" is one item, the whole source; any other is cut at
+// every ";", empty pieces kept.
+void ParseInputConditions(const CStringArray& inputs, std::vector<std::vector<CString>>& lists,
+                          std::vector<int>& freeEntry);
 // The position of the first comma at or after `start` that stands outside
 // every input list, or -1.
 int FindConditionSeparator(const CString& text, int start);

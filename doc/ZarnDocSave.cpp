@@ -5,6 +5,7 @@
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectTailFile.h"
+#include "doc/DefinitionListView.h"
 #include "doc/NewDocumentSource.h"
 #include "doc/ProjectFile.h"
 #include "platform/core/Archive.h"
@@ -192,8 +193,18 @@ void CZarnDoc::DeleteContents()
     CDocument::DeleteContents();
 }
 
+BOOL CommitListDefinitions(CZarnDoc* doc)
+{
+    BOOL stored = TRUE;
+    for (POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr; pos;)
+        if (auto* list = dynamic_cast<IDefinitionListView*>(doc->GetNextView(pos)))
+            stored = list->StoreList(doc) && stored;
+    return stored;
+}
+
 BOOL CZarnDoc::PrepareProjectSave(BOOL tell)
 {
+    CommitListDefinitions(this);
     CommitCurrentForm(0);
     if (!IsDesignEmpty())
         return TRUE;

@@ -164,7 +164,7 @@ int CNavTree::OpenItem(int openOptions, int append)
     } else if (category == 1) {
         request.sourceKind = NavigatorRequest::kSourceView;
     } else if (category == 3) {
-        // The extra-condition dialog of statistics is not built: they open without one.
+        // The program asks for the extra condition of one with condition fields.
         request.sourceKind = NavigatorRequest::kSourceStatistics;
     } else {
         request.sourceKind = NavigatorRequest::kSourceEvent;

@@ -19,5 +19,8 @@ CString JoinConditionLines(const CString& condition)
 {
     CString joined = condition;
     joined.Replace("\r\n", " ");
+    // A text box may end its lines with a line feed alone.
+    joined.Replace('\n', ' ');
+    joined.Replace('\r', ' ');
     return joined;
 }

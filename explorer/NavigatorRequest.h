@@ -52,6 +52,7 @@ INavigatorHost* GetNavigatorHost();
 
 // "SELECT * FROM [name]" with a "]" inside the name doubled, so that it stays one name.
 CString SelectAllFrom(const CString& name);
-// A condition typed over several lines: each CR LF becomes one blank, so the
-// words on either side stay apart.
+// A condition typed over several lines: each line break (CR LF, or a line
+// feed or carriage return alone) becomes one blank, so the words on either
+// side stay apart.
 CString JoinConditionLines(const CString& condition);

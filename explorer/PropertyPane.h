@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 
+class CStringArray;
 class CUnitField;
 class CWnd;
 
@@ -26,4 +27,21 @@ public:
     virtual BOOL IsOwnEditor(const CWnd* wnd) const = 0;
     // The help topic's string id; FALSE when the pane has none.
     virtual BOOL GetHelpTopic(int* id) const = 0;
+    // A definition-list row (list kinds 1 relations, 2 queries, 3 and 4 the
+    // trigger kinds): element 0 its 1-based number, then its cells. With
+    // `numberOnly` only the number changes.
+    virtual void ShowListRow(int listKind, const CStringArray& row, BOOL numberOnly)
+    {
+        (void)listKind;
+        (void)row;
+        (void)numberOnly;
+    }
+    // The pane's edited cells of row `number`; FALSE when it holds no edit of that row.
+    virtual BOOL GetListRow(int listKind, int number, CStringArray& cells)
+    {
+        (void)listKind;
+        (void)number;
+        (void)cells;
+        return FALSE;
+    }
 };

@@ -1,5 +1,6 @@
 #include "explorer/ZarnDockWnd.h"
 
+#include "doc/DefinitionListView.h"
 #include "doc/ZarnDoc.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
@@ -39,6 +40,7 @@ struct PageSpec {
     int image;
     bool inputList; // tab 1 "输入列表" belongs to the page
 };
+const char kInputListTab[] = "输入列表";
 const std::array<PageSpec, 9> kPages{{{"属性数据[空]", 0, false},
                                       {"数据表属性", 1, true},
                                       {"关系属性", 4, false},
@@ -244,8 +246,10 @@ void CZarnDockWnd::ClearTrees()
 // The leaving document keeps its current form (and the tree's marks).
 void CZarnDockWnd::StoreLeavingDocument(CZarnDoc* doc)
 {
-    if (doc && doc->IsProjectOpen())
+    if (doc && doc->IsProjectOpen()) {
+        CommitListDefinitions(doc);
         doc->CommitCurrentForm(FALSE);
+    }
 }
 
 CView* CZarnDockWnd::AttachView(CView* view)
@@ -281,6 +285,32 @@ void CZarnDockWnd::DetachView()
     m_pCurrentView = nullptr;
 }
 
+void CZarnDockWnd::FitPageTabs()
+{
+    // The tab control's frame and the window's right border beside the last tab.
+    constexpr int kSpareBesideTabs = 16;
+    if (!m_wndTab.GetSafeHwnd() || m_nPageKind != kPageEmpty)
+        return;
+    int widest = 0;
+    for (const PageSpec& page : kPages) {
+        m_wndTab.SetItemText(0, CString::FromUtf8(page.text));
+        m_wndTab.SetItemImage(0, page.image);
+        if (page.inputList)
+            m_wndTab.InsertItem(1, CString::FromUtf8(kInputListTab), kInputListImage);
+        CRect last(0, 0, 0, 0);
+        m_wndTab.GetItemRect(m_wndTab.GetItemCount() - 1, &last);
+        widest = std::max(widest, int(last.right));
+        while (m_wndTab.GetItemCount() > 1)
+            m_wndTab.DeleteItem(m_wndTab.GetItemCount() - 1);
+    }
+    m_wndTab.SetItemText(0, CString::FromUtf8(kPages[0].text));
+    m_wndTab.SetItemImage(0, kPages[0].image);
+    if (widest + kSpareBesideTabs > m_nWidth) {
+        m_nWidth = widest + kSpareBesideTabs;
+        SetDockedWidth(m_nWidth);
+    }
+}
+
 void CZarnDockWnd::SelectPage(int kind)
 {
     if (kind == m_nPageKind)
@@ -299,7 +329,7 @@ void CZarnDockWnd::SelectPage(int kind)
         m_wndTab.SetItemText(0, CString::FromUtf8(page->text));
         m_wndTab.SetItemImage(0, page->image);
         if (page->inputList && m_wndTab.GetItemCount() == 1)
-            m_wndTab.InsertItem(1, CString::FromUtf8("输入列表"), kInputListImage);
+            m_wndTab.InsertItem(1, CString::FromUtf8(kInputListTab), kInputListImage);
     }
     if (kind == kPageEmpty) {
         m_pPropertyPane->Clear();

@@ -54,6 +54,8 @@ public:
     void ShowDocument(CZarnDoc* doc);
     void ClearTrees();
     void SelectPage(int kind);
+    // Widens the window, if need be, so that every page's tabs fit side by side.
+    void FitPageTabs();
     void ShowSelectedPage(BOOL focus);
     void RecalcLayout(BOOL full);
     void CommitPendingEdits();

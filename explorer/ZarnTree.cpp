@@ -67,7 +67,10 @@ void SplitNames(const CString& names, CStringArray& out)
 
 } // namespace
 
-CZarnTree::CZarnTree() : m_strRootCaption(CString::FromUtf8("数据库项目")) { MapTreeCommands(); }
+CZarnTree::CZarnTree() : m_strRootCaption(CString::FromUtf8("数据库项目")) {
+    MapTreeCommands();
+    MapClipboardCommands();
+}
 
 CZarnTree::~CZarnTree()
 {
@@ -401,8 +404,7 @@ HTREEITEM CZarnTree::AddItem(const CString& category, const CString& name, int i
             AfxMessageBox(kNameTaken);
         return nullptr;
     }
-    HTREEITEM item = InsertItem(name, image, image, folder, TVI_LAST);
-    SetItemData(item, iconCode ? DWORD(iconCode) << 16 : kDesignItem);
+    HTREEITEM item = InsertDesignItem(folder, name, iconCode, image);
     SortChildren(folder);
     Expand(folder, TVE_EXPAND);
     ShowFolderState(folder);

@@ -15,6 +15,8 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/ui/TreeCtrl.h"
 
+#include <vector>
+
 class CCmdUI;
 class CZarnDoc;
 class CZarnDockWnd;
@@ -84,11 +86,22 @@ public:
     // A new item's first form: the insert-form dialog for an item with
     // editable forms (charts of statistics have no form kind yet).
     void InitNewForm(CZarnDoc* doc);
+    // Opens a definition-list node and asks its list for a new row.
+    void NewListDefinition(CZarnDoc* doc, HTREEITEM node);
     HTREEITEM AddNewItem(CZarnDoc* doc, const CString& category, const CString& name, DWORD kind, int iconCode,
                          const CStringArray& additions);
     // Renames through the document; FALSE when nothing changed or the name is taken.
     BOOL RenameDesignItemTo(HTREEITEM item, const CString& newName, const CString& newPosition, int icon);
     HTREEITEM FindCategory(const CString& text) const;
+
+    // The clipboard's design item and the tree's undo (ZarnTreeClipboard.cpp).
+    // FALSE when nothing reached the clipboard (or without a selection).
+    BOOL CopyItemToClipboard(HTREEITEM item);
+    // Adds the item under its kind's category, asking for another name while
+    // the name is taken; FALSE on Cancel or when the document refuses it.
+    BOOL PasteItem(DWORD kind, const std::vector<BYTE>& blob, const CString& name);
+    BOOL UndoDesign();
+    BOOL RedoDesign();
     HTREEITEM FindChild(HTREEITEM parent, const CString& text) const;
 
     // IDesignTreeHost: the document's questions and its replayed design steps.
@@ -118,6 +131,15 @@ protected:
     void OnProperties();
     void OnUpdateOpen(CCmdUI* pCmdUI);
     void OnUpdateItemCommand(CCmdUI* pCmdUI);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
 
 private:
     void FillCategory(const CStringArray& names, const CDWordArray& kinds, const CWordArray& icons,
@@ -127,6 +149,7 @@ private:
     HTREEITEM FindItemOfKind(const CString& name, DWORD kind) const;
     HTREEITEM InsertDesignItem(HTREEITEM category, const CString& name, int iconCode, int image);
     void MapTreeCommands();
+    void MapClipboardCommands();
     DWORD KindOfDesignItem(HTREEITEM item);
     // The marks of every category child and list node, visited in order.
     template <class Fn> void ForEachMarkable(Fn fn) const;

@@ -8,6 +8,7 @@
 #include "explorer/DlgNewItem.h"
 #include "explorer/DlgNewRpt.h"
 #include "explorer/DlgNewView.h"
+#include "explorer/ZarnListView.h"
 #include "grid/TableForm.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
@@ -144,7 +145,7 @@ void CZarnTree::OnNew()
     if (category >= kKindFirstList && category <= kKindLastList) {
         HTREEITEM node = GetSelectedItem();
         if (GetItemData(node) & kListNode)
-            OpenItem(node);
+            NewListDefinition(doc, node);
         return;
     }
     CStringArray additions;
@@ -188,6 +189,16 @@ void CZarnTree::OnNew()
             iconCode = IconCodeOfKind(kind, 1);
     }
     AddNewItem(doc, context, name, kind, iconCode, additions);
+}
+
+void CZarnTree::NewListDefinition(CZarnDoc* doc, HTREEITEM node)
+{
+    OpenItem(node);
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (auto* list = dynamic_cast<CZarnListView*>(doc->GetNextView(pos))) {
+            list->NewFromTree();
+            return;
+        }
 }
 
 HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CString& name, DWORD kind,

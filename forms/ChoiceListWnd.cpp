@@ -32,6 +32,18 @@ constexpr int kMinWidthInScrollBars = 3;
 
 CFont* ListFont() { return CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))); }
 
+// Room above and below a row's text: Chinese characters reach past the cell
+// height the font reports, and rows of just that height cut their tops and feet.
+constexpr int kRowLeading = 4;
+
+int RowHeightOf(const CDC& dc, const CString& text) { return dc.GetTextExtent(text).cy + kRowLeading; }
+
+// One row's text in its strip, the strip filled with the background colour.
+void DrawRowText(CDC& dc, const CRect& strip, const CRect& clip, const CString& text)
+{
+    dc.ExtTextOut(strip.left, strip.top + kRowLeading / 2, ETO_CLIPPED | ETO_OPAQUE, &clip, text);
+}
+
 CString DisplayText(const CString& raw)
 {
     CString shown = raw;
@@ -77,7 +89,7 @@ int CChoiceListWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (m_displayItems.GetSize() > 0) {
         CClientDC dc(nullptr);
         CFont* old = dc.SelectObject(ListFont());
-        m_nItemHeight = dc.GetTextExtent(m_displayItems[0]).cy;
+        m_nItemHeight = RowHeightOf(dc, m_displayItems[0]);
         dc.SelectObject(old);
     }
     m_nWidth = 200;
@@ -110,6 +122,8 @@ void CChoiceListWnd::DropDown()
             m_displayItems.Add(shown);
             widest = std::max(widest, int(dc.GetTextExtent(shown).cx));
         }
+        if (m_displayItems.GetSize() > 0)
+            m_nItemHeight = RowHeightOf(dc, m_displayItems[0]);
         dc.SelectObject(old);
     }
     const int count = m_displayItems.GetSize();
@@ -122,7 +136,9 @@ void CChoiceListWnd::DropDown()
         width = kMinWidthInScrollBars * m_nScrollWidth;
     else
         width = std::min(width, DesktopRect().Width() / 2);
-    m_nWidth = width;
+    // Below the whole cell, not only under its button: the list's left edge
+    // is the cell's, so no part of the cell's text peeks out beside it.
+    m_nWidth = std::max(width, m_pAnchor ? m_pAnchor->GetCellScreenRect().Width() : 0);
     m_nHeight = m_nVisibleRows * m_nItemHeight + 2;
     m_nTop = 0;
     m_nHot = 0;
@@ -134,7 +150,7 @@ void CChoiceListWnd::PlaceAndShow()
 {
     if (IsWindowVisible() || m_displayItems.GetSize() == 0 || !m_pAnchor || !m_pAnchor->GetSafeHwnd())
         return;
-    const CRect rc = PlaceDropDownAt(m_pAnchor, m_pParentWnd, m_nWidth, m_nHeight);
+    const CRect rc = PlaceDropDownAt(m_pAnchor->GetCellScreenRect(), m_pParentWnd, m_nWidth, m_nHeight);
     SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_SHOWWINDOW);
     Invalidate();
     m_nSelected = -1;
@@ -174,10 +190,10 @@ void CChoiceListWnd::OnPaint()
     int y = area.top;
     for (int i = m_nTop; i < m_displayItems.GetSize() && y < area.bottom; ++i) {
         const CString& text = m_displayItems[i];
-        m_nItemHeight = dc.GetTextExtent(text).cy;
+        m_nItemHeight = RowHeightOf(dc, text);
         // Each row fills only its own strip: filling the whole area would wipe the rows above.
-        const CRect row = CRect(area.left, y, area.right, y + m_nItemHeight) & area;
-        dc.ExtTextOut(area.left, y, ETO_CLIPPED | ETO_OPAQUE, &row, text);
+        const CRect strip(area.left, y, area.right, y + m_nItemHeight);
+        DrawRowText(dc, strip, strip & area, text);
         if (i == m_nHot)
             m_hotRect = CRect(area.left, y, area.right, y + m_nItemHeight);
         y += m_nItemHeight;
@@ -213,7 +229,7 @@ void CChoiceListWnd::DrawHotRow(CDC& dc, BOOL highlighted)
     CFont* old = dc.SelectObject(ListFont());
     dc.SetBkColor(highlighted ? kHotColour : kWhite);
     dc.SetTextColor(highlighted ? kWhite : kBlack);
-    dc.ExtTextOut(m_hotRect.left, m_hotRect.top, ETO_CLIPPED | ETO_OPAQUE, &row, m_displayItems[m_nHot]);
+    DrawRowText(dc, m_hotRect, row, m_displayItems[m_nHot]);
     dc.SelectObject(old);
 }
 

@@ -12,7 +12,12 @@
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/SystemMetrics.h"
+#include "units/ContentBlock.h"
 #include "units/FieldType.h"
+#include "units/RunFontCache.h"
+#include "units/RunFormat.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
@@ -27,12 +32,28 @@ constexpr int kColumnPadding = 8;
 constexpr int kMinColumnWidth = 60;
 constexpr int kMaxColumnWidth = 240;
 constexpr int kMinVisibleRows = 3;
+// The longest date a date cell shows, as the cells' default font draws it.
+const char kWidestDate[] = "2026-01-05";
+// Between the date's end and the calendar's button.
+constexpr int kDateGap = 4;
 
-int ColumnWidthOf(const TableFieldRecord& field)
+// The calendar's button stands at a date cell's right end while it is
+// edited: the date, in the cell's middle, keeps its room beside it.
+int DateColumnWidth(CDC* dc)
 {
-    const int wanted = IsTextFieldKind(field.fieldKind) && field.length > 0
-                           ? field.length * kCharWidth + kColumnPadding
-                           : kMinColumnWidth + kColumnPadding;
+    CFont* old = dc->SelectObject(CRunFontCache::Get(DefaultContentRunFormat().font));
+    const int text = dc->GetTextExtent(CString(kWidestDate)).cx;
+    dc->SelectObject(old);
+    return text + kColumnPadding + 2 * (kDateGap + GetSystemMetrics(SM_CXVSCROLL));
+}
+
+int ColumnWidthOf(const TableFieldRecord& field, int dateWidth)
+{
+    int wanted = kMinColumnWidth + kColumnPadding;
+    if (IsTextFieldKind(field.fieldKind) && field.length > 0)
+        wanted = field.length * kCharWidth + kColumnPadding;
+    else if (field.fieldKind == kFieldDate)
+        wanted = dateWidth;
     return std::clamp(wanted, kMinColumnWidth, kMaxColumnWidth);
 }
 
@@ -107,8 +128,9 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
 
     std::vector<int> widths;
     CStringArray titles;
+    const int dateWidth = DateColumnWidth(dc);
     for (const TableFieldRecord& f : fields) {
-        widths.push_back(ColumnWidthOf(f));
+        widths.push_back(ColumnWidthOf(f, dateWidth));
         titles.Add(f.name);
     }
     int columns = int(fields.size());

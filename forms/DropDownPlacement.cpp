@@ -26,6 +26,11 @@ CRect PlaceDropDownAt(CWnd* anchor, CWnd* parent, int width, int height)
 {
     CRect anchorRect;
     anchor->GetWindowRect(&anchorRect);
+    return PlaceDropDownAt(anchorRect, parent, width, height);
+}
+
+CRect PlaceDropDownAt(const CRect& anchorRect, CWnd* parent, int width, int height)
+{
     CRect client(0, 0, 0, 0);
     if (parent && parent->GetSafeHwnd()) {
         parent->GetClientRect(&client);

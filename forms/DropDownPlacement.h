@@ -12,3 +12,4 @@ CRect PlaceDropDown(const CRect& anchor, int width, int height, const CRect& des
 
 // The same, read from the windows: the anchor, the parent and the desktop.
 CRect PlaceDropDownAt(CWnd* anchor, CWnd* parent, int width, int height);
+CRect PlaceDropDownAt(const CRect& anchor, CWnd* parent, int width, int height);

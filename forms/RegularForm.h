@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class CCaseFormula;
 class CDaoException;
 class CDaoRecordset;
 class CLookupRule;
@@ -433,14 +434,152 @@ public:
     const CContentBlock& DefaultCell() const;
     int DefaultCellFormatIndex() const;
 
-    // ---- calculations as far as the record area gives them (RegularFormCalc.cpp) ----
+    // ---- the record area as calculations see it (RegularFormCalc.cpp) ----
+    // Column calculations: the form's own calculations whose target is a
+    // column of the record area, computed row by row from other columns.
+    // Outside calculations: those of other forms that read a rectangle of
+    // the record area.
     CString GetCellText(int cell, COleVariant* value) override;
     CString GetRowCellText(int row, int cell, COleVariant* value) override;
     double AggregateBlockRect(int kind, const int rect[4], int* allEmpty) override;
+    int WriteBlockCellText(CDC* dc, int row, int cell, const CString& text) override;
+    int WriteBlockCellValue(CDC* dc, int row, int cell, const CFormulaValue& value, CContentBlock* block) override;
+    int GetCellTextAtRow(int row, int column, CString* text) const;
+    // The aggregate of a column over the first row of every block, or of a
+    // rectangle {first row, first column, last row, last column} (either
+    // order in each pair); one number names a column. *allEmpty is cleared
+    // when a cell had text; a product meeting an empty cell of a rectangle is 0.
+    double AggregateColumn(int kind, int column, int* allEmpty) const;
+    double AggregateRect(int kind, const CUIntArray& bounds, int* allEmpty) const;
     // The column is the target of a column calculation.
     virtual int IsColumnCalcTarget(int column) const;
+    CCellCalc* FindCalcSetting(int column) const;
+    // The columns of this form's record area a calculation reads, or null.
+    const CUIntArray* ColumnSourcesOf(const CCellCalc* calc) const;
+    CCellCalc* GetCalcOfCurrentColumn() const { return FindCalcSetting(m_nCurCol); }
+    int GetColumnCalcCount() const;
+    int HasColumnCalcs() const { return GetColumnCalcCount() > 0; }
+    // The outside calculations; null when there are none.
+    const CPtrArray* GetOutsideCalcs() const;
+    int HasCalculations() const { return HasAnyCalculation(); }
+    // A column calculation reads the column, or an outside one the cell.
+    int IsCalcSourceCell(int row, int column) const;
+    int GetCurrentColumnCalcKind() const;
+    // After the cell changed (cut, undo): the row's calculations, then the
+    // outside calculations that read what changed.
     virtual void RecalcAfterCellChange(int row, int column);
-    int GetCellTextAtRow(int row, int column, CString* text) const;
+    // After the person changed the current cell; the owning forms follow.
+    virtual void RecalcAfterEdit();
+    // The form whose cell holds this one; a form on its own has none.
+    virtual CRegularForm* GetContainingForm() const { return nullptr; }
+    void OnCellInputDone() { RecalcAfterEdit(); }
+    // The current cell is being left: its calculations follow a changed text.
+    void FinishCellInput();
+    // The column calculations of a row that read the changed columns (the
+    // given or current column without a list), again for every target that
+    // changed, until nothing changes. Only a row that starts a block.
+    void RecalcRowCells(int row, int column, const CUIntArray* changed);
+    void RecalcCurrentRow(const CUIntArray* changed);
+    // One calculation over every row, its dependents, the outside ones.
+    void RecalcForCalc(CCellCalc* calc);
+    // The settings that read the changed cells (all without a list) for a
+    // row, or for a block when row is -1; those that read changed targets follow.
+    virtual int RecalcDependentCells(int row, const CUIntArray* changed, int draw, CUnitArray* block);
+    int RecalcAllRows(int draw);
+    int RecalcAll();
+    const CUIntArray& GetChangedTargets() const { return m_aCalcCells; }
+
+    // ---- column calculations set and removed (RegularFormCalcSettings.cpp) ----
+    // A shown selection of one row and several columns; *lastColumn the last selected.
+    int CanApplyColumnAggregate(int* lastColumn = nullptr) const;
+    // The selected columns but the current one become the sources of the
+    // current column's aggregate.
+    int ApplyAggregateToSelection(int kind);
+    // A source column, through the column calculations behind it, reads the target.
+    int CalcFeedsColumn(int target, const CUIntArray& sources) const;
+    // A calculation of the target column over the source columns (with a
+    // formula in place of the aggregate), held by the form; null when it cannot be made.
+    CCellCalc* MakeColumnCalc(int target, const CUIntArray& sources, int kind, std::unique_ptr<CCaseFormula> formula);
+    // FALSE, after message 132, when the target feeds one of the sources.
+    BOOL SetCalcSetting(int target, const CUIntArray& sources, int kind);
+    // The target cells keep their last values. 1.
+    int RemoveCalcSetting(int target);
+    int DeleteCalcOfCurrentColumn() { return RemoveCalcSetting(m_nCurCol); }
+    // 0 while calculations are protected; with record the 0x18E0 record.
+    int DeleteAllCalcsWithUndo(int record);
+    int DeleteColumnCalcs();
+    int DeleteAllCalcs();
+    // The decimals of the current column's calculation; the old count, 0 without one.
+    int SetCalcDecimals(int decimals);
+    // What the view's aggregate commands ask of the form.
+    int SetAggregateCommand(int kind, int set) override;
+    int CanSetAggregate() override { return CanApplyColumnAggregate(); }
+    int GetActiveAggregateKind() const override { return GetCurrentColumnCalcKind(); }
+    int RemoveActiveCalculation() override { return DeleteCalcOfCurrentColumn(); }
+    int IsFormulaAggregateTarget() override { return 0; }
+    int CanSetFormulas() override { return 0; }
+    int HasCalculationSelection() const override { return m_bSelection != 0; }
+    // Selects what a calculation reads: with sameRow the current row from the
+    // first to the last listed column, else the rectangle {first row, first
+    // column, last row, last column}.
+    void SelectCalcSources(const CUIntArray& cells, int sameRow);
+    // 选择计算单元: the sources of the current column's calculation.
+    void SelectCalculationSources() override;
+    // This form's selection as a rectangle source of another form's calculation.
+    int AppendSelectionSource(CCellCalc::EntryList* entries) override;
+    // The calculations records: 0x18C0, 0x18D0, 0x18E0, 0x1940 (RegularFormCalcUndo.cpp).
+    int WriteCalcRecord(UndoRecordWriter& w, int type, const void* a1, const void* a2);
+    int ReplayCalcRecord(const BYTE* record, bool undo);
+
+    // ---- independent statistics columns (RegularFormStatistics.cpp) ----
+    // A column of content kind 0xA000 shows the first value of its own
+    // SELECT per row; [n] in it names a cell of the row, {n} in a detail
+    // form a cell of the master's current row, each put in as a literal.
+    virtual int CollectIndependentStatistics();
+    int PrepareIndependentStatistics();
+    // FALSE, with a message naming the column, when a value is no literal of its kind.
+    int BuildStatisticReplacements(int row, int masterRow);
+    int FillIndependentStatistics(CUnitArray* block, int rowIndex, int targetRow);
+    // The statistics of the first `rows` loaded rows, then what depends on them.
+    void FillLoadedStatistics(int rows);
+    // The first column whose unit carries each number; FALSE when one names
+    // none (RegularFormUnitNumbers.cpp).
+    virtual int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const;
+
+    // ---- option and OLE object cells (RegularFormOptionCells.cpp) ----
+    // A click (or key) on the current option or check cell: the options of
+    // its union in the row are cleared, with one 0x1955 record.
+    virtual void ToggleOptionCell(POINT point, int fromMouse, int state);
+    // OLE objects have no host here: the stored bytes are kept and shown.
+    virtual int IsOleColumn() const;
+    virtual int HasOleObject() const;
+    // The option union the column is a member of; null for none.
+    const CUIntArray* OptionUnionOf(int column) const;
+    int IsOptionCellChecked(CUnitArray* block, int column) const;
+    void SetOptionCell(CUnitArray* block, int row, int column, int checked);
+    int WriteOptionRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3, const void* a4);
+    int ReplayOptionRecord(const BYTE* record, bool undo);
+    int InsertOleObject() { return 0; }
+    int DeleteOleObject() { return 0; }
+    int OpenOleObject() { return 0; }
+
+    // ---- computed values and column formulas (RegularFormFormulas.cpp) ----
+    // Through the column's display format; a union head spreads the digits
+    // over its members. 0 for a value it cannot show.
+    int WriteComputedValue(CDC* dc, int row, int column, const CFormulaValue& value, CUnitArray* block);
+    int WriteComputedValueInCurrentRow(CDC* dc, int column, const CFormulaValue& value, CUnitArray* block)
+    {
+        return WriteComputedValue(dc, m_cur.row, column, value, block);
+    }
+    // Every calculated column's formula compiles; at the first failure the
+    // batch takes message 512 unless *firstError was set already.
+    int CheckColumnFormulas(int* firstError);
+    // The formula compiled; with a target (>= 0) it becomes that column's
+    // calculation. Null, with detail lines in the batch, when it fails.
+    int CompileColumnFormula(int target, const CString& text, int* firstError);
+    int CheckFormulaForColumn(int target, int ownColumn, const CString& text);
+    // "[a]+[b]" of the selected columns but the current one; 0 when none.
+    int MakeRowFormula(int kind, CString* formula) const;
 
     // ---- binding to the record set (RegularFormBinding.cpp, RegularFormRecordset.cpp) ----
     void SetProjectDatabase(CProjectDatabase* database) { m_pProjectDb = database; }
@@ -518,6 +657,9 @@ public:
     int SetCellTextAt(CDC* dc, int row, int column, const CString& text);
     int SetCurrentRowCellText(CDC* dc, int column, const CString& text);
     int SetBlockCellText(CUnitArray* block, int column, const CString& text);
+    // After a cell of the block was written behind the editing unit's back
+    // (column -1: any cell of it), the unit takes the cell's lists again.
+    void KeepUnitOnWrittenCell(CUnitArray* block, int column);
     int GetColumnFieldValue(int column, COleVariant& value, short* daoType);
     int GetColumnPackKind(int column) const;
     CString GetColumnFormat(int column) const
@@ -982,6 +1124,9 @@ protected:
     RecordPrintJob m_printJob;
     int m_nRowCount = 1;
     int m_bCountPending = 0; // m_nRowCount holds the records read so far, not all
+    // The whole record area waits for the window's paint, which draws the
+    // current cell too: the cell is not drawn ahead of it.
+    int m_bAreaAwaitsPaint = 0;
     int m_nCurRecord = 0;
     int m_nTopRecord = 0;
     int m_nAppendRows = 1;
@@ -1031,6 +1176,19 @@ protected:
     int m_bBuiltByOwner = 0;
     int m_bLookupRulesEnabled = 1;
     int m_nReplayLength = 0; // length of the undo record being replayed
+    CUIntArray m_aCalcCells;               // targets changed by the running recalculation
+    CUnitArray* m_pCalcBlock = nullptr;    // the block a recalculation of row -1 works on
+    CString m_strCellOnEntry;              // the current cell's text when it became current
+    // The independent statistics: SQL and column of each, the placeholders
+    // and literals of the row being filled, the [n] and {n} references.
+    CStringArray m_aStatSql;
+    CUIntArray m_aStatColumns;
+    CStringArray m_aStatReplacements;
+    CUIntArray m_aStatRefColumns;
+    CUIntArray m_aStatRefNumbers;
+    CUIntArray m_aStatMasterColumns;
+    CUIntArray m_aStatMasterNumbers;
+    int m_bStatRefsBuilt = 0;
     // Writing records.
     CString m_strSourceTable;
     CString m_strImportSql;
@@ -1049,6 +1207,9 @@ protected:
     int m_nTrackedLine = 0;
     static int s_bClipExtended;
 };
+
+// From `start` on, the number of every [n] (square) or {n} reference of the text.
+void ExtractStatisticRefs(const CString& text, int start, CUIntArray& numbers, int square);
 
 template <class F> void CRegularForm::ForEachSelectedCell(F&& f)
 {

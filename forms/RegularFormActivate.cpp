@@ -27,6 +27,7 @@ CUnit* CRegularForm::ActivateCell(int row, int column, int flags)
     if (row != m_cur.row || column != m_nCurCol) {
         if (RefusesToLeaveCell())
             return m_pActiveUnit;
+        FinishCellInput();
         if (m_pActiveUnit)
             m_pActiveUnit->EndValueEdit(m_pDC);
     }
@@ -92,8 +93,10 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
     unit->AttachContent(cell, &inner, m_pDC, nullptr);
     BindUnitToColumn();
     SetUnitStateForCell(unit, row, column);
+    m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
     if (m_pDC && outer.Height() > 0) {
-        unit->Redraw(m_pDC, nullptr, 1);
+        if (!m_bAreaAwaitsPaint)
+            unit->Redraw(m_pDC, nullptr, 1);
         unit->MeasureLine(m_pDC, 0);
         if (m_bFocused)
             PlaceActiveCaret();
@@ -109,6 +112,16 @@ CContentBlock* CRegularForm::GetCurrentContentBlock() const
         if (CContentBlock* cell = BlockAt(m_cur.block)->GetCell(m_nCurCol))
             return cell;
     return m_pDefaultBlock;
+}
+
+void CRegularForm::FinishCellInput()
+{
+    const CContentBlock* cell = GetCurrentContentBlock();
+    const CString text = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
+    if (text == m_strCellOnEntry)
+        return;
+    m_strCellOnEntry = text;
+    OnCellInputDone();
 }
 
 void CRegularForm::StoreActiveUnitText()

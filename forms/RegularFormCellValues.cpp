@@ -115,11 +115,14 @@ int CRegularForm::SetCellTextAt(CDC* dc, int row, int column, const CString& tex
     CContentBlock* cell = block ? block->GetCell(column) : nullptr;
     if (!cell || !cell->SetText(text))
         return 0;
+    const bool current = row == m_cur.row && column == m_nCurCol && m_pActiveUnit;
+    // The unit editing the cell holds places in the lists the text replaced.
+    if (current)
+        m_pActiveUnit->AttachContent(cell, nullptr, dc, nullptr);
     if (!dc)
         return 1;
-    if (row == m_cur.row && column == m_nCurCol && m_pActiveUnit) {
+    if (current) {
         ReattachCurrentCell();
-        m_pActiveUnit->AttachContent(cell, nullptr, dc, nullptr);
         MoveUnitToCurrentCell();
         m_pActiveUnit->Redraw(dc, nullptr, 1);
     } else {
@@ -136,7 +139,18 @@ int CRegularForm::SetCurrentRowCellText(CDC* dc, int column, const CString& text
 int CRegularForm::SetBlockCellText(CUnitArray* block, int column, const CString& text)
 {
     CContentBlock* cell = block ? block->GetCell(column) : nullptr;
-    return cell ? cell->SetText(text) : 0;
+    if (!cell || !cell->SetText(text))
+        return 0;
+    KeepUnitOnWrittenCell(block, column);
+    return 1;
+}
+
+void CRegularForm::KeepUnitOnWrittenCell(CUnitArray* block, int column)
+{
+    // The unit editing the cell holds places in the lists a new text replaced.
+    if (m_pActiveUnit && m_cur.offset == 0 && m_cur.block && BlockAt(m_cur.block) == block
+        && (column < 0 || column == m_nCurCol))
+        m_pActiveUnit->AttachContent(GetCurrentContentBlock(), nullptr, nullptr, nullptr);
 }
 
 int CRegularForm::GetColumnFieldValue(int column, COleVariant& value, short* daoType)

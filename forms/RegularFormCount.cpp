@@ -16,7 +16,7 @@
 
 namespace {
 
-// Records read when the set opens: small sets are counted at once.
+// Small sets are counted at once: this many keys are read after the first page.
 constexpr LONG kRecordsKnownAtOpen = 100;
 // Records one idle step reads on.
 constexpr LONG kCountStepRecords = 32768;
@@ -38,7 +38,9 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
         m_pRecordset->MoveFirst();
         m_bCountPending = 1;
         m_nRowCount = m_nAppendRows;
-        KnowRecords(std::max(kRecordsKnownAtOpen, LONG(KnownAhead(0))));
+        // The first record only: loading the page reads on as it goes, each
+        // row from the statement that read its key.
+        KnowRecords(1);
     } else {
         // The layer knows the count: exact for a table, the keyset after
         // MoveLast for the others; no record is read to count.
@@ -52,6 +54,10 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
             MoveFirstRecord(1, move, move2);
         else
             MoveLastRecord(1, move);
+        if (m_bCountPending) {
+            KnowRecords(kRecordsKnownAtOpen);
+            UpdateRecordScrollBar();
+        }
     } else if (!m_bInnerForm) {
         LoadRows(0, move);
         ActivateLoadedCell(0, m_nCurCol, move);

@@ -35,6 +35,7 @@ void CRegularForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
     m_pDC = dc;
     if (!dc || !m_bLatticeReady)
         return;
+    m_bAreaAwaitsPaint = 0;
     DrawRecordArea(dc);
     DrawSelectionHighlight(dc);
     if (m_pActiveUnit && m_pActiveUnit->GetContent()) {
@@ -217,6 +218,10 @@ void CRegularForm::InvalidateLogical(const RECT& rect, BOOL erase)
     if (m_pDC)
         m_pDC->LPtoDP(&device);
     wnd->InvalidateRect(&device, erase);
+    CRect covered(rect);
+    covered |= GetRecordAreaBounds();
+    if (covered == CRect(rect))
+        m_bAreaAwaitsPaint = 1;
 }
 
 void CRegularForm::InvalidateSideBorder()

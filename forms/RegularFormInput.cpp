@@ -218,7 +218,10 @@ int CRegularForm::OnLButtonDown(int flags, int x, int y)
     ClearCellSelection(1);
     switch (hit) {
     case kHitUnit:
-        m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), POINT{x, y});
+        if (m_pActiveUnit->IsOptionButton())
+            ToggleOptionCell(POINT{x, y}, 1, 1);
+        else
+            m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), POINT{x, y});
         break;
     case kHitLine:
         m_nDragOrigin = IsVerticalLine(m_nDragLine) ? x : y;
@@ -336,6 +339,8 @@ CUnit* CRegularForm::ClickInCell(int x, int y, int flags)
     if (IsBoundToDatabase() && m_pRecordset) // the record set follows the row
         return MoveToCell(hit.row, hit.column, kFinishOldCell);
     CUpdateGuard guard(this); // the frame leaves the old cell and comes round the new one
+    if (hit.row != m_cur.row || hit.column != m_nCurCol)
+        FinishCellInput();
     if ((hit.row != m_cur.row || hit.column != m_nCurCol) && m_pActiveUnit)
         m_pActiveUnit->EndValueEdit(m_pDC);
     m_cur.block = hit.block;

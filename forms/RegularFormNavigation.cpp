@@ -150,6 +150,8 @@ void CRegularForm::PlaceCurrentAfterLoad(int failed, int extraRows)
 
 void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
 {
+    if (m_aSerialColumns.GetSize() == 0)
+        return;
     CString text;
     text.Format("%d", number);
     for (int i = 0; i < m_aSerialColumns.GetSize(); ++i)
@@ -159,24 +161,27 @@ void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
 
 int CRegularForm::LoadRows(int first, int redraw)
 {
-    KnowRecords(KnownAhead(first));
     DropRowBlocks();
     COleVariant bookmark;
     const bool marked = OnRecord(m_pRecordset);
     if (marked)
         bookmark = m_pRecordset->GetBookmark();
-    const int records = m_nRowCount - m_nAppendRows;
     const RecordRowLayout layout = MakeRowLayout();
     CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
+    int loaded = 0;
     try {
         for (int i = 0; i < m_nVisibleRows; ++i) {
-            if (first + i >= records) {
+            // A pending count reads one key ahead of the row only: the row
+            // then comes from the statement that read its key.
+            KnowRecords(first + i + 1);
+            if (first + i >= m_nRowCount - m_nAppendRows) {
                 if (i == 0)
                     MakeRecordBlock();
                 break;
             }
             CUnitArray* block = MakeRecordBlock();
+            ++loaded;
             if (i > 0)
                 m_pRecordset->MoveNext();
             block->LoadFromRecord(m_pRecordset, layout, database);
@@ -199,11 +204,13 @@ int CRegularForm::LoadRows(int first, int redraw)
         e->Delete();
         result = 0;
     }
+    KnowRecords(KnownAhead(first));
     if (marked)
         m_pRecordset->SetBookmark(bookmark);
     if (m_pRows->IsEmpty())
         return 0;
     PlaceCurrentAfterLoad(!result, HasRecords() ? m_nAppendRows : 0);
+    FillLoadedStatistics(loaded);
     if (redraw)
         InvalidateLogical(GetRecordAreaBounds());
     RowsLoaded();

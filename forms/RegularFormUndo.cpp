@@ -123,6 +123,11 @@ constexpr int kBindingEdit = 0x19B0;
 constexpr int kInputListEdit = 0x19C0;
 constexpr int kBindingHead = 96;
 constexpr int kInputListHead = 32;
+constexpr int kCalcSet = 0x18C0;
+constexpr int kCalcRemoved = 0x18D0;
+constexpr int kCalcsDeleted = 0x18E0;
+constexpr int kCalcDecimals = 0x1940;
+constexpr int kOptionToggled = 0x1955;
 constexpr int kSortHead = 60;
 constexpr int kFillHead = 88;
 constexpr int kClearHead = 48;
@@ -261,6 +266,16 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     case kColumnButtonSet:
         WriteColumnButtonRecord(w, type, static_cast<const CZarnButtonCtrl*>(a1),
                                 static_cast<const CZarnButtonCtrl*>(a2), a3 ? *static_cast<const int*>(a3) : 0);
+        break;
+    case kCalcSet:
+    case kCalcRemoved:
+    case kCalcsDeleted:
+    case kCalcDecimals:
+        if (!WriteCalcRecord(w, type, a1, a2))
+            return 0;
+        break;
+    case kOptionToggled:
+        WriteOptionRecord(w, a1, a2, a3, a4);
         break;
     default:
         return 1; // not recorded yet
@@ -403,6 +418,13 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kColumnButtonRemoved:
     case kColumnButtonSet:
         return ReplayColumnButton(record, undo);
+    case kCalcSet:
+    case kCalcRemoved:
+    case kCalcsDeleted:
+    case kCalcDecimals:
+        return ReplayCalcRecord(record, undo);
+    case kOptionToggled:
+        return ReplayOptionRecord(record, undo);
     case kBindingEdit:
         return undo ? UndoBinding(record) : RedoBinding(record);
     case kInputListEdit:

@@ -3,6 +3,8 @@
 #include "fuzz/FormHost.h"
 #include "fuzz/FuzzSupport.h"
 
+#include "calc/CellCalc.h"
+#include "forms/RegularForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -35,6 +37,17 @@ void WriteSeeds()
         FormHost host;
         host.AddRegularForm(3, 2, "记录 row");
         fuzz::WriteSeed("regular", Saved(host, "regular.tbl"));
+    }
+    {
+        // Column calculations: a sum, and a formula reading the sum.
+        FormHost host;
+        CRegularForm* form = host.AddRegularForm(3, 4, "12");
+        CUIntArray sources;
+        sources.Add(0);
+        sources.Add(1);
+        form->SetCalcSetting(2, sources, CALC_SUM);
+        form->CompileColumnFormula(3, "[2]*2", nullptr);
+        fuzz::WriteSeed("regular-calculations", Saved(host, "calculations.tbl"));
     }
     {
         // Written on a screen of another resolution: read rescaled.

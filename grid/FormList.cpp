@@ -724,6 +724,7 @@ void CFormList::DrawAll(CDC* dc, const RECT* clip)
     }
     const RECT* context = clip ? &logicalClip : nullptr;
     BeginUpdate(dc);
+    PaintBackgroundForRedraw(dc, context);
     for (POSITION p = m_forms.GetHeadPosition(); p;) {
         CTableForm* form = GetNext(p);
         if (!HasLattice(form))
@@ -740,6 +741,26 @@ void CFormList::DrawAll(CDC* dc, const RECT* clip)
         unit->SetCaretPoint(caret);
         unit->UpdateCaret(dc, 0);
     }
+}
+
+// A redraw starts from the background, so that the current cell's XOR frame,
+// erased and drawn again around it under the same clip, lands once on fresh
+// pixels: a surface that lost the frame (a resized window's) would otherwise
+// keep its erasing as a stray frame, and the frame's sides outside every form
+// would cancel out.
+void CFormList::PaintBackgroundForRedraw(CDC* dc, const RECT* logicalClip)
+{
+    CWnd* wnd = ViewWnd(m_pView);
+    if (!m_pView || !wnd || !wnd->GetSafeHwnd())
+        return;
+    CRect area;
+    if (logicalClip) {
+        area = *logicalClip;
+    } else {
+        wnd->GetClientRect(&area);
+        dc->DPtoLP(&area);
+    }
+    m_pView->PaintWindowBackground(dc, area);
 }
 
 void CFormList::InvalidateOutsideForms(CDC* dc)

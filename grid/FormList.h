@@ -17,6 +17,7 @@ class CArchive;
 class CDC;
 class COleDataObject;
 class CTableForm;
+class UndoRecordWriter;
 class CFormDocument;
 class CPrintInfo;
 class IFormHostView;
@@ -247,12 +248,17 @@ public:
     int Undo(CDC* dc);
     int Redo(CDC* dc);
     int UndoListRecord(CDC* dc, const BYTE* record);
+    // 取消计算: record 0x2030 and remove every calculation of every form.
+    int ClearAllCalculations(CDC* dc);
+    void RemoveAllCalculations(CDC* dc);
     int RedoListRecord(CDC* dc, const BYTE* record);
     // The form's own storage in memory (no format pool); throws.
     std::vector<BYTE> SaveFormToBuffer(CTableForm* form) const;
     // A form's calculations in memory (throws), and read back onto it.
     std::vector<BYTE> SaveFormCalculations(CTableForm* form);
     void LoadFormCalculations(CTableForm* form, const BYTE* bytes, int length);
+    bool WriteCalculationsSnapshot(UndoRecordWriter& w);
+    void RestoreCalculationsSnapshot(const BYTE* record, int length);
     // The item kind word pasted forms' bindings are checked against.
     int GetItemKindWord() const;
 
@@ -303,6 +309,7 @@ public:
     int IndexOfCalcForm(const ICalcForm* form) override;
 
 private:
+    void PaintBackgroundForRedraw(CDC* dc, const RECT* logicalClip);
     void InsertFormAgain(CDC* dc, const BYTE* record);
     void RestoreDeletedForm(CDC* dc, const BYTE* record);
     void SetCurrent(POSITION pos);

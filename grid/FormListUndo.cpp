@@ -41,6 +41,7 @@ constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
 constexpr int kInsertRecordSize = 56;
 constexpr int kDeleteHeadSize = 72;
 constexpr int kPasteHeadSize = 24;
+constexpr int kSnapshotHead = 24;
 constexpr int kFormBufferGrow = 1024;
 constexpr int kArchiveBuffer = 4096;
 
@@ -178,13 +179,91 @@ int CFormList::RecordUndo(int type, const void* source, const void* data)
         w.Bytes(bytes.data(), int(bytes.size()));
         break;
     }
+    case kUndoRemoveCalculations:
+        try {
+            if (!WriteCalculationsSnapshot(w))
+                return 1; // no form has calculations: nothing to record
+        } catch (CException* e) {
+            ReportException(e);
+            return 0;
+        }
+        break;
     default:
-        // Removing all calculations: no form keeps calculations the list can
-        // snapshot yet, so there is nothing to record.
         return 1;
     }
     m_pView->PushUndoData(w.Data(), w.Size());
     return 1;
+}
+
+// 0x2030: every form's calculations as the Tables file stores them, in the
+// order of the list. FALSE when no form has any.
+bool CFormList::WriteCalculationsSnapshot(UndoRecordWriter& w)
+{
+    std::vector<std::vector<BYTE>> entries;
+    std::vector<int> counts, notPlain;
+    bool any = false;
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* form = GetNext(p);
+        const int count = form->GetCalculations() ? form->GetCalculations()->GetSize() : 0;
+        entries.push_back(count > 0 ? SaveFormCalculations(form) : std::vector<BYTE>());
+        counts.push_back(count);
+        notPlain.push_back(form->GetKind() != FORM_KIND_TABLE);
+        any = any || count > 0;
+    }
+    if (!any)
+        return false;
+    const int n = int(entries.size());
+    w.Int(kUndoRemoveCalculations);
+    w.Int(n);
+    for (int i = 0; i < 4; ++i)
+        w.Int(kSnapshotHead + 4 * n * i);
+    int offset = kSnapshotHead + 16 * n;
+    for (const auto& entry : entries) {
+        w.Int(offset);
+        offset += int(entry.size());
+    }
+    for (const auto& entry : entries)
+        w.Int(int(entry.size()));
+    for (int count : counts)
+        w.Int(count);
+    for (int flag : notPlain)
+        w.Int(flag);
+    for (const auto& entry : entries)
+        w.Bytes(entry.data(), int(entry.size()));
+    return true;
+}
+
+void CFormList::RestoreCalculationsSnapshot(const BYTE* r, int length)
+{
+    const int n = RecordInt(r, 4);
+    if (n < 0 || n > (length - kSnapshotHead) / 16)
+        return;
+    const int offsets = RecordInt(r, 8), lengths = RecordInt(r, 12);
+    if (offsets != kSnapshotHead || lengths != kSnapshotHead + 4 * n)
+        return;
+    for (int i = 0; i < n; ++i) {
+        const int at = RecordInt(r, offsets + 4 * i), bytes = RecordInt(r, lengths + 4 * i);
+        CTableForm* form = GetFormAt(i);
+        if (!form || bytes <= 0 || at < kSnapshotHead || at > length - bytes)
+            continue;
+        LoadFormCalculations(form, r + at, bytes);
+    }
+}
+
+int CFormList::ClearAllCalculations(CDC* dc)
+{
+    RecordUndo(kUndoRemoveCalculations, nullptr, nullptr);
+    RemoveAllCalculations(dc);
+    return 1;
+}
+
+void CFormList::RemoveAllCalculations(CDC* dc)
+{
+    for (POSITION p = m_forms.GetHeadPosition(); p;) {
+        CTableForm* form = GetNext(p);
+        form->SetDC(dc);
+        form->ReleaseAllCalculations();
+    }
 }
 
 int CFormList::Undo(CDC* dc)
@@ -264,6 +343,10 @@ int CFormList::UndoListRecord(CDC* dc, const BYTE* r)
         if (ActivateFormById(dc, RecordInt(r, 4), 0))
             DeleteCurrentForm(dc, 0);
         break;
+    case kUndoRemoveCalculations:
+        // The header in front of a record in the log gives its length.
+        RestoreCalculationsSnapshot(r, LengthAfter(r - kHeaderSize));
+        break;
     default:
         break;
     }
@@ -279,6 +362,9 @@ int CFormList::RedoListRecord(CDC* dc, const BYTE* r)
     case kUndoDeleteForm:
         if (ActivateFormById(dc, RecordInt(r, 40), 0))
             DeleteCurrentForm(dc, 0);
+        break;
+    case kUndoRemoveCalculations:
+        RemoveAllCalculations(dc);
         break;
     case kUndoPasteForm: {
         const int previous = RecordInt(r, 8);

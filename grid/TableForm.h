@@ -982,6 +982,8 @@ public:
     virtual int AppendSelectionSource(CCellCalc::EntryList* entries);
     virtual int CanSetAggregate();
     virtual int HasCalculationSelection() const { return HasUnitSelection(); }
+    // Units are selected and form one rectangular block (计算公式).
+    virtual int CanSetFormulas() { return HasUnitSelection() && IsSelectionRectangular(); }
     int HasSelectionBesidesActive() const;
     int AnyFormHasSelection() const;
     int SelectionHasOleUnit() const;

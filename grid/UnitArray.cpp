@@ -28,7 +28,7 @@ enum AggregateKind { kAverage = 1, kProduct = 2, kMaximum = 3, kMinimum = 4, kSu
 
 } // namespace
 
-double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty)
+double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty, int emptyEndsProduct)
 {
     const int firstColumn = std::min(rect[0], rect[2]), lastColumn = std::max(rect[0], rect[2]);
     const int firstRow = std::min(rect[1], rect[3]), lastRow = std::max(rect[1], rect[3]);
@@ -45,6 +45,8 @@ double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int
         for (int c = std::max(firstColumn, 0); c <= lastColumn && c < block->GetSize(); ++c) {
             const CContentBlock* cell = block->GetCell(c);
             const CString text = cell ? cell->GetFirstParagraph() : CString();
+            if (text.IsEmpty() && kind == kProduct && emptyEndsProduct)
+                return 0.0;
             if (text.IsEmpty())
                 continue;
             if (allEmpty)

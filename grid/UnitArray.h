@@ -121,7 +121,9 @@ private:
 // {first column, first row, last column, last row}, either order. Empty
 // cells are skipped; *allEmpty is cleared when a cell had text. The division
 // of an average is the caller's.
-double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty);
+// emptyEndsProduct: an empty cell makes a product 0 (the record area's
+// rectangles); otherwise empty cells are skipped.
+double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty, int emptyEndsProduct = 0);
 
 // The digit text of a digit union: the format's currency symbol and percent
 // sign taken off (the percent sign kept in suffix), separators and point

@@ -62,21 +62,37 @@ BOOL ShowDefinitionRow(CInputForm& grid, CZarnDoc& doc, DWORD listKind, int numb
     row[0].Format("%d", number);
     for (int c = 0; c < columns; ++c)
         row.Add(cells[(number - 1) * columns + c]);
-    switch (ObjectKindOfList(listKind)) {
+    return ShowGridRow(grid, ObjectKindOfList(listKind), row, FALSE);
+}
+
+BOOL ShowGridRow(CInputForm& grid, int objectKind, const CStringArray& row, BOOL numberOnly)
+{
+    switch (objectKind) {
     case kObjectRelation:
-        grid.ShowRelationItem(row, FALSE);
+        grid.ShowRelationItem(row, numberOnly);
         return TRUE;
     case kObjectQuery:
-        grid.ShowQueryItem(row, FALSE);
+        grid.ShowQueryItem(row, numberOnly);
         return TRUE;
     case kObjectTrigger1:
-        grid.ShowTrigger1Item(row, FALSE);
+        grid.ShowTrigger1Item(row, numberOnly);
         return TRUE;
     case kObjectTrigger2:
-        grid.ShowTrigger2Item(row, FALSE);
+        grid.ShowTrigger2Item(row, numberOnly);
         return TRUE;
     default:
         return FALSE;
+    }
+}
+
+BOOL ReadGridRow(CInputForm& grid, int objectKind, int number, CStringArray& cells)
+{
+    switch (objectKind) {
+    case kObjectRelation: return grid.GetRelationItem(number, cells);
+    case kObjectQuery: return grid.GetQueryItem(number, cells);
+    case kObjectTrigger1: return grid.GetTrigger1Item(number, cells);
+    case kObjectTrigger2: return grid.GetTrigger2Item(number, cells);
+    default: return FALSE;
     }
 }
 
@@ -85,14 +101,7 @@ BOOL CommitDefinitionRow(CInputForm& grid, CZarnDoc& doc)
     const int kind = grid.GetObjectKind();
     const int number = grid.GetShownItemNumber();
     CStringArray edited;
-    BOOL read = FALSE;
-    switch (kind) {
-    case kObjectRelation: read = grid.GetRelationItem(number, edited); break;
-    case kObjectQuery: read = grid.GetQueryItem(number, edited); break;
-    case kObjectTrigger1: read = grid.GetTrigger1Item(number, edited); break;
-    case kObjectTrigger2: read = grid.GetTrigger2Item(number, edited); break;
-    default: break;
-    }
+    const BOOL read = ReadGridRow(grid, kind, number, edited);
     DWORD key = 0;
     int columns = 0;
     CStringArray cells;

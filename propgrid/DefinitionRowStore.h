@@ -15,6 +15,12 @@ class CZarnDoc;
 int ObjectKindOfList(DWORD listKind);
 DWORD ListKindOfObject(int objectKind);
 
+// A row (element 0 its 1-based number, then its cells) shown in the grid as
+// an item of the object kind; FALSE for a kind of no list.
+BOOL ShowGridRow(CInputForm& grid, int objectKind, const CStringArray& row, BOOL numberOnly);
+// The grid's edited cells of row `number`; FALSE when it holds no edit of it.
+BOOL ReadGridRow(CInputForm& grid, int objectKind, int number, CStringArray& cells);
+
 // Shows row `number` (1-based) of the list in the grid; FALSE when the list
 // has no such row.
 BOOL ShowDefinitionRow(CInputForm& grid, CZarnDoc& doc, DWORD listKind, int number);

@@ -479,7 +479,7 @@ void CInputForm::PlaceChoiceButton()
     if (!m_dropButton.IsWindowVisible())
         return;
     const CRect rc = GetCellRect(m_nCurRow, 1);
-    m_dropButton.ShowAt(CPoint(rc.right, rc.top), m_nRowHeight);
+    m_dropButton.ShowAt(CPoint(rc.right, rc.top), m_nRowHeight, rc.Size());
 }
 
 // ---- current cell, focus, mouse and keys ------------------------------------

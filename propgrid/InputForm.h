@@ -142,6 +142,9 @@ public:
     // Who takes the committed rows of a definition-list item (relation,
     // query, trigger); FALSE when nothing was stored.
     void SetListCommitter(std::function<BOOL(CInputForm&)> committer) { m_listCommitter = std::move(committer); }
+    // Who moves the definition list's selection a row down (+1) or up (-1)
+    // for Shift+arrow; FALSE when no list view shows the item's list.
+    void SetListRowMover(std::function<BOOL(int step)> mover) { m_listRowMover = std::move(mover); }
     // The document of the project window's current view; null for none.
     void SetDocumentSource(std::function<CZarnDoc*()> source) { m_documentSource = std::move(source); }
     CZarnDoc* GetDocument() const { return m_documentSource ? m_documentSource() : nullptr; }
@@ -342,6 +345,7 @@ private:
     CStringArray m_trigActiveDateFields;
     CStringArray m_trigActiveNumFields;
     std::function<BOOL(CInputForm&)> m_listCommitter;
+    std::function<BOOL(int step)> m_listRowMover;
     std::function<CZarnDoc*()> m_documentSource;
     LOGFONTA m_font{};
     std::function<BOOL(CInputForm&)> m_unitCommitter;

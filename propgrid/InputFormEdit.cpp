@@ -174,7 +174,7 @@ void CInputForm::ShowChoiceButton(CPoint at, CStringList* choices, CStringArray*
         return;
     m_dropButton.SetValueList(choices, 0);
     m_dropButton.SetStatusTexts(hints);
-    m_dropButton.ShowAt(at, m_nRowHeight);
+    m_dropButton.ShowAt(at, m_nRowHeight, GetCellRect(m_nCurRow, 1).Size());
 }
 
 void CInputForm::OnChoicePicked() { PickChoice(m_choiceList.GetCurSel()); }

@@ -20,9 +20,19 @@ BOOL CInputForm::HandleShiftArrow(UINT key)
         if (MoveShownFormByKey(key))
             SetCurrentCell(std::min(m_nCurRow, m_nRows - 1), 1, TRUE);
         break;
+    case kObjectRelation:
+    case kObjectQuery:
+    case kObjectTrigger1:
+    case kObjectTrigger2:
+        // The list's view moves its selection, the grid's edit committed
+        // first; while no view shows that list the key is only swallowed.
+        if ((key == VK_UP || key == VK_DOWN) && m_listRowMover) {
+            CommitEdit();
+            if (m_listRowMover(key == VK_DOWN ? 1 : -1))
+                SetCurrentCell(std::min(m_nCurRow, m_nRows - 1), 1, TRUE);
+        }
+        break;
     default:
-        // Relations, queries and triggers move in the definition list's
-        // view; while no view shows that list the key is only swallowed.
         break;
     }
     return TRUE;

@@ -278,6 +278,7 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 32818, "求和(&S)"},
     {1, 32819, "均值(&A)"},
     {1, 32820, "累积(&P)"},
+    {1, 32815, "取消计算[&C]"},
     {1, 0, nullptr, S},
     {1, 32948, "创建数据库..."},
     {1, 33005, "数据传递..."},
@@ -334,6 +335,12 @@ const MenuItemTemplate kTreePopup[] = {
     {0, 0, "PopuInTree", P}, {1, 32958, "打开"}, {1, 32959, "删除"}, {1, 32960, "新建"},
     {1, 0, nullptr, S},      {1, 32995, "属性..."},
 };
+// The definition list's menus; 474 offers the import of an external database's relations.
+constexpr UINT kDefinitionListMenu = 240;
+constexpr UINT kRelationImportMenu = 474;
+const MenuItemTemplate kDefinitionListPopup[] = {{0, 0, "PopupInListView", P}, {1, 32964, "新"}, {1, 32965, "删除当前项"}};
+const MenuItemTemplate kRelationImportPopup[] = {
+    {0, 0, "PopupInListView", P}, {1, 32964, "新"}, {1, 32965, "删除当前项"}, {1, 33164, "导入关系"}};
 const MenuItemTemplate kTreeRootPopup[] = {{0, 0, "PopupInTreeRoot", P}, {1, 33124, "设置连接..."}};
 const MenuItemTemplate kNavTablePopup[] = {
     {0, 0, "PopupForExpTableNode", P}, {1, 33123, "打开(添加)"},       {1, 33040, "打开(更新)"},
@@ -383,6 +390,8 @@ void RegisterShellMenus()
 {
     RegisterMenuResource(kTreeMenu, kTreePopup);
     RegisterMenuResource(kTreeRootMenu, kTreeRootPopup);
+    RegisterMenuResource(kDefinitionListMenu, kDefinitionListPopup);
+    RegisterMenuResource(kRelationImportMenu, kRelationImportPopup);
     RegisterMenuResource(kNavTableMenu, kNavTablePopup);
     RegisterMenuResource(kNavOdbcTableMenu, kNavOdbcTablePopup);
     RegisterMenuResource(kNavViewMenu, kNavViewPopup);

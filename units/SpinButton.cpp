@@ -25,13 +25,25 @@ BOOL CSpinButton::Create(CWnd* parent, UINT id, CWnd* buddy)
     return CWnd::Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, m_nSize, m_nSize), parent, id);
 }
 
-void CSpinButton::ShowAt(POINT point, int height)
+void CSpinButton::ShowAt(POINT point, int height, SIZE cell)
 {
+    m_cell = cell;
     CRect client;
     GetClientRect(&client);
     const int h = height > 0 ? height : client.Height();
     SetWindowPos(nullptr, point.x - m_nSize, point.y, m_nSize, h, SWP_NOZORDER);
     ShowWindow(SW_SHOW);
+}
+
+CRect CSpinButton::GetCellScreenRect() const
+{
+    CRect rc;
+    GetWindowRect(&rc);
+    if (m_cell.cx > rc.Width())
+        rc.left = rc.right - m_cell.cx;
+    if (m_cell.cy > rc.Height())
+        rc.bottom = rc.top + m_cell.cy;
+    return rc;
 }
 
 int CSpinButton::Hide()

@@ -20,7 +20,11 @@ public:
     // A hidden child square of the scroll bar width at (0, 0) of the parent.
     BOOL Create(CWnd* parent, UINT id, CWnd* buddy);
     // Right edge at the point's x, top at its y; height 0 keeps the current one.
-    void ShowAt(POINT point, int height);
+    // `cell` is the size of the cell whose top right corner the button takes
+    // (empty: unknown); its drop-down opens below the whole cell.
+    void ShowAt(POINT point, int height, SIZE cell = {0, 0});
+    // The cell in screen coordinates; the button's own rectangle when unknown.
+    CRect GetCellScreenRect() const;
     // 1 when it was visible; an owned value list is freed either way.
     int Hide();
     // As a click: the command to the buddy, its focus and the mouse capture.
@@ -64,4 +68,5 @@ private:
     int m_bArrowPressed = 0;
     const ButtonFaceBitmaps* m_pFaces = nullptr;
     int m_nSize = 0;
+    CSize m_cell{0, 0};
 };

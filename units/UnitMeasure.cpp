@@ -4,6 +4,7 @@
 
 #include "grid/FormDocument.h"
 #include "platform/gdi/DC.h"
+#include "units/CharWidthCache.h"
 #include "units/LineDisplayCopy.h"
 #include "units/ObjectInRect.h"
 #include "units/RunFontCache.h"
@@ -65,20 +66,20 @@ private:
     TEXTMETRICA m_tm;
 };
 
-// The advance of one character with the run's font already selected.
-int SelectedCharWidth(CDC* dc, const char* p, int bytes, const RunFormat* run, int overhang, CFormDocument* doc)
+CCharWidthCache& RunWidths(CDC* dc, const RunFormat* run)
+{
+    return CCharWidthCache::For(dc, run->font);
+}
+
+// The advance of one character of a run, from its font's kept widths.
+int RunCharWidth(CDC* dc, CCharWidthCache& widths, const char* p, int bytes, const RunFormat* run, CFormDocument* doc)
 {
     int w = 0;
-    if (bytes == 2) {
-        SIZE size{};
-        dc->GetTextExtentPoint32(p, 2, &size);
-        w = size.cx;
-    } else if (run->object) {
+    if (bytes != 2 && run->object)
         w = dc->IsPrinting() ? run->object->GetDisplayWidth(doc) : run->object->GetWidth();
-    } else {
-        dc->GetCharWidth(BYTE(*p), BYTE(*p), &w);
-    }
-    return w + run->extraPixels - overhang;
+    else
+        w = widths.Width(dc, p, bytes);
+    return w + run->extraPixels - widths.Overhang(dc);
 }
 
 int CountSpaces(const CString& text, bool fromEnd)
@@ -247,8 +248,7 @@ int CUnit::MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const
         start = i;
         n = offset - i;
     }
-    RunFontScope font(dc, run);
-    const int w = SelectedCharWidth(dc, s + start, n, run, font.Metrics().tmOverhang, doc);
+    const int w = RunCharWidth(dc, RunWidths(dc, run), s + start, n, run, doc);
     *bytes = forward ? n : -n;
     return forward ? w : -w;
 }
@@ -279,10 +279,10 @@ WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int t
         walk.run = at;
         walk.runIndex = index;
         if (runEnd > runStart || run->object) {
-            RunFontScope font(dc, run);
+            CCharWidthCache& widths = RunWidths(dc, run);
             for (int i = runStart; i < runEnd;) {
                 const int n = CharBytes(text, i);
-                const int w = SelectedCharWidth(dc, text.GetString() + i, n, run, font.Metrics().tmOverhang, doc);
+                const int w = RunCharWidth(dc, widths, text.GetString() + i, n, run, doc);
                 if (stopAt >= 0 && walk.width + w > stopAt) {
                     walk.offset = i;
                     walk.runOffset = i - runStart;
@@ -313,11 +313,10 @@ void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& tex
         const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
         const int end = std::min(start + run->charCount, text.GetLength());
         if (end > start) {
-            RunFontScope font(dc, run);
+            CCharWidthCache& runWidths = RunWidths(dc, run);
             for (int i = start; i < end;) {
                 const int n = CharBytes(text, i);
-                (*widths)[size_t(i)] =
-                    SelectedCharWidth(dc, text.GetString() + i, n, run, font.Metrics().tmOverhang, doc);
+                (*widths)[size_t(i)] = RunCharWidth(dc, runWidths, text.GetString() + i, n, run, doc);
                 i += n;
             }
         }

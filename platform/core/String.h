@@ -219,6 +219,10 @@ CString FormatString(const char* fmt, const Args&... args)
     return s;
 }
 
+// FormatString("%.<digits>e", value) without parsing a format: cells of
+// numbers are formatted each time records load.
+CString ScientificText(double value, int digits);
+
 // Character helpers on raw GBK buffers.
 // Length in bytes of the character starting at p (1 or 2; 1 for a lone lead byte at the end).
 int GbkCharLength(const char* p, const char* end);

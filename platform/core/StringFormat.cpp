@@ -3,6 +3,7 @@
 #include "platform/core/String.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -345,4 +346,12 @@ void CString::FormatV(const char* fmt, va_list args)
 {
     VaArgs src(args);
     m_s = FormatWith(fmt, src);
+}
+
+CString ScientificText(double value, int digits)
+{
+    char buffer[48];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                   std::max(digits, 0)).ptr;
+    return CString(WidenExponent(std::string(buffer, end)));
 }

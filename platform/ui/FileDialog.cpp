@@ -4,9 +4,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QHeaderView>
 #include <QStringList>
+#include <QTreeView>
 
 #include <utility>
 
@@ -34,6 +40,51 @@ QStringList ToQtFilters(const CString& filter)
     return filters;
 }
 
+// The box's type and date columns in the programs' language. Qt's file
+// model writes its dates in the system's locale, not the programs', and a
+// folder's type in English: Qt's catalogue has that word only under the
+// file box's own name. A file's type is already the default locale's.
+class FileColumnsInProgramLocale : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kTypeColumn = 2;
+        constexpr int kDateColumn = 3;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kTypeColumn && files->isDir(source))
+            return QFileDialog::tr("Folder");
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The date column as wide as the widest date written the programs' way;
+// Qt's width suits its own, shorter format. The box grows by as much, so
+// that the list shows the wider column without scrolling.
+void FitDateColumn(QFileDialog& box)
+{
+    constexpr int kDateColumn = 3;
+    constexpr int kCellPadding = 16;
+    auto* list = box.findChild<QTreeView*>("treeView");
+    if (!list)
+        return;
+    const QDateTime widest(QDate(2000, 12, 28), QTime(23, 58));
+    const int wanted =
+        list->fontMetrics().horizontalAdvance(QLocale().toString(widest, QLocale::ShortFormat)) + kCellPadding;
+    const int grown = wanted - list->header()->sectionSize(kDateColumn);
+    if (grown <= 0)
+        return;
+    list->header()->resizeSection(kDateColumn, wanted);
+    const QSize natural = box.sizeHint();
+    box.resize(natural.width() + grown, natural.height());
+}
+
 int RunQtDialog(const FileDialogRequest& request, CString& chosen)
 {
     // Without a widget application there is no screen to ask on.
@@ -41,6 +92,8 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
         return IDCANCEL;
     QFileDialog box;
     box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setProxyModel(new FileColumnsInProgramLocale(&box));
+    FitDateColumn(box);
     box.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     const bool many = request.open && (request.flags & OFN_ALLOWMULTISELECT);
     box.setFileMode(many ? QFileDialog::ExistingFiles

@@ -143,12 +143,28 @@ BOOL CPrintSetup::SetPageLayout(BOOL landscape, short paperCode)
 namespace {
 
 CPrintSetup* g_currentPrinter = nullptr;
+std::function<void()> g_currentMaker;
 
 } // namespace
 
-CPrintSetup* CPrintSetup::GetCurrent() { return g_currentPrinter; }
+CPrintSetup* CPrintSetup::GetCurrent()
+{
+    if (!g_currentPrinter && g_currentMaker) {
+        // Made once: the maker may ask for the current printer itself.
+        const std::function<void()> make = std::move(g_currentMaker);
+        g_currentMaker = nullptr;
+        make();
+    }
+    return g_currentPrinter;
+}
 
 void CPrintSetup::SetCurrent(CPrintSetup* setup) { g_currentPrinter = setup; }
+
+void CPrintSetup::SetCurrentMaker(std::function<void()> make) { g_currentMaker = std::move(make); }
+
+BOOL CPrintSetup::IsCurrentPending() { return !g_currentPrinter && g_currentMaker ? TRUE : FALSE; }
+
+CPrintSetup* CPrintSetup::GetCurrentIfMade() { return g_currentPrinter; }
 
 BOOL CPrintSetup::DoPageSetupWithMargins(CWnd* parent, int margins[4])
 {

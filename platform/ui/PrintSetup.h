@@ -5,6 +5,7 @@
 
 #include "platform/core/String.h"
 
+#include <functional>
 #include <memory>
 
 class CWnd;
@@ -60,9 +61,16 @@ public:
     QPrinter* GetPrinter() const { return m_printer; }
 
     // The printer print jobs go to: the application's, or one a caller
-    // (a test's PDF writer) installs. Null until one is set.
+    // (a test's PDF writer) installs. Null until one is set. Asking the
+    // system for its printer is slow: the application installs how to make
+    // its printer, and the first GetCurrent without one makes it.
     static CPrintSetup* GetCurrent();
     static void SetCurrent(CPrintSetup* setup);
+    static void SetCurrentMaker(std::function<void()> make);
+    // TRUE while a printer waits to be made: what would need it counts on it.
+    static BOOL IsCurrentPending();
+    // The printer set, without making one.
+    static CPrintSetup* GetCurrentIfMade();
 
 private:
     std::unique_ptr<QPrinter> m_owned;

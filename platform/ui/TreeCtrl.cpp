@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPixmap>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -73,8 +75,29 @@ protected:
         }
         QTreeWidget::keyPressEvent(e);
     }
+    // An item whose name the pane cuts off shows the whole name in a tip.
+    bool viewportEvent(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QTreeWidget::viewportEvent(e);
+        auto* help = static_cast<QHelpEvent*>(e);
+        QTreeWidgetItem* hit = itemAt(help->pos());
+        if (hit && IsCut(hit))
+            QToolTip::showText(help->globalPos(), hit->text(0), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
 
 private:
+    bool IsCut(QTreeWidgetItem* item) const
+    {
+        constexpr int kTextMargins = 8; // the style's room around an item's icon and text
+        const int right = visualItemRect(item).left() + iconSize().width() + kTextMargins
+                          + fontMetrics().horizontalAdvance(item->text(0));
+        return right > viewport()->width();
+    }
+
     HWND m_owner;
 };
 

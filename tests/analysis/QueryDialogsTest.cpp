@@ -7,14 +7,17 @@
 #include "analysis/DlgQueryParams.h"
 #include "analysis/DlgRecFind.h"
 #include "analysis/DlgRecordsetInfo.h"
+#include "analysis/DlgRptWithExtra.h"
 #include "analysis/DlgSeek.h"
 #include "analysis/DlgSort.h"
 #include "analysis/DlgSortByIndex.h"
 #include "analysis/GeneralQueryForm.h"
 #include "analysis/SortQueryForm.h"
 #include "calc/MsgBatch.h"
+#include "db/UserInfo.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/doc/DesignModelSupport.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 
@@ -135,6 +138,24 @@ TEST(ConditionGrid, ValuesAreLiteralsOfTheirKindOrLeftOut)
     grid.SetFields(names, {3}, CStringArray(), nullptr, nullptr, nullptr, 1, 0);
     grid.SetCellPart(0, 0, CGeneralQueryForm::kValue, CString(std::string("12\0 OR 1=1", 10)));
     EXPECT_EQ(U(grid.BuildWhere()), "");
+}
+
+// Empty groups pass their link word on; a date part reads its mask's blanks as zeros.
+TEST(ConditionGrid, EmptyGroupsLinkWhatFollowsThem)
+{
+    const WhereCase cases[] = {
+        {"a value typed and erased", {3}, {"a"}, {""}, {{0, 0, "= ", "1"}, {0, 1, "> ", "", "且"}, {0, 2, "< ", "3"}},
+         "([a]= 1 AND [a]< 3)"},
+        {"a first value in the third group after an empty 且", {3, 3}, {"a", "b"}, {"", ""},
+         {{0, 0, "= ", "1"}, {1, 1, "= ", "", "且"}, {1, 2, "= ", "2"}}, "([a]= 1) AND ([b]= 2)"},
+        {"a first value in the third group after an empty 或", {3, 3}, {"a", "b"}, {"", ""},
+         {{0, 0, "= ", "1"}, {1, 1, "= ", "", "或"}, {1, 2, "= ", "2"}}, "([a]= 1) OR ([b]= 2)"},
+        {"a year with a blank of its mask", {7}, {"d"}, {"yyyy-MM-dd"}, {{1, 0, "= ", "2_01"}},
+         "(Year([d])= 2001)"},
+        {"a memo quoted as text", {9}, {"备注"}, {""}, {{0, 0, "= ", "a\"b%"}}, "([备注]= \"a\"\"b%\")"},
+    };
+    for (const WhereCase& c : cases)
+        EXPECT_EQ(BuildWhere(c), c.expected) << c.what;
 }
 
 namespace {
@@ -470,4 +491,95 @@ TEST_F(QueryDialogsTest, TheQueryDialogOfAViewQueriesItsBaseOrJoinsItsTables)
         EXPECT_EQ(U(dlg.m_strSql), c.sql) << c.view;
         EXPECT_EQ(bool(dlg.IsViewWithOwnCondition()), c.ownCondition) << c.view;
     }
+}
+
+// A saved query's condition fields with their input lists: a pick-only
+// list, a typable one holding an empty item, and free typing.
+TEST_F(QueryDialogsTest, TheExtraConditionDialogOffersTheFieldsInputLists)
+{
+    AddTable(doc, "部门", {{"名称", kFieldText}, {"地址", kFieldText}, {"图", kFieldPicture}});
+    for (const char* cell : {"找人", "", "", "部门[表]", "名称<IPLC>甲;乙</IPLC>,地址<IPL>;x</IPL>,图", "", "", ""})
+        doc.m_queryRows.Add(G(cell));
+    CDlgRptWithExtra dlg(&doc, G("找人"), CDlgRptWithExtra::kSavedQuery);
+    ASSERT_TRUE(dlg.HasFields());
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "找人");
+        EXPECT_EQ(Button(dialog, IDOK)->text().toStdString(), "确定");
+        CGeneralQueryForm& grid = dlg.Grid();
+        ASSERT_EQ(grid.GetRowCount(), 2) << "no condition on a picture";
+        grid.SetFocus();
+        grid.SetCurrentCell(0, 2);
+        EXPECT_FALSE(grid.TakesTypedText()) << "a pick-only list";
+        grid.GetListButton().ActivateBuddy();
+        ASSERT_TRUE(grid.GetChoiceList().IsWindowVisible());
+        EXPECT_EQ(grid.GetChoiceList().GetDisplayItems().GetSize(), 2);
+        grid.GetChoiceList().SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+        grid.GetChoiceList().SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        grid.SetCurrentCell(1, 2);
+        EXPECT_TRUE(grid.TakesTypedText()) << "a list that may be typed past";
+        grid.GetListButton().ActivateBuddy();
+        ASSERT_TRUE(grid.GetChoiceList().IsWindowVisible());
+        EXPECT_EQ(grid.GetChoiceList().GetDisplayItems().GetSize(), 2);
+        EXPECT_EQ(U(grid.GetChoiceList().GetDisplayItems()[0]), "");
+        grid.GetChoiceList().CloseUp();
+        grid.SendMessage(WM_CHAR, 'z', 1);
+        EXPECT_EQ(ChildById<QPlainTextEdit>(dialog, CDlgRptWithExtra::IDC_CONDITION)->toPlainText().toStdString(),
+                  "([部门].[名称]= \"乙\") AND ([部门].[地址]= \"z\")");
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(U(dlg.m_strCondition), "([部门].[名称]= \"乙\") AND ([部门].[地址]= \"z\")");
+}
+
+TEST_F(QueryDialogsTest, TheExtraConditionDialogRunsStatisticsOrOpensAndKeepsTheRightToType)
+{
+    const struct {
+        int kind;
+        const char* button;
+    } kinds[] = {{CDlgRptWithExtra::kStatistics, "统计"}, {CDlgRptWithExtra::kSavedQuery, "确定"},
+                 {CDlgRptWithExtra::kTrendChart, "确定"}};
+    for (const auto& k : kinds) {
+        CDlgRptWithExtra dlg(&doc, G("无此项"), k.kind);
+        EXPECT_FALSE(dlg.HasFields());
+        ModalAnswers answers([&](QDialog* dialog) {
+            EXPECT_EQ(Button(dialog, IDOK)->text().toStdString(), k.button) << k.kind;
+            EXPECT_TRUE(ChildById<QPlainTextEdit>(dialog, CDlgRptWithExtra::IDC_CONDITION)->isEnabled());
+            Button(dialog, IDCANCEL)->click();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    // A user whose query right is 0 builds the condition only in the grid.
+    auto* user = new CUserInfo;
+    user->m_strUserName = G("张三");
+    user->m_nQueryRight = 0;
+    doc.m_users.Add(user);
+    doc.m_login.loginNeeded = TRUE;
+    doc.m_login.userName = G("张三");
+    CDlgRptWithExtra dlg(&doc, G("无此项"), CDlgRptWithExtra::kStatistics);
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_FALSE(ChildById<QPlainTextEdit>(dialog, CDlgRptWithExtra::IDC_CONDITION)->isEnabled());
+        Button(dialog, IDCANCEL)->click();
+    });
+    dlg.DoModal();
+}
+
+// A value its field cannot take stops 查询 with the field's name; the dialog
+// stays open with what was typed, and nothing runs.
+TEST_F(QueryDialogsTest, TheQueryDialogRefusesAValueItsFieldCannotTake)
+{
+    MessageRecorder recorder;
+    CDlgQuery dlg(&doc, G("人员"), TRUE, FALSE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("1 OR 1=1"));
+        dlg.Grid().SetCellPart(1, 0, CGeneralQueryForm::kValue, G("甲"));
+        dlg.Grid().NotifyChanged();
+        Button(dialog, IDOK)->click();
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_NE(U(recorder.boxes[0].text).find("编号"), std::string::npos) << U(recorder.boxes[0].text);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(U(dlg.Grid().GetCellPart(0, 0, CGeneralQueryForm::kValue)), "1 OR 1=1") << "nothing is lost";
+        Button(dialog, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dlg.m_strSql.IsEmpty()) << "nothing runs";
 }

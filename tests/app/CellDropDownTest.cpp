@@ -80,6 +80,13 @@ TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
     CChoiceListWnd& list = view->GetChoiceList();
     ASSERT_TRUE(list.IsWindowVisible());
     ASSERT_EQ(list.GetDisplayItems().GetSize(), 2);
+    // Below the whole cell, from its left line.
+    CRect cell = form->GetCellRect(0, kCustomer), shown;
+    view->LogicalToClient(&cell);
+    view->ClientToScreen(&cell);
+    list.GetWindowRect(&shown);
+    EXPECT_NEAR(shown.left, cell.left, 1);
+    EXPECT_GE(shown.top, cell.bottom);
     list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_FALSE(list.IsWindowVisible());
@@ -139,4 +146,46 @@ TEST_F(CellDropDownTest, TheCalendarNamesItsMonthAndDaysInChinese)
     EXPECT_EQ(month->text(), QString::fromUtf8("一月")) << month->text().toStdString();
     EXPECT_EQ(widget->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("周一"));
     calendar.CloseUp();
+}
+
+namespace {
+
+// Dark pixels (text) of `area` outside `besides`.
+int InkOutside(const QImage& image, const QRect& area, const QRect& besides)
+{
+    constexpr int kDark = 100;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += !besides.contains(x, y) && qGray(image.pixel(x, y)) < kDark;
+    return n;
+}
+
+} // namespace
+
+// A date cell being edited keeps its whole date in sight beside the
+// calendar's button: no digit of it runs on where the button stands, neither
+// under the button nor below it.
+TEST_F(CellDropDownTest, TheDateStaysInItsCellBesideTheButton)
+{
+    constexpr int kGap = 2;
+    CDataViewForm* form = OpenForm("订单");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kDate);
+    CSpinButton& button = view->GetCalendarSpin();
+    ASSERT_TRUE(button.IsWindowVisible());
+    QWidget* surface = view->GetClientWidget();
+    const QRect at(button.GetWidget()->mapTo(surface, QPoint(0, 0)), button.GetWidget()->size());
+    const QImage shown = surface->grab().toImage();
+    CRect cell = form->GetCellRect(0, kDate);
+    view->LogicalToClient(&cell);
+    // Inside the cell's lines.
+    const QRect inside(cell.left + 2, cell.top + 2, cell.Width() - 4, cell.Height() - 4);
+    ASSERT_GT(at.left(), inside.left() + kGap);
+    EXPECT_GT(InkOutside(shown, QRect(inside.left(), inside.top(), at.left() - kGap - inside.left(), inside.height()),
+                         QRect()),
+              0)
+        << "the date is drawn";
+    EXPECT_EQ(InkOutside(shown, QRect(QPoint(at.left() - kGap, inside.top()), inside.bottomRight()), at), 0)
+        << "nothing of the date reaches the button's column";
 }

@@ -2,6 +2,8 @@
 // commands still to come, the 400 ms timer and the saved placement.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "explorer/ZarnDockWnd.h"
+#include "platform/ui/TabCtrl.h"
 #include "forms/TipWnd.h"
 #include "platform/core/Profile.h"
 #include "platform/core/StringTable.h"
@@ -19,6 +21,7 @@
 #include <QPixmap>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
@@ -392,6 +395,65 @@ TEST_F(MainFrame, HiddenToolBarStaysHiddenInTheNextRun)
     EXPECT_TRUE(frame->BrowseReBar().IsWindowVisible());
 }
 
+// Both programs greet with the idle prompt, show a menu item's prompt from
+// the string table while it is under the mouse, and the idle prompt again
+// once the menu closes.
+TEST_F(MainFrame, StatusBarShowsTheIdlePromptAndTheMenuItemsPrompts)
+{
+    for (const CProgramVariant* variant : {&CProgramVariant::Runtime(), &CProgramVariant::Designer()}) {
+        SCOPED_TRACE(variant->Start().program);
+        CMainFrame* frame = Start(*variant);
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+        const CString idle = LoadStringById(ResId::kStrHelpPrompt);
+        ASSERT_FALSE(idle.IsEmpty());
+        EXPECT_EQ(frame->StatusBar().GetPaneText(0), idle) << "at start";
+
+        auto* bar = frame->GetWidget()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QMenu* file = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->isVisible() && !file)
+                file = a->menu();
+        ASSERT_NE(file, nullptr);
+        emit file->aboutToShow();
+        QAction* item = nullptr;
+        for (QAction* a : file->actions())
+            if (!item && !a->menu() && !a->isSeparator() && !LoadStringById(a->data().toUInt()).IsEmpty())
+                item = a;
+        ASSERT_NE(item, nullptr) << "a command with a prompt in the first menu";
+        CString prompt = LoadStringById(item->data().toUInt());
+        if (const int nl = prompt.Find('\n'); nl >= 0)
+            prompt = prompt.Left(nl);
+        emit file->hovered(item);
+        EXPECT_EQ(frame->StatusBar().GetPaneText(0), prompt) << item->text().toStdString();
+        emit file->aboutToHide();
+        EXPECT_EQ(frame->StatusBar().GetPaneText(0), idle) << "after the menu closed";
+        Close();
+    }
+}
+
+// At the designer's first start the project window is wide enough for every
+// property page's tabs side by side: none hides behind the scroll arrows.
+TEST_F(MainFrame, TheDesignersPropertyTabsFitThePaneAtItsFirstWidth)
+{
+    CMainFrame* frame = Start(CProgramVariant::Designer());
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    CZarnDockWnd* dock = frame->GetProjectWindow();
+    ASSERT_NE(dock, nullptr);
+    for (int kind = CZarnDockWnd::kPageTable; kind <= CZarnDockWnd::kPageStatistics; ++kind) {
+        SCOPED_TRACE(kind);
+        dock->SelectPage(kind);
+        QApplication::processEvents();
+        CTabCtrl& tabs = dock->GetTabCtrl();
+        CRect strip, last;
+        tabs.GetClientRect(&strip);
+        ASSERT_TRUE(tabs.GetItemRect(tabs.GetItemCount() - 1, &last));
+        EXPECT_LE(last.right, strip.right) << tabs.GetItemText(tabs.GetItemCount() - 1).ToUtf8();
+    }
+}
+
 TEST_F(MainFrame, MouseOverTheMenuBarShowsTheHelpPrompt)
 {
     CMainFrame* frame = Start();
@@ -439,7 +501,7 @@ TEST(DocumentMenu, HasItsEightMenusWithTheirItemCounts)
     RegisterShellResources();
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(ResId::kDocumentMenu));
-    const int counts[] = {16, 16, 9, 16, 18, 13, 3, 5};
+    const int counts[] = {16, 16, 9, 16, 18, 14, 3, 5};
     ASSERT_EQ(menu.GetMenuItemCount(), int(std::size(counts)));
     for (int i = 0; i < int(std::size(counts)); ++i)
         EXPECT_EQ(menu.GetSubMenu(i)->GetMenuItemCount(), counts[i]) << i;
@@ -497,5 +559,9 @@ TEST_F(MainFrame, ProjectWindowTogglesAndTheRuntimeKeepsItsWidth)
     ASSERT_NE(dock, nullptr) << "the designer shows it at start-up";
     EXPECT_TRUE(dock->IsWindowVisible());
     EXPECT_TRUE(dock->IsDesignMode());
-    EXPECT_EQ(dock->GetWidth(), CZarnDockWnd::kDefaultWidth) << "the designer does not read the width";
+    // The designer does not read the width: it starts at its own, widened
+    // only as far as its property tabs need.
+    EXPECT_NE(dock->GetWidth(), 260) << "the designer does not read the width";
+    EXPECT_GE(dock->GetWidth(), CZarnDockWnd::kDefaultWidth);
+    EXPECT_LT(dock->GetWidth(), 260);
 }

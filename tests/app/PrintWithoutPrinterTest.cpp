@@ -303,8 +303,7 @@ TEST_F(PrintWithoutPrinter, ThePageSetupSetsThePaperOrientationAndMarginsOfThePa
 // the item starts with, one more through 插入 > 插入表单..., which needs an
 // item whose forms can be edited): the preview draws the forms' lines and
 // closes again.
-// Off for now: it makes its table item as the screen road does (see there).
-TEST_F(PrintWithoutPrinter, DISABLED_TheDesignersPreviewDrawsTheFormsOfTheProject)
+TEST_F(PrintWithoutPrinter, TheDesignersPreviewDrawsTheFormsOfTheProject)
 {
     CMainFrame* frame = Start(CProgramVariant::Designer());
     ASSERT_NE(frame, nullptr);

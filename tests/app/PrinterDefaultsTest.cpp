@@ -1,6 +1,7 @@
 // The default printer's paper and printable area as the application keeps them.
 #include "app/ZarnApp.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/PrintSetup.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -77,6 +78,40 @@ TEST(PrinterDefaults, NoPrinterLeavesPrintSetupOff)
     EXPECT_EQ(answers.seen, 0);
     EXPECT_EQ(app.m_bPrinterReady, 0);
     EXPECT_EQ(app.m_nPaperWidth, 1234);
+}
+
+// Asking the system for its printer is slow: it waits for the first need.
+// Greying page setup asks nothing; the first need makes the printer once.
+TEST(PrinterDefaults, ThePrinterIsMadeOnceWhenFirstNeeded)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    CPrintSetup setup(&printer);
+    CZarnApp app;
+    app.m_bPrinterReady = -1;
+    int asked = 0;
+    CPrintSetup::SetCurrent(nullptr);
+    CPrintSetup::SetCurrentMaker([&] {
+        ++asked;
+        CPrintSetup::SetCurrent(&setup);
+        app.ReadPrinterDefaults(&setup);
+    });
+    CTestCmdUI ui;
+    ui.m_nID = Cmd::kFilePrintSetup;
+    ui.DoUpdate(&app, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled) << "without a device pages still go to PDF files";
+    EXPECT_TRUE(CPrintSetup::IsCurrentPending());
+    EXPECT_EQ(CPrintSetup::GetCurrentIfMade(), nullptr);
+    EXPECT_EQ(asked, 0);
+
+    EXPECT_EQ(CPrintSetup::GetCurrent(), &setup);
+    EXPECT_EQ(CPrintSetup::GetCurrent(), &setup);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(CPrintSetup::IsCurrentPending());
+    EXPECT_EQ(app.m_bPrinterReady, 1);
+    CPrintSetup::SetCurrent(nullptr);
+    EXPECT_EQ(CPrintSetup::GetCurrent(), nullptr) << "made once only";
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The runtime opening projects and project sets in its browse document: from
 // the command line with a login, the open dialogs, dropped files, the recent
 // lists across a restart, and the query history driven through the view.
+#include "analysis/DlgRptWithExtra.h"
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
 #include "db/ProjectDatabase.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/doc/ProjectDatabaseBuildSupport.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -477,12 +480,15 @@ TEST_F(ProjectOpeningTest, QueryConditionTypedOverTwoLinesKeepsItsWordsApart)
     CZarnDoc* doc = Doc();
     for (const char* cell : {"大单", "[金额] > 0", "", "订单[表]", "金额,金额,2,,", "", "", ""})
         doc->m_queryRows.Add(G(cell));
-    auto previous = CZarnView::SetExtraConditionPrompt([](const CString&, CString& condition) {
-        condition = G("[金额]>100\r\nAND [金额]<200");
-        return TRUE;
+    // The extra-condition dialog, its condition typed over two lines.
+    ModalAnswers answers([](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "大单");
+        ChildById<QPlainTextEdit>(dialog, CDlgRptWithExtra::IDC_CONDITION)
+            ->setPlainText(QString::fromUtf8("[金额]>100\nAND [金额]<200"));
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
     });
     EXPECT_TRUE(View()->OpenQueryItem(G("大单"), 0, 0, 0));
-    CZarnView::SetExtraConditionPrompt(previous);
+    EXPECT_EQ(answers.seen, 1);
     EXPECT_EQ(U(doc->m_currentRequest.m_strCondition), "([金额]>100 AND [金额]<200) AND ([金额] > 0)");
     EXPECT_EQ(U(doc->m_currentRequest.m_strBrowseSql),
               "SELECT * FROM [订单] WHERE ([金额]>100 AND [金额]<200) AND ([金额] > 0)");

@@ -24,6 +24,7 @@
 #include "propgrid/InputForm.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/PropertyGridUser.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/Unit.h"
@@ -65,11 +66,10 @@ void Type(CWnd* view, const char* utf8)
         SendKey(view, Qt::Key_unknown, QString(c));
 }
 
-class PropertyGridRoad : public AppTest::ProgramTest {
+class PropertyGridRoad : public AppTest::ProgramTest, public PropertyGridUser {
 protected:
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
-    CInputForm* grid = nullptr;
 
     void StartDesigner()
     {
@@ -145,29 +145,6 @@ protected:
         view->SendMessage(WM_LBUTTONUP, 0, at);
         QApplication::processEvents();
     }
-    LPARAM GridRow(int row)
-    {
-        const int y = (row - grid->GetTopRow()) * grid->GetRowHeight() + 2;
-        return MAKELPARAM(grid->GetLabelWidth() + 10, y);
-    }
-    void ClickGridRow(int row)
-    {
-        if (row < grid->GetTopRow() || row >= grid->GetTopRow() + 8)
-            grid->ScrollToRow(row);
-        grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, GridRow(row));
-        grid->SendMessage(WM_LBUTTONUP, 0, GridRow(row));
-        grid->SendMessage(WM_MOUSEMOVE, 0, GridRow(row));
-    }
-    void TypeIntoRow(int row, const char* utf8)
-    {
-        ClickGridRow(row);
-        grid->SendMessage(WM_KEYDOWN, VK_END, 0);
-        for (int i = 0; i < 10; ++i)
-            grid->SendMessage(WM_KEYDOWN, VK_BACK, 0);
-        const CString text = G(utf8);
-        for (int i = 0; i < text.GetLength(); ++i)
-            grid->SendMessage(WM_CHAR, static_cast<unsigned char>(text[i]), 0);
-    }
     // An arrow key with Shift held, typed into the grid.
     void ShiftArrow(int qtKey)
     {
@@ -175,19 +152,6 @@ protected:
         QApplication::sendEvent(grid->GetClientWidget(), &press);
         QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::ShiftModifier);
         QApplication::sendEvent(grid->GetClientWidget(), &release);
-    }
-    void PickInRow(int row, const char* utf8)
-    {
-        ClickGridRow(row);
-        const CStringList* choices = grid->Cells()[row * 2 + 1].pChoices;
-        ASSERT_NE(choices, nullptr);
-        int i = 0;
-        for (POSITION p = choices->GetHeadPosition(); p; ++i)
-            if (choices->GetNext(p) == G(utf8)) {
-                grid->PickChoice(i);
-                return;
-            }
-        ADD_FAILURE() << "no choice " << utf8;
     }
 };
 

@@ -293,17 +293,18 @@ TEST(RegularFormView, ClearingOnlyCalculatedColumnsRecordsAndChangesNothing)
 {
     RegularFormView v;
     RegularFormView::FormDC dc(v);
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < 3; ++c) {
         POSITION pos = nullptr;
-        v.form->SplitRowBlockAt(&pos, 2)->GetCell(c)->SetText(CString("7"));
+        v.form->SplitRowBlockAt(&pos, 2)->GetCell(c)->SetText(CString(c == 2 ? "5" : "7"));
     }
-    // Column 1 sums column 0; the form owns the calculation from here on.
+    // Column 1 sums columns 0 and 2; the form owns the calculation from here on.
     CCellCalc::EntryList sources;
     sources.push_back(std::make_unique<CCellCalc::Entry>());
     sources.back()->form = v.form;
     sources.back()->block = 1;
     sources.back()->list = 1;
     sources.back()->numbers.Add(0);
+    sources.back()->numbers.Add(2);
     CCellCalc::Target target;
     target.form = v.form;
     target.inBlock = 1;
@@ -321,7 +322,8 @@ TEST(RegularFormView, ClearingOnlyCalculatedColumnsRecordsAndChangesNothing)
     v.form->ClearSelectedCells();
     EXPECT_EQ(v.form->types, std::vector<int>{0x1870});
     EXPECT_TRUE(v.form->GetRowCellText(2, 0, nullptr).IsEmpty());
-    EXPECT_EQ(v.form->GetRowCellText(2, 1, nullptr), CString("7")) << "the calculated column keeps its value";
+    EXPECT_EQ(v.form->GetRowCellText(2, 1, nullptr), CString("5.00"))
+        << "the calculated column is not cleared: it follows what is left of its sources";
 }
 
 TEST(RegularFormView, TheWheelOverTheRecordBarWalksOneRowPerWholeNotch)

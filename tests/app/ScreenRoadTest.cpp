@@ -154,10 +154,7 @@ protected:
 
 } // namespace
 
-// Off for now: in the sanitized build 新建数据表..., chosen in the design tree's
-// context menu, most often opens no dialog (the item is triggered, the tree's
-// command never runs), so the new item has no form; it passes now and then.
-TEST_F(ScreenRoad, DISABLED_ANewProjectBecomesADatabaseThatTakesRecords)
+TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath("shop.ddp");

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -127,7 +128,10 @@ inline ::testing::AssertionResult Choose(CWnd* frame, std::initializer_list<cons
 }
 
 // The next popup menu that opens (a context menu) is answered by clicking
-// the item that reads `text`.
+// the item that reads `text`, once the menu is on the screen. A click before
+// that comes ahead of the window system's news of the menu: offscreen, the
+// menu's activation then arrives after it closed, leaves no window active and
+// the focus nowhere, and the command, routed by the focus, reaches no pane.
 inline void ChooseInNextPopup(const char* text)
 {
     auto* poll = new QTimer;
@@ -135,7 +139,7 @@ inline void ChooseInNextPopup(const char* text)
     const QString wanted = Text(text);
     QObject::connect(poll, &QTimer::timeout, [poll, wanted] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
             return;
         poll->stop();
         poll->deleteLater();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -292,6 +293,21 @@ TEST(CStringFormat, NumbersIgnoreTheProcessLocale)
     if (!comma.active())
         GTEST_SKIP() << "no locale with a decimal comma could be set";
     EXPECT_EQ(FormatString("%.2f|%.1e|%g", 2.5, 2.5, 0.5), "2.50|2.5e+000|0.5");
+}
+
+TEST(CStringFormat, ScientificTextIsTheFormatsText)
+{
+    const double values[] = {0.0, -0.0, 0.1, -2.5e-7, 1.0 / 3.0, 12345.678, 9.999999999999999e22, 1e300, -1e-300,
+                             4.9e-324, 1.7976931348623157e308, 0.25, 1e100, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double v : values)
+        for (const int digits : {0, 1, 9, 16, 20}) {
+            const CString format = FormatString("%%.%de", digits);
+            EXPECT_EQ(ScientificText(v, digits), FormatString(format.GetString(), v)) << v << " to " << digits;
+        }
+    const CommaLocale comma;
+    if (comma.active())
+        EXPECT_EQ(ScientificText(2.5, 1), "2.5e+000");
 }
 
 CString FormatThroughVaList(const char* fmt, ...)

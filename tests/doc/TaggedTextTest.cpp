@@ -210,3 +210,37 @@ TEST_F(SqlChoiceList, RecordsGiveTheirFirstTwoColumns)
     delete doc.DetachDatabase();
     EXPECT_EQ(Run({"<SQL>SELECT 名称 FROM 地区</SQL>"}), nullptr);
 }
+
+// One list (or none) and one typing flag per input text of the extra-condition dialog.
+TEST(InputConditions, EachTextGivesItsListAndWhetherOthersMayBeTyped)
+{
+    const struct {
+        const char* input;
+        std::vector<const char*> list;
+        int free;
+    } cases[] = {
+        {"<IPLC>甲;乙</IPLC>", {"甲", "乙"}, 0},
+        {"<IPL>;x</IPL>", {"", "x"}, 1},
+        {"<IPL>a", {}, 1},
+        {"<IPLC>男", {}, 1},
+        {"", {}, 1},
+        {"<IPL>北京;上海;</IPL>", {"北京", "上海", ""}, 1},
+        {"<IPL><SQL>SELECT 名称 FROM 部门</SQL></IPL>", {"<SQL>SELECT 名称 FROM 部门</SQL>"}, 1},
+        {"<IPL></IPL>", {""}, 1},
+    };
+    CStringArray inputs;
+    for (const auto& c : cases)
+        inputs.Add(CString::FromUtf8(c.input));
+    std::vector<std::vector<CString>> lists;
+    std::vector<int> freeEntry;
+    ParseInputConditions(inputs, lists, freeEntry);
+    ASSERT_EQ(lists.size(), std::size(cases));
+    ASSERT_EQ(freeEntry.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<std::string> got;
+        for (const CString& item : lists[i])
+            got.push_back(item.ToUtf8());
+        EXPECT_EQ(got, std::vector<std::string>(cases[i].list.begin(), cases[i].list.end())) << cases[i].input;
+        EXPECT_EQ(freeEntry[i], cases[i].free) << cases[i].input;
+    }
+}

@@ -415,6 +415,7 @@ TEST(NavigatorConditions, LinesOfAConditionStayApart)
     EXPECT_EQ(U(JoinConditionLines(G("金额>100\r\nAND x=1"))), "金额>100 AND x=1");
     EXPECT_EQ(U(JoinConditionLines(G("a\r\n\r\nb"))), "a  b");
     EXPECT_EQ(U(JoinConditionLines(G("single"))), "single");
+    EXPECT_EQ(U(JoinConditionLines(G("a>1\nAND b<2"))), "a>1 AND b<2") << "a text box's line feed alone";
 }
 
 TEST_F(NavigatorTest, ATablesMenuLosesTheExclusiveOpenOverAConnectString)

@@ -320,6 +320,22 @@ TEST(DesignTree, AddItemComparesNamesExactly)
     tree.LeaveDocument();
 }
 
+// A view added by name with its icon code stays a design item: it opens,
+// deletes and copies like one, and its kind is read back from the code.
+TEST(DesignTree, AnItemAddedWithAnIconCodeIsStillADesignItem)
+{
+    DockFixture f;
+    CZarnDoc doc;
+    CZarnTree& tree = f.dock.GetDesignTree();
+    tree.FillFromDocument(&doc);
+    HTREEITEM view = tree.AddItem(G("视图"), G("主从"), 36, 36);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(tree.GetItemData(view) & CZarnTree::kDesignItem);
+    EXPECT_EQ(tree.GetItemData(view) >> 16, 36u);
+    EXPECT_EQ(tree.GetViewKindByName(G("主从")), 0x1200);
+    tree.LeaveDocument();
+}
+
 TEST(DesignTree, MarksAreCollectedAndAppliedPerCategory)
 {
     DockFixture f;

@@ -239,6 +239,40 @@ TEST(ChoiceList, HotRowIsDrawnInTheHighlightColour)
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(0, 0, 0)) << "the frame";
 }
 
+// Chinese characters reach past the cell height their font reports: each
+// row leaves them room, so that no row's strip cuts the top or the foot of a
+// character (a cut character leaves ink on the strip's first or last line).
+TEST(ChoiceList, RowsShowTheirCharactersWhole)
+{
+    constexpr int kDark = 100;
+    ChoiceFixture f(0);
+    for (const char* item : {"文本", "字节", "整型", "长整型", "单精度型", "双精度型"})
+        f.values.AddTail(CString::FromUtf8(item));
+    f.Open();
+    const QImage shot = f.list.GetSurface()->copy();
+    const qreal ratio = shot.devicePixelRatio();
+    const CRect area = f.list.ItemArea();
+    const int height = f.list.GetItemHeight();
+    ASSERT_GT(height, 0);
+    const auto inkOnLine = [&](int y) {
+        for (int x = area.left; x < area.right; ++x)
+            if (qGray(shot.pixel(int(x * ratio), int(y * ratio))) < kDark)
+                return true;
+        return false;
+    };
+    // The first row is the highlighted one: the plain rows are looked at.
+    for (int row = 1; row < f.values.GetCount(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const int top = area.top + row * height;
+        EXPECT_FALSE(inkOnLine(top)) << "the strip's first line";
+        EXPECT_FALSE(inkOnLine(top + height - 1)) << "the strip's last line";
+        bool drawn = false;
+        for (int y = top; y < top + height && !drawn; ++y)
+            drawn = inkOnLine(y);
+        EXPECT_TRUE(drawn) << "the row's text";
+    }
+}
+
 TEST(DropDownPlacement, OpensAboveWhereTheScreenOrTheParentEnds)
 {
     const CRect desktop(0, 0, 1000, 800);

@@ -8,6 +8,8 @@
 #include "platform/core/MemFile.h"
 #include "tests/grid/TablesFileSupport.h"
 
+#include <string>
+
 // A form column bound to a field: "table.field", field kind, format text.
 struct BoundColumn {
     const char* name;
@@ -16,7 +18,8 @@ struct BoundColumn {
 };
 
 // rows visible rows of columns columns (60 x 30) after the current form.
-template <class Form = CRegularForm> Form* AddRegularForm(TestDocument& d, int rows, int columns)
+template <class Form = CRegularForm, class Document = TestDocument>
+Form* AddRegularForm(Document& d, int rows, int columns)
 {
     InstallFormClasses();
     auto* form = new Form(&d.wnd, d.dc, 1.0f);
@@ -32,6 +35,14 @@ inline CContentBlock* CellAt(CRegularForm* form, int row, int column)
     POSITION pos = nullptr;
     CUnitArray* block = form->SplitRowBlockAt(&pos, row);
     return block ? block->GetCell(column) : nullptr;
+}
+
+// The first paragraph of a cell, as UTF-8.
+inline std::string ShownCell(CRegularForm* form, int row, int column)
+{
+    CString text;
+    form->GetCellTextAtRow(row, column, &text);
+    return text.ToUtf8();
 }
 
 inline void SetCellText(CRegularForm* form, int row, int column, const char* utf8)

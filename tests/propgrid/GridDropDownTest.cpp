@@ -136,3 +136,29 @@ TEST(GridDropDown, AClickBesideTheListClosesItAndKeepsTheValue)
     EXPECT_FALSE(list->IsWindowVisible());
     EXPECT_EQ(f.Value(kRowFieldType), before);
 }
+
+// The list opens below the whole value cell: its left edge is the cell's,
+// so no piece of the cell's text shows beside it, and its top is the cell's
+// bottom, so the cell's own text stays in sight.
+TEST(GridDropDown, TheListOpensBelowTheWholeCell)
+{
+    DropDownFixture f;
+    for (const int row : {kRowFieldType, kRowKey}) {
+        SCOPED_TRACE(row);
+        f.ShowNewField();
+        CChoiceListWnd* list = f.OpenDropDown(row);
+        ASSERT_NE(list, nullptr);
+        // The value cell: from the label column's line to the button's right end.
+        CRect button;
+        f.grid.GetDropButton().GetWindowRect(&button);
+        CPoint valueLeft(f.grid.GetLabelWidth() + 1, 0);
+        f.grid.ClientToScreen(&valueLeft);
+        const CRect cell(valueLeft.x, button.top, button.right, button.bottom);
+        CRect shown;
+        list->GetWindowRect(&shown);
+        EXPECT_EQ(shown.left, cell.left);
+        EXPECT_GE(shown.right, cell.right);
+        EXPECT_EQ(shown.top, cell.bottom);
+        DropDownFixture::ClickAt(*list, QPoint(-20, -20));
+    }
+}

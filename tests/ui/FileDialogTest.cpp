@@ -4,11 +4,18 @@
 #include "platform/ui/WindowSystem.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +80,47 @@ TEST(FileDialog, TheBoxSpeaksChineseOnceTheToolkitCatalogueIsInstalled)
     ASSERT_GE(words.size(), 3);
     for (const QString& word : words)
         EXPECT_TRUE(HasChinese(word)) << word.toStdString();
+}
+
+// The list's type and date columns follow the programs' language too: a
+// folder is a 文件夹 and its date is written the Chinese way.
+TEST(FileDialog, TheListNamesFoldersAndDatesInChinese)
+{
+    ASSERT_TRUE(InstallToolkitTranslations());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    CFileDialog box(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "A|*.a||");
+    box.m_strInitialDir = CString::FromQString(dir.path());
+    QString type, date;
+    int dateWidth = 0, dateRoom = 0, textMargin = 0;
+    WhenTheBoxIsUp([&](QFileDialog* shown) {
+        auto* list = shown->findChild<QTreeView*>("treeView");
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = list->model();
+        // The folder is read in the background.
+        QModelIndex sub;
+        QTest::qWaitFor([&] {
+            const QModelIndexList found =
+                model->match(model->index(0, 0, list->rootIndex()), Qt::DisplayRole, "sub", 1, Qt::MatchExactly);
+            sub = found.isEmpty() ? QModelIndex() : found.first();
+            return sub.isValid();
+        });
+        if (sub.isValid()) {
+            type = sub.siblingAtColumn(2).data().toString();
+            date = sub.siblingAtColumn(3).data().toString();
+            dateWidth = list->fontMetrics().horizontalAdvance(date);
+            dateRoom = list->header()->sectionSize(3);
+            // The style's room on each side of a cell's text.
+            textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        }
+        shown->reject();
+    });
+    EXPECT_EQ(box.DoModal(), IDCANCEL);
+    EXPECT_EQ(type.toStdString(), "文件夹");
+    const QDateTime modified = QFileInfo(dir.filePath("sub")).lastModified();
+    EXPECT_EQ(date.toStdString(),
+              QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat).toStdString());
+    EXPECT_GE(dateRoom, dateWidth + 2 * textMargin) << "the date is shown whole, not cut short";
 }
 
 TEST(FileDialog, CancelledBoxOrAnswerFromTheHandler)

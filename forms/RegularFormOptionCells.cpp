@@ -1,0 +1,126 @@
+// Option and OLE object cells of the record area. The option buttons of one
+// union exclude each other within a row; a toggle is one undo record naming
+// the clicked column and the one it cleared. OLE objects have no host here:
+// their stored bytes stay as they are and only answer whether one is there.
+//
+// 0x1955 an option or check cell toggled (20 bytes): 0 type, 4 the column,
+//   8 the column whose check was cleared (the column itself when none),
+//   12 the row, 16 the column's check before.
+#include "forms/RegularForm.h"
+
+#include "forms/UpdateGuard.h"
+#include "grid/UndoRecordWriter.h"
+#include "platform/dao/DaoRecordset.h"
+#include "units/FieldType.h"
+#include "units/OptionButtonUnit.h"
+
+namespace {
+
+constexpr int kOptionToggled = 0x1955;
+constexpr int kOptionRecordBytes = 20;
+
+} // namespace
+
+// The option union the column is a member of; null for none.
+const CUIntArray* CRegularForm::OptionUnionOf(int column) const
+{
+    for (const auto& group : m_aColumnUnions) {
+        const int members = group && group->GetSize() >= 2 ? group->GetSize() - 2 : 0;
+        if (members == 0 || group->GetAt(members) != kUnionOptionGroup)
+            continue;
+        for (int i = 0; i < members; ++i)
+            if (int(group->GetAt(i)) == column)
+                return group.get();
+    }
+    return nullptr;
+}
+
+int CRegularForm::IsOptionCellChecked(CUnitArray* block, int column) const
+{
+    const auto* unit = dynamic_cast<const COptionButtonUnit*>(GetColumnUnit(column));
+    const CContentBlock* cell = block ? block->GetCell(column) : nullptr;
+    return unit && cell && !unit->GetCheckedValue().IsEmpty() && cell->GetText() == unit->GetCheckedValue();
+}
+
+void CRegularForm::SetOptionCell(CUnitArray* block, int row, int column, int checked)
+{
+    const auto* unit = dynamic_cast<const COptionButtonUnit*>(GetColumnUnit(column));
+    if (!unit || !block)
+        return;
+    if (SetBlockCellText(block, column, checked ? unit->GetCheckedValue() : unit->GetUncheckedValue()))
+        InvalidateCellRange(row, row, column, column);
+    if (column == m_nCurCol && block == LocateRow(m_cur.row))
+        if (auto* current = dynamic_cast<COptionButtonUnit*>(m_pActiveUnit))
+            current->SyncCheckWithText();
+}
+
+void CRegularForm::ToggleOptionCell(POINT point, int fromMouse, int state)
+{
+    auto* unit = dynamic_cast<COptionButtonUnit*>(m_pActiveUnit);
+    if ((m_pRecordset && !m_pRecordset->CanUpdate()) || !unit || unit->IsReadOnly() || unit->IsReadOnlyByBinding())
+        return;
+    RECT rect;
+    unit->GetRect(&rect);
+    if (fromMouse && !CRect(rect).PtInRect(CPoint(point)))
+        return;
+    RecordActivePositionUndo(); // the row becomes a block of its own
+    CUnitArray* block = LocateRow(m_cur.row);
+    const int before = unit->GetCheck();
+    int row = m_cur.row, column = m_nCurCol, cleared = m_nCurCol;
+    const CUIntArray* group = OptionUnionOf(column);
+    if (!group) {
+        RecordUndo(kOptionToggled, &row, &column, &cleared, &before);
+        unit->SetCheck(m_pDC, !before);
+        return;
+    }
+    CUpdateGuard guard(this);
+    unit->SetCheck(m_pDC, state);
+    for (int i = 0; i + 2 < group->GetSize(); ++i) {
+        const int other = int(group->GetAt(i));
+        if (other == column || !IsOptionCellChecked(block, other))
+            continue;
+        cleared = other;
+        SetOptionCell(block, row, other, 0);
+    }
+    if (unit->GetCheck() != before)
+        RecordUndo(kOptionToggled, &row, &column, &cleared, &before);
+}
+
+int CRegularForm::WriteOptionRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3,
+                                    const void* a4)
+{
+    w.Int(*static_cast<const int*>(a2));
+    w.Int(*static_cast<const int*>(a3));
+    w.Int(*static_cast<const int*>(a1));
+    w.Int(a4 ? *static_cast<const int*>(a4) : 0);
+    return 1;
+}
+
+int CRegularForm::ReplayOptionRecord(const BYTE* r, bool undo)
+{
+    if (!ReplayFits(0, kOptionRecordBytes))
+        return 1;
+    const int column = RecordInt(r, 4), cleared = RecordInt(r, 8), row = RecordInt(r, 12);
+    const int before = RecordInt(r, 16) != 0;
+    if (column < 0 || column >= GetColumnCount() || cleared < 0 || cleared >= GetColumnCount())
+        return 1;
+    ActivateCell(row, column, 0);
+    CUnitArray* block = LocateRow(row);
+    if (!block)
+        return 1;
+    CUpdateGuard guard(this);
+    SetOptionCell(block, row, column, undo ? before : !before);
+    if (cleared != column)
+        SetOptionCell(block, row, cleared, undo ? 1 : 0);
+    return 1;
+}
+
+int CRegularForm::IsOleColumn() const { return GetColumnFieldKind(m_nCurCol) == kFieldOle; }
+
+int CRegularForm::HasOleObject() const
+{
+    if (!m_pRecordset || m_cur.offset != 0 || !m_cur.block || !IsOleColumn())
+        return 0;
+    const CContentBlock* cell = BlockAt(m_cur.block)->GetCell(m_nCurCol);
+    return cell && cell->HasBinaryData();
+}

@@ -1,0 +1,153 @@
+// The condition grid as a person uses it in iOrvane on the bundled example:
+// 查询... on 订单 from the navigator, the value picked from the field's list
+// or the calendar, the comparison from its drop list, and the answer read
+// from the form that opens on the SQLite file.
+#include "analysis/DlgQuery.h"
+#include "analysis/GeneralQueryForm.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+
+#include <QCalendarWidget>
+#include <QPlainTextEdit>
+
+namespace {
+
+class ConditionGridScreen : public ExampleProgramTest {
+protected:
+    static CGeneralQueryForm* GridOf(QDialog* dialog)
+    {
+        CWnd* owner = CWnd::FromWidget(dialog);
+        return owner ? dynamic_cast<CGeneralQueryForm*>(owner->GetDlgItem(CGeneralQueryForm::kControlId)) : nullptr;
+    }
+    static QPoint Middle(const CRect& r) { return QPoint(r.CenterPoint().x, r.CenterPoint().y); }
+    // A click in the middle of a cell of the grid.
+    static void ClickCell(CGeneralQueryForm* grid, int row, int column)
+    {
+        Screen::Click(grid, Middle(grid->CellRect(row, column)));
+    }
+    // The drop button is pressed and the list's item whose choice is `label` clicked.
+    static bool PickFromList(CGeneralQueryForm* grid, const char* label)
+    {
+        if (!grid->GetListButton().IsWindowVisible()) {
+            ADD_FAILURE() << "no list button at row " << grid->GetCurrentRow() << " column " << grid->GetCurrentColumn();
+            return false;
+        }
+        CRect button;
+        grid->GetListButton().GetClientRect(&button);
+        Screen::Click(&grid->GetListButton(), Middle(button));
+        CChoiceListWnd& list = grid->GetChoiceList();
+        if (!list.IsWindowVisible()) {
+            ADD_FAILURE() << "the list did not open";
+            return false;
+        }
+        for (int i = 0; i < list.GetDisplayItems().GetSize(); ++i)
+            if (list.GetItemLabel(i) == CString::FromUtf8(label)) {
+                const CRect area = list.ItemArea();
+                const int y = area.top + (i - list.GetTopIndex()) * list.GetItemHeight() + list.GetItemHeight() / 2;
+                Screen::Hover(&list, QPoint(area.left + 4, y));
+                Screen::Click(&list, QPoint(area.left + 4, y));
+                return true;
+            }
+        for (int i = 0; i < list.GetDisplayItems().GetSize(); ++i)
+            ADD_FAILURE() << "item [" << list.GetDisplayItems()[i].ToUtf8() << "]";
+        return false;
+    }
+    static QString Condition(QDialog* dialog)
+    {
+        return ChildById<QPlainTextEdit>(dialog, CDlgQuery::IDC_CONDITION)->toPlainText();
+    }
+    // 查询... on 订单 from the navigator's menu; `answer` then acts in the dialog.
+    void QueryOrders(const std::function<void(QDialog*, CGeneralQueryForm*)>& answer)
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
+        ASSERT_NE(nav, nullptr);
+        QTreeWidgetItem* orders = Screen::TreeItem(nav, "订单");
+        ASSERT_NE(orders, nullptr);
+        ModalAnswers answers([&](QDialog* dialog) {
+            CGeneralQueryForm* grid = GridOf(dialog);
+            if (!grid) {
+                ADD_FAILURE() << "the query dialog shows no condition grid";
+                dialog->reject();
+                return;
+            }
+            answer(dialog, grid);
+        });
+        Screen::Click(nav, orders);
+        Screen::Settle();
+        Screen::ChooseInNextPopup("查询...");
+        Screen::RightClick(nav, orders);
+        for (int i = 0; i < 100 && answers.seen == 0; ++i)
+            Screen::WaitIdle();
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1) << "查询... opened no dialog";
+    }
+    // The order numbers of the form that opened.
+    std::vector<long> ShownOrders()
+    {
+        std::vector<long> numbers;
+        CDataViewForm* form = view->GetBrowseForm();
+        if (!form)
+            return numbers;
+        for (int row = 0; row < form->GetRowCount() - form->GetAppendRows(); ++row) {
+            CString text;
+            form->GetCellTextAtRow(text, row, 0, nullptr, nullptr);
+            numbers.push_back(std::atol(text.GetString()));
+        }
+        return numbers;
+    }
+    static void RunUnlocked(QDialog* dialog)
+    {
+        auto* readOnly = ChildById<QAbstractButton>(dialog, CDlgQuery::IDC_READ_ONLY);
+        if (readOnly->isChecked())
+            readOnly->click();
+        Screen::Press(dialog, "查询");
+    }
+};
+
+} // namespace
+
+TEST_F(ConditionGridScreen, ACustomerPickedFromTheFieldsListFindsItsOrder)
+{
+    QueryOrders([](QDialog* dialog, CGeneralQueryForm* grid) {
+        std::vector<std::string> rows;
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            rows.push_back(U(grid->GetDisplayName(row)));
+        EXPECT_EQ(rows, (std::vector<std::string>{"订单号", "客户", "日期", "日期<年>", "日期<月>", "日期<日>"}));
+        ClickCell(grid, 1, 2);
+        ASSERT_TRUE(PickFromList(grid, "南湖文具")) << "the 客户 value cell drops the field's list";
+        EXPECT_EQ(Condition(dialog).toStdString(), "([客户]= \"南湖文具\")");
+        auto* readOnly = ChildById<QAbstractButton>(dialog, CDlgQuery::IDC_READ_ONLY);
+        if (readOnly->isChecked())
+            readOnly->click();
+        // Enter in the grid is the dialog's 查询.
+        ClickCell(grid, 1, 2);
+        Screen::Key(grid, Qt::Key_Return);
+    });
+    EXPECT_EQ(ShownOrders(), (std::vector<long>{1002}));
+}
+
+TEST_F(ConditionGridScreen, AComparisonAndADayFromTheCalendarFindOrdersAfterIt)
+{
+    QueryOrders([](QDialog* dialog, CGeneralQueryForm* grid) {
+        ClickCell(grid, 2, 1);
+        ASSERT_TRUE(PickFromList(grid, "> ")) << "the comparison cell drops its list";
+        ClickCell(grid, 2, 2);
+        ASSERT_TRUE(grid->GetCalendarButton().IsWindowVisible()) << "a date's value cell offers the calendar";
+        CRect button;
+        grid->GetCalendarButton().GetClientRect(&button);
+        Screen::Click(&grid->GetCalendarButton(), Middle(button));
+        CDropCalendar& calendar = grid->GetCalendar();
+        ASSERT_TRUE(calendar.IsWindowVisible());
+        auto* widget = qobject_cast<QCalendarWidget*>(calendar.GetWidget());
+        ASSERT_NE(widget, nullptr);
+        widget->setSelectedDate(QDate(2026, 1, 6));
+        emit widget->clicked(QDate(2026, 1, 6));
+        EXPECT_FALSE(calendar.IsWindowVisible());
+        EXPECT_EQ(Condition(dialog).toStdString(), "([日期]> #01/06/2026 00:00:00#)");
+        RunUnlocked(dialog);
+    });
+    EXPECT_EQ(ShownOrders(), (std::vector<long>{1002}));
+}

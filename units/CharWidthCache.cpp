@@ -1,0 +1,89 @@
+#include "units/CharWidthCache.h"
+
+#include "platform/gdi/DC.h"
+#include "units/RunFontCache.h"
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// The font and the scale the DC maps logical units with: the advances of a
+// character depend on nothing else.
+using WidthKey = std::tuple<CFont*, int, int, int, int>;
+
+// Scales come and go with zooms: past this many tables all are made afresh.
+constexpr size_t kTablesKept = 256;
+
+std::map<WidthKey, std::unique_ptr<CCharWidthCache>>& Tables()
+{
+    static std::map<WidthKey, std::unique_ptr<CCharWidthCache>> tables;
+    return tables;
+}
+
+} // namespace
+
+CCharWidthCache& CCharWidthCache::For(CDC* dc, const LOGFONTA& lf)
+{
+    CFont* font = CRunFontCache::Get(lf);
+    const CSize viewport = dc->GetViewportExt();
+    const CSize window = dc->GetWindowExt();
+    const WidthKey key{font, viewport.cx, viewport.cy, window.cx, window.cy};
+    auto& tables = Tables();
+    auto it = tables.find(key);
+    if (it != tables.end())
+        return *it->second;
+    if (tables.size() >= kTablesKept)
+        tables.clear();
+    return *tables.emplace(key, std::make_unique<CCharWidthCache>(font)).first->second;
+}
+
+int CCharWidthCache::Width(CDC* dc, const char* p, int bytes)
+{
+    if (bytes == 2) {
+        const unsigned code = unsigned(BYTE(p[0])) << 8 | BYTE(p[1]);
+        auto it = m_double.find(code);
+        if (it != m_double.end())
+            return it->second;
+        int w = 0;
+        SelectAndRead(dc, p, 2, &w);
+        m_double.emplace(code, w);
+        return w;
+    }
+    const BYTE c = BYTE(*p);
+    if (!m_singleKnown[c]) {
+        SelectAndRead(dc, p, 1, &m_single[c]);
+        m_singleKnown[c] = true;
+    }
+    return m_single[c];
+}
+
+int CCharWidthCache::Overhang(CDC* dc)
+{
+    if (!m_metricsRead)
+        SelectAndRead(dc, nullptr, 0, nullptr);
+    return m_overhang;
+}
+
+void CCharWidthCache::SelectAndRead(CDC* dc, const char* p, int bytes, int* width)
+{
+    CFont* old = dc->SelectObject(m_font);
+    const int extra = dc->SetTextCharacterExtra(0);
+    if (!m_metricsRead) {
+        TEXTMETRICA tm{};
+        dc->GetTextMetrics(&tm);
+        m_overhang = tm.tmOverhang;
+        m_metricsRead = true;
+    }
+    if (bytes == 2) {
+        SIZE size{};
+        dc->GetTextExtentPoint32(p, 2, &size);
+        *width = size.cx;
+    } else if (bytes == 1) {
+        dc->GetCharWidth(BYTE(*p), BYTE(*p), width);
+    }
+    dc->SetTextCharacterExtra(extra);
+    if (old)
+        dc->SelectObject(old);
+}
