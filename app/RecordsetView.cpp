@@ -1,5 +1,8 @@
 #include "app/RecordsetView.h"
 
+#include "dialogs/DlgAppToTable.h"
+#include "platform/ui/CmdUI.h"
+
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
@@ -86,6 +89,25 @@ CRecordsetView::CRecordsetView()
     MapCommand(Cmd::kFilePrint, &CRecordsetView::OnFilePrint);
     MapCommand(Cmd::kPrintFromPreview, &CRecordsetView::OnPrintFromPreview);
     MapCommand(Cmd::kFilePrintPreview, &CRecordsetView::OnFilePrintPreview);
+    MapCommand(Cmd::kAddTo, &CRecordsetView::OnAddTo);
+    MapUpdateUI(Cmd::kAddTo, &CRecordsetView::OnUpdateAddTo);
+}
+
+void CRecordsetView::OnUpdateAddTo(CCmdUI* pCmdUI)
+{
+    auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
+    pCmdUI->Enable(m_pRecordset && doc && doc->IsDatabaseOpen());
+}
+
+void CRecordsetView::OnAddTo()
+{
+    auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
+    if (!m_pRecordset || !doc || !doc->IsDatabaseOpen())
+        return;
+    // The dialog reads on from the list's current record; the list keeps it.
+    CurrentRecordKept kept(*m_pRecordset);
+    CDlgAppToTable dialog(doc, m_pRecordset.get(), nullptr);
+    dialog.DoModal();
 }
 
 CRecordsetView::~CRecordsetView() = default;

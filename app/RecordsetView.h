@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CCmdUI;
 class CDaoRecordset;
 class CViewRequest;
 
@@ -64,6 +65,9 @@ public:
     const RecordListPrint& GetPrintState() const { return m_print; }
 
 private:
+    // 33080 添加到...: dialog 393 with the list's records from its current one.
+    void OnAddTo();
+    void OnUpdateAddTo(CCmdUI* pCmdUI);
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnPrintFromPreview();

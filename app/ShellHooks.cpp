@@ -9,6 +9,9 @@
 #include "db/DlgLogin.h"
 #include "dialogs/DlgGraphRpt.h"
 #include "dialogs/DlgSelIcon.h"
+#include "dialogs/DlgUserAdmin.h"
+#include "doc/DataXch.h"
+#include "doc/UserAdminLists.h"
 #include "db/ProjectLogin.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/DbTabStrip.h"
@@ -103,6 +106,20 @@ int AskRowChange(const CString& table, const CString& text, const CString& detai
     return dialog.DoModal() == IDOK;
 }
 
+// The user-management dialog of the command 用户管理.
+BOOL EditProjectUsers(CZarnDoc* doc, UserAdminLists& lists)
+{
+    CDlgUserAdmin dialog(doc, lists, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
+// A record the database refused during a transfer: skip it (Yes) or stop.
+BOOL AskSkipRefusedRecord(const CString& question, const CString& details)
+{
+    CDlgPrompt dialog(&details, &question, TRUE, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+}
+
 SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
@@ -116,6 +133,8 @@ struct CShellHooks::Previous {
     LoginDialog login;
     RecordsetBrowser browser;
     RowChangeDialog rowChange;
+    UserAdminDialog userAdmin;
+    CDataXch::RefusalPrompt refusal;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -123,6 +142,8 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     m_pPrevious->presenter = CMsgBatch::SetDetailsPresenter(ShowBatchInPrompt);
     m_pPrevious->animation = CBusyAnimGuard::SetAnimationHandler(DriveBusyAnimation);
     m_pPrevious->login = CProjectLoginCheck::SetLoginDialog(AskProjectLogin);
+    m_pPrevious->userAdmin = SetUserAdminDialog(EditProjectUsers);
+    m_pPrevious->refusal = CDataXch::SetRefusalPrompt(AskSkipRefusedRecord);
     m_pPrevious->documents = SetDocumentProgramLookup(FindDocumentProgram);
     SetProjectSetOpener(&g_setTabOpener);
     SetNavigatorHost(&g_navigatorHost);
@@ -151,4 +172,6 @@ CShellHooks::~CShellHooks()
     SetQueryAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));
+    SetUserAdminDialog(std::move(m_pPrevious->userAdmin));
+    CDataXch::SetRefusalPrompt(std::move(m_pPrevious->refusal));
 }

@@ -42,6 +42,8 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
+#include "dialogs/DlgDataExch.h"
+#include "dialogs/DlgDataMove.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/RecentFileList.h"
@@ -64,12 +66,6 @@ constexpr UINT kRecentFileCount = 6;
 namespace {
 
 CZarnApp* g_zarnApp = nullptr;
-
-// Commands in the menus that are not built: greyed.
-const UINT kNotBuiltCommands[] = {
-    Cmd::kDataTransfer,
-    Cmd::kDataMigration,
-};
 
 } // namespace
 
@@ -94,8 +90,8 @@ CZarnApp::CZarnApp(const CProgramVariant& variant)
     MapCommand(Cmd::kCreateDatabase, &CZarnApp::OnCreateDatabase);
     MapCommand(Cmd::kRepairDatabase, &CZarnApp::OnRepairDatabase);
     MapUpdateUI(Cmd::kFilePrintSetup, &CZarnApp::OnUpdateFilePrintSetup);
-    for (UINT id : kNotBuiltCommands)
-        MapUpdateUI(id, &CZarnApp::OnUpdateNotBuilt);
+    MapCommand(Cmd::kDataTransfer, &CZarnApp::OnDataTransfer);
+    MapCommand(Cmd::kDataMigration, &CZarnApp::OnDataMigration);
     MapUpdateUIRange(Cmd::kFileMru1, Cmd::kFileMru16, &CZarnApp::OnUpdateRecentFile);
     MapCommandRange(Cmd::kFileMru1, Cmd::kFileMru16, &CZarnApp::OnOpenRecentFile);
 }
@@ -352,7 +348,17 @@ void CZarnApp::OnRepairDatabase()
 // Not asked yet counts as there: without a device pages still go to PDF files.
 void CZarnApp::OnUpdateFilePrintSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bPrinterReady != 0); }
 
-void CZarnApp::OnUpdateNotBuilt(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CZarnApp::OnDataTransfer()
+{
+    CDlgDataExch dialog;
+    dialog.DoModal();
+}
+
+void CZarnApp::OnDataMigration()
+{
+    CDlgDataMove dialog;
+    dialog.DoModal();
+}
 
 void CZarnApp::OnOpenRecentFile(UINT nID)
 {

@@ -259,7 +259,9 @@ protected:
     void OnOpenRecentFile(UINT nID);
     void OnUpdateFilePrintSetup(CCmdUI* pCmdUI);
     // Commands that are not built stay greyed.
-    void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    // 33005 数据传递... and 33176 数据迁移...: dialogs 300 and 505.
+    void OnDataTransfer();
+    void OnDataMigration();
 
 private:
     void ReadScreenMetrics();

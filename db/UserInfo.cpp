@@ -112,6 +112,23 @@ void DeleteUserInfos(CPtrArray& users)
     users.RemoveAll();
 }
 
+void CopyUserInfos(const CPtrArray& from, CPtrArray& to)
+{
+    for (int i = 0; i < from.GetSize(); ++i) {
+        const auto* user = static_cast<const CUserInfo*>(from[i]);
+        auto* copy = new CUserInfo;
+        copy->m_strUserName = user->m_strUserName;
+        copy->m_nReserved1 = user->m_nReserved1;
+        copy->m_nQueryRight = user->m_nQueryRight;
+        copy->m_nReserved2 = user->m_nReserved2;
+        copy->m_objectNames.Copy(user->m_objectNames);
+        copy->m_objectKinds.Copy(user->m_objectKinds);
+        copy->m_objectKeys.Copy(user->m_objectKeys);
+        copy->m_objectRights.Copy(user->m_objectRights);
+        to.Add(copy);
+    }
+}
+
 const CUserInfo* FindUserInfo(const CPtrArray& users, const CString& userName)
 {
     for (int i = 0; i < users.GetSize(); ++i) {

@@ -56,6 +56,8 @@ BYTE* StoreUserInfoBlob(const CPtrArray& users, int& size);
 BOOL LoadUserInfoBlob(CPtrArray& users, const BYTE* block, int size);
 // Deletes the objects of the list and empties it.
 void DeleteUserInfos(CPtrArray& users);
+// Appends a new copy of every object of `from` to `to`.
+void CopyUserInfos(const CPtrArray& from, CPtrArray& to);
 // The first CUserInfo of that name (exact), or null.
 const CUserInfo* FindUserInfo(const CPtrArray& users, const CString& userName);
 // The right of `userName` on an object: the first CUserInfo of that name

@@ -4,6 +4,7 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "doc/ProjectFile.h"
+#include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -83,4 +84,20 @@ BOOL ReadProjectDefs(const CString& path, CProjectDefs& defs, CString* password,
     if (password)
         password->Empty();
     return FALSE;
+}
+
+BOOL ReadDesignTableFields(const CDesignCategory& tables, const CString& table, std::vector<CDaoFieldInfo>& infos,
+                           CWordArray* kinds)
+{
+    const int index = tables.Find(table);
+    if (index < 0)
+        return FALSE;
+    const auto* blob = static_cast<const BYTE*>(tables.m_blobs[index]);
+    FieldDefHeader header;
+    const BYTE* archive = LocateFieldDefs(blob, blob ? tables.m_sizes[index] : 0, &header);
+    if (!archive || header.ArchiveLength() <= 0)
+        return FALSE;
+    FieldDefOutputs out;
+    out.kinds = kinds;
+    return DecodeFieldDefs(header.FieldCount(), archive, UINT(header.ArchiveLength()), &infos, out);
 }

@@ -7,6 +7,10 @@
 #include "doc/DesignCategory.h"
 #include "doc/DesignDefinitions.h"
 #include "platform/core/String.h"
+#include "platform/core/WordArray.h"
+#include "platform/dao/DaoInfos.h"
+
+#include <vector>
 
 class CProjectDefs {
 public:
@@ -26,3 +30,9 @@ public:
 // text. A file that is not a project shows string 691. FALSE when refused.
 BOOL ReadProjectDefs(const CString& path, CProjectDefs& defs, CString* password = nullptr,
                      const LoginPrompt& prompt = LoginPrompt());
+
+// The DAO field descriptions of a table of the design, in order, with the
+// field kinds when asked; FALSE when the table is missing or its field part
+// is absent or damaged.
+BOOL ReadDesignTableFields(const CDesignCategory& tables, const CString& table, std::vector<CDaoFieldInfo>& infos,
+                           CWordArray* kinds = nullptr);

@@ -69,6 +69,8 @@ CZarnDoc::CZarnDoc()
     MapUpdateUI(Cmd::kDatabaseHelp, &CZarnDoc::OnUpdateDatabaseHelp);
     MapUpdateUI(Cmd::kSendMail, &CZarnDoc::OnUpdateSendMail);
     MapCommand(Cmd::kChangePassword, &CZarnDoc::OnChangePassword);
+    MapCommand(Cmd::kUserManagement, &CZarnDoc::OnUserAdmin);
+    MapUpdateUI(Cmd::kUserManagement, &CZarnDoc::OnUpdateUserAdmin);
     MapCommand(Cmd::kSetConnection, &CZarnDoc::OnSetConnection);
     MapCommand(Cmd::kEditIndexes, &CZarnDoc::OnEditIndexes);
     MapUpdateUI(Cmd::kEditIndexes, &CZarnDoc::OnUpdateEditIndexes);

@@ -294,6 +294,13 @@ public:
     // Replaces the rights by those of the blob; FALSE for a null block and
     // for a damaged one (shown), which leaves no rights.
     BOOL LoadUserListBlob(const BYTE* block, int size);
+    // 33014 用户管理: the system user edits the users and their rights; on
+    // 确定 the trailer, the database password and the project file follow.
+    void OnUserAdmin();
+    void OnUpdateUserAdmin(CCmdUI* cmdUI);
+    // The project's own database file shares the system user's password (an
+    // external source keeps its own).
+    BOOL HasOwnDatabase() const;
     // 33016 更改口令: the current user changes the password.
     void OnChangePassword();
     void OnUpdateChangePassword(CCmdUI* cmdUI);

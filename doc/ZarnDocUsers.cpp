@@ -135,6 +135,13 @@ BOOL CZarnDoc::LoadUserListBlob(const BYTE* block, int size)
     }
 }
 
+BOOL CZarnDoc::HasOwnDatabase() const
+{
+    // Only the project's own database shares the system user's password; an
+    // external source keeps its own.
+    return m_strConnect.IsEmpty() && (IsDatabaseOpen() || CFile::Exists(ProjectDatabasePath(m_strProjectPath)));
+}
+
 void CZarnDoc::OnUpdateChangePassword(CCmdUI* cmdUI) { cmdUI->Enable(!m_login.password.IsEmpty()); }
 
 void CZarnDoc::OnChangePassword()
@@ -148,11 +155,7 @@ void CZarnDoc::OnChangePassword()
     CDlgChangePassword dlg(user, password, AfxGetMainWnd());
     if (dlg.DoModal() != IDOK)
         return;
-    // Only the project's own database shares the system user's password; an
-    // external source keeps its own.
-    const BOOL hasDatabase = m_strConnect.IsEmpty()
-        && (IsDatabaseOpen() || CFile::Exists(ProjectDatabasePath(m_strProjectPath)));
-    if (ChangeUserPassword(user, dlg.m_strNewPassword, systemUser, hasDatabase))
+    if (ChangeUserPassword(user, dlg.m_strNewPassword, systemUser, HasOwnDatabase()))
         AfxMessageBox(CString::FromUtf8(kChangeDone), MB_OK);
     else
         CMsgBatch::AddText(CString::FromUtf8(kChangeFailed));

@@ -64,7 +64,21 @@ QPixmap MaskedPicture(CImageList& list, int image)
     return QPixmap::fromImage(picture);
 }
 
+// One row at most is selected: selecting a row unselects the others.
+void SelectRowAlone(QTreeWidget* tree, QTreeWidgetItem* row)
+{
+    if (tree->selectionMode() == QAbstractItemView::SingleSelection)
+        for (QTreeWidgetItem* other : tree->selectedItems())
+            if (other != row)
+                other->setSelected(false);
+    row->setSelected(true);
+}
+
 } // namespace
+
+CListCtrl::CListCtrl() : m_pReceiver(std::make_unique<QObject>()) {}
+
+CListCtrl::~CListCtrl() = default;
 
 QWidget* CListCtrl::CreateHostWidget(QWidget* parent, const CREATESTRUCT&)
 {
@@ -95,11 +109,44 @@ void CListCtrl::OnControlAttached()
     tree->setAllColumnsShowFocus(true);
     tree->header()->setSectionsClickable(true);
     tree->header()->setSortIndicatorShown(false);
-    QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [this](int col) { OnListHeaderClick(col); });
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [this, tree](QTreeWidgetItem* now, QTreeWidgetItem*) {
-        if (now)
-            OnListItemFocused(tree->indexOfTopLevelItem(now));
-    });
+    QObject* receiver = m_pReceiver.get();
+    QObject::connect(tree->header(), &QHeaderView::sectionClicked, receiver, [this](int col) { OnListHeaderClick(col); });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, receiver,
+                     [this, tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                         // The focused row is the selected one, also while
+                         // the view has not yet selected it.
+                         if (current && !current->isSelected())
+                             SelectRowAlone(tree, current);
+                         const int now = current ? tree->indexOfTopLevelItem(current) : -1;
+                         if (now >= 0)
+                             OnListItemFocused(now);
+                         OnFocusedRowChanged(now, previous ? tree->indexOfTopLevelItem(previous) : -1);
+                     });
+}
+
+void CListCtrl::OnFocusedRowChanged(int current, int previous)
+{
+    const UINT both = LVIS_FOCUSED | LVIS_SELECTED;
+    if (previous >= 0)
+        NotifyItemChanged(previous, both, 0);
+    if (current >= 0)
+        NotifyItemChanged(current, 0, both);
+}
+
+void CListCtrl::NotifyItemChanged(int item, UINT oldState, UINT newState)
+{
+    CWnd* parent = GetParent();
+    if (!parent || item < 0)
+        return;
+    NMLISTVIEW nm;
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID());
+    nm.hdr.code = LVN_ITEMCHANGED;
+    nm.iItem = item;
+    nm.uOldState = oldState;
+    nm.uNewState = newState;
+    nm.uChanged = LVIF_STATE;
+    parent->SendMessage(WM_NOTIFY, WPARAM(nm.hdr.idFrom), reinterpret_cast<LPARAM>(&nm));
 }
 
 QTreeWidget* CListCtrl::Tree() const { return qobject_cast<QTreeWidget*>(GetWidget()); }
@@ -278,8 +325,37 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
         else if (tree->currentItem() == item)
             tree->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
     }
-    if (nMask & LVIS_SELECTED)
-        item->setSelected((nState & LVIS_SELECTED) != 0);
+    if (!(nMask & LVIS_SELECTED))
+        return TRUE;
+    if (nState & LVIS_SELECTED)
+        SelectRowAlone(tree, item);
+    else
+        item->setSelected(false);
+    return TRUE;
+}
+
+BOOL CListCtrl::GetSubItemRect(int nItem, int nSubItem, int, CRect& rect) const
+{
+    QTreeWidget* tree = Tree();
+    QTreeWidgetItem* item = Row(nItem);
+    if (!item || nSubItem < 0 || nSubItem >= tree->columnCount())
+        return FALSE;
+    QRect r = tree->visualItemRect(item);
+    const int x = tree->header()->sectionViewportPosition(nSubItem);
+    r.setLeft(x);
+    r.setWidth(tree->columnWidth(nSubItem));
+    // The viewport sits below the header inside the frame.
+    r.translate(tree->viewport()->pos());
+    rect = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    return TRUE;
+}
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
+{
+    QTreeWidgetItem* item = Row(nItem);
+    if (!item)
+        return FALSE;
+    Tree()->scrollToItem(item);
     return TRUE;
 }
 

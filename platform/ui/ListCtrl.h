@@ -2,9 +2,14 @@
 // selected. Texts are GBK and kept byte for byte beside what is shown.
 #pragma once
 
+#include "platform/core/Rect.h"
+#include "platform/ui/CmdTarget.h"
 #include "platform/ui/Wnd.h"
 
+#include <memory>
+
 class CImageList;
+class QObject;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -19,12 +24,28 @@ constexpr UINT LVNI_ALL = 0x0000;
 constexpr UINT LVNI_FOCUSED = 0x0001;
 constexpr UINT LVNI_SELECTED = 0x0002;
 
+constexpr UINT LVIF_STATE = 0x0008;
+constexpr UINT LVIR_BOUNDS = 0;
+
+// WM_NOTIFY of a row that gains or loses the focus and selection.
+constexpr UINT LVN_ITEMCHANGED = UINT(-101);
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    UINT uChanged = 0;
+};
+
 // Compares the item data of two rows: negative, 0 or positive.
 using PFNLVCOMPARE = int (*)(DWORD_PTR lParam1, DWORD_PTR lParam2, DWORD_PTR lParamSort);
 
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
+    CListCtrl();
+    ~CListCtrl() override;
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     // The index of the new column (item), -1 when it could not be made.
@@ -44,6 +65,9 @@ public:
     // LVIS_FOCUSED (the current row) and LVIS_SELECTED.
     UINT GetItemState(int nItem, UINT nMask) const;
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
+    // The cell's rectangle in the list's client coordinates; FALSE outside the rows.
+    BOOL GetSubItemRect(int nItem, int nSubItem, int nArea, CRect& rect) const;
+    BOOL EnsureVisible(int nItem, BOOL bPartialOK);
     // The first row after nStart (-1: from the top) with all the states of nFlags; -1 for none.
     int GetNextItem(int nStart, UINT nFlags) const;
     // The first row whose column 0 equals the text, ASCII letters folded; -1 for none.
@@ -71,7 +95,15 @@ protected:
     void OnControlAttached() override;
     QTreeWidget* Tree() const;
     QTreeWidgetItem* Row(int nItem) const;
+    // The focus moved from row `previous` to row `current` (-1 for none); the
+    // parent hears of both rows as LVN_ITEMCHANGED.
+    virtual void OnFocusedRowChanged(int current, int previous);
+    // Tells the parent that `item` went from the old to the new state.
+    void NotifyItemChanged(int item, UINT oldState, UINT newState);
 
 private:
     CImageList* m_pHeaderImages = nullptr;
+    // Receives the list's signals while this object lives: the widget may
+    // outlive it inside its dialog.
+    std::unique_ptr<QObject> m_pReceiver;
 };

@@ -50,6 +50,8 @@ protected:
     void SetUp() override
     {
         SetRegistryKey("Kestrin");
+        // Message boxes take their title from this name: given back after the test.
+        savedProfileName = GetProfileName();
         SetProfileName("RecentFileListTest");
         WriteProfileString("Recent File List", nullptr, nullptr);
         RegisterMenuResource(IDR_RECENT, kMenu);
@@ -65,7 +67,9 @@ protected:
         app.m_pMainWnd = nullptr;
         WriteProfileString("Recent File List", nullptr, nullptr);
         SetRegistryKey("");
+        SetProfileName(savedProfileName);
     }
+    CString savedProfileName;
     // The File menu as it shows when opened: texts, greyed ones in brackets.
     std::vector<QString> OpenFileMenu()
     {

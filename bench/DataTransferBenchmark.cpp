@@ -1,0 +1,113 @@
+// The transfer engine copying a table of 100,000 records (default) into an
+// empty table of another SQLite database, triggers off, each value through
+// the conversion of its field; printed beside a plain INSERT … SELECT of the
+// same rows through the SQLite C API, as a ratio. The two copies must agree.
+// Usage: DataTransferBenchmark [rows]
+#include "doc/DataXch.h"
+#include "platform/core/String.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/dao/DaoWorkspace.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+void MakeTable(CDaoDatabase& db, const char* name)
+{
+    CDaoTableDef td(&db);
+    td.Create(name);
+    td.CreateField("id", dbLong, 4);
+    td.CreateField("name", dbText, 30);
+    td.CreateField("price", dbCurrency, 8);
+    td.CreateField("qty", dbDouble, 8);
+    td.Append();
+}
+
+long CountRows(const std::string& path, const char* table)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT COUNT(*) FROM ") + table).c_str(), -1, &st, nullptr);
+    const long n = sqlite3_step(st) == SQLITE_ROW ? long(sqlite3_column_int64(st, 0)) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    char folder[] = "/tmp/QelXchBenchXXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string source = std::string(folder) + "/source.mdb";
+    const std::string target = std::string(folder) + "/target.mdb";
+    {
+        CDaoDatabase db;
+        db.Create(source.c_str());
+        MakeTable(db, "s");
+        db.m_pWorkspace->BeginTrans();
+        for (int i = 0; i < rows; ++i)
+            db.Execute(("INSERT INTO s VALUES (" + std::to_string(i) + ", 'name " + std::to_string(i) + "', " +
+                        std::to_string(i % 1000) + ".25, " + std::to_string(i) + ".5)").c_str());
+        db.m_pWorkspace->CommitTrans();
+        db.Close();
+        CDaoDatabase t;
+        t.Create(target.c_str());
+        MakeTable(t, "t");
+        MakeTable(t, "plain");
+        t.Close();
+    }
+
+    const CStringArray fields = [] {
+        CStringArray f;
+        for (const char* n : {"id", "name", "price", "qty"})
+            f.Add(n);
+        return f;
+    }();
+    CStringArray rules;
+    rules.SetSize(fields.GetSize());
+    int added = 0, matched = 0;
+    CString message;
+    auto t0 = Clock::now();
+    CDataXch xch;
+    const int ok = xch.TransferTable(target.c_str(), source.c_str(), "", "", "t", "s", "", "", fields, fields, "",
+                                     rules, &added, message, &matched, nullptr, nullptr, nullptr);
+    const double engine = Since(t0);
+
+    sqlite3* db = nullptr;
+    sqlite3_open(target.c_str(), &db);
+    t0 = Clock::now();
+    sqlite3_exec(db, ("ATTACH '" + source + "' AS src").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO plain SELECT * FROM src.s", nullptr, nullptr, nullptr);
+    const double plain = Since(t0);
+    sqlite3_close(db);
+
+    std::printf("%-40s engine %10.3f ms   plain %10.3f ms   ratio %6.2f\n", "transfer of the rows", engine, plain,
+                plain > 0 ? engine / plain : 0.0);
+    const long copied = CountRows(target, "t"), plainRows = CountRows(target, "plain");
+    const bool agree = ok && added == rows && copied == rows && plainRows == rows;
+    if (!agree)
+        std::printf("  disagree: result %d, added %d, copied %ld, plain %ld %s\n", ok, added, copied, plainRows,
+                    message.ToUtf8().c_str());
+    std::remove(source.c_str());
+    std::remove(target.c_str());
+    rmdir(folder);
+    return agree ? 0 : 1;
+}

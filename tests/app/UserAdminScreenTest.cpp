@@ -1,0 +1,132 @@
+// 用户管理... in the started runtime on the example: the system user and an
+// ordinary user are added, the ordinary user loses 商品, and the project and
+// its database follow.
+#include "db/SystemUsers.h"
+#include "db/UserInfo.h"
+#include "explorer/NavTree.h"
+#include "platform/dao/DaoException.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+
+namespace {
+
+class UserAdminScreen : public ExampleProgramTest {
+protected:
+    // Runs `action` while each modal dialog that opens meanwhile is handed to `answer`.
+    static void While(std::function<void(QDialog*)> answer, const std::function<void()>& action)
+    {
+        ModalAnswers nested(std::move(answer));
+        action();
+    }
+    static QTreeWidget* Tree(QDialog* d) { return d->findChild<QTreeWidget*>(); }
+    static void ClickRow(QDialog* d, const char* text)
+    {
+        QTreeWidget* tree = Tree(d);
+        QTreeWidgetItem* item = Screen::TreeItem(tree, text);
+        ASSERT_NE(item, nullptr) << text;
+        Screen::Click(tree, item);
+        Screen::Settle();
+    }
+    static void AddSystemUser(QDialog* d)
+    {
+        EXPECT_EQ(d->windowTitle(), Screen::Text("添加系统用户"));
+        Screen::TypeInto(d, "用户名", "管理员");
+        Screen::TypeInto(d, "口令", "pw-sys");
+        Screen::TypeInto(d, "确认口令", "pw-sys");
+        Screen::Press(d, "确定");
+    }
+    static void AddOrdinaryUser(QDialog* d)
+    {
+        EXPECT_EQ(d->windowTitle(), Screen::Text("添加普通用户"));
+        Screen::TypeInto(d, "用户名", "张三");
+        Screen::TypeInto(d, "口令", "pw-zs");
+        Screen::Press(d, "确定");
+    }
+    // 商品 gets 无权访问 through the drop-down of its right cell.
+    void DenyGoods(QDialog* d)
+    {
+        EXPECT_EQ(d->windowTitle(), Screen::Text("访问控制"));
+        QTreeWidget* tree = Tree(d);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            EXPECT_EQ(tree->topLevelItem(i)->text(2), Screen::Text("读写")) << "no entries: every row reads 读写";
+        ClickRow(d, "商品");
+        CWnd* list = CWnd::FromWidget(tree);
+        ASSERT_NE(list, nullptr);
+        CWnd* spin = list->GetDlgItem(450);
+        ASSERT_NE(spin, nullptr);
+        ASSERT_TRUE(spin->IsWindowVisible()) << "the focused row offers its rights";
+        Screen::Click(spin, QPoint(4, 4));
+        Screen::Settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        for (int i = 0; i < 9; ++i)
+            QTest::keyClick(focus, Qt::Key_Down);
+        QTest::keyClick(focus, Qt::Key_Return);
+        Screen::Settle();
+        QTreeWidgetItem* goods = Screen::TreeItem(tree, "商品");
+        EXPECT_EQ(goods->text(2), Screen::Text("无权访问"));
+        Screen::Press(d, "确定");
+    }
+};
+
+} // namespace
+
+TEST_F(UserAdminScreen, AnOrdinaryUserWithoutAccessToATableNoLongerSeesIt)
+{
+    bool shown = false;
+    ModalAnswers answers([&](QDialog* d) {
+        ASSERT_EQ(d->windowTitle(), Screen::Text("用户管理"));
+        shown = true;
+        While(AddSystemUser, [&] { Screen::Press(d, "添加用户..."); });
+        While(AddOrdinaryUser, [&] { Screen::Press(d, "添加用户..."); });
+        QTreeWidget* users = Tree(d);
+        ASSERT_EQ(users->topLevelItemCount(), 2);
+        EXPECT_EQ(users->topLevelItem(0)->text(1), Screen::Text("系统用户"));
+        EXPECT_EQ(users->topLevelItem(1)->text(1), Screen::Text("普通用户"));
+        EXPECT_EQ(users->topLevelItem(1)->text(2), Screen::Text("*******")) << "passwords are never shown";
+        ClickRow(d, "张三");
+        bool denied = false;
+        While([&](QDialog* a) { DenyGoods(a); denied = true; }, [&] { EXPECT_TRUE(Screen::Press(d, "访问控制...")); });
+        EXPECT_TRUE(denied);
+        Screen::Press(d, "确定");
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "用户管理..."}));
+    Screen::Settle();
+    ASSERT_TRUE(shown);
+
+    CStringArray names, passwords, descriptions;
+    CWordArray levels;
+    ASSERT_TRUE(ReadSystemUsers(project, names, passwords, descriptions, levels));
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_EQ(U(names[0]), "管理员");
+    EXPECT_EQ(U(names[1]), "张三");
+
+    // The database follows the system user's password.
+    CZarnDoc* doc = view->GetDocument();
+    EXPECT_EQ(doc->m_users.GetSize(), 1) << "the rights are the document's once 确定 ends the dialog";
+    Command(Cmd::kClose);
+    const auto opens = [this](const char* password) {
+        try {
+            CDaoDatabase db;
+            db.Open(ProjectDatabasePath(project), FALSE, TRUE, CString(";pwd=") + password);
+            db.Close();
+            return true;
+        } catch (CDaoException* e) {
+            e->Delete();
+            return false;
+        }
+    };
+    EXPECT_FALSE(opens(""));
+    EXPECT_TRUE(opens("pw-sys"));
+
+    // 张三 no longer sees 商品 in the navigator.
+    doc->OpenProjectByPath(project, G("张三").GetString(), "pw-zs");
+    ASSERT_TRUE(doc->IsDatabaseOpen());
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    EXPECT_NE(AppTest::FindTreeItem(nav, nav.GetRootItem(), "订单"), nullptr);
+    EXPECT_EQ(AppTest::FindTreeItem(nav, nav.GetRootItem(), "商品"), nullptr);
+    EXPECT_EQ(doc->m_users.GetSize(), 1);
+    EXPECT_EQ(U(doc->GetCurrentUserName()), "张三");
+    EXPECT_EQ(doc->GetObjectRight(G("商品"), doc->m_tables.m_kinds[doc->m_tables.Find(G("商品"))], 0), 8);
+}
