@@ -5,6 +5,7 @@
 #include "db/UserInfo.h"
 #include "explorer/NavTree.h"
 #include "platform/dao/DaoException.h"
+#include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
