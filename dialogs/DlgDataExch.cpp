@@ -53,6 +53,13 @@ CString WithoutExtension(const CString& path)
     return dot < 0 || dot < path.ReverseFind('/') ? path : path.Left(dot);
 }
 
+// The database file a typed path names: a path without an extension is an
+// Access database, read from its .mdb file as the transfer writes it.
+CString DatabaseFileOf(const CString& path)
+{
+    return LowerExtension(path).IsEmpty() ? WithoutExtension(path) + ".mdb" : path;
+}
+
 // A file, not a folder: typing passes through the folders of a path.
 BOOL IsExistingFile(const CString& path)
 {
@@ -195,6 +202,8 @@ void CDlgDataExch::LoadFileSide(Side& side, int edit, int tableList)
     GetDlgItemText(edit, path);
     EmptySide(side, tableList);
     side.password.Empty();
+    if (!path.IsEmpty())
+        path = DatabaseFileOf(path);
     if (path.IsEmpty() || !IsExistingFile(path)) {
         UpdateImportButton();
         return;
@@ -318,7 +327,7 @@ BOOL CDlgDataExch::LoadFields(Side& side, const CString& path, const CString& ta
         return TRUE;
     }
     CString error;
-    if (!ReadExternalFieldInfos(path, side.password, table, side.fields, &error)) {
+    if (!ReadExternalFieldInfos(DatabaseFileOf(path), side.password, table, side.fields, &error)) {
         if (!error.IsEmpty())
             AfxMessageBox(error, MB_OK);
         return FALSE;
@@ -452,7 +461,9 @@ BOOL CDlgDataExch::SourceName(CString& name)
         refusal = kBadSourceDb;
     else if (extension == "ddp")
         name = WithoutExtension(name) + ".mdb";
-    else if (!extension.IsEmpty() && extension != "mdb" && extension != "dbf" && extension != "db")
+    else if (extension.IsEmpty())
+        name = DatabaseFileOf(name);
+    else if (extension != "mdb" && extension != "dbf" && extension != "db")
         refusal = kBadSourceExtension;
     if (refusal)
         AfxMessageBox(U8(refusal), MB_OK);

@@ -1,9 +1,12 @@
-// The data transfer dialog on two SQLite files: names it refuses, rules that
-// follow the table choices, and runs numbered in its report.
+// The data transfer dialog on SQLite files: names it refuses, paths without
+// an extension, rules that follow the table choices, and runs numbered
+// in its report.
 #include "../ModalAnswers.h"
+#include "calc/VariantText.h"
 #include "dialogs/DlgDataExch.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -103,4 +106,42 @@ TEST_F(DataExchDialogTest, BadNamesAreRefusedAndAProjectReadsItsDatabase)
     });
     dialog.DoModal();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"非法源数据库名称。", "非法源数据库名称(错误的数据库扩展名)。"}));
+}
+
+// Paths typed without an extension name Access databases: both sides list the
+// tables of their .mdb files, and the run writes into the target's.
+TEST_F(DataExchDialogTest, PathsWithoutExtensionReadAndWriteTheirMdbFiles)
+{
+    CDlgDataExch dialog;
+    std::string report;
+    int targetTables = 0, sourceTables = 0;
+    ModalAnswers answers([&](QDialog* d) {
+        SetText(d, CDlgDataExch::IDC_TARGET_PATH, Path("a"));
+        SetText(d, CDlgDataExch::IDC_SOURCE_PATH, Path("b"));
+        targetTables = ChildById<QComboBox>(d, CDlgDataExch::IDC_TARGET_TABLE)->count();
+        sourceTables = ChildById<QComboBox>(d, CDlgDataExch::IDC_SOURCE_TABLE)->count();
+        if (targetTables == 2 && sourceTables == 2) {
+            Choose(d, CDlgDataExch::IDC_TARGET_TABLE, 0);
+            Choose(d, CDlgDataExch::IDC_SOURCE_TABLE, 0);
+            EXPECT_TRUE(dialog.CanImport());
+            dialog.OnOK();
+        }
+        report = ChildById<QPlainTextEdit>(d, CDlgDataExch::IDC_REPORT)->toPlainText().toStdString();
+        d->reject();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(targetTables, 2);
+    EXPECT_EQ(sourceTables, 2);
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    const std::string target = U(Path("a.mdb"));
+    EXPECT_NE(report.find("到数据库“" + target + "”中的数据表“T1”"), std::string::npos) << report;
+    EXPECT_NE(report.find("导入个数:  1个记录被导入。"), std::string::npos) << report;
+    CDaoDatabase db;
+    db.Open(Path("a.mdb"), FALSE, TRUE);
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenSnapshot, G("SELECT [名] FROM [T1]"));
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(U(VariantToText(rs.GetFieldValue(0))), "甲");
+    rs.Close();
+    db.Close();
 }
