@@ -123,7 +123,7 @@ BOOL CDlgDataExch::OnInitDialog()
     m_map.InsertMapColumns();
     m_map.SetTargetKinds(&m_target.kinds);
     m_map.SetSourceFields(&m_source.fields, &m_source.kinds);
-    m_rule.AttachTo(this);
+    m_rule.CreateOver(this, IDC_RULE_PLACE);
     m_progress.SubclassDlgItem(IDC_PROGRESS, this);
     for (int id : {IDC_TARGET_TABLE, IDC_SOURCE_TABLE, IDC_TARGET_SOURCES, IDC_SOURCE_SOURCES})
         Combo(id).SubclassDlgItem(id, this);
@@ -394,7 +394,7 @@ void CDlgDataExch::MatchSource()
             break;
         }
     }
-    m_rule.LoadRule(&m_map, m_map.GetFocusedRow(), &m_source.fields, &m_source.kinds);
+    m_rule.LoadRule(&m_map, m_map.GetFocusedRow());
     UpdateImportButton();
 }
 
@@ -403,9 +403,9 @@ BOOL CDlgDataExch::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == IDC_MAP) {
         if (header->code == CFieldMapListCtrl::kRowLeaving)
-            m_rule.StoreRule();
+            m_rule.CommitEdit();
         else if (header->code == CFieldMapListCtrl::kRowEntered) {
-            m_rule.LoadRule(&m_map, m_map.GetFocusedRow(), &m_source.fields, &m_source.kinds);
+            m_rule.LoadRule(&m_map, m_map.GetFocusedRow());
             UpdateImportButton();
         }
         if (header->code == CFieldMapListCtrl::kRowLeaving || header->code == CFieldMapListCtrl::kRowEntered)
@@ -491,7 +491,7 @@ BOOL CDlgDataExch::TargetName(CString& name)
 
 void CDlgDataExch::OnOK()
 {
-    m_rule.StoreRule();
+    m_rule.CommitEdit();
     CString sourceName, targetName;
     if (!SourceName(sourceName) || !TargetName(targetName))
         return;
