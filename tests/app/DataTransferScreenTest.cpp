@@ -9,6 +9,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/ModalAnswers.h"
+#include "tests/TestTables.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
@@ -93,12 +94,7 @@ protected:
         second = CString::FromQString(m_dir.filePath("second.mdb"));
         CDaoDatabase target;
         target.Create(second);
-        CDaoTableDef td(&target);
-        td.Create(G("明细"));
-        td.CreateField(G("明细号"), dbLong, 4);
-        td.CreateField(G("数量"), dbLong, 4);
-        td.CreateField(G("单价"), dbDouble, 8);
-        td.Append();
+        MakeTestTable(target, "明细", {{"明细号", dbLong, 4}, {"数量", dbLong, 4}, {"单价", dbDouble, 8}});
         target.Close();
     }
     std::string SecondRows() { return Rows(second, "SELECT [明细号],[数量],[单价] FROM [明细] ORDER BY [明细号]"); }
@@ -119,31 +115,14 @@ protected:
         second = folder + "/second";
         CDaoDatabase db;
         db.Create(second + ".mdb");
-        MakeTable(db, "订单副本", {{"订单号", dbLong, 4}, {"日期", dbText, 30}});
-        MakeTable(db, "价目", {{"名称", dbText, 20}, {"价", dbText, 20}});
-        MakeTable(db, "价格", {{"名称", dbText, 20}, {"价", dbDouble, 8}});
+        MakeTestTable(db, "订单副本", {{"订单号", dbLong, 4}, {"日期", dbText, 30}});
+        MakeTestTable(db, "价目", {{"名称", dbText, 20}, {"价", dbText, 20}});
+        MakeTestTable(db, "价格", {{"名称", dbText, 20}, {"价", dbDouble, 8}});
         db.Execute(G("INSERT INTO [价目] VALUES ('钢笔', '1,234.50')"));
         db.Close();
-        m_app.reset();
-        m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
-        m_app->SetShellArgument(project);
-        ASSERT_TRUE(m_app->InitInstance());
-        frame = m_app->MainFrame();
-        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        frame = StartOn(CProgramVariant::Designer(), project);
+        ASSERT_NE(frame, nullptr);
         Screen::Settle();
-    }
-    struct FieldSpec {
-        const char* name;
-        short type;
-        LONG size;
-    };
-    static void MakeTable(CDaoDatabase& db, const char* name, std::initializer_list<FieldSpec> fields)
-    {
-        CDaoTableDef td(&db);
-        td.Create(G(name));
-        for (const FieldSpec& f : fields)
-            td.CreateField(G(f.name), f.type, f.size);
-        td.Append();
     }
     // The target and source tables, then the row's source field and its
     // rule, picked as a person picks them.

@@ -2,6 +2,7 @@
 // an extension, rules that follow the table choices and the field types, and
 // runs numbered in its report.
 #include "../ModalAnswers.h"
+#include "../TestTables.h"
 #include "calc/VariantText.h"
 #include "dialogs/DlgDataExch.h"
 #include "platform/dao/DaoConstants.h"
@@ -29,13 +30,8 @@ protected:
         for (const char* name : {"a.mdb", "b.mdb"}) {
             CDaoDatabase db;
             db.Create(Path(name));
-            for (const char* table : {"T1", "T2"}) {
-                CDaoTableDef td(&db);
-                td.Create(table);
-                td.CreateField(G("号"), dbLong, 4);
-                td.CreateField(G("名"), dbText, 20);
-                td.Append();
-            }
+            for (const char* table : {"T1", "T2"})
+                MakeTestTable(db, table, {{"号", dbLong, 4}, {"名", dbText, 20}});
             if (CString(name) == "b.mdb")
                 db.Execute(G("INSERT INTO [T1] VALUES (1, '甲')"));
             db.Close();
@@ -227,16 +223,8 @@ TEST_F(DataExchDialogTest, ATypedBooleanPairDrivesTheTransfer)
     {
         CDaoDatabase db;
         db.Create(Path("answers.mdb"));
-        CDaoTableDef source(&db);
-        source.Create(G("问"));
-        source.CreateField(G("号"), dbLong, 4);
-        source.CreateField(G("答"), dbText, 10);
-        source.Append();
-        CDaoTableDef target(&db);
-        target.Create(G("结果"));
-        target.CreateField(G("号"), dbLong, 4);
-        target.CreateField(G("答"), dbBoolean, 1);
-        target.Append();
+        MakeTestTable(db, "问", {{"号", dbLong, 4}, {"答", dbText, 10}});
+        MakeTestTable(db, "结果", {{"号", dbLong, 4}, {"答", dbBoolean, 1}});
         db.Execute(G("INSERT INTO [问] VALUES (1, '行')"));
         db.Execute(G("INSERT INTO [问] VALUES (2, '不行')"));
         db.Close();
