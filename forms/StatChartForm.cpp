@@ -105,19 +105,26 @@ int CStatChartForm::BuildLayout(int* chartRows, int* columns, int columnWidth, i
     m_nColumns = c;
     const ChartNodes n{c};
     try {
-        if (m_nNodeCapacity < n.Count()) {
-            m_nNodeCapacity = n.Count() + m_nNodeGrowStep;
-            m_nodes.resize(size_t(m_nNodeCapacity));
-        }
+        const int capacity = m_nNodeCapacity < n.Count() ? n.Count() + m_nNodeGrowStep : m_nNodeCapacity;
+        if (int(m_nodes.size()) < capacity)
+            m_nodes.resize(size_t(capacity));
+        m_nNodeCapacity = capacity;
     } catch (const std::bad_alloc&) {
         FailBuild(kIdsOutOfMemory);
         return 0;
+    }
+    // A layout built again replaces the cells of the one before.
+    if (m_nNodeCount > 0) {
+        ClearUnitSelection(0);
+        DeleteNodeUnits();
+        for (CGridNode& node : m_nodes)
+            node = CGridNode{};
+        m_nActiveNode = -1;
     }
     m_nNodeCount = n.Count();
     m_nTopLeftNode = n.TopLeft();
     m_nBottomRightNode = n.bottomRight;
     PlaceNodes(c, rows, width, height);
-    m_nAnchorNode = n.chart;
     try {
         MakeUnits(c);
     } catch (const std::bad_alloc&) {
@@ -128,6 +135,7 @@ int CStatChartForm::BuildLayout(int* chartRows, int* columns, int columnWidth, i
         FailBuild(kIdsOutOfMemory);
         return 0;
     }
+    m_nAnchorNode = n.chart;
     m_bLatticeReady = 1;
     // Activation needs a DC; a form made without one borrows its window's.
     CWnd* wnd = GetFormWnd();

@@ -55,15 +55,7 @@ void WriteProject(const CString& path)
     wnd.doc = &doc;
     doc.m_formList.SetView(&wnd);
     CDC* dc = wnd.GetDC();
-    doc.m_tables.Add(G("订单"), nullptr, 0, 0x0000, CString(), CString(), 0);
-    ASSERT_EQ(doc.OpenItemByName(G("订单"), 0x0000), 1);
-    auto* form = new CTableForm(&wnd, dc, 1.0f);
-    const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
-    form->SetOrigin(at.x, at.y);
-    int rows = 1, columns = 3;
-    ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
-    ASSERT_EQ(doc.CommitCurrentForm(0), 1);
-    doc.ResetCurrentItem();
+    AddTableWithForm(doc, &wnd, dc, "订单");
     AddTable(doc, "明细", {{"品名", kFieldText, "", 10}, {"单号", kFieldText, "", 8}});
     SetRelations(doc, {{"订单明细", "订单", "编号", "明细", "单号", true}});
     wnd.ReleaseDC(dc);

@@ -105,6 +105,16 @@ TEST(StatChartForm, SizesBelowOneTakeTheDefaults)
 
     int rows = 0, columns = 3;
     EXPECT_EQ(s.chart->BuildLayout(&rows, &columns, 50, 30, 0), 0) << "no chart rows";
+
+    // Built again for two columns, the chart has the cells of two.
+    rows = 4;
+    columns = 2;
+    ASSERT_EQ(s.chart->BuildLayout(&rows, &columns, 50, 30, 0), 1);
+    EXPECT_EQ(s.chart->GetNodeCount(), 3 * 2 + 11);
+    int cells = 0;
+    s.chart->ForEachNode([&](int, CGridNode& n) { cells += n.holdsUnit && n.unit; });
+    EXPECT_EQ(cells, 2 * 2 + 4);
+    EXPECT_EQ(s.chart->GetActiveNode(), 2 * 3 + 9);
 }
 
 TEST(StatChartForm, TheChartAndItsColumnsRefuseSplittingAndMerging)
