@@ -13,6 +13,7 @@
 #include "forms/AutoListForm.h"
 #include "forms/FormClasses.h"
 #include "forms/StatChartForm.h"
+#include "forms/TitleRowForm.h"
 #include "grid/FormList.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
@@ -42,6 +43,10 @@ constexpr UINT kInsertRows = 32893;
 constexpr UINT kInsertColumns = 32895;
 constexpr UINT kDeleteRow = 32896;
 constexpr UINT kDeleteColumn = 32897;
+constexpr UINT kInsertLikeLeft = 32777;
+constexpr UINT kInsertLikeRight = 32779;
+constexpr UINT kMergeDown = 32783;
+constexpr UINT kMergeAcross = 32784;
 constexpr UINT kNewItem = 32960;
 constexpr UINT kOpenItem = 32958;
 
@@ -151,6 +156,23 @@ protected:
         Screen::Settle();
         Open();
     }
+    // A click into the cell a node of the form holds.
+    void ClickCell(CTableForm* form, int node)
+    {
+        CRect cell;
+        int corners[4];
+        ASSERT_TRUE(form->GetCellRectFromTopLeft(node, &cell, corners));
+        view->LogicalToClient(&cell);
+        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+    }
+    void ClickRecordCell(CRegularForm* form, int row, int column)
+    {
+        CRect cell = form->GetCellRect(row, column);
+        view->LogicalToClient(&cell);
+        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+    }
     void Run(UINT id)
     {
         view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
@@ -191,6 +213,21 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
     ASSERT_EQ(doc->m_pActiveForm, list);
     EXPECT_EQ(ColumnFields(list), (std::vector<std::string>{"品名", "单号"}));
 
+    // The title row the document built takes the column commands of a table.
+    auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    ASSERT_NE(titles, nullptr);
+    ClickCell(titles, titles->GetTopLeftNode());
+    ASSERT_EQ(view->GetCurrentForm(), titles);
+    const std::vector<bool> built{Offered(view, kInsertLikeRight), Offered(view, kMergeAcross)};
+    EXPECT_EQ(built, (std::vector<bool>{true, true}));
+    titles->SetMode(0);
+    const std::vector<bool> unbuilt{Offered(view, kInsertLikeLeft), Offered(view, kInsertLikeRight),
+                                    Offered(view, kMergeDown), Offered(view, kMergeAcross)};
+    EXPECT_EQ(unbuilt, (std::vector<bool>{false, false, false, false}));
+    titles->SetMode(1);
+
+    ClickRecordCell(list, 0, 0);
+    ASSERT_EQ(view->GetCurrentForm(), list);
     EXPECT_FALSE(Offered(view, kInsertRows)) << "插入行 on a generated list";
     EXPECT_FALSE(Offered(view, kDeleteRow)) << "删除当前行 on a generated list";
     ASSERT_TRUE(Offered(view, kInsertColumns));
