@@ -66,7 +66,9 @@ void CRuleInputForm::FillRuleChoices(CStringList& choices) const
         FillDateFormatList(choices);
     else if (TextAnd(source, target, "布尔"))
         FillBooleanFormatList(choices);
-    else if (TextAnd(source, target, "双精度型") || IsType(source, "数值"))
+    // A decimal target needs a rule to be written at all (its decimals come
+    // from the format), so it is offered the same formats as a decimal source.
+    else if (TextAnd(source, target, "双精度型") || IsType(source, "数值") || IsType(target, "数值"))
         FillDoubleFormatList(choices);
     else if (IsType(source, "单精度型") && IsType(target, "文本"))
         FillSingleFormatList(choices);

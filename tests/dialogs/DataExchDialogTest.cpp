@@ -173,7 +173,7 @@ TEST_F(DataExchDialogTest, RuleChoicesFollowTheTwoFieldTypes)
         {"日期", "文本", 18, false},      {"文本", "日期", 18, false},     {"文本", "布尔", 8, true},
         {"布尔", "文本", 8, true},        {"双精度型", "文本", doubles, false}, {"文本", "双精度型", doubles, false},
         {"单精度型", "文本", singles, false}, {"文本", "单精度型", 0, false},  {"数值", "长整型", doubles, false},
-        {"数值", "文本", doubles, false}, {"长整型", "文本", 0, false},   {"货币", "数值", 0, false},
+        {"数值", "文本", doubles, false}, {"长整型", "文本", 0, false},   {"货币", "数值", doubles, false},
     };
     CDlgDataExch dialog;
     ModalAnswers answers([&](QDialog* d) {
