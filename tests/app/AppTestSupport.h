@@ -68,6 +68,18 @@ protected:
         m_app = std::make_unique<CZarnApp>(variant);
         return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
     }
+    // Starts the program `variant` on the project `path`, its window 1000 × 700.
+    CMainFrame* StartOn(const CProgramVariant& variant, const CString& path)
+    {
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>(variant);
+        m_app->SetShellArgument(path);
+        if (!m_app->InitInstance())
+            return nullptr;
+        CMainFrame* frame = m_app->MainFrame();
+        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        return frame;
+    }
     std::unique_ptr<CZarnApp> m_app;
 };
 

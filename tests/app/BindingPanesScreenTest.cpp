@@ -116,12 +116,8 @@ TEST_F(BindingPanesScreen, TheFieldPaneEditsTheUnitsDefinitionThatTheProjectKeep
     // The designer again, on the saved project: the unit keeps its field.
     m_app->m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
-    m_app.reset();
-    m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
-    m_app->SetShellArgument(CString::FromQString(project));
-    ASSERT_TRUE(m_app->InitInstance());
-    frame = m_app->MainFrame();
-    frame->MoveWindow(CRect(0, 0, 1000, 700));
+    frame = StartOn(CProgramVariant::Designer(), CString::FromQString(project));
+    ASSERT_NE(frame, nullptr);
     Screen::Settle();
     auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
     ASSERT_NE(tree, nullptr);
