@@ -143,10 +143,10 @@ void CZarnView::OnEqualSizes(UINT nID)
     if (!form)
         return;
     const bool rows = nID == kEqualRows;
-    if (rows && form->GetKind() == kCombinedKind) {
-        CTableForm* inner = form->GetActiveInnerForm();
+    CTableForm* inner = rows && form->GetKind() == kCombinedKind ? form->GetActiveInnerForm() : nullptr;
+    if (inner) {
         CUIntArray sizes;
-        if (inner && InnerRowHeights(*inner, &sizes) && MakeEqual(&sizes))
+        if (InnerRowHeights(*inner, &sizes) && MakeEqual(&sizes))
             RunOnCurrentForm([&sizes](CTableForm& f) { return f.SetInnerRowHeights(sizes); });
         return;
     }
