@@ -213,8 +213,8 @@ TEST_F(RecordFormCalcScreen, ColumnsInsertedAndDeletedFromTheFormsMenuAreUndoneR
     EXPECT_EQ(Shown(1, 3), "12");
 }
 
-// The design menu selects the current cell's row or column and deletes the
-// form, which 撤消 brings back.
+// The design menu selects the current cell's row or column, keeps 删除页眉
+// grey without a header, and deletes the form, which 撤消 brings back.
 TEST_F(RecordFormCalcScreen, TheFormsMenuSelectsTheCurrentRowOrColumnAndDeletesTheForm)
 {
     Screen::Click(view, Cell(1, 2));
@@ -235,6 +235,11 @@ TEST_F(RecordFormCalcScreen, TheFormsMenuSelectsTheCurrentRowOrColumnAndDeletesT
     form->GetSelectedColumnRange(&first, &last);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, kColumns - 1);
+
+    // No page header to delete.
+    const ::testing::AssertionResult noHeader = ChooseInCellMenu(1, 1, {"插入", "删除页眉"});
+    EXPECT_FALSE(noHeader);
+    EXPECT_NE(std::string(noHeader.message()).find("greyed"), std::string::npos) << noHeader.message();
 
     Screen::Click(view, Cell(1, 1));
     ASSERT_TRUE(ChooseInCellMenu(1, 1, {"插入", "删除当前表单"}));
