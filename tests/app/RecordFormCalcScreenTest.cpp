@@ -2,7 +2,7 @@
 // columns of one row with the mouse and chooses 求和 in the menu, types into
 // a source cell, saves and reopens the file, removes every calculation
 // with 取消计算 and takes that back with 撤消; columns are inserted and
-// deleted from the form's own menu.
+// deleted from the form's own menu; every table line takes a new colour.
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
@@ -15,11 +15,14 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/grid/FormTestSupport.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -250,4 +253,48 @@ TEST_F(RecordFormCalcScreen, TheFormsMenuSelectsTheCurrentRowOrColumnAndDeletesT
     form = dynamic_cast<CRegularForm*>(doc->m_formList.GetFormAt(0));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Shown(1, 3), "13");
+}
+
+// 格式 > 表线... on a record form: 全部表线 with a new line colour reaches
+// the column lines and the border, and 撤消 gives the old colours back.
+TEST_F(RecordFormCalcScreen, AllTableLinesTakeTheColourChosenInTheLineDialogUntil撤消)
+{
+    constexpr int kAllLines = 1163, kLineColour = 1172;
+    auto colours = [this] {
+        std::vector<COLORREF> c;
+        for (int side = 0; side < 4; ++side)
+            c.push_back(form->GetBorderStyle(side).lineColour);
+        for (int i = 0; i < form->GetColumnCount(); ++i)
+            c.push_back(form->GetColumnLineStyle(i)->lineColour);
+        return c;
+    };
+    Screen::Click(view, Cell(1, 1));
+    const std::vector<COLORREF> before = colours();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* all = dialog ? AppTest::DialogControl<QAbstractButton>(dialog, kAllLines) : nullptr;
+        auto* colour = dialog ? AppTest::DialogControl<QComboBox>(dialog, kLineColour) : nullptr;
+        if (!all || !colour)
+            return;
+        answer.stop();
+        all->click();
+        // The box opens without a choice; its first colour is the lines' black.
+        colour->setFocus();
+        QTest::keyClick(colour, Qt::Key_Down);
+        QTest::keyClick(colour, Qt::Key_Down);
+        if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK))
+            ok->click();
+    });
+    answer.start(20);
+    ASSERT_TRUE(Screen::Choose(frame, {"格式", "表线..."}));
+    Screen::Settle();
+    const std::vector<COLORREF> after = colours();
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i], before[i]) << "line " << i;
+        EXPECT_EQ(after[i], after[0]) << "line " << i;
+    }
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(colours(), before);
 }
