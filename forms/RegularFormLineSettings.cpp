@@ -30,6 +30,17 @@ bool HorizontalLines(int direction) { return direction == 1 || direction == 2; }
 bool VerticalLines(int direction) { return direction == 0 || direction == 2; }
 bool IsLineSettingKind(int kind) { return kind == kSelectedCellLines || kind == kAllLines || kind == kBorderLines; }
 
+constexpr int kOutlineSlack = 4;
+
+// A border that gets thinner leaves its old outer part to be painted over.
+template <class F> void WithOldOutlineRepainted(CRegularForm& form, F&& change)
+{
+    CRect before = form.GetRecordAreaOuterBounds();
+    before.InflateRect(kOutlineSlack, kOutlineSlack);
+    change();
+    form.InvalidateLogical(before);
+}
+
 // A setting that marks every line hidden or shown.
 LineStyleSettings HiddenSetting(int hidden)
 {
@@ -99,9 +110,11 @@ int CRegularForm::ApplyLineSetting(const LineStyleSettings& setting, int directi
     if (!RecordUndo(kUndoLineSetting, &setting, &direction, &hostRow, &hostColumn))
         return 0;
     CUpdateGuard update(this);
-    for (const LineSlot& slot : LineSettingStyles(kind, direction))
-        if (slot.changed)
-            slot.style->ApplyChange(setting.change, slot.vertical, GetZoom());
+    WithOldOutlineRepainted(*this, [&] {
+        for (const LineSlot& slot : LineSettingStyles(kind, direction))
+            if (slot.changed)
+                slot.style->ApplyChange(setting.change, slot.vertical, GetZoom());
+    });
     RedrawAfterSizeChange();
     if (m_pView)
         m_pView->InvalidateOutsideForms();
@@ -148,8 +161,10 @@ int CRegularForm::ReplayLineSetting(const BYTE* record, bool undo)
     if (!ReplayFits(stylesAt, kStyleBytes * int(slots.size())))
         return 1;
     CUpdateGuard update(this);
-    for (size_t i = 0; i < slots.size(); ++i)
-        std::memcpy(slots[i].style, record + stylesAt + kStyleBytes * int(i), kStyleBytes);
+    WithOldOutlineRepainted(*this, [&] {
+        for (size_t i = 0; i < slots.size(); ++i)
+            std::memcpy(slots[i].style, record + stylesAt + kStyleBytes * int(i), kStyleBytes);
+    });
     RedrawAfterSizeChange();
     if (m_pView)
         m_pView->InvalidateOutsideForms();
