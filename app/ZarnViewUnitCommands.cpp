@@ -293,12 +293,13 @@ void CZarnView::OnVerticalText(CTableForm& form)
 
 // The cell's menu, for the active unit of a form; from the keyboard (a
 // negative point) below the caret. The designer gives record forms their
-// design menu; elsewhere a record form may show its record-area menu.
+// design menu; a form bound to the database is browsed, not designed, and
+// like any record form elsewhere may show its record-area menu.
 void CZarnView::OnContextMenu(CWnd*, CPoint point)
 {
     CTableForm* form = GetCurrentForm();
-    const bool designMenu = form && IsDesignDocument() && form->GetKind() >= kFirstRecordFormKind &&
-                            form->GetKind() <= kLastRecordFormKind;
+    const bool designMenu = form && IsDesignDocument() && !BoundForm(form) &&
+                            form->GetKind() >= kFirstRecordFormKind && form->GetKind() <= kLastRecordFormKind;
     if (form && !designMenu && point.x >= 0 && point.y >= 0 && form->ShowContextMenu(point))
         return;
     CUnit* unit = form ? form->GetActiveUnit() : nullptr;
