@@ -6,6 +6,7 @@
 #include "app/ZarnApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
 #include "tests/ModalAnswers.h"
@@ -22,6 +23,15 @@
 #include <memory>
 
 namespace AppTest {
+
+// Whether a window's update handler enables the command.
+inline bool Offered(CCmdTarget* target, UINT id)
+{
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnableChanged && ui.m_bEnabled;
+}
 
 // Where the programs' settings live in this test run.
 inline QString SettingsFile()
