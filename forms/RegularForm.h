@@ -1102,8 +1102,14 @@ protected:
     CString SingleTableName() const;
     // Makes (row, column) current after the rows were loaded.
     void ActivateLoadedCell(int row, int column, int redraw);
-    CUnitArray* MakeRecordBlock();
-    void DropRowBlocks();
+    using RowBlocks = std::vector<std::unique_ptr<CUnitArray>>;
+    // Every row block taken off the list; the units let go of their cells first.
+    RowBlocks TakeRowBlocks();
+    void DropRowBlocks() { TakeRowBlocks(); }
+    // A record row block added at the end: one of `spare` renewed, else a new one.
+    CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr);
+    // The format and attributes a new cell of the column starts with.
+    void FormatNewCell(CContentBlock* cell, int column);
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.
