@@ -42,7 +42,6 @@ namespace {
 constexpr UINT kInsertRows = 32893;
 constexpr UINT kInsertColumns = 32895;
 constexpr UINT kDeleteRow = 32896;
-constexpr UINT kDeleteColumn = 32897;
 constexpr UINT kInsertLikeLeft = 32777;
 constexpr UINT kInsertLikeRight = 32779;
 constexpr UINT kMergeDown = 32783;
@@ -173,10 +172,20 @@ protected:
         Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
         Screen::Settle();
     }
-    void Run(UINT id)
+    // A click on a record cell, then its design menu by a right click there.
+    ::testing::AssertionResult ChooseInCellMenu(CRegularForm* form, int row, int column,
+                                                std::initializer_list<const char*> path)
     {
-        view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+        ClickRecordCell(form, row, column);
+        CRect cell = form->GetCellRect(row, column);
+        view->LogicalToClient(&cell);
+        QString missed;
+        Screen::ChooseInNextPopup(path, &missed);
+        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
         Screen::Settle();
+        if (!missed.isEmpty())
+            return ::testing::AssertionFailure() << missed.toStdString();
+        return ::testing::AssertionSuccess();
     }
     std::vector<int> Kinds() const
     {
@@ -195,8 +204,7 @@ protected:
 
 } // namespace
 
-// 插入列... and 删除当前列 have no menu path of the main menu: the record
-// form's context menu carries them. They are sent as that menu sends them.
+// 插入列... and 删除当前列 come from the record form's design menu.
 TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRedoAndSaving)
 {
     const int dialogs = NewItem("视图", [](QDialog* d) {
@@ -233,7 +241,7 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
     ASSERT_TRUE(Offered(view, kInsertColumns));
     {
         ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
-        Run(kInsertColumns);
+        ASSERT_TRUE(ChooseInCellMenu(list, 0, 0, {"插入", "插入列..."}));
         ASSERT_EQ(answers.seen, 1);
     }
     ASSERT_EQ(list->GetColumnCount(), 3);
@@ -241,9 +249,7 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
     EXPECT_EQ(std::count(inserted.begin(), inserted.end(), "+"), 1) << "bound as the list's new columns are";
 
     // The current column goes; a field column of the list may go too.
-    list->ActivateCell(0, 0, 0);
-    ASSERT_TRUE(Offered(view, kDeleteColumn));
-    Run(kDeleteColumn);
+    ASSERT_TRUE(ChooseInCellMenu(list, 0, 0, {"插入", "删除当前列"}));
     ASSERT_EQ(list->GetColumnCount(), 2);
     EXPECT_EQ(ColumnFields(list).at(0), inserted.at(1));
 
