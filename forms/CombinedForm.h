@@ -144,6 +144,8 @@ public:
     static CString FormatCellStatus(int row, int column, const CPoint* inner);
     int GetHoverCode() const { return m_nHoverCode; }
     int GetActiveCellRect(RECT* rect) const override;
+    // The record area, and the tab strip above it.
+    int IsPointInForm(int x, int y) const override;
     virtual void OnInnerFormSwitched() {}
     virtual int OnKeyHook(UINT key) { (void)key; return 0; }
     // Whether the records come from an open record set (the hints of the record lines).
@@ -159,6 +161,11 @@ public:
     void DrawTabStrip(CDC* dc);
     // Draws every plain template form into its picture.
     void RedrawCaches();
+    int ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck) override;
+    int PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                  int* height, int dataOnly) override;
+    // The height of one printed record with its spacing, in screen pixels.
+    int GetPrintedRecordPitch() const;
     virtual void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state)
     {
         (void)dc, (void)block, (void)page, (void)state;
@@ -177,6 +184,8 @@ private:
     void CollectPlainFormColumns(CTableForm* form, int index);
     void AddRegularFormColumn(CTableForm* form);
     void LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool);
+    void PrintRecord(CDC* dc, const RECT* clip, const FormPrintContext& context, int row, int yOffset, int xOffset,
+                     int dataOnly);
     int RowTopOf(int row) const;
     CPoint FormPlaceInRow(int form, int rowTop) const;
     void ShowCombinedCellStatus() const;

@@ -124,6 +124,14 @@ CRect CCombinedForm::GetCellRectOf(int row, int column) const
     return CRect(cell.left, cell.top, cell.right, std::min(int(cell.bottom), bottom));
 }
 
+int CCombinedForm::IsPointInForm(int x, int y) const
+{
+    if (m_bLatticeReady && m_pTabStrip && !m_pTabStrip->IsHidden()
+        && (m_pTabStrip->IsInStrip(POINT{x, y}) || m_pTabStrip->ArrowAt(POINT{x, y}) >= 0))
+        return 1;
+    return CRegularForm::IsPointInForm(x, y);
+}
+
 int CCombinedForm::GetActiveCellRect(RECT* rect) const
 {
     const CRect cell = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);

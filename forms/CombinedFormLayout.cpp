@@ -348,6 +348,9 @@ void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
     m_fZoom = zoom;
     if (!m_pDefaultBlock)
         m_pDefaultBlock = new CContentBlock(1, nullptr);
+    for (int i = 0; i < GetTemplateFormCount(); ++i)
+        if (CTableForm* form = GetTemplateForm(i); form && !form->GetView())
+            form->PrepareForDisplay(m_pView, 1.0f, m_pDC);
     RedrawCaches();
     if (m_pHeaderBand)
         m_pHeaderBand->PrepareForDisplay(view, zoom, dc);

@@ -4,6 +4,7 @@
 // list draw it and pass it the mouse first.
 #pragma once
 
+#include "platform/core/Rect.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 #include "platform/core/UIntArray.h"

@@ -7,13 +7,14 @@
 
 #include <vector>
 
-// One form of a template: a plain form of `units` numbered units in one row
-// (each 40 x 30, under the label `label`), or a regular form when `regular`.
+// One form of a template: a plain form of `units` numbered units a row
+// (each `width` x 30, under the label `label`), or a regular form when `regular`.
 struct TemplatePart {
     int units = 1;
     const char* label = "";
     int rows = 1;
     bool regular = false;
+    int width = 40;
 };
 
 // The whole Tables file of a template of the given forms, stacked downwards.
@@ -26,7 +27,7 @@ inline Bytes TemplateFile(const std::vector<TemplatePart>& parts)
             AddRegularForm(t, 3, part.units);
             continue;
         }
-        CTableForm* form = t.AddForm(part.rows, part.units, 40, 30);
+        CTableForm* form = t.AddForm(part.rows, part.units, part.width, 30);
         form->SetLabelName(CString::FromUtf8(part.label));
         int k = 0;
         form->ForEachNode([&](int, CGridNode& n) {
