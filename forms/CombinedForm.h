@@ -146,6 +146,8 @@ public:
     int GetActiveCellRect(RECT* rect) const override;
     // The record area, and the tab strip above it.
     int IsPointInForm(int x, int y) const override;
+    // Before an edit: the current row gets cells of its own.
+    void RecordActivePositionUndo() override;
     virtual void OnInnerFormSwitched() {}
     virtual int OnKeyHook(UINT key) { (void)key; return 0; }
     // Whether the records come from an open record set (the hints of the record lines).

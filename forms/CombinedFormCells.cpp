@@ -277,6 +277,19 @@ void CCombinedForm::ShowCombinedCellStatus() const
     SetStatusPaneText(GetCellStatusText());
 }
 
+void CCombinedForm::RecordActivePositionUndo()
+{
+    // The default and blank blocks stand for every row without cells: an
+    // edit must not reach them.
+    if (m_bInnerActive || !m_pActiveUnit || m_nCurrentColumn < 0 || LocateRow(m_nCurrentRow))
+        return;
+    POSITION pos = nullptr;
+    if (CUnitArray* block = SplitRowBlockAt(&pos, m_nCurrentRow)) {
+        const CRect rect = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+        m_pActiveUnit->AttachContent(block->GetCell(m_nCurrentColumn), &rect, m_pDC, nullptr);
+    }
+}
+
 int CCombinedForm::MoveByKey(UINT key, int flags)
 {
     (void)flags;

@@ -17,7 +17,7 @@ void CCombinedForm::RedrawCaches()
 {
     if (m_bCachesDrawn || !m_pTemplate)
         return;
-    // The pictures hold the fixed parts: they are drawn before any unit shows a record.
+    // The pictures hold the fixed parts once; every row copies them and draws its cells over them.
     for (int i = 0; i < int(m_caches.size()) && i < m_pTemplate->GetCount(); ++i) {
         TemplateFormCache& cache = m_caches[size_t(i)];
         if (!cache.dc)

@@ -173,7 +173,8 @@ void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
     UnitColumnLists lists;
     lists.units = &units;
     lists.companions = &companions;
-    lists.cellRects = &cellRects;
+    // The unit's own rectangle lies inside the cell's lines, which the picture keeps.
+    lists.unitRects = &cellRects;
     auto lookups = std::make_unique<CStringList>(10);
     lists.sources = lookups.get();
     form->CollectUnitColumns(GetColumnCount(), lists, 0);

@@ -9,6 +9,7 @@
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/FormTestSupport.h"
@@ -86,6 +87,19 @@ public:
                     cell->SetText(text);
         }
         return form;
+    }
+
+    // Writes the list as a Tables file into memory; a failure is dropped.
+    void StoreQuietly()
+    {
+        CMemFile file;
+        try {
+            CArchive ar(&file, CArchive::store);
+            list.Serialize(ar, 0, 0, 0);
+            ar.Close();
+        } catch (CException* e) {
+            e->Delete();
+        }
     }
 
     // The whole Tables file of the list, as a combined form keeps its template.

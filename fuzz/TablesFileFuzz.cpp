@@ -97,13 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!LoadTablesFile(host.list, path.c_str()))
         return 0;
     host.Show();
-    CMemFile file;
-    try {
-        CArchive ar(&file, CArchive::store);
-        host.list.Serialize(ar, 0, 0, 0);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-    }
+    host.StoreQuietly();
     return 0;
 }

@@ -63,13 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     form->SetOrigin(at.x, at.y);
     if (form->SetVisibleRows(2, 0))
         host.Show();
-    CMemFile file;
-    try {
-        CArchive ar(&file, CArchive::store);
-        host.list.Serialize(ar, 0, 0, 0);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-    }
+    host.StoreQuietly();
     return 0;
 }

@@ -3,6 +3,7 @@
 // byte for byte, damaged lengths refused, keys, status texts and hints.
 #include "forms/FormTabStrip.h"
 #include "platform/core/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/forms/CombinedFormSupport.h"
@@ -313,6 +314,19 @@ TEST(CombinedFormCells, InTabModeKeysStayInTheTabAndClicksOnTabsSwitchForms)
     EXPECT_EQ(form->GetCurrentColumn(), 0);
 }
 
+TEST(CombinedFormCells, TypingIntoARowWithoutCellsGivesItCellsAndLeavesTheOthersEmpty)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "甲"}}), 4);
+    ASSERT_EQ(form->ActivateRecordCell(2, 1, 0, 0, 0), 1);
+    ASSERT_EQ(form->GetCellBlock(2, 1), form->GetCellBlock(3, 1)) << "both rows show the shared block";
+    form->OnChar('Q');
+    EXPECT_EQ(form->GetCellBlock(2, 1)->GetText(), CString("Q"));
+    EXPECT_EQ(form->GetCellBlock(3, 1)->GetText(), CString());
+    EXPECT_EQ(form->GetCellBlock(1, 1)->GetText(), CString());
+    EXPECT_EQ(BlockStarts(form), (std::vector<int>{0, 2})) << "row 2 starts a block of its own";
+}
+
 TEST(CombinedFormCells, TheStatusTextNamesTheRowColumnAndInnerCell)
 {
     const CPoint inner(3, 0);
@@ -393,6 +407,52 @@ TEST(FormTabStrip, TabsAreLabelledMeasuredAndScrolledOnlyByAReleaseOnTheArrow)
     narrow.OnMouseMove(d.dc, MK_LBUTTON, right);
     EXPECT_TRUE(narrow.OnLButtonUp(d.dc, right));
     EXPECT_EQ(narrow.GetFirstVisibleTab(), 1) << "dragged back onto it: it scrolls";
+}
+
+} // namespace
+
+namespace {
+
+// The pixels of a record row's area as drawn.
+QImage RowPicture(CDC& memory, CCombinedForm* form, int line)
+{
+    const CPoint o = form->GetOrigin();
+    const int h = form->GetRecordRowHeight();
+    return memory.Surface()->copy(o.x, o.y + line * h, form->GetRecordAreaWidth(), h - form->GetRowSpacing());
+}
+
+TEST(CombinedFormDraw, EveryRowShowsTheTemplatePictureUnderItsCells)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "甲"}, {2, "乙"}}), 4);
+    ASSERT_TRUE(form->IsTabMode());
+    CellAt(form, 1, 0)->SetText(CString("XYZ"));
+    form->ActivateRecordCell(3, 2, 0, 0, 0);
+    CDC memory;
+    memory.CreateCompatibleDC(d.dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(d.dc, 640, 480);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, 640, 480, RGB(255, 255, 255));
+    form->DrawForm(&memory, nullptr, 1);
+    const QImage empty0 = RowPicture(memory, form, 0);
+    EXPECT_EQ(RowPicture(memory, form, 2), empty0) << "rows without cells show the same picture";
+    EXPECT_NE(RowPicture(memory, form, 1), empty0) << "a row's cell is drawn over it";
+    bool inked = false;
+    for (int y = 0; y < empty0.height() && !inked; ++y)
+        for (int x = 0; x < empty0.width() && !inked; ++x)
+            inked = empty0.pixel(x, y) != QColor(Qt::white).rgb();
+    EXPECT_TRUE(inked) << "the template's lines are in the picture";
+
+    // In tab mode a row shows the current tab's form alone, at the first form's place.
+    ASSERT_EQ(form->SwitchToTab(&memory, 1), 1);
+    memory.FillSolidRect(0, 0, 640, 480, RGB(255, 255, 255));
+    form->DrawForm(&memory, nullptr, 1);
+    const QImage second = RowPicture(memory, form, 0);
+    EXPECT_NE(second, empty0);
+    const int narrower = form->GetRecordAreaWidth();
+    EXPECT_EQ(narrower, 2 * 40) << "the record is as wide as the current tab's form";
+    memory.SelectObject(old);
 }
 
 } // namespace
