@@ -14,11 +14,8 @@ namespace {
 } // namespace
 
 TemplateFormCache::TemplateFormCache() = default;
-TemplateFormCache::~TemplateFormCache()
-{
-    if (dc && replaced)
-        dc->SelectObject(replaced);
-}
+// The context keeps its own reference to the picture, so the two go in any order.
+TemplateFormCache::~TemplateFormCache() = default;
 TemplateFormCache::TemplateFormCache(TemplateFormCache&&) noexcept = default;
 TemplateFormCache& TemplateFormCache::operator=(TemplateFormCache&&) noexcept = default;
 

@@ -207,6 +207,13 @@ TEST(CombinedFormStorage, DamagedLengthsAreRefusedWhole)
         Put32(bytes, c.at, c.value);
         EXPECT_THROW(Load(bytes), CArchiveException*);
     }
+    // A source name whose length runs past the bytes left.
+    Bytes longName = stored.bytes;
+    const size_t nameAt = 4 + form->GetTemplateBytes().size();
+    longName[nameAt] = 0xFF;
+    longName[nameAt + 1] = longName[nameAt + 2] = 0xFF;
+    Put32(longName, nameAt + 3, 0x7FFFFFFF);
+    EXPECT_THROW(Load(longName), CArchiveException*);
     // A file that holds more row blocks than the 32767 rows.
     TestDocument e;
     auto* many = AddCombinedForm(e, TemplateFile({{2, "甲"}}), 2);
