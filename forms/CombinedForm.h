@@ -128,6 +128,7 @@ public:
     int MoveActiveByKey(UINT key, int unused = 0) override;
     // The cell status of pane 1: "组合表单 ：3行，2列[1行，4列]".
     CString GetCellStatusText() const;
+    void UpdateCellSizeIndicator() override { ShowCombinedCellStatus(); }
     // The hover code (5 to 10) and its string for a point; -1 and 0 elsewhere.
     int HitCodeAt(int x, int y, UINT* stringId) const;
     void OnMouseMove(int x, int y) override;
