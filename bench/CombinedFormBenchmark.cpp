@@ -2,6 +2,7 @@
 // pictures, as a ratio to drawing the same template forms unshared in every
 // row (each form drawn in place, then the cells over it). Best of five runs.
 // Usage: CombinedFormBenchmark [rows]
+#include "BestOf.h"
 #include "forms/CombinedForm.h"
 #include "forms/FormClasses.h"
 #include "grid/FormDocument.h"
@@ -25,21 +26,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kScreenRows = 50;
 constexpr int kRepeats = 5;
-
-double Time(const std::function<void()>& work, int runs = 5)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 class View : public CWnd, public IFormHostView, public IUnitHostView {
 public:

@@ -2,6 +2,7 @@
 // unit with a short text in two fonts) saved, read, and read and laid out
 // for its view. Best of five runs each.
 // Usage: FormsBenchmark [folder for the file]
+#include "BestOf.h"
 #include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
@@ -25,22 +26,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kForms = 100;
 constexpr int kColumns = 30;
 constexpr int kRows = 10;
-
-double Time(const std::function<void()>& work, int runs = 5)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 // The window that shows the forms.
 class View : public CWnd, public IFormHostView, public IUnitHostView {
