@@ -157,6 +157,8 @@ void CZarnView::CloseBrowseForm()
         doc->m_currentRequest.Clear();
         // The title named the form: it must not outlive it.
         doc->SetMainWindowTitle(CString());
+        // The browse form's frame went with it.
+        CTableForm::s_nUpdateCounter = 0;
     }
     Invalidate();
 }

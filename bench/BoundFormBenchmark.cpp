@@ -9,6 +9,7 @@
 // SELECT per row over the indexed table), as a ratio to loading the same
 // rows without it.
 // Usage: BoundFormBenchmark [rows]
+#include "BestOf.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "forms/FormClasses.h"
@@ -39,24 +40,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kPageRows = 10;
 constexpr int kScreenRows = 30;
 constexpr int kStatisticsContent = 0xA000;
 // The statistic each row runs: the amounts of its own id, found by the index.
 constexpr const char* kStatistic = "SELECT SUM([amount]) FROM [t] WHERE [id]=[1]";
-
-double Time(const std::function<void()>& work, int runs = 5)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 class View : public CWnd, public IFormHostView, public IUnitHostView {
 public:

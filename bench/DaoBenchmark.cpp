@@ -5,6 +5,7 @@
 //   two-table join; the first 50 rows sorted by a column without an index;
 //   Seek on an index; 100 bookmark jumps.
 // Usage: DaoBenchmark [rows]
+#include "BestOf.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
@@ -25,20 +26,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Best of several runs, in milliseconds.
-double Time(const std::function<void()>& work, int runs = 5)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 void Report(const char* what, double dao, double plain)
 {

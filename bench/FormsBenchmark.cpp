@@ -3,6 +3,7 @@
 // for its view. Best of five runs each (reading alone and reading with the
 // layout in turns).
 // Usage: FormsBenchmark [folder for the file]
+#include "BestOf.h"
 #include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
@@ -26,23 +27,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kForms = 100;
 constexpr int kColumns = 30;
 constexpr int kRows = 10;
 constexpr int kRuns = 5;
-
-double Time(const std::function<void()>& work, int runs = kRuns)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 // The window that shows the forms.
 class View : public CWnd, public IFormHostView, public IUnitHostView {

@@ -140,6 +140,7 @@ set(ORVANE_COMPILED_ALONE
   propgrid/InputFormTriggers.cpp
   tests/app/BrowseShellTest.cpp
   tests/app/CalculatedCellsTest.cpp
+  tests/app/CombinedFormScreenTest.cpp
   tests/app/LargeRecordSetTest.cpp
   tests/app/PropertyGridRoadTest.cpp
   tests/app/RecordEditsTest.cpp

@@ -17,6 +17,7 @@
 #include "doc/ProjectSetFile.h"
 #include "doc/SavedQueryFile.h"
 #include "doc/ViewRequest.h"
+#include "grid/TableForm.h"
 #include "doc/ProjectWindowHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -99,6 +100,8 @@ void CZarnDoc::ClearCurrentForm()
     if (m_strCurrentItem.IsEmpty())
         return;
     ResetCurrentItem();
+    // The frame went with the form: the next form starts without one.
+    CTableForm::s_nUpdateCounter = 0;
     UpdateAllViews(nullptr);
 }
 

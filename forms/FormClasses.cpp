@@ -2,6 +2,7 @@
 
 #include "doc/GeneratedLayoutForms.h"
 #include "forms/AutoListForm.h"
+#include "forms/CombinedForm.h"
 #include "forms/RegularForm.h"
 #include "forms/StatChartForm.h"
 #include "forms/TitleRowForm.h"
@@ -49,6 +50,7 @@ void InstallFormClasses()
     RegisterFormKind(FORM_KIND_REGULAR, [] { return static_cast<CTableForm*>(new CRegularForm); });
     RegisterFormKind(kTitleRowFormKind, [] { return static_cast<CTableForm*>(new CTitleRowForm); });
     RegisterFormKind(kAutoListFormKind, [] { return static_cast<CTableForm*>(new CAutoListForm); });
+    RegisterFormKind(FORM_KIND_COMBINED, [] { return static_cast<CTableForm*>(new CCombinedForm); });
     RegisterFormKind(kStatChartFormKind, [] { return static_cast<CTableForm*>(new CStatChartForm); });
     SetGeneratedLayoutForms(&generated);
 }

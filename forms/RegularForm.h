@@ -192,7 +192,7 @@ public:
     int GetColumnCount() const { return m_aColWidths.GetSize(); }
     int GetColumnWidth(int column) const;
     int GetColumnsWidth(int count) const;
-    int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
+    virtual int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
     int GetRecordAreaHeight() const { return m_nAreaHeight; }
     CPoint GetRecordAreaOrigin() const { return m_origin; }
     CRect GetRecordAreaBounds() const;
@@ -1036,10 +1036,15 @@ protected:
     void ApplyLineMove(int kind, int distance, int keep);
     void RedrawAfterSizeChange();
     void FinishRecordAreaBuild(int activate);
+    // The option that makes Enter move as Tab does.
+    static int EnterAsTab();
+    // The six record-area line styles: default, inner, left, top, right, bottom.
+    void SerializeLineStyles(CArchive& ar);
     void ReadColumns(CArchive& ar, int rescale, int storedLeft);
     void WriteColumnsAndRows(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void ReadColumnsAndRowsAsWritten(CArchive& ar);
-    void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool);
+    // The stored blocks laid over the row list, each of `columns` cells.
+    void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool, int columns);
     void RebuildColumnDefaults();
     void WriteSelectionHead(UndoRecordWriter& w) const;
     // A style a line setting replaces, whether it is a vertical line's and

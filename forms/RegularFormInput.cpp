@@ -36,9 +36,9 @@ constexpr UINT kIdsFillCells = 347;
 
 bool IsVerticalLine(int code) { return code == kLineColumnLeft || code == kLineColumnRight; }
 
-int EnterAsTab() { return int(GetProfileInt("ExplorerOption", "EnterAsTab", 1)); }
-
 } // namespace
+
+int CRegularForm::EnterAsTab() { return int(GetProfileInt("ExplorerOption", "EnterAsTab", 1)); }
 
 // ---- keys -------------------------------------------------------------------------------
 

@@ -104,10 +104,7 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
             m_pDefaultBlock = new CContentBlock(0, nullptr);
         m_pDefaultBlock->WriteFormat(ar);
         ar << m_nAreaHeight << int(m_origin.x) << int(m_origin.y);
-        WriteStyle(ar, m_lsDefault);
-        WriteStyle(ar, m_lsInner);
-        for (const CLineStyle& border : m_lsBorder)
-            WriteStyle(ar, border);
+        SerializeLineStyles(ar);
         ar << m_nDefColWidth << m_nRowHeight << m_nRowLimit;
         WriteColumnsAndRows(ar, pooled, pool);
         SerializeButtons(ar);
@@ -140,10 +137,7 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
         m_nAreaHeight = height;
         m_origin = CPoint(left, top);
     }
-    m_lsDefault = ReadStyle(ar);
-    m_lsInner = ReadStyle(ar);
-    for (CLineStyle& border : m_lsBorder)
-        border = ReadStyle(ar);
+    SerializeLineStyles(ar);
     m_nDefColWidth = ReadInt(ar);
     m_nRowHeight = ReadInt(ar);
     m_nRowLimit = ReadInt(ar);
@@ -155,13 +149,28 @@ int CRegularForm::Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, 
         m_nRowHeight = Scaled(float(m_nRowHeight), g_fLoadRescaleY);
     }
     ReadColumns(ar, rescale ? 1 : 0, left);
-    ReadRowBlocks(ar, pooled, pool);
+    ReadRowBlocks(ar, pooled, pool, GetColumnCount());
     SerializeButtons(ar);
     m_top = m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
     m_nCurCol = 0;
     m_bLatticeReady = 1;
     RebuildColumnDefaults();
     return 1;
+}
+
+void CRegularForm::SerializeLineStyles(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        WriteStyle(ar, m_lsDefault);
+        WriteStyle(ar, m_lsInner);
+        for (const CLineStyle& border : m_lsBorder)
+            WriteStyle(ar, border);
+        return;
+    }
+    m_lsDefault = ReadStyle(ar);
+    m_lsInner = ReadStyle(ar);
+    for (CLineStyle& border : m_lsBorder)
+        border = ReadStyle(ar);
 }
 
 void CRegularForm::WriteColumnsAndRows(CArchive& ar, int pooled, CArchiveRecordPool* pool)
@@ -226,7 +235,7 @@ void CRegularForm::ReadColumns(CArchive& ar, int rescale, int storedLeft)
     }
 }
 
-void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool)
+void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool, int columns)
 {
     GetFirstRowBlock();
     const int count = ReadInt(ar);
@@ -240,7 +249,7 @@ void CRegularForm::ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* p
         if (!block) // more rows than the form holds
             ThrowDamaged();
         const int reaching = block->GetFurtherRows();
-        block->Serialize(ar, GetColumnCount(), pooled, pool);
+        block->Serialize(ar, columns, pooled, pool);
         // The next stored block starts after the rows this one was stored with.
         start = block->GetFurtherRows() + 1;
         block->SetFurtherRows(reaching);

@@ -3,10 +3,14 @@
 #pragma once
 
 #include "doc/ZarnDoc.h"
+#include "forms/CombinedForm.h"
 #include "forms/FormClasses.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MemFile.h"
 #include "platform/core/UIntArray.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/ContentBlock.h"
@@ -80,6 +84,50 @@ public:
             POSITION pos = nullptr;
             if (CUnitArray* block = form->SplitRowBlockAt(&pos, row))
                 if (CContentBlock* cell = block->GetCell(row % columns))
+                    cell->SetText(text);
+        }
+        return form;
+    }
+
+    // Writes the list as a Tables file into memory; a failure is dropped.
+    void StoreQuietly()
+    {
+        CMemFile file;
+        try {
+            CArchive ar(&file, CArchive::store);
+            list.Serialize(ar, 0, 0, 0);
+            ar.Close();
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+
+    // The whole Tables file of the list, as a combined form keeps its template.
+    std::vector<BYTE> SavedBytes()
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        list.Serialize(ar, 0, 0, 1);
+        ar.Close();
+        return TakeBytes(file);
+    }
+
+    // A combined form over a template after the current form, rows visible
+    // and a cell of each of them holding text.
+    CCombinedForm* AddCombinedForm(const std::vector<BYTE>& tmpl, int rows, const char* utf8Text)
+    {
+        auto* form = new CCombinedForm();
+        form->TakeTemplate(CCombinedForm::LoadFormListFromMemory(tmpl.data(), int(tmpl.size()), &doc), tmpl.data(),
+                           int(tmpl.size()));
+        const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, rows * form->GetRecordRowHeight(), nullptr, -1,
+                                         nullptr, 0);
+        form->SetOrigin(at.x, at.y);
+        form->SetVisibleRows(rows, 0);
+        const CString text = CString::FromUtf8(utf8Text);
+        for (int row = 0; row < rows && form->GetColumnCount() > 0; ++row) {
+            POSITION pos = nullptr;
+            if (CUnitArray* block = form->SplitRowBlockAt(&pos, row))
+                if (CContentBlock* cell = block->GetCell(row % form->GetColumnCount()))
                     cell->SetText(text);
         }
         return form;

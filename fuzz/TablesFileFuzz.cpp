@@ -62,6 +62,29 @@ void WriteSeeds()
         fuzz::WriteSeed("chart", Saved(host, "chart.tbl"));
     }
     {
+        // A combined form over one plain form: its template travels inside it.
+        FormHost templ;
+        templ.AddSampleForm(1, 3, "模版");
+        const fuzz::Bytes one = templ.SavedBytes();
+        FormHost host;
+        host.AddCombinedForm(one, 4, "记录");
+        fuzz::WriteSeed("combined", Saved(host, "combined.tbl"));
+    }
+    {
+        // Two labelled plain forms and a regular one under a combined form.
+        FormHost templ;
+        templ.AddSampleForm(1, 2, "甲")->SetLabelName(CString::FromUtf8("基本"));
+        templ.AddSampleForm(2, 2, "乙")->SetLabelName(CString::FromUtf8("明细"));
+        FormHost tabs;
+        tabs.AddSampleForm(1, 2, "甲")->SetLabelName(CString::FromUtf8("基本"));
+        tabs.AddSampleForm(2, 2, "乙")->SetLabelName(CString::FromUtf8("明细"));
+        FormHost host;
+        host.AddCombinedForm(tabs.SavedBytes(), 3, "x");
+        templ.AddRegularForm(2, 2, "内");
+        host.AddCombinedForm(templ.SavedBytes(), 2, "y");
+        fuzz::WriteSeed("combined-tabs-inner", Saved(host, "combined-tabs.tbl"));
+    }
+    {
         // Written on a screen of another resolution: read rescaled.
         FormHost host;
         host.AddSampleForm(1, 2, "120");
@@ -86,13 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!LoadTablesFile(host.list, path.c_str()))
         return 0;
     host.Show();
-    CMemFile file;
-    try {
-        CArchive ar(&file, CArchive::store);
-        host.list.Serialize(ar, 0, 0, 0);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-    }
+    host.StoreQuietly();
     return 0;
 }

@@ -322,6 +322,17 @@ POINT CFormList::InsertForm(CDC* dc, CTableForm* form, int where, int height, PO
     return pos;
 }
 
+BOOL CFormList::DetachForm(CTableForm* form)
+{
+    const POSITION pos = m_forms.Find(form);
+    if (!pos)
+        return FALSE;
+    if (pos == m_posCurrent)
+        m_posCurrent = nullptr;
+    m_forms.RemoveAt(pos);
+    return TRUE;
+}
+
 void CFormList::RemoveForm(CDC* dc, CTableForm* form, POSITION* nextPos)
 {
     POSITION pos = m_forms.Find(form);

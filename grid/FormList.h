@@ -155,6 +155,8 @@ public:
     POINT GetInsertPosition(int where) const;
     // Unlinks and deletes form; nextPos gets the position after it.
     void RemoveForm(CDC* dc, CTableForm* form, POSITION* nextPos);
+    // Unlinks form without deleting it (the caller owns it); FALSE when not in the list.
+    BOOL DetachForm(CTableForm* form);
     // Deletes the current form and moves the forms behind it up.
     int DeleteCurrentForm(CDC* dc, int recordUndo);
     void DeletePageHeader(CDC* dc, int recordUndo);

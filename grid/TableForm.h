@@ -178,6 +178,14 @@ public:
     // unsigned, in a new[] block of 2 x n ints; count receives 2 x n. Null
     // when nothing is numbered or the form has a title row.
     int* GetNumberedUnits(int* count, CUIntArray* subStructures = nullptr);
+    // The columns, in number order, of the given cells among the numbered
+    // units (column = columnOffset + place); unnumbered cells give none. The
+    // numbered-units block (the caller frees it with delete[]), or null.
+    int* MapCellsToColumns(const CUIntArray* cells, int columnOffset, CUIntArray* columns, int* pairCount);
+    // The unit of the last cell when that cell spans the width and is bound
+    // to an editable formatted-text field, with *offset its top below the
+    // form's top; null and -1 otherwise.
+    CUnit* GetLastFormattedTextUnit(int* offset);
     // One column per numbered unit into the lists given; with valueKinds each
     // unit also takes the kind its binding asks for. 0 without a numbering.
     virtual int CollectUnitColumns(int firstColumn, const UnitColumnLists& lists, int mode);

@@ -167,7 +167,9 @@ TEST_F(BrowseShellTest, TheRespondButtonNamesWhatItWouldDo)
     Command(Cmd::kAddRecord);
     Enabled(Cmd::kRespond);
     EXPECT_EQ(U(frame->BrowseToolBar().GetButtonText(index)), "提交") << "on the new-record row";
+    CTableForm::s_nUpdateCounter = 1;
     view->CloseBrowseForm();
+    EXPECT_EQ(CTableForm::s_nUpdateCounter, 0) << "the browse form's frame went with it";
     EXPECT_FALSE(Enabled(Cmd::kRespond));
 }
 

@@ -523,6 +523,11 @@ TEST_F(ZarnDocLifeTest, SwitchingItemsThroughTheFormView)
     EXPECT_EQ(U(doc.m_tables.m_names[1]), "乙");
     EXPECT_EQ(doc.m_tables.m_kinds[1], 0x0001u);
     EXPECT_EQ(U(doc.GetTitle()), "Proj-->统计");
+
+    // Emptying the current form also drops the frame it had on the screen.
+    CTableForm::s_nUpdateCounter = 1;
+    doc.ClearCurrentForm();
+    EXPECT_EQ(CTableForm::s_nUpdateCounter, 0) << "no frame left after the form is emptied";
     frame->DestroyWindow();
     EXPECT_EQ(doc.GetViewCount(), 0);
 }

@@ -298,3 +298,52 @@ TEST_F(FormConvert, AUnitShowsMessagesThroughTheActiveFormOfItsView)
 }
 
 } // namespace
+
+// What a combined form asks of a template form beside its columns.
+TEST_F(FormConvert, CellsMapToColumnsInNumberOrderAndUnnumberedCellsGiveNone)
+{
+    Bind(cells[6], {2, 3, "", "", "7", Kind::Number, Kind::Number, 0});
+    Bind(cells[2], {1, 3, "", "", "3", Kind::Number, Kind::Number, 0});
+    CUIntArray given, columns;
+    given.Add(UINT(cells[6]));
+    given.Add(UINT(cells[2]));
+    int pairs = 0;
+    std::unique_ptr<int[]> block(form->MapCellsToColumns(&given, 10, &columns, &pairs));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(pairs, 4);
+    ASSERT_EQ(columns.GetSize(), 2);
+    EXPECT_EQ(columns[0], 10u) << "the column of number 1 first";
+    EXPECT_EQ(columns[1], 11u);
+
+    CUIntArray loose, none;
+    loose.Add(UINT(cells[4]));
+    block.reset(form->MapCellsToColumns(&loose, 0, &none, &pairs));
+    EXPECT_EQ(none.GetSize(), 0) << "an unnumbered cell makes no column";
+}
+
+TEST_F(FormConvert, TheLastCellIsAFormattedTextUnitOnlyWhenItSpansTheWidthAndTakesInput)
+{
+    int offset = 0;
+    EXPECT_EQ(form->GetLastFormattedTextUnit(&offset), nullptr) << "four columns: the last cell is narrow";
+    EXPECT_EQ(offset, -1);
+
+    CTableForm column(&wnd, dc, 1.0f);
+    int rows = 2, columns = 1;
+    ASSERT_EQ(column.BuildLattice(&rows, &columns, 80, 30), 1);
+    CUnit* last = nullptr;
+    column.ForEachNode([&](int, CGridNode& n) {
+        if (n.holdsUnit && n.unit)
+            last = n.unit;
+    });
+    ASSERT_NE(last, nullptr);
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldKind = 10;
+    field->Definition().fieldName = "memo";
+    last->SetBinding(field);
+    EXPECT_EQ(column.GetLastFormattedTextUnit(&offset), last);
+    EXPECT_EQ(offset, 30);
+    // A binding that names no field takes no input.
+    field->Definition().fieldName.Empty();
+    EXPECT_EQ(column.GetLastFormattedTextUnit(&offset), nullptr);
+    EXPECT_EQ(offset, -1);
+}

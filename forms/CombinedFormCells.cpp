@@ -1,0 +1,500 @@
+// The combined form's cells: columns by template form, the current cell,
+// moves by key and mouse, pointer hints and the cell status text.
+#include "forms/CombinedForm.h"
+
+#include "forms/FormTabStrip.h"
+#include "forms/StatusPaneText.h"
+#include "forms/UpdateGuard.h"
+#include "grid/FormList.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/UiConstants.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT kIdsCombinedForm = 273;
+constexpr UINT kIdsHelpHint = 113;
+
+struct HoverHint {
+    int code;
+    UINT stringId;
+};
+constexpr HoverHint kMoveVertically{5, 264};
+constexpr HoverHint kVisibleRows{6, 263};
+constexpr HoverHint kRowSpacing{10, 685};
+constexpr HoverHint kMoveHorizontally{7, 274};
+constexpr HoverHint kVisibleColumns{8, 670};
+constexpr HoverHint kColumnSpacing{9, 672};
+
+} // namespace
+
+int CCombinedForm::FillNewRowBlock(CUnitArray* block)
+{
+    for (int c = block->GetSize(); c < GetColumnCount(); ++c)
+        block->Add(MakeContentBlock(c));
+    block->LineStyle() = m_lsInner;
+    return GetColumnCount();
+}
+
+CTableForm* CCombinedForm::GetColumnForm(int column, int* formIndex) const
+{
+    int first = 0;
+    for (int i = 0; i < m_aFormColumnCounts.GetSize(); ++i) {
+        const int count = int(m_aFormColumnCounts[i]);
+        if (column >= first && column < first + count) {
+            if (formIndex)
+                *formIndex = i;
+            return GetTemplateForm(i);
+        }
+        first += count;
+    }
+    if (formIndex)
+        *formIndex = -1;
+    return nullptr;
+}
+
+void CCombinedForm::GetFormColumnRange(int form, int* first, int* last) const
+{
+    int start = 0;
+    for (int i = 0; i < form && i < m_aFormColumnCounts.GetSize(); ++i)
+        start += int(m_aFormColumnCounts[i]);
+    *first = start;
+    *last = start + (form < m_aFormColumnCounts.GetSize() ? int(m_aFormColumnCounts[form]) : 0) - 1;
+}
+
+int CCombinedForm::GetTabColumnRange(int* first, int* last) const
+{
+    GetFormColumnRange(m_nCurrentTab, first, last);
+    return 1;
+}
+
+int CCombinedForm::GetTabOfColumn(int column) const
+{
+    if (!m_bTabMode)
+        return -1;
+    int form = -1;
+    GetColumnForm(column, &form);
+    return form;
+}
+
+int CCombinedForm::GetColumnKind(int column) const
+{
+    if (column < 0 || column >= GetColumnCount())
+        return 1;
+    const auto* unit = static_cast<const CUnit*>(m_aColumnUnits[column]);
+    if (!unit)
+        return 2;
+    auto* shown = const_cast<CUnit*>(unit);
+    if (shown->IsPictureBound())
+        return 3;
+    if (shown->IsOleUnit())
+        return 4;
+    return 1;
+}
+
+int CCombinedForm::RowTopOf(int row) const
+{
+    return m_origin.y + (row - m_nFirstVisibleRow) * m_nRowHeight;
+}
+
+CPoint CCombinedForm::FormPlaceInRow(int form, int rowTop) const
+{
+    const CPoint offset = GetFormOffset(form);
+    return CPoint(m_origin.x + offset.x, rowTop + offset.y);
+}
+
+CRect CCombinedForm::GetCellRectOf(int row, int column) const
+{
+    if (column < 0 || column >= GetColumnCount() || row < m_nFirstVisibleRow
+        || row >= m_nFirstVisibleRow + m_nVisibleRows)
+        return CRect();
+    int form = -1;
+    GetColumnForm(column, &form);
+    if (form < 0 || (m_bTabMode && form != m_nCurrentTab))
+        return CRect();
+    const CRect cell = GetColumnRect(column) + FormPlaceInRow(form, RowTopOf(row));
+    const int bottom = m_origin.y + m_nAreaHeight;
+    if (cell.top >= bottom)
+        return CRect();
+    return CRect(cell.left, cell.top, cell.right, std::min(int(cell.bottom), bottom));
+}
+
+int CCombinedForm::IsPointInForm(int x, int y) const
+{
+    if (m_bLatticeReady && m_pTabStrip && !m_pTabStrip->IsHidden()
+        && (m_pTabStrip->IsInStrip(POINT{x, y}) || m_pTabStrip->ArrowAt(POINT{x, y}) >= 0))
+        return 1;
+    return CRegularForm::IsPointInForm(x, y);
+}
+
+int CCombinedForm::GetActiveCellRect(RECT* rect) const
+{
+    const CRect cell = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+    *rect = cell;
+    return cell.Height() > 0;
+}
+
+CContentBlock* CCombinedForm::GetCellBlock(int row, int column) const
+{
+    if (m_bNoColumns || column < 0)
+        return m_bNoColumns ? m_pDefaultBlock : nullptr;
+    if (const CUnitArray* block = LocateRow(row))
+        if (CContentBlock* cell = block->GetCell(column))
+            return cell;
+    int form = -1;
+    GetColumnForm(column, &form);
+    if (form >= 0 && size_t(form) < m_formBlocks.size() && m_formBlocks[size_t(form)])
+        return m_formBlocks[size_t(form)].get();
+    return m_pDefaultBlock;
+}
+
+CContentBlock* CCombinedForm::GetCurrentContentBlock() const
+{
+    return GetCellBlock(m_nCurrentRow, m_nCurrentColumn);
+}
+
+void CCombinedForm::InitCurrentCell()
+{
+    m_nFirstVisibleRow = 0;
+    m_nCurrentRow = 0;
+    m_nCurrentColumn = 0;
+    m_ptInnerCell = CPoint(0, 0);
+    if (m_bTabMode) {
+        int first = 0, last = 0;
+        GetTabColumnRange(&first, &last);
+        m_nCurrentColumn = last >= first ? first : -1;
+    }
+    if (GetColumnCount() == 0) {
+        m_bNoColumns = 1;
+        m_nCurrentColumn = -1;
+        m_pActiveUnit = nullptr;
+        return;
+    }
+    PlaceActiveUnit();
+}
+
+void CCombinedForm::PlaceActiveUnit()
+{
+    const int wasInner = m_bInnerActive;
+    if (m_nCurrentColumn < 0 || m_nCurrentColumn >= GetColumnCount()) {
+        m_pActiveUnit = nullptr;
+        return;
+    }
+    auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurrentColumn]);
+    if (!unit) {
+        // An inner form's column: its rows are routed to it once inner forms are built.
+        int form = -1;
+        m_pInnerForm = dynamic_cast<CRegularForm*>(GetColumnForm(m_nCurrentColumn, &form));
+        m_bInnerActive = 1;
+        m_pActiveUnit = nullptr;
+    } else {
+        m_bInnerActive = 0;
+        m_pInnerForm = nullptr;
+        m_pActiveUnit = unit;
+        const CRect rect = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+        unit->AttachContent(GetCurrentContentBlock(), &rect, m_pDC, nullptr);
+    }
+    if (wasInner != m_bInnerActive)
+        OnInnerFormSwitched();
+}
+
+int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags)
+{
+    (void)flags;
+    if (row < 0 || row >= m_nRowLimit || column < 0 || column >= GetColumnCount())
+        return 0;
+    const int tab = GetTabOfColumn(column);
+    if (m_bTabMode && tab != m_nCurrentTab && tab >= 0) {
+        if (m_pTabStrip)
+            m_pTabStrip->SelectTab(m_pDC, tab);
+        if (m_nCurrentTab != tab)
+            return 0;
+    }
+    CUpdateGuard guard(this);
+    if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
+        m_pActiveUnit->ClearSelection(m_pDC);
+    const int oldFirst = m_nFirstVisibleRow;
+    if (row < m_nFirstVisibleRow)
+        m_nFirstVisibleRow = row;
+    else if (row >= m_nFirstVisibleRow + m_nVisibleRows)
+        m_nFirstVisibleRow = row - m_nVisibleRows + 1;
+    const int oldRow = m_nCurrentRow, oldColumn = m_nCurrentColumn;
+    m_nCurrentRow = row;
+    m_nCurrentColumn = column;
+    m_ptInnerCell = CPoint(std::max(0, innerColumn), std::max(0, innerRow));
+    PlaceActiveUnit();
+    if (oldFirst != m_nFirstVisibleRow) {
+        RedrawRows();
+    } else if (m_pDC && (oldRow != row || oldColumn != column)) {
+        // The cell left shows its block again; the new one its unit.
+        DrawCellAt(m_pDC, oldRow, oldColumn);
+        if (m_pActiveUnit && m_pActiveUnit->GetContent())
+            m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    }
+    ShowCombinedCellStatus();
+    return 1;
+}
+
+void CCombinedForm::RedrawRows()
+{
+    if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
+        wnd->Invalidate(FALSE);
+    else if (m_pDC)
+        DrawForm(m_pDC, nullptr, 1);
+}
+
+CString CCombinedForm::FormatCellStatus(int row, int column, const CPoint* inner)
+{
+    CString text = LoadStringById(kIdsCombinedForm);
+    CString numbers;
+    numbers.Format("%d", row + 1);
+    text += numbers + CString::FromUtf8("行，");
+    numbers.Format("%d", column + 1);
+    text += numbers + CString::FromUtf8("列");
+    if (inner) {
+        numbers.Format("[%d", inner->y + 1);
+        text += numbers + CString::FromUtf8("行，");
+        numbers.Format("%d", inner->x + 1);
+        text += numbers + CString::FromUtf8("列") + "]";
+    }
+    return text;
+}
+
+CString CCombinedForm::GetCellStatusText() const
+{
+    return FormatCellStatus(m_nCurrentRow, m_nCurrentColumn, m_bInnerActive ? &m_ptInnerCell : nullptr);
+}
+
+void CCombinedForm::ShowCombinedCellStatus() const
+{
+    if (!m_bFocused && !m_pView)
+        return;
+    SetStatusPaneText(GetCellStatusText());
+}
+
+void CCombinedForm::RecordActivePositionUndo()
+{
+    // The default and blank blocks stand for every row without cells: an
+    // edit must not reach them.
+    if (m_bInnerActive || !m_pActiveUnit || m_nCurrentColumn < 0 || LocateRow(m_nCurrentRow))
+        return;
+    POSITION pos = nullptr;
+    if (CUnitArray* block = SplitRowBlockAt(&pos, m_nCurrentRow)) {
+        const CRect rect = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+        m_pActiveUnit->AttachContent(block->GetCell(m_nCurrentColumn), &rect, m_pDC, nullptr);
+    }
+}
+
+int CCombinedForm::MoveByKey(UINT key, int flags)
+{
+    (void)flags;
+    if (!m_bLatticeReady || GetColumnCount() == 0)
+        return 0;
+    if (key == VK_RETURN && IsBoundToDatabase() && EnterAsTab())
+        key = VK_TAB;
+    CUpdateGuard guard(this);
+    if (OnKeyHook(key))
+        return 1;
+    const int r = m_nCurrentRow, c = m_nCurrentColumn, C = GetColumnCount(), L = m_nRowLimit;
+    int first = 0, last = C - 1;
+    if (m_bTabMode)
+        GetTabColumnRange(&first, &last);
+    int row = r, column = c;
+    switch (key) {
+    case VK_TAB:
+    case VK_RIGHT:
+        if (m_bTabMode && c == last && r < L - 1) {
+            row = r + 1;
+            column = first;
+        } else if (m_bTabMode) {
+            column = c + 1;
+        } else if (c < C - 1) {
+            column = c + 1;
+        } else if (r < L - 1) {
+            row = r + 1;
+            column = 0;
+        }
+        break;
+    case VK_RETURN:
+    case VK_DOWN:
+        if (r < L - 1)
+            row = r + 1;
+        break;
+    case VK_LEFT:
+        if (m_bTabMode && c == first && r > 0) {
+            row = r - 1;
+            column = last;
+        } else if (m_bTabMode) {
+            column = c - 1;
+        } else if (c > 0) {
+            column = c - 1;
+        } else if (r > 0) {
+            row = r - 1;
+            column = C - 1;
+        }
+        break;
+    case VK_UP:
+        if (r > 0)
+            row = r - 1;
+        break;
+    case VK_PRIOR:
+        row = std::max(0, r - m_nVisibleRows);
+        break;
+    case VK_NEXT:
+        row = std::min(L - 1, r + m_nVisibleRows);
+        break;
+    default:
+        return 0;
+    }
+    if (row == r && column == c)
+        return 0;
+    return ActivateRecordCell(row, column, 0, 0, 0);
+}
+
+int CCombinedForm::OnKeyDown(UINT key)
+{
+    const bool cellKey = key == VK_TAB || key == VK_RETURN;
+    if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
+        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
+        return 1;
+    return MoveByKey(key, 0);
+}
+
+int CCombinedForm::MoveActiveByKey(UINT key, int)
+{
+    return MoveByKey(key, 0);
+}
+
+int CCombinedForm::SwitchToTab(CDC* dc, int tab)
+{
+    if (tab == m_nCurrentTab || tab < 0 || tab >= GetTemplateFormCount())
+        return 0;
+    CUpdateGuard guard(this);
+    int first = 0, last = 0;
+    GetFormColumnRange(tab, &first, &last);
+    m_nCurrentTab = tab;
+    if (last < first) {
+        m_nCurrentColumn = -1;
+        m_pActiveUnit = nullptr;
+    } else {
+        const int saved = m_pTabStrip ? m_pTabStrip->GetSavedColumn(tab) : first;
+        m_nCurrentColumn = saved >= first && saved <= last ? saved : first;
+        PlaceActiveUnit();
+    }
+    if (dc)
+        m_pDC = dc;
+    RedrawRows();
+    ShowCombinedCellStatus();
+    return 1;
+}
+
+int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
+{
+    const int t = GetLineTolerance();
+    const int x0 = m_origin.x, y0 = m_origin.y, H = m_nAreaHeight;
+    const int W = GetRecordAreaWidth() * GetRecordsPerLine() + GetGroupGap() * (GetRecordsPerLine() - 1);
+    const bool recordsetOpen = HasOpenRecordset() != 0;
+    const bool inHeight = y0 < y && y < y0 + H;
+    auto hit = [stringId](const HoverHint& h) {
+        *stringId = h.stringId;
+        return h.code;
+    };
+    if (std::abs(y - y0) <= t)
+        return hit(kMoveVertically);
+    if (std::abs(y - y0 - H) <= t && (!IsBoundToDatabase() || recordsetOpen))
+        return hit(kVisibleRows);
+    if (recordsetOpen && m_nVisibleRows > 1)
+        for (int k = 1; k < m_nVisibleRows; ++k)
+            if (std::abs(y - y0 - k * m_nRowHeight) < t)
+                return hit(kRowSpacing);
+    if (std::abs(x - x0) <= t && inHeight)
+        return hit(kMoveHorizontally);
+    if (std::abs(x - x0 - W) <= t && inHeight && (!IsBoundToDatabase() || recordsetOpen))
+        return hit(kVisibleColumns);
+    if (inHeight && GetRecordsPerLine() > 1)
+        for (int k = 1; k < GetRecordsPerLine(); ++k)
+            if (std::abs(x - x0 - k * (GetRecordAreaWidth() + GetGroupGap())) < t)
+                return hit(kColumnSpacing);
+    *stringId = 0;
+    return -1;
+}
+
+void CCombinedForm::OnMouseMove(int x, int y)
+{
+    m_bInnerTracking = 0;
+    if (!m_bLatticeReady)
+        return;
+    UINT stringId = 0;
+    m_nHoverCode = HitCodeAt(x, y, &stringId);
+    if (m_nHoverCode >= 0) {
+        ClassifyKind(m_nHoverCode == 5 || m_nHoverCode == 6 || m_nHoverCode == 10 ? 1 : 2, stringId);
+        return;
+    }
+    RECT unitRect{};
+    if (m_pActiveUnit)
+        m_pActiveUnit->GetRect(&unitRect);
+    if (m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
+        ClassifyKind(m_pActiveUnit->IsOptionButton() ? 3 : 0, kIdsHelpHint);
+        return;
+    }
+    const CRect records(m_origin.x, m_origin.y, m_origin.x + GetRecordAreaWidth(), m_origin.y + m_nAreaHeight);
+    ClassifyKind(records.PtInRect(CPoint(x, y)) && ColumnAt(x, y, nullptr) >= 0 ? 17 : 3, kIdsHelpHint);
+}
+
+int CCombinedForm::ColumnAt(int x, int y, int* row) const
+{
+    if (m_nRowHeight <= 0 || y < m_origin.y || y >= m_origin.y + m_nAreaHeight)
+        return -1;
+    const int r = m_nFirstVisibleRow + (y - m_origin.y) / m_nRowHeight;
+    if (row)
+        *row = r;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (GetCellRectOf(r, c).PtInRect(CPoint(x, y)))
+            return c;
+    return -1;
+}
+
+int CCombinedForm::OnLButtonDown(int flags, int x, int y)
+{
+    if (m_pTabStrip && m_pTabStrip->OnLButtonDown(m_pDC, POINT{x, y}))
+        return 1;
+    RECT unitRect{};
+    if (m_pActiveUnit)
+        m_pActiveUnit->GetRect(&unitRect);
+    if (m_pActiveUnit && m_pActiveUnit->GetContent() && CRect(unitRect).PtInRect(CPoint(x, y))) {
+        m_pActiveUnit->OnButtonDown(m_pDC, UINT(flags), POINT{x, y});
+        return 1;
+    }
+    int row = 0;
+    const int column = ColumnAt(x, y, &row);
+    if (column < 0)
+        return 0;
+    ActivateRecordCell(row, column, 0, 0, 0);
+    return 1;
+}
+
+int CCombinedForm::OnMouseDrag(int flags, int x, int y)
+{
+    if (m_pTabStrip)
+        m_pTabStrip->OnMouseMove(m_pDC, UINT(flags) | MK_LBUTTON, POINT{x, y});
+    return 0;
+}
+
+int CCombinedForm::OnLButtonUp(int flags, int x, int y)
+{
+    (void)flags;
+    ClipCursor(nullptr);
+    if (m_pTabStrip && m_pTabStrip->OnLButtonUp(m_pDC, POINT{x, y}))
+        return 1;
+    return 0;
+}
+
+int CCombinedForm::OnLButtonDblClk(int flags, int x, int y)
+{
+    return OnLButtonDown(flags, x, y);
+}

@@ -1,0 +1,154 @@
+// Drawing the combined form: the plain template forms drawn once into
+// pictures and copied into every row, the cells of each row drawn over them
+// with the columns' drawing units, the active unit and the tab strip.
+#include "forms/CombinedForm.h"
+
+#include "forms/FormTabStrip.h"
+#include "grid/FormList.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/StockObjects.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+void CCombinedForm::RedrawCaches()
+{
+    if (m_bCachesDrawn || !m_pTemplate)
+        return;
+    // The pictures hold the fixed parts once; every row copies them and draws its cells over them.
+    for (int i = 0; i < int(m_caches.size()) && i < m_pTemplate->GetCount(); ++i) {
+        TemplateFormCache& cache = m_caches[size_t(i)];
+        if (!cache.dc)
+            continue;
+        CTableForm* form = m_pTemplate->GetFormAt(i);
+        cache.dc->FillSolidRect(&cache.rect, GetSysColor(COLOR_WINDOW));
+        CDC* previous = form->GetDC();
+        form->SetDC(cache.dc.get());
+        form->DrawForm(cache.dc.get(), nullptr, 1);
+        form->SetDC(previous);
+    }
+    m_bCachesDrawn = 1;
+}
+
+void CCombinedForm::PaintPlainFormsOfRow(CDC* dc, int visibleRow)
+{
+    const int rowTop = m_origin.y + visibleRow * m_nRowHeight;
+    const int bottom = m_origin.y + m_nAreaHeight;
+    for (int i = 0; i < int(m_caches.size()); ++i) {
+        const TemplateFormCache& cache = m_caches[size_t(i)];
+        if (!cache.dc || (m_bTabMode && i != m_nCurrentTab))
+            continue;
+        const CPoint at = FormPlaceInRow(i, rowTop);
+        const int height = std::min(int(cache.rect.Height()), bottom - at.y);
+        if (height > 0)
+            dc->BitBlt(at.x, at.y, cache.rect.Width(), height, cache.dc.get(), 0, 0, SRCCOPY);
+    }
+}
+
+int CCombinedForm::PaintRowBackgrounds(CDC* dc)
+{
+    int drawn = 0;
+    for (int line = 0; drawn < m_nAreaHeight && m_nRowHeight > 0; ++line) {
+        PaintPlainFormsOfRow(dc, line);
+        drawn += m_nRowHeight;
+    }
+    return 0;
+}
+
+void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
+{
+    if (!dc || column < 0 || column >= GetColumnCount())
+        return;
+    auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[column]);
+    const CRect rect = GetCellRectOf(row, column);
+    if (!unit || rect.IsRectEmpty())
+        return;
+    CContentBlock* block = GetCellBlock(row, column);
+    if (!block)
+        return;
+    unit->AttachContent(block, &rect, dc, nullptr);
+    unit->Redraw(dc, nullptr, 1);
+    unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+}
+
+void CCombinedForm::DrawRowCells(CDC* dc, CUnitArray* block, int rowTop, int drawCurrent)
+{
+    (void)block;
+    if (m_nRowHeight <= 0)
+        return;
+    const int row = m_nFirstVisibleRow + (rowTop - m_origin.y) / m_nRowHeight;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (!drawCurrent && row == m_nCurrentRow && c == m_nCurrentColumn && m_pActiveUnit)
+            continue;
+        DrawCellAt(dc, row, c);
+    }
+}
+
+void CCombinedForm::DrawEmptyRow(CDC* dc, int rowTop)
+{
+    // Plain forms add nothing to their pictures; inner forms show once they are routed.
+    (void)dc;
+    (void)rowTop;
+}
+
+void CCombinedForm::DrawTabStrip(CDC* dc)
+{
+    if (!m_pTabStrip)
+        return;
+    m_pTabStrip->SetPosition(POINT{m_origin.x, m_origin.y});
+    m_pTabStrip->Draw(dc);
+}
+
+void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
+{
+    (void)context;
+    (void)drawAll;
+    if (dc)
+        m_pDC = dc;
+    if (!dc || !m_bLatticeReady)
+        return;
+    RedrawCaches();
+    DrawTabStrip(dc);
+    PaintRowBackgrounds(dc);
+    for (int line = 0; line < m_nVisibleRows; ++line) {
+        const int row = m_nFirstVisibleRow + line;
+        if (row >= m_nRowLimit)
+            break;
+        const int rowTop = m_origin.y + line * m_nRowHeight;
+        if (CUnitArray* block = LocateRow(row))
+            DrawRowCells(dc, block, rowTop, 0);
+        else
+            DrawEmptyRow(dc, rowTop);
+        // Rows without cells of their own show the default contents in every column.
+        if (!LocateRow(row))
+            for (int c = 0; c < GetColumnCount(); ++c)
+                if (!(row == m_nCurrentRow && c == m_nCurrentColumn && m_pActiveUnit))
+                    DrawCellAt(dc, row, c);
+    }
+    if (m_pActiveUnit && m_pActiveUnit->GetContent()) {
+        const CRect cell = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+        if (!cell.IsRectEmpty())
+            m_pActiveUnit->Redraw(dc, nullptr, 1);
+    }
+    DrawSelectionFrame(dc);
+}
+
+void CCombinedForm::DrawSelectionFrame(CDC* dc)
+{
+    if (!dc || !m_bFocused || GetColumnCount() == 0 || !m_pActiveUnit || s_nUpdateCounter < 1)
+        return;
+    if (const CFormList* list = GetFormList(); list && (list->GetFileRole() == 1 || list->GetFileRole() == 2))
+        return;
+    int form = -1;
+    GetColumnForm(m_nCurrentColumn, &form);
+    if (form < 0 || m_nCurrentRow < m_nFirstVisibleRow)
+        return;
+    const int i = 4 * m_nCurrentColumn;
+    CRect initial(int(m_aColumnInitialRects[i]), int(m_aColumnInitialRects[i + 1]), int(m_aColumnInitialRects[i + 2]),
+                  int(m_aColumnInitialRects[i + 3]));
+    initial += FormPlaceInRow(form, RowTopOf(m_nCurrentRow));
+    if (!initial.IsRectEmpty())
+        DrawXorFrame(dc, initial);
+}

@@ -1,0 +1,362 @@
+// The combined form's layout from its template: the bands taken out, the
+// per-form offsets, heights and pictures, the columns, the tab mode and the
+// visible rows.
+#include "forms/CombinedForm.h"
+
+#include "forms/FormTabStrip.h"
+#include "grid/FormList.h"
+#include "grid/UnitColumnLists.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/StockObjects.h"
+#include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Wnd.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr UINT kIdsOutOfMemory = 235;
+constexpr UINT kIdsUnknownException = 154;
+constexpr UINT kIdsVisibleTooHigh = 345;
+constexpr UINT kIdsFormTooLong = 119;
+constexpr int kFormBottomLimit = 32512;
+
+CRect FormRectOf(const CTableForm* form)
+{
+    CRect r;
+    form->GetFormRect(&r);
+    return r;
+}
+
+// A regular form shows in its record area; a plain form in its whole rectangle.
+CRect ShownRectOf(CTableForm* form)
+{
+    if (auto* regular = dynamic_cast<CRegularForm*>(form); regular && CCombinedForm::IsRegularTemplateKind(form->GetKind()))
+        return regular->GetRecordAreaBounds();
+    return FormRectOf(form);
+}
+
+void AppendRectTo(CUIntArray& to, const CRect& r)
+{
+    to.Add(UINT(r.left));
+    to.Add(UINT(r.top));
+    to.Add(UINT(r.right));
+    to.Add(UINT(r.bottom));
+}
+
+} // namespace
+
+BOOL CCombinedForm::TakeTemplate(CFormList* list, const BYTE* bytes, int length)
+{
+    ClearLayout();
+    if (bytes && length > 0)
+        m_templateBytes.assign(bytes, bytes + length);
+    if (!list) {
+        // The form keeps its stored bytes and works without columns.
+        AfxMessageBox(kIdsTemplateFailed, MB_OK);
+        m_bNoColumns = 1;
+        return FALSE;
+    }
+    m_pTemplate.reset(list);
+    TakePageBands();
+    BuildLayout(nullptr, 0);
+    return TRUE;
+}
+
+void CCombinedForm::TakePageBands()
+{
+    if (!m_pTemplate || m_pTemplate->IsEmpty())
+        return;
+    m_nTemplateLeft = m_pTemplate->GetBoundingRect().left;
+    auto take = [this](CTableForm* form, int gap) {
+        m_pTemplate->DetachForm(form);
+        if (form->IsPageHeader()) {
+            m_pHeaderBand.reset(form);
+            m_nHeaderGap = gap;
+        } else {
+            m_pFooterBand.reset(form);
+            m_nFooterGap = gap;
+        }
+    };
+    CTableForm* first = m_pTemplate->GetFormAt(0);
+    CTableForm* second = m_pTemplate->GetFormAt(1);
+    if (first->IsPageFooter())
+        take(first, 0);
+    else if (first->IsPageHeader())
+        take(first, second ? FormRectOf(second).top - FormRectOf(first).bottom : 0);
+    if (m_pTemplate->IsEmpty())
+        return;
+    const int lastIndex = m_pTemplate->GetCount() - 1;
+    CTableForm* last = m_pTemplate->GetFormAt(lastIndex);
+    CTableForm* before = m_pTemplate->GetFormAt(lastIndex - 1);
+    if (last->IsPageFooter() && !m_pFooterBand)
+        take(last, before ? FormRectOf(last).top - FormRectOf(before).bottom : 0);
+    else if (last->IsPageHeader() && !m_pHeaderBand)
+        take(last, 0);
+}
+
+void CCombinedForm::MakeCache(CTableForm* form, const CRect& rect, CDC* screen)
+{
+    TemplateFormCache cache;
+    cache.rect = CRect(0, 0, rect.Width(), rect.Height());
+    if (!IsRegularTemplateKind(form->GetKind())) {
+        cache.dc = std::make_unique<CDC>();
+        cache.dc->CreateCompatibleDC(screen);
+        cache.bitmap = std::make_unique<CBitmap>();
+        cache.bitmap->CreateCompatibleBitmap(screen, std::max(1, rect.Width()), std::max(1, rect.Height()));
+        cache.replaced = cache.dc->SelectObject(cache.bitmap.get());
+        cache.dc->FillSolidRect(&cache.rect, GetSysColor(COLOR_WINDOW));
+    }
+    m_caches.push_back(std::move(cache));
+}
+
+int CCombinedForm::BuildLayout(const CStringArray* fieldNames, int flags)
+{
+    m_bTabMode = 0;
+    m_bTabEligible = 1;
+    const int count = m_pTemplate ? m_pTemplate->GetCount() : 0;
+    CRect bounds;
+    int previousBottom = 0;
+    for (int i = 0; i < count; ++i) {
+        const CRect r = FormRectOf(m_pTemplate->GetFormAt(i));
+        m_aFormHeights.Add(UINT(r.Height()));
+        m_aFormGaps.Add(UINT(i == 0 ? 0 : r.top - previousBottom));
+        if (i == 0) {
+            bounds = r;
+        } else {
+            bounds.left = std::min(bounds.left, r.left);
+            bounds.right = std::max(bounds.right, r.right);
+            bounds.bottom = r.bottom;
+        }
+        previousBottom = r.bottom;
+    }
+    m_rcTemplate = bounds;
+    m_nTemplateWidth = bounds.Width();
+    m_nRowHeight = m_nSpacing + bounds.Height();
+    try {
+        for (int i = 0; i < count; ++i) {
+            CTableForm* form = m_pTemplate->GetFormAt(i);
+            const CRect r = ShownRectOf(form);
+            if (IsRegularTemplateKind(form->GetKind()) || form->GetLabelName().IsEmpty())
+                m_bTabEligible = 0;
+            const CPoint offset(r.left - bounds.left, r.top - bounds.top);
+            m_aFormOffsets.Add(DWORD(WORD(offset.x)) | (DWORD(WORD(offset.y)) << 16));
+            AppendRectTo(m_aFormRects, r - bounds.TopLeft());
+            form->OffsetForm(POINT{-r.left, -r.top});
+            MakeCache(form, r, m_pDC);
+        }
+    } catch (const std::bad_alloc&) {
+        FreeCaches();
+        AfxMessageBox(kIdsOutOfMemory, MB_OK);
+        throw;
+    } catch (CException* e) {
+        FreeCaches();
+        AfxMessageBox(dynamic_cast<CMemoryException*>(e) ? kIdsOutOfMemory : kIdsUnknownException, MB_OK);
+        throw;
+    }
+    m_rcTemplate.OffsetRect(-bounds.left, -bounds.top);
+    BuildColumns(fieldNames, flags);
+    EnterTabModeIfEligible(nullptr);
+    return 1;
+}
+
+void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
+{
+    CPtrArray units, companions;
+    CUIntArray cellRects;
+    UnitColumnLists lists;
+    lists.units = &units;
+    lists.companions = &companions;
+    // The unit's own rectangle lies inside the cell's lines, which the picture keeps.
+    lists.unitRects = &cellRects;
+    auto lookups = std::make_unique<CStringList>(10);
+    lists.sources = lookups.get();
+    form->CollectUnitColumns(GetColumnCount(), lists, 0);
+    m_lookupLists.push_back(std::move(lookups));
+    const CPoint offset = GetFormOffset(index);
+    int plainColumns = 0;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (int(m_aColumnBinding[c]) >= 0)
+            ++plainColumns;
+    for (int k = 0; k < units.GetSize(); ++k) {
+        m_aColumnUnits.Add(units[k]);
+        m_aColumnDrawUnits.Add(companions[k]);
+        m_aColumnBinding.Add(UINT(plainColumns + k));
+        const CRect cell(int(cellRects[4 * k]), int(cellRects[4 * k + 1]), int(cellRects[4 * k + 2]),
+                         int(cellRects[4 * k + 3]));
+        AppendRectTo(m_aColumnRects, cell + offset);
+        AppendRectTo(m_aColumnInitialRects, cell + offset);
+    }
+    m_aFormColumnCounts.Add(UINT(units.GetSize()));
+    m_aFormKinds.Add(UINT(form->GetKind()));
+    m_formBlocks.push_back(nullptr);
+}
+
+void CCombinedForm::AddRegularFormColumn(CTableForm* form)
+{
+    (void)form;
+    const int index = m_aFormColumnCounts.GetSize();
+    m_lookupLists.push_back(std::make_unique<CStringList>(10));
+    m_formBlocks.push_back(std::make_unique<CContentBlock>(1, nullptr));
+    m_aColumnUnits.Add(nullptr);
+    m_aColumnDrawUnits.Add(nullptr);
+    m_aColumnBinding.Add(UINT(-1));
+    const int i = 4 * index;
+    const CRect r(int(m_aFormRects[i]), int(m_aFormRects[i + 1]), int(m_aFormRects[i + 2]), int(m_aFormRects[i + 3]));
+    AppendRectTo(m_aColumnRects, r);
+    AppendRectTo(m_aColumnInitialRects, r);
+    m_aFormColumnCounts.Add(1);
+    m_aFormKinds.Add(UINT(FORM_KIND_REGULAR));
+}
+
+int CCombinedForm::BuildColumns(const CStringArray* fieldNames, int flags)
+{
+    (void)fieldNames;
+    (void)flags;
+    const int count = m_pTemplate ? m_pTemplate->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        CTableForm* form = m_pTemplate->GetFormAt(i);
+        form->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+        if (IsRegularTemplateKind(form->GetKind()))
+            AddRegularFormColumn(form);
+        else
+            CollectPlainFormColumns(form, i);
+    }
+    m_bNoColumns = GetColumnCount() == 0;
+    return 1;
+}
+
+void CCombinedForm::EnterTabModeIfEligible(CDC* dc)
+{
+    const int count = m_pTemplate ? m_pTemplate->GetCount() : 0;
+    if (count < 2 || m_bTabMode || !m_bTabEligible)
+        return;
+    int widest = 0, tallest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int f = 4 * i;
+        widest = std::max(widest, int(m_aFormRects[f + 2]) - int(m_aFormRects[f]));
+        tallest = std::max(tallest, int(m_aFormHeights[i]));
+    }
+    m_nSavedRowHeight = m_nRowHeight;
+    m_nRowHeight = tallest + m_nSpacing;
+    if (m_bLatticeReady)
+        m_nAreaHeight = m_nVisibleRows * m_nRowHeight - m_nSpacing;
+    if (!m_pTabStrip) {
+        CStringArray labels;
+        for (int i = 0; i < count; ++i)
+            labels.Add(m_pTemplate->GetFormAt(i)->GetLabelName());
+        m_pTabStrip = std::make_unique<CFormTabStrip>(this, labels, widest, m_rcTemplate.left, m_rcTemplate.top);
+        m_nCurrentTab = 0;
+    }
+    m_bTabMode = 1;
+    if (dc)
+        RedrawForm(dc, nullptr, 1);
+}
+
+int CCombinedForm::FitVisibleRows(int rows, int rowHeight, int spacing, int screenHeight, int* shrunk)
+{
+    *shrunk = 0;
+    const long long visible = (long long)rows * rowHeight - spacing;
+    if (rowHeight > 0 && visible > 2LL * screenHeight) {
+        *shrunk = 1;
+        rows = std::max(1, 2 * screenHeight / rowHeight);
+    }
+    return std::max(1, rows);
+}
+
+int CCombinedForm::SetVisibleRows(int rows, int redraw)
+{
+    int shrunk = 0;
+    rows = FitVisibleRows(rows, m_nRowHeight, m_nSpacing, GetSystemMetrics(SM_CYSCREEN), &shrunk);
+    if (shrunk)
+        AfxMessageBox(kIdsVisibleTooHigh, MB_OK);
+    const int visible = rows * m_nRowHeight - m_nSpacing;
+    if (m_origin.y + visible >= kFormBottomLimit) {
+        AfxMessageBox(kIdsFormTooLong, MB_OK);
+        return 0;
+    }
+    m_nRowLimit = kRowLimit;
+    m_nVisibleRows = rows;
+    m_nAreaHeight = visible;
+    GetFirstRowBlock();
+    InitCurrentCell();
+    m_bLatticeReady = 1;
+    if (redraw && m_pDC)
+        RedrawForm(m_pDC, nullptr, 1);
+    return 1;
+}
+
+int CCombinedForm::LayoutRecordRows(int height)
+{
+    const int rows = m_nRowHeight > 0 ? std::max(1, (height + m_nSpacing) / m_nRowHeight) : 1;
+    m_nVisibleRows = rows;
+    m_nAreaHeight = m_nRowHeight * rows - m_nSpacing;
+    return rows * GetRecordsPerLine();
+}
+
+void CCombinedForm::SetRowSpacing(int pixels, int recordUndo)
+{
+    (void)recordUndo;
+    pixels = std::max(0, pixels);
+    if (pixels == m_nSpacing)
+        return;
+    m_nRowHeight = m_nRowHeight - m_nSpacing + pixels;
+    m_nSpacing = pixels;
+    m_nAreaHeight = m_nVisibleRows * m_nRowHeight - m_nSpacing;
+    for (POSITION p = m_pRows->GetHeadPosition(); p;)
+        static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(m_nRowHeight);
+    if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
+        wnd->Invalidate();
+}
+
+void CCombinedForm::SetRowSpacingPoints(double points)
+{
+    m_dSpacingPoints = points;
+    SetRowSpacing(CScreenScale::PointsToPixelsY(float(points), 1.0f), 0);
+}
+
+int CCombinedForm::ReplaceTemplate(const BYTE* bytes, int length)
+{
+    CFormList* list = LoadFormListFromMemory(bytes, length, nullptr);
+    if (!list)
+        return 0;
+    const int rows = m_nVisibleRows;
+    const int oldHeight = m_nRowHeight;
+    TakeTemplate(list, bytes, length);
+    m_nAreaHeight = rows * m_nRowHeight - m_nSpacing;
+    if (m_nRowHeight != oldHeight)
+        for (POSITION p = m_pRows->GetHeadPosition(); p;)
+            static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(m_nRowHeight);
+    RedrawCaches();
+    InitCurrentCell();
+    if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
+        wnd->Invalidate();
+    return 1;
+}
+
+void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
+{
+    if (view)
+        m_pView = view;
+    if (dc)
+        m_pDC = dc;
+    m_fZoom = zoom;
+    if (!m_pDefaultBlock)
+        m_pDefaultBlock = new CContentBlock(1, nullptr);
+    for (int i = 0; i < GetTemplateFormCount(); ++i)
+        if (CTableForm* form = GetTemplateForm(i); form && !form->GetView())
+            form->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+    RedrawCaches();
+    if (m_pHeaderBand)
+        m_pHeaderBand->PrepareForDisplay(view, zoom, dc);
+    if (m_pFooterBand)
+        m_pFooterBand->PrepareForDisplay(view, zoom, dc);
+    InitCurrentCell();
+    m_bLatticeReady = 1;
+}

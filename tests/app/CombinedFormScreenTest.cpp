@@ -1,0 +1,161 @@
+// The designer on a frame file holding a combined form of two labelled plain
+// forms: the tab strip shows both, a click on the second shows its form, the
+// arrow keys move the cell with the status pane following, the preview and
+// a PDF printer get the records, and saving writes the file back unchanged.
+#include "app/MainFrame.h"
+#include "app/ZarnView.h"
+#include "doc/ZarnDoc.h"
+#include "forms/FormTabStrip.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/PreviewView.h"
+#include "platform/ui/PrintInfo.h"
+#include "tests/PrintPages.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramPdfPrinter.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/forms/CombinedFormSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 4;
+constexpr int kFormTop = 60; // room above the form for its tab strip
+
+// A frame file of one combined form over two labelled forms (three and two
+// units); record r holds "r<r>" in column r.
+void WriteFrameFile(const CString& path)
+{
+    const Bytes tmpl = TemplateFile({{3, "基本", 1, false, 80}, {2, "明细", 2, false, 80}});
+    FormWindow wnd{800, 600};
+    CZarnDoc frame;
+    wnd.doc = &frame;
+    frame.m_formList.SetView(&wnd);
+    frame.m_bNoProject = TRUE;
+    CDC* dc = wnd.GetDC();
+    auto* form = new CCombinedForm();
+    form->TakeTemplate(CCombinedForm::LoadFormListFromMemory(tmpl.data(), int(tmpl.size()), nullptr), tmpl.data(),
+                       int(tmpl.size()));
+    const POINT at = frame.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 200, nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, kFormTop);
+    EXPECT_EQ(form->SetVisibleRows(kRows, 0), 1);
+    for (int r = 0; r < kRows; ++r) {
+        POSITION pos = nullptr;
+        CUnitArray* block = form->SplitRowBlockAt(&pos, r);
+        block->GetCell(r)->SetText(CString(("r" + std::to_string(r)).c_str()));
+    }
+    wnd.ReleaseDC(dc);
+    frame.m_formList.SetFileRole(1);
+    EXPECT_TRUE(frame.OnSaveDocument(path));
+    frame.ResetCurrentItem();
+}
+
+class CombinedFormScreen : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        path = CString::FromQString(m_dir.filePath("combined.frm"));
+        WriteFrameFile(path);
+        original = ReadBytes(path.GetString());
+        frame = Start(CProgramVariant::Designer());
+        ASSERT_NE(frame, nullptr);
+        frame->MoveWindow(CRect(0, 0, 900, 700));
+        printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
+        doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        CMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        view = dynamic_cast<CZarnView*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+        ASSERT_NE(form, nullptr);
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+        Screen::Settle();
+    }
+    void TearDown() override
+    {
+        printer.reset();
+        AppTest::ProgramTest::TearDown();
+    }
+    QPoint ToClient(POINT logical)
+    {
+        CRect rect(logical.x, logical.y, logical.x + 1, logical.y + 1);
+        view->LogicalToClient(&rect);
+        return QPoint(rect.left, rect.top);
+    }
+    std::string StatusPane() { return std::string(frame->StatusBar().GetPaneText(1).ToUtf8()); }
+
+    QTemporaryDir m_dir;
+    CString path;
+    Bytes original;
+    CMainFrame* frame = nullptr;
+    CZarnDoc* doc = nullptr;
+    CZarnView* view = nullptr;
+    CCombinedForm* form = nullptr;
+    std::unique_ptr<ProgramPdfPrinter> printer;
+};
+
+} // namespace
+
+TEST_F(CombinedFormScreen, TabsKeysPrintingAndSavingInTheDesigner)
+{
+    // The strip shows both forms' tabs; the first form is shown.
+    CFormTabStrip* strip = form->GetTabStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetTabsDrawn(), 2);
+    EXPECT_EQ(form->GetCurrentTab(), 0);
+    EXPECT_EQ(form->GetColumnCount(), 7);
+
+    // A click on the second tab shows its form and its first column.
+    const CPoint o = form->GetOrigin();
+    const POINT second{o.x + strip->GetTabWidth(0) + 1 + strip->GetTabWidth(1) / 2,
+                       o.y - CFormTabStrip::kBottomGap - CFormTabStrip::kTabHeight / 2};
+    ASSERT_EQ(strip->TabAt(second), 1);
+    EXPECT_FALSE(strip->NeedsArrows());
+    Screen::Click(view, ToClient(second));
+    EXPECT_EQ(form->GetCurrentTab(), 1);
+    EXPECT_EQ(strip->GetCurrentTab(), 1);
+    EXPECT_EQ(form->GetCurrentColumn(), 3);
+
+    // Arrow keys move the cell; the status pane follows.
+    QTest::keyClick(Screen::Surface(view), Qt::Key_Right);
+    Screen::Settle();
+    EXPECT_EQ(form->GetCurrentColumn(), 4);
+    EXPECT_EQ(StatusPane(), "组合表单 ：1行，5列");
+    QTest::keyClick(Screen::Surface(view), Qt::Key_Down);
+    Screen::Settle();
+    EXPECT_EQ(form->GetCurrentRow(), 1);
+    EXPECT_EQ(StatusPane(), "组合表单 ：2行，5列");
+
+    // The preview has the records' pages; the printer gets their cells.
+    ASSERT_TRUE(view->DoPrintPreview());
+    CPreviewView* preview = view->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_GE(preview->GetPrintInfo()->GetMaxPage(), 1u);
+    QImage page(300, 424, QImage::Format_RGB32);
+    ASSERT_TRUE(preview->RenderPage(1, &page));
+    preview->OnCommand(AFX_ID_PREVIEW_CLOSE, 0);
+    Screen::Settle();
+    EXPECT_GE(view->PrintWithCommand(57608), 1);
+    const PdfPages pages = printer->Read();
+    for (const char* word : {"r0", "r1", "r2", "r3"})
+        EXPECT_TRUE(std::any_of(pages.words.begin(), pages.words.end(),
+                                [&](const PdfWord& w) { return w.text == word; }))
+            << word;
+
+    // Saving writes the very bytes that were opened.
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    EXPECT_EQ(ReadBytes(path.GetString()), original);
+    const CString copy = CString::FromQString(m_dir.filePath("copy.frm"));
+    ASSERT_TRUE(doc->OnSaveDocument(copy));
+    EXPECT_EQ(ReadBytes(copy.GetString()), original);
+}
