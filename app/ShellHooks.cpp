@@ -21,7 +21,9 @@
 #include "forms/RecordsetBrowser.h"
 #include "forms/RowChangePrompt.h"
 #include "calc/MsgBatch.h"
+#include "app/PrintFeedback.h"
 #include "recview/DlgRecordsetBrowser.h"
+#include "recview/RecordListPrintHost.h"
 #include "units/StoredDocuments.h"
 
 namespace {
@@ -124,6 +126,22 @@ SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
 
+// Record lists print on the program's chosen printer with its margins.
+RecordListPrintHost ProgramRecordListPrintHost()
+{
+    RecordListPrintHost host;
+    host.printerName = [] {
+        CZarnApp* app = CZarnApp::Get();
+        return app ? app->GetPrinterName() : CString();
+    };
+    host.margins = []() -> const int* {
+        CZarnApp* app = CZarnApp::Get();
+        return app ? app->m_nPrintMargins : nullptr;
+    };
+    host.showPrintedPages = ShowPrintedPages;
+    return host;
+}
+
 } // namespace
 
 struct CShellHooks::Previous {
@@ -135,6 +153,7 @@ struct CShellHooks::Previous {
     RowChangeDialog rowChange;
     UserAdminDialog userAdmin;
     CDataXch::RefusalPrompt refusal;
+    RecordListPrintHost recordListPrint;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -155,6 +174,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     m_pPrevious->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
     m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
+    m_pPrevious->recordListPrint = SetRecordListPrintHost(ProgramRecordListPrintHost());
 }
 
 CShellHooks::~CShellHooks()
@@ -172,6 +192,7 @@ CShellHooks::~CShellHooks()
     SetQueryAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));
+    SetRecordListPrintHost(std::move(m_pPrevious->recordListPrint));
     SetUserAdminDialog(std::move(m_pPrevious->userAdmin));
     CDataXch::SetRefusalPrompt(std::move(m_pPrevious->refusal));
 }

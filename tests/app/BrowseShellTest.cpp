@@ -10,7 +10,7 @@
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/NavigatorHost.h"
-#include "app/RecordsetView.h"
+#include "recview/RecordsetView.h"
 #include "app/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
