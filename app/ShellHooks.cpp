@@ -23,7 +23,7 @@
 #include "calc/MsgBatch.h"
 #include "app/PrintFeedback.h"
 #include "recview/DlgRecordsetBrowser.h"
-#include "recview/RecordListPrintHost.h"
+#include "recview/RecordListHost.h"
 #include "units/StoredDocuments.h"
 
 namespace {
@@ -126,10 +126,11 @@ SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
 
-// Record lists print on the program's chosen printer with its margins.
-RecordListPrintHost ProgramRecordListPrintHost()
+// Record lists print on the program's chosen printer with its margins and
+// name their commit on the main frame's respond button.
+RecordListHost ProgramRecordListHost()
 {
-    RecordListPrintHost host;
+    RecordListHost host;
     host.printerName = [] {
         CZarnApp* app = CZarnApp::Get();
         return app ? app->GetPrinterName() : CString();
@@ -139,6 +140,11 @@ RecordListPrintHost ProgramRecordListPrintHost()
         return app ? app->m_nPrintMargins : nullptr;
     };
     host.showPrintedPages = ShowPrintedPages;
+    host.setRespondButton = [](const CString& text, int image) {
+        CZarnApp* app = CZarnApp::Get();
+        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
+            frame->SetRespondButton(text, image);
+    };
     return host;
 }
 
@@ -153,7 +159,7 @@ struct CShellHooks::Previous {
     RowChangeDialog rowChange;
     UserAdminDialog userAdmin;
     CDataXch::RefusalPrompt refusal;
-    RecordListPrintHost recordListPrint;
+    RecordListHost recordListHost;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -174,7 +180,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     m_pPrevious->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
     m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
-    m_pPrevious->recordListPrint = SetRecordListPrintHost(ProgramRecordListPrintHost());
+    m_pPrevious->recordListHost = SetRecordListHost(ProgramRecordListHost());
 }
 
 CShellHooks::~CShellHooks()
@@ -192,7 +198,7 @@ CShellHooks::~CShellHooks()
     SetQueryAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));
-    SetRecordListPrintHost(std::move(m_pPrevious->recordListPrint));
+    SetRecordListHost(std::move(m_pPrevious->recordListHost));
     SetUserAdminDialog(std::move(m_pPrevious->userAdmin));
     CDataXch::SetRefusalPrompt(std::move(m_pPrevious->refusal));
 }

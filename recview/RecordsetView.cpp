@@ -145,6 +145,8 @@ CRecordsetView::CRecordsetView()
     MapCommand(Cmd::kFilePrintPreview, &CRecordsetView::OnFilePrintPreview);
     MapCommand(Cmd::kAddTo, &CRecordsetView::OnAddTo);
     MapUpdateUI(Cmd::kAddTo, &CRecordsetView::OnUpdateAddTo);
+    MapCommand(Cmd::kRespond, &CRecordsetView::OnCommitRow);
+    MapUpdateUI(Cmd::kRespond, &CRecordsetView::OnUpdateCommitRow);
 }
 
 CRecordsetView::~CRecordsetView() = default;
@@ -212,14 +214,17 @@ BOOL CRecordsetView::CanAccessTable(const CString& table)
     return RightOnTable(table) != CUserInfo::RIGHT_NO_ACCESS;
 }
 
-// Nothing is typed into the cells yet.
-BOOL CRecordsetView::HasPendingEdits() { return FALSE; }
-
 void CRecordsetView::SetCurrentCell(int row, int column)
 {
     if (!m_pRecordset || m_nRecordCount <= 0 || GetColumnCount() <= 0)
         return;
-    m_nCurRow = std::clamp(row, 0, m_nRecordCount - 1);
+    row = std::clamp(row, 0, m_nRecordCount - 1);
+    // Leaving a row commits it; a refused row keeps the cell where it is.
+    if (row != m_nCurRow && !CommitRow())
+        return;
+    if (row != m_nCurRow)
+        ClearRowEdits();
+    m_nCurRow = row;
     m_nCurCol = std::clamp(column, 0, GetColumnCount() - 1);
     ShowCellPosition();
 }
@@ -579,6 +584,7 @@ void CRecordsetView::ResetContents()
     m_arrSizes.RemoveAll();
     m_arrSelected.RemoveAll();
     m_arrParamValues.RemoveAll();
+    ClearRowEdits();
     m_nRecordCount = 0;
     m_nNewRows = 0;
     m_nTopRow = m_nCurRow = m_nCurCol = m_nFirstCol = 0;
@@ -609,6 +615,8 @@ int CRecordsetView::GetColumnWidth(int column) const
 
 CString CRecordsetView::GetCellText(long row, int column) const
 {
+    if (row == m_nCurRow && IsColumnEdited(column))
+        return m_arrEditTexts[column];
     if (!m_pRecordset || row < 0 || row >= m_nRecordCount - m_nNewRows || column < 0 || column >= GetColumnCount())
         return CString();
     if (FieldOfColumn(column) < 0) {
@@ -755,10 +763,13 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
                 left = cell.right;
                 if (cell.left > area.right || cell.right < area.left)
                     continue;
-                if (record && m_arrShowText[c]) {
+                const bool typed = row == m_nCurRow && IsColumnEdited(c);
+                if ((record || typed) && m_arrShowText[c]) {
                     const int field = FieldOfColumn(c);
                     CString shown;
-                    if (field < 0)
+                    if (typed)
+                        shown = m_arrEditTexts[c];
+                    else if (field < 0)
                         shown.Format("%ld", row + 1);
                     else
                         shown = VariantToText(m_pRecordset->GetFieldValue(field));

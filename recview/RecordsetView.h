@@ -95,6 +95,23 @@ public:
     BOOL CheckTableAccess();
     void ResetContents();
 
+    // ---- typing and committing (RecordsetViewEdit.cpp) ----
+    // A field column of a row that may be added or changed.
+    BOOL IsColumnEditable(int column);
+    BOOL IsColumnEdited(int column) const;
+    // The text typed into a column of the current row; empty when none.
+    CString GetEditText(int column) const;
+    // Writes the current row: a new record on the blank row, else a change.
+    // TRUE also when nothing was typed; FALSE keeps the typed texts.
+    BOOL CommitRow();
+    BOOL AddRecord();
+    BOOL ChangeRecord();
+    // Dialog 375 with why the row was refused; TRUE when its edits were
+    // dropped.
+    BOOL ShowRowFailure(const CString& detail, const CString& message);
+    void CancelRowEdits();
+    void ClearRowEdits();
+
     // ---- what the list shows ----
     const CString& GetStatement() const { return m_strSql; }
     const CString& GetBaseTable() const { return m_strBaseTable; }
@@ -132,6 +149,7 @@ public:
     // Whole rows that fit below the title row.
     int PageRows() const;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
 
@@ -157,6 +175,11 @@ public:
 protected:
     // Default columns: one per field, named and titled by the field.
     void BuildDefaultColumns();
+    // Per column, 1 when the current row's value was typed over, and the
+    // typed text.
+    CWordArray m_arrEdited;
+    CStringArray m_arrEditTexts;
+
     // The right of the current user on `table`.
     WORD RightOnTable(const CString& table);
 
@@ -207,6 +230,12 @@ private:
     CDaoRecordset* OpenRequestRecordset(CZarnDoc& doc, CViewRequest& request, const CStringArray* paramNames,
                                         const CStringArray* paramValues);
     BOOL BindQueryParameters(CDaoQueryDef& query, const CStringArray* paramNames, const CStringArray& values);
+    BOOL WriteRow(BOOL adding);
+    BOOL WriteEditedFields(BOOL adding);
+    void CancelPendingUpdate();
+    void ReturnToRecord(const COleVariant& bookmark);
+    void OnCommitRow();
+    void OnUpdateCommitRow(CCmdUI* pCmdUI);
     // The records' count and first bookmark; FALSE when there are none.
     BOOL ReadRecordCount();
     void UpdateScrollSizes();

@@ -115,11 +115,16 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         SelectColumnRange(-1, -1);
         return;
     }
+    // A key that leaves the blank row commits the new record first; the
+    // record added, the blank row moves one down.
+    const bool leavesRow = nChar == VK_DOWN || nChar == VK_RETURN || nChar == VK_UP || nChar == VK_PRIOR
+                           || nChar == VK_NEXT || (nChar == VK_LEFT && m_nCurCol == 0);
+    const bool allowed = !leavesRow || !IsOnNewRow() || CommitRow();
     GridShape shape;
     shape.rows = m_nRecordCount;
     shape.visible = &m_arrVisible;
     shape.page = PageRows();
-    const GridCell to = CellForKey(nChar, GridCell{m_nCurRow, m_nCurCol}, shape, true);
+    const GridCell to = CellForKey(nChar, GridCell{m_nCurRow, m_nCurCol}, shape, allowed);
     MoveToCell(to.row, to.column);
     ShowCellPosition();
 }

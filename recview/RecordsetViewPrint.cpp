@@ -2,7 +2,7 @@
 // a range of rows, with the column titles once per page or above every row,
 // with the grid and the document's page-number line. A table wider than the
 // page prints in column slices, one after another for the same rows.
-#include "recview/RecordListPrintHost.h"
+#include "recview/RecordListHost.h"
 #include "recview/RecordsetView.h"
 
 #include "calc/VariantText.h"
@@ -58,7 +58,7 @@ int CRecordsetView::PrintWithCommand(UINT command)
     info.m_bDirect = TRUE;
     const int pages = CPrintJob::Print(this, &info);
     m_nPrintCommand = 0;
-    if (const auto& show = GetRecordListPrintHost().showPrintedPages)
+    if (const auto& show = GetRecordListHost().showPrintedPages)
         show(pages, info);
     return pages;
 }
@@ -122,7 +122,7 @@ void CRecordsetView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPrev
 
 BOOL CRecordsetView::RunPrintDialog(BOOL preview)
 {
-    const auto& printer = GetRecordListPrintHost().printerName;
+    const auto& printer = GetRecordListHost().printerName;
     CDlgPrintRecView dlg(printer ? printer() : CString(), preview, this);
     // The last job's choices.
     dlg.m_nRange = m_print.ranged;
@@ -160,7 +160,7 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     RecordListPrint& p = m_print;
     auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
-    const auto& hostMargins = GetRecordListPrintHost().margins;
+    const auto& hostMargins = GetRecordListHost().margins;
     const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     const int screenX = std::max(1, CScreenScale::m_nLogPixelsX), screenY = std::max(1, CScreenScale::m_nLogPixelsY);
     if (doc) {
