@@ -35,6 +35,7 @@
 #include "units/TextToVariant.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 IMPLEMENT_DYNCREATE(CRecordsetView, CScrollView)
@@ -56,6 +57,9 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kTextInset = 3;
 constexpr COLORREF kGridLine = RGB(192, 192, 192);
 constexpr COLORREF kTitleBack = RGB(224, 224, 224);
+// Small sets are counted at once: this many records are known at opening.
+constexpr LONG kRecordsKnownAtOpen = 100;
+constexpr LONG kAllRecords = std::numeric_limits<LONG>::max();
 
 CString Bracketed(CString name)
 {
@@ -439,15 +443,42 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
 BOOL CRecordsetView::ReadRecordCount()
 {
     m_nRecordCount = 0;
+    m_bCountPending = FALSE;
     m_varFirst = COleVariant();
     if (m_pRecordset->IsBOF() && m_pRecordset->IsEOF())
         return FALSE;
-    m_pRecordset->MoveLast();
     m_pRecordset->MoveFirst();
-    m_nRecordCount = int(m_pRecordset->GetRecordCount());
     m_varFirst = m_pRecordset->GetBookmark();
+    if (m_pRecordset->GetType() == dbOpenTable) {
+        m_nRecordCount = int(m_pRecordset->GetRecordCount());
+        return m_nRecordCount > 0;
+    }
+    // The person does not wait for the count of a large set: the first
+    // records are known now, the others as they come into sight.
+    m_bCountPending = TRUE;
+    KnowRecords(kRecordsKnownAtOpen);
     return m_nRecordCount > 0;
 }
+
+void CRecordsetView::KnowRecords(long records)
+{
+    if (!m_bCountPending || !m_pRecordset || records <= m_nRecordCount - m_nNewRows)
+        return;
+    try {
+        const LONG known = m_pRecordset->GetKnownRecordCount(LONG(std::min<long>(records, kAllRecords)));
+        m_nRecordCount = int(std::min<LONG>(known, kAllRecords - 1)) + m_nNewRows;
+        if (m_pRecordset->IsRecordCountFinal())
+            m_bCountPending = FALSE;
+    } catch (CDaoException* e) {
+        // The records read so far stay the count.
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        m_bCountPending = FALSE;
+    }
+    UpdateScrollSizes();
+}
+
+void CRecordsetView::FinishCount() { KnowRecords(kAllRecords); }
 
 BOOL CRecordsetView::CheckTableAccess()
 {
@@ -617,6 +648,7 @@ CString CRecordsetView::GetCellText(long row, int column) const
 {
     if (row == m_nCurRow && IsColumnEdited(column))
         return m_arrEditTexts[column];
+    const_cast<CRecordsetView*>(this)->KnowRecords(row + 1);
     if (!m_pRecordset || row < 0 || row >= m_nRecordCount - m_nNewRows || column < 0 || column >= GetColumnCount())
         return CString();
     if (FieldOfColumn(column) < 0) {
@@ -644,6 +676,7 @@ int CRecordsetView::FindText(const CString& text)
 {
     if (text.IsEmpty())
         return 0;
+    FinishCount();
     for (long row = m_nFoundRow + 1; row < GetRecordCount(); ++row)
         for (int c = 0; c < GetColumnCount(); ++c)
             if (GetCellText(row, c).Find(text) >= 0) {
@@ -706,10 +739,11 @@ void CRecordsetView::OnDraw(CDC* pDC)
         area = CRect(area.left, area.top, std::max(area.right, TotalWidth()), area.bottom);
     }
     const CPoint scroll = GetDeviceScrollPosition();
+    KnowRecords((area.bottom - m_nTitleHeight) / std::max(1, m_nRowHeight) + PageRows() + 1);
     // Rows sit below the title row.
     const long first = std::max(0L, long(scroll.y / m_nRowHeight));
     const long last = std::min(long(m_nRecordCount),
-                               long((area.bottom - m_nTitleHeight + m_nRowHeight - 1) / m_nRowHeight) + 1);
+                               long((area.bottom - m_nTitleHeight + m_nRowHeight - 1) / m_nRowHeight));
     pDC->SetBkMode(TRANSPARENT);
     DrawRows(pDC, area, first, last);
     DrawRowNumbers(pDC, area, scroll);

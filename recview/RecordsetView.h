@@ -132,6 +132,8 @@ public:
     int FieldOfColumn(int column) const { return m_bRowNumbers ? column - 1 : column; }
     // The text shown in a cell; empty outside the records.
     CString GetCellText(long row, int column) const;
+    // The count is final: every record of the set is known.
+    BOOL IsCountFinal() const { return !m_bCountPending; }
     // Reads of records since the list was made: what drawing costs.
     long GetRecordReads() const { return m_nRecordReads; }
 
@@ -236,8 +238,13 @@ private:
     void ReturnToRecord(const COleVariant& bookmark);
     void OnCommitRow();
     void OnUpdateCommitRow(CCmdUI* pCmdUI);
-    // The records' count and first bookmark; FALSE when there are none.
+    // The first bookmark and the records known so far: a table knows its
+    // count, other sets are counted on as rows come into sight. FALSE when
+    // there are no records.
     BOOL ReadRecordCount();
+    // Reads on until at least `records` are known (or all there are).
+    void KnowRecords(long records);
+    void FinishCount();
     void UpdateScrollSizes();
     int ColumnLeft(int column) const;
     int TotalWidth() const;
@@ -263,6 +270,7 @@ private:
     void DrawTitles(CDC* pDC, const CRect& area);
     void DrawRows(CDC* pDC, const CRect& area, long first, long last);
 
+    BOOL m_bCountPending = FALSE;
     int m_nLayoutChecks = 0;
     long m_nFoundRow = -1; // the row the last find stopped at
     mutable long m_nRecordReads = 0;

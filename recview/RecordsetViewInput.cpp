@@ -115,6 +115,8 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         SelectColumnRange(-1, -1);
         return;
     }
+    // The rows a key may reach are known before it moves.
+    KnowRecords(m_nCurRow + 2L * PageRows() + 1);
     // A key that leaves the blank row commits the new record first; the
     // record added, the blank row moves one down.
     const bool leavesRow = nChar == VK_DOWN || nChar == VK_RETURN || nChar == VK_UP || nChar == VK_PRIOR

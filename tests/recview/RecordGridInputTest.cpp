@@ -146,3 +146,29 @@ TEST_F(RecordGridWindowTest, AClickMakesTheCellUnderItCurrent)
     EXPECT_FALSE(view->HitTestCell(CPoint(2, y), row, column)) << "the band";
     EXPECT_FALSE(view->HitTestCell(CPoint(x, CRecordsetView::kDefaultRowHeight * 6), row, column)) << "below the blank row";
 }
+
+// One paint reads only the rows in sight, each once, however many records
+// the list has.
+TEST_F(RecordGridWindowTest, APaintReadsOnlyTheRowsInSight)
+{
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+    request.m_strSql = G("SELECT a.代码 FROM 货 AS a, 货 AS b, 货 AS c, 货 AS d, 货 AS e");
+    ASSERT_TRUE(view->OpenRequest(request));
+    EXPECT_FALSE(view->IsCountFinal()) << "243 records are not counted at opening";
+    CRect client;
+    view->GetClientRect(&client);
+    const int inSight = (client.Height() - CRecordsetView::kDefaultRowHeight + CRecordsetView::kDefaultRowHeight - 1)
+                        / CRecordsetView::kDefaultRowHeight;
+    view->Invalidate();
+    view->UpdateWindow();
+    QApplication::processEvents();
+    const long before = view->GetRecordReads();
+    view->Invalidate();
+    view->UpdateWindow();
+    QApplication::processEvents();
+    const long reads = view->GetRecordReads() - before;
+    EXPECT_GT(reads, 0);
+    EXPECT_LE(reads, inSight) << "of 243 records";
+    EXPECT_LT(view->GetRecordCount(), 243);
+}
