@@ -182,6 +182,9 @@ protected:
     CWordArray m_arrEdited;
     CStringArray m_arrEditTexts;
 
+    // The current cell in the drawing's coordinates; empty when the list is
+    // empty or the current column is hidden.
+    CRect CurrentCellRect() const;
     // The right of the current user on `table`.
     WORD RightOnTable(const CString& table);
 

@@ -175,13 +175,20 @@ void CRecordsetView::DrawRowNumbers(CDC* pDC, const CRect& area, const CPoint& s
     }
 }
 
-void CRecordsetView::DrawCellMark(CDC* pDC)
+CRect CRecordsetView::CurrentCellRect() const
 {
-    if (!m_nCellMarkShown || m_nCurCol >= GetColumnCount() || !m_arrVisible[m_nCurCol])
-        return;
+    if (!m_pRecordset || m_nCurCol >= GetColumnCount() || !m_arrVisible[m_nCurCol])
+        return CRect();
     const int left = ColumnLeft(m_nCurCol) - 1;
     const int top = m_nTitleHeight + m_nCurRow * m_nRowHeight - 1;
-    CRect cell(left, top, left + GetColumnWidth(m_nCurCol), top + m_nRowHeight);
+    return CRect(left, top, left + GetColumnWidth(m_nCurCol), top + m_nRowHeight);
+}
+
+void CRecordsetView::DrawCellMark(CDC* pDC)
+{
+    CRect cell = CurrentCellRect();
+    if (!m_nCellMarkShown || cell.IsRectEmpty())
+        return;
     CBrush brush(RGB(0, 0, 0));
     for (int i = 0; i < kMarkThickness; ++i) {
         pDC->FrameRect(&cell, &brush);

@@ -3,6 +3,7 @@
 #include "doc/ViewRequest.h"
 #include "platform/ui/View.h"
 #include "platform/ui/UiConstants.h"
+#include "recview/RecViewForDlg.h"
 #include "recview/RecordGridKeys.h"
 #include "recview/RecordsetView.h"
 #include "tests/calc/MessageRecorder.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -171,4 +174,79 @@ TEST_F(RecordGridWindowTest, APaintReadsOnlyTheRowsInSight)
     EXPECT_GT(reads, 0);
     EXPECT_LE(reads, inSight) << "of 243 records";
     EXPECT_LT(view->GetRecordCount(), 243);
+}
+
+namespace {
+
+// A dialog's stand-in that keeps the notifications of its controls.
+class NotedParent : public CWnd {
+public:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        codes.push_back(header->code);
+        ids.push_back(UINT(wParam));
+        return CWnd::OnNotify(wParam, lParam, pResult);
+    }
+    std::vector<UINT> codes;
+    std::vector<UINT> ids;
+};
+
+} // namespace
+
+// The grid in a dialog: 16-pixel rows, a dotted focus rectangle on the
+// current cell only while it has the focus, a double click told to the
+// parent as NM_DBLCLK, a right click that selects without a menu.
+TEST_F(RecordGridWindowTest, TheDialogsGridIsACompactFocusAwareControl)
+{
+    NotedParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "dialog", WS_OVERLAPPED, CRect(0, 0, 400, 300), nullptr, 0));
+    constexpr UINT kGridId = 1200;
+    auto* grid = new CRecViewForDlg;
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc;
+    ASSERT_TRUE(grid->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 400, 300), &parent,
+                             kGridId, &context));
+    parent.ShowWindow(SW_SHOW);
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_TABLE;
+    request.m_strSource = G("货");
+    ASSERT_TRUE(grid->OpenRequest(request));
+    int row = -1, column = -1;
+    ASSERT_TRUE(grid->HitTestCell(CPoint(grid->GetRowNumberWidth() + 5, 16 * 3 + 5), row, column));
+    EXPECT_EQ(row, 2) << "rows of 16 pixels under a title of 16";
+
+    auto paint = [&] {
+        grid->Invalidate();
+        grid->UpdateWindow();
+        QApplication::processEvents();
+    };
+    grid->SetFocus();
+    QApplication::processEvents();
+    paint();
+    ASSERT_TRUE(grid->HasFocus());
+    const CRect first = grid->GetFocusRect();
+    EXPECT_FALSE(first.IsRectEmpty());
+    grid->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    paint();
+    EXPECT_EQ(grid->GetFocusRect().top, first.top + CRecViewForDlg::kRowHeight) << "the rectangle follows the cell";
+    view->SetFocus();
+    QApplication::processEvents();
+    paint();
+    EXPECT_FALSE(grid->HasFocus());
+    EXPECT_TRUE(grid->GetFocusRect().IsRectEmpty());
+
+    const int x = grid->GetRowNumberWidth() + CRecordsetView::kDefaultColumnWidth + 5;
+    grid->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(x, 16 * 3 + 5));
+    grid->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, 16 * 3 + 5));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetCurrentRow(), 2);
+    EXPECT_EQ(grid->GetCurrentColumn(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu";
+
+    grid->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, 16 * 3 + 5));
+    ASSERT_EQ(parent.codes.size(), 1u);
+    EXPECT_EQ(parent.codes[0], CRecViewForDlg::kNotifyDoubleClick);
+    EXPECT_EQ(parent.ids[0], kGridId);
+    parent.DestroyWindow();
 }
