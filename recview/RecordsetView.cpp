@@ -150,6 +150,7 @@ CRecordsetView::CRecordsetView()
     MapCommand(Cmd::kAddTo, &CRecordsetView::OnAddTo);
     MapUpdateUI(Cmd::kAddTo, &CRecordsetView::OnUpdateAddTo);
     MapCommand(Cmd::kRespond, &CRecordsetView::OnCommitRow);
+    MapRecordCommands();
     MapUpdateUI(Cmd::kRespond, &CRecordsetView::OnUpdateCommitRow);
 }
 
@@ -406,6 +407,7 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
         return nullptr;
     }
     BOOL hasRecords = FALSE;
+    m_nNewRows = 0;
     try {
         hasRecords = ReadRecordCount();
         if (!hasRecords && reportEmpty)
@@ -442,7 +444,7 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
 
 BOOL CRecordsetView::ReadRecordCount()
 {
-    m_nRecordCount = 0;
+    m_nRecordCount = m_nNewRows;
     m_bCountPending = FALSE;
     m_varFirst = COleVariant();
     if (m_pRecordset->IsBOF() && m_pRecordset->IsEOF())
@@ -450,14 +452,14 @@ BOOL CRecordsetView::ReadRecordCount()
     m_pRecordset->MoveFirst();
     m_varFirst = m_pRecordset->GetBookmark();
     if (m_pRecordset->GetType() == dbOpenTable) {
-        m_nRecordCount = int(m_pRecordset->GetRecordCount());
-        return m_nRecordCount > 0;
+        m_nRecordCount = int(m_pRecordset->GetRecordCount()) + m_nNewRows;
+        return m_nRecordCount > m_nNewRows;
     }
     // The person does not wait for the count of a large set: the first
     // records are known now, the others as they come into sight.
     m_bCountPending = TRUE;
     KnowRecords(kRecordsKnownAtOpen);
-    return m_nRecordCount > 0;
+    return m_nRecordCount > m_nNewRows;
 }
 
 void CRecordsetView::KnowRecords(long records)

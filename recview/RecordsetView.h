@@ -137,6 +137,15 @@ public:
     // Reads of records since the list was made: what drawing costs.
     long GetRecordReads() const { return m_nRecordReads; }
 
+    // Hides the selected columns, or the current one.
+    void HideColumns();
+    void ShowAllColumns();
+    // Sorts by the current column's field.
+    void SortByCurrentColumn(BOOL descending);
+    // Re-reads the records in `order` (an ORDER BY text); FALSE with the
+    // reason shown when it cannot.
+    BOOL SortBy(const CString& order, BOOL fromColumn);
+
     // Finds the text in the rows after the one found last; 1 when found.
     int FindText(const CString& text);
     // The layout of the columns is not kept in a file yet: nothing to save.
@@ -235,6 +244,22 @@ private:
     CDaoRecordset* OpenRequestRecordset(CZarnDoc& doc, CViewRequest& request, const CStringArray* paramNames,
                                         const CStringArray* paramValues);
     BOOL BindQueryParameters(CDaoQueryDef& query, const CStringArray* paramNames, const CStringArray& values);
+    // ---- commands (RecordsetViewCommands.cpp) ----
+    void MapRecordCommands();
+    void GoToRow(int row);
+    void OnFirstRecord();
+    void OnPrevRecord();
+    void OnNextRecord();
+    void OnLastRecord();
+    void OnUpdateRecordBack(CCmdUI* pCmdUI);
+    void OnUpdateRecordOn(CCmdUI* pCmdUI);
+    void OnUpdateHideColumns(CCmdUI* pCmdUI);
+    void OnUpdateShowColumns(CCmdUI* pCmdUI);
+    void OnSortAscending();
+    void OnSortDescending();
+    void RestoreOrder(const CString& order);
+    void ReportSortRefused(const CString& order, BOOL fromColumn);
+
     BOOL WriteRow(BOOL adding);
     BOOL WriteEditedFields(BOOL adding);
     void CancelPendingUpdate();

@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/UiConstants.h"
 #include "recview/RecViewForDlg.h"
+#include "res/ResourceIds.h"
 #include "recview/RecordGridKeys.h"
 #include "recview/RecordsetView.h"
 #include "tests/calc/MessageRecorder.h"
@@ -249,4 +250,44 @@ TEST_F(RecordGridWindowTest, TheDialogsGridIsACompactFocusAwareControl)
     EXPECT_EQ(parent.codes[0], CRecViewForDlg::kNotifyDoubleClick);
     EXPECT_EQ(parent.ids[0], kGridId);
     parent.DestroyWindow();
+}
+
+// The commands on a small table, each from a fresh list.
+TEST_F(RecordGridWindowTest, ColumnAndRowCommandsOnASmallTable)
+{
+    auto open = [&](const char* sql) {
+        CViewRequest request;
+        request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+        request.m_strSql = G(sql);
+        messages.boxes.clear();
+        return view->OpenRequest(request);
+    };
+    auto command = [&](UINT id) { view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); };
+
+    ASSERT_TRUE(open("SELECT 代码, 数量 * 2 AS 双倍 FROM 货"));
+    view->SetCurrentCell(0, 1);
+    command(33026);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(U(messages.boxes[0].text).rfind("不能针对当前列排序。", 0), 0u) << U(messages.boxes[0].text);
+    EXPECT_EQ(view->GetRecordCount(), 3) << "the records stay";
+
+    ASSERT_TRUE(open("SELECT 代码, 数量 FROM 货"));
+    view->SetCurrentCell(0, 1);
+    command(33027);
+    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_EQ(U(view->GetCellText(0, 1)), "3") << "descending by 数量";
+    EXPECT_EQ(view->GetCurrentRow(), 0);
+
+    command(Cmd::kLastRecord);
+    EXPECT_TRUE(view->IsOnNewRow()) << "末一个记录 lands on the blank row";
+    command(Cmd::kFirstRecord);
+    EXPECT_EQ(view->GetCurrentRow(), 0);
+    command(Cmd::kNextRecord);
+    EXPECT_EQ(view->GetCurrentRow(), 1);
+
+    ASSERT_TRUE(open("SELECT 代码 FROM 货"));
+    command(33044);
+    EXPECT_EQ(view->GetCurrentColumn(), 0) << "hiding the only visible column";
+    command(33045);
+    EXPECT_EQ(view->GetColumnWidth(0), CRecordsetView::kDefaultColumnWidth);
 }
