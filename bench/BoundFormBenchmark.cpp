@@ -9,6 +9,7 @@
 // SELECT per row over the indexed table), as a ratio to loading the same
 // rows without it.
 // Usage: BoundFormBenchmark [rows]
+#include "BenchTable.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "forms/FormClasses.h"
@@ -39,24 +40,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr int kPageRows = 10;
 constexpr int kScreenRows = 30;
 constexpr int kStatisticsContent = 0xA000;
 // The statistic each row runs: the amounts of its own id, found by the index.
 constexpr const char* kStatistic = "SELECT SUM([amount]) FROM [t] WHERE [id]=[1]";
-
-double Time(const std::function<void()>& work, int runs = 5)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 class View : public CWnd, public IFormHostView, public IUnitHostView {
 public:
@@ -68,35 +57,6 @@ public:
     BOOL HasUnitFocus() const override { return FALSE; }
     CFormDocument doc;
 };
-
-void Fill(const std::string& path, int rows)
-{
-    CDaoDatabase db;
-    db.Create(path.c_str());
-    CDaoTableDef td(&db);
-    td.Create("t");
-    td.CreateField("id", dbLong, 4, 0);
-    td.CreateField("name", dbText, 50, 0);
-    td.CreateField("amount", dbDouble, 8, 0);
-    td.Append();
-    sqlite3* h = db.Connection()->Handle();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount) VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
-    char name[32];
-    for (int i = 1; i <= rows; ++i) {
-        std::snprintf(name, sizeof name, "name %07d", i);
-        sqlite3_bind_int(ins, 1, i);
-        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 3, i * 0.25);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(h, "CREATE INDEX t_id ON t(id)", nullptr, nullptr, nullptr);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    db.Close();
-}
 
 // A form whose columns' definitions the benchmark fills.
 class BenchForm : public CRegularForm {
@@ -154,7 +114,7 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     const std::string path = std::string(folder) + "/bench.mdb";
-    Fill(path, rows);
+    FillNumberedTable(path, rows);
     InstallFormClasses();
 
     CProjectDatabase database;
@@ -176,20 +136,20 @@ int main(int argc, char** argv)
             for (int f = 0; f < 3; ++f)
                 (void)rs.GetFieldValue(f);
     };
-    const double dynasetAlone = Time(dynasetPage);
-    const double formOpen = Time([&] {
+    const double dynasetAlone = BestTimeMs(dynasetPage);
+    const double formOpen = BestTimeMs([&] {
         int failed = 0;
         if (!form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
             std::exit(1);
     });
-    const double dynaset = Time(dynasetPage);
-    const double dynasetCount = Time([&] {
+    const double dynaset = BestTimeMs(dynasetPage);
+    const double dynasetCount = BestTimeMs([&] {
         CDaoRecordset rs(&database.GetDaoDatabase());
         rs.Open(dbOpenDynaset, sql, 0);
         rs.MoveLast();
         (void)rs.GetRecordCount();
     });
-    const double lastPage = Time([&] { form->MoveLastRecord(1, 1); });
+    const double lastPage = BestTimeMs([&] { form->MoveLastRecord(1, 1); });
 
     std::printf("%d rows, SELECT: %s\n", form->GetRowCount() - form->GetAppendRows(), sql.GetString());
     std::printf("form opened on its first page   %9.3f ms   ratio to the dynaset's page %5.2f, alone %5.2f\n",
@@ -208,7 +168,7 @@ int main(int argc, char** argv)
         int failed = 0;
         if (!forms[i]->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
             return 1;
-        screens[i] = Time([&] { forms[i]->MoveFirstRecord(1, 1, 0); });
+        screens[i] = BestTimeMs([&] { forms[i]->MoveFirstRecord(1, 1, 0); });
     }
     CString shown;
     counted->GetCellTextAtRow(kScreenRows - 1, 3, &shown);

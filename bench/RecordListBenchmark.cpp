@@ -5,6 +5,7 @@
 // them before it shows them: it knows the first records and the rest as
 // they come into sight.
 // Usage: RecordListBenchmark [rows]
+#include "BenchTable.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
@@ -30,50 +31,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kFields = 3;
-
-double Time(const std::function<void()>& work, int runs = 5)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return best;
-}
-
-void Fill(const std::string& path, int rows)
-{
-    CDaoDatabase db;
-    db.Create(path.c_str());
-    CDaoTableDef td(&db);
-    td.Create("t");
-    td.CreateField("id", dbLong, 4, 0);
-    td.CreateField("name", dbText, 50, 0);
-    td.CreateField("amount", dbDouble, 8, 0);
-    td.Append();
-    sqlite3* h = db.Connection()->Handle();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO t(id, name, amount) VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
-    char name[32];
-    for (int i = 1; i <= rows; ++i) {
-        std::snprintf(name, sizeof name, "name %07d", i);
-        sqlite3_bind_int(ins, 1, i);
-        sqlite3_bind_text(ins, 2, name, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 3, i * 0.25);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    db.Close();
-}
 
 } // namespace
 
@@ -91,7 +52,7 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     const std::string path = std::string(folder) + "/bench.mdb";
-    Fill(path, rows);
+    FillNumberedTable(path, rows);
 
     CZarnDoc doc;
     auto* database = new CProjectDatabase(&doc);
@@ -107,7 +68,7 @@ int main(int argc, char** argv)
     const int pageRows = view->PageRows();
     const CString sql = "SELECT [id],[name],[amount] FROM [t]";
 
-    const double layer = Time([&] {
+    const double layer = BestTimeMs([&] {
         CDaoRecordset rs(&database->GetDaoDatabase());
         rs.Open(dbOpenDynaset, sql, 0);
         for (int i = 0; i < pageRows && !rs.IsEOF(); ++i, rs.MoveNext())
@@ -115,7 +76,7 @@ int main(int argc, char** argv)
                 (void)rs.GetFieldValue(f);
     });
     long shown = 0;
-    const double list = Time([&] {
+    const double list = BestTimeMs([&] {
         CMsgBatch batch;
         CViewRequest request;
         request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
