@@ -276,6 +276,10 @@ BOOL CRecordsetView::OpenRequest(CViewRequest& request, BOOL reportEmpty, BOOL a
                                  const CStringArray* paramNames, const CStringArray* paramValues)
 {
     CWaitCursor wait;
+    // Typed values are committed before other records replace them; a
+    // refused row stays unless the person dropped it in dialog 375.
+    if (HasPendingEdits() && !CommitRow() && HasPendingEdits())
+        return FALSE;
     CMsgBatch batch;
     CZarnDoc* doc = GetOwnerDoc();
     IProjectDatabase* database = doc ? doc->GetDatabase() : nullptr;

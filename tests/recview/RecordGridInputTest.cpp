@@ -291,3 +291,22 @@ TEST_F(RecordGridWindowTest, ColumnAndRowCommandsOnASmallTable)
     command(33045);
     EXPECT_EQ(view->GetColumnWidth(0), CRecordsetView::kDefaultColumnWidth);
 }
+
+// Typed values are not lost when the list opens other records: the row is
+// committed first.
+TEST_F(RecordGridWindowTest, OpeningOtherRecordsCommitsTheTypedRow)
+{
+    view->SetFocus();
+    for (int i = 0; i < 3; ++i)
+        Key(VK_DOWN);
+    ASSERT_TRUE(view->IsOnNewRow());
+    for (const char* c = "9"; *c; ++c)
+        view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+    ASSERT_TRUE(view->HasPendingEdits());
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_TABLE;
+    request.m_strSource = G("货");
+    ASSERT_TRUE(view->OpenRequest(request));
+    EXPECT_EQ(view->GetRecordCount(), 4) << "the typed record was added";
+    EXPECT_TRUE(messages.boxes.empty());
+}
