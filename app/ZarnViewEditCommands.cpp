@@ -5,7 +5,6 @@
 
 #include "analysis/DlgFindText.h"
 #include "app/DlgException.h"
-#include "app/ZarnApp.h"
 #include "dialogs/DlgFont.h"
 #include "dialogs/DlgPasteForm.h"
 #include "dialogs/DlgRowDistForText.h"
@@ -17,6 +16,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/OleDataObject.h"
 #include "platform/ui/StandardCommands.h"
@@ -64,15 +64,15 @@ const ExceptionName kExceptionNames[] = {
     {"CDaoException", 341},          {"CInternetException", 342},
 };
 
+// The names of the clipboard formats of a plain, a regular and a combined form.
+constexpr UINT kFormFormatNames[] = {302, 303, 304};
+
 // The clipboard format a form is pasted from: with a project open only a
 // plain table; 0 for none.
 UINT FormPasteFormat(const COleDataObject& data, BOOL projectOpen)
 {
-    const CZarnApp* app = CZarnApp::Get();
-    if (!app)
-        return 0;
-    const UINT formats[] = {app->m_cfClipTable, app->m_cfClipRegular, app->m_cfClipCom};
-    for (UINT format : formats) {
+    for (UINT name : kFormFormatNames) {
+        const UINT format = RegisterClipboardFormat(LoadStringById(name));
         if (format && data.IsDataAvailable(format))
             return format;
         if (projectOpen)

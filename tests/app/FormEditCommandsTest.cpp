@@ -10,6 +10,7 @@
 #include "grid/HeaderFooterForm.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"
@@ -201,4 +202,30 @@ TEST_F(FormEditCommands, FontLineSpacingAndBackgroundDialogsChangeWhatTheyShow)
 
     Run(d.view, kWindowBackground);
     EXPECT_EQ(std::string(d.doc.m_strWindowBackground), "/tmp/back.bmp");
+}
+
+TEST_F(FormEditCommands, APastedFormGoesBelowAndABlockThatDoesNotReadChangesNothing)
+{
+    ShownDocument d(nullptr);
+    d.doc.m_bNoProject = TRUE; // forms outside a project may be edited
+    SetNthUnitText(d.form, 0, "copied");
+    Run(d.view, 32930); // 复制表单
+    ASSERT_TRUE(Enabled(d.view, 32931));
+    ModalAnswers answers([](QDialog* dialog) { ChildById<QAbstractButton>(dialog, IDOK)->click(); });
+    Run(d.view, 32931);
+    ASSERT_EQ(d.list.GetCount(), 2);
+    EXPECT_EQ(d.list.GetFormAt(1), d.doc.m_pActiveForm) << "below the current form, and current";
+    EXPECT_EQ(std::string(NthUnit(d.list.GetFormAt(1), 0)->GetText()), "copied");
+
+    // Damaged bytes under the table format: string 117, and the list as it was.
+    const char damaged[] = "not a form at all";
+    ASSERT_TRUE(OpenClipboard());
+    EmptyClipboard();
+    SetClipboardData(RegisterClipboardFormat(LoadStringById(302)), damaged, sizeof damaged);
+    CloseClipboard();
+    MessageRecorder recorder;
+    Run(d.view, 32931);
+    EXPECT_EQ(d.list.GetCount(), 2);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, LoadStringById(117));
 }
