@@ -39,11 +39,6 @@ protected:
         else
             Screen::Press(d, "确定");
     }
-    static CZarnView* ActiveView(CMainFrame* frame)
-    {
-        CMDIChildWnd* child = frame->MDIGetActive();
-        return child ? dynamic_cast<CZarnView*>(child->GetActiveView()) : nullptr;
-    }
     static QPoint FirstCellCentre(const CTableForm* form)
     {
         CRect rect;
@@ -76,7 +71,7 @@ TEST_F(PageBandScreen, AHeaderAddedAndSavedComesBackAsABandAndPrintsAtThePageTop
     Screen::Settle();
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
     Screen::Settle();
-    CZarnView* view = ActiveView(frame);
+    CZarnView* view = Screen::ActiveFormView(frame);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Screen::ChooseNewTable(frame));
     CFormList* list = view->GetFormList();
@@ -120,23 +115,9 @@ TEST_F(PageBandScreen, AHeaderAddedAndSavedComesBackAsABandAndPrintsAtThePageTop
     ASSERT_TRUE(QFile::exists(project));
 
     // The designer again on the saved project.
-    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
-    QApplication::processEvents();
-    m_app.reset();
-    m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
-    m_app->SetShellArgument(CString::FromQString(project));
-    ASSERT_TRUE(m_app->InitInstance());
-    frame = m_app->MainFrame();
-    frame->MoveWindow(CRect(0, 0, 1000, 700));
-    Screen::Settle();
-    auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* goods = Screen::TreeItem(tree, "货品");
-    ASSERT_NE(goods, nullptr);
-    Screen::DoubleClick(tree, goods);
-    Screen::Settle();
-    view = ActiveView(frame);
+    view = Screen::ReopenItemInDesigner(m_app, project, "货品");
     ASSERT_NE(view, nullptr);
+    frame = m_app->MainFrame();
     list = view->GetFormList();
     ASSERT_EQ(list->GetCount(), 3);
     header = list->GetFormAt(0);
