@@ -57,7 +57,7 @@ void CZarnView::OnInsertForm()
     NewFormSettings settings;
     if (!AskNewFormShape(NewFormPlacementMode(GetCurrentForm()), kFileModeValue, nullptr, settings, this))
         return;
-    InsertNewForm(FORM_KIND_TABLE, settings, 1, 0, 1);
+    InsertNewTableForm(settings);
 }
 
 CTableForm* CZarnView::InsertNewTableForm(const NewFormSettings& settings)

@@ -17,9 +17,9 @@
 // Paste form 0x2040 (24 bytes, data): 4 id, 8 id current before (-1),
 //   12 where, 16 clipboard format, 20 data length L, then L bytes.
 #include "grid/FormList.h"
-#include "grid/HeaderFooterForm.h"
 
 #include "grid/FormListHelpers.h"
+#include "grid/HeaderFooterForm.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
 #include "grid/UndoRecordWriter.h"
