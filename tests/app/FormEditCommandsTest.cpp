@@ -171,6 +171,10 @@ TEST_F(FormEditCommands, AnExceptionIsNamedByItsClassAndAnUnknownOneShows154)
         EXPECT_EQ(shown, LoadStringById(c.message)) << c.message;
         c.exception->Delete();
     }
+    // 保存 answers 1: the document saves itself when it has changes.
+    ModalAnswers save([](QDialog* dialog) { ChildById<QAbstractButton>(dialog, IDOK)->click(); });
+    CUserException e;
+    EXPECT_EQ(d.view->ReportException(&e), 1);
 }
 
 TEST_F(FormEditCommands, FontLineSpacingAndBackgroundDialogsChangeWhatTheyShow)
