@@ -2,7 +2,8 @@
 // item, 插入 > 插入表单... with 3 columns by 2 rows below the item's form,
 // 插入 > 页眉页脚 > 添加页眉 and a text typed into the header, 撤消 and 重复;
 // the project saved and opened again keeps the header and the inserted
-// form, and the header prints at the top of the page.
+// form, the header prints at the top of the page, and a page-count item in
+// it shows the job's page count on every page and in the preview of page 3.
 #include "app/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
@@ -14,7 +15,10 @@
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
+#include "explorer/ItemDialogHooks.h"
+#include "platform/ui/PreviewView.h"
 #include "units/Unit.h"
+#include "units/UnitField.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -141,4 +145,40 @@ TEST_F(PageBandScreen, AHeaderAddedAndSavedComesBackAsABandAndPrintsAtThePageTop
     EXPECT_GE(word->y, 72);
     EXPECT_LT(word->y, 73 + 24);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+
+    // A page-count item in the header (the binding the property grid keeps)
+    // and a form long enough for several pages: every printed page and the
+    // preview of page 3 show the job's page count.
+    auto* binding = new CUnitField(1, 0);
+    binding->Definition().length = CHeaderFooterForm::kItemPageCount;
+    binding->Definition().flag1 = 1;
+    header->ForEachNode([&](int, CGridNode& n) {
+        if (binding && n.holdsUnit && n.unit) {
+            n.unit->SetBinding(binding);
+            binding = nullptr;
+        }
+    });
+    NewFormSettings tall;
+    tall.rows = 200;
+    tall.columns = 1;
+    tall.placement = 0;
+    list->ActivateLastForm(nullptr, 1);
+    ASSERT_NE(view->InsertNewTableForm(tall), nullptr);
+    const int count = view->PrintWithCommand(57608);
+    ASSERT_GE(count, 3);
+    const PdfPages all = printer.Read();
+    ASSERT_EQ(all.count, count);
+    for (int page = 1; page <= count; ++page) {
+        const std::vector<std::string> words = all.WordsOn(page);
+        ASSERT_FALSE(words.empty()) << "page " << page;
+        EXPECT_EQ(words.front(), std::to_string(count)) << "page " << page;
+    }
+    ASSERT_TRUE(view->DoPrintPreview());
+    CPreviewView* preview = view->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    QImage third(300, 424, QImage::Format_RGB32);
+    ASSERT_TRUE(preview->RenderPage(3, &third));
+    EXPECT_EQ(FirstUnitText(header), std::to_string(count)) << "the preview of page 3 counts all pages";
+    preview->OnPreviewClose();
+    Screen::Settle();
 }
