@@ -79,6 +79,7 @@ CZarnView::CZarnView()
     MapCalcCommands();
     MapRecordCommands();
     MapRecordAreaCommands();
+    MapDeleteFormCommand();
     MapPrintCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
@@ -105,6 +106,12 @@ CTableForm* CZarnView::GetCurrentForm() const
 {
     CZarnDoc* doc = GetDocument();
     return doc ? doc->m_pActiveForm : nullptr;
+}
+
+bool CZarnView::IsDesignDocument()
+{
+    const CZarnApp* app = CZarnApp::Get();
+    return app && app->Variant().IsDesigner();
 }
 
 void CZarnView::ForgetDC(CDC* dc)

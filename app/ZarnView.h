@@ -32,6 +32,7 @@ class CArchive;
 class CException;
 class CDataViewForm;
 class CRegularForm;
+class CUIntArray;
 class CViewRequest;
 struct NewFormSettings;
 
@@ -57,6 +58,8 @@ public:
     CFormList* GetFormList() const;
     // The document's current form (the one with the focus); null for none.
     CTableForm* GetCurrentForm() const;
+    // The designer works on every document in design mode.
+    static bool IsDesignDocument();
     // Puts away the current form's pending mouse operation.
     void CancelCurrentOperation();
     // The idle step of the current record form's unit tip.
@@ -320,6 +323,10 @@ protected:
     void OnUpdateSizeCommand(CCmdUI* pCmdUI);
     void OnBlockSizes(UINT nID);
     void OnEqualSizes(UINT nID);
+    void SetRecordRowHeightByDialog(CRegularForm& form);
+    void SetInnerRowHeightsByDialog(CTableForm& form);
+    // The heights of the rows an inner form's selection covers.
+    bool InnerRowHeights(CTableForm& inner, CUIntArray* heights);
     void OnSortRows(UINT nID);
     bool CanSortCurrentForm();
     // Option buttons, vertical text and unions of the current form's units
@@ -337,6 +344,13 @@ protected:
     void MapRecordAreaCommands();
     void OnRecordAreaCommand(UINT id);
     void OnUpdateRecordAreaCommand(CCmdUI* pCmdUI);
+    void OnSelectRowOrColumn(UINT id);
+    void OnInnerRowCommand(UINT id);
+    void OnUpdateInnerRowCommand(CCmdUI* pCmdUI);
+    // 删除当前表单 (ZarnViewDeleteForm.cpp).
+    void MapDeleteFormCommand();
+    void OnDeleteCurrentForm();
+    void OnUpdateDeleteCurrentForm(CCmdUI* pCmdUI);
     // ---- record commands (ZarnViewRecords.cpp) ----
     void MapRecordCommands();
     // The form when it is a regular form bound to the database, else null.

@@ -1,6 +1,6 @@
 // The record area's row and column commands of record forms: 插入行,
-// 插入列..., 删除当前行 and 删除当前列. The form does the work and its undo
-// records; the view asks for the position and sizes first.
+// 插入列..., 删除当前行, 删除当前列, 选择当前行 and 选择当前列. The form does
+// the work and its undo records; the view asks for the position and sizes first.
 #include "app/ZarnView.h"
 
 #include "dialogs/DlgInsertRows.h"
@@ -14,6 +14,11 @@ constexpr UINT kInsertRows = 32893;
 constexpr UINT kInsertColumns = 32895;
 constexpr UINT kDeleteRow = 32896;
 constexpr UINT kDeleteColumn = 32897;
+constexpr UINT kSelectRow = 32903;
+constexpr UINT kSelectColumn = 32904;
+constexpr UINT kDeleteInnerRow = 32900;
+constexpr UINT kInsertInnerRows = 32902;
+constexpr int kCombinedKind = 48;
 constexpr int kFirstRecordKind = 32;
 constexpr int kLastColumnsKind = 47;
 constexpr int kColumnsMode = 1;
@@ -48,6 +53,54 @@ void CZarnView::MapRecordAreaCommands()
         MapCommandRange(id, id, &CZarnView::OnRecordAreaCommand);
         MapUpdateUI(id, &CZarnView::OnUpdateRecordAreaCommand);
     }
+    MapCommandRange(kSelectRow, kSelectColumn, &CZarnView::OnSelectRowOrColumn);
+    for (UINT id : {kDeleteInnerRow, kInsertInnerRows}) {
+        MapCommandRange(id, id, &CZarnView::OnInnerRowCommand);
+        MapUpdateUI(id, &CZarnView::OnUpdateInnerRowCommand);
+    }
+}
+
+// Offered only in the record forms' design menu, so always enabled; other
+// forms ignore them.
+void CZarnView::OnSelectRowOrColumn(UINT id)
+{
+    if (!RecordForm(GetCurrentForm(), false))
+        return;
+    RunOnCurrentForm([id](CTableForm& f) {
+        auto& form = static_cast<CRegularForm&>(f);
+        if (id == kSelectRow)
+            form.SelectRow(-1);
+        else
+            form.SelectColumn(-1);
+        return 1;
+    });
+}
+
+namespace {
+
+// The sub-rows of a combined form's current record, while its inner form is active.
+bool CanEditInnerRows(CTableForm* form)
+{
+    return form && form->GetKind() == kCombinedKind && form->GetActiveInnerForm();
+}
+
+} // namespace
+
+void CZarnView::OnUpdateInnerRowCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(CanEditInnerRows(GetCurrentForm())); }
+
+void CZarnView::OnInnerRowCommand(UINT id)
+{
+    if (!CanEditInnerRows(GetCurrentForm()))
+        return;
+    if (id == kDeleteInnerRow) {
+        RunOnCurrentForm([](CTableForm& f) { return f.DeleteInnerRow(); });
+        return;
+    }
+    CDlgInsertRows dlg(1, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int position = dlg.m_nPosition;
+    RunOnCurrentForm([position](CTableForm& f) { return f.InsertInnerRows(position, 0, 1); });
 }
 
 void CZarnView::OnUpdateRecordAreaCommand(CCmdUI* pCmdUI)

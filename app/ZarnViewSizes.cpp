@@ -2,8 +2,10 @@
 // (by dialog or made equal) and on sorting the selection's rows.
 #include "app/ZarnView.h"
 
+#include "dialogs/DlgRegRowHeight.h"
 #include "dialogs/DlgRowColInSel.h"
 #include "doc/ZarnDoc.h"
+#include "forms/RegularForm.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UIntArray.h"
@@ -29,7 +31,22 @@ enum : UINT {
 constexpr UINT kStrCannotShrinkRows = 133;
 constexpr UINT kStrCannotShrinkColumns = 134;
 
+constexpr int kCombinedKind = 48;
+
 bool IsGridForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
+// Record forms of kinds 32 to 47 keep one height for all their record rows.
+bool HasOneRowHeight(const CTableForm& f) { return f.GetKind() >= 32 && f.GetKind() <= 47; }
+// Every size becomes the integer mean; false for fewer than two sizes.
+bool MakeEqual(CUIntArray* sizes)
+{
+    if (sizes->GetSize() < 2)
+        return false;
+    const UINT mean = std::accumulate(sizes->GetData(), sizes->GetData() + sizes->GetSize(), 0u) / UINT(sizes->GetSize());
+    for (int i = 0; i < sizes->GetSize(); ++i)
+        (*sizes)[i] = mean;
+    return true;
+}
+
 bool IsSortCommand(UINT id) { return id == kSortTextUp || id == kSortTextDown || id == kSortNumberUp || id == kSortNumberDown; }
 
 } // namespace
@@ -71,8 +88,10 @@ void CZarnView::OnUpdateSizeCommand(CCmdUI* pCmdUI)
     const bool rows = id == kRowHeights || id == kEqualRows;
     switch (id) {
     case kRowHeights:
+        pCmdUI->Enable(!form->IsLinesProtected() && (form->CanSetRowHeights() || HasOneRowHeight(*form)));
+        break;
     case kColumnWidths:
-        pCmdUI->Enable(!form->IsLinesProtected() && (rows ? form->CanSetRowHeights() : form->CanSetColumnWidths()));
+        pCmdUI->Enable(!form->IsLinesProtected() && form->CanSetColumnWidths());
         break;
     default:
         pCmdUI->Enable(IsGridForm(*form) ? form->GetSelectedNodes().size() > 1
@@ -85,9 +104,18 @@ void CZarnView::OnUpdateSizeCommand(CCmdUI* pCmdUI)
 void CZarnView::OnBlockSizes(UINT nID)
 {
     CTableForm* form = GetCurrentForm();
+    if (form && nID == kRowHeights && form->GetKind() == kCombinedKind) {
+        if (!form->IsLinesProtected())
+            SetInnerRowHeightsByDialog(*form);
+        return;
+    }
     if (!form || form->IsLinesProtected() || !(IsGridForm(*form) || form->IsRecordBoundForm()))
         return;
     const bool rows = nID == kRowHeights;
+    if (rows && HasOneRowHeight(*form)) {
+        SetRecordRowHeightByDialog(static_cast<CRegularForm&>(*form));
+        return;
+    }
     CUIntArray sizes;
     {
         FormDC dc(this);
@@ -115,6 +143,13 @@ void CZarnView::OnEqualSizes(UINT nID)
     if (!form)
         return;
     const bool rows = nID == kEqualRows;
+    CTableForm* inner = rows && form->GetKind() == kCombinedKind ? form->GetActiveInnerForm() : nullptr;
+    if (inner) {
+        CUIntArray sizes;
+        if (InnerRowHeights(*inner, &sizes) && MakeEqual(&sizes))
+            RunOnCurrentForm([&sizes](CTableForm& f) { return f.SetInnerRowHeights(sizes); });
+        return;
+    }
     const bool spacing = form->GetKind() == FORM_KIND_TABLE && form->HasUnitSelection();
     CWaitCursor wait;
     RunOnCurrentForm([rows, spacing](CTableForm& f) {
@@ -122,16 +157,52 @@ void CZarnView::OnEqualSizes(UINT nID)
         const int whole = rows ? f.GetSelectedRowHeights(&sizes) : f.GetSelectedColumnWidths(&sizes);
         if (!whole)
             return spacing ? (rows ? f.EqualizeRowHeights() : f.EqualizeColumnWidths()) : 0;
-        if (sizes.GetSize() < 2)
+        if (!MakeEqual(&sizes))
             return 0;
-        const UINT mean = std::accumulate(sizes.GetData(), sizes.GetData() + sizes.GetSize(), 0u) / UINT(sizes.GetSize());
-        for (int i = 0; i < sizes.GetSize(); ++i)
-            sizes[i] = mean;
         const int refused = rows ? f.SetSelectedRowHeightsInBlock(sizes) : f.SetSelectedColumnWidthsInBlock(sizes);
         if (refused && spacing)
             return rows ? f.EqualizeRowHeights() : f.EqualizeColumnWidths();
         return 1;
     });
+}
+
+bool CZarnView::InnerRowHeights(CTableForm& inner, CUIntArray* heights)
+{
+    FormDC dc(this);
+    inner.SetDC(dc);
+    const int whole = inner.GetSelectedRowHeights(heights);
+    inner.SetDC(nullptr);
+    return whole != 0;
+}
+
+// 表行高度 on a record form: the one record row height, 5 to 100 pixels.
+void CZarnView::SetRecordRowHeightByDialog(CRegularForm& form)
+{
+    CDlgRegRowHeight dlg(UINT(form.GetRecordRowHeight()), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int height = int(dlg.m_nHeight);
+    CWaitCursor wait;
+    RunOnCurrentForm([height](CTableForm& f) {
+        static_cast<CRegularForm&>(f).SetRecordRowHeight(height);
+        return 1;
+    });
+}
+
+// 表行高度 on a combined form: the sub-rows of its active inner form.
+void CZarnView::SetInnerRowHeightsByDialog(CTableForm& form)
+{
+    CTableForm* inner = form.GetActiveInnerForm();
+    if (!inner)
+        return;
+    CUIntArray sizes;
+    if (!InnerRowHeights(*inner, &sizes))
+        return;
+    CDlgRowColInSel dlg(&sizes, nullptr, 1, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    CWaitCursor wait;
+    RunOnCurrentForm([&sizes](CTableForm& f) { return f.SetInnerRowHeights(sizes); });
 }
 
 void CZarnView::OnSortRows(UINT nID)

@@ -44,6 +44,8 @@ constexpr UINT kPictureFilter = 698;
 constexpr DWORD kPlainView = 0x1100;
 constexpr DWORD kSingleQueryStatistics = 0x2100;
 constexpr int kPageHeaderOrFooter = 17;
+constexpr int kFirstRecordFormKind = 32; // record, combined and the forms built on them
+constexpr int kLastRecordFormKind = 63;
 constexpr DWORD kTableItem = 0x0000;
 constexpr DWORD kViewItem = 0x1000;
 constexpr DWORD kEventItem = 0x3000;
@@ -290,11 +292,15 @@ void CZarnView::OnVerticalText(CTableForm& form)
 }
 
 // The cell's menu, for the active unit of a form; from the keyboard (a
-// negative point) below the caret.
+// negative point) below the caret. The designer gives record forms their
+// design menu; a form bound to the database is browsed, not designed, and
+// like any record form elsewhere may show its record-area menu.
 void CZarnView::OnContextMenu(CWnd*, CPoint point)
 {
     CTableForm* form = GetCurrentForm();
-    if (form && point.x >= 0 && point.y >= 0 && form->ShowContextMenu(point))
+    const bool designMenu = form && IsDesignDocument() && !BoundForm(form) &&
+                            form->GetKind() >= kFirstRecordFormKind && form->GetKind() <= kLastRecordFormKind;
+    if (form && !designMenu && point.x >= 0 && point.y >= 0 && form->ShowContextMenu(point))
         return;
     CUnit* unit = form ? form->GetActiveUnit() : nullptr;
     if (!unit)
@@ -311,7 +317,7 @@ void CZarnView::OnContextMenu(CWnd*, CPoint point)
         point.y = std::clamp(point.y, window.top, window.bottom - 1);
     }
     CMenu menu;
-    if (!menu.LoadMenu(ResId::kCellMenu) || !menu.GetSubMenu(0))
+    if (!menu.LoadMenu(designMenu ? ResId::kRegularFormMenu : ResId::kCellMenu) || !menu.GetSubMenu(0))
         return;
     menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
 }

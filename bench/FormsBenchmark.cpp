@@ -1,6 +1,7 @@
 // Speed of the Tables file: a document of 100 forms of 30 x 10 cells (each
 // unit with a short text in two fonts) saved, read, and read and laid out
-// for its view. Best of five runs each.
+// for its view. Best of five runs each (reading alone and reading with the
+// layout in turns).
 // Usage: FormsBenchmark [folder for the file]
 #include "grid/FormDocument.h"
 #include "grid/FormHostView.h"
@@ -30,8 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kForms = 100;
 constexpr int kColumns = 30;
 constexpr int kRows = 10;
+constexpr int kRuns = 5;
 
-double Time(const std::function<void()>& work, int runs = 5)
+double Time(const std::function<void()>& work, int runs = kRuns)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -111,15 +113,20 @@ int main(int argc, char** argv)
     CFormList loaded;
     loaded.SetView(&view);
     loaded.SetDocument(&view.doc);
-    const double load = Time([&] {
-        if (!LoadTablesFile(loaded, path.c_str()))
-            std::exit(1);
-    });
-    const double loadAndLayout = Time([&] {
-        if (!LoadTablesFile(loaded, path.c_str()))
-            std::exit(1);
-        loaded.PrepareAllForms(dc);
-    });
+    // Reading alone and reading with the layout take turns, so that a change
+    // in the machine's load meets both sides of the ratio alike.
+    double load = 1e300, loadAndLayout = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        load = std::min(load, Time([&] {
+                            if (!LoadTablesFile(loaded, path.c_str()))
+                                std::exit(1);
+                        }, 1));
+        loadAndLayout = std::min(loadAndLayout, Time([&] {
+                                     if (!LoadTablesFile(loaded, path.c_str()))
+                                         std::exit(1);
+                                     loaded.PrepareAllForms(dc);
+                                 }, 1));
+    }
 
     std::printf("%d forms of %d x %d cells, %d units; file %.1f KiB\n", kForms, kColumns, kRows,
                 kForms * kColumns * kRows, double(size) / 1024.0);

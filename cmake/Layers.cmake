@@ -19,7 +19,9 @@ set(ORVANE_PLATFORM_USES_shell core)
 # that build into one library and use each other; "," joins folders of one
 # level that build apart and do not. calc lies below grid and units: forms
 # store calculations and units recalculate them, while calculations reach
-# forms only through the interfaces of calc/CalcForm.h. db lies below doc:
+# forms only through the interfaces of calc/CalcForm.h. propgrid lies below
+# dialogs: the transfer dialogs edit their conversion rules in a one-row
+# property grid. db lies below doc:
 # the document reads the project trailer and the users that db holds. res
 # (the ids, menus, tool bars and accelerators of the shell) uses the platform
 # alone and lies at the bottom, as the document maps commands by their ids.
@@ -30,7 +32,8 @@ set(ORVANE_LEVELS
   db
   doc
   forms
-  dialogs,explorer,propgrid,recview,analysis,designer
+  propgrid
+  dialogs,explorer,recview,analysis,designer
   app)
 
 # The folders of the level that holds `folder`, and of the levels below it,

@@ -49,7 +49,7 @@ BOOL CDlgAppToTable::OnInitDialog()
     m_map.InsertMapColumns();
     m_map.SetTargetKinds(&m_targetKinds);
     m_map.SetSourceFields(&m_sourceFields, &m_sourceKinds);
-    m_rule.AttachTo(this);
+    m_rule.CreateOver(this, IDC_RULE_PLACE);
     m_progress.SubclassDlgItem(IDC_PROGRESS, this);
     m_tableList.SubclassDlgItem(IDC_TABLE, this);
     SetDlgItemText(IDC_ROWS, "1");
@@ -126,7 +126,7 @@ void CDlgAppToTable::FillRows(const CString& table)
     }
     if (m_map.GetItemCount() > 0)
         m_map.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-    m_rule.LoadRule(&m_map, m_map.GetFocusedRow(), &m_sourceFields, &m_sourceKinds);
+    m_rule.LoadRule(&m_map, m_map.GetFocusedRow());
 }
 
 BOOL CDlgAppToTable::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -134,11 +134,11 @@ BOOL CDlgAppToTable::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == IDC_MAP) {
         if (header->code == CFieldMapListCtrl::kRowLeaving) {
-            m_rule.StoreRule();
+            m_rule.CommitEdit();
             return TRUE;
         }
         if (header->code == CFieldMapListCtrl::kRowEntered) {
-            m_rule.LoadRule(&m_map, m_map.GetFocusedRow(), &m_sourceFields, &m_sourceKinds);
+            m_rule.LoadRule(&m_map, m_map.GetFocusedRow());
             return TRUE;
         }
     }
@@ -147,7 +147,7 @@ BOOL CDlgAppToTable::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 void CDlgAppToTable::OnOK()
 {
-    m_rule.StoreRule();
+    m_rule.CommitEdit();
     if (m_nTable < 0 || m_tables[m_nTable].IsEmpty()) {
         AfxMessageBox(A8(m_nTable < 0 ? kAppChooseTable : kAppEmptyTable), MB_OK);
         return;

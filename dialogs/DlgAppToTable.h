@@ -24,6 +24,7 @@ public:
     static constexpr int IDC_FROM_ROW = 1205;
     static constexpr int IDC_ROWS = 1353;
     static constexpr int IDC_MAP = 1304;
+    static constexpr int IDC_RULE_PLACE = 1305;
     static constexpr int IDC_REPORT = 1307;
     static constexpr int IDC_PROGRESS = 1308;
     static constexpr int IDC_PROGRESS_LABEL = 1309;

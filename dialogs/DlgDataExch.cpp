@@ -53,6 +53,13 @@ CString WithoutExtension(const CString& path)
     return dot < 0 || dot < path.ReverseFind('/') ? path : path.Left(dot);
 }
 
+// The database file a typed path names: a path without an extension is an
+// Access database, read from its .mdb file as the transfer writes it.
+CString DatabaseFileOf(const CString& path)
+{
+    return LowerExtension(path).IsEmpty() ? WithoutExtension(path) + ".mdb" : path;
+}
+
 // A file, not a folder: typing passes through the folders of a path.
 BOOL IsExistingFile(const CString& path)
 {
@@ -116,7 +123,7 @@ BOOL CDlgDataExch::OnInitDialog()
     m_map.InsertMapColumns();
     m_map.SetTargetKinds(&m_target.kinds);
     m_map.SetSourceFields(&m_source.fields, &m_source.kinds);
-    m_rule.AttachTo(this);
+    m_rule.CreateOver(this, IDC_RULE_PLACE);
     m_progress.SubclassDlgItem(IDC_PROGRESS, this);
     for (int id : {IDC_TARGET_TABLE, IDC_SOURCE_TABLE, IDC_TARGET_SOURCES, IDC_SOURCE_SOURCES})
         Combo(id).SubclassDlgItem(id, this);
@@ -195,6 +202,8 @@ void CDlgDataExch::LoadFileSide(Side& side, int edit, int tableList)
     GetDlgItemText(edit, path);
     EmptySide(side, tableList);
     side.password.Empty();
+    if (!path.IsEmpty())
+        path = DatabaseFileOf(path);
     if (path.IsEmpty() || !IsExistingFile(path)) {
         UpdateImportButton();
         return;
@@ -318,7 +327,7 @@ BOOL CDlgDataExch::LoadFields(Side& side, const CString& path, const CString& ta
         return TRUE;
     }
     CString error;
-    if (!ReadExternalFieldInfos(path, side.password, table, side.fields, &error)) {
+    if (!ReadExternalFieldInfos(DatabaseFileOf(path), side.password, table, side.fields, &error)) {
         if (!error.IsEmpty())
             AfxMessageBox(error, MB_OK);
         return FALSE;
@@ -385,7 +394,7 @@ void CDlgDataExch::MatchSource()
             break;
         }
     }
-    m_rule.LoadRule(&m_map, m_map.GetFocusedRow(), &m_source.fields, &m_source.kinds);
+    m_rule.LoadRule(&m_map, m_map.GetFocusedRow());
     UpdateImportButton();
 }
 
@@ -394,9 +403,9 @@ BOOL CDlgDataExch::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->idFrom == IDC_MAP) {
         if (header->code == CFieldMapListCtrl::kRowLeaving)
-            m_rule.StoreRule();
+            m_rule.CommitEdit();
         else if (header->code == CFieldMapListCtrl::kRowEntered) {
-            m_rule.LoadRule(&m_map, m_map.GetFocusedRow(), &m_source.fields, &m_source.kinds);
+            m_rule.LoadRule(&m_map, m_map.GetFocusedRow());
             UpdateImportButton();
         }
         if (header->code == CFieldMapListCtrl::kRowLeaving || header->code == CFieldMapListCtrl::kRowEntered)
@@ -452,7 +461,9 @@ BOOL CDlgDataExch::SourceName(CString& name)
         refusal = kBadSourceDb;
     else if (extension == "ddp")
         name = WithoutExtension(name) + ".mdb";
-    else if (!extension.IsEmpty() && extension != "mdb" && extension != "dbf" && extension != "db")
+    else if (extension.IsEmpty())
+        name = DatabaseFileOf(name);
+    else if (extension != "mdb" && extension != "dbf" && extension != "db")
         refusal = kBadSourceExtension;
     if (refusal)
         AfxMessageBox(U8(refusal), MB_OK);
@@ -480,7 +491,7 @@ BOOL CDlgDataExch::TargetName(CString& name)
 
 void CDlgDataExch::OnOK()
 {
-    m_rule.StoreRule();
+    m_rule.CommitEdit();
     CString sourceName, targetName;
     if (!SourceName(sourceName) || !TargetName(targetName))
         return;

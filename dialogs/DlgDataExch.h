@@ -30,6 +30,7 @@ public:
     static constexpr int IDC_TARGET_TABLE = 1531;
     static constexpr int IDC_SOURCE_TABLE = 1530;
     static constexpr int IDC_MAP = 1304;
+    static constexpr int IDC_RULE_PLACE = 1305;
     static constexpr int IDC_CONDITION = 1306;
     static constexpr int IDC_REPORT = 1307;
     static constexpr int IDC_PROGRESS = 1308;

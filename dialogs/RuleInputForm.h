@@ -1,35 +1,54 @@
-// CRuleInputForm, in the least form the transfer dialogs need: the one-line
-// edit field (child 399, beside the hidden placeholder 1305 whose place the
-// full editor takes) in which the conversion rule of the mapping row it
-// shows is typed.
+// CRuleInputForm: the one-row property grid in which the transfer dialogs edit
+// the conversion rule of the selected field mapping (column 6 of their list).
+// Its choices follow the source and target field types of the mapping; the
+// boolean pairs may also be typed, the date and number formats only chosen.
 #pragma once
 
-#include "platform/core/String.h"
-#include "platform/core/UIntArray.h"
-#include "platform/dao/DaoInfos.h"
-#include "platform/ui/Wnd.h"
+#include "propgrid/InputForm.h"
 
-#include <vector>
+#include <memory>
 
+class CDialog;
 class CListCtrl;
 
-class CRuleInputForm : public CWnd {
+class CRuleInputForm : public CInputForm {
 public:
     static constexpr UINT kId = 399;
     static constexpr int kRuleColumn = 6;
+    static constexpr int kTargetTypeColumn = 1;
+    static constexpr int kSourceTypeColumn = 4;
 
-    CRuleInputForm() = default;
-    // Takes over the dialog's edit field 399.
-    BOOL AttachTo(CWnd* dialog);
-    // Shows the rule of the row (column 6); an empty text without a row.
-    void LoadRule(CListCtrl* list, int row, const std::vector<CDaoFieldInfo>* sourceFields,
-                  const CUIntArray* sourceKinds);
-    // Writes the typed rule into column 6 of the row shown.
-    void StoreRule();
-    CString GetRuleText() const;
-    void SetRuleText(const CString& text);
+    CRuleInputForm();
+    ~CRuleInputForm() override;
+
+    // Created as child 399 of the dialog over the area of its placeholder
+    // control `place`, named by the placeholder's label.
+    BOOL CreateOver(CDialog* dialog, int place);
+    // Shows the rule of `item` of the mapping list, with the choices of its
+    // two field types; an empty rule without choices for a negative item.
+    void LoadRule(CListCtrl* list, int item);
+    // Writes an edited rule into column 6 of the item shown; FALSE when
+    // nothing was edited or no item is shown.
+    BOOL CommitEdit() override;
+    BOOL CanTypeInCell(int cellIndex) override;
+    void GetHelpText(int row) override;
+
+    int GetRuleItem() const { return m_nRuleItem; }
+    // The rule as it stands in the editor.
+    CString GetRuleText() const { return GetEditorText(); }
+    // The choices offered for the rule; empty for none.
+    const CStringList* GetRuleChoices();
+
+protected:
+    void BuildRowTables() override;
+    void MeasureRows() override;
+    void OfferChoices() override;
 
 private:
-    CListCtrl* m_pList = nullptr;
-    int m_nRow = -1;
+    void FillRuleChoices(CStringList& choices) const;
+
+    std::unique_ptr<InputRowTable> m_ruleTable;
+    CListCtrl* m_pRuleList = nullptr;
+    int m_nRuleItem = -1;
+    int m_nRuleCell = 1;
 };

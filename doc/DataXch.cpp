@@ -129,6 +129,7 @@ struct CopyRun {
     std::vector<short> types;
     std::vector<LONG> sizes;
     std::vector<COleVariant> values;
+    std::vector<CString> fieldRules; // by target field, read once
     CUIntArray skipped;
     CString note;
     std::unique_ptr<CTriggerCheck> trigger;
@@ -155,6 +156,9 @@ struct CopyRun {
             types[size_t(i)] = info.m_nType;
             sizes[size_t(i)] = info.m_lSize;
         }
+        fieldRules.assign(size_t(n), CString());
+        for (int i = 0; rules && i < n && i < rules->GetSize(); ++i)
+            fieldRules[size_t(i)] = rules->GetAt(i);
     }
 
     int CountMatched()
@@ -184,8 +188,8 @@ struct CopyRun {
         for (int i = 0; i < int(values.size()); ++i) {
             COleVariant& value = values[size_t(i)];
             ReadSourceValue(i, value);
-            const CString rule = rules && i < rules->GetSize() ? rules->GetAt(i) : CString();
-            const int result = CDataXch::ConvertFieldValue(&value, types[size_t(i)], sizes[size_t(i)], &rule, &note);
+            const int result =
+                CDataXch::ConvertFieldValue(&value, types[size_t(i)], sizes[size_t(i)], &fieldRules[size_t(i)], &note);
             if (result == CDataXch::kConvertRefused) {
                 target->CancelUpdate();
                 ThrowDaoError(daoerr::TypeMismatch);
@@ -355,7 +359,7 @@ int CDataXch::TransferTable(const CString& targetDb, const CString& sourceDb, co
 int CDataXch::CopyRecords(CDaoRecordset* source, CDaoRecordset* target, const CStringArray* rules, int* added,
                           CString* message, int* matched, CProgressCtrl* progress, const CXchAddOptions* options)
 {
-    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}};
+    CopyRun run{source, target, rules, options, {}, {}, {}, {}, {}, {}, {}};
     CString ignored;
     CString& text = message ? *message : ignored;
     int addedCount = 0, matchedCount = 0;

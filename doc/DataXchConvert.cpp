@@ -35,10 +35,15 @@ constexpr Result kDone = CDataXch::kConvertDone;
 
 CString FromUtf8(const char* s) { return CString::FromUtf8(s); }
 
-Result RefuseValue(const CString& shown, CString* note)
+// The value as the refusal note shows it: a text, or what makes it, called
+// only when a value is refused (most values fit, and formatting each costs).
+const CString& ShownOf(const CString& text) { return text; }
+template <class Make> CString ShownOf(const Make& make) { return make(); }
+
+template <class Shown> Result RefuseValue(const Shown& shown, CString* note)
 {
     CString text = FromUtf8(kValueDoesNotFit);
-    text.Replace("%", shown);
+    text.Replace("%", ShownOf(shown));
     if (note)
         *note = text;
     return kRefused;
@@ -75,7 +80,7 @@ void SetInteger(COleVariant& value, short daoType, LONGLONG v)
 }
 
 // A whole number into a byte, integer or long target, when it fits.
-Result StoreInteger(COleVariant& value, short daoType, LONGLONG v, const CString& shown, CString* note)
+template <class Shown> Result StoreInteger(COleVariant& value, short daoType, LONGLONG v, const Shown& shown, CString* note)
 {
     LONGLONG low = 0, high = 0;
     IntegerRange(daoType, low, high);
@@ -86,14 +91,14 @@ Result StoreInteger(COleVariant& value, short daoType, LONGLONG v, const CString
 }
 
 // A floating value truncated toward zero into a whole-number target.
-Result StoreTruncated(COleVariant& value, short daoType, double v, const CString& shown, CString* note)
+template <class Shown> Result StoreTruncated(COleVariant& value, short daoType, double v, const Shown& shown, CString* note)
 {
     if (!std::isfinite(v) || std::fabs(v) >= 9.0e18)
         return RefuseValue(shown, note);
     return StoreInteger(value, daoType, LONGLONG(std::trunc(v)), shown, note);
 }
 
-Result StoreCurrencyOfDouble(COleVariant& value, double v, const CString& shown, CString* note)
+template <class Shown> Result StoreCurrencyOfDouble(COleVariant& value, double v, const Shown& shown, CString* note)
 {
     if (!std::isfinite(v) || std::fabs(v) >= kCurrencyLimit)
         return RefuseValue(shown, note);
@@ -102,7 +107,7 @@ Result StoreCurrencyOfDouble(COleVariant& value, double v, const CString& shown,
     return kDone;
 }
 
-Result StoreSingle(COleVariant& value, double v, const CString& shown, CString* note)
+template <class Shown> Result StoreSingle(COleVariant& value, double v, const Shown& shown, CString* note)
 {
     if (!std::isfinite(v) || std::fabs(v) > 3.4028234663852886e38)
         return RefuseValue(shown, note);
@@ -242,7 +247,7 @@ CString NumberText(double v, const CString* rule, bool single)
 
 Result FromInteger(COleVariant& value, short type, LONG v, const CString* rule, CString* note)
 {
-    const CString shown = FormatString("%d", int(v));
+    const auto shown = [v] { return FormatString("%d", int(v)); };
     switch (type) {
     case dbBoolean: StoreBool(value, v != 0); return kDone;
     case dbByte:
@@ -252,15 +257,15 @@ Result FromInteger(COleVariant& value, short type, LONG v, const CString* rule, 
     case dbSingle: value = float(v); return kDone;
     case dbDouble: value = double(v); return kDone;
     case dbText:
-    case dbMemo: value = shown; return kDone;
-    case dbDecimal: return StoreDecimalText(value, shown, rule, note);
+    case dbMemo: value = shown(); return kDone;
+    case dbDecimal: return StoreDecimalText(value, shown(), rule, note);
     default: return kNone;
     }
 }
 
 Result FromFloating(COleVariant& value, short type, double v, bool single, const CString* rule, CString* note)
 {
-    const CString shown = NumberText(v, nullptr, single);
+    const auto shown = [v, single] { return NumberText(v, nullptr, single); };
     switch (type) {
     case dbBoolean: StoreBool(value, v != 0.0); return kDone;
     case dbByte:
@@ -284,7 +289,7 @@ Result FromFloating(COleVariant& value, short type, double v, bool single, const
 Result FromCurrency(COleVariant& value, short type, LONGLONG amount, const CString* rule, CString* note)
 {
     const COleCurrency cy = COleCurrency::FromAmount(amount);
-    const CString shown = cy.Format(0);
+    const auto shown = [&cy] { return cy.Format(0); };
     switch (type) {
     case dbBoolean: StoreBool(value, amount != 0); return kDone;
     case dbByte:
@@ -294,7 +299,7 @@ Result FromCurrency(COleVariant& value, short type, LONGLONG amount, const CStri
     case dbSingle: return StoreSingle(value, double(amount) / kCurrencyScale, shown, note);
     case dbDouble: value = double(amount) / kCurrencyScale; return kDone;
     case dbText:
-    case dbMemo: value = shown; return kDone;
+    case dbMemo: value = shown(); return kDone;
     case dbDecimal: {
         if (!rule || rule->IsEmpty())
             return NeedDecimalRule(note);

@@ -5,6 +5,8 @@
 #include "forms/RegularForm.h"
 #include "forms/StatChartForm.h"
 #include "forms/TitleRowForm.h"
+#include "grid/FormDocument.h"
+#include "grid/FormHostView.h"
 #include "grid/TablesFile.h"
 #include "platform/core/StringArray.h"
 
@@ -31,8 +33,10 @@ public:
     void FinishTitleRow(CTableForm* row) override { static_cast<CTitleRowForm*>(row)->SetMode(1); }
     CTableForm* NewStatChartForm(IFormHostView* view, CDC* dc, float zoom, int items) override
     {
+        (void)items; // the layout takes the count when it is built
         auto* form = new CStatChartForm(view, dc, zoom);
-        form->SetChartColumns(items);
+        const CFormDocument* doc = view ? view->GetFormDocument() : nullptr;
+        form->SetChartType(doc ? doc->GetStatisticsItemType() : 0);
         return form;
     }
 };

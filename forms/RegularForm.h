@@ -416,6 +416,16 @@ public:
     int SetSelectedRowHeightsInBlock(const CUIntArray& heights) override;
     int SetSelectedColumnWidthsInBlock(const CUIntArray& widths) override;
 
+    // ---- table lines and the fill bottle (RegularFormLineSettings.cpp) ----
+    // A setting's kind (its scope) is 2 the selected cells' lines, 5 every
+    // line, 7 the border; direction 0 vertical, 1 horizontal, 2 both.
+    int ApplyLineStyleChange(const LineStyleSettings& settings, int direction) override;
+    virtual int ApplyLineSetting(const LineStyleSettings& setting, int direction, int hostRow, int hostColumn);
+    int HideAllLines() override;
+    int ShowAllLines() override;
+    // Record-form cells take solid colours only.
+    int ApplyFillBottle() override;
+
     // ---- line moves (RegularFormLineMove.cpp) ----
     virtual int MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn);
     virtual int ClampVisibleRowsChange(int distance) { return distance; }
@@ -1032,6 +1042,18 @@ protected:
     void ReadRowBlocks(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void RebuildColumnDefaults();
     void WriteSelectionHead(UndoRecordWriter& w) const;
+    // A style a line setting replaces, whether it is a vertical line's and
+    // whether the setting changes it (the defaults are kept either way).
+    struct LineSlot {
+        CLineStyle* style;
+        bool vertical;
+        bool changed;
+    };
+    // In the order the setting's undo record keeps them.
+    std::vector<LineSlot> LineSettingStyles(int kind, int direction);
+    int WriteLineSettingRecord(UndoRecordWriter& w, const LineStyleSettings& setting, int direction, int hostRow,
+                               int hostColumn);
+    int ReplayLineSetting(const BYTE* record, bool undo);
     int WriteClearedCells(UndoRecordWriter& w, const CUIntArray& columns);
     void RestoreSelection(const BYTE* record, int offset);
     int ReplayRangeFormat(const BYTE* record, int type, bool undo);
@@ -1080,8 +1102,14 @@ protected:
     CString SingleTableName() const;
     // Makes (row, column) current after the rows were loaded.
     void ActivateLoadedCell(int row, int column, int redraw);
-    CUnitArray* MakeRecordBlock();
-    void DropRowBlocks();
+    using RowBlocks = std::vector<std::unique_ptr<CUnitArray>>;
+    // Every row block taken off the list; the units let go of their cells first.
+    RowBlocks TakeRowBlocks();
+    void DropRowBlocks() { TakeRowBlocks(); }
+    // A record row block added at the end: one of `spare` renewed, else a new one.
+    CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr);
+    // The format and attributes a new cell of the column starts with.
+    void FormatNewCell(CContentBlock* cell, int column);
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.

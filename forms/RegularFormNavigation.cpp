@@ -115,24 +115,52 @@ int CRegularForm::IsDocumentModified() const
 
 // ---- loading the window ---------------------------------------------------------------
 
-CUnitArray* CRegularForm::MakeRecordBlock()
+CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare)
 {
-    CUnitArray* block = NewRowBlock(m_nRowHeight, 0);
-    m_pRows->AddTail(block);
-    return block;
+    // A page of records loads into the blocks of the last one: each cell is
+    // renewed in place rather than freed and made again.
+    const auto renewable = [this](const CUnitArray& b) {
+        for (int c = 0; c < b.GetSize(); ++c)
+            if (!b.GetCell(c))
+                return false;
+        return b.GetSize() == GetColumnCount();
+    };
+    std::unique_ptr<CUnitArray> block;
+    while (spare && !spare->empty() && !block) {
+        block = std::move(spare->back());
+        spare->pop_back();
+        if (!renewable(*block))
+            block.reset();
+    }
+    if (block) {
+        block->SetHeight(m_nRowHeight);
+        block->LineStyle() = m_lsInner;
+        block->SetFurtherRows(0);
+        for (int c = 0; c < block->GetSize(); ++c) {
+            block->GetCell(c)->Renew();
+            FormatNewCell(block->GetCell(c), c);
+        }
+    } else {
+        block.reset(NewRowBlock(m_nRowHeight, 0));
+    }
+    m_pRows->AddTail(block.get());
+    return block.release();
 }
 
-void CRegularForm::DropRowBlocks()
+CRegularForm::RowBlocks CRegularForm::TakeRowBlocks()
 {
     // The units show cells of the blocks going: they let go of them first.
     for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
         if (unit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    RowBlocks blocks;
+    blocks.reserve(size_t(m_pRows->GetCount()));
     while (!m_pRows->IsEmpty())
-        delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
+        blocks.emplace_back(static_cast<CUnitArray*>(m_pRows->RemoveHead()));
     m_top = RowPosition{};
     m_cur.block = nullptr;
     m_cur.offset = 0;
+    return blocks;
 }
 
 void CRegularForm::PlaceCurrentAfterLoad(int failed, int extraRows)
@@ -161,7 +189,7 @@ void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
 
 int CRegularForm::LoadRows(int first, int redraw)
 {
-    DropRowBlocks();
+    RowBlocks spare = TakeRowBlocks();
     COleVariant bookmark;
     const bool marked = OnRecord(m_pRecordset);
     if (marked)
@@ -177,10 +205,10 @@ int CRegularForm::LoadRows(int first, int redraw)
             KnowRecords(first + i + 1);
             if (first + i >= m_nRowCount - m_nAppendRows) {
                 if (i == 0)
-                    MakeRecordBlock();
+                    MakeRecordBlock(&spare);
                 break;
             }
-            CUnitArray* block = MakeRecordBlock();
+            CUnitArray* block = MakeRecordBlock(&spare);
             ++loaded;
             if (i > 0)
                 m_pRecordset->MoveNext();

@@ -32,7 +32,7 @@ int CRegularForm::ReloadVisibleRows()
 {
     if (!m_pRecordset)
         return 0;
-    DropRowBlocks();
+    RowBlocks spare = TakeRowBlocks();
     COleVariant bookmark;
     const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
     if (marked)
@@ -44,10 +44,10 @@ int CRegularForm::ReloadVisibleRows()
         for (int i = 0; i < m_nVisibleRows; ++i) {
             if (m_pRecordset->IsEOF()) {
                 if (i == 0)
-                    MakeRecordBlock();
+                    MakeRecordBlock(&spare);
                 break;
             }
-            CUnitArray* block = MakeRecordBlock();
+            CUnitArray* block = MakeRecordBlock(&spare);
             block->LoadFromRecord(m_pRecordset, layout, database);
             ClearRowMarks(block);
             CString message;

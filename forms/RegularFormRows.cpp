@@ -67,6 +67,12 @@ int CRegularForm::FillNewRowBlock(CUnitArray* block)
 CContentBlock* CRegularForm::MakeContentBlock(int column)
 {
     auto* cell = new CContentBlock(0, nullptr);
+    FormatNewCell(cell, column);
+    return cell;
+}
+
+void CRegularForm::FormatNewCell(CContentBlock* cell, int column)
+{
     if (m_bSubForm && column >= 0 && size_t(column) < m_aColDefaults.size()) {
         const ColumnDefaultFormat& d = m_aColDefaults[size_t(column)];
         cell->SetDefaultFormat(&d.run);
@@ -79,7 +85,6 @@ CContentBlock* CRegularForm::MakeContentBlock(int column)
                                                    m_pDefaultBlock->GetHorzAlignment()},
                                 TRUE);
     }
-    return cell;
 }
 
 CUnitArray* CRegularForm::GetFirstRowBlock()

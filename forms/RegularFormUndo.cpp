@@ -111,6 +111,8 @@ constexpr int kRowHeights = 0x18B0;
 constexpr int kRecordRowHeight = 0x18B5;
 constexpr int kSizesHead = 52;
 constexpr int kSelectionFill = 0x1860;
+constexpr int kLineSetting = 0x1850;
+constexpr int kLineSettingHead = 100;
 constexpr int kClearCells = 0x1870;
 constexpr int kVertAlignment = 0x1920;
 constexpr int kHorzAlignment = 0x1930;
@@ -260,6 +262,11 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
             w.Int(v);
         break;
     }
+    case kLineSetting:
+        if (!WriteLineSettingRecord(w, *static_cast<const LineStyleSettings*>(a1), *static_cast<const int*>(a2),
+                                    *static_cast<const int*>(a3), *static_cast<const int*>(a4)))
+            return 0;
+        break;
     case kSelectionFill: {
         const auto* fill = static_cast<const FillBlock*>(a1);
         w.Bytes(fill, int(sizeof(FillBlock)));
@@ -393,6 +400,7 @@ static int HeadBytes(int type)
     case kColumnWidths:
     case kRowHeights: return kSizesHead;
     case kSelectionFill: return kFillHead;
+    case kLineSetting: return kLineSettingHead;
     case kVertAlignment: return kVertHead;
     case kHorzAlignment: return kHorzHead;
     case kClearCells: return kClearHead;
@@ -450,6 +458,8 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
     case kVertAlignment:
     case kHorzAlignment:
         return ReplayRangeFormat(record, type, undo);
+    case kLineSetting:
+        return ReplayLineSetting(record, undo);
     case kClearCells:
         return ReplayClearedCells(record, undo);
     case kRowSort:

@@ -1,6 +1,8 @@
 // CTitleRowForm (kind 19): the one-row table of column titles heading the
 // layout of a new view built from a data table. Its mode is 0 when made and
 // 1 once the document has built it; it is stored behind the table's part.
+// Only in mode 1 may the person change its columns (空列, 对照, merging):
+// the commands that would give it a second row stay the table's own.
 #pragma once
 
 #include "grid/TableForm.h"
@@ -15,8 +17,20 @@ public:
     int GetKind() const override { return kTitleRowFormKind; }
     void SetMode(int mode) { m_nMode = mode; }
     int GetMode() const { return m_nMode; }
+    int GetTitleRowFlag() const override { return m_nMode; }
     int Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version) override;
 
+    int CanInsertColumnLikeLeft() const override;
+    int CanInsertColumnLikeRight() const override;
+    int CanInsertEmptyColumn() const override;
+    int IsCellSideInnerLine(int side) override;
+    int CanMergeWithRightCell() override;
+    int CanMergeWithLowerCell() override;
+    // A cell the split makes gets an empty title binding.
+    int SplitActiveUnit(int kind, const CLineStyle* style) override;
+
 private:
+    bool IsEditing() const { return m_nMode == 1; }
+
     int m_nMode = 0;
 };

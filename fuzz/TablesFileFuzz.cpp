@@ -5,6 +5,7 @@
 
 #include "calc/CellCalc.h"
 #include "forms/RegularForm.h"
+#include "forms/StatChartForm.h"
 #include "grid/HeaderFooterForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
@@ -66,6 +67,17 @@ void WriteSeeds()
             SetNthUnitText(form, 0, band == 0 ? "页眉" : "页脚");
         }
         fuzz::WriteSeed("page-bands", Saved(host, "bands.tbl"));
+    }
+    {
+        // A built statistics chart, its cells bound as storing binds them.
+        FormHost host;
+        auto* chart = new CStatChartForm(&host.wnd, host.dc, 1.0f);
+        chart->SetChartType(0x2510);
+        const POINT at = host.list.InsertForm(host.dc, chart, FORM_INSERT_AFTER, 210, nullptr, -1, nullptr, 0);
+        chart->SetOrigin(at.x, at.y);
+        int rows = 4, columns = 3;
+        chart->BuildLayout(&rows, &columns, 50, 30, 0);
+        fuzz::WriteSeed("chart", Saved(host, "chart.tbl"));
     }
     {
         // Written on a screen of another resolution: read rescaled.

@@ -115,6 +115,16 @@ public:
     virtual int CanOpenActiveFile() { return 0; }
     virtual int IsPageHeader() const { return 0; }
     virtual int IsPageFooter() const { return 0; }
+    // No form is marked as built for a query yet, so every form may go.
+    virtual int CanDeleteForm() const { return 1; }
+    // Combined forms edit the rows of an inner form inside the current
+    // record; the base has none, and every answer is "not here".
+    virtual CTableForm* GetActiveInnerForm() { return nullptr; }
+    virtual int InsertInnerRows(int position, int, int) { (void)position; return 0; }
+    virtual int DeleteInnerRow() { return 0; }
+    virtual int SetInnerRowHeights(const CUIntArray& heights) { (void)heights; return 0; }
+    virtual int HasBlankRowSnapshot() const { return 0; }
+    virtual int GetRowSpacing() const { return -1; }
     virtual void NotifyLayout() {}
     // Browse forms: reading the project database, and the picture of the
     // current unit, which the combined form saves as a picture file.
@@ -792,6 +802,8 @@ public:
     int IsFormatPainterArmed() const;
     int ToggleFillBottle();
     int IsFillBottleArmed() const;
+    // What the armed fill bottle carries.
+    static const FillBlock& GetBottleFill();
     // Both put away, as browse mode starts: records are not painted.
     static void DisarmPaintingTools();
     // The armed bottle's fill into the selected units (or the active unit,

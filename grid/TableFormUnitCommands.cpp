@@ -75,6 +75,8 @@ int CTableForm::ToggleFillBottle()
 
 int CTableForm::IsFillBottleArmed() const { return g_bFillBottleArmed; }
 
+const FillBlock& CTableForm::GetBottleFill() { return g_bottleFill; }
+
 void CTableForm::DisarmPaintingTools()
 {
     g_bFormatPainterArmed = 0;

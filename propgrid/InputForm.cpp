@@ -74,7 +74,7 @@ int CInputForm::OnCreate(LPCREATESTRUCT cs)
     return 0;
 }
 
-void CInputForm::MeasureRows()
+CSize CInputForm::MeasureSampleChar()
 {
     // The text units take the font's height as points: rows and the label
     // column are measured in the size they draw, or the labels wrap out of sight.
@@ -86,8 +86,35 @@ void CInputForm::MeasureRows()
     CFont* old = dc.SelectObject(&font);
     const CSize size = dc.GetTextExtent(CString::FromUtf8("长"));
     dc.SelectObject(old);
-    m_nRowHeight = size.cy + 1;
-    m_nLabelWidth = 5 * size.cx;
+    return size;
+}
+
+void CInputForm::MeasureRows()
+{
+    const CSize size = MeasureSampleChar();
+    SetRowMetrics(size.cy + 1, 5 * size.cx);
+}
+
+void CInputForm::ShowRowTable(InputRowTable& table)
+{
+    m_dropButton.Hide();
+    m_pCells = table.Cells();
+    m_nRows = m_nSetRows = table.Rows();
+    m_nCols = 2;
+    m_nCurRow = 0;
+    m_nCurCol = 1;
+    m_nTopRow = 0;
+    m_nObjectKind = kObjectNone;
+    m_bActive = TRUE;
+    UpdateScrollBar(FALSE);
+}
+
+void CInputForm::SetEditorText(const CString& text)
+{
+    if (!m_pEditor)
+        return;
+    m_pEditor->SetText(&text);
+    m_pEditor->SetCaretOffset(text.GetLength());
 }
 
 void CInputForm::Clear()

@@ -231,14 +231,35 @@ protected:
     void BuildFieldRows(InputRowTable& table);
     void BuildListItemRows();
     virtual void MeasureRows();
+    // The size of "长" in the font the cells are drawn in.
+    CSize MeasureSampleChar();
+    void SetRowMetrics(int rowHeight, int labelWidth)
+    {
+        m_nRowHeight = rowHeight;
+        m_nLabelWidth = labelWidth;
+    }
+    // Offers the current value cell's choices through the drop button.
+    virtual void OfferChoices();
+
+    // What a one-row variant of the grid works on.
+    void ShowRowTable(InputRowTable& table);
+    InputCell& CurrentValueCell() { return m_pCells[m_nCurRow * 2 + 1]; }
+    void ShowChoiceButton(CPoint at, CStringList* choices, CStringArray* hints);
+    CRect GetCellRect(int row, int column) const;
+    void DrawCells(CDC* dc);
+    void StoreEditorText();
+    void SetEditorText(const CString& text);
+
+    CWnd* m_pOwnerWnd = nullptr;
+    BOOL m_bActive = FALSE;
+    BOOL m_bModified = FALSE;
+    int m_nObjectKind = kObjectNone;
 
 private:
     // Geometry and drawing.
-    CRect GetCellRect(int row, int column) const;
     BOOL HitTest(CPoint point, int* row, int* column) const;
     CRect GetEmptyAreaRect() const;
     void DrawGrid(CDC* dc);
-    void DrawCells(CDC* dc);
     int DrawCell(CDC* dc, int row, int column, BOOL usePainter);
     void RedrawCell(int row, int column);
     // Draws the value being edited, keeping its text and caret.
@@ -252,10 +273,7 @@ private:
     int VisibleRowCount() const;
     void ShowAllRows(BOOL show);
     void SwitchRowSet(int kind, InputRowTable* table, int subkind = -1);
-    void StoreEditorText();
     // Choices.
-    void OfferChoices();
-    void ShowChoiceButton(CPoint at, CStringList* choices, CStringArray* hints);
     void OnChoicePicked();
     void CommitTableUnitChoice(int row, int index);
     void CommitKeyChoice(const CString& picked);
@@ -296,15 +314,11 @@ private:
     const CString& LastChoice(int row) const;
     void SetRowEnabled(int row, BOOL enabled);
 
-    CWnd* m_pOwnerWnd = nullptr;
     CTableForm* m_pForm = nullptr;
     int m_nUnit = -1;
     CChoiceListWnd m_choiceList;
     int m_nRowHeight = 18;
     int m_nLabelWidth = 60;
-    BOOL m_bActive = FALSE;
-    BOOL m_bModified = FALSE;
-    int m_nObjectKind = kObjectNone;
     std::unique_ptr<CMaxLengthTextUnit> m_pEditor;
     std::unique_ptr<CMaxLengthTextUnit> m_pPainter;
     CSpinButton m_dropButton;

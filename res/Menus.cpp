@@ -384,6 +384,25 @@ const MenuItemTemplate kTableRecordPopup[] = {
     {1, 0, nullptr, S},               {1, 33125, "记录提示"},
 };
 
+// The design menu of a record form (PopupForRegular): its 插入 popup
+// (RegularInsert) holds the record-area and form-list edits.
+const MenuItemTemplate kRegularFormPopup[] = {
+    {0, 0, "PopupForRegular", P},
+    {1, 0, "插入", P},
+    {2, 32895, "插入列..."},
+    {2, 32897, "删除当前列"},
+    {2, 0, nullptr, S},
+    {2, 32911, "添加页眉"},
+    {2, 32912, "添加页脚"},
+    {2, 32914, "删除页眉"},
+    {2, 32915, "删除页脚"},
+    {2, 0, nullptr, S},
+    {2, 32886, "删除当前表单"},
+    {1, 0, nullptr, S},
+    {1, 32903, "选择当前行"},
+    {1, 32904, "选择当前列"},
+};
+
 } // namespace
 
 void RegisterShellMenus()
@@ -403,6 +422,7 @@ void RegisterShellMenus()
     RegisterMenuResource(kSlaveMenu, kSlavePopup);
     RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
+    RegisterMenuResource(ResId::kRegularFormMenu, kRegularFormPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);

@@ -14,6 +14,7 @@ constexpr UINT kBrowseMenu = 262;    // the runtime's menu bar, which browse mod
 constexpr UINT kDesignToolBar = 128; // the designer's 主要工具, with the font boxes over three slots
 constexpr UINT kTableToolBar = 133;  // the designer's 表格工具
 constexpr UINT kCellMenu = 255;      // context menu of a cell of a form not bound to a database
+constexpr UINT kRegularFormMenu = 209; // design menu of a record form (kinds 32 to 63)
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kPreviewKeys = 0xF00A; // accelerators of a print preview
 constexpr UINT kPreviewBar = 0xE807;  // the print preview's bar

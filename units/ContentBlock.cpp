@@ -10,6 +10,7 @@
 #include "units/ObjectInRect.h"
 #include "units/Unit.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -120,19 +121,60 @@ void CContentBlock::ResetText(const RunFormat* format)
     m_counters = SavedRecordCounters();
     m_saved = SavedRowPosition();
 
-    RunFormat* run = CopyBlock(format ? *format : DefaultContentRunFormat());
-    run->charCount = 0;
-    run->object = nullptr;
     LayoutLine* line = NewBlock<LayoutLine>();
     line->runs = new myCPtrList;
-    line->currentRun = line->runs->AddTail(run);
+    line->runs->AddTail(NewBlock<RunFormat>());
+    StartEmptyLine(line, format);
+    m_lines.AddTail(line);
+    m_texts.AddTail(CString());
+}
+
+void CContentBlock::StartEmptyLine(LayoutLine* line, const RunFormat* format)
+{
+    RunFormat* run = static_cast<RunFormat*>(line->runs->GetHead());
+    *run = format ? *format : DefaultContentRunFormat();
+    run->charCount = 0;
+    run->object = nullptr;
+    myCPtrList* runs = line->runs;
+    std::memset(static_cast<void*>(line), 0, sizeof *line);
+    line->runs = runs;
+    line->currentRun = runs->GetHeadPosition();
     line->alignment = kDefaultAlignment;
     line->hardBreak = 1;
     line->spacingPixels = kDefaultSpacing;
     line->spacingPoints = kDefaultSpacing;
     CUnit::CalcLineHeight(line);
-    m_lines.AddTail(line);
-    m_texts.AddTail(CString());
+}
+
+void CContentBlock::Renew(const RunFormat* format)
+{
+    DeleteNestedRows();
+    m_aux.clear();
+    m_bAuxOwned = 1;
+    m_crBack = COLORREF(-1);
+    m_nVertAlign = 1;
+    m_bReload = 0;
+    m_strDescription.Empty();
+    m_nFlag = 1;
+    m_strSecond.Empty();
+    m_bModified = 0;
+    m_binary = CBinaryCell();
+    m_binary.ReadFrom(&m_contents, &m_data);
+    LayoutLine* line = FirstLine();
+    if (m_lines.GetCount() != 1 || m_texts.GetCount() != 1 || !line->runs || line->runs->GetCount() != 1) {
+        ResetText(format);
+        return;
+    }
+    // What ResetText does, on the line and run the cell has.
+    FreeObjects();
+    m_contents.clear();
+    FreeData();
+    delete m_pRecordset;
+    m_pRecordset = nullptr;
+    m_counters = SavedRecordCounters();
+    m_saved = SavedRowPosition();
+    StartEmptyLine(line, format);
+    m_texts.GetHead().Empty();
 }
 
 LayoutLine* CContentBlock::FirstLine() const
@@ -148,8 +190,9 @@ RunFormat* CContentBlock::FirstRun() const
 
 int CContentBlock::SetText(const CString& text)
 {
-    // The same text keeps what the cell holds besides it.
-    if (text == GetText())
+    // The same text keeps what the cell holds besides it. A one-paragraph
+    // cell (every cell a page of records loads) is compared without joining.
+    if (m_texts.GetCount() == 1 ? text == m_texts.GetHead() : text == GetText())
         return 0;
     m_contents.clear();
     SetDataBuffer(nullptr, 0);
@@ -170,7 +213,7 @@ int CContentBlock::SetText(const CString& text)
     int start = 0;
     for (bool firstPiece = true;; firstPiece = false) {
         const int end = text.Find('\n', start);
-        const CString piece = text.Mid(start, (end < 0 ? text.GetLength() : end) - start);
+        const CString piece = start == 0 && end < 0 ? text : text.Mid(start, (end < 0 ? text.GetLength() : end) - start);
         LayoutLine* line = first;
         if (!firstPiece) {
             line = CopyLine(*first);

@@ -77,6 +77,10 @@ public:
     // One empty paragraph in a run of the format (null: the default) and
     // nothing else: no contents, data, record set or saved position.
     void ResetText(const RunFormat* format = nullptr);
+    // The cell as a new one (reload 0, the format given) without freeing and
+    // making again its line and run: forms renew the cells of the rows they
+    // load page after page.
+    void Renew(const RunFormat* format = nullptr);
     // 0 when the text is the same byte for byte; else the paragraphs are
     // made again from the text split at '\n' and 1.
     int SetText(const CString& text);
@@ -205,6 +209,8 @@ private:
     template <class F> void ForEachCell(F&& f);
     template <class F> void ForEachCell(F&& f) const;
     void FreeTextModel();
+    // The line as a new cell's only line, its one run a copy of the format.
+    static void StartEmptyLine(LayoutLine* line, const RunFormat* format);
     void FreeObjects();
     void FreeData();
     LayoutLine* FirstLine() const;

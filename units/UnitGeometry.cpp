@@ -20,6 +20,18 @@ void ForEachRun(myCPtrList* lines, Fn fn)
     }
 }
 
+// A run's sizes in points made device pixels at the zoom. The zoom is asked
+// of the host view once per unit, not per run: laying out a file asks for
+// every run of every unit.
+void RunSizesToDevice(RunFormat* run, float zoom)
+{
+    run->font.lfHeight = -CScreenScale::PointsToPixelsY(run->pointSize, zoom);
+    run->font.lfWidth = CScreenScale::PointsToPixelsX(run->pointWidth, zoom);
+    run->effectXPixels = CScreenScale::IntPointsToPixelsX(run->effectXPoints, zoom);
+    run->effectYPixels = CScreenScale::IntPointsToPixelsY(run->effectYPoints, zoom);
+    run->extraPixels = CScreenScale::IntPointsToPixelsX(run->extraPoints, zoom);
+}
+
 } // namespace
 
 void CUnit::MoveSelectionY(int dy)
@@ -173,11 +185,7 @@ void CUnit::ConvertRunFontSize(RunFormat* run, int toDevice) const
 {
     const float zoom = GetZoom();
     if (toDevice) {
-        run->font.lfHeight = -CScreenScale::PointsToPixelsY(run->pointSize, zoom);
-        run->font.lfWidth = CScreenScale::PointsToPixelsX(run->pointWidth, zoom);
-        run->effectXPixels = CScreenScale::IntPointsToPixelsX(run->effectXPoints, zoom);
-        run->effectYPixels = CScreenScale::IntPointsToPixelsY(run->effectYPoints, zoom);
-        run->extraPixels = CScreenScale::IntPointsToPixelsX(run->extraPoints, zoom);
+        RunSizesToDevice(run, zoom);
     } else {
         run->pointSize = CScreenScale::PixelsToPointsY(std::abs(run->font.lfHeight)) / zoom;
         run->pointWidth = CScreenScale::PixelsToPointsX(std::abs(run->font.lfWidth)) / zoom;
@@ -193,7 +201,7 @@ void CUnit::RescaleToZoom()
         LayoutLine* line = static_cast<LayoutLine*>(m_pLineList->GetNext(p));
         line->spacingPixels = CScreenScale::PointsToPixelsY(float(line->spacingPoints), zoom);
         for (POSITION r = line->runs->GetHeadPosition(); r;)
-            ConvertRunFontSize(static_cast<RunFormat*>(line->runs->GetNext(r)), 1);
+            RunSizesToDevice(static_cast<RunFormat*>(line->runs->GetNext(r)), zoom);
         CalcLineHeight(line);
     }
     if (m_posLine)

@@ -82,6 +82,14 @@ int RunCharWidth(CDC* dc, CCharWidthCache& widths, const char* p, int bytes, con
     return w + run->extraPixels - widths.Overhang(dc);
 }
 
+// The document a walk over widths passes on. Only a printed inline object is
+// measured through it: the screen's layout of a file places every unit's line
+// without asking the view for it.
+CFormDocument* WidthDocument(const CUnit& unit, CDC* dc)
+{
+    return dc && !dc->IsPrinting() ? nullptr : unit.GetDocument();
+}
+
 int CountSpaces(const CString& text, bool fromEnd)
 {
     const int n = text.GetLength();
@@ -355,7 +363,7 @@ int CUnit::GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text
 
 void CUnit::FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const
 {
-    const WidthWalk walk = WalkWidths(dc, line, *text, text->GetLength(), place->lineX, GetDocument());
+    const WidthWalk walk = WalkWidths(dc, line, *text, text->GetLength(), place->lineX, WidthDocument(*this, dc));
     place->lineX = walk.width;
     place->firstRun = walk.run;
     place->firstRunIndex = walk.runIndex;
@@ -376,7 +384,7 @@ void CUnit::PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* t
     const int left = m_rcText.left;
     const int right = m_rcText.right;
     const int room = right - left;
-    CFormDocument* doc = GetDocument();
+    CFormDocument* doc = WidthDocument(*this, dc);
     *place = LinePlacement();
     place->lineX = place->textX = left;
 

@@ -10,7 +10,8 @@ bool IsLead(char c) { return IsDBCSLeadByte(BYTE(c)); }
 // A byte that may follow a lead byte in a GBK character. A lead byte before
 // anything else (a quote, a blank, the end) is a character of its own, as
 // the engine's SQL lexer reads it.
-bool IsTrail(char c) { return BYTE(c) >= 0x40 && BYTE(c) <= 0xFE && BYTE(c) != 0x7F; }
+constexpr BYTE kFirstTrailByte = 0x40;
+bool IsTrail(char c) { return BYTE(c) >= kFirstTrailByte && BYTE(c) <= 0xFE && BYTE(c) != 0x7F; }
 
 bool IsAsciiSpace(char c)
 {
@@ -226,6 +227,14 @@ int CString::Find(char ch, int start) const
 {
     if (start < 0)
         start = 0;
+    // A byte below the trail range (a line break, a tab) is never half of a
+    // double-byte character: every one of them is found as it stands.
+    if ((unsigned char)ch < kFirstTrailByte) {
+        if (start >= GetLength())
+            return -1;
+        const void* at = std::memchr(m_s.data() + start, ch, m_s.size() - size_t(start));
+        return at ? int(static_cast<const char*>(at) - m_s.data()) : -1;
+    }
     for (int i = 0; i < GetLength();) {
         const int cl = GbkCharLength(m_s.data() + i, m_s.data() + m_s.size());
         if (i >= start && cl == 1 && m_s[size_t(i)] == ch)

@@ -350,8 +350,21 @@ void CString::FormatV(const char* fmt, va_list args)
 
 CString ScientificText(double value, int digits)
 {
+    // Record-bound forms print every double they load: widened in place.
     char buffer[48];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                   std::max(digits, 0)).ptr;
-    return CString(WidenExponent(std::string(buffer, end)));
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::scientific,
+                              std::max(digits, 0)).ptr;
+    char* exponent = std::find(buffer, end, 'e');
+    if (exponent != end) {
+        char* d = exponent + 1;
+        if (d < end && (*d == '+' || *d == '-'))
+            ++d;
+        const long width = long(end - d);
+        if (width > 0 && width < 3) {
+            std::memmove(d + 3 - width, d, size_t(width));
+            std::memset(d, '0', size_t(3 - width));
+            end += 3 - width;
+        }
+    }
+    return CString(buffer, int(end - buffer));
 }

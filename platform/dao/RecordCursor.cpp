@@ -1480,13 +1480,41 @@ std::vector<JetCell> RecordCursor::NewRow()
     return row;
 }
 
+sqlite3_stmt* RecordCursor::WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx)
+{
+    for (auto& [text, st] : m_writes)
+        if (text == sql) {
+            sqlite3_reset(st.get());
+            sqlite3_clear_bindings(st.get());
+            return st.get();
+        }
+    // A cursor writes a handful of different statements; more are not kept.
+    constexpr size_t kKeptWrites = 8;
+    if (m_writes.size() >= kKeptWrites)
+        m_writes.erase(m_writes.begin());
+    m_writes.emplace_back(sql, m_c.Prepare(sql, guard, ctx));
+    return m_writes.back().second.get();
+}
+
+void RecordCursor::StepKept(const std::string& sql)
+{
+    sqlite3_stmt* st = WriteStatement(sql, Guard::Internal);
+    const int rc = m_c.StepWrite(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
+}
+
 void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
     for (const std::string& table : m_plan->baseTables)
         m_c.CheckWritable(table, this);
     const size_t nBase = m_plan->baseTables.size();
     std::vector<int64_t> key(nBase, INT64_MIN);
-    m_c.Exec("SAVEPOINT jet_write");
+    // One INSERT is atomic by itself; the rows of a joined set go in together.
+    const bool together = nBase > 1;
+    if (together)
+        StepKept("SAVEPOINT jet_write");
     try {
         for (size_t b = 0; b < nBase; ++b) {
             std::string cols, marks;
@@ -1503,15 +1531,20 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
             const std::string sql = binds.empty() ? "INSERT INTO " + Q(m_plan->baseTables[b]) + " DEFAULT VALUES"
                                                   : "INSERT INTO " + Q(m_plan->baseTables[b]) + " (" + cols + ") VALUES (" + marks + ")";
-            Stmt st = m_c.Prepare(sql, Guard::Action, ctx);
+            sqlite3_stmt* st = WriteStatement(sql, Guard::Action, ctx);
             for (size_t k = 0; k < binds.size(); ++k)
-                BindCell(st.get(), int(k) + 1, *binds[k]);
-            Step(m_c, st.get(), ctx);
+                BindCell(st, int(k) + 1, *binds[k]);
+            Step(m_c, st, ctx);
+            sqlite3_reset(st);
             key[b] = sqlite3_last_insert_rowid(m_c.Handle());
         }
-        m_c.Exec("RELEASE jet_write");
+        if (together)
+            StepKept("RELEASE jet_write");
     } catch (...) {
-        sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
+        for (auto& kept : m_writes)
+            sqlite3_reset(kept.second.get());
+        if (together)
+            sqlite3_exec(m_c.Handle(), "ROLLBACK TO jet_write; RELEASE jet_write", nullptr, nullptr, nullptr);
         throw;
     }
     if (m_kind == Kind::Table) {

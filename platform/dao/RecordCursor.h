@@ -133,6 +133,11 @@ private:
                                                      bool appendOnly, const std::vector<COleVariant>& params);
     void Describe(sqlite3_stmt* st, int firstColumn);
     void StartFill();
+    // A write statement prepared once for the cursor and reset for each use:
+    // adding record after record parses its INSERT only once.
+    sqlite3_stmt* WriteStatement(const std::string& sql, Guard guard, const WriteContext& ctx = {});
+    // Runs a statement without parameters kept by WriteStatement.
+    void StepKept(const std::string& sql);
     bool EnsureFetched(int64_t count);
     void ResumeFill();
     int64_t FillKey(size_t base) const; // the fill statement's key of a base table
@@ -216,6 +221,7 @@ private:
     bool m_rowGone = false;
     std::string m_lastModified;
     EditBuffer m_edit;
+    std::vector<std::pair<std::string, Stmt>> m_writes; // by their SQL, see WriteStatement
 };
 
 } // namespace jet

@@ -152,6 +152,16 @@ void CDialog::SelectTextOnFocus(int nIDC)
         edit->installEventFilter(new SelectOnFocusFilter(edit));
 }
 
+void CDialog::MoveLabelTo(int nIDPlace, CWnd* pWnd)
+{
+    CWnd* place = GetDlgItem(nIDPlace);
+    if (!place || !pWnd || !place->GetWidget() || !pWnd->GetWidget())
+        return;
+    for (QLabel* label : place->GetWidget()->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == place->GetWidget())
+            label->setBuddy(pWnd->GetWidget());
+}
+
 void AddDialogSearchPath(const char* folder)
 {
     const QString dir = CString(folder).ToQString();

@@ -64,6 +64,9 @@ public:
     // The edit selects its whole text each time it receives the focus (the
     // selection is posted, so that the click that focused it does not undo it).
     void SelectTextOnFocus(int nIDC);
+    // The label that names control nIDPlace (a placeholder of the layout)
+    // names pWnd instead, a window made over the placeholder's area.
+    void MoveLabelTo(int nIDPlace, CWnd* pWnd);
 
     // Runs the update handlers of the dialog's controls through pTarget (at WM_KICKIDLE).
     void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);

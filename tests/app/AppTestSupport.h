@@ -6,6 +6,7 @@
 #include "app/ZarnApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/Wnd.h"
 #include "tests/ModalAnswers.h"
@@ -22,6 +23,15 @@
 #include <memory>
 
 namespace AppTest {
+
+// Whether a window's update handler enables the command.
+inline bool Offered(CCmdTarget* target, UINT id)
+{
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnableChanged && ui.m_bEnabled;
+}
 
 // Where the programs' settings live in this test run.
 inline QString SettingsFile()
@@ -67,6 +77,18 @@ protected:
         m_app.reset();
         m_app = std::make_unique<CZarnApp>(variant);
         return m_app->InitInstance() ? m_app->MainFrame() : nullptr;
+    }
+    // Starts the program `variant` on the project `path`, its window 1000 × 700.
+    CMainFrame* StartOn(const CProgramVariant& variant, const CString& path)
+    {
+        m_app.reset();
+        m_app = std::make_unique<CZarnApp>(variant);
+        m_app->SetShellArgument(path);
+        if (!m_app->InitInstance())
+            return nullptr;
+        CMainFrame* frame = m_app->MainFrame();
+        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        return frame;
     }
     std::unique_ptr<CZarnApp> m_app;
 };

@@ -109,7 +109,12 @@ TEST_F(BindingPanesScreen, TheFieldPaneEditsTheUnitsDefinitionThatTheProjectKeep
     ASSERT_TRUE(QFile::exists(project));
 
     // The designer again, on the saved project: the unit keeps its field.
-    view = Screen::ReopenItemInDesigner(m_app, project, "客户");
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    frame = StartOn(CProgramVariant::Designer(), CString::FromQString(project));
+    ASSERT_NE(frame, nullptr);
+    Screen::Settle();
+    view = Screen::OpenDesignItem(frame, "客户");
     ASSERT_NE(view, nullptr);
     list = view->GetFormList();
     ASSERT_EQ(list->GetCount(), 1);

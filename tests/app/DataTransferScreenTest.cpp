@@ -1,20 +1,86 @@
-// 数据传递... and 数据迁移... in the started runtime on the example: the rows of
-// sales.mdb's 订单明细 reach a second SQLite database through the mapping, one
-// of them converted by a typed rule.
+// 数据传递... in the started runtime and designer on the example: the rows of
+// sales.mdb's tables reach a second SQLite database through the mapping, with
+// rules picked in the rule editor; 添加到 on a record list's records.
 #include "calc/ExceptionText.h"
 #include "calc/VariantText.h"
 #include "dialogs/DlgAppToTable.h"
+#include "dialogs/DropCellList.h"
+#include "forms/ChoiceListWnd.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/ModalAnswers.h"
+#include "tests/TestTables.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
+
+#include <initializer_list>
+#include <memory>
 
 namespace {
 
-class DataTransferScreen : public ExampleProgramTest {
+// What a person does in the transfer dialogs, in either program.
+struct TransferDialogUser {
+    // A person opens the drop-down list and steps down to `text`.
+    static void Pick(QDialog* d, const char* label, const char* text)
+    {
+        auto* combo = qobject_cast<QComboBox*>(Screen::Field(d, label));
+        ASSERT_NE(combo, nullptr) << label;
+        combo->setFocus();
+        for (int i = 0; i < combo->count() && combo->currentText() != Screen::Text(text); ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentText(), Screen::Text(text));
+        Screen::Settle();
+    }
+    // The row's source cell offers its candidates; keys step to `name`.
+    static void PickSource(QTreeWidget* map, int row, const char* name)
+    {
+        Screen::Click(map, map->topLevelItem(row));
+        Screen::Settle();
+        auto* list = dynamic_cast<CDropCellList*>(CWnd::FromWidget(map));
+        ASSERT_NE(list, nullptr);
+        CWnd* spin = list->GetDlgItem(CDropCellList::kSpinId);
+        ASSERT_TRUE(spin && spin->IsWindowVisible()) << "row " << row << " offers no source fields";
+        Screen::Click(spin, QPoint(4, 4));
+        Screen::Settle();
+        CChoiceListWnd& choices = list->GetChoiceList();
+        ASSERT_TRUE(choices.IsWindowVisible());
+        for (int i = 0; i < choices.GetDisplayItems().GetSize() && choices.GetItemLabel(choices.GetHotIndex()) != G(name); ++i)
+            Screen::Key(&choices, Qt::Key_Down);
+        ASSERT_EQ(U(choices.GetItemLabel(choices.GetHotIndex())), name);
+        Screen::Key(&choices, Qt::Key_Return);
+        Screen::Settle();
+    }
+    // The rule editor of the dialog's mapping list.
+    static CInputForm* RuleEditor(QDialog* d)
+    {
+        return dynamic_cast<CInputForm*>(CWnd::FromWidget(Screen::Field(d, "转换规则")));
+    }
+    // The rows of a query on a database file, fields joined by "|", rows ended by ";".
+    static std::string Rows(const CString& path, const char* sql)
+    {
+        CDaoDatabase db;
+        db.Open(path, FALSE, TRUE);
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, G(sql));
+        std::string out;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            for (int i = 0; i < rs.GetFieldCount(); ++i) {
+                const COleVariant value = rs.GetFieldValue(i);
+                // A double reads as a person writes it, not in its full precision.
+                out += value.vt == VT_R8 ? FormatString("%g", value.dblVal).GetString() : U(VariantToText(value));
+                out += i + 1 < rs.GetFieldCount() ? "|" : ";";
+            }
+        rs.Close();
+        db.Close();
+        return out;
+    }
+};
+
+class DataTransferScreen : public ExampleProgramTest, protected TransferDialogUser {
 protected:
     void SetUp() override
     {
@@ -28,45 +94,64 @@ protected:
         second = CString::FromQString(m_dir.filePath("second.mdb"));
         CDaoDatabase target;
         target.Create(second);
-        CDaoTableDef td(&target);
-        td.Create(G("明细"));
-        td.CreateField(G("明细号"), dbLong, 4);
-        td.CreateField(G("数量"), dbLong, 4);
-        td.CreateField(G("单价"), dbDecimal, 16);
-        td.Append();
+        MakeTestTable(target, "明细", {{"明细号", dbLong, 4}, {"数量", dbLong, 4}, {"单价", dbDouble, 8}});
         target.Close();
     }
-    // A person opens the drop-down list and steps down to `text`.
-    static void Pick(QDialog* d, const char* label, const char* text)
+    std::string SecondRows() { return Rows(second, "SELECT [明细号],[数量],[单价] FROM [明细] ORDER BY [明细号]"); }
+    CString second;
+};
+
+// The designer started on a fresh copy of the example, beside a second
+// database whose tables take the example's orders and a price list.
+class DataTransferDesignerScreen : public AppTest::ProgramTest, protected TransferDialogUser {
+protected:
+    void SetUp() override
     {
-        auto* combo = qobject_cast<QComboBox*>(Screen::Field(d, label));
-        ASSERT_NE(combo, nullptr) << label;
-        combo->setFocus();
-        for (int i = 0; i < combo->count() && combo->currentText() != Screen::Text(text); ++i)
-            QTest::keyClick(combo, Qt::Key_Down);
-        ASSERT_EQ(combo->currentText(), Screen::Text(text));
+        AppTest::ProgramTest::SetUp();
+        CStringArray messages;
+        const CString folder = CString::FromQString(m_dir.path());
+        ASSERT_TRUE(MakeExampleProject(folder, messages)) << (messages.GetSize() ? messages[0].ToUtf8() : "");
+        project = folder + "/" + ExampleProjectName();
+        second = folder + "/second";
+        CDaoDatabase db;
+        db.Create(second + ".mdb");
+        MakeTestTable(db, "订单副本", {{"订单号", dbLong, 4}, {"日期", dbText, 30}});
+        MakeTestTable(db, "价目", {{"名称", dbText, 20}, {"价", dbText, 20}});
+        MakeTestTable(db, "价格", {{"名称", dbText, 20}, {"价", dbDouble, 8}});
+        db.Execute(G("INSERT INTO [价目] VALUES ('钢笔', '1,234.50')"));
+        db.Close();
+        frame = StartOn(CProgramVariant::Designer(), project);
+        ASSERT_NE(frame, nullptr);
         Screen::Settle();
     }
-    std::string SecondRows()
+    // The target and source tables, then the row's source field and its
+    // rule, picked as a person picks them.
+    static void MapWithRule(QDialog* d, const char* target, const char* source, int row, const char* field,
+                            const char* rule)
     {
-        CDaoDatabase db;
-        db.Open(second, FALSE, TRUE);
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, G("SELECT [明细号],[数量],[单价] FROM [明细] ORDER BY [明细号]"));
-        std::string out;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            for (int i = 0; i < 3; ++i)
-                out += U(VariantToText(rs.GetFieldValue(i))) + (i < 2 ? "|" : ";");
-        rs.Close();
-        db.Close();
-        return out;
+        Pick(d, "目标表", target);
+        Pick(d, "源表", source);
+        auto* map = ChildById<QTreeWidget>(d, 1304);
+        ASSERT_GT(map->topLevelItemCount(), row);
+        EXPECT_EQ(map->topLevelItem(0)->text(3), map->topLevelItem(0)->text(0)) << "the same name and kind match";
+        EXPECT_EQ(map->topLevelItem(row)->text(3), QString()) << "another kind waits to be picked";
+        PickSource(map, row, field);
+        ASSERT_EQ(map->topLevelItem(row)->text(3), Screen::Text(field));
+        CInputForm* editor = RuleEditor(d);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(Screen::PickInGridRow(editor, "规则", rule)) << rule;
     }
+
+    QTemporaryDir m_dir;
+    CString project;
     CString second;
+    CMainFrame* frame = nullptr;
+    MessageRecorder recorder;
 };
 
 } // namespace
 
-TEST_F(DataTransferScreen, OrderLinesReachASecondDatabaseThroughTheirRules)
+TEST_F(DataTransferScreen, OrderLinesReachASecondDatabaseThroughTheMapping)
 {
     std::string report;
     ModalAnswers answers([&](QDialog* d) {
@@ -78,23 +163,10 @@ TEST_F(DataTransferScreen, OrderLinesReachASecondDatabaseThroughTheirRules)
         auto* map = ChildById<QTreeWidget>(d, 1304);
         ASSERT_EQ(map->topLevelItemCount(), 3);
         EXPECT_EQ(map->topLevelItem(0)->text(3), Screen::Text("明细号")) << "same name and kind match at once";
-        EXPECT_EQ(map->topLevelItem(2)->text(3), QString()) << "currency does not match a decimal by itself";
-
-        // 单价 from the drop-down of its source cell, with the rule of two decimals.
-        Screen::Click(map, map->topLevelItem(2));
-        Screen::Settle();
-        CWnd* spin = CWnd::FromWidget(map)->GetDlgItem(450);
-        ASSERT_TRUE(spin && spin->IsWindowVisible());
-        Screen::Click(spin, QPoint(4, 4));
-        Screen::Settle();
-        QWidget* choices = QApplication::focusWidget();
-        ASSERT_NE(choices, nullptr);
-        for (int i = 0; i < 6; ++i)
-            QTest::keyClick(choices, Qt::Key_Down);
-        QTest::keyClick(choices, Qt::Key_Return);
-        Screen::Settle();
+        EXPECT_EQ(map->topLevelItem(2)->text(3), QString()) << "currency does not match a double by itself";
+        // 单价 from the drop-down of its source cell; currency into double takes no rule.
+        PickSource(map, 2, "单价");
         EXPECT_EQ(map->topLevelItem(2)->text(3), Screen::Text("单价"));
-        ASSERT_TRUE(Screen::TypeInto(d, "转换规则", "2"));
         ASSERT_TRUE(Screen::Press(d, "导入"));
         Screen::Settle();
         report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
@@ -105,7 +177,7 @@ TEST_F(DataTransferScreen, OrderLinesReachASecondDatabaseThroughTheirRules)
     EXPECT_EQ(answers.seen, 1);
     EXPECT_NE(report.find("----------1----------"), std::string::npos) << report;
     EXPECT_NE(report.find("导入个数:  2个记录被导入。"), std::string::npos) << report;
-    EXPECT_EQ(report.find("提示信息"), std::string::npos) << "without the rule the decimal refuses: " << report;
+    EXPECT_EQ(report.find("提示信息"), std::string::npos) << report;
     EXPECT_EQ(SecondRows(), "1|3|12.5;2|5|6;");
 }
 
@@ -159,4 +231,42 @@ TEST_F(DataTransferScreen, AllTheDataOfARecordListIsAddedFromItsFirstRecord)
     EXPECT_NE(report.find("指定范围内的记录数:  3个。"), std::string::npos) << report;
     EXPECT_NE(report.find("导入个数:  3个记录被添加。"), std::string::npos) << report;
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [商品] WHERE [商品号] > 10"), 3);
+}
+
+// In the designer, 高级 > 数据传递...: the project typed as the source reads
+// its .mdb, the target typed without extension is second.mdb; a date format
+// picked for 日期 and a number format picked for the text 价 decide what the
+// two runs store.
+TEST_F(DataTransferDesignerScreen, PickedRulesDecideWhatTwoRunsStore)
+{
+    std::string report;
+    ModalAnswers answers([&](QDialog* d) {
+        std::unique_ptr<QDialog, void (*)(QDialog*)> closer(d, [](QDialog* open) {
+            if (open->isVisible())
+                open->reject();
+        });
+        ASSERT_TRUE(Screen::TypeInto(d, "目标数据库", second.ToUtf8().c_str()));
+        ASSERT_TRUE(Screen::TypeInto(d, "源数据库", project.ToUtf8().c_str()));
+        EXPECT_EQ(qobject_cast<QComboBox*>(Screen::Field(d, "目标表"))->count(), 3)
+            << "the target without extension lists second.mdb's tables";
+        MapWithRule(d, "订单副本", "订单", 1, "日期", "yyyy年MM月dd日");
+        EXPECT_TRUE(Screen::Press(d, "导入"));
+        Screen::Settle();
+
+        ASSERT_TRUE(Screen::TypeInto(d, "源数据库", (second + ".mdb").ToUtf8().c_str()));
+        MapWithRule(d, "价格", "价目", 1, "价", "02位小数,千位分隔符");
+        EXPECT_TRUE(Screen::Press(d, "导入"));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        EXPECT_TRUE(Screen::Press(d, "关闭"));
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"高级", "数据传递..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_NE(report.find("从数据库“" + U(ProjectDatabasePath(project)) + "”"), std::string::npos) << report;
+    EXPECT_NE(report.find("----------2----------"), std::string::npos) << report;
+    EXPECT_EQ(report.find("提示信息"), std::string::npos) << report;
+    EXPECT_EQ(Rows(second + ".mdb", "SELECT [订单号],[日期] FROM [订单副本] ORDER BY [订单号]"),
+              "1001|2026年01月05日;1002|2026年01月09日;");
+    EXPECT_EQ(Rows(second + ".mdb", "SELECT [名称],[价] FROM [价格]"), "钢笔|1234.5;");
 }

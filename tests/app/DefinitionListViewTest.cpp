@@ -43,12 +43,8 @@ protected:
         const CString folder = CString::FromUtf8(m_dir.path().toStdString());
         ASSERT_TRUE(MakeExampleProject(folder, messages));
         project = folder + "/" + ExampleProjectName();
-        m_app.reset();
-        m_app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
-        m_app->SetShellArgument(project);
-        ASSERT_TRUE(m_app->InitInstance());
-        frame = m_app->MainFrame();
-        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        frame = StartOn(CProgramVariant::Designer(), project);
+        ASSERT_NE(frame, nullptr);
         Activate();
         CZarnDockWnd* dock = frame->GetProjectWindow();
         ASSERT_NE(dock, nullptr);

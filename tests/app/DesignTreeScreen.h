@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/MainFrame.h"
-#include "app/ZarnApp.h"
 #include "app/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
@@ -14,7 +13,6 @@
 #include <QDialog>
 #include <QTreeWidget>
 
-#include <memory>
 #include <string>
 
 namespace Screen {
@@ -68,21 +66,10 @@ inline CZarnView* ActiveFormView(CMainFrame* frame)
     return child ? dynamic_cast<CZarnView*>(child->GetActiveView()) : nullptr;
 }
 
-// The running program closed, the designer started again on the saved
-// project, and the design tree's item that reads `name` opened by a double
-// click: its form view, or null.
-inline CZarnView* ReopenItemInDesigner(std::unique_ptr<CZarnApp>& app, const QString& project, const char* name)
+// The design tree's item that reads `name`, opened by a double click: its
+// form view, or null.
+inline CZarnView* OpenDesignItem(CMainFrame* frame, const char* name)
 {
-    app->m_pMainWnd->SendMessage(WM_CLOSE);
-    QApplication::processEvents();
-    app.reset();
-    app = std::make_unique<CZarnApp>(CProgramVariant::Designer());
-    app->SetShellArgument(CString::FromQString(project));
-    if (!app->InitInstance())
-        return nullptr;
-    CMainFrame* frame = app->MainFrame();
-    frame->MoveWindow(CRect(0, 0, 1000, 700));
-    Settle();
     auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
     QTreeWidgetItem* item = tree ? TreeItem(tree, name) : nullptr;
     if (!item)

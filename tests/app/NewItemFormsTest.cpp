@@ -105,8 +105,8 @@ TEST_F(NewItemForms, AStatisticsItemWithChartStartsWithAChartForm)
         if (n.holdsUnit && n.unit)
             ++units;
     });
-    EXPECT_EQ(units, 6 * 3) << "six rows of one column per statistic item";
+    EXPECT_EQ(units, 2 * 3 + 4) << "title, chart, label, last cell and two cells per statistic item";
     CRect rect;
     form->GetFormRect(&rect);
-    EXPECT_EQ(rect.Width(), 3 * 80);
+    EXPECT_EQ(rect.Width(), (3 + 1) * 80) << "the label and last cells take one column between them";
 }

@@ -119,9 +119,13 @@ TEST_F(PageBandScreen, AHeaderAddedAndSavedComesBackAsABandAndPrintsAtThePageTop
     ASSERT_TRUE(QFile::exists(project));
 
     // The designer again on the saved project.
-    view = Screen::ReopenItemInDesigner(m_app, project, "货品");
+    m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+    QApplication::processEvents();
+    frame = StartOn(CProgramVariant::Designer(), CString::FromQString(project));
+    ASSERT_NE(frame, nullptr);
+    Screen::Settle();
+    view = Screen::OpenDesignItem(frame, "货品");
     ASSERT_NE(view, nullptr);
-    frame = m_app->MainFrame();
     list = view->GetFormList();
     ASSERT_EQ(list->GetCount(), 3);
     header = list->GetFormAt(0);

@@ -1,7 +1,8 @@
 // The designer on a frame file holding a record form: a person selects
 // columns of one row with the mouse and chooses 求和 in the menu, types into
 // a source cell, saves and reopens the file, removes every calculation
-// with 取消计算 and takes that back with 撤消.
+// with 取消计算 and takes that back with 撤消; columns are inserted and
+// deleted from the form's own menu; every table line takes a new colour.
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
@@ -15,10 +16,14 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/grid/FormTestSupport.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +100,17 @@ protected:
         QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
         Screen::Settle();
     }
+    // A right click on the cell and the path through the menu it brings.
+    ::testing::AssertionResult ChooseInCellMenu(int row, int column, std::initializer_list<const char*> path)
+    {
+        QString missed;
+        Screen::ChooseInNextPopup(path, &missed);
+        Screen::RightClick(view, Cell(row, column));
+        Screen::Settle();
+        if (!missed.isEmpty())
+            return ::testing::AssertionFailure() << missed.toStdString();
+        return ::testing::AssertionSuccess();
+    }
     std::string Shown(int row, int column)
     {
         CString text;
@@ -150,4 +166,136 @@ TEST_F(RecordFormCalcScreen, ASumChosenInTheMenuFollowsTypingSurvivesSavingAndCo
     Screen::Type(Screen::Surface(view), "1");
     Screen::Click(view, Cell(0, 1));
     EXPECT_EQ(Shown(0, 3), "55.00") << "4 + 51: the restored sum follows edits";
+}
+
+// A right click on a cell brings the record form's design menu: 插入 >
+// 插入列... puts an empty column left of the current one, 插入 > 删除当前列
+// takes the current one away; both are taken back and made again from 编辑,
+// and the columns are stored with the form.
+TEST_F(RecordFormCalcScreen, ColumnsInsertedAndDeletedFromTheFormsMenuAreUndoneRedoneAndStored)
+{
+    Screen::Click(view, Cell(1, 2));
+    // The dialog 插入列 is answered with its defaults once it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK)) {
+                answer.stop();
+                ok->click();
+            }
+    });
+    answer.start(20);
+    ASSERT_TRUE(ChooseInCellMenu(1, 2, {"插入", "插入列..."}));
+    ASSERT_EQ(form->GetColumnCount(), kColumns + 1);
+    EXPECT_EQ(Shown(1, 2), "");
+    EXPECT_EQ(Shown(1, 3), "12");
+
+    Screen::Click(view, Cell(1, 4));
+    ASSERT_TRUE(ChooseInCellMenu(1, 4, {"插入", "删除当前列"}));
+    ASSERT_EQ(form->GetColumnCount(), kColumns);
+    EXPECT_EQ(Shown(1, 4), "14");
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetColumnCount(), kColumns + 1);
+    EXPECT_EQ(Shown(1, 4), "13");
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetColumnCount(), kColumns);
+    EXPECT_EQ(Shown(1, 2), "12");
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    ASSERT_EQ(form->GetColumnCount(), kColumns + 1);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    Open();
+    ASSERT_EQ(form->GetColumnCount(), kColumns + 1) << "the inserted column was stored";
+    EXPECT_EQ(Shown(1, 2), "");
+    EXPECT_EQ(Shown(1, 3), "12");
+}
+
+// The design menu selects the current cell's row or column, keeps 删除页眉
+// grey without a header, and deletes the form, which 撤消 brings back.
+TEST_F(RecordFormCalcScreen, TheFormsMenuSelectsTheCurrentRowOrColumnAndDeletesTheForm)
+{
+    Screen::Click(view, Cell(1, 2));
+    ASSERT_TRUE(ChooseInCellMenu(1, 2, {"选择当前列"}));
+    int first = -1, last = -1;
+    form->GetSelectedColumnRange(&first, &last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 2);
+    form->GetSelectedRowRange(&first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, form->GetRowLimit() - 1);
+
+    Screen::Click(view, Cell(2, 3));
+    ASSERT_TRUE(ChooseInCellMenu(2, 3, {"选择当前行"}));
+    form->GetSelectedRowRange(&first, &last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 2);
+    form->GetSelectedColumnRange(&first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, kColumns - 1);
+
+    // No page header to delete.
+    const ::testing::AssertionResult noHeader = ChooseInCellMenu(1, 1, {"插入", "删除页眉"});
+    EXPECT_FALSE(noHeader);
+    EXPECT_NE(std::string(noHeader.message()).find("greyed"), std::string::npos) << noHeader.message();
+
+    Screen::Click(view, Cell(1, 1));
+    ASSERT_TRUE(ChooseInCellMenu(1, 1, {"插入", "删除当前表单"}));
+    EXPECT_EQ(doc->m_formList.GetCount(), 0);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    ASSERT_EQ(doc->m_formList.GetCount(), 1);
+    form = dynamic_cast<CRegularForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Shown(1, 3), "13");
+}
+
+// 格式 > 表线... on a record form: 全部表线 with a new line colour reaches
+// the column lines and the border, and 撤消 gives the old colours back.
+TEST_F(RecordFormCalcScreen, AllTableLinesTakeTheColourChosenInTheLineDialogUntil撤消)
+{
+    constexpr int kAllLines = 1163, kLineColour = 1172;
+    auto colours = [this] {
+        std::vector<COLORREF> c;
+        for (int side = 0; side < 4; ++side)
+            c.push_back(form->GetBorderStyle(side).lineColour);
+        for (int i = 0; i < form->GetColumnCount(); ++i)
+            c.push_back(form->GetColumnLineStyle(i)->lineColour);
+        return c;
+    };
+    Screen::Click(view, Cell(1, 1));
+    const std::vector<COLORREF> before = colours();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* all = dialog ? AppTest::DialogControl<QAbstractButton>(dialog, kAllLines) : nullptr;
+        auto* colour = dialog ? AppTest::DialogControl<QComboBox>(dialog, kLineColour) : nullptr;
+        if (!all || !colour)
+            return;
+        answer.stop();
+        all->click();
+        // The box opens without a choice; its first colour is the lines' black.
+        colour->setFocus();
+        QTest::keyClick(colour, Qt::Key_Down);
+        QTest::keyClick(colour, Qt::Key_Down);
+        if (auto* ok = AppTest::DialogControl<QAbstractButton>(dialog, IDOK))
+            ok->click();
+    });
+    answer.start(20);
+    ASSERT_TRUE(Screen::Choose(frame, {"格式", "表线..."}));
+    Screen::Settle();
+    const std::vector<COLORREF> after = colours();
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i], before[i]) << "line " << i;
+        EXPECT_EQ(after[i], after[0]) << "line " << i;
+    }
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(colours(), before);
 }

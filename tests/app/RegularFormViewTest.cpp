@@ -1,8 +1,9 @@
 // A regular form in a real form view: the keys at the last cell, the mouse
 // selecting cells (the current cell never inverted, on the surface's pixels),
 // borders of odd widths, row heights of empty rows, clearing calculated
-// columns, the wheel over the record scroll bar, and the view's font, cut
-// and size commands on the cell selection.
+// columns, the wheel over the record scroll bar, the view's font, cut
+// and size commands on the cell selection, and the rules of the commands on
+// rows, columns and the form itself.
 #include "forms/TipWnd.h"
 #include "app/ZarnView.h"
 #include "calc/CellCalc.h"
@@ -19,15 +20,19 @@
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/View.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/ContentBlock.h"
 #include "units/LayoutLine.h"
 #include "units/RunFormat.h"
 #include "units/UnitField.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -60,6 +65,9 @@ public:
     // Until forms are bound to records, a test says this one is.
     int bound = 0;
     int IsBoundToDatabase() const override { return bound; }
+    // A page band is a form of its own kind; the rules only ask.
+    int header = 0;
+    int IsPageHeader() const override { return header; }
 };
 
 // The hover tip window as the project window will show it.
@@ -424,4 +432,72 @@ TEST(RegularFormView, TheViewsFontCutAndSizeCommandsReachTheSelectedCells)
     v.view->SendMessage(WM_COMMAND, Cmd::kEditCut);
     EXPECT_EQ(v.form->types.back(), 0x1870);
     EXPECT_TRUE(v.form->GetRowCellText(0, 1, nullptr).IsEmpty());
+}
+
+using AppTest::Offered;
+
+// 平均列宽 drops the remainder of the mean; the commands of the other form
+// kinds stay grey on a record form: 于表左 (table forms), the sub-row
+// commands (combined forms); 删除当前表单 is grey on a page band.
+TEST(RegularFormView, RowColumnAndFormCommandsFollowTheirRules)
+{
+    constexpr UINT kEqualColumns = 32880;
+    constexpr UINT kColumnAtLeft = 32771;
+    constexpr UINT kDeleteInnerRow = 32900;
+    constexpr UINT kInsertInnerRows = 32902;
+    constexpr UINT kDeleteCurrentForm = 32886;
+    RegularFormView v;
+    {
+        RegularFormView::FormDC dc(v);
+        v.form->SetSelectionRect(0, 0, 2, 0, 0);
+        CUIntArray widths;
+        for (const UINT w : {60u, 60u, 61u})
+            widths.Add(w);
+        v.form->SetSelectedColumnWidthsInBlock(widths);
+    }
+    ASSERT_EQ(v.form->GetColumnWidth(2), 61);
+    ASSERT_TRUE(Offered(v.view, kEqualColumns));
+    v.view->SendMessage(WM_COMMAND, kEqualColumns);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(v.form->GetColumnWidth(c), 60) << "column " << c;
+
+    EXPECT_FALSE(Offered(v.view, kColumnAtLeft));
+    EXPECT_FALSE(Offered(v.view, kDeleteInnerRow));
+    EXPECT_FALSE(Offered(v.view, kInsertInnerRows));
+    v.view->SendMessage(WM_COMMAND, kInsertInnerRows); // sent anyway: no dialog, nothing changes
+    EXPECT_TRUE(Offered(v.view, kDeleteCurrentForm));
+    v.form->header = 1;
+    EXPECT_FALSE(Offered(v.view, kDeleteCurrentForm));
+    v.view->SendMessage(WM_COMMAND, kDeleteCurrentForm);
+    EXPECT_EQ(v.list.GetCount(), 1);
+}
+
+// 表行高度 on a record form asks the one record row height (dialog 439, 5
+// to 100 pixels) rather than the heights of the selected rows.
+TEST(RegularFormView, RowHeightsOnARecordFormAskTheOneRecordRowHeight)
+{
+    constexpr UINT kRowHeights = 32798;
+    constexpr int kRecordRowHeightRecord = 0x18B5;
+    RegularFormView v;
+    v.form->bound = 1;
+    ASSERT_TRUE(Offered(v.view, kRowHeights));
+    std::string title;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* height = dialog ? AppTest::DialogControl<QLineEdit>(dialog, 1359) : nullptr;
+        auto* ok = dialog ? AppTest::DialogControl<QAbstractButton>(dialog, IDOK) : nullptr;
+        if (!height || !ok)
+            return;
+        answer.stop();
+        title = dialog->windowTitle().toStdString();
+        height->setText("42");
+        ok->click();
+    });
+    answer.start(10);
+    v.view->SendMessage(WM_COMMAND, kRowHeights);
+    EXPECT_EQ(title, "规则表行高度");
+    EXPECT_EQ(v.form->GetRecordRowHeight(), 42);
+    ASSERT_FALSE(v.form->types.empty());
+    EXPECT_EQ(v.form->types.back(), kRecordRowHeightRecord);
 }

@@ -20,6 +20,7 @@
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignTreeScreen.h"
+#include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/SpinButton.h"
@@ -36,12 +37,6 @@ constexpr int kFormTop = 16;
 constexpr int kCellWidth = 60;
 constexpr int kCellHeight = 30;
 
-QString WithoutBlanks(QString text)
-{
-    text.remove(' ');
-    text.remove(QChar(0x3000));
-    return text;
-}
 
 class ScreenRoad : public AppTest::ProgramTest {
 protected:
@@ -66,77 +61,6 @@ protected:
     CInputForm* Grid(CMainFrame* frame)
     {
         return dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
-    }
-    // The property row whose label reads `label`; -1 for none.
-    static int RowOf(CInputForm* grid, const char* label)
-    {
-        for (int row = 0; row < grid->GetRowsShown(); ++row)
-            if (const CString* text = grid->Cells()[row * 2].pText;
-                text && WithoutBlanks(text->ToQString()) == WithoutBlanks(Screen::Text(label)))
-                return row;
-        return -1;
-    }
-    // A click on the first row in sight, then arrow keys down to the row that reads `label`.
-    static bool GoToRow(CInputForm* grid, const char* label)
-    {
-        const int row = RowOf(grid, label);
-        if (row < 0)
-            return false;
-        Screen::Click(grid, QPoint(grid->GetLabelWidth() + 10, grid->GetRowHeight() / 2));
-        while (grid->GetCurrentRow() < row) {
-            const int before = grid->GetCurrentRow();
-            Screen::Key(grid, Qt::Key_Down);
-            if (grid->GetCurrentRow() == before)
-                return false;
-        }
-        while (grid->GetCurrentRow() > row) {
-            const int before = grid->GetCurrentRow();
-            Screen::Key(grid, Qt::Key_Up);
-            if (grid->GetCurrentRow() == before)
-                return false;
-        }
-        return true;
-    }
-    static bool TypeInRow(CInputForm* grid, const char* label, const char* utf8)
-    {
-        if (!GoToRow(grid, label))
-            return false;
-        Screen::Key(grid, Qt::Key_End);
-        for (int i = grid->GetEditorText().ToQString().size(); i > 0; --i)
-            Screen::Key(grid, Qt::Key_Backspace);
-        Screen::Type(Screen::Surface(grid), utf8);
-        return true;
-    }
-    // The mouse over the row's value brings its drop button; a click on it,
-    // then the list's keys to the choice that reads `utf8`.
-    static bool PickInRow(CInputForm* grid, const char* label, const char* utf8)
-    {
-        if (!GoToRow(grid, label))
-            return false;
-        const int row = grid->GetCurrentRow();
-        Screen::Hover(grid, QPoint(grid->GetLabelWidth() + 10,
-                                   (row - grid->GetTopRow()) * grid->GetRowHeight() + grid->GetRowHeight() / 2));
-        const CStringList* choices = grid->Cells()[row * 2 + 1].pChoices;
-        CSpinButton& drop = grid->GetDropButton();
-        if (!choices || !drop.IsWindowVisible())
-            return false;
-        int index = -1, i = 0;
-        for (POSITION p = choices->GetHeadPosition(); p; ++i)
-            if (choices->GetNext(p).ToQString() == Screen::Text(utf8))
-                index = i;
-        if (index < 0)
-            return false;
-        Screen::Click(&drop, QPoint(drop.GetSize() / 2, drop.GetSize() / 2));
-        CChoiceListWnd& list = grid->GetChoiceList();
-        if (!list.IsWindowVisible())
-            return false;
-        for (int up = 0; up < choices->GetCount(); ++up)
-            Screen::Key(&list, Qt::Key_Up);
-        for (int down = 0; down < index; ++down)
-            Screen::Key(&list, Qt::Key_Down);
-        Screen::Key(&list, Qt::Key_Return);
-        Screen::Settle();
-        return Screen::Text(utf8) == grid->GetValue(row).ToQString();
     }
     static void ClickCell(CZarnView* view, int column)
     {
@@ -184,16 +108,16 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
     CInputForm* grid = Grid(frame);
     ASSERT_NE(grid, nullptr);
     ClickCell(view, 0);
-    ASSERT_TRUE(TypeInRow(grid, "字段名称", "名称"));
-    ASSERT_TRUE(TypeInRow(grid, "数据长度", "20"));
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "字段名称", "名称"));
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "数据长度", "20"));
     ClickCell(view, 1);
-    ASSERT_TRUE(TypeInRow(grid, "字段名称", "数量"));
-    ASSERT_TRUE(PickInRow(grid, "数据类型", "长整型"));
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "字段名称", "数量"));
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "数据类型", "长整型"));
     ClickCell(view, 2);
-    ASSERT_TRUE(TypeInRow(grid, "字段名称", "日期"));
-    ASSERT_TRUE(PickInRow(grid, "数据类型", "日期"));
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "字段名称", "日期"));
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "数据类型", "日期"));
     ClickCell(view, 0);
-    EXPECT_EQ(U(grid->GetValue(RowOf(grid, "字段名称"))), "名称") << "the grid shows the first field again";
+    EXPECT_EQ(U(grid->GetValue(Screen::GridRowOf(grid, "字段名称"))), "名称") << "the grid shows the first field again";
 
     // 保存 into the file the save dialog is given, then 高级 > 创建数据库....
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));

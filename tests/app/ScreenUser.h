@@ -157,6 +157,40 @@ inline void ChooseInNextPopup(const char* text)
     poll->start();
 }
 
+// The next popup menu is walked as a person does: each entry of `path` is
+// clicked once its menu is on the screen, sub-menus opening on the way. A
+// missing or greyed entry closes the menus and is written to `*missed`.
+inline void ChooseInNextPopup(std::initializer_list<const char*> path, QString* missed = nullptr)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QStringList steps;
+    for (const char* step : path)
+        steps << Text(step);
+    QObject::connect(poll, &QTimer::timeout, [poll, steps, missed, at = qsizetype(0), last = (QMenu*)nullptr]() mutable {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // The menu clicked last stays on top until its sub-menu shows.
+        if (!menu || menu == last || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        QAction* a = Entry(menu->actions(), steps[at]);
+        if (!a || (!a->menu() && !a->isEnabled())) {
+            if (missed)
+                *missed = steps.mid(0, at + 1).join(" > ") + (a ? " is greyed" : " is missing");
+            poll->stop();
+            poll->deleteLater();
+            CloseMenus();
+            return;
+        }
+        last = menu;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        if (++at == steps.size()) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+}
+
 // The button of `dialog` that reads `text`; null for none.
 inline QAbstractButton* Button(QWidget* dialog, const char* text)
 {
@@ -343,6 +377,17 @@ inline void Hover(CWnd* wnd, QPoint at)
     QTest::mouseMove(surface, at);
     QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &move);
+    QApplication::processEvents();
+}
+
+// A right click at `at`: the press and release, then the context menu the
+// window system asks for at that spot.
+inline void RightClick(CWnd* wnd, QPoint at)
+{
+    QWidget* surface = Surface(wnd);
+    QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
+    QApplication::sendEvent(surface, &menu);
     QApplication::processEvents();
 }
 

@@ -10,6 +10,8 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 
+#include <QFile>
+
 namespace {
 
 class UserAdminScreen : public ExampleProgramTest {
@@ -130,4 +132,56 @@ TEST_F(UserAdminScreen, AnOrdinaryUserWithoutAccessToATableNoLongerSeesIt)
     EXPECT_EQ(doc->m_users.GetSize(), 1);
     EXPECT_EQ(U(doc->GetCurrentUserName()), "张三");
     EXPECT_EQ(doc->GetObjectRight(G("商品"), doc->m_tables.m_kinds[doc->m_tables.Find(G("商品"))], 0), 8);
+}
+
+// 取消 after 访问控制 took new rights and another user was added: the project
+// file, trailer and all, and the document's rights stay as they were.
+TEST_F(UserAdminScreen, CancelKeepsTheUsersAndTheirRights)
+{
+    {
+        ModalAnswers answers([&](QDialog* d) {
+            While(AddSystemUser, [&] { Screen::Press(d, "添加用户..."); });
+            While(AddOrdinaryUser, [&] { Screen::Press(d, "添加用户..."); });
+            Screen::Press(d, "确定");
+        });
+        Command(Cmd::kUserManagement);
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    CZarnDoc* doc = view->GetDocument();
+    const auto fileBytes = [this] {
+        QFile file(project.ToQString());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    ASSERT_FALSE(before.isEmpty());
+    const int usersBefore = int(doc->m_users.GetSize());
+    const int goods = doc->m_tables.Find(G("商品"));
+    ASSERT_GE(goods, 0);
+    const DWORD kind = doc->m_tables.m_kinds[goods];
+
+    bool denied = false;
+    ModalAnswers again([&](QDialog* d) {
+        ClickRow(d, "张三");
+        While([&](QDialog* a) { DenyGoods(a); denied = true; }, [&] { Screen::Press(d, "访问控制..."); });
+        While([](QDialog* a) {
+            Screen::TypeInto(a, "用户名", "李四");
+            Screen::TypeInto(a, "口令", "pw-ls");
+            Screen::Press(a, "确定");
+        }, [&] { Screen::Press(d, "添加用户..."); });
+        EXPECT_EQ(Tree(d)->topLevelItemCount(), 3);
+        Screen::Press(d, "取消");
+    });
+    Command(Cmd::kUserManagement);
+    Screen::Settle();
+    ASSERT_EQ(again.seen, 1);
+    EXPECT_TRUE(denied);
+    EXPECT_EQ(fileBytes(), before) << "the project file and its trailer are untouched";
+    EXPECT_EQ(int(doc->m_users.GetSize()), usersBefore);
+    EXPECT_NE(FindUserObjectRight(doc->m_users, G("张三"), G("商品"), kind, 0), CUserInfo::RIGHT_NO_ACCESS)
+        << "张三 keeps his right on 商品";
+    CStringArray names, passwords, descriptions;
+    CWordArray levels;
+    ASSERT_TRUE(ReadSystemUsers(project, names, passwords, descriptions, levels));
+    EXPECT_EQ(names.GetSize(), 2);
 }

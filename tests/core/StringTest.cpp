@@ -14,6 +14,19 @@ namespace {
 // 乕 is 0x81 0x5B: its trail byte is '['.
 const char kTrailBracket[] = "\x81\x5B";
 
+TEST(CStringGbk, ALineBreakIsFoundWhereverItStands)
+{
+    // A lead byte before a line break is a character of its own.
+    const CString s = CString("\x81\n") + kTrailBracket + "\n\t";
+    const struct {
+        char ch;
+        int start, found;
+    } cases[] = {{'\n', 0, 1}, {'\n', 1, 1}, {'\n', 2, 4}, {'\n', 3, 4}, {'\n', 5, -1}, {'\n', 9, -1},
+                 {'\n', -3, 1}, {'\t', 0, 5},  {'[', 0, -1},  {'[', 3, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(s.Find(c.ch, c.start), c.found) << int(c.ch) << " from " << c.start;
+}
+
 TEST(CStringGbk, TrailBytesAreNeverCharacters)
 {
     CString s = CString("a") + kTrailBracket + "b[";

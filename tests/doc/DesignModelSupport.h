@@ -7,11 +7,14 @@
 #include "doc/DesignDefinitions.h"
 #include "doc/ZarnDoc.h"
 #include "grid/FormList.h"
+#include "grid/TableForm.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "tests/calc/MessageRecorder.h"
 #include "units/FieldType.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
@@ -85,6 +88,21 @@ inline void AddStatistics(CZarnDoc& doc, const char* name, DWORD kind, const cha
 {
     const Bytes blob = StatisticsBlob(kind, tableList, customCondition);
     doc.m_statistics.Add(G(name), blob.data(), DWORD(blob.size()), kind, CString(), CString(), 0);
+}
+
+// A table item whose blob holds one form of a row of three cells, built on
+// the host and committed as the designer commits an item's forms.
+inline void AddTableWithForm(CZarnDoc& doc, IFormHostView* host, CDC* dc, const char* name)
+{
+    doc.m_tables.Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
+    ASSERT_EQ(doc.OpenItemByName(G(name), 0x0000), 1);
+    auto* form = new CTableForm(host, dc, 1.0f);
+    const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, at.y);
+    int rows = 1, columns = 3;
+    ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
+    ASSERT_EQ(doc.CommitCurrentForm(0), 1);
+    doc.ResetCurrentItem();
 }
 
 struct ViewField {

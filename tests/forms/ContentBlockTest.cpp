@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,67 @@ TEST(ContentBlock, TheSameTextKeepsTheContentsAndAnotherFreesThem)
     EXPECT_EQ(cell.SetText(CString("y")), 1);
     EXPECT_TRUE(cell.GetContents().empty());
     EXPECT_TRUE(cell.IsModified());
+}
+
+// Forms renew the cells of the rows they load page after page: whatever the
+// cell held, it then stores, reads and shows as a new cell of that format.
+TEST(ContentBlock, ARenewedCellIsANewCell)
+{
+    RunFormat format = DefaultContentRunFormat();
+    format.pointSize = 14.0f;
+    const BYTE bytes[] = {1, 2, 3};
+    const std::vector<std::pair<const char*, std::function<void(CContentBlock&)>>> uses = {
+        {"one paragraph", [](CContentBlock& c) { c.SetText(CString("abc")); }},
+        {"two paragraphs", [](CContentBlock& c) { c.SetText(CString("a\nb")); }},
+        {"attributes", [](CContentBlock& c) {
+             c.SetText(CString("x"));
+             c.SetBackColour(RGB(1, 2, 3));
+             c.SetVertAlignment(2);
+             c.SetHorzAlignment(3);
+             c.SetDescription(CString("d"));
+         }},
+        {"contents", [&](CContentBlock& c) { c.SetContents(bytes, 3); }},
+        {"data", [&](CContentBlock& c) { c.SetDataBuffer(bytes, 3); }},
+        {"another format", [](CContentBlock& c) {
+             RunFormat big = DefaultContentRunFormat();
+             big.pointSize = 30.0f;
+             c.SetText(CString("y"));
+             c.SetDefaultFormat(&big);
+         }},
+        {"nested rows", [](CContentBlock& c) {
+             auto* block = new CUnitArray(20);
+             block->Add(new CContentBlock);
+             c.NestedRows().AddTail(block);
+             c.SavePosition(SavedRowPosition{c.NestedRows().GetHeadPosition(), 0, 0, nullptr, 0, 0, 0},
+                            SavedRecordCounters{1, 1, 0});
+         }},
+    };
+    CContentBlock fresh(0, &format);
+    const std::vector<BYTE> expected = fresh.SaveToMemory();
+    for (const auto& [what, use] : uses) {
+        SCOPED_TRACE(what);
+        CContentBlock cell;
+        use(cell);
+        cell.Renew(&format);
+        EXPECT_EQ(cell.SaveToMemory(), expected);
+        EXPECT_EQ(cell.GetText(), CString());
+        EXPECT_EQ(cell.Lines().GetCount(), 1);
+        EXPECT_EQ(cell.Texts().GetCount(), 1);
+        EXPECT_FALSE(cell.IsModified());
+        EXPECT_TRUE(cell.GetContents().empty());
+        EXPECT_TRUE(cell.GetDataBuffer().empty());
+        EXPECT_EQ(cell.GetBinaryCell()->GetByteCount(), 0);
+        EXPECT_TRUE(cell.NestedRows().IsEmpty());
+        EXPECT_EQ(cell.GetBackColour(), fresh.GetBackColour());
+        EXPECT_EQ(cell.GetVertAlignment(), fresh.GetVertAlignment());
+        EXPECT_EQ(cell.GetHorzAlignment(), fresh.GetHorzAlignment());
+        RunFormat read{};
+        ASSERT_TRUE(cell.GetDefaultFormat(&read));
+        EXPECT_EQ(read.pointSize, 14.0f);
+        EXPECT_EQ(read.charCount, 0);
+        EXPECT_EQ(cell.SetText(CString("new")), 1);
+        EXPECT_EQ(cell.GetText(), CString("new"));
+    }
 }
 
 TEST(ContentBlock, ALeafAndANestedCellReadBackAsStored)

@@ -43,19 +43,7 @@ protected:
             kinds.push_back(doc.m_formList.GetNext(p)->GetKind());
         return kinds;
     }
-    // A table item whose blob holds one form of three cells.
-    void AddMainTable(const char* name)
-    {
-        doc.m_tables.Add(G(name), nullptr, 0, 0x0000, CString(), CString(), 0);
-        ASSERT_EQ(doc.OpenItemByName(G(name), 0x0000), 1);
-        auto* form = new CTableForm(&wnd, dc, 1.0f);
-        const POINT at = doc.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
-        form->SetOrigin(at.x, at.y);
-        int rows = 1, columns = 3;
-        ASSERT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
-        ASSERT_EQ(doc.CommitCurrentForm(0), 1);
-        doc.ResetCurrentItem();
-    }
+    void AddMainTable(const char* name) { AddTableWithForm(doc, &wnd, dc, name); }
 
     MessageRecorder quiet;
     FormWindow wnd{800, 600};

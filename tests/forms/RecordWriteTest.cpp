@@ -299,6 +299,41 @@ TEST_F(RecordWriteTest, ARefreshReadsTheRecordsAgainAndStandsOnTheFirst)
     EXPECT_EQ(Count(1), 10) << "nothing was written";
 }
 
+// The cells of a page are renewed for the next page: nothing of what a cell
+// of the last page held stays with the record that comes into it.
+TEST_F(RecordWriteTest, APageLoadedOverAnotherShowsOnlyItsOwnRecords)
+{
+    AddReceipts(12); // 单号 101 to 112 after the fixture's 100
+    CRegularForm* form = OpenForm();
+    const COLORREF freshColour = CellAt(form, 0, 3)->GetBackColour();
+    const int freshAlignment = CellAt(form, 0, 3)->GetVertAlignment();
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 4; ++column) {
+            CContentBlock* cell = CellAt(form, row, column);
+            cell->SetText(CString("left\nbehind"));
+            cell->SetBackColour(RGB(9, 9, 9));
+            cell->SetVertAlignment(freshAlignment + 1);
+            cell->SetDescription(CString("d"));
+            cell->SetModified(0);
+        }
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "last page" : "first page again");
+        EXPECT_EQ(last ? form->MoveLastRecord(1, 1) : form->MoveFirstRecord(1, 1, 1), 1);
+        const int top = form->GetTopRecord();
+        for (int row = 0; row < 5 && top + row < 13; ++row) {
+            EXPECT_EQ(Cell(form, row, 0), std::to_string(100 + top + row)) << "row " << row;
+            for (int column = 0; column < 4; ++column) {
+                const CContentBlock* cell = CellAt(form, row, column);
+                EXPECT_EQ(cell->Texts().GetCount(), 1) << row << "," << column;
+                EXPECT_EQ(cell->GetBackColour(), freshColour) << row << "," << column;
+                EXPECT_EQ(cell->GetVertAlignment(), freshAlignment) << row << "," << column;
+                EXPECT_TRUE(cell->GetDescription().IsEmpty()) << row << "," << column;
+            }
+        }
+    }
+    EXPECT_FALSE(form->IsDocumentModified());
+}
+
 TEST_F(RecordWriteTest, AddingARowWhoseGoodsAreMissingAddsThemThroughTheTrigger)
 {
     AddFirstKind(doc, {"入库加", "添加", "数值类型字段", "数量", "数量", "加添加值", "是"});

@@ -1,0 +1,302 @@
+// The designer on a project with an order table and its detail table: a new
+// master/detail view starts with its title row and automatic record list;
+// the list's columns are inserted and deleted, the edits taken back and
+// done again, and the project saved and opened again keeps them. A new
+// statistics item with a chart starts with its chart table, which is stored
+// with the project and read back.
+#include "app/MainFrame.h"
+#include "app/ZarnView.h"
+#include "dialogs/DlgGraphRpt.h"
+#include "doc/ZarnDoc.h"
+#include "explorer/ZarnDockWnd.h"
+#include "explorer/ZarnTree.h"
+#include "forms/AutoListForm.h"
+#include "forms/FormClasses.h"
+#include "forms/StatChartForm.h"
+#include "forms/TitleRowForm.h"
+#include "grid/FormList.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/doc/DesignModelSupport.h"
+#include "tests/grid/FormTestSupport.h"
+#include "units/UnitField.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace design_model;
+
+namespace {
+
+constexpr UINT kInsertRows = 32893;
+constexpr UINT kInsertColumns = 32895;
+constexpr UINT kDeleteRow = 32896;
+constexpr UINT kDeleteColumn = 32897;
+constexpr UINT kInsertLikeLeft = 32777;
+constexpr UINT kInsertLikeRight = 32779;
+constexpr UINT kMergeDown = 32783;
+constexpr UINT kMergeAcross = 32784;
+constexpr UINT kNewItem = 32960;
+constexpr UINT kOpenItem = 32958;
+
+// A project of the table 订单 (one form of three cells), its detail table 明细
+// of two fields and the relation between them.
+void WriteProject(const CString& path)
+{
+    InstallFormClasses();
+    FormWindow wnd{800, 600};
+    CZarnDoc doc;
+    wnd.doc = &doc;
+    doc.m_formList.SetView(&wnd);
+    CDC* dc = wnd.GetDC();
+    AddTableWithForm(doc, &wnd, dc, "订单");
+    AddTable(doc, "明细", {{"品名", kFieldText, "", 10}, {"单号", kFieldText, "", 8}});
+    SetRelations(doc, {{"订单明细", "订单", "编号", "明细", "单号", true}});
+    wnd.ReleaseDC(dc);
+    ASSERT_TRUE(doc.PrepareProjectSave(FALSE));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    doc.ResetCurrentItem();
+}
+
+bool Offered(CZarnView* view, UINT id)
+{
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.m_bEnableChanged && ui.m_bEnabled;
+}
+
+template <class T>
+T* Control(QDialog* dialog, int id)
+{
+    return AppTest::DialogControl<T>(dialog, id);
+}
+
+void Pick(QComboBox* box, const char* utf8)
+{
+    const int index = box->findText(QString::fromUtf8(utf8));
+    ASSERT_GE(index, 0) << utf8;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+// The column bound as an inserted one: no field, the format of a number.
+bool IsInsertedColumn(const CUnitField* binding)
+{
+    const FieldDefinition& d = binding->Definition();
+    return d.sourceKind == 4 && d.columnContentKind == 1 && d.fieldName.IsEmpty() && d.fieldNumber == -1;
+}
+
+std::vector<std::string> ColumnFields(const CAutoListForm* list)
+{
+    std::vector<std::string> fields;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        const CUnitField* binding = list->GetColumnBinding(c);
+        fields.push_back(IsInsertedColumn(binding) ? "+" : U(binding->Definition().fieldName));
+    }
+    return fields;
+}
+
+class GeneratedLayoutsScreen : public AppTest::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        project = CString::FromQString(m_dir.filePath("订货.ddp"));
+        WriteProject(project);
+        frame = Start(CProgramVariant::Designer());
+        ASSERT_NE(frame, nullptr);
+        Open();
+    }
+    void Open()
+    {
+        doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(project));
+        ASSERT_NE(doc, nullptr);
+        CMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        view = dynamic_cast<CZarnView*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        Screen::Settle();
+    }
+    CZarnTree& Tree() { return frame->GetProjectWindow()->GetDesignTree(); }
+    // 新建 on a category of the design tree, its dialogs answered.
+    int NewItem(const char* category, const std::function<void(QDialog*)>& answer)
+    {
+        Tree().SelectItem(Tree().FindCategory(G(category)));
+        ModalAnswers answers(answer);
+        Tree().OnCmdMsg(kNewItem, CN_COMMAND, nullptr, nullptr);
+        Screen::Settle();
+        return answers.seen;
+    }
+    void OpenItem(const char* category, const char* name)
+    {
+        HTREEITEM item = Tree().FindChild(Tree().FindCategory(G(category)), G(name));
+        ASSERT_NE(item, nullptr) << name;
+        Tree().SelectItem(item);
+        Tree().OnCmdMsg(kOpenItem, CN_COMMAND, nullptr, nullptr);
+        Screen::Settle();
+    }
+    void SaveCloseAndOpen()
+    {
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+        Screen::Settle();
+        ASSERT_FALSE(doc->IsModified());
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+        Screen::Settle();
+        Open();
+    }
+    // A click into the cell a node of the form holds.
+    void ClickCell(CTableForm* form, int node)
+    {
+        CRect cell;
+        int corners[4];
+        ASSERT_TRUE(form->GetCellRectFromTopLeft(node, &cell, corners));
+        view->LogicalToClient(&cell);
+        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+    }
+    void ClickRecordCell(CRegularForm* form, int row, int column)
+    {
+        CRect cell = form->GetCellRect(row, column);
+        view->LogicalToClient(&cell);
+        Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+    }
+    void Run(UINT id)
+    {
+        view->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+        Screen::Settle();
+    }
+    std::vector<int> Kinds() const
+    {
+        std::vector<int> kinds;
+        for (int i = 0; i < doc->m_formList.GetCount(); ++i)
+            kinds.push_back(doc->m_formList.GetFormAt(i)->GetKind());
+        return kinds;
+    }
+
+    QTemporaryDir m_dir;
+    CString project;
+    CMainFrame* frame = nullptr;
+    CZarnDoc* doc = nullptr;
+    CZarnView* view = nullptr;
+};
+
+} // namespace
+
+// 插入列... and 删除当前列 have no menu path of the main menu: the record
+// form's context menu carries them. They are sent as that menu sends them.
+TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRedoAndSaving)
+{
+    const int dialogs = NewItem("视图", [](QDialog* d) {
+        Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("订单一览"));
+        Control<QAbstractButton>(d, 1201)->click(); // 主从视图
+        Pick(Control<QComboBox>(d, 1202), "订单");
+        Pick(Control<QComboBox>(d, 1203), "明细");
+        Screen::Press(d, "确定");
+    });
+    ASSERT_EQ(dialogs, 1);
+    ASSERT_EQ(Kinds(), (std::vector<int>{16, 19, 33}));
+    auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(doc->m_pActiveForm, list);
+    EXPECT_EQ(ColumnFields(list), (std::vector<std::string>{"品名", "单号"}));
+
+    // The title row the document built takes the column commands of a table.
+    auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    ASSERT_NE(titles, nullptr);
+    ClickCell(titles, titles->GetTopLeftNode());
+    ASSERT_EQ(view->GetCurrentForm(), titles);
+    const std::vector<bool> built{Offered(view, kInsertLikeRight), Offered(view, kMergeAcross)};
+    EXPECT_EQ(built, (std::vector<bool>{true, true}));
+    titles->SetMode(0);
+    const std::vector<bool> unbuilt{Offered(view, kInsertLikeLeft), Offered(view, kInsertLikeRight),
+                                    Offered(view, kMergeDown), Offered(view, kMergeAcross)};
+    EXPECT_EQ(unbuilt, (std::vector<bool>{false, false, false, false}));
+    titles->SetMode(1);
+
+    ClickRecordCell(list, 0, 0);
+    ASSERT_EQ(view->GetCurrentForm(), list);
+    EXPECT_FALSE(Offered(view, kInsertRows)) << "插入行 on a generated list";
+    EXPECT_FALSE(Offered(view, kDeleteRow)) << "删除当前行 on a generated list";
+    ASSERT_TRUE(Offered(view, kInsertColumns));
+    {
+        ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
+        Run(kInsertColumns);
+        ASSERT_EQ(answers.seen, 1);
+    }
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    const std::vector<std::string> inserted = ColumnFields(list);
+    EXPECT_EQ(std::count(inserted.begin(), inserted.end(), "+"), 1) << "bound as the list's new columns are";
+
+    // The current column goes; a field column of the list may go too.
+    list->ActivateCell(0, 0, 0);
+    ASSERT_TRUE(Offered(view, kDeleteColumn));
+    Run(kDeleteColumn);
+    ASSERT_EQ(list->GetColumnCount(), 2);
+    EXPECT_EQ(ColumnFields(list).at(0), inserted.at(1));
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(ColumnFields(list), inserted);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(ColumnFields(list), (std::vector<std::string>{"品名", "单号"}));
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    EXPECT_EQ(ColumnFields(list), inserted);
+
+    SaveCloseAndOpen();
+    OpenItem("视图", "订单一览");
+    ASSERT_EQ(Kinds(), (std::vector<int>{16, 19, 33}));
+    list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnFields(list), inserted) << "the inserted column was stored with the view";
+}
+
+TEST_F(GeneratedLayoutsScreen, AStatisticsChartTableIsStoredAndReadBack)
+{
+    const int dialogs = NewItem("统计", [](QDialog* d) {
+        if (auto* items = Control<QLineEdit>(d, CDlgGraphRpt::IDC_ITEMS)) {
+            items->setText("3");
+            Control<QLineEdit>(d, CDlgGraphRpt::IDC_COLUMN_WIDTH)->setText("50");
+        } else {
+            Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("销售图"));
+            Control<QAbstractButton>(d, 1291)->click(); // 带统计图
+        }
+        Screen::Press(d, "确定");
+    });
+    ASSERT_EQ(dialogs, 2);
+    auto* chart = dynamic_cast<CStatChartForm*>(doc->m_pActiveForm);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetChartColumns(), 3);
+    EXPECT_EQ(chart->GetChartType(), 0x2000) << "from the item's type 0x2110";
+    CRect table;
+    chart->GetFormRect(&table);
+    EXPECT_EQ(table.Width(), 4 * 50);
+    const CRect drawn = chart->GetChartRect();
+
+    SaveCloseAndOpen();
+    OpenItem("统计", "销售图");
+    ASSERT_EQ(doc->m_formList.GetCount(), 1);
+    chart = dynamic_cast<CStatChartForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetChartColumns(), 3);
+    EXPECT_EQ(chart->GetAnchorNode(), 0);
+    EXPECT_EQ(chart->GetChartRect(), drawn);
+    const CUnitField* column = chart->GetCellUnit(3 + 7)->GetBinding();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->Definition().columnContentKind, 0x2000);
+    EXPECT_EQ(column->Definition().statisticsVariant, 0x2110);
+}
