@@ -3,6 +3,7 @@
 #include "propgrid/InputForm.h"
 
 #include "doc/ZarnDoc.h"
+#include "forms/AutoListForm.h"
 #include "forms/RegularForm.h"
 #include "forms/TitleRowForm.h"
 #include "grid/FormList.h"
@@ -47,8 +48,12 @@ BOOL IsRecordFormKind(const CTableForm* form)
     return kind >= kFirstRecordFormKind && kind <= kLastRecordFormKind;
 }
 
+// A record form whose columns came from a table's fields: marked so when
+// stored, and the view's automatic list of field columns is one.
 BOOL IsGeneratedForm(const CTableForm* form)
 {
+    if (const auto* list = dynamic_cast<const CAutoListForm*>(form); list && list->GetMode() == CAutoListForm::FieldColumns)
+        return TRUE;
     const auto* regular = dynamic_cast<const CRegularForm*>(form);
     return regular && regular->GetVersionValue() != 0;
 }
@@ -77,6 +82,31 @@ CString ListEntry(const CStringList* list, int index)
 {
     POSITION p = list && index >= 0 ? list->FindIndex(index) : nullptr;
     return p ? list->GetAt(p) : CString();
+}
+
+// A record form codes its columns its own way (1 a field column, 0x3000 a
+// calculated one); the rows speak of 标识, 计算 and 字段 on every form.
+constexpr int kRecordFieldColumn = 1;
+constexpr int kRecordCalculatedColumn = 0x3000;
+
+int ShownContentKind(const CTableForm* form, const FieldDefinition& d)
+{
+    if (!IsRecordFormKind(form))
+        return d.columnContentKind;
+    if (d.columnContentKind == kRecordFieldColumn)
+        return kContentField;
+    if (d.columnContentKind == kRecordCalculatedColumn)
+        return kContentCalculated;
+    return d.columnContentKind;
+}
+
+int StoredContentKind(const CTableForm* form, int shown)
+{
+    if (!IsRecordFormKind(form))
+        return shown;
+    if (shown == kContentField)
+        return kRecordFieldColumn;
+    return shown == kContentCalculated ? kRecordCalculatedColumn : shown;
 }
 
 CString ViewKindText(int itemKind, const CTableForm* form, const CUnitField* field)
@@ -177,7 +207,8 @@ void CInputForm::ShowViewProperties(CUnitField** slot, BOOL unitEmpty, int numbe
     CUnitField* field = slot ? *slot : nullptr;
     if (const CString kindText = ViewKindText(subkind, form, field); !kindText.IsEmpty())
         Value(kViewKind) = kindText;
-    const BOOL label = field ? field->Definition().columnContentKind == kContentLabel : !unitEmpty;
+    const int content = field ? ShownContentKind(form, field->Definition()) : kContentField;
+    const BOOL label = field ? content == kContentLabel : !unitEmpty;
     if (label) {
         Value(kViewUnitType) = FirstChoice(kViewUnitType);
         ResetUnitRows(number);
@@ -187,7 +218,7 @@ void CInputForm::ShowViewProperties(CUnitField** slot, BOOL unitEmpty, int numbe
             Invalidate(FALSE);
         return;
     }
-    if (field && field->Definition().columnContentKind == kContentCalculated) {
+    if (field && content == kContentCalculated) {
         ShowViewCalculatedUnit(*field);
     } else if (field) {
         ShowViewFieldUnit(*field, number, form);
@@ -196,7 +227,7 @@ void CInputForm::ShowViewProperties(CUnitField** slot, BOOL unitEmpty, int numbe
         m_nRows = m_nSetRows;
         ResetUnitRows(number);
     }
-    if (field && field->Definition().columnContentKind != kContentLabel) {
+    if (field) {
         const int print = field->Definition().listIndex;
         Value(kViewPrintOutput) = ListEntry(ValueCell(kViewPrintOutput).pChoices, print);
     }
@@ -206,7 +237,7 @@ void CInputForm::ShowViewProperties(CUnitField** slot, BOOL unitEmpty, int numbe
     if (form != shownBefore && IsGeneratedForm(form))
         RebuildImportChoices();
     if (IsGeneratedForm(form)) {
-        const BOOL calculated = field && field->Definition().columnContentKind == kContentCalculated;
+        const BOOL calculated = field && content == kContentCalculated;
         for (int row : {kViewFillTable, kViewImportTable, kViewImportCondition})
             SetRowEnabled(row, !calculated);
     } else {
@@ -371,14 +402,16 @@ int CInputForm::ApplyViewEdits(CUnitField** slot, CFormList* texts)
     FieldDefinition& d = field.Definition();
     if (texts)
         texts->DocumentText(FormText::ItemTip) = GetValue(kViewItemTip);
+    int content = ShownContentKind(m_pForm, d);
     const CStringList* types = ValueCell(kViewUnitType).pChoices;
     int i = 0;
     for (POSITION p = types->GetHeadPosition(); p; ++i)
         if (GetValue(kViewUnitType).Find(types->GetNext(p)) >= 0) {
-            d.columnContentKind = i;
+            content = i;
             break;
         }
-    if (d.columnContentKind != kContentLabel && !field.HasSubStructMark()) {
+    d.columnContentKind = StoredContentKind(m_pForm, content);
+    if (content != kContentLabel && !field.HasSubStructMark()) {
         const int n = ViewReadInt(GetValue(kViewNumber));
         if (n > kMaxViewNumber) {
             // Refused: the row shows the number kept.
@@ -391,7 +424,7 @@ int CInputForm::ApplyViewEdits(CUnitField** slot, CFormList* texts)
         }
     }
     const auto typeIndex = [this]() { return ViewTypeIndex(m_typeNames, GetValue(kViewFieldType)); };
-    if (d.columnContentKind == kContentField) {
+    if (content == kContentField) {
         d.fieldName = GetValue(kViewSourceField);
         d.tableName = GetValue(kViewSourceTable);
         d.fieldKind = std::max(typeIndex(), 0);
@@ -421,7 +454,7 @@ int CInputForm::ApplyViewEdits(CUnitField** slot, CFormList* texts)
             text->Empty();
         d.placeholder = 0;
         d.fieldKind = -1;
-        if (d.columnContentKind == kContentCalculated) {
+        if (content == kContentCalculated) {
             d.format = GetValue(kViewFormat);
             d.formula = GetValue(kViewFormula);
             d.fieldKind = typeIndex();

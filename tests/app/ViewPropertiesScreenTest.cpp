@@ -222,6 +222,9 @@ TEST_F(ViewPropertiesScreen, TheDetailListImportsFromRelatedTablesAndTheTitleRow
 {
     auto* list = dynamic_cast<CRegularForm*>(Form(kDetailList));
     ASSERT_NE(list, nullptr);
+    // The grid follows the list's column: a click moving to another one.
+    ClickNode(Form(kMainForm), kFirstFieldNode);
+    ClickColumn(list, 1);
     ClickColumn(list, 0);
     ASSERT_EQ(grid->GetObjectKind(), kObjectViewUnit);
     EXPECT_EQ(Row("视图类型"), "主从视图(从视图)");
@@ -236,18 +239,17 @@ TEST_F(ViewPropertiesScreen, TheDetailListImportsFromRelatedTablesAndTheTitleRow
 
     ASSERT_TRUE(Screen::PickInGridRow(grid, "数据导入", "商品"));
     ASSERT_TRUE(Screen::TypeInGridRow(grid, "导入条件", "库存>0"));
-    ASSERT_TRUE(Screen::PickInGridRow(grid, "导入字段", "是"));
     ClickColumn(list, 1);
     const CUnitField* first = list->GetColumnBinding(0);
     EXPECT_EQ(U(first->Definition().textD), "商品");
     EXPECT_EQ(U(first->Definition().textF), "库存>0");
-    EXPECT_EQ(first->Definition().flag5, 1);
+    EXPECT_EQ(first->Definition().flag5, 0) << "导入字段 empty is no import field";
     EXPECT_EQ(first->Definition().sourceKind, 4);
+    EXPECT_EQ(first->Definition().columnContentKind, 1) << "still the list's field column";
 
     ClickColumn(list, 0);
     ASSERT_TRUE(Screen::PickInGridRow(grid, "数据导入", "[无]"));
     EXPECT_EQ(Row("导入条件"), "") << "no import table, no condition";
-    ASSERT_TRUE(Screen::PickInGridRow(grid, "导入字段", "否"));
     ClickColumn(list, 1);
     first = list->GetColumnBinding(0);
     EXPECT_EQ(U(first->Definition().textD), "") << "[无] is stored as no import table";
@@ -257,11 +259,18 @@ TEST_F(ViewPropertiesScreen, TheDetailListImportsFromRelatedTablesAndTheTitleRow
     auto* titles = dynamic_cast<CTitleRowForm*>(Form(kTitleRow));
     ASSERT_NE(titles, nullptr);
     ASSERT_NE(titles->GetTitleRowFlag(), 0);
-    for (int node : {titles->GetTopLeftNode(), titles->GetTopRightNode()}) {
+    int shown = 0;
+    for (int node = titles->GetTopLeftNode(); node <= titles->GetBottomRightNode(); ++node) {
+        CRect cell;
+        int corners[4];
+        if (!titles->GetCellRectFromTopLeft(node, &cell, corners))
+            continue;
+        ++shown;
         ClickNode(titles, node);
         EXPECT_EQ(grid->GetRowsShown(), 2) << node;
         EXPECT_EQ(Row("视图类型"), "主从视图(从视图标识)") << node;
         EXPECT_EQ(Row("单元类型"), "标识") << node;
         EXPECT_FALSE(Enabled("单元类型")) << node;
     }
+    EXPECT_GE(shown, 2) << "a unit per column of the list";
 }
