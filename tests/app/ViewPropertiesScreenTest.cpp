@@ -15,6 +15,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "propgrid/InputForm.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignerProject.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
@@ -79,16 +80,7 @@ protected:
         grid = dynamic_cast<CInputForm*>(frame->GetProjectWindow()->GetPropertyPane()->PaneWindow());
         ASSERT_NE(grid, nullptr);
     }
-    void Open()
-    {
-        doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(project));
-        ASSERT_NE(doc, nullptr);
-        CMDIChildWnd* child = frame->MDIGetActive();
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<CZarnView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        Screen::Settle();
-    }
+    void Open() { OpenInDesigner(*m_app, frame, project, &doc, &view); }
     CTableForm* Form(int i) { return doc->m_formList.GetFormAt(i); }
     void ClickNode(CTableForm* form, int node)
     {
@@ -273,4 +265,44 @@ TEST_F(ViewPropertiesScreen, TheDetailListImportsFromRelatedTablesAndTheTitleRow
         EXPECT_FALSE(Enabled("单元类型")) << node;
     }
     EXPECT_GE(shown, 2) << "a unit per column of the list";
+}
+
+TEST_F(ViewPropertiesScreen, ACalculatedUnitTakesAFormulaAndThePlaceholderTakesSingleBytesOnly)
+{
+    MessageRecorder recorder;
+    CTableForm* main = Form(kMainForm);
+    ClickNode(main, kSecondFieldNode);
+    ASSERT_EQ(Row("源 字 段"), "客户");
+    ASSERT_TRUE(Enabled("占 位 符")) << "a text field has its placeholder";
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "占 位 符", "#"));
+    EXPECT_TRUE(recorder.beeps.empty());
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "占 位 符", "中"));
+    EXPECT_FALSE(recorder.beeps.empty()) << "a double-byte character is refused";
+    EXPECT_EQ(Row("占 位 符"), "");
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "占 位 符", "@"));
+    ClickNode(main, kFirstFieldNode);
+    const CUnitField* bound = Binding(main, kSecondFieldNode);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->Definition().placeholder, '@');
+
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "单元类型", "计算"));
+    EXPECT_EQ(grid->GetRowsShown(), kViewRows);
+    EXPECT_EQ(Row("源数据表"), "");
+    EXPECT_FALSE(Enabled("源数据表"));
+    EXPECT_EQ(Row("数据类型"), "双精度型");
+    EXPECT_TRUE(Enabled("计算公式"));
+    EXPECT_FALSE(Enabled("占 位 符"));
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "计算公式", "[4]*2"));
+    ClickNode(main, kFirstFieldNode);
+    bound = Binding(main, kSecondFieldNode);
+    EXPECT_EQ(bound->Definition().columnContentKind, 1);
+    EXPECT_EQ(U(bound->Definition().formula), "[4]*2");
+    EXPECT_EQ(U(bound->Definition().tableName), "");
+    EXPECT_EQ(U(bound->Definition().fieldName), "");
+    EXPECT_EQ(bound->Definition().placeholder, 0);
+    EXPECT_EQ(Row("单元类型"), "计算");
+
+    // 标识 leaves two rows.
+    ASSERT_TRUE(Screen::PickInGridRow(grid, "单元类型", "标识"));
+    EXPECT_EQ(grid->GetRowsShown(), 2);
 }
