@@ -31,7 +31,6 @@ constexpr UINT kProjectInsertMenu = 156;
 // set-up, metafiles in cells and the properties.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
-    Cmd::kInsertMetafile,
     Cmd::kProperties,
 };
 
@@ -79,6 +78,7 @@ CZarnView::CZarnView()
     MapRecordCommands();
     MapRecordAreaCommands();
     MapPrintCommands();
+    MapCellPictureCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
     MapCommand(kRulerTips, &CZarnView::OnToggleRulerTips);

@@ -882,12 +882,15 @@ public:
         CString prefix;
         CString width; // its length is the digit count
     };
-    // One record per file: 1 when done or skipped, -1 when the import must stop.
+    // One record per file: 0 when written, 1 when skipped, -1 when the import must stop.
     virtual int ImportFileAsRecord(const CString& path, const FileImportSettings& settings);
     static int GetPictureHeaderSize(int pictureType);
     static void WritePictureHeader(BYTE* buffer, int pictureType);
     // The picture and metafile commands' tests.
     int CanInsertMetafile();
+    // The record set's index of the current column's field; -1 for none.
+    int GetCurrentFieldIndex();
+    UINT LongBinaryCellMenu(int dynaset);
     // File imports: only a form that holds inner forms answers, while none is active.
     virtual int CanImportPictures() { return 0; }
     virtual int CanImportMetafiles() { return 0; }
