@@ -307,6 +307,8 @@ protected:
     void OnCellPictureCommand(UINT nID);
     void OnUpdateCellPictureCommand(CCmdUI* pCmdUI);
     void OnPrintPictureCommand();
+    void OnBackgroundPictureMode(UINT nID);
+    void OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI);
     void SetCellPictureMode(CRegularForm* form, int mode);
     void InsertCellPicture(CRegularForm* form);
     void InsertCellMetafile(CRegularForm* form);

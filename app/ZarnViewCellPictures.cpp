@@ -21,6 +21,7 @@
 #include "units/FileUnit.h"
 #include "units/LongBinary.h"
 #include "units/PictureUnit.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +53,10 @@ constexpr UINT kCmdOleDescription = 33091;
 constexpr UINT kCmdOpenOleObject = 32963;
 constexpr UINT kCmdDeleteOleObject = 33137;
 constexpr UINT kCmdInsertNewObject = 57856;
+constexpr UINT kCmdStretchBackground = 32868; // 扩展模式
+constexpr UINT kCmdTileBackground = 32869;    // 组合模式
+constexpr int kBackgroundStretch = 1;
+constexpr int kBackgroundTile = 2;
 constexpr UINT kIdsPictureFilter = 698;
 constexpr DWORD kDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 constexpr int kOleContentMode = 1;
@@ -129,11 +134,36 @@ void CZarnView::MapCellPictureCommands()
         MapUpdateUI(id, &CZarnView::OnUpdateCellPictureCommand);
     }
     MapCommand(kCmdPrintPicture, &CZarnView::OnPrintPictureCommand);
+    for (UINT id : {kCmdStretchBackground, kCmdTileBackground}) {
+        MapCommandRange(id, id, &CZarnView::OnBackgroundPictureMode);
+        MapUpdateUI(id, &CZarnView::OnUpdateBackgroundPictureMode);
+    }
 }
 
 void CZarnView::OnPrintPictureCommand()
 {
     PrintWithCommand(kCmdPrintPicture);
+}
+
+// 扩展模式 stretches the active unit's background picture, 组合模式 tiles it;
+// each is offered while the other mode is on.
+void CZarnView::OnBackgroundPictureMode(UINT nID)
+{
+    CTableForm* form = GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit)
+        return;
+    FormDC dc(this);
+    form->RecordActivePositionUndo();
+    unit->SetBackgroundPictureMode(dc, nID == kCmdStretchBackground ? kBackgroundStretch : kBackgroundTile);
+}
+
+void CZarnView::OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI)
+{
+    CTableForm* form = GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    const int from = pCmdUI->m_nID == kCmdStretchBackground ? kBackgroundTile : kBackgroundStretch;
+    pCmdUI->Enable(unit && unit->GetBackgroundPictureMode() == from);
 }
 
 void CZarnView::OnUpdateCellPictureCommand(CCmdUI* pCmdUI)
