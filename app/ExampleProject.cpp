@@ -67,9 +67,9 @@ const char* const kTriggers[][3] = {
 };
 
 const char* const kRecords[] = {
-    "INSERT INTO [商品] VALUES (1, '钢笔', 12.5, 100)",
-    "INSERT INTO [商品] VALUES (2, '笔记本', 6, 200)",
-    "INSERT INTO [商品] VALUES (3, '墨水', 8.8, 50)",
+    "INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (1, '钢笔', 12.5, 100)",
+    "INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (2, '笔记本', 6, 200)",
+    "INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (3, '墨水', 8.8, 50)",
     "INSERT INTO [订单] VALUES (1001, '东方书店', #2026-01-05#)",
     "INSERT INTO [订单] VALUES (1002, '南湖文具', #2026-01-09#)",
 };
@@ -185,6 +185,11 @@ CString ExampleProjectName() { return "sales.ddp"; }
 
 BOOL MakeExampleProject(const CString& folder, CStringArray& messages)
 {
+    return MakeExampleProject(folder, messages, nullptr, 0);
+}
+
+BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count)
+{
     std::error_code error;
     std::filesystem::create_directories(CFile::ToSystemPath(folder), error);
     CString base = folder;
@@ -199,11 +204,15 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages)
     {
         CZarnDoc doc;
         LayoutWindow window(doc);
-        for (const ExampleTable& table : kTables)
+        for (ExampleTable table : kTables) {
+            for (int i = 0; i < count; ++i)
+                if (std::strcmp(extra[i].table, table.name) == 0)
+                    table.fields.push_back({extra[i].name, extra[i].kind, 0, false});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;
             }
+        }
         doc.ResetCurrentItem();
         AddDefinitions(doc);
         if (!doc.WriteProjectFile(project, TRUE)) {

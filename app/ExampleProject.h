@@ -16,3 +16,13 @@ CString ExampleProjectName();
 // missing; an existing example there is replaced). FALSE with the reasons
 // in `messages`. Needs the window system: the forms are laid out in a view.
 BOOL MakeExampleProject(const CString& folder, CStringArray& messages);
+
+// A further field a table's form defines after its own (kind as in the
+// project's field kinds).
+struct ExampleExtraField {
+    const char* table;
+    const char* name;
+    int kind;
+};
+// The same with further fields, for a variant of the example.
+BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count);

@@ -31,7 +31,6 @@ constexpr UINT kProjectInsertMenu = 156;
 // set-up, metafiles in cells and the properties.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
-    Cmd::kInsertMetafile,
     Cmd::kProperties,
 };
 
@@ -81,6 +80,7 @@ CZarnView::CZarnView()
     MapRecordAreaCommands();
     MapDeleteFormCommand();
     MapPrintCommands();
+    MapCellPictureCommands();
     MapCommand(Cmd::kSave, &CZarnView::OnSaveQuery);
     MapUpdateUI(Cmd::kSave, &CZarnView::OnUpdateSaveQuery);
     MapCommand(kRulerTips, &CZarnView::OnToggleRulerTips);

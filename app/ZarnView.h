@@ -342,6 +342,21 @@ protected:
     void OnUpdateFormCommand(CCmdUI* pCmdUI);
     // ---- rows and columns of record forms (ZarnViewRecordArea.cpp) ----
     void MapRecordAreaCommands();
+    // Pictures, metafiles, documents and OLE objects in record cells (ZarnViewCellPictures.cpp).
+    void MapCellPictureCommands();
+    void OnCellPictureCommand(UINT nID);
+    void OnUpdateCellPictureCommand(CCmdUI* pCmdUI);
+    void OnPrintPictureCommand();
+    void OnBackgroundPictureMode(UINT nID);
+    void OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI);
+    void SetCellPictureMode(CRegularForm* form, int mode);
+    void InsertCellPicture(CRegularForm* form);
+    void InsertCellMetafile(CRegularForm* form);
+    void SaveCellMetafile(CRegularForm* form);
+    void InsertCellDocument(CRegularForm* form);
+    void SaveCellDocument(CRegularForm* form);
+    void ImportCellFiles(CRegularForm* form, const CString& filter, int kind);
+    void PrintCellPicture(CRegularForm* form);
     void OnRecordAreaCommand(UINT id);
     void OnUpdateRecordAreaCommand(CCmdUI* pCmdUI);
     void OnSelectRowOrColumn(UINT id);

@@ -5,6 +5,8 @@
 // The cell's context menu offers them.
 #include "app/ZarnView.h"
 
+#include "forms/RegularForm.h"
+
 #include "dialogs/DlgRecPrompt.h"
 #include "dialogs/DlgSetCheckEdit.h"
 #include "dialogs/DlgSetUnion.h"
@@ -32,6 +34,7 @@
 namespace {
 
 constexpr UINT kSetUnion = 33002;
+constexpr UINT kCmdInsertCellPictureForView = 33136; // 插入图像 of a record cell
 constexpr UINT kDeleteUnion = 33003;
 constexpr UINT kDeleteAllUnions = 33004;
 constexpr UINT kVerticalText = 33069;
@@ -95,7 +98,11 @@ const UnitCommand kUnitCommands[] = {
     {kVerticalText,
      [](CTableForm& f) { return IsPlainForm(f) && f.GetActiveUnit() && !f.GetActiveUnit()->IsOptionButton(); }},
     // A picture goes into the text like a typed character.
-    {Cmd::kInsertPicture, [](CTableForm& f) { return f.GetActiveUnit() && f.GetActiveUnit()->CanType() != 0; }},
+    {Cmd::kInsertPicture,
+     [](CTableForm& f) {
+         auto* record = dynamic_cast<CRegularForm*>(&f);
+         return f.GetActiveUnit() && (f.GetActiveUnit()->CanType() != 0 || (record && record->CanSetPicture()));
+     }},
 };
 
 const UnitCommand* FindUnitCommand(UINT id)
@@ -325,6 +332,12 @@ void CZarnView::OnContextMenu(CWnd*, CPoint point)
 // 插入图像: a picture file placed in the active unit's text at the caret.
 void CZarnView::OnInsertPicture()
 {
+    // A bound form's picture cell takes the file as its value.
+    auto* record = dynamic_cast<CRegularForm*>(GetCurrentForm());
+    if (record && record->CanSetPicture()) {
+        OnCellPictureCommand(kCmdInsertCellPictureForView);
+        return;
+    }
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, LoadStringById(kPictureFilter), this);
     if (dlg.DoModal() != IDOK)
         return;

@@ -97,7 +97,9 @@ set(ORVANE_COMPILED_ALONE
   forms/RegularFormNavigation.cpp
   forms/RegularFormPrint.cpp
   forms/RegularFormRecordRows.cpp
+  forms/RegularFormLongBinary.cpp
   forms/RegularFormRecordSave.cpp
+  forms/RegularFormStructureUndo.cpp
   forms/RegularFormRecordset.cpp
   forms/RegularFormRows.cpp
   forms/RegularFormSizes.cpp

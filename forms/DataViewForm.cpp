@@ -187,3 +187,25 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
     int failed = 0;
     return OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0) != nullptr;
 }
+
+// The file imports act on the form's own records, never while an inner form
+// is being edited, and only from a column of the content's kind.
+int CDataViewForm::CanImportPictures()
+{
+    return !IsInnerFormActive() && GetColumnFieldKind(m_nCurCol) == kFieldPicture && CanAddRecord();
+}
+
+int CDataViewForm::CanImportMetafiles()
+{
+    return !IsInnerFormActive() && CanInsertMetafile() && CanAddRecord();
+}
+
+int CDataViewForm::CanImportDocuments()
+{
+    return !IsInnerFormActive() && GetColumnFieldKind(m_nCurCol) == kFieldDocument && CanAddRecord();
+}
+
+int CDataViewForm::CanImportOleFiles()
+{
+    return !IsInnerFormActive() && GetColumnFieldKind(m_nCurCol) == kFieldOle && CanAddRecord();
+}

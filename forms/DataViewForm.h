@@ -31,7 +31,13 @@ public:
     BOOL IsUpdatable() const;
     // The record set of the inner form being edited, else the form's own.
     CDaoRecordset* GetCurrentRecordset() const { return GetRecordset(); }
-    int IsInnerFormActive() const { return 0; }
+    int IsInnerFormActive() const { return GetActiveInnerForm() != nullptr; }
+    // The form's own record cells take pictures, metafiles and files.
+    int TakesLongBinaryValues() const override { return 1; }
+    int CanImportPictures() override;
+    int CanImportMetafiles() override;
+    int CanImportDocuments() override;
+    int CanImportOleFiles() override;
 
     // The steps of the record commands; without inner forms they are the
     // regular form's own moves.

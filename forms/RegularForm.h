@@ -41,6 +41,7 @@ struct RecordHintSettings;
 class UndoRecordWriter;
 class CUnitField;
 class CZarnButtonCtrl;
+class COleDataObject;
 struct CharFormatChange;
 struct FillBlock;
 
@@ -588,6 +589,19 @@ public:
     void SetOptionCell(CUnitArray* block, int row, int column, int checked);
     int WriteOptionRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3, const void* a4);
     int ReplayOptionRecord(const BYTE* record, bool undo);
+    // The old and new long-binary value of a cell, 0x1900 to 0x1907.
+    struct CellValueState {
+        std::vector<BYTE> contents;
+        std::vector<BYTE> data;
+        CString path;
+    };
+    static CellValueState CellValueOf(CContentBlock& cell);
+    int WriteCellValueRecord(UndoRecordWriter& w, const void* a1, const void* a2, const void* a3);
+    int ReplayCellValueRecord(const BYTE* record, bool undo);
+    // Gives the current row its own block; the current cell, or null.
+    CContentBlock* OwnCurrentCell();
+    // The new value into the current cell, with its undo record.
+    int StoreCellValue(int type, const CellValueState& value, int relayout);
     int InsertOleObject() { return 0; }
     int DeleteOleObject() { return 0; }
     int OpenOleObject() { return 0; }
@@ -844,6 +858,59 @@ public:
     virtual int AfterDelete() { return 1; }
     // Fills the current row's automatic cells before a write; 0.
     virtual int AutoFill(int redraw);
+
+    // ---- long-binary cells (RegularFormLongBinary.cpp) ----
+    // The inner form of a combined form that is being edited; none here.
+    virtual CRegularForm* GetActiveInnerForm() const { return nullptr; }
+    // Record cells take long-binary values: an inner form of a combined form,
+    // or a form that shows its own table's records (a data view).
+    virtual int TakesLongBinaryValues() const { return m_bInnerForm; }
+    virtual int CanSetPicture();
+    virtual int CanSetFile();
+    virtual int CanSetMetafile();
+    // Setters of the current cell; row and column -1 name the current cell.
+    // With an empty path the value is removed. 1 on success.
+    virtual int SetPictureFromFile(const CString& path, int row, int column, BOOL nameOnly);
+    virtual int SetMetafileFromFile(const CString& path, int row, int column, BOOL nameOnly);
+    virtual int SetFileFromPath(const CString& path, int row, int column, BOOL nameOnly);
+    // A packed DIB (from the clipboard): stored as a BMP file image.
+    virtual int PastePicture(const BYTE* dib, size_t length);
+    // Enhanced-metafile bits, as a metafile handle holds them.
+    virtual int SetMetafile(const BYTE* bits, size_t length);
+    // Finished long-binary values.
+    virtual int SetPictureData(const BYTE* bytes, int length);
+    virtual int SetFileData(const BYTE* bytes, int length);
+    struct FileImportSettings {
+        int field = -1;        // the record set's long-binary field
+        int kind = 0;          // 16 picture, 32 metafile, 48 OLE object, 64 file
+        BOOL nameOnly = FALSE; // link (OLE) or keep the name only
+        int nameField = -1;
+        BOOL keepExtension = FALSE;
+        int numberField = -1;
+        int start = 0;
+        int running = 0;
+        CString prefix;
+        CString width; // its length is the digit count
+    };
+    // One record per file: 0 when written, 1 when skipped, -1 when the import must stop.
+    virtual int ImportFileAsRecord(const CString& path, const FileImportSettings& settings);
+    static int GetPictureHeaderSize(int pictureType);
+    static void WritePictureHeader(BYTE* buffer, int pictureType);
+    // The picture and metafile commands' tests.
+    int CanInsertMetafile();
+    // The record set's index of the current column's field; -1 for none.
+    int GetCurrentFieldIndex();
+    UINT LongBinaryCellMenu(int dynaset);
+    // File imports: only a form that holds inner forms answers, while none is active.
+    virtual int CanImportPictures() { return 0; }
+    virtual int CanImportMetafiles() { return 0; }
+    virtual int CanImportDocuments() { return 0; }
+    virtual int CanImportOleFiles() { return 0; }
+    int CanInsertDocument();
+    int IsOleCellCurrent();
+    // Copy and paste of the current picture or metafile cell (RegularFormCellClipboard.cpp).
+    int CopyCellToClipboard();
+    int PasteIntoCell(COleDataObject* data);
 
     // ---- record area services (RegularFormRecordRows.cpp) ----
     int ReloadVisibleRows();

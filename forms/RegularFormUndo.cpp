@@ -132,6 +132,8 @@ constexpr int kCalcRemoved = 0x18D0;
 constexpr int kCalcsDeleted = 0x18E0;
 constexpr int kCalcDecimals = 0x1940;
 constexpr int kOptionToggled = 0x1955;
+constexpr int kCellValueFirst = 0x1900; // pictures, pasted bitmaps, metafiles, files
+constexpr int kCellValueLast = 0x1907;
 constexpr int kSortHead = 60;
 constexpr int kInsertColumns = 0x1810;
 constexpr int kInsertRows = 0x1820;
@@ -314,6 +316,13 @@ int CRegularForm::RecordUndo(int type, const void* a1, const void* a2, const voi
     case kOptionToggled:
         WriteOptionRecord(w, a1, a2, a3, a4);
         break;
+    case kCellValueFirst:
+    case kCellValueFirst + 1:
+    case kCellValueFirst + 5:
+    case kCellValueFirst + 6:
+    case kCellValueLast:
+        WriteCellValueRecord(w, a1, a2, a3);
+        break;
     case kInsertColumns:
     case kInsertRows:
     case kDeleteRow:
@@ -478,6 +487,12 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         return ReplayCalcRecord(record, undo);
     case kOptionToggled:
         return ReplayOptionRecord(record, undo);
+    case kCellValueFirst:
+    case kCellValueFirst + 1:
+    case kCellValueFirst + 5:
+    case kCellValueFirst + 6:
+    case kCellValueLast:
+        return ReplayCellValueRecord(record, undo);
     case kBindingEdit:
         return undo ? UndoBinding(record) : RedoBinding(record);
     case kInputListEdit:

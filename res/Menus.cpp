@@ -403,6 +403,31 @@ const MenuItemTemplate kRegularFormPopup[] = {
     {1, 32904, "选择当前列"},
 };
 
+// The record cells of pictures, metafiles, documents and OLE objects.
+constexpr UINT kRecordsetPicMenus[] = {271, 274};
+constexpr UINT kRecordsetMetaMenus[] = {273, 275};
+constexpr UINT kRecordsetOleMenus[] = {272, 276};
+constexpr UINT kFileContainerMenu = 394;
+const MenuItemTemplate kRecordsetPicPopup[] = {
+    {0, 0, "PopupForRecordsetPic", P}, {1, 33136, "插入图像(&I)..."}, {1, 33006, "删除图像(&D)"},
+    {1, 33007, "导入图像(&F)..."},     {1, 0, nullptr, S},            {1, 33138, "适应"},
+    {1, 33139, "自然"},                {1, 33140, "扩展"},            {1, 33154, "描述"},
+    {1, 0, nullptr, S},                {1, 33157, "全屏"},            {1, 33141, "打印图像..."},
+};
+const MenuItemTemplate kRecordsetMetaPopup[] = {
+    {0, 0, "PopupForRecordsetMeta", P}, {1, 32986, "插入图元..."}, {1, 33160, "删除图元"},
+    {1, 33161, "保存图元..."},          {1, 33008, "导入图元..."},
+};
+const MenuItemTemplate kRecordsetOlePopup[] = {
+    {0, 0, "PopupForRecordsetOLE", P}, {1, 32963, "打开对象(&O)"}, {1, 33137, "删除对象(&D)"},
+    {1, 33097, "导入文件..."},         {1, 0, nullptr, S},          {1, 33092, "内容"},
+    {1, 33091, "描述"},
+};
+const MenuItemTemplate kFileContainerPopup[] = {
+    {0, 0, "PopupForFileContainnerEdit", P}, {1, 33083, "插入文档..."}, {1, 33084, "保存文档..."},
+    {1, 33085, "删除文档"},                  {1, 33089, "打开文档"},    {1, 33098, "导入文档..."},
+};
+
 } // namespace
 
 void RegisterShellMenus()
@@ -423,6 +448,13 @@ void RegisterShellMenus()
     RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
     RegisterMenuResource(ResId::kRegularFormMenu, kRegularFormPopup);
+    for (UINT id : kRecordsetPicMenus)
+        RegisterMenuResource(id, kRecordsetPicPopup);
+    for (UINT id : kRecordsetMetaMenus)
+        RegisterMenuResource(id, kRecordsetMetaPopup);
+    for (UINT id : kRecordsetOleMenus)
+        RegisterMenuResource(id, kRecordsetOlePopup);
+    RegisterMenuResource(kFileContainerMenu, kFileContainerPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);

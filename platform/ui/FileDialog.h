@@ -54,7 +54,6 @@ public:
     // Where the box starts; empty: the current folder.
     CString m_strInitialDir;
 
-protected:
     // A check box under the file list showing and changing `*state`.
     void AddCheckBox(const char* text, int* state);
 

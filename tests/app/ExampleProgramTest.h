@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 class ExampleProgramTest : public AppTest::ProgramTest {
 protected:
     void SetUp() override
@@ -26,7 +28,8 @@ protected:
         AppTest::ProgramTest::SetUp();
         CStringArray messages;
         const CString folder = CString::FromUtf8(m_dir.path().toStdString());
-        ASSERT_TRUE(MakeExampleProject(folder, messages)) << (messages.GetSize() ? messages[0].ToUtf8() : "");
+        ASSERT_TRUE(MakeExampleProject(folder, messages, m_extraFields.data(), int(m_extraFields.size())))
+            << (messages.GetSize() ? messages[0].ToUtf8() : "");
         project = folder + "/" + ExampleProjectName();
         m_app.reset();
         m_app = std::make_unique<CZarnApp>();
@@ -81,6 +84,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    // Fields the example's tables get beyond their own, set before SetUp.
+    std::vector<ExampleExtraField> m_extraFields;
     CString project;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;

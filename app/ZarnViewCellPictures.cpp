@@ -1,0 +1,422 @@
+// Pictures, metafiles, documents and OLE objects in the record cells of the
+// current form: put in from files, removed, saved, opened, shown in another
+// mode, printed on a page of their own, and imported as new records. OLE
+// objects have no host here: their commands stay disabled and only the
+// description can be switched.
+#include "app/ZarnView.h"
+
+#include "app/ZarnApp.h"
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
+#include "dialogs/DlgFillPics.h"
+#include "dialogs/DlgImportProgress.h"
+#include "dialogs/DlgPrintPic.h"
+#include "doc/ZarnDoc.h"
+#include "forms/RegularForm.h"
+#include "forms/UpdateGuard.h"
+#include "platform/core/File.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FileDialog.h"
+#include "units/FileUnit.h"
+#include "units/LongBinary.h"
+#include "units/PictureUnit.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr UINT kCmdInsertCellPicture = 33136;
+constexpr UINT kCmdDeletePicture = 33006;
+constexpr UINT kCmdImportPictures = 33007;
+constexpr UINT kCmdModeFit = 33138;
+constexpr UINT kCmdModeNatural = 33139;
+constexpr UINT kCmdModeStretch = 33140;
+constexpr UINT kCmdModeDescription = 33154;
+constexpr UINT kCmdPrintCellPicture = 33141;
+constexpr UINT kCmdPrintPicture = 33142;
+constexpr UINT kCmdInsertCellMetafile = 32986;
+constexpr UINT kCmdImportMetafiles = 33008;
+constexpr UINT kCmdDeleteMetafile = 33160;
+constexpr UINT kCmdSaveMetafile = 33161;
+constexpr UINT kCmdInsertDocument = 33083;
+constexpr UINT kCmdSaveDocument = 33084;
+constexpr UINT kCmdDeleteDocument = 33085;
+constexpr UINT kCmdOpenDocument = 33089;
+constexpr UINT kCmdImportDocuments = 33098;
+constexpr UINT kCmdImportOleFiles = 33097;
+constexpr UINT kCmdOleContent = 33092;
+constexpr UINT kCmdOleDescription = 33091;
+constexpr UINT kCmdOpenOleObject = 32963;
+constexpr UINT kCmdDeleteOleObject = 33137;
+constexpr UINT kCmdInsertNewObject = 57856;
+constexpr UINT kCmdStretchBackground = 32868; // 扩展模式
+constexpr UINT kCmdTileBackground = 32869;    // 组合模式
+constexpr int kBackgroundStretch = 1;
+constexpr int kBackgroundTile = 2;
+constexpr UINT kIdsPictureFilter = 698;
+constexpr DWORD kDialogFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+constexpr int kOleContentMode = 1;
+constexpr int kOleDescriptionMode = 0;
+constexpr int kKindPicture = 16;
+constexpr int kKindMetafile = 32;
+constexpr int kKindOle = 48;
+constexpr int kKindDocument = 64;
+constexpr double kMarginScale = 1000; // centimetres to hundredths of a millimetre
+constexpr char kMetafileFilter[] = "图元(*.emf)|*.emf||";
+constexpr char kAllFilesFilter[] = "所有(*.*)|*.*||";
+
+struct PictureMode {
+    UINT id;
+    int mode;
+};
+constexpr PictureMode kPictureModes[] = {{kCmdModeFit, CPictureUnit::kFit},
+                                         {kCmdModeNatural, CPictureUnit::kNatural},
+                                         {kCmdModeStretch, CPictureUnit::kStretch},
+                                         {kCmdModeDescription, CPictureUnit::kDescription}};
+
+// The form whose cells the commands act on: the active inner form of a
+// form that holds them, else the form itself.
+CRegularForm* CellForm(CTableForm* current)
+{
+    auto* form = dynamic_cast<CRegularForm*>(current);
+    if (form && form->GetActiveInnerForm())
+        return form->GetActiveInnerForm();
+    return form;
+}
+
+CPictureUnit* PictureUnitOf(CRegularForm* form, int fieldType)
+{
+    auto* unit = form ? dynamic_cast<CPictureUnit*>(form->GetActiveUnit()) : nullptr;
+    return unit && unit->GetFieldType() == fieldType ? unit : nullptr;
+}
+
+CFileUnit* FileUnitOf(CRegularForm* form)
+{
+    return form ? dynamic_cast<CFileUnit*>(form->GetActiveUnit()) : nullptr;
+}
+
+bool PrinterReady()
+{
+    CZarnApp* app = CZarnApp::Get();
+    if (!app)
+        return false;
+    app->EnsurePrinterDefaults();
+    return app->m_bPrinterReady > 0;
+}
+
+CString Utf8(const char* text)
+{
+    return CString::FromUtf8(text);
+}
+
+// The folder part of a path, up to its last separator.
+CString FolderOf(const CString& path)
+{
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return cut > 0 ? path.Left(cut) : CString();
+}
+
+} // namespace
+
+void CZarnView::MapCellPictureCommands()
+{
+    for (UINT id : {kCmdInsertCellPicture,  kCmdDeletePicture,   kCmdImportPictures,  kCmdModeFit,
+                    kCmdModeNatural,        kCmdModeStretch,     kCmdModeDescription, kCmdPrintCellPicture,
+                    kCmdInsertCellMetafile, kCmdImportMetafiles, kCmdDeleteMetafile,  kCmdSaveMetafile,
+                    kCmdInsertDocument,     kCmdSaveDocument,    kCmdDeleteDocument,  kCmdOpenDocument,
+                    kCmdImportDocuments,    kCmdImportOleFiles,  kCmdOleContent,      kCmdOleDescription,
+                    kCmdOpenOleObject,      kCmdDeleteOleObject, kCmdInsertNewObject}) {
+        MapCommandRange(id, id, &CZarnView::OnCellPictureCommand);
+        MapUpdateUI(id, &CZarnView::OnUpdateCellPictureCommand);
+    }
+    MapCommand(kCmdPrintPicture, &CZarnView::OnPrintPictureCommand);
+    for (UINT id : {kCmdStretchBackground, kCmdTileBackground}) {
+        MapCommandRange(id, id, &CZarnView::OnBackgroundPictureMode);
+        MapUpdateUI(id, &CZarnView::OnUpdateBackgroundPictureMode);
+    }
+}
+
+void CZarnView::OnPrintPictureCommand()
+{
+    PrintWithCommand(kCmdPrintPicture);
+}
+
+// 扩展模式 stretches the active unit's background picture, 组合模式 tiles it;
+// each is offered while the other mode is on.
+void CZarnView::OnBackgroundPictureMode(UINT nID)
+{
+    CTableForm* form = GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit)
+        return;
+    FormDC dc(this);
+    form->RecordActivePositionUndo();
+    unit->SetBackgroundPictureMode(dc, nID == kCmdStretchBackground ? kBackgroundStretch : kBackgroundTile);
+}
+
+void CZarnView::OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI)
+{
+    CTableForm* form = GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    const int from = pCmdUI->m_nID == kCmdStretchBackground ? kBackgroundTile : kBackgroundStretch;
+    pCmdUI->Enable(unit && unit->GetBackgroundPictureMode() == from);
+}
+
+void CZarnView::OnUpdateCellPictureCommand(CCmdUI* pCmdUI)
+{
+    CRegularForm* form = CellForm(GetCurrentForm());
+    CPictureUnit* picture = PictureUnitOf(form, CPictureUnit::kPictureField);
+    CPictureUnit* metafile = PictureUnitOf(form, CPictureUnit::kMetafileField);
+    CFileUnit* file = FileUnitOf(form);
+    const bool bound = form && form->IsBoundToDatabase();
+    BOOL enable = FALSE;
+    int check = -1;
+    switch (pCmdUI->m_nID) {
+    case kCmdInsertCellPicture: enable = form && form->CanSetPicture(); break;
+    case kCmdDeletePicture: enable = bound && picture && picture->HasStoredPicture(); break;
+    case kCmdImportPictures: enable = form && form->CanImportPictures(); break;
+    case kCmdPrintCellPicture: enable = picture && picture->HasContent() && PrinterReady(); break;
+    case kCmdInsertCellMetafile: enable = bound && form->CanInsertMetafile(); break;
+    case kCmdImportMetafiles: enable = bound && form->CanImportMetafiles(); break;
+    case kCmdDeleteMetafile:
+    case kCmdSaveMetafile: enable = bound && metafile && metafile->HasStoredMetafile(); break;
+    case kCmdInsertDocument: enable = form && form->CanInsertDocument() && form->CanSetFile(); break;
+    case kCmdSaveDocument:
+    case kCmdDeleteDocument:
+    case kCmdOpenDocument: enable = form && form->CanInsertDocument() && file && file->HasStoredFile(); break;
+    case kCmdImportDocuments: enable = form && form->CanImportDocuments(); break;
+    case kCmdImportOleFiles: enable = FALSE; break; // no OLE objects can be made here
+    case kCmdOleContent:
+    case kCmdOleDescription: {
+        enable = bound && form->IsOleCellCurrent();
+        const int mode = pCmdUI->m_nID == kCmdOleContent ? kOleContentMode : kOleDescriptionMode;
+        check = enable && form->GetActiveUnit()->GetDisplayMode() == mode;
+        break;
+    }
+    case kCmdOpenOleObject:
+    case kCmdDeleteOleObject:
+    case kCmdInsertNewObject: enable = FALSE; break;
+    default:
+        for (const PictureMode& m : kPictureModes)
+            if (m.id == pCmdUI->m_nID) {
+                enable = picture != nullptr;
+                check = picture && picture->GetDisplayMode() == m.mode;
+            }
+        break;
+    }
+    pCmdUI->Enable(enable);
+    if (check >= 0)
+        pCmdUI->SetCheck(check);
+}
+
+void CZarnView::OnCellPictureCommand(UINT nID)
+{
+    CRegularForm* form = CellForm(GetCurrentForm());
+    if (!form)
+        return;
+    CMsgBatch batch;
+    switch (nID) {
+    case kCmdInsertCellPicture: InsertCellPicture(form); break;
+    case kCmdDeletePicture:
+    case kCmdDeleteMetafile:
+    case kCmdDeleteDocument: {
+        FormDC dc(this);
+        form->RecordActivePositionUndo();
+        if (nID == kCmdDeletePicture)
+            form->SetPictureFromFile(CString(), -1, -1, FALSE);
+        else if (nID == kCmdDeleteMetafile)
+            form->SetMetafileFromFile(CString(), -1, -1, FALSE);
+        else
+            form->SetFileFromPath(CString(), -1, -1, FALSE);
+        break;
+    }
+    case kCmdImportPictures: ImportCellFiles(form, LoadStringById(kIdsPictureFilter), kKindPicture); break;
+    case kCmdImportMetafiles: ImportCellFiles(form, Utf8(kMetafileFilter), kKindMetafile); break;
+    case kCmdImportOleFiles: ImportCellFiles(form, Utf8(kAllFilesFilter), kKindOle); break;
+    case kCmdImportDocuments:
+        if (CFileUnit* file = FileUnitOf(form))
+            ImportCellFiles(form, file->GetDescription() + "|" + file->GetPattern() + "||", kKindDocument);
+        break;
+    case kCmdPrintCellPicture: PrintCellPicture(form); break;
+    case kCmdInsertCellMetafile: InsertCellMetafile(form); break;
+    case kCmdSaveMetafile: SaveCellMetafile(form); break;
+    case kCmdInsertDocument: InsertCellDocument(form); break;
+    case kCmdSaveDocument: SaveCellDocument(form); break;
+    case kCmdOpenDocument:
+        if (CFileUnit* file = FileUnitOf(form))
+            file->OpenStoredFile();
+        break;
+    case kCmdOleContent:
+    case kCmdOleDescription:
+        if (form->IsOleCellCurrent()) {
+            form->GetActiveUnit()->SetDisplayMode(nID == kCmdOleContent ? kOleContentMode : kOleDescriptionMode);
+            Invalidate(TRUE);
+        }
+        break;
+    default:
+        for (const PictureMode& m : kPictureModes)
+            if (m.id == nID)
+                SetCellPictureMode(form, m.mode);
+        break;
+    }
+}
+
+void CZarnView::SetCellPictureMode(CRegularForm* form, int mode)
+{
+    CPictureUnit* picture = PictureUnitOf(form, CPictureUnit::kPictureField);
+    if (!picture)
+        return;
+    FormDC dc(this);
+    picture->SetDisplayMode(mode, nullptr);
+    CUpdateGuard update(form);
+    form->DrawForm(dc, nullptr, TRUE);
+}
+
+void CZarnView::InsertCellPicture(CRegularForm* form)
+{
+    if (!form->CanSetPicture())
+        return;
+    int link = 0;
+    CFileDialog dlg(TRUE, nullptr, nullptr, kDialogFlags | OFN_FILEMUSTEXIST, LoadStringById(kIdsPictureFilter), this);
+    dlg.AddCheckBox(Utf8("链接").GetString(), &link);
+    if (dlg.DoModal() != IDOK)
+        return;
+    FormDC dc(this);
+    form->RecordActivePositionUndo();
+    form->SetPictureFromFile(dlg.GetPathName(), -1, -1, link);
+}
+
+void CZarnView::InsertCellMetafile(CRegularForm* form)
+{
+    CZarnApp* app = CZarnApp::Get();
+    int link = 0;
+    CFileDialog dlg(TRUE, nullptr, nullptr, kDialogFlags | OFN_FILEMUSTEXIST, Utf8(kMetafileFilter), this);
+    dlg.AddCheckBox(Utf8("链接").GetString(), &link);
+    if (app && !app->m_strMetaPath.IsEmpty())
+        dlg.m_strInitialDir = app->m_strMetaPath;
+    if (dlg.DoModal() != IDOK)
+        return;
+    FormDC dc(this);
+    form->RecordActivePositionUndo();
+    const CString path = dlg.GetPathName();
+    if (app)
+        app->m_strMetaPath = FolderOf(path);
+    if (form->IsBoundToDatabase())
+        form->SetMetafileFromFile(path, -1, -1, link);
+}
+
+void CZarnView::SaveCellMetafile(CRegularForm* form)
+{
+    CPictureUnit* metafile = PictureUnitOf(form, CPictureUnit::kMetafileField);
+    CContentBlock* cell = form->GetCurrentContentBlock();
+    if (!metafile || !cell || !metafile->HasStoredMetafile())
+        return;
+    CZarnApp* app = CZarnApp::Get();
+    CFileDialog dlg(FALSE, "emf", nullptr, kDialogFlags, Utf8(kMetafileFilter), this);
+    if (app && !app->m_strMetaPath.IsEmpty())
+        dlg.m_strInitialDir = app->m_strMetaPath;
+    if (dlg.DoModal() != IDOK)
+        return;
+    // Only an embedded metafile has bytes to write; a linked one writes nothing.
+    const LongBinaryValue value = ReadLongBinaryValue(cell->GetDataBuffer().data(), cell->GetDataBuffer().size());
+    if (value.kind != LongBinaryKind::Metafile)
+        return;
+    try {
+        CFile out(dlg.GetPathName(), CFile::modeCreate | CFile::modeWrite);
+        out.Write(value.content, UINT(value.contentLength));
+    } catch (CFileException* e) {
+        CMsgBatch::AddText(GetFileExceptionText(e));
+        e->Delete();
+    }
+}
+
+void CZarnView::InsertCellDocument(CRegularForm* form)
+{
+    CFileUnit* file = FileUnitOf(form);
+    if (!file || !form->CanSetFile())
+        return;
+    int link = 0;
+    CFileDialog dlg(TRUE, nullptr, nullptr, kDialogFlags | OFN_FILEMUSTEXIST,
+                    file->GetDescription() + "|" + file->GetPattern() + "||", this);
+    dlg.AddCheckBox(Utf8("链接(将文件名插入数据库)").GetString(), &link);
+    if (dlg.DoModal() != IDOK)
+        return;
+    FormDC dc(this);
+    form->RecordActivePositionUndo();
+    form->SetFileFromPath(dlg.GetPathName(), -1, -1, link);
+}
+
+void CZarnView::SaveCellDocument(CRegularForm* form)
+{
+    CFileUnit* file = FileUnitOf(form);
+    if (!file || !file->HasStoredFile())
+        return;
+    const CString pattern = file->GetStoredFileFilter();
+    const int dot = pattern.ReverseFind('.');
+    const CString extension = dot >= 0 ? pattern.Mid(dot + 1) : CString();
+    CFileDialog dlg(FALSE, extension, nullptr, kDialogFlags,
+                    file->GetDescription() + "(" + pattern + ")|" + pattern + "||", this);
+    if (dlg.DoModal() == IDOK)
+        file->SaveStoredFile(dlg.GetPathName());
+}
+
+void CZarnView::ImportCellFiles(CRegularForm* form, const CString& filter, int kind)
+{
+    CDlgFillPics dlg(kDialogFlags, filter, this);
+    CString target;
+    if (!form->GetFileImportFields(dlg.m_names, dlg.m_daoTypes, dlg.m_textFields, dlg.m_fields, target, kind))
+        return;
+    if (dlg.DoModal() != IDOK)
+        return;
+    CRegularForm::FileImportSettings settings;
+    settings.field = form->GetCurrentFieldIndex();
+    settings.kind = kind;
+    settings.nameOnly = dlg.m_nLink;
+    settings.nameField = dlg.GetNameField();
+    settings.keepExtension = dlg.m_bKeepExtension;
+    settings.numberField = dlg.GetNumberField();
+    settings.start = std::atoi(dlg.m_strStart.GetString());
+    settings.prefix = dlg.m_strPrefix;
+    settings.width = dlg.m_strStart;
+    CDlgImportProgress progress(dlg.GetPathNames(), form, settings);
+    if (progress.RunImport() > 0) {
+        FormDC dc(this);
+        form->CountRecords(TRUE, TRUE, TRUE);
+        Invalidate(TRUE);
+    }
+}
+
+void CZarnView::PrintCellPicture(CRegularForm* form)
+{
+    CPictureUnit* picture = PictureUnitOf(form, CPictureUnit::kPictureField);
+    if (!PrinterReady() || !picture)
+        return;
+    const BYTE* image = picture->DecodeStoredPicture();
+    const size_t size = picture->GetBinaryCell() ? picture->GetBinaryCell()->GetDecodedSize() : 0;
+    if (!image || size == 0)
+        return;
+    CZarnApp* app = CZarnApp::Get();
+    CDlgPrintPic dlg(this);
+    if (app) {
+        dlg.m_dLeft = app->m_nPrintMargins[0] / kMarginScale;
+        dlg.m_dTop = app->m_nPrintMargins[1] / kMarginScale;
+        dlg.m_dRight = app->m_nPrintMargins[2] / kMarginScale;
+        dlg.m_dBottom = app->m_nPrintMargins[3] / kMarginScale;
+    }
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (app) {
+        app->m_nPrintMargins[0] = int(dlg.m_dLeft * kMarginScale);
+        app->m_nPrintMargins[1] = int(dlg.m_dTop * kMarginScale);
+        app->m_nPrintMargins[2] = int(dlg.m_dRight * kMarginScale);
+        app->m_nPrintMargins[3] = int(dlg.m_dBottom * kMarginScale);
+    }
+    m_printSettings.nPicturePercentX = int(dlg.m_dScaleX);
+    m_printSettings.nPicturePercentY = int(dlg.m_dScaleY);
+    m_printPicture.assign(image, image + size);
+    SendMessage(WM_COMMAND, kCmdPrintPicture, 0);
+}
