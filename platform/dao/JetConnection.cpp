@@ -49,7 +49,7 @@ Stmt JetConnection::TakeReader(const std::string& sql)
     auto it = m_readerPool.find(sql);
     if (it == m_readerPool.end())
         return Prepare(sql, Guard::ReadOnly);
-    Stmt st = std::move(it->second);
+    Stmt st = std::move(it->second.second);
     m_readerPool.erase(it);
     return st;
 }
@@ -60,9 +60,14 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
         return;
     sqlite3_reset(st.get());
     sqlite3_clear_bindings(st.get());
-    if (m_readerPool.size() >= 32)
-        m_readerPool.erase(m_readerPool.begin());
-    m_readerPool.emplace(sql, std::move(st));
+    if (m_readerPool.size() >= kMostPooledReaders) {
+        auto oldest = m_readerPool.begin();
+        for (auto it = m_readerPool.begin(); it != m_readerPool.end(); ++it)
+            if (it->second.first < oldest->second.first)
+                oldest = it;
+        m_readerPool.erase(oldest);
+    }
+    m_readerPool.emplace(sql, std::make_pair(++m_readerTurn, std::move(st)));
 }
 
 

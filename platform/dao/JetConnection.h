@@ -10,6 +10,7 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/JetSqlTranslator.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -233,7 +234,11 @@ private:
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
     std::set<std::string> m_linked; // tables of other kinds of source linked into temp
     std::map<std::string, Stmt> m_statements;
-    std::multimap<std::string, Stmt> m_readerPool;
+    // Statements given back, with the turn they were given back in: a full
+    // pool lets go of the least recently used.
+    static constexpr size_t kMostPooledReaders = 32;
+    std::multimap<std::string, std::pair<uint64_t, Stmt>> m_readerPool;
+    uint64_t m_readerTurn = 0;
     std::set<OpenReader*> m_readers;
     CatalogCache m_cache;
     std::vector<CDaoFieldInfo> m_fieldsScratch;

@@ -375,15 +375,27 @@ int ParameterType(const std::string& upperWord)
 
 // ---------------------------------------------------------------------------
 
-std::string JetSqlTranslator::QuoteIdent(const std::string& s)
+namespace {
+
+void AppendQuotedIdent(std::string& out, const std::string& s)
 {
-    std::string q = "\"";
+    out += '"';
     for (char c : s) {
         if (c == '"')
-            q += '"';
-        q += c;
+            out += '"';
+        out += c;
     }
-    return q + '"';
+    out += '"';
+}
+
+} // namespace
+
+std::string JetSqlTranslator::QuoteIdent(const std::string& s)
+{
+    std::string q;
+    q.reserve(s.size() + 2);
+    AppendQuotedIdent(q, s);
+    return q;
 }
 
 std::string JetSqlTranslator::QuoteLiteral(const std::string& s)
@@ -402,6 +414,19 @@ std::string JetSqlTranslator::Render(const std::vector<SqlToken>& v, size_t firs
     if (last > v.size())
         last = v.size();
     std::string out;
+    AppendRendered(out, v, first, last);
+    return out;
+}
+
+void JetSqlTranslator::AppendRendered(std::string& out, const std::vector<SqlToken>& v, size_t first, size_t last)
+{
+    if (last > v.size())
+        last = v.size();
+    // One allocation: each token with a space and its quotes.
+    size_t room = out.size();
+    for (size_t i = first; i < last; ++i)
+        room += v[i].text.size() + 4;
+    out.reserve(room);
     for (size_t i = first; i < last; ++i) {
         const SqlToken& t = v[i];
         const bool glue = i > first && (IsOp(t, ".") || IsOp(v[i - 1], ".") ||
@@ -411,14 +436,13 @@ std::string JetSqlTranslator::Render(const std::vector<SqlToken>& v, size_t firs
         if (i > first && !glue)
             out += ' ';
         switch (t.kind) {
-        case SqlToken::Ident: out += QuoteIdent(t.text); break;
+        case SqlToken::Ident: AppendQuotedIdent(out, t.text); break;
         // The engine divides as floating point, SQLite integers as integers:
         // "a * 1.0 / b" parses as "(a * 1.0) / b".
         case SqlToken::Op: out += Eq(t.text, "MOD") ? "%" : Eq(t.text, "/") ? "* 1.0 /" : t.text; break;
         default: out += t.text; break;
         }
     }
-    return out;
 }
 
 std::string Translation::Sql() const { return JetSqlTranslator::Render(tokens); }
@@ -710,6 +734,109 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
                  : Eq(w, "ALTER") ? StatementKind::Alter : StatementKind::Other;
     }
     return out;
+}
+
+namespace {
+
+// The keywords a plain one-table SELECT is made of; any other goes the general way.
+bool IsPlainSelectKeyword(const std::string& up)
+{
+    static constexpr std::string_view plain[] = {"FROM", "AS", "WHERE", "AND", "OR", "NOT", "ORDER", "BY", "ASC", "DESC"};
+    for (std::string_view w : plain)
+        if (Eq(up, w))
+            return true;
+    return false;
+}
+
+// Operators Translate passes through as they are (and that give the typer
+// nothing to type: no arithmetic).
+bool IsPlainSelectOp(const std::string& op)
+{
+    static constexpr std::string_view plain[] = {"=", "<", ">", "<=", ">=", "<>", "."};
+    for (std::string_view w : plain)
+        if (Eq(op, w))
+            return true;
+    return false;
+}
+
+// FROM names one table, with or without an alias, and only WHERE or ORDER BY follow.
+bool FromNamesOneTable(const std::vector<SqlToken>& v)
+{
+    size_t from = 0;
+    for (size_t i = 1; i < v.size(); ++i)
+        if (IsKw(v[i], "FROM")) {
+            if (from)
+                return false;
+            from = i;
+        }
+    if (!from || from + 1 >= v.size() || v[from + 1].kind != SqlToken::Ident)
+        return false;
+    size_t k = from + 2;
+    if (k < v.size() && IsKw(v[k], "AS"))
+        ++k;
+    if (k < v.size() && v[k].kind == SqlToken::Ident)
+        ++k;
+    else if (k > from + 2)
+        return false; // AS without a name
+    return k == v.size() || IsKw(v[k], "WHERE") || IsKw(v[k], "ORDER");
+}
+
+} // namespace
+
+bool JetSqlTranslator::TranslatePlainSelect(const CString& jetSql, Translation& out)
+{
+    std::vector<RawToken> raw;
+    try {
+        raw = Lex(jetSql.str());
+    } catch (const TranslateError&) {
+        return false;
+    }
+    if (raw[0].kind != RawToken::Word || !Eq(Upper(raw[0].text), "SELECT"))
+        return false;
+    std::vector<SqlToken> v;
+    v.reserve(raw.size());
+    v.push_back({SqlToken::Keyword, "SELECT", ""});
+    for (size_t i = 1; raw[i].kind != RawToken::End; ++i) {
+        const RawToken& t = raw[i];
+        switch (t.kind) {
+        case RawToken::Word: {
+            const std::string up = Upper(t.text);
+            if (IsKeyword(up)) {
+                if (!IsPlainSelectKeyword(up))
+                    return false;
+                v.push_back({SqlToken::Keyword, up, ""});
+                break;
+            }
+            // Words Translate turns into literals, operators or nothing.
+            if (Eq(up, "TRUE") || Eq(up, "FALSE") || Eq(up, "NULL") || Eq(up, "MOD") || Eq(up, "DISTINCTROW"))
+                return false;
+            v.push_back({SqlToken::Ident, Utf8(t.text), ""});
+            break;
+        }
+        case RawToken::Bracket: v.push_back({SqlToken::Ident, Utf8(t.text), ""}); break;
+        case RawToken::Number: v.push_back({SqlToken::Literal, t.text, ""}); break;
+        case RawToken::String: {
+            std::string text = Utf8(t.text);
+            v.push_back({SqlToken::Literal, QuoteLiteral(text), std::move(text)});
+            break;
+        }
+        case RawToken::Op:
+            if (Eq(t.text, ","))
+                v.push_back({SqlToken::Comma, ",", ""});
+            else if (Eq(t.text, "*") ? IsKw(v.back(), "SELECT") || IsOp(v.back(), ".") : IsPlainSelectOp(t.text))
+                v.push_back({SqlToken::Op, t.text, ""});
+            else
+                return false;
+            break;
+        default: return false; // dates, and anything else Translate rewrites
+        }
+    }
+    if (!FromNamesOneTable(v))
+        return false;
+    out = Translation();
+    out.kind = StatementKind::Select;
+    out.tokens = std::move(v);
+    return true;
 }
 
 SelectParts JetSqlTranslator::SplitSelect(const std::vector<SqlToken>& v)

@@ -93,10 +93,18 @@ public:
 
     // A whole statement; throws TranslateError.
     Translation Translate(const CString& jetSql);
+    // A plain one-table SELECT (names, literals, comparisons, AND/OR/NOT,
+    // WHERE, ORDER BY) gives the same translation as Translate without its
+    // general rewriting; false for any other statement. Parameters, functions,
+    // arithmetic, joins, subqueries and the dialect's own constructs all go
+    // through Translate.
+    static bool TranslatePlainSelect(const CString& jetSql, Translation& out);
     // An expression alone (criteria, rules, defaults); throws TranslateError.
     std::vector<SqlToken> TranslateExpression(const CString& jetExpr);
 
     static std::string Render(const std::vector<SqlToken>& tokens, size_t first = 0, size_t last = size_t(-1));
+    // Render onto the end of `out`.
+    static void AppendRendered(std::string& out, const std::vector<SqlToken>& tokens, size_t first = 0, size_t last = size_t(-1));
     static SelectParts SplitSelect(const std::vector<SqlToken>& tokens);
     static std::string QuoteIdent(const std::string& utf8);
     static std::string QuoteLiteral(const std::string& utf8);

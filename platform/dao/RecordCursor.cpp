@@ -245,7 +245,9 @@ std::string DescribeShape(const SelectParts& parts, const std::vector<std::strin
         return JetSqlTranslator::Render(v);
     };
     // Marked apart from the statement texts other sets are described under.
-    return "\x02SELECT " + numbered(parts.columns, false) + " FROM " + numbered(parts.from, true);
+    std::string shape = "\x02SELECT ";
+    shape.append(numbered(parts.columns, false)).append(" FROM ").append(numbered(parts.from, true));
+    return shape;
 }
 
 } // namespace
@@ -483,13 +485,25 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
     if (JetConnection::Plan known = c.KeptPlan(key))
         if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, params))
             return r;
-    return c.WithParameters(jetSql, [&](Translation& t) {
+    const auto open = [&](Translation& t) {
         JetConnection::Plan plan = std::make_shared<const CursorPlan>(MakePlan(c, t, wanted, params));
         std::unique_ptr<RecordCursor> r = Instantiate(c, plan, false, readOnly, appendOnly, params);
         if (plan->keep)
             c.KeepPlan(key, std::move(plan));
         return r;
-    });
+    };
+    // A plain one-table SELECT skips the general translation. A name SQLite
+    // does not know may be a parameter the person is asked for: that, and any
+    // other failure, is left to the general path, which reports it.
+    Translation plain;
+    if (JetSqlTranslator::TranslatePlainSelect(jetSql, plain)) {
+        try {
+            return open(plain);
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
+    return c.WithParameters(jetSql, open);
 }
 
 CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted, const std::vector<COleVariant>& params)
@@ -572,24 +586,31 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         return p;
     }
     p.kind = Kind::Dynaset;
+    // Each text built in one buffer of its size.
     std::string keys;
+    keys.reserve(p.baseAliases.size() * 24);
     for (const std::string& alias : p.baseAliases)
-        keys += alias + ".rowid, ";
-    const std::string from = " FROM " + JetSqlTranslator::Render(parts.from);
+        keys.append(alias).append(".rowid, ");
+    std::string from = " FROM ";
+    JetSqlTranslator::AppendRendered(from, parts.from);
     const std::string columns = JetSqlTranslator::Render(parts.columns);
-    p.rowSql = "SELECT " + columns + from + " WHERE ";
-    for (size_t b = 0; b < p.baseAliases.size(); ++b)
-        p.rowSql += (b ? " AND " : "") + p.baseAliases[b] + ".rowid " + (p.baseAliases.size() == 1 ? "=" : "IS") + " ?" +
-                    std::to_string(params.size() + b + 1);
     std::string clauses;
     if (!parts.where.empty())
-        clauses += " WHERE " + JetSqlTranslator::Render(parts.where);
+        JetSqlTranslator::AppendRendered(clauses.append(" WHERE "), parts.where);
     if (!parts.orderBy.empty())
-        clauses += " ORDER BY " + JetSqlTranslator::Render(parts.orderBy);
+        JetSqlTranslator::AppendRendered(clauses.append(" ORDER BY "), parts.orderBy);
     if (!parts.limit.empty())
-        clauses += " LIMIT " + JetSqlTranslator::Render(parts.limit);
+        JetSqlTranslator::AppendRendered(clauses.append(" LIMIT "), parts.limit);
+    p.rowSql.reserve(14 + columns.size() + from.size() + p.baseAliases.size() * 40);
+    p.rowSql.append("SELECT ").append(columns).append(from).append(" WHERE ");
+    for (size_t b = 0; b < p.baseAliases.size(); ++b)
+        p.rowSql.append(b ? " AND " : "")
+            .append(p.baseAliases[b])
+            .append(p.baseAliases.size() == 1 ? ".rowid = ?" : ".rowid IS ?")
+            .append(std::to_string(params.size() + b + 1));
     p.describeKey = DescribeShape(parts, p.baseAliases);
-    p.fillSql = "SELECT " + keys + columns + from + clauses;
+    p.fillSql.reserve(7 + keys.size() + columns.size() + from.size() + clauses.size());
+    p.fillSql.append("SELECT ").append(keys).append(columns).append(from).append(clauses);
     if (parts.limit.empty()) {
         // Each table marked where its index hint goes.
         std::vector<SqlToken> marked = parts.from;

@@ -64,6 +64,8 @@ public:
     static std::unique_ptr<RecordCursor> OpenTable(JetConnection& c, const CString& table, bool readOnly);
     static std::unique_ptr<RecordCursor> OpenStatement(JetConnection& c, const CString& jetSql, Kind wanted, bool readOnly,
                                                        bool appendOnly, const std::vector<COleVariant>& params);
+    // What opening the translated statement works out.
+    static CursorPlan MakePlan(JetConnection& c, Translation& t, Kind wanted, const std::vector<COleVariant>& params);
     ~RecordCursor();
     void Park() override;
 
@@ -131,7 +133,6 @@ private:
     static constexpr int64_t kMostKeysReserved = int64_t(1) << 25;
 
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
-    static CursorPlan MakePlan(JetConnection& c, Translation& t, Kind wanted, const std::vector<COleVariant>& params);
     static std::unique_ptr<RecordCursor> Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
                                                      bool appendOnly, const std::vector<COleVariant>& params);
     void Describe(sqlite3_stmt* st, int firstColumn);

@@ -1,0 +1,158 @@
+// A plain one-table SELECT skips the general translation: it must give the
+// same SQL, the same plan and the same rows as the general path, and every
+// statement the general path would rewrite must stay off it.
+#include "tests/dao/DaoTestSupport.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoQueryDef.h"
+#include "platform/dao/JetConnection.h"
+#include "platform/dao/JetSqlTranslator.h"
+#include "platform/dao/RecordCursor.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlainSelectTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        CreateDb();
+        MakeTable("T", {{"id", dbLong}, {"name", dbText}, {"d", dbDate}});
+        MakeTable("U", {{"id", dbLong}});
+        MakeTable("客户", {{"编号", dbLong}, {"名称", dbText}, {"单 价", dbDouble}});
+        Exec("INSERT INTO T (id, name, d) VALUES (1, 'b', #2020-01-02#)");
+        Exec("INSERT INTO T (id, name, d) VALUES (2, 'a''b', #2021-03-04#)");
+        Exec("INSERT INTO T (id, name) VALUES (3, 'c')");
+        Exec("INSERT INTO U (id) VALUES (2)");
+        Exec("INSERT INTO 客户 (编号, 名称, [单 价]) VALUES (1, '张三', 1.5)");
+        Exec("INSERT INTO 客户 (编号, 名称, [单 价]) VALUES (2, '李四', 2.25)");
+        Exec("INSERT INTO 客户 (编号, 名称, [单 价]) VALUES (3, '王五', 3)");
+        CDaoQueryDef q(&m_db);
+        q.Create(G("前两个"), G("SELECT * FROM T WHERE id < 3"));
+        q.Append();
+    }
+
+    jet::JetConnection& Conn() { return *m_db.Connection(); }
+
+    static std::string Tokens(const jet::Translation& t)
+    {
+        std::string out;
+        for (const jet::SqlToken& k : t.tokens)
+            out += std::to_string(int(k.kind)) + ":" + k.text + "/" + k.qualifierHint + " ";
+        return out;
+    }
+
+    static std::string PlanText(const jet::CursorPlan& p)
+    {
+        std::string out = std::to_string(int(p.kind)) + "\n" + p.fillSql + "\n" + p.rowSql + "\n" + p.keysHead + "\n" + p.keysTail +
+                          "\n" + p.headSql + "\n" + p.describeKey + "\n" + p.starOfSource + "\n" + U(p.tableName) + "\n" +
+                          std::to_string(p.parameters) + " " + std::to_string(p.columnTypes.size()) + " " + std::to_string(p.keep);
+        for (const std::string& b : p.baseTables)
+            out += " t:" + b;
+        for (const std::string& a : p.baseAliases)
+            out += " a:" + a;
+        for (const jet::JetCell& c : p.literals)
+            out += " l:" + std::to_string(c.type) + "," + std::to_string(c.i) + "," + std::to_string(c.d) + "," + c.s;
+        return out;
+    }
+};
+
+TEST_F(PlainSelectTest, GivesTheGeneralPathsStatementPlanAndRows)
+{
+    const char* statements[] = {
+        "SELECT * FROM T",
+        "select * from t where id > 1 order by name desc",
+        "SELECT id, name FROM T WHERE name = 'a''b' OR id <= 1 ORDER BY id",
+        "SELECT [T].[name] AS [the name], d FROM [T] WHERE NOT id <> 2",
+        "SELECT * FROM T AS a7 WHERE a7.id > 0",
+        "SELECT x.* FROM T x WHERE x.id >= 2 AND x.name < 'z' ORDER BY x.id DESC, x.name ASC",
+        "SELECT * FROM [客户] WHERE [名称] <> '张三'",
+        "SELECT c.名称, c.[单 价] FROM 客户 AS c WHERE c.[单 价] > 1.5 ORDER BY c.编号",
+        "SELECT * FROM 前两个 ORDER BY id DESC", // a stored query
+        "SELECT * FROM T WHERE id > 1.5e0",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        jet::Translation plain;
+        ASSERT_TRUE(jet::JetSqlTranslator::TranslatePlainSelect(G(sql), plain));
+        jet::Translation general = Conn().TranslateStatement(G(sql));
+        EXPECT_EQ(Tokens(plain), Tokens(general));
+        EXPECT_EQ(plain.Sql(), general.Sql());
+        EXPECT_EQ(int(plain.kind), int(general.kind));
+        EXPECT_EQ(plain.columnTypes, general.columnTypes);
+        for (jet::CursorKind kind : {jet::CursorKind::Dynaset, jet::CursorKind::Snapshot})
+            EXPECT_EQ(PlanText(jet::RecordCursor::MakePlan(Conn(), plain, kind, {})),
+                      PlanText(jet::RecordCursor::MakePlan(Conn(), general, kind, {})));
+        // A trailing semicolon keeps a statement off the plain path; the
+        // general path reads it as the same statement.
+        const std::string generalSql = std::string(sql) + ";";
+        ASSERT_FALSE(jet::JetSqlTranslator::TranslatePlainSelect(G(generalSql.c_str()), plain));
+        const std::string rows = Rows(sql, dbOpenDynaset);
+        EXPECT_FALSE(rows.empty());
+        EXPECT_EQ(rows, Rows(generalSql.c_str(), dbOpenDynaset));
+        EXPECT_EQ(rows, Rows(sql, dbOpenDynaset)) << "opened again from the kept plan";
+    }
+}
+
+TEST_F(PlainSelectTest, StatementsTheTranslatorRewritesTakeTheGeneralPath)
+{
+    const char* statements[] = {
+        "SELECT * FROM T WHERE id = 1 + 1",               // arithmetic, typed and rewritten
+        "SELECT id * 2 FROM T",                           // arithmetic
+        "SELECT * FROM T WHERE id = -1",                  // sign
+        "SELECT * FROM T WHERE id / 2 = 1",               // division rewritten
+        "SELECT name & 'x' FROM T",                       // concatenation
+        "SELECT Left(name, 1) FROM T",                    // function
+        "SELECT Count(*) FROM T",                         // aggregate
+        "SELECT * FROM T WHERE name LIKE 'a*'",           // pattern rewritten
+        "SELECT TOP 2 * FROM T",                          // TOP
+        "SELECT DISTINCT name FROM T",                    // DISTINCT
+        "SELECT DISTINCTROW name FROM T",                 // dropped word
+        "SELECT * FROM T WHERE d = #2020-01-02#",         // date literal
+        "SELECT * FROM T WHERE id = TRUE",                // boolean literal
+        "SELECT * FROM T WHERE name IS NULL",             // NULL
+        "SELECT * FROM T WHERE id MOD 2 = 1",             // operator word
+        "SELECT * FROM T WHERE id != 1",                  // operator rewritten
+        "SELECT * FROM T WHERE T!id = 1",                 // qualifier rewritten
+        "SELECT * FROM T, U",                             // two tables
+        "SELECT * FROM T INNER JOIN U ON T.id = U.id",    // join
+        "SELECT * FROM T WHERE id IN (SELECT id FROM U)", // subquery
+        "SELECT * FROM (SELECT * FROM T)",                // derived table
+        "SELECT * FROM T IN 'other.mdb'",                 // another database
+        "SELECT * FROM T UNION SELECT * FROM T",          // union
+        "SELECT name FROM T GROUP BY name",               // grouping
+        "PARAMETERS p Long; SELECT * FROM T WHERE id = p", // parameters
+        "SELECT * FROM T WHERE id = ?",                   // placeholder
+        "SELECT * FROM T;",                               // end mark
+        "SELECT * FROM T AS",                             // unfinished
+        "SELECT * FROM",                                  // no table
+        "SELECT 1",                                       // no FROM
+        "UPDATE T SET id = 1",                            // not a SELECT
+        "SELECT * FROM T WHERE name = 'unended",          // lexer error
+    };
+    for (const char* sql : statements) {
+        jet::Translation t;
+        EXPECT_FALSE(jet::JetSqlTranslator::TranslatePlainSelect(G(sql), t)) << sql;
+    }
+}
+
+TEST_F(PlainSelectTest, UnknownNameStillAsksForItsParameter)
+{
+    // Plain in form, but the name is no column: the general path finds the
+    // implicit parameter and reports it missing, as before.
+    const char* sql = "SELECT * FROM T WHERE 年份 = 2";
+    jet::Translation t;
+    ASSERT_TRUE(jet::JetSqlTranslator::TranslatePlainSelect(G(sql), t));
+    EXPECT_EQ(DaoErrorOf([&] { Rows(sql, dbOpenDynaset); }), 3061);
+    // Given, the parameter is bound.
+    CDaoQueryDef q(&m_db);
+    q.Create(G("按年"), G(sql));
+    q.SetParamValue(G("年份"), COleVariant(LONG(2)));
+    CDaoRecordset rs(&m_db);
+    rs.Open(&q, dbOpenDynaset);
+    EXPECT_FALSE(rs.IsEOF());
+}
+
+} // namespace
