@@ -2,7 +2,7 @@
 
 #include "analysis/DlgCreateCrossTab.h"
 #include "app/MainFrame.h"
-#include "app/RecordsetView.h"
+#include "recview/RecordsetView.h"
 #include "app/ZarnView.h"
 #include "app/ZarnApp.h"
 #include "doc/ViewRequest.h"

@@ -3,7 +3,7 @@
 // the query box as a query or a find.
 #include "app/MainFrame.h"
 
-#include "app/RecordsetView.h"
+#include "recview/RecordsetView.h"
 #include "app/TrendView.h"
 #include "app/ZarnPreviewView.h"
 #include "app/ZarnApp.h"
@@ -201,7 +201,7 @@ BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory)
         return FALSE;
     CWaitCursor wait;
     CBusyAnimGuard busy;
-    const BOOL opened = list->OpenRequest(request, addToHistory);
+    const BOOL opened = list->OpenRequest(request, TRUE, addToHistory);
     list->SetFocus();
     return opened;
 }

@@ -21,7 +21,9 @@
 #include "forms/RecordsetBrowser.h"
 #include "forms/RowChangePrompt.h"
 #include "calc/MsgBatch.h"
+#include "app/PrintFeedback.h"
 #include "recview/DlgRecordsetBrowser.h"
+#include "recview/RecordListHost.h"
 #include "units/StoredDocuments.h"
 
 namespace {
@@ -124,6 +126,28 @@ SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
 
+// Record lists print on the program's chosen printer with its margins and
+// name their commit on the main frame's respond button.
+RecordListHost ProgramRecordListHost()
+{
+    RecordListHost host;
+    host.printerName = [] {
+        CZarnApp* app = CZarnApp::Get();
+        return app ? app->GetPrinterName() : CString();
+    };
+    host.margins = []() -> const int* {
+        CZarnApp* app = CZarnApp::Get();
+        return app ? app->m_nPrintMargins : nullptr;
+    };
+    host.showPrintedPages = ShowPrintedPages;
+    host.setRespondButton = [](const CString& text, int image) {
+        CZarnApp* app = CZarnApp::Get();
+        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
+            frame->SetRespondButton(text, image);
+    };
+    return host;
+}
+
 } // namespace
 
 struct CShellHooks::Previous {
@@ -135,6 +159,7 @@ struct CShellHooks::Previous {
     RowChangeDialog rowChange;
     UserAdminDialog userAdmin;
     CDataXch::RefusalPrompt refusal;
+    RecordListHost recordListHost;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -155,6 +180,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     m_pPrevious->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
     m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
+    m_pPrevious->recordListHost = SetRecordListHost(ProgramRecordListHost());
 }
 
 CShellHooks::~CShellHooks()
@@ -172,6 +198,7 @@ CShellHooks::~CShellHooks()
     SetQueryAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));
+    SetRecordListHost(std::move(m_pPrevious->recordListHost));
     SetUserAdminDialog(std::move(m_pPrevious->userAdmin));
     CDataXch::SetRefusalPrompt(std::move(m_pPrevious->refusal));
 }

@@ -73,6 +73,7 @@ CZarnView::CZarnView()
     MapLineCommands();
     MapBackgroundCommands();
     MapNewFormCommands();
+    MapEditCommands();
     MapSizeCommands();
     MapUnitCommands();
     MapCalcCommands();

@@ -29,6 +29,7 @@ class CPrintInfo;
 class CPreviewView;
 class CZarnDoc;
 class CArchive;
+class CException;
 class CDataViewForm;
 class CRegularForm;
 class CUIntArray;
@@ -140,6 +141,14 @@ public:
     // 0 or less) or above it, current and recorded for undo; null when its
     // lattice cannot be built.
     CTableForm* InsertNewTableForm(const NewFormSettings& settings);
+    // A new form of a kind (16 table, 32 regular, 18 chart table, 48 none:
+    // null, any other a page band of `band`, 0 header) of the settings' shape,
+    // current, recorded for undo when asked; null when it cannot be made or
+    // its lattice cannot be built.
+    CTableForm* InsertNewForm(int kind, const NewFormSettings& settings, int band, int undoExtra, int recordUndo);
+    // Names the exception by its class in the exception dialog, which offers
+    // the save: 1 when the person saved, else 0. Deletes nothing.
+    int ReportException(CException* e);
     // Shows a design item: 0 when it was shown already, 1 when the document
     // switched to a new item, else whether its forms loaded.
     int OpenDesignItem(const CString& name, UINT kindFlags, BOOL keepUndo);
@@ -277,6 +286,30 @@ protected:
     void MapNewFormCommands();
     void OnInsertForm();
     void OnUpdateInsertForm(CCmdUI* pCmdUI);
+    CTableForm* MakeFormOfKind(int kind, CDC* dc, int band);
+    // 添加页眉/页脚 and 删除页眉/页脚.
+    void OnAddPageBand(UINT nID);
+    void OnUpdateAddPageBand(CCmdUI* pCmdUI);
+    void OnDeletePageBand(UINT nID);
+    void OnUpdateDeletePageBand(CCmdUI* pCmdUI);
+    // 字体, 行间距, 查找 and its next and previous, 窗口背景 (ZarnViewEditCommands.cpp).
+    void MapEditCommands();
+    void OnFontDialog();
+    void OnUpdateFontDialog(CCmdUI* pCmdUI);
+    void OnLineSpacing();
+    void OnUpdateLineSpacing(CCmdUI* pCmdUI);
+    void OnFindInForms();
+    void OnUpdateFindInForms(CCmdUI* pCmdUI);
+    void OnFindAgain(UINT nID);
+    void OnUpdateFindAgain(CCmdUI* pCmdUI);
+    // Searches with the search state; string 290 with the text when nothing is found.
+    void SearchForms();
+    void OnWindowBackground();
+    // 粘贴表单...: the form on the clipboard below or above the current one.
+    void OnPasteForm();
+    void OnUpdatePasteForm(CCmdUI* pCmdUI);
+    // The font of the selected units or of the active unit may change.
+    BOOL CanChangeFont() const;
     // 单元背景: the fill sheet over the active unit (ZarnViewBackground.cpp).
     void MapBackgroundCommands();
     // The text-colour popups and their entries (ZarnViewFormat.cpp).

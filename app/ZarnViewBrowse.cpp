@@ -5,7 +5,7 @@
 
 #include "analysis/DlgRptWithExtra.h"
 #include "app/MainFrame.h"
-#include "app/RecordsetView.h"
+#include "recview/RecordsetView.h"
 #include "app/TrendView.h"
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"

@@ -10,6 +10,7 @@
 #include "dialogs/DlgLable.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
+#include "platform/core/Exception.h"
 #include "platform/ui/CmdUI.h"
 #include "units/Unit.h"
 
@@ -193,7 +194,12 @@ void CZarnView::OnFormCommand(UINT nID)
         break;
     }
     case kCopyForm:
-        form->CopyFormToClipboard();
+        try {
+            form->CopyFormToClipboard();
+        } catch (CException* e) {
+            ReportException(e);
+            e->Delete();
+        }
         break;
     default: break;
     }

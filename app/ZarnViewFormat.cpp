@@ -241,10 +241,12 @@ void CZarnView::OnColourPopup(UINT nID)
     picker.TrackPopupMenu(TPM_LEFTBUTTON, at.x, at.y, this);
 }
 
-void CZarnView::OnUpdateColourPopup(CCmdUI* pCmdUI)
+void CZarnView::OnUpdateColourPopup(CCmdUI* pCmdUI) { pCmdUI->Enable(CanChangeFont()); }
+
+BOOL CZarnView::CanChangeFont() const
 {
     const CTableForm* form = GetCurrentForm();
-    pCmdUI->Enable(form && FontAllowed(*form));
+    return form && FontAllowed(*form);
 }
 
 // A colour entry: the last one asks the colour box; 自动 removes the

@@ -19,7 +19,9 @@ set(ORVANE_PLATFORM_USES_shell core)
 # that build into one library and use each other; "," joins folders of one
 # level that build apart and do not. calc lies below grid and units: forms
 # store calculations and units recalculate them, while calculations reach
-# forms only through the interfaces of calc/CalcForm.h. propgrid lies below
+# forms only through the interfaces of calc/CalcForm.h. recview lies above
+# dialogs and analysis: the record grid opens their find, print and row
+# failure dialogs. propgrid lies below
 # dialogs: the transfer dialogs edit their conversion rules in a one-row
 # property grid. db lies below doc:
 # the document reads the project trailer and the users that db holds. res
@@ -33,7 +35,8 @@ set(ORVANE_LEVELS
   doc
   forms
   propgrid
-  dialogs,explorer,recview,analysis,designer
+  dialogs,explorer,analysis,designer
+  recview
   app)
 
 # The folders of the level that holds `folder`, and of the levels below it,

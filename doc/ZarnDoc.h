@@ -533,7 +533,9 @@ public:
 
     // ---- accessors and small commands (ZarnDocCommands.cpp) --------------------------
     CString GetCurrentUserName() const { return m_login.userName; }
-    BOOL IsProjectOpen() const;
+    BOOL IsProjectOpen() const override;
+    // Forms of a design are shown: a document without a project, or a current design item.
+    BOOL HasDesignContent() const { return m_bNoProject || !m_strCurrentItem.IsEmpty(); }
     BOOL CanConnectDatabase() const { return TRUE; }
     // Shows the project window's property page of the current item.
     int ShowItemPropertyPage();

@@ -1115,6 +1115,9 @@ protected:
     CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr);
     // The format and attributes a new cell of the column starts with.
     void FormatNewCell(CContentBlock* cell, int column);
+    // The column's format for a new cell (null: the cell's own); `run` holds it when copied.
+    const RunFormat* NewCellFormat(int column, RunFormat& run) const;
+    void SetNewCellAttributes(CContentBlock* cell, int column) const;
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.

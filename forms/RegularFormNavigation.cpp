@@ -136,9 +136,12 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare)
         block->SetHeight(m_nRowHeight);
         block->LineStyle() = m_lsInner;
         block->SetFurtherRows(0);
+        // Each cell starts from its column's format at once: the line is
+        // measured once, not for the plain format and then again.
+        RunFormat run{};
         for (int c = 0; c < block->GetSize(); ++c) {
-            block->GetCell(c)->Renew();
-            FormatNewCell(block->GetCell(c), c);
+            block->GetCell(c)->Renew(NewCellFormat(c, run));
+            SetNewCellAttributes(block->GetCell(c), c);
         }
     } else {
         block.reset(NewRowBlock(m_nRowHeight, 0));

@@ -73,14 +73,27 @@ CContentBlock* CRegularForm::MakeContentBlock(int column)
 
 void CRegularForm::FormatNewCell(CContentBlock* cell, int column)
 {
+    RunFormat run{};
+    if (const RunFormat* format = NewCellFormat(column, run))
+        cell->SetDefaultFormat(format);
+    SetNewCellAttributes(cell, column);
+}
+
+const RunFormat* CRegularForm::NewCellFormat(int column, RunFormat& run) const
+{
+    if (m_bSubForm && column >= 0 && size_t(column) < m_aColDefaults.size())
+        return &m_aColDefaults[size_t(column)].run;
+    if (m_pDefaultBlock && m_pDefaultBlock->GetDefaultFormat(&run))
+        return &run;
+    return nullptr;
+}
+
+void CRegularForm::SetNewCellAttributes(CContentBlock* cell, int column) const
+{
     if (m_bSubForm && column >= 0 && size_t(column) < m_aColDefaults.size()) {
         const ColumnDefaultFormat& d = m_aColDefaults[size_t(column)];
-        cell->SetDefaultFormat(&d.run);
         cell->SetTextAttributes(CellTextAttributes{d.backColour, d.vertAlignment, d.horzAlignment}, TRUE);
     } else if (m_pDefaultBlock) {
-        RunFormat run{};
-        if (m_pDefaultBlock->GetDefaultFormat(&run))
-            cell->SetDefaultFormat(&run);
         cell->SetTextAttributes(CellTextAttributes{m_pDefaultBlock->GetBackColour(), m_pDefaultBlock->GetVertAlignment(),
                                                    m_pDefaultBlock->GetHorzAlignment()},
                                 TRUE);

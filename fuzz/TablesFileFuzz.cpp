@@ -6,6 +6,7 @@
 #include "calc/CellCalc.h"
 #include "forms/RegularForm.h"
 #include "forms/StatChartForm.h"
+#include "grid/HeaderFooterForm.h"
 #include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -49,6 +50,23 @@ void WriteSeeds()
         form->SetCalcSetting(2, sources, CALC_SUM);
         form->CompileColumnFormula(3, "[2]*2", nullptr);
         fuzz::WriteSeed("regular-calculations", Saved(host, "calculations.tbl"));
+    }
+    {
+        // A page header and a footer around a form.
+        FormHost host;
+        host.AddSampleForm(2, 2, "body");
+        for (int band : {0, 1}) {
+            if (band == 0)
+                host.list.ActivateFirstForm(host.dc, 1);
+            auto* form = new CHeaderFooterForm(&host.wnd, host.dc, 1.0f, band);
+            const int where = band == 0 ? FORM_INSERT_BEFORE : FORM_INSERT_AFTER;
+            const POINT at = host.list.InsertForm(host.dc, form, where, 30, nullptr, -1, nullptr, 0);
+            form->SetOrigin(at.x, at.y);
+            int rows = 1, columns = 2;
+            form->BuildLattice(&rows, &columns, 60, 30);
+            SetNthUnitText(form, 0, band == 0 ? "页眉" : "页脚");
+        }
+        fuzz::WriteSeed("page-bands", Saved(host, "bands.tbl"));
     }
     {
         // A built statistics chart, its cells bound as storing binds them.

@@ -54,6 +54,8 @@ public:
 
     // The user logged in; empty without logins.
     virtual CString GetLoginUserName() const;
+    // Whether a project database is open (page bands fill their items then).
+    virtual BOOL IsProjectOpen() const { return FALSE; }
 
     // The document of the view the person works in, or null. The application
     // installs how it is found; without one there is none.

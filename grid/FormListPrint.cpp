@@ -7,6 +7,7 @@
 #include "grid/FormDocument.h"
 #include "grid/FormListHelpers.h"
 #include "grid/FormPrintState.h"
+#include "grid/HeaderFooterForm.h"
 #include "grid/PrintSettings.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
@@ -270,60 +271,51 @@ int CFormList::PrintPage(CDC* dc, const RECT* pageRect, CPrintInfo* info)
     return ok ? 1 : 0;
 }
 
+namespace {
+
+CHeaderFooterForm* AsBand(CTableForm* form)
+{
+    return dynamic_cast<CHeaderFooterForm*>(form);
+}
+
+} // namespace
+
 int CFormList::GetPageHeaderHeight(CDC*)
 {
     if (!HasPageHeader())
         return 0;
     POSITION p = m_forms.GetHeadPosition();
-    const CTableForm* header = GetNext(p);
-    const CRect own = StoredRect(header);
+    CTableForm* header = GetNext(p);
     if (p && GetCount() > 1)
-        return ScreenToPrinterY(GetDocument(), StoredRect(GetNext(p)).top - own.top);
-    return ScreenToPrinterY(GetDocument(), own.Height());
+        return ScreenToPrinterY(GetDocument(), StoredRect(GetNext(p)).top - StoredRect(header).top);
+    const CHeaderFooterForm* band = AsBand(header);
+    return band ? band->GetBandHeight(GetDocument(), 1) : 0;
 }
 
-int CFormList::GetPageFooterHeight(CDC*, int)
+int CFormList::GetPageFooterHeight(CDC*, int withExtra)
 {
     if (!HasPageFooter())
         return 0;
     POSITION p = m_forms.GetTailPosition();
-    const CTableForm* footer = static_cast<const CTableForm*>(m_forms.GetPrev(p));
-    const CRect own = StoredRect(footer);
+    CTableForm* footer = static_cast<CTableForm*>(m_forms.GetPrev(p));
     if (p)
-        return ScreenToPrinterY(GetDocument(), own.bottom - StoredRect(static_cast<const CTableForm*>(m_forms.GetAt(p))).bottom);
-    return ScreenToPrinterY(GetDocument(), own.Height());
+        return ScreenToPrinterY(GetDocument(), StoredRect(footer).bottom - StoredRect(static_cast<const CTableForm*>(m_forms.GetAt(p))).bottom);
+    const CHeaderFooterForm* band = AsBand(footer);
+    return band ? band->GetBandHeight(GetDocument(), withExtra) : 0;
 }
-
-namespace {
-
-void PrintBandForm(CFormList& list, CTableForm* form, CDC* dc, CPrintInfo* info, int y)
-{
-    FormPrintState state;
-    state.xOffset = ScreenToPrinterX(list.GetDocument(), StoredRect(form).left - list.GetBoundingRect().left);
-    state.yOffset = y;
-    FormPrintContext context;
-    context.settings = static_cast<const PrintSettings*>(info->m_lpUserData);
-    context.pageOrigin = POINT{info->m_rectDraw.left, info->m_rectDraw.top};
-    context.preview = info->m_bPreview;
-    form->PrintForm(dc, info->m_rectDraw, &context, &state, nullptr, 0);
-}
-
-} // namespace
 
 void CFormList::PrintPageHeader(CDC* dc, CPrintInfo* info)
 {
     if (!HasPageHeader())
         return;
-    CTableForm* header = static_cast<CTableForm*>(m_forms.GetHead());
-    // The band's own top border lies inside it.
-    PrintBandForm(*this, header, dc, info, ScreenToPrinterY(GetDocument(), header->GetTopBorderWidth() / 2));
+    if (CHeaderFooterForm* band = AsBand(static_cast<CTableForm*>(m_forms.GetHead())))
+        band->PrintBand(dc, info, GetBoundingRect().left, GetDocument());
 }
 
 void CFormList::PrintPageFooter(CDC* dc, CPrintInfo* info)
 {
     if (!HasPageFooter())
         return;
-    CTableForm* footer = static_cast<CTableForm*>(m_forms.GetTail());
-    const int height = ScreenToPrinterY(GetDocument(), StoredRect(footer).Height());
-    PrintBandForm(*this, footer, dc, info, info->m_rectDraw.Height() - height);
+    if (CHeaderFooterForm* band = AsBand(static_cast<CTableForm*>(m_forms.GetTail())))
+        band->PrintBand(dc, info, GetBoundingRect().left, GetDocument());
 }

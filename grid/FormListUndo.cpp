@@ -19,6 +19,7 @@
 #include "grid/FormList.h"
 
 #include "grid/FormListHelpers.h"
+#include "grid/HeaderFooterForm.h"
 #include "grid/TableForm.h"
 #include "grid/TablesFile.h"
 #include "grid/UndoRecordWriter.h"
@@ -390,12 +391,15 @@ void CFormList::InsertFormAgain(CDC* dc, const BYTE* r)
     int rows = RecordInt(r, 8);
     const int columnWidth = RecordInt(r, 12);
     const int rowHeight = RecordInt(r, 16);
-    // Only plain tables are made here until the other kinds have their classes.
-    if (kind != FORM_KIND_TABLE)
+    // Only plain tables and page bands are made here until the other kinds have their classes.
+    if (kind != FORM_KIND_TABLE && kind != FORM_KIND_PAGE_BAND)
         return;
     CTableForm* form = nullptr;
     try {
-        form = new CTableForm(m_pView, dc, m_fZoom);
+        if (kind == FORM_KIND_PAGE_BAND)
+            form = new CHeaderFooterForm(m_pView, dc, m_fZoom, RecordInt(r, 48));
+        else
+            form = new CTableForm(m_pView, dc, m_fZoom);
         const POINT at = InsertForm(dc, form, RecordInt(r, 28), rows * rowHeight, nullptr, RecordInt(r, 20), nullptr, 0);
         form->SetOrigin(at.x, at.y);
         if (!form->BuildLattice(&rows, &columns, columnWidth, rowHeight))

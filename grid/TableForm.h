@@ -333,6 +333,11 @@ public:
     // The form's width and height in printer pixels, each with half its
     // right (bottom) border.
     CSize GetPrintExtent() const;
+    // The units (less those `skip` names by node) and then the lines, the
+    // form's top-left corner at `offset` on the page. Throws what printing throws.
+    void PrintCellsAt(CDC* dc, POINT offset, const FormPrintContext* context, const FormPrintState* state,
+                      int dataOnly, const std::function<bool(int, CUnit*)>& skip);
+
     // What the form list tells its forms around printing (record forms act
     // on it): 0 printing is prepared, 1 a layout starts, 2 it ended, 3 pages
     // were laid out, 4 the view prints from another form.
@@ -541,6 +546,9 @@ public:
     virtual void GetFormRect(RECT* rect) const;
     virtual void GetFormDrawnRect(RECT* rect) const;
     virtual int GetTopBorderWidth() const;
+    // The widest segment of the left (bottom) border, in stored pixels.
+    int GetLeftBorderWidth() const;
+    int GetBottomBorderWidth() const;
     virtual void GetFormDisplayOuterRect(RECT* rect) const;
     virtual void GetFormDisplayRect(RECT* rect, POINT* topLeft, POINT* halfWidths) const;
     virtual int OffsetForm(POINT delta);

@@ -66,6 +66,24 @@ static void BorderWidths(const CTableForm& form, int widths[4])
     widths[3] = widest(bl, false);
 }
 
+int CTableForm::GetLeftBorderWidth() const
+{
+    if (!m_bLatticeReady)
+        return 0;
+    int w[4];
+    BorderWidths(*this, w);
+    return w[0];
+}
+
+int CTableForm::GetBottomBorderWidth() const
+{
+    if (!m_bLatticeReady)
+        return 0;
+    int w[4];
+    BorderWidths(*this, w);
+    return w[3];
+}
+
 void CTableForm::GetFormDrawnRect(RECT* rect) const
 {
     GetFormRect(rect);

@@ -111,65 +111,17 @@ int CTableForm::ComputePrintLayout(const RECT* page, FormPrintState* state, int 
 int CTableForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                           int* height, int dataOnly)
 {
-    const CFormDocument* doc = GetDocument();
-    const PrintSettings* settings = context ? context->settings : nullptr;
     const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
     const CPoint offset(pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset);
     const int saved = dc->SaveDC();
     int result = 1;
     try {
         dc->IntersectClipRect(clip);
-        CDC screen;
-        screen.CreateCompatibleDC(nullptr);
-        const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
-        const POINT origin{tl.x, tl.y};
-        // Overlay printing moves the data by the preprinted form's corrections.
-        CPoint fix(0, 0);
-        if (dataOnly && settings) {
-            fix.x = PointsToPrinterX(doc, float(settings->nMarginFixX * kPointsPerTenthMm));
-            fix.y = PointsToPrinterY(doc, float(settings->nMarginFixY * kPointsPerTenthMm));
-        }
-        ForEachNode([&](int i, CGridNode& node) {
-            if (!node.holdsUnit || !node.unit || HasSubStructMarkAt(i))
-                return;
-            CUnit* unit = node.unit;
-            if (settings && settings->bPrintCompanions && node.companionUnit)
-                unit = node.companionUnit;
-            if (dataOnly) {
-                const CUnitField* binding = unit->GetBinding();
-                if (!binding || !binding->IsEditable())
-                    return;
-            }
-            RECT cell{};
-            int corners[4] = {-1, -1, -1, -1};
-            if (!GetCellRectFromTopLeft(i, &cell, corners) || corners[2] < 0)
-                return;
-            float inner[4] = {}, outer[4] = {};
-            GetUnitRectInPoints(i, corners[2], &origin, inner, outer);
-            auto toPage = [&](const float r[4]) {
-                CRect rect(PointsToPrinterX(doc, r[0]), PointsToPrinterY(doc, r[1]), PointsToPrinterX(doc, r[2]),
-                           PointsToPrinterY(doc, r[3]));
-                rect.OffsetRect(offset.x - fix.x, offset.y - fix.y);
-                return rect;
-            };
-            const CRect text = toPage(inner);
-            const CRect back = toPage(outer);
-            unit->DrawObjects(dc, &screen, text.left, text.top, text.right, text.bottom, 0, back, state->firstLine,
-                              state->lineCount, !dataOnly);
-        });
-        if (!dataOnly) {
-            const int preview = context ? context->preview : 0;
-            ForEachNode([&](int i, CGridNode& node) {
-                if (node.right >= 0)
-                    PrintRowSegment(dc, i, offset, preview);
-                if (node.down >= 0)
-                    PrintColumnSegment(dc, i, offset, preview);
-            });
-        }
+        PrintCellsAt(dc, offset, context, state, dataOnly, nullptr);
         if (height) {
             CRect stored;
             GetFormRect(stored);
-            *height = PointsToPrinterY(doc, CScreenScale::PixelsToPointsY(stored.Height()));
+            *height = PointsToPrinterY(GetDocument(), CScreenScale::PixelsToPointsY(stored.Height()));
         }
     } catch (...) {
         ShowFormPrintFailure();
@@ -177,4 +129,60 @@ int CTableForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* con
     }
     dc->RestoreDC(saved);
     return result;
+}
+
+void CTableForm::PrintCellsAt(CDC* dc, POINT offset, const FormPrintContext* context, const FormPrintState* state,
+                              int dataOnly, const std::function<bool(int, CUnit*)>& skip)
+{
+    const CFormDocument* doc = GetDocument();
+    const PrintSettings* settings = context ? context->settings : nullptr;
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    const CGridNode& tl = m_nodes[size_t(m_nTopLeftNode)];
+    const POINT origin{tl.x, tl.y};
+    // Overlay printing moves the data by the preprinted form's corrections.
+    CPoint fix(0, 0);
+    if (dataOnly && settings) {
+        fix.x = PointsToPrinterX(doc, float(settings->nMarginFixX * kPointsPerTenthMm));
+        fix.y = PointsToPrinterY(doc, float(settings->nMarginFixY * kPointsPerTenthMm));
+    }
+    ForEachNode([&](int i, CGridNode& node) {
+        if (!node.holdsUnit || !node.unit || HasSubStructMarkAt(i))
+            return;
+        CUnit* unit = node.unit;
+        if (settings && settings->bPrintCompanions && node.companionUnit)
+            unit = node.companionUnit;
+        if (skip && skip(i, unit))
+            return;
+        if (dataOnly) {
+            const CUnitField* binding = unit->GetBinding();
+            if (!binding || !binding->IsEditable())
+                return;
+        }
+        RECT cell{};
+        int corners[4] = {-1, -1, -1, -1};
+        if (!GetCellRectFromTopLeft(i, &cell, corners) || corners[2] < 0)
+            return;
+        float inner[4] = {}, outer[4] = {};
+        GetUnitRectInPoints(i, corners[2], &origin, inner, outer);
+        auto toPage = [&](const float r[4]) {
+            CRect rect(PointsToPrinterX(doc, r[0]), PointsToPrinterY(doc, r[1]), PointsToPrinterX(doc, r[2]),
+                       PointsToPrinterY(doc, r[3]));
+            rect.OffsetRect(offset.x - fix.x, offset.y - fix.y);
+            return rect;
+        };
+        const CRect text = toPage(inner);
+        const CRect back = toPage(outer);
+        unit->DrawObjects(dc, &screen, text.left, text.top, text.right, text.bottom, 0, back, state->firstLine,
+                          state->lineCount, !dataOnly);
+    });
+    if (dataOnly)
+        return;
+    const int preview = context ? context->preview : 0;
+    ForEachNode([&](int i, CGridNode& node) {
+        if (node.right >= 0)
+            PrintRowSegment(dc, i, offset, preview);
+        if (node.down >= 0)
+            PrintColumnSegment(dc, i, offset, preview);
+    });
 }

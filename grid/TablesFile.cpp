@@ -6,6 +6,7 @@
 #include "calc/ExceptionText.h"
 #include "grid/FormDocument.h"
 #include "grid/FormList.h"
+#include "grid/HeaderFooterForm.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
@@ -50,7 +51,10 @@ constexpr float kZoomLimit = 64.0f;
 
 std::map<int, FormMaker>& FormMakers()
 {
-    static std::map<int, FormMaker> makers{{FORM_KIND_TABLE, [] { return new CTableForm; }}};
+    static std::map<int, FormMaker> makers{
+        {FORM_KIND_TABLE, [] { return new CTableForm; }},
+        // The band selector is read after the table part.
+        {FORM_KIND_PAGE_BAND, []() -> CTableForm* { return new CHeaderFooterForm(1); }}};
     return makers;
 }
 

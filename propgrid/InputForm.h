@@ -54,6 +54,13 @@ enum Trigger2GridRow : int { kT2Number = 0, kT2Name, kT2Type, kT2ActiveTable, kT
                              kT2PassiveText, kT2PassiveUpdate, kT2PassiveMust, kT2PassiveCheck, kT2Protect,
                              kT2Priority, kT2IndirectMask, kT2RowCount };
 
+// The rows of a view's unit.
+enum ViewGridRow : int { kViewKind = 0, kViewUnitType, kViewNumber, kViewSourceTable, kViewSourceField, kViewFieldType,
+                         kViewLength, kViewDictTable, kViewDictKey, kViewDictText, kViewAutoUser, kViewFillTable,
+                         kViewImportTable, kViewImportCondition, kViewImportField, kViewFormula, kViewFormat,
+                         kViewPlaceholder, kViewEditMode, kViewPrintOutput, kViewListEdit, kViewUnitTip, kViewItemTip,
+                         kViewRowCount };
+
 // The field rows of a table's unit.
 enum FieldRow : int {
     kRowUnitKind = 0,
@@ -280,7 +287,23 @@ private:
     void CommitConnFieldName(const CString& name);
     // Shows a unit of a view, statistics, event or page band form; FALSE for
     // a unit of a table's form.
-    BOOL ShowUnitOfOtherForm(int unitIndex, CTableForm* form, BOOL force);
+    BOOL ShowUnitOfOtherForm(CUnitField** slot, int unitIndex, CTableForm* form, BOOL force, CFormList* texts);
+    // View rows.
+    void BuildViewRows(InputRowTable& table);
+    void ShowViewProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form, int previousSubkind,
+                            BOOL force, CFormList* texts);
+    int ApplyViewEdits(CUnitField** slot, CFormList* texts);
+    void CommitViewChoice(int cellIndex, const CString& chosen, const CString& before);
+    void OfferViewChoices(CPoint at, InputCell& cell, int cellIndex);
+    void CollectFillTableCandidates();
+    void FillFillTableChoices();
+    void ShowViewFieldDefinition(int lookup);
+    void ShowViewFieldUnit(const CUnitField& field, int number, CTableForm* form);
+    void ShowViewCalculatedUnit(const CUnitField& field);
+    void RebuildImportChoices();
+    void CutToTwoRows();
+    void ShowEveryRow();
+    BOOL IsRecordBoundShown() const;
     void ClearLookups();
     void RedrawRow(int row);
     CString& Value(int row) { return *m_pCells[row * 2 + 1].pText; }

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kDefaultMaxLength = 2000;
+constexpr int kSourceFieldViewRows = 0x1300;
 
 struct RowLimit {
     int kind;
@@ -28,7 +29,7 @@ constexpr RowLimit kRowLimits[] = {
     {kObjectTableUnit, kRowUnitTip, 200},    {kObjectTableUnit, kRowTableTip, 200},
     {kObjectTableUnit, kRowRecordRuleText, 200}, {kObjectRelation, 1, 64},
     {kObjectQuery, 1, 100},                  {kObjectQuery, 8, 200},
-    {kObjectViewUnit, 2, 3},                 {kObjectViewUnit, 17, 1},
+    {kObjectViewUnit, 2, 5},                 {kObjectViewUnit, 17, 1},
     {kObjectViewUnit, 21, 200},              {kObjectViewUnit, 22, 200},
     {kObjectTrigger1, kT1Name, 100},         {kObjectTrigger1, kT1AlarmText, 100},
     {kObjectTrigger2, kT2Name, 100},         {kObjectTrigger2, kT2ActiveText, 200},
@@ -92,6 +93,10 @@ BOOL CInputForm::CanTypeInCell(int cellIndex)
         return row == kRowPlaceholder || row == kRowFieldName;
     case kObjectQuery:
         return row == 2;
+    case kObjectViewUnit:
+        if (row == kViewFormat)
+            return cell.nFormatKind == kFormatText || cell.nFormatKind == kFormatBoolean;
+        return row == kViewPlaceholder || row == kViewImportTable;
     case kObjectTrigger1:
         return row == kT1ActiveValue && cell.nExtra;
     default:
@@ -163,6 +168,10 @@ void CInputForm::OfferChoices()
     case kObjectTrigger2:
         OfferTrigger2Choices(at, cell, cellIndex);
         break;
+    case kObjectViewUnit:
+        if ((m_nSubkind & 0xFF00) != kSourceFieldViewRows)
+            OfferViewChoices(at, cell, cellIndex);
+        break;
     default:
         break;
     }
@@ -194,6 +203,7 @@ void CInputForm::PickChoice(int index)
     if (picked == GetEditorText() && m_nObjectKind != kObjectRelation && m_nObjectKind != kObjectViewUnit)
         return;
     const int cellIndex = m_nCurRow * 2 + 1;
+    const CString before = GetEditorText();
     *cell.pText = picked;
     m_pEditor->SetText(&picked);
     m_bModified = TRUE;
@@ -212,6 +222,10 @@ void CInputForm::PickChoice(int index)
         break;
     case kObjectTrigger2:
         CommitTrigger2Choice(cellIndex, picked);
+        break;
+    case kObjectViewUnit:
+        if ((m_nSubkind & 0xFF00) != kSourceFieldViewRows)
+            CommitViewChoice(cellIndex, picked, before);
         break;
     default:
         break;

@@ -15,6 +15,7 @@ namespace {
 constexpr UINT kIllegalNameCharsId = 616;
 constexpr UINT kAutoIncrementBit = 0x10;
 constexpr int kMaxUnitNumber = 10000;
+constexpr int kSourceFieldViewKind = 0x1300;
 constexpr int kMaxTextLength = 255;
 constexpr int kDefaultTextLength = 50;
 constexpr int kFieldKindCount = 16;
@@ -43,7 +44,7 @@ void CInputForm::ShowUnitProperties(CUnitField** slot, BOOL unitEmpty, int unitI
         BuildRowTables();
     m_bUnitEmpty = unitEmpty;
     ClearLookups();
-    if (ShowUnitOfOtherForm(unitIndex, form, force))
+    if (ShowUnitOfOtherForm(slot, unitIndex, form, force, texts))
         return;
     BOOL switched = FALSE;
     if (m_nObjectKind != kObjectTableUnit) {
@@ -163,6 +164,8 @@ int CInputForm::ApplyEdits(CUnitField** slot, BOOL force, CFormList* texts)
     // The other forms' rows are shown read only: their bindings stay as they are.
     if (m_nObjectKind == kObjectPageHeader || m_nObjectKind == kObjectPageFooter)
         return 0;
+    if (m_nObjectKind == kObjectViewUnit && (m_nSubkind & 0xFF00) != kSourceFieldViewKind)
+        return slot ? ApplyViewEdits(slot, texts) : 0;
     if (m_nObjectKind == kObjectViewUnit || m_nObjectKind == kObjectEventUnit || m_nObjectKind == kObjectStatUnit)
         return 1;
     if (m_nObjectKind != kObjectTableUnit)

@@ -58,7 +58,8 @@ int CInputForm::RowTableOf(int kind, int subkind)
     }
 }
 
-BOOL CInputForm::ShowUnitOfOtherForm(int unitIndex, CTableForm* form, BOOL force)
+BOOL CInputForm::ShowUnitOfOtherForm(CUnitField** slot, int unitIndex, CTableForm* form, BOOL force,
+                                     CFormList* texts)
 {
     if (!form)
         return FALSE;
@@ -72,7 +73,13 @@ BOOL CInputForm::ShowUnitOfOtherForm(int unitIndex, CTableForm* form, BOOL force
     case 0:
         return FALSE;
     case kViewCategory:
-        ShowOtherUnitProperties(kObjectViewUnit, item, unitIndex, form, force);
+        if ((item & 0xFF00) == kSourceFieldView) {
+            ShowOtherUnitProperties(kObjectViewUnit, item, unitIndex, form, force);
+        } else {
+            const int previous = m_nSubkind;
+            m_nSubkind = item;
+            ShowViewProperties(slot, m_bUnitEmpty, unitIndex, form, previous, force, texts);
+        }
         return TRUE;
     case kStatCategory:
         ShowOtherUnitProperties(kObjectStatUnit, item, unitIndex, form, force);

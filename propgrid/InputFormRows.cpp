@@ -60,6 +60,7 @@ void CInputForm::BuildRowTables()
         for (int table = 0; table < kRowTableCount; ++table)
             m_rowTables[table] = MakeRowTable(table);
         BuildFieldRows(*m_rowTables[kTableFieldRows]);
+        BuildViewRows(*m_rowTables[kTableViewRows]);
         BuildListItemRows();
         m_nCurRow = 0;
         m_nCurCol = 1;

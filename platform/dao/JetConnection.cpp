@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace jet {
@@ -503,7 +504,9 @@ int JetConnection::Authorize(void* self, int action, const char* a, const char*,
     case SQLITE_READ:
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
-        if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && c->m_denied.count(a) && (!db || std::strcmp(db, "main") == 0))
+        // Called for every column a statement reads: looked up without making a string.
+        if (action == SQLITE_READ && c->m_guard == Guard::ReadOnly && a && c->m_denied.count(std::string_view(a)) &&
+            (!db || std::strcmp(db, "main") == 0))
             return SQLITE_DENY;
         return SQLITE_OK;
     case SQLITE_TRANSACTION:

@@ -167,7 +167,7 @@ public:
     // Tables whose rows user-typed statements may not read (UTF-8 names).
     void SetDeniedTables(const std::set<std::string>& tables)
     {
-        m_denied = tables;
+        m_denied = {tables.begin(), tables.end()};
         m_readerPool.clear(); // they were checked against the old list
     }
 
@@ -229,7 +229,7 @@ private:
     bool m_readOnly = false;
     int m_depth = 0;
     Guard m_guard = Guard::Internal;
-    std::set<std::string> m_denied;
+    std::set<std::string, std::less<>> m_denied;
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
     std::set<std::string> m_linked; // tables of other kinds of source linked into temp
     std::map<std::string, Stmt> m_statements;

@@ -672,6 +672,8 @@ void RecordCursor::StartFill()
     m_c.AddReader(this);
     m_parked = false;
     m_keys.clear();
+    if (m_kind == Kind::Dynaset)
+        m_keys.reserve(kFirstKeys * m_plan->baseTables.size());
     m_rows.clear();
     m_appended.clear();
     m_appendedFirst.clear();

@@ -124,6 +124,9 @@ private:
     static constexpr int64_t kRowsBeforeKeysOnly = 4096;
     // Rows a sorted set's first read takes from its limited statement.
     static constexpr int64_t kHeadRows = 100;
+    // Keys a dynaset makes room for when it opens: a screen and its look-ahead
+    // without growing the vector step by step.
+    static constexpr size_t kFirstKeys = 128;
     // Keys reserved at most ahead of a long read (the table's estimate may be far off).
     static constexpr int64_t kMostKeysReserved = int64_t(1) << 25;
 

@@ -47,11 +47,6 @@ protected:
         Screen::Click(view, CellCentre(column));
         Screen::Hover(view, CellCentre(column));
     }
-    static CZarnView* ActiveView(CMainFrame* frame)
-    {
-        CMDIChildWnd* child = frame->MDIGetActive();
-        return child ? dynamic_cast<CZarnView*>(child->GetActiveView()) : nullptr;
-    }
 };
 
 } // namespace
@@ -69,7 +64,7 @@ TEST_F(BindingPanesScreen, TheFieldPaneEditsTheUnitsDefinitionThatTheProjectKeep
     Screen::Settle();
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
     Screen::Settle();
-    CZarnView* view = ActiveView(frame);
+    CZarnView* view = Screen::ActiveFormView(frame);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Screen::ChooseNewTable(frame));
     CFormList* list = view->GetFormList();
@@ -119,13 +114,7 @@ TEST_F(BindingPanesScreen, TheFieldPaneEditsTheUnitsDefinitionThatTheProjectKeep
     frame = StartOn(CProgramVariant::Designer(), CString::FromQString(project));
     ASSERT_NE(frame, nullptr);
     Screen::Settle();
-    auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
-    ASSERT_NE(tree, nullptr);
-    QTreeWidgetItem* item = Screen::TreeItem(tree, "客户");
-    ASSERT_NE(item, nullptr);
-    Screen::DoubleClick(tree, item);
-    Screen::Settle();
-    view = ActiveView(frame);
+    view = Screen::OpenDesignItem(frame, "客户");
     ASSERT_NE(view, nullptr);
     list = view->GetFormList();
     ASSERT_EQ(list->GetCount(), 1);

@@ -2,6 +2,7 @@
 // opened through a view request, the record commands and their states, the
 // query box, the hosted record list and the rulers of browse mode, and the
 // view's input aids.
+#include "analysis/DlgCancelRowChanges.h"
 #include "analysis/DlgCreateCrossTab.h"
 #include "analysis/DlgDelRec.h"
 #include "analysis/DlgGeneralQuery.h"
@@ -10,7 +11,7 @@
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/NavigatorHost.h"
-#include "app/RecordsetView.h"
+#include "recview/RecordsetView.h"
 #include "app/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
@@ -823,4 +824,93 @@ TEST_F(BrowseShellTest, RecordListAnswersShowTheirRows)
     EXPECT_EQ(list->GetRecordCount(), 2);
     EXPECT_EQ(U(list->GetCellText(1, 1)), "南湖文具");
     EXPECT_EQ(view->GetDocument()->GetQueryHistoryCount(), 2);
+}
+
+namespace {
+
+std::string RespondText(CMainFrame* frame)
+{
+    const int respond = frame->BrowseToolBar().CommandToIndex(Cmd::kRespond);
+    return U(frame->BrowseToolBar().GetButtonText(respond));
+}
+
+} // namespace
+
+// 打开(栅格) on 商品: a record typed into the blank row is in the file once
+// Down leaves it. A change of 库存, which the order lines' triggers keep, is
+// refused in 375; 否 leaves the typed 90 in the cell and 100 in the file.
+TEST_F(BrowseShellTest, TheRecordListAddsATypedRecordAndKeepsARefusedChange)
+{
+    CNavigatorHost host;
+    NavigatorRequest grid;
+    grid.view = NavigatorRequest::kRecordGrid;
+    grid.sourceName = G("商品");
+    ASSERT_EQ(host.OpenRequest(view->GetDocument(), grid), 1);
+    CRecordsetView* list = frame->GetRecordList();
+    ASSERT_EQ(list->GetRowCount(), 4) << "three goods and the blank row";
+    list->SetFocus();
+    for (int i = 0; i < 3; ++i)
+        SendKey(list, Qt::Key_Down);
+    ASSERT_TRUE(list->IsOnNewRow());
+    EXPECT_FALSE(Enabled(Cmd::kRespond)) << "nothing typed yet";
+    EXPECT_EQ(RespondText(frame), "提交");
+    TypeRow(list, {"4", "橡皮", "1.5"});
+    EXPECT_TRUE(Enabled(Cmd::kRespond)) << "typed and not yet committed";
+    SendKey(list, Qt::Key_Down);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(StoredText("SELECT 名称 FROM 商品 WHERE 商品号 = 4"), "橡皮");
+    EXPECT_EQ(Stored("SELECT 单价 * 10 FROM 商品 WHERE 商品号 = 4"), 15);
+    EXPECT_EQ(list->GetRecordCount(), 4);
+    EXPECT_TRUE(list->IsOnNewRow()) << "on the next blank row";
+
+    std::string refusal;
+    ModalAnswers answers([&](QDialog* dialog) {
+        auto* message = ChildById<QPlainTextEdit>(dialog, CDlgCancelRowChanges::IDC_MESSAGE);
+        refusal = message ? message->toPlainText().toStdString() : "?";
+        ChildById<QAbstractButton>(dialog, IDCANCEL)->click();
+    });
+    for (int i = 0; i < 4; ++i)
+        SendKey(list, Qt::Key_Up);
+    SendKey(list, Qt::Key_End);
+    ASSERT_EQ(list->GetCurrentRow(), 0);
+    ASSERT_EQ(U(list->GetColumnTitle(list->GetCurrentColumn())), "库存");
+    Type(list, "90");
+    Enabled(Cmd::kRespond);
+    EXPECT_EQ(RespondText(frame), " 提交 ");
+    SendKey(list, Qt::Key_Down);
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_NE(refusal.find("库存"), std::string::npos) << refusal;
+    EXPECT_EQ(list->GetCurrentRow(), 0) << "a refused row keeps the cell";
+    EXPECT_EQ(U(list->GetCellText(0, list->GetCurrentColumn())), "90");
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+}
+
+// On the empty 订单明细 the list shows one blank row and no message; a line
+// committed with the respond button goes through the add trigger, which
+// takes its quantity off the goods' stock. A typed SELECT over two tables has
+// no editors and its respond button only browses.
+TEST_F(BrowseShellTest, TheRecordListCommitsANewLineThroughItsTrigger)
+{
+    CNavigatorHost host;
+    NavigatorRequest grid;
+    grid.view = NavigatorRequest::kRecordGrid;
+    grid.sourceName = G("订单明细");
+    ASSERT_EQ(host.OpenRequest(view->GetDocument(), grid), 1);
+    CRecordsetView* list = frame->GetRecordList();
+    EXPECT_EQ(list->GetRowCount(), 1);
+    EXPECT_TRUE(recorder.boxes.empty());
+    list->SetFocus();
+    TypeRow(list, {"1", "1001", "1", "5"});
+    Command(Cmd::kRespond);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 5);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 95);
+    EXPECT_EQ(list->GetRowCount(), 2);
+
+    CViewRequest typed;
+    typed.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+    typed.m_strSql = G("SELECT 订单.订单号, 商品.名称 FROM 订单, 商品");
+    ASSERT_TRUE(frame->RunQueryRequest(typed, TRUE));
+    EXPECT_FALSE(Enabled(Cmd::kRespond));
+    EXPECT_EQ(RespondText(frame), "浏览");
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "app/MainFrame.h"
+#include "app/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "tests/app/ScreenUser.h"
 
 #include <QDialog>
@@ -55,6 +57,26 @@ inline ::testing::AssertionResult ChooseNewTable(CMainFrame* frame)
     RightClick(tree, tables);
     Settle();
     return ::testing::AssertionSuccess();
+}
+
+// The form view of the active document window; null for none.
+inline CZarnView* ActiveFormView(CMainFrame* frame)
+{
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    return child ? dynamic_cast<CZarnView*>(child->GetActiveView()) : nullptr;
+}
+
+// The design tree's item that reads `name`, opened by a double click: its
+// form view, or null.
+inline CZarnView* OpenDesignItem(CMainFrame* frame, const char* name)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetDesignTree().GetWidget());
+    QTreeWidgetItem* item = tree ? TreeItem(tree, name) : nullptr;
+    if (!item)
+        return nullptr;
+    DoubleClick(tree, item);
+    Settle();
+    return ActiveFormView(frame);
 }
 
 } // namespace Screen

@@ -19,6 +19,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DesignerProject.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/doc/DesignModelSupport.h"
 #include "tests/grid/FormTestSupport.h"
@@ -118,16 +119,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         Open();
     }
-    void Open()
-    {
-        doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(project));
-        ASSERT_NE(doc, nullptr);
-        CMDIChildWnd* child = frame->MDIGetActive();
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<CZarnView*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-        Screen::Settle();
-    }
+    void Open() { OpenInDesigner(*m_app, frame, project, &doc, &view); }
     CZarnTree& Tree() { return frame->GetProjectWindow()->GetDesignTree(); }
     // 新建 on a category of the design tree, its dialogs answered.
     int NewItem(const char* category, const std::function<void(QDialog*)>& answer)

@@ -2,7 +2,8 @@
 // form is undone only within its own row, saved rows show what the database
 // keeps, and unsaved rows are asked about before the form or the program goes.
 #include "app/MainFrame.h"
-#include "app/RecordsetView.h"
+#include "app/NavigatorHost.h"
+#include "recview/RecordsetView.h"
 #include "analysis/DlgQuery.h"
 #include "db/DefinitionRows.h"
 #include "explorer/NavTree.h"
@@ -407,4 +408,43 @@ TEST_F(RecordEditsTest, DeletingTrendsOrRecordListsOfAProjectWithoutThemShowsAnE
         EXPECT_EQ(shown, 1);
         EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     }
+}
+
+// 打开(栅格) shows a table as a record list: its designed fields in design
+// order, its records and the blank row; read-only and a typed statement over
+// two tables have no blank row.
+TEST_F(RecordEditsTest, OpenInGridListsTheTableInDesignOrderWithTheBlankRow)
+{
+    NavigatorCommand("商品", "打开(栅格)");
+    auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetColumnCount(), 4);
+    std::string titles;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        titles += U(list->GetColumnTitle(c)) + ";";
+    EXPECT_EQ(titles, "商品号;名称;单价;库存;");
+    EXPECT_EQ(U(list->GetStatement()), "SELECT [商品号],[名称],[单价],[库存] FROM [商品]");
+    EXPECT_EQ(list->GetRecordCount(), 3);
+    EXPECT_EQ(list->GetRowCount(), 4) << "the blank row";
+    EXPECT_TRUE(list->CanEditRecords());
+
+    CNavigatorHost host;
+    NavigatorRequest readOnly;
+    readOnly.view = NavigatorRequest::kRecordGrid;
+    readOnly.sourceName = G("商品");
+    readOnly.openOptions = dbReadOnly;
+    EXPECT_EQ(host.OpenRequest(view->GetDocument(), readOnly), 1);
+    list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetRowCount(), 3) << "no blank row";
+    EXPECT_FALSE(list->CanEditRecords());
+
+    frame->SetQueryComboText(G("SELECT 订单.订单号, 商品.名称 FROM 订单, 商品"));
+    frame->OnQueryBoxEnter();
+    QApplication::processEvents();
+    list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetRecordCount(), 6);
+    EXPECT_EQ(list->GetNewRows(), 0) << "fields of two tables";
+    EXPECT_TRUE(recorder.boxes.empty());
 }

@@ -10,6 +10,7 @@
 #include "forms/FormClasses.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScreenUser.h"

@@ -4,7 +4,7 @@
 // its record afterwards.
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
-#include "app/RecordsetView.h"
+#include "recview/RecordsetView.h"
 #include "calc/VariantText.h"
 #include "app/ZarnView.h"
 #include "db/ProjectDatabase.h"

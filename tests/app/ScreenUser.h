@@ -116,8 +116,14 @@ inline ::testing::AssertionResult Choose(CWnd* frame, std::initializer_list<cons
         QApplication::processEvents();
         if (!a->menu())
             return ::testing::AssertionSuccess();
+        QWidget* from = in;
         in = a->menu();
         actions = a->menu()->actions();
+        // A sub-menu opens under the pointer after the menu's own delay.
+        if (from != bar && !in->isVisible()) {
+            QTest::mouseMove(from, r.center());
+            QTest::qWaitFor([in] { return in->isVisible(); }, 1000);
+        }
         if (!in->isVisible()) {
             CloseMenus();
             return ::testing::AssertionFailure() << walked << " did not open";

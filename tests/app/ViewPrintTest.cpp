@@ -8,6 +8,7 @@
 #include "tests/app/ShownDocument.h"
 
 #include "app/ZarnApp.h"
+#include "grid/HeaderFooterForm.h"
 #include "grid/TableForm.h"
 #include "units/Unit.h"
 #include "platform/core/MessageBox.h"
@@ -24,15 +25,6 @@
 #include <QPushButton>
 
 namespace {
-
-// A page header or footer as the form list sees it.
-class BandForm : public CTableForm {
-public:
-    BandForm(IFormHostView* view, CDC* dc, float zoom) : CTableForm(view, dc, zoom) {}
-    int IsPageHeader() const override { return !footer; }
-    int IsPageFooter() const override { return footer; }
-    bool footer = false;
-};
 
 using ShownDocument = ShownDocumentOf<CTableForm>;
 
@@ -92,8 +84,7 @@ TEST_F(ViewPrint, AHeaderAndFooterTooTallAskAndOkPrintsWithoutThem)
     CFormList& list = *d.view->GetFormList();
     CDC* dc = d.view->GetDC();
     auto addBand = [&](bool footer, int where, int rows) {
-        auto* band = new BandForm(d.view, dc, 1.0f);
-        band->footer = footer;
+        auto* band = new CHeaderFooterForm(d.view, dc, 1.0f, footer ? 1 : 0);
         const POINT at = list.InsertForm(dc, band, where, rows * 30, nullptr, -1, nullptr, 0);
         band->SetOrigin(at.x, at.y);
         int columns = 1;

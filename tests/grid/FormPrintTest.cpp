@@ -1,6 +1,7 @@
 // Forms on paper: the form list lays its forms out on printer pages and
 // prints them into a PDF that poppler reads back (page count, size, words
 // and where they stand); pixels of pages drawn as images.
+#include "grid/HeaderFooterForm.h"
 #include "grid/PrintSettings.h"
 #include "tests/PrintPages.h"
 #include "tests/grid/TablesFileSupport.h"
@@ -10,24 +11,13 @@
 
 namespace {
 
-// A page header or footer as the list sees it.
-class BandForm : public CTableForm {
-public:
-    BandForm(IFormHostView* view, CDC* dc, bool footer) : CTableForm(view, dc, 1.0f), m_bFooter(footer) {}
-    int IsPageHeader() const override { return !m_bFooter; }
-    int IsPageFooter() const override { return m_bFooter; }
-
-private:
-    bool m_bFooter;
-};
-
 // A document printed at 72 pixels per inch: a printer pixel is a point,
 // and a screen pixel three quarters of one.
 struct PrintDocument : TestDocument {
     PrintDocument() { doc.m_nLogPixelsX = doc.m_nLogPixelsY = 72; }
     CTableForm* AddBand(bool footer)
     {
-        auto* form = new BandForm(&wnd, dc, footer);
+        auto* form = new CHeaderFooterForm(&wnd, dc, 1.0f, footer ? 1 : 0);
         const POINT at = list.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
         form->SetOrigin(at.x, at.y);
         int rows = 1, columns = 2;

@@ -2,10 +2,9 @@
 // a range of rows, with the column titles once per page or above every row,
 // with the grid and the document's page-number line. A table wider than the
 // page prints in column slices, one after another for the same rows.
-#include "app/PrintFeedback.h"
-#include "app/RecordsetView.h"
+#include "recview/RecordListHost.h"
+#include "recview/RecordsetView.h"
 
-#include "app/ZarnApp.h"
 #include "calc/VariantText.h"
 #include "db/RecordsetBookmark.h"
 #include "dialogs/DlgPrintRecView.h"
@@ -59,7 +58,8 @@ int CRecordsetView::PrintWithCommand(UINT command)
     info.m_bDirect = TRUE;
     const int pages = CPrintJob::Print(this, &info);
     m_nPrintCommand = 0;
-    ShowPrintedPages(pages, info);
+    if (const auto& show = GetRecordListHost().showPrintedPages)
+        show(pages, info);
     return pages;
 }
 
@@ -122,8 +122,8 @@ void CRecordsetView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPrev
 
 BOOL CRecordsetView::RunPrintDialog(BOOL preview)
 {
-    CZarnApp* app = CZarnApp::Get();
-    CDlgPrintRecView dlg(app ? app->GetPrinterName() : CString(), preview, this);
+    const auto& printer = GetRecordListHost().printerName;
+    CDlgPrintRecView dlg(printer ? printer() : CString(), preview, this);
     // The last job's choices.
     dlg.m_nRange = m_print.ranged;
     dlg.m_nFrom = UINT(m_print.fromRow);
@@ -160,7 +160,7 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     RecordListPrint& p = m_print;
     auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
-    CZarnApp* app = CZarnApp::Get();
+    const auto& hostMargins = GetRecordListHost().margins;
     const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     const int screenX = std::max(1, CScreenScale::m_nLogPixelsX), screenY = std::max(1, CScreenScale::m_nLogPixelsY);
     if (doc) {
@@ -168,7 +168,7 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         doc->m_nLogPixelsY = dpiY;
     }
     static const int kDefaultMargins[4] = {kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin};
-    const int* m = app ? app->m_nPrintMargins : kDefaultMargins;
+    const int* m = hostMargins && hostMargins() ? hostMargins() : kDefaultMargins;
     p.margins.SetRect(int(m[0] * dpiX * kInchPerHundredthMm), int(m[1] * dpiY * kInchPerHundredthMm),
                       int(m[2] * dpiX * kInchPerHundredthMm), int(m[3] * dpiY * kInchPerHundredthMm));
     const int pointX = int(dpiX * kInchPerPoint), pointY = int(dpiY * kInchPerPoint);

@@ -1,0 +1,103 @@
+// A record list opened on a table of 1,000,000 rows and its first page
+// drawn, against the database layer's own dynaset of the same SELECT opened
+// and the rows of that page read. Best of five runs each; the ratio is what
+// the list adds. The list keeps no copy of the records and does not count
+// them before it shows them: it knows the first records and the rest as
+// they come into sight.
+// Usage: RecordListBenchmark [rows]
+#include "BenchTable.h"
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/dao/JetConnection.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Wnd.h"
+#include "recview/RecordsetView.h"
+
+#include <QApplication>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kFields = 3;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
+        return IDOK;
+    });
+    const int rows = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000000;
+    char folder[] = "/tmp/RecordListBenchmarkXXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string path = std::string(folder) + "/bench.mdb";
+    FillNumberedTable(path, rows);
+
+    CZarnDoc doc;
+    auto* database = new CProjectDatabase(&doc);
+    database->OpenWithPassword(path.c_str(), CString(), CString(), FALSE, FALSE);
+    delete doc.SetDatabase(database);
+    CWnd top;
+    top.CreateEx(0, nullptr, "list", WS_OVERLAPPED, CRect(0, 0, kWidth, kHeight), nullptr, 0);
+    auto* view = new CRecordsetView;
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc;
+    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &top, 1, &context);
+    top.ShowWindow(SW_SHOW);
+    const int pageRows = view->PageRows();
+    const CString sql = "SELECT [id],[name],[amount] FROM [t]";
+
+    const double layer = Time([&] {
+        CDaoRecordset rs(&database->GetDaoDatabase());
+        rs.Open(dbOpenDynaset, sql, 0);
+        for (int i = 0; i < pageRows && !rs.IsEOF(); ++i, rs.MoveNext())
+            for (int f = 0; f < kFields; ++f)
+                (void)rs.GetFieldValue(f);
+    });
+    long shown = 0;
+    const double list = Time([&] {
+        CMsgBatch batch;
+        CViewRequest request;
+        request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+        request.m_strSql = sql;
+        view->OpenRequest(request);
+        view->Invalidate();
+        view->UpdateWindow();
+        QApplication::processEvents();
+        shown = view->GetRecordCount();
+    });
+    const bool complete = view->IsCountFinal();
+    // What the list shows must be the table's records, whenever counted.
+    view->FindText("~");
+    const int failed = view->GetRecordCount() == rows && shown > 0 ? 0 : 1;
+    std::printf("rows %d, page of %d rows\n", rows, pageRows);
+    std::printf("layer: dynaset opened, first page read   %9.2f ms\n", layer);
+    std::printf("list:  opened, first page drawn          %9.2f ms (%ld records known%s)\n", list, shown,
+                complete ? ", all" : "");
+    std::printf("ratio list / layer                        %9.2f\n", list / std::max(layer, 1e-6));
+    if (failed)
+        std::fprintf(stderr, "the list counted %ld records of %d\n", view->GetRecordCount(), rows);
+    top.DestroyWindow();
+    return failed;
+}

@@ -1,0 +1,25 @@
+// What a record list needs of the program around it: for printing the
+// chosen printer, the page margins and the report of a finished job in the
+// status bar; the respond button of the browse tool bar. The program
+// installs it; without it a list prints on the default printer with the
+// default margins and reports nothing.
+#pragma once
+
+#include "platform/core/String.h"
+
+#include <functional>
+
+class CPrintInfo;
+
+struct RecordListHost {
+    std::function<CString()> printerName;
+    // The four margins in hundredths of a millimetre; null for the defaults.
+    std::function<const int*()> margins;
+    std::function<void(int pages, const CPrintInfo& info)> showPrintedPages;
+    // The respond button's caption and picture.
+    std::function<void(const CString& text, int image)> setRespondButton;
+};
+
+// Installs `host`; returns the one installed before.
+RecordListHost SetRecordListHost(RecordListHost host);
+const RecordListHost& GetRecordListHost();

@@ -1,0 +1,305 @@
+// The record list: the records of one record set as a datasheet, one row per
+// record and one column per field, under a title row, with a blank row for a
+// new record when the records may be added to. The grid keeps no copy of the
+// records: it keeps the bookmark of its top row and reads the rows in sight
+// from there.
+#pragma once
+
+#include "platform/core/DWordArray.h"
+#include "platform/core/OleVariant.h"
+#include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
+#include "platform/core/WordArray.h"
+#include "platform/ui/ScrollView.h"
+#include "recview/RecordListPrint.h"
+
+#include <memory>
+
+class CCmdUI;
+class CDaoQueryDef;
+class CDaoRecordset;
+class CViewRequest;
+class CZarnDoc;
+
+class CRecordsetView : public CScrollView {
+    DECLARE_DYNCREATE(CRecordsetView)
+
+public:
+    static constexpr int kDefaultRowHeight = 20;
+    static constexpr int kDefaultColumnWidth = 80;
+    // Above this many rows a list scrolls as a large record set.
+    static constexpr int kLargeRecordCount = 256;
+
+    CRecordsetView();
+    ~CRecordsetView() override;
+
+    // ---- the operations subclasses replace, in their order ----
+    // The request of the records shown: the document's current history entry.
+    virtual CViewRequest* GetViewRequest();
+    // Called by the main frame when it switches to the record list.
+    virtual void OnHostedAsRecordList() {}
+    // Opens the request into a dynaset and attaches it; FALSE with the reason
+    // shown or in the message batch. Parameter values of a saved query (or of
+    // a typed request naming its parameters) are bound, one per parameter.
+    virtual BOOL OpenRequest(CViewRequest& request, BOOL reportEmpty = TRUE, BOOL addToHistory = FALSE,
+                             BOOL skipSavedLayout = FALSE, const CStringArray* paramNames = nullptr,
+                             const CStringArray* paramValues = nullptr);
+    // Takes `recordset` (owned from here; null empties the view) and shows it;
+    // the record set attached, or null when it was refused.
+    virtual CDaoRecordset* AttachRecordset(CDaoRecordset* recordset, BOOL rebuild, BOOL reportEmpty,
+                                           CViewRequest* request, BOOL skipSavedLayout);
+    virtual void TakeFocus() {}
+    virtual void PrefillNewRow() {}
+    virtual int ShowRecordHint() { return 0; }
+    virtual CZarnDoc* GetOwnerDoc();
+    virtual BOOL IsLargeRecordset() { return m_nRecordCount > kLargeRecordCount; }
+    virtual CString GetScrollTipText(int row);
+    virtual void OnLargeVScroll(UINT code, UINT pos);
+    // Status pane 2: "更新" when the records may be edited, else "只读".
+    virtual void ShowEditState();
+    virtual void StoreLayoutInHistory();
+    virtual CZarnDoc* GetRightsDoc();
+    // FALSE when the current user holds no access to the table.
+    virtual BOOL CanAccessTable(const CString& table);
+    virtual BOOL HasPendingEdits();
+    virtual void SetCurrentCell(int row, int column);
+    virtual void SelectColumnRange(int from, int to);
+    virtual void ToggleColumnSelection(int column);
+    // Status pane 1: "行" row ",列" column, both from 1.
+    virtual void ShowCellPosition();
+    virtual void HideCellMark();
+    virtual void ShowCellMark();
+
+    // ---- the record set ----
+    CDaoRecordset* GetRecordset() const { return m_pRecordset.get(); }
+    void CloseRecordset();
+    // Empties the view, as a failed open does.
+    void EmptyView();
+    // Puts the record set on the current row; FALSE on the blank row or
+    // when the record set cannot move there.
+    BOOL MoveToCurrentRow();
+    // Open, updatable, one base table, and the user's right on it allows
+    // adding or changing.
+    BOOL CanEditRecords();
+    BOOL CanAddRecords();
+    BOOL CanChangeRecords();
+    BOOL CanDeleteRecords();
+    BOOL IsOnNewRow() const { return m_nNewRows > 0 && m_nCurRow == m_nRecordCount - 1; }
+    BOOL HasRecords() const { return m_pRecordset && m_nRecordCount - m_nNewRows > 0; }
+    // The column of each field named in `names` takes the title at the same
+    // place of `titles`; FALSE without a record set.
+    BOOL SetFieldTitles(const CStringArray& names, const CStringArray& titles);
+    // Sets the base table from the fields' source tables and checks the
+    // user's access to every table the fields come from; FALSE refuses.
+    BOOL CheckTableAccess();
+    void ResetContents();
+
+    // ---- typing and committing (RecordsetViewEdit.cpp) ----
+    // A field column of a row that may be added or changed.
+    BOOL IsColumnEditable(int column);
+    BOOL IsColumnEdited(int column) const;
+    // The text typed into a column of the current row; empty when none.
+    CString GetEditText(int column) const;
+    // Writes the current row: a new record on the blank row, else a change.
+    // TRUE also when nothing was typed; FALSE keeps the typed texts.
+    BOOL CommitRow();
+    BOOL AddRecord();
+    BOOL ChangeRecord();
+    // Dialog 375 with why the row was refused; TRUE when its edits were
+    // dropped.
+    BOOL ShowRowFailure(const CString& detail, const CString& message);
+    void CancelRowEdits();
+    void ClearRowEdits();
+
+    // ---- what the list shows ----
+    const CString& GetStatement() const { return m_strSql; }
+    const CString& GetBaseTable() const { return m_strBaseTable; }
+    // The records; the rows are these plus the blank row.
+    long GetRecordCount() const { return m_nRecordCount - m_nNewRows; }
+    int GetRowCount() const { return m_nRecordCount; }
+    int GetNewRows() const { return m_nNewRows; }
+    int GetOpenOptions() const { return m_nOpenOptions; }
+    int GetColumnCount() const { return int(m_arrTitles.GetSize()); }
+    int GetCurrentRow() const { return m_nCurRow; }
+    int GetCurrentColumn() const { return m_nCurCol; }
+    BOOL IsExternalSql() const { return m_bExternalSql; }
+    const CStringArray& GetParamValues() const { return m_arrParamValues; }
+    CString GetColumnTitle(int column) const;
+    CString GetColumnFormat(int column) const;
+    int GetColumnWidth(int column) const;
+    // The record-set field a column shows; -1 for the sequence column.
+    int FieldOfColumn(int column) const { return m_bRowNumbers ? column - 1 : column; }
+    // The text shown in a cell; empty outside the records.
+    CString GetCellText(long row, int column) const;
+    // The count is final: every record of the set is known.
+    BOOL IsCountFinal() const { return !m_bCountPending; }
+    // Reads of records since the list was made: what drawing costs.
+    long GetRecordReads() const { return m_nRecordReads; }
+
+    // Hides the selected columns, or the current one.
+    void HideColumns();
+    void ShowAllColumns();
+    // Sorts by the current column's field.
+    void SortByCurrentColumn(BOOL descending);
+    // Re-reads the records in `order` (an ORDER BY text); FALSE with the
+    // reason shown when it cannot.
+    BOOL SortBy(const CString& order, BOOL fromColumn);
+
+    // Finds the text in the rows after the one found last; 1 when found.
+    int FindText(const CString& text);
+    // The layout of the columns is not kept in a file yet: nothing to save.
+    void SaveRecordListIfModified() { ++m_nLayoutChecks; }
+    int GetLayoutChecks() const { return m_nLayoutChecks; }
+
+    // ---- drawing and input (RecordsetViewInput.cpp) ----
+    // The row and column under a point of the window; FALSE in the title
+    // row, the band, below the last row or right of the last column.
+    BOOL HitTestCell(CPoint point, int& row, int& column) const;
+    int GetRowNumberWidth() const { return m_nRowNumWidth; }
+    // Whole rows that fit below the title row.
+    int PageRows() const;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+
+    void OnDraw(CDC* pDC) override;
+    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+
+    // ---- printing (RecordsetViewPrint.cpp) ----
+    // The rows of the records as a table of their fields, all or a range,
+    // with the titles and the grid chosen in print dialog 332.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+    // The print job of a command (57607, or 33100 without the dialog); the
+    // pages printed, -1 when none.
+    int PrintWithCommand(UINT command);
+    // Dialog 332 for the preview, then the preview over the main window.
+    BOOL DoPrintPreview();
+    CPreviewView* GetPreview() const { return m_pPreview; }
+    const RecordListPrint& GetPrintState() const { return m_print; }
+
+protected:
+    // Default columns: one per field, named and titled by the field.
+    void BuildDefaultColumns();
+    // Per column, 1 when the current row's value was typed over, and the
+    // typed text.
+    CWordArray m_arrEdited;
+    CStringArray m_arrEditTexts;
+
+    // The current cell in the drawing's coordinates; empty when the list is
+    // empty or the current column is hidden.
+    CRect CurrentCellRect() const;
+    // The right of the current user on `table`.
+    WORD RightOnTable(const CString& table);
+
+    // The columns, one entry each.
+    CUIntArray m_arrWidths;
+    CDWordArray m_arrTextColors;
+    CDWordArray m_arrBackColors;
+    CDWordArray m_arrTitleColors;
+    CWordArray m_arrVisible;
+    CStringArray m_arrFieldNames;
+    CStringArray m_arrTitles;
+    CUIntArray m_arrShowText;
+    CUIntArray m_arrHAlign;
+    CUIntArray m_arrVAlign;
+    CStringArray m_arrFormats;
+    CWordArray m_arrDaoTypes;
+    CDWordArray m_arrRequired;
+    CDWordArray m_arrSizes;
+    CUIntArray m_arrSelected;
+
+    int m_bLayoutChanged = 0;
+    int m_nRowHeight = kDefaultRowHeight;
+    int m_nTitleHeight = kDefaultRowHeight;
+    int m_nTopRow = 0;
+    int m_nCurRow = 0;
+    int m_nCurCol = 0;
+    int m_nFirstCol = 0;
+    std::unique_ptr<CDaoRecordset> m_pRecordset;
+    CString m_strBaseTable;
+    CString m_strSourceView;
+    COleVariant m_varFirst;
+    int m_nRecordCount = 0;
+    CString m_strSql;
+    CStringArray m_arrParamValues;
+    int m_nCreatorRights = 0;
+    int m_bRowNumbers = 0;
+    int m_nOpenOptions = 0;
+    int m_nNewRows = 0;
+    int m_nSourceKind = 255;
+    int m_bExternalSql = 0;
+    int m_nRowNumWidth = 0;
+    int m_nCellMarkShown = 0;
+    // The current user's right on the base table, read when it is set.
+    WORD m_nBaseRight = 0;
+
+private:
+    // The statement and record set of a request; null with the reason shown.
+    CDaoRecordset* OpenRequestRecordset(CZarnDoc& doc, CViewRequest& request, const CStringArray* paramNames,
+                                        const CStringArray* paramValues);
+    BOOL BindQueryParameters(CDaoQueryDef& query, const CStringArray* paramNames, const CStringArray& values);
+    // ---- commands (RecordsetViewCommands.cpp) ----
+    void MapRecordCommands();
+    void GoToRow(int row);
+    void OnFirstRecord();
+    void OnPrevRecord();
+    void OnNextRecord();
+    void OnLastRecord();
+    void OnUpdateRecordBack(CCmdUI* pCmdUI);
+    void OnUpdateRecordOn(CCmdUI* pCmdUI);
+    void OnUpdateHideColumns(CCmdUI* pCmdUI);
+    void OnUpdateShowColumns(CCmdUI* pCmdUI);
+    void OnSortAscending();
+    void OnSortDescending();
+    void RestoreOrder(const CString& order);
+    void ReportSortRefused(const CString& order, BOOL fromColumn);
+
+    BOOL WriteRow(BOOL adding);
+    BOOL WriteEditedFields(BOOL adding);
+    void CancelPendingUpdate();
+    void ReturnToRecord(const COleVariant& bookmark);
+    void OnCommitRow();
+    void OnUpdateCommitRow(CCmdUI* pCmdUI);
+    // The first bookmark and the records known so far: a table knows its
+    // count, other sets are counted on as rows come into sight. FALSE when
+    // there are no records.
+    BOOL ReadRecordCount();
+    // Reads on until at least `records` are known (or all there are).
+    void KnowRecords(long records);
+    void FinishCount();
+    void UpdateScrollSizes();
+    int ColumnLeft(int column) const;
+    int TotalWidth() const;
+
+    // 33080 添加到...: dialog 393 with the list's records from its current one.
+    void OnAddTo();
+    void OnUpdateAddTo(CCmdUI* pCmdUI);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPrintFromPreview();
+    BOOL RunPrintDialog(BOOL preview);
+    CPreviewView* m_pPreview = nullptr;
+    void PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice);
+    RecordListPrint m_print;
+    UINT m_nPrintCommand = 0;
+    // The band's width for the rows in sight; TRUE when it changed.
+    BOOL CalcRowNumberWidth();
+    // Scrolls until the current cell is in sight.
+    void EnsureCurrentCellShown();
+    void MoveToCell(int row, int column);
+    void DrawRowNumbers(CDC* pDC, const CRect& area, const CPoint& scroll);
+    void DrawCellMark(CDC* pDC);
+    void DrawTitles(CDC* pDC, const CRect& area);
+    void DrawRows(CDC* pDC, const CRect& area, long first, long last);
+
+    BOOL m_bCountPending = FALSE;
+    int m_nLayoutChecks = 0;
+    long m_nFoundRow = -1; // the row the last find stopped at
+    mutable long m_nRecordReads = 0;
+};

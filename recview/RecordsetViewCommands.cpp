@@ -1,0 +1,240 @@
+// The record list's commands on its columns and rows: moving between
+// records, hiding and showing columns, sorting by a column.
+#include "recview/RecordsetView.h"
+
+#include "calc/MsgBatch.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/WaitCursor.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+constexpr UINT kCmdSortAscending = 33026;
+constexpr UINT kCmdSortAscendingBar = 32971;
+constexpr UINT kCmdSortDescending = 33027;
+constexpr UINT kCmdSortDescendingBar = 32973;
+constexpr UINT kCmdHideColumns = 33044;
+constexpr UINT kCmdShowColumns = 33045;
+constexpr UINT IDS_SORT_EXPLAINED = 519;
+constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 235;
+constexpr LONG kDaoTooFewParameters = 3061;
+
+} // namespace
+
+void CRecordsetView::MapRecordCommands()
+{
+    MapCommand(Cmd::kFirstRecord, &CRecordsetView::OnFirstRecord);
+    MapCommand(Cmd::kPrevRecord, &CRecordsetView::OnPrevRecord);
+    MapCommand(Cmd::kNextRecord, &CRecordsetView::OnNextRecord);
+    MapCommand(Cmd::kLastRecord, &CRecordsetView::OnLastRecord);
+    MapUpdateUI(Cmd::kFirstRecord, &CRecordsetView::OnUpdateRecordBack);
+    MapUpdateUI(Cmd::kPrevRecord, &CRecordsetView::OnUpdateRecordBack);
+    MapUpdateUI(Cmd::kNextRecord, &CRecordsetView::OnUpdateRecordOn);
+    MapUpdateUI(Cmd::kLastRecord, &CRecordsetView::OnUpdateRecordOn);
+    MapCommand(kCmdHideColumns, &CRecordsetView::HideColumns);
+    MapCommand(kCmdShowColumns, &CRecordsetView::ShowAllColumns);
+    MapUpdateUI(kCmdHideColumns, &CRecordsetView::OnUpdateHideColumns);
+    MapUpdateUI(kCmdShowColumns, &CRecordsetView::OnUpdateShowColumns);
+    for (UINT id : {kCmdSortAscending, kCmdSortAscendingBar})
+        MapCommand(id, &CRecordsetView::OnSortAscending);
+    for (UINT id : {kCmdSortDescending, kCmdSortDescendingBar})
+        MapCommand(id, &CRecordsetView::OnSortDescending);
+}
+
+// ---- moving between records ----
+
+void CRecordsetView::GoToRow(int row)
+{
+    if (!m_pRecordset || m_nRecordCount <= 0)
+        return;
+    HideCellMark();
+    SetCurrentCell(row, m_nCurCol);
+    EnsureCurrentCellShown();
+    UpdateScrollSizes();
+    ShowCellPosition();
+    ShowCellMark();
+}
+
+void CRecordsetView::OnFirstRecord() { GoToRow(0); }
+
+void CRecordsetView::OnPrevRecord()
+{
+    if (m_nCurRow > 0)
+        GoToRow(m_nCurRow - 1);
+}
+
+void CRecordsetView::OnNextRecord()
+{
+    KnowRecords(m_nCurRow + 2);
+    if (m_nCurRow < m_nRecordCount - 1)
+        GoToRow(m_nCurRow + 1);
+}
+
+// The last row: the blank row when the records may be added to.
+void CRecordsetView::OnLastRecord()
+{
+    FinishCount();
+    GoToRow(m_nRecordCount - 1);
+}
+
+void CRecordsetView::OnUpdateRecordBack(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pRecordset && m_nRecordCount > 0 && m_nCurRow > 0);
+}
+
+void CRecordsetView::OnUpdateRecordOn(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pRecordset && m_nRecordCount > 0 && (m_bCountPending || m_nCurRow < m_nRecordCount - 1));
+}
+
+// ---- hiding and showing columns ----
+
+// The selected columns, or the current one when none is selected.
+void CRecordsetView::HideColumns()
+{
+    if (m_nRecordCount <= 0 || GetColumnCount() == 0)
+        return;
+    bool anySelected = false;
+    for (int c = 0; c < m_arrSelected.GetSize(); ++c)
+        anySelected = anySelected || m_arrSelected[c];
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (anySelected ? m_arrSelected[c] != 0 : c == m_nCurCol) {
+            m_arrVisible[c] = 0;
+            m_arrSelected[c] = 0;
+        }
+    // The nearest visible column at or left of the current one, else the
+    // first right of it, else column 0.
+    int column = m_nCurCol;
+    while (column >= 0 && !m_arrVisible[column])
+        --column;
+    if (column < 0) {
+        column = m_nCurCol;
+        while (column < GetColumnCount() && !m_arrVisible[column])
+            ++column;
+    }
+    m_nCurCol = column < GetColumnCount() ? column : 0;
+    m_bLayoutChanged = 1;
+    UpdateScrollSizes();
+    ShowCellPosition();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+void CRecordsetView::ShowAllColumns()
+{
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (!m_arrVisible[c]) {
+            m_arrVisible[c] = 1;
+            m_arrSelected[c] = 0;
+            m_bLayoutChanged = 1;
+        }
+    UpdateScrollSizes();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+void CRecordsetView::OnUpdateHideColumns(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nRecordCount > 0); }
+
+void CRecordsetView::OnUpdateShowColumns(CCmdUI* pCmdUI)
+{
+    BOOL hidden = FALSE;
+    for (int c = 0; c < m_arrVisible.GetSize(); ++c)
+        hidden = hidden || !m_arrVisible[c];
+    pCmdUI->Enable(hidden);
+}
+
+// ---- sorting ----
+
+void CRecordsetView::OnSortAscending() { SortByCurrentColumn(FALSE); }
+
+void CRecordsetView::OnSortDescending() { SortByCurrentColumn(TRUE); }
+
+void CRecordsetView::SortByCurrentColumn(BOOL descending)
+{
+    const int field = FieldOfColumn(m_nCurCol);
+    if (!m_pRecordset || field < 0 || m_nCurCol >= GetColumnCount() || !m_arrShowText[m_nCurCol])
+        return;
+    CDaoFieldInfo info;
+    try {
+        m_pRecordset->GetFieldInfo(field, info, AFX_DAO_SECONDARY_INFO);
+    } catch (CException* e) {
+        e->Delete();
+        return;
+    }
+    const CString direction = descending ? " DESC" : " ASC";
+    if (info.m_strSourceTable.IsEmpty() || info.m_strSourceField.IsEmpty()) {
+        // A calculated column has no field to order by; the database would
+        // order by its name only where the statement allows it.
+        CMsgBatch batch;
+        ReportSortRefused(m_arrFieldNames[m_nCurCol] + direction, TRUE);
+        return;
+    }
+    SortBy("[" + info.m_strSourceTable + "].[" + info.m_strSourceField + "]" + direction, TRUE);
+}
+
+// Re-reads the records in the order of `order`; the list goes back to its
+// first row. A row with typed values is committed first.
+BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
+{
+    CWaitCursor wait;
+    if (!m_pRecordset || order.IsEmpty() || !CommitRow())
+        return FALSE;
+    CMsgBatch batch;
+    const CString previous = m_pRecordset->m_strSort;
+    try {
+        m_pRecordset->m_strSort = order;
+        m_pRecordset->Requery();
+        ReadRecordCount();
+        m_nTopRow = m_nCurRow = 0;
+        m_bLayoutChanged = 1;
+    } catch (CDaoException* e) {
+        const bool notAField = e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == kDaoTooFewParameters;
+        if (notAField) {
+            ReportSortRefused(order, fromColumn);
+        } else {
+            CMsgBatch::AddDaoError(e);
+        }
+        e->Delete();
+        RestoreOrder(previous);
+        return FALSE;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(IDS_COMMAND_OUT_OF_MEMORY);
+        RestoreOrder(previous);
+        return FALSE;
+    }
+    UpdateScrollSizes();
+    ShowCellPosition();
+    if (GetSafeHwnd())
+        Invalidate();
+    return TRUE;
+}
+
+void CRecordsetView::ReportSortRefused(const CString& order, BOOL fromColumn)
+{
+    CMsgBatch::AddText(CString::FromUtf8(fromColumn ? "不能针对当前列排序。" : "排序字串错误。"));
+    CMsgBatch::AddDetail(CString::FromUtf8("  排序字串为: ") + order);
+    CMsgBatch::AddDetail(LoadStringById(IDS_SORT_EXPLAINED));
+}
+
+// After a refused order the records are read again as they were.
+void CRecordsetView::RestoreOrder(const CString& order)
+{
+    try {
+        m_pRecordset->m_strSort = order;
+        m_pRecordset->Requery();
+        ReadRecordCount();
+        m_nTopRow = m_nCurRow = 0;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    UpdateScrollSizes();
+    if (GetSafeHwnd())
+        Invalidate();
+}

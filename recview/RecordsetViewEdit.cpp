@@ -1,0 +1,304 @@
+// Typing into the record list and committing its current row: the typed
+// texts are kept per column until the row is left or the respond button is
+// pressed, then written as one new or changed record through the project's
+// data triggers. A row the database or a trigger refuses keeps every typed
+// text until the person drops them in dialog 375.
+#include "recview/RecordListHost.h"
+#include "recview/RecordsetView.h"
+
+#include "analysis/DlgCancelRowChanges.h"
+#include "calc/MsgBatch.h"
+#include "doc/Trigger.h"
+#include "doc/TriggerCheck.h"
+#include "doc/ZarnDoc.h"
+#include "forms/RespondButton.h"
+#include "platform/core/Exception.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/UiConstants.h"
+#include "units/TextToVariant.h"
+
+namespace {
+
+constexpr UINT IDS_EDIT_OUT_OF_MEMORY = 235;
+constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
+constexpr UINT IDS_TRIGGER_FAILED = 542; // "触发错误。"
+constexpr LONG kDaoRecordDeleted = 3167;
+constexpr short kDaoText = 10;
+constexpr short kDaoMemo = 12;
+constexpr short kEditDaoLongBinary = 11;
+constexpr char kBackspace = 8;
+
+LONG DaoErrorCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
+
+bool IsTextType(short type) { return type == kDaoText || type == kDaoMemo; }
+
+// The joined texts of the batch, or `fallback` when it holds none.
+CString BatchTextsOr(const CString& fallback)
+{
+    CString texts;
+    CMsgBatch::JoinTexts(texts);
+    return texts.IsEmpty() ? fallback : texts;
+}
+
+} // namespace
+
+BOOL CRecordsetView::IsColumnEditable(int column)
+{
+    const int field = FieldOfColumn(column);
+    if (field < 0 || column >= GetColumnCount() || m_arrDaoTypes[column] == kEditDaoLongBinary)
+        return FALSE;
+    return IsOnNewRow() ? CanAddRecords() : CanChangeRecords();
+}
+
+BOOL CRecordsetView::IsColumnEdited(int column) const
+{
+    return column >= 0 && column < m_arrEdited.GetSize() && m_arrEdited[column];
+}
+
+CString CRecordsetView::GetEditText(int column) const
+{
+    return IsColumnEdited(column) ? m_arrEditTexts[column] : CString();
+}
+
+// The first character typed into a cell replaces its text, as a selected
+// text is replaced; the next ones follow it.
+void CRecordsetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (!m_pRecordset || !IsColumnEditable(m_nCurCol) || nChar == '\t' || nChar == '\r' || nChar == 0x1B) {
+        CScrollView::OnChar(nChar, nRepCnt, nFlags);
+        return;
+    }
+    if (m_arrEdited.GetSize() != GetColumnCount()) {
+        m_arrEdited.SetSize(GetColumnCount());
+        m_arrEditTexts.SetSize(GetColumnCount());
+    }
+    CString& text = m_arrEditTexts[m_nCurCol];
+    if (!m_arrEdited[m_nCurCol]) {
+        text.Empty();
+        m_arrEdited[m_nCurCol] = 1;
+    }
+    if (nChar == UINT(kBackspace)) {
+        // A double-byte character goes whole.
+        const int length = text.GetLength();
+        const bool doubleByte = length >= 2 && static_cast<unsigned char>(text[length - 2]) >= 0x81;
+        text = text.Left(std::max(0, length - (doubleByte ? 2 : 1)));
+    } else {
+        text += char(nChar);
+    }
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+BOOL CRecordsetView::HasPendingEdits()
+{
+    for (int c = 0; c < m_arrEdited.GetSize(); ++c)
+        if (m_arrEdited[c])
+            return TRUE;
+    return FALSE;
+}
+
+void CRecordsetView::ClearRowEdits()
+{
+    m_arrEdited.RemoveAll();
+    m_arrEditTexts.RemoveAll();
+}
+
+void CRecordsetView::CancelRowEdits()
+{
+    ClearRowEdits();
+    PrefillNewRow();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+BOOL CRecordsetView::CommitRow() { return IsOnNewRow() ? AddRecord() : ChangeRecord(); }
+
+// Writes the edited columns into the record being added or changed; FALSE
+// with the refusal in the batch when a text is no value of its field.
+BOOL CRecordsetView::WriteEditedFields(BOOL adding)
+{
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int field = FieldOfColumn(c);
+        if (field < 0 || !IsColumnEdited(c))
+            continue;
+        const CString& text = m_arrEditTexts[c];
+        const short type = short(m_arrDaoTypes[c]);
+        // An empty text of a new record leaves the field to its default.
+        if (adding && text.IsEmpty() && !IsTextType(type))
+            continue;
+        const CString why = RefusalOfText(text, type, m_arrFormats[c]);
+        if (!why.IsEmpty()) {
+            CMsgBatch::AddText(NameFieldInRefusal(m_arrFieldNames[c], why));
+            return FALSE;
+        }
+        COleVariant value;
+        if (!TextToVariant(text, value, type, CString(), m_arrFormats[c], TRUE, FALSE))
+            return FALSE;
+        if (value.vt != VT_EMPTY)
+            m_pRecordset->SetFieldValue(field, value);
+    }
+    return TRUE;
+}
+
+BOOL CRecordsetView::AddRecord() { return WriteRow(TRUE); }
+
+BOOL CRecordsetView::ChangeRecord()
+{
+    if (IsOnNewRow())
+        return AddRecord();
+    if (!m_pRecordset || !CanChangeRecords())
+        return TRUE;
+    return WriteRow(FALSE);
+}
+
+BOOL CRecordsetView::WriteRow(BOOL adding)
+{
+    if (!m_pRecordset || !HasPendingEdits())
+        return TRUE;
+    CMsgBatch batch;
+    const BOOL hadRecords = HasRecords();
+    CTriggerCheck check(1);
+    if (!m_bExternalSql
+        && !check.PrepareChecked(m_strBaseTable, GetOwnerDoc(), m_pRecordset.get(),
+                                 adding ? kTriggerAdd : kTriggerChange, nullptr, FALSE, nullptr, nullptr)) {
+        const CString texts = BatchTextsOr(adding ? CString() : CString::FromUtf8("\"触发准备\"失败。"));
+        CMsgBatch::Clear();
+        ShowRowFailure(texts, CString());
+        return FALSE;
+    }
+    COleVariant kept;
+    bool marked = false;
+    BOOL written = FALSE;
+    try {
+        if (!adding) {
+            if (!MoveToCurrentRow())
+                return FALSE;
+            kept = m_pRecordset->GetBookmark();
+            marked = true;
+            m_pRecordset->Edit();
+        } else {
+            if (hadRecords) {
+                kept = m_pRecordset->GetBookmark();
+                marked = true;
+            }
+            m_pRecordset->AddNew();
+        }
+        if (WriteEditedFields(adding)) {
+            UpdateAddingPassiveRecords(*m_pRecordset, adding ? &check : check.GetAddPart());
+            written = TRUE;
+        }
+    } catch (CDaoException* e) {
+        const LONG code = DaoErrorCode(e);
+        if (code != kDaoRecordDeleted)
+            CMsgBatch::AddDaoError(e);
+        e->Delete();
+        if (code == kDaoRecordDeleted) {
+            CancelPendingUpdate();
+            check.Reset(TRUE, TRUE);
+            CMsgBatch::Clear();
+            return FALSE;
+        }
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(IDS_EDIT_OUT_OF_MEMORY);
+    } catch (CException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(IDS_UNKNOWN_EXCEPTION);
+    }
+    if (!written) {
+        CancelPendingUpdate();
+        check.Reset(TRUE, TRUE);
+        const CString details = CMsgBatch::GetDetailsText();
+        const CString texts = BatchTextsOr(CString());
+        CMsgBatch::Clear();
+        ShowRowFailure(details.IsEmpty() ? texts : details, texts);
+        return FALSE;
+    }
+    try {
+        m_pRecordset->SetBookmark(m_pRecordset->GetLastModifiedBookmark());
+    } catch (CException* e) {
+        e->Delete();
+    }
+    if (!check.Execute(TRUE)) {
+        if (marked)
+            ReturnToRecord(kept);
+        const CString details = CMsgBatch::GetDetailsText();
+        const CString texts = BatchTextsOr(LoadStringById(IDS_TRIGGER_FAILED));
+        CMsgBatch::Clear();
+        ShowRowFailure(details.IsEmpty() ? texts : details, texts);
+        return FALSE;
+    }
+    if (adding) {
+        ++m_nRecordCount;
+        if (!hadRecords)
+            m_varFirst = m_pRecordset->GetBookmark();
+    }
+    ClearRowEdits();
+    UpdateScrollSizes();
+    if (GetSafeHwnd())
+        Invalidate();
+    return TRUE;
+}
+
+void CRecordsetView::CancelPendingUpdate()
+{
+    try {
+        if (m_pRecordset && m_pRecordset->GetEditMode() != dbEditNone)
+            m_pRecordset->CancelUpdate();
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+void CRecordsetView::ReturnToRecord(const COleVariant& bookmark)
+{
+    try {
+        m_pRecordset->SetBookmark(bookmark);
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+// 是 drops the row's edits (TRUE); 否 keeps them for correcting. Whatever
+// goes wrong in the dialog keeps them too: typed values are never lost
+// without asking.
+BOOL CRecordsetView::ShowRowFailure(const CString& detail, const CString& message)
+{
+    try {
+        CDlgCancelRowChanges dialog(m_strBaseTable, detail, message, this);
+        if (dialog.DoModal() != IDOK)
+            return FALSE;
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    CancelRowEdits();
+    return TRUE;
+}
+
+// 32993: commits the current row where it is.
+void CRecordsetView::OnCommitRow()
+{
+    if (CommitRow() && GetSafeHwnd())
+        Invalidate();
+}
+
+void CRecordsetView::OnUpdateCommitRow(CCmdUI* pCmdUI)
+{
+    const auto& setButton = GetRecordListHost().setRespondButton;
+    if (!CanEditRecords()) {
+        if (setButton)
+            setButton(LoadStringById(RespondButton::kTextBrowse), RespondButton::kImageBrowse);
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    const bool onNewRow = IsOnNewRow();
+    if (setButton)
+        setButton(LoadStringById(onNewRow ? RespondButton::kTextCommitNew : RespondButton::kTextCommit),
+                  onNewRow ? RespondButton::kImageCommitNew : RespondButton::kImageCommit);
+    pCmdUI->Enable(HasPendingEdits());
+}
