@@ -1256,8 +1256,18 @@ protected:
     int m_nOpenType = 2; // dbOpenDynaset
     short m_nUserRight = 0;
     CString m_strRecordSource;
-    void PrintRecordCells(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
-                          int rowHeight, POINT fix, int dataOnly);
+    // The rows of the record area on the page, from the state's first row:
+    // the height in form pixels of the rows that fit, or -1.
+    int FitRowsOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
+    int PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                  int* height, int dataOnly);
+    // The cells of one row block, lefts being the columns' edges on the page,
+    // top in printer pixels and the row's height in form pixels.
+    void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight,
+                  POINT fix, int dataOnly);
+    void PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int column, const std::vector<int>& lefts, int top,
+                   int rowHeight, POINT fix, int dataOnly);
+    std::vector<int> PrintedColumnEdges(int left) const;
     void PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom);
     CTableForm* m_pTitleForm = nullptr;
     double m_dRowSpacingPt = 0;

@@ -16,6 +16,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/PrintInfo.h"
+#include "units/ScreenScale.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -37,6 +38,14 @@ int TenthsMmToPrinter(const CFormDocument* doc, int tenths, bool horizontal)
     const float points = float(std::abs(tenths) * kPointsPerTenthMm);
     const int size = !doc ? int(points) : horizontal ? doc->PointsToPixelsX(points) : doc->PointsToPixelsY(points);
     return tenths < 0 ? -size : size;
+}
+
+// A printer length back in form pixels, through points at zoom 1.
+int PrinterToScreenY(const CFormDocument* doc, int pixels)
+{
+    if (!doc)
+        return pixels;
+    return CScreenScale::PointsToPixelsY(float(doc->PixelsToPointsY(pixels)));
 }
 
 } // namespace
@@ -144,7 +153,7 @@ CTableForm* CRegularForm::GetPrintTitleForm() const
 int CRegularForm::ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck)
 {
     if (!m_printJob.active || !m_pRecordset)
-        return CTableForm::ComputePrintLayout(page, state, verticalCheck);
+        return FitRowsOnPage(page, state, verticalCheck);
     CTableForm::ComputePrintLayout(page, state, 0);
     if (!verticalCheck)
         return -1;
@@ -191,7 +200,7 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
                             int* height, int dataOnly)
 {
     if (!m_printJob.active || !m_pRecordset)
-        return CTableForm::PrintForm(dc, clip, context, state, height, dataOnly);
+        return PrintRows(dc, clip, context, state, height, dataOnly);
     const CFormDocument* doc = GetDocument();
     const PrintSettings* settings = context ? context->settings : nullptr;
     const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
@@ -214,11 +223,7 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
         titleState.yOffset = y - pageOrigin.y;
         title->PrintForm(dc, clip, context, &titleState, nullptr, dataOnly);
     };
-    const int columns = GetColumnCount();
-    std::vector<int> lefts(size_t(columns) + 1);
-    for (int c = 0; c <= columns; ++c)
-        lefts[size_t(c)] = origin.x + ScreenToPrinterX(doc, GetColumnsWidth(c));
-
+    const std::vector<int> lefts = PrintedColumnEdges(origin.x);
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(clip);
     COleVariant bookmark;
@@ -250,7 +255,7 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
             std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
             block->LoadFromRecord(m_pRecordset, layout, database);
             WriteSerialNumbers(block.get(), state->firstRow + i + 1);
-            PrintRecordCells(dc, &screen, block.get(), lefts, y, m.row, fix, dataOnly);
+            PrintRow(dc, &screen, block.get(), lefts, y, m_nRowHeight, fix, dataOnly);
             if (!dataOnly)
                 PrintRecordRowLines(dc, lefts, y, y + m.row);
             y += m.row;
@@ -276,43 +281,60 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
     return result;
 }
 
-void CRegularForm::PrintRecordCells(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
-                                    int rowHeight, POINT fix, int dataOnly)
+std::vector<int> CRegularForm::PrintedColumnEdges(int left) const
 {
-    const CFormDocument* doc = GetDocument();
+    const int columns = GetColumnCount();
+    std::vector<int> lefts(size_t(columns) + 1);
+    for (int c = 0; c <= columns; ++c)
+        lefts[size_t(c)] = left + ScreenToPrinterX(GetDocument(), GetColumnsWidth(c));
+    return lefts;
+}
+
+void CRegularForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
+                            int rowHeight, POINT fix, int dataOnly)
+{
     for (int c = 0; c < GetColumnCount(); ++c) {
         CContentBlock* cell = block->GetCell(c);
-        if (!cell)
+        // Without a record set only what was typed into the rows prints.
+        if (!cell || (!m_pRecordset && cell->IsEmpty()))
             continue;
-        if (dataOnly) {
-            const CUnitField* binding = GetColumnBinding(c);
-            if (!binding || !binding->IsEditable())
-                continue;
-        }
-        // The cell inside its lines, in form pixels for the unit's layout.
-        const CLineStyle* leftLine = c > 0 ? GetColumnLineStyle(c - 1) : &m_lsBorder[kLeft];
-        const CLineStyle* rightLine = c + 1 < GetColumnCount() ? GetColumnLineStyle(c) : &m_lsBorder[kRight];
-        const int cl = leftLine ? HalfUp(leftLine->drawnWidth) : 0;
-        const int cr = rightLine ? rightLine->drawnWidth / 2 : 0;
-        const int ch = HalfUp(m_lsInner.drawnWidth);
-        const CRect inner(cl, ch, GetColumnWidth(c) - cr, m_nRowHeight - m_lsInner.drawnWidth / 2);
-        if (inner.IsRectEmpty())
-            continue;
-        CRect page(lefts[size_t(c)] + ScreenToPrinterX(doc, inner.left), top + ScreenToPrinterY(doc, inner.top),
-                   lefts[size_t(c)] + ScreenToPrinterX(doc, inner.right), top + ScreenToPrinterY(doc, inner.bottom));
-        page.bottom = std::min<int>(page.bottom, top + rowHeight);
-        page.OffsetRect(-fix.x, -fix.y);
-        CUnit* unit = GetColumnPainter(c);
-        if (!unit) {
-            if (!m_pPainter)
-                m_pPainter = MakePainterUnit();
-            unit = m_pPainter;
-        }
-        unit->AttachContent(cell, &inner, screen, nullptr);
-        unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
-        if (unit != m_pActiveUnit)
-            unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+        PrintCell(dc, screen, cell, c, lefts, top, rowHeight, fix, dataOnly);
     }
+}
+
+void CRegularForm::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int c, const std::vector<int>& lefts, int top,
+                             int rowHeight, POINT fix, int dataOnly)
+{
+    const CFormDocument* doc = GetDocument();
+    // The rows of a form without records have no binding to choose by.
+    if (dataOnly && m_pRecordset) {
+        const CUnitField* binding = GetColumnBinding(c);
+        if (!binding || !binding->IsEditable())
+            return;
+    }
+    // The cell inside its lines, in form pixels for the unit's layout.
+    const CLineStyle* leftLine = c > 0 ? GetColumnLineStyle(c - 1) : &m_lsBorder[kLeft];
+    const CLineStyle* rightLine = c + 1 < GetColumnCount() ? GetColumnLineStyle(c) : &m_lsBorder[kRight];
+    const int cl = leftLine ? HalfUp(leftLine->drawnWidth) : 0;
+    const int cr = rightLine ? rightLine->drawnWidth / 2 : 0;
+    const int ch = HalfUp(m_lsInner.drawnWidth);
+    const CRect inner(cl, ch, GetColumnWidth(c) - cr, rowHeight - m_lsInner.drawnWidth / 2);
+    if (inner.IsRectEmpty())
+        return;
+    CRect page(lefts[size_t(c)] + ScreenToPrinterX(doc, inner.left), top + ScreenToPrinterY(doc, inner.top),
+               lefts[size_t(c)] + ScreenToPrinterX(doc, inner.right), top + ScreenToPrinterY(doc, inner.bottom));
+    page.bottom = std::min<int>(page.bottom, top + ScreenToPrinterY(doc, rowHeight));
+    page.OffsetRect(-fix.x, -fix.y);
+    CUnit* unit = GetColumnPainter(c);
+    if (!unit) {
+        if (!m_pPainter)
+            m_pPainter = MakePainterUnit();
+        unit = m_pPainter;
+    }
+    unit->AttachContent(cell, &inner, screen, nullptr);
+    unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
+    if (unit != m_pActiveUnit)
+        unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
 
 void CRegularForm::PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom)
@@ -327,4 +349,127 @@ void CRegularForm::PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, i
     for (int c = 0; c + 1 < columns; ++c)
         if (const CLineStyle* style = GetColumnLineStyle(c))
             PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
+}
+
+// The rows go on until the first row of the last block: its further rows
+// only fill the screen.
+int CRegularForm::FitRowsOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
+{
+    CTableForm::ComputePrintLayout(page, state, 0);
+    if (!verticalCheck)
+        return -1;
+    const CFormDocument* doc = GetDocument();
+    const int pageHeight = CRect(page).Height();
+    if (state->continued)
+        state->yOffset = 0;
+    const int available = PrinterToScreenY(doc, pageHeight - state->yOffset);
+    const int pageRows = PrinterToScreenY(doc, pageHeight);
+    // The larger half of the bottom line lies below the last row.
+    const int keep = HalfUp(m_lsBorder[kBottom].drawnWidth);
+    state->pageFull = state->finishedVertically = 0;
+    state->further[0] = state->further[1] = state->further[2] = 0;
+    POSITION pos = nullptr;
+    int offset = 0;
+    if (!GetRowBlockAt(state->firstRow, &pos, &offset))
+        return -1;
+    const POSITION last = m_pRows->GetTailPosition();
+    int sum = 0, rows = 0;
+    auto finish = [&](int fitting) {
+        state->rowCount = rows;
+        state->heightUsed = state->yOffset + ScreenToPrinterY(doc, fitting + keep) + state->gapHandling;
+        return fitting;
+    };
+    while (pos) {
+        const POSITION at = pos;
+        const CUnitArray* block = BlockAt(at);
+        m_pRows->GetNext(pos);
+        const int span = at == last ? 1 : block->GetRowSpan();
+        for (; offset < span; ++offset) {
+            const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+            // A row that does not fit an empty page would never be placed.
+            if (h + keep > pageRows)
+                AfxThrowUserException();
+            if (sum + h + keep > available) {
+                state->pageFull = 1;
+                return finish(sum);
+            }
+            sum += h;
+            ++rows;
+        }
+        offset = 0;
+        if (at == last) {
+            state->finishedVertically = 1;
+            if (state->yOffset + ScreenToPrinterY(doc, sum + keep) >= pageHeight)
+                state->pageFull = 1;
+            return finish(sum);
+        }
+    }
+    return -1;
+}
+
+int CRegularForm::PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                            int* height, int dataOnly)
+{
+    if (height)
+        *height = 0;
+    if (state->rowCount == 0)
+        return 1;
+    const CFormDocument* doc = GetDocument();
+    const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
+    const CPoint origin(pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset);
+    const std::vector<int> lefts = PrintedColumnEdges(origin.x);
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(clip);
+    int result = 1;
+    try {
+        CDC screen;
+        screen.CreateCompatibleDC(nullptr);
+        POSITION pos = nullptr;
+        int offset = 0;
+        if (!GetRowBlockAt(state->firstRow, &pos, &offset))
+            pos = nullptr;
+        // Every printed row's bottom in form pixels below the top, with the
+        // line under it.
+        std::vector<std::pair<int, const CLineStyle*>> bottoms;
+        int sum = 0;
+        const POSITION last = m_pRows->GetTailPosition();
+        for (int printed = 0; pos && (state->rowCount < 0 || printed < state->rowCount);) {
+            const POSITION at = pos;
+            CUnitArray* block = BlockAt(at);
+            const int span = at == last ? 1 : block->GetRowSpan();
+            if (offset >= span)
+                break;
+            const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
+            if (offset == 0)
+                PrintRow(dc, &screen, block, lefts, origin.y + ScreenToPrinterY(doc, sum), h, CPoint(0, 0), dataOnly);
+            sum += h;
+            bottoms.emplace_back(sum, offset == 0 ? &block->LineStyle() : &m_lsDefault);
+            ++printed;
+            if (++offset >= span) {
+                offset = 0;
+                m_pRows->GetNext(pos);
+            }
+        }
+        const int bottom = origin.y + ScreenToPrinterY(doc, sum);
+        if (!dataOnly && sum > 0) {
+            for (int c = 0; c + 1 < GetColumnCount(); ++c)
+                if (const CLineStyle* style = GetColumnLineStyle(c))
+                    PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], origin.y, lefts[size_t(c) + 1], bottom);
+            for (size_t r = 0; r + 1 < bottoms.size(); ++r) {
+                const int y = origin.y + ScreenToPrinterY(doc, bottoms[r].first);
+                PrintRecordLine(dc, doc, *bottoms[r].second, lefts.front(), y, lefts.back(), y);
+            }
+            PrintRecordLine(dc, doc, m_lsBorder[kTop], lefts.front(), origin.y, lefts.back(), origin.y);
+            PrintRecordLine(dc, doc, m_lsBorder[kBottom], lefts.front(), bottom, lefts.back(), bottom);
+            PrintRecordLine(dc, doc, m_lsBorder[kLeft], lefts.front(), origin.y, lefts.front(), bottom);
+            PrintRecordLine(dc, doc, m_lsBorder[kRight], lefts.back(), origin.y, lefts.back(), bottom);
+        }
+        if (height)
+            *height = bottom - origin.y;
+    } catch (...) {
+        ShowFormPrintFailure();
+        result = 0;
+    }
+    dc->RestoreDC(saved);
+    return result;
 }

@@ -2,6 +2,7 @@
 // visible rows, the stored form read back over the row limit and written
 // byte for byte, damaged lengths refused, keys, status texts and hints.
 #include "forms/FormTabStrip.h"
+#include "grid/HeaderFooterForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Clipboard.h"
@@ -93,6 +94,47 @@ TEST(CombinedFormLayout, APageHeaderFirstBecomesTheHeaderBandAndKeepsItsGap)
     EXPECT_EQ(form.GetTemplateFormCount(), 1);
     EXPECT_EQ(form.GetFormOffset(0), CPoint(0, 0)) << "the body starts at the template's top";
     EXPECT_EQ(form.GetColumnCount(), 3);
+}
+
+// The same through a stored template whose first form is a real page header.
+TEST(CombinedFormLayout, AStoredPageHeaderFirstBecomesTheHeaderBand)
+{
+    InstallFormClasses();
+    Bytes tmpl;
+    int gap = 0;
+    {
+        TestDocument t;
+        auto* header = new CHeaderFooterForm(&t.wnd, t.dc, 1.0f, 0);
+        const POINT at = t.list.InsertForm(t.dc, header, FORM_INSERT_AFTER, 20, nullptr, -1, nullptr, 0);
+        header->SetOrigin(at.x, at.y);
+        int rows = 1, columns = 2;
+        ASSERT_EQ(header->BuildLattice(&rows, &columns, 40, 20), 1);
+        CTableForm* body = t.AddForm(1, 3, 40, 30);
+        body->ForEachNode([](int, CGridNode& n) {
+            const CString text("v");
+            if (n.holdsUnit && n.unit)
+                n.unit->SetText(&text);
+        });
+        CRect headerRect, bodyRect;
+        header->GetFormRect(&headerRect);
+        body->GetFormRect(&bodyRect);
+        gap = bodyRect.top - headerRect.bottom;
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            t.list.Serialize(ar, 0, 0, 1);
+            ar.Close();
+        }
+        tmpl = TakeBytes(file);
+    }
+    TestDocument d;
+    auto* form = AddCombinedForm(d, tmpl, 3);
+    ASSERT_NE(form->GetHeaderBand(), nullptr);
+    EXPECT_EQ(form->GetHeaderBand()->GetKind(), FORM_KIND_PAGE_BAND);
+    EXPECT_TRUE(form->GetHeaderBand()->IsPageHeader());
+    EXPECT_EQ(form->GetHeaderGap(), gap);
+    EXPECT_EQ(form->GetTemplateFormCount(), 1);
+    EXPECT_EQ(form->GetColumnCount(), 3);
 }
 
 TEST(CombinedFormLayout, TooManyVisibleRowsAreCutToTwiceTheScreen)
