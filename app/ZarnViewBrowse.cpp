@@ -88,7 +88,9 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     doc->SaveFormViewStates();
     doc->SaveFormColumnLayouts();
     doc->m_currentRequest.Clear();
-    if (browse && !doc->IsProjectOpen()) {
+    // The designer's browse view starts without a project: a request naming
+    // one opens it below, as any opening does.
+    if (browse && !doc->IsProjectOpen() && request.m_strProjectPath.IsEmpty()) {
         doc->SetMainWindowTitle(CString());
         return 0;
     }
