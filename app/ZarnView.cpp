@@ -15,6 +15,7 @@
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/PreviewView.h"
 #include "res/ResourceIds.h"
+#include "units/PictureCache.h"
 
 #include <algorithm>
 
@@ -242,8 +243,20 @@ void CZarnView::OnDraw(CDC* pDC)
     list->DrawAll(pDC, &m_rcUpdate);
 }
 
+// The document's window background picture, tiled from the page's origin so
+// that any part repainted matches its neighbours; without one (or when the
+// file cannot be read) the window colour.
 void CZarnView::PaintWindowBackground(CDC* dc, const RECT& rect)
 {
+    const CZarnDoc* doc = GetDocument();
+    if (doc && !doc->m_strWindowBackground.IsEmpty()) {
+        const int saved = dc->SaveDC();
+        dc->IntersectClipRect(&rect);
+        const int drawn = ThePictureCache().DrawPicture(dc, doc->m_strWindowBackground, rect, CPictureCache::kTile, TRUE);
+        dc->RestoreDC(saved);
+        if (drawn)
+            return;
+    }
     dc->FillSolidRect(&rect, GetSysColor(COLOR_WINDOW));
 }
 
