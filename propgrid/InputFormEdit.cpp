@@ -35,7 +35,7 @@ constexpr RowLimit kRowLimits[] = {
     {kObjectTrigger1, kT1Name, 100},         {kObjectTrigger1, kT1AlarmText, 100},
     {kObjectTrigger2, kT2Name, 100},         {kObjectTrigger2, kT2ActiveText, 200},
     {kObjectTrigger2, kT2PassiveText, 200},  {kObjectTrigger2, kT2Priority, 3},
-    {kObjectEventUnit, 3, 4},                {kObjectEventUnit, 14, 1},
+    {kObjectEventUnit, kEvNumber, 5},        {kObjectEventUnit, kEvPlaceholder, 1},
     {kObjectEventUnit, 21, 200},             {kObjectEventUnit, 22, 200},
 };
 
