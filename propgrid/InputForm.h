@@ -61,6 +61,17 @@ enum ViewGridRow : int { kViewKind = 0, kViewUnitType, kViewNumber, kViewSourceT
                          kViewPlaceholder, kViewEditMode, kViewPrintOutput, kViewListEdit, kViewUnitTip, kViewItemTip,
                          kViewRowCount };
 
+// The rows of an event's unit.
+enum EventGridRow : int { kEvType = 0, kEvSubtype, kEvUnitType, kEvNumber, kEvTable, kEvField, kEvFieldType, kEvLength,
+                          kEvDictTable, kEvDictKey, kEvDictText, kEvAutoUser, kEvFormula, kEvFormat, kEvPlaceholder,
+                          kEvEditMode, kEvPrintOutput, kEvSyncPrint, kEvExecPrompt, kEvListEdit, kEvSuppress,
+                          kEvUnitTip, kEvItemTip, kEvRowCount };
+
+// The rows of a single-query statistics unit.
+enum SingleStatGridRow : int { kSsKind = 0, kSsUnitType, kSsNumber, kSsTable, kSsContent, kSsCondition, kSsGrouping,
+                               kSsOrder, kSsFormula, kSsChart, kSsChartType, kSsFieldType, kSsFormat, kSsPrintOutput,
+                               kSsCustomCondition, kSsUnitTip, kSsItemTip, kSsRowCount };
+
 // The field rows of a table's unit.
 enum FieldRow : int {
     kRowUnitKind = 0,
@@ -215,6 +226,9 @@ public:
     void ShowOtherUnitProperties(int kind, int subkind, int unitIndex, CTableForm* form, BOOL force);
     // The row table of an object kind and subkind; -1 for none.
     static int RowTableOf(int kind, int subkind);
+    // The [table].[field] entries of every project table the table text names
+    // (of all tables when it names none), their own types in m_statFieldTypes.
+    void FillStatFieldChoices(CStringList* list, const CString& tableText);
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -304,6 +318,45 @@ private:
     void CutToTwoRows();
     void ShowEveryRow();
     BOOL IsRecordBoundShown() const;
+    // The position of a type name among the 15 own field types; -1 when absent.
+    int OwnTypeIndex(const CString& name) const;
+    // The number typed in `row` into *number unless above 10000, which is
+    // refused with the range message and the row shows *number again.
+    BOOL TakeBoundedNumber(int row, int* number);
+    // Event rows.
+    void BuildEventRows(InputRowTable& table);
+    void ShowEventProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form, BOOL force,
+                             CFormList* texts);
+    int ApplyEventEdits(CUnitField** slot, CFormList* texts);
+    void CommitEventChoice(int cellIndex, const CString& chosen);
+    void OfferEventChoices(CPoint at, InputCell& cell, int cellIndex);
+    void ResetEventFieldRows(BOOL tableAndField);
+    void SetEventRow(int row, BOOL enabled, BOOL empty);
+    void ClearEventDefinitionRows();
+    BOOL IsSyncPrintOffered();
+    void ShowEventValueUnit(const CUnitField& field);
+    void ShowEventConditionUnit(const CUnitField& field);
+    void ShowEventLabelRows();
+    void ShowEventUnboundRows(BOOL unitEmpty, BOOL conditional, int number);
+    void ShowEventFieldDefinition(int lookup);
+    void CommitEventKind(const CString& subtype, BOOL conditional);
+    void CommitEventUnitType(const CString& chosen, BOOL conditional);
+    // Single-query statistics rows.
+    void BuildSingleStatRows(InputRowTable& table);
+    void ShowSingleStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
+                                  int previousSubkind, BOOL chart, BOOL force, CFormList* texts);
+    int ApplySingleStatEdits(CUnitField** slot, CFormList* texts);
+    void CommitSingleStatChoice(int cellIndex, const CString& chosen, int position);
+    void OfferSingleStatChoices(CPoint at, InputCell& cell, int cellIndex);
+    void ShowSingleStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart);
+    void ResetSingleStatRows(int number);
+    void EnableSingleStatRowsByType();
+    // The default entry of a format row's current list.
+    CString DefaultFormatOfRow(int row);
+    void SetSingleStatSourceRows(BOOL blank, BOOL redraw);
+    void SetSingleStatUnitTypes(BOOL chart, BOOL aboveChart, int contentKind, int* shown);
+    void CommitSingleStatUnitType(const CString& chosen);
+    BOOL IsSingleStatChart() const { return (m_nSubkind & 0xFFF0) == 0x2110; }
     void ClearLookups();
     void RedrawRow(int row);
     CString& Value(int row) { return *m_pCells[row * 2 + 1].pText; }
@@ -386,4 +439,6 @@ private:
     std::function<CZarnDoc*()> m_documentSource;
     LOGFONTA m_font{};
     std::function<BOOL(CInputForm&)> m_unitCommitter;
+    CUIntArray m_statFieldTypes;
+    CString m_statFieldsTable;
 };

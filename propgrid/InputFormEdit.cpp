@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kDefaultMaxLength = 2000;
 constexpr int kSourceFieldViewRows = 0x1300;
+constexpr int kSingleStatRows = 0x2100;
 
 struct RowLimit {
     int kind;
@@ -34,7 +35,7 @@ constexpr RowLimit kRowLimits[] = {
     {kObjectTrigger1, kT1Name, 100},         {kObjectTrigger1, kT1AlarmText, 100},
     {kObjectTrigger2, kT2Name, 100},         {kObjectTrigger2, kT2ActiveText, 200},
     {kObjectTrigger2, kT2PassiveText, 200},  {kObjectTrigger2, kT2Priority, 3},
-    {kObjectEventUnit, 3, 4},                {kObjectEventUnit, 14, 1},
+    {kObjectEventUnit, kEvNumber, 5},        {kObjectEventUnit, kEvPlaceholder, 1},
     {kObjectEventUnit, 21, 200},             {kObjectEventUnit, 22, 200},
 };
 
@@ -53,7 +54,7 @@ constexpr int kTipBytes = 200;
 BOOL CInputForm::IsPlaceholderRow() const
 {
     return (m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowPlaceholder) ||
-           (m_nObjectKind == kObjectEventUnit && m_nCurRow == 14) || (m_nObjectKind == kObjectViewUnit && m_nCurRow == 17);
+           (m_nObjectKind == kObjectEventUnit && m_nCurRow == kEvPlaceholder) || (m_nObjectKind == kObjectViewUnit && m_nCurRow == 17);
 }
 
 int CInputForm::GetMaxTextLength() const
@@ -99,6 +100,14 @@ BOOL CInputForm::CanTypeInCell(int cellIndex)
         return row == kViewPlaceholder || row == kViewImportTable;
     case kObjectTrigger1:
         return row == kT1ActiveValue && cell.nExtra;
+    case kObjectEventUnit:
+        if (row == kEvFormat)
+            return cell.nFormatKind == kFormatText || cell.nFormatKind == kFormatBoolean;
+        return row == kEvPlaceholder;
+    case kObjectStatUnit: {
+        // A statistic is typed as an expression; a field is picked from its list.
+        return (m_nSubkind & 0xFF00) == kSingleStatRows && row == kSsContent && cell.pChoices->IsEmpty();
+    }
     default:
         return FALSE;
     }
@@ -172,6 +181,13 @@ void CInputForm::OfferChoices()
         if ((m_nSubkind & 0xFF00) != kSourceFieldViewRows)
             OfferViewChoices(at, cell, cellIndex);
         break;
+    case kObjectStatUnit:
+        if ((m_nSubkind & 0xFF00) == kSingleStatRows)
+            OfferSingleStatChoices(at, cell, cellIndex);
+        break;
+    case kObjectEventUnit:
+        OfferEventChoices(at, cell, cellIndex);
+        break;
     default:
         break;
     }
@@ -226,6 +242,13 @@ void CInputForm::PickChoice(int index)
     case kObjectViewUnit:
         if ((m_nSubkind & 0xFF00) != kSourceFieldViewRows)
             CommitViewChoice(cellIndex, picked, before);
+        break;
+    case kObjectStatUnit:
+        if ((m_nSubkind & 0xFF00) == kSingleStatRows)
+            CommitSingleStatChoice(cellIndex, picked, index);
+        break;
+    case kObjectEventUnit:
+        CommitEventChoice(cellIndex, picked);
         break;
     default:
         break;

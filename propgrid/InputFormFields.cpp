@@ -16,6 +16,7 @@ constexpr UINT kIllegalNameCharsId = 616;
 constexpr UINT kAutoIncrementBit = 0x10;
 constexpr int kMaxUnitNumber = 10000;
 constexpr int kSourceFieldViewKind = 0x1300;
+constexpr int kSingleQueryStatKind = 0x2100;
 constexpr int kMaxTextLength = 255;
 constexpr int kDefaultTextLength = 50;
 constexpr int kFieldKindCount = 16;
@@ -133,6 +134,10 @@ void CInputForm::ShowUnitProperties(CUnitField** slot, BOOL unitEmpty, int unitI
 
 void CInputForm::ResetUnitRows(int number)
 {
+    if (m_nObjectKind == kObjectStatUnit && (m_nSubkind & 0xFF00) == kSingleQueryStatKind) {
+        ResetSingleStatRows(number);
+        return;
+    }
     if (m_nObjectKind != kObjectTableUnit)
         return;
     InputCell* c = m_pCells;
@@ -166,7 +171,11 @@ int CInputForm::ApplyEdits(CUnitField** slot, BOOL force, CFormList* texts)
         return 0;
     if (m_nObjectKind == kObjectViewUnit && (m_nSubkind & 0xFF00) != kSourceFieldViewKind)
         return slot ? ApplyViewEdits(slot, texts) : 0;
-    if (m_nObjectKind == kObjectViewUnit || m_nObjectKind == kObjectEventUnit || m_nObjectKind == kObjectStatUnit)
+    if (m_nObjectKind == kObjectStatUnit && (m_nSubkind & 0xFF00) == kSingleQueryStatKind)
+        return slot ? ApplySingleStatEdits(slot, texts) : 0;
+    if (m_nObjectKind == kObjectEventUnit)
+        return slot ? ApplyEventEdits(slot, texts) : 0;
+    if (m_nObjectKind == kObjectViewUnit || m_nObjectKind == kObjectStatUnit)
         return 1;
     if (m_nObjectKind != kObjectTableUnit)
         return 0;

@@ -14,6 +14,7 @@ constexpr int kViewCategory = 0x1000;
 constexpr int kStatCategory = 0x2000;
 constexpr int kEventCategory = 0x3000;
 constexpr int kSourceFieldView = 0x1300;
+constexpr int kSingleQueryStats = 0x2100;
 
 int ItemKindOf(CTableForm* form)
 {
@@ -82,10 +83,17 @@ BOOL CInputForm::ShowUnitOfOtherForm(CUnitField** slot, int unitIndex, CTableFor
         }
         return TRUE;
     case kStatCategory:
-        ShowOtherUnitProperties(kObjectStatUnit, item, unitIndex, form, force);
+        if ((item & 0xFF00) == kSingleQueryStats) {
+            const int previous = m_nSubkind;
+            m_nSubkind = item;
+            ShowSingleStatProperties(slot, m_bUnitEmpty, unitIndex, form, previous, (item & 0xF0) != 0, force, texts);
+        } else {
+            ShowOtherUnitProperties(kObjectStatUnit, item, unitIndex, form, force);
+        }
         return TRUE;
     case kEventCategory:
-        ShowOtherUnitProperties(kObjectEventUnit, item, unitIndex, form, force);
+        m_nSubkind = item;
+        ShowEventProperties(slot, m_bUnitEmpty, unitIndex, form, force, texts);
         return TRUE;
     default:
         return TRUE;

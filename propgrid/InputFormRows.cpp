@@ -61,6 +61,8 @@ void CInputForm::BuildRowTables()
             m_rowTables[table] = MakeRowTable(table);
         BuildFieldRows(*m_rowTables[kTableFieldRows]);
         BuildViewRows(*m_rowTables[kTableViewRows]);
+        BuildSingleStatRows(*m_rowTables[kTableSingleStatRows]);
+        BuildEventRows(*m_rowTables[kTableEventRows]);
         BuildListItemRows();
         m_nCurRow = 0;
         m_nCurCol = 1;

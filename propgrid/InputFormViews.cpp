@@ -9,6 +9,7 @@
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"
+#include "propgrid/ChoiceListLookup.h"
 #include "propgrid/FormatLists.h"
 #include "units/MaxLengthTextUnit.h"
 #include "units/UnitField.h"
@@ -56,32 +57,6 @@ BOOL IsGeneratedForm(const CTableForm* form)
         return TRUE;
     const auto* regular = dynamic_cast<const CRegularForm*>(form);
     return regular && regular->GetVersionValue() != 0;
-}
-
-int ListIndexOf(const CStringList* list, const CString& text)
-{
-    if (!list)
-        return -1;
-    int i = 0;
-    for (POSITION p = list->GetHeadPosition(); p; ++i)
-        if (list->GetNext(p) == text)
-            return i;
-    return -1;
-}
-
-// The position of a type name among the 15 own field types; -1 when absent.
-int ViewTypeIndex(const CStringArray& typeNames, const CString& name)
-{
-    for (int k = 0; k < typeNames.GetSize() && k < kViewTypeCount; ++k)
-        if (typeNames[k] == name)
-            return k;
-    return -1;
-}
-
-CString ListEntry(const CStringList* list, int index)
-{
-    POSITION p = list && index >= 0 ? list->FindIndex(index) : nullptr;
-    return p ? list->GetAt(p) : CString();
 }
 
 // A record form codes its columns its own way (1 a field column, 0x3000 a
@@ -152,6 +127,29 @@ void CInputForm::BuildViewRows(InputRowTable& t)
 }
 
 BOOL CInputForm::IsRecordBoundShown() const { return IsRecordFormKind(m_pForm); }
+
+int CInputForm::OwnTypeIndex(const CString& name) const
+{
+    for (int k = 0; k < m_typeNames.GetSize() && k < kViewTypeCount; ++k)
+        if (m_typeNames[k] == name)
+            return k;
+    return -1;
+}
+
+BOOL CInputForm::TakeBoundedNumber(int row, int* number)
+{
+    const int n = ViewReadInt(GetValue(row));
+    if (n > kMaxViewNumber) {
+        // Refused: the row shows the number kept.
+        CString message;
+        message.Format(ViewUtf8("请输入一个介于 %d 和 %d 之间的整数。").GetString(), 0, kMaxViewNumber);
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        SetValue(row * 2 + 1, ViewDecimal(*number));
+        return FALSE;
+    }
+    *number = std::max(n, 0);
+    return TRUE;
+}
 
 void CInputForm::CutToTwoRows()
 {
@@ -229,7 +227,7 @@ void CInputForm::ShowViewProperties(CUnitField** slot, BOOL unitEmpty, int numbe
     }
     if (field) {
         const int print = field->Definition().listIndex;
-        Value(kViewPrintOutput) = ListEntry(ValueCell(kViewPrintOutput).pChoices, print);
+        Value(kViewPrintOutput) = ChoiceAt(ValueCell(kViewPrintOutput).pChoices, print);
     }
     SetRowEnabled(kViewUnitType, TRUE);
     SetRowEnabled(kViewNumber, !IsGeneratedForm(form) && !(field && field->HasSubStructMark()));
@@ -411,19 +409,9 @@ int CInputForm::ApplyViewEdits(CUnitField** slot, CFormList* texts)
             break;
         }
     d.columnContentKind = StoredContentKind(m_pForm, content);
-    if (content != kContentLabel && !field.HasSubStructMark()) {
-        const int n = ViewReadInt(GetValue(kViewNumber));
-        if (n > kMaxViewNumber) {
-            // Refused: the row shows the number kept.
-            CString message;
-            message.Format(ViewUtf8("请输入一个介于 %d 和 %d 之间的整数。").GetString(), 0, kMaxViewNumber);
-            AfxMessageBox(message, MB_ICONEXCLAMATION);
-            SetValue(kViewNumber * 2 + 1, ViewDecimal(d.fieldNumber));
-        } else {
-            d.fieldNumber = std::max(n, 0);
-        }
-    }
-    const auto typeIndex = [this]() { return ViewTypeIndex(m_typeNames, GetValue(kViewFieldType)); };
+    if (content != kContentLabel && !field.HasSubStructMark())
+        TakeBoundedNumber(kViewNumber, &d.fieldNumber);
+    const auto typeIndex = [this]() { return OwnTypeIndex(GetValue(kViewFieldType)); };
     if (content == kContentField) {
         d.fieldName = GetValue(kViewSourceField);
         d.tableName = GetValue(kViewSourceTable);
@@ -461,7 +449,7 @@ int CInputForm::ApplyViewEdits(CUnitField** slot, CFormList* texts)
         }
     }
     const CString print = GetValue(kViewPrintOutput);
-    d.listIndex = print.IsEmpty() ? -1 : ListIndexOf(ValueCell(kViewPrintOutput).pChoices, print);
+    d.listIndex = print.IsEmpty() ? -1 : ChoicePosition(ValueCell(kViewPrintOutput).pChoices, print);
     d.flag2 = GetValue(kViewEditMode) != FirstChoice(kViewEditMode);
     d.unitTip = GetValue(kViewUnitTip);
     d.sourceKind = IsRecordBoundShown() ? kRecordViewSourceKind : kViewSourceKind;
@@ -535,7 +523,7 @@ void CInputForm::CommitViewChoice(int cellIndex, const CString& chosen, const CS
             SetRowEnabled(kViewFormula, TRUE);
             SetRowEnabled(kViewFormat, TRUE);
             FillFormatChoices(kViewFormat * 2 + 1, kDoubleKind, TRUE, FALSE);
-            SetValue(kViewFormat * 2 + 1, ListEntry(ValueCell(kViewFormat).pChoices, 0));
+            SetValue(kViewFormat * 2 + 1, ChoiceAt(ValueCell(kViewFormat).pChoices, 0));
             SetRowEnabled(kViewListEdit, FALSE);
             ClearValue(kViewListEdit * 2 + 1);
             SetValue(kViewEditMode * 2 + 1, FirstChoice(kViewEditMode));
@@ -569,7 +557,7 @@ void CInputForm::CommitViewChoice(int cellIndex, const CString& chosen, const CS
         break;
     case kViewFieldType:
         SetRowEnabled(kViewFieldType, TRUE);
-        FillFormatChoices(kViewFormat * 2 + 1, std::max(ViewTypeIndex(m_typeNames, chosen), 0), TRUE, TRUE);
+        FillFormatChoices(kViewFormat * 2 + 1, std::max(OwnTypeIndex(chosen), 0), TRUE, TRUE);
         break;
     default:
         break;
