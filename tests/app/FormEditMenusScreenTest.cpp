@@ -12,6 +12,8 @@
 #include "units/Unit.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -165,4 +167,43 @@ TEST_F(FormEditMenusScreen, TheFormatDialogsOpenFromTheirMenuTexts)
     Screen::Settle();
     EXPECT_TRUE(Screen::Choose(m_frame, {"格式", "平均行高"}));
     Screen::Settle();
+}
+
+// 窗口背景... with a picture tiles it behind the forms; 无图像背景 gives the
+// window its plain colour again.
+TEST_F(FormEditMenusScreen, TheWindowBackgroundPictureShowsBehindTheForms)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("red.bmp");
+    QImage red(16, 16, QImage::Format_RGB888);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(picture, "BMP"));
+
+    bool noPicture = false;
+    ModalAnswers answers([&](QDialog* d) {
+        if (Screen::AnswerNewTable(d, "货品", Screen::FormShape{1, 2, kCellHeight, kCellWidth}))
+            return;
+        if (noPicture) {
+            Screen::Press(d, "无图像背景");
+        } else {
+            Screen::Press(d, "以图像为背景[&B]");
+            Screen::TypeInto(d, "设置新图像背景:", picture.toUtf8().constData());
+        }
+        Screen::Press(d, "确定");
+    });
+    CZarnView* view = StartOnNewTable();
+    ASSERT_NE(view, nullptr);
+    QWidget* surface = Screen::Surface(view);
+    const auto farCorner = [surface] {
+        Screen::Settle();
+        return surface->grab().toImage().pixelColor(surface->width() - 5, surface->height() - 5).rgb() & 0xFFFFFF;
+    };
+    const QRgb plain = farCorner();
+
+    ASSERT_TRUE(Screen::Choose(m_frame, {"格式", "窗口背景..."}));
+    EXPECT_EQ(farCorner(), 0xFF0000u) << "the picture fills the area no form covers";
+
+    noPicture = true;
+    ASSERT_TRUE(Screen::Choose(m_frame, {"格式", "窗口背景..."}));
+    EXPECT_EQ(farCorner(), plain);
 }

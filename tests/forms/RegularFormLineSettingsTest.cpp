@@ -61,9 +61,11 @@ struct LineForm {
     {
         d.EnableUndo();
         form = AddRegularForm(d, 5, 3);
-        d.list.ActivateForm(d.dc, form, 0);
+        // Cells are filled before the form's unit takes the current one:
+        // a unit shows its cell's paragraphs, which SetText replaces.
         for (int r = 0; r < 4; ++r)
             SetCellText(form, r, 0, std::to_string(r).c_str());
+        d.list.ActivateForm(d.dc, form, 0);
         log.requests.clear();
     }
     BasicTestDocument<CZarnDoc> d;
