@@ -356,26 +356,7 @@ void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
 int CRegularForm::WriteClearedCells(UndoRecordWriter& w, const CUIntArray& columns)
 {
     std::vector<int> rows;
-    std::vector<BYTE> contents;
-    try {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
-                rows.push_back(row);
-                for (int i = 0; i < columns.GetSize(); ++i) {
-                    CContentBlock empty(0, nullptr);
-                    CContentBlock* cell = block->GetCell(int(columns[i]));
-                    (cell ? cell : &empty)->Serialize(ar, 0, nullptr);
-                }
-            });
-            ar.Close();
-        }
-        contents = TakeBytes(file);
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
+    const std::vector<BYTE> contents = ArchiveSelectedColumns(columns, &rows);
     if (rows.empty())
         return 0;
     int r1 = 0, r2 = 0;
