@@ -1157,6 +1157,8 @@ protected:
     // blocks' first rows go to `rows`. Empty when the archive fails.
     std::vector<BYTE> ArchiveSelectedColumns(const CUIntArray& columns, std::vector<int>* rows);
     void RedrawRestoredCell(CDC* dc, int row, int column);
+    // The selected columns that no calculation fills.
+    void GetSelectedInputColumns(CUIntArray* columns) const;
     void RestoreSelection(const BYTE* record, int offset);
     int ReplayRangeFormat(const BYTE* record, int type, bool undo);
     int ReplayClearedCells(const BYTE* record, bool undo);

@@ -76,13 +76,18 @@ std::vector<BYTE> CRegularForm::SaveSelectedColumns(std::vector<int>* rows)
 {
     if (!m_bSelection)
         return {};
+    CUIntArray columns;
+    GetSelectedInputColumns(&columns);
+    return ArchiveSelectedColumns(columns, rows);
+}
+
+void CRegularForm::GetSelectedInputColumns(CUIntArray* columns) const
+{
     int c1 = 0, c2 = 0;
     GetSelectedColumnRange(&c1, &c2);
-    CUIntArray columns;
     for (int c = c1; c <= c2; ++c)
         if (!IsColumnCalcTarget(c))
-            columns.Add(UINT(c));
-    return ArchiveSelectedColumns(columns, rows);
+            columns->Add(UINT(c));
 }
 
 std::vector<BYTE> CRegularForm::ArchiveSelectedColumns(const CUIntArray& columns, std::vector<int>* rows)

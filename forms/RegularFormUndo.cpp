@@ -561,9 +561,7 @@ int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
         return 1;
     }
     CUIntArray columns;
-    for (int c = c1; c <= c2; ++c)
-        if (!IsColumnCalcTarget(c))
-            columns.Add(UINT(c));
+    GetSelectedInputColumns(&columns); // the selection was just set to the record's
     const int n = RecordInt(record, 4);
     const int rowsAt = RecordInt(record, 8);
     if (n < 0 || n > m_nReplayLength / 4 || !ReplayFits(rowsAt, 4 * n) ||
