@@ -551,6 +551,9 @@ public:
     int DeleteAllCalcs();
     // The decimals of the current column's calculation; the old count, 0 without one.
     int SetCalcDecimals(int decimals);
+    // A record form's calculated cells are its calculated columns.
+    int GetCalculatedState() const override;
+    void SetCalculatedDecimals(int mode, int decimals) override;
     // What the view's aggregate commands ask of the form.
     int SetAggregateCommand(int kind, int set) override;
     int CanSetAggregate() override { return CanApplyColumnAggregate(); }
