@@ -601,6 +601,17 @@ void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
 
 // ---- the project window ----------------------------------------------------------------------
 
+CPictureViewWnd* CMainFrame::GetPictureViewWnd()
+{
+    if (!m_pPictureView) {
+        auto viewer = std::make_unique<CPictureViewWnd>();
+        if (!viewer->Create())
+            return nullptr;
+        m_pPictureView = std::move(viewer);
+    }
+    return m_pPictureView.get();
+}
+
 BOOL CMainFrame::CreateProjectWindow()
 {
     if (m_pDockWnd)

@@ -7,6 +7,7 @@
 #include "app/BrowseReBar.h"
 #include "app/FontBoxes.h"
 #include "app/MdiClientWnd.h"
+#include "app/PictureViewWnd.h"
 #include "app/PropertyGridPane.h"
 #include "app/RulerPair.h"
 #include "explorer/ZarnDockWnd.h"
@@ -200,6 +201,8 @@ public:
     // whether it was visible before.
     BOOL ShowProjectWindow(BOOL show, BOOL browse);
     CZarnDockWnd* GetProjectWindow() const { return m_pDockWnd.get(); }
+    // The full-screen picture viewer, made on first use; null when it could not be.
+    CPictureViewWnd* GetPictureViewWnd();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
 protected:
@@ -295,6 +298,7 @@ private:
     // Declared before the project window, which shows it, so that it outlives it.
     std::unique_ptr<CPropertyGridPane> m_pPropertyGrid;
     std::unique_ptr<CZarnDockWnd> m_pDockWnd;
+    std::unique_ptr<CPictureViewWnd> m_pPictureView;
     // The person hid (or showed) the project window with 32988.
     BOOL m_bDockToggled = FALSE;
 };

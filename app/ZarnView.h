@@ -297,6 +297,8 @@ protected:
     void OnFontDialog();
     void OnUpdateFontDialog(CCmdUI* pCmdUI);
     void OnLineSpacing();
+    void OnUpdateNumberFormat(CCmdUI* pCmdUI);
+    void OnNumberFormat();
     void OnUpdateLineSpacing(CCmdUI* pCmdUI);
     void OnFindInForms();
     void OnUpdateFindInForms(CCmdUI* pCmdUI);
@@ -357,6 +359,7 @@ protected:
     void SaveCellDocument(CRegularForm* form);
     void ImportCellFiles(CRegularForm* form, const CString& filter, int kind);
     void PrintCellPicture(CRegularForm* form);
+    void ShowCellPictureFullScreen(CRegularForm* form);
     void OnRecordAreaCommand(UINT id);
     void OnUpdateRecordAreaCommand(CCmdUI* pCmdUI);
     void OnSelectRowOrColumn(UINT id);

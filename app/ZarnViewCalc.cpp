@@ -8,6 +8,7 @@
 #include "dialogs/DlgCalcFormulas.h"
 #include "forms/CaretGuard.h"
 #include "dialogs/DlgLable.h"
+#include "dialogs/DlgNumberFormat.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
@@ -25,6 +26,7 @@ constexpr UINT kLineFormulas = 32814;
 constexpr UINT kClearCalculations = 32815;
 constexpr UINT kSum = 32818;
 constexpr UINT kCount = 32823;
+constexpr UINT kNumberFormat = 32802;
 constexpr UINT kCmdAlignLeft = 32803;
 constexpr UINT kCmdAlignJustified = 32806;
 constexpr UINT kCmdAlignTop = 32807;
@@ -89,6 +91,30 @@ void CZarnView::MapCalcCommands()
         MapCommandRange(c.id, c.id, &CZarnView::OnFormCommand);
         MapUpdateUI(c.id, &CZarnView::OnUpdateFormCommand);
     }
+    MapCommand(kNumberFormat, &CZarnView::OnNumberFormat);
+    MapUpdateUI(kNumberFormat, &CZarnView::OnUpdateNumberFormat);
+}
+
+void CZarnView::OnUpdateNumberFormat(CCmdUI* pCmdUI)
+{
+    CTableForm* form = GetCurrentForm();
+    pCmdUI->Enable(form && form->GetCalculatedState() != 0);
+}
+
+// The decimals of calculated units, for the active one or the selection.
+void CZarnView::OnNumberFormat()
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form || form->GetCalculatedState() == 0)
+        return;
+    CDlgNumberFormat dlg(form->HasUnitSelection(), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int scope = dlg.m_nScope, decimals = dlg.m_nDecimals;
+    RunOnCurrentForm([scope, decimals](CTableForm& f) {
+        f.SetCalculatedDecimals(scope, decimals);
+        return 1;
+    });
 }
 
 // Checked when the active unit (on a record form the current column)

@@ -5,6 +5,8 @@
 // description can be switched.
 #include "app/ZarnView.h"
 
+#include "app/MainFrame.h"
+#include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
@@ -16,6 +18,7 @@
 #include "forms/UpdateGuard.h"
 #include "platform/core/File.h"
 #include "platform/core/StringTable.h"
+#include "platform/gdi/Dib.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FileDialog.h"
 #include "units/FileUnit.h"
@@ -55,6 +58,7 @@ constexpr UINT kCmdDeleteOleObject = 33137;
 constexpr UINT kCmdInsertNewObject = 57856;
 constexpr UINT kCmdStretchBackground = 32868; // 扩展模式
 constexpr UINT kCmdTileBackground = 32869;    // 组合模式
+constexpr UINT kCmdFullScreen = 33157;
 constexpr int kBackgroundStretch = 1;
 constexpr int kBackgroundTile = 2;
 constexpr UINT kIdsPictureFilter = 698;
@@ -129,7 +133,7 @@ void CZarnView::MapCellPictureCommands()
                     kCmdInsertCellMetafile, kCmdImportMetafiles, kCmdDeleteMetafile,  kCmdSaveMetafile,
                     kCmdInsertDocument,     kCmdSaveDocument,    kCmdDeleteDocument,  kCmdOpenDocument,
                     kCmdImportDocuments,    kCmdImportOleFiles,  kCmdOleContent,      kCmdOleDescription,
-                    kCmdOpenOleObject,      kCmdDeleteOleObject, kCmdInsertNewObject}) {
+                    kCmdOpenOleObject,      kCmdDeleteOleObject, kCmdInsertNewObject, kCmdFullScreen}) {
         MapCommandRange(id, id, &CZarnView::OnCellPictureCommand);
         MapUpdateUI(id, &CZarnView::OnUpdateCellPictureCommand);
     }
@@ -138,6 +142,24 @@ void CZarnView::MapCellPictureCommands()
         MapCommandRange(id, id, &CZarnView::OnBackgroundPictureMode);
         MapUpdateUI(id, &CZarnView::OnUpdateBackgroundPictureMode);
     }
+}
+
+// The picture at the screen's size; the viewer steps through the records
+// of the form's record set from the current one.
+void CZarnView::ShowCellPictureFullScreen(CRegularForm* form)
+{
+    CPictureUnit* unit = PictureUnitOf(form, CPictureUnit::kPictureField);
+    const BYTE* image = unit ? unit->DecodeStoredPicture() : nullptr;
+    const size_t size = image && unit->GetBinaryCell() ? unit->GetBinaryCell()->GetDecodedSize() : 0;
+    CZarnApp* app = CZarnApp::Get();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    CPictureViewWnd* viewer = frame ? frame->GetPictureViewWnd() : nullptr;
+    if (size <= sizeof(BITMAPFILEHEADER) || !viewer)
+        return;
+    FormDC dc(this);
+    if (viewer->ShowBitmap(image + sizeof(BITMAPFILEHEADER), size - sizeof(BITMAPFILEHEADER),
+                           dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES), unit))
+        viewer->SetRecordset(form->GetRecordset(), form->GetCurrentFieldIndex());
 }
 
 void CZarnView::OnPrintPictureCommand()
@@ -180,6 +202,7 @@ void CZarnView::OnUpdateCellPictureCommand(CCmdUI* pCmdUI)
     case kCmdDeletePicture: enable = bound && picture && picture->HasStoredPicture(); break;
     case kCmdImportPictures: enable = form && form->CanImportPictures(); break;
     case kCmdPrintCellPicture: enable = picture && picture->HasContent() && PrinterReady(); break;
+    case kCmdFullScreen: enable = picture && picture->HasContent(); break;
     case kCmdInsertCellMetafile: enable = bound && form->CanInsertMetafile(); break;
     case kCmdImportMetafiles: enable = bound && form->CanImportMetafiles(); break;
     case kCmdDeleteMetafile:
@@ -242,6 +265,7 @@ void CZarnView::OnCellPictureCommand(UINT nID)
             ImportCellFiles(form, file->GetDescription() + "|" + file->GetPattern() + "||", kKindDocument);
         break;
     case kCmdPrintCellPicture: PrintCellPicture(form); break;
+    case kCmdFullScreen: ShowCellPictureFullScreen(form); break;
     case kCmdInsertCellMetafile: InsertCellMetafile(form); break;
     case kCmdSaveMetafile: SaveCellMetafile(form); break;
     case kCmdInsertDocument: InsertCellDocument(form); break;

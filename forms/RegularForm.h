@@ -62,6 +62,14 @@ struct CellHit {
     int offset = 0;
 };
 
+// A rectangle of record-area cells, ends included.
+struct CellRange {
+    int firstRow = 0;
+    int firstColumn = 0;
+    int lastRow = 0;
+    int lastColumn = 0;
+};
+
 // The cell-range selection as the undo records and the combined forms keep it.
 struct CellSelection {
     int shown = 0;
@@ -349,6 +357,8 @@ public:
     // the next when that row lies inside one) to the last selected row,
     // those not empty and the head block.
     template <class F> void ForEachSelectedBlock(F&& f);
+    // The same for the blocks that start in rows first..last.
+    template <class F> void ForEachBlockInRows(int first, int last, F&& f);
     // f(cell, row, column) for every selected cell that has a cell of its own.
     template <class F> void ForEachSelectedCell(F&& f);
 
@@ -541,6 +551,9 @@ public:
     int DeleteAllCalcs();
     // The decimals of the current column's calculation; the old count, 0 without one.
     int SetCalcDecimals(int decimals);
+    // A record form's calculated cells are its calculated columns.
+    int GetCalculatedState() const override;
+    void SetCalculatedDecimals(int mode, int decimals) override;
     // What the view's aggregate commands ask of the form.
     int SetAggregateCommand(int kind, int set) override;
     int CanSetAggregate() override { return CanApplyColumnAggregate(); }
@@ -912,6 +925,22 @@ public:
     int CopyCellToClipboard();
     int PasteIntoCell(COleDataObject* data);
 
+    // ---- cell snapshots for the undo records (RegularFormCellSnapshots.cpp) ----
+    // The serialized cells of the selection, row by row: per cell a 32-bit
+    // length and the bytes. Empty (size 0) when memory runs out, after the message.
+    std::vector<BYTE> GetSelectedCellsBuffer(POSITION* firstBlock);
+    // The selected columns that no calculation fills, archived for every row
+    // block of the selection; the blocks' first rows go to `rows`. Empty on failure.
+    virtual std::vector<BYTE> SaveSelectedColumns(std::vector<int>* rows);
+    // The cells of the range (rows first..last, columns first..last) that hold
+    // more than one paragraph, behind a header and the row, offset and length tables.
+    std::vector<BYTE> MakeRangeSnapshot(const CellRange& range, int withContents);
+    // Writes the stored cells of a snapshot back and redraws them; 0 when the
+    // snapshot does not check (nothing is changed then).
+    int RestoreRangeSnapshot(CDC* dc, const BYTE* snapshot, size_t size);
+    // Appends a copy of every row block to the list; the list's new count.
+    virtual int CopyRowList(CPtrList* target);
+
     // ---- record area services (RegularFormRecordRows.cpp) ----
     int ReloadVisibleRows();
     int MoveRows(int delta);
@@ -1127,6 +1156,12 @@ protected:
                                int hostColumn);
     int ReplayLineSetting(const BYTE* record, bool undo);
     int WriteClearedCells(UndoRecordWriter& w, const CUIntArray& columns);
+    // The columns' cells of every selected row block through an archive; the
+    // blocks' first rows go to `rows`. Empty when the archive fails.
+    std::vector<BYTE> ArchiveSelectedColumns(const CUIntArray& columns, std::vector<int>* rows);
+    void RedrawRestoredCell(CDC* dc, int row, int column);
+    // The selected columns that no calculation fills.
+    void GetSelectedInputColumns(CUIntArray* columns) const;
     void RestoreSelection(const BYTE* record, int offset);
     int ReplayRangeFormat(const BYTE* record, int type, bool undo);
     int ReplayClearedCells(const BYTE* record, bool undo);
@@ -1376,6 +1411,11 @@ template <class F> void CRegularForm::ForEachSelectedBlock(F&& f)
 {
     int first = 0, last = 0;
     GetSelectedRowRange(&first, &last);
+    ForEachBlockInRows(first, last, std::forward<F>(f));
+}
+
+template <class F> void CRegularForm::ForEachBlockInRows(int first, int last, F&& f)
+{
     POSITION pos = nullptr;
     int offset = first;
     if (!GetRowBlockAt(first, &pos, &offset))

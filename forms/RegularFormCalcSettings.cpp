@@ -170,6 +170,19 @@ int CRegularForm::SetCalcDecimals(int decimals)
     return old;
 }
 
+int CRegularForm::GetCalculatedState() const
+{
+    return GetCalcOfCurrentColumn() ? 1 : CTableForm::GetCalculatedState();
+}
+
+void CRegularForm::SetCalculatedDecimals(int mode, int decimals)
+{
+    if (GetCalcOfCurrentColumn())
+        SetCalcDecimals(decimals);
+    else
+        CTableForm::SetCalculatedDecimals(mode, decimals);
+}
+
 int CRegularForm::SetAggregateCommand(int kind, int set)
 {
     if (IsCalculationProtected())

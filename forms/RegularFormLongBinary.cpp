@@ -3,6 +3,7 @@
 // record that keeps the cell's old and new value; and one new record per
 // imported file.
 #include "forms/RegularForm.h"
+#include "forms/PastedPictures.h"
 
 #include "calc/MsgBatch.h"
 #include "forms/UpdateGuard.h"
@@ -57,6 +58,15 @@ void PutLE(std::vector<BYTE>& out, size_t at, uint32_t v, int bytes)
         out[at + size_t(i)] = BYTE(v >> (8 * i));
 }
 
+// The last part of a path (after its last '\' or '/').
+CString FileNameOfPath(const CString& path)
+{
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return path.Mid(cut + 1);
+}
+
+} // namespace
+
 // The BMP file image of a packed DIB: the file header's bits offset comes
 // from the DIB's own header (colour table of 2^bits entries when the count
 // is 0, the three masks of bit fields). Empty when the header is unusable.
@@ -89,15 +99,6 @@ bool AreEnhMetaFileBits(const BYTE* bits, size_t length)
     DeleteEnhMetaFile(h);
     return true;
 }
-
-// The last part of a path (after its last '\' or '/').
-CString FileNameOfPath(const CString& path)
-{
-    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return path.Mid(cut + 1);
-}
-
-} // namespace
 
 // ---- capability tests ----
 

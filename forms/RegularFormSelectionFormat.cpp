@@ -142,12 +142,8 @@ int CRegularForm::ClearSelectedCells()
         return 0;
     }
     MergeEmptyRowBlocks(1);
-    int c1 = 0, c2 = 0;
-    GetSelectedColumnRange(&c1, &c2);
     CUIntArray columns;
-    for (int c = c1; c <= c2; ++c)
-        if (!IsColumnCalcTarget(c))
-            columns.Add(UINT(c));
+    GetSelectedInputColumns(&columns);
     if (columns.IsEmpty() || !RecordUndo(kUndoClearCells, &columns))
         return 0;
     std::vector<int> rows;

@@ -356,26 +356,7 @@ void CRegularForm::WriteSelectionHead(UndoRecordWriter& w) const
 int CRegularForm::WriteClearedCells(UndoRecordWriter& w, const CUIntArray& columns)
 {
     std::vector<int> rows;
-    std::vector<BYTE> contents;
-    try {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            ForEachSelectedBlock([&](CUnitArray* block, int row, POSITION) {
-                rows.push_back(row);
-                for (int i = 0; i < columns.GetSize(); ++i) {
-                    CContentBlock empty(0, nullptr);
-                    CContentBlock* cell = block->GetCell(int(columns[i]));
-                    (cell ? cell : &empty)->Serialize(ar, 0, nullptr);
-                }
-            });
-            ar.Close();
-        }
-        contents = TakeBytes(file);
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
+    const std::vector<BYTE> contents = ArchiveSelectedColumns(columns, &rows);
     if (rows.empty())
         return 0;
     int r1 = 0, r2 = 0;
@@ -580,9 +561,7 @@ int CRegularForm::ReplayClearedCells(const BYTE* record, bool undo)
         return 1;
     }
     CUIntArray columns;
-    for (int c = c1; c <= c2; ++c)
-        if (!IsColumnCalcTarget(c))
-            columns.Add(UINT(c));
+    GetSelectedInputColumns(&columns); // the selection was just set to the record's
     const int n = RecordInt(record, 4);
     const int rowsAt = RecordInt(record, 8);
     if (n < 0 || n > m_nReplayLength / 4 || !ReplayFits(rowsAt, 4 * n) ||

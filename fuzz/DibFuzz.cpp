@@ -2,6 +2,7 @@
 // its bits apart (how metafiles and the clipboard carry them).
 #include "fuzz/FuzzSupport.h"
 
+#include "forms/PastedPictures.h"
 #include "platform/gdi/Dib.h"
 
 #include <QImage>
@@ -52,6 +53,14 @@ void WriteSeeds()
     fuzz::WriteSeed("rle4", Packed(6, 2, 4, BI_RLE4, {4, 0x10, 0, 3, 0x01, 0x10, 0, 0, 6, 0x11, 0, 1}));
     fuzz::WriteSeed("bitfields16", Packed(2, 2, 16, BI_BITFIELDS, {0x1F, 0x7C, 0xE0, 0x03, 0x00, 0xF8, 0xFF, 0xFF},
                                           {0xF800, 0x07E0, 0x001F}));
+    // As a paste hands them to a picture cell: 256 colours with the used
+    // count written out and with it left 0.
+    fuzz::Bytes pasted = Of(CDib::EncodePacked(image, 8));
+    auto* pastedHead = reinterpret_cast<BITMAPINFOHEADER*>(pasted.data());
+    for (DWORD used : {256u, 0u}) {
+        pastedHead->biClrUsed = used;
+        fuzz::WriteSeed("pasted256used" + std::to_string(used), pasted);
+    }
     const fuzz::Bytes packed = Of(CDib::EncodePacked(image, 4));
     const size_t head = size_t(CDib::HeaderBytes(*reinterpret_cast<const BITMAPINFOHEADER*>(packed.data())));
     fuzz::WriteSeed("apart4", fuzz::JoinInput(fuzz::Bytes(packed.begin(), packed.begin() + std::ptrdiff_t(head)),
@@ -69,6 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CDib::DecodePacked(data, qsizetype(size));
+    const std::vector<BYTE> pastedFile = BitmapFileOfDib(data, size);
+    CDib::DecodeFile(QByteArray(reinterpret_cast<const char*>(pastedFile.data()), qsizetype(pastedFile.size())));
     CDib::DecodeFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const fuzz::Split parts = fuzz::SplitInput(data, size);
     CDib::Decode(parts.first, qsizetype(parts.firstSize), parts.second, qsizetype(parts.secondSize));

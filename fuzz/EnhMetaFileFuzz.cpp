@@ -1,6 +1,7 @@
 // Enhanced metafiles: checked, then played into a small surface.
 #include "fuzz/FuzzSupport.h"
 
+#include "forms/PastedPictures.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/EnhMetaFile.h"
@@ -108,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     CEnhMetaFile::Validate(bytes);
+    AreEnhMetaFileBits(data, size); // what a paste into a metafile cell checks
     CEnhMetaFile::Playable(bytes);
     QImage surface = RasterSurface::Create(QSize(64, 48), 1.0, RGB(255, 255, 255));
     CDC dc;

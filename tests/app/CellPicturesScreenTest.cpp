@@ -1,7 +1,9 @@
 // Pictures in the record cells of the started runtime: the example's 商品
 // gets a picture field 图片 through the designer's own form code; a person
-// imports two pictures as records, prints one on its own page and deletes
-// one, all through the cell's context menu.
+// imports two pictures as records, prints one on its own page, shows it
+// full screen and deletes one, all through the cell's context menu.
+#include "app/MainFrame.h"
+#include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
 #include "forms/DataViewForm.h"
 #include "platform/gdi/Dib.h"
@@ -112,6 +114,20 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
         EXPECT_EQ(answers.seen, 1);
     }
     EXPECT_EQ(printer.Read().count, 1);
+
+    // 全屏 shows the same picture in the frame's viewer; a key closes it.
+    CellMenu(form, row, kPictureColumn, "全屏");
+    CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->IsWindowVisible());
+    ASSERT_GE(viewer->GetDib().size(), sizeof(BITMAPINFOHEADER));
+    const QImage shown = CDib::DecodePacked(viewer->GetDib().data(), std::ptrdiff_t(viewer->GetDib().size()));
+    EXPECT_EQ(shown.size(), QSize(6, 4));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(viewer->GetRecordset(), form->GetRecordset());
+    viewer->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(viewer->IsWindowVisible());
+    EXPECT_EQ(viewer->GetRecordset(), nullptr);
 
     CellMenu(form, row, kPictureColumn, "删除图像");
     Command(Cmd::kRespond);

@@ -385,3 +385,20 @@ TEST(RegularFormCalc, TheSourcesOfTheCurrentColumnAreSelected)
     s.form->GetSelectedColumnRange(&first, &last);
     EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 5));
 }
+
+// 数值格式 on a record form sets the decimals of the current column's calculation.
+TEST(RegularFormCalc, TheNumberFormatOfACalculatedColumnSetsItsDecimals)
+{
+    CalcForm s;
+    s.form->ActivateCell(0, 3, 0);
+    EXPECT_EQ(s.form->GetCalculatedState(), 0) << "no calculation in the column yet";
+    s.Select(0, 2, 5, 3);
+    ASSERT_EQ(s.form->SetAggregateCommand(CALC_SUM, 1), 1);
+    s.form->ClearCellSelection(0);
+    EXPECT_NE(s.form->GetCalculatedState(), 0);
+    s.form->SetCalculatedDecimals(0, 0);
+    EXPECT_EQ(ShownCell(s.form, 0, 3), "11");
+    EXPECT_EQ(ShownCell(s.form, 2, 3), "71");
+    s.form->SetCalculatedDecimals(1, 3);
+    EXPECT_EQ(ShownCell(s.form, 2, 3), "71.000");
+}
