@@ -383,14 +383,19 @@ TEST_F(RecordEditsTest, TheQueryBoxOpensItsStatementAndSaysWhenAFindMatchesNothi
     enter("南湖");
     EXPECT_EQ(recorder.boxes.size(), 1u) << "a match is shown, not told";
 
-    enter("SELECT * FROM 订单 WHERE 订单号 > 1001");
+    enter("SELECT * FROM 订单 WHERE 订单号 >= 1001 ORDER BY 订单号");
     auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
     ASSERT_NE(list, nullptr) << (recorder.boxes.size() > 1 ? U(recorder.boxes.back().text) : "");
-    EXPECT_EQ(list->GetRecordCount(), 1);
-    enter("1002");
+    EXPECT_EQ(list->GetRecordCount(), 2);
+    enter("1,002");
     EXPECT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(list->GetCurrentRow(), 1) << "the list finds by the current column's value";
+    // The find goes on after the current record.
+    enter("1002");
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(U(recorder.boxes[1].text).rfind("本记录集中，在当前记录", 0), 0u) << U(recorder.boxes[1].text);
     enter("东方");
-    EXPECT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(recorder.boxes.size(), 3u);
 }
 
 // A project that never saved a trend chart or a record list has no file of
