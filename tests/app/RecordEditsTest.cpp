@@ -390,12 +390,16 @@ TEST_F(RecordEditsTest, TheQueryBoxOpensItsStatementAndSaysWhenAFindMatchesNothi
     enter("1,002");
     EXPECT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(list->GetCurrentRow(), 1) << "the list finds by the current column's value";
-    // The find goes on after the current record.
-    enter("1002");
-    ASSERT_EQ(recorder.boxes.size(), 2u);
-    EXPECT_EQ(U(recorder.boxes[1].text).rfind("本记录集中，在当前记录", 0), 0u) << U(recorder.boxes[1].text);
+    // The find goes on after the current record; what it looked for is
+    // told with the message, in the prompt dialog.
+    {
+        AppTest::ModalAnswers close([&](QDialog* d) { d->reject(); });
+        enter("1002");
+        EXPECT_EQ(close.seen, 1);
+    }
+    EXPECT_EQ(recorder.boxes.size(), 1u) << "no second word on it";
     enter("东方");
-    EXPECT_EQ(recorder.boxes.size(), 3u);
+    EXPECT_EQ(recorder.boxes.size(), 2u);
 }
 
 // A project that never saved a trend chart or a record list has no file of
