@@ -236,7 +236,8 @@ void CMainFrame::FindInHostedView(const CString& text, BOOL wholeText)
     CView* view = GetHostedView();
     int found = 1;
     if (m_nViewKind == kKindRecordList) {
-        found = m_pRecordList->FindText(text);
+        // The list names what it looked for when it found nothing.
+        found = m_pRecordList->FindRecord(text, AFX_DAO_NEXT, TRUE) || !CMsgBatch::IsEmpty();
         m_pRecordList->SetFocus();
     } else if (m_nViewKind == kKindTrend) {
         if (!wholeText)

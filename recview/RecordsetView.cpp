@@ -410,26 +410,8 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
         EmptyView();
         return nullptr;
     }
-    BOOL hasRecords = FALSE;
-    m_nNewRows = 0;
-    try {
-        hasRecords = ReadRecordCount();
-        if (!hasRecords && reportEmpty)
-            CMsgBatch::AddStringId(IDS_NO_RECORDS);
-    } catch (CDaoException* e) {
-        CMsgBatch::AddDaoError(e);
-        e->Delete();
-    }
-    m_nNewRows = CanAddRecords() ? 1 : 0;
-    if (!hasRecords) {
-        if (!m_nNewRows) {
-            EmptyView();
-            return nullptr;
-        }
-        // An empty table that takes records is no failed query.
-        CMsgBatch::Clear();
-    }
-    m_nRecordCount += m_nNewRows;
+    if (!ReadRows(reportEmpty))
+        return nullptr;
     if (rebuild && !layoutLoaded)
         BuildDefaultColumns();
     CZarnDoc* rightsDoc = GetRightsDoc();
@@ -444,6 +426,33 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
     ShowCellPosition();
     ShowEditState();
     return m_pRecordset.get();
+}
+
+// The records of the set as rows, with the blank row when records may be
+// added; FALSE when there is nothing to show and the view was emptied.
+BOOL CRecordsetView::ReadRows(BOOL reportEmpty)
+{
+    BOOL hasRecords = FALSE;
+    m_nNewRows = 0;
+    try {
+        hasRecords = ReadRecordCount();
+        if (!hasRecords && reportEmpty)
+            CMsgBatch::AddStringId(IDS_NO_RECORDS);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    }
+    m_nNewRows = CanAddRecords() ? 1 : 0;
+    if (!hasRecords) {
+        if (!m_nNewRows) {
+            EmptyView();
+            return FALSE;
+        }
+        // An empty table that takes records is no failed query.
+        CMsgBatch::Clear();
+    }
+    m_nRecordCount += m_nNewRows;
+    return TRUE;
 }
 
 BOOL CRecordsetView::ReadRecordCount()
@@ -628,7 +637,6 @@ void CRecordsetView::ResetContents()
     m_bExternalSql = 0;
     m_bLayoutChanged = 0;
     m_nRowNumWidth = 0;
-    m_nFoundRow = -1;
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -643,6 +651,16 @@ CString CRecordsetView::GetColumnTitle(int column) const
 CString CRecordsetView::GetColumnFormat(int column) const
 {
     return column >= 0 && column < GetColumnCount() ? m_arrFormats[column] : CString();
+}
+
+void CRecordsetView::SetColumnFormat(int column, const CString& format)
+{
+    if (column < 0 || column >= GetColumnCount() || m_arrFormats[column] == format)
+        return;
+    m_arrFormats[column] = format;
+    m_bLayoutChanged = 1;
+    if (GetSafeHwnd())
+        Invalidate();
 }
 
 int CRecordsetView::GetColumnWidth(int column) const
@@ -673,29 +691,6 @@ CString CRecordsetView::GetCellText(long row, int column) const
         e->Delete();
         return CString();
     }
-}
-
-// The rows after the one found last are searched, cell by cell; the row
-// found is scrolled to the top. 0 when no row below holds the text (the next
-// find starts at the top again).
-int CRecordsetView::FindText(const CString& text)
-{
-    if (text.IsEmpty())
-        return 0;
-    FinishCount();
-    for (long row = m_nFoundRow + 1; row < GetRecordCount(); ++row)
-        for (int c = 0; c < GetColumnCount(); ++c)
-            if (GetCellText(row, c).Find(text) >= 0) {
-                m_nFoundRow = row;
-                m_nCurRow = int(row);
-                if (GetSafeHwnd()) {
-                    ScrollToPosition(CPoint(GetScrollPosition().x, int(row) * m_nRowHeight));
-                    Invalidate();
-                }
-                return 1;
-            }
-    m_nFoundRow = -1;
-    return 0;
 }
 
 // ---- drawing ----

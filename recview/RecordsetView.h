@@ -127,7 +127,11 @@ public:
     const CStringArray& GetParamValues() const { return m_arrParamValues; }
     CString GetColumnTitle(int column) const;
     CString GetColumnFormat(int column) const;
+    // The display format of a column, as the data-format command sets it.
+    void SetColumnFormat(int column, const CString& format);
     int GetColumnWidth(int column) const;
+    int GetRowHeight() const { return m_nRowHeight; }
+    int GetTitleHeight() const { return m_nTitleHeight; }
     // The record-set field a column shows; -1 for the sequence column.
     int FieldOfColumn(int column) const { return m_bRowNumbers ? column - 1 : column; }
     // The text shown in a cell; empty outside the records.
@@ -146,8 +150,10 @@ public:
     // reason shown when it cannot.
     BOOL SortBy(const CString& order, BOOL fromColumn);
 
-    // Finds the text in the rows after the one found last; 1 when found.
-    int FindText(const CString& text);
+    // Finds a record from the current row on with the DAO find type
+    // (AFX_DAO_NEXT ...) and makes it current; 1 when found. With `build`
+    // the text is a value of the current column, else a condition.
+    int FindRecord(const CString& text, LONG findType, BOOL build);
     // The layout of the columns is not kept in a file yet: nothing to save.
     void SaveRecordListIfModified() { ++m_nLayoutChecks; }
     int GetLayoutChecks() const { return m_nLayoutChecks; }
@@ -163,6 +169,15 @@ public:
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
+    // A press on a column's right border in the title row drags its width.
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // The visible column whose right border is under a point of the title
+    // row; -1 when none.
+    int SizingColumnAt(CPoint point) const;
+    // Menu 329, or 408 on a long-binary column; from the keyboard (a point
+    // outside the screen) at the window's centre.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
 
     void OnDraw(CDC* pDC) override;
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
@@ -255,6 +270,19 @@ private:
     void OnUpdateRecordOn(CCmdUI* pCmdUI);
     void OnUpdateHideColumns(CCmdUI* pCmdUI);
     void OnUpdateShowColumns(CCmdUI* pCmdUI);
+    int FindRowNumber(const CString& text);
+    // Reads the records again; a typed row is committed first.
+    void OnRefresh();
+    void OnUpdateRefresh(CCmdUI* pCmdUI);
+    // 33030: the row and title heights through dialog 330.
+    void OnRowHeight();
+    void OnUpdateRecordsetOpen(CCmdUI* pCmdUI);
+    // 33029: the current column's display format through dialog 331, or
+    // 380 for a yes/no column.
+    void OnDataFormat();
+    void OnUpdateDataFormat(CCmdUI* pCmdUI);
+    // 33078: the column titles through dialog 387.
+    void OnColumnTitles();
     void OnSortAscending();
     void OnSortDescending();
     void RestoreOrder(const CString& order);
@@ -270,6 +298,7 @@ private:
     // count, other sets are counted on as rows come into sight. FALSE when
     // there are no records.
     BOOL ReadRecordCount();
+    BOOL ReadRows(BOOL reportEmpty);
     // Reads on until at least `records` are known (or all there are).
     void KnowRecords(long records);
     void FinishCount();
@@ -298,8 +327,15 @@ private:
     void DrawTitles(CDC* pDC, const CRect& area);
     void DrawRows(CDC* pDC, const CRect& area, long first, long last);
 
+    // ---- column width drag (RecordsetViewColumnDrag.cpp) ----
+    BOOL BeginWidthDrag(CPoint point);
+    // Where a drag of the sizing column may end: at least the narrowest
+    // width right of its left edge, at most the client's right edge.
+    int ClampDragX(int x) const;
+    int m_nSizingColumn = -1;
+    int m_nDragStartX = -1;
+
     BOOL m_bCountPending = FALSE;
     int m_nLayoutChecks = 0;
-    long m_nFoundRow = -1; // the row the last find stopped at
     mutable long m_nRecordReads = 0;
 };

@@ -2,10 +2,16 @@
 // records, hiding and showing columns, sorting by a column.
 #include "recview/RecordsetView.h"
 
+#include "recview/DlgBoolFormatInRecview.h"
+#include "recview/DlgDataFormatInRecview.h"
+#include "recview/DlgRecviewRowHeight.h"
+#include "recview/DlgSetTitleInRecview.h"
+
 #include "calc/MsgBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
@@ -19,6 +25,9 @@ constexpr UINT kCmdSortAscending = 33026;
 constexpr UINT kCmdSortAscendingBar = 32971;
 constexpr UINT kCmdSortDescending = 33027;
 constexpr UINT kCmdSortDescendingBar = 32973;
+constexpr UINT kCmdDataFormat = 33029;
+constexpr UINT kCmdRowHeight = 33030;
+constexpr UINT kCmdColumnTitles = 33078;
 constexpr UINT kCmdHideColumns = 33044;
 constexpr UINT kCmdShowColumns = 33045;
 constexpr UINT IDS_SORT_EXPLAINED = 519;
@@ -41,6 +50,14 @@ void CRecordsetView::MapRecordCommands()
     MapCommand(kCmdShowColumns, &CRecordsetView::ShowAllColumns);
     MapUpdateUI(kCmdHideColumns, &CRecordsetView::OnUpdateHideColumns);
     MapUpdateUI(kCmdShowColumns, &CRecordsetView::OnUpdateShowColumns);
+    MapCommand(kCmdRowHeight, &CRecordsetView::OnRowHeight);
+    MapUpdateUI(kCmdRowHeight, &CRecordsetView::OnUpdateRecordsetOpen);
+    MapCommand(kCmdDataFormat, &CRecordsetView::OnDataFormat);
+    MapUpdateUI(kCmdDataFormat, &CRecordsetView::OnUpdateDataFormat);
+    MapCommand(kCmdColumnTitles, &CRecordsetView::OnColumnTitles);
+    MapUpdateUI(kCmdColumnTitles, &CRecordsetView::OnUpdateRecordsetOpen);
+    MapCommand(Cmd::kRefresh, &CRecordsetView::OnRefresh);
+    MapUpdateUI(Cmd::kRefresh, &CRecordsetView::OnUpdateRefresh);
     for (UINT id : {kCmdSortAscending, kCmdSortAscendingBar})
         MapCommand(id, &CRecordsetView::OnSortAscending);
     for (UINT id : {kCmdSortDescending, kCmdSortDescendingBar})
@@ -92,6 +109,117 @@ void CRecordsetView::OnUpdateRecordOn(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_pRecordset && m_nRecordCount > 0 && (m_bCountPending || m_nCurRow < m_nRecordCount - 1));
 }
+
+// ---- refreshing ----
+
+void CRecordsetView::OnRefresh()
+{
+    CWaitCursor wait;
+    CMsgBatch batch;
+    if (!m_pRecordset || !m_pRecordset->CanRestart() || !CommitRow())
+        return;
+    ClearRowEdits();
+    HideCellMark();
+    m_nTopRow = m_nCurRow = m_nCurCol = 0;
+    m_nRecordCount = 0;
+    try {
+        m_pRecordset->Requery();
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    }
+    if (!ReadRows(FALSE))
+        return;
+    UpdateScrollSizes();
+    if (GetSafeHwnd())
+        Invalidate();
+    ShowCellMark();
+    ShowCellPosition();
+}
+
+void CRecordsetView::OnUpdateRefresh(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pRecordset && m_pRecordset->CanRestart()); }
+
+// ---- row heights ----
+
+void CRecordsetView::OnRowHeight()
+{
+    if (!m_pRecordset)
+        return;
+    CDlgRecviewRowHeight dlg(this);
+    dlg.m_nHeight = UINT(m_nRowHeight);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int height = int(dlg.m_nHeight);
+    BOOL changed = FALSE;
+    if (dlg.m_bContentRows && height != m_nRowHeight) {
+        m_nRowHeight = height;
+        changed = TRUE;
+    }
+    if (dlg.m_bTitleRow && height != m_nTitleHeight) {
+        m_nTitleHeight = height;
+        changed = TRUE;
+    }
+    if (!changed)
+        return;
+    m_bLayoutChanged = 1;
+    UpdateScrollSizes();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+// ---- display formats and titles ----
+
+void CRecordsetView::OnUpdateDataFormat(CCmdUI* pCmdUI)
+{
+    BOOL formatted = FALSE;
+    if (m_pRecordset && !CanEditRecords() && m_nCurCol >= 0 && m_nCurCol < GetColumnCount())
+        switch (m_arrDaoTypes[m_nCurCol]) {
+        case dbBoolean:
+        case dbInteger:
+        case dbLong:
+        case dbCurrency:
+        case dbSingle:
+        case dbDouble:
+        case dbDate:
+        case dbText: formatted = TRUE; break;
+        default: break;
+        }
+    pCmdUI->Enable(formatted);
+}
+
+void CRecordsetView::OnDataFormat()
+{
+    if (!m_pRecordset || m_nCurCol < 0 || m_nCurCol >= GetColumnCount())
+        return;
+    const short type = short(m_arrDaoTypes[m_nCurCol]);
+    const CString format = m_arrFormats[m_nCurCol];
+    if (type == dbBoolean) {
+        CDlgBoolFormatInRecview dlg(type, format, this);
+        if (dlg.DoModal() == IDOK)
+            SetColumnFormat(m_nCurCol, dlg.m_strFormat);
+        return;
+    }
+    CDlgDataFormatInRecview dlg(type, format, this);
+    if (dlg.DoModal() == IDOK)
+        SetColumnFormat(m_nCurCol, dlg.m_strFormat);
+}
+
+void CRecordsetView::OnColumnTitles()
+{
+    if (!m_pRecordset)
+        return;
+    CDlgSetTitleInRecview dlg(this);
+    dlg.m_arrTitles.Copy(m_arrTitles);
+    if (dlg.DoModal() != IDOK)
+        return;
+    for (int c = 0; c < GetColumnCount() && c < dlg.m_arrTitles.GetSize(); ++c)
+        m_arrTitles[c] = dlg.m_arrTitles[c];
+    m_bLayoutChanged = 1;
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+void CRecordsetView::OnUpdateRecordsetOpen(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pRecordset != nullptr); }
 
 // ---- hiding and showing columns ----
 

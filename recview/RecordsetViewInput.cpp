@@ -3,9 +3,13 @@
 #include "recview/RecordGridKeys.h"
 #include "recview/RecordsetView.h"
 
+#include "platform/dao/DaoConstants.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UiConstants.h"
+#include "platform/ui/WinApp.h"
+#include "res/ResourceIds.h"
 
 #include <algorithm>
 
@@ -133,6 +137,8 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CRecordsetView::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (BeginWidthDrag(point))
+        return;
     int row = 0, column = 0;
     if (!HitTestCell(point, row, column)) {
         SelectColumnRange(-1, -1);
@@ -157,6 +163,24 @@ void CRecordsetView::OnRButtonDown(UINT nFlags, CPoint point)
         ShowCellPosition();
     }
     CScrollView::OnRButtonDown(nFlags, point);
+}
+
+void CRecordsetView::OnContextMenu(CWnd*, CPoint point)
+{
+    if (!m_pRecordset)
+        return;
+    if (point.x < 0 || point.y < 0) {
+        CRect client;
+        GetClientRect(&client);
+        point = client.CenterPoint();
+        ClientToScreen(&point);
+    }
+    const bool binary = m_nCurCol >= 0 && m_nCurCol < GetColumnCount() && m_arrDaoTypes[m_nCurCol] == dbLongBinary;
+    CMenu menu;
+    if (!menu.LoadMenu(binary ? ResId::kRecordListBinaryMenu : ResId::kRecordListMenu) || !menu.GetSubMenu(0))
+        return;
+    CWnd* target = AfxGetMainWnd() ? AfxGetMainWnd() : this;
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, target);
 }
 
 void CRecordsetView::DrawRowNumbers(CDC* pDC, const CRect& area, const CPoint& scroll)

@@ -326,6 +326,43 @@ const MenuItemTemplate kCellMenu[] = {
     {2, 33133, "删除从属结构"},
 };
 
+// The record list's context menus: its column, row and list commands; a
+// long-binary column is neither sorted nor formatted.
+const MenuItemTemplate kRecordListPopup[] = {
+    {0, 0, "PopupForRecView", P},
+    {1, 33026, "升序排列"},
+    {1, 33027, "降序排列"},
+    {1, 0, nullptr, S},
+    {1, 33044, "隐藏列"},
+    {1, 33045, "显示列"},
+    {1, 0, nullptr, S},
+    {1, 33029, "数据格式..."},
+    {1, 33030, "设置行高..."},
+    {1, 33078, "标题..."},
+    {1, 0, nullptr, S},
+    {1, 32953, "第一个记录(&F)"},
+    {1, 32952, "上一个记录(&P)"},
+    {1, 32951, "下一个记录(&N)"},
+    {1, 32954, "末一个记录(&L)"},
+    {1, 0, nullptr, S},
+    {1, 32970, "刷新"},
+};
+const MenuItemTemplate kRecordListBinaryPopup[] = {
+    {0, 0, "PopupForLBOInRecView", P},
+    {1, 33044, "隐藏列"},
+    {1, 33045, "显示列"},
+    {1, 0, nullptr, S},
+    {1, 33030, "设置行高..."},
+    {1, 33078, "标题..."},
+    {1, 0, nullptr, S},
+    {1, 32953, "第一个记录(&F)"},
+    {1, 32952, "上一个记录(&P)"},
+    {1, 32951, "下一个记录(&N)"},
+    {1, 32954, "末一个记录(&L)"},
+    {1, 0, nullptr, S},
+    {1, 32970, "刷新"},
+};
+
 // The project window's popup menus: the design tree's, then the navigator's by object.
 constexpr UINT kTreeMenu = 229;
 constexpr UINT kTreeRootMenu = 427;
@@ -465,6 +502,8 @@ void RegisterShellMenus()
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);
+    RegisterMenuResource(ResId::kRecordListMenu, kRecordListPopup);
+    RegisterMenuResource(ResId::kRecordListBinaryMenu, kRecordListBinaryPopup);
 }
 
 void RegisterMainMenu(BOOL designer)

@@ -383,12 +383,21 @@ TEST_F(RecordEditsTest, TheQueryBoxOpensItsStatementAndSaysWhenAFindMatchesNothi
     enter("南湖");
     EXPECT_EQ(recorder.boxes.size(), 1u) << "a match is shown, not told";
 
-    enter("SELECT * FROM 订单 WHERE 订单号 > 1001");
+    enter("SELECT * FROM 订单 WHERE 订单号 >= 1001 ORDER BY 订单号");
     auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
     ASSERT_NE(list, nullptr) << (recorder.boxes.size() > 1 ? U(recorder.boxes.back().text) : "");
-    EXPECT_EQ(list->GetRecordCount(), 1);
-    enter("1002");
+    EXPECT_EQ(list->GetRecordCount(), 2);
+    enter("1,002");
     EXPECT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(list->GetCurrentRow(), 1) << "the list finds by the current column's value";
+    // The find goes on after the current record; what it looked for is
+    // told with the message, in the prompt dialog.
+    {
+        AppTest::ModalAnswers close([&](QDialog* d) { d->reject(); });
+        enter("1002");
+        EXPECT_EQ(close.seen, 1);
+    }
+    EXPECT_EQ(recorder.boxes.size(), 1u) << "no second word on it";
     enter("东方");
     EXPECT_EQ(recorder.boxes.size(), 2u);
 }

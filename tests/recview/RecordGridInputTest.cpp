@@ -3,16 +3,24 @@
 #include "doc/ViewRequest.h"
 #include "platform/ui/View.h"
 #include "platform/ui/UiConstants.h"
+#include "recview/DlgRecviewRowHeight.h"
 #include "recview/RecViewForDlg.h"
 #include "res/ResourceIds.h"
 #include "recview/RecordGridKeys.h"
 #include "recview/RecordsetView.h"
+#include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -309,4 +317,125 @@ TEST_F(RecordGridWindowTest, OpeningOtherRecordsCommitsTheTypedRow)
     ASSERT_TRUE(view->OpenRequest(request));
     EXPECT_EQ(view->GetRecordCount(), 4) << "the typed record was added";
     EXPECT_TRUE(messages.boxes.empty());
+}
+
+// 刷新 reads the records again, also those another program added; the typed
+// row is committed first, not dropped.
+TEST_F(RecordGridWindowTest, RefreshReadsTheRecordsAgainAfterCommittingTheTypedRow)
+{
+    view->SetFocus();
+    Key(VK_DOWN);
+    view->SendMessage(WM_CHAR, WPARAM('7'), 1);
+    ASSERT_TRUE(view->HasPendingEdits());
+    doc.GetDatabase()->GetDaoDatabase().Execute(G("INSERT INTO 货 VALUES ('4', 4, 'y')"), dbFailOnError);
+    view->OnCmdMsg(Cmd::kRefresh, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(messages.boxes.empty()) << (messages.boxes.empty() ? "" : U(messages.boxes[0].text));
+    EXPECT_FALSE(view->HasPendingEdits());
+    EXPECT_EQ(view->GetRecordCount(), 4);
+    EXPECT_EQ(view->GetRowCount(), 5) << "with the blank row";
+    EXPECT_EQ(view->GetCurrentRow(), 0);
+    EXPECT_EQ(U(view->GetCellText(1, 0)), "7") << "the typed value was written";
+}
+
+// 设置行高... sets the rows' or the title's height, from 10 to 100 pixels; a
+// height outside is refused and the dialog stays.
+TEST_F(RecordGridWindowTest, TheRowHeightDialogSetsTheRowsOrTheTitle)
+{
+    struct Answer {
+        const char* height;
+        bool content, title;
+    };
+    auto answer = [&](std::initializer_list<Answer> answers) {
+        auto next = answers.begin();
+        std::vector<bool> stayed;
+        ModalAnswers dialogs([&](QDialog* dialog) {
+            const Answer a = *next++;
+            EXPECT_EQ(ChildById<QLineEdit>(dialog, CDlgRecviewRowHeight::IDC_HEIGHT)->text().toStdString(),
+                      std::to_string(view->GetRowHeight()));
+            ChildById<QLineEdit>(dialog, CDlgRecviewRowHeight::IDC_HEIGHT)->setText(a.height);
+            ChildById<QCheckBox>(dialog, CDlgRecviewRowHeight::IDC_CONTENT_ROWS)->setChecked(a.content);
+            ChildById<QCheckBox>(dialog, CDlgRecviewRowHeight::IDC_TITLE_ROW)->setChecked(a.title);
+            ChildById<QPushButton>(dialog, IDOK)->click();
+            stayed.push_back(dialog->isVisible());
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        view->OnCmdMsg(33030, CN_COMMAND, nullptr, nullptr);
+        return stayed;
+    };
+    EXPECT_EQ(answer({{"30", false, true}}), std::vector<bool>{false});
+    EXPECT_EQ(view->GetTitleHeight(), 30);
+    EXPECT_EQ(view->GetRowHeight(), CRecordsetView::kDefaultRowHeight);
+    EXPECT_EQ(answer({{"16", true, false}}), std::vector<bool>{false});
+    EXPECT_EQ(view->GetRowHeight(), 16);
+    EXPECT_EQ(view->GetTitleHeight(), 30);
+    messages.boxes.clear();
+    EXPECT_EQ(answer({{"101", true, true}}), std::vector<bool>{true}) << "101 is refused";
+    EXPECT_EQ(view->GetRowHeight(), 16);
+    EXPECT_FALSE(messages.boxes.empty()) << "the refusal is told";
+}
+
+// A right click makes the cell under it current and opens the list's menu;
+// a long-binary column has its own menu without sorting or formats.
+TEST_F(RecordGridWindowTest, TheContextMenuFollowsTheColumnsType)
+{
+    RegisterShellResources();
+    auto menuAt = [&](CPoint point) {
+        std::vector<std::string> texts;
+        QTimer::singleShot(0, [&texts] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    texts.push_back(a->text().toStdString());
+            menu->close();
+        });
+        view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(WORD(point.x), WORD(point.y)));
+        CPoint screen = point;
+        view->ClientToScreen(&screen);
+        view->SendMessage(WM_CONTEXTMENU, WPARAM(view->GetSafeHwnd()), MAKELPARAM(WORD(screen.x), WORD(screen.y)));
+        QApplication::processEvents();
+        return texts;
+    };
+    const int x = view->GetRowNumberWidth() + CRecordsetView::kDefaultColumnWidth + 10;
+    const int y = CRecordsetView::kDefaultRowHeight * 2 + 5;
+    const auto texts = menuAt(CPoint(x, y));
+    EXPECT_EQ(view->GetCurrentRow(), 1);
+    EXPECT_EQ(view->GetCurrentColumn(), 1);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "升序排列");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "刷新"), texts.end());
+
+    MakeTable(doc.GetDatabase()->GetDaoDatabase(), "图", {{"名", dbText}, {"像", dbLongBinary}});
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+    request.m_strSql = G("SELECT 像, 名 FROM 图");
+    ASSERT_TRUE(view->OpenRequest(request, FALSE));
+    const auto binary = menuAt(CPoint(view->GetRowNumberWidth() + 10, CRecordsetView::kDefaultRowHeight + 5));
+    ASSERT_FALSE(binary.empty());
+    EXPECT_EQ(binary.front(), "隐藏列");
+    EXPECT_EQ(std::find(binary.begin(), binary.end(), "升序排列"), binary.end());
+}
+
+// A column's right border in the title row drags its width; dragged far to
+// the left, the border stops 30 pixels right of the column's left edge.
+TEST_F(RecordGridWindowTest, AWidthDragStopsThirtyPixelsRightOfTheLeftEdge)
+{
+    auto drag = [&](int fromX, int toX) {
+        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(fromX), 5));
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(fromX), 5));
+        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(WORD(toX), 5));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(WORD(toX), 5));
+    };
+    const int left = view->GetRowNumberWidth();
+    const int border = left + CRecordsetView::kDefaultColumnWidth - 1;
+    EXPECT_EQ(view->SizingColumnAt(CPoint(border, 5)), 0);
+    EXPECT_EQ(view->SizingColumnAt(CPoint(border, CRecordsetView::kDefaultRowHeight + 5)), -1) << "only the title row";
+    drag(border, border + 20);
+    EXPECT_EQ(view->GetColumnWidth(0), CRecordsetView::kDefaultColumnWidth + 20);
+    EXPECT_EQ(view->GetCurrentRow(), 0) << "a drag moves no cell";
+    drag(left + CRecordsetView::kDefaultColumnWidth + 19, left + 2);
+    EXPECT_EQ(view->GetColumnWidth(0), 31) << "the border stops at the left edge + 30";
+    EXPECT_EQ(view->GetColumnWidth(1), CRecordsetView::kDefaultColumnWidth);
 }
