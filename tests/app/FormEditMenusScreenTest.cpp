@@ -3,6 +3,7 @@
 // table item, 复制表单 and 粘贴表单... putting a second form below, and the
 // format dialogs of 格式 opening from their menu texts.
 #include "app/ZarnView.h"
+#include "doc/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "tests/app/AppTestSupport.h"
@@ -184,12 +185,12 @@ TEST_F(FormEditMenusScreen, TheWindowBackgroundPictureShowsBehindTheForms)
         if (Screen::AnswerNewTable(d, "货品", Screen::FormShape{1, 2, kCellHeight, kCellWidth}))
             return;
         if (noPicture) {
-            Screen::Press(d, "无图像背景");
+            EXPECT_TRUE(Screen::Press(d, "无图像背景"));
         } else {
-            Screen::Press(d, "以图像为背景[&B]");
-            Screen::TypeInto(d, "设置新图像背景:", picture.toUtf8().constData());
+            EXPECT_TRUE(Screen::Press(d, "以图像为背景"));
+            EXPECT_TRUE(Screen::TypeInto(d, "设置新图像背景", picture.toUtf8().constData()));
         }
-        Screen::Press(d, "确定");
+        EXPECT_TRUE(Screen::Press(d, "确定"));
     });
     CZarnView* view = StartOnNewTable();
     ASSERT_NE(view, nullptr);
@@ -201,6 +202,8 @@ TEST_F(FormEditMenusScreen, TheWindowBackgroundPictureShowsBehindTheForms)
     const QRgb plain = farCorner();
 
     ASSERT_TRUE(Screen::Choose(m_frame, {"格式", "窗口背景..."}));
+    Screen::Settle();
+    EXPECT_EQ(view->GetDocument()->m_strWindowBackground.ToUtf8(), picture.toStdString());
     EXPECT_EQ(farCorner(), 0xFF0000u) << "the picture fills the area no form covers";
 
     noPicture = true;
