@@ -17,6 +17,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Wnd.h"
 #include "recview/RecordsetView.h"
+#include "res/ResourceIds.h"
 
 #include <QApplication>
 #include <sqlite3.h>
@@ -88,8 +89,9 @@ int main(int argc, char** argv)
         shown = view->GetRecordCount();
     });
     const bool complete = view->IsCountFinal();
-    // What the list shows must be the table's records, whenever counted.
-    view->FindText("~");
+    // What the list shows must be the table's records, whenever counted:
+    // 末一个记录 reads on to the end.
+    view->OnCmdMsg(Cmd::kLastRecord, CN_COMMAND, nullptr, nullptr);
     const int failed = view->GetRecordCount() == rows && shown > 0 ? 0 : 1;
     std::printf("rows %d, page of %d rows\n", rows, pageRows);
     std::printf("layer: dynaset opened, first page read   %9.2f ms\n", layer);
