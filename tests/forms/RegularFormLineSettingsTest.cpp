@@ -61,11 +61,10 @@ struct LineForm {
     {
         d.EnableUndo();
         form = AddRegularForm(d, 5, 3);
-        // Cells are filled before the form's unit takes the current one:
-        // a unit shows its cell's paragraphs, which SetText replaces.
-        for (int r = 0; r < 4; ++r)
-            SetCellText(form, r, 0, std::to_string(r).c_str());
         d.list.ActivateForm(d.dc, form, 0);
+        // Through the form: the unit on the current cell shows its paragraphs.
+        for (int r = 0; r < 4; ++r)
+            form->SetCellTextAt(nullptr, r, 0, CString(std::to_string(r).c_str()));
         log.requests.clear();
     }
     BasicTestDocument<CZarnDoc> d;
