@@ -260,6 +260,25 @@ TEST_F(ItemPropertiesScreen, StatisticsUnitTypesSetTheirRowsAndAnIndependentStat
     EXPECT_EQ(bound->Definition().columnContentKind, 0x2000);
     EXPECT_EQ(ItemText(FormText::StatTable), "订单");
 
+    // A statistic is typed as an expression: every character where the caret
+    // stands, the caret moved inside the text as well.
+    ClickNode(node);
+    EXPECT_EQ(Row("单元类型"), "统计");
+    EXPECT_TRUE(Enabled("统计内容"));
+    EXPECT_TRUE(Choices("统计内容").empty());
+    const char* const statistic = "SUM([订单明细].[数量])";
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "统计内容", statistic));
+    EXPECT_EQ(Row("统计内容"), statistic);
+    Screen::Key(grid, Qt::Key_Home);
+    Screen::Key(grid, Qt::Key_Right);
+    Screen::Key(grid, Qt::Key_Right);
+    Screen::Key(grid, Qt::Key_Right);
+    Screen::Type(Screen::Surface(grid), "1");
+    EXPECT_EQ(Row("统计内容"), "SUM1([订单明细].[数量])");
+    Screen::Key(grid, Qt::Key_Backspace);
+    ClickNode(other);
+    EXPECT_EQ(U(Binding(node)->Definition().textA), statistic);
+
     ClickNode(node);
     EXPECT_EQ(Row("数据类型"), "双精度型");
     ASSERT_TRUE(Screen::PickInGridRow(grid, "单元类型", "时间"));
