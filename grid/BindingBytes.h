@@ -48,3 +48,10 @@ inline BindingBytes DocumentInfoBytes(CFormList* list)
     BYTE* block = list->SaveDocumentBlockToBuffer(list->GetItemKindWord(), &length);
     return TakeBindingBlock(block, UINT(length));
 }
+
+// The form list's document block before and after a property-grid commit,
+// kept by its 0x19B0 step between the unit's position and the form's image.
+struct FormTextsEdit {
+    BindingBytes before;
+    BindingBytes after;
+};

@@ -502,6 +502,8 @@ protected:
     // taken before an edit that could not record first.
     int RecordStructuralUndo(int type, const void* a1, const void* a2, const std::vector<BYTE>* before = nullptr);
     int ReplayStructural(const BYTE* record, int length, bool undo);
+    // The form list's texts a grid commit's record keeps, put back after its image.
+    void ReplayFormTexts(const BYTE* record, int imageAt, bool undo);
     // The form as its own storage writes it, and the form put back from such
     // bytes (0, changing nothing, when they do not read).
     std::vector<BYTE> SaveFormImage();

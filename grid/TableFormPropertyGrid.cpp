@@ -32,14 +32,6 @@ Bytes ImageOrNone(const std::function<Bytes()>& save)
     }
 }
 
-std::vector<CString> ListTexts(const CFormList* list)
-{
-    std::vector<CString> texts;
-    if (list)
-        for (FormText t : {FormText::ItemTip, FormText::RecordRule, FormText::RecordRuleText})
-            texts.push_back(list->DocumentText(t));
-    return texts;
-}
 
 } // namespace
 
@@ -100,16 +92,19 @@ BOOL CTableForm::ApplyGridEdits()
     CUnitField** slot = unit->BindingSlot();
     CFormList* texts = PropertyTexts();
     const Bytes before = DefinitionBytes(*slot);
-    const std::vector<CString> textsBefore = ListTexts(texts);
+    // The item's texts live in the form list, outside the form's image: the
+    // step keeps them before and after, so 撤消 and 重复 bring them back too.
+    FormTextsEdit itemTexts;
+    itemTexts.before = DocumentInfoBytes(texts);
     const bool hadBinding = *slot != nullptr;
     const Bytes image = ImageOrNone([this] { return SaveFormImage(); });
     const int applied = grid->ApplyEdits(slot, FALSE, texts);
     if (!applied)
         return FALSE;
-    const bool changed =
-        !hadBinding || DefinitionBytes(*slot) != before || ListTexts(texts) != textsBefore;
+    itemTexts.after = DocumentInfoBytes(texts);
+    const bool changed = !hadBinding || DefinitionBytes(*slot) != before || itemTexts.after != itemTexts.before;
     if (changed && !image.empty())
-        RecordStructuralUndo(kUndoBindingEdit, nullptr, nullptr, &image);
+        RecordStructuralUndo(kUndoBindingEdit, &itemTexts, nullptr, &image);
     return TRUE;
 }
 

@@ -22,9 +22,10 @@
 // heights and widths 0x1250/0x1260/0x1263/0x1266 the count and positions;
 // stretches 0x1270..0x12A8 a zero word, the factor's bits, the with-text
 // flag and the form's top-left position; the second builder's types the
-// active position.
+// active position (a grid commit's 0x19B0 then the form list's texts).
 #include "grid/TableForm.h"
 
+#include "grid/BindingBytes.h"
 #include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/TablesFile.h"
@@ -55,6 +56,21 @@ std::map<int, std::vector<BYTE>>& RedoImages()
 // Heads, by the fields each type keeps (the rest of the record is the image).
 enum class Head { TypeOnly, ActiveSplit, GridSplit, LineMove, InsertedLine, LineStyles, DeletedLine, LineMarks,
                   AllMarks, EdgeMove, Selection, Fusion, Heights, Stretch };
+
+constexpr int kGridBindingEdit = 0x19B0;
+// A grid commit's 0x19B0: type, position, then the lengths of the form list's
+// blocks before and after and the two blocks; older records go straight on
+// with the image, which begins at this offset.
+constexpr int kTextsLengthsAt = 12;
+constexpr int kTextsBlocksAt = kTextsLengthsAt + 8;
+
+void WriteFormTexts(UndoRecordWriter& w, const FormTextsEdit& texts)
+{
+    w.Int(int(texts.before.size()));
+    w.Int(int(texts.after.size()));
+    w.Bytes(texts.before.data(), int(texts.before.size()));
+    w.Bytes(texts.after.data(), int(texts.after.size()));
+}
 
 Head HeadOf(int type)
 {
@@ -190,6 +206,8 @@ int CTableForm::RecordStructuralUndo(int type, const void* a1, const void* a2, c
     case Head::TypeOnly:
         if (IsSecondBuilderType(type))
             w.Point(active);
+        if (type == kGridBindingEdit && a1)
+            WriteFormTexts(w, *static_cast<const FormTextsEdit*>(a1));
         break;
     case Head::ActiveSplit:
         // position, the new line's style, unions and sub-structure flags, offsets and lengths
@@ -350,6 +368,7 @@ int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
             e->Delete();
         }
         RestoreFormImage(r + at, size);
+        ReplayFormTexts(r, at, true);
         return 1;
     }
     auto found = RedoImages().find(serial);
@@ -358,5 +377,20 @@ int CTableForm::ReplayStructural(const BYTE* r, int length, bool undo)
     const std::vector<BYTE> after = std::move(found->second);
     RedoImages().erase(found);
     RestoreFormImage(after.data(), int(after.size()));
+    ReplayFormTexts(r, at, false);
     return 1;
+}
+
+void CTableForm::ReplayFormTexts(const BYTE* r, int imageAt, bool undo)
+{
+    if (RecordInt(r, 0) != kGridBindingEdit || imageAt < kTextsBlocksAt)
+        return;
+    const int before = RecordInt(r, kTextsLengthsAt), after = RecordInt(r, kTextsLengthsAt + 4);
+    if (before < 0 || after < 0 || int64_t(kTextsBlocksAt) + before + after != imageAt)
+        return;
+    CFormList* list = PropertyTexts();
+    const BYTE* block = undo ? r + kTextsBlocksAt : r + kTextsBlocksAt + before;
+    if (!list || !list->LoadDocumentInfoFromBuffer(block, undo ? before : after))
+        return;
+    ShowActiveUnitProperties(1);
 }

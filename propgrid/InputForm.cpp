@@ -342,7 +342,7 @@ void CInputForm::DrawCells(CDC* dc)
     if (!m_bActive || !m_pCells)
         return;
     const CString kept = m_pEditor->GetText();
-    const int caret = m_pEditor->GetCaretOffset();
+    const int caret = m_pEditor->GetCaretParagraphOffset(nullptr, nullptr, nullptr);
     for (int row = m_nTopRow; row < m_nRows; ++row) {
         for (int column = 0; column < m_nCols; ++column) {
             if (row != m_nCurRow || column != m_nCurCol)
@@ -351,7 +351,7 @@ void CInputForm::DrawCells(CDC* dc)
     }
     *m_pCells[m_nCurRow * 2 + m_nCurCol].pText = kept;
     DrawCell(dc, m_nCurRow, m_nCurCol, FALSE);
-    m_pEditor->SetCaretOffset(std::min(caret, kept.GetLength()));
+    m_pEditor->MoveToParagraphOffset(0, std::min(caret, kept.GetLength()));
     PlaceCaret(dc);
 }
 
@@ -371,10 +371,12 @@ void CInputForm::PlaceCaret(CDC* dc)
 
 void CInputForm::RedrawEditor(CDC* dc)
 {
-    const int caret = m_pEditor->GetCaretOffset();
+    // A text longer than the cell wraps inside the editor, whose caret offset
+    // counts from its line: the place in the whole text survives the redraw.
+    const int caret = m_pEditor->GetCaretParagraphOffset(nullptr, nullptr, nullptr);
     StoreEditorText();
     DrawCell(dc, m_nCurRow, m_nCurCol, FALSE);
-    m_pEditor->SetCaretOffset(std::min(caret, m_pEditor->GetText().GetLength()));
+    m_pEditor->MoveToParagraphOffset(0, std::min(caret, m_pEditor->GetText().GetLength()));
     PlaceCaret(dc);
 }
 

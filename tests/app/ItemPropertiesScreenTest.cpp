@@ -207,16 +207,31 @@ TEST_F(ItemPropertiesScreen, AStatisticsFieldUnitPicksFromTheNamedTablesAndKeeps
     EXPECT_EQ(ItemText(FormText::StatCondition), "[数量]>1");
     EXPECT_EQ(ItemText(FormText::ItemTip), "按件");
 
-    // A second commit on the same unit, then 撤消 takes back only it.
+    // A second commit on the same unit, then 撤消 takes back only it: the
+    // binding and the item's texts; 重复 brings both again.
     ClickNode(node);
     ASSERT_TRUE(Screen::TypeInGridRow(grid, "单元提示", "件数"));
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "条件", "[数量]>2"));
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "数据表", "订单明细,订单"));
     ClickNode(other);
     EXPECT_EQ(U(Binding(node)->Definition().unitTip), "件数");
+    EXPECT_EQ(ItemText(FormText::StatCondition), "[数量]>2");
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
     Screen::Settle();
     ASSERT_NE(Binding(node), nullptr);
     EXPECT_EQ(U(Binding(node)->Definition().unitTip), "") << "the binding comes back";
     EXPECT_EQ(U(Binding(node)->Definition().textA), "[订单明细].[数量]") << "the first commit stays";
+    EXPECT_EQ(ItemText(FormText::StatCondition), "[数量]>1") << "the item's texts come back";
+    EXPECT_EQ(ItemText(FormText::StatTable), "订单明细");
+    EXPECT_EQ(ItemText(FormText::ItemTip), "按件");
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    Screen::Settle();
+    EXPECT_EQ(U(Binding(node)->Definition().unitTip), "件数");
+    EXPECT_EQ(ItemText(FormText::StatCondition), "[数量]>2");
+    EXPECT_EQ(ItemText(FormText::StatTable), "订单明细,订单");
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(ItemText(FormText::StatCondition), "[数量]>1");
     ClickNode(node);
     const std::vector<std::string> shown = AllValues();
 
@@ -244,6 +259,25 @@ TEST_F(ItemPropertiesScreen, StatisticsUnitTypesSetTheirRowsAndAnIndependentStat
     EXPECT_EQ(bound->Definition().fieldNumber, 9999);
     EXPECT_EQ(bound->Definition().columnContentKind, 0x2000);
     EXPECT_EQ(ItemText(FormText::StatTable), "订单");
+
+    // A statistic is typed as an expression: every character where the caret
+    // stands, the caret moved inside the text as well.
+    ClickNode(node);
+    EXPECT_EQ(Row("单元类型"), "统计");
+    EXPECT_TRUE(Enabled("统计内容"));
+    EXPECT_TRUE(Choices("统计内容").empty());
+    const char* const statistic = "SUM([订单明细].[数量])";
+    ASSERT_TRUE(Screen::TypeInGridRow(grid, "统计内容", statistic));
+    EXPECT_EQ(Row("统计内容"), statistic);
+    Screen::Key(grid, Qt::Key_Home);
+    Screen::Key(grid, Qt::Key_Right);
+    Screen::Key(grid, Qt::Key_Right);
+    Screen::Key(grid, Qt::Key_Right);
+    Screen::Type(Screen::Surface(grid), "1");
+    EXPECT_EQ(Row("统计内容"), "SUM1([订单明细].[数量])");
+    Screen::Key(grid, Qt::Key_Backspace);
+    ClickNode(other);
+    EXPECT_EQ(U(Binding(node)->Definition().textA), statistic);
 
     ClickNode(node);
     EXPECT_EQ(Row("数据类型"), "双精度型");
