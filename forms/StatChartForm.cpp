@@ -1,6 +1,8 @@
 #include "forms/StatChartForm.h"
 
 #include "grid/FormDocument.h"
+#include "grid/FormPrintState.h"
+#include "grid/ToolKind.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/ClientDC.h"
@@ -276,6 +278,42 @@ int CStatChartForm::GetChartSetting() const
     const CUnit* chart = m_nAnchorNode >= 0 ? GetCellUnit(m_nAnchorNode) : nullptr;
     const CUnitField* binding = chart ? chart->GetBinding() : nullptr;
     return binding ? binding->Definition().length : 0;
+}
+
+void CStatChartForm::GetColumnPositions(std::vector<int>* lefts, std::vector<int>* rights, CRect* chart,
+                                        POINT origin) const
+{
+    const CFormDocument* doc = GetDocument();
+    RECT cell;
+    int corners[4];
+    auto printerRect = [&](int node) {
+        if (node < 0 || !GetCellRectFromTopLeft(node, &cell, corners))
+            return false;
+        const CGridNode& tl = m_nodes[size_t(corners[0])];
+        const CGridNode& br = m_nodes[size_t(corners[2])];
+        cell = RECT{ScreenToPrinterX(doc, tl.x), ScreenToPrinterY(doc, tl.y), ScreenToPrinterX(doc, br.x),
+                    ScreenToPrinterY(doc, br.y)};
+        return true;
+    };
+    *chart = printerRect(m_nAnchorNode) ? CRect(cell) : CRect();
+    chart->OffsetRect(origin.x, origin.y);
+    if (m_nAnchorNode < 0)
+        return;
+    const ChartNodes n{m_nColumns};
+    for (int k = 0; k < m_nColumns; ++k) {
+        if (!printerRect(n.Upper(k)))
+            continue;
+        lefts->push_back(cell.left + origin.x);
+        rights->push_back(cell.right + origin.x);
+    }
+}
+
+int CStatChartForm::SetToolCursor(int kind)
+{
+    const int low = kind & 0xFF;
+    if (low == TOOL_NODE || low == TOOL_PEN || low == TOOL_ERASER)
+        kind = (kind & ~0xFF) | TOOL_ARROW;
+    return CTableForm::SetToolCursor(kind);
 }
 
 int CStatChartForm::CanSplitActiveByVerticalLine() const

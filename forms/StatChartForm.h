@@ -9,6 +9,8 @@
 
 #include "grid/TableForm.h"
 
+#include <vector>
+
 constexpr int kStatChartFormKind = 18;
 
 class CStatChartForm : public CTableForm {
@@ -41,6 +43,15 @@ public:
     CRect GetChartRect() const;
     // The item setting of the chart cell's binding (1 as built); 0 without one.
     int GetChartSetting() const;
+
+    // The chart cell in printer pixels moved by the origin, and the left and
+    // right edges of the c upper column cells (from node 6), moved by the
+    // origin's x so that they fall in the chart's frame, appended in order.
+    void GetColumnPositions(std::vector<int>* lefts, std::vector<int>* rights, CRect* chart, POINT origin) const;
+
+    // Nodes, the pen and the eraser only select here: the chart's lines
+    // stay where the layout put them.
+    int SetToolCursor(int kind) override;
 
     int CanSplitActiveByVerticalLine() const override;
     int CanSplitActiveByHorizontalLine() const override;

@@ -4,21 +4,14 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
-#include <set>
-
 namespace {
 
 constexpr int kTitleCellSource = 5;
-
-std::set<const CUnit*> UnitsOf(CTableForm& form)
-{
-    std::set<const CUnit*> units;
-    form.ForEachNode([&](int, CGridNode& n) {
-        if (n.holdsUnit && n.unit)
-            units.insert(n.unit);
-    });
-    return units;
-}
+// The edges AddEdgeColumn and AddEdgeRow add along.
+constexpr int kEdgeRight = 1;
+constexpr int kEdgeLeft = 2;
+constexpr int kEdgeTop = 3;
+constexpr int kEdgeBottom = 4;
 
 } // namespace
 
@@ -42,16 +35,53 @@ int CTitleRowForm::IsCellSideInnerLine(int side) { return IsEditing() && CTableF
 int CTitleRowForm::CanMergeWithRightCell() { return IsEditing() && CTableForm::CanMergeWithRightCell(); }
 int CTitleRowForm::CanMergeWithLowerCell() { return IsEditing() && CTableForm::CanMergeWithLowerCell(); }
 
-int CTitleRowForm::SplitActiveUnit(int kind, const CLineStyle* style)
+int CTitleRowForm::AddEdgeColumn(int side, int width)
 {
-    const std::set<const CUnit*> before = UnitsOf(*this);
-    const int result = CTableForm::SplitActiveUnit(kind, style);
-    ForEachNode([&](int, CGridNode& n) {
-        if (!n.holdsUnit || !n.unit || before.count(n.unit) || n.unit->GetBinding())
-            return;
-        auto* binding = new CUnitField(1, 1);
-        binding->Definition().sourceKind = kTitleCellSource;
-        n.unit->SetBinding(binding);
-    });
-    return result;
+    const int added = CTableForm::AddEdgeColumn(side, width);
+    if (added)
+        BindNewTitleCell(side);
+    return added;
+}
+
+int CTitleRowForm::AddEdgeRow(int side, int height)
+{
+    const int added = CTableForm::AddEdgeRow(side, height);
+    if (added)
+        BindNewTitleCell(side);
+    return added;
+}
+
+// Where the added strip's cell is held: right of the old top-right corner,
+// at the new top-left corner, or at the old bottom-left corner.
+int CTitleRowForm::NewEdgeCellNode(int side) const
+{
+    const int br = GetBottomRightNode();
+    switch (side) {
+    case kEdgeRight: {
+        const int above = LinkOf(br, DIR_UP);
+        return above < 0 ? -1 : LinkOf(above, DIR_LEFT);
+    }
+    case kEdgeLeft:
+    case kEdgeTop: return GetTopLeftNode();
+    case kEdgeBottom: {
+        const int left = LinkOf(br, DIR_LEFT);
+        return left < 0 ? -1 : LinkOf(left, DIR_UP);
+    }
+    default: return -1;
+    }
+}
+
+void CTitleRowForm::BindNewTitleCell(int side)
+{
+    const int node = NewEdgeCellNode(side);
+    CUnit* cell = node < 0 ? nullptr : GetCellUnit(node);
+    if (!cell)
+        return;
+    CUnitField* binding = cell->GetBinding();
+    if (!binding) {
+        binding = new CUnitField(1, 1);
+        cell->SetBinding(binding);
+    }
+    binding->Definition().fieldName.Empty();
+    binding->Definition().sourceKind = kTitleCellSource;
 }

@@ -26,11 +26,15 @@ public:
     int IsCellSideInnerLine(int side) override;
     int CanMergeWithRightCell() override;
     int CanMergeWithLowerCell() override;
-    // A cell the split makes gets an empty title binding.
-    int SplitActiveUnit(int kind, const CLineStyle* style) override;
+    // The cell a column (side 1 right, 2 left) or a row (3 top, 4 bottom)
+    // added along an edge makes gets an empty title binding.
+    int AddEdgeColumn(int side, int width) override;
+    int AddEdgeRow(int side, int height) override;
 
 private:
     bool IsEditing() const { return m_nMode == 1; }
+    int NewEdgeCellNode(int side) const;
+    void BindNewTitleCell(int side);
 
     int m_nMode = 0;
 };

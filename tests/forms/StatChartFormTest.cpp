@@ -2,6 +2,8 @@
 // edits refused at and below the chart, the bindings storing gives the
 // cells left unbound, and its place in a Tables file.
 #include "forms/StatChartForm.h"
+#include "grid/FormPrintState.h"
+#include "grid/ToolKind.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/Unit.h"
@@ -136,6 +138,70 @@ TEST(StatChartForm, TheChartAndItsColumnsRefuseSplittingAndMerging)
     }
     CStatChartForm unbuilt(&s.d.wnd, s.d.dc, 1.0f);
     EXPECT_FALSE(unbuilt.IsNodeAboveChart(0)) << "without an anchor nothing is above";
+}
+
+// Over a node, with the pen and with the eraser a plain table offers its
+// line tools; the chart only selects, so its layout stays as built.
+TEST(StatChartForm, NodesThePenAndTheEraserOnlySelect)
+{
+    struct Case {
+        const char* what;
+        void (*arm)(CTableForm&);
+        POINT at;
+        int plain;
+    };
+    const Case cases[] = {
+        {"over the right end of the chart's bottom line", [](CTableForm&) {}, {200, 150}, TOOL_NODE},
+        {"over the title's bottom-left node", [](CTableForm&) {}, {0, 30}, TOOL_NODE},
+        {"the pen inside the chart", [](CTableForm& f) { f.TogglePen(); }, {100, 90}, TOOL_PEN},
+        {"the eraser over the label cell's corner", [](CTableForm& f) { f.ToggleEraser(); }, {0, 150}, TOOL_ERASER},
+    };
+    for (const Case& c : cases) {
+        BuiltChart s(3, 50, 30, 4);
+        CTableForm plain(&s.d.wnd, s.d.dc, 1.0f);
+        plain.SetOrigin(0, 0);
+        int rows = 7, columns = 4;
+        ASSERT_EQ(plain.BuildLattice(&rows, &columns, 50, 30), 1);
+        for (CTableForm* form : {static_cast<CTableForm*>(&plain), static_cast<CTableForm*>(s.chart.get())}) {
+            c.arm(*form);
+            g_nToolKind = TOOL_UNIT;
+            form->OnMouseMove(c.at.x, c.at.y);
+            EXPECT_EQ(int(g_nToolKind), form == &plain ? c.plain : int(TOOL_ARROW)) << c.what;
+            form->CancelMouseOperation(0);
+        }
+    }
+    // The upper bytes of a kind pass through.
+    BuiltChart s(3, 50, 30, 4);
+    s.chart->SetToolCursor(0x100 | TOOL_NODE);
+    EXPECT_EQ(int(g_nToolKind), TOOL_ARROW);
+}
+
+// The chart painter's frame: the chart cell and the upper column cells in
+// printer pixels, moved by the origin.
+TEST(StatChartForm, ColumnPositionsInPrinterPixels)
+{
+    BuiltChart s(3, 50, 30, 4);
+    s.d.doc.m_nLogPixelsX = 600;
+    s.d.doc.m_nLogPixelsY = 600;
+    const CFormDocument* doc = &s.d.doc;
+    std::vector<int> lefts{-1}, rights{-2};
+    CRect chart;
+    s.chart->GetColumnPositions(&lefts, &rights, &chart, POINT{100, 40});
+    EXPECT_EQ(chart, CRect(100 + 0, 40 + ScreenToPrinterY(doc, 30), 100 + ScreenToPrinterX(doc, 200),
+                           40 + ScreenToPrinterY(doc, 150)));
+    EXPECT_GT(chart.Width(), 200 * 6) << "printer pixels, not screen pixels";
+    const std::vector<int> wantLefts{-1, 100 + ScreenToPrinterX(doc, 25), 100 + ScreenToPrinterX(doc, 75),
+                                     100 + ScreenToPrinterX(doc, 125)};
+    const std::vector<int> wantRights{-2, 100 + ScreenToPrinterX(doc, 75), 100 + ScreenToPrinterX(doc, 125),
+                                      100 + ScreenToPrinterX(doc, 175)};
+    EXPECT_EQ(lefts, wantLefts) << "appended behind what the arrays held";
+    EXPECT_EQ(rights, wantRights);
+
+    CStatChartForm unbuilt(&s.d.wnd, s.d.dc, 1.0f);
+    lefts.clear();
+    unbuilt.GetColumnPositions(&lefts, &rights, &chart, POINT{0, 0});
+    EXPECT_TRUE(lefts.empty());
+    EXPECT_TRUE(chart.IsRectEmpty());
 }
 
 TEST(StatChartForm, StoringBindsTheUnboundCellsByTheItemsType)

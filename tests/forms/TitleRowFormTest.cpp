@@ -1,6 +1,6 @@
 // The title row of a generated view layout: its column commands wait for
 // the document to finish building it, its mode survives storing, and a
-// cell split off a title gets a title binding.
+// cell added along an edge gets a title binding.
 #include "forms/TitleRowForm.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/Unit.h"
@@ -76,27 +76,65 @@ TEST(TitleRowForm, TheModeIsKeptThroughStoring)
     }
 }
 
-TEST(TitleRowForm, ACellSplitOffATitleGetsAnEmptyTitleBinding)
+// A column or row added along an edge of the title row is a title: its
+// cell gets an empty title binding; the titles there keep what they had.
+TEST(TitleRowForm, ACellAddedAlongAnEdgeGetsAnEmptyTitleBinding)
+{
+    struct Case {
+        const char* what;
+        int (*add)(CTableForm&);
+        CRect cell; // where the added cell lies, the row starting at (0, 0)
+    };
+    const Case cases[] = {
+        {"于表右", [](CTableForm& f) { return f.AddEdgeColumn(1, 0); }, {120, 0, 180, 30}},
+        {"于表左", [](CTableForm& f) { return f.AddEdgeColumn(2, 0); }, {0, 0, 60, 30}},
+        {"于表顶", [](CTableForm& f) { return f.AddEdgeRow(3, 0); }, {0, 0, 120, 30}},
+        {"于表底", [](CTableForm& f) { return f.AddEdgeRow(4, 0); }, {0, 30, 120, 60}},
+    };
+    for (const Case& c : cases) {
+        TestDocument d;
+        auto* row = AddTitleRow(d, 2);
+        row->SetActive(0);
+        const CUnit* title = row->GetCellUnit(0);
+        ASSERT_EQ(row->GetCellUnit(0)->GetBinding(), nullptr);
+        ASSERT_EQ(c.add(*row), 1) << c.what;
+        int bound = 0, cells = 0;
+        row->ForEachNode([&](int node, CGridNode& n) {
+            if (!n.holdsUnit || !n.unit)
+                return;
+            ++cells;
+            const CUnitField* binding = n.unit->GetBinding();
+            if (!binding)
+                return;
+            ++bound;
+            CRect cell;
+            int corners[4];
+            ASSERT_TRUE(row->GetCellRectFromTopLeft(node, &cell, corners));
+            cell.OffsetRect(-row->GetOrigin().x, -row->GetOrigin().y);
+            EXPECT_EQ(cell, c.cell) << c.what;
+            EXPECT_EQ(binding->Definition().sourceKind, 5) << c.what;
+            EXPECT_TRUE(binding->GetFieldName().IsEmpty()) << c.what;
+        });
+        EXPECT_EQ(cells, 3) << c.what;
+        EXPECT_EQ(bound, 1) << c.what << ": only the added cell";
+        EXPECT_EQ(title->GetBinding(), nullptr) << c.what;
+    }
+}
+
+// Splitting a title in two is the table's own: no title binding is made.
+TEST(TitleRowForm, SplittingATitleIsThePlainTables)
 {
     TestDocument d;
     auto* row = AddTitleRow(d, 2);
     row->SetMode(1);
     row->SetActive(0);
-    const CUnit* title = row->GetCellUnit(0);
-    ASSERT_EQ(title->GetBinding(), nullptr);
     ASSERT_EQ(row->SplitActiveUnit(2, nullptr), 1);
-    int bound = 0, cells = 0;
+    int cells = 0;
     row->ForEachNode([&](int, CGridNode& n) {
-        if (!n.holdsUnit || !n.unit)
-            return;
-        ++cells;
-        if (const CUnitField* binding = n.unit->GetBinding()) {
-            ++bound;
-            EXPECT_EQ(binding->Definition().sourceKind, 5);
-            EXPECT_TRUE(binding->GetFieldName().IsEmpty());
+        if (n.holdsUnit && n.unit) {
+            ++cells;
+            EXPECT_EQ(n.unit->GetBinding(), nullptr);
         }
     });
     EXPECT_EQ(cells, 3);
-    EXPECT_EQ(bound, 1) << "only the new cell";
-    EXPECT_EQ(title->GetBinding(), nullptr) << "the split title keeps what it had";
 }
