@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace design_model;
@@ -261,6 +262,50 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
     list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ColumnFields(list), inserted) << "the inserted column was stored with the view";
+}
+
+// 于表右 and 于表底 from the menu bar on the built title row: the cell each
+// adds is a title (an empty title binding), kept through saving.
+TEST_F(GeneratedLayoutsScreen, ATitleAddedAlongTheTitleRowsEdgeIsATitle)
+{
+    ASSERT_EQ(NewItem("视图", [](QDialog* d) {
+        Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("订单标题"));
+        Control<QAbstractButton>(d, 1201)->click(); // 主从视图
+        Pick(Control<QComboBox>(d, 1202), "订单");
+        Pick(Control<QComboBox>(d, 1203), "明细");
+        Screen::Press(d, "确定");
+    }), 1);
+    auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    ASSERT_NE(titles, nullptr);
+    auto titleCells = [&] {
+        int titled = 0, cells = 0;
+        titles->ForEachNode([&](int, CGridNode& n) {
+            if (!n.holdsUnit || !n.unit)
+                return;
+            ++cells;
+            const CUnitField* b = n.unit->GetBinding();
+            titled += b && b->Definition().sourceKind == 5 && b->GetFieldName().IsEmpty();
+        });
+        return std::pair{cells, titled};
+    };
+    const auto [cells, titled] = titleCells();
+    ClickCell(titles, titles->GetTopLeftNode());
+    ASSERT_EQ(view->GetCurrentForm(), titles);
+    ASSERT_TRUE(Screen::Choose(frame, {"插入", "增加列", "于表右"}));
+    Screen::Settle();
+    EXPECT_EQ(titleCells(), std::pair(cells + 1, titled + 1));
+    ASSERT_TRUE(Screen::Choose(frame, {"插入", "增加行", "于表底"}));
+    Screen::Settle();
+    EXPECT_EQ(titleCells(), std::pair(cells + 2, titled + 2));
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(titleCells(), std::pair(cells + 1, titled + 1));
+
+    SaveCloseAndOpen();
+    OpenItem("视图", "订单标题");
+    titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(titleCells(), std::pair(cells + 1, titled + 1)) << "the added title was stored";
 }
 
 TEST_F(GeneratedLayoutsScreen, AStatisticsChartTableIsStoredAndReadBack)
