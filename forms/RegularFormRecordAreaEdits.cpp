@@ -79,11 +79,9 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
     if (ownBlock)
         SplitRowBlockAtCurrent(0);
     CUnitArray* current = BlockAt(m_cur.block);
+    const int firstInserted = after ? curRow + 1 : curRow;
     if (after) {
         current->SetFurtherRows(current->GetFurtherRows() + count);
-        if (ownBlock)
-            if (CUnitArray* inserted = SplitAfterFirstRow(m_cur.block))
-                inserted->SetHeight(h);
     } else {
         POSITION previous = m_cur.block;
         m_pRows->GetPrev(previous);
@@ -94,12 +92,15 @@ int CRegularForm::InsertRowAtLine(int after, int height, int count, int outerRow
         else
             m_pRows->AddHead(NewRowBlock(h, count - 1));
         curRow += count;
-        if (ownBlock) {
+    }
+    // Only a block's first row has its own height: every inserted row gets
+    // a block, so that each is as high as asked.
+    if (ownBlock)
+        for (int row = firstInserted; row < firstInserted + count; ++row) {
             POSITION at = nullptr;
-            if (CUnitArray* inserted = SplitRowBlockAt(&at, curRow - count))
+            if (CUnitArray* inserted = SplitRowBlockAt(&at, row))
                 inserted->SetHeight(h);
         }
-    }
     RelocatePositions(curRow, m_top.row);
     AttachCurrentCell();
     RedrawAfterSizeChange();

@@ -113,6 +113,56 @@ TEST(RegularFormRecordAreaEdits, InsertingARowWhenTheLastBlockIsOneFilledRowShow
     EXPECT_EQ(ShownCell(s.form, 3, 0), "20");
 }
 
+namespace {
+
+// The heights of the first rows: a block's first row has the block's
+// height, a further row the record row height.
+std::vector<int> RowHeights(CRegularForm* form, int rows)
+{
+    std::vector<int> heights;
+    for (POSITION p = form->GetRows()->GetHeadPosition(); p && int(heights.size()) < rows;) {
+        auto* block = static_cast<CUnitArray*>(form->GetRows()->GetNext(p));
+        heights.push_back(block->GetHeight());
+        for (int k = 0; k < block->GetFurtherRows() && int(heights.size()) < rows; ++k)
+            heights.push_back(form->GetRecordRowHeight());
+    }
+    return heights;
+}
+
+} // namespace
+
+// Rows inserted with their own block are each as high as asked; the rows
+// around them keep their heights.
+TEST(RegularFormRecordAreaEdits, EveryRowInsertedWithItsOwnBlockGetsTheAskedHeight)
+{
+    struct Case {
+        const char* what;
+        int after, row, count;
+        std::vector<int> heights; // rows 0 to 7 afterwards; row 1 was 40 high
+        int current;
+    };
+    const Case cases[] = {
+        {"3 after row 1", 1, 1, 3, {30, 40, 55, 55, 55, 30, 30, 30}, 1},
+        {"3 before row 1", 0, 1, 3, {30, 55, 55, 55, 40, 30, 30, 30}, 4},
+        {"2 before row 0", 0, 0, 2, {55, 55, 30, 40, 30, 30, 30, 30}, 2},
+        {"2 after row 3, a further row", 1, 3, 2, {30, 40, 30, 30, 55, 55, 30, 30}, 3},
+        {"1 after row 0", 1, 0, 1, {30, 55, 40, 30, 30, 30, 30, 30}, 0},
+    };
+    for (const Case& c : cases) {
+        AreaEditForm s(3, false);
+        POSITION at = nullptr;
+        s.form->SplitRowBlockAt(&at, 1)->SetHeight(40);
+        at = nullptr;
+        s.form->SplitRowBlockAt(&at, 6); // rows 1 to 5 are not the last block
+        s.form->ActivateCell(c.row, 0, 0);
+        const int rows = s.form->CountRows();
+        ASSERT_EQ(s.form->InsertRowAtLine(c.after, 55, c.count, -1, -1, 1, 1), 1) << c.what;
+        EXPECT_EQ(RowHeights(s.form, 8), c.heights) << c.what;
+        EXPECT_EQ(s.form->GetCurrentPosition().row, c.current) << c.what;
+        EXPECT_EQ(s.form->CountRows(), rows) << c.what << ": the row limit is kept";
+    }
+}
+
 TEST(RegularFormRecordAreaEdits, DeletingRow0OfAFirstBlockWith3FurtherRowsLeaves2AndRow0Current)
 {
     AreaEditForm s(3, false);
