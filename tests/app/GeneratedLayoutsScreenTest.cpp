@@ -308,6 +308,46 @@ TEST_F(GeneratedLayoutsScreen, ATitleAddedAlongTheTitleRowsEdgeIsATitle)
     EXPECT_EQ(titleCells(), std::pair(cells + 1, titled + 1)) << "the added title was stored";
 }
 
+// 格式 > 表行高度... on the generated record list asks the one record row
+// height (5 to 100 pixels); 撤消 takes it back.
+TEST_F(GeneratedLayoutsScreen, TheRowHeightOfAGeneratedListIsSetFromTheFormatMenu)
+{
+    ASSERT_EQ(NewItem("视图", [](QDialog* d) {
+        Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("订单行高"));
+        Control<QAbstractButton>(d, 1201)->click(); // 主从视图
+        Pick(Control<QComboBox>(d, 1202), "订单");
+        Pick(Control<QComboBox>(d, 1203), "明细");
+        Screen::Press(d, "确定");
+    }), 1);
+    auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
+    ASSERT_NE(list, nullptr);
+    ClickRecordCell(list, 0, 0);
+    ASSERT_EQ(view->GetCurrentForm(), list);
+    const int before = list->GetRecordRowHeight();
+
+    std::vector<std::string> titles;
+    auto answer = [&titles](const char* height) {
+        return [&titles, height](QDialog* d) {
+            titles.push_back(d->windowTitle().toStdString());
+            Control<QLineEdit>(d, 1359)->setText(QString::fromUtf8(height));
+            Screen::Press(d, "确定");
+        };
+    };
+    {
+        ModalAnswers answers(answer("42"));
+        ASSERT_TRUE(Screen::Choose(frame, {"格式", "表行高度..."}));
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"规则表行高度"}));
+    EXPECT_EQ(list->GetRecordRowHeight(), 42);
+    EXPECT_EQ(list->GetCellRect(1, 0).Height(), 42) << "a further row has the record row height";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    Screen::Settle();
+    EXPECT_EQ(list->GetRecordRowHeight(), before);
+}
+
 TEST_F(GeneratedLayoutsScreen, AStatisticsChartTableIsStoredAndReadBack)
 {
     const int dialogs = NewItem("统计", [](QDialog* d) {
