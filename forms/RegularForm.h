@@ -1200,6 +1200,13 @@ protected:
     std::array<int, 4> RowEditMarks(int outerRow, int outerColumn) const;
     int InsertColumnsAt(int at, int width, int count);
     void RemoveColumnAt(int column);
+    // The per-column field lists follow inserted and deleted columns
+    // (RegularFormColumnFieldLists.cpp).
+    void InsertColumnFieldEntries(int at, int count);
+    void RemoveColumnFieldEntries(int column);
+    void SerializeColumnFieldLists(CArchive& ar);
+    int RestoreColumnFieldLists(const BYTE* record, int offset, int length);
+    int HasColumnUnits() const;
     // The height of the row whose border a line move of that kind moves.
     int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;

@@ -187,6 +187,7 @@ int CRegularForm::InsertColumnsAt(int at, int width, int count)
     }
     for (int c = at; c < m_aBindings.GetSize(); ++c)
         GetColumnBinding(c)->SetNumber(c);
+    InsertColumnFieldEntries(at, count);
     ShiftColumnCalcs(at, count);
     RebuildColumnDefaults();
     return 1;
@@ -236,6 +237,7 @@ void CRegularForm::RemoveColumnAt(int column)
     m_aColWidths.RemoveAt(column);
     for (int c = column; c < m_aBindings.GetSize(); ++c)
         GetColumnBinding(c)->SetNumber(c);
+    RemoveColumnFieldEntries(column);
     ShiftColumnCalcs(column, -1);
     RebuildColumnDefaults();
 }

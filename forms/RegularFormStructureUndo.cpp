@@ -10,8 +10,10 @@
 //       cell marks, the deleted row's height, 1; 0x1840 current row, current
 //       column, the column's width, 0
 //   36  current row, 40 current column, 44 first visible row, before the edit
-//   48  offset of the structure (64), 52 its length, 56 and 60 zero
-//   64  the columns and the row blocks as a stored form holds them
+//   48  offset of the structure (64), 52 its length, 56 offset of the
+//       column field lists, 60 their length
+//   64  the columns and the row blocks as a stored form holds them, then the
+//       per-column field lists of a bound form
 #include "forms/RegularForm.h"
 
 #include "grid/UndoRecordWriter.h"
@@ -41,25 +43,55 @@ int ValueOf(const BYTE* record, int index) { return RecordInt(record, kValuesAt 
 
 int CRegularForm::WriteStructureRecord(UndoRecordWriter& w, const int* values)
 {
-    std::vector<BYTE> structure;
+    std::vector<BYTE> structure, lists;
     try {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            WriteColumnsAndRows(ar, 0, nullptr);
-            ar.Close();
+        for (std::vector<BYTE>* bytes : {&structure, &lists}) {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store);
+                if (bytes == &structure)
+                    WriteColumnsAndRows(ar, 0, nullptr);
+                else
+                    SerializeColumnFieldLists(ar);
+                ar.Close();
+            }
+            *bytes = TakeBytes(file);
         }
-        structure = TakeBytes(file);
     } catch (CException* e) {
         e->Delete();
         return 0;
     }
     for (int i = 0; i < kValueCount; ++i)
         w.Int(values[i]);
-    for (int v : {m_cur.row, m_nCurCol, m_top.row, kStructureHead, int(structure.size()), 0, 0})
+    const int listsAt = kStructureHead + int(structure.size());
+    for (int v : {m_cur.row, m_nCurCol, m_top.row, kStructureHead, int(structure.size()), listsAt, int(lists.size())})
         w.Int(v);
     w.Bytes(structure.data(), int(structure.size()));
+    w.Bytes(lists.data(), int(lists.size()));
     return 1;
+}
+
+int CRegularForm::RestoreColumnFieldLists(const BYTE* record, int offset, int length)
+{
+    if (length <= 0 || !ReplayFits(offset, length))
+        return 0;
+    try {
+        CMemFile file(const_cast<BYTE*>(record + offset), UINT(length));
+        CArchive ar(&file, CArchive::load);
+        SerializeColumnFieldLists(ar);
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    return 1;
+}
+
+int CRegularForm::HasColumnUnits() const
+{
+    for (int c = 0; c < m_aEditUnits.GetSize(); ++c)
+        if (m_aEditUnits[c])
+            return 1;
+    return 0;
 }
 
 void CRegularForm::FreeColumnsAndRows(CPtrList* rows, CPtrArray& styles, CPtrArray& bindings, CPtrArray& units,
@@ -120,6 +152,18 @@ int CRegularForm::RestoreStructure(const BYTE* record, int offset, int length)
         m_pActiveUnit->AttachContent(nullptr, nullptr, nullptr, nullptr);
         m_pActiveUnit->DetachBinding();
     }
+    // A column's editing unit standing in for the form's own unit goes with
+    // its column: the form's unit takes its place again.
+    auto holds = [this](const CPtrArray& list) {
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (list.GetAt(i) == m_pActiveUnit)
+                return true;
+        return false;
+    };
+    if (m_pSavedUnit && m_pActiveUnit && (holds(units) || holds(units2))) {
+        m_pActiveUnit = m_pSavedUnit;
+        m_pSavedUnit = nullptr;
+    }
     FreeColumnsAndRows(oldRows, styles, bindings, units, units2);
     m_aEditUnits2.SetSize(m_aEditUnits.GetSize());
     RebuildColumnDefaults();
@@ -143,8 +187,14 @@ int CRegularForm::ReplayStructureRecord(const BYTE* record, bool undo)
         }
     }
     FinishCellInput();
+    const int hadColumnUnits = HasColumnUnits();
     if (!RestoreStructure(record, RecordInt(record, 48), RecordInt(record, 52)))
         return 1;
+    RestoreColumnFieldLists(record, RecordInt(record, 56), RecordInt(record, 60));
+    // The columns read back have no editing units yet: a bound form makes
+    // them again for the columns as they were.
+    if (hadColumnUnits)
+        CreateColumnUnits(nullptr);
     if (type == kUndoInsertColumns) {
         const int at = column + (ValueOf(record, 0) ? 1 : 0), count = ValueOf(record, 2);
         ShiftColumnCalcs(at + count, -count);
@@ -153,6 +203,7 @@ int CRegularForm::ReplayStructureRecord(const BYTE* record, bool undo)
     }
     m_nCurCol = std::clamp(column, 0, std::max(0, GetColumnCount() - 1));
     RelocatePositions(row, RecordInt(record, kPositionAt + 8));
+    UseColumnUnit();
     BindUnitToColumn();
     AttachCurrentCell();
     RedrawAfterSizeChange();

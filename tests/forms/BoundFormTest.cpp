@@ -3,6 +3,7 @@
 // and the join, the opening (types, auto-increment fields, errors), the
 // units their columns get, and the SQL made from the current row's values.
 #include "calc/MsgBatch.h"
+#include "doc/ZarnDoc.h"
 #include "forms/LookupRule.h"
 #include "forms/RecordHintSettings.h"
 #include "forms/RegularForm.h"
@@ -39,6 +40,7 @@ using Column = BoundColumn;
 class TestForm : public CRegularForm {
 public:
     using CRegularForm::CRegularForm;
+    using CRegularForm::GetColumnFieldKind;
     std::function<void()> duringOpening;
     void PrepareAutoFillRules() override
     {
@@ -76,9 +78,11 @@ protected:
 
     CProjectDatabase* Database() { return static_cast<CProjectDatabase*>(doc.GetDatabase()); }
 
-    TestForm* MakeForm(std::initializer_list<Column> columns, int rows = 10)
+    TestForm* MakeForm(std::initializer_list<Column> columns, int rows = 10) { return MakeFormIn(d, columns, rows); }
+    template <class Document>
+    TestForm* MakeFormIn(Document& where, std::initializer_list<Column> columns, int rows = 10)
     {
-        auto* form = AddRegularForm<TestForm>(d, rows, int(columns.size()));
+        auto* form = AddRegularForm<TestForm>(where, rows, int(columns.size()));
         form->SetProjectDatabase(Database());
         form->ResetRecordState(1);
         form->ClearFieldBindings();
@@ -601,4 +605,62 @@ TEST_F(BoundFormTest, KeyFieldsOfADetailsRelationBecomeReadOnlyColumnsOrNamesToS
     EXPECT_TRUE(form->GetColumnUnit(2)->IsReadOnly());
     form->ResolveKeyFields(keys, G("明细"), 1);
     EXPECT_EQ(form->GetMissingKeyNames().GetSize(), 0) << "only matches asked for";
+}
+
+// Columns inserted into and deleted from a bound form keep every column on
+// its own field; undoing the edits brings back the columns with their
+// fields and editing units, the form's own unit standing in meanwhile.
+TEST_F(BoundFormTest, InsertedAndDeletedColumnsKeepEachColumnOnItsField)
+{
+    BasicTestDocument<CZarnDoc> u; // a document with an undo log
+    u.EnableUndo();
+    TestForm* form = MakeFormIn(u, {{"订单.单号", kFieldLong}, {"订单.日期", kFieldDate}, {"订单.客户号", kFieldLong}});
+    u.list.ActivateForm(u.dc, form, 0);
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    auto shown = [form] {
+        std::vector<std::string> texts;
+        for (int c = 0; c < form->GetColumnCount(); ++c) {
+            CString text;
+            COleVariant value;
+            form->GetCellTextAtRow(text, 0, c, &value, nullptr);
+            texts.push_back(U(text));
+        }
+        return texts;
+    };
+    // The bound columns have their editing units; the current one's is active.
+    auto unitsInPlace = [form](std::vector<int> bound) {
+        for (int c : bound)
+            if (!form->GetColumnUnit(c))
+                return false;
+        CUnit* current = form->GetColumnUnit(form->GetCurrentColumnIndex());
+        return !current || form->GetActiveUnit() == current;
+    };
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before[0], "100");
+    ASSERT_EQ(before[2], "8");
+    ASSERT_TRUE(unitsInPlace({0, 1, 2}));
+
+    form->ActivateCell(0, 1, 0);
+    ASSERT_EQ(form->InsertColumnAtLine(0, 0, 1), 1) << "a column before 日期";
+    const std::vector<std::string> inserted{before[0], "", before[1], before[2]};
+    EXPECT_EQ(shown(), inserted);
+    EXPECT_EQ(form->GetColumnFieldKind(2), kFieldDate);
+    EXPECT_EQ(form->GetColumnFieldKind(3), kFieldLong);
+
+    form->ActivateCell(0, 0, 0);
+    ASSERT_EQ(form->DeleteCurrentColumn(), 1) << "单号 goes";
+    EXPECT_EQ(shown(), (std::vector<std::string>{"", before[1], before[2]}));
+    EXPECT_EQ(form->GetColumnFieldKind(1), kFieldDate);
+
+    ASSERT_EQ(u.list.Undo(u.dc), 1);
+    EXPECT_EQ(shown(), inserted);
+    EXPECT_TRUE(unitsInPlace({0, 2, 3}));
+    ASSERT_EQ(u.list.Undo(u.dc), 1);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(form->GetColumnFieldKind(1), kFieldDate);
+    EXPECT_TRUE(unitsInPlace({0, 1, 2}));
+    ASSERT_EQ(u.list.Redo(u.dc), 1);
+    EXPECT_EQ(shown(), inserted);
+    EXPECT_TRUE(unitsInPlace({0, 2, 3}));
 }
