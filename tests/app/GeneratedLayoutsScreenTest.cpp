@@ -131,6 +131,17 @@ protected:
         Screen::Settle();
         return answers.seen;
     }
+    // 新建 on 视图: a master/detail view of 订单 and 明细; the dialogs seen.
+    int NewOrderView(const char* name)
+    {
+        return NewItem("视图", [name](QDialog* d) {
+            Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8(name));
+            Control<QAbstractButton>(d, 1201)->click(); // 主从视图
+            Pick(Control<QComboBox>(d, 1202), "订单");
+            Pick(Control<QComboBox>(d, 1203), "明细");
+            Screen::Press(d, "确定");
+        });
+    }
     void OpenItem(const char* category, const char* name)
     {
         HTREEITEM item = Tree().FindChild(Tree().FindCategory(G(category)), G(name));
@@ -200,13 +211,7 @@ protected:
 // 插入列... and 删除当前列 come from the record form's design menu.
 TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRedoAndSaving)
 {
-    const int dialogs = NewItem("视图", [](QDialog* d) {
-        Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("订单一览"));
-        Control<QAbstractButton>(d, 1201)->click(); // 主从视图
-        Pick(Control<QComboBox>(d, 1202), "订单");
-        Pick(Control<QComboBox>(d, 1203), "明细");
-        Screen::Press(d, "确定");
-    });
+    const int dialogs = NewOrderView("订单一览");
     ASSERT_EQ(dialogs, 1);
     ASSERT_EQ(Kinds(), (std::vector<int>{16, 19, 33}));
     auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
@@ -268,13 +273,7 @@ TEST_F(GeneratedLayoutsScreen, AGeneratedListKeepsItsInsertedColumnThroughUndoRe
 // adds is a title (an empty title binding), kept through saving.
 TEST_F(GeneratedLayoutsScreen, ATitleAddedAlongTheTitleRowsEdgeIsATitle)
 {
-    ASSERT_EQ(NewItem("视图", [](QDialog* d) {
-        Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("订单标题"));
-        Control<QAbstractButton>(d, 1201)->click(); // 主从视图
-        Pick(Control<QComboBox>(d, 1202), "订单");
-        Pick(Control<QComboBox>(d, 1203), "明细");
-        Screen::Press(d, "确定");
-    }), 1);
+    ASSERT_EQ(NewOrderView("订单标题"), 1);
     auto* titles = dynamic_cast<CTitleRowForm*>(doc->m_formList.GetFormAt(1));
     ASSERT_NE(titles, nullptr);
     auto titleCells = [&] {
@@ -312,13 +311,7 @@ TEST_F(GeneratedLayoutsScreen, ATitleAddedAlongTheTitleRowsEdgeIsATitle)
 // height (5 to 100 pixels); 撤消 takes it back.
 TEST_F(GeneratedLayoutsScreen, TheRowHeightOfAGeneratedListIsSetFromTheFormatMenu)
 {
-    ASSERT_EQ(NewItem("视图", [](QDialog* d) {
-        Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("订单行高"));
-        Control<QAbstractButton>(d, 1201)->click(); // 主从视图
-        Pick(Control<QComboBox>(d, 1202), "订单");
-        Pick(Control<QComboBox>(d, 1203), "明细");
-        Screen::Press(d, "确定");
-    }), 1);
+    ASSERT_EQ(NewOrderView("订单行高"), 1);
     auto* list = dynamic_cast<CAutoListForm*>(doc->m_formList.GetFormAt(2));
     ASSERT_NE(list, nullptr);
     ClickRecordCell(list, 0, 0);
