@@ -311,6 +311,9 @@ void CInputForm::GetCellColours(int row, int column, COLORREF* back, COLORREF* t
 
 int CInputForm::DrawCell(CDC* dc, int row, int column, BOOL usePainter)
 {
+    // Without the focus the connect string's row is not being edited.
+    if (!m_bFocused && column == 1 && IsConnectStringRow(row))
+        usePainter = TRUE;
     CMaxLengthTextUnit* unit = usePainter ? m_pPainter.get() : m_pEditor.get();
     const CRect rc = GetCellRect(row, column);
     // The painter draws a connect string with its password masked.

@@ -184,7 +184,7 @@ CString CInputForm::GetShownText(int row) const
 {
     const CString value = GetValue(row);
     // The password shows only while the person edits the row.
-    if (IsConnectStringRow(row) && row != m_nCurRow)
+    if (IsConnectStringRow(row) && !(row == m_nCurRow && m_bFocused))
         return MaskPassword(value);
     return value;
 }
