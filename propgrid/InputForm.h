@@ -383,6 +383,19 @@ private:
     BOOL CanTypeInStatCell(int row, const InputCell& cell) const;
     void OfferStatChoices(CPoint at, InputCell& cell, int cellIndex);
     void CommitStatChoice(int cellIndex, const CString& picked, int index);
+    // Switches to a unit kind's row table unless it is shown with the same
+    // item family; FALSE when the same unit is shown again unforced.
+    BOOL EnterUnitRowSet(int kind, int table, BOOL sameFamily, CTableForm* form, int number, BOOL force,
+                         BOOL* switched);
+    // The editor takes the current row's text and the rows are drawn.
+    void FinishUnitRows(BOOL switched);
+    // A label's rows: the first `count` only.
+    void ShowLabelRows(int count, BOOL switched);
+    // A stored format, else the first entry of the row's list, else none.
+    CString StoredOrFirstFormat(int row, const CString& stored);
+    // The chart flag and type rows from the binding, and back into it.
+    void ShowChartRows(int chartRow, int typeRow, const FieldDefinition& d);
+    void ApplyChartRows(int chartRow, int typeRow, FieldDefinition& d);
     // Cuts the shown rows to the first `count`.
     void CutToRows(int count);
     // A row whose value is a connect string.

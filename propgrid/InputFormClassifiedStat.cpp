@@ -89,15 +89,10 @@ void CInputForm::ShowClassifiedPartRows(int part, CFormList* texts)
 void CInputForm::ShowClassifiedStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
                                               int previousSubkind, BOOL force, CFormList* texts)
 {
-    const BOOL switched = m_nObjectKind != kObjectStatUnit || (previousSubkind & 0xFF00) != kClassifiedStatKind ||
-                          m_pCells != RowTable(kTableClassifiedStatRows)->Cells();
-    if (switched)
-        SwitchRowSet(kObjectStatUnit, RowTable(kTableClassifiedStatRows), m_nSubkind);
-    else if (form == m_pForm && number == m_nUnit && !force)
+    BOOL switched = FALSE;
+    const BOOL sameFamily = (previousSubkind & 0xFF00) == kClassifiedStatKind;
+    if (!EnterUnitRowSet(kObjectStatUnit, kTableClassifiedStatRows, sameFamily, form, number, force, &switched))
         return;
-    m_pForm = form;
-    m_nUnit = number;
-    m_bModified = FALSE;
     const int part = ShownStatPart(texts);
     const CFormList* list = ItemTexts(texts);
     Value(kCsItemTip) = list ? list->DocumentText(FormText::ItemTip) : CString();
@@ -115,10 +110,7 @@ void CInputForm::ShowClassifiedStatProperties(CUnitField** slot, BOOL unitEmpty,
         m_nCurRow = 0;
         ResetUnitRows(number);
         SetRowEnabled(kCsUnitType, TRUE);
-        if (m_nRows > kCsLabelRows || switched)
-            CutToRows(kCsLabelRows);
-        else
-            Invalidate(FALSE);
+        ShowLabelRows(kCsLabelRows, switched);
         return;
     }
     m_nRows = m_nSetRows;
@@ -133,11 +125,7 @@ void CInputForm::ShowClassifiedStatProperties(CUnitField** slot, BOOL unitEmpty,
     }
     SetRowEnabled(kCsUnitType, TRUE);
     EnableClassifiedStatRowsByType(part);
-    m_pEditor->SetText(&Value(m_nCurRow));
-    Invalidate(switched);
-    UpdateScrollBar(FALSE);
-    if (switched)
-        UpdateWindow();
+    FinishUnitRows(switched);
 }
 
 void CInputForm::ShowClassifiedStatBinding(const CUnitField& field, int part)
@@ -173,8 +161,7 @@ void CInputForm::ShowClassifiedStatBinding(const CUnitField& field, int part)
         FillFormatChoices(formatCell, -1, TRUE, FALSE);
         Value(kCsFieldType) = StatUtf8("文本");
     }
-    const CStringList* formats = ValueCell(kCsFormat).pChoices;
-    Value(kCsFormat) = !d.format.IsEmpty() ? d.format : (formats->IsEmpty() ? CString() : formats->GetHead());
+    Value(kCsFormat) = StoredOrFirstFormat(kCsFormat, d.format);
     Value(kCsConstraint) = part == kOverallPart ? ChoiceAt(ValueCell(kCsConstraint).pChoices, d.flag2 ? 1 : 0)
                                                 : CString();
     // A stored index outside the list shows an empty row and is kept.

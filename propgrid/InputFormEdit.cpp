@@ -46,8 +46,7 @@ struct StatLimitRows {
     int numberRow;
     int tipRow;
 };
-constexpr StatLimitRows kStatLimits[] = {{0x2100, 2, 15}, {0x2200, 2, 13}, {0x2300, 2, 14},
-                                         {0x2500, 3, 15}, {0x2600, 3, 13}, {0x2700, 3, 13}};
+constexpr StatLimitRows kStatLimits[] = {{0x2100, 2, 15}, {0x2200, 2, 13}, {0x2300, 2, 14}};
 constexpr int kStatNumberBytes = 4;
 constexpr int kTipBytes = 200;
 constexpr int kSourceFieldNumberBytes = 5;

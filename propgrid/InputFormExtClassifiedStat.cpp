@@ -39,15 +39,10 @@ void CInputForm::ResetExtClassifiedStatRows(int number)
 void CInputForm::ShowExtClassifiedStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
                                                  int previousSubkind, BOOL force, CFormList* texts)
 {
-    const BOOL switched = m_nObjectKind != kObjectStatUnit || (previousSubkind & 0xFF00) != kExtClassifiedKind ||
-                          m_pCells != RowTable(kTableExtClassifiedStatRows)->Cells();
-    if (switched)
-        SwitchRowSet(kObjectStatUnit, RowTable(kTableExtClassifiedStatRows), m_nSubkind);
-    else if (form == m_pForm && number == m_nUnit && !force)
+    BOOL switched = FALSE;
+    const BOOL sameFamily = (previousSubkind & 0xFF00) == kExtClassifiedKind;
+    if (!EnterUnitRowSet(kObjectStatUnit, kTableExtClassifiedStatRows, sameFamily, form, number, force, &switched))
         return;
-    m_pForm = form;
-    m_nUnit = number;
-    m_bModified = FALSE;
     const int part = ShownStatPart(texts);
     const CFormList* list = ItemTexts(texts);
     auto text = [list](FormText t) { return list ? list->DocumentText(t) : CString(); };
@@ -76,10 +71,7 @@ void CInputForm::ShowExtClassifiedStatProperties(CUnitField** slot, BOOL unitEmp
     if (label) {
         m_nCurRow = 0;
         ResetUnitRows(number);
-        if (m_nRows > kXcLabelRows || switched)
-            CutToRows(kXcLabelRows);
-        else
-            Invalidate(FALSE);
+        ShowLabelRows(kXcLabelRows, switched);
         return;
     }
     m_nRows = m_nSetRows;
@@ -107,11 +99,7 @@ void CInputForm::ShowExtClassifiedStatProperties(CUnitField** slot, BOOL unitEmp
         disableEmpty(kXcContent);
         disableEmpty(kXcFormula);
     }
-    m_pEditor->SetText(&Value(m_nCurRow));
-    Invalidate(switched);
-    UpdateScrollBar(FALSE);
-    if (switched)
-        UpdateWindow();
+    FinishUnitRows(switched);
 }
 
 void CInputForm::ShowExtClassifiedBinding(const CUnitField& field)
@@ -130,8 +118,7 @@ void CInputForm::ShowExtClassifiedBinding(const CUnitField& field)
         FillFormatChoices(formatCell, kStatTypeDate, TRUE, FALSE);
     else if (kind == kStatUser)
         FillFormatChoices(formatCell, -1, TRUE, FALSE);
-    const CStringList* formats = ValueCell(kXcFormat).pChoices;
-    Value(kXcFormat) = !d.format.IsEmpty() ? d.format : (formats->IsEmpty() ? CString() : formats->GetHead());
+    Value(kXcFormat) = StoredOrFirstFormat(kXcFormat, d.format);
     const BOOL knownType = d.fieldKind >= 0 && d.fieldKind < kStatTypeCount && d.fieldKind < m_typeNames.GetSize();
     Value(kXcFieldType) = kind == kStatField && knownType ? m_typeNames[d.fieldKind] : CString();
     SetRowEnabled(kXcUnitType, TRUE);

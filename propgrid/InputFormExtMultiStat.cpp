@@ -49,15 +49,10 @@ void CInputForm::ResetExtMultiStatRows(int number)
 void CInputForm::ShowExtMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
                                             int previousSubkind, BOOL chart, BOOL force, CFormList* texts)
 {
-    const BOOL switched = m_nObjectKind != kObjectStatUnit || (previousSubkind & 0xFF00) != kExtMultiKind ||
-                          m_pCells != RowTable(kTableExtMultiStatRows)->Cells();
-    if (switched)
-        SwitchRowSet(kObjectStatUnit, RowTable(kTableExtMultiStatRows), m_nSubkind);
-    else if (form == m_pForm && number == m_nUnit && !force)
+    BOOL switched = FALSE;
+    const BOOL sameFamily = (previousSubkind & 0xFF00) == kExtMultiKind;
+    if (!EnterUnitRowSet(kObjectStatUnit, kTableExtMultiStatRows, sameFamily, form, number, force, &switched))
         return;
-    m_pForm = form;
-    m_nUnit = number;
-    m_bModified = FALSE;
     Value(kXmKind) = FirstChoice(kXmKind);
     const CFormList* list = ItemTexts(texts);
     Value(kXmItemTip) = list ? list->DocumentText(FormText::ItemTip) : CString();
@@ -67,17 +62,7 @@ void CInputForm::ShowExtMultiStatProperties(CUnitField** slot, BOOL unitEmpty, i
     BOOL label = FALSE;
     if (field) {
         const int kind = field->Definition().columnContentKind;
-        int shown = 0;
-        if (!chart)
-            shown = SetStatTypeChoices(types, kXmPlainTypes, kind, -1);
-        else if (aboveChart)
-            shown = SetStatTypeChoices(types, kXmAboveChartTypes, kind, 0);
-        else if (kind == kStatLabel)
-            shown = SetStatTypeChoices(types, {{"标识", kStatLabel}}, kind, 0);
-        else if (kind == kStatChartCell)
-            shown = SetStatTypeChoices(types, {{"统计图", kStatChartCell}}, kind, 0);
-        else
-            shown = SetStatTypeChoices(types, kXmChartTypes, kind, 0);
+        const int shown = SetBoundStatTypeChoices(types, kind, chart, aboveChart, kXmPlainTypes, kXmAboveChartTypes, kXmChartTypes);
         SetRowEnabled(kXmNumber, !chart);
         Value(kXmUnitType) = ChoiceAt(types, shown) + (field->IsInUnion() ? field->GetUnionText() : CString());
         label = kind == kStatLabel;
@@ -94,10 +79,7 @@ void CInputForm::ShowExtMultiStatProperties(CUnitField** slot, BOOL unitEmpty, i
     }
     if (label) {
         ResetUnitRows(number);
-        if (m_nRows > kXmLabelRows || switched)
-            CutToRows(kXmLabelRows);
-        else
-            Invalidate(FALSE);
+        ShowLabelRows(kXmLabelRows, switched);
         return;
     }
     m_nRows = m_nSetRows;
@@ -110,11 +92,7 @@ void CInputForm::ShowExtMultiStatProperties(CUnitField** slot, BOOL unitEmpty, i
         FillFormatChoices(kXmFormat * 2 + 1, chart ? kStatTypeText : kStatTypeDouble, TRUE, TRUE);
     }
     EnableExtMultiStatRowsByType();
-    m_pEditor->SetText(&Value(m_nCurRow));
-    Invalidate(switched);
-    UpdateScrollBar(FALSE);
-    if (switched)
-        UpdateWindow();
+    FinishUnitRows(switched);
 }
 
 void CInputForm::ShowExtMultiStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart)
@@ -127,10 +105,7 @@ void CInputForm::ShowExtMultiStatBinding(const CUnitField& field, BOOL chart, BO
     Value(kXmConnect) = d.textA;
     Value(kXmCondition) = d.textB;
     Value(kXmFormula) = d.formula;
-    Value(kXmChart) = ChoiceAt(ValueCell(kXmChart).pChoices, d.flag4 ? 1 : 0);
-    // A stored chart type outside the list shows an empty row and is kept.
-    Value(kXmChartType) = d.flag4 ? ChoiceAt(ValueCell(kXmChartType).pChoices, d.length) : CString();
-    SetRowEnabled(kXmChartType, d.flag4 != 0);
+    ShowChartRows(kXmChart, kXmChartType, d);
     const BOOL variable = kind == kStatVariable;
     const BOOL knownType = d.fieldKind >= 0 && d.fieldKind < kStatTypeCount && d.fieldKind < m_typeNames.GetSize();
     Value(kXmVarType) = variable && knownType ? m_typeNames[d.fieldKind] : CString();
@@ -149,8 +124,7 @@ void CInputForm::ShowExtMultiStatBinding(const CUnitField& field, BOOL chart, BO
         ValueCell(kXmFormat).pChoices->RemoveAll();
         SetRowEnabled(kXmFormat, FALSE);
     }
-    const CStringList* formats = ValueCell(kXmFormat).pChoices;
-    Value(kXmFormat) = !d.format.IsEmpty() ? d.format : (formats->IsEmpty() ? CString() : formats->GetHead());
+    Value(kXmFormat) = StoredOrFirstFormat(kXmFormat, d.format);
     if (chart) {
         const CString type = Value(kXmUnitType);
         if (type == StatUtf8("标识")) {
@@ -216,13 +190,7 @@ int CInputForm::ApplyExtMultiStatEdits(CUnitField** slot, CFormList* texts)
     d.tableName = kind == kStatStatistic ? GetValue(kXmTable) : CString();
     d.fieldName = kind == kStatStatistic ? GetValue(kXmContent) : CString();
     d.formula = kind == kStatCalculated ? GetValue(kXmFormula) : CString();
-    d.flag4 = GetValue(kXmChart) == LastChoice(kXmChart) ? 1 : 0;
-    const CStringList* chartTypes = ValueCell(kXmChartType).pChoices;
-    const int chartType = ChoicePosition(chartTypes, GetValue(kXmChartType));
-    if (chartType >= 0)
-        d.length = chartType;
-    else if (!IsOutsideChoices(chartTypes, d.length))
-        d.length = int(chartTypes->GetCount());
+    ApplyChartRows(kXmChart, kXmChartType, d);
     d.textC = GetValue(kXmVarText);
     d.fieldKind = OwnTypeIndex(GetValue(kXmVarType));
     d.format = GetValue(kXmFormat);

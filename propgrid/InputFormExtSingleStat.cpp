@@ -13,6 +13,7 @@
 #include "units/UnitField.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -119,7 +120,9 @@ FieldDefinition* CInputForm::BeginExtStatApply(CUnitField** slot, int typeRow, i
     FieldDefinition& d = (*slot)->Definition();
     // A type followed by a union description is none of the types: the kind stays.
     d.columnContentKind = StatKindOfWholeText(GetValue(typeRow), d.columnContentKind);
-    d.fieldNumber = std::atoi(GetValue(numberRow).GetString());
+    // Stored without bounds, but a number too long for an int is held at its end.
+    const long long typed = std::strtoll(GetValue(numberRow).GetString(), nullptr, 10);
+    d.fieldNumber = int(std::clamp<long long>(typed, INT_MIN, INT_MAX));
     return &d;
 }
 
@@ -142,15 +145,10 @@ void CInputForm::ResetExtSingleStatRows(int number)
 void CInputForm::ShowExtSingleStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
                                              int previousSubkind, BOOL chart, BOOL force, CFormList* texts)
 {
-    const BOOL switched = m_nObjectKind != kObjectStatUnit || (previousSubkind & 0xFF00) != kExtSingleKind ||
-                          m_pCells != RowTable(kTableExtSingleStatRows)->Cells();
-    if (switched)
-        SwitchRowSet(kObjectStatUnit, RowTable(kTableExtSingleStatRows), m_nSubkind);
-    else if (form == m_pForm && number == m_nUnit && !force)
+    BOOL switched = FALSE;
+    const BOOL sameFamily = (previousSubkind & 0xFF00) == kExtSingleKind;
+    if (!EnterUnitRowSet(kObjectStatUnit, kTableExtSingleStatRows, sameFamily, form, number, force, &switched))
         return;
-    m_pForm = form;
-    m_nUnit = number;
-    m_bModified = FALSE;
     const CFormList* list = ItemTexts(texts);
     auto text = [list](FormText t) { return list ? list->DocumentText(t) : CString(); };
     Value(kXsKind) = FirstChoice(kXsKind);
@@ -167,17 +165,7 @@ void CInputForm::ShowExtSingleStatProperties(CUnitField** slot, BOOL unitEmpty, 
     BOOL label = FALSE;
     if (field) {
         const int kind = field->Definition().columnContentKind;
-        int shown = 0;
-        if (!chart)
-            shown = SetStatTypeChoices(types, kXsPlainTypes, kind, -1);
-        else if (aboveChart)
-            shown = SetStatTypeChoices(types, kXsAboveChartTypes, kind, 0);
-        else if (kind == kStatLabel)
-            shown = SetStatTypeChoices(types, {{"标识", kStatLabel}}, kind, 0);
-        else if (kind == kStatChartCell)
-            shown = SetStatTypeChoices(types, {{"统计图", kStatChartCell}}, kind, 0);
-        else
-            shown = SetStatTypeChoices(types, kXsChartTypes, kind, 0);
+        const int shown = SetBoundStatTypeChoices(types, kind, chart, aboveChart, kXsPlainTypes, kXsAboveChartTypes, kXsChartTypes);
         SetRowEnabled(kXsNumber, !chart);
         Value(kXsUnitType) = ChoiceAt(types, shown) + (field->IsInUnion() ? field->GetUnionText() : CString());
         label = kind == kStatLabel;
@@ -193,10 +181,7 @@ void CInputForm::ShowExtSingleStatProperties(CUnitField** slot, BOOL unitEmpty, 
     }
     if (label) {
         ResetUnitRows(number);
-        if (m_nRows > kExtLabelRows || switched)
-            CutToRows(kExtLabelRows);
-        else
-            Invalidate(FALSE);
+        ShowLabelRows(kExtLabelRows, switched);
         return;
     }
     m_nRows = m_nSetRows;
@@ -226,11 +211,7 @@ void CInputForm::ShowExtSingleStatProperties(CUnitField** slot, BOOL unitEmpty, 
         disableEmpty(kXsContent);
         disableEmpty(kXsFormula);
     }
-    m_pEditor->SetText(&Value(m_nCurRow));
-    Invalidate(switched);
-    UpdateScrollBar(FALSE);
-    if (switched)
-        UpdateWindow();
+    FinishUnitRows(switched);
 }
 
 void CInputForm::ShowExtSingleStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart)
@@ -240,10 +221,7 @@ void CInputForm::ShowExtSingleStatBinding(const CUnitField& field, BOOL chart, B
     Value(kXsNumber) = XsDecimal(d.fieldNumber);
     Value(kXsContent) = d.textA;
     Value(kXsFormula) = d.formula;
-    Value(kXsChart) = ChoiceAt(ValueCell(kXsChart).pChoices, d.flag4 ? 1 : 0);
-    // A stored chart type outside the list shows an empty row and is kept.
-    Value(kXsChartType) = d.flag4 ? ChoiceAt(ValueCell(kXsChartType).pChoices, d.length) : CString();
-    SetRowEnabled(kXsChartType, d.flag4 != 0);
+    ShowChartRows(kXsChart, kXsChartType, d);
     const int formatCell = kXsFormat * 2 + 1;
     if (kind == kStatField || kind == kStatStatistic) {
         FillFormatChoices(formatCell, d.fieldKind, TRUE, FALSE);
@@ -255,8 +233,7 @@ void CInputForm::ShowExtSingleStatBinding(const CUnitField& field, BOOL chart, B
         ValueCell(kXsFormat).pChoices->RemoveAll();
         SetRowEnabled(kXsFormat, FALSE);
     }
-    const CStringList* formats = ValueCell(kXsFormat).pChoices;
-    Value(kXsFormat) = !d.format.IsEmpty() ? d.format : (formats->IsEmpty() ? CString() : formats->GetHead());
+    Value(kXsFormat) = StoredOrFirstFormat(kXsFormat, d.format);
     const BOOL knownType = d.fieldKind >= 0 && d.fieldKind < kStatTypeCount && d.fieldKind < m_typeNames.GetSize();
     Value(kXsFieldType) = kind == kStatField && knownType ? m_typeNames[d.fieldKind] : CString();
     SetRowEnabled(kXsFieldType, kind == kStatField);
@@ -303,13 +280,7 @@ int CInputForm::ApplyExtSingleStatEdits(CUnitField** slot, CFormList* texts)
     const BOOL hasContent = kind == kStatStatistic || kind == kStatField;
     d.textA = hasContent ? GetValue(kXsContent) : CString();
     d.formula = kind == kStatCalculated ? GetValue(kXsFormula) : CString();
-    d.flag4 = GetValue(kXsChart) == LastChoice(kXsChart) ? 1 : 0;
-    const CStringList* chartTypes = ValueCell(kXsChartType).pChoices;
-    const int chartType = ChoicePosition(chartTypes, GetValue(kXsChartType));
-    if (chartType >= 0)
-        d.length = chartType;
-    else if (!IsOutsideChoices(chartTypes, d.length))
-        d.length = int(chartTypes->GetCount());
+    ApplyChartRows(kXsChart, kXsChartType, d);
     d.format = GetValue(kXsFormat);
     d.fieldKind = hasContent ? std::max(OwnTypeIndex(GetValue(kXsFieldType)), 0) : -1;
     FinishExtStatApply(d, kXsUnitTip);

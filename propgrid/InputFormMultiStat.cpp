@@ -79,17 +79,12 @@ void CInputForm::ResetMultiStatRows(int number)
 void CInputForm::ShowMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
                                          int previousSubkind, BOOL chart, BOOL force, CFormList* texts)
 {
-    const BOOL switched = m_nObjectKind != kObjectStatUnit || (previousSubkind & 0xFF00) != kMultiStatKind ||
-                          m_pCells != RowTable(kTableMultiStatRows)->Cells();
-    if (switched)
-        SwitchRowSet(kObjectStatUnit, RowTable(kTableMultiStatRows), m_nSubkind);
-    else if (form == m_pForm && number == m_nUnit && !force)
+    BOOL switched = FALSE;
+    const BOOL sameFamily = (previousSubkind & 0xFF00) == kMultiStatKind;
+    if (!EnterUnitRowSet(kObjectStatUnit, kTableMultiStatRows, sameFamily, form, number, force, &switched))
         return;
     for (int row : {kMsTable, kMsContent})
         ValueCell(row).pChoices->RemoveAll();
-    m_pForm = form;
-    m_nUnit = number;
-    m_bModified = FALSE;
     Value(kMsKind) = ChoiceAt(ValueCell(kMsKind).pChoices, 1);
     const CFormList* list = ItemTexts(texts);
     Value(kMsItemTip) = list ? list->DocumentText(FormText::ItemTip) : CString();
@@ -98,17 +93,7 @@ void CInputForm::ShowMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int 
     const BOOL aboveChart = chart && IsStatNodeAboveChart(form, number);
     if (field) {
         const int kind = field->Definition().columnContentKind;
-        int shown = 0;
-        if (!chart)
-            shown = SetStatTypeChoices(types, kMsPlainTypes, kind, -1);
-        else if (aboveChart)
-            shown = SetStatTypeChoices(types, kMsAboveChartTypes, kind, 0);
-        else if (kind == kStatLabel)
-            shown = SetStatTypeChoices(types, {{"标识", kStatLabel}}, kind, 0);
-        else if (kind == kStatChartCell)
-            shown = SetStatTypeChoices(types, {{"统计图", kStatChartCell}}, kind, 0);
-        else
-            shown = SetStatTypeChoices(types, kMsChartStatTypes, kind, 0);
+        const int shown = SetBoundStatTypeChoices(types, kind, chart, aboveChart, kMsPlainTypes, kMsAboveChartTypes, kMsChartStatTypes);
         SetRowEnabled(kMsNumber, !chart);
         Value(kMsUnitType) = ChoiceAt(types, shown);
         if (kind == kStatLabel) {
@@ -145,11 +130,7 @@ void CInputForm::ShowMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int 
         Value(kMsFormat) = DefaultFormatOfRow(kMsFormat);
     }
     EnableMultiStatRowsByType();
-    m_pEditor->SetText(&Value(m_nCurRow));
-    Invalidate(switched);
-    UpdateScrollBar(FALSE);
-    if (switched)
-        UpdateWindow();
+    FinishUnitRows(switched);
 }
 
 void CInputForm::ShowMultiStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart)
@@ -161,10 +142,7 @@ void CInputForm::ShowMultiStatBinding(const CUnitField& field, BOOL chart, BOOL 
     Value(kMsFunction) = d.textA;
     Value(kMsCondition) = d.textB;
     Value(kMsFormula) = d.formula;
-    Value(kMsChart) = ChoiceAt(ValueCell(kMsChart).pChoices, d.flag4 ? 1 : 0);
-    // A stored chart type outside the list shows an empty row and is kept.
-    Value(kMsChartType) = d.flag4 ? ChoiceAt(ValueCell(kMsChartType).pChoices, d.length) : CString();
-    SetRowEnabled(kMsChartType, d.flag4 != 0);
+    ShowChartRows(kMsChart, kMsChartType, d);
     const int kind = d.columnContentKind;
     const BOOL knownType = d.fieldKind >= 0 && d.fieldKind < kStatTypeCount && d.fieldKind < m_typeNames.GetSize();
     if (kind == kStatVariable) {
@@ -188,8 +166,7 @@ void CInputForm::ShowMultiStatBinding(const CUnitField& field, BOOL chart, BOOL 
         ValueCell(kMsFormat).pChoices->RemoveAll();
         SetRowEnabled(kMsFormat, FALSE);
     }
-    const CStringList* formats = ValueCell(kMsFormat).pChoices;
-    Value(kMsFormat) = !d.format.IsEmpty() ? d.format : (formats->IsEmpty() ? CString() : formats->GetHead());
+    Value(kMsFormat) = StoredOrFirstFormat(kMsFormat, d.format);
     if (chart) {
         const CString type = Value(kMsUnitType);
         if (type == StatUtf8("标识")) {
@@ -259,14 +236,7 @@ int CInputForm::ApplyMultiStatEdits(CUnitField** slot, CFormList* texts)
     d.tableName = IsMsQueryKind(kind) ? GetValue(kMsTable) : CString();
     d.fieldName = IsMsQueryKind(kind) ? GetValue(kMsContent) : CString();
     d.formula = kind == kStatCalculated ? GetValue(kMsFormula) : CString();
-    d.flag4 = GetValue(kMsChart) == LastChoice(kMsChart) ? 1 : 0;
-    // A stored chart type outside the list showed an empty row and is kept.
-    const CStringList* chartTypes = ValueCell(kMsChartType).pChoices;
-    const int chartType = ChoicePosition(chartTypes, GetValue(kMsChartType));
-    if (chartType >= 0)
-        d.length = chartType;
-    else if (!IsOutsideChoices(chartTypes, d.length))
-        d.length = int(chartTypes->GetCount());
+    ApplyChartRows(kMsChart, kMsChartType, d);
     d.textC = GetValue(kMsInputList);
     d.fieldKind = OwnTypeIndex(GetValue(kMsVarType));
     d.format = GetValue(kMsFormat);

@@ -81,16 +81,10 @@ void CInputForm::ResetSourceFieldRows(int number)
 void CInputForm::ShowSourceFieldProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
                                            int previousSubkind, BOOL force, CFormList* texts)
 {
-    const int subkind = m_nSubkind;
-    const BOOL switched = m_nObjectKind != kObjectViewUnit || (previousSubkind & 0xFF00) != kSourceFieldsKind ||
-                          m_pCells != RowTable(kTableSourceFieldRows)->Cells();
-    if (switched)
-        SwitchRowSet(kObjectViewUnit, RowTable(kTableSourceFieldRows), subkind);
-    else if (form == m_pForm && number == m_nUnit && !force)
+    BOOL switched = FALSE;
+    const BOOL sameFamily = (previousSubkind & 0xFF00) == kSourceFieldsKind;
+    if (!EnterUnitRowSet(kObjectViewUnit, kTableSourceFieldRows, sameFamily, form, number, force, &switched))
         return;
-    m_pForm = form;
-    m_nUnit = number;
-    m_bModified = FALSE;
     const CFormList* list = ItemTexts(texts);
     auto text = [list](FormText t) { return list ? list->DocumentText(t) : CString(); };
     Value(kSfItemTip) = text(FormText::ItemTip);

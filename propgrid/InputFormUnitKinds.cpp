@@ -5,6 +5,9 @@
 
 #include "grid/FormDocument.h"
 #include "grid/TableForm.h"
+#include "propgrid/ChoiceListLookup.h"
+#include "propgrid/StatRowKinds.h"
+#include "units/UnitField.h"
 #include "platform/odbc/OdbcConnectString.h"
 #include "units/MaxLengthTextUnit.h"
 
@@ -221,4 +224,62 @@ int CInputForm::ApplyOtherUnitEdits(CUnitField** slot, CFormList* texts)
     case 0x2700: return ApplyExtClassifiedStatEdits(slot, texts);
     default: return 0;
     }
+}
+
+BOOL CInputForm::EnterUnitRowSet(int kind, int table, BOOL sameFamily, CTableForm* form, int number, BOOL force,
+                                 BOOL* switched)
+{
+    *switched = m_nObjectKind != kind || !sameFamily || m_pCells != RowTable(table)->Cells();
+    if (*switched)
+        SwitchRowSet(kind, RowTable(table), m_nSubkind);
+    else if (form == m_pForm && number == m_nUnit && !force)
+        return FALSE;
+    m_pForm = form;
+    m_nUnit = number;
+    m_bModified = FALSE;
+    return TRUE;
+}
+
+void CInputForm::FinishUnitRows(BOOL switched)
+{
+    m_pEditor->SetText(&Value(m_nCurRow));
+    Invalidate(switched);
+    UpdateScrollBar(FALSE);
+    if (switched)
+        UpdateWindow();
+}
+
+void CInputForm::ShowLabelRows(int count, BOOL switched)
+{
+    if (m_nRows > count || switched)
+        CutToRows(count);
+    else
+        Invalidate(FALSE);
+}
+
+CString CInputForm::StoredOrFirstFormat(int row, const CString& stored)
+{
+    const CStringList* formats = ValueCell(row).pChoices;
+    if (!stored.IsEmpty())
+        return stored;
+    return formats && !formats->IsEmpty() ? formats->GetHead() : CString();
+}
+
+void CInputForm::ShowChartRows(int chartRow, int typeRow, const FieldDefinition& d)
+{
+    Value(chartRow) = ChoiceAt(ValueCell(chartRow).pChoices, d.flag4 ? 1 : 0);
+    // A stored chart type outside the list shows an empty row and is kept.
+    Value(typeRow) = d.flag4 ? ChoiceAt(ValueCell(typeRow).pChoices, d.length) : CString();
+    SetRowEnabled(typeRow, d.flag4 != 0);
+}
+
+void CInputForm::ApplyChartRows(int chartRow, int typeRow, FieldDefinition& d)
+{
+    d.flag4 = GetValue(chartRow) == LastChoice(chartRow) ? 1 : 0;
+    const CStringList* chartTypes = ValueCell(typeRow).pChoices;
+    const int chartType = ChoicePosition(chartTypes, GetValue(typeRow));
+    if (chartType >= 0)
+        d.length = chartType;
+    else if (!IsOutsideChoices(chartTypes, d.length))
+        d.length = int(chartTypes->GetCount());
 }

@@ -82,6 +82,25 @@ inline int SetStatTypeChoices(CStringList* list, std::initializer_list<StatUnitT
     return found;
 }
 
+// The unit types a row offers for a bound unit: without a chart all of
+// `plain` (a kind not among them shows none); above a chart's area
+// `aboveChart`; in it the label or the chart alone, else `inChart`.
+inline int SetBoundStatTypeChoices(CStringList* list, int kind, BOOL chart, BOOL aboveChart,
+                                   std::initializer_list<StatUnitType> plain,
+                                   std::initializer_list<StatUnitType> aboveChartTypes,
+                                   std::initializer_list<StatUnitType> inChart)
+{
+    if (!chart)
+        return SetStatTypeChoices(list, plain, kind, -1);
+    if (aboveChart)
+        return SetStatTypeChoices(list, aboveChartTypes, kind, 0);
+    if (kind == kStatLabel)
+        return SetStatTypeChoices(list, {{"标识", kStatLabel}}, kind, 0);
+    if (kind == kStatChartCell)
+        return SetStatTypeChoices(list, {{"统计图", kStatChartCell}}, kind, 0);
+    return SetStatTypeChoices(list, inChart, kind, 0);
+}
+
 // A stored index that names no entry of the list (-1, none, is no such index).
 inline BOOL IsOutsideChoices(const CStringList* list, int index)
 {

@@ -2,6 +2,8 @@
 // binding and written back into it.
 #include "tests/propgrid/GridFixture.h"
 
+#include <climits>
+
 namespace {
 
 constexpr int kSourceFields = 0x1300;
@@ -60,4 +62,25 @@ TEST(PageBandRows, AStoredItemKindOutsideTheListShowsEmptyAndIsKept)
     f.Pick(kPbItemKind, "总页码");
     EXPECT_EQ(f.grid.ApplyEdits(&band.slot, FALSE), 1);
     EXPECT_EQ(band.d().length, 2);
+}
+
+TEST(ExternalStatRows, UnitNumbersAreStoredWithoutBoundsAndALongOneIsHeldAtTheEnd)
+{
+    const struct {
+        const char* typed;
+        int stored;
+    } cases[] = {{"20000", 20000}, {"99999999999999999999", INT_MAX}};
+    for (const auto& c : cases) {
+        GridFixture f;
+        BoundUnit unit;
+        unit.d().columnContentKind = 0x2000;
+        f.grid.ShowOtherUnitProperties(kObjectStatUnit, 0x2600, 1, nullptr, TRUE, &unit.slot);
+        f.Click(kXmNumber);
+        f.grid.SendMessage(WM_KEYDOWN, VK_END, 0);
+        f.grid.SendMessage(WM_KEYDOWN, VK_BACK, 0);
+        f.Type(c.typed);
+        EXPECT_EQ(f.Value(kXmNumber), c.typed);
+        EXPECT_EQ(f.grid.ApplyEdits(&unit.slot, FALSE), 1);
+        EXPECT_EQ(unit.d().fieldNumber, c.stored) << c.typed;
+    }
 }
