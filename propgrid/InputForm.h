@@ -20,6 +20,7 @@
 #include "units/SpinButton.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class CFormList;
@@ -28,6 +29,7 @@ class CTableForm;
 class CUnitField;
 class CZarnDoc;
 struct FieldDefinition;
+struct StatUnitType;
 
 // What the rows describe.
 enum InputObjectKind : int {
@@ -396,6 +398,11 @@ private:
     // The chart flag and type rows from the binding, and back into it.
     void ShowChartRows(int chartRow, int typeRow, const FieldDefinition& d);
     void ApplyChartRows(int chartRow, int typeRow, FieldDefinition& d);
+    // The unit type row of a bound statistics unit and whether its number
+    // can be changed; TRUE for a label, which becomes the current row's unit.
+    BOOL ShowBoundStatType(const CUnitField& field, int typeRow, int numberRow, BOOL chart, BOOL aboveChart,
+                           std::initializer_list<StatUnitType> plain, std::initializer_list<StatUnitType> aboveChartTypes,
+                           std::initializer_list<StatUnitType> inChart);
     // Cuts the shown rows to the first `count`.
     void CutToRows(int count);
     // A row whose value is a connect string.

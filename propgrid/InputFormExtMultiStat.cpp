@@ -61,15 +61,7 @@ void CInputForm::ShowExtMultiStatProperties(CUnitField** slot, BOOL unitEmpty, i
     const BOOL aboveChart = chart && IsStatNodeAboveChart(form, number);
     BOOL label = FALSE;
     if (field) {
-        const int kind = field->Definition().columnContentKind;
-        const int shown = SetBoundStatTypeChoices(types, kind, chart, aboveChart, kXmPlainTypes, kXmAboveChartTypes, kXmChartTypes);
-        SetRowEnabled(kXmNumber, !chart);
-        Value(kXmUnitType) = ChoiceAt(types, shown) + (field->IsInUnion() ? field->GetUnionText() : CString());
-        label = kind == kStatLabel;
-        if (label) {
-            m_nCurRow = 0;
-            SetRowEnabled(kXmUnitType, !chart || types->GetCount() > 1);
-        }
+        label = ShowBoundStatType(*field, kXmUnitType, kXmNumber, chart, aboveChart, kXmPlainTypes, kXmAboveChartTypes, kXmChartTypes);
     } else {
         SetRowEnabled(kXmNumber, TRUE);
         SetRowEnabled(kXmUnitType, TRUE);

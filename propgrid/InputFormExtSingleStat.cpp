@@ -164,15 +164,7 @@ void CInputForm::ShowExtSingleStatProperties(CUnitField** slot, BOOL unitEmpty, 
     const BOOL aboveChart = chart && IsStatNodeAboveChart(form, number);
     BOOL label = FALSE;
     if (field) {
-        const int kind = field->Definition().columnContentKind;
-        const int shown = SetBoundStatTypeChoices(types, kind, chart, aboveChart, kXsPlainTypes, kXsAboveChartTypes, kXsChartTypes);
-        SetRowEnabled(kXsNumber, !chart);
-        Value(kXsUnitType) = ChoiceAt(types, shown) + (field->IsInUnion() ? field->GetUnionText() : CString());
-        label = kind == kStatLabel;
-        if (label) {
-            m_nCurRow = 0;
-            SetRowEnabled(kXsUnitType, !chart || types->GetCount() > 1);
-        }
+        label = ShowBoundStatType(*field, kXsUnitType, kXsNumber, chart, aboveChart, kXsPlainTypes, kXsAboveChartTypes, kXsChartTypes);
     } else {
         SetRowEnabled(kXsNumber, TRUE);
         SetStatTypeChoices(types, chart ? kXsAboveChartTypes : kXsPlainTypes, kStatLabel, 0);

@@ -92,18 +92,10 @@ void CInputForm::ShowMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int 
     CStringList* types = ValueCell(kMsUnitType).pChoices;
     const BOOL aboveChart = chart && IsStatNodeAboveChart(form, number);
     if (field) {
-        const int kind = field->Definition().columnContentKind;
-        const int shown = SetBoundStatTypeChoices(types, kind, chart, aboveChart, kMsPlainTypes, kMsAboveChartTypes, kMsChartStatTypes);
-        SetRowEnabled(kMsNumber, !chart);
-        Value(kMsUnitType) = ChoiceAt(types, shown);
-        if (kind == kStatLabel) {
-            m_nCurRow = 0;
+        if (ShowBoundStatType(*field, kMsUnitType, kMsNumber, chart, aboveChart, kMsPlainTypes, kMsAboveChartTypes,
+                              kMsChartStatTypes)) {
             ResetUnitRows(number);
-            SetRowEnabled(kMsUnitType, !chart || types->GetCount() > 1);
-            if (m_nRows > kMsLabelRows || switched)
-                CutToRows(kMsLabelRows);
-            else
-                Invalidate(FALSE);
+            ShowLabelRows(kMsLabelRows, switched);
             return;
         }
         m_nRows = m_nSetRows;
@@ -115,10 +107,7 @@ void CInputForm::ShowMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int 
         if (!unitEmpty) {
             Value(kMsUnitType) = FirstChoice(kMsUnitType);
             ResetUnitRows(number);
-            if (m_nRows > kMsLabelRows || switched)
-                CutToRows(kMsLabelRows);
-            else
-                Invalidate(FALSE);
+            ShowLabelRows(kMsLabelRows, switched);
             return;
         }
         Value(kMsUnitType) = ChoiceAt(types, 1);

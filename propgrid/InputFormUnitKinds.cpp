@@ -283,3 +283,20 @@ void CInputForm::ApplyChartRows(int chartRow, int typeRow, FieldDefinition& d)
     else if (!IsOutsideChoices(chartTypes, d.length))
         d.length = int(chartTypes->GetCount());
 }
+
+BOOL CInputForm::ShowBoundStatType(const CUnitField& field, int typeRow, int numberRow, BOOL chart, BOOL aboveChart,
+                                   std::initializer_list<StatUnitType> plain,
+                                   std::initializer_list<StatUnitType> aboveChartTypes,
+                                   std::initializer_list<StatUnitType> inChart)
+{
+    const int kind = field.Definition().columnContentKind;
+    CStringList* types = ValueCell(typeRow).pChoices;
+    const int shown = SetBoundStatTypeChoices(types, kind, chart, aboveChart, plain, aboveChartTypes, inChart);
+    SetRowEnabled(numberRow, !chart);
+    Value(typeRow) = ChoiceAt(types, shown) + (field.IsInUnion() ? field.GetUnionText() : CString());
+    if (kind != kStatLabel)
+        return FALSE;
+    m_nCurRow = 0;
+    SetRowEnabled(typeRow, !chart || types->GetCount() > 1);
+    return TRUE;
+}
