@@ -24,13 +24,6 @@ constexpr int kHeaderPart = kStatHeaderPart;
 constexpr int kOverallPart = kStatOverallPart;
 constexpr int kClassPart = kStatClassPart;
 
-CString CsDecimal(int n)
-{
-    CString s;
-    s.Format("%d", n);
-    return s;
-}
-
 } // namespace
 
 void CInputForm::BuildClassifiedStatRows(InputRowTable& t)
@@ -59,7 +52,7 @@ int CInputForm::ShownStatPart(CFormList* texts) const
 
 void CInputForm::ResetClassifiedStatRows(int number)
 {
-    Value(kCsNumber) = CsDecimal(number);
+    Value(kCsNumber) = StatDecimal(number);
     Value(kCsContent).Empty();
     Value(kCsFormula).Empty();
     FillFormatChoices(kCsFormat * 2 + 1, kStatTypeDouble, TRUE, TRUE);
@@ -132,7 +125,7 @@ void CInputForm::ShowClassifiedStatBinding(const CUnitField& field, int part)
 {
     const FieldDefinition& d = field.Definition();
     const int kind = d.columnContentKind;
-    Value(kCsNumber) = CsDecimal(d.fieldNumber);
+    Value(kCsNumber) = StatDecimal(d.fieldNumber);
     Value(kCsContent) = d.textA;
     Value(kCsFormula) = d.formula;
     const BOOL knownType = d.fieldKind >= 0 && d.fieldKind < kStatTypeCount && d.fieldKind < m_typeNames.GetSize();

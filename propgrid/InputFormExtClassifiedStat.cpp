@@ -19,18 +19,11 @@ namespace {
 constexpr int kExtClassifiedKind = 0x2700;
 constexpr int kXcLabelRows = 3;
 
-CString XcDecimal(int n)
-{
-    CString s;
-    s.Format("%d", n);
-    return s;
-}
-
 } // namespace
 
 void CInputForm::ResetExtClassifiedStatRows(int number)
 {
-    Value(kXcNumber) = XcDecimal(number);
+    Value(kXcNumber) = StatDecimal(number);
     for (int row : {kXcContent, kXcFormula, kXcFieldType, kXcUnitTip})
         Value(row).Empty();
     FillFormatChoices(kXcFormat * 2 + 1, kStatTypeDouble, TRUE, TRUE);
@@ -106,7 +99,7 @@ void CInputForm::ShowExtClassifiedBinding(const CUnitField& field)
 {
     const FieldDefinition& d = field.Definition();
     const int kind = d.columnContentKind;
-    Value(kXcNumber) = XcDecimal(d.fieldNumber);
+    Value(kXcNumber) = StatDecimal(d.fieldNumber);
     Value(kXcContent) = d.textA;
     Value(kXcFormula) = d.formula;
     const int formatCell = kXcFormat * 2 + 1;

@@ -26,18 +26,11 @@ const std::initializer_list<StatUnitType> kXmAboveChartTypes = {
     {"标识", kStatLabel}, {"条件变量", kStatVariable}, {"用户", kStatUser}, {"时间", kStatTime}};
 const std::initializer_list<StatUnitType> kXmChartTypes = {{"统计", kStatStatistic}, {"计算", kStatCalculated}};
 
-CString XmDecimal(int n)
-{
-    CString s;
-    s.Format("%d", n);
-    return s;
-}
-
 } // namespace
 
 void CInputForm::ResetExtMultiStatRows(int number)
 {
-    Value(kXmNumber) = XmDecimal(number);
+    Value(kXmNumber) = StatDecimal(number);
     for (int row : {kXmTable, kXmContent, kXmCondition, kXmFormula, kXmChartType, kXmUnitTip, kXmConnect, kXmVarType,
                     kXmVarText})
         Value(row).Empty();
@@ -91,7 +84,7 @@ void CInputForm::ShowExtMultiStatBinding(const CUnitField& field, BOOL chart, BO
 {
     const FieldDefinition& d = field.Definition();
     const int kind = d.columnContentKind;
-    Value(kXmNumber) = XmDecimal(d.fieldNumber);
+    Value(kXmNumber) = StatDecimal(d.fieldNumber);
     Value(kXmTable) = d.tableName;
     Value(kXmContent) = d.fieldName;
     Value(kXmConnect) = d.textA;

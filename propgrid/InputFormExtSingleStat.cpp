@@ -29,13 +29,6 @@ const std::initializer_list<StatUnitType> kXsAboveChartTypes = {
     {"标识", kStatLabel}, {"字段", kStatField}, {"统计", kStatStatistic}, {"用户", kStatUser}, {"时间", kStatTime}};
 const std::initializer_list<StatUnitType> kXsChartTypes = {{"统计", kStatStatistic}, {"计算", kStatCalculated}};
 
-CString XsDecimal(int n)
-{
-    CString s;
-    s.Format("%d", n);
-    return s;
-}
-
 } // namespace
 
 void CInputForm::BuildExtStatRows()
@@ -135,7 +128,7 @@ void CInputForm::FinishExtStatApply(FieldDefinition& d, int unitTipRow)
 
 void CInputForm::ResetExtSingleStatRows(int number)
 {
-    Value(kXsNumber) = XsDecimal(number);
+    Value(kXsNumber) = StatDecimal(number);
     for (int row : {kXsContent, kXsFormula, kXsChartType, kXsFieldType, kXsUnitTip})
         Value(row).Empty();
     Value(kXsChart) = FirstChoice(kXsChart);
@@ -210,7 +203,7 @@ void CInputForm::ShowExtSingleStatBinding(const CUnitField& field, BOOL chart, B
 {
     const FieldDefinition& d = field.Definition();
     const int kind = d.columnContentKind;
-    Value(kXsNumber) = XsDecimal(d.fieldNumber);
+    Value(kXsNumber) = StatDecimal(d.fieldNumber);
     Value(kXsContent) = d.textA;
     Value(kXsFormula) = d.formula;
     ShowChartRows(kXsChart, kXsChartType, d);

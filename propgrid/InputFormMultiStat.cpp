@@ -32,13 +32,6 @@ const std::initializer_list<StatUnitType> kMsChartStatTypes = {
     {"统计(基于单一数据表)", kStatSingleTable}, {"统计(基于多个数据表)", kStatManyTables}, {"计算", kStatCalculated}};
 const std::initializer_list<StatUnitType> kMsNewChartTypes = {{"标识", kStatLabel}, {"条件变量", kStatVariable}};
 
-CString MsDecimal(int n)
-{
-    CString s;
-    s.Format("%d", n);
-    return s;
-}
-
 // The statistic kinds that run a query of their own.
 BOOL IsMsQueryKind(int kind) { return kind == kStatSingleTable || kind == kStatManyTables; }
 
@@ -67,7 +60,7 @@ void CInputForm::BuildMultiStatRows(InputRowTable& t)
 
 void CInputForm::ResetMultiStatRows(int number)
 {
-    Value(kMsNumber) = MsDecimal(number);
+    Value(kMsNumber) = StatDecimal(number);
     for (int row : {kMsTable, kMsContent, kMsFunction, kMsCondition, kMsFormula, kMsChartType, kMsUnitTip, kMsVarType,
                     kMsInputList})
         Value(row).Empty();
@@ -125,7 +118,7 @@ void CInputForm::ShowMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int 
 void CInputForm::ShowMultiStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart)
 {
     const FieldDefinition& d = field.Definition();
-    Value(kMsNumber) = MsDecimal(d.fieldNumber);
+    Value(kMsNumber) = StatDecimal(d.fieldNumber);
     Value(kMsTable) = d.tableName;
     Value(kMsContent) = d.fieldName;
     Value(kMsFunction) = d.textA;

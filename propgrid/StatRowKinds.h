@@ -44,6 +44,13 @@ constexpr StatUnitType kStatUnitTypes[] = {
 
 inline CString StatUtf8(const char* s) { return CString::FromUtf8(s); }
 
+inline CString StatDecimal(int n)
+{
+    CString s;
+    s.Format("%d", n);
+    return s;
+}
+
 // The unit type text without its union description.
 inline CString StatTypeWithoutUnion(const CString& text)
 {
