@@ -317,9 +317,9 @@ int CInputForm::DrawCell(CDC* dc, int row, int column, BOOL usePainter)
     CMaxLengthTextUnit* unit = usePainter ? m_pPainter.get() : m_pEditor.get();
     const CRect rc = GetCellRect(row, column);
     // The painter draws a connect string with its password masked.
-    const CString shown = column == 1 && usePainter ? GetShownText(row) : CString();
-    const int result =
-        unit->SetText(column == 1 && usePainter && IsConnectStringRow(row) ? &shown : m_pCells[row * 2 + column].pText);
+    const BOOL masked = column == 1 && usePainter && IsConnectStringRow(row);
+    const CString shown = masked ? GetShownText(row) : CString();
+    const int result = unit->SetText(masked ? &shown : m_pCells[row * 2 + column].pText);
     unit->SetRect(rc, 0, 1);
     COLORREF back = kWhite;
     COLORREF text = kBlack;
