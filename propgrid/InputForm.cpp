@@ -311,9 +311,15 @@ void CInputForm::GetCellColours(int row, int column, COLORREF* back, COLORREF* t
 
 int CInputForm::DrawCell(CDC* dc, int row, int column, BOOL usePainter)
 {
+    // Without the focus the connect string's row is not being edited.
+    if (!m_bFocused && column == 1 && IsConnectStringRow(row))
+        usePainter = TRUE;
     CMaxLengthTextUnit* unit = usePainter ? m_pPainter.get() : m_pEditor.get();
     const CRect rc = GetCellRect(row, column);
-    const int result = unit->SetText(m_pCells[row * 2 + column].pText);
+    // The painter draws a connect string with its password masked.
+    const BOOL masked = column == 1 && usePainter && IsConnectStringRow(row);
+    const CString shown = masked ? GetShownText(row) : CString();
+    const int result = unit->SetText(masked ? &shown : m_pCells[row * 2 + column].pText);
     unit->SetRect(rc, 0, 1);
     COLORREF back = kWhite;
     COLORREF text = kBlack;

@@ -20,6 +20,7 @@
 #include "units/SpinButton.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class CFormList;
@@ -27,6 +28,8 @@ class CMaxLengthTextUnit;
 class CTableForm;
 class CUnitField;
 class CZarnDoc;
+struct FieldDefinition;
+struct StatUnitType;
 
 // What the rows describe.
 enum InputObjectKind : int {
@@ -71,6 +74,36 @@ enum EventGridRow : int { kEvType = 0, kEvSubtype, kEvUnitType, kEvNumber, kEvTa
 enum SingleStatGridRow : int { kSsKind = 0, kSsUnitType, kSsNumber, kSsTable, kSsContent, kSsCondition, kSsGrouping,
                                kSsOrder, kSsFormula, kSsChart, kSsChartType, kSsFieldType, kSsFormat, kSsPrintOutput,
                                kSsCustomCondition, kSsUnitTip, kSsItemTip, kSsRowCount };
+
+// The rows of a unit of a view over source fields (kind word 0x1300).
+enum SourceFieldGridRow : int { kSfUnitType = 0, kSfNumber, kSfTable, kSfField, kSfFieldType, kSfLength, kSfFormat,
+                                kSfPlaceholder, kSfFormula, kSfConnect, kSfFilter, kSfAutoUser, kSfEditMode,
+                                kSfListEdit, kSfUnitTip, kSfItemTip, kSfRowCount };
+
+// The rows of a unit of a page header or footer.
+enum PageBandGridRow : int { kPbBand = 0, kPbItemKind, kPbFormat, kPbFirstPage, kPbRowCount };
+
+// The rows of a multi-query statistics unit.
+enum MultiStatGridRow : int { kMsKind = 0, kMsUnitType, kMsNumber, kMsTable, kMsContent, kMsFunction, kMsCondition,
+                              kMsFormula, kMsChart, kMsChartType, kMsInputList, kMsVarType, kMsFormat, kMsUnitTip,
+                              kMsItemTip, kMsRowCount };
+
+// The rows of a classified statistics unit.
+enum ClassifiedStatGridRow : int { kCsKind = 0, kCsUnitType, kCsNumber, kCsTable, kCsContent, kCsCondition,
+                                   kCsGrouping, kCsOrder, kCsFormula, kCsFieldType, kCsFormat, kCsConstraint,
+                                   kCsPrintOutput, kCsCustomCondition, kCsUnitTip, kCsItemTip, kCsRowCount };
+
+// The rows of the statistics over a connect string: single query, multi
+// query and classified.
+enum ExtSingleStatGridRow : int { kXsKind = 0, kXsConnect, kXsUnitType, kXsNumber, kXsTable, kXsContent,
+                                  kXsCondition, kXsGrouping, kXsOrder, kXsFormula, kXsChart, kXsChartType,
+                                  kXsFieldType, kXsFormat, kXsCustomCondition, kXsUnitTip, kXsItemTip, kXsRowCount };
+enum ExtMultiStatGridRow : int { kXmKind = 0, kXmConnect, kXmUnitType, kXmNumber, kXmTable, kXmContent, kXmCondition,
+                                 kXmFormula, kXmChart, kXmChartType, kXmVarText, kXmVarType, kXmFormat, kXmUnitTip,
+                                 kXmItemTip, kXmRowCount };
+enum ExtClassifiedStatGridRow : int { kXcKind = 0, kXcConnect, kXcUnitType, kXcNumber, kXcTable, kXcContent,
+                                      kXcCondition, kXcGrouping, kXcOrder, kXcFormula, kXcFieldType, kXcFormat,
+                                      kXcCustomCondition, kXcUnitTip, kXcItemTip, kXcRowCount };
 
 // The field rows of a table's unit.
 enum FieldRow : int {
@@ -221,9 +254,13 @@ public:
     void CommitFieldType(int fieldKind);
     CTableForm* GetShownForm() const { return m_pForm; }
     int GetShownUnit() const { return m_nUnit; }
-    // The least fillers of the units of views, statistics, events and page
-    // bands: their rows shown, read only, the binding left as it is.
-    void ShowOtherUnitProperties(int kind, int subkind, int unitIndex, CTableForm* form, BOOL force);
+    // Shows a unit of a view, statistics, event or page band item of the
+    // given object kind and item kind word through that kind's filler.
+    void ShowOtherUnitProperties(int kind, int subkind, int unitIndex, CTableForm* form, BOOL force,
+                                 CUnitField** slot = nullptr, CFormList* texts = nullptr);
+    // The text a row shows when it is not being edited: a connect string
+    // with its password masked, any other row as it holds it.
+    CString GetShownText(int row) const;
     // The row table of an object kind and subkind; -1 for none.
     static int RowTableOf(int kind, int subkind);
     // The [table].[field] entries of every project table the table text names
@@ -341,6 +378,107 @@ private:
     void ShowEventFieldDefinition(int lookup);
     void CommitEventKind(const CString& subtype, BOOL conditional);
     void CommitEventUnitType(const CString& chosen, BOOL conditional);
+    // Writes the rows of a unit of a view, statistics, event or page band
+    // item back through that kind's applier.
+    int ApplyOtherUnitEdits(CUnitField** slot, CFormList* texts);
+    // The statistics rows' typing, offers and picks, by subkind.
+    BOOL CanTypeInStatCell(int row, const InputCell& cell) const;
+    void OfferStatChoices(CPoint at, InputCell& cell, int cellIndex);
+    void CommitStatChoice(int cellIndex, const CString& picked, int index);
+    // Switches to a unit kind's row table unless it is shown with the same
+    // item family; FALSE when the same unit is shown again unforced.
+    BOOL EnterUnitRowSet(int kind, int table, BOOL sameFamily, CTableForm* form, int number, BOOL force,
+                         BOOL* switched);
+    // The editor takes the current row's text and the rows are drawn.
+    void FinishUnitRows(BOOL switched);
+    // A label's rows: the first `count` only.
+    void ShowLabelRows(int count, BOOL switched);
+    // A stored format, else the first entry of the row's list, else none.
+    CString StoredOrFirstFormat(int row, const CString& stored);
+    // The chart flag and type rows from the binding, and back into it.
+    void ShowChartRows(int chartRow, int typeRow, const FieldDefinition& d);
+    void ApplyChartRows(int chartRow, int typeRow, FieldDefinition& d);
+    // The unit type row of a bound statistics unit and whether its number
+    // can be changed; TRUE for a label, which becomes the current row's unit.
+    BOOL ShowBoundStatType(const CUnitField& field, int typeRow, int numberRow, BOOL chart, BOOL aboveChart,
+                           std::initializer_list<StatUnitType> plain, std::initializer_list<StatUnitType> aboveChartTypes,
+                           std::initializer_list<StatUnitType> inChart);
+    // Cuts the shown rows to the first `count`.
+    void CutToRows(int count);
+    // A row whose value is a connect string.
+    BOOL IsConnectStringRow(int row) const;
+    // Drops the cell's list when it holds at least one entry.
+    void OfferCellChoices(CPoint at, InputCell& cell);
+    // The texts of the shown item: the ones given, else the form's own.
+    CFormList* ItemTexts(CFormList* given) const;
+    // Source-field view rows.
+    void BuildSourceFieldRows(InputRowTable& table);
+    void ShowSourceFieldProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
+                                   int previousSubkind, BOOL force, CFormList* texts);
+    void ShowSourceFieldBinding(const CUnitField& field, int number, CTableForm* form);
+    int ApplySourceFieldEdits(CUnitField** slot, CFormList* texts);
+    void ResetSourceFieldRows(int number);
+    // Page band rows.
+    void BuildPageBandRows(InputRowTable& table);
+    void ShowPageBandProperties(CUnitField** slot, int number, CTableForm* form, BOOL force);
+    int ApplyPageBandEdits(CUnitField** slot);
+    void CommitPageBandChoice(int cellIndex, const CString& chosen);
+    // Multi-query statistics rows.
+    void BuildMultiStatRows(InputRowTable& table);
+    void ShowMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form, int previousSubkind,
+                                 BOOL chart, BOOL force, CFormList* texts);
+    void ShowMultiStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart);
+    void EnableMultiStatRowsByType();
+    int ApplyMultiStatEdits(CUnitField** slot, CFormList* texts);
+    void CommitMultiStatChoice(int cellIndex, const CString& chosen);
+    void CommitMultiStatUnitType(const CString& type);
+    void OfferMultiStatChoices(CPoint at, InputCell& cell, int cellIndex);
+    void ResetMultiStatRows(int number);
+    // Classified statistics rows.
+    void BuildClassifiedStatRows(InputRowTable& table);
+    void ShowClassifiedStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
+                                      int previousSubkind, BOOL force, CFormList* texts);
+    void ShowClassifiedStatBinding(const CUnitField& field, int part);
+    void ShowClassifiedPartRows(int part, CFormList* texts);
+    void EnableClassifiedStatRowsByType(int part);
+    int ApplyClassifiedStatEdits(CUnitField** slot, CFormList* texts);
+    void CommitClassifiedStatChoice(int cellIndex, const CString& chosen, int position);
+    void CommitClassifiedStatUnitType(const CString& type);
+    void OfferClassifiedStatChoices(CPoint at, InputCell& cell, int cellIndex);
+    void SetClassifiedStatSourceRows(BOOL blank, BOOL redraw);
+    void ResetClassifiedStatRows(int number);
+    // The part of the shown classified form: 0 header, 1 overall, 2 classified.
+    int ShownStatPart(CFormList* texts) const;
+    // External statistics rows.
+    void BuildExtStatRows();
+    void ShowExtSingleStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
+                                     int previousSubkind, BOOL chart, BOOL force, CFormList* texts);
+    void ShowExtSingleStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart);
+    int ApplyExtSingleStatEdits(CUnitField** slot, CFormList* texts);
+    void CommitExtSingleStatChoice(int cellIndex, const CString& chosen, int position);
+    void OfferExtSingleStatChoices(CPoint at, InputCell& cell, int cellIndex);
+    void ResetExtSingleStatRows(int number);
+    void ShowExtMultiStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
+                                    int previousSubkind, BOOL chart, BOOL force, CFormList* texts);
+    void ShowExtMultiStatBinding(const CUnitField& field, BOOL chart, BOOL aboveChart);
+    void EnableExtMultiStatRowsByType();
+    int ApplyExtMultiStatEdits(CUnitField** slot, CFormList* texts);
+    void CommitExtMultiStatChoice(int cellIndex, const CString& chosen);
+    void OfferExtMultiStatChoices(CPoint at, InputCell& cell, int cellIndex);
+    void ResetExtMultiStatRows(int number);
+    void ShowExtClassifiedStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,
+                                         int previousSubkind, BOOL force, CFormList* texts);
+    void ShowExtClassifiedBinding(const CUnitField& field);
+    int ApplyExtClassifiedStatEdits(CUnitField** slot, CFormList* texts);
+    void CommitExtClassifiedStatChoice(int cellIndex, const CString& chosen, int position);
+    void OfferExtClassifiedStatChoices(CPoint at, InputCell& cell, int cellIndex);
+    void ResetExtClassifiedStatRows(int number);
+    // The shared steps of the external appliers: the binding made, its unit
+    // type and number taken; null when nothing was modified.
+    FieldDefinition* BeginExtStatApply(CUnitField** slot, int typeRow, int numberRow);
+    void FinishExtStatApply(FieldDefinition& d, int unitTipRow);
+    // The format list of an external set's format row for a unit type.
+    void MakeExtFormatList(int formatRow, const CString& type, int fieldTypeRow, BOOL redraw, BOOL withDefault);
     // Single-query statistics rows.
     void BuildSingleStatRows(InputRowTable& table);
     void ShowSingleStatProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form,

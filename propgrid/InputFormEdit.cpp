@@ -3,6 +3,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Clipboard.h"
+#include "propgrid/StatRowKinds.h"
 
 #include <vector>
 #include "platform/ui/ClientDC.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kDefaultMaxLength = 2000;
 constexpr int kSourceFieldViewRows = 0x1300;
-constexpr int kSingleStatRows = 0x2100;
+constexpr int kMultiStatRows = 0x2200;
 
 struct RowLimit {
     int kind;
@@ -40,35 +41,45 @@ constexpr RowLimit kRowLimits[] = {
 };
 
 // The statistics rows' limits by subkind: the number row, then the two tips.
-struct StatLimit {
+struct StatLimitRows {
     int subkind;
+    int numberRow;
     int tipRow;
 };
-constexpr StatLimit kStatLimits[] = {{0x2100, 15}, {0x2200, 13}, {0x2300, 14}};
-constexpr int kStatNumberRow = 2;
+constexpr StatLimitRows kStatLimits[] = {{0x2100, 2, 15}, {0x2200, 2, 13}, {0x2300, 2, 14}};
 constexpr int kStatNumberBytes = 4;
 constexpr int kTipBytes = 200;
+constexpr int kSourceFieldNumberBytes = 5;
 
 } // namespace
 
 BOOL CInputForm::IsPlaceholderRow() const
 {
+    const BOOL sourceFields = (m_nSubkind & 0xFF00) == kSourceFieldViewRows;
     return (m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowPlaceholder) ||
-           (m_nObjectKind == kObjectEventUnit && m_nCurRow == kEvPlaceholder) || (m_nObjectKind == kObjectViewUnit && m_nCurRow == 17);
+           (m_nObjectKind == kObjectEventUnit && m_nCurRow == kEvPlaceholder) ||
+           (m_nObjectKind == kObjectViewUnit && m_nCurRow == (sourceFields ? kSfPlaceholder : kViewPlaceholder));
 }
 
 int CInputForm::GetMaxTextLength() const
 {
     if (!m_bActive)
         return kDefaultMaxLength;
+    if (m_nObjectKind == kObjectViewUnit && (m_nSubkind & 0xFF00) == kSourceFieldViewRows) {
+        if (m_nCurRow == kSfNumber)
+            return kSourceFieldNumberBytes;
+        if (m_nCurRow == kSfPlaceholder)
+            return 1;
+        return m_nCurRow == kSfUnitTip || m_nCurRow == kSfItemTip ? kTipBytes : kDefaultMaxLength;
+    }
     for (const RowLimit& limit : kRowLimits) {
         if (limit.kind == m_nObjectKind && limit.row == m_nCurRow)
             return limit.bytes;
     }
     if (m_nObjectKind == kObjectStatUnit)
-        for (const StatLimit& limit : kStatLimits)
+        for (const StatLimitRows& limit : kStatLimits)
             if ((m_nSubkind & 0xFF00) == limit.subkind) {
-                if (m_nCurRow == kStatNumberRow)
+                if (m_nCurRow == limit.numberRow)
                     return kStatNumberBytes;
                 if (m_nCurRow == limit.tipRow || m_nCurRow == limit.tipRow + 1)
                     return kTipBytes;
@@ -95,6 +106,9 @@ BOOL CInputForm::CanTypeInCell(int cellIndex)
     case kObjectQuery:
         return row == 2;
     case kObjectViewUnit:
+        if ((m_nSubkind & 0xFF00) == kSourceFieldViewRows)
+            return row == kSfFormat && (cell.nFormatKind == kFormatText || cell.nFormatKind == kFormatBoolean ||
+                                        cell.nFormatKind == kFormatDocument);
         if (row == kViewFormat)
             return cell.nFormatKind == kFormatText || cell.nFormatKind == kFormatBoolean;
         return row == kViewPlaceholder || row == kViewImportTable;
@@ -104,10 +118,8 @@ BOOL CInputForm::CanTypeInCell(int cellIndex)
         if (row == kEvFormat)
             return cell.nFormatKind == kFormatText || cell.nFormatKind == kFormatBoolean;
         return row == kEvPlaceholder;
-    case kObjectStatUnit: {
-        // A statistic is typed as an expression; a field is picked from its list.
-        return (m_nSubkind & 0xFF00) == kSingleStatRows && row == kSsContent && cell.pChoices->IsEmpty();
-    }
+    case kObjectStatUnit:
+        return CanTypeInStatCell(row, cell);
     default:
         return FALSE;
     }
@@ -154,7 +166,9 @@ void CInputForm::OfferChoices()
 {
     const int cellIndex = m_nCurRow * 2 + 1;
     InputCell& cell = m_pCells[cellIndex];
-    if (!cell.pChoices)
+    // The multi-query rows make their table and field lists when offered.
+    const BOOL multiQuery = m_nObjectKind == kObjectStatUnit && (m_nSubkind & 0xFF00) == kMultiStatRows;
+    if (!cell.pChoices && !multiQuery)
         return;
     const CRect rc = GetCellRect(m_nCurRow, 1);
     const CPoint at(rc.right, rc.top);
@@ -180,10 +194,15 @@ void CInputForm::OfferChoices()
     case kObjectViewUnit:
         if ((m_nSubkind & 0xFF00) != kSourceFieldViewRows)
             OfferViewChoices(at, cell, cellIndex);
+        else
+            OfferCellChoices(at, cell);
         break;
     case kObjectStatUnit:
-        if ((m_nSubkind & 0xFF00) == kSingleStatRows)
-            OfferSingleStatChoices(at, cell, cellIndex);
+        OfferStatChoices(at, cell, cellIndex);
+        break;
+    case kObjectPageHeader:
+    case kObjectPageFooter:
+        OfferCellChoices(at, cell);
         break;
     case kObjectEventUnit:
         OfferEventChoices(at, cell, cellIndex);
@@ -244,8 +263,11 @@ void CInputForm::PickChoice(int index)
             CommitViewChoice(cellIndex, picked, before);
         break;
     case kObjectStatUnit:
-        if ((m_nSubkind & 0xFF00) == kSingleStatRows)
-            CommitSingleStatChoice(cellIndex, picked, index);
+        CommitStatChoice(cellIndex, picked, index);
+        break;
+    case kObjectPageHeader:
+    case kObjectPageFooter:
+        CommitPageBandChoice(cellIndex, picked);
         break;
     case kObjectEventUnit:
         CommitEventChoice(cellIndex, picked);
@@ -343,3 +365,46 @@ void CInputForm::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bActive && 
 void CInputForm::OnUpdateEditCut(CCmdUI* pCmdUI) { pCmdUI->Enable(CanCut()); }
 
 void CInputForm::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(CanPaste()); }
+
+BOOL CInputForm::CanTypeInStatCell(int row, const InputCell& cell) const
+{
+    switch (m_nSubkind & 0xFF00) {
+    case 0x2100:
+        // A statistic is typed as an expression; a field is picked from its list.
+        return row == kSsContent && cell.pChoices->IsEmpty();
+    case 0x2300:
+        return row == kCsContent && cell.pChoices->IsEmpty();
+    case kMultiStatRows:
+        // Many tables and their content are typed: their lists stay empty.
+        return (row == kMsTable || row == kMsContent) && cell.pChoices->IsEmpty() &&
+               StatKindOfWholeText(GetValue(kMsUnitType), 0) == kStatManyTables;
+    default:
+        return FALSE;
+    }
+}
+
+void CInputForm::OfferStatChoices(CPoint at, InputCell& cell, int cellIndex)
+{
+    switch (m_nSubkind & 0xFF00) {
+    case 0x2100: OfferSingleStatChoices(at, cell, cellIndex); break;
+    case kMultiStatRows: OfferMultiStatChoices(at, cell, cellIndex); break;
+    case 0x2300: OfferClassifiedStatChoices(at, cell, cellIndex); break;
+    case 0x2500: OfferExtSingleStatChoices(at, cell, cellIndex); break;
+    case 0x2600: OfferExtMultiStatChoices(at, cell, cellIndex); break;
+    case 0x2700: OfferExtClassifiedStatChoices(at, cell, cellIndex); break;
+    default: break;
+    }
+}
+
+void CInputForm::CommitStatChoice(int cellIndex, const CString& picked, int index)
+{
+    switch (m_nSubkind & 0xFF00) {
+    case 0x2100: CommitSingleStatChoice(cellIndex, picked, index); break;
+    case kMultiStatRows: CommitMultiStatChoice(cellIndex, picked); break;
+    case 0x2300: CommitClassifiedStatChoice(cellIndex, picked, index); break;
+    case 0x2500: CommitExtSingleStatChoice(cellIndex, picked, index); break;
+    case 0x2600: CommitExtMultiStatChoice(cellIndex, picked); break;
+    case 0x2700: CommitExtClassifiedStatChoice(cellIndex, picked, index); break;
+    default: break;
+    }
+}

@@ -16,7 +16,6 @@ constexpr UINT kIllegalNameCharsId = 616;
 constexpr UINT kAutoIncrementBit = 0x10;
 constexpr int kMaxUnitNumber = 10000;
 constexpr int kSourceFieldViewKind = 0x1300;
-constexpr int kSingleQueryStatKind = 0x2100;
 constexpr int kMaxTextLength = 255;
 constexpr int kDefaultTextLength = 50;
 constexpr int kFieldKindCount = 16;
@@ -134,8 +133,20 @@ void CInputForm::ShowUnitProperties(CUnitField** slot, BOOL unitEmpty, int unitI
 
 void CInputForm::ResetUnitRows(int number)
 {
-    if (m_nObjectKind == kObjectStatUnit && (m_nSubkind & 0xFF00) == kSingleQueryStatKind) {
-        ResetSingleStatRows(number);
+    if (m_nObjectKind == kObjectStatUnit) {
+        switch (m_nSubkind & 0xFF00) {
+        case 0x2100: ResetSingleStatRows(number); break;
+        case 0x2200: ResetMultiStatRows(number); break;
+        case 0x2300: ResetClassifiedStatRows(number); break;
+        case 0x2500: ResetExtSingleStatRows(number); break;
+        case 0x2600: ResetExtMultiStatRows(number); break;
+        case 0x2700: ResetExtClassifiedStatRows(number); break;
+        default: break;
+        }
+        return;
+    }
+    if (m_nObjectKind == kObjectViewUnit && (m_nSubkind & 0xFF00) == kSourceFieldViewKind) {
+        ResetSourceFieldRows(number);
         return;
     }
     if (m_nObjectKind != kObjectTableUnit)
@@ -166,19 +177,8 @@ int CInputForm::ApplyEdits(CUnitField** slot, BOOL force, CFormList* texts)
 {
     if (!force && !m_bModified)
         return 0;
-    // The other forms' rows are shown read only: their bindings stay as they are.
-    if (m_nObjectKind == kObjectPageHeader || m_nObjectKind == kObjectPageFooter)
-        return 0;
-    if (m_nObjectKind == kObjectViewUnit && (m_nSubkind & 0xFF00) != kSourceFieldViewKind)
-        return slot ? ApplyViewEdits(slot, texts) : 0;
-    if (m_nObjectKind == kObjectStatUnit && (m_nSubkind & 0xFF00) == kSingleQueryStatKind)
-        return slot ? ApplySingleStatEdits(slot, texts) : 0;
-    if (m_nObjectKind == kObjectEventUnit)
-        return slot ? ApplyEventEdits(slot, texts) : 0;
-    if (m_nObjectKind == kObjectViewUnit || m_nObjectKind == kObjectStatUnit)
-        return 1;
     if (m_nObjectKind != kObjectTableUnit)
-        return 0;
+        return slot ? ApplyOtherUnitEdits(slot, texts) : 0;
     if (!slot)
         return 0;
     if (!*slot)

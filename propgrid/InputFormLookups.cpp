@@ -65,7 +65,8 @@ BOOL CInputForm::SetUnitTextRow(const CString& text)
     m_bModified = TRUE;
     int row = -1;
     if (m_nObjectKind == kObjectViewUnit) {
-        row = 15;
+        // The source-field rows keep their formula higher up; their row 15 is the view's tip.
+        row = (m_nSubkind & 0xFF00) == 0x1300 ? int(kSfFormula) : int(kViewFormula);
     } else if (m_nObjectKind == kObjectStatUnit) {
         switch (m_nSubkind & 0xFF00) {
         case 0x2100:

@@ -63,6 +63,11 @@ void CInputForm::BuildRowTables()
         BuildViewRows(*m_rowTables[kTableViewRows]);
         BuildSingleStatRows(*m_rowTables[kTableSingleStatRows]);
         BuildEventRows(*m_rowTables[kTableEventRows]);
+        BuildSourceFieldRows(*m_rowTables[kTableSourceFieldRows]);
+        BuildPageBandRows(*m_rowTables[kTablePageBandRows]);
+        BuildMultiStatRows(*m_rowTables[kTableMultiStatRows]);
+        BuildClassifiedStatRows(*m_rowTables[kTableClassifiedStatRows]);
+        BuildExtStatRows();
         BuildListItemRows();
         m_nCurRow = 0;
         m_nCurCol = 1;

@@ -11,6 +11,7 @@
 #include "grid/TableForm.h"
 #include "propgrid/ChoiceListLookup.h"
 #include "propgrid/FormatLists.h"
+#include "propgrid/StatRowKinds.h"
 #include "units/MaxLengthTextUnit.h"
 #include "units/UnitField.h"
 
@@ -19,36 +20,8 @@
 
 namespace {
 
-constexpr int kStatLabel = 0x1000;
-constexpr int kStatStatistic = 0x2000;
-constexpr int kStatCalculated = 0x3000;
-constexpr int kStatChartCell = 0x4000;
-constexpr int kStatField = 0x5000;
-constexpr int kStatUser = 0x8000;
-constexpr int kStatTime = 0x9000;
-constexpr int kStatIndependent = 0xA000;
-constexpr int kStatSourceKind = 2;
-constexpr int kStatChartFormKind = 18;
 constexpr int kSingleStatKind = 0x2100;
-constexpr int kStatTypeText = 0;
-constexpr int kStatTypeDouble = 5;
-constexpr int kStatTypeDate = 7;
-constexpr int kStatTypeCount = 15;
 constexpr int kSubStructTexts = 4;
-constexpr char kUnionPrefix[] = "(联合 : ";
-
-struct StatUnitType {
-    const char* text;
-    int kind;
-};
-
-// Every statistics unit type and the content kind it stands for.
-constexpr StatUnitType kStatUnitTypes[] = {
-    {"标识", kStatLabel},        {"统计", kStatStatistic},      {"统计(基于单一数据表)", 0x2100},
-    {"统计(基于多个数据表)", 0x2200}, {"计算", kStatCalculated}, {"统计图", kStatChartCell},
-    {"字段", kStatField},        {"条件变量", 0x6000},          {"序号", 0x7000},
-    {"用户", kStatUser},         {"时间", kStatTime},           {"独立统计", kStatIndependent},
-};
 
 constexpr const char* kPlainUnitTypes[] = {"标识", "统计", "计算", "字段", "独立统计", "用户", "时间"};
 constexpr int kPlainKinds[] = {kStatLabel, kStatStatistic, kStatCalculated, kStatField, kStatIndependent, kStatUser,
@@ -80,34 +53,6 @@ int KindPosition(const int (&kinds)[N], int kind, int otherwise)
         if (kinds[i] == kind)
             return int(i);
     return otherwise;
-}
-
-// The unit type text without its union description.
-CString StatTypeWithoutUnion(const CString& text)
-{
-    const int at = text.Find(SsUtf8(kUnionPrefix));
-    return at > 0 ? text.Left(at) : text;
-}
-
-// The content kind of a unit type text; `otherwise` for a text not in the table.
-int StatKindOfText(const CString& text, int otherwise)
-{
-    const CString type = StatTypeWithoutUnion(text);
-    for (const StatUnitType& t : kStatUnitTypes)
-        if (type == SsUtf8(t.text))
-            return t.kind;
-    return otherwise;
-}
-
-// A stored index that names no entry of the list (-1, none, is no such index).
-BOOL IsOutsideChoices(const CStringList* list, int index)
-{
-    return index < -1 || index >= int(list->GetCount());
-}
-
-const CStatChartForm* ChartFormOf(const CTableForm* form)
-{
-    return form && form->GetKind() == kStatChartFormKind ? dynamic_cast<const CStatChartForm*>(form) : nullptr;
 }
 
 } // namespace

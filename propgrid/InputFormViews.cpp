@@ -154,14 +154,7 @@ BOOL CInputForm::TakeBoundedNumber(int row, int* number)
 void CInputForm::CutToTwoRows()
 {
     constexpr int kLabelRows = 2;
-    m_nRows = kLabelRows;
-    m_nTopRow = 0;
-    if (m_nCurRow >= kLabelRows)
-        m_nCurRow = kLabelRows - 1;
-    m_pEditor->SetText(&Value(m_nCurRow));
-    Invalidate(TRUE);
-    UpdateWindow();
-    UpdateScrollBar(FALSE);
+    CutToRows(kLabelRows);
 }
 
 void CInputForm::ShowEveryRow()

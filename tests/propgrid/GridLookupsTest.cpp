@@ -92,24 +92,60 @@ TEST(GridHelpLine, WithoutAStatusBarNothingIsShownAndNothingFails)
     app.m_pMainWnd = nullptr;
 }
 
-TEST(GridOtherUnits, OtherFormsShowTheirRowsReadOnlyAndKeepTheirBindings)
+TEST(GridOtherUnits, AMultiQueryUnitOfManyTablesTakesThemTypedAndWritesItsBinding)
 {
     GridFixture f;
-    f.grid.ShowOtherUnitProperties(kObjectStatUnit, 0x2210, 6, nullptr, TRUE);
+    auto* bound = new CUnitField(1, TRUE);
+    bound->Definition().columnContentKind = 0x2200;
+    bound->Definition().fieldNumber = 6;
+    CUnitField* slot = bound;
+    f.grid.ShowOtherUnitProperties(kObjectStatUnit, 0x2200, 6, nullptr, TRUE, &slot);
     EXPECT_EQ(f.grid.GetRowsShown(), 15);
-    EXPECT_EQ(f.Value(2), "6");
+    EXPECT_EQ(f.Value(kMsUnitType), "统计(基于多个数据表)");
+    EXPECT_EQ(f.Value(kMsNumber), "6");
     BeepCounter beeps;
-    f.Click(4);
-    f.Type("x");
-    EXPECT_EQ(beeps.beeps, 1);
+    f.Click(kMsTable);
+    f.Hover(kMsTable);
+    EXPECT_TRUE(f.grid.Cells()[kMsTable * 2 + 1].pChoices->IsEmpty()) << "many tables offer no list";
+    f.Type("订单,订单明细");
+    EXPECT_EQ(beeps.beeps, 0);
+    EXPECT_EQ(f.Value(kMsTable), "订单,订单明细");
+    f.Pick(kMsFunction, "累计 Sum");
     f.grid.SetUnitTextRow(G("[1]+[2]"));
-    EXPECT_EQ(f.Value(7), "[1]+[2]") << "the multi-query statistics keep their formula in 计算公式";
-    CUnitField* none = nullptr;
-    EXPECT_EQ(f.grid.ApplyEdits(&none, TRUE), 1);
-    EXPECT_EQ(none, nullptr) << "no binding is made for rows not written back";
+    EXPECT_EQ(f.Value(kMsFormula), "[1]+[2]") << "the multi-query statistics keep their formula in 计算公式";
+    EXPECT_EQ(f.grid.ApplyEdits(&slot, TRUE), 1);
+    ASSERT_EQ(slot, bound);
+    EXPECT_EQ(Utf8(bound->Definition().tableName), "订单,订单明细");
+    EXPECT_EQ(Utf8(bound->Definition().textA), "累计 Sum");
+    EXPECT_EQ(bound->Definition().statisticsVariant, 0x2200);
+    EXPECT_EQ(bound->Definition().sourceKind, 2);
+    delete bound;
     f.ShowNewField();
     EXPECT_TRUE(f.grid.SetUnitTextRow(G("[1]")));
     EXPECT_EQ(f.Value(kRowFieldName), "F7") << "a table's unit has no formula row";
+}
+
+TEST(GridOtherUnits, AConnectStringShowsItsPasswordOnlyWhileItsRowIsEdited)
+{
+    GridFixture f;
+    auto* bound = new CUnitField(1, TRUE);
+    bound->Definition().columnContentKind = 0x2000;
+    bound->Definition().textA = G("DSN=销售;UID=a;PWD=abc");
+    CUnitField* slot = bound;
+    f.grid.ShowOtherUnitProperties(kObjectStatUnit, 0x2600, 2, nullptr, TRUE, &slot);
+    ASSERT_EQ(f.Value(kXmConnect), "DSN=销售;UID=a;PWD=abc");
+    const std::string shown = Utf8(f.grid.GetShownText(kXmConnect));
+    EXPECT_EQ(shown.find("abc"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("DSN=销售"), std::string::npos) << shown;
+    f.Click(kXmConnect);
+    EXPECT_EQ(Utf8(f.grid.GetShownText(kXmConnect)), "DSN=销售;UID=a;PWD=abc") << "being edited";
+    f.Click(kXmTable);
+    f.Type("T");
+    EXPECT_EQ(Utf8(f.grid.GetShownText(kXmConnect)).find("abc"), std::string::npos);
+    // Stored as it is, whatever the row shows.
+    EXPECT_EQ(f.grid.ApplyEdits(&slot, TRUE), 1);
+    EXPECT_EQ(Utf8(bound->Definition().textA), "DSN=销售;UID=a;PWD=abc");
+    delete bound;
 }
 
 TEST(GridLookups, FieldDefinitionsOfATable)
