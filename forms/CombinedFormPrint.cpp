@@ -35,6 +35,8 @@ int CCombinedForm::GetPrintedRecordPitch() const
 int CCombinedForm::PrintedFormEdge(int slot, int bottom) const
 {
     const int forms = GetTemplateFormCount();
+    if (forms <= 0 || slot < 0)
+        return 0;
     const int form = slot % forms;
     int y = (slot / forms) * GetPrintedRecordPitch();
     for (int i = 0; i < form; ++i)

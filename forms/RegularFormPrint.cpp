@@ -1,7 +1,9 @@
 // Printing the records of a record form: the records the job's range names,
 // read one by one from the record set into a scratch row, page after page;
 // the title row on top of each page or above every record; the job's row
-// spacing after each record. Screen lengths reach the printer through points.
+// spacing after each record. A form without records prints its rows. In
+// fill-in printing each column's choice says whether its cells print.
+// Screen lengths reach the printer through points.
 #include "forms/RegularForm.h"
 
 #include "db/ProjectDatabase.h"
