@@ -6,7 +6,6 @@
 #include "forms/LookupRule.h"
 #include "forms/RecordHintSettings.h"
 #include "forms/RegularForm.h"
-#include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/OleDateTime.h"
@@ -631,29 +630,18 @@ TEST_F(BoundFormTest, APrintJobsRecordsFitUpToTheLargerHalfOfTheBottomLine)
         {2 * row + keep + 29, 30, 1, 0},
     };
     for (const Case& c : cases) {
-        const RECT page{0, 0, 400, c.pageHeight};
-        FormPrintState state;
-        state.yOffset = c.above;
-        form->ComputePrintLayout(&page, &state, 1);
+        const FormPrintState state = LayOutOnPage(form, c.pageHeight, c.above);
         EXPECT_EQ(state.rowCount, c.rows) << c.pageHeight << " above " << c.above;
         EXPECT_EQ(state.finishedVertically, c.finished) << c.pageHeight << " above " << c.above;
         EXPECT_EQ(state.pageFull, 1) << "each case fills its page";
     }
-    const RECT page{0, 0, 400, 2 * row + keep - 1};
-    FormPrintState next;
-    next.continued = 1;
-    next.yOffset = -100;
-    next.firstRow = 1;
-    form->ComputePrintLayout(&page, &next, 1);
+    const FormPrintState next = LayOutOnPage(form, 2 * row + keep - 1, -100, 1);
     EXPECT_EQ(next.yOffset, 0);
     EXPECT_EQ(next.rowCount, 1);
     EXPECT_EQ(next.finishedVertically, 1);
 
     settings.nRange = 1;
     form->OnPrintNotify(1, nullptr, &info);
-    const RECT tall{0, 0, 400, 1000};
-    FormPrintState one;
-    form->ComputePrintLayout(&tall, &one, 1);
-    EXPECT_EQ(one.rowCount, 1) << "the current record only";
+    EXPECT_EQ(LayOutOnPage(form, 1000, 0).rowCount, 1) << "the current record only";
     form->EndPrinting(&info);
 }
