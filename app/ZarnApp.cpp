@@ -27,6 +27,7 @@
 #include "forms/FormClasses.h"
 #include "forms/HoverTipWnd.h"
 #include "forms/ProgramTips.h"
+#include "forms/PrintIntegrityOption.h"
 #include "forms/RegularForm.h"
 #include "forms/TipWnd.h"
 #include "grid/TableForm.h"
@@ -154,6 +155,10 @@ BOOL CZarnApp::InitInstance()
     SetUnitPrintOptionsSource([] {
         const CZarnApp* app = CZarnApp::Get();
         return app ? UnitPrintOptions{app->m_bPrintUnitBk, 0} : UnitPrintOptions{};
+    });
+    SetPrintIntegritySource([] {
+        const CZarnApp* app = CZarnApp::Get();
+        return app ? app->m_bPrintIntegrity : 0;
     });
     SetPrintDialogHost(this);
     LoadAppearanceFile();

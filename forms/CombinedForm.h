@@ -169,6 +169,9 @@ public:
                   int* height, int dataOnly) override;
     // The height of one printed record with its spacing, in screen pixels.
     int GetPrintedRecordPitch() const;
+    // Where template form slot % forms of record slot / forms begins (or
+    // ends) below the first record's top, printer pixels.
+    int PrintedFormEdge(int slot, int bottom) const;
     virtual void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state)
     {
         (void)dc, (void)block, (void)page, (void)state;
@@ -187,8 +190,8 @@ private:
     void CollectPlainFormColumns(CTableForm* form, int index);
     void AddRegularFormColumn(CTableForm* form);
     void LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool);
-    void PrintRecord(CDC* dc, const RECT* clip, const FormPrintContext& context, int row, int yOffset, int xOffset,
-                     int dataOnly);
+    void PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y, int xOffset,
+                           int dataOnly);
     int RowTopOf(int row) const;
     CPoint FormPlaceInRow(int form, int rowTop) const;
     void ShowCombinedCellStatus() const;

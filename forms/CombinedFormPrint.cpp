@@ -1,8 +1,17 @@
-// Printing the combined form: whole records on a page, each record its
-// template's plain forms printed with the record's cells in the columns'
+// Printing the combined form: the records go down the pages template form
+// by template form. A form that does not fit the rest of a page is split
+// there, or, with the PrintIntegrity option, moved whole to the next page.
+// Each record's plain forms print with the record's cells in the columns'
 // drawing units.
+//
+// A page's state: firstRow the first template form printed (record ×
+// form count + form), rowCount those that end on the page, further[0] the
+// first one's top, further[1] how many print (a split one included). On
+// leaving the layout yOffset is where the next page goes on: the form list
+// gives the next page yOffset − page height.
 #include "forms/CombinedForm.h"
 
+#include "forms/PrintIntegrityOption.h"
 #include "grid/FormList.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
@@ -11,10 +20,30 @@
 
 #include <algorithm>
 
+namespace {
+
+enum PrintedPage { kFirstTop = 0, kPrintedForms = 1 };
+
+} // namespace
+
 int CCombinedForm::GetPrintedRecordPitch() const
 {
     // In tab mode a printed record still holds every template form.
     return m_bTabMode ? m_nSavedRowHeight : m_nRowHeight;
+}
+
+int CCombinedForm::PrintedFormEdge(int slot, int bottom) const
+{
+    const int forms = GetTemplateFormCount();
+    if (forms <= 0 || slot < 0)
+        return 0;
+    const int form = slot % forms;
+    int y = (slot / forms) * GetPrintedRecordPitch();
+    for (int i = 0; i < form; ++i)
+        y += int(m_aFormHeights[i]) + int(m_aFormGaps[i + 1]);
+    if (bottom)
+        y += int(m_aFormHeights[form]);
+    return ScreenToPrinterY(GetDocument(), y);
 }
 
 int CCombinedForm::ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck)
@@ -25,74 +54,106 @@ int CCombinedForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
         state->allColumnsPrinted = 1;
     if (!verticalCheck)
         return -1;
-    if (state->continued)
-        state->yOffset = 0;
-    else
+    const int pageHeight = pageRect.Height();
+    const int forms = GetTemplateFormCount();
+    const int slots = forms > 0 ? m_nVisibleRows * forms : 0;
+    if (!state->continued)
         state->firstRow = 0;
-    const int pitch = ScreenToPrinterY(doc, GetPrintedRecordPitch());
-    const int spacing = ScreenToPrinterY(doc, m_nSpacing);
-    const int remaining = std::max(0, m_nVisibleRows - state->firstRow);
-    const int room = pageRect.Height() - state->yOffset;
-    int fit = pitch > 0 ? std::max(0, (room + spacing) / pitch) : remaining;
-    // A record taller than a page is cut at the page's end rather than lost.
-    if (fit == 0 && state->yOffset <= 0)
-        fit = 1;
-    const int rows = std::min(fit, remaining);
-    state->rowCount = rows;
-    state->finishedVertically = fit >= remaining;
-    const int used = rows > 0 ? rows * pitch - spacing : 0;
-    state->pageFull = !state->finishedVertically || state->yOffset + used >= pageRect.Height();
-    state->heightUsed = state->yOffset + used + state->gapHandling;
-    state->further[0] = state->further[1] = state->further[2] = 0;
+    state->further[0] = state->yOffset;
+    state->further[1] = state->further[2] = 0;
+    state->pageFull = state->finishedVertically = 0;
+    const int integrity = GetPrintIntegrity();
+    const int first = state->firstRow;
+    // A form's place on this page.
+    auto top = [&](int slot) { return state->further[kFirstTop] + PrintedFormEdge(slot, 0) - PrintedFormEdge(first, 0); };
+    auto bottom = [&](int slot) { return state->further[kFirstTop] + PrintedFormEdge(slot, 1) - PrintedFormEdge(first, 0); };
+    int slot = first;
+    for (; slot < slots; ++slot) {
+        const int y = top(slot), end = bottom(slot);
+        if (end <= pageHeight) {
+            if (end == pageHeight) {
+                ++slot;
+                break;
+            }
+            continue;
+        }
+        const int height = end - y;
+        const bool plain = !IsRegularTemplateKind(int(m_aFormKinds[slot % forms]));
+        // Moved whole: only when it was not already at the page's top and
+        // fits a page of its own.
+        if (plain && integrity && y > 0 && height <= pageHeight) {
+            state->rowCount = slot - first;
+            state->further[kPrintedForms] = slot - first;
+            state->pageFull = 1;
+            state->yOffset = pageHeight;
+            state->heightUsed = pageHeight;
+            return -1;
+        }
+        // Split: this page prints its upper part, the next goes on inside it.
+        state->rowCount = slot - first;
+        state->further[kPrintedForms] = slot - first + 1;
+        state->pageFull = 1;
+        state->yOffset = y;
+        state->heightUsed = pageHeight;
+        return -1;
+    }
+    state->rowCount = slot - first;
+    state->further[kPrintedForms] = slot - first;
+    state->finishedVertically = slot >= slots;
+    const int used = slot > first ? bottom(slot - 1) : state->further[kFirstTop];
+    state->pageFull = !state->finishedVertically || used >= pageHeight;
+    // The next page starts with the next form at its top.
+    state->yOffset = state->finishedVertically ? state->further[kFirstTop] : pageHeight;
+    state->heightUsed = used + state->gapHandling;
     return -1;
 }
 
-void CCombinedForm::PrintRecord(CDC* dc, const RECT* clip, const FormPrintContext& context, int row, int yOffset,
-                                int xOffset, int dataOnly)
+void CCombinedForm::PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y,
+                                      int xOffset, int dataOnly)
 {
-    const CFormDocument* doc = GetDocument();
+    const int forms = GetTemplateFormCount();
+    const int row = slot / forms, index = slot % forms;
+    CTableForm* form = GetTemplateForm(index);
+    if (!form || IsRegularTemplateKind(int(m_aFormKinds[index])))
+        return;
     int first = 0;
-    int y = 0;
-    for (int i = 0; i < GetTemplateFormCount(); ++i) {
-        const int count = int(m_aFormColumnCounts[i]);
-        CTableForm* form = GetTemplateForm(i);
-        if (i > 0)
-            y += int(m_aFormGaps[i]);
-        if (form && !IsRegularTemplateKind(int(m_aFormKinds[i]))) {
-            for (int c = first; c < first + count; ++c)
-                if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
-                    unit->AttachContent(GetCellBlock(row, c), nullptr, dc, nullptr);
-            const DWORD packed = m_aFormOffsets[i];
-            FormPrintState formState;
-            formState.xOffset = xOffset + ScreenToPrinterX(doc, int(packed & 0xFFFF));
-            formState.yOffset = yOffset + ScreenToPrinterY(doc, y);
-            form->PrintForm(dc, clip, &context, &formState, nullptr, dataOnly);
-            for (int c = first; c < first + count; ++c)
-                if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
-                    unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
-        }
-        y += int(m_aFormHeights[i]);
-        first += count;
-    }
+    for (int i = 0; i < index; ++i)
+        first += int(m_aFormColumnCounts[i]);
+    const int count = int(m_aFormColumnCounts[index]);
+    for (int c = first; c < first + count; ++c)
+        if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
+            unit->AttachContent(GetCellBlock(row, c), nullptr, dc, nullptr);
+    const DWORD packed = m_aFormOffsets[index];
+    FormPrintState formState;
+    formState.xOffset = xOffset + ScreenToPrinterX(GetDocument(), int(packed & 0xFFFF));
+    formState.yOffset = y;
+    form->PrintForm(dc, clip, &context, &formState, nullptr, dataOnly);
+    for (int c = first; c < first + count; ++c)
+        if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
+            unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
 
 int CCombinedForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                              int* height, int dataOnly)
 {
-    const CFormDocument* doc = GetDocument();
     PrintSettings settings = context && context->settings ? *context->settings : PrintSettings{};
     // The template's bound units print the record's cells through their companions.
     settings.bPrintCompanions = 1;
     FormPrintContext own = context ? *context : FormPrintContext{};
     own.settings = &settings;
-    const int pitch = ScreenToPrinterY(doc, GetPrintedRecordPitch());
+    const int forms = GetTemplateFormCount();
+    const int first = state->firstRow;
+    const int count = state->further[kPrintedForms];
     int printed = 0;
     try {
-        for (int k = 0; k < state->rowCount; ++k) {
-            const int row = state->firstRow + k;
-            PrintRecord(dc, clip, own, row, state->yOffset + k * pitch, state->xOffset, dataOnly);
-            printed += pitch;
-            PrintExtra(dc, LocateRow(row), clip, const_cast<FormPrintState*>(state));
+        for (int k = 0; k < count && forms > 0; ++k) {
+            const int slot = first + k;
+            const int y = state->further[kFirstTop] + PrintedFormEdge(slot, 0) - PrintedFormEdge(first, 0);
+            PrintTemplateForm(dc, clip, own, slot, y, state->xOffset, dataOnly);
+            printed = y + PrintedFormEdge(slot, 1) - PrintedFormEdge(slot, 0) - state->further[kFirstTop];
+            // After a record's last form.
+            if (slot % forms == forms - 1 && k < state->rowCount)
+                PrintExtra(dc, LocateRow(slot / forms), clip, const_cast<FormPrintState*>(state));
         }
     } catch (...) {
         ShowFormPrintFailure();

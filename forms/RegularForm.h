@@ -36,6 +36,7 @@ class CDaoRecordset;
 class CLookupRule;
 class CZarnDoc;
 class CProjectDatabase;
+class CDaoDatabase;
 class CScrollBar;
 struct RecordHintSettings;
 class UndoRecordWriter;
@@ -1303,13 +1304,22 @@ protected:
     int FitRowsOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
     int PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                   int* height, int dataOnly);
+    // The records of the print job on the page, one row each, from the
+    // state's first record: the height in form pixels of those that fit, or -1.
+    int FitRecordsOnPage(const RECT* page, FormPrintState* state, int verticalCheck);
+    int PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                        int* height, int dataOnly);
+    CUnitArray* LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number);
     // The cells of one row block, lefts being the columns' edges on the page,
-    // top in printer pixels and the row's height in form pixels.
+    // top in printer pixels and the row's height in form pixels; withBindings
+    // lets the columns' bindings choose the cells of fill-in printing.
     void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight,
-                  POINT fix, int dataOnly);
+                  POINT fix, int dataOnly, int withBindings);
     void PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int column, const std::vector<int>& lefts, int top,
-                   int rowHeight, POINT fix, int dataOnly);
+                   int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly);
     std::vector<int> PrintedColumnEdges(int left) const;
+    void PrintRecordListLines(CDC* dc, const std::vector<int>& lefts, int top,
+                              const std::vector<std::pair<int, const CLineStyle*>>& bottoms);
     void PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, int top, int bottom);
     CTableForm* m_pTitleForm = nullptr;
     double m_dRowSpacingPt = 0;

@@ -1,7 +1,9 @@
 // Printing the records of a record form: the records the job's range names,
 // read one by one from the record set into a scratch row, page after page;
 // the title row on top of each page or above every record; the job's row
-// spacing after each record. Screen lengths reach the printer through points.
+// spacing after each record. A form without records prints its rows. In
+// fill-in printing each column's choice says whether its cells print.
+// Screen lengths reach the printer through points.
 #include "forms/RegularForm.h"
 
 #include "db/ProjectDatabase.h"
@@ -30,6 +32,8 @@ constexpr double kPointsPerTenthMm = 72.0 / 254.0;
 enum PrintNotify { kLayoutStart = 1 };
 enum Range { kRangeAll = 0, kRangeCurrent = 1, kRangeCurrentOn = 2, kRangeCurrentCount = 3 };
 enum Side { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3 };
+// A column's 套打输出 choice: 否, 是, 屏蔽占位.
+enum FillInMode { kFillInNotPrinted = 0, kFillInPrinted = 1, kFillInDisplayForm = 2 };
 
 int HalfUp(int w) { return w - w / 2; }
 
@@ -50,30 +54,37 @@ int PrinterToScreenY(const CFormDocument* doc, int pixels)
 
 } // namespace
 
-// Heights on the page, printer pixels.
+// One printed record in form pixels, the spacing after it in printer pixels.
 struct RecordPrintMetrics {
     int row = 0;
     int title = 0;
-    int top = 0;     // the title on top of the page
+    int top = 0;     // the title on top of the list
     int pitch = 0;   // one record with its title
     int keep = 0;    // the part of the bottom line below the last row
+    int spacing = 0;
 };
 
 static RecordPrintMetrics MeasureRecordPrint(const CRegularForm& form, const RecordPrintJob& job,
                                              const CTableForm* title)
 {
-    const CFormDocument* doc = form.GetDocument();
     RecordPrintMetrics m;
-    m.row = ScreenToPrinterY(doc, form.GetRecordRowHeight());
+    m.row = form.GetRecordRowHeight();
     if (title) {
         CRect rect;
         title->GetFormRect(rect);
-        m.title = ScreenToPrinterY(doc, rect.Height());
+        m.title = rect.Height();
     }
     m.top = job.titlesOnTop && !job.titlesEveryRow ? m.title : 0;
     m.pitch = m.row + (job.titlesEveryRow ? m.title : 0);
-    m.keep = ScreenToPrinterY(doc, HalfUp(form.GetBorderStyle(kBottom).drawnWidth));
+    m.keep = HalfUp(form.GetBorderStyle(kBottom).drawnWidth);
+    m.spacing = job.spacing;
     return m;
+}
+
+// The top of record i of a page below the list's top, printer pixels.
+static int RecordTop(const CFormDocument* doc, const RecordPrintMetrics& m, int i)
+{
+    return ScreenToPrinterY(doc, m.top + i * m.pitch) + i * m.spacing;
 }
 
 void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
@@ -154,29 +165,51 @@ int CRegularForm::ComputePrintLayout(const RECT* page, FormPrintState* state, in
 {
     if (!m_printJob.active || !m_pRecordset)
         return FitRowsOnPage(page, state, verticalCheck);
+    return FitRecordsOnPage(page, state, verticalCheck);
+}
+
+int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                            int* height, int dataOnly)
+{
+    if (!m_printJob.active || !m_pRecordset)
+        return PrintRows(dc, clip, context, state, height, dataOnly);
+    return PrintRecordRows(dc, clip, context, state, height, dataOnly);
+}
+
+// The records are counted by their place in the job's range, not by moving
+// the record set: pages are laid out once and printed in any order.
+int CRegularForm::FitRecordsOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
+{
     CTableForm::ComputePrintLayout(page, state, 0);
     if (!verticalCheck)
         return -1;
-    const RecordPrintMetrics m = MeasureRecordPrint(*this, m_printJob, GetPrintTitleForm());
+    const CFormDocument* doc = GetDocument();
     const int pageHeight = CRect(page).Height();
     if (state->continued)
         state->yOffset = 0;
     else
         state->firstRow = m_printJob.first;
+    const RecordPrintMetrics m = MeasureRecordPrint(*this, m_printJob, GetPrintTitleForm());
+    const int available = PrinterToScreenY(doc, pageHeight - state->yOffset);
+    state->pageFull = state->finishedVertically = 0;
+    state->further[0] = state->further[1] = state->further[2] = 0;
     const int remaining = std::max(0, m_printJob.end - state->firstRow);
-    // k records take k pitches and k - 1 spacings.
-    const int room = pageHeight - state->yOffset - m.top - m.keep;
-    const int fit = room < m.pitch ? 0 : (room + m_printJob.spacing) / (m.pitch + m_printJob.spacing);
-    if (remaining > 0 && m.top + m.pitch + m.keep > pageHeight)
+    // The height of n records in form pixels, the spacings between them included.
+    auto heightOf = [&](int n) {
+        return m.top + n * m.pitch + (n > 1 ? PrinterToScreenY(doc, (n - 1) * m.spacing) : 0);
+    };
+    if (remaining > 0 && heightOf(1) + m.keep > PrinterToScreenY(doc, pageHeight))
         AfxThrowUserException(); // a record taller than a page
-    const int rows = std::min(fit, remaining);
+    int rows = 0;
+    while (rows < remaining && heightOf(rows + 1) + m.keep <= available)
+        ++rows;
     state->rowCount = rows;
-    state->finishedVertically = fit >= remaining;
-    const int used = m.top + rows * m.pitch + std::max(0, rows - 1) * m_printJob.spacing + m.keep;
+    state->finishedVertically = rows >= remaining;
+    const int sum = rows > 0 ? heightOf(rows) + m.keep : 0;
+    const int used = rows > 0 ? RecordTop(doc, m, rows) - m.spacing + ScreenToPrinterY(doc, m.keep) : 0;
     state->pageFull = !state->finishedVertically || state->yOffset + used >= pageHeight;
     state->heightUsed = state->yOffset + used + state->gapHandling;
-    state->further[0] = state->further[1] = state->further[2] = 0;
-    return -1;
+    return sum;
 }
 
 namespace {
@@ -196,19 +229,23 @@ void PrintRecordLine(CDC* dc, const CFormDocument* doc, const CLineStyle& style,
 
 } // namespace
 
-int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
-                            int* height, int dataOnly)
+int CRegularForm::PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintContext* context,
+                                  const FormPrintState* state, int* height, int dataOnly)
 {
-    if (!m_printJob.active || !m_pRecordset)
-        return PrintRows(dc, clip, context, state, height, dataOnly);
+    if (height)
+        *height = 0;
+    const int rows = state->rowCount;
+    if (rows == 0)
+        return 1;
     const CFormDocument* doc = GetDocument();
     const PrintSettings* settings = context ? context->settings : nullptr;
     const POINT pageOrigin = context ? context->pageOrigin : POINT{0, 0};
     const CPoint origin(pageOrigin.x + state->xOffset, pageOrigin.y + state->yOffset);
     CTableForm* title = GetPrintTitleForm();
     const RecordPrintMetrics m = MeasureRecordPrint(*this, m_printJob, title);
-    const int rows = state->rowCount;
-    // Overlay printing moves the data by the preprinted form's corrections.
+    const int row = ScreenToPrinterY(doc, m.row);
+    const int titleHeight = ScreenToPrinterY(doc, m.title);
+    // Fill-in printing moves the data by the preprinted form's corrections.
     CPoint fix(0, 0);
     if (dataOnly && settings) {
         fix.x = TenthsMmToPrinter(doc, settings->nMarginFixX, true);
@@ -223,49 +260,48 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
         titleState.yOffset = y - pageOrigin.y;
         title->PrintForm(dc, clip, context, &titleState, nullptr, dataOnly);
     };
+    // Between records set apart or under their own titles each record has
+    // its own frame; else the lines run over the whole list.
+    const bool framePerRecord = m_printJob.titlesEveryRow || m.spacing > 0;
     const std::vector<int> lefts = PrintedColumnEdges(origin.x);
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(clip);
     COleVariant bookmark;
     const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
     int result = 1;
-    int y = origin.y;
     try {
         if (marked)
             bookmark = m_pRecordset->GetBookmark();
-        if (title && m.top > 0 && (rows > 0 || m_printJob.first == m_printJob.end)) {
-            printTitle(y);
-            y += m.top;
-        }
+        if (title && m.top > 0)
+            printTitle(origin.y);
         CDC screen;
         screen.CreateCompatibleDC(nullptr);
         const RecordRowLayout layout = MakeRowLayout();
         CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
-        if (rows > 0) {
-            // Table record sets have no absolute position.
-            m_pRecordset->MoveFirst();
-            if (state->firstRow > 0)
-                m_pRecordset->Move(state->firstRow);
-        }
+        // Table record sets have no absolute position.
+        m_pRecordset->MoveFirst();
+        if (state->firstRow > 0)
+            m_pRecordset->Move(state->firstRow);
+        std::vector<std::pair<int, const CLineStyle*>> bottoms;
         for (int i = 0; i < rows && !m_pRecordset->IsEOF(); ++i) {
+            int y = origin.y + RecordTop(doc, m, i);
             if (m_printJob.titlesEveryRow && title) {
                 printTitle(y);
-                y += m.title;
+                y += titleHeight;
             }
-            std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
-            block->LoadFromRecord(m_pRecordset, layout, database);
-            WriteSerialNumbers(block.get(), state->firstRow + i + 1);
-            PrintRow(dc, &screen, block.get(), lefts, y, m_nRowHeight, fix, dataOnly);
-            if (!dataOnly)
-                PrintRecordRowLines(dc, lefts, y, y + m.row);
-            y += m.row;
-            if (i + 1 < rows) {
-                y += m_printJob.spacing;
+            std::unique_ptr<CUnitArray> block(LoadPrintedRecord(layout, database, state->firstRow + i + 1));
+            PrintRow(dc, &screen, block.get(), lefts, y, m_nRowHeight, fix, dataOnly, 1);
+            if (!dataOnly && framePerRecord)
+                PrintRecordRowLines(dc, lefts, y, y + row);
+            bottoms.emplace_back(y + row, &m_lsDefault);
+            if (i + 1 < rows)
                 m_pRecordset->MoveNext();
-            }
         }
-        if (height)
-            *height = y - origin.y;
+        const int top = origin.y + ScreenToPrinterY(doc, m.top);
+        if (!dataOnly && !framePerRecord && !bottoms.empty())
+            PrintRecordListLines(dc, lefts, top, bottoms);
+        if (height && !bottoms.empty())
+            *height = bottoms.back().first + ScreenToPrinterY(doc, m.keep) - origin.y;
     } catch (CDaoException* e) {
         AfxMessageBox(DaoErrorText(e, 0).GetString());
         e->Delete();
@@ -274,13 +310,25 @@ int CRegularForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* c
         ShowFormPrintFailure();
         result = 0;
     }
-    if (marked) {
+    if (marked)
         ReturnToBookmark(*m_pRecordset, bookmark);
-    }
     dc->RestoreDC(saved);
     return result;
 }
 
+// The current record as a scratch row: its serial number written and the
+// row's calculations run over it.
+CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number)
+{
+    std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
+    block->LoadFromRecord(m_pRecordset, layout, database);
+    WriteSerialNumbers(block.get(), number);
+    // The scratch row is no row of the form: what changed in it is no edit.
+    const INT_PTR changedBefore = m_aCalcCells.GetSize();
+    RecalcDependentCells(-1, nullptr, 0, block.get());
+    m_aCalcCells.SetSize(changedBefore);
+    return block.release();
+}
 std::vector<int> CRegularForm::PrintedColumnEdges(int left) const
 {
     const int columns = GetColumnCount();
@@ -291,27 +339,28 @@ std::vector<int> CRegularForm::PrintedColumnEdges(int left) const
 }
 
 void CRegularForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top,
-                            int rowHeight, POINT fix, int dataOnly)
+                            int rowHeight, POINT fix, int dataOnly, int withBindings)
 {
     for (int c = 0; c < GetColumnCount(); ++c) {
         CContentBlock* cell = block->GetCell(c);
         // Without a record set only what was typed into the rows prints.
         if (!cell || (!m_pRecordset && cell->IsEmpty()))
             continue;
-        PrintCell(dc, screen, cell, c, lefts, top, rowHeight, fix, dataOnly);
+        const CUnitField* binding = withBindings ? GetColumnBinding(c) : nullptr;
+        PrintCell(dc, screen, cell, c, lefts, top, rowHeight, dataOnly ? binding : nullptr, fix, dataOnly);
     }
 }
 
+// fillIn is the column's binding in fill-in printing: it says whether the
+// cell prints and whether its unit first lays out its display form; only
+// such cells move by the corrections.
 void CRegularForm::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int c, const std::vector<int>& lefts, int top,
-                             int rowHeight, POINT fix, int dataOnly)
+                             int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly)
 {
     const CFormDocument* doc = GetDocument();
-    // The rows of a form without records have no binding to choose by.
-    if (dataOnly && m_pRecordset) {
-        const CUnitField* binding = GetColumnBinding(c);
-        if (!binding || !binding->IsEditable())
-            return;
-    }
+    const int fillInMode = fillIn ? fillIn->Definition().listIndex : kFillInPrinted;
+    if (fillInMode == kFillInNotPrinted)
+        return;
     // The cell inside its lines, in form pixels for the unit's layout.
     const CLineStyle* leftLine = c > 0 ? GetColumnLineStyle(c - 1) : &m_lsBorder[kLeft];
     const CLineStyle* rightLine = c + 1 < GetColumnCount() ? GetColumnLineStyle(c) : &m_lsBorder[kRight];
@@ -324,7 +373,8 @@ void CRegularForm::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int c, c
     CRect page(lefts[size_t(c)] + ScreenToPrinterX(doc, inner.left), top + ScreenToPrinterY(doc, inner.top),
                lefts[size_t(c)] + ScreenToPrinterX(doc, inner.right), top + ScreenToPrinterY(doc, inner.bottom));
     page.bottom = std::min<int>(page.bottom, top + ScreenToPrinterY(doc, rowHeight));
-    page.OffsetRect(-fix.x, -fix.y);
+    if (fillIn)
+        page.OffsetRect(-fix.x, -fix.y);
     CUnit* unit = GetColumnPainter(c);
     if (!unit) {
         if (!m_pPainter)
@@ -332,6 +382,8 @@ void CRegularForm::PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int c, c
         unit = m_pPainter;
     }
     unit->AttachContent(cell, &inner, screen, nullptr);
+    if (fillInMode == kFillInDisplayForm)
+        unit->PrepareLineDisplay();
     unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
     if (unit != m_pActiveUnit)
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
@@ -349,6 +401,26 @@ void CRegularForm::PrintRecordRowLines(CDC* dc, const std::vector<int>& lefts, i
     for (int c = 0; c + 1 < columns; ++c)
         if (const CLineStyle* style = GetColumnLineStyle(c))
             PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
+}
+
+// The lines of rows printed one under the other: the column lines over the
+// whole height, each row's bottom line in its style but the last, and the
+// frame around them. Lengths in printer pixels.
+void CRegularForm::PrintRecordListLines(CDC* dc, const std::vector<int>& lefts, int top,
+                                        const std::vector<std::pair<int, const CLineStyle*>>& bottoms)
+{
+    const CFormDocument* doc = GetDocument();
+    const int left = lefts.front(), right = lefts.back();
+    const int bottom = bottoms.back().first;
+    for (int c = 0; c + 1 < GetColumnCount(); ++c)
+        if (const CLineStyle* style = GetColumnLineStyle(c))
+            PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], top, lefts[size_t(c) + 1], bottom);
+    for (size_t r = 0; r + 1 < bottoms.size(); ++r)
+        PrintRecordLine(dc, doc, *bottoms[r].second, left, bottoms[r].first, right, bottoms[r].first);
+    PrintRecordLine(dc, doc, m_lsBorder[kTop], left, top, right, top);
+    PrintRecordLine(dc, doc, m_lsBorder[kBottom], left, bottom, right, bottom);
+    PrintRecordLine(dc, doc, m_lsBorder[kLeft], left, top, left, bottom);
+    PrintRecordLine(dc, doc, m_lsBorder[kRight], right, top, right, bottom);
 }
 
 // The rows go on until the first row of the last block: its further rows
@@ -441,7 +513,7 @@ int CRegularForm::PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* c
                 break;
             const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
             if (offset == 0)
-                PrintRow(dc, &screen, block, lefts, origin.y + ScreenToPrinterY(doc, sum), h, CPoint(0, 0), dataOnly);
+                PrintRow(dc, &screen, block, lefts, origin.y + ScreenToPrinterY(doc, sum), h, CPoint(0, 0), dataOnly, 0);
             sum += h;
             bottoms.emplace_back(sum, offset == 0 ? &block->LineStyle() : &m_lsDefault);
             ++printed;
@@ -452,17 +524,10 @@ int CRegularForm::PrintRows(CDC* dc, const RECT* clip, const FormPrintContext* c
         }
         const int bottom = origin.y + ScreenToPrinterY(doc, sum);
         if (!dataOnly && sum > 0) {
-            for (int c = 0; c + 1 < GetColumnCount(); ++c)
-                if (const CLineStyle* style = GetColumnLineStyle(c))
-                    PrintRecordLine(dc, doc, *style, lefts[size_t(c) + 1], origin.y, lefts[size_t(c) + 1], bottom);
-            for (size_t r = 0; r + 1 < bottoms.size(); ++r) {
-                const int y = origin.y + ScreenToPrinterY(doc, bottoms[r].first);
-                PrintRecordLine(dc, doc, *bottoms[r].second, lefts.front(), y, lefts.back(), y);
-            }
-            PrintRecordLine(dc, doc, m_lsBorder[kTop], lefts.front(), origin.y, lefts.back(), origin.y);
-            PrintRecordLine(dc, doc, m_lsBorder[kBottom], lefts.front(), bottom, lefts.back(), bottom);
-            PrintRecordLine(dc, doc, m_lsBorder[kLeft], lefts.front(), origin.y, lefts.front(), bottom);
-            PrintRecordLine(dc, doc, m_lsBorder[kRight], lefts.back(), origin.y, lefts.back(), bottom);
+            std::vector<std::pair<int, const CLineStyle*>> printed;
+            for (const auto& [formBottom, style] : bottoms)
+                printed.emplace_back(origin.y + ScreenToPrinterY(doc, formBottom), style);
+            PrintRecordListLines(dc, lefts, origin.y, printed);
         }
         if (height)
             *height = bottom - origin.y;

@@ -19,6 +19,7 @@
 #include "platform/ui/PrintSetup.h"
 #include "grid/PrintSettings.h"
 #include "res/ResourceIds.h"
+#include "units/UnitField.h"
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
@@ -27,6 +28,7 @@
 #include "doc/ZarnDoc.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -343,6 +345,69 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
     EXPECT_EQ(Printed(printer->Read()), "N05 N06 N07 ");
 }
 
+
+// 套打: each column's 套打输出 choice (否, 是, 屏蔽占位) says whether it prints;
+// what prints moves by the corrections; no table line prints.
+TEST_F(RecordPrint, FillInPrintingPrintsTheChosenColumnsMovedByTheCorrectionsWithoutLines)
+{
+    GoTo(5);
+    PrintSettings& s = view->m_printSettings;
+    s.nRange = 3;
+    s.nCount = 2;
+    s.bTitlesOnTop = 0;
+    s.bTitlesEveryRow = 0;
+    auto print = [&] {
+        EXPECT_EQ(view->PrintWithCommand(Cmd::kPrintFromPreview), 1);
+        return printer->Read();
+    };
+    int nameColumn = -1;
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        if (const CUnitField* b = form->GetColumnBinding(c); b && b->GetFieldName() == CString::FromUtf8("名称"))
+            nameColumn = c;
+    ASSERT_GE(nameColumn, 0);
+    CUnitField* names = form->GetColumnBinding(nameColumn);
+    const PdfPages plain = print();
+    const PdfWord* n06 = plain.Find("N06");
+    const PdfWord* n07 = plain.Find("N07");
+    ASSERT_TRUE(n06 && n07);
+
+    s.bOverlay = 1;
+    s.nMarginFixX = 100; // 10 mm
+    s.nMarginFixY = 50;
+    for (const int choice : {1, 2}) {
+        names->Definition().listIndex = choice;
+        const PdfPages moved = print();
+        const PdfWord* m06 = moved.Find("N06");
+        ASSERT_TRUE(m06) << choice;
+        EXPECT_NEAR(n06->x - m06->x, 28.35, 1) << choice;
+        EXPECT_NEAR(n06->y - m06->y, 14.17, 1) << choice;
+    }
+
+    // Every column 否: nothing at all where the rows stood, lines neither.
+    std::vector<int> choices;
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        if (CUnitField* b = form->GetColumnBinding(c)) {
+            choices.push_back(b->Definition().listIndex);
+            b->Definition().listIndex = 0;
+        }
+    const PdfPages none = print();
+    EXPECT_FALSE(none.Find("N06"));
+    const std::string png = m_dir.filePath("overlay").toStdString();
+    RunCommand("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + printer->pdf.path + "' '" + png + "'");
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    int ink = 0;
+    for (int y = std::max(0, int(n06->y) - 20); y < std::min(page.height(), int(n07->bottom) + 20); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += (page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_EQ(ink, 0);
+    size_t k = 0;
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        if (CUnitField* b = form->GetColumnBinding(c))
+            b->Definition().listIndex = choices[k++];
+    s.bOverlay = 0;
+    s.nMarginFixX = s.nMarginFixY = 0;
+}
 
 TEST_F(RecordPrint, ARecordTallerThanAPageStopsTheLayoutWithItsMessage)
 {

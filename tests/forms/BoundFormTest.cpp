@@ -7,10 +7,12 @@
 #include "forms/LookupRule.h"
 #include "forms/RecordHintSettings.h"
 #include "forms/RegularForm.h"
+#include "grid/PrintSettings.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/PrintInfo.h"
 #include "tests/doc/DesignModelSupport.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
@@ -663,4 +665,45 @@ TEST_F(BoundFormTest, InsertedAndDeletedColumnsKeepEachColumnOnItsField)
     ASSERT_EQ(u.list.Redo(u.dc), 1);
     EXPECT_EQ(shown(), inserted);
     EXPECT_TRUE(unitsInPlace({0, 2, 3}));
+}
+
+// A print job's records on a page: they fit up to the larger half of the
+// bottom line, the height used above counts, a page goes on with the next
+// record, and the range "current" holds one record.
+TEST_F(BoundFormTest, APrintJobsRecordsFitUpToTheLargerHalfOfTheBottomLine)
+{
+    d.doc.m_nLogPixelsX = d.doc.m_nLogPixelsY = 96; // printer pixels are screen pixels
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    PrintSettings settings;
+    settings.bTitlesOnTop = 0;
+    CPrintInfo info;
+    info.m_lpUserData = &settings;
+    form->OnPrintNotify(1, nullptr, &info);
+    ASSERT_EQ(form->GetPrintJob().end, 2);
+    const int row = form->GetRecordRowHeight();
+    const int keep = form->GetBorderStyle(3).drawnWidth - form->GetBorderStyle(3).drawnWidth / 2;
+    struct Case {
+        int pageHeight, above, rows, finished;
+    } cases[] = {
+        {2 * row + keep, 0, 2, 1},       // exactly fits
+        {2 * row + keep - 1, 0, 1, 0},   // one pixel less moves the last record on
+        {2 * row + keep + 30, 30, 2, 1}, // the height used above the form counts
+        {2 * row + keep + 29, 30, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const FormPrintState state = LayOutOnPage(form, c.pageHeight, c.above);
+        EXPECT_EQ(state.rowCount, c.rows) << c.pageHeight << " above " << c.above;
+        EXPECT_EQ(state.finishedVertically, c.finished) << c.pageHeight << " above " << c.above;
+        EXPECT_EQ(state.pageFull, 1) << "each case fills its page";
+    }
+    const FormPrintState next = LayOutOnPage(form, 2 * row + keep - 1, -100, 1);
+    EXPECT_EQ(next.yOffset, 0);
+    EXPECT_EQ(next.rowCount, 1);
+    EXPECT_EQ(next.finishedVertically, 1);
+
+    settings.nRange = 1;
+    form->OnPrintNotify(1, nullptr, &info);
+    EXPECT_EQ(LayOutOnPage(form, 1000, 0).rowCount, 1) << "the current record only";
+    form->EndPrinting(&info);
 }

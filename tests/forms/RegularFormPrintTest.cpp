@@ -50,10 +50,7 @@ TEST(RegularFormPrint, RowsFitUpToTheLargerHalfOfTheBottomLine)
         {500, 0, 3, 1},            // the further rows of the last block never print
     };
     for (const Case& c : cases) {
-        const RECT page{0, 0, 400, c.pageHeight};
-        FormPrintState state;
-        state.yOffset = c.above;
-        form->ComputePrintLayout(&page, &state, 1);
+        const FormPrintState state = LayOutOnPage(form, c.pageHeight, c.above);
         EXPECT_EQ(state.rowCount, c.rows) << c.pageHeight << " above " << c.above;
         EXPECT_EQ(state.finishedVertically, c.finished) << c.pageHeight << " above " << c.above;
         if (!c.finished)
@@ -61,12 +58,7 @@ TEST(RegularFormPrint, RowsFitUpToTheLargerHalfOfTheBottomLine)
     }
 
     // The next page goes on at the row that did not fit.
-    const RECT page{0, 0, 400, 89 + keep};
-    FormPrintState next;
-    next.continued = 1;
-    next.yOffset = -200;
-    next.firstRow = 2;
-    form->ComputePrintLayout(&page, &next, 1);
+    const FormPrintState next = LayOutOnPage(form, 89 + keep, -200, 2);
     EXPECT_EQ(next.yOffset, 0);
     EXPECT_EQ(next.rowCount, 1);
     EXPECT_EQ(next.finishedVertically, 1);

@@ -4,6 +4,7 @@
 
 #include "forms/RegularForm.h"
 #include "forms/FormClasses.h"
+#include "grid/FormPrintState.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "tests/grid/TablesFileSupport.h"
@@ -71,4 +72,19 @@ inline Bytes SerializedForm(CTableForm* form, const char* version = nullptr)
         ar.Close();
     }
     return TakeBytes(file);
+}
+
+// A form laid out on a page 400 wide and `height` high below `above`
+// printer pixels, or, with continuedFrom, going on there from that row.
+inline FormPrintState LayOutOnPage(CTableForm* form, int height, int above, int continuedFrom = -1)
+{
+    const RECT page{0, 0, 400, height};
+    FormPrintState state;
+    state.yOffset = above;
+    if (continuedFrom >= 0) {
+        state.continued = 1;
+        state.firstRow = continuedFrom;
+    }
+    form->ComputePrintLayout(&page, &state, 1);
+    return state;
 }

@@ -1,0 +1,150 @@
+// A combined form on paper: its records go down the pages template form by
+// template form; a form that does not fit the rest of a page is split there
+// or, with the PrintIntegrity option, moved whole to the next page.
+#include "tests/forms/CombinedFormSupport.h"
+
+#include "forms/PrintIntegrityOption.h"
+#include "grid/FormPrintState.h"
+#include "grid/PrintSettings.h"
+#include "platform/ui/PrintInfo.h"
+#include "tests/PrintPages.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// Printer pixels are screen pixels (96 per inch); a PDF point each.
+struct CombinedPrintDocument : TestDocument {
+    CombinedPrintDocument() { doc.m_nLogPixelsX = doc.m_nLogPixelsY = 96; }
+    ~CombinedPrintDocument() { SetPrintIntegritySource(nullptr); }
+    // Records of two one-unit plain forms; record r holds A<r> and B<r>.
+    CCombinedForm* AddRecords(int records)
+    {
+        auto* form = AddCombinedForm(*this, TemplateFile({{1, ""}, {1, ""}}), records);
+        for (int r = 0; r < records; ++r) {
+            CellAt(form, r, 0)->SetText(CString(("A" + std::to_string(r)).c_str()));
+            CellAt(form, r, 1)->SetText(CString(("B" + std::to_string(r)).c_str()));
+        }
+        return form;
+    }
+    int Layout(int width, int height)
+    {
+        const RECT page{0, 0, width, height};
+        return list.BuildPageLayout(dc, &page, &info, 0, 0, -1);
+    }
+    PdfPages Print(int pages, int width, int height)
+    {
+        const RECT page{0, 0, width, height};
+        pdf = std::make_unique<PdfPrinter>(width, height);
+        return pdf->Print(pages, [&](CDC& printer, int n) {
+            info.m_nCurPage = UINT(n);
+            EXPECT_EQ(list.PrintPage(&printer, &page, &info), 1) << "page " << n;
+        });
+    }
+    // Where the form's top lies on page 1.
+    int FormTopOnPage()
+    {
+        Layout(300, 10000);
+        return list.GetPageEntries().front().state.further[0];
+    }
+    // A printed page as pdftoppm draws it, a pixel a point.
+    QImage PageImage(int page)
+    {
+        const std::string png = pdf->dir.filePath("page").toStdString();
+        const std::string n = std::to_string(page);
+        RunCommand("pdftoppm -r 72 -f " + n + " -l " + n + " -singlefile -png '" + pdf->path + "' '" + png + "'");
+        return QImage(QString::fromStdString(png + ".png"));
+    }
+    CPrintInfo info;
+    std::unique_ptr<PdfPrinter> pdf;
+};
+
+} // namespace
+
+TEST(CombinedFormPrint, AFormThatDoesNotFitMovesWholeWithPrintIntegrityAndIsSplitWithout)
+{
+    for (const int integrity : {1, 0}) {
+        SCOPED_TRACE(integrity);
+        CombinedPrintDocument d;
+        SetPrintIntegritySource([integrity] { return integrity; });
+        CCombinedForm* form = d.AddRecords(3);
+        ASSERT_FALSE(form->IsTabMode());
+        ASSERT_EQ(form->GetTemplateFormCount(), 2);
+        // The page ends halfway down record 0's second form.
+        const int secondTop = form->PrintedFormEdge(1, 0);
+        const int secondBottom = form->PrintedFormEdge(1, 1);
+        ASSERT_GT(secondBottom - secondTop, 10);
+        const int base = d.FormTopOnPage();
+        const int pageHeight = base + (secondTop + secondBottom) / 2;
+        ASSERT_GT(d.Layout(300, pageHeight), 1);
+        const PrintPageEntry& first = d.list.GetPageEntries().front();
+        EXPECT_EQ(first.state.rowCount, 1) << "only the first form ends on page 1";
+        EXPECT_EQ(first.state.further[1], integrity ? 1 : 2) << "forms printed on page 1";
+        const PrintPageEntry& second = d.list.GetPageEntries()[1];
+        EXPECT_EQ(second.state.firstRow, 1) << "page 2 goes on with record 0's second form";
+        EXPECT_EQ(second.state.further[0], integrity ? 0 : base + secondTop - pageHeight);
+
+        const PdfPages out = d.Print(d.list.GetPageEntries().back().page + 1, 300, pageHeight);
+        const PdfWord* a0 = out.Find("A0");
+        ASSERT_TRUE(a0);
+        EXPECT_EQ(a0->page, 1);
+        // Where the second form would begin on page 1: its upper part
+        // when split, nothing when moved.
+        const QImage page1 = d.PageImage(1);
+        ASSERT_FALSE(page1.isNull());
+        int ink = 0;
+        for (int y = base + secondTop; y < pageHeight - 1; ++y)
+            for (int x = 0; x < page1.width(); ++x)
+                ink += (page1.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        if (integrity) {
+            EXPECT_EQ(ink, 0);
+            const PdfWord* b0 = out.Find("B0");
+            ASSERT_TRUE(b0);
+            EXPECT_EQ(b0->page, 2);
+            EXPECT_LT(b0->y, secondBottom - secondTop) << "at the top of page 2";
+        } else {
+            EXPECT_GT(ink, 0);
+        }
+        // Every record printed, in order.
+        const PdfWord* a1 = out.Find("A1");
+        const PdfWord* b2 = out.Find("B2");
+        ASSERT_TRUE(a1 && b2);
+        EXPECT_GE(a1->page, 2);
+        EXPECT_GE(b2->page, a1->page);
+    }
+}
+
+TEST(CombinedFormPrint, AFormThatEndsExactlyAtThePageEndEndsThePage)
+{
+    CombinedPrintDocument d;
+    SetPrintIntegritySource([] { return 1; });
+    CCombinedForm* form = d.AddRecords(2);
+    const int pageHeight = d.FormTopOnPage() + form->PrintedFormEdge(1, 1);
+    ASSERT_GE(d.Layout(300, pageHeight), 2);
+    const PrintPageEntry& first = d.list.GetPageEntries().front();
+    EXPECT_EQ(first.state.rowCount, 2) << "record 0 whole on page 1";
+    EXPECT_EQ(first.state.further[1], 2);
+    EXPECT_EQ(d.list.GetPageEntries()[1].state.further[0], 0) << "record 1 at the top of page 2";
+
+    // One pixel less: the second form no longer fits and moves on.
+    CombinedPrintDocument e;
+    SetPrintIntegritySource([] { return 1; });
+    e.AddRecords(2);
+    ASSERT_GE(e.Layout(300, pageHeight - 1), 2);
+    EXPECT_EQ(e.list.GetPageEntries().front().state.rowCount, 1);
+}
+
+TEST(CombinedFormPrint, AFormTallerThanAPageIsSplitEvenWithPrintIntegrity)
+{
+    CombinedPrintDocument d;
+    SetPrintIntegritySource([] { return 1; });
+    CCombinedForm* form = d.AddRecords(1);
+    const int height = form->PrintedFormEdge(0, 1) - form->PrintedFormEdge(0, 0);
+    const int pages = d.Layout(300, height / 2);
+    ASSERT_GE(pages, 2) << "the layout ends";
+    const auto& entries = d.list.GetPageEntries();
+    EXPECT_EQ(entries.front().state.further[1], 1) << "its upper half on page 1";
+    EXPECT_EQ(entries[1].state.firstRow, 0) << "page 2 goes on inside it";
+    EXPECT_LT(entries[1].state.further[0], 0);
+}
