@@ -69,9 +69,7 @@ protected:
         stat.sourceKind = 2;
         stat.columnContentKind = kStatisticsContent;
         stat.textA = G(statistic);
-        const CString sql = G("SELECT 订单.单号, 订单.商品号, 订单.件数 FROM 订单 ORDER BY 订单.单号");
-        int failed = 0;
-        EXPECT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+        OpenRecordsOf(form, "SELECT 订单.单号, 订单.商品号, 订单.件数 FROM 订单 ORDER BY 订单.单号");
         return form;
     }
 

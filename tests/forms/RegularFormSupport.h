@@ -46,6 +46,14 @@ inline void BindFieldColumns(CRegularForm* form, CProjectDatabase* database, std
     }
 }
 
+// The form's record set opened over the statement, its rows loaded.
+inline void OpenRecordsOf(CRegularForm* form, const char* utf8Sql)
+{
+    const CString sql = CString::FromUtf8(utf8Sql);
+    int failed = 0;
+    EXPECT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+}
+
 // The cell of a row, which becomes the first row of a block for it.
 inline CContentBlock* CellAt(CRegularForm* form, int row, int column)
 {

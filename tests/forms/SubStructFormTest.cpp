@@ -160,9 +160,7 @@ protected:
             binding->SetContentType(CUnitField::kFieldDefinition);
             binding->Definition().fieldNumber = column + 1;
         }
-        const CString sql = G("SELECT 订单.单号, 订单.商品号, 订单.件数 FROM 订单 ORDER BY 订单.单号");
-        int failed = 0;
-        EXPECT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+        OpenRecordsOf(form, "SELECT 订单.单号, 订单.商品号, 订单.件数 FROM 订单 ORDER BY 订单.单号");
         return form;
     }
 
