@@ -62,6 +62,8 @@ void CCombinedForm::FreeCaches()
 
 void CCombinedForm::ClearLayout()
 {
+    DeleteExportedCalculations();
+    m_nBandsBefore = 0;
     m_templateBytes.clear();
     m_pTabStrip.reset();
     if (m_pActiveUnit && m_aColumnUnits.GetSize() > 0) {

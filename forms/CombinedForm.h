@@ -177,6 +177,16 @@ public:
         (void)dc, (void)block, (void)page, (void)state;
     }
 
+    // ---- calculations of the template (CombinedFormCalculations.cpp) ----
+    // Every template form's calculations made again over the record block.
+    void ExportTemplateCalculations();
+    // The exported calculations are made again from the template on loading
+    // and are not stored with the form.
+    void SerializeCalculations(CArchive& ar, ICalcFormList* forms) override;
+    int GetExportedCalculationCount() const { return int(m_exportedCalcs.size()); }
+    // A calculation that goes leaves the exported ones too.
+    void RemoveCalculation(CCellCalc* calc, int flag) override;
+
     // ---- inner forms and cell editing: the regular form's behaviour for now ----
     virtual CRegularForm* GetActiveInnerForm() const { return nullptr; }
     // The window the form draws in (the tab strip invalidates its part of it).
@@ -184,6 +194,7 @@ public:
     int IsInnerFormActive() const { return m_bInnerActive; }
 
 private:
+    void DeleteExportedCalculations();
     void ConstructMembers();
     void FreeCaches();
     void MakeCache(CTableForm* form, const CRect& rect, CDC* screen);
@@ -248,4 +259,8 @@ private:
     CPoint m_ptInnerCell{0, 0};
     int m_nFirstVisibleRow = 0;
     int m_nHoverCode = -1;
+    // Template forms taken out as bands before the first form that stays:
+    // calculations name the template's forms by their stored places.
+    int m_nBandsBefore = 0;
+    std::vector<CCellCalc*> m_exportedCalcs; // held by the calculation list
 };

@@ -14,6 +14,7 @@
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Wnd.h"
+#include "units/ScreenScale.h"
 #include "units/Unit.h"
 
 #include <algorithm>
@@ -75,6 +76,8 @@ void CCombinedForm::TakePageBands()
         return;
     m_nTemplateLeft = m_pTemplate->GetBoundingRect().left;
     auto take = [this](CTableForm* form, int gap) {
+        if (form == m_pTemplate->GetFormAt(0))
+            ++m_nBandsBefore;
         m_pTemplate->DetachForm(form);
         if (form->IsPageHeader()) {
             m_pHeaderBand.reset(form);
@@ -229,6 +232,7 @@ int CCombinedForm::BuildColumns(const CStringArray* fieldNames, int flags)
             CollectPlainFormColumns(form, i);
     }
     m_bNoColumns = GetColumnCount() == 0;
+    ExportTemplateCalculations();
     return 1;
 }
 

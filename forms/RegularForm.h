@@ -1412,6 +1412,11 @@ protected:
 
 // From `start` on, the number of every [n] (square) or {n} reference of the text.
 void ExtractStatisticRefs(const CString& text, int start, CUIntArray& numbers, int square);
+// "[n]" (square set) or "{n}".
+CString RefPlaceholder(UINT number, int square);
+// Every placeholder of the (placeholder, value) pairs replaced in one pass:
+// a value put in is never read again as a placeholder.
+CString ReplaceRefPlaceholders(const CString& sql, const CStringArray& pairs);
 
 template <class F> void CRegularForm::ForEachSelectedCell(F&& f)
 {

@@ -33,7 +33,19 @@ void AddOnce(CUIntArray& list, UINT value)
     list.Add(value);
 }
 
-CString Placeholder(UINT number, int square)
+// Names the column whose value cannot go into the statement: its field, or its place.
+CString StatisticValueMessage(const CRegularForm& form, int column)
+{
+    const CUnitField* binding = form.GetColumnBinding(column);
+    CString name = binding ? binding->GetFieldName() : CString();
+    if (name.IsEmpty())
+        name.Format("%d", column);
+    return CString::FromUtf8("独立统计中，单元") + "[" + name + "]" + CString::FromUtf8("的值不是其字段类型的值。");
+}
+
+} // namespace
+
+CString RefPlaceholder(UINT number, int square)
 {
     CString text;
     text.Format(square ? "[%u]" : "{%u}", number);
@@ -42,7 +54,7 @@ CString Placeholder(UINT number, int square)
 
 // Every placeholder of the pairs replaced in one pass: a value is never
 // read again as a placeholder.
-CString ReplacePlaceholders(const CString& sql, const CStringArray& pairs)
+CString ReplaceRefPlaceholders(const CString& sql, const CStringArray& pairs)
 {
     CString out;
     for (int i = 0; i < sql.GetLength();) {
@@ -66,18 +78,6 @@ CString ReplacePlaceholders(const CString& sql, const CStringArray& pairs)
     }
     return out;
 }
-
-// Names the column whose value cannot go into the statement: its field, or its place.
-CString StatisticValueMessage(const CRegularForm& form, int column)
-{
-    const CUnitField* binding = form.GetColumnBinding(column);
-    CString name = binding ? binding->GetFieldName() : CString();
-    if (name.IsEmpty())
-        name.Format("%d", column);
-    return CString::FromUtf8("独立统计中，单元") + "[" + name + "]" + CString::FromUtf8("的值不是其字段类型的值。");
-}
-
-} // namespace
 
 void ExtractStatisticRefs(const CString& text, int start, CUIntArray& numbers, int square)
 {
@@ -174,7 +174,7 @@ int CRegularForm::BuildStatisticReplacements(int row, int masterRow)
             CMsgBatch::AddText(StatisticValueMessage(form, column), TRUE);
             return false;
         }
-        m_aStatReplacements.Add(Placeholder(number, square));
+        m_aStatReplacements.Add(RefPlaceholder(number, square));
         m_aStatReplacements.Add(literal);
         return true;
     };
@@ -199,7 +199,7 @@ int CRegularForm::FillIndependentStatistics(CUnitArray* block, int rowIndex, int
         const int column = int(m_aStatColumns[i]);
         CString text;
         if (usable && m_pProjectDb) {
-            const CString sql = ReplacePlaceholders(m_aStatSql[i], m_aStatReplacements);
+            const CString sql = ReplaceRefPlaceholders(m_aStatSql[i], m_aStatReplacements);
             try {
                 std::unique_ptr<CZarnRecordset> set(m_pProjectDb->OpenRecordset(kSnapshot, sql, 0, nullptr, nullptr));
                 if (set && !set->IsEOF()) {

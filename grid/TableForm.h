@@ -186,6 +186,16 @@ public:
     // to an editable formatted-text field, with *offset its top below the
     // form's top; null and -1 otherwise.
     CUnit* GetLastFormattedTextUnit(int* offset);
+    // This form's calculations made again over a combined form's record
+    // block, owned by the combined form: cells become columns (columnCounts
+    // per template form, indexed by formBase plus a form's index as stored;
+    // formIndex is this form's). A calculation over a cell that is no column
+    // is left out; this form keeps its own.
+    virtual void ExportCalculationsToCombinedForm(ICalcForm* combined, int formIndex, const CUIntArray* columnCounts,
+                                                  int formBase);
+    // Prints the last cell on a combined form's page: its unit when the cell
+    // spans the width, and its borders as if the cell began at the form's top.
+    int PrintLastCell(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state);
     // One column per numbered unit into the lists given; with valueKinds each
     // unit also takes the kind its binding asks for. 0 without a numbering.
     virtual int CollectUnitColumns(int firstColumn, const UnitColumnLists& lists, int mode);
@@ -1331,6 +1341,12 @@ protected:
     CObArray* m_pCalculations = nullptr;
     CPtrArray m_foreignCalculations;
     void DeleteCalculations(bool (*pick)(const CCellCalc*));
+    static bool AppendCombinedSources(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase,
+                                      CUIntArray& records);
+    int CombinedTargetColumn(const CCellCalc& calc, const CUIntArray* columnCounts, int formBase, int formIndex);
+    void PrintLastCellUnit(CDC* dc, const int corners[4], POINT origin, const FormPrintContext* context,
+                           const FormPrintState* state);
+    void PrintLastCellBorders(CDC* dc, const RECT* clip, const int corners[4], POINT origin, int preview);
     static bool IsHeldByTargetForm(const CCellCalc* calc);
     void DeleteStoredParts();
     void ReadNodes(CArchive& ar, int slots, bool rescale);

@@ -57,18 +57,8 @@ protected:
     StatForm* MakeForm(const char* statistic)
     {
         auto* form = AddRegularForm<StatForm>(d, 5, 4);
-        form->SetProjectDatabase(Database());
-        form->ResetRecordState(1);
-        form->ClearFieldBindings();
-        const struct {
-            const char* name;
-            int kind;
-        } fields[] = {{"订单.单号", kFieldLong}, {"订单.商品号", kFieldText}, {"订单.件数", kFieldLong}};
-        int c = 0;
-        for (const auto& f : fields) {
-            form->AddFieldBinding(G(f.name), f.kind, f.kind == kFieldText ? 50 : -1, c++, 0, CString());
-            form->AddColumnFormat(CString(), 0, f.kind);
-        }
+        BindFieldColumns(form, Database(),
+                         {{"订单.单号", kFieldLong}, {"订单.商品号", kFieldText}, {"订单.件数", kFieldLong}});
         form->AddColumnFormat(CString(), 0, kFieldText);
         form->NoteFieldSlots();
         form->InitColumnStates();
@@ -79,9 +69,7 @@ protected:
         stat.sourceKind = 2;
         stat.columnContentKind = kStatisticsContent;
         stat.textA = G(statistic);
-        const CString sql = G("SELECT 订单.单号, 订单.商品号, 订单.件数 FROM 订单 ORDER BY 订单.单号");
-        int failed = 0;
-        EXPECT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+        OpenRecordsOf(form, "SELECT 订单.单号, 订单.商品号, 订单.件数 FROM 订单 ORDER BY 订单.单号");
         return form;
     }
 

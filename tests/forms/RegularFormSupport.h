@@ -8,7 +8,9 @@
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "tests/grid/TablesFileSupport.h"
+#include "units/FieldType.h"
 
+#include <initializer_list>
 #include <string>
 
 // A form column bound to a field: "table.field", field kind, format text.
@@ -28,6 +30,29 @@ Form* AddRegularForm(Document& d, int rows, int columns)
     form->SetOrigin(at.x, at.y);
     EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
     return form;
+}
+
+// The form bound to the fields of the project database, one column each
+// (texts of 50 characters), before its field slots are noted.
+inline void BindFieldColumns(CRegularForm* form, CProjectDatabase* database, std::initializer_list<BoundColumn> columns)
+{
+    form->SetProjectDatabase(database);
+    form->ResetRecordState(1);
+    form->ClearFieldBindings();
+    int c = 0;
+    for (const BoundColumn& col : columns) {
+        form->AddFieldBinding(CString::FromUtf8(col.name), col.kind, col.kind == kFieldText ? 50 : -1, c++, 0,
+                              CString());
+        form->AddColumnFormat(CString::FromUtf8(col.format), 0, col.kind);
+    }
+}
+
+// The form's record set opened over the statement, its rows loaded.
+inline void OpenRecordsOf(CRegularForm* form, const char* utf8Sql)
+{
+    const CString sql = CString::FromUtf8(utf8Sql);
+    int failed = 0;
+    EXPECT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
 }
 
 // The cell of a row, which becomes the first row of a block for it.

@@ -1,0 +1,63 @@
+// The calculations of the template's forms, made again over the combined
+// form's record block when the columns are built. The template keeps its
+// own; the combined form's copies live as long as the layout.
+#include "forms/CombinedForm.h"
+
+#include "calc/CellCalc.h"
+#include "grid/FormList.h"
+#include "platform/core/ObArray.h"
+
+#include <algorithm>
+
+void CCombinedForm::ExportTemplateCalculations()
+{
+    const int count = m_pTemplate ? m_pTemplate->GetCount() : 0;
+    const int before = m_pCalculations ? m_pCalculations->GetSize() : 0;
+    // formBase plus a form's stored place is its place among the columns' forms.
+    const int formBase = GetCalcRowShift() - m_nBandsBefore;
+    for (int i = 0; i < count; ++i)
+        m_pTemplate->GetFormAt(i)->ExportCalculationsToCombinedForm(this, i + m_nBandsBefore, &m_aFormColumnCounts,
+                                                                    formBase);
+    for (int i = before; m_pCalculations && i < m_pCalculations->GetSize(); ++i)
+        m_exportedCalcs.push_back(static_cast<CCellCalc*>(m_pCalculations->GetAt(i)));
+}
+
+void CCombinedForm::DeleteExportedCalculations()
+{
+    // Each takes itself out of the calculation list as it goes.
+    while (!m_exportedCalcs.empty()) {
+        CCellCalc* calc = m_exportedCalcs.back();
+        m_exportedCalcs.pop_back();
+        delete calc;
+    }
+}
+
+void CCombinedForm::RemoveCalculation(CCellCalc* calc, int flag)
+{
+    if (flag == 0)
+        m_exportedCalcs.erase(std::remove(m_exportedCalcs.begin(), m_exportedCalcs.end(), calc), m_exportedCalcs.end());
+    CRegularForm::RemoveCalculation(calc, flag);
+}
+
+void CCombinedForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
+{
+    if (!ar.IsStoring() || m_exportedCalcs.empty() || !m_pCalculations) {
+        CRegularForm::SerializeCalculations(ar, forms);
+        return;
+    }
+    CObArray own;
+    for (int i = 0; i < m_pCalculations->GetSize(); ++i) {
+        auto* calc = static_cast<CCellCalc*>(m_pCalculations->GetAt(i));
+        if (std::find(m_exportedCalcs.begin(), m_exportedCalcs.end(), calc) == m_exportedCalcs.end())
+            own.Add(calc);
+    }
+    CObArray* all = m_pCalculations;
+    m_pCalculations = &own;
+    try {
+        CRegularForm::SerializeCalculations(ar, forms);
+    } catch (...) {
+        m_pCalculations = all;
+        throw;
+    }
+    m_pCalculations = all;
+}

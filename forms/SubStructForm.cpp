@@ -1,0 +1,332 @@
+// The sub-structure form: built from the design its owning form collects,
+// its totals compiled and computed over its rows, the owning form's values
+// put into its texts, and its rows drawn at fixed places in a master cell.
+#include "forms/SubStructForm.h"
+
+#include "calc/CaseFormula.h"
+#include "calc/FormulaValue.h"
+#include "calc/MsgBatch.h"
+#include "forms/SqlLiterals.h"
+#include "grid/UnitArray.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/gdi/DC.h"
+#include "units/ContentBlock.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <memory>
+
+namespace {
+
+constexpr COLORREF kUnusedRowColour = RGB(255, 255, 255);
+constexpr int kRectWords = 4;
+constexpr int kUnionWords = 4;
+
+// The formula of a total's text: from its "(" on; none when the text has
+// no "(" or begins with it.
+CString TotalFormulaOf(const CString& text)
+{
+    const int open = text.Find('(');
+    return open > 0 ? text.Mid(open) : CString();
+}
+
+CRect RectAt(const CUIntArray& table, int index)
+{
+    const int i = kRectWords * index;
+    if (index < 0 || i + kRectWords > table.GetSize())
+        return CRect();
+    return CRect(int(table[i]), int(table[i + 1]), int(table[i + 2]), int(table[i + 3]));
+}
+
+} // namespace
+
+CSubStructForm::CSubStructForm() = default;
+
+CSubStructForm::~CSubStructForm()
+{
+    DeleteCompiledTotals();
+}
+
+CCaseFormula* CSubStructForm::GetCompiledTotal(int total) const
+{
+    return total >= 0 && total < m_totals.GetSize() ? static_cast<CCaseFormula*>(m_totals[total]) : nullptr;
+}
+
+void CSubStructForm::DeleteCompiledTotals()
+{
+    for (int i = 0; i < m_totals.GetSize(); ++i)
+        delete static_cast<CCaseFormula*>(m_totals[i]);
+    m_totals.RemoveAll();
+}
+
+void CSubStructForm::BuildFromDesign(const SubStructDesign& design)
+{
+    m_strName = design.name;
+    m_strSecondText = design.secondText;
+    m_offset = design.offset;
+    m_designValues[0] = design.designValues[0];
+    m_designValues[1] = design.designValues[1];
+    if (!m_pPainter)
+        m_pPainter = MakePainterUnit();
+    TakeTotals(design);
+    TakeColumns(design);
+    TakeScalars(design);
+    if (m_pRows && m_pRows->IsEmpty())
+        GetFirstRowBlock();
+    for (const SubStructColumnDesign& column : design.columns) {
+        ColumnDefaultFormat format;
+        format.backColour = column.backColour;
+        format.vertAlignment = column.vertAlignment;
+        format.horzAlignment = column.horzAlignment;
+        format.run = column.run;
+        format.run.charCount = 0;
+        m_aColDefaults.push_back(format);
+    }
+    // The rows live in the owning form's cells from now on.
+    m_bSubForm = 1;
+    if (m_pRows) {
+        while (!m_pRows->IsEmpty())
+            delete static_cast<CUnitArray*>(m_pRows->RemoveHead());
+        delete m_pRows;
+        m_pRows = nullptr;
+    }
+    if (!m_pActiveUnit)
+        m_pActiveUnit = MakePainterUnit();
+    if (!CheckFormulas())
+        CMsgBatch::AddText(CString::FromUtf8("本视图从属结构中的计算公式错误。"));
+    TakeUnions(design);
+    m_aCellRects.Append(design.cellRects);
+    m_aSecondCellRects.Append(design.secondCellRects);
+}
+
+void CSubStructForm::TakeTotals(const SubStructDesign& design)
+{
+    for (int i = 0; i < design.columnTexts.GetSize(); ++i)
+        m_aTotalFormulas.Add(TotalFormulaOf(design.columnTexts[i]));
+    m_aTotalTargets.Append(design.totalTargets);
+    DeleteCompiledTotals();
+    SetCheckedValues(design.checkedValues);
+}
+
+void CSubStructForm::TakeColumns(const SubStructDesign& design)
+{
+    for (const SubStructColumnDesign& column : design.columns) {
+        auto binding = std::make_unique<CUnitField>(1, 1);
+        if (column.binding)
+            binding->CopyDefinition(*column.binding);
+        m_aBindings.Add(binding.release());
+        m_aColWidths.Add(DWORD(column.width));
+        m_aColLineStyles.Add(new CLineStyle(column.lineStyle));
+        m_aEditUnits.Add(nullptr);
+        m_aEditUnits2.Add(nullptr);
+    }
+}
+
+void CSubStructForm::TakeScalars(const SubStructDesign& design)
+{
+    m_nRowCount = design.rowCount;
+    m_nAreaHeight = design.areaHeight;
+    m_lsInner = design.rowLine;
+    m_lsDefault = design.newBlockLine;
+    for (int side = 0; side < 4; ++side)
+        m_lsBorder[side] = design.borders[side];
+    m_nExtraValue = design.extraValue;
+    m_nRowHeight = design.rowHeight;
+    m_nTrailingValue = design.trailingValue;
+}
+
+void CSubStructForm::TakeUnions(const SubStructDesign& design)
+{
+    const int columns = GetColumnCount();
+    m_aColumnField.assign(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        m_aColumnField[size_t(c)] = c;
+    m_aColumnUnions.clear();
+    m_aColumnUnions.resize(size_t(columns));
+    for (size_t u = 0; u + kUnionWords <= design.unions.size(); u += kUnionWords) {
+        const int first = design.unions[u];
+        const int members = design.unions[u + 1];
+        // A union past the designed columns has no cells to join.
+        if (first < 0 || members < 1 || first + members > columns)
+            continue;
+        auto group = std::make_unique<CUIntArray>();
+        for (int k = 0; k < members; ++k) {
+            group->Add(UINT(first + k));
+            m_aColumnField[size_t(first + k)] = first;
+        }
+        group->Add(UINT(design.unions[u + 2]));
+        group->Add(UINT(design.unions[u + 3]));
+        m_aColumnUnions[size_t(first)] = std::move(group);
+    }
+}
+
+int CSubStructForm::CheckFormulas()
+{
+    int firstError = 0;
+    const int columnsOk = CheckColumnFormulas(&firstError);
+    const int totalsOk = CompileTotals();
+    return columnsOk && totalsOk;
+}
+
+int CSubStructForm::CompileTotals()
+{
+    DeleteCompiledTotals();
+    int ok = 1;
+    for (int i = 0; i < m_aTotalFormulas.GetSize(); ++i) {
+        std::unique_ptr<CCaseFormula> formula;
+        if (!m_aTotalFormulas[i].IsEmpty()) {
+            formula = std::make_unique<CCaseFormula>(0);
+            if (formula->SetFormula(m_aTotalFormulas[i])) {
+                formula->SetOwner(this);
+            } else {
+                formula.reset();
+                if (ok)
+                    CMsgBatch::AddStringId(kIdsFormulaError);
+                ok = 0;
+            }
+        }
+        m_totals.Add(formula.release());
+    }
+    return ok;
+}
+
+void CSubStructForm::AccumulateRowTotals(CUnitArray* block, int row, std::vector<CFormulaValue>* accumulator)
+{
+    (void)block; // the formulas read the row through the form
+    if (accumulator->empty()) {
+        accumulator->resize(size_t(m_totals.GetSize()));
+        for (CFormulaValue& value : *accumulator)
+            value.SetDouble(0);
+    }
+    for (int i = 0; i < m_totals.GetSize() && size_t(i) < accumulator->size(); ++i) {
+        CCaseFormula* total = GetCompiledTotal(i);
+        if (!total)
+            continue;
+        CFormulaValue value;
+        total->Evaluate(&value, row);
+        if (value.IsNumber())
+            (*accumulator)[size_t(i)].SetDouble((*accumulator)[size_t(i)].AsDouble() + value.AsDouble());
+    }
+}
+
+void CSubStructForm::ComputeTotals(int masterRow)
+{
+    if (!m_pRows || !m_pOwner)
+        return;
+    try {
+        std::vector<CFormulaValue> sums;
+        int row = 0;
+        for (POSITION p = m_pRows->GetHeadPosition(); p;) {
+            CUnitArray* block = BlockAt(p);
+            m_pRows->GetNext(p);
+            AccumulateRowTotals(block, row, &sums);
+            row += block->GetRowSpan();
+        }
+        for (int i = 0; i < m_totals.GetSize() && size_t(i) < sums.size(); ++i)
+            if (GetCompiledTotal(i) && i < m_aTotalTargets.GetSize())
+                m_pOwner->WriteBlockCellValue(m_pDC ? m_pDC : m_pOwner->GetDC(), masterRow, int(m_aTotalTargets[i]),
+                                              sums[size_t(i)], nullptr);
+    } catch (...) {
+        // A total that cannot be had leaves its cell as it was.
+    }
+}
+
+BOOL CSubStructForm::SubstituteMasterValues(CString& text)
+{
+    CUIntArray numbers;
+    ExtractStatisticRefs(text, 0, numbers, 1);
+    ExtractStatisticRefs(text, 0, numbers, 0);
+    if (numbers.GetSize() == 0)
+        return TRUE;
+    CUIntArray columns;
+    if (!m_pOwner || !m_pOwner->MapUnitNumbersToColumns(numbers, columns)) {
+        CMsgBatch::AddStringId(kIdsMissingSerialNumbers);
+        return FALSE;
+    }
+    const int row = m_pOwner->GetCurrentPosition().row;
+    CStringArray pairs;
+    for (int i = 0; i < numbers.GetSize(); ++i) {
+        CString shown;
+        COleVariant value;
+        short daoType = dbText;
+        m_pOwner->GetCellTextAtRow(shown, row, int(columns[i]), &value, &daoType);
+        CString literal;
+        // A value that is no literal of its field's kind never goes into the text.
+        if (!CellValueLiteral(shown, value, daoType, literal))
+            return FALSE;
+        for (int square : {1, 0}) {
+            pairs.Add(RefPlaceholder(numbers[i], square));
+            pairs.Add(literal);
+        }
+    }
+    text = ReplaceRefPlaceholders(text, pairs);
+    return TRUE;
+}
+
+int CSubStructForm::CellRowOf(int row) const
+{
+    const int columns = GetColumnCount();
+    return columns > 0 ? row * columns : -1;
+}
+
+CRect CSubStructForm::GetDesignCellRect(int row, int column, int second) const
+{
+    if (column < 0 || column >= GetColumnCount() || row < 0)
+        return CRect();
+    CRect rect = RectAt(second ? m_aSecondCellRects : m_aCellRects, CellRowOf(row) + column);
+    if (!rect.IsRectNull())
+        rect.OffsetRect(m_origin);
+    return rect;
+}
+
+CRect CSubStructForm::GetDrawnCellRect(int row, int column, POINT ownerOrigin) const
+{
+    if (column < 0 || column >= GetColumnCount() || row < 0)
+        return CRect();
+    CRect rect = RectAt(m_aCellRects, CellRowOf(row) + column);
+    if (!rect.IsRectNull())
+        rect.OffsetRect(ownerOrigin.x + m_offset.x, ownerOrigin.y + m_offset.y);
+    return rect;
+}
+
+void CSubStructForm::DrawRow(CDC* dc, CUnitArray* block, int row, POINT ownerOrigin, CUnit* unit)
+{
+    if (!dc || !block)
+        return;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CRect rect = GetDrawnCellRect(row, c, ownerOrigin);
+        if (CContentBlock* cell = block->GetCell(c))
+            DrawCell(dc, cell, rect, unit ? unit : GetColumnPainter(c), 0);
+    }
+}
+
+void CSubStructForm::FillUnusedRows(CDC* dc, POINT ownerOrigin)
+{
+    if (!dc)
+        return;
+    const int used = m_pRows ? int(m_pRows->GetCount()) : 0;
+    for (int row = used; row < m_nRowCount; ++row)
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            const CRect rect = GetDrawnCellRect(row, c, ownerOrigin);
+            if (!rect.IsRectEmpty())
+                dc->FillSolidRect(&rect, kUnusedRowColour);
+        }
+}
+
+void CSubStructForm::DrawRecordArea(CDC* dc)
+{
+    (void)dc;
+    // The owning form paints the rows; the visible rows are still worked out.
+    if (m_pRows)
+        GetRowsThatFit();
+}
+
+void CSubStructForm::DrawSelectionFrame(CDC* dc)
+{
+    if (!dc || !m_pActiveUnit || !m_pActiveUnit->IsEditing())
+        return;
+    const CRect cell = GetDesignCellRect(m_cur.row, m_nCurCol, 1);
+    if (!cell.IsRectEmpty())
+        DrawXorFrame(dc, cell);
+}

@@ -1,0 +1,127 @@
+// CSubStructForm (从属结构): a regular form without a page of its own. It
+// shows the detail rows of one master record inside one cell of the owning
+// combined or data-view form: its rows are the nested rows of that cell's
+// content block, its cells fixed rectangles copied from the design and
+// placed at an offset in the master cell. Totals over its rows (CASE
+// formulas) are written into cells of the owning form.
+#pragma once
+
+#include "forms/RegularForm.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
+
+#include <memory>
+#include <vector>
+
+class CCaseFormula;
+
+// One designed column of a sub-structure.
+struct SubStructColumnDesign {
+    const CUnitField* binding = nullptr; // copied, not taken
+    int width = 0;
+    CLineStyle lineStyle;
+    COLORREF backColour = COLORREF(-1);
+    int vertAlignment = 1;
+    BYTE horzAlignment = 1;
+    RunFormat run{};
+};
+
+// What the owning form's builder collects from the design of a block.
+struct SubStructDesign {
+    CString name;
+    CString secondText;
+    CPoint offset{0, 0};
+    int designValues[2] = {};
+    // A total per text: "name(formula)"; the formula is the part from "(" on.
+    CStringArray columnTexts;
+    CUIntArray totalTargets; // per total, the owning form's cell that receives it
+    CStringArray checkedValues;
+    std::vector<SubStructColumnDesign> columns;
+    int rowCount = -1;
+    int areaHeight = 0;
+    CLineStyle rowLine;
+    CLineStyle newBlockLine;
+    CLineStyle borders[4]; // left, top, right, bottom
+    int extraValue = 0;
+    int rowHeight = 30;
+    int trailingValue = 0;
+    // Four ints a union: first column, member count and two values.
+    std::vector<int> unions;
+    // Four ints a cell (left, top, right, bottom), row by row.
+    CUIntArray cellRects;
+    CUIntArray secondCellRects;
+};
+
+class CSubStructForm : public CRegularForm {
+public:
+    static constexpr UINT kIdsFormulaError = 512;
+    static constexpr UINT kIdsMissingSerialNumbers = 665;
+
+    CSubStructForm();
+    ~CSubStructForm() override;
+
+    void BuildFromDesign(const SubStructDesign& design);
+    // The owning form: its current record gives the master values, its
+    // cells take the totals.
+    void SetOwnerForm(CRegularForm* owner) { m_pOwner = owner; }
+    CRegularForm* GetContainingForm() const override { return m_pOwner; }
+
+    int GetRowCount() const { return m_nRowCount; }
+    CPoint GetOffset() const { return m_offset; }
+    CString GetName() const { return m_strName; }
+    int GetMasterColumn() const { return m_nMasterColumn; }
+    void SetMasterColumn(int column) { m_nMasterColumn = column; }
+    int GetTotalCount() const { return m_totals.GetSize(); }
+    CString GetTotalFormula(int total) const { return m_aTotalFormulas[total]; }
+    CCaseFormula* GetCompiledTotal(int total) const;
+    int GetTotalTarget(int total) const { return int(m_aTotalTargets[total]); }
+
+    // Every [n] and {n} in text replaced by the owning form's value of the
+    // column numbered n in its current record, as a literal of its field's
+    // kind. Unchanged, with string 665, when a number has no column.
+    BOOL SubstituteMasterValues(CString& text);
+    // The column formulas, then the totals compiled: 0 on an error.
+    int CheckFormulas();
+    // Every total over all rows, written into the owning form's row
+    // masterRow (-1: its current row). Nothing without a row list.
+    void ComputeTotals(int masterRow);
+    // The row's total values added to the accumulator (one value a total).
+    void AccumulateRowTotals(CUnitArray* block, int row, std::vector<CFormulaValue>* accumulator);
+
+    // A cell's rectangle from the design (or its second table), placed at
+    // the form's origin; empty past the design.
+    CRect GetDesignCellRect(int row, int column, int second) const;
+    // Where a row's cell is drawn: at the owning form's origin plus the offset.
+    CRect GetDrawnCellRect(int row, int column, POINT ownerOrigin) const;
+    void DrawRow(CDC* dc, CUnitArray* block, int row, POINT ownerOrigin, CUnit* unit);
+    // The rows from the blocks' end up to the row count, painted white.
+    void FillUnusedRows(CDC* dc, POINT ownerOrigin);
+    // The owning form paints the rows: only the visible rows are worked out.
+    void DrawRecordArea(CDC* dc) override;
+    void DrawSelectionFrame(CDC* dc) override;
+
+private:
+    void TakeTotals(const SubStructDesign& design);
+    void TakeColumns(const SubStructDesign& design);
+    void TakeScalars(const SubStructDesign& design);
+    void TakeUnions(const SubStructDesign& design);
+    int CompileTotals();
+    void DeleteCompiledTotals();
+    int CellRowOf(int row) const;
+
+    CString m_strName;
+    CPoint m_offset{0, 0};
+    int m_designValues[2] = {};
+    int m_nMasterColumn = -1;
+    CString m_strSecondText;
+    int m_nRowCount = -1;
+    CUIntArray m_aCellRects;
+    CUIntArray m_aSecondCellRects;
+    CStringArray m_aTotalFormulas;
+    CUIntArray m_aTotalTargets;
+    CPtrArray m_totals; // CCaseFormula, owned; null where the text is empty or wrong
+    int m_nExtraValue = 0;
+    int m_nTrailingValue = 0;
+    CRegularForm* m_pOwner = nullptr;
+};
