@@ -160,6 +160,8 @@ CContentBlock* CCombinedForm::GetCurrentContentBlock() const
 
 void CCombinedForm::InitCurrentCell()
 {
+    LeaveInnerForm();
+    m_bInnerActive = 0;
     m_nFirstVisibleRow = 0;
     m_nCurrentRow = 0;
     m_nCurrentColumn = 0;
@@ -187,11 +189,10 @@ void CCombinedForm::PlaceActiveUnit()
     }
     auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurrentColumn]);
     if (!unit) {
-        // An inner form's column: its rows are routed to it once inner forms are built.
-        int form = -1;
-        m_pInnerForm = dynamic_cast<CRegularForm*>(GetColumnForm(m_nCurrentColumn, &form));
+        // An inner form's column: keys, presses and edits go to it.
         m_bInnerActive = 1;
         m_pActiveUnit = nullptr;
+        EnterInnerForm(nullptr);
     } else {
         m_bInnerActive = 0;
         m_pInnerForm = nullptr;
@@ -218,6 +219,7 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     CUpdateGuard guard(this);
     if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
         m_pActiveUnit->ClearSelection(m_pDC);
+    LeaveInnerForm();
     const int oldFirst = m_nFirstVisibleRow;
     if (row < m_nFirstVisibleRow)
         m_nFirstVisibleRow = row;
@@ -358,6 +360,8 @@ int CCombinedForm::MoveByKey(UINT key, int flags)
 
 int CCombinedForm::OnKeyDown(UINT key)
 {
+    if (m_bInnerActive && m_pInnerForm)
+        return ForwardKeyToInnerForm(key);
     const bool cellKey = key == VK_TAB || key == VK_RETURN;
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
         && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
@@ -375,6 +379,7 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
     if (tab == m_nCurrentTab || tab < 0 || tab >= GetTemplateFormCount())
         return 0;
     CUpdateGuard guard(this);
+    LeaveInnerForm();
     int first = 0, last = 0;
     GetFormColumnRange(tab, &first, &last);
     m_nCurrentTab = tab;
@@ -474,6 +479,8 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
     const int column = ColumnAt(x, y, &row);
     if (column < 0)
         return 0;
+    if (GetInnerFormOfColumn(column))
+        return InnerPressAt(flags, row, column, x, y);
     ActivateRecordCell(row, column, 0, 0, 0);
     return 1;
 }

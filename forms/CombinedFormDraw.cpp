@@ -61,6 +61,10 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
 {
     if (!dc || column < 0 || column >= GetColumnCount())
         return;
+    if (GetInnerFormOfColumn(column)) {
+        DrawInnerFormCell(dc, row, column);
+        return;
+    }
     auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[column]);
     const CRect rect = GetCellRectOf(row, column);
     if (!unit || rect.IsRectEmpty())
