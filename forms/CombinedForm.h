@@ -207,6 +207,11 @@ public:
     int CanImportMetafiles() override;
     int CanImportDocuments() override;
     int CanImportOleFiles() override;
+    // Column widths come from the template; its lines are the template's.
+    int CanSetColumnWidths() override { return 0; }
+    int HideAllLines() override { return 0; }
+    int ShowAllLines() override { return 0; }
+    void SelectCalculationSources() override {}
     // The data view's sub-view: the template's last form bound to a row.
     CRegularForm* GetRowSubViewForm(CUnitArray* row, int rowNumber, CContentBlock** block);
     // The window the form draws in (the tab strip invalidates its part of it).

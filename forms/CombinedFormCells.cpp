@@ -487,6 +487,9 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 
 int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
+    // A press that went to the inner form drags there.
+    if (m_bInnerActive && m_bInnerTracking && m_pInnerForm)
+        return m_pInnerForm->OnMouseDrag(flags, x, y);
     if (m_pTabStrip)
         m_pTabStrip->OnMouseMove(m_pDC, UINT(flags) | MK_LBUTTON, POINT{x, y});
     return 0;
@@ -494,8 +497,11 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 
 int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
-    (void)flags;
     ClipCursor(nullptr);
+    if (m_bInnerTracking && m_pInnerForm) {
+        m_bInnerTracking = 0;
+        return m_pInnerForm->OnLButtonUp(flags, x, y);
+    }
     if (m_pTabStrip && m_pTabStrip->OnLButtonUp(m_pDC, POINT{x, y}))
         return 1;
     return 0;
