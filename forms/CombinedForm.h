@@ -241,6 +241,7 @@ public:
     // (above) the current cell; -1 in inner mode or when there is none.
     int FindColumnBelow() const;
     int FindColumnAbove() const;
+    int FindColumnBeside(bool below) const;
     // The current row's block as stored; empty when the row has no cells.
     std::vector<BYTE> SnapshotCurrentRow();
     // The current row takes the stored block (no bytes: its cells cleared). 1.

@@ -221,28 +221,15 @@ int ColumnDistance(const CRect& from, const CRect& to, bool below)
 
 int CCombinedForm::FindColumnBelow() const
 {
-    if (m_bInnerActive || m_nCurrentColumn < 0)
-        return -1;
-    int form = -1;
-    if (!GetColumnForm(m_nCurrentColumn, &form))
-        return -1;
-    int first = 0, last = 0;
-    GetFormColumnRange(form, &first, &last);
-    const CRect from = GetColumnRect(m_nCurrentColumn);
-    int best = -1, bestDistance = INT_MAX;
-    for (int c = first; c <= last; ++c) {
-        const CRect to = GetColumnRect(c);
-        if (c == m_nCurrentColumn || to.top < from.bottom)
-            continue;
-        if (const int d = ColumnDistance(from, to, true); d < bestDistance) {
-            best = c;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return FindColumnBeside(true);
 }
 
 int CCombinedForm::FindColumnAbove() const
+{
+    return FindColumnBeside(false);
+}
+
+int CCombinedForm::FindColumnBeside(bool below) const
 {
     if (m_bInnerActive || m_nCurrentColumn < 0)
         return -1;
@@ -255,9 +242,9 @@ int CCombinedForm::FindColumnAbove() const
     int best = -1, bestDistance = INT_MAX;
     for (int c = first; c <= last; ++c) {
         const CRect to = GetColumnRect(c);
-        if (c == m_nCurrentColumn || to.bottom > from.top)
+        if (c == m_nCurrentColumn || (below ? to.top < from.bottom : to.bottom > from.top))
             continue;
-        if (const int d = ColumnDistance(from, to, false); d < bestDistance) {
+        if (const int d = ColumnDistance(from, to, below); d < bestDistance) {
             best = c;
             bestDistance = d;
         }
