@@ -228,6 +228,12 @@ public:
     void SelectCurrentRow();
     void SelectCurrentColumn();
     int SelectionCoversAll() const override;
+    // A press on a plain cell anchors a drag; dragging over other rows
+    // selects them whole (kind 2), back on the anchor row selects nothing.
+    void BeginRowDrag(int row);
+    int ExtendRowDrag(int x, int y);
+    // The selected cells shown inverted, but the current one.
+    void DrawCellSelection(CDC* dc);
     int IsCurrentCellSelected() const override;
     int SetFillOfSelection(const FillBlock& fill) override;
     int ApplyFormatToSelection(const CharFormatChange* change) override;
@@ -333,6 +339,7 @@ private:
     // Per regular template form: where its shown rectangle stands now.
     std::vector<std::pair<CRegularForm*, CPoint>> m_innerPlaces;
     int m_nSelectionKind = 0;
+    int m_nRowDragAnchor = -1;
     // An empty record's row block as stored: what a reset row takes.
     std::vector<BYTE> m_blankRow;
 };

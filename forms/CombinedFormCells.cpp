@@ -482,6 +482,7 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
     if (GetInnerFormOfColumn(column))
         return InnerPressAt(flags, row, column, x, y);
     ActivateRecordCell(row, column, 0, 0, 0);
+    BeginRowDrag(row);
     return 1;
 }
 
@@ -490,6 +491,8 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
     // A press that went to the inner form drags there.
     if (m_bInnerActive && m_bInnerTracking && m_pInnerForm)
         return m_pInnerForm->OnMouseDrag(flags, x, y);
+    if (m_bSelectionDragging)
+        return ExtendRowDrag(x, y);
     if (m_pTabStrip)
         m_pTabStrip->OnMouseMove(m_pDC, UINT(flags) | MK_LBUTTON, POINT{x, y});
     return 0;
@@ -498,6 +501,7 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
     ClipCursor(nullptr);
+    m_bSelectionDragging = 0;
     if (m_bInnerTracking && m_pInnerForm) {
         m_bInnerTracking = 0;
         return m_pInnerForm->OnLButtonUp(flags, x, y);

@@ -136,6 +136,7 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
         if (!cell.IsRectEmpty())
             m_pActiveUnit->Redraw(dc, nullptr, 1);
     }
+    DrawCellSelection(dc);
     DrawSelectionFrame(dc);
 }
 

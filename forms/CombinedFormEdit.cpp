@@ -76,6 +76,44 @@ void CCombinedForm::SelectCurrentColumn()
         SetSelectionRect(m_nRowLimit - 1, 0, m_nCurrentColumn, m_nCurrentColumn, 0);
 }
 
+void CCombinedForm::BeginRowDrag(int row)
+{
+    ClearCellSelection(1);
+    m_bSelectionDragging = 1;
+    m_nRowDragAnchor = row;
+}
+
+int CCombinedForm::ExtendRowDrag(int x, int y)
+{
+    (void)x;
+    if (!m_bSelectionDragging || m_nRowHeight <= 0 || GetColumnCount() == 0)
+        return 0;
+    const int lastVisible = std::min(m_nRowLimit, m_nFirstVisibleRow + m_nVisibleRows) - 1;
+    const int offset = y < m_origin.y ? -1 : (y - m_origin.y) / m_nRowHeight;
+    const int row = std::clamp(m_nFirstVisibleRow + offset, m_nFirstVisibleRow, lastVisible);
+    if (row == m_nRowDragAnchor)
+        ClearCellSelection(1);
+    else
+        SetSelectionRect(row, m_nRowDragAnchor, GetColumnCount() - 1, 0, 0);
+    return 1;
+}
+
+void CCombinedForm::DrawCellSelection(CDC* dc)
+{
+    if (!dc || m_nSelectionKind != 2 || !m_bSelection)
+        return;
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    GetSelectedRowRange(&r1, &r2);
+    GetSelectedColumnRange(&c1, &c2);
+    r1 = std::max(r1, m_nFirstVisibleRow);
+    r2 = std::min(r2, m_nFirstVisibleRow + m_nVisibleRows - 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            if (const CRect cell = GetCellRectOf(r, c);
+                !cell.IsRectEmpty() && !(r == m_nCurrentRow && c == m_nCurrentColumn))
+                dc->InvertRect(&cell);
+}
+
 int CCombinedForm::SelectionCoversAll() const
 {
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;

@@ -186,6 +186,35 @@ TEST(CombinedFormEdit, AFillOnAWholeColumnLeavesTheDefaultCellAloneOnTheWholeTab
     EXPECT_EQ(form->GetCellBlock(2, 0)->GetBackColour(), RGB(10, 200, 10));
 }
 
+TEST(CombinedFormEdit, DraggingOverRowsSelectsThemWholeAndTheFillReachesOnlyThem)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}}), 4);
+    for (int row = 0; row < 4; ++row)
+        ASSERT_EQ(form->SetCellText(nullptr, row, 0, GbkText("x")), 1);
+    const CPoint start = form->GetCellRectOf(1, 1).CenterPoint();
+    ASSERT_EQ(form->OnLButtonDown(0, start.x, start.y), 1);
+    const CPoint sameRow = form->GetCellRectOf(1, 2).CenterPoint();
+    form->OnMouseDrag(MK_LBUTTON, sameRow.x, sameRow.y);
+    EXPECT_EQ(form->GetSelectionKind(), 0) << "one row selects nothing";
+    const CPoint end = form->GetCellRectOf(3, 0).CenterPoint();
+    form->OnMouseDrag(MK_LBUTTON, end.x, end.y);
+    form->OnLButtonUp(0, end.x, end.y);
+    ASSERT_EQ(form->GetSelectionKind(), 2);
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    form->GetSelectedRowRange(&r1, &r2);
+    form->GetSelectedColumnRange(&c1, &c2);
+    EXPECT_EQ(std::vector<int>({r1, r2, c1, c2}), std::vector<int>({1, 3, 0, 2})) << "whole rows";
+    form->DrawForm(d.dc, nullptr, 1);
+
+    FillBlock fill;
+    fill.kind = kFillSolid;
+    fill.color = int32_t(RGB(9, 9, 90));
+    ASSERT_EQ(form->SetFillOfSelection(fill), 1);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(form->GetCellBlock(row, 2)->GetBackColour() == RGB(9, 9, 90), row >= 1 && row <= 3) << row;
+}
+
 namespace {
 
 // A combined form in a project document whose edits go into its undo log;
