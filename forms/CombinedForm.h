@@ -49,6 +49,7 @@ public:
     // Undo records of the combined form (CombinedFormUndo.cpp).
     static constexpr int kUndoBlankRow = 0x1950;
     static constexpr int kUndoRecordSpacing = 0x1960;
+    static constexpr int kUndoChoicePick = 0x1910;
     static constexpr int kUndoVertAlignment = 0x1920;
     static constexpr int kUndoHorzAlignment = 0x1930;
 
@@ -243,6 +244,9 @@ public:
     int AlignSelection(int type, int alignment);
     // Whether the cell's text changed.
     int SetCellText(CDC* dc, int row, int column, const CString& text);
+    // A choice list's label into the current cell (0x1910); in inner mode
+    // into the inner form's cell.
+    int OnChoiceListPick(const CString& label) override;
     // The nearest column of the current column's template form below
     // (above) the current cell; -1 in inner mode or when there is none.
     int FindColumnBelow() const;
@@ -263,6 +267,7 @@ public:
     int ReplayBlankRow(const BYTE* record, bool undo);
     int ReplayRecordSpacing(const BYTE* record, bool undo);
     int ReplayAlignment(const BYTE* record);
+    int ReplayChoicePick(const BYTE* record, bool undo);
 
 private:
     void EnterInnerForm(const POINT* point);

@@ -246,6 +246,27 @@ int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text
     return 1;
 }
 
+int CCombinedForm::OnChoiceListPick(const CString& label)
+{
+    if (m_bInnerActive) {
+        CRegularForm* inner = OwnInnerCell();
+        return inner ? inner->OnChoiceListPick(label) : 0;
+    }
+    if (!m_pActiveUnit || !m_pActiveUnit->GetContent() || m_pActiveUnit->IsReadOnlyByBinding())
+        return 0;
+    const CString before = m_pActiveUnit->GetContent()->GetText();
+    if (before == label)
+        return 1;
+    RecordActivePositionUndo();
+    if (!RecordUndo(kUndoChoicePick, &label, &before))
+        return 0;
+    CString text = label;
+    m_pActiveUnit->SetText(&text);
+    if (m_pDC)
+        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    return 1;
+}
+
 namespace {
 
 // The distance of a candidate cell from the current one: left edges apart

@@ -4,6 +4,9 @@
 // 0x1950 a row reset to an empty record's cells: type; row (4); column (8);
 // n (12); the row's block as stored before the reset (16, n bytes; 0 when
 // the row had no cells of its own).
+// 0x1910 a choice list's label into a cell: type; row (4); column (8);
+// length of the new text (12); length of the old text (16); the new text,
+// then the old (20).
 // 0x1960 record spacing: type; new spacing (4); old spacing (8), pixels.
 // The alignments of the selection are the regular form's records; their
 // redo aligns the combined form's selection.
@@ -17,6 +20,7 @@ namespace {
 
 constexpr int kBlankRowHead = 16;
 constexpr int kSpacingBytes = 12;
+constexpr int kChoiceHead = 20;
 // Where the alignment records keep the selection.
 constexpr int kVertSelection = 12;
 constexpr int kHorzSelection = 8;
@@ -26,7 +30,7 @@ constexpr int kHorzSelection = 8;
 int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4,
                               const void* a5)
 {
-    if (type != kUndoBlankRow && type != kUndoRecordSpacing)
+    if (type != kUndoBlankRow && type != kUndoRecordSpacing && type != kUndoChoicePick)
         return CRegularForm::RecordUndo(type, a1, a2, a3, a4, a5);
     if (g_bUndoReplaying || !m_pView)
         return 1;
@@ -35,6 +39,13 @@ int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const vo
     if (type == kUndoRecordSpacing) {
         w.Int(*static_cast<const int*>(a1));
         w.Int(*static_cast<const int*>(a2));
+    } else if (type == kUndoChoicePick) {
+        const auto& after = *static_cast<const CString*>(a1);
+        const auto& before = *static_cast<const CString*>(a2);
+        for (int v : {m_nCurrentRow, m_nCurrentColumn, after.GetLength(), before.GetLength()})
+            w.Int(v);
+        w.Bytes(after.GetString(), after.GetLength());
+        w.Bytes(before.GetString(), before.GetLength());
     } else {
         const std::vector<BYTE> row = SnapshotCurrentRow();
         for (int v : {m_nCurrentRow, m_nCurrentColumn, int(row.size())})
@@ -50,6 +61,7 @@ int CCombinedForm::DispatchUndo(const BYTE* record)
     switch (RecordInt(record, 0)) {
     case kUndoBlankRow: return ReplayBlankRow(record, true);
     case kUndoRecordSpacing: return ReplayRecordSpacing(record, true);
+    case kUndoChoicePick: return ReplayChoicePick(record, true);
     default: return CRegularForm::DispatchUndo(record);
     }
 }
@@ -59,6 +71,7 @@ int CCombinedForm::DispatchRedo(const BYTE* record)
     switch (RecordInt(record, 0)) {
     case kUndoBlankRow: return ReplayBlankRow(record, false);
     case kUndoRecordSpacing: return ReplayRecordSpacing(record, false);
+    case kUndoChoicePick: return ReplayChoicePick(record, false);
     case kUndoVertAlignment:
     case kUndoHorzAlignment: return ReplayAlignment(record);
     default: return CRegularForm::DispatchRedo(record);
@@ -75,6 +88,24 @@ int CCombinedForm::ReplayAlignment(const BYTE* record)
     SetSelectionRect(RecordInt(record, head + 4), RecordInt(record, head), RecordInt(record, head + 12),
                      RecordInt(record, head + 8), 0);
     return AlignSelection(type, type == kUndoVertAlignment ? RecordInt(record, 4) : record[4]);
+}
+
+int CCombinedForm::ReplayChoicePick(const BYTE* record, bool undo)
+{
+    const int length = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
+    if (length < kChoiceHead)
+        return 1;
+    const int newLength = RecordInt(record, 12), oldLength = RecordInt(record, 16);
+    if (newLength < 0 || oldLength < 0 || newLength > length - kChoiceHead
+        || oldLength > length - kChoiceHead - newLength
+        || !ActivateRecordCell(RecordInt(record, 4), RecordInt(record, 8), 0, 0, 0) || !m_pActiveUnit)
+        return 1;
+    const char* text = reinterpret_cast<const char*>(record + kChoiceHead) + (undo ? newLength : 0);
+    CString value(text, undo ? oldLength : newLength);
+    m_pActiveUnit->SetText(&value);
+    if (m_pDC)
+        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    return 1;
 }
 
 int CCombinedForm::ReplayRecordSpacing(const BYTE* record, bool undo)

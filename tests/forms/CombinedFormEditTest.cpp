@@ -260,6 +260,7 @@ TEST(CombinedFormUndo, EachRecordUndoesAndRedoesToTheSameRowBytes)
         {"0x1920 vertical", [](CCombinedForm* f) { f->SelectCurrentRow(), f->SetVerticalAlignmentOfSelection(2); }},
         {"0x1930 horizontal", [](CCombinedForm* f) { f->SelectCurrentRow(), f->SetAlignmentOfSelection(2); }},
         {"0x1880 bold", [&](CCombinedForm* f) { f->SelectCurrentRow(), f->ApplyFormatToSelection(&bold); }},
+        {"0x1910 choice", [](CCombinedForm* f) { f->OnChoiceListPick(GbkText("丙")); }},
         {"0x1950 blank row", [](CCombinedForm* f) { f->ResetRowToBlank(1); }},
         {"0x1960 spacing", [](CCombinedForm* f) { f->SetRowSpacing(f->GetRowSpacing() + 7, 1); }},
     };
