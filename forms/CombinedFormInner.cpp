@@ -110,8 +110,13 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
     const RowPosition& top = form->GetTopPosition();
     form->RestorePositions(-1, 0, form->GetCurrentColumnIndex(), top.row, top.offset);
     form->DrawRecordArea(dc);
-    if (shared)
+    if (shared) {
         BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
+    } else {
+        // The row's cell may go with its row: the form keeps no hold on it.
+        form->SetContentBlock(nullptr, 0);
+        form->SetRowRecord(nullptr);
+    }
 }
 
 void CCombinedForm::LeaveInnerForm()
@@ -124,8 +129,11 @@ void CCombinedForm::LeaveInnerForm()
     if (block && !blank)
         m_pInnerForm->SaveContentBlockPosition();
     m_pInnerForm->ClearCellSelection(0);
-    if (CUnit* unit = m_pInnerForm->GetActiveUnit(); unit && unit->GetContent())
+    if (CUnit* unit = m_pInnerForm->GetActiveUnit(); unit && unit->GetContent()) {
         unit->GetContent()->CopyAttributesFromUnit(*unit);
+        // The row may go (deleted, sorted) before the form is entered again.
+        unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    }
 }
 
 void CCombinedForm::EnterInnerForm(const POINT* point)

@@ -14,6 +14,7 @@
 
 #include "grid/FormHostView.h"
 #include "grid/UndoRecordWriter.h"
+#include "platform/core/Exception.h"
 #include "units/UndoReplaying.h"
 
 namespace {
@@ -126,9 +127,14 @@ int CCombinedForm::ReplayBlankRow(const BYTE* record, bool undo)
         return 1;
     if (!undo)
         return ResetRowToBlank(0);
-    if (n == 0)
+    if (n == 0) {
         ClearCurrentRowCells();
-    else
+        return 1;
+    }
+    try {
         LoadRowSnapshot(record + kBlankRowHead, n);
+    } catch (CException* e) {
+        e->Delete(); // damaged bytes end the replay
+    }
     return 1;
 }
