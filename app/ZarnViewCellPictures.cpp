@@ -92,6 +92,14 @@ CRegularForm* CellForm(CTableForm* current)
     return form;
 }
 
+// The form that takes a new cell value: a combined form hands it to its
+// inner form once the master row has cells of its own.
+CRegularForm* ValueTarget(CTableForm* current, CRegularForm* cellForm)
+{
+    auto* form = dynamic_cast<CRegularForm*>(current);
+    return form ? form : cellForm;
+}
+
 CPictureUnit* PictureUnitOf(CRegularForm* form, int fieldType)
 {
     auto* unit = form ? dynamic_cast<CPictureUnit*>(form->GetActiveUnit()) : nullptr;
@@ -248,13 +256,14 @@ void CZarnView::OnCellPictureCommand(UINT nID)
     case kCmdDeleteMetafile:
     case kCmdDeleteDocument: {
         FormDC dc(this);
-        form->RecordActivePositionUndo();
+        CRegularForm* target = ValueTarget(GetCurrentForm(), form);
+        target->RecordActivePositionUndo();
         if (nID == kCmdDeletePicture)
-            form->SetPictureFromFile(CString(), -1, -1, FALSE);
+            target->SetPictureFromFile(CString(), -1, -1, FALSE);
         else if (nID == kCmdDeleteMetafile)
-            form->SetMetafileFromFile(CString(), -1, -1, FALSE);
+            target->SetMetafileFromFile(CString(), -1, -1, FALSE);
         else
-            form->SetFileFromPath(CString(), -1, -1, FALSE);
+            target->SetFileFromPath(CString(), -1, -1, FALSE);
         break;
     }
     case kCmdImportPictures: ImportCellFiles(form, LoadStringById(kIdsPictureFilter), kKindPicture); break;
@@ -310,8 +319,9 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
     if (dlg.DoModal() != IDOK)
         return;
     FormDC dc(this);
-    form->RecordActivePositionUndo();
-    form->SetPictureFromFile(dlg.GetPathName(), -1, -1, link);
+    CRegularForm* target = ValueTarget(GetCurrentForm(), form);
+    target->RecordActivePositionUndo();
+    target->SetPictureFromFile(dlg.GetPathName(), -1, -1, link);
 }
 
 void CZarnView::InsertCellMetafile(CRegularForm* form)
@@ -325,12 +335,13 @@ void CZarnView::InsertCellMetafile(CRegularForm* form)
     if (dlg.DoModal() != IDOK)
         return;
     FormDC dc(this);
-    form->RecordActivePositionUndo();
+    CRegularForm* target = ValueTarget(GetCurrentForm(), form);
+    target->RecordActivePositionUndo();
     const CString path = dlg.GetPathName();
     if (app)
         app->m_strMetaPath = FolderOf(path);
     if (form->IsBoundToDatabase())
-        form->SetMetafileFromFile(path, -1, -1, link);
+        target->SetMetafileFromFile(path, -1, -1, link);
 }
 
 void CZarnView::SaveCellMetafile(CRegularForm* form)
@@ -370,8 +381,9 @@ void CZarnView::InsertCellDocument(CRegularForm* form)
     if (dlg.DoModal() != IDOK)
         return;
     FormDC dc(this);
-    form->RecordActivePositionUndo();
-    form->SetFileFromPath(dlg.GetPathName(), -1, -1, link);
+    CRegularForm* target = ValueTarget(GetCurrentForm(), form);
+    target->RecordActivePositionUndo();
+    target->SetFileFromPath(dlg.GetPathName(), -1, -1, link);
 }
 
 void CZarnView::SaveCellDocument(CRegularForm* form)

@@ -78,6 +78,7 @@ void CCombinedForm::ClearLayout()
     m_aColumnUnits.RemoveAll();
     m_aColumnDrawUnits.RemoveAll();
     m_bUnitsBound = 0;
+    ReleaseInnerForms();
     m_pInnerForm = nullptr;
     m_bInnerActive = 0;
     m_pTemplate.reset();

@@ -46,6 +46,12 @@ public:
     // A template form of these kinds is a regular form: an inner form, one column.
     static bool IsRegularTemplateKind(int kind) { return kind >= FORM_KIND_REGULAR && kind < FORM_KIND_COMBINED; }
     static constexpr int kRowLimit = 0x7fff;
+    // Undo records of the combined form (CombinedFormUndo.cpp).
+    static constexpr int kUndoBlankRow = 0x1950;
+    static constexpr int kUndoRecordSpacing = 0x1960;
+    static constexpr int kUndoChoicePick = 0x1910;
+    static constexpr int kUndoVertAlignment = 0x1920;
+    static constexpr int kUndoHorzAlignment = 0x1930;
 
     CCombinedForm();
     // A form over the template file at path; string 269 and the exception on failure.
@@ -187,14 +193,104 @@ public:
     // A calculation that goes leaves the exported ones too.
     void RemoveCalculation(CCellCalc* calc, int flag) override;
 
-    // ---- inner forms and cell editing: the regular form's behaviour for now ----
-    virtual CRegularForm* GetActiveInnerForm() const { return nullptr; }
+    // ---- inner forms (CombinedFormInner.cpp) ----
+    // The inner form while the current cell is in one, else null.
+    CRegularForm* GetActiveInnerForm() const override;
+    CTableForm* GetActiveInnerForm() override;
+    // The inner form in inner mode, else the combined form.
+    virtual CRegularForm* GetEditingForm();
+    CUnit* GetActiveUnit() const override;
+    int HasRegularTemplateForms() const;
+    // The template's regular form behind a column; null for other columns.
+    CRegularForm* GetInnerFormOfColumn(int column) const;
+    // Places the column's inner form in the row and gives it the row's cell.
+    CRegularForm* BindInnerForm(int row, int column, int reload);
+    void DrawInnerFormCell(CDC* dc, int row, int column);
+    int ForwardKeyToInnerForm(UINT key);
+    // Typing in inner mode goes to the inner form's cell of this row.
+    int OnChar(UINT ch) override;
+    // 32900 删除当前子行 and 32902 插入子行: only in inner mode.
+    int DeleteInnerRow() override;
+    int InsertInnerRows(int position, int, int) override;
+    // Long-binary values into the inner form's current cell, after the
+    // master row got cells of its own.
+    int SetPictureFromFile(const CString& path, int row, int column, BOOL nameOnly) override;
+    int SetMetafileFromFile(const CString& path, int row, int column, BOOL nameOnly) override;
+    int SetFileFromPath(const CString& path, int row, int column, BOOL nameOnly) override;
+    int CanImportPictures() override;
+    int CanImportMetafiles() override;
+    int CanImportDocuments() override;
+    int CanImportOleFiles() override;
+    // Column widths come from the template; its lines are the template's.
+    int CanSetColumnWidths() override { return 0; }
+    int HideAllLines() override { return 0; }
+    int ShowAllLines() override { return 0; }
+    void SelectCalculationSources() override {}
+    // The data view's sub-view: the template's last form bound to a row.
+    CRegularForm* GetRowSubViewForm(CUnitArray* row, int rowNumber, CContentBlock** block);
     // The window the form draws in (the tab strip invalidates its part of it).
     CWnd* GetFormWindow() const { return GetFormWnd(); }
     int IsInnerFormActive() const { return m_bInnerActive; }
 
+    // ---- selection and cell editing (CombinedFormEdit.cpp) ----
+    // Kind 2: rows and columns of the combined form; 0 none.
+    int SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent) override;
+    void ClearCellSelection(int redraw) override;
+    void ClearUnitSelection(int redraw) override { ClearCellSelection(redraw); }
+    int GetSelectionKind() const { return m_nSelectionKind; }
+    void SelectAllUnits() override;
+    void SelectCurrentRow();
+    void SelectCurrentColumn();
+    int SelectionCoversAll() const override;
+    // A press on a plain cell anchors a drag; dragging over other rows
+    // selects them whole (kind 2), back on the anchor row selects nothing.
+    void BeginRowDrag(int row);
+    int ExtendRowDrag(int x, int y);
+    // The selected cells shown inverted, but the current one.
+    void DrawCellSelection(CDC* dc);
+    int IsCurrentCellSelected() const override;
+    int SetFillOfSelection(const FillBlock& fill) override;
+    int ApplyFormatToSelection(const CharFormatChange* change) override;
+    void SetAlignmentOfSelection(int alignment) override;
+    void SetVerticalAlignmentOfSelection(int alignment) override;
+    // The selected cells' alignment with its undo record (0x1920, 0x1930).
+    int AlignSelection(int type, int alignment);
+    // Whether the cell's text changed.
+    int SetCellText(CDC* dc, int row, int column, const CString& text);
+    // A choice list's label into the current cell (0x1910); in inner mode
+    // into the inner form's cell.
+    int OnChoiceListPick(const CString& label) override;
+    // The nearest column of the current column's template form below
+    // (above) the current cell; -1 in inner mode or when there is none.
+    int FindColumnBelow() const;
+    int FindColumnAbove() const;
+    int FindColumnBeside(bool below) const;
+    // The current row's block as stored; empty when the row has no cells.
+    std::vector<BYTE> SnapshotCurrentRow();
+    // The current row takes the stored block (no bytes: its cells cleared). 1.
+    int LoadRowSnapshot(const BYTE* bytes, int length);
+    void ClearCurrentRowCells();
+    int HasBlankRowSnapshot() const { return !m_blankRow.empty(); }
+    // The current row back to an empty record's cells (0x1950 with undo).
+    int ResetRowToBlank(int recordUndo);
+    int RecordUndo(int type, const void* a1 = nullptr, const void* a2 = nullptr, const void* a3 = nullptr,
+                   const void* a4 = nullptr, const void* a5 = nullptr) override;
+    int DispatchUndo(const BYTE* record) override;
+    int DispatchRedo(const BYTE* record) override;
+    int ReplayBlankRow(const BYTE* record, bool undo);
+    int ReplayRecordSpacing(const BYTE* record, bool undo);
+    int ReplayAlignment(const BYTE* record);
+    int ReplayChoicePick(const BYTE* record, bool undo);
+
 private:
     void DeleteExportedCalculations();
+    void EnterInnerForm(const POINT* point);
+    void LeaveInnerForm();
+    // The master row gets cells of its own; the inner form takes its cell.
+    CRegularForm* OwnInnerCell();
+    void ReleaseInnerForms();
+    void PlaceInnerForm(CRegularForm* form, int formIndex, int row);
+    int InnerPressAt(int flags, int row, int column, int x, int y);
     void ConstructMembers();
     void FreeCaches();
     void MakeCache(CTableForm* form, const CRect& rect, CDC* screen);
@@ -263,4 +359,10 @@ private:
     // calculations name the template's forms by their stored places.
     int m_nBandsBefore = 0;
     std::vector<CCellCalc*> m_exportedCalcs; // held by the calculation list
+    // Per regular template form: where its shown rectangle stands now.
+    std::vector<std::pair<CRegularForm*, CPoint>> m_innerPlaces;
+    int m_nSelectionKind = 0;
+    int m_nRowDragAnchor = -1;
+    // An empty record's row block as stored: what a reset row takes.
+    std::vector<BYTE> m_blankRow;
 };

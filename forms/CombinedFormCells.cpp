@@ -160,6 +160,8 @@ CContentBlock* CCombinedForm::GetCurrentContentBlock() const
 
 void CCombinedForm::InitCurrentCell()
 {
+    LeaveInnerForm();
+    m_bInnerActive = 0;
     m_nFirstVisibleRow = 0;
     m_nCurrentRow = 0;
     m_nCurrentColumn = 0;
@@ -187,11 +189,10 @@ void CCombinedForm::PlaceActiveUnit()
     }
     auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurrentColumn]);
     if (!unit) {
-        // An inner form's column: its rows are routed to it once inner forms are built.
-        int form = -1;
-        m_pInnerForm = dynamic_cast<CRegularForm*>(GetColumnForm(m_nCurrentColumn, &form));
+        // An inner form's column: keys, presses and edits go to it.
         m_bInnerActive = 1;
         m_pActiveUnit = nullptr;
+        EnterInnerForm(nullptr);
     } else {
         m_bInnerActive = 0;
         m_pInnerForm = nullptr;
@@ -218,6 +219,7 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     CUpdateGuard guard(this);
     if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
         m_pActiveUnit->ClearSelection(m_pDC);
+    LeaveInnerForm();
     const int oldFirst = m_nFirstVisibleRow;
     if (row < m_nFirstVisibleRow)
         m_nFirstVisibleRow = row;
@@ -358,6 +360,8 @@ int CCombinedForm::MoveByKey(UINT key, int flags)
 
 int CCombinedForm::OnKeyDown(UINT key)
 {
+    if (m_bInnerActive && m_pInnerForm)
+        return ForwardKeyToInnerForm(key);
     const bool cellKey = key == VK_TAB || key == VK_RETURN;
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
         && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
@@ -375,6 +379,7 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
     if (tab == m_nCurrentTab || tab < 0 || tab >= GetTemplateFormCount())
         return 0;
     CUpdateGuard guard(this);
+    LeaveInnerForm();
     int first = 0, last = 0;
     GetFormColumnRange(tab, &first, &last);
     m_nCurrentTab = tab;
@@ -474,12 +479,20 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
     const int column = ColumnAt(x, y, &row);
     if (column < 0)
         return 0;
+    if (GetInnerFormOfColumn(column))
+        return InnerPressAt(flags, row, column, x, y);
     ActivateRecordCell(row, column, 0, 0, 0);
+    BeginRowDrag(row);
     return 1;
 }
 
 int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
+    // A press that went to the inner form drags there.
+    if (m_bInnerActive && m_bInnerTracking && m_pInnerForm)
+        return m_pInnerForm->OnMouseDrag(flags, x, y);
+    if (m_bSelectionDragging)
+        return ExtendRowDrag(x, y);
     if (m_pTabStrip)
         m_pTabStrip->OnMouseMove(m_pDC, UINT(flags) | MK_LBUTTON, POINT{x, y});
     return 0;
@@ -487,8 +500,12 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 
 int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
-    (void)flags;
     ClipCursor(nullptr);
+    m_bSelectionDragging = 0;
+    if (m_bInnerTracking && m_pInnerForm) {
+        m_bInnerTracking = 0;
+        return m_pInnerForm->OnLButtonUp(flags, x, y);
+    }
     if (m_pTabStrip && m_pTabStrip->OnLButtonUp(m_pDC, POINT{x, y}))
         return 1;
     return 0;

@@ -61,6 +61,10 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
 {
     if (!dc || column < 0 || column >= GetColumnCount())
         return;
+    if (GetInnerFormOfColumn(column)) {
+        DrawInnerFormCell(dc, row, column);
+        return;
+    }
     auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[column]);
     const CRect rect = GetCellRectOf(row, column);
     if (!unit || rect.IsRectEmpty())
@@ -132,6 +136,7 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
         if (!cell.IsRectEmpty())
             m_pActiveUnit->Redraw(dc, nullptr, 1);
     }
+    DrawCellSelection(dc);
     DrawSelectionFrame(dc);
 }
 

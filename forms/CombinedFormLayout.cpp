@@ -16,6 +16,7 @@
 #include "platform/ui/Wnd.h"
 #include "units/ScreenScale.h"
 #include "units/Unit.h"
+#include "units/ScreenScale.h"
 
 #include <algorithm>
 #include <new>
@@ -171,6 +172,7 @@ int CCombinedForm::BuildLayout(const CStringArray* fieldNames, int flags)
 
 void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
 {
+    (void)index;
     CPtrArray units, companions;
     CUIntArray cellRects;
     UnitColumnLists lists;
@@ -182,7 +184,6 @@ void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
     lists.sources = lookups.get();
     form->CollectUnitColumns(GetColumnCount(), lists, 0);
     m_lookupLists.push_back(std::move(lookups));
-    const CPoint offset = GetFormOffset(index);
     int plainColumns = 0;
     for (int c = 0; c < GetColumnCount(); ++c)
         if (int(m_aColumnBinding[c]) >= 0)
@@ -193,8 +194,9 @@ void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
         m_aColumnBinding.Add(UINT(plainColumns + k));
         const CRect cell(int(cellRects[4 * k]), int(cellRects[4 * k + 1]), int(cellRects[4 * k + 2]),
                          int(cellRects[4 * k + 3]));
-        AppendRectTo(m_aColumnRects, cell + offset);
-        AppendRectTo(m_aColumnInitialRects, cell + offset);
+        // Relative to the form: a row places the form, and with it the cell.
+        AppendRectTo(m_aColumnRects, cell);
+        AppendRectTo(m_aColumnInitialRects, cell);
     }
     m_aFormColumnCounts.Add(UINT(units.GetSize()));
     m_aFormKinds.Add(UINT(form->GetKind()));
@@ -211,7 +213,8 @@ void CCombinedForm::AddRegularFormColumn(CTableForm* form)
     m_aColumnDrawUnits.Add(nullptr);
     m_aColumnBinding.Add(UINT(-1));
     const int i = 4 * index;
-    const CRect r(int(m_aFormRects[i]), int(m_aFormRects[i + 1]), int(m_aFormRects[i + 2]), int(m_aFormRects[i + 3]));
+    const CRect r(0, 0, int(m_aFormRects[i + 2]) - int(m_aFormRects[i]),
+                  int(m_aFormRects[i + 3]) - int(m_aFormRects[i + 1]));
     AppendRectTo(m_aColumnRects, r);
     AppendRectTo(m_aColumnInitialRects, r);
     m_aFormColumnCounts.Add(1);
@@ -306,9 +309,10 @@ int CCombinedForm::LayoutRecordRows(int height)
 
 void CCombinedForm::SetRowSpacing(int pixels, int recordUndo)
 {
-    (void)recordUndo;
     pixels = std::max(0, pixels);
     if (pixels == m_nSpacing)
+        return;
+    if (recordUndo && !RecordUndo(kUndoRecordSpacing, &pixels, &m_nSpacing))
         return;
     m_nRowHeight = m_nRowHeight - m_nSpacing + pixels;
     m_nSpacing = pixels;

@@ -64,6 +64,7 @@ void CRegularForm::InitMembers()
 
 CRegularForm::~CRegularForm()
 {
+    SetContentBlock(nullptr, 0); // the rows shown were the cell's
     ReleaseAllCalculations();
     if (m_pPainter) {
         // The painter only ever borrowed the lists of the cells it drew.

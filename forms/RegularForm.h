@@ -288,6 +288,16 @@ public:
     const RowPosition& GetCurrentPosition() const { return m_cur; }
     const RowPosition& GetTopPosition() const { return m_top; }
     void ResetScrollPosition();
+    // The form shows the rows of a cell (an inner form of a combined form);
+    // null gives the form its own rows back. reload: the cell's saved
+    // position comes back (RegularFormContentBlock.cpp).
+    void SetContentBlock(CContentBlock* block, int reload);
+    CContentBlock* GetContentBlock() const { return m_pCurBlock; }
+    // Keeps the shown position in the cell, to come back with it.
+    void SaveContentBlockPosition();
+    // The master row whose cells the form shows.
+    void SetRowRecord(CUnitArray* row) { m_pMasterRow = row; }
+    CUnitArray* GetRowRecord() const { return m_pMasterRow; }
     // The record-aware activation; without records it activates and shows the cell.
     virtual CUnit* MoveToCell(int row, int column, int flags);
     // The current cell may not be left (its unit holds a value it refuses).
@@ -322,8 +332,8 @@ public:
     void InvalidateCellRange(int firstRow, int lastRow, int firstColumn, int lastColumn);
 
     // ---- selection and status (RegularFormSelection.cpp) ----
-    int SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent);
-    void ClearCellSelection(int redraw);
+    virtual int SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent);
+    virtual void ClearCellSelection(int redraw);
     void ClearUnitSelection(int redraw) override;
     void SelectRow(int row);
     void SelectColumn(int column);
@@ -334,7 +344,7 @@ public:
     void GetSelectedRowRange(int* first, int* last) const;
     void GetSelectedColumnRange(int* first, int* last) const;
     int IsCellInSelection(int row, int column) const;
-    int IsCurrentCellSelected() const;
+    virtual int IsCurrentCellSelected() const;
     CRect GetCellsRect(int row1, int column1, int row2, int column2) const;
     void DrawSelectionHighlight(CDC* dc);
     void ExtendSelectionToPoint(int x, int y) override;
@@ -471,7 +481,7 @@ public:
     // The record-area records replayed: undo takes the old state, redo the new.
     int ReplayRegularRecord(const BYTE* record, bool undo);
     // The selection reaches over every row and every column.
-    int SelectionCoversAll() const;
+    virtual int SelectionCoversAll() const;
     const CContentBlock& DefaultCell() const;
     int DefaultCellFormatIndex() const;
 
@@ -1249,6 +1259,9 @@ protected:
     int m_nCurCol = 0;
     RowPosition m_cur;                     // the current row
     int m_bSubForm = 0;                    // rows and record set belong to a content block
+    CPtrList* m_pOwnRows = nullptr;        // the form's own rows while it shows a cell's
+    CUnitArray* m_pMasterRow = nullptr;    // the master row of a combined form's inner form
+    CDaoRecordset* m_pOwnRecordset = nullptr; // the form's own record set while it shows a cell's
     int m_nUndoCol = -1;
     int m_nUndoRow = -1;
     int m_nRowHeight = 30;

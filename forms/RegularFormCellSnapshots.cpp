@@ -17,7 +17,7 @@
 namespace
 {
 
-constexpr UINT kIdsOutOfMemory = 235;
+constexpr UINT kIdsSnapshotOutOfMemory = 235;
 constexpr size_t kSnapshotHeadBytes = 84;
 // Header words, each 32 bits.
 enum SnapshotWord {
@@ -66,7 +66,7 @@ std::vector<BYTE> CRegularForm::GetSelectedCellsBuffer(POSITION* firstBlock)
             out.insert(out.end(), bytes.begin(), bytes.end());
         });
     } catch (const std::bad_alloc&) {
-        MessageBoxAndRepaint(kIdsOutOfMemory, MB_OK);
+        MessageBoxAndRepaint(kIdsSnapshotOutOfMemory, MB_OK);
         return {};
     }
     return out;

@@ -22,17 +22,21 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 4;
 constexpr int kFormTop = 60; // room above the form for its tab strip
 
-// A frame file of one combined form over two labelled forms (three and two
-// units); record r holds "r<r>" in column r.
-void WriteFrameFile(const CString& path)
+// A frame file of one combined form over the template's forms (by default
+// two labelled forms of three and two units); record r holds "r<r>" in
+// column r when that column is a plain form's.
+void WriteFrameFile(const CString& path,
+                    const std::vector<TemplatePart>& parts = {{3, "基本", 1, false, 80}, {2, "明细", 2, false, 80}})
 {
-    const Bytes tmpl = TemplateFile({{3, "基本", 1, false, 80}, {2, "明细", 2, false, 80}});
+    const Bytes tmpl = TemplateFile(parts);
     FormWindow wnd{800, 600};
     CZarnDoc frame;
     wnd.doc = &frame;
@@ -48,7 +52,8 @@ void WriteFrameFile(const CString& path)
     for (int r = 0; r < kRows; ++r) {
         POSITION pos = nullptr;
         CUnitArray* block = form->SplitRowBlockAt(&pos, r);
-        block->GetCell(r)->SetText(CString(("r" + std::to_string(r)).c_str()));
+        if (r < form->GetColumnCount() && !form->GetInnerFormOfColumn(r))
+            block->GetCell(r)->SetText(CString(("r" + std::to_string(r)).c_str()));
     }
     wnd.ReleaseDC(dc);
     frame.m_formList.SetFileRole(1);
@@ -62,7 +67,10 @@ protected:
     {
         AppTest::ProgramTest::SetUp();
         path = CString::FromQString(m_dir.filePath("combined.frm"));
-        WriteFrameFile(path);
+        if (Parts().empty())
+            WriteFrameFile(path);
+        else
+            WriteFrameFile(path, Parts());
         original = ReadBytes(path.GetString());
         frame = Start(CProgramVariant::Designer());
         ASSERT_NE(frame, nullptr);
@@ -80,6 +88,7 @@ protected:
         view->UpdateWindow();
         Screen::Settle();
     }
+    virtual std::vector<TemplatePart> Parts() const { return {}; }
     void TearDown() override
     {
         printer.reset();
@@ -103,7 +112,45 @@ protected:
     std::unique_ptr<ProgramPdfPrinter> printer;
 };
 
+// Two plain units over a regular form of 3 rows and 2 columns.
+class CombinedInnerFormScreen : public CombinedFormScreen {
+protected:
+    std::vector<TemplatePart> Parts() const override { return {{2, "", 1, false, 80}, {2, "", 1, true}}; }
+};
+
 } // namespace
+
+TEST_F(CombinedInnerFormScreen, ClicksAndTypingReachTheInnerFormOfTheRow)
+{
+    ASSERT_EQ(form->GetColumnCount(), 3);
+    // A click into the inner form of the second record (its first cell, off
+    // the lines a press would drag) makes it the inner form.
+    const CRect outer = form->GetCellRectOf(1, 2);
+    ASSERT_FALSE(outer.IsRectEmpty());
+    Screen::Click(view, ToClient(outer.TopLeft() + CPoint(30, 15)));
+    ASSERT_EQ(form->GetCurrentRow(), 1);
+    ASSERT_EQ(form->GetCurrentColumn(), 2);
+    const CRegularForm* inner = std::as_const(*form).GetActiveInnerForm();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(form->GetInnerCell(), CPoint(0, 0));
+
+    // Its second row's second cell; a click on a plain unit ends inner mode.
+    const CPoint cell = inner->GetCellRect(1, 1).CenterPoint();
+    Screen::Click(view, ToClient(cell));
+    EXPECT_EQ(form->GetInnerCell(), CPoint(1, 1));
+    EXPECT_EQ(StatusPane(), "组合表单 ：2行，3列[2行，2列]");
+    Screen::Click(view, ToClient(form->GetCellRectOf(0, 0).CenterPoint()));
+    EXPECT_EQ(std::as_const(*form).GetActiveInnerForm(), nullptr);
+    EXPECT_EQ(StatusPane(), "组合表单 ：1行，1列");
+
+    // Back in the cell, a typed character lands in that record's rows only.
+    Screen::Click(view, ToClient(cell));
+    ASSERT_EQ(std::as_const(*form).GetActiveInnerForm(), inner);
+    QTest::keyClicks(Screen::Surface(view), "Z");
+    Screen::Settle();
+    EXPECT_EQ(form->GetCellBlock(1, 2)->GetCellText(1, 1), CString("Z"));
+    EXPECT_EQ(form->GetCellBlock(0, 2)->GetCellText(1, 1), CString()) << "the first record's rows are its own";
+}
 
 TEST_F(CombinedFormScreen, TabsKeysPrintingAndSavingInTheDesigner)
 {

@@ -48,8 +48,8 @@ inline Bytes TemplateFile(const std::vector<TemplatePart>& parts)
 }
 
 // A combined form over the template, after the current form of d, showing `rows` rows.
-template <class Form = CCombinedForm>
-Form* AddCombinedForm(TestDocument& d, const Bytes& tmpl, int rows)
+template <class Form = CCombinedForm, class Document = TestDocument>
+Form* AddCombinedForm(Document& d, const Bytes& tmpl, int rows)
 {
     InstallFormClasses();
     auto* form = new Form();

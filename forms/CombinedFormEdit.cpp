@@ -1,0 +1,381 @@
+// The combined form's selection and cell edits: rows and columns selected
+// over the template's columns, formats of the selection, text set by
+// program, the nearest column above and below, and whole-row snapshots.
+#include "forms/CombinedForm.h"
+
+#include "forms/UpdateGuard.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "platform/gdi/DC.h"
+#include "units/ContentBlock.h"
+#include "units/FillBlock.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT kRowSnapshotGrowth = 1024;
+constexpr int kRowSnapshotBuffer = 4096;
+
+} // namespace
+
+int CCombinedForm::SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent)
+{
+    if (moveCurrent)
+        ActivateRecordCell(lastRow, lastColumn, 0, 0, 0);
+    if (m_bSelection)
+        InvalidateLogical(m_rcSelection);
+    m_nSelAnchorRow = firstRow;
+    m_nSelEndRow = lastRow;
+    m_nSelAnchorCol = firstColumn;
+    m_nSelEndCol = lastColumn;
+    m_bSelection = 1;
+    m_nSelectionKind = 2;
+    // The visible part of the selection: the rows and the columns' cells.
+    CRect rect;
+    const int r1 = std::max(std::min(firstRow, lastRow), m_nFirstVisibleRow);
+    const int r2 = std::min(std::max(firstRow, lastRow), m_nFirstVisibleRow + m_nVisibleRows - 1);
+    for (int c = std::min(firstColumn, lastColumn); c <= std::max(firstColumn, lastColumn); ++c)
+        for (int r : {r1, r2})
+            if (const CRect cell = GetCellRectOf(r, c); !cell.IsRectEmpty())
+                rect = rect.IsRectEmpty() ? cell : (rect | cell);
+    m_rcSelection = rect;
+    InvalidateLogical(m_rcSelection);
+    return 1;
+}
+
+void CCombinedForm::ClearCellSelection(int redraw)
+{
+    if (m_nSelectionKind == 1 && m_pInnerForm)
+        m_pInnerForm->ClearCellSelection(redraw);
+    if (m_bSelection && redraw)
+        InvalidateLogical(m_rcSelection);
+    m_bSelection = 0;
+    m_nSelectionKind = 0;
+    m_rcSelection.SetRectEmpty();
+}
+
+void CCombinedForm::SelectAllUnits()
+{
+    if (GetColumnCount() > 0)
+        SetSelectionRect(m_nRowLimit - 1, 0, GetColumnCount() - 1, 0, 0);
+}
+
+void CCombinedForm::SelectCurrentRow()
+{
+    if (GetColumnCount() > 0)
+        SetSelectionRect(m_nCurrentRow, m_nCurrentRow, GetColumnCount() - 1, 0, 0);
+}
+
+void CCombinedForm::SelectCurrentColumn()
+{
+    if (m_nCurrentColumn >= 0)
+        SetSelectionRect(m_nRowLimit - 1, 0, m_nCurrentColumn, m_nCurrentColumn, 0);
+}
+
+void CCombinedForm::BeginRowDrag(int row)
+{
+    ClearCellSelection(1);
+    m_bSelectionDragging = 1;
+    m_nRowDragAnchor = row;
+}
+
+int CCombinedForm::ExtendRowDrag(int x, int y)
+{
+    (void)x;
+    if (!m_bSelectionDragging || m_nRowHeight <= 0 || GetColumnCount() == 0)
+        return 0;
+    const int lastVisible = std::min(m_nRowLimit, m_nFirstVisibleRow + m_nVisibleRows) - 1;
+    const int offset = y < m_origin.y ? -1 : (y - m_origin.y) / m_nRowHeight;
+    const int row = std::clamp(m_nFirstVisibleRow + offset, m_nFirstVisibleRow, lastVisible);
+    if (row == m_nRowDragAnchor)
+        ClearCellSelection(1);
+    else
+        SetSelectionRect(row, m_nRowDragAnchor, GetColumnCount() - 1, 0, 0);
+    return 1;
+}
+
+void CCombinedForm::DrawCellSelection(CDC* dc)
+{
+    if (!dc || m_nSelectionKind != 2 || !m_bSelection)
+        return;
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    GetSelectedRowRange(&r1, &r2);
+    GetSelectedColumnRange(&c1, &c2);
+    r1 = std::max(r1, m_nFirstVisibleRow);
+    r2 = std::min(r2, m_nFirstVisibleRow + m_nVisibleRows - 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            if (const CRect cell = GetCellRectOf(r, c);
+                !cell.IsRectEmpty() && !(r == m_nCurrentRow && c == m_nCurrentColumn))
+                dc->InvertRect(&cell);
+}
+
+int CCombinedForm::SelectionCoversAll() const
+{
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    GetSelectedRowRange(&r1, &r2);
+    GetSelectedColumnRange(&c1, &c2);
+    return m_bSelection && r1 == 0 && r2 >= m_nRowLimit - 1 && c1 == 0 && c2 == GetColumnCount() - 1;
+}
+
+int CCombinedForm::IsCurrentCellSelected() const
+{
+    if (m_nSelectionKind == 1 && m_pInnerForm)
+        return m_pInnerForm->IsCurrentCellSelected();
+    if (m_nSelectionKind != 2 || !m_bSelection)
+        return 0;
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    GetSelectedRowRange(&r1, &r2);
+    GetSelectedColumnRange(&c1, &c2);
+    return m_nCurrentRow >= r1 && m_nCurrentRow <= r2 && m_nCurrentColumn >= c1 && m_nCurrentColumn <= c2;
+}
+
+int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
+{
+    if (m_bInnerActive && m_pInnerForm && m_nSelectionKind != 2) {
+        m_pInnerForm->SetDC(m_pDC);
+        return m_pInnerForm->SetFillOfSelection(fill);
+    }
+    if (!m_bSelection) {
+        if (!m_pActiveUnit)
+            return 0;
+        RecordActivePositionUndo();
+        m_pActiveUnit->SetFillBlock(m_pDC, fill, 1);
+        if (CContentBlock* block = m_pActiveUnit->GetContent())
+            block->CopyAttributesFromUnit(*m_pActiveUnit);
+        return 1;
+    }
+    return SetSelectionFill(&fill);
+}
+
+int CCombinedForm::ApplyFormatToSelection(const CharFormatChange* change)
+{
+    if (m_bInnerActive && m_pInnerForm && m_nSelectionKind != 2) {
+        m_pInnerForm->SetDC(m_pDC);
+        return m_pInnerForm->ApplyFormatToSelection(change);
+    }
+    if (!change || !m_bSelection)
+        return 0;
+    return ApplyCharFormatToSelection(*change);
+}
+
+void CCombinedForm::SetAlignmentOfSelection(int alignment)
+{
+    if (m_bInnerActive && m_pInnerForm && m_nSelectionKind != 2) {
+        m_pInnerForm->SetAlignmentOfSelection(alignment);
+        return;
+    }
+    if (!m_bSelection) {
+        CTableForm::SetAlignmentOfSelection(alignment);
+        return;
+    }
+    AlignSelection(kUndoHorzAlignment, alignment);
+}
+
+void CCombinedForm::SetVerticalAlignmentOfSelection(int alignment)
+{
+    if (m_bInnerActive && m_pInnerForm && m_nSelectionKind != 2) {
+        m_pInnerForm->SetVerticalAlignmentOfSelection(alignment);
+        return;
+    }
+    if (!m_bSelection) {
+        CTableForm::SetVerticalAlignmentOfSelection(alignment);
+        return;
+    }
+    AlignSelection(kUndoVertAlignment, alignment);
+}
+
+int CCombinedForm::AlignSelection(int type, int alignment)
+{
+    // Unlike a lone cell, the selected cells keep their other attributes:
+    // the undo record restores the alignment only.
+    MergeEmptyRowBlocks(1);
+    const bool horizontal = type == kUndoHorzAlignment;
+    const BYTE code = BYTE(alignment);
+    if (!RecordUndo(type, horizontal ? static_cast<const void*>(&code) : &alignment))
+        return 0;
+    ForEachSelectedCell([&](CContentBlock& cell, int, int) {
+        if (horizontal)
+            cell.SetAllLinesAlignment(code);
+        else
+            cell.SetVertAlignment(alignment);
+    });
+    if (SelectionCoversAll() && m_pDefaultBlock) {
+        if (horizontal)
+            m_pDefaultBlock->SetAllLinesAlignment(code);
+        else
+            m_pDefaultBlock->SetVertAlignment(alignment);
+    }
+    if (IsCurrentCellSelected() && m_pActiveUnit)
+        GetCurrentContentBlock()->ApplyToUnit(m_pActiveUnit);
+    InvalidateLogical(m_rcSelection);
+    return 1;
+}
+
+int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text)
+{
+    if (column < 0 || column >= GetColumnCount() || row < 0 || row >= m_nRowLimit || GetInnerFormOfColumn(column))
+        return 0;
+    if (row == m_nCurrentRow && column == m_nCurrentColumn && m_pActiveUnit) {
+        RecordActivePositionUndo();
+        CContentBlock* block = GetCurrentContentBlock();
+        if (!block || !block->SetText(text))
+            return 0;
+        const CRect rect = GetCellRectOf(row, column);
+        m_pActiveUnit->AttachContent(block, &rect, m_pDC, nullptr);
+        if (dc)
+            m_pActiveUnit->Redraw(dc, nullptr, 1);
+        return 1;
+    }
+    if (const CContentBlock* shown = GetCellBlock(row, column); shown && shown->GetText() == text)
+        return 0;
+    // The shared blank cells stand for every row without cells: split first.
+    POSITION pos = nullptr;
+    CUnitArray* block = SplitRowBlockAt(&pos, row);
+    CContentBlock* cell = block ? block->GetCell(column) : nullptr;
+    if (!cell || !cell->SetText(text))
+        return 0;
+    if (dc && !GetCellRectOf(row, column).IsRectEmpty()) {
+        CUpdateGuard guard(this);
+        DrawCellAt(dc, row, column);
+    }
+    return 1;
+}
+
+int CCombinedForm::OnChoiceListPick(const CString& label)
+{
+    if (m_bInnerActive) {
+        CRegularForm* inner = OwnInnerCell();
+        return inner ? inner->OnChoiceListPick(label) : 0;
+    }
+    if (!m_pActiveUnit || !m_pActiveUnit->GetContent() || m_pActiveUnit->IsReadOnlyByBinding())
+        return 0;
+    const CString before = m_pActiveUnit->GetContent()->GetText();
+    if (before == label)
+        return 1;
+    RecordActivePositionUndo();
+    if (!RecordUndo(kUndoChoicePick, &label, &before))
+        return 0;
+    CString text = label;
+    m_pActiveUnit->SetText(&text);
+    if (m_pDC)
+        m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    return 1;
+}
+
+namespace {
+
+// The distance of a candidate cell from the current one: left edges apart
+// plus the facing edges apart.
+int ColumnDistance(const CRect& from, const CRect& to, bool below)
+{
+    return std::abs(to.left - from.left) + std::abs(below ? to.top - from.bottom : from.top - to.bottom);
+}
+
+} // namespace
+
+int CCombinedForm::FindColumnBelow() const
+{
+    return FindColumnBeside(true);
+}
+
+int CCombinedForm::FindColumnAbove() const
+{
+    return FindColumnBeside(false);
+}
+
+int CCombinedForm::FindColumnBeside(bool below) const
+{
+    if (m_bInnerActive || m_nCurrentColumn < 0)
+        return -1;
+    int form = -1;
+    if (!GetColumnForm(m_nCurrentColumn, &form))
+        return -1;
+    int first = 0, last = 0;
+    GetFormColumnRange(form, &first, &last);
+    const CRect from = GetColumnRect(m_nCurrentColumn);
+    int best = -1, bestDistance = INT_MAX;
+    for (int c = first; c <= last; ++c) {
+        const CRect to = GetColumnRect(c);
+        if (c == m_nCurrentColumn || (below ? to.top < from.bottom : to.bottom > from.top))
+            continue;
+        if (const int d = ColumnDistance(from, to, below); d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::vector<BYTE> CCombinedForm::SnapshotCurrentRow()
+{
+    CUnitArray* block = LocateRow(m_nCurrentRow);
+    if (!block)
+        return {};
+    CMemFile file(kRowSnapshotGrowth);
+    {
+        CArchive ar(&file, CArchive::store, kRowSnapshotBuffer);
+        block->Serialize(ar, GetColumnCount(), 0, nullptr);
+        ar.Close();
+    }
+    const int length = int(file.GetLength());
+    std::vector<BYTE> bytes(static_cast<size_t>(length));
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(length));
+    return bytes;
+}
+
+void CCombinedForm::ClearCurrentRowCells()
+{
+    CUnitArray* block = LocateRow(m_nCurrentRow);
+    if (!block)
+        return;
+    block->ClearCells(1);
+    RedrawRows();
+    PlaceActiveUnit();
+}
+
+int CCombinedForm::LoadRowSnapshot(const BYTE* bytes, int length)
+{
+    if (!bytes || length <= 0)
+        return 0;
+    CUpdateGuard guard(this);
+    POSITION pos = nullptr;
+    CUnitArray* block = SplitRowBlockAt(&pos, m_nCurrentRow);
+    if (!block)
+        return 0;
+    const int further = block->GetFurtherRows();
+    CMemFile file(const_cast<BYTE*>(bytes), UINT(length));
+    CArchive ar(&file, CArchive::load, kRowSnapshotBuffer);
+    block->Serialize(ar, GetColumnCount(), 0, nullptr);
+    block->SetFurtherRows(further);
+    block->SetHeight(m_nRowHeight);
+    RedrawRows();
+    PlaceActiveUnit();
+    return 1;
+}
+
+int CCombinedForm::ResetRowToBlank(int recordUndo)
+{
+    if (m_blankRow.empty()) {
+        // An empty record's cells, as a new row block makes them.
+        CUnitArray blank(m_nRowHeight);
+        FillNewRowBlock(&blank);
+        CMemFile file(kRowSnapshotGrowth);
+        {
+            CArchive ar(&file, CArchive::store, kRowSnapshotBuffer);
+            blank.Serialize(ar, GetColumnCount(), 0, nullptr);
+            ar.Close();
+        }
+        m_blankRow.resize(size_t(file.GetLength()));
+        file.SeekToBegin();
+        file.Read(m_blankRow.data(), UINT(m_blankRow.size()));
+    }
+    if (recordUndo && !RecordUndo(kUndoBlankRow))
+        return 0;
+    return LoadRowSnapshot(m_blankRow.data(), int(m_blankRow.size()));
+}

@@ -1,0 +1,303 @@
+// The combined form's inner forms: one object per regular template form,
+// placed in a row and handed that row's cell (its rows and position) before
+// it draws or edits. While the current cell is in such a column, keys,
+// presses and the record-area commands go to it.
+#include "forms/CombinedForm.h"
+
+#include "forms/UpdateGuard.h"
+#include "grid/FormList.h"
+#include "platform/gdi/DC.h"
+#include "units/ContentBlock.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+
+CRegularForm* CCombinedForm::GetActiveInnerForm() const
+{
+    return m_bInnerActive ? m_pInnerForm : nullptr;
+}
+
+CTableForm* CCombinedForm::GetActiveInnerForm()
+{
+    return m_bInnerActive ? m_pInnerForm : nullptr;
+}
+
+CRegularForm* CCombinedForm::GetEditingForm()
+{
+    return m_bInnerActive && m_pInnerForm ? m_pInnerForm : this;
+}
+
+CUnit* CCombinedForm::GetActiveUnit() const
+{
+    if (m_bInnerActive && m_pInnerForm)
+        return m_pInnerForm->GetActiveUnit();
+    return m_pActiveUnit;
+}
+
+int CCombinedForm::HasRegularTemplateForms() const
+{
+    for (int i = 0; i < m_aFormKinds.GetSize(); ++i)
+        if (IsRegularTemplateKind(int(m_aFormKinds[i])))
+            return 1;
+    return 0;
+}
+
+CRegularForm* CCombinedForm::GetInnerFormOfColumn(int column) const
+{
+    if (column < 0 || column >= GetColumnCount() || int(m_aColumnBinding[column]) != -1)
+        return nullptr;
+    int form = -1;
+    return dynamic_cast<CRegularForm*>(GetColumnForm(column, &form));
+}
+
+void CCombinedForm::PlaceInnerForm(CRegularForm* form, int formIndex, int row)
+{
+    auto it = std::find_if(m_innerPlaces.begin(), m_innerPlaces.end(),
+                           [form](const auto& place) { return place.first == form; });
+    if (it == m_innerPlaces.end()) {
+        // The layout moved every template form to stand at (0, 0).
+        m_innerPlaces.emplace_back(form, CPoint(0, 0));
+        it = m_innerPlaces.end() - 1;
+    }
+    const CPoint target = FormPlaceInRow(formIndex, RowTopOf(row));
+    if (target != it->second) {
+        form->OffsetForm(POINT{target.x - it->second.x, target.y - it->second.y});
+        it->second = target;
+    }
+}
+
+CRegularForm* CCombinedForm::BindInnerForm(int row, int column, int reload)
+{
+    CRegularForm* form = GetInnerFormOfColumn(column);
+    if (!form)
+        return nullptr;
+    int index = -1;
+    GetColumnForm(column, &index);
+    form->SetDC(m_pDC);
+    PlaceInnerForm(form, index, row);
+    form->SetRowRecord(LocateRow(row));
+    form->SetContentBlock(GetCellBlock(row, column), reload);
+    return form;
+}
+
+void CCombinedForm::ReleaseInnerForms()
+{
+    // The cells the inner forms show belong to the rows, which go first.
+    for (const auto& place : m_innerPlaces) {
+        place.first->SetContentBlock(nullptr, 0);
+        place.first->SetRowRecord(nullptr);
+    }
+    m_innerPlaces.clear();
+}
+
+void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
+{
+    if (!dc || GetCellRectOf(row, column).IsRectEmpty())
+        return;
+    const bool current = m_bInnerActive && row == m_nCurrentRow && column == m_nCurrentColumn;
+    if (current && m_pInnerForm) {
+        m_pInnerForm->DrawForm(dc, nullptr, 1);
+        return;
+    }
+    CRegularForm* form = GetInnerFormOfColumn(column);
+    if (!form)
+        return;
+    const bool shared = m_bInnerActive && form == m_pInnerForm;
+    if (shared)
+        form->SaveContentBlockPosition();
+    BindInnerForm(row, column, 1);
+    // Another row's cell has no caret: no cell of it is left to the unit.
+    const RowPosition& top = form->GetTopPosition();
+    form->RestorePositions(-1, 0, form->GetCurrentColumnIndex(), top.row, top.offset);
+    form->DrawRecordArea(dc);
+    if (shared) {
+        BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
+    } else {
+        // The row's cell may go with its row: the form keeps no hold on it.
+        form->SetContentBlock(nullptr, 0);
+        form->SetRowRecord(nullptr);
+    }
+}
+
+void CCombinedForm::LeaveInnerForm()
+{
+    if (!m_bInnerActive || !m_pInnerForm)
+        return;
+    CContentBlock* block = m_pInnerForm->GetContentBlock();
+    const bool blank = std::any_of(m_formBlocks.begin(), m_formBlocks.end(),
+                                   [block](const auto& shared) { return shared.get() == block; });
+    if (block && !blank)
+        m_pInnerForm->SaveContentBlockPosition();
+    m_pInnerForm->ClearCellSelection(0);
+    if (CUnit* unit = m_pInnerForm->GetActiveUnit(); unit && unit->GetContent()) {
+        unit->GetContent()->CopyAttributesFromUnit(*unit);
+        // The row may go (deleted, sorted) before the form is entered again.
+        unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+void CCombinedForm::EnterInnerForm(const POINT* point)
+{
+    CRegularForm* form = BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
+    if (!form)
+        return;
+    m_pInnerForm = form;
+    int row = std::max(0, m_ptInnerCell.y), column = std::max(0, m_ptInnerCell.x);
+    if (point) {
+        CellHit hit;
+        if (!form->CellFromPoint(point->x, point->y, &hit).IsRectEmpty() && hit.column >= 0) {
+            row = hit.row;
+            column = hit.column;
+        } else {
+            form->GetCurrentCell(&row, &column);
+        }
+    }
+    form->ActivateCell(row, column, CRegularForm::kClearSelection);
+    int innerRow = 0, innerColumn = 0;
+    form->GetCurrentCell(&innerRow, &innerColumn);
+    m_ptInnerCell = CPoint(innerColumn, innerRow);
+}
+
+int CCombinedForm::ForwardKeyToInnerForm(UINT key)
+{
+    if (!m_bInnerActive || !m_pInnerForm)
+        return 0;
+    ClearCellSelection(0);
+    if (GetCellRectOf(m_nCurrentRow, m_nCurrentColumn).IsRectEmpty())
+        ActivateRecordCell(m_nCurrentRow, m_nCurrentColumn, m_ptInnerCell.y, m_ptInnerCell.x, 0);
+    m_pInnerForm->SetDC(m_pDC);
+    const int result = m_pInnerForm->OnKeyDown(key);
+    int row = 0, column = 0;
+    m_pInnerForm->GetCurrentCell(&row, &column);
+    m_ptInnerCell = CPoint(column, row);
+    ShowCombinedCellStatus();
+    return result;
+}
+
+int CCombinedForm::OnChar(UINT ch)
+{
+    if (!m_bInnerActive)
+        return CRegularForm::OnChar(ch);
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->OnChar(ch) : 0;
+}
+
+int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
+{
+    const POINT point{x, y};
+    if (!m_bInnerActive || row != m_nCurrentRow || column != m_nCurrentColumn) {
+        if (!ActivateRecordCell(row, column, 0, 0, 0))
+            return 0;
+        // The press chose the inner cell.
+        CellHit hit;
+        if (m_pInnerForm && !m_pInnerForm->CellFromPoint(x, y, &hit).IsRectEmpty() && hit.column >= 0)
+            ActivateRecordCell(row, column, hit.row, hit.column, 0);
+    }
+    if (!m_bInnerActive || !m_pInnerForm)
+        return 1;
+    m_bInnerTracking = 1;
+    m_pInnerForm->OnLButtonDown(flags, point.x, point.y);
+    int innerRow = 0, innerColumn = 0;
+    m_pInnerForm->GetCurrentCell(&innerRow, &innerColumn);
+    m_ptInnerCell = CPoint(innerColumn, innerRow);
+    ShowCombinedCellStatus();
+    return 1;
+}
+
+CRegularForm* CCombinedForm::OwnInnerCell()
+{
+    if (!m_bInnerActive || !m_pInnerForm)
+        return nullptr;
+    if (!LocateRow(m_nCurrentRow)) {
+        // The inner form showed the blank cell every such row shares.
+        m_pInnerForm->SaveContentBlockPosition();
+        POSITION pos = nullptr;
+        if (!SplitRowBlockAt(&pos, m_nCurrentRow))
+            return nullptr;
+        BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 0);
+        m_pInnerForm->ActivateCell(m_ptInnerCell.y, m_ptInnerCell.x, 0);
+    }
+    m_pInnerForm->SetDC(m_pDC);
+    return m_pInnerForm;
+}
+
+int CCombinedForm::DeleteInnerRow()
+{
+    CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
+    if (!inner)
+        return 0;
+    const int result = inner->DeleteCurrentRow(m_nCurrentRow, m_nCurrentColumn, 1);
+    int row = 0, column = 0;
+    inner->GetCurrentCell(&row, &column);
+    m_ptInnerCell = CPoint(column, row);
+    ShowCombinedCellStatus();
+    return result;
+}
+
+int CCombinedForm::InsertInnerRows(int position, int, int)
+{
+    CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
+    if (!inner)
+        return 0;
+    return inner->InsertRowAtLine(position, 0, 1, m_nCurrentRow, m_nCurrentColumn);
+}
+
+int CCombinedForm::SetPictureFromFile(const CString& path, int row, int column, BOOL nameOnly)
+{
+    if (!m_bInnerActive)
+        return CRegularForm::SetPictureFromFile(path, row, column, nameOnly);
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->SetPictureFromFile(path, -1, -1, nameOnly) : 0;
+}
+
+int CCombinedForm::SetMetafileFromFile(const CString& path, int row, int column, BOOL nameOnly)
+{
+    if (!m_bInnerActive)
+        return CRegularForm::SetMetafileFromFile(path, row, column, nameOnly);
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->SetMetafileFromFile(path, -1, -1, nameOnly) : 0;
+}
+
+int CCombinedForm::SetFileFromPath(const CString& path, int row, int column, BOOL nameOnly)
+{
+    if (!m_bInnerActive)
+        return CRegularForm::SetFileFromPath(path, row, column, nameOnly);
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->SetFileFromPath(path, -1, -1, nameOnly) : 0;
+}
+
+// The import commands fill whole records: not from inside an inner form.
+int CCombinedForm::CanImportPictures()
+{
+    return !m_bInnerActive && m_pActiveUnit && CanSetPicture();
+}
+
+int CCombinedForm::CanImportMetafiles()
+{
+    return !m_bInnerActive && m_pActiveUnit && CanSetMetafile();
+}
+
+int CCombinedForm::CanImportDocuments()
+{
+    return !m_bInnerActive && m_pActiveUnit && CanSetFile();
+}
+
+int CCombinedForm::CanImportOleFiles()
+{
+    return !m_bInnerActive && m_pActiveUnit && m_pActiveUnit->IsOleUnit();
+}
+
+CRegularForm* CCombinedForm::GetRowSubViewForm(CUnitArray* row, int rowNumber, CContentBlock** block)
+{
+    const int column = GetColumnCount() - 1;
+    CRegularForm* form = GetInnerFormOfColumn(column);
+    if (!form || !row)
+        return nullptr;
+    int index = -1;
+    GetColumnForm(column, &index);
+    PlaceInnerForm(form, index, rowNumber);
+    form->SetRowRecord(row);
+    if (block)
+        *block = row->GetCell(column);
+    return form;
+}

@@ -1,0 +1,282 @@
+// Combined forms: inner forms inside the rows (routing of keys, presses,
+// typing and commands), the selection's formats, text set by program, the
+// nearest column above and below, and the undo records of the form.
+#include "doc/ZarnDoc.h"
+#include "tests/forms/CombinedFormSupport.h"
+#include "platform/ui/UiConstants.h"
+#include "units/CharFormatChange.h"
+#include "units/ContentBlock.h"
+#include "units/FillBlock.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string PaneUtf8(const CString& text) { return text.ToUtf8(); }
+
+CString GbkText(const char* utf8) { return CString::FromUtf8(utf8); }
+
+// The inner form as the form's own code sees it.
+CRegularForm* ActiveInner(const CCombinedForm* form) { return form->GetActiveInnerForm(); }
+
+// Two plain units and a regular form of 3 rows x 2 columns under them.
+struct InnerFormCase {
+    InnerFormCase() { form = AddCombinedForm(d, TemplateFile({{2, "", 1}, {2, "", 1, true}}), 3); }
+    TestDocument d;
+    CCombinedForm* form = nullptr;
+};
+
+} // namespace
+
+TEST(CombinedFormInner, TheInnerFormIsActiveOnlyWhileTheCurrentCellIsInItsColumn)
+{
+    InnerFormCase s;
+    ASSERT_EQ(s.form->GetColumnCount(), 3);
+    ASSERT_EQ(s.form->GetColumnKind(2), 2);
+    ASSERT_EQ(s.form->ActivateRecordCell(1, 2, 1, 1, 0), 1);
+    ASSERT_NE(ActiveInner(s.form), nullptr);
+    EXPECT_EQ(static_cast<CTableForm*>(s.form)->GetActiveInnerForm(), ActiveInner(s.form))
+        << "the view asks through the form core";
+    EXPECT_EQ(s.form->GetEditingForm(), ActiveInner(s.form));
+    EXPECT_EQ(PaneUtf8(s.form->GetCellStatusText()), "组合表单 ：2行，3列[2行，2列]");
+
+    ASSERT_EQ(s.form->ActivateRecordCell(1, 0, 0, 0, 0), 1);
+    EXPECT_EQ(ActiveInner(s.form), nullptr) << "a plain column ends inner mode";
+    EXPECT_EQ(static_cast<CTableForm*>(s.form)->GetActiveInnerForm(), nullptr);
+    EXPECT_EQ(s.form->GetEditingForm(), s.form);
+    EXPECT_EQ(s.form->DeleteInnerRow(), 0) << "删除当前子行 needs an inner form";
+    EXPECT_EQ(s.form->InsertInnerRows(0, 0, 1), 0);
+}
+
+TEST(CombinedFormInner, KeysMoveInTheInnerFormAndThePaneFollows)
+{
+    InnerFormCase s;
+    ASSERT_EQ(s.form->ActivateRecordCell(0, 2, 0, 0, 0), 1);
+    s.form->OnKeyDown(VK_DOWN);
+    s.form->OnKeyDown(VK_RIGHT);
+    EXPECT_EQ(s.form->GetCurrentRow(), 0) << "the master row stays";
+    EXPECT_EQ(s.form->GetCurrentColumn(), 2);
+    EXPECT_EQ(s.form->GetInnerCell(), CPoint(1, 1));
+    EXPECT_EQ(PaneUtf8(s.form->GetCellStatusText()), "组合表单 ：1行，3列[2行，2列]");
+}
+
+TEST(CombinedFormInner, TypingIntoAnInnerFormGivesTheMasterRowItsOwnRowsAndKeepsTheOthersBlank)
+{
+    InnerFormCase s;
+    ASSERT_EQ(s.form->ActivateRecordCell(2, 2, 1, 0, 0), 1);
+    const CContentBlock* shared = s.form->GetCellBlock(2, 2);
+    ASSERT_EQ(shared, s.form->GetCellBlock(1, 2)) << "rows without cells share the blank block";
+    s.form->OnChar('Q');
+    CContentBlock* own = s.form->GetCellBlock(2, 2);
+    ASSERT_NE(own, shared);
+    EXPECT_EQ(own->GetCellText(1, 0), CString("Q"));
+    EXPECT_EQ(shared->GetCellText(1, 0), CString()) << "the shared block took nothing";
+    EXPECT_EQ(s.form->GetCellBlock(1, 2), shared);
+
+    // The cell keeps its inner position while the current cell is elsewhere.
+    ASSERT_EQ(s.form->ActivateRecordCell(0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(s.form->ActivateRecordCell(2, 2, 1, 0, 0), 1);
+    EXPECT_EQ(ActiveInner(s.form)->GetContentBlock(), own);
+}
+
+TEST(CombinedFormInner, APressInAnInnerCellOfAnotherRowMakesThatCellCurrent)
+{
+    InnerFormCase s;
+    s.form->DrawForm(s.d.dc, nullptr, 1);
+    ASSERT_EQ(s.form->ActivateRecordCell(1, 2, 0, 0, 0), 1);
+    CRegularForm* inner = ActiveInner(s.form);
+    const CRect second = inner->GetCellRect(1, 1);
+    ASSERT_FALSE(second.IsRectEmpty());
+    // The same cell of the next master row lies one row height below.
+    const CPoint point = second.CenterPoint() + CPoint(0, s.form->GetRecordRowHeight());
+    ASSERT_EQ(s.form->OnLButtonDown(0, point.x, point.y), 1);
+    EXPECT_EQ(s.form->GetCurrentRow(), 2);
+    EXPECT_EQ(s.form->GetCurrentColumn(), 2);
+    EXPECT_EQ(s.form->GetInnerCell(), CPoint(1, 1));
+}
+
+TEST(CombinedFormInner, ImportsAreOffWhileAnInnerFormIsActive)
+{
+    InnerFormCase s;
+    ASSERT_EQ(s.form->ActivateRecordCell(0, 2, 0, 0, 0), 1);
+    EXPECT_EQ(s.form->CanImportPictures(), 0);
+    EXPECT_EQ(s.form->CanImportDocuments(), 0);
+    EXPECT_EQ(s.form->CanImportMetafiles(), 0);
+    EXPECT_EQ(s.form->CanImportOleFiles(), 0);
+}
+
+TEST(CombinedFormCells, TheColumnsOfALaterTemplateFormStandInItsPlace)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}, {2, "", 1}}), 2);
+    const CRect first = form->GetCellRectOf(0, 0);
+    const CRect later = form->GetCellRectOf(0, 3);
+    EXPECT_EQ(later.left, first.left);
+    EXPECT_EQ(later.top - first.top, form->GetFormOffset(1).y) << "the form's offset once, not twice";
+    EXPECT_LE(later.bottom, form->GetCellRectOf(1, 0).top);
+}
+
+TEST(CombinedFormCells, UpAndDownLookOnlyAtTheColumnsOfTheCurrentTemplateForm)
+{
+    TestDocument d;
+    // Columns 0 to 2 across the first form; 3 over 4 in the second.
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}, {1, "", 2}}), 2);
+    ASSERT_EQ(form->GetColumnCount(), 5);
+    const struct {
+        int column;
+        int above, below;
+    } cases[] = {
+        {4, 3, -1},
+        {3, -1, 4}, // column 0 stands above it, in the other form
+        {0, -1, -1},
+        {1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        ASSERT_EQ(form->ActivateRecordCell(0, c.column, 0, 0, 0), 1);
+        EXPECT_EQ(form->FindColumnAbove(), c.above);
+        EXPECT_EQ(form->FindColumnBelow(), c.below);
+    }
+}
+
+TEST(CombinedFormEdit, SettingACellToItsOwnTextReturnsZeroAndGivesTheRowNoCells)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}}), 4);
+    ASSERT_EQ(form->ActivateRecordCell(0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(form->SetCellText(d.dc, 2, 1, CString()), 0);
+    EXPECT_EQ(BlockStarts(form), (std::vector<int>{0})) << "an unchanged cell splits nothing";
+    EXPECT_EQ(form->SetCellText(d.dc, 2, 1, GbkText("甲")), 1);
+    EXPECT_EQ(form->SetCellText(d.dc, 2, 1, GbkText("甲")), 0);
+    EXPECT_EQ(form->GetCellBlock(2, 1)->GetText(), GbkText("甲"));
+    EXPECT_EQ(form->GetCellBlock(3, 1)->GetText(), CString());
+    // The current cell goes through its unit.
+    EXPECT_EQ(form->SetCellText(d.dc, 0, 0, GbkText("乙")), 1);
+    EXPECT_EQ(form->SetCellText(d.dc, 0, 0, GbkText("乙")), 0);
+    EXPECT_EQ(form->GetCellBlock(0, 0)->GetText(), GbkText("乙"));
+}
+
+TEST(CombinedFormEdit, AFillOnAWholeColumnLeavesTheDefaultCellAloneOnTheWholeTableItChanges)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}}), 4);
+    for (int row : {0, 2})
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(form->SetCellText(nullptr, row, c, GbkText("x")), 1);
+    const COLORREF before = form->GetDefaultBlock()->GetBackColour();
+    FillBlock fill;
+    fill.kind = kFillSolid;
+    fill.color = int32_t(RGB(200, 10, 10));
+    ASSERT_EQ(form->ActivateRecordCell(2, 1, 0, 0, 0), 1);
+    form->SelectCurrentColumn();
+    ASSERT_FALSE(form->SelectionCoversAll());
+    ASSERT_EQ(form->SetFillOfSelection(fill), 1);
+    EXPECT_EQ(form->GetDefaultBlock()->GetBackColour(), before);
+    EXPECT_EQ(form->GetCellBlock(0, 1)->GetBackColour(), RGB(200, 10, 10));
+    EXPECT_EQ(form->GetCellBlock(2, 1)->GetBackColour(), RGB(200, 10, 10));
+    EXPECT_NE(form->GetCellBlock(2, 0)->GetBackColour(), RGB(200, 10, 10));
+
+    fill.color = int32_t(RGB(10, 200, 10));
+    form->SelectAllUnits();
+    ASSERT_TRUE(form->SelectionCoversAll());
+    ASSERT_EQ(form->SetFillOfSelection(fill), 1);
+    EXPECT_EQ(form->GetDefaultBlock()->GetBackColour(), RGB(10, 200, 10));
+    EXPECT_EQ(form->GetCellBlock(2, 0)->GetBackColour(), RGB(10, 200, 10));
+}
+
+TEST(CombinedFormEdit, DraggingOverRowsSelectsThemWholeAndTheFillReachesOnlyThem)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}}), 4);
+    for (int row = 0; row < 4; ++row)
+        ASSERT_EQ(form->SetCellText(nullptr, row, 0, GbkText("x")), 1);
+    const CPoint start = form->GetCellRectOf(1, 1).CenterPoint();
+    ASSERT_EQ(form->OnLButtonDown(0, start.x, start.y), 1);
+    const CPoint sameRow = form->GetCellRectOf(1, 2).CenterPoint();
+    form->OnMouseDrag(MK_LBUTTON, sameRow.x, sameRow.y);
+    EXPECT_EQ(form->GetSelectionKind(), 0) << "one row selects nothing";
+    const CPoint end = form->GetCellRectOf(3, 0).CenterPoint();
+    form->OnMouseDrag(MK_LBUTTON, end.x, end.y);
+    form->OnLButtonUp(0, end.x, end.y);
+    ASSERT_EQ(form->GetSelectionKind(), 2);
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    form->GetSelectedRowRange(&r1, &r2);
+    form->GetSelectedColumnRange(&c1, &c2);
+    EXPECT_EQ(std::vector<int>({r1, r2, c1, c2}), std::vector<int>({1, 3, 0, 2})) << "whole rows";
+    form->DrawForm(d.dc, nullptr, 1);
+
+    FillBlock fill;
+    fill.kind = kFillSolid;
+    fill.color = int32_t(RGB(9, 9, 90));
+    ASSERT_EQ(form->SetFillOfSelection(fill), 1);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(form->GetCellBlock(row, 2)->GetBackColour() == RGB(9, 9, 90), row >= 1 && row <= 3) << row;
+}
+
+namespace {
+
+// A combined form in a project document whose edits go into its undo log;
+// row 1 holds text in its three cells and is current at column 1.
+struct CombinedUndoCase {
+    CombinedUndoCase()
+    {
+        d.EnableUndo();
+        form = AddCombinedForm(d, TemplateFile({{3, "", 1}}), 4);
+        d.list.ActivateForm(d.dc, form, 0);
+        for (int c = 0; c < 3; ++c)
+            form->SetCellText(nullptr, 1, c, GbkText(c == 1 ? "乙" : "甲"));
+        form->ActivateRecordCell(1, 1, 0, 0, 0);
+    }
+    std::vector<BYTE> Row()
+    {
+        form->ActivateRecordCell(1, 1, 0, 0, 0);
+        return form->SnapshotCurrentRow();
+    }
+    BasicTestDocument<CZarnDoc> d;
+    CCombinedForm* form = nullptr;
+};
+
+size_t FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
+{
+    return size_t(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+} // namespace
+
+TEST(CombinedFormUndo, EachRecordUndoesAndRedoesToTheSameRowBytes)
+{
+    FillBlock fill;
+    fill.kind = kFillSolid;
+    fill.color = int32_t(RGB(1, 2, 3));
+    CharFormatChange bold;
+    bold.styleValues = bold.styleMask = 1;
+    const struct {
+        const char* name;
+        std::function<void(CCombinedForm*)> edit;
+    } cases[] = {
+        {"0x1860 fill", [&](CCombinedForm* f) { f->SelectCurrentRow(), f->SetFillOfSelection(fill); }},
+        {"0x1920 vertical", [](CCombinedForm* f) { f->SelectCurrentRow(), f->SetVerticalAlignmentOfSelection(2); }},
+        {"0x1930 horizontal", [](CCombinedForm* f) { f->SelectCurrentRow(), f->SetAlignmentOfSelection(2); }},
+        {"0x1880 bold", [&](CCombinedForm* f) { f->SelectCurrentRow(), f->ApplyFormatToSelection(&bold); }},
+        {"0x1910 choice", [](CCombinedForm* f) { f->OnChoiceListPick(GbkText("丙")); }},
+        {"0x1950 blank row", [](CCombinedForm* f) { f->ResetRowToBlank(1); }},
+        {"0x1960 spacing", [](CCombinedForm* f) { f->SetRowSpacing(f->GetRowSpacing() + 7, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombinedUndoCase s;
+        const std::vector<BYTE> before = s.Row();
+        ASSERT_FALSE(before.empty());
+        c.edit(s.form);
+        const std::vector<BYTE> after = s.Row();
+        ASSERT_NE(after, before) << "the edit changed the row";
+        ASSERT_EQ(s.d.list.Undo(s.d.dc), 1);
+        const std::vector<BYTE> undone = s.Row();
+        EXPECT_EQ(undone, before) << "first difference at byte " << FirstDifference(undone, before) << " of "
+                                  << before.size();
+        ASSERT_EQ(s.d.list.Redo(s.d.dc), 1);
+        EXPECT_EQ(s.Row(), after);
+    }
+}
