@@ -43,9 +43,9 @@ bool EndsFromList(const CString& text, int blank)
     return false;
 }
 
-// The text before its first top-level clause after the FROM list, brackets
-// and double-byte characters stepped over.
-CString CutAtClauses(const CString& sql)
+// The first blank outside brackets at which `at` holds, double-byte
+// characters stepped over; -1 for none.
+template <class Test> int FindBlankOutsideBrackets(const CString& sql, Test at)
 {
     bool bracketed = false;
     for (int i = 0; i < sql.GetLength();) {
@@ -58,33 +58,25 @@ CString CutAtClauses(const CString& sql)
             bracketed = true;
         else if (c == ']')
             bracketed = false;
-        else if (!bracketed && IsBlank(c) && EndsFromList(sql, i))
-            return sql.Left(i);
+        else if (!bracketed && IsBlank(c) && at(i))
+            return i;
         ++i;
     }
-    return sql;
+    return -1;
+}
+
+// The text before its first top-level clause after the FROM list.
+CString CutAtClauses(const CString& sql)
+{
+    const int blank = FindBlankOutsideBrackets(sql, [&](int i) { return EndsFromList(sql, i); });
+    return blank < 0 ? sql : sql.Left(blank);
 }
 
 // The blank before the first top-level " FROM ", or -1.
 int FindFromBlank(const CString& sql)
 {
-    bool bracketed = false;
-    for (int i = 0; i < sql.GetLength();) {
-        const char c = sql[i];
-        if (IsDBCSLeadByte(BYTE(c)) && i + 1 < sql.GetLength()) {
-            i += 2;
-            continue;
-        }
-        if (c == '[')
-            bracketed = true;
-        else if (c == ']')
-            bracketed = false;
-        else if (!bracketed && IsBlank(c) && WordAt(sql, i + 1, "FROM") && i + 5 < sql.GetLength() &&
-                 IsBlank(sql[i + 5]))
-            return i;
-        ++i;
-    }
-    return -1;
+    return FindBlankOutsideBrackets(
+        sql, [&](int i) { return WordAt(sql, i + 1, "FROM") && i + 5 < sql.GetLength() && IsBlank(sql[i + 5]); });
 }
 
 // The piece without its blanks and brackets; a trail byte stays as it is.
