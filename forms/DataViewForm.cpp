@@ -303,8 +303,9 @@ int CDataViewForm::LoadSubViewRecords()
     if (!m_pSubView || !GetRecordset())
         return 0;
     m_nDetailsOfRecord = GetCurrentRecord();
-    // A master record without its key values, or the new one, has no details.
-    const CString sql = m_details.SelectFor(*GetRecordset());
+    // A master record without its key values has no details, nor has the new
+    // one: the record set stands on the last record then.
+    const CString sql = IsOnAppendRow() ? CString() : m_details.SelectFor(*GetRecordset());
     int failed = 0;
     m_pSubView->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0);
     m_pSubView->InvalidateLogical(m_pSubView->GetRecordAreaBounds());

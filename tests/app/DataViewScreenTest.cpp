@@ -74,6 +74,15 @@ TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
     Screen::Settle();
     EXPECT_EQ(FirstColumn(lines), (std::vector<std::string>{"1", "3"}));
+
+    // The new order's row has no lines, though the record set stands on the last order.
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "末一个记录"}));
+    Screen::Settle();
+    ASSERT_TRUE(orders->IsOnAppendRow());
+    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{});
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
+    Screen::Settle();
+    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{"2"});
 }
 
 // A quantity typed into the sub-view and left is stored, and the triggers
