@@ -73,6 +73,15 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         GoToNewRecordRowIfAsked(request);
         return 1;
     }
+    // A view that cannot be shown leaves the form that is shown as it stands.
+    const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
+    const BOOL sameProject =
+        request.m_strProjectPath.IsEmpty() || request.m_strProjectPath == doc->GetDatabaseProjectPath();
+    if (browse && isView && doc->IsProjectOpen() && sameProject) {
+        CMsgBatch batch;
+        if (!CDataViewForm::CanOpenView(*doc, request.m_strSource))
+            return 0;
+    }
     if (!SettlePendingRow())
         return 0;
     doc->SaveFormViewStates();
@@ -85,12 +94,6 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         return 0;
     }
     CMsgBatch batch;
-    // A view that cannot be shown leaves the form that is shown.
-    const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
-    const BOOL sameProject =
-        request.m_strProjectPath.IsEmpty() || request.m_strProjectPath == doc->GetDatabaseProjectPath();
-    if (browse && isView && doc->IsProjectOpen() && sameProject && !CDataViewForm::CanOpenView(*doc, request.m_strSource))
-        return 0;
     // A form shows in the form view: the main frame hosts it again.
     if (CMainFrame* frame = BrowseFrame(); frame && frame->GetBrowseView() == this)
         frame->SetBrowseViewKind(CViewRequest::KIND_BROWSE);
