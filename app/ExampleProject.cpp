@@ -8,6 +8,8 @@
 #include "doc/DesignDefinitions.h"
 #include "doc/ProjectDesignReader.h"
 #include "doc/ZarnDoc.h"
+#include "explorer/ZarnTree.h"
+#include "forms/FormClasses.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
@@ -31,6 +33,10 @@ namespace {
 constexpr int kCellWidth = 90;
 constexpr int kCellHeight = 30;
 constexpr DWORD kTableKind = 0x0000;
+constexpr DWORD kMasterDetailViewKind = 0x1200;
+constexpr int kViewsCategory = 1;
+// The orders with their lines below them.
+const char kOrderLinesView[] = "订单及明细";
 const char kSystemUser[] = "管理员";
 
 struct ExampleField {
@@ -143,6 +149,22 @@ BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
     return doc.CommitCurrentForm(0);
 }
 
+// A master/detail view made as the designer makes one: the master table's
+// form, a title row and the list of the detail table's fields.
+BOOL AddOrderLinesView(CZarnDoc& doc, CZarnView* view)
+{
+    const CString name = G(kOrderLinesView);
+    doc.m_views.Add(name, nullptr, 0, kMasterDetailViewKind, CString(), CString(),
+                    WORD(CZarnTree::IconCodeOfKind(kMasterDetailViewKind, kViewsCategory)));
+    doc.ResetCurrentItem();
+    if (!doc.OpenItemByName(name, kMasterDetailViewKind))
+        return FALSE;
+    CDC* dc = view->GetDC();
+    const int built = doc.BuildRelationViewLayout(view, dc, name, G("订单"), G("订单明细"), CString());
+    view->ReleaseDC(dc);
+    return built && doc.CommitCurrentForm(0);
+}
+
 void AddDefinitions(CZarnDoc& doc)
 {
     CStringArray relations;
@@ -200,6 +222,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
         std::filesystem::remove(CFile::ToSystemPath(old), error);
 
     InstallProjectDesignReader();
+    // The view's generated forms are of the form kinds above the grid.
+    InstallFormClasses();
     CMsgBatch batch;
     {
         CZarnDoc doc;
@@ -215,6 +239,11 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
         }
         doc.ResetCurrentItem();
         AddDefinitions(doc);
+        if (!AddOrderLinesView(doc, window.view)) {
+            messages.Add(G("不能建立视图") + G(kOrderLinesView));
+            return FALSE;
+        }
+        doc.ResetCurrentItem();
         if (!doc.WriteProjectFile(project, TRUE)) {
             messages.Add(G("不能写项目文件") + project);
             return FALSE;

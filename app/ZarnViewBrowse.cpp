@@ -22,9 +22,6 @@
 namespace {
 
 constexpr UINT IDS_NO_VIEW_IN_QUERY = 407; // "查询描述中没有指明视图。不能创建查询。"
-// The forms of a view (its designed template over its record source) are not
-// built: an opening of one says so instead of showing nothing.
-constexpr char kViewFormsNotBuilt[] = "不能打开视图“%”：本系统尚未构造视图的浏览表单。";
 // The row height the browse form is laid out with, to fit its rows to the view.
 constexpr int kBrowseRowHeight = 24;
 
@@ -71,17 +68,19 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     const BOOL browse = sourceKind == CViewRequest::SOURCE_TABLE;
     if (!browse && !doc->IsProjectOpen())
         return 0;
-    if (browse && request.m_nSourceIsView) {
-        CMsgBatch batch;
-        CString text = CString::FromUtf8(kViewFormsNotBuilt);
-        text.Replace("%", request.m_strSource);
-        CMsgBatch::AddText(text);
-        return 0;
-    }
     if (request.IsSameAs(doc->m_currentRequest) && m_pBrowseForm) {
         doc->ShowCurrentFormUpdateState();
         GoToNewRecordRowIfAsked(request);
         return 1;
+    }
+    // A view that cannot be shown leaves the form that is shown as it stands.
+    const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
+    const BOOL sameProject =
+        request.m_strProjectPath.IsEmpty() || request.m_strProjectPath == doc->GetDatabaseProjectPath();
+    if (browse && isView && doc->IsProjectOpen() && sameProject) {
+        CMsgBatch batch;
+        if (!CDataViewForm::CanOpenView(*doc, request.m_strSource))
+            return 0;
     }
     if (!SettlePendingRow())
         return 0;

@@ -1,18 +1,24 @@
 #include "forms/DataViewForm.h"
 
+#include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/SqlTextScan.h"
 #include "db/UserInfo.h"
 #include "doc/ViewRequest.h"
+#include "doc/FormListBlob.h"
 #include "doc/ZarnDoc.h"
+#include "forms/DataViewSql.h"
 #include "forms/ProjectTableFields.h"
 #include "grid/FormList.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
+#include "forms/StatusPaneText.h"
 #include "platform/ui/SystemMetrics.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
@@ -21,11 +27,20 @@
 #include "units/UnitField.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr UINT IDS_NO_RIGHT_TO = 543; // "你无权访问“%”。"
+constexpr UINT IDS_OUT_OF_MEMORY = 235;
+constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
+constexpr UINT IDS_MASTER_OVER_TABLES = 611;
+constexpr UINT IDS_NO_FIELD_UNIT = 496; // "视图中没有包含字段单元。"
+// After the item's name in double quotes: its stored design is empty.
+const char kEmptyBody[] = "的表体为空。";
+// A view without a sub-view opens no form yet.
+const char kViewFormNotBuilt[] = "不能打开视图“%”：本系统尚未构造视图的浏览表单。";
 constexpr int kRowHeight = 24;
 constexpr int kCharWidth = 7;
 constexpr int kColumnPadding = 8;
@@ -55,6 +70,27 @@ int ColumnWidthOf(const TableFieldRecord& field, int dateWidth)
     else if (field.fieldKind == kFieldDate)
         wanted = dateWidth;
     return std::clamp(wanted, kMinColumnWidth, kMaxColumnWidth);
+}
+
+// The project's fields, or those named, in the order they are named.
+std::vector<TableFieldRecord> FieldsInOrder(std::vector<TableFieldRecord> all, const CStringArray* only)
+{
+    if (!only)
+        return all;
+    std::vector<TableFieldRecord> named;
+    for (int i = 0; i < only->GetSize(); ++i)
+        for (const TableFieldRecord& f : all)
+            if (f.name == only->GetAt(i)) {
+                named.push_back(f);
+                break;
+            }
+    return named;
+}
+
+CString ReplacePercent(CString text, const CString& value)
+{
+    text.Replace("%", value);
+    return text;
 }
 
 // What follows the bound select list: the request's own statement from its
@@ -90,25 +126,42 @@ BOOL CDataViewForm::IsUpdatable() const { return GetRecordset() && GetRecordset(
 CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
                                           int visibleRows)
 {
-    if (request.m_nSourceKind != CViewRequest::SOURCE_TABLE || request.m_nSourceIsView || !doc.IsDatabaseOpen())
+    const bool isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
+    if ((request.m_nSourceKind != CViewRequest::SOURCE_TABLE && !isView) || !doc.IsDatabaseOpen())
         return nullptr;
     CFormList& list = doc.m_formList;
     auto* form = new CDataViewForm(view, dc, 1.0f);
-    CTableForm* title = nullptr;
-    if (!form->BindTable(doc, request, dc, std::max(visibleRows, kMinVisibleRows), &title)) {
-        for (CTableForm* placed : {static_cast<CTableForm*>(form), title}) {
-            if (placed && list.ContainsForm(placed))
-                list.RemoveForm(dc, placed, nullptr);
-            else if (placed == form)
-                delete form;
-        }
-        return nullptr;
+    std::vector<CTableForm*> placed;
+    const int rows = std::max(visibleRows, kMinVisibleRows);
+    BOOL opened = FALSE;
+    try {
+        opened = isView ? form->OpenView(doc, request, dc, rows, placed) : form->OpenTable(doc, request, dc, rows, placed);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(IDS_OUT_OF_MEMORY);
+        e->Delete();
+    } catch (CFileException* e) {
+        CMsgBatch::AddText(GetFileExceptionText(e));
+        e->Delete();
+    } catch (CException* e) {
+        // Any other failure is said too, never passed over.
+        CMsgBatch::AddStringId(IDS_UNKNOWN_EXCEPTION);
+        e->Delete();
     }
-    return form;
+    if (opened)
+        return form;
+    if (std::find(placed.begin(), placed.end(), form) == placed.end())
+        delete form;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        if (list.ContainsForm(*it))
+            list.RemoveForm(dc, *it, nullptr);
+    return nullptr;
 }
 
-BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
-                              CTableForm** titleRow)
+BOOL CDataViewForm::OpenTable(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+                              std::vector<CTableForm*>& placed)
 {
     m_nSourceKind = request.m_nSourceKind;
     m_strSourceName = request.m_strSource;
@@ -116,16 +169,236 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
     if (index < 0)
         return FALSE;
     const WORD right = doc.GetObjectRight(m_strSourceName, doc.m_tables.m_kinds[index], 0);
-    if (right == CUserInfo::RIGHT_NO_ACCESS) {
-        CString text = LoadStringById(IDS_NO_RIGHT_TO);
-        text.Replace("%", m_strSourceName);
-        CMsgBatch::AddText(text);
+    if (!BindTable(doc, m_strSourceName, nullptr, right, request.m_nOpenOptions, dc, visibleRows, placed))
+        return FALSE;
+    CStringArray tables;
+    const CString sql = BuildFromWhere(SelectTailOf(request), tables);
+    int failed = 0;
+    return OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0) != nullptr;
+}
+
+// A view shows its master table; its sub-view, when it has one, the records
+// of the detail table that belong to the master's current record.
+BOOL CDataViewForm::OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+                             std::vector<CTableForm*>& placed)
+{
+    m_nSourceKind = CViewRequest::SOURCE_VIEW;
+    m_strSourceName = request.m_strSource;
+    std::unique_ptr<CFormList> design;
+    CString master;
+    WORD right = 0;
+    if (!ReadViewDesign(doc, m_strSourceName, &design, &master, &right))
+        return FALSE;
+    if (!BindTable(doc, master, nullptr, right, request.m_nOpenOptions, dc, visibleRows, placed))
+        return FALSE;
+    CStringArray tables;
+    const CString sql = BuildFromWhere(request.m_strCondition, tables);
+    if (sql.IsEmpty() || tables.GetSize() == 0) {
+        CString joined;
+        for (int t = 0; t < tables.GetSize(); ++t)
+            joined += (t ? "," : "") + tables[t];
+        CMsgBatch::AddText(ReplacePercent(LoadStringById(IDS_MASTER_OVER_TABLES), joined));
         return FALSE;
     }
-    const std::vector<TableFieldRecord> fields = ProjectFieldsOf(doc, index);
-    if (fields.empty())
+    m_strTable = tables[0];
+    if (!OpenSubView(doc, *design, dc, visibleRows, placed))
         return FALSE;
+    doc.m_formList.ActivateForm(dc, this, 1);
+    int failed = 0;
+    if (!OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
+        return FALSE;
+    return !m_pSubView || LoadSubViewRecords();
+}
 
+BOOL CDataViewForm::ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
+                                   CString* master, WORD* right)
+{
+    const int index = doc.m_views.Find(name);
+    if (index < 0)
+        return FALSE;
+    *right = doc.GetObjectRight(name, doc.m_views.m_kinds[index], 0);
+    if (*right == CUserInfo::RIGHT_NO_ACCESS) {
+        CMsgBatch::AddText(ReplacePercent(LoadStringById(IDS_NO_RIGHT_TO), name));
+        return FALSE;
+    }
+    if (!doc.m_views.m_blobs[index] || !doc.m_views.m_sizes[index]) {
+        CMsgBatch::AddText("\"" + name + "\"" + CString::FromUtf8(kEmptyBody));
+        return FALSE;
+    }
+    design->reset(LoadFormListFromBlob(doc.m_views.m_blobs[index], doc.m_views.m_sizes[index], &doc));
+    if (!*design) {
+        CMsgBatch::AddStringId(IDS_UNKNOWN_EXCEPTION);
+        return FALSE;
+    }
+    *master = (*design)->GetGeneratorText();
+    if (!(*design)->FindFlaggedForm() || master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
+        CMsgBatch::AddText(ReplacePercent(CString::FromUtf8(kViewFormNotBuilt), name));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDataViewForm::CanOpenView(CZarnDoc& doc, const CString& name)
+{
+    std::unique_ptr<CFormList> design;
+    CString master;
+    WORD right = 0;
+    return ReadViewDesign(doc, name, &design, &master, &right);
+}
+
+// The sub-view is the design's last form when that is a regular form: its
+// columns name the detail table and its fields.
+BOOL CDataViewForm::OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int visibleRows,
+                                std::vector<CTableForm*>& placed)
+{
+    auto* designed = dynamic_cast<CRegularForm*>(design.GetFormAt(design.GetCount() - 1));
+    if (!designed)
+        return TRUE;
+    CStringArray fields;
+    CString table;
+    for (int c = 0; c < designed->GetColumnCount(); ++c) {
+        const CUnitField* binding = designed->GetColumnBinding(c);
+        if (!binding || binding->Definition().fieldName.IsEmpty())
+            continue;
+        if (table.IsEmpty())
+            table = binding->Definition().tableName;
+        fields.Add(binding->Definition().fieldName);
+    }
+    if (table.IsEmpty() || fields.GetSize() == 0)
+        return TRUE;
+    CStringArray qualified;
+    for (int f = 0; f < fields.GetSize(); ++f)
+        qualified.Add(table + "." + fields[f]);
+    CString message;
+    auto* database = static_cast<CProjectDatabase*>(doc.GetDatabase());
+    if (!m_details.Resolve(doc, database->GetDaoDatabase(), m_strTable, BuildTableSelect(qualified, table, CString()),
+                           &message)) {
+        CMsgBatch::AddText(message);
+        return FALSE;
+    }
+    CStringArray masterFields;
+    for (int j = 0; j < GetFieldCount(); ++j)
+        masterFields.Add(m_pFieldNames->GetAt(j));
+    if (!m_details.CoversMasterKeys(masterFields, &message)) {
+        CMsgBatch::AddText(message);
+        return FALSE;
+    }
+    const int index = doc.m_tables.Find(table);
+    const WORD right = index < 0 ? WORD(CUserInfo::RIGHT_NO_ACCESS) : doc.GetObjectRight(table, doc.m_tables.m_kinds[index], 0);
+    auto* sub = new CDataViewForm(GetView(), dc, 1.0f);
+    sub->m_nSourceKind = CViewRequest::SOURCE_VIEW;
+    sub->m_strSourceName = m_strSourceName;
+    sub->m_pMaster = this;
+    if (index < 0 || !sub->BindTable(doc, table, &fields, right, m_nOpenOptions, dc, visibleRows, placed)) {
+        if (std::find(placed.begin(), placed.end(), sub) == placed.end())
+            delete sub;
+        return FALSE;
+    }
+    m_pSubView = sub;
+    return TRUE;
+}
+
+int CDataViewForm::LoadSubViewRecords()
+{
+    if (!m_pSubView || !GetRecordset())
+        return 0;
+    m_nDetailsOfRecord = GetCurrentRecord();
+    // A master record without its key values has no details, nor has the new
+    // one: the record set stands on the last record then.
+    const CString sql = IsOnAppendRow() ? CString() : m_details.SelectFor(*GetRecordset());
+    int failed = 0;
+    m_pSubView->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0);
+    m_pSubView->InvalidateLogical(m_pSubView->GetRecordAreaBounds());
+    return !failed;
+}
+
+void CDataViewForm::FollowCurrentRecord()
+{
+    if (m_pSubView && GetCurrentRecord() != m_nDetailsOfRecord)
+        LoadSubViewRecords();
+    UpdateCellSizeIndicator();
+}
+
+// The record set stands on the current record once a move has ended: the
+// sub-view follows then.
+CUnit* CDataViewForm::MoveToCell(int row, int column, int flags)
+{
+    CUnit* unit = CRegularForm::MoveToCell(row, column, flags);
+    FollowCurrentRecord();
+    return unit;
+}
+
+int CDataViewForm::MoveFirstRecord(int force, int redraw, int save)
+{
+    const int moved = CRegularForm::MoveFirstRecord(force, redraw, save);
+    FollowCurrentRecord();
+    return moved;
+}
+
+int CDataViewForm::MoveLastRecord(int force, int redraw)
+{
+    const int moved = CRegularForm::MoveLastRecord(force, redraw);
+    FollowCurrentRecord();
+    return moved;
+}
+
+int CDataViewForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
+{
+    const int scrolled = CRegularForm::OnRecordScroll(code, pos, bar, fromWheel);
+    FollowCurrentRecord();
+    return scrolled;
+}
+
+void CDataViewForm::SetCurrentCell(int row, int column, const RECT& rect, int flags)
+{
+    CRegularForm::SetCurrentCell(row, column, rect, flags);
+    UpdateCellSizeIndicator();
+}
+
+CString CDataViewForm::FormatStatus(int record, const CPoint* subViewCell, int column)
+{
+    CString text;
+    if (record >= 0)
+        text.Format("%s%d ; ", CString::FromUtf8("记录").GetString(), record);
+    CString part;
+    if (subViewCell)
+        part.Format("%s(%d%s,%d%s)", CString::FromUtf8("从视").GetString(), subViewCell->y,
+                    CString::FromUtf8("行").GetString(), subViewCell->x, CString::FromUtf8("列").GetString());
+    else
+        part.Format("%s%d", CString::FromUtf8("单元").GetString(), column);
+    return text + part;
+}
+
+void CDataViewForm::UpdateCellSizeIndicator()
+{
+    if (!m_bFocused && !m_pView)
+        return;
+    const CDataViewForm* master = m_pMaster ? m_pMaster : this;
+    const int record = master->GetRecordset() ? master->GetCurrentRecord() + 1 : -1;
+    if (m_pMaster) {
+        const CPoint cell(m_nCurCol + 1, GetCurrentRecord() + 1);
+        SetStatusPaneText(FormatStatus(record, &cell, 0));
+    } else {
+        SetStatusPaneText(FormatStatus(record, nullptr, m_nCurCol + 1));
+    }
+}
+
+BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CString& table, const CStringArray* only, WORD right,
+                              int openOptions, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed)
+{
+    m_strTable = table;
+    const int index = doc.m_tables.Find(table);
+    if (index < 0)
+        return FALSE;
+    if (right == CUserInfo::RIGHT_NO_ACCESS) {
+        CMsgBatch::AddText(ReplacePercent(LoadStringById(IDS_NO_RIGHT_TO), m_strSourceName));
+        return FALSE;
+    }
+    const std::vector<TableFieldRecord> fields = FieldsInOrder(ProjectFieldsOf(doc, index), only);
+    if (fields.empty()) {
+        CMsgBatch::AddStringId(IDS_NO_FIELD_UNIT);
+        return FALSE;
+    }
     std::vector<int> widths;
     CStringArray titles;
     const int dateWidth = DateColumnWidth(dc);
@@ -147,7 +420,7 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
     }
     title->SetCellTexts(titles);
     list.InsertForm(dc, title, FORM_INSERT_AFTER, kRowHeight, nullptr, -1, nullptr, 0);
-    *titleRow = title;
+    placed.push_back(title);
     SetTitleForm(title);
 
     at = list.GetInsertPosition(FORM_INSERT_AFTER);
@@ -156,19 +429,20 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
     if (!BuildLattice(&rows, &columns, -1, kRowHeight, nullptr, widths.data()))
         return FALSE;
     list.InsertForm(dc, this, FORM_INSERT_AFTER, rows * kRowHeight, nullptr, -1, nullptr, 0);
+    placed.push_back(this);
     list.PrepareAllForms(dc);
     list.ActivateForm(dc, this, 1);
 
-    const BOOL readOnly = right == CUserInfo::RIGHT_READ_ONLY || (request.m_nOpenOptions & CViewRequest::OPEN_READ_ONLY);
+    const BOOL readOnly = right == CUserInfo::RIGHT_READ_ONLY || (openOptions & CViewRequest::OPEN_READ_ONLY);
     SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
-    SetUserRight(short(readOnly ? CUserInfo::RIGHT_READ_ONLY : right));
+    SetUserRight(short(readOnly ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
     // 打开(更新、排他) keeps others from writing the table while it is open.
-    SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : request.m_nOpenOptions & dbDenyWrite);
+    SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : openOptions & dbDenyWrite);
     ResetRecordState(1);
     ClearFieldBindings();
     for (int c = 0; c < columns; ++c) {
         const TableFieldRecord& f = fields[size_t(c)];
-        AddFieldBinding(m_strSourceName + "." + f.name, f.fieldKind, IsTextFieldKind(f.fieldKind) ? f.length : -1, c,
+        AddFieldBinding(table + "." + f.name, f.fieldKind, IsTextFieldKind(f.fieldKind) ? f.length : -1, c,
                         0, CString());
         AddColumnFormat(f.format, 0, f.fieldKind);
     }
@@ -177,15 +451,12 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* d
     // list and its kind decide what the cell offers to choose from.
     for (int c = 0; c < columns; ++c)
         if (CUnitField* binding = GetColumnBinding(c)) {
-            SetBindingFromTableField(*binding, fields[size_t(c)], m_strSourceName);
+            SetBindingFromTableField(*binding, fields[size_t(c)], table);
             binding->Definition().unionWord = 0; // the designed layout is not used here
         }
     InitColumnStates();
     CreateColumnUnits(nullptr);
-    CStringArray tables;
-    const CString sql = BuildFromWhere(SelectTailOf(request), tables);
-    int failed = 0;
-    return OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0) != nullptr;
+    return TRUE;
 }
 
 // The file imports act on the form's own records, never while an inner form

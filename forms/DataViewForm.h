@@ -1,11 +1,18 @@
-// The form that shows a browse request's records in the form view. In its
-// least form it serves table requests: one regular form whose columns are
-// the table's fields, under a row of their titles, bound to the records the
-// request selects (its condition, or the rest of its own statement from
-// FROM on). Views with detail parts, statistics and events are not built.
+// The form that shows a browse request's records in the form view: one
+// regular form whose columns are the table's fields, under a row of their
+// titles, bound to the records the request selects (its condition, or the
+// rest of its own statement from FROM on). A view opens its master table so,
+// and a view with a sub-view (从视) a second such form below it, bound to the
+// sub-view's fields of the detail table, that lists the detail records of
+// the master's current record. Designed layouts, detail forms, statistics
+// and events are not built here.
 #pragma once
 
+#include "forms/DataViewDetails.h"
 #include "forms/RegularForm.h"
+
+#include <memory>
+#include <vector>
 
 class CFormList;
 class CViewRequest;
@@ -21,13 +28,33 @@ public:
     // shown, with the reason in the message batch.
     static CDataViewForm* OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
                                       int visibleRows);
+    // A view's design can be shown: it is there, readable, the user may see
+    // it and it is a master table with its sub-view. The reason otherwise.
+    static BOOL CanOpenView(CZarnDoc& doc, const CString& name);
     // The statement a request reads: its own SQL text, else its source with
     // the condition.
     static CString StatementOf(const CViewRequest& request);
 
     int GetSourceKind() const { return m_nSourceKind; }
     const CString& GetSourceName() const { return m_strSourceName; }
-    const CString& GetTableName() const { return m_strSourceName; }
+    // The table records are written to: the table, or a view's master table.
+    const CString& GetTableName() const { return m_strTable; }
+    // The sub-view below a master view, and the master of a sub-view.
+    CDataViewForm* GetSubView() const { return m_pSubView; }
+    CDataViewForm* GetMasterView() const { return m_pMaster; }
+    int HasSubView() const { return m_pSubView != nullptr; }
+    const CString& GetSubViewTable() const { return m_details.GetDetailTable(); }
+    // The sub-view lists the detail records of the master's current record.
+    int LoadSubViewRecords();
+    void SetCurrentCell(int row, int column, const RECT& rect, int flags) override;
+    CUnit* MoveToCell(int row, int column, int flags) override;
+    int MoveFirstRecord(int force, int redraw, int save) override;
+    int MoveLastRecord(int force, int redraw) override;
+    int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
+    // Pane 1: "记录13 ; 单元4" in the master, "记录13 ; 从视(5行,3列)" in its
+    // sub-view (record numbers from 1, the master's; -1 without records).
+    static CString FormatStatus(int record, const CPoint* subViewCell, int column);
+    void UpdateCellSizeIndicator() override;
     BOOL IsUpdatable() const;
     // The record set of the inner form being edited, else the form's own.
     CDaoRecordset* GetCurrentRecordset() const { return GetRecordset(); }
@@ -47,10 +74,26 @@ public:
     int GoToLastRecord() { return MoveLastRecord(0, 1); }
 
 private:
-    // Columns for the fields, their units, and the records; FALSE when the
-    // table has no fields the project knows or nothing could be read.
-    BOOL BindTable(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows, CTableForm** titleRow);
+    // Columns for the fields (the named ones in their order when `only` is
+    // given) and their units; FALSE when the table has no fields the project
+    // knows. The title row and the form go after the current form of the list.
+    BOOL BindTable(CZarnDoc& doc, const CString& table, const CStringArray* only, WORD right, int openOptions,
+                   CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
+    BOOL OpenTable(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+                   std::vector<CTableForm*>& placed);
+    BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+                  std::vector<CTableForm*>& placed);
+    void FollowCurrentRecord();
+    static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
+                               CString* master, WORD* right);
+    BOOL OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
 
     int m_nSourceKind = 0;
     CString m_strSourceName;
+    CString m_strTable;
+    CDataViewForm* m_pSubView = nullptr;
+    CDataViewForm* m_pMaster = nullptr;
+    CDataViewDetails m_details;
+    // The master record whose details the sub-view lists; -1 before the first.
+    int m_nDetailsOfRecord = -1;
 };

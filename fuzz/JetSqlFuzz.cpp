@@ -1,9 +1,14 @@
-// Jet SQL as users type it and the system composes it, translated for SQLite.
+// Jet SQL as users type it and the system composes it, translated for SQLite;
+// the data view's reading of typed SELECTs and conditions, and the key
+// equalities it writes from stored values.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/LiteralCheck.h"
 
+#include "forms/DataViewSql.h"
 #include "platform/dao/JetSqlTranslator.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +25,8 @@ void WriteSeeds()
         "DELETE * FROM [临时] WHERE NOT EXISTS (SELECT 1 FROM [主表] WHERE [主表]![键]=[临时].[键])",
         "SELECT Count(*), Avg([工资]) AS 平均 FROM [人员] GROUP BY [部门] HAVING Sum([工资]) > 1000 UNION ALL SELECT 1, 2 FROM [x]",
         "([数量] Between 1 And 100) Or ([单价] Is Not Null And Left([名称],2)<>\"乗务\")",
+        "SELECT * FROM [订单], [订单明细] WHERE [订单].[订单号]=[订单明细].[订单号] ORDER BY [日期]",
+        "where [客户]=\"O'Brien \"\" ]\"",
     });
 }
 
@@ -30,6 +37,30 @@ void Translate(jet::JetSqlTranslator& translator, const CString& text)
         (void)t.Sql();
         (void)jet::JetSqlTranslator::SplitSelect(t.tokens);
     } catch (const jet::TranslateError&) {
+    }
+}
+
+// The tables of a typed SELECT and the condition rule read any text; a stored
+// key value goes into a detail SELECT as one string and nothing else.
+void ReadAsDataView(const CString& text)
+{
+    CStringArray tables;
+    int single = -1;
+    ParseSourceTables(text, tables, &single);
+    (void)AppendViewCondition("SELECT * FROM [t]", text);
+    (void)StartsWithWhere(text);
+    const int half = text.GetLength() / 2;
+    CStringArray keys;
+    keys.Add(text.Left(half));
+    const std::vector<COleVariant> values{COleVariant(text)};
+    CString equalities;
+    CString literal;
+    if (BuildKeyEqualities(text.Mid(half), keys, values, equalities) && RecordValueLiteral(values[0], literal)) {
+        const std::vector<jet::JetToken> tokens = fuzz::LiteralTokens(literal);
+        fuzz::Require(tokens.size() == 1 && tokens[0].kind == jet::JetToken::String, "a key value that is no string",
+                      text.str());
+        fuzz::Require(equalities.Right(literal.GetLength() + 1) == "=" + literal, "a key equality without its value",
+                      equalities.str());
     }
 }
 
@@ -56,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     });
     Translate(rule, text);
+    ReadAsDataView(text);
     return 0;
 }

@@ -341,8 +341,8 @@ TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
     EXPECT_TRUE(form->IsOnAppendRow()) << "opened ready to add a record";
 }
 
-// A view's browse form is not built: opening one, from the navigator or
-// through a design query on it, says so and keeps the form that is shown.
+// A view without its design cannot be shown: opening one, from the navigator
+// or through a design query on it, says so and keeps the form that is shown.
 TEST_F(RecordEditsTest, AViewThatCannotOpenAsAFormSaysWhy)
 {
     CZarnDoc* doc = view->GetDocument();
@@ -362,7 +362,7 @@ TEST_F(RecordEditsTest, AViewThatCannotOpenAsAFormSaysWhy)
         static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
         QApplication::processEvents();
         ASSERT_EQ(recorder.boxes.size(), 1u);
-        EXPECT_EQ(U(recorder.boxes[0].text), "不能打开视图“订单视图”：本系统尚未构造视图的浏览表单。");
+        EXPECT_EQ(U(recorder.boxes[0].text), "\"订单视图\"的表体为空。");
         EXPECT_EQ(view->GetBrowseForm(), shown);
     }
 }

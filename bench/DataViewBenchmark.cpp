@@ -1,0 +1,153 @@
+// The example's master/detail view 订单及明细 opened in the runtime over many
+// orders with two lines each, against its master table 订单 opened alone.
+// The view reads the lines of the current order only; without an index on
+// the lines' order number that read scans every line, so the view is timed
+// again with one. Best of five openings each.
+// Usage: DataViewBenchmark [orders]
+#include "BestOf.h"
+#include "app/ExampleProject.h"
+#include "app/MainFrame.h"
+#include "app/ZarnApp.h"
+#include "app/ZarnView.h"
+#include "db/ProjectDatabase.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/JetConnection.h"
+
+#include <QApplication>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFirstOrder = 1;
+constexpr int kLinesPerOrder = 2;
+
+bool Run(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "");
+    sqlite3_free(error);
+    return false;
+}
+
+// Orders from kFirstOrder on in place of the example's own, each with its lines.
+bool FillOrders(const CString& path, int orders)
+{
+    // The database layer's connection: it brings the engine's own functions.
+    CDaoDatabase database;
+    database.Open(path, FALSE, FALSE, ";pwd=");
+    sqlite3* db = database.Connection()->Handle();
+    bool ok = Run(db, "BEGIN") && Run(db, "DELETE FROM 订单");
+    sqlite3_stmt* order = nullptr;
+    sqlite3_stmt* line = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO 订单(订单号, 客户) VALUES (?1, 'x')", -1, &order, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO 订单明细(明细号, 订单号, 商品号, 数量, 单价) VALUES (?1, ?2, 1, 1, 1)",
+                                  -1, &line, nullptr) == SQLITE_OK;
+    for (int i = 0; ok && i < orders; ++i) {
+        sqlite3_bind_int(order, 1, kFirstOrder + i);
+        ok = sqlite3_step(order) == SQLITE_DONE;
+        sqlite3_reset(order);
+        for (int k = 0; ok && k < kLinesPerOrder; ++k) {
+            sqlite3_bind_int(line, 1, i * kLinesPerOrder + k + 1);
+            sqlite3_bind_int(line, 2, kFirstOrder + i);
+            ok = sqlite3_step(line) == SQLITE_DONE;
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(order);
+    sqlite3_finalize(line);
+    if (!ok)
+        std::fprintf(stderr, "filling: %s\n", sqlite3_errmsg(db));
+    ok = ok && Run(db, "COMMIT");
+    database.Close();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication qt(argc, argv);
+    SetMessageBoxHandler([](const MessageBoxRequest& r) {
+        std::fprintf(stderr, "message: %s\n", r.text.ToUtf8().c_str());
+        return IDOK;
+    });
+    const int orders = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000000;
+    char folder[] = "/tmp/DataViewBenchmarkXXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    CStringArray messages;
+    if (!MakeExampleProject(folder, messages)) {
+        std::fprintf(stderr, "example: %s\n", messages.GetSize() ? messages[0].ToUtf8().c_str() : "");
+        return 1;
+    }
+    const CString project = CString(folder) + "/" + ExampleProjectName();
+    if (!FillOrders(ProjectDatabasePath(project), orders))
+        return 1;
+
+    int result = 0;
+    {
+        CZarnApp app;
+        app.SetShellArgument(project);
+        if (!app.InitInstance())
+            return 1;
+        auto* view = dynamic_cast<CZarnView*>(app.MainFrame()->GetBrowseView());
+        CViewRequest table;
+        table.m_strSource = CString::FromUtf8("订单");
+        table.m_strProjectPath = view->GetDocument()->GetProjectPath();
+        table.m_strExtra = view->GetDocument()->GetSetPath();
+        const double tableMs = Time([&] {
+            view->CloseBrowseForm();
+            view->OpenBrowseForm(table, 0);
+        });
+        if (!view->GetBrowseForm()) {
+            std::fprintf(stderr, "the master table did not open\n");
+            result = 1;
+        }
+        const double viewMs = Time([&] {
+            view->CloseBrowseForm();
+            view->OpenQueryItem(CString::FromUtf8("订单及明细"), 0, 1, 0);
+        });
+        std::printf("orders %d: master table %.1f ms, view with its sub-view %.1f ms, ratio %.2f\n", orders, tableMs,
+                    viewMs, viewMs / std::max(tableMs, 0.001));
+        // With an index on the lines' order number, as the engine keeps for
+        // the foreign key of a relation, the lines are found without a scan.
+        CDaoDatabase& db = static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())->GetDaoDatabase();
+        Run(db.Connection()->Handle(), "CREATE INDEX bench_lines ON 订单明细(订单号)");
+        const double indexedMs = Time([&] {
+            view->CloseBrowseForm();
+            view->OpenQueryItem(CString::FromUtf8("订单及明细"), 0, 1, 0);
+        });
+        std::printf("orders %d: the view with an index on the lines' order number %.1f ms, ratio %.2f\n", orders,
+                    indexedMs, indexedMs / std::max(tableMs, 0.001));
+        // The first order's lines, and no other, are in the sub-view.
+        CDataViewForm* shown = view->GetBrowseForm();
+        CDataViewForm* lines = shown ? shown->GetSubView() : nullptr;
+        int lineRows = lines ? 0 : -1;
+        for (int row = 0; lines && row < lines->GetRowCount(); ++row) {
+            CString text;
+            if (lines->GetCellTextAtRow(row, 0, &text) && !text.IsEmpty())
+                ++lineRows;
+        }
+        if (lineRows != kLinesPerOrder) {
+            std::fprintf(stderr, "the sub-view holds %d lines, not %d\n", lineRows, kLinesPerOrder);
+            result = 1;
+        }
+        app.MainFrame()->SendMessage(WM_CLOSE);
+        QApplication::processEvents();
+    }
+    return result;
+}

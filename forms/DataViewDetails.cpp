@@ -1,0 +1,148 @@
+#include "forms/DataViewDetails.h"
+
+#include "calc/MsgBatch.h"
+#include "doc/ZarnDoc.h"
+#include "forms/DataViewSql.h"
+#include "forms/RelationKeys.h"
+#include "platform/core/Exception.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CString RefusalText(unsigned id, const CString& first, const CString& second)
+{
+    CString text = LoadStringById(id);
+    text.Replace("%", first);
+    text.Replace("@", second);
+    return text;
+}
+
+void SetMessage(CString* message, const CString& text)
+{
+    if (message)
+        *message = text;
+}
+
+} // namespace
+
+void CDataViewDetails::Clear()
+{
+    m_strBaseSelect.Empty();
+    m_strDetailTable.Empty();
+    m_masterKeys.RemoveAll();
+    m_detailKeys.RemoveAll();
+}
+
+CStringArray CDataViewDetails::ReadPrimaryKeyFields(CDaoDatabase& db, const CString& table)
+{
+    CStringArray keys;
+    CDaoTableDef definition(&db);
+    definition.Open(table);
+    for (int i = 0; i < definition.GetIndexCount(); ++i) {
+        CDaoIndexInfo index;
+        definition.GetIndexInfo(i, index, AFX_DAO_ALL_INFO);
+        if (!index.m_bPrimary)
+            continue;
+        for (int f = 0; f < index.m_nFields; ++f)
+            keys.Add(index.m_pFieldInfos[f].m_strName);
+        break;
+    }
+    return keys;
+}
+
+BOOL CDataViewDetails::Resolve(CZarnDoc& doc, CDaoDatabase& db, const CString& masterTable,
+                               const CString& detailSelect, CString* message)
+{
+    if (IsResolved() && masterTable == m_strMasterTable)
+        return TRUE;
+    Clear();
+    m_strMasterTable = masterTable;
+    CStringArray tables;
+    int single = 1;
+    ParseSourceTables(detailSelect, tables, &single);
+    if (tables.GetSize() == 0 || tables[0].IsEmpty())
+        return FALSE;
+    if (tables.GetSize() > 1) {
+        SetMessage(message, RefusalText(kIdsDetailOverTables, tables[0], CString()));
+        return FALSE;
+    }
+    const CString detail = tables[0];
+    const CString unrelated = RefusalText(kIdsTablesUnrelated, masterTable, detail);
+    if (doc.FindRelationName(masterTable, detail).IsEmpty()) {
+        SetMessage(message, unrelated);
+        return FALSE;
+    }
+    CStringArray masterKeys;
+    try {
+        masterKeys = ReadPrimaryKeyFields(db, masterTable);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        return FALSE;
+    }
+    // Master key i selects by detail key i: a relation that pairs fewer
+    // fields than the master has keys cannot select its records.
+    CStringArray detailKeys;
+    const CStringArray* relation = doc.GetRelationKeyFields(masterTable, detail);
+    if (!relation || !PairDetailKeys(*relation, int(masterKeys.GetSize()), detailKeys)) {
+        SetMessage(message, unrelated);
+        return FALSE;
+    }
+    m_strDetailTable = detail;
+    m_masterKeys.Copy(masterKeys);
+    m_detailKeys.Copy(detailKeys);
+    m_strBaseSelect = detailSelect;
+    return TRUE;
+}
+
+BOOL CDataViewDetails::CoversMasterKeys(const CStringArray& masterFields, CString* message) const
+{
+    for (int k = 0; k < m_masterKeys.GetSize(); ++k) {
+        BOOL found = FALSE;
+        for (int f = 0; f < masterFields.GetSize() && !found; ++f)
+            found = FieldNameOf(masterFields[f]) == m_masterKeys[k];
+        if (!found) {
+            SetMessage(message, RefusalText(kIdsMasterWithoutKeys, m_strMasterTable, CString()));
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+CString CDataViewDetails::SelectFor(CDaoRecordset& master) const
+{
+    if (!IsResolved() || master.IsBOF() || master.IsEOF())
+        return CString();
+    std::vector<COleVariant> values;
+    try {
+        for (int k = 0; k < m_masterKeys.GetSize(); ++k)
+            values.push_back(master.GetFieldValue(m_masterKeys[k]));
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        return CString();
+    }
+    CString equalities;
+    if (!BuildKeyEqualities(m_strDetailTable, m_detailKeys, values, equalities))
+        return CString();
+    return AppendViewCondition(m_strBaseSelect, equalities);
+}
+
+CDaoRecordset* CDataViewDetails::OpenFor(CDaoDatabase& db, CDaoRecordset& master) const
+{
+    const CString sql = SelectFor(master);
+    if (sql.IsEmpty())
+        return nullptr;
+    auto records = std::make_unique<CDaoRecordset>(&db);
+    records->Open(dbOpenDynaset, sql, dbReadOnly);
+    return records.release();
+}

@@ -1,0 +1,153 @@
+// iOrvane offscreen on the example: the navigator opens the view of orders
+// with their lines; the sub-view below the orders lists the lines of the
+// current order and follows it from record to record.
+#include "explorer/NavTree.h"
+#include "db/UserInfo.h"
+#include "explorer/ZarnDockWnd.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DataViewScreenTest : public ExampleProgramTest {
+protected:
+    void Execute(const char* sql)
+    {
+        static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
+            ->GetDaoDatabase()
+            .Execute(G(sql), dbFailOnError);
+    }
+    // A double click on the navigator's item of that name.
+    void OpenInNavigator(const char* name)
+    {
+        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
+        ASSERT_NE(found, nullptr) << name;
+        nav.SelectItem(found);
+        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
+        Screen::Settle();
+    }
+    // The first column of every loaded row of the form, as shown.
+    static std::vector<std::string> FirstColumn(CRegularForm* form)
+    {
+        std::vector<std::string> shown;
+        for (int row = 0; row < form->GetRowCount(); ++row) {
+            CString text;
+            if (form->GetCellTextAtRow(row, 0, &text) && !text.IsEmpty())
+                shown.push_back(U(text));
+        }
+        return shown;
+    }
+};
+
+TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+    OpenInNavigator("订单及明细");
+    ASSERT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    CDataViewForm* orders = view->GetBrowseForm();
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->GetSourceKind(), 1);
+    EXPECT_EQ(U(orders->GetTableName()), "订单");
+    CDataViewForm* lines = orders->GetSubView();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->GetMasterView(), orders);
+    EXPECT_EQ(U(lines->GetSubViewTable()), "");
+    EXPECT_EQ(U(orders->GetSubViewTable()), "订单明细");
+    EXPECT_EQ(FirstColumn(orders), (std::vector<std::string>{"1001", "1002"}));
+    EXPECT_EQ(FirstColumn(lines), (std::vector<std::string>{"1", "3"}));
+    ClickCell(lines, 1, 2);
+    EXPECT_EQ(lines->GetCurrentRecord(), 1);
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 从视(2行,3列)");
+    ClickCell(orders, 0, 1);
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 单元2");
+
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{"2"});
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
+    Screen::Settle();
+    EXPECT_EQ(FirstColumn(lines), (std::vector<std::string>{"1", "3"}));
+
+    // The new order's row has no lines, though the record set stands on the last order.
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "末一个记录"}));
+    Screen::Settle();
+    ASSERT_TRUE(orders->IsOnAppendRow());
+    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{});
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
+    Screen::Settle();
+    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{"2"});
+}
+
+// A quantity typed into the sub-view and left is stored, and the triggers
+// take the change off the stock of its goods.
+TEST_F(DataViewScreenTest, AQuantityTypedInTheSubViewMovesTheStock)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+    OpenInNavigator("订单及明细");
+    CDataViewForm* orders = view->GetBrowseForm();
+    ASSERT_NE(orders, nullptr);
+    CDataViewForm* lines = orders->GetSubView();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+    constexpr int kQuantity = 3;
+    ClickCell(lines, 0, kQuantity);
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    SendKey(view, Qt::Key_unknown, "7");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 7);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 95) << "the change of 5 is taken off";
+}
+
+// A view the user may not see, and a table without fields, say why and open
+// nothing; the form shown stays.
+TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
+{
+    CZarnDoc* doc = view->GetDocument();
+    auto* user = new CUserInfo;
+    user->m_strUserName = G("张三");
+    user->m_objectNames.Add(G("订单及明细"));
+    user->m_objectKinds.Add(0x1200);
+    user->m_objectKeys.Add(0);
+    user->m_objectRights.Add(CUserInfo::RIGHT_NO_ACCESS);
+    doc->m_users.Add(user);
+    doc->m_login.loginNeeded = TRUE;
+    doc->m_login.userName = G("张三");
+    doc->m_tables.Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
+    ASSERT_EQ(Open("订单"), 1);
+    CDataViewForm* shown = view->GetBrowseForm();
+    const struct {
+        const char* name;
+        bool isView;
+        const char* message;
+    } cases[] = {
+        {"订单及明细", true, "你无权访问“订单及明细”。"},
+        {"空表", false, "视图中没有包含字段单元。"},
+    };
+    for (const auto& c : cases) {
+        recorder.boxes.clear();
+        if (c.isView)
+            view->OpenQueryItem(G(c.name), 0, 1, 0);
+        else
+            Open(c.name);
+        Screen::Settle();
+        ASSERT_EQ(recorder.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(U(recorder.boxes[0].text), c.message);
+        if (c.isView)
+            EXPECT_EQ(view->GetBrowseForm(), shown);
+        else
+            EXPECT_EQ(view->GetBrowseForm(), nullptr);
+    }
+}
+
+} // namespace
