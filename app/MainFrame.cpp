@@ -294,6 +294,8 @@ void CMainFrame::OnClose()
     CWinApp* winApp = AfxGetApp();
     if (browseView ? !browseView->SettlePendingRow() : winApp && !winApp->SaveAllModified())
         return;
+    if (!SettleRecordListRow())
+        return;
     CZarnDoc* browseDoc = browseView ? browseView->GetDocument() : nullptr;
     if (CZarnApp* app = CZarnApp::Get()) {
         if (browseDoc)

@@ -121,6 +121,8 @@ public:
     // Shows the record list and opens the request there.
     BOOL RunQueryRequest(CViewRequest& request, BOOL addToHistory);
     void ForgetRecordList();
+    // TRUE unless a row typed into the shown record list was refused and kept.
+    BOOL SettleRecordListRow();
     CTrendView* GetTrendView() const { return m_pTrendView; }
     void ForgetTrendView() { m_pTrendView = nullptr; }
     // Shows the trend chart built from the definition the dialog holds.

@@ -82,6 +82,11 @@ CView* CMainFrame::GetHostedView() const
 
 void CMainFrame::ForgetRecordList() { m_pRecordList = nullptr; }
 
+BOOL CMainFrame::SettleRecordListRow()
+{
+    return !IsBrowseMode() || m_nViewKind != kKindRecordList || !m_pRecordList || m_pRecordList->SettlePendingRow();
+}
+
 // A hosted view of its own kind, made hidden beside the shown one; null when
 // its window cannot be made.
 template <class View>
@@ -112,9 +117,13 @@ CView* CMainFrame::SetBrowseViewKind(int kind)
             m_pRecordList->SaveRecordListIfModified();
         else if (kind == kKindTrend && m_pTrendView)
             m_pTrendView->SaveTrendIfModified();
-        return GetActiveView();
+        // The hosted view, not the active one: the focus may be in the navigator.
+        return GetHostedView();
     }
     CView* oldView = GetHostedView();
+    // A row typed into the list is committed before the list is reset.
+    if (oldView && oldView == m_pRecordList && !m_pRecordList->SettlePendingRow())
+        return nullptr;
     CDocument* doc = oldView ? oldView->GetDocument() : nullptr;
     CView* newView = nullptr;
     if (kind == kKindRecordList) {
@@ -148,6 +157,10 @@ CView* CMainFrame::SetBrowseViewKind(int kind)
     if (doc && newView->GetDocument() != doc)
         doc->AddView(newView);
     SetActiveView(newView);
+    // The navigator acts on the document of the view shown: the form view
+    // detached it when it went.
+    if (m_pDockWnd)
+        m_pDockWnd->AttachView(newView);
     if (doc && oldView != m_pBrowseView && oldView->GetDocument() == doc)
         doc->RemoveView(oldView);
     // The flag keeps what the person chose on the form view: passing from the

@@ -278,7 +278,7 @@ BOOL CRecordsetView::OpenRequest(CViewRequest& request, BOOL reportEmpty, BOOL a
     CWaitCursor wait;
     // Typed values are committed before other records replace them; a
     // refused row stays unless the person dropped it in dialog 375.
-    if (HasPendingEdits() && !CommitRow() && HasPendingEdits())
+    if (!SettlePendingRow())
         return FALSE;
     CMsgBatch batch;
     CZarnDoc* doc = GetOwnerDoc();

@@ -104,6 +104,8 @@ public:
     // Writes the current row: a new record on the blank row, else a change.
     // TRUE also when nothing was typed; FALSE keeps the typed texts.
     BOOL CommitRow();
+    // TRUE when no typed row is left: committed, or dropped in dialog 375.
+    BOOL SettlePendingRow();
     BOOL AddRecord();
     BOOL ChangeRecord();
     // Dialog 375 with why the row was refused; TRUE when its edits were

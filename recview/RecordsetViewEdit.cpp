@@ -117,6 +117,8 @@ void CRecordsetView::CancelRowEdits()
 
 BOOL CRecordsetView::CommitRow() { return IsOnNewRow() ? AddRecord() : ChangeRecord(); }
 
+BOOL CRecordsetView::SettlePendingRow() { return !HasPendingEdits() || CommitRow() || !HasPendingEdits(); }
+
 // Writes the edited columns into the record being added or changed; FALSE
 // with the refusal in the batch when a text is no value of its field.
 BOOL CRecordsetView::WriteEditedFields(BOOL adding)

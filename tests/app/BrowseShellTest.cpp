@@ -377,28 +377,6 @@ TEST_F(BrowseShellTest, TheFindAndSortDialogsOfATablesFormMoveAndOrderItsRecords
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-namespace {
-
-void Type(CWnd* view, const char* utf8)
-{
-    const QString text = QString::fromUtf8(utf8);
-    for (const QChar c : text)
-        SendKey(view, Qt::Key_unknown, QString(c));
-}
-
-// Types the cells of a row, a Tab between them.
-void TypeRow(CWnd* view, std::initializer_list<const char*> cells)
-{
-    bool first = true;
-    for (const char* cell : cells) {
-        if (!first)
-            SendKey(view, Qt::Key_Tab, "\t");
-        Type(view, cell);
-        first = false;
-    }
-}
-
-} // namespace
 
 TEST_F(BrowseShellTest, TypingOnTheNewRecordRowMarksItAndRespondOffersToAddIt)
 {
@@ -476,7 +454,7 @@ TEST_F(BrowseShellTest, TypingAnotherGoodsKeyAndLeavingItsCellRefillsThePrice)
     form->MoveToCell(0, 2, 0);
     SendKey(view, Qt::Key_End, QString());
     SendKey(view, Qt::Key_Backspace, "\b");
-    Type(view, "2");
+    TypeText(view, "2");
     SendKey(view, Qt::Key_Tab, "\t");
     EXPECT_EQ(price(), "6");
     EXPECT_TRUE(recorder.boxes.empty());
@@ -499,7 +477,7 @@ TEST_F(BrowseShellTest, ADateWithoutAFormatIsShownAndTypedAsItsDate)
     SendKey(view, Qt::Key_End);
     for (int n = shown.GetLength(); n > 0; --n)
         SendKey(view, Qt::Key_Backspace);
-    Type(view, "2026-02-05");
+    TypeText(view, "2026-02-05");
     form->GetCellTextAtRow(0, 2, &shown);
     EXPECT_EQ(U(shown), "2026-02-05") << "the cell keeps the text as typed";
     Command(Cmd::kRespond);
@@ -553,7 +531,7 @@ TEST_F(BrowseShellTest, ATableIsBrowsedChangedAddedToAndDeletedFromInItsFile)
     int row = -1, column = -1;
     form->GetCurrentCell(&row, &column);
     ASSERT_EQ(column, 3) << "the column typed in last";
-    Type(view, "5");
+    TypeText(view, "5");
     CString typed;
     form->GetCellTextAtRow(row, column, &typed);
     ASSERT_EQ(U(typed), "5200");
@@ -571,7 +549,7 @@ TEST_F(BrowseShellTest, ATableIsBrowsedChangedAddedToAndDeletedFromInItsFile)
     SendKey(view, Qt::Key_Left);
     form->GetCurrentCell(&row, &column);
     ASSERT_EQ(column, 1);
-    Type(view, "新");
+    TypeText(view, "新");
     form->GetCellTextAtRow(row, column, &typed);
     ASSERT_EQ(U(typed), "新笔记本");
     EXPECT_TRUE(Enabled(Cmd::kUndoAll));
@@ -863,25 +841,40 @@ TEST_F(BrowseShellTest, TheRecordListAddsATypedRecordAndKeepsARefusedChange)
     EXPECT_EQ(list->GetRecordCount(), 4);
     EXPECT_TRUE(list->IsOnNewRow()) << "on the next blank row";
 
-    std::string refusal;
-    ModalAnswers answers([&](QDialog* dialog) {
-        auto* message = ChildById<QPlainTextEdit>(dialog, CDlgCancelRowChanges::IDC_MESSAGE);
-        refusal = message ? message->toPlainText().toStdString() : "?";
-        ChildById<QAbstractButton>(dialog, IDCANCEL)->click();
+    {
+        std::string refusal;
+        ModalAnswers answers([&](QDialog* dialog) {
+            auto* message = ChildById<QPlainTextEdit>(dialog, CDlgCancelRowChanges::IDC_MESSAGE);
+            refusal = message ? message->toPlainText().toStdString() : "?";
+            ChildById<QAbstractButton>(dialog, IDCANCEL)->click();
+        });
+        for (int i = 0; i < 4; ++i)
+            SendKey(list, Qt::Key_Up);
+        SendKey(list, Qt::Key_End);
+        ASSERT_EQ(list->GetCurrentRow(), 0);
+        ASSERT_EQ(U(list->GetColumnTitle(list->GetCurrentColumn())), "库存");
+        TypeText(list, "90");
+        Enabled(Cmd::kRespond);
+        EXPECT_EQ(RespondText(frame), " 提交 ");
+        SendKey(list, Qt::Key_Down);
+        EXPECT_EQ(answers.seen, 1);
+        EXPECT_NE(refusal.find("库存"), std::string::npos) << refusal;
+        EXPECT_EQ(list->GetCurrentRow(), 0) << "a refused row keeps the cell";
+        EXPECT_EQ(U(list->GetCellText(0, list->GetCurrentColumn())), "90");
+        EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+    }
+
+    // Closing the program asks about the refused row again: 否 keeps the
+    // program open on it, 是 drops it and closes.
+    int asked = 0;
+    ModalAnswers closing([&](QDialog* dialog) {
+        ChildById<QAbstractButton>(dialog, ++asked == 1 ? IDCANCEL : IDOK)->click();
     });
-    for (int i = 0; i < 4; ++i)
-        SendKey(list, Qt::Key_Up);
-    SendKey(list, Qt::Key_End);
-    ASSERT_EQ(list->GetCurrentRow(), 0);
-    ASSERT_EQ(U(list->GetColumnTitle(list->GetCurrentColumn())), "库存");
-    Type(list, "90");
-    Enabled(Cmd::kRespond);
-    EXPECT_EQ(RespondText(frame), " 提交 ");
-    SendKey(list, Qt::Key_Down);
-    EXPECT_EQ(answers.seen, 1);
-    EXPECT_NE(refusal.find("库存"), std::string::npos) << refusal;
-    EXPECT_EQ(list->GetCurrentRow(), 0) << "a refused row keeps the cell";
+    frame->SendMessage(WM_CLOSE);
+    ASSERT_EQ(asked, 1);
     EXPECT_EQ(U(list->GetCellText(0, list->GetCurrentColumn())), "90");
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
 }
 

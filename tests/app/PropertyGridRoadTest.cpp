@@ -60,12 +60,6 @@ void AnswerNextDialog(std::function<void(QWidget*)> fill)
     });
 }
 
-void Type(CWnd* view, const char* utf8)
-{
-    for (const QChar c : QString::fromUtf8(utf8))
-        SendKey(view, Qt::Key_unknown, QString(c));
-}
-
 class PropertyGridRoad : public AppTest::ProgramTest, public PropertyGridUser {
 protected:
     CMainFrame* frame = nullptr;
@@ -274,7 +268,7 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     ASSERT_TRUE(U(picked) == "甲" || U(picked) == "乙") << U(picked);
     SendKey(browse, Qt::Key_Tab, "\t");
     SendKey(browse, Qt::Key_Tab, "\t");
-    Type(browse, "2026-12-13");
+    TypeText(browse, "2026-12-13");
     runtime->SendMessage(WM_COMMAND, Cmd::kRespond, 0);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     CString number;

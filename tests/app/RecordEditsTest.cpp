@@ -18,6 +18,7 @@
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ShownDocument.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -456,4 +457,30 @@ TEST_F(RecordEditsTest, OpenInGridListsTheTableInDesignOrderWithTheBlankRow)
     EXPECT_EQ(list->GetRecordCount(), 6);
     EXPECT_EQ(list->GetNewRows(), 0) << "fields of two tables";
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// With the list shown and the focus in the navigator, a second 打开(栅格)
+// opens its table in the list. A row typed into the list is in the file once
+// 打开(更新) puts the form view in its place.
+TEST_F(RecordEditsTest, TheNavigatorReopensTheListAndATypedRowIsCommittedWhenTheFormReturns)
+{
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    NavigatorCommand("订单", "打开(栅格)");
+    nav.SetFocus();
+    QApplication::processEvents();
+    NavigatorCommand("商品", "打开(栅格)");
+    auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(U(list->GetStatement()), "SELECT [商品号],[名称],[单价],[库存] FROM [商品]");
+
+    list->SetFocus();
+    for (int i = 0; i < 3; ++i)
+        SendKey(list, Qt::Key_Down);
+    ASSERT_TRUE(list->IsOnNewRow());
+    TypeRow(list, {"4", "橡皮", "1.5"});
+    nav.SetFocus();
+    NavigatorCommand("商品", "打开(更新)");
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 商品号 = 4 AND 名称 = '橡皮'"), 1);
+    EXPECT_EQ(frame->GetHostedView(), dynamic_cast<CView*>(view));
 }

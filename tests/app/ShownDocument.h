@@ -16,6 +16,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <initializer_list>
+
 // One form of rows x 3 cells (60 x 30) put into the view's document, its
 // first cell focused.
 template <class Form>
@@ -41,6 +43,25 @@ inline void SendKey(CWnd* view, int qtKey, const QString& text = QString())
     QApplication::sendEvent(view->GetClientWidget(), &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(view->GetClientWidget(), &release);
+}
+
+// Types the text key by key, as a person would.
+inline void TypeText(CWnd* view, const char* utf8)
+{
+    for (const QChar c : QString::fromUtf8(utf8))
+        SendKey(view, Qt::Key_unknown, QString(c));
+}
+
+// Types the cells of a row, a Tab between them.
+inline void TypeRow(CWnd* view, std::initializer_list<const char*> cells)
+{
+    bool first = true;
+    for (const char* cell : cells) {
+        if (!first)
+            SendKey(view, Qt::Key_Tab, "\t");
+        TypeText(view, cell);
+        first = false;
+    }
 }
 
 // A document shown in a form view in its own frame (or in the given one),
