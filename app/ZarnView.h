@@ -373,6 +373,11 @@ protected:
     void MapRecordCommands();
     // The form when it is a regular form bound to the database, else null.
     static CRegularForm* BoundForm(CTableForm* form);
+    // 输出到Excel... and 保存为Excel文件... (ZarnViewExcel.cpp).
+    void MapExcelCommands();
+    void OnOutputExcel();
+    void OnSaveExcelFile();
+    void OnUpdateExcelCommand(CCmdUI* pCmdUI);
     // 排序..., 索引排序..., 查找..., 删除记录... and 导入数据 (ZarnViewRecordDialogs.cpp).
     void MapRecordDialogCommands();
     void OnRecordDialogCommand(UINT nID);

@@ -9,9 +9,9 @@
 #include "db/ProgressHolder.h"
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
+#include "forms/SheetorBridge.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/ProgramLibrary.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kBridgeLibrary = "Sheetor.dll";
 constexpr UINT kIdsBridgeFailed = 529;      // "调用动态连接库Sheetor.dll失败。"
 constexpr UINT kIdsExportNoMemory = 235;    // "内存空间不够！"
 constexpr UINT kIdsWritingFile = 703;       // "数据写入Excel文件，请稍候..."
@@ -49,28 +48,6 @@ void HandOnExportRow(CStringArray& row, SheetorEntry sheetor, CFromSheetor* writ
         sheetor(&row, 0);
     row.RemoveAll();
 }
-
-// The bridge library and its entry points while an export uses it.
-struct SheetorBridge {
-    CProgramLibrary library;
-    BringExcelTopEntry bringTop = nullptr;
-    SheetorEntry sheetor = nullptr;
-    FinishSheetorEntry finish = nullptr;
-
-    // A library without its first two entry points counts as one that does not load.
-    bool Load()
-    {
-        if (!library.Load(kBridgeLibrary))
-            return false;
-        bringTop = reinterpret_cast<BringExcelTopEntry>(library.Resolve("BringExcelTop"));
-        sheetor = reinterpret_cast<SheetorEntry>(library.Resolve("Sheetor"));
-        finish = reinterpret_cast<FinishSheetorEntry>(library.Resolve("FinishSheetor"));
-        if (bringTop && sheetor)
-            return true;
-        library.Free();
-        return false;
-    }
-};
 
 } // namespace
 
