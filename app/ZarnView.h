@@ -256,6 +256,11 @@ protected:
     void OnEditCut();
     void OnEditCopy();
     void OnEditPaste();
+    // With the focus in an edit box, 复制, 剪切 and 粘贴 act on it: TRUE when
+    // the command went there (ZarnViewServices.cpp).
+    static BOOL ForwardEditClipboardCommand(UINT id);
+    // The update of those commands for a focused edit box: TRUE when it decided.
+    static BOOL UpdateEditClipboardCommand(CCmdUI* pCmdUI, UINT id);
     void OnUpdateEditCut(CCmdUI* pCmdUI);
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
