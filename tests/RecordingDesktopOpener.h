@@ -3,11 +3,11 @@
 // every type, found first on PATH.
 #pragma once
 
-#include <QElapsedTimer>
+#include "tests/RecordedLines.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdlib>
 #include <string>
@@ -28,21 +28,7 @@ public:
     RecordingDesktopOpener& operator=(const RecordingDesktopOpener&) = delete;
 
     // The files opened once `count` arrived (waits up to 10 s), or all so far for 0.
-    QStringList Opened(int count = 0) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QStringList lines;
-        do {
-            QFile f(m_log);
-            if (f.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-            if (lines.size() >= count)
-                break;
-            QThread::msleep(20);
-        } while (timer.elapsed() < 10000);
-        return lines;
-    }
+    QStringList Opened(int count = 0) const { return RecordedLines(m_log, count); }
 
 private:
     void Script(const char* name, const QString& text)
