@@ -131,6 +131,9 @@ public:
     // The print zoom of a document window (the rulers and the document's
     // print scales); nothing in browse mode.
     void SetPrintZoom(int percent);
+    // 25% to 400% of the rulers' menu (ZarnViewPrint.cpp).
+    void OnPrintZoomPercent(UINT id);
+    void OnUpdatePrintZoomPercent(CCmdUI* pCmdUI);
     CSpinButton& GetChoiceSpin() { return m_choiceSpin; }
     CSpinButton& GetCalendarSpin() { return m_calendarSpin; }
     CChoiceListWnd& GetChoiceList() { return m_choiceList; }
