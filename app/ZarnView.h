@@ -69,6 +69,9 @@ public:
     // The record scroll bars record-bound forms show beside their rows.
     CScrollBar* GetRecordScrollBar() { return &m_wndRecordBar; }
     CScrollBar* GetRecordScrollBarAlt() { return &m_wndRecordBar2; }
+    // Scrolling the view moves the forms under the record scroll bars: both
+    // go until the pointer brings one back (ZarnViewInput.cpp).
+    void HideRecordScrollBars();
     int GetScreenWidth() const { return m_cxScreen; }
     int GetScreenHeight() const { return m_cyScreen; }
 
