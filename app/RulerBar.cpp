@@ -8,6 +8,7 @@
 #include "forms/TipWnd.h"
 #include "grid/FormList.h"
 #include "platform/gdi/Pen.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/FrameWnd.h"
@@ -511,7 +512,8 @@ void CRulerBar::OnContextMenu(CWnd*, CPoint point)
     if (!Frame())
         return;
     CMenu menu;
-    if (!menu.LoadMenu(kRulerMenuId))
+    const bool documentWindow = dynamic_cast<CMDIChildWnd*>(GetParentFrame()) != nullptr;
+    if (!menu.LoadMenu(documentWindow ? kScaleMenuId : kRulerMenuId))
         return;
     if (CMenu* popup = menu.GetSubMenu(0))
         popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());

@@ -29,8 +29,10 @@ public:
     static constexpr int kThickness = 21;
     static constexpr UINT kHorizontalId = 322;
     static constexpr UINT kVerticalId = 323;
-    // The ruler's context menu: 页边距... and 提示(Tips).
+    // The ruler's context menu in browse mode: 页边距... and 提示(Tips); in a
+    // document window the print zoom comes first.
     static constexpr UINT kRulerMenuId = 391;
+    static constexpr UINT kScaleMenuId = 205;
     static constexpr COLORREF kMarginColour = RGB(214, 171, 171);
     static constexpr COLORREF kTickColour = RGB(0, 0, 255);
     static constexpr int kMinZoom = 10;

@@ -106,6 +106,9 @@ public:
     // m_bPrinterReady 0. The printer given is the one the settings come from.
     void ReadPrinterDefaults();
     void ReadPrinterDefaults(const CPrintSetup* printer);
+    // Records can go to a live workbook: the bridge library loads and the
+    // desktop has a program for its workbooks. Asked once, when first needed.
+    BOOL IsExcelInstalled();
     // The defaults read when first needed (m_bPrinterReady -1: not asked yet).
     void EnsurePrinterDefaults();
     void ShowPrinterOnRulers(short orientation);
@@ -200,6 +203,7 @@ public:
     // The default printer: paper and printable area in tenths of a millimetre,
     // orientation 1 portrait, 2 landscape, -1 unknown; paper size code 0 is custom.
     int m_bPrinterReady = 0;
+    int m_bExcelInstalled = -1; // -1: not asked yet
     int m_nPaperWidth = 0;
     int m_nPaperHeight = 0;
     int m_nOrientation = -1;

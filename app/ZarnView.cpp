@@ -78,6 +78,7 @@ CZarnView::CZarnView()
     MapUnitCommands();
     MapCalcCommands();
     MapRecordCommands();
+    MapExcelCommands();
     MapRecordAreaCommands();
     MapDeleteFormCommand();
     MapPrintCommands();

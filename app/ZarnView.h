@@ -69,6 +69,9 @@ public:
     // The record scroll bars record-bound forms show beside their rows.
     CScrollBar* GetRecordScrollBar() { return &m_wndRecordBar; }
     CScrollBar* GetRecordScrollBarAlt() { return &m_wndRecordBar2; }
+    // Scrolling the view moves the forms under the record scroll bars: both
+    // go until the pointer brings one back (ZarnViewInput.cpp).
+    void HideRecordScrollBars();
     int GetScreenWidth() const { return m_cxScreen; }
     int GetScreenHeight() const { return m_cyScreen; }
 
@@ -131,6 +134,9 @@ public:
     // The print zoom of a document window (the rulers and the document's
     // print scales); nothing in browse mode.
     void SetPrintZoom(int percent);
+    // 25% to 400% of the rulers' menu (ZarnViewPrint.cpp).
+    void OnPrintZoomPercent(UINT id);
+    void OnUpdatePrintZoomPercent(CCmdUI* pCmdUI);
     CSpinButton& GetChoiceSpin() { return m_choiceSpin; }
     CSpinButton& GetCalendarSpin() { return m_calendarSpin; }
     CChoiceListWnd& GetChoiceList() { return m_choiceList; }
@@ -256,6 +262,11 @@ protected:
     void OnEditCut();
     void OnEditCopy();
     void OnEditPaste();
+    // With the focus in an edit box, 复制, 剪切 and 粘贴 act on it: TRUE when
+    // the command went there (ZarnViewServices.cpp).
+    static BOOL ForwardEditClipboardCommand(UINT id);
+    // The update of those commands for a focused edit box: TRUE when it decided.
+    static BOOL UpdateEditClipboardCommand(CCmdUI* pCmdUI, UINT id);
     void OnUpdateEditCut(CCmdUI* pCmdUI);
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
@@ -373,6 +384,11 @@ protected:
     void MapRecordCommands();
     // The form when it is a regular form bound to the database, else null.
     static CRegularForm* BoundForm(CTableForm* form);
+    // 输出到Excel... and 保存为Excel文件... (ZarnViewExcel.cpp).
+    void MapExcelCommands();
+    void OnOutputExcel();
+    void OnSaveExcelFile();
+    void OnUpdateExcelCommand(CCmdUI* pCmdUI);
     // 排序..., 索引排序..., 查找..., 删除记录... and 导入数据 (ZarnViewRecordDialogs.cpp).
     void MapRecordDialogCommands();
     void OnRecordDialogCommand(UINT nID);

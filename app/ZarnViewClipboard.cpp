@@ -42,11 +42,15 @@ void CZarnView::MapClipboardCommands()
 
 void CZarnView::OnEditCut()
 {
+    if (ForwardEditClipboardCommand(Cmd::kEditCut))
+        return;
     RunOnCurrentForm([](CTableForm& form) { return form.CutActiveUnit(); });
 }
 
 void CZarnView::OnEditCopy()
 {
+    if (ForwardEditClipboardCommand(Cmd::kEditCopy))
+        return;
     CTableForm* form = GetCurrentForm();
     if (!form || !form->GetActiveUnit())
         return;
@@ -56,6 +60,8 @@ void CZarnView::OnEditCopy()
 
 void CZarnView::OnEditPaste()
 {
+    if (ForwardEditClipboardCommand(Cmd::kEditPaste))
+        return;
     CTableForm* form = GetCurrentForm();
     if (!form || !TakesText(*form))
         return;
@@ -70,6 +76,8 @@ void CZarnView::OnEditPaste()
 
 void CZarnView::OnUpdateEditCut(CCmdUI* pCmdUI)
 {
+    if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditCut))
+        return;
     CTableForm* form = GetCurrentForm();
     BOOL enable = FALSE;
     if (form) {
@@ -82,12 +90,16 @@ void CZarnView::OnUpdateEditCut(CCmdUI* pCmdUI)
 
 void CZarnView::OnUpdateEditCopy(CCmdUI* pCmdUI)
 {
+    if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditCopy))
+        return;
     CTableForm* form = GetCurrentForm();
     pCmdUI->Enable(form && form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform());
 }
 
 void CZarnView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {
+    if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditPaste))
+        return;
     CTableForm* form = GetCurrentForm();
     if (!form || !TakesText(*form) || (form->GetActiveUnit()->HasPictureContent() && !form->HasUnitSelection())) {
         pCmdUI->Enable(FALSE);

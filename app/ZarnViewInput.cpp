@@ -205,7 +205,19 @@ void CZarnView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     }
     if (ScrollActivePicture(nSBCode, nPos, pScrollBar))
         return;
+    HideRecordScrollBars();
     CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CZarnView::HideRecordScrollBars()
+{
+    if (CFormList* list = GetFormList())
+        for (POSITION p = list->GetHeadPosition(); p;)
+            if (auto* form = dynamic_cast<CRegularForm*>(list->GetNext(p)))
+                form->ShowRecordScrollBar(0);
+    for (CScrollBar* bar : {&m_wndRecordBar, &m_wndRecordBar2})
+        if (bar->GetSafeHwnd() && bar->IsWindowVisible())
+            bar->ShowWindow(SW_HIDE);
 }
 
 void CZarnView::UpdateUnitTip()

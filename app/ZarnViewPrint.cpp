@@ -53,6 +53,14 @@ constexpr double kInchPerCm = 0.39370078740157477;
 constexpr double kSpacingStepCm = 0.01;
 constexpr double kSpacingSlackCm = 1e-6; // the dialog keeps a float
 constexpr int kListedZooms[] = {25, 50, 75, 100, 200, 300, 400};
+// The commands of the listed zooms, in the same order.
+constexpr UINT kZoomCommands[] = {32888, 32889, 32890, 32891, 32892, 32935, 32936};
+
+int ZoomOfCommand(UINT id)
+{
+    const auto* at = std::find(std::begin(kZoomCommands), std::end(kZoomCommands), id);
+    return at == std::end(kZoomCommands) ? 0 : kListedZooms[at - std::begin(kZoomCommands)];
+}
 
 // The preview's print button closes it and prints with its settings.
 class CZarnPreviewView : public CPreviewView {
@@ -93,6 +101,10 @@ void CZarnView::MapPrintCommands()
     for (UINT id : {UINT(Cmd::kFilePrint), UINT(Cmd::kFilePrintDirect), UINT(Cmd::kFilePrintPreview)})
         MapUpdateUI(id, &CZarnView::OnUpdateFilePrint);
     MapUpdateUI(kCmdPrintZoom, &CZarnView::OnUpdatePrintZoom);
+    for (UINT id : kZoomCommands) {
+        MapCommandRange(id, id, &CZarnView::OnPrintZoomPercent);
+        MapUpdateUI(id, &CZarnView::OnUpdatePrintZoomPercent);
+    }
     MapUpdateUI(kCmdFitToPage, &CZarnView::OnUpdateFitToPage);
 }
 
@@ -524,6 +536,18 @@ void CZarnView::OnPrintZoom()
         dlg.m_nZoom = doc->m_nPrintZoomPercent;
     if (dlg.DoModal() == IDOK)
         SetPrintZoom(dlg.m_nZoom);
+}
+
+void CZarnView::OnPrintZoomPercent(UINT id)
+{
+    if (const int percent = ZoomOfCommand(id))
+        SetPrintZoom(percent);
+}
+
+void CZarnView::OnUpdatePrintZoomPercent(CCmdUI* pCmdUI)
+{
+    CZarnDoc* doc = GetDocument();
+    pCmdUI->SetCheck(doc && doc->m_nPrintZoomPercent == ZoomOfCommand(pCmdUI->m_nID));
 }
 
 void CZarnView::OnUpdatePrintZoom(CCmdUI* pCmdUI)

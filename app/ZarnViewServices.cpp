@@ -13,6 +13,10 @@
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FocusEdit.h"
+#include "platform/ui/OleDataObject.h"
+#include "res/ResourceIds.h"
 #include "platform/ui/WaitCursor.h"
 #include "units/DateTimeUnit.h"
 
@@ -29,6 +33,34 @@ CZarnView::SystemClock& TheSystemClock()
 }
 
 } // namespace
+
+BOOL CZarnView::ForwardEditClipboardCommand(UINT id)
+{
+    if (!FocusIsEditBox())
+        return FALSE;
+    switch (id) {
+    case Cmd::kEditCopy: return RunFocusEditClipboard(EditClipboardAction::Copy);
+    case Cmd::kEditCut: return RunFocusEditClipboard(EditClipboardAction::Cut);
+    case Cmd::kEditPaste: return RunFocusEditClipboard(EditClipboardAction::Paste);
+    default: return FALSE;
+    }
+}
+
+BOOL CZarnView::UpdateEditClipboardCommand(CCmdUI* pCmdUI, UINT id)
+{
+    if (!FocusIsEditBox())
+        return FALSE;
+    switch (id) {
+    case Cmd::kEditCopy:
+    case Cmd::kEditCut: pCmdUI->Enable(FocusEditHasSelection()); return TRUE;
+    case Cmd::kEditPaste: {
+        COleDataObject data;
+        pCmdUI->Enable(data.AttachClipboard() && data.IsDataAvailable(CF_TEXT));
+        return TRUE;
+    }
+    default: return FALSE;
+    }
+}
 
 CZarnView::SystemClock CZarnView::SetSystemClock(SystemClock clock)
 {

@@ -373,6 +373,8 @@ BOOL CZarnView::ScrollActivePicture(UINT nSBCode, UINT nPos, CScrollBar* pScroll
 
 void CZarnView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
-    if (!ScrollActivePicture(nSBCode, nPos, pScrollBar))
-        CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
+    if (ScrollActivePicture(nSBCode, nPos, pScrollBar))
+        return;
+    HideRecordScrollBars();
+    CScrollView::OnHScroll(nSBCode, nPos, pScrollBar);
 }

@@ -7,10 +7,12 @@
 // SQLite skips taking and dropping its file lock. Best of five runs each.
 // Then a screen of 30 rows loaded by a form with a statistics column (one
 // SELECT per row over the indexed table), as a ratio to loading the same
-// rows without it.
+// rows without it. Last, up to 100,000 records saved as a spreadsheet file
+// by the form's export, as a ratio to reading the same records' fields.
 // Usage: BoundFormBenchmark [rows]
 #include "BenchTable.h"
 #include "calc/MsgBatch.h"
+#include "db/DlgListExcelRange.h"
 #include "db/ProjectDatabase.h"
 #include "forms/FormClasses.h"
 #include "forms/RegularForm.h"
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +46,7 @@ namespace {
 constexpr int kPageRows = 10;
 constexpr int kScreenRows = 30;
 constexpr int kStatisticsContent = 0xA000;
+constexpr int kExportedRecords = 100000;
 // The statistic each row runs: the amounts of its own id, found by the index.
 constexpr const char* kStatistic = "SELECT SUM([amount]) FROM [t] WHERE [id]=[1]";
 
@@ -178,6 +182,34 @@ int main(int argc, char** argv)
     std::printf("%d rows loaded                  %9.3f ms\n", kScreenRows, screens[0]);
     std::printf("the same with a statistic       %9.3f ms   ratio %5.2f\n", screens[1],
                 screens[0] > 0 ? screens[1] / screens[0] : 0.0);
+    // Records to a spreadsheet file, beside reading them; once each, as a person exports once.
+    const int exported = std::min(rows, kExportedRecords);
+    const double reading = Time(
+        [&] {
+            CDaoRecordset rs(&database.GetDaoDatabase());
+            rs.Open(dbOpenDynaset, sql, 0);
+            for (int i = 0; i < exported && !rs.IsEOF(); ++i, rs.MoveNext())
+                for (int f = 0; f < 3; ++f)
+                    (void)rs.GetFieldValue(f);
+        },
+        1);
+    const std::string sheet = std::string(folder) + "/records.xlsx";
+    CDlgListExcelRange range;
+    range.m_nRange = 1;
+    range.m_nRows = exported;
+    const CString sheetPath = sheet.c_str();
+    plain->MoveFirstRecord(1, 1, 0);
+    int written = 0;
+    const double exporting = Time([&] { written = plain->ExportToSheetor(&range, -1, &sheetPath); }, 1);
+    struct stat st {};
+    if (!written || ::stat(sheet.c_str(), &st) != 0 || st.st_size == 0) {
+        std::fprintf(stderr, "the export wrote no file\n");
+        return 1;
+    }
+    std::printf("%d records read                 %9.3f ms\n", exported, reading);
+    std::printf("the same saved as .xlsx         %9.3f ms   ratio %5.2f\n", exporting,
+                reading > 0 ? exporting / reading : 0.0);
+    unlink(sheet.c_str());
     list.RemoveAll();
     view.ReleaseDC(dc);
     // The database's side files go with it, or the folder stays behind.

@@ -78,10 +78,11 @@ foreach(folder ${system_folders})
   endforeach()
 endforeach()
 
-# The spreadsheet bridge links the platform core alone.
+# The spreadsheet bridge links the platform core and shell (the workbook
+# writer and the desktop's opener) alone.
 source_files(sheetor files)
 foreach(f ${files})
-  check_file(${f} "sheetor" "core" FALSE)
+  check_file(${f} "sheetor" "core;shell" FALSE)
 endforeach()
 
 if(offences GREATER 0)

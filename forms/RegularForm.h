@@ -22,6 +22,7 @@
 #include "forms/AutoFillRule.h"
 #include "forms/ColumnButtonSettings.h"
 #include "forms/RecordPrintJob.h"
+#include "platform/shell/SpreadsheetBridge.h"
 #include "units/ContentBlock.h"
 
 #include <array>
@@ -35,6 +36,8 @@ class CDaoException;
 class CDaoRecordset;
 class CLookupRule;
 class CZarnDoc;
+class CDlgListExcelRange;
+class CFromSheetor;
 class CProjectDatabase;
 class CDaoDatabase;
 class CScrollBar;
@@ -648,6 +651,22 @@ public:
     // "[a]+[b]" of the selected columns but the current one; 0 when none.
     int MakeRowFormula(int kind, CString* formula) const;
 
+    // ---- records to spreadsheets (RegularFormExport.cpp) ----
+    // The records of the range (all, or a number from the current one),
+    // as the record area shows them, into a new workbook the desktop opens
+    // or, with a file name, into that file. 1 when written or when there is
+    // nothing to write; 0 when the bridge or the file cannot be used or an
+    // error stopped it (said through the message batch). The record set
+    // stands on its record again afterwards. `statisticsRow` goes unchanged
+    // to the independent statistics (-1: the exported row itself).
+    virtual int ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName);
+    // The records of `rs` from where it stands to its end, with this form's
+    // columns and a title row numbered `firstRow`, to the open writer or
+    // else to the bridge's entry point; the rows handed on, 0 without a
+    // record set. DAO errors pass to the caller.
+    int ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, SheetorEntry sheetor, int statisticsRow,
+                               CFromSheetor* writer);
+
     // ---- binding to the record set (RegularFormBinding.cpp, RegularFormRecordset.cpp) ----
     void SetProjectDatabase(CProjectDatabase* database) { m_pProjectDb = database; }
     CProjectDatabase* GetProjectDatabase() const { return m_pProjectDb; }
@@ -1131,6 +1150,11 @@ protected:
     void InitMembers();
     void DeleteColumns();
     CUnitArray* NewRowBlock(int height, int furtherRows);
+    // Export rows (RegularFormExport.cpp): the block of one record as the
+    // area shows it, and the columns a union shows in its first one.
+    void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
+    std::vector<bool> UnionMemberColumns() const;
+    void AddExportTitles(CStringArray& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
     // Moves a position by d rows over the blocks.
     void StepPosition(RowPosition& position, int d) const;
     // The line styles above and below a row, as the inner rectangle takes them.

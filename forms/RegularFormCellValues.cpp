@@ -57,7 +57,8 @@ void CRegularForm::GetRowCellText(CString& text, CUnitArray* block, int column, 
 void CRegularForm::GetCellTextAtRow(CString& text, int row, int column, COleVariant* value, short* daoType)
 {
     text.Empty();
-    if (CUnitArray* block = LocateRow(row))
+    // Row -1 is the block being recalculated outside the rows (an export).
+    if (CUnitArray* block = row < 0 ? m_pCalcBlock : LocateRow(row))
         GetRowCellText(text, block, column, value, daoType);
 }
 

@@ -374,6 +374,7 @@ constexpr UINT kNavQueryMenu = 409;
 constexpr UINT kNavStatisticsMenu = 343;
 constexpr UINT kNavObjectMenu = 396;
 constexpr UINT kRulerMenu = 391;
+constexpr UINT kScaleMenu = 205;
 
 const MenuItemTemplate kTreePopup[] = {
     {0, 0, "PopuInTree", P}, {1, 32958, "打开"}, {1, 32959, "删除"}, {1, 32960, "新建"},
@@ -410,6 +411,13 @@ const MenuItemTemplate kNavQueryPopup[] = {{0, 0, "PopupForQueryExpNode", P}, {1
 const MenuItemTemplate kNavStatisticsPopup[] = {{0, 0, "PopupForReport", P}, {1, 33035, "统计"}};
 const MenuItemTemplate kNavObjectPopup[] = {{0, 0, "PopupForExp", P}, {1, 33087, "打开"}};
 const MenuItemTemplate kRulerPopup[] = {{0, 0, "PopupRuler", P}, {1, 32940, "页边距..."}, {1, 32939, "提示(Tips)"}};
+// The rulers of a document window: the print zoom, then the page.
+const MenuItemTemplate kScalePopup[] = {
+    {0, 0, "PupupForScale", P}, {1, 32888, "25%"},          {1, 32889, "50%"},  {1, 32890, "75%"},
+    {1, 32891, "100%"},         {1, 32892, "200%"},         {1, 32935, "300%"}, {1, 32936, "400%"},
+    {1, 32941, "其它..."},       {1, 32942, "适应页面尺寸"}, {1, 0, nullptr, S}, {1, 32940, "页边距..."},
+    {1, 32939, "提示(Tips)"},
+};
 
 // The record area's menus of a regular form.
 constexpr UINT kSlaveMenu = 442;
@@ -488,6 +496,7 @@ void RegisterShellMenus()
     RegisterMenuResource(kNavStatisticsMenu, kNavStatisticsPopup);
     RegisterMenuResource(kNavObjectMenu, kNavObjectPopup);
     RegisterMenuResource(kRulerMenu, kRulerPopup);
+    RegisterMenuResource(kScaleMenu, kScalePopup);
     RegisterMenuResource(kSlaveMenu, kSlavePopup);
     RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);

@@ -1,1 +1,89 @@
-// The spreadsheet bridge library; it exports nothing: the bridge is not built.
+// The spreadsheet bridge library: rows go into a new workbook in a private
+// temporary file, which the desktop's spreadsheet program opens when the
+// export finishes. The library keeps one workbook at a time.
+#include "platform/core/AppPaths.h"
+#include "platform/core/File.h"
+#include "platform/shell/DocumentOpener.h"
+#include "platform/shell/SpreadsheetBridge.h"
+#include "platform/shell/XlsxSheetWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#define SHEETOR_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr const char* kSheetName = "Sheet1";
+
+struct SheetorWorkbook {
+    CXlsxSheetWriter writer;
+    CString path;
+};
+
+std::unique_ptr<SheetorWorkbook>& Workbook()
+{
+    static std::unique_ptr<SheetorWorkbook> workbook;
+    return workbook;
+}
+
+// The 1-based row of element 0, 0 when it is no row of a sheet.
+int SheetorRowNumber(const CString& text)
+{
+    char* end = nullptr;
+    const long row = std::strtol(text.GetString(), &end, 10);
+    if (text.IsEmpty() || !end || *end || row < 1 || row > CXlsxSheetWriter::kMaxRows)
+        return 0;
+    return int(row);
+}
+
+} // namespace
+
+// A workbook ready for rows: 1, or 0 when its file cannot be made.
+SHEETOR_EXPORT int BringExcelTop()
+{
+    auto& workbook = Workbook();
+    if (workbook)
+        return 1;
+    auto made = std::make_unique<SheetorWorkbook>();
+    made->path = CreateTempFile("Qel", ".xlsx");
+    if (made->path.IsEmpty())
+        return 0;
+    if (!made->writer.Create(made->path, kSheetName)) {
+        std::remove(CFile::ToSystemPath(made->path).c_str());
+        return 0;
+    }
+    workbook = std::move(made);
+    return 1;
+}
+
+SHEETOR_EXPORT int Sheetor(CStringArray* row, int firstColumn)
+{
+    if (!row || row->GetSize() < 2)
+        return 1;
+    auto& workbook = Workbook();
+    if (!workbook || firstColumn < 0 || firstColumn > kSheetorLastFirstColumn)
+        return 0;
+    const int sheetRow = SheetorRowNumber(row->GetAt(0));
+    if (sheetRow == 0)
+        return 0;
+    int written = 1;
+    for (int i = 1; i < row->GetSize(); ++i)
+        if (!workbook->writer.WriteText(sheetRow - 1, firstColumn + i - 1, row->GetAt(i)))
+            written = 0;
+    return written;
+}
+
+// Writes the workbook and opens it with the desktop's spreadsheet program.
+SHEETOR_EXPORT void FinishSheetor()
+{
+    auto& workbook = Workbook();
+    if (!workbook)
+        return;
+    const CString path = workbook->path;
+    const BOOL written = workbook->writer.Close();
+    workbook.reset();
+    if (written)
+        OpenWithDesktop(path);
+}

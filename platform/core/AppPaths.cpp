@@ -219,14 +219,15 @@ CString SystemTempFolder()
     return ToGbkPath(path.back() == '/' ? path : path + '/');
 }
 
-CString CreateTempFile(const char* prefix)
+CString CreateTempFile(const char* prefix, const char* extension)
 {
     const CString folder = SystemTempFolder();
     const std::string name = prefix && *prefix ? CString(prefix).ToUtf8() : std::string("Qel");
-    if (folder.IsEmpty() || name.find('/') != std::string::npos)
+    const std::string suffix = extension && *extension ? CString(extension).ToUtf8() : std::string(".tmp");
+    if (folder.IsEmpty() || name.find('/') != std::string::npos || suffix.find('/') != std::string::npos)
         return CString();
-    std::string pattern = folder.ToUtf8() + name + "XXXXXX.tmp";
-    const int fd = ::mkstemps(pattern.data(), 4);
+    std::string pattern = folder.ToUtf8() + name + "XXXXXX" + suffix;
+    const int fd = ::mkstemps(pattern.data(), int(suffix.size()));
     if (fd < 0)
         return CString();
     ::close(fd);

@@ -29,9 +29,10 @@ void RemoveTempFilesFolder();
 
 // The system's temporary folder with a trailing '/'; empty when it is unusable.
 CString SystemTempFolder();
-// A new empty file "<temp>/<prefix>XXXXXX.tmp" made exclusively with owner-only
-// rights ("Qel" when the prefix is empty or null); empty on failure. The caller removes it.
-CString CreateTempFile(const char* prefix = nullptr);
+// A new empty file "<temp>/<prefix>XXXXXX<extension>" made exclusively with
+// owner-only rights ("Qel" when the prefix is empty or null, ".tmp" when the
+// extension is); empty on failure. The caller removes it.
+CString CreateTempFile(const char* prefix = nullptr, const char* extension = nullptr);
 // Makes the file `path` (GBK) new and empty with owner-only rights, failing
 // when anything already has that name; throws CFileException* on failure.
 void CreatePrivateFile(const char* path);

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr size_t kMaxExtensionChars = 16;
+constexpr int kDesktopQueryMs = 3000;
 
 // Types the desktop or a shell runs rather than shows.
 constexpr std::array<const char*, 28> kRunnableTypes = {
@@ -53,6 +54,20 @@ int OpenWithDesktop(const char* path)
         return kOpenFileNotFound;
     const int result = Start(QStringLiteral("xdg-open"), SystemPath(path));
     return result == kOpenFileNotFound ? kOpenNoAssociation : result;
+}
+
+BOOL HasDesktopProgramFor(const char* mediaType)
+{
+    if (!mediaType || !*mediaType)
+        return FALSE;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return FALSE;
+    QProcess query;
+    query.start(tool, QStringList{QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(mediaType)});
+    if (!query.waitForFinished(kDesktopQueryMs) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return FALSE;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 BOOL IsOpenableDocument(const char* path)

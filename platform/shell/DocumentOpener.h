@@ -15,6 +15,8 @@ constexpr int kOpenStarted = 33;
 
 int StartProgramWithFile(const char* program, const char* path);
 int OpenWithDesktop(const char* path);
+// The desktop names a default program for the media type (xdg-mime).
+BOOL HasDesktopProgramFor(const char* mediaType);
 // An existing regular file that is not executable.
 BOOL IsOpenableDocument(const char* path);
 // ".ext" of 1 to 16 ASCII letters and digits that is no program, script or

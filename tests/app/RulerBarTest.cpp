@@ -13,6 +13,7 @@
 #include "platform/ui/UiConstants.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
@@ -257,4 +258,38 @@ TEST_F(RulerTest, PrintZoomReachesTheRulersAndTheDocumentOfADocumentWindowOnly)
     EXPECT_EQ(view->GetDocument()->m_nPrintZoomPercent, 150);
     EXPECT_EQ(child->GetHorzRuler()->GetZoom(), 150);
     EXPECT_EQ(child->GetVertRuler()->GetZoom(), 150);
+}
+
+// The document window's ruler menu sets the print zoom; its entry is checked
+// by the document's zoom, and 其它... is checked for a zoom none of them is.
+TEST_F(RulerTest, TheRulersMenuSetsTheZoomAndChecksTheDocumentsOwn)
+{
+    constexpr UINT kZoom50 = 32889;
+    constexpr UINT kZoom400 = 32936;
+    constexpr UINT kZoomOther = 32941;
+    const struct {
+        const char* entry;
+        int percent;
+    } cases[] = {{"50%", 50}, {"400%", 400}, {"25%", 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Screen::ChooseInNextPopup(c.entry);
+        Screen::RightClick(child->GetHorzRuler(), QPoint(40, 10));
+        Screen::Settle();
+        EXPECT_EQ(view->GetDocument()->m_nPrintZoomPercent, c.percent);
+        EXPECT_EQ(child->GetHorzRuler()->GetZoom(), c.percent);
+    }
+    int checked = -1;
+    Enabled(child, kZoom50, &checked);
+    EXPECT_EQ(checked, 0);
+    view->SetPrintZoom(400);
+    Enabled(child, kZoom400, &checked);
+    EXPECT_EQ(checked, 1);
+    Enabled(child, kZoomOther, &checked);
+    EXPECT_EQ(checked, 0);
+    view->SetPrintZoom(150);
+    Enabled(child, kZoomOther, &checked);
+    EXPECT_EQ(checked, 1);
+    Enabled(child, kZoom400, &checked);
+    EXPECT_EQ(checked, 0);
 }

@@ -1,6 +1,7 @@
 // The file unit and stored documents, opened through a program that records
 // the arguments it was given.
 #include "platform/core/AppPaths.h"
+#include "tests/RecordedLines.h"
 #include "tests/gdi/Canvas.h"
 #include "tests/units/PictureTestSupport.h"
 #include "tests/units/UnitTestSupport.h"
@@ -36,21 +37,7 @@ public:
         ResetOpenedDocuments();
     }
     // The lines recorded once `count` arguments arrived (waits up to 10 s).
-    QStringList Arguments(int count) const
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QStringList lines;
-        while (timer.elapsed() < 10000) {
-            QFile f(m_log);
-            if (f.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-            if (lines.size() >= count)
-                break;
-            QThread::msleep(20);
-        }
-        return lines;
-    }
+    QStringList Arguments(int count) const { return RecordedLines(m_log, count); }
     QString Folder() const { return m_dir.path(); }
 
 private:

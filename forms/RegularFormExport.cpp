@@ -1,0 +1,203 @@
+// Records to spreadsheets: one row of texts per record, the cells as the
+// record area shows them (formats, lookups, calculations and independent
+// statistics), into a new workbook of the bridge library or into a file.
+#include "forms/RegularForm.h"
+
+#include "calc/MsgBatch.h"
+#include "db/DlgListExcelRange.h"
+#include "db/FromSheetor.h"
+#include "db/ProgressHolder.h"
+#include "db/ProjectDatabase.h"
+#include "db/RecordsetBookmark.h"
+#include "forms/SheetorBridge.h"
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/WinApp.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr UINT kIdsBridgeFailed = 529;      // "调用动态连接库Sheetor.dll失败。"
+constexpr UINT kIdsExportNoMemory = 235;    // "内存空间不够！"
+constexpr UINT kIdsWritingFile = 703;       // "数据写入Excel文件，请稍候..."
+constexpr UINT kIdsSendingToSheet = 704;    // "传输数据到Excel，请稍候..."
+constexpr UINT kIdsSentToSheet = 705;       // "数据传输到Excel完毕!"
+constexpr UINT kIdsFileWritten = 706;       // "写入到Excel文件完毕!"
+constexpr int kRangeFromCurrent = 1;
+
+CString ExportRowNumber(int row)
+{
+    CString text;
+    text.Format("%d", row);
+    return text;
+}
+
+// Hands a row on, to the open writer or else to the bridge, and empties it.
+void HandOnExportRow(CStringArray& row, SheetorEntry sheetor, CFromSheetor* writer)
+{
+    if (writer && writer->IsOpen())
+        writer->AddRow(&row);
+    else if (sheetor)
+        sheetor(&row, 0);
+    row.RemoveAll();
+}
+
+} // namespace
+
+std::vector<bool> CRegularForm::UnionMemberColumns() const
+{
+    std::vector<bool> skipped(size_t(GetColumnCount()), false);
+    for (size_t head = 0; head < m_aColumnUnions.size(); ++head) {
+        const CUIntArray* group = m_aColumnUnions[head].get();
+        if (!group)
+            continue;
+        // The members, then the union's code and style.
+        for (int i = 0; i + 2 < group->GetSize(); ++i) {
+            const size_t member = (*group)[i];
+            if (member != head && member < skipped.size())
+                skipped[member] = true;
+        }
+    }
+    return skipped;
+}
+
+void CRegularForm::AddExportTitles(CStringArray& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const
+{
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (skipped && (*skipped)[size_t(c)])
+            continue;
+        const int field = GetColumnRecordsetField(c);
+        CString name;
+        if (field >= 0) {
+            CDaoFieldInfo info;
+            rs->GetFieldInfo(field, info, AFX_DAO_PRIMARY_INFO);
+            name = info.m_strName;
+        }
+        row.Add(name);
+    }
+}
+
+void CRegularForm::LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout,
+                                 int statisticsRow)
+{
+    block->LoadFromRecord(rs, layout, m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
+    RecalcDependentCells(-1, nullptr, 0, block);
+    // The statistics read the row's cells from the block being exported.
+    CUnitArray* const calcBlockBefore = m_pCalcBlock;
+    m_pCalcBlock = block;
+    const int filled = FillIndependentStatistics(block, statisticsRow, -1);
+    m_pCalcBlock = calcBlockBefore;
+    if (filled)
+        RecalcDependentCells(-1, nullptr, 0, block);
+}
+
+int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, SheetorEntry sheetor, int statisticsRow,
+                                         CFromSheetor* writer)
+{
+    if (!rs)
+        return 0;
+    std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
+    const RecordRowLayout layout = MakeRowLayout();
+    CStringArray row;
+    row.Add(ExportRowNumber(firstRow));
+    AddExportTitles(row, rs, nullptr);
+    HandOnExportRow(row, sheetor, writer);
+    int handed = 1;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        LoadExportRow(block.get(), rs, layout, statisticsRow);
+        row.Add(ExportRowNumber(firstRow + handed));
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            const CContentBlock* cell = block->GetCell(c);
+            row.Add(cell ? cell->GetText() : CString());
+        }
+        HandOnExportRow(row, sheetor, writer);
+        ++handed;
+    }
+    return handed;
+}
+
+int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName)
+{
+    if (!m_pRecordset || (m_pRecordset->IsBOF() && m_pRecordset->IsEOF()))
+        return 1;
+    CFromSheetor writer;
+    SheetorBridge bridge;
+    const bool toFile = fileName != nullptr;
+    if (toFile) {
+        CString name = *fileName;
+        if (!writer.Open(&name, GetColumnCount() + 1))
+            return 0;
+    } else {
+        if (!bridge.Load()) {
+            AfxMessageBox(kIdsBridgeFailed, MB_OK);
+            return 0;
+        }
+        if (!bridge.bringTop())
+            return 0;
+    }
+    auto progress = std::make_unique<CProgressHolder>();
+    COleVariant bookmark;
+    bool marked = false;
+    int result = 1;
+    try {
+        bookmark = m_pRecordset->GetBookmark();
+        marked = true;
+        FinishCount();
+        const int records = std::max(0, m_nRowCount - m_nAppendRows);
+        const bool fromCurrent = range && range->m_nRange == kRangeFromCurrent;
+        const int limit = range ? range->m_nRows : 0;
+        const int steps = fromCurrent ? std::min(limit, records - m_nCurRecord) : records;
+        progress->Start(LoadStringById(toFile ? kIdsWritingFile : kIdsSendingToSheet),
+                        LoadStringById(toFile ? kIdsFileWritten : kIdsSentToSheet), steps, AfxGetMainWnd());
+        if (!fromCurrent)
+            m_pRecordset->MoveFirst();
+        std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
+        const RecordRowLayout layout = MakeRowLayout();
+        const std::vector<bool> skipped = UnionMemberColumns();
+        CStringArray row;
+        row.Add("1");
+        AddExportTitles(row, m_pRecordset, &skipped);
+        HandOnExportRow(row, bridge.sheetor, &writer);
+        for (int r = 2; !m_pRecordset->IsEOF() && !(fromCurrent && r - 2 >= limit); ++r) {
+            LoadExportRow(block.get(), m_pRecordset, layout, statisticsRow);
+            row.Add(ExportRowNumber(r));
+            for (int c = 0; c < GetColumnCount(); ++c) {
+                if (skipped[size_t(c)])
+                    continue;
+                CString text;
+                GetRowCellText(text, block.get(), c, nullptr, nullptr);
+                row.Add(text);
+            }
+            HandOnExportRow(row, bridge.sheetor, &writer);
+            progress->SetPos(r - 2);
+            m_pRecordset->MoveNext();
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+        result = 0;
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsExportNoMemory);
+        e->Delete();
+        result = 0;
+    } catch (const std::bad_alloc&) {
+        CMsgBatch::AddStringId(kIdsExportNoMemory);
+        result = 0;
+    }
+    if (marked)
+        ReturnToBookmark(*m_pRecordset, bookmark);
+    if (bridge.finish)
+        bridge.finish();
+    bridge.library.Free();
+    progress.reset();
+    if (!writer.Close())
+        result = 0;
+    return result;
+}

@@ -1,0 +1,45 @@
+#include "platform/ui/FocusEdit.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+QLineEdit* FocusedEditBox()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    if (!edit || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        return nullptr;
+    return edit;
+}
+
+} // namespace
+
+BOOL FocusIsEditBox()
+{
+    return FocusedEditBox() != nullptr;
+}
+
+BOOL FocusEditHasSelection()
+{
+    QLineEdit* edit = FocusedEditBox();
+    return edit && edit->hasSelectedText();
+}
+
+BOOL RunFocusEditClipboard(EditClipboardAction action)
+{
+    QLineEdit* edit = FocusedEditBox();
+    if (!edit)
+        return FALSE;
+    switch (action) {
+    case EditClipboardAction::Copy: edit->copy(); break;
+    case EditClipboardAction::Cut: edit->cut(); break;
+    case EditClipboardAction::Paste: edit->paste(); break;
+    }
+    return TRUE;
+}

@@ -1,0 +1,15 @@
+// The edit box that has the keyboard focus, when it is one: a single-line
+// text box, or the text field of an editable combo box (what the Parts call
+// the "Edit" window class). Spin boxes and multi-line boxes are not.
+#pragma once
+
+#include "platform/core/Types.h"
+
+enum class EditClipboardAction { Copy, Cut, Paste };
+
+BOOL FocusIsEditBox();
+// The box's selection is not empty; FALSE without a focused edit box.
+BOOL FocusEditHasSelection();
+// Copies, cuts or pastes in the focused edit box, as its own keys would;
+// FALSE (doing nothing) without one.
+BOOL RunFocusEditClipboard(EditClipboardAction action);

@@ -1,0 +1,100 @@
+// The spreadsheet bridge library, loaded by name as the exports load it; its
+// workbook goes to a recording opener and is read back.
+#include "platform/core/ProgramLibrary.h"
+#include "platform/shell/DocumentOpener.h"
+#include "platform/shell/SpreadsheetBridge.h"
+#include "tests/RecordingDesktopOpener.h"
+#include "tests/XlsxReadBack.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+class SheetorBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.Load("Sheetor.dll")) << U(CProgramLibrary::PathOf("Sheetor.dll"));
+        m_bring = reinterpret_cast<BringExcelTopEntry>(m_library.Resolve("BringExcelTop"));
+        m_sheetor = reinterpret_cast<SheetorEntry>(m_library.Resolve("Sheetor"));
+        m_finish = reinterpret_cast<FinishSheetorEntry>(m_library.Resolve("FinishSheetor"));
+        ASSERT_TRUE(m_bring && m_sheetor && m_finish);
+    }
+    int Put(std::initializer_list<const char*> texts, int firstColumn = 0)
+    {
+        CStringArray row;
+        for (const char* t : texts)
+            row.Add(G(t));
+        return m_sheetor(&row, firstColumn);
+    }
+    // The one workbook the opener was given, read back and removed.
+    QStringList Finished()
+    {
+        m_finish();
+        const QStringList opened = m_opener.Opened(1);
+        if (opened.size() != 1)
+            return {"opened: " + opened.join(',')};
+        const QStringList lines = XlsxSheetLines(opened[0]);
+        QFile::remove(opened[0]);
+        return lines;
+    }
+
+    RecordingDesktopOpener m_opener;
+    CProgramLibrary m_library;
+    BringExcelTopEntry m_bring = nullptr;
+    SheetorEntry m_sheetor = nullptr;
+    FinishSheetorEntry m_finish = nullptr;
+};
+
+TEST_F(SheetorBridgeTest, RowsLandAtTheirRowAndColumnAndTheWorkbookIsOpened)
+{
+    EXPECT_EQ(Put({"1", "x"}), 0) << "no workbook before BringExcelTop";
+    ASSERT_EQ(m_bring(), 1);
+    EXPECT_EQ(Put({"1", "编号", "名称"}), 1);
+    EXPECT_EQ(Put({"3", "2", "it's"}), 1);
+    EXPECT_EQ(Put({"2", "1"}), 1) << "a short row";
+    EXPECT_EQ(Put({"4", "右"}, 2), 1);
+    EXPECT_EQ(Put({"5"}), 1) << "nothing to write";
+    EXPECT_EQ(Put({"0", "x"}), 0);
+    EXPECT_EQ(Put({"6", "x"}, 52), 0);
+    EXPECT_EQ(Put({"6", "x"}, -1), 0);
+    EXPECT_EQ(Finished(), QStringList({"编号|名称", "1", "2|it's", "||右"}));
+}
+
+TEST_F(SheetorBridgeTest, AFinishedWorkbookTakesNoMoreRowsAndTheNextExportStartsAnew)
+{
+    m_finish(); // without a workbook: nothing is opened
+    ASSERT_EQ(m_bring(), 1);
+    Put({"1", "a"});
+    EXPECT_EQ(Finished(), QStringList({"a"}));
+    EXPECT_EQ(Put({"1", "late"}), 0);
+    ASSERT_EQ(m_bring(), 1);
+    Put({"1", "b"});
+    m_finish();
+    const QStringList opened = m_opener.Opened(2);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_EQ(XlsxSheetLines(opened[1]), QStringList({"b"}));
+    QFile::remove(opened[1]);
+}
+
+TEST(ProgramLibrary, OnlyLibrariesBesideTheProgramLoad)
+{
+    CProgramLibrary library;
+    EXPECT_FALSE(library.Load("NoSuchBridge.dll"));
+    EXPECT_FALSE(library.Load("../Sheetor.dll"));
+    EXPECT_FALSE(library.Load("/tmp/Sheetor.dll"));
+    EXPECT_EQ(library.Resolve("Sheetor"), nullptr);
+}
+
+TEST(DesktopPrograms, ATypeHasAProgramWhenTheDesktopNamesOne)
+{
+    RecordingDesktopOpener opener;
+    EXPECT_TRUE(HasDesktopProgramFor(kXlsxMediaType));
+    EXPECT_FALSE(HasDesktopProgramFor(""));
+}
+
+} // namespace
