@@ -188,8 +188,8 @@ void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
         m_aColumnUnits.Add(units[k]);
         m_aColumnDrawUnits.Add(companions[k]);
         m_aColumnBinding.Add(UINT(plainColumns + k));
-        const CRect cell(int(cellRects[4 * k]), int(cellRects[4 * k + 1]), int(cellRects[4 * k + 2]),
-                         int(cellRects[4 * k + 3]));
+        const CRect cell{int(cellRects[4 * k]), int(cellRects[4 * k + 1]), int(cellRects[4 * k + 2]),
+                         int(cellRects[4 * k + 3])};
         AppendRectTo(m_aColumnRects, cell + offset);
         AppendRectTo(m_aColumnInitialRects, cell + offset);
     }
@@ -208,7 +208,7 @@ void CCombinedForm::AddRegularFormColumn(CTableForm* form)
     m_aColumnDrawUnits.Add(nullptr);
     m_aColumnBinding.Add(UINT(-1));
     const int i = 4 * index;
-    const CRect r(int(m_aFormRects[i]), int(m_aFormRects[i + 1]), int(m_aFormRects[i + 2]), int(m_aFormRects[i + 3]));
+    const CRect r{int(m_aFormRects[i]), int(m_aFormRects[i + 1]), int(m_aFormRects[i + 2]), int(m_aFormRects[i + 3])};
     AppendRectTo(m_aColumnRects, r);
     AppendRectTo(m_aColumnInitialRects, r);
     m_aFormColumnCounts.Add(1);
