@@ -205,6 +205,8 @@ public:
     CZarnDockWnd* GetProjectWindow() const { return m_pDockWnd.get(); }
     // The full-screen picture viewer, made on first use; null when it could not be.
     CPictureViewWnd* GetPictureViewWnd();
+    // The viewer when it was made; never makes it.
+    CPictureViewWnd* GetPictureViewIfMade() const { return m_pPictureView.get(); }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
 protected:

@@ -28,6 +28,7 @@ class CTableForm;
 class CPrintInfo;
 class CPreviewView;
 class CZarnDoc;
+class COleClientItem;
 class CArchive;
 class CException;
 class CDataViewForm;
@@ -169,6 +170,12 @@ public:
     int FindText(const CString& text);
     // 提示(Tips): the frame's rulers' tips on or off.
     void OnToggleRulerTips();
+
+    // The OLE item under a press, selected; 1 when a previously selected item
+    // was closed. The document never holds items here (no object host), so
+    // the selection is always left empty and the answer is 0.
+    int SelectOleItemAt(UINT nFlags, CPoint point);
+    COleClientItem* GetOleSelection() const { return m_pSelection; }
 
     // ---- saved queries (ZarnViewSavedQuery.cpp) ---------------------------------------
     BOOL CanSaveQuery() const;
@@ -371,6 +378,8 @@ protected:
     void ImportCellFiles(CRegularForm* form, const CString& filter, int kind);
     void PrintCellPicture(CRegularForm* form);
     void ShowCellPictureFullScreen(CRegularForm* form);
+    // 图像大小...: the inline picture at the active unit's caret shown at a new size.
+    void OnResizeInlinePicture();
     void OnRecordAreaCommand(UINT id);
     void OnUpdateRecordAreaCommand(CCmdUI* pCmdUI);
     void OnSelectRowOrColumn(UINT id);
@@ -546,6 +555,7 @@ private:
     int m_bHasFocus = 0;
     // Wheel turns short of a whole notch, kept until they make one.
     int m_nWheelRemainder = 0;
+    COleClientItem* m_pSelection = nullptr;
     CRect m_rcUpdate;
     CPoint m_ptViewportOrg;
     // The least extent while the view follows a form's content.

@@ -12,8 +12,12 @@
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgFillPics.h"
 #include "dialogs/DlgImportProgress.h"
+#include "dialogs/DlgInsertFile.h"
+#include "dialogs/DlgOpenPic.h"
+#include "dialogs/DlgPicSize.h"
 #include "dialogs/DlgPrintPic.h"
 #include "doc/ZarnDoc.h"
+#include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
 #include "forms/UpdateGuard.h"
 #include "platform/core/File.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/FileDialog.h"
 #include "units/FileUnit.h"
 #include "units/LongBinary.h"
+#include "units/ObjectInRectForPic.h"
 #include "units/PictureUnit.h"
 #include "units/Unit.h"
 
@@ -59,6 +64,7 @@ constexpr UINT kCmdInsertNewObject = 57856;
 constexpr UINT kCmdStretchBackground = 32868; // 扩展模式
 constexpr UINT kCmdTileBackground = 32869;    // 组合模式
 constexpr UINT kCmdFullScreen = 33157;
+constexpr UINT kCmdResizeInlinePicture = 33103;
 constexpr int kBackgroundStretch = 1;
 constexpr int kBackgroundTile = 2;
 constexpr UINT kIdsPictureFilter = 698;
@@ -72,6 +78,7 @@ constexpr int kKindDocument = 64;
 constexpr double kMarginScale = 1000; // centimetres to hundredths of a millimetre
 constexpr char kMetafileFilter[] = "图元(*.emf)|*.emf||";
 constexpr char kAllFilesFilter[] = "所有(*.*)|*.*||";
+constexpr char kInsertCaption[] = "插入";
 
 struct PictureMode {
     UINT id;
@@ -146,6 +153,7 @@ void CZarnView::MapCellPictureCommands()
         MapUpdateUI(id, &CZarnView::OnUpdateCellPictureCommand);
     }
     MapCommand(kCmdPrintPicture, &CZarnView::OnPrintPictureCommand);
+    MapCommand(kCmdResizeInlinePicture, &CZarnView::OnResizeInlinePicture);
     for (UINT id : {kCmdStretchBackground, kCmdTileBackground}) {
         MapCommandRange(id, id, &CZarnView::OnBackgroundPictureMode);
         MapUpdateUI(id, &CZarnView::OnUpdateBackgroundPictureMode);
@@ -168,6 +176,28 @@ void CZarnView::ShowCellPictureFullScreen(CRegularForm* form)
     if (viewer->ShowBitmap(image + sizeof(BITMAPFILEHEADER), size - sizeof(BITMAPFILEHEADER),
                            dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES), unit))
         viewer->SetRecordset(form->GetRecordset(), form->GetCurrentFieldIndex());
+}
+
+void CZarnView::OnResizeInlinePicture()
+{
+    CTableForm* form = GetCurrentForm();
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    CObjectInRectForPic* picture = unit ? unit->GetInlineObjectAtCaret() : nullptr;
+    if (!picture)
+        return;
+    CDlgPicSize dlg(this);
+    dlg.m_nNaturalHeight = UINT(std::max(picture->GetPictureHeight(), 0));
+    dlg.m_nNaturalWidth = UINT(std::max(picture->GetPictureWidth(), 0));
+    dlg.m_nCurrentHeight = dlg.m_nNewHeight = UINT(std::max(picture->GetHeight(), 0));
+    dlg.m_nCurrentWidth = dlg.m_nNewWidth = UINT(std::max(picture->GetWidth(), 0));
+    if (dlg.DoModal() != IDOK)
+        return;
+    CMsgBatch batch;
+    FormDC dc(this);
+    CCaretGuard caret(this);
+    form->RecordActivePositionUndo();
+    const SIZE size{LONG(dlg.m_nNewWidth), LONG(dlg.m_nNewHeight)};
+    form->GetActiveUnit()->ResizeInlineObject(dc, &size);
 }
 
 void CZarnView::OnPrintPictureCommand()
@@ -313,23 +343,21 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
 {
     if (!form->CanSetPicture())
         return;
-    int link = 0;
-    CFileDialog dlg(TRUE, nullptr, nullptr, kDialogFlags | OFN_FILEMUSTEXIST, LoadStringById(kIdsPictureFilter), this);
-    dlg.AddCheckBox(Utf8("链接").GetString(), &link);
+    CDlgOpenPic dlg(kDialogFlags, LoadStringById(kIdsPictureFilter), Utf8(kInsertCaption), this);
+    dlg.ShowLinkOptions();
     if (dlg.DoModal() != IDOK)
         return;
     FormDC dc(this);
     CRegularForm* target = ValueTarget(GetCurrentForm(), form);
     target->RecordActivePositionUndo();
-    target->SetPictureFromFile(dlg.GetPathName(), -1, -1, link);
+    target->SetPictureFromFile(dlg.GetPathName(), -1, -1, dlg.m_nLink);
 }
 
 void CZarnView::InsertCellMetafile(CRegularForm* form)
 {
     CZarnApp* app = CZarnApp::Get();
-    int link = 0;
-    CFileDialog dlg(TRUE, nullptr, nullptr, kDialogFlags | OFN_FILEMUSTEXIST, Utf8(kMetafileFilter), this);
-    dlg.AddCheckBox(Utf8("链接").GetString(), &link);
+    CDlgOpenPic dlg(kDialogFlags, Utf8(kMetafileFilter), Utf8(kInsertCaption), this);
+    dlg.ShowLinkOptions();
     if (app && !app->m_strMetaPath.IsEmpty())
         dlg.m_strInitialDir = app->m_strMetaPath;
     if (dlg.DoModal() != IDOK)
@@ -341,7 +369,7 @@ void CZarnView::InsertCellMetafile(CRegularForm* form)
     if (app)
         app->m_strMetaPath = FolderOf(path);
     if (form->IsBoundToDatabase())
-        target->SetMetafileFromFile(path, -1, -1, link);
+        target->SetMetafileFromFile(path, -1, -1, dlg.m_nLink);
 }
 
 void CZarnView::SaveCellMetafile(CRegularForm* form)
@@ -374,16 +402,13 @@ void CZarnView::InsertCellDocument(CRegularForm* form)
     CFileUnit* file = FileUnitOf(form);
     if (!file || !form->CanSetFile())
         return;
-    int link = 0;
-    CFileDialog dlg(TRUE, nullptr, nullptr, kDialogFlags | OFN_FILEMUSTEXIST,
-                    file->GetDescription() + "|" + file->GetPattern() + "||", this);
-    dlg.AddCheckBox(Utf8("链接(将文件名插入数据库)").GetString(), &link);
+    CDlgInsertFile dlg(kDialogFlags, file->GetDescription() + "|" + file->GetPattern() + "||", this);
     if (dlg.DoModal() != IDOK)
         return;
     FormDC dc(this);
     CRegularForm* target = ValueTarget(GetCurrentForm(), form);
     target->RecordActivePositionUndo();
-    target->SetFileFromPath(dlg.GetPathName(), -1, -1, link);
+    target->SetFileFromPath(dlg.GetPathName(), -1, -1, dlg.m_nLink);
 }
 
 void CZarnView::SaveCellDocument(CRegularForm* form)

@@ -24,6 +24,13 @@ CMainFrame* MainFrameOrNull()
 
 bool IsShown(const CWnd& wnd) { return wnd.GetSafeHwnd() && wnd.IsWindowVisible(); }
 
+CPictureViewWnd* ShownPictureViewer()
+{
+    CMainFrame* frame = MainFrameOrNull();
+    CPictureViewWnd* viewer = frame ? frame->GetPictureViewIfMade() : nullptr;
+    return viewer && IsShown(*viewer) ? viewer : nullptr;
+}
+
 } // namespace
 
 // ---- keyboard and timer ------------------------------------------------------------------------
@@ -47,6 +54,14 @@ void CZarnView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CZarnView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
+    // While the picture viewer shows, the keys are its own.
+    if (CPictureViewWnd* viewer = ShownPictureViewer()) {
+        if (nChar == VK_ESCAPE)
+            viewer->Close();
+        else
+            viewer->SendMessage(WM_KEYDOWN, nChar, 0);
+        return;
+    }
     if (nChar == VK_ESCAPE) {
         CancelCurrentOperation();
         return;
@@ -82,10 +97,19 @@ void CZarnView::CancelCurrentOperation()
 // ---- mouse ----------------------------------------------------------------------------------------
 // The form list turns the client points into logical ones on the prepared DC.
 
+int CZarnView::SelectOleItemAt(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    (void)point;
+    m_pSelection = nullptr;
+    return 0;
+}
+
 void CZarnView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CMsgBatch batch;
-    SetCapture();
+    if (!SelectOleItemAt(nFlags, point))
+        SetCapture();
     if (GetCurrentForm() && !(nFlags & MK_RBUTTON)) {
         FormDC dc(this);
         CCaretGuard caret(this);
@@ -106,6 +130,7 @@ void CZarnView::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CZarnView::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
+    SelectOleItemAt(nFlags, point);
     SetCapture();
     if (GetCurrentForm()) {
         FormDC dc(this);

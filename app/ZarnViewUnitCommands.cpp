@@ -20,7 +20,9 @@
 #include "platform/gdi/DC.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
+#include "dialogs/DlgOpenPic.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "res/ResourceIds.h"
@@ -54,6 +56,9 @@ constexpr DWORD kViewItem = 0x1000;
 constexpr DWORD kEventItem = 0x3000;
 
 bool IsPlainForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
+
+// A grid unit's background picture from 图像 is tiled (组合模式).
+constexpr int kTiledBackground = 2;
 
 DWORD ItemKind(const CTableForm& f)
 {
@@ -97,11 +102,15 @@ const UnitCommand kUnitCommands[] = {
      [](CTableForm& f) { return f.GetActiveUnit() && f.GetActiveUnit()->GetSubStructMark(nullptr) != 0; }},
     {kVerticalText,
      [](CTableForm& f) { return IsPlainForm(f) && f.GetActiveUnit() && !f.GetActiveUnit()->IsOptionButton(); }},
-    // A picture goes into the text like a typed character.
+    // Into a formatted text at the caret, as a grid unit's background, or as
+    // a bound picture cell's value.
     {Cmd::kInsertPicture,
      [](CTableForm& f) {
          auto* record = dynamic_cast<CRegularForm*>(&f);
-         return f.GetActiveUnit() && (f.GetActiveUnit()->CanType() != 0 || (record && record->CanSetPicture()));
+         CUnit* unit = f.GetActiveUnit();
+         return unit
+                && (unit->IsFormattedText() || (IsPlainForm(f) && !unit->GetBackgroundProtected())
+                    || (record && record->CanSetPicture()));
      }},
 };
 
@@ -329,22 +338,34 @@ void CZarnView::OnContextMenu(CWnd*, CPoint point)
     menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
 }
 
-// 插入图像: a picture file placed in the active unit's text at the caret.
+// 图像: a picture file placed in a formatted text at the caret, or tiled
+// over a grid unit's background.
 void CZarnView::OnInsertPicture()
 {
     // A bound form's picture cell takes the file as its value.
-    auto* record = dynamic_cast<CRegularForm*>(GetCurrentForm());
+    CTableForm* form = GetCurrentForm();
+    auto* record = dynamic_cast<CRegularForm*>(form);
     if (record && record->CanSetPicture()) {
         OnCellPictureCommand(kCmdInsertCellPictureForView);
         return;
     }
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, LoadStringById(kPictureFilter), this);
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit || (!unit->IsFormattedText() && !IsPlainForm(*form)))
+        return;
+    CDlgOpenPic dlg(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LoadStringById(kPictureFilter), CString::FromUtf8("插入"),
+                    this);
     if (dlg.DoModal() != IDOK)
         return;
     const CString path = dlg.GetPathName();
+    CWaitCursor wait;
     RunOnCurrentForm([&path](CTableForm& f) {
-        CUnit* unit = f.GetActiveUnit();
-        return unit ? unit->InsertPictureFile(f.GetDC(), path) : 0;
+        CUnit* active = f.GetActiveUnit();
+        if (!active)
+            return 0;
+        f.RecordActivePositionUndo();
+        if (active->IsFormattedText())
+            return active->InsertPictureFile(f.GetDC(), path);
+        return IsPlainForm(f) ? active->SetBackgroundPicture(f.GetDC(), path, kTiledBackground) : 0;
     });
 }
 

@@ -22,6 +22,9 @@ CDlgFillPics::CDlgFillPics(DWORD flags, const char* filter, CWnd* pParent)
     : CDialog(IDD, pParent),
       m_files(TRUE, nullptr, nullptr, flags | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, pParent)
 {
+    MapNotify(BN_CLICKED, IDC_FILLPICS_NAME_CHECK, &CDlgFillPics::OnNameCheck);
+    MapNotify(BN_CLICKED, IDC_FILLPICS_NUMBER_CHECK, &CDlgFillPics::OnNumberCheck);
+    MapNotify(CBN_SELCHANGE, IDC_FILLPICS_NUMBER_FIELD, &CDlgFillPics::OnNumberFieldChosen);
 }
 
 INT_PTR CDlgFillPics::DoModal()
@@ -42,7 +45,60 @@ BOOL CDlgFillPics::OnInitDialog()
     for (int j = 0; j < m_names.GetSize(); ++j)
         m_wndNumberField.AddString(m_names[j]);
     m_nNameChoice = m_textFields.GetSize() > 0 ? 0 : -1;
-    return CDialog::OnInitDialog();
+    const BOOL result = CDialog::OnInitDialog();
+    GetDlgItem(IDC_FILLPICS_NAME_FIELD)->EnableWindow(m_bNameField);
+    GetDlgItem(IDC_FILLPICS_KEEP_EXTENSION)->EnableWindow(m_bNameField);
+    EnableNumberControls(m_bNumberField);
+    if (m_bNumberField)
+        ApplyPrefixRule();
+    return result;
+}
+
+void CDlgFillPics::OnNameCheck()
+{
+    const BOOL on = IsDlgButtonChecked(IDC_FILLPICS_NAME_CHECK);
+    m_wndNameField.SetCurSel(on && m_wndNameField.GetCount() > 0 ? 0 : -1);
+    m_wndNameField.EnableWindow(on);
+    if (!on)
+        CheckDlgButton(IDC_FILLPICS_KEEP_EXTENSION, 0);
+    GetDlgItem(IDC_FILLPICS_KEEP_EXTENSION)->EnableWindow(on);
+}
+
+void CDlgFillPics::OnNumberCheck()
+{
+    const BOOL on = IsDlgButtonChecked(IDC_FILLPICS_NUMBER_CHECK);
+    EnableNumberControls(on);
+    if (on) {
+        m_wndNumberField.SetCurSel(m_wndNumberField.GetCount() > 0 ? 0 : -1);
+        ApplyPrefixRule();
+        SetDlgItemText(IDC_FILLPICS_START, "0");
+    } else {
+        m_wndNumberField.SetCurSel(-1);
+        SetDlgItemText(IDC_FILLPICS_PREFIX, "");
+        SetDlgItemText(IDC_FILLPICS_START, "");
+    }
+}
+
+void CDlgFillPics::OnNumberFieldChosen()
+{
+    ApplyPrefixRule();
+}
+
+void CDlgFillPics::ApplyPrefixRule()
+{
+    const int chosen = m_wndNumberField.GetCurSel();
+    const bool whole = chosen >= 0 && chosen < m_daoTypes.GetSize()
+                       && (m_daoTypes[chosen] == dbInteger || m_daoTypes[chosen] == dbLong);
+    if (whole)
+        SetDlgItemText(IDC_FILLPICS_PREFIX, "");
+    GetDlgItem(IDC_FILLPICS_PREFIX)->EnableWindow(!whole);
+}
+
+void CDlgFillPics::EnableNumberControls(BOOL enable)
+{
+    m_wndNumberField.EnableWindow(enable);
+    GetDlgItem(IDC_FILLPICS_PREFIX)->EnableWindow(enable);
+    GetDlgItem(IDC_FILLPICS_START)->EnableWindow(enable);
 }
 
 void CDlgFillPics::DoDataExchange(CDataExchange* pDX)

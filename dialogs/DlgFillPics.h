@@ -43,6 +43,14 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // 文件对应字段 and 编号对应字段 switch their lists and what belongs to them.
+    void OnNameCheck();
+    void OnNumberCheck();
+    void OnNumberFieldChosen();
+    // The prefix is for text numbers: an integer or long field takes none.
+    void ApplyPrefixRule();
+    void EnableNumberControls(BOOL enable);
+
     CFileDialog m_files;
     CComboBox m_wndNameField;
     CComboBox m_wndNumberField;

@@ -4,6 +4,7 @@
 
 #include "calc/ExceptionText.h"
 #include "grid/TableFieldDefs.h"
+#include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -43,6 +44,10 @@ void ShowListFailure()
     } catch (CArchiveException* e) {
         GetArchiveExceptionText(e, TRUE);
         e->Delete();
+    } catch (CNotSupportedException* e) {
+        // A unit holding an OLE item (ThrowStoredOleItem).
+        e->Delete();
+        AfxMessageBox(kIdsBadFileFormat, MB_OK);
     } catch (CException* e) {
         e->Delete();
         AfxMessageBox(IDS_UNKNOWN_EXCEPTION, MB_OK);

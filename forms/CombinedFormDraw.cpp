@@ -151,8 +151,8 @@ void CCombinedForm::DrawSelectionFrame(CDC* dc)
     if (form < 0 || m_nCurrentRow < m_nFirstVisibleRow)
         return;
     const int i = 4 * m_nCurrentColumn;
-    CRect initial(int(m_aColumnInitialRects[i]), int(m_aColumnInitialRects[i + 1]), int(m_aColumnInitialRects[i + 2]),
-                  int(m_aColumnInitialRects[i + 3]));
+    CRect initial{int(m_aColumnInitialRects[i]), int(m_aColumnInitialRects[i + 1]), int(m_aColumnInitialRects[i + 2]),
+                  int(m_aColumnInitialRects[i + 3])};
     initial += FormPlaceInRow(form, RowTopOf(m_nCurrentRow));
     if (!initial.IsRectEmpty())
         DrawXorFrame(dc, initial);

@@ -192,8 +192,8 @@ void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
         m_aColumnUnits.Add(units[k]);
         m_aColumnDrawUnits.Add(companions[k]);
         m_aColumnBinding.Add(UINT(plainColumns + k));
-        const CRect cell(int(cellRects[4 * k]), int(cellRects[4 * k + 1]), int(cellRects[4 * k + 2]),
-                         int(cellRects[4 * k + 3]));
+        const CRect cell{int(cellRects[4 * k]), int(cellRects[4 * k + 1]), int(cellRects[4 * k + 2]),
+                         int(cellRects[4 * k + 3])};
         // Relative to the form: a row places the form, and with it the cell.
         AppendRectTo(m_aColumnRects, cell);
         AppendRectTo(m_aColumnInitialRects, cell);
@@ -213,8 +213,8 @@ void CCombinedForm::AddRegularFormColumn(CTableForm* form)
     m_aColumnDrawUnits.Add(nullptr);
     m_aColumnBinding.Add(UINT(-1));
     const int i = 4 * index;
-    const CRect r(0, 0, int(m_aFormRects[i + 2]) - int(m_aFormRects[i]),
-                  int(m_aFormRects[i + 3]) - int(m_aFormRects[i + 1]));
+    const CRect r{0, 0, int(m_aFormRects[i + 2]) - int(m_aFormRects[i]),
+                  int(m_aFormRects[i + 3]) - int(m_aFormRects[i + 1])};
     AppendRectTo(m_aColumnRects, r);
     AppendRectTo(m_aColumnInitialRects, r);
     m_aFormColumnCounts.Add(1);

@@ -6,6 +6,7 @@
 #include "calc/CellCalc.h"
 #include "calc/ExceptionText.h"
 #include "grid/TableFieldDefs.h"
+#include "grid/TablesFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
@@ -41,13 +42,12 @@ int ReadFormFrom(CTableForm* form, BYTE* bytes, UINT length)
     } catch (CFileException* e) {
         AfxMessageBox(GetFileExceptionText(e), MB_OK);
         e->Delete();
-    } catch (CArchiveException* e) {
-        // Pasted bytes come from outside: a damaged block is a foreign file.
-        e->Delete();
-        AfxMessageBox(LoadStringById(117), MB_OK);
     } catch (CException* e) {
+        // Pasted bytes come from outside: a damaged block, or one holding an
+        // OLE item, is a foreign file.
+        const bool foreign = dynamic_cast<CArchiveException*>(e) || dynamic_cast<CNotSupportedException*>(e);
         e->Delete();
-        AfxMessageBox(LoadStringById(154), MB_OK);
+        AfxMessageBox(LoadStringById(foreign ? kIdsBadFileFormat : 154), MB_OK);
     }
     return 0;
 }

@@ -308,9 +308,8 @@ void CTableForm::ReadUnits(CArchive& ar, int pooled, CArchiveRecordPool* pool)
             int changed = 0;
             unit->SetOutline(outline.get(), bounds, &changed);
         }
-        // OLE items are stored in the layout of a platform this program has not.
         if (ReadInt(ar) != 0)
-            AfxThrowArchiveException(CArchiveException::badClass);
+            ThrowStoredOleItem();
         unit->Serialize(ar, m_nUnitStorageFlag, pooled, pool);
         RECT margins;
         margins.left = ReadInt(ar);

@@ -36,7 +36,7 @@ namespace {
 constexpr int kRunFormatSize = 208;
 constexpr int kKindTitleRow = 19;
 constexpr int kKindWordOnLoad = 0x8000;
-constexpr int kMessageBadFile = 117;
+constexpr int kMessageBadFile = kIdsBadFileFormat;
 constexpr int kMessageNewerVersion = 390;
 // Ids are the smallest free numbers, so they stay below the number of forms
 // a list can hold at once, and the page height bounds that far below this.
@@ -88,6 +88,11 @@ template <class T> void Transfer(CArchive& ar, T& value)
 }
 
 } // namespace
+
+void ThrowStoredOleItem()
+{
+    AfxThrowNotSupportedException();
+}
 
 void RegisterFormKind(int kind, FormMaker maker)
 {
@@ -362,7 +367,7 @@ void ShowException(CException* e)
         AfxMessageBox(GetFileExceptionText(f), MB_OK);
     else if (dynamic_cast<CMemoryException*>(e))
         AfxMessageBox(235, MB_OK);
-    else if (dynamic_cast<CArchiveException*>(e))
+    else if (dynamic_cast<CArchiveException*>(e) || dynamic_cast<CNotSupportedException*>(e))
         AfxMessageBox(kMessageBadFile, MB_OK);
     else
         AfxMessageBox(154, MB_OK);

@@ -20,6 +20,14 @@ extern int g_bLoadRescale;
 extern float g_fLoadRescaleX;
 extern float g_fLoadRescaleY;
 
+// "文件格式不对，...不能读取该文档！": the message of a file or block that cannot be read.
+constexpr UINT kIdsBadFileFormat = 117;
+// A unit that holds an OLE item: items are stored in the layout of a platform
+// this program has not, so the file or block holding one cannot be read.
+// Throws CNotSupportedException*, which every form reader reports with
+// kIdsBadFileFormat.
+[[noreturn]] void ThrowStoredOleItem();
+
 // Forms are built from their stored kind code. The plain table (16) is known
 // here; the form classes derived from it register their makers.
 using FormMaker = CTableForm* (*)();

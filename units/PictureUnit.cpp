@@ -149,6 +149,39 @@ const BYTE* CPictureUnit::GetDecodedPicture() const
     return cell ? cell->GetDecodedPicture() : nullptr;
 }
 
+DecodedPictureValue DecodePictureValue(const std::vector<BYTE>& bytes)
+{
+    DecodedPictureValue out;
+    const CString compressed = GetCompressedPictureBlobMarker();
+    const CString fileName = GetPictureFileNameBlobMarker();
+    CPictureImage image;
+    if (BeginsWithMarker(bytes, compressed)) {
+        // Bytes too short for their header hold no picture.
+        const size_t head = HeadOf(compressed);
+        if (bytes.size() >= head) {
+            int size = int(bytes.size() - head);
+            out.copy = image.ConvertBytesToDib(bytes.data() + head, &size, ReadInt32(bytes.data() + head - kTypeBytes),
+                                               TRUE);
+        }
+    } else if (BeginsWithMarker(bytes, fileName)) {
+        const CString path = TextInBytes(bytes, HeadOf(fileName));
+        int size = 0;
+        if (!path.IsEmpty())
+            out.copy = image.LoadFileAsDib(path, &size, TRUE);
+    } else if (bytes.size() >= HeadOf(GetPictureBlobMarker())) {
+        out.inBytesAt = HeadOf(GetPictureBlobMarker());
+    }
+    return out;
+}
+
+std::vector<BYTE> PictureValueToBmpFile(const std::vector<BYTE>& bytes)
+{
+    DecodedPictureValue decoded = DecodePictureValue(bytes);
+    if (decoded.inBytesAt)
+        return std::vector<BYTE>(bytes.begin() + std::ptrdiff_t(decoded.inBytesAt), bytes.end());
+    return std::move(decoded.copy);
+}
+
 const BYTE* CPictureUnit::DecodeStoredPicture()
 {
     CBinaryCell* cell = GetBinaryCell();
@@ -160,26 +193,11 @@ const BYTE* CPictureUnit::DecodeStoredPicture()
     }
     if (cell->GetDecodedPicture())
         return cell->GetDecodedPicture();
-    const auto& bytes = cell->GetBytes();
-    const CString compressed = GetCompressedPictureBlobMarker();
-    const CString fileName = GetPictureFileNameBlobMarker();
-    CPictureImage image;
-    if (BeginsWithMarker(bytes, compressed)) {
-        // Bytes too short for their header hold no picture.
-        const size_t head = HeadOf(compressed);
-        if (bytes.size() >= head) {
-            int size = int(bytes.size() - head);
-            cell->SetDecodedCopy(image.ConvertBytesToDib(bytes.data() + head, &size,
-                                                         ReadInt32(bytes.data() + head - kTypeBytes), TRUE));
-        }
-    } else if (BeginsWithMarker(bytes, fileName)) {
-        const CString path = TextInBytes(bytes, HeadOf(fileName));
-        int size = 0;
-        if (!path.IsEmpty())
-            cell->SetDecodedCopy(image.LoadFileAsDib(path, &size, TRUE));
-    } else if (bytes.size() >= HeadOf(GetPictureBlobMarker())) {
-        cell->SetDecodedInBytes(HeadOf(GetPictureBlobMarker()));
-    }
+    DecodedPictureValue decoded = DecodePictureValue(cell->GetBytes());
+    if (decoded.inBytesAt)
+        cell->SetDecodedInBytes(decoded.inBytesAt);
+    else
+        cell->SetDecodedCopy(std::move(decoded.copy));
     cell->m_nScrollX = cell->m_nScrollY = 0;
     return cell->GetDecodedPicture();
 }

@@ -6,7 +6,20 @@
 
 #include "units/Unit.h"
 
+#include <vector>
+
 class CScrollBar;
+
+// How a picture field's bytes give their BMP file image: decoded into a copy
+// (compressed pictures, picture file names), or lying in the bytes from an
+// offset (plain pictures); neither when they give none.
+struct DecodedPictureValue {
+    std::vector<BYTE> copy;
+    size_t inBytesAt = 0;
+};
+DecodedPictureValue DecodePictureValue(const std::vector<BYTE>& bytes);
+// The BMP file image of a picture field's bytes as a copy; empty when none.
+std::vector<BYTE> PictureValueToBmpFile(const std::vector<BYTE>& bytes);
 
 class CPictureUnit : public CUnit {
 public:

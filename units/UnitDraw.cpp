@@ -578,12 +578,22 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
     if (width <= 0 || height <= 0)
         return 1;
 
+    // Only the part inside the text rectangle reaches the target, so only
+    // that part is drawn: a line far taller than its unit (a huge font read
+    // from stored bytes) costs no more memory than the unit.
+    const int visTop = std::max(top, int(m_rcText.top));
+    const int visBottom = std::min(top + height, int(m_rcText.bottom));
+    if (visBottom <= visTop || m_rcText.right <= m_rcText.left) {
+        if (m_nPendingAdvance != 0)
+            AdvanceCaretAfterTyping(dc, line, text);
+        return 1;
+    }
     CDC mem;
     mem.CreateCompatibleDC(dc);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, width, height);
+    bitmap.CreateCompatibleBitmap(dc, m_rcText.right - m_rcText.left, visBottom - visTop);
     CBitmap* oldBitmap = mem.SelectObject(&bitmap);
-    mem.SetWindowOrg(originX, top);
+    mem.SetWindowOrg(m_rcText.left, visTop);
     const CRect band(originX, top, m_rcText.right, top + height);
     mem.FillSolidRect(band, RGB(255, 255, 255));
     PaintBand(&mem, band);
@@ -597,11 +607,7 @@ int CUnit::DrawLine(CDC* dc, int, int followSelection, int skipEmpty, const RECT
     if (m_bMarked)
         mem.InvertRect(band);
 
-    // Only the part inside the text rectangle reaches the target.
-    const int visTop = std::max(top, int(m_rcText.top));
-    const int visBottom = std::min(top + height, int(m_rcText.bottom));
-    if (visBottom > visTop)
-        dc->BitBlt(m_rcText.left, visTop, m_rcText.Width(), visBottom - visTop, &mem, m_rcText.left, visTop, SRCCOPY);
+    dc->BitBlt(m_rcText.left, visTop, m_rcText.Width(), visBottom - visTop, &mem, m_rcText.left, visTop, SRCCOPY);
     mem.SelectObject(oldBitmap);
 
     if (m_nPendingAdvance != 0)

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -113,10 +116,28 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
             grid->addWidget(check, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    if (!request.title.IsEmpty())
+        box.setWindowTitle(request.title.ToQString());
+    if (!request.okText.IsEmpty())
+        box.setLabelText(QFileDialog::Accept, request.okText.ToQString());
+    QRadioButton* second = nullptr;
+    if (request.choice && !request.choiceTexts[0].IsEmpty()) {
+        auto* group = new QGroupBox(request.choiceGroup.ToQString(), &box);
+        auto* row = new QHBoxLayout(group);
+        auto* first = new QRadioButton(request.choiceTexts[0].ToQString(), group);
+        second = new QRadioButton(request.choiceTexts[1].ToQString(), group);
+        row->addWidget(first);
+        row->addWidget(second);
+        (*request.choice ? second : first)->setChecked(true);
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addWidget(group, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return IDCANCEL;
     if (check)
         *request.checkState = check->isChecked() ? 1 : 0;
+    if (second)
+        *request.choice = second->isChecked() ? 1 : 0;
     chosen = CString::FromQString(many ? box.selectedFiles().join('\n') : box.selectedFiles().first());
     return IDOK;
 }
@@ -159,6 +180,14 @@ void CFileDialog::AddCheckBox(const char* text, int* state)
 {
     m_request.checkText = text ? text : "";
     m_request.checkState = state;
+}
+
+void CFileDialog::AddChoice(const char* group, const char* first, const char* second, int* state)
+{
+    m_request.choiceGroup = group ? group : "";
+    m_request.choiceTexts[0] = first ? first : "";
+    m_request.choiceTexts[1] = second ? second : "";
+    m_request.choice = state;
 }
 
 CString CFileDialog::GetFileExt() const

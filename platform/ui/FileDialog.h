@@ -29,6 +29,15 @@ struct FileDialogRequest {
     // is read from and written back to `checkState`.
     CString checkText;
     int* checkState = nullptr;
+    // The box's own title and its OK button's text, when they have one.
+    CString title;
+    CString okText;
+    // Two exclusive choices in a group (titled when choiceGroup has a text)
+    // under the file list, when they have texts; 0 or 1 is read from and
+    // written back to `choice`.
+    CString choiceGroup;
+    CString choiceTexts[2];
+    int* choice = nullptr;
 };
 
 // Answers IDOK with the chosen path (GBK) in `chosen`, or IDCANCEL. With
@@ -56,6 +65,11 @@ public:
 
     // A check box under the file list showing and changing `*state`.
     void AddCheckBox(const char* text, int* state);
+    // Two exclusive choices in a group under the file list showing and
+    // changing `*state` (0 the first, 1 the second).
+    void AddChoice(const char* group, const char* first, const char* second, int* state);
+    void SetTitle(const char* title) { m_request.title = title ? title : ""; }
+    void SetOkText(const char* text) { m_request.okText = text ? text : ""; }
 
 private:
     FileDialogRequest m_request;

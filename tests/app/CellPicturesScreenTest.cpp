@@ -14,8 +14,14 @@
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "units/FieldType.h"
+#include "units/LongBinary.h"
+#include "units/Unit.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QTimer>
+#include <QWindow>
 #include <QFile>
 #include <QTest>
 #include <QImage>
@@ -77,9 +83,7 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
             ASSERT_TRUE(Screen::Press(d, "编号对应字段"));
             auto* number = ChildById<QComboBox>(d, 1319);
             ASSERT_NE(number, nullptr);
-            number->setFocus();
-            QTest::keyClick(number, Qt::Key_Down);
-            EXPECT_EQ(number->currentText(), Screen::Text("商品号"));
+            EXPECT_EQ(number->currentText(), Screen::Text("商品号")) << "checking picks the first field";
             ASSERT_TRUE(Screen::TypeInto(d, "起始", "8"));
             Screen::Press(d, "导入");
         });
@@ -115,19 +119,47 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     }
     EXPECT_EQ(printer.Read().count, 1);
 
-    // 全屏 shows the same picture in the frame's viewer; a key closes it.
+    // 全屏 shows the same picture in the frame's viewer; the keys the form
+    // view passes on step through the records' pictures and turn them, and
+    // Esc closes it with the record set back on the record shown first.
     CellMenu(form, row, kPictureColumn, "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->IsWindowVisible());
+    auto shown = [&] {
+        return CDib::DecodePacked(viewer->GetDib().data(), std::ptrdiff_t(viewer->GetDib().size()));
+    };
+    auto key = [&](UINT vk) {
+        view->SendMessage(WM_KEYDOWN, vk, 0);
+        Screen::Settle();
+    };
     ASSERT_GE(viewer->GetDib().size(), sizeof(BITMAPINFOHEADER));
-    const QImage shown = CDib::DecodePacked(viewer->GetDib().data(), std::ptrdiff_t(viewer->GetDib().size()));
-    EXPECT_EQ(shown.size(), QSize(6, 4));
-    EXPECT_EQ(shown.pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(shown().size(), QSize(6, 4));
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(200, 0, 0));
     EXPECT_EQ(viewer->GetRecordset(), form->GetRecordset());
-    viewer->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    const COleVariant shownFirst = form->GetRecordset()->GetBookmark();
+    key(VK_DOWN);
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(0, 0, 200)) << "the next record's picture";
+    const size_t beeps = recorder.beeps.size();
+    key(VK_DOWN);
+    EXPECT_EQ(recorder.beeps.size(), beeps + 1) << "past the last record";
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(0, 0, 200));
+    key(VK_UP);
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(200, 0, 0));
+    key(VK_HOME);
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(200, 0, 0)) << "the first record has no picture: the shown one stays";
+    key(VK_END);
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(0, 0, 200));
+    key(VK_RIGHT);
+    EXPECT_EQ(shown().size(), QSize(4, 6)) << "turned right";
+    key(VK_LEFT);
+    EXPECT_EQ(shown().size(), QSize(6, 4));
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(0, 0, 200));
+    EXPECT_TRUE(viewer->IsWindowVisible());
+    key(VK_ESCAPE);
     EXPECT_FALSE(viewer->IsWindowVisible());
     EXPECT_EQ(viewer->GetRecordset(), nullptr);
+    EXPECT_TRUE(form->GetRecordset()->GetBookmark() == shownFirst) << "back on the record shown first";
 
     CellMenu(form, row, kPictureColumn, "删除图像");
     Command(Cmd::kRespond);
@@ -135,4 +167,146 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 名称 = 'p8' AND 图片 IS NULL"), 1)
         << "the field is empty in the file";
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE length(图片) > 100"), 1);
+}
+
+namespace
+{
+
+constexpr int kObjectColumn = 4;
+
+// 商品 with an OLE field 对象 whose first record holds a stored item.
+class OleCellScreen : public ExampleProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", "对象", kFieldOle}};
+        ExampleProgramTest::SetUp();
+        // An archived item: the new-class tag, schema 0, its class name, its data.
+        std::vector<BYTE> value;
+        const CString marker = GetOleBlobMarker();
+        value.assign(marker.GetString(), marker.GetString() + marker.GetLength());
+        value.push_back(0);
+        const char name[] = "CZarnCntrItem";
+        for (BYTE b : std::initializer_list<BYTE>{0xFF, 0xFF, 0x00, 0x00, BYTE(sizeof name - 1), 0x00})
+            value.push_back(b);
+        value.insert(value.end(), name, name + sizeof name - 1);
+        value.insert(value.end(), 24, 0x5A);
+        m_nValueSize = long(value.size());
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, CString::FromUtf8("SELECT * FROM 商品"));
+        rs.Edit();
+        rs.SetFieldValue(CString::FromUtf8("对象"), COleVariant(value.data(), ULONG(value.size())));
+        rs.Update();
+        rs.Close();
+        db.Close();
+    }
+    // A right click on the object cell, answered by `entry`; the check marks
+    // of 内容 and 描述 the menu showed.
+    std::pair<bool, bool> ChooseOnObject(CDataViewForm* form, const char* entry)
+    {
+        ClickCell(form, 0, kObjectColumn);
+        CRect cell = form->GetCellRect(0, kObjectColumn);
+        view->LogicalToClient(&cell);
+        CPoint at = cell.CenterPoint();
+        view->ClientToScreen(&at);
+        std::pair<bool, bool> checks{false, false};
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+                return;
+            poll.stop();
+            for (QAction* a : menu->actions()) {
+                if (Screen::Shown(a->text()) == Screen::Text("内容"))
+                    checks.first = a->isChecked();
+                if (Screen::Shown(a->text()) == Screen::Text("描述"))
+                    checks.second = a->isChecked();
+            }
+            for (QAction* a : menu->actions())
+                if (Screen::Shown(a->text()) == Screen::Text(entry) && a->isEnabled()) {
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                    return;
+                }
+            menu->close();
+        });
+        poll.start();
+        view->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(WORD(at.x), WORD(at.y)));
+        Screen::Settle();
+        return checks;
+    }
+
+    long m_nValueSize = 0;
+};
+
+} // namespace
+
+// The stored item keeps its bytes and shows by its class's name: 内容 draws
+// it over the window colour, 描述 writes the name as the cell's text, and the
+// menu checks the mode in force.
+TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetColumnCount(), 5);
+
+    const auto first = ChooseOnObject(form, "内容");
+    EXPECT_FALSE(first.first);
+    EXPECT_TRUE(first.second) << "描述 at the start";
+    CUnit* unit = form->GetActiveUnit();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->IsOleUnit());
+    EXPECT_EQ(unit->GetDisplayMode(), 1);
+
+    const auto second = ChooseOnObject(form, "描述");
+    EXPECT_TRUE(second.first);
+    EXPECT_FALSE(second.second);
+    EXPECT_EQ(unit->GetDisplayMode(), 0);
+    view->UpdateWindow();
+    Screen::Settle();
+    EXPECT_EQ(U(unit->GetText()), "CZarnCntrItem");
+    EXPECT_FALSE(view->GetOleSelection()) << "no item is ever selected";
+    EXPECT_EQ(Stored("SELECT length(对象) FROM 商品 WHERE 对象 IS NOT NULL"), m_nValueSize) << "bytes kept";
+}
+
+// 插入图像... asks with the box of its own: titled 插入, OK reading 插入(&O),
+// 嵌入 or 链接 in 选项; 链接 stores the file's name, not its bytes.
+TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(qRgb(0, 160, 0));
+    const QString path = m_dir.filePath("big.bmp");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CDib::EncodeFile(image, 24));
+    }
+    FileDialogRequest seen;
+    const FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r, CString& out) {
+        seen = r;
+        if (r.choice)
+            *r.choice = 1;
+        out = CString::FromQString(path);
+        return IDOK;
+    });
+    CellMenu(form, 0, kPictureColumn, "插入图像...");
+    SetFileDialogHandler(previous);
+    EXPECT_EQ(U(seen.title), "插入");
+    EXPECT_EQ(U(seen.okText), "插入(&O)");
+    EXPECT_EQ(U(seen.choiceGroup), "选项");
+    EXPECT_EQ(U(seen.choiceTexts[0]), "嵌入");
+    EXPECT_EQ(U(seen.choiceTexts[1]), "链接");
+    Command(Cmd::kRespond);
+    Screen::Settle();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 图片 IS NOT NULL"), 1);
+    const long length = Stored("SELECT length(图片) FROM 商品 WHERE 图片 IS NOT NULL");
+    EXPECT_GT(length, 0);
+    EXPECT_LT(length, 1000) << "the name, not the picture's 7254 bytes";
 }

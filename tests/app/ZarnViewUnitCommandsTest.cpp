@@ -3,13 +3,17 @@
 #include "app/ZarnView.h"
 #include "forms/RegularForm.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/Dib.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/doc/DesignModelSupport.h"
 #include "tests/grid/FormTestSupport.h"
+#include "units/ObjectInRectForPic.h"
 #include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -17,9 +21,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -58,6 +65,23 @@ void AnswerDialog(std::function<void(QWidget*)> fill)
             ok->click();
         }
     });
+}
+
+// A BMP file of one colour.
+QByteArray FlatBmp(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return CDib::EncodeFile(image, 24);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
 }
 
 } // namespace
@@ -254,4 +278,77 @@ TEST(ZarnViewUnitCommands, RecordHintOfARecordBoundFormsColumn)
     CFormList* list = d.view->GetFormList();
     EXPECT_EQ(list->GetFormAt(list->GetCount() - 1), records) << "the form is not rebuilt";
     EXPECT_EQ(records->GetColumnBinding(0), column) << "the column keeps its binding";
+}
+
+// 图像 on a grid form tiles the picture over the active unit's background,
+// which 扩展模式 then stretches; a file that is no picture changes nothing.
+TEST(ZarnViewUnitCommands, APictureFileBecomesAGridUnitsTiledBackground)
+{
+    UnitDocument d(nullptr);
+    QTemporaryDir dir;
+    const QString picture = WriteFile(dir, "tile.bmp", FlatBmp(4, 4, qRgb(0, 120, 0)));
+    const QString notPicture = WriteFile(dir, "note.bmp", "not a picture");
+    QString chosen = notPicture;
+    const FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest&, CString& out) {
+        out = CString::FromQString(chosen);
+        return IDOK;
+    });
+    CUnit* unit = d.form->GetActiveUnit();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Offered(d.view, Cmd::kInsertPicture));
+    RunCommand(d.view, Cmd::kInsertPicture);
+    EXPECT_EQ(unit->GetBackgroundPictureMode(), 0) << "no picture in the file";
+    EXPECT_EQ(unit->GetText(), CString()) << "nothing went into the text";
+
+    chosen = picture;
+    RunCommand(d.view, Cmd::kInsertPicture);
+    SetFileDialogHandler(previous);
+    EXPECT_EQ(unit->GetBackgroundPictureMode(), 2) << "tiled";
+    EXPECT_EQ(unit->GetText(), CString());
+    EXPECT_FALSE(Offered(d.view, 32869)) << "组合模式 is on already";
+    ASSERT_TRUE(Offered(d.view, 32868));
+    RunCommand(d.view, 32868);
+    EXPECT_EQ(unit->GetBackgroundPictureMode(), 1) << "stretched";
+}
+
+// 图像大小... shows the picture at the caret at the size typed into 419,
+// whose OK waits for a change; a size the unit cannot hold is refused.
+TEST(ZarnViewUnitCommands, TheInlinePictureAtTheCaretTakesTheSizeTyped)
+{
+    UnitDocument d(nullptr);
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "dot.bmp", FlatBmp(8, 6, qRgb(0, 0, 200)));
+    CUnit* unit = d.form->GetActiveUnit();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(unit->InsertPictureFile(nullptr, CString::FromQString(path)), 1);
+    unit->SetCaretOffset(0);
+    CObjectInRectForPic* picture = unit->GetInlineObjectAtCaret();
+    ASSERT_NE(picture, nullptr);
+
+    struct Seen {
+        QString natural, current, proposed;
+        bool okAtFirst = true;
+    } seen;
+    AnswerDialog([&seen](QWidget* dlg) {
+        seen.natural = Child<QLineEdit>(dlg, 1541)->text() + "x" + Child<QLineEdit>(dlg, 1542)->text();
+        seen.current = Child<QLineEdit>(dlg, 1537)->text() + "x" + Child<QLineEdit>(dlg, 1538)->text();
+        seen.proposed = Child<QLineEdit>(dlg, 1539)->text() + "x" + Child<QLineEdit>(dlg, 1540)->text();
+        seen.okAtFirst = Child<QPushButton>(dlg, 1)->isEnabled();
+        Child<QLineEdit>(dlg, 1539)->setText("12");
+        Child<QLineEdit>(dlg, 1540)->setText("16");
+    });
+    RunCommand(d.view, 33103);
+    EXPECT_EQ(seen.natural, "6x8");
+    EXPECT_EQ(seen.current, "6x8");
+    EXPECT_EQ(seen.proposed, "6x8");
+    EXPECT_FALSE(seen.okAtFirst) << "OK waits for a change";
+    EXPECT_EQ(picture->GetHeight(), 12);
+    EXPECT_EQ(picture->GetWidth(), 16);
+
+    // Taller than the unit: refused with its message, the size kept.
+    ClearRecordedMessages();
+    AnswerDialog([](QWidget* dlg) { Child<QLineEdit>(dlg, 1539)->setText("5000"); });
+    RunCommand(d.view, 33103);
+    EXPECT_EQ(picture->GetHeight(), 12);
+    EXPECT_FALSE(RecordedMessages().empty());
 }

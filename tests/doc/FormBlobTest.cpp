@@ -81,6 +81,17 @@ public:
     MessageRecorder messages;
 };
 
+// The offset of the first run of these 32-bit little-endian words.
+size_t FindWordRun(const Bytes& bytes, std::initializer_list<int> words)
+{
+    std::vector<BYTE> pattern;
+    for (int w : words)
+        for (int i = 0; i < 4; ++i)
+            pattern.push_back(BYTE(unsigned(w) >> (8 * i)));
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    return at == bytes.end() ? std::string::npos : size_t(at - bytes.begin());
+}
+
 FieldDefinition& Bind(CTableForm* form, int n, const char* name, int number)
 {
     auto* field = new CUnitField(1, 1);
@@ -469,6 +480,33 @@ TEST(FormBlob, DamagedBlobsFailWithoutCrashing)
         }
     }
     EXPECT_FALSE(target.messages.boxes.empty()); // the failures were told
+}
+
+// OLE items are stored in a layout this program cannot read: an item whose
+// form holds one is refused with the file-format message, not as an
+// unknown class.
+TEST(FormBlob, AUnitHoldingAnOleItemIsRefusedAsAForeignFile)
+{
+    BlobDocument d;
+    ASSERT_TRUE(d.Show("客户", kTable));
+    CTableForm* form = d.AddForm(2, 2);
+    SetNthUnitText(form, 0, "说明");
+    Bytes blob = d.Build();
+    // The node block's five words, then the node records, then the first
+    // unit's class word and its item word.
+    const int nodeSlots = form->GetNodeSlotsInUse();
+    const size_t nodes = FindWordRun(blob, {form->GetNodeCount(), form->GetTopLeftNode(),
+                                            form->GetBottomRightNode(), form->GetActiveNode(), nodeSlots});
+    ASSERT_NE(nodes, std::string::npos);
+    const size_t itemWord = nodes + 20 + size_t(nodeSlots) * 116 + 4;
+    ASSERT_EQ(std::memcmp(blob.data() + itemWord, "\0\0\0\0", 4), 0);
+    blob[itemWord] = 1;
+
+    BlobDocument target;
+    EXPECT_EQ(target.doc.LoadFormFromBlob(blob.data(), DWORD(blob.size()), 1, 0), 0);
+    ASSERT_EQ(target.messages.boxes.size(), 1u);
+    EXPECT_EQ(U(target.messages.boxes[0].text), U(LoadStringById(117)));
+    EXPECT_TRUE(target.doc.m_formList.IsEmpty());
 }
 
 TEST(FormBlob, OnlyTablesAndViewsHaveAFieldPart)

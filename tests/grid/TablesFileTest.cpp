@@ -286,6 +286,9 @@ TEST(TablesFile, DamagedCountsIdsAndKindsAreRefused)
         {"node nodeBlock negative", nodeBlock + 16, -5},
         {"top-left node outside", nodeBlock + 4, 40},
         {"active node outside", nodeBlock + 12, 1000},
+        // The first unit's block starts after the nine node records with its
+        // class word and the word that says it holds an OLE item.
+        {"unit holding an OLE item", nodeBlock + 20 + 9 * 116 + 4, 1},
     };
     ExpectEachRefused(sample, "damaged.tbl", cases);
 }
