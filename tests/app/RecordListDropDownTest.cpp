@@ -6,6 +6,7 @@
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ShownDocument.h"
+#include "units/FieldType.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -122,4 +123,45 @@ TEST_F(RecordListDropDownTest, ACellWithoutListOrDateOffersNoButton)
     ClickListCell(list, 0, 0);
     EXPECT_FALSE(list->GetListButton().IsWindowVisible());
     EXPECT_FALSE(list->GetCalendarButton().IsWindowVisible());
+}
+
+namespace {
+
+constexpr int kState = 3;
+
+// 订单 with a 状态 that takes only 新 or 已发.
+class RecordListChoiceOnlyTest : public RecordListDropDownTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"订单", "状态", kFieldText, "新|已发"}};
+        RecordListDropDownTest::SetUp();
+    }
+};
+
+} // namespace
+
+// A typed character is no value of the field: the list drops instead and
+// the cell keeps its text; a pick from it is stored.
+TEST_F(RecordListChoiceOnlyTest, TypingIntoAListOnlyCellDropsItsListAndOnlyAPickIsStored)
+{
+    CRecordsetView* list = OpenOrders();
+    ASSERT_NE(list, nullptr);
+    ClickListCell(list, 0, kState);
+    ASSERT_EQ(U(list->GetColumnTitle(kState)), "状态");
+    CChoiceListWnd& choices = list->GetChoiceList();
+    ASSERT_FALSE(choices.IsWindowVisible());
+    TypeText(list, "x");
+    ASSERT_TRUE(choices.IsWindowVisible()) << "typing drops the list";
+    EXPECT_FALSE(list->HasPendingEdits()) << "the typed character went nowhere";
+    EXPECT_EQ(U(list->GetCellText(0, kState)), "");
+
+    for (int i = 0; i < 3 && choices.GetHotIndex() != 1; ++i)
+        choices.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    choices.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(U(list->GetCellText(0, kState)), "已发");
+    SendKey(list, Qt::Key_Down);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(OrdersWith("状态 = '已发'"), 1);
 }
