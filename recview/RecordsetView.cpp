@@ -731,8 +731,11 @@ void CRecordsetView::UpdateScrollSizes()
 BOOL CRecordsetView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
 {
     const BOOL moved = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
-    if (moved && bDoScroll)
+    if (moved && bDoScroll) {
+        // The cell's button would stay beside another cell.
+        HideDropButtons();
         Invalidate();
+    }
     return moved;
 }
 
