@@ -23,9 +23,11 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,11 +41,14 @@ constexpr int kViewsCategory = 1;
 const char kOrderLinesView[] = "订单及明细";
 const char kSystemUser[] = "管理员";
 
+constexpr int kExtraTextLength = 20;
+
 struct ExampleField {
     const char* name;
     int kind;
     int length;
     bool key;
+    const char* choices = nullptr;
 };
 
 struct ExampleTable {
@@ -76,8 +81,8 @@ const char* const kRecords[] = {
     "INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (1, '钢笔', 12.5, 100)",
     "INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (2, '笔记本', 6, 200)",
     "INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (3, '墨水', 8.8, 50)",
-    "INSERT INTO [订单] VALUES (1001, '东方书店', #2026-01-05#)",
-    "INSERT INTO [订单] VALUES (1002, '南湖文具', #2026-01-09#)",
+    "INSERT INTO [订单] ([订单号],[客户],[日期]) VALUES (1001, '东方书店', #2026-01-05#)",
+    "INSERT INTO [订单] ([订单号],[客户],[日期]) VALUES (1002, '南湖文具', #2026-01-09#)",
 };
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
@@ -141,6 +146,14 @@ BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
                 for (const char* known : {"东方书店", "南湖文具"})
                     binding->InputList().AddTail(G(known));
                 d.flag1 = 1;
+            } else if (f.choices) {
+                const std::string values = f.choices;
+                for (size_t at = 0; at <= values.size();) {
+                    const size_t end = std::min(values.find('|', at), values.size());
+                    binding->InputList().AddTail(G(values.substr(at, end - at).c_str()));
+                    at = end + 1;
+                }
+                d.flag1 = 0;
             }
             node.unit->SetBinding(binding);
         }
@@ -231,7 +244,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
         for (ExampleTable table : kTables) {
             for (int i = 0; i < count; ++i)
                 if (std::strcmp(extra[i].table, table.name) == 0)
-                    table.fields.push_back({extra[i].name, extra[i].kind, 0, false});
+                    table.fields.push_back({extra[i].name, extra[i].kind, extra[i].kind == kFieldText ? kExtraTextLength : 0,
+                                            false, extra[i].choices});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;

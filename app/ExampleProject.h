@@ -23,6 +23,8 @@ struct ExampleExtraField {
     const char* table;
     const char* name;
     int kind;
+    // Values offered, apart by '|'; a field with them takes no other text.
+    const char* choices = nullptr;
 };
 // The same with further fields, for a variant of the example.
 BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count);

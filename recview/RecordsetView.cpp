@@ -229,8 +229,11 @@ void CRecordsetView::SetCurrentCell(int row, int column)
         return;
     if (row != m_nCurRow)
         ClearRowEdits();
+    column = std::clamp(column, 0, GetColumnCount() - 1);
+    if (row != m_nCurRow || column != m_nCurCol)
+        HideDropButtons();
     m_nCurRow = row;
-    m_nCurCol = std::clamp(column, 0, GetColumnCount() - 1);
+    m_nCurCol = column;
     ShowCellPosition();
 }
 
@@ -414,6 +417,7 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
         return nullptr;
     if (rebuild && !layoutLoaded)
         BuildDefaultColumns();
+    LoadFieldChoices();
     CZarnDoc* rightsDoc = GetRightsDoc();
     const WORD rights = rightsDoc ? rightsDoc->GetUserRights() : 0;
     m_nCreatorRights = int(rights) | int(rights) << 16;
@@ -631,6 +635,11 @@ void CRecordsetView::ResetContents()
     m_arrSelected.RemoveAll();
     m_arrParamValues.RemoveAll();
     ClearRowEdits();
+    HideDropButtons();
+    // The button must not keep a list freed here.
+    m_spinList.SetValueList(nullptr, FALSE);
+    m_choiceLists.clear();
+    m_arrChoiceFree.RemoveAll();
     m_nRecordCount = 0;
     m_nNewRows = 0;
     m_nTopRow = m_nCurRow = m_nCurCol = m_nFirstCol = 0;
@@ -722,8 +731,11 @@ void CRecordsetView::UpdateScrollSizes()
 BOOL CRecordsetView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
 {
     const BOOL moved = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
-    if (moved && bDoScroll)
+    if (moved && bDoScroll) {
+        // The cell's button would stay beside another cell.
+        HideDropButtons();
         Invalidate();
+    }
     return moved;
 }
 

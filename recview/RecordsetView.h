@@ -12,9 +12,13 @@
 #include "platform/core/UIntArray.h"
 #include "platform/core/WordArray.h"
 #include "platform/ui/ScrollView.h"
+#include "forms/ChoiceListWnd.h"
+#include "forms/DropCalendar.h"
 #include "recview/RecordListPrint.h"
+#include "units/SpinButton.h"
 
 #include <memory>
+#include <vector>
 
 class CCmdUI;
 class CDaoQueryDef;
@@ -22,7 +26,7 @@ class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
 
-class CRecordsetView : public CScrollView {
+class CRecordsetView : public CScrollView, public ICalendarDateSource {
     DECLARE_DYNCREATE(CRecordsetView)
 
 public:
@@ -114,6 +118,25 @@ public:
     void CancelRowEdits();
     void ClearRowEdits();
 
+    // ---- the drop-downs of a cell (RecordsetViewDrop.cpp) ----
+    static constexpr UINT kListButtonId = 450;
+    static constexpr UINT kChoiceListId = 451;
+    // The design's value list of a column's field; null when it has none.
+    const CStringList* GetColumnChoices(int column) const;
+    // A column whose field has a value list and takes no typed text.
+    BOOL IsChoiceOnly(int column) const;
+    // The button of the current cell's list or calendar, when it has one and
+    // the view has the focus; with `dropNow` the drop-down opens as well.
+    void ShowDropButton(BOOL dropNow);
+    void HideDropButtons();
+    CSpinButton& GetListButton() { return m_spinList; }
+    CChoiceListWnd& GetChoiceList() { return m_wndChoiceList; }
+    CSpinButton& GetCalendarButton() { return m_spinCalendar; }
+    CDropCalendar& GetCalendar() { return m_wndCalendar; }
+    COleDateTime GetCalendarDate() override;
+    // The current cell in window coordinates; empty when it is hidden.
+    CRect CurrentCellClientRect() const;
+
     // ---- what the list shows ----
     const CString& GetStatement() const { return m_strSql; }
     const CString& GetBaseTable() const { return m_strBaseTable; }
@@ -201,6 +224,10 @@ public:
     const RecordListPrint& GetPrintState() const { return m_print; }
 
 protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
     // Default columns: one per field, named and titled by the field.
     void BuildDefaultColumns();
     // Per column, 1 when the current row's value was typed over, and the
@@ -289,6 +316,22 @@ private:
     void OnSortDescending();
     void RestoreOrder(const CString& order);
     void ReportSortRefused(const CString& order, BOOL fromColumn);
+
+    // Per record-set field, the value lists and free-typing flags of the
+    // base table's design.
+    void LoadFieldChoices();
+    void OnChoiceListPick();
+    void OnCalendarSelect();
+    // The current cell takes `text` as if typed.
+    void PutEditText(const CString& text);
+    // One edit flag and text per column.
+    void SizeEditArrays();
+    std::vector<std::unique_ptr<CStringList>> m_choiceLists;
+    CWordArray m_arrChoiceFree;
+    CSpinButton m_spinList;
+    CChoiceListWnd m_wndChoiceList;
+    CSpinButton m_spinCalendar;
+    CDropCalendar m_wndCalendar;
 
     BOOL WriteRow(BOOL adding);
     BOOL WriteEditedFields(BOOL adding);

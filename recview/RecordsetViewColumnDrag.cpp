@@ -51,6 +51,13 @@ void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (m_nDragStartX < 0)
         m_nSizingColumn = SizingColumnAt(point);
+    // Over the current cell its list or calendar button shows.
+    if (m_nDragStartX < 0) {
+        if (CurrentCellClientRect().PtInRect(point))
+            ShowDropButton(FALSE);
+        else
+            HideDropButtons();
+    }
     CScrollView::OnMouseMove(nFlags, point);
 }
 

@@ -72,10 +72,12 @@ void CRecordsetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         CScrollView::OnChar(nChar, nRepCnt, nFlags);
         return;
     }
-    if (m_arrEdited.GetSize() != GetColumnCount()) {
-        m_arrEdited.SetSize(GetColumnCount());
-        m_arrEditTexts.SetSize(GetColumnCount());
+    // A field that takes only its list's values drops the list instead.
+    if (IsChoiceOnly(m_nCurCol)) {
+        ShowDropButton(TRUE);
+        return;
     }
+    SizeEditArrays();
     CString& text = m_arrEditTexts[m_nCurCol];
     if (!m_arrEdited[m_nCurCol]) {
         text.Empty();
@@ -91,6 +93,14 @@ void CRecordsetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     }
     if (GetSafeHwnd())
         Invalidate();
+}
+
+void CRecordsetView::SizeEditArrays()
+{
+    if (m_arrEdited.GetSize() != GetColumnCount()) {
+        m_arrEdited.SetSize(GetColumnCount());
+        m_arrEditTexts.SetSize(GetColumnCount());
+    }
 }
 
 BOOL CRecordsetView::HasPendingEdits()

@@ -152,6 +152,7 @@ void CRecordsetView::OnLButtonDown(UINT nFlags, CPoint point)
     MoveToCell(row, column);
     ShowCellPosition();
     SelectColumnRange(-1, -1);
+    ShowDropButton(FALSE);
 }
 
 // A right click makes the cell under it current before the menu comes.
