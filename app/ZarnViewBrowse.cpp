@@ -268,11 +268,16 @@ BOOL CZarnView::CloseBrowseHost(CFrameWnd* frame)
     auto* main = dynamic_cast<CMainFrame*>(frame);
     if (!main)
         return TRUE;
+    CZarnDockWnd* dock = main->GetProjectWindow();
     if (CView* list = main->GetRecordList()) {
+        if (dock)
+            dock->ForgetView(list);
         list->DestroyWindow();
         main->ForgetRecordList();
     }
     if (CView* trend = main->GetTrendView()) {
+        if (dock)
+            dock->ForgetView(trend);
         trend->DestroyWindow();
         main->ForgetTrendView();
     }

@@ -49,6 +49,12 @@ public:
 
     CView* AttachView(CView* view);
     void DetachView();
+    // A view about to be destroyed is no longer the current one.
+    void ForgetView(const CView* view)
+    {
+        if (m_pCurrentView == view)
+            m_pCurrentView = nullptr;
+    }
     CView* GetCurrentView() const { return m_pCurrentView; }
     CZarnDoc* GetCurrentDocument() const;
     void ShowDocument(CZarnDoc* doc);

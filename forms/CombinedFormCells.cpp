@@ -489,8 +489,10 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
     // A press that went to the inner form drags there.
-    if (m_bInnerActive && m_bInnerTracking && m_pInnerForm)
+    if (m_bInnerActive && m_bInnerTracking && m_pInnerForm) {
+        m_pInnerForm->SetDC(m_pDC);
         return m_pInnerForm->OnMouseDrag(flags, x, y);
+    }
     if (m_bSelectionDragging)
         return ExtendRowDrag(x, y);
     if (m_pTabStrip)
@@ -504,6 +506,7 @@ int CCombinedForm::OnLButtonUp(int flags, int x, int y)
     m_bSelectionDragging = 0;
     if (m_bInnerTracking && m_pInnerForm) {
         m_bInnerTracking = 0;
+        m_pInnerForm->SetDC(m_pDC);
         return m_pInnerForm->OnLButtonUp(flags, x, y);
     }
     if (m_pTabStrip && m_pTabStrip->OnLButtonUp(m_pDC, POINT{x, y}))

@@ -196,6 +196,8 @@ int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
     if (!m_bInnerActive || !m_pInnerForm)
         return 1;
     m_bInnerTracking = 1;
+    // The inner form is in no form list: it draws on the DC of this event.
+    m_pInnerForm->SetDC(m_pDC);
     m_pInnerForm->OnLButtonDown(flags, point.x, point.y);
     int innerRow = 0, innerColumn = 0;
     m_pInnerForm->GetCurrentCell(&innerRow, &innerColumn);
