@@ -2,8 +2,10 @@
 // with their lines; the sub-view below the orders lists the lines of the
 // current order and follows it from record to record.
 #include "explorer/NavTree.h"
+#include "calc/MsgBatch.h"
 #include "grid/FormList.h"
-#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoTableDef.h"
 #include "units/Unit.h"
 #include "db/UserInfo.h"
 #include "explorer/ZarnDockWnd.h"
@@ -189,18 +191,39 @@ TEST_F(DataViewScreenTest, EnteringTheSubViewNeedsTheOrdersKey)
 // refuses the view with 550 and names the field in 551.
 TEST_F(DataViewScreenTest, AMismatchedFieldTypeRefusesTheView)
 {
-    try {
-        Execute("DROP TABLE [订单]");
-        Execute("CREATE TABLE [订单] ([订单号] LONG PRIMARY KEY, [客户] TEXT(20), [日期] TEXT(20))");
-    } catch (CDaoException* e) {
-        ADD_FAILURE() << U(e->m_pErrorInfo ? e->m_pErrorInfo->m_strDescription : CString());
-        e->Delete();
-        return;
+    // 订单 made again with its date stored as text.
+    CDaoDatabase db;
+    db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+    // The stored relations hold the table; the design's stay.
+    CStringArray relations;
+    for (int r = 0; r < db.GetRelationCount(); ++r) {
+        CDaoRelationInfo info;
+        db.GetRelationInfo(r, info);
+        if (info.m_strTable == G("订单") || info.m_strForeignTable == G("订单"))
+            relations.Add(info.m_strName);
     }
+    for (int r = 0; r < relations.GetSize(); ++r)
+        db.DeleteRelation(relations[r]);
+    db.DeleteTableDef(G("订单"));
+    CDaoTableDef orders(&db);
+    orders.Create(G("订单"));
+    orders.CreateField(G("订单号"), dbLong, 4, 0);
+    orders.CreateField(G("客户"), dbText, 20, 0);
+    orders.CreateField(G("日期"), dbText, 20, 0);
+    orders.Append();
+    CDaoIndexInfo key;
+    key.m_strName = G("主索引");
+    key.SetFields({{G("订单号"), FALSE}});
+    key.m_bPrimary = TRUE;
+    orders.CreateIndex(key);
+    orders.Close();
+    db.Close();
+    std::string shown;
+    const CMsgBatch::DetailsPresenter previous =
+        CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { shown = U(texts + details); });
     OpenInNavigator("订单及明细");
+    CMsgBatch::SetDetailsPresenter(previous);
     EXPECT_EQ(view->GetBrowseForm(), nullptr);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    const std::string shown = U(recorder.boxes[0].text);
     EXPECT_NE(shown.find("类型不匹配。你无法就本视图进行任何操作。"), std::string::npos) << shown;
     EXPECT_NE(shown.find("该字段名为：“订单.日期”"), std::string::npos) << shown;
 }
