@@ -1,6 +1,7 @@
 #include "forms/DataViewDetails.h"
 
 #include "calc/MsgBatch.h"
+#include "db/SqlTextScan.h"
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewSql.h"
 #include "forms/RelationKeys.h"
@@ -118,14 +119,39 @@ BOOL CDataViewDetails::CoversMasterKeys(const CStringArray& masterFields, CStrin
     return TRUE;
 }
 
+void CDataViewDetails::AddSelectNames(const CStringArray& names)
+{
+    CString upper = m_strBaseSelect;
+    upper.MakeUpper();
+    int from = -1;
+    if (names.GetSize() == 0 || !FindTopLevelKeyword(upper, "FROM", &from) || from < 1)
+        return;
+    CString added;
+    for (int i = 0; i < names.GetSize(); ++i)
+        added += "," + names[i];
+    // Before the blank that opens " FROM".
+    m_strBaseSelect.Insert(from - 1, added);
+}
+
+BOOL CDataViewDetails::ReadMasterValues(CDaoRecordset& master, std::vector<COleVariant>& values) const
+{
+    values.clear();
+    if (!IsResolved() || master.IsBOF() || master.IsEOF())
+        return FALSE;
+    for (int k = 0; k < m_masterKeys.GetSize(); ++k) {
+        values.push_back(master.GetFieldValue(m_masterKeys[k]));
+        if (values.back().vt == VT_NULL || values.back().vt == VT_EMPTY)
+            return FALSE;
+    }
+    return TRUE;
+}
+
 CString CDataViewDetails::SelectFor(CDaoRecordset& master) const
 {
-    if (!IsResolved() || master.IsBOF() || master.IsEOF())
-        return CString();
     std::vector<COleVariant> values;
     try {
-        for (int k = 0; k < m_masterKeys.GetSize(); ++k)
-            values.push_back(master.GetFieldValue(m_masterKeys[k]));
+        if (!ReadMasterValues(master, values))
+            return CString();
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();

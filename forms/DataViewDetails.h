@@ -7,6 +7,9 @@
 
 #include "platform/core/StringArray.h"
 #include "platform/core/String.h"
+#include "platform/core/OleVariant.h"
+
+#include <vector>
 
 class CDaoDatabase;
 class CDaoRecordset;
@@ -33,6 +36,13 @@ public:
     // The detail records of the master record, read only; null when there
     // are none to read.
     CDaoRecordset* OpenFor(CDaoDatabase& db, CDaoRecordset& master) const;
+
+    // Key fields the detail part shows in no column are read after its own
+    // fields ("[table].[field]" each), for a new record to take them.
+    void AddSelectNames(const CStringArray& names);
+    // The master record's key values, in key order; FALSE when it stands on
+    // no record or a key is Null. A field it cannot read throws.
+    BOOL ReadMasterValues(CDaoRecordset& master, std::vector<COleVariant>& values) const;
 
     BOOL IsResolved() const { return !m_strBaseSelect.IsEmpty(); }
     const CString& GetMasterTable() const { return m_strMasterTable; }

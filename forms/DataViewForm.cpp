@@ -10,6 +10,7 @@
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewSql.h"
 #include "forms/ProjectTableFields.h"
+#include "forms/RelationKeys.h"
 #include "grid/FormList.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/StringTable.h"
@@ -37,6 +38,8 @@ constexpr UINT IDS_OUT_OF_MEMORY = 235;
 constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
 constexpr UINT IDS_MASTER_OVER_TABLES = 611;
 constexpr UINT IDS_NO_FIELD_UNIT = 496; // "视图中没有包含字段单元。"
+constexpr UINT kIdsViewTypeMismatch = 550;  // "类型不匹配。你无法就本视图进行任何操作。"
+constexpr UINT kIdsViewFieldMismatch = 551; // names the field
 // After the item's name in double quotes: its stored design is empty.
 const char kEmptyBody[] = "的表体为空。";
 // A view without a sub-view opens no form yet.
@@ -295,7 +298,81 @@ BOOL CDataViewForm::OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int v
         return FALSE;
     }
     m_pSubView = sub;
+    sub->TakeKeysFromMaster(table);
     return TRUE;
+}
+
+void CDataViewForm::TakeKeysFromMaster(const CString& table)
+{
+    CDataViewForm* master = m_pMaster;
+    ResolveKeyFields(master->m_details.GetDetailKeys(), table, 0);
+    InitColumnStates();
+    master->m_details.AddSelectNames(GetMissingKeyNames());
+    std::vector<int> shown;
+    for (int k = 0; k < master->m_details.GetDetailKeys().GetSize(); ++k)
+        if (std::find(m_aMissingKeys.begin(), m_aMissingKeys.end(), k) == m_aMissingKeys.end())
+            shown.push_back(k);
+    SetMasterKeyValues([master, shown](std::vector<COleVariant>& values) {
+        std::vector<COleVariant> all;
+        if (!master->ReadMasterKeyValues(all))
+            return false;
+        values.clear();
+        for (int k : shown)
+            values.push_back(all[size_t(k)]);
+        return true;
+    });
+    if (!m_aMissingKeys.empty())
+        SetLinkFields(m_aMissingKeys, [master](std::vector<COleVariant>& values) {
+            return master->ReadMasterKeyValues(values) != FALSE;
+        });
+}
+
+BOOL CDataViewForm::ReadMasterKeyValues(std::vector<COleVariant>& values)
+{
+    if (!GetRecordset() || IsOnAppendRow())
+        return FALSE;
+    try {
+        return m_details.ReadMasterValues(*GetRecordset(), values);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    }
+    return FALSE;
+}
+
+void CDataViewForm::RecordAdded()
+{
+    if (m_pSubView)
+        LoadSubViewRecords();
+}
+
+int CDataViewForm::IsReadyForSubView()
+{
+    if (!GetRecordset() || RefusesToLeaveCell() || !SaveRecord())
+        return 0;
+    // The key cells of the current row, as shown: all empty, the record has
+    // no key to list lines by.
+    for (int k = 0; k < m_details.GetMasterKeys().GetSize(); ++k)
+        for (int j = 0; j < GetFieldCount(); ++j) {
+            if (FieldNameOf(m_pFieldNames->GetAt(j)) != m_details.GetMasterKeys()[k])
+                continue;
+            CString text;
+            if (GetCellTextAtRow(GetCurrentPosition().row, m_aFieldColumns[size_t(j)], &text) && !text.IsEmpty())
+                return 1;
+        }
+    return 0;
+}
+
+int CDataViewForm::RefusesActivation()
+{
+    return m_pMaster && !m_pMaster->IsReadyForSubView();
+}
+
+int CDataViewForm::CheckFieldTypes(UINT titleId, UINT textId)
+{
+    if (!m_pMaster && m_nSourceKind != CViewRequest::SOURCE_TABLE)
+        return CRegularForm::CheckFieldTypes(kIdsViewTypeMismatch, kIdsViewFieldMismatch);
+    return CRegularForm::CheckFieldTypes(titleId, textId);
 }
 
 int CDataViewForm::LoadSubViewRecords()

@@ -65,6 +65,16 @@ public:
     int CanImportMetafiles() override;
     int CanImportDocuments() override;
     int CanImportOleFiles() override;
+    // A view's own type check says 550, with the field in 551; the sub-view
+    // keeps the regular form's texts.
+    int CheckFieldTypes(UINT titleId, UINT textId) override;
+    // The sub-view takes no pointer while its master's current record cannot
+    // be saved or has empty key cells.
+    int RefusesActivation() override;
+    int HasMasterRecord() const override { return m_pMaster != nullptr || CRegularForm::HasMasterRecord(); }
+    // The master's current record is saved and has a key: its sub-view may be
+    // entered.
+    int IsReadyForSubView();
 
     // The steps of the record commands; without inner forms they are the
     // regular form's own moves.
@@ -84,6 +94,13 @@ private:
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                   std::vector<CTableForm*>& placed);
     void FollowCurrentRecord();
+    // A new master record has no lines yet.
+    void RecordAdded() override;
+    // The sub-view's relation key columns show, and a new line stores, the
+    // master's key values; those it shows in no column are read and written
+    // after its fields.
+    void TakeKeysFromMaster(const CString& table);
+    BOOL ReadMasterKeyValues(std::vector<COleVariant>& values);
     static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
                                CString* master, WORD* right);
     BOOL OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);

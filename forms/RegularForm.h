@@ -760,7 +760,9 @@ public:
     // The master record's values of the relation keys, in the order of the
     // key columns; an inner form's owner gives them.
     void SetMasterKeyValues(LinkValueSource source) { m_masterKeyValues = std::move(source); }
-    void RefreshKeyCells();
+    int RefreshKeyCells();
+    // The form lists records that belong to another form's current record.
+    virtual int HasMasterRecord() const { return m_bInnerForm; }
 
     // ---- current-record conditions (RegularFormConditions.cpp) ----
     struct ChoiceEntry {

@@ -212,20 +212,22 @@ int CRegularForm::FillLinkFields()
     return 1;
 }
 
-// The append row of an inner form shows the keys the new record will take
-// from its master.
-void CRegularForm::RefreshKeyCells()
+// The append row of a form with a master shows the keys the new record will
+// take from it. 0 when the master has none to give.
+int CRegularForm::RefreshKeyCells()
 {
     std::vector<COleVariant> values;
-    if (!m_bInnerForm || !m_masterKeyValues || m_aKeyColumns.empty() || !m_masterKeyValues(values))
-        return;
+    if (!HasMasterRecord() || !m_masterKeyValues || m_aKeyColumns.empty())
+        return 1;
+    if (!m_masterKeyValues(values) || values.size() < m_aKeyColumns.size())
+        return 0;
     // The new-record row is a further row of the last block until it gets its own.
     CUnitArray* block = SplitRowBlockAtCurrent(0);
     if (!block)
-        return;
+        return 0;
     const RecordRowLayout layout = MakeRowLayout();
     bool changed = false, currentChanged = false;
-    for (size_t i = 0; i < m_aKeyColumns.size() && i < values.size(); ++i) {
+    for (size_t i = 0; i < m_aKeyColumns.size(); ++i) {
         const int column = m_aKeyColumns[i];
         CContentBlock* cell = block->GetCell(column);
         if (!cell)
@@ -239,9 +241,10 @@ void CRegularForm::RefreshKeyCells()
         }
     }
     if (!changed)
-        return;
+        return 1;
     CUpdateGuard update(this);
     InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
     if (currentChanged)
         ReattachCurrentCell();
+    return 1;
 }

@@ -405,6 +405,10 @@ int CRegularForm::AddRecord(int* added)
             marked = true;
         }
         m_pRecordset->AddNew();
+        // The keys come from the master record as it stands now, never from
+        // what the row showed earlier; without them the line is not added.
+        if (!RefreshKeyCells())
+            ThrowDaoError(daoerr::NoCurrentRecord);
         BlockAt(m_cur.block)->WriteFields(m_pRecordset, MakeRowLayout());
         SetUserNameField(m_pRecordset);
         if (!FillLinkFields()) {

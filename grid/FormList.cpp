@@ -487,6 +487,8 @@ CTableForm* CFormList::ActivateFormAt(CDC* dc, int x, int y)
         CTableForm* active = ActiveForm();
         if (active && !active->ValidateBeforeLeave())
             return active;
+        if (form->RefusesActivation())
+            return cur;
         return SwitchCurrentTo(dc, at);
     }
     if (CTableForm* cur = CurrentOrNull())

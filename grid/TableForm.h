@@ -104,6 +104,9 @@ public:
     virtual int GetGeneratorFlag() const { return m_nGeneratorFlag; }
     virtual int ValidateActiveUnit();
     virtual int ValidateBeforeLeave() { return ValidateActiveUnit(); }
+    // A form may refuse to become current under the pointer (a part that
+    // lists what another form's current record holds, while that has none).
+    virtual int RefusesActivation() { return 0; }
     virtual int IsRecordBound() const { return 0; }
     virtual int HasRecordBinding() const { return 0; }
     virtual int GetRecordSource() { return 0; }

@@ -2,6 +2,11 @@
 // with their lines; the sub-view below the orders lists the lines of the
 // current order and follows it from record to record.
 #include "explorer/NavTree.h"
+#include "calc/MsgBatch.h"
+#include "grid/FormList.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoTableDef.h"
+#include "units/Unit.h"
 #include "db/UserInfo.h"
 #include "explorer/ZarnDockWnd.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -107,6 +112,120 @@ TEST_F(DataViewScreenTest, AQuantityTypedInTheSubViewMovesTheStock)
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
     EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 7);
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 95) << "the change of 5 is taken off";
+}
+
+// A line typed into the sub-view of order 1002 is stored under that order,
+// its key shown in the new line's read-only key cell; the triggers take its
+// quantity off the stock.
+TEST_F(DataViewScreenTest, ALineTypedInTheSubViewIsStoredUnderTheCurrentOrder)
+{
+    OpenInNavigator("订单及明细");
+    CDataViewForm* orders = view->GetBrowseForm();
+    ASSERT_NE(orders, nullptr);
+    CDataViewForm* lines = orders->GetSubView();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    ASSERT_EQ(orders->GetCurrentRecord(), 1);
+    constexpr int kLineNumber = 0, kOrder = 1, kGoods = 2, kQuantity = 3;
+    EXPECT_TRUE(lines->GetColumnUnit(kOrder)->IsReadOnly()) << "the key comes from the order";
+    EXPECT_FALSE(lines->GetColumnUnit(kQuantity)->IsReadOnly());
+    ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 200);
+    const struct {
+        int column;
+        const char* typed;
+    } cells[] = {{kLineNumber, "9"}, {kGoods, "2"}, {kQuantity, "4"}};
+    for (const auto& c : cells) {
+        ClickCell(lines, 0, c.column);
+        for (const QChar ch : QString::fromUtf8(c.typed))
+            SendKey(view, Qt::Key_unknown, QString(ch));
+    }
+    CString shownKey;
+    lines->GetCellTextAtRow(0, kOrder, &shownKey);
+    EXPECT_EQ(U(shownKey), "1002");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 9"), 1002);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 196);
+    ClickCell(orders, 0, 0);
+    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{}) << "order 1001 does not list it";
+}
+
+// The sub-view takes the pointer only when the order's current record is
+// saved with a key: the empty new-order row is refused, a new order typed
+// there is saved first and then listed.
+TEST_F(DataViewScreenTest, EnteringTheSubViewNeedsTheOrdersKey)
+{
+    OpenInNavigator("订单及明细");
+    CDataViewForm* orders = view->GetBrowseForm();
+    ASSERT_NE(orders, nullptr);
+    CDataViewForm* lines = orders->GetSubView();
+    ASSERT_NE(lines, nullptr);
+    CFormList& forms = view->GetDocument()->m_formList;
+    const struct {
+        const char* typedKey;
+        bool entered;
+    } cases[] = {{"", false}, {"1003", true}};
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "末一个记录"}));
+    Screen::Settle();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(orders->IsOnAppendRow());
+        ClickCell(orders, orders->GetCurrentPosition().row, 0);
+        for (const QChar ch : QString::fromUtf8(c.typedKey))
+            SendKey(view, Qt::Key_unknown, QString(ch));
+        ClickCell(lines, 0, 0);
+        Screen::Settle();
+        EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+        EXPECT_EQ(forms.GetCurrentForm() == lines, c.entered) << c.typedKey;
+    }
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1003"), 1);
+    EXPECT_FALSE(orders->IsOnAppendRow());
+    SendKey(view, Qt::Key_unknown, "8");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 8"), 1003);
+}
+
+// A field of the master table whose stored type differs from the design
+// refuses the view with 550 and names the field in 551.
+TEST_F(DataViewScreenTest, AMismatchedFieldTypeRefusesTheView)
+{
+    // 订单 made again with its date stored as text.
+    CDaoDatabase db;
+    db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+    // The stored relations hold the table; the design's stay.
+    CStringArray relations;
+    for (int r = 0; r < db.GetRelationCount(); ++r) {
+        CDaoRelationInfo info;
+        db.GetRelationInfo(r, info);
+        if (info.m_strTable == G("订单") || info.m_strForeignTable == G("订单"))
+            relations.Add(info.m_strName);
+    }
+    for (int r = 0; r < relations.GetSize(); ++r)
+        db.DeleteRelation(relations[r]);
+    db.DeleteTableDef(G("订单"));
+    CDaoTableDef orders(&db);
+    orders.Create(G("订单"));
+    orders.CreateField(G("订单号"), dbLong, 4, 0);
+    orders.CreateField(G("客户"), dbText, 20, 0);
+    orders.CreateField(G("日期"), dbText, 20, 0);
+    orders.Append();
+    CDaoIndexInfo key;
+    key.m_strName = G("主索引");
+    key.SetFields({{G("订单号"), FALSE}});
+    key.m_bPrimary = TRUE;
+    orders.CreateIndex(key);
+    orders.Close();
+    db.Close();
+    std::string shown;
+    const CMsgBatch::DetailsPresenter previous =
+        CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { shown = U(texts + details); });
+    OpenInNavigator("订单及明细");
+    CMsgBatch::SetDetailsPresenter(previous);
+    EXPECT_EQ(view->GetBrowseForm(), nullptr);
+    EXPECT_NE(shown.find("类型不匹配。你无法就本视图进行任何操作。"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("该字段名为：“订单.日期”"), std::string::npos) << shown;
 }
 
 // A view the user may not see, and a table without fields, say why and open

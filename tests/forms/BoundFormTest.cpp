@@ -592,6 +592,74 @@ TEST_F(BoundFormTest, InsideAMasterFormTheNewRecordRowShowsTheMastersKey)
     EXPECT_EQ(Cell(form, appendRow, 2), "42");
 }
 
+// A column whose unit cannot take its field's stored type refuses the
+// records: the batch names the field, every unit becomes read-only and the
+// check is not run again.
+TEST_F(BoundFormTest, AFieldOfAnotherTypeLeavesEveryUnitReadOnly)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldDate}, {"明细.单号", kFieldLong}});
+    CMsgBatch::Clear();
+    int failed = 0;
+    EXPECT_EQ(Open(form, Select(form), &failed), nullptr);
+    ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+    EXPECT_EQ(U(CMsgBatch::GetTexts()[0]), "发现类型不匹配。");
+    ASSERT_EQ(CMsgBatch::GetDetails().GetSize(), 1);
+    EXPECT_NE(U(CMsgBatch::GetDetails()[0]).find("字段“明细.数量”"), std::string::npos);
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        EXPECT_TRUE(form->GetColumnUnit(c)->IsReadOnly()) << c;
+    CMsgBatch::Clear();
+    EXPECT_EQ(form->CheckFieldTypes(), 0);
+    EXPECT_TRUE(CMsgBatch::IsEmpty()) << "the failed check is kept";
+}
+
+// The key cells of a new detail line follow the master as it stands when
+// the line is added; a master with no key refuses the line.
+TEST_F(BoundFormTest, ANewDetailLineTakesTheMastersKeyWhenAdded)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}, {"明细.单号", kFieldLong}});
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    CStringArray keys;
+    keys.Add(G("单号"));
+    form->ResolveKeyFields(keys, G("明细"), 1);
+    form->SetInnerForm(1);
+    LONG masterKey = 100;
+    bool hasKey = true;
+    form->SetMasterKeyValues([&](std::vector<COleVariant>& values) {
+        values = {COleVariant(masterKey)};
+        return hasKey;
+    });
+    const MessageBoxHandler previous = SetMessageBoxHandler([](const MessageBoxRequest&) { return IDOK; });
+    const struct {
+        LONG line;
+        bool hasKey;
+        int added;
+    } cases[] = {{3, true, 1}, {4, false, 0}};
+    for (const auto& c : cases) {
+        const int appendRow = form->GetRowCount() - 1;
+        form->MoveToCell(appendRow, 0, 0);
+        ASSERT_TRUE(form->IsOnAppendRow());
+        masterKey = 200; // the master moved on after the row was shown
+        hasKey = c.hasKey;
+        CString line;
+        line.Format("%ld", long(c.line));
+        ASSERT_TRUE(form->SetCurrentRowCellText(nullptr, 0, line));
+        form->BlockAt(form->GetCurrentPosition().block)->GetCell(0)->SetModified(1);
+        int added = 0;
+        form->AddRecord(&added);
+        EXPECT_EQ(added, c.added) << c.line;
+        masterKey = 100;
+        hasKey = true;
+        CMsgBatch::Clear();
+    }
+    SetMessageBoxHandler(previous);
+    CDaoRecordset stored(&Database()->GetDaoDatabase());
+    stored.Open(dbOpenSnapshot, G("SELECT 单号 FROM 明细 WHERE 行号 >= 3"));
+    ASSERT_FALSE(stored.IsEOF());
+    EXPECT_EQ(stored.GetFieldValue(0).lVal, 200);
+    stored.MoveNext();
+    EXPECT_TRUE(stored.IsEOF()) << "no line without its master's key";
+}
+
 TEST_F(BoundFormTest, KeyFieldsOfADetailsRelationBecomeReadOnlyColumnsOrNamesToSelect)
 {
     TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"订单.单号", kFieldLong}, {"明细.单号", kFieldLong}});
