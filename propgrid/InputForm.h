@@ -357,9 +357,10 @@ private:
     BOOL IsRecordBoundShown() const;
     // The position of a type name among the 15 own field types; -1 when absent.
     int OwnTypeIndex(const CString& name) const;
-    // The number typed in `row` into *number unless above 10000, which is
-    // refused with the range message and the row shows *number again.
-    BOOL TakeBoundedNumber(int row, int* number);
+    // The number typed in `row` into *number unless above `maximum`, which
+    // is refused with the range message and the row shows *number again.
+    static constexpr int kMaxBoundedNumber = 10000;
+    BOOL TakeBoundedNumber(int row, int* number, int maximum = kMaxBoundedNumber);
     // Event rows.
     void BuildEventRows(InputRowTable& table);
     void ShowEventProperties(CUnitField** slot, BOOL unitEmpty, int number, CTableForm* form, BOOL force,

@@ -113,9 +113,8 @@ FieldDefinition* CInputForm::BeginExtStatApply(CUnitField** slot, int typeRow, i
     FieldDefinition& d = (*slot)->Definition();
     // A type followed by a union description is none of the types: the kind stays.
     d.columnContentKind = StatKindOfWholeText(GetValue(typeRow), d.columnContentKind);
-    // Stored without bounds, but a number too long for an int is held at its end.
-    const long long typed = std::strtoll(GetValue(numberRow).GetString(), nullptr, 10);
-    d.fieldNumber = int(std::clamp<long long>(typed, INT_MIN, INT_MAX));
+    // Stored without a bound of its own; one too long for an int is refused.
+    TakeBoundedNumber(numberRow, &d.fieldNumber, INT_MAX);
     return &d;
 }
 

@@ -23,7 +23,6 @@ constexpr int kMasterDetailView = 0x1200;
 constexpr int kViewSourceFieldsKind = 0x1300;
 constexpr int kDoubleKind = 5;
 constexpr int kViewTypeCount = 15;
-constexpr int kMaxViewNumber = 10000;
 constexpr int kViewSourceKind = 1;
 constexpr int kRecordViewSourceKind = 4;
 constexpr int kFirstRecordFormKind = 32;
@@ -136,18 +135,19 @@ int CInputForm::OwnTypeIndex(const CString& name) const
     return -1;
 }
 
-BOOL CInputForm::TakeBoundedNumber(int row, int* number)
+BOOL CInputForm::TakeBoundedNumber(int row, int* number, int maximum)
 {
-    const int n = ViewReadInt(GetValue(row));
-    if (n > kMaxViewNumber) {
+    // Read wide: a number too long for an int is past any bound, not wrapped.
+    const long long n = std::strtoll(GetValue(row).GetString(), nullptr, 10);
+    if (n > maximum) {
         // Refused: the row shows the number kept.
         CString message;
-        message.Format(ViewUtf8("请输入一个介于 %d 和 %d 之间的整数。").GetString(), 0, kMaxViewNumber);
+        message.Format(ViewUtf8("请输入一个介于 %d 和 %d 之间的整数。").GetString(), 0, maximum);
         AfxMessageBox(message, MB_ICONEXCLAMATION);
         SetValue(row * 2 + 1, ViewDecimal(*number));
         return FALSE;
     }
-    *number = std::max(n, 0);
+    *number = int(std::max(n, 0LL));
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 // The rows of the units of source-field views and page bands, shown from a
 // binding and written back into it.
+#include "tests/calc/MessageRecorder.h"
 #include "tests/propgrid/GridFixture.h"
 
 #include <climits>
@@ -64,16 +65,20 @@ TEST(PageBandRows, AStoredItemKindOutsideTheListShowsEmptyAndIsKept)
     EXPECT_EQ(band.d().length, 2);
 }
 
-TEST(ExternalStatRows, UnitNumbersAreStoredWithoutBoundsAndALongOneIsHeldAtTheEnd)
+TEST(ExternalStatRows, UnitNumbersAreStoredWithoutBoundsAndATooLongOneIsRefused)
 {
+    constexpr int kKept = 7;
     const struct {
         const char* typed;
         int stored;
-    } cases[] = {{"20000", 20000}, {"99999999999999999999", INT_MAX}};
+        size_t boxes;
+    } cases[] = {{"20000", 20000, 0}, {"2147483647", INT_MAX, 0}, {"99999999999999999999", kKept, 1}};
     for (const auto& c : cases) {
         GridFixture f;
+        MessageRecorder recorder;
         BoundUnit unit;
         unit.d().columnContentKind = 0x2000;
+        unit.d().fieldNumber = kKept;
         f.grid.ShowOtherUnitProperties(kObjectStatUnit, 0x2600, 1, nullptr, TRUE, &unit.slot);
         f.Click(kXmNumber);
         f.grid.SendMessage(WM_KEYDOWN, VK_END, 0);
@@ -82,5 +87,8 @@ TEST(ExternalStatRows, UnitNumbersAreStoredWithoutBoundsAndALongOneIsHeldAtTheEn
         EXPECT_EQ(f.Value(kXmNumber), c.typed);
         EXPECT_EQ(f.grid.ApplyEdits(&unit.slot, FALSE), 1);
         EXPECT_EQ(unit.d().fieldNumber, c.stored) << c.typed;
+        ASSERT_EQ(recorder.boxes.size(), c.boxes) << c.typed;
+        if (c.boxes)
+            EXPECT_EQ(U(recorder.boxes[0].text), "请输入一个介于 0 和 2147483647 之间的整数。");
     }
 }
