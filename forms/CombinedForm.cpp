@@ -98,7 +98,7 @@ void CCombinedForm::ClearLayout()
     m_aColumnRects.RemoveAll();
     m_aColumnInitialRects.RemoveAll();
     m_aColumnBinding.RemoveAll();
-    m_aDetails.RemoveAll();
+    DeleteDetails();
     m_bTabMode = 0;
     m_nCurrentTab = 0;
 }

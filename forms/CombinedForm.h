@@ -13,6 +13,7 @@
 #pragma once
 
 #include "forms/RegularForm.h"
+#include "grid/SubStructDesign.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringList.h"
 
@@ -23,6 +24,7 @@ class CBitmap;
 class CDocument;
 class CFormList;
 class CFormTabStrip;
+class CSubStructForm;
 
 constexpr int FORM_KIND_COMBINED = 48;
 
@@ -232,6 +234,21 @@ public:
     CWnd* GetFormWindow() const { return GetFormWnd(); }
     int IsInnerFormActive() const { return m_bInnerActive; }
 
+    // ---- sub-structures (CombinedFormDetails.cpp) ----
+    int GetDetailCount() const { return m_aDetails.GetSize(); }
+    CSubStructForm* GetDetail(int index) const;
+    // The sub-structure shown in a column; null for other columns.
+    CSubStructForm* GetDetailOfColumn(int column) const;
+    // The template form a sub-structure belongs to; -1 for none.
+    int GetDetailTemplateForm(int index) const;
+    // A sub-structure column's cell: the master row's detail rows at their
+    // places in the row. 0 when the column is no sub-structure's.
+    int DrawDetailCell(CDC* dc, int row, int column);
+    // The numbers of the template's numbered units, as columns.
+    int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
+    // A sub-structure reads the record of the current row.
+    int GetMasterRecordRow() const override { return m_nCurrentRow; }
+
     // ---- selection and cell editing (CombinedFormEdit.cpp) ----
     // Kind 2: rows and columns of the combined form; 0 none.
     int SetSelectionRect(int lastRow, int firstRow, int lastColumn, int firstColumn, int moveCurrent) override;
@@ -296,6 +313,8 @@ private:
     void MakeCache(CTableForm* form, const CRect& rect, CDC* screen);
     void CollectPlainFormColumns(CTableForm* form, int index);
     void AddRegularFormColumn(CTableForm* form);
+    void AddDetailColumns();
+    void DeleteDetails();
     void LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y, int xOffset,
                            int dataOnly);
@@ -327,7 +346,10 @@ private:
     CUIntArray m_aColumnBinding;
     CUIntArray m_aColumnRects;
     CUIntArray m_aColumnInitialRects;
-    CPtrArray m_aDetails; // sub-structure forms; none until they are built
+    CPtrArray m_aDetails; // CSubStructForm, owned, one per column after the template's
+    // Collected with the plain forms' columns, made into details after them.
+    std::vector<std::pair<int, SubStructDesign>> m_pendingDetails;
+    std::vector<int> m_aDetailForms; // per detail, its template form
     // The template.
     std::unique_ptr<CFormList> m_pTemplate;
     CString m_strSourceName;

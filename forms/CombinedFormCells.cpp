@@ -53,6 +53,12 @@ CTableForm* CCombinedForm::GetColumnForm(int column, int* formIndex) const
         }
         first += count;
     }
+    // A sub-structure's column stands in the template form that holds it.
+    if (const int detail = column - first; detail >= 0 && size_t(detail) < m_aDetailForms.size()) {
+        if (formIndex)
+            *formIndex = m_aDetailForms[size_t(detail)];
+        return GetTemplateForm(m_aDetailForms[size_t(detail)]);
+    }
     if (formIndex)
         *formIndex = -1;
     return nullptr;
@@ -188,7 +194,12 @@ void CCombinedForm::PlaceActiveUnit()
         return;
     }
     auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurrentColumn]);
-    if (!unit) {
+    if (!unit && GetDetailOfColumn(m_nCurrentColumn)) {
+        // Editing a sub-structure's rows is not routed: its cell only shows them.
+        m_bInnerActive = 0;
+        m_pInnerForm = nullptr;
+        m_pActiveUnit = nullptr;
+    } else if (!unit) {
         // An inner form's column: keys, presses and edits go to it.
         m_bInnerActive = 1;
         m_pActiveUnit = nullptr;

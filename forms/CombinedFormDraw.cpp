@@ -59,7 +59,7 @@ int CCombinedForm::PaintRowBackgrounds(CDC* dc)
 
 void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
 {
-    if (!dc || column < 0 || column >= GetColumnCount())
+    if (!dc || column < 0 || column >= GetColumnCount() || DrawDetailCell(dc, row, column))
         return;
     if (GetInnerFormOfColumn(column)) {
         DrawInnerFormCell(dc, row, column);

@@ -172,7 +172,6 @@ int CCombinedForm::BuildLayout(const CStringArray* fieldNames, int flags)
 
 void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
 {
-    (void)index;
     CPtrArray units, companions;
     CUIntArray cellRects;
     UnitColumnLists lists;
@@ -182,7 +181,13 @@ void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
     lists.unitRects = &cellRects;
     auto lookups = std::make_unique<CStringList>(10);
     lists.sources = lookups.get();
+    std::vector<SubStructDesign> details;
+    CUIntArray detailOrigins;
+    lists.subStructForms = &details;
+    lists.subStructOrigins = &detailOrigins;
     form->CollectUnitColumns(GetColumnCount(), lists, 0);
+    for (SubStructDesign& design : details)
+        m_pendingDetails.emplace_back(index, std::move(design));
     m_lookupLists.push_back(std::move(lookups));
     int plainColumns = 0;
     for (int c = 0; c < GetColumnCount(); ++c)
@@ -234,6 +239,7 @@ int CCombinedForm::BuildColumns(const CStringArray* fieldNames, int flags)
         else
             CollectPlainFormColumns(form, i);
     }
+    AddDetailColumns();
     m_bNoColumns = GetColumnCount() == 0;
     ExportTemplateCalculations();
     return 1;

@@ -287,6 +287,8 @@ public:
     CUnit* MakeEditingUnit();
     virtual int ShiftActiveUnit(int distance);
     void GetCurrentCell(int* row, int* column) const;
+    // The row of the record whose values a sub-form reads (its master record).
+    virtual int GetMasterRecordRow() const { return m_cur.row; }
     void GetCurrentCell(int* row, int* column, int* offset, int* topRow, int* topOffset) const;
     const RowPosition& GetCurrentPosition() const { return m_cur; }
     const RowPosition& GetTopPosition() const { return m_top; }

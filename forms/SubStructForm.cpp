@@ -244,13 +244,18 @@ BOOL CSubStructForm::SubstituteMasterValues(CString& text)
         CMsgBatch::AddStringId(kIdsMissingSerialNumbers);
         return FALSE;
     }
-    const int row = m_pOwner->GetCurrentPosition().row;
+    // The master row this form shows (a combined form's row), else the owner's current record.
+    CUnitArray* master = GetRowRecord();
+    const int row = m_pOwner->GetMasterRecordRow();
     CStringArray pairs;
     for (int i = 0; i < numbers.GetSize(); ++i) {
         CString shown;
         COleVariant value;
         short daoType = dbText;
-        m_pOwner->GetCellTextAtRow(shown, row, int(columns[i]), &value, &daoType);
+        if (master)
+            m_pOwner->GetRowCellText(shown, master, int(columns[i]), &value, &daoType);
+        else
+            m_pOwner->GetCellTextAtRow(shown, row, int(columns[i]), &value, &daoType);
         CString literal;
         // A value that is no literal of its field's kind never goes into the text.
         if (!CellValueLiteral(shown, value, daoType, literal))
@@ -303,10 +308,27 @@ void CSubStructForm::DrawRow(CDC* dc, CUnitArray* block, int row, POINT ownerOri
 
 void CSubStructForm::FillUnusedRows(CDC* dc, POINT ownerOrigin)
 {
+    FillRowsFrom(dc, m_pRows ? int(m_pRows->GetCount()) : 0, ownerOrigin);
+}
+
+void CSubStructForm::DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin)
+{
     if (!dc)
         return;
-    const int used = m_pRows ? int(m_pRows->GetCount()) : 0;
-    for (int row = used; row < m_nRowCount; ++row)
+    int row = 0;
+    if (cell) {
+        const CPtrList& rows = cell->NestedRows();
+        for (POSITION p = rows.GetHeadPosition(); p && row < m_nRowCount; ++row)
+            DrawRow(dc, static_cast<CUnitArray*>(rows.GetNext(p)), row, ownerOrigin, nullptr);
+    }
+    FillRowsFrom(dc, row, ownerOrigin);
+}
+
+void CSubStructForm::FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin)
+{
+    if (!dc)
+        return;
+    for (int row = firstRow; row < m_nRowCount; ++row)
         for (int c = 0; c < GetColumnCount(); ++c) {
             const CRect rect = GetDrawnCellRect(row, c, ownerOrigin);
             if (!rect.IsRectEmpty())

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "forms/RegularForm.h"
+#include "grid/SubStructDesign.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
@@ -15,43 +16,6 @@
 #include <vector>
 
 class CCaseFormula;
-
-// One designed column of a sub-structure.
-struct SubStructColumnDesign {
-    const CUnitField* binding = nullptr; // copied, not taken
-    int width = 0;
-    CLineStyle lineStyle;
-    COLORREF backColour = COLORREF(-1);
-    int vertAlignment = 1;
-    BYTE horzAlignment = 1;
-    RunFormat run{};
-};
-
-// What the owning form's builder collects from the design of a block.
-struct SubStructDesign {
-    CString name;
-    CString secondText;
-    CPoint offset{0, 0};
-    int designValues[2] = {};
-    // A total per text: "name(formula)"; the formula is the part from "(" on.
-    CStringArray columnTexts;
-    CUIntArray totalTargets; // per total, the owning form's cell that receives it
-    CStringArray checkedValues;
-    std::vector<SubStructColumnDesign> columns;
-    int rowCount = -1;
-    int areaHeight = 0;
-    CLineStyle rowLine;
-    CLineStyle newBlockLine;
-    CLineStyle borders[4]; // left, top, right, bottom
-    int extraValue = 0;
-    int rowHeight = 30;
-    int trailingValue = 0;
-    // Four ints a union: first column, member count and two values.
-    std::vector<int> unions;
-    // Four ints a cell (left, top, right, bottom), row by row.
-    CUIntArray cellRects;
-    CUIntArray secondCellRects;
-};
 
 class CSubStructForm : public CRegularForm {
 public:
@@ -97,6 +61,9 @@ public:
     void DrawRow(CDC* dc, CUnitArray* block, int row, POINT ownerOrigin, CUnit* unit);
     // The rows from the blocks' end up to the row count, painted white.
     void FillUnusedRows(CDC* dc, POINT ownerOrigin);
+    // A master cell's detail rows drawn as they stand (the cell is not
+    // changed), the rest of the row count painted white.
+    void DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin);
     // The owning form paints the rows: only the visible rows are worked out.
     void DrawRecordArea(CDC* dc) override;
     void DrawSelectionFrame(CDC* dc) override;
@@ -109,6 +76,7 @@ private:
     int CompileTotals();
     void DeleteCompiledTotals();
     int CellRowOf(int row) const;
+    void FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin);
 
     CString m_strName;
     CPoint m_offset{0, 0};

@@ -12,6 +12,7 @@
 #include "grid/GridNode.h"
 #include "grid/InputListOwner.h"
 #include "grid/LineStyle.h"
+#include "grid/SubStructDesign.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
@@ -806,6 +807,16 @@ public:
     // for none); a block to free(). Loading puts them back.
     BYTE* SaveSelectedBindings(int* length);
     void LoadSelectedBindings(const BYTE* block, int length);
+    // Every block whose head is listed described for a sub-structure form
+    // (appended to designs) and its head's place in the form appended to
+    // origins (two ints); the page-sum columns and formulas become the
+    // totals of the first one only. The number of blocks described.
+    int CollectSubStructureColumns(const CUIntArray& heads, std::vector<SubStructDesign>* designs,
+                                   CUIntArray* origins, int mode, const CUIntArray* pageSumColumns,
+                                   const CStringArray* pageSumFormulas) const;
+    // The block's cells row by row, four ints each relative to the head
+    // cell's top-left: the units' own rectangles and the cells'.
+    void GetSubStructureCellRects(int head, int rows, int columns, CUIntArray* unitRects, CUIntArray* cellRects) const;
 private:
     int FindSubStructureHead(int node) const;
     std::vector<int> SubStructureCells(int head) const;

@@ -214,9 +214,13 @@ int CTableForm::CollectUnitColumns(int firstColumn, const UnitColumnLists& lists
 {
     (void)firstColumn;
     int count = 0;
-    std::unique_ptr<int[]> pairs(GetNumberedUnits(&count));
+    CUIntArray heads;
+    std::unique_ptr<int[]> pairs(GetNumberedUnits(&count, &heads));
+    const bool blocksWanted = lists.subStructForms && lists.subStructOrigins && heads.GetSize() > 0;
     if (!pairs)
-        return 0;
+        return blocksWanted ? CollectSubStructureColumns(heads, lists.subStructForms, lists.subStructOrigins, mode,
+                                                         nullptr, nullptr)
+                            : 0;
     const int columns = count / 2;
     if (lists.positions) {
         const int base = int(lists.positions->GetSize());
@@ -233,6 +237,8 @@ int CTableForm::CollectUnitColumns(int firstColumn, const UnitColumnLists& lists
         AfxMessageBox(dynamic_cast<CMemoryException*>(e) ? kIdsOutOfMemory : kIdsUnknownException);
         throw;
     }
+    if (blocksWanted)
+        return CollectSubStructureColumns(heads, lists.subStructForms, lists.subStructOrigins, mode, nullptr, nullptr);
     return 1;
 }
 

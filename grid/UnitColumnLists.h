@@ -4,6 +4,10 @@
 // combined form owns the lists and the objects put into them.
 #pragma once
 
+#include <vector>
+
+struct SubStructDesign;
+
 class CPtrArray;
 class CStringArray;
 class CStringList;
@@ -26,6 +30,10 @@ struct UnitColumnLists {
     CWordArray* placeholders = nullptr;  // the binding's mask placeholder
     CUIntArray* positions = nullptr;   // position of each numbered unit
     CStringArray* optionValues = nullptr; // an option button's checked value, else empty
+    // The sub-structure blocks, described for their forms, and each head's
+    // place in the form (two ints); only when both are given.
+    std::vector<SubStructDesign>* subStructForms = nullptr;
+    CUIntArray* subStructOrigins = nullptr;
 };
 
 // The sort order of numbered units: the numbers compared as unsigned.

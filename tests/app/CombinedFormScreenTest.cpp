@@ -33,10 +33,8 @@ constexpr int kFormTop = 60; // room above the form for its tab strip
 // A frame file of one combined form over the template's forms (by default
 // two labelled forms of three and two units); record r holds "r<r>" in
 // column r when that column is a plain form's.
-void WriteFrameFile(const CString& path,
-                    const std::vector<TemplatePart>& parts = {{3, "基本", 1, false, 80}, {2, "明细", 2, false, 80}})
+void WriteFrameFile(const CString& path, const Bytes& tmpl)
 {
-    const Bytes tmpl = TemplateFile(parts);
     FormWindow wnd{800, 600};
     CZarnDoc frame;
     wnd.doc = &frame;
@@ -67,10 +65,7 @@ protected:
     {
         AppTest::ProgramTest::SetUp();
         path = CString::FromQString(m_dir.filePath("combined.frm"));
-        if (Parts().empty())
-            WriteFrameFile(path);
-        else
-            WriteFrameFile(path, Parts());
+        WriteFrameFile(path, TemplateBytes());
         original = ReadBytes(path.GetString());
         frame = Start(CProgramVariant::Designer());
         ASSERT_NE(frame, nullptr);
@@ -88,7 +83,12 @@ protected:
         view->UpdateWindow();
         Screen::Settle();
     }
-    virtual std::vector<TemplatePart> Parts() const { return {}; }
+    // By default two labelled forms of three and two units.
+    virtual std::vector<TemplatePart> Parts() const
+    {
+        return {{3, "基本", 1, false, 80}, {2, "明细", 2, false, 80}};
+    }
+    virtual Bytes TemplateBytes() const { return TemplateFile(Parts()); }
     void TearDown() override
     {
         printer.reset();
@@ -116,6 +116,12 @@ protected:
 class CombinedInnerFormScreen : public CombinedFormScreen {
 protected:
     std::vector<TemplatePart> Parts() const override { return {{2, "", 1, false, 80}, {2, "", 1, true}}; }
+};
+
+// A plain form with a sub-structure block.
+class CombinedDetailScreen : public CombinedFormScreen {
+protected:
+    Bytes TemplateBytes() const override { return TemplateWithSubStructure(); }
 };
 
 } // namespace
@@ -205,4 +211,34 @@ TEST_F(CombinedFormScreen, TabsKeysPrintingAndSavingInTheDesigner)
     const CString copy = CString::FromQString(m_dir.filePath("copy.frm"));
     ASSERT_TRUE(doc->OnSaveDocument(copy));
     EXPECT_EQ(ReadBytes(copy.GetString()), original);
+}
+
+TEST_F(CombinedDetailScreen, ASubStructureShowsInEveryRowAndTheFileSavesBackUnchanged)
+{
+    ASSERT_EQ(form->GetDetailCount(), 1);
+    const int column = form->GetColumnCount() - 1;
+    ASSERT_NE(form->GetDetailOfColumn(column), nullptr);
+    // The block's lower row says "XX" in the template; the rows show it white.
+    const CRect cell = form->GetCellRectOf(1, column);
+    ASSERT_FALSE(cell.IsRectEmpty());
+    const QImage shown = Screen::Surface(view)->grab().toImage();
+    const QPoint lower = ToClient(POINT{cell.left + kSubStructCell / 2, cell.bottom - kSubStructRow / 2});
+    int ink = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -15; dx <= 15; ++dx)
+            ink += (shown.pixel(lower + QPoint(dx, dy)) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_EQ(ink, 0) << "an unused detail row is painted white";
+
+    // A click into it makes it the current column; keys move on from there.
+    Screen::Click(view, ToClient(cell.TopLeft() + CPoint(10, 10)));
+    EXPECT_EQ(form->GetCurrentRow(), 1);
+    EXPECT_EQ(form->GetCurrentColumn(), column);
+    EXPECT_EQ(std::as_const(*form).GetActiveInnerForm(), nullptr) << "its rows are shown, not edited";
+    QTest::keyClick(Screen::Surface(view), Qt::Key_Left);
+    Screen::Settle();
+    EXPECT_EQ(form->GetCurrentColumn(), column - 1);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    EXPECT_EQ(ReadBytes(path.GetString()), original);
 }

@@ -4,6 +4,7 @@
 
 #include "forms/CombinedForm.h"
 #include "tests/forms/RegularFormSupport.h"
+#include "units/UnitField.h"
 
 #include <vector>
 
@@ -61,4 +62,57 @@ Form* AddCombinedForm(Document& d, const Bytes& tmpl, int rows)
     EXPECT_EQ(form->SetVisibleRows(rows, 0), 1);
     form->PrepareForDisplay(&d.wnd, 1.0f, d.dc);
     return form;
+}
+
+constexpr int kSubStructCell = 40;
+constexpr int kSubStructRow = 30;
+
+inline std::vector<int> SubStructTemplateCells(CTableForm* form)
+{
+    std::vector<int> cells;
+    form->ForEachNode([&](int i, CGridNode& n) {
+        if (n.holdsUnit && n.unit)
+            cells.push_back(i);
+    });
+    return cells;
+}
+
+inline void SetTemplateUnitText(CTableForm* form, int node, const char* text)
+{
+    const CString value = CString::FromUtf8(text);
+    form->GetGridNodes()[node].unit->SetText(&value);
+}
+
+// A template of one plain form of 3 x 3 cells of 40 x 30:
+//   0 1 2 / 3 [4 5] / 6 [7 8]
+// cells 0 and 1 bound and numbered 1 and 2, cells 3 and 6 texts; cells 4,
+// 5, 7 and 8 a sub-structure block, its lower row showing "XX" in the design.
+inline Bytes TemplateWithSubStructure()
+{
+    InstallFormClasses();
+    TestDocument t;
+    CTableForm* form = t.AddForm(3, 3, kSubStructCell, kSubStructRow);
+    const std::vector<int> cells = SubStructTemplateCells(form);
+    for (int k : {0, 1}) {
+        auto* field = new CUnitField(1, 1);
+        field->Definition().fieldName.Format("f%d", k + 1);
+        field->Definition().fieldNumber = k + 1;
+        form->GetGridNodes()[cells[size_t(k)]].unit->SetBinding(field);
+    }
+    SetTemplateUnitText(form, cells[3], "AB");
+    SetTemplateUnitText(form, cells[6], "CD");
+    SetTemplateUnitText(form, cells[7], "XX");
+    SetTemplateUnitText(form, cells[8], "XX");
+    form->ClearUnitSelection(0);
+    for (int k : {4, 5, 7, 8})
+        form->SelectUnit(cells[size_t(k)]);
+    EXPECT_EQ(form->SetSubStructure(1, 0), 1);
+    form->ClearUnitSelection(0);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        t.list.Serialize(ar, 0, 0, 1);
+        ar.Close();
+    }
+    return TakeBytes(file);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -222,6 +223,55 @@ TEST_F(FormDesign, ABlockMarksItsCellsAndGoesWhole)
     for (size_t i : {0, 1, 3, 4, 6, 7})
         EXPECT_FALSE(UnitAt(i)->GetSubStructMark(nullptr)) << i;
     EXPECT_EQ(form->DeleteSubStructure(cells[4], 1), 0);
+}
+
+TEST_F(FormDesign, BlocksAreDescribedForTheirSubStructureForms)
+{
+    Select({1, 2, 4, 5}); // rows 0 and 1, columns 1 and 2
+    ASSERT_EQ(form->SetSubStructure(1, 0), 1);
+    Select({3, 6});
+    ASSERT_EQ(form->SetSubStructure(1, 0), 1);
+    int count = 0;
+    CUIntArray heads;
+    std::unique_ptr<int[]> pairs(form->GetNumberedUnits(&count, &heads));
+    ASSERT_EQ(heads.GetSize(), 2);
+    std::vector<SubStructDesign> designs;
+    CUIntArray origins, sumColumns;
+    CStringArray sumFormulas;
+    sumColumns.Add(7);
+    sumFormulas.Add(CString("s(SUM([1]))"));
+    ASSERT_EQ(form->CollectSubStructureColumns(heads, &designs, &origins, 0, &sumColumns, &sumFormulas), 2);
+
+    RECT first{}, second{}, lower{};
+    int corners[4];
+    ASSERT_TRUE(form->GetCellRectFromTopLeft(cells[1], &first, corners));
+    ASSERT_TRUE(form->GetCellRectFromTopLeft(cells[2], &second, corners));
+    ASSERT_TRUE(form->GetCellRectFromTopLeft(cells[5], &lower, corners));
+    const SubStructDesign* block = &designs[0];
+    if (int(origins[0]) != first.left)
+        block = &designs[1]; // the heads come in slot order
+    EXPECT_EQ(block->rowCount, 2);
+    ASSERT_EQ(block->columns.size(), 2u);
+    EXPECT_EQ(block->columns[0].binding, UnitAt(1)->GetBinding());
+    EXPECT_EQ(block->columns[1].width, second.right - second.left);
+    EXPECT_EQ(block->rowHeight, first.bottom - first.top);
+    const CGridNode& corner = form->GetGridNodes()[form->GetTopLeftNode()];
+    EXPECT_EQ(block->offset, CPoint(first.left - corner.zoomX, first.top - corner.zoomY));
+    // Every cell of the block, relative to the head cell's corner.
+    ASSERT_EQ(block->secondCellRects.GetSize(), 16);
+    ASSERT_EQ(block->cellRects.GetSize(), 16);
+    const int last = 12;
+    EXPECT_EQ(int(block->secondCellRects[last]), lower.left - first.left);
+    EXPECT_EQ(int(block->secondCellRects[last + 1]), lower.top - first.top);
+    EXPECT_EQ(int(block->secondCellRects[last + 2]), lower.right - first.left);
+    EXPECT_EQ(int(block->secondCellRects[last + 3]), lower.bottom - first.top);
+    EXPECT_GE(int(block->cellRects[last]), int(block->secondCellRects[last])) << "the unit lies inside its cell";
+    EXPECT_LE(int(block->cellRects[last + 2]), int(block->secondCellRects[last + 2]));
+    // The page sums become the totals of the first block only.
+    EXPECT_EQ(designs[0].totalTargets.GetSize(), 1);
+    EXPECT_EQ(designs[0].columnTexts.GetSize(), 1);
+    EXPECT_EQ(designs[1].totalTargets.GetSize(), 0);
+    EXPECT_EQ(block->checkedValues.GetSize(), 8) << "four option texts a column";
 }
 
 TEST_F(FormDesign, OnlyFullRectanglesBecomeBlocks)

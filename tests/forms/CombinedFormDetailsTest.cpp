@@ -1,0 +1,156 @@
+// Sub-structures of a combined form: a block marked in a template form in
+// the designer becomes a sub-structure form and one column after the
+// template's; each row's cell of it shows the master row's detail rows at
+// the block's places and paints the rows it does not use white; the
+// sub-structure reads its master values from the combined form's row.
+#include "calc/MsgBatch.h"
+#include "forms/SubStructForm.h"
+#include "grid/UnitArray.h"
+#include "platform/core/StringTable.h"
+#include "platform/gdi/Bitmap.h"
+#include "tests/forms/CombinedFormSupport.h"
+#include "units/ContentBlock.h"
+#include "units/UnitField.h"
+
+namespace {
+
+constexpr int kCell = kSubStructCell;
+constexpr int kRow = kSubStructRow;
+constexpr int kDetailColumn = 4; // four numbered cells come first
+
+int DarkPixels(CDC& dc, const CRect& r)
+{
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = dc.GetPixel(x, y);
+            dark += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+        }
+    return dark;
+}
+
+} // namespace
+
+TEST(CombinedFormDetails, ABlockOfTheTemplateBecomesASubStructureColumn)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateWithSubStructure(), 3);
+    ASSERT_EQ(form->GetColumnCount(), kDetailColumn + 1);
+    ASSERT_EQ(form->GetDetailCount(), 1);
+    EXPECT_EQ(form->GetColumnBindingIndex(kDetailColumn), -1);
+    EXPECT_EQ(form->GetColumnBindingIndex(kDetailColumn - 1), kDetailColumn - 1);
+    CSubStructForm* detail = form->GetDetailOfColumn(kDetailColumn);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(form->GetDetailOfColumn(0), nullptr);
+    EXPECT_EQ(form->GetDetailTemplateForm(0), 0);
+    EXPECT_EQ(detail->GetRowCount(), 2);
+    EXPECT_EQ(detail->GetColumnCount(), 2);
+    EXPECT_EQ(detail->GetMasterColumn(), kDetailColumn);
+    EXPECT_EQ(detail->GetOffset(), CPoint(kCell, kRow)) << "the block's head inside its form";
+    const CRect column = form->GetColumnRect(kDetailColumn);
+    EXPECT_EQ(column.TopLeft(), CPoint(kCell, kRow));
+    EXPECT_EQ(column.BottomRight(), CPoint(3 * kCell, 3 * kRow));
+    // The block's second-row second-column cell, where a row at (0, 0) draws it.
+    const CRect cell = detail->GetDrawnCellRect(1, 1, POINT{0, 0});
+    EXPECT_NEAR(cell.left, 2 * kCell, 2);
+    EXPECT_NEAR(cell.top, 2 * kRow, 2);
+}
+
+TEST(CombinedFormDetails, EachRowShowsItsDetailRowsAndPaintsTheRestWhite)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateWithSubStructure(), 2);
+    CSubStructForm* detail = form->GetDetailOfColumn(kDetailColumn);
+    ASSERT_NE(detail, nullptr);
+    CUnitArray* master = form->LocateRow(0);
+    ASSERT_NE(master, nullptr);
+    CContentBlock* cell = master->GetCell(kDetailColumn);
+    ASSERT_NE(cell, nullptr);
+    cell->InitNestedRows(detail);
+    ASSERT_EQ(cell->NestedRows().GetCount(), 1);
+    auto* detailRow = static_cast<CUnitArray*>(cell->NestedRows().GetHead());
+    ASSERT_NE(detailRow->GetCell(0), nullptr);
+    detailRow->GetCell(0)->SetText(CString("88"));
+
+    CRect bounds;
+    form->GetFormRect(&bounds);
+    CDC memory;
+    memory.CreateCompatibleDC(d.dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(d.dc, bounds.right + 10, bounds.bottom + 10);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    const CRect all(0, 0, bounds.right + 10, bounds.bottom + 10);
+    memory.FillSolidRect(&all, RGB(255, 255, 255));
+    form->DrawForm(&memory, nullptr, 1);
+
+    const CPoint origin = form->GetOrigin();
+    // Inside the lines of a cell: (column, row of the template, record row).
+    auto inside = [&](int column, int templateRow, int recordRow) {
+        const int top = origin.y + recordRow * form->GetRecordRowHeight() + templateRow * kRow;
+        const int left = origin.x + column * kCell;
+        return CRect(left + 3, top + 3, left + kCell - 3, top + kRow - 3);
+    };
+    EXPECT_GT(DarkPixels(memory, inside(1, 1, 0)), 0) << "the detail row of the master row";
+    EXPECT_EQ(DarkPixels(memory, inside(1, 2, 0)), 0) << "a detail row the master row does not use";
+    EXPECT_EQ(DarkPixels(memory, inside(2, 2, 0)), 0);
+    EXPECT_EQ(DarkPixels(memory, inside(1, 1, 1)), 0) << "a row without cells has no detail rows";
+    EXPECT_EQ(DarkPixels(memory, inside(1, 2, 1)), 0);
+    // The template's picture alone shows the block's design text there.
+    memory.FillSolidRect(&all, RGB(255, 255, 255));
+    form->PaintRowBackgrounds(&memory);
+    EXPECT_GT(DarkPixels(memory, inside(1, 2, 0)), 0);
+    EXPECT_GT(DarkPixels(memory, inside(2, 2, 1)), 0);
+    memory.SelectObject(old);
+    EXPECT_EQ(cell->NestedRows().GetCount(), 1) << "drawing leaves the rows as they are";
+}
+
+TEST(CombinedFormDetails, MasterValuesComeFromTheCurrentRow)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateWithSubStructure(), 3);
+    CSubStructForm* detail = form->GetDetailOfColumn(kDetailColumn);
+    ASSERT_NE(detail, nullptr);
+    CUnitArray* master = form->LocateRow(0);
+    ASSERT_NE(master, nullptr);
+    master->GetCell(0)->SetText(CString("12"));
+    master->GetCell(1)->SetText(CString("ab"));
+
+    CMsgBatch batch;
+    CString text("a=[1] and b={2}");
+    ASSERT_TRUE(detail->SubstituteMasterValues(text));
+    EXPECT_NE(text.Find("12"), -1) << text.ToUtf8();
+    EXPECT_NE(text.Find("ab"), -1) << text.ToUtf8();
+    EXPECT_EQ(text.Find('['), -1) << text.ToUtf8();
+    EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), 0);
+
+    CString missing("c=[9]");
+    EXPECT_FALSE(detail->SubstituteMasterValues(missing));
+    EXPECT_EQ(missing, CString("c=[9]")) << "left as it was";
+    ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+    EXPECT_EQ(CMsgBatch::GetTexts()[0], LoadStringById(CSubStructForm::kIdsMissingSerialNumbers));
+    CMsgBatch::Clear();
+}
+
+TEST(CombinedFormDetails, StoredWithDetailsTheFormIsWrittenBackByteForByte)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateWithSubStructure(), 3);
+    ASSERT_EQ(form->GetDetailCount(), 1);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        d.list.Serialize(ar, 0, 0, 1);
+        ar.Close();
+    }
+    const Bytes first = TakeBytes(file);
+    CFormList* read = CCombinedForm::LoadFormListFromMemory(first.data(), int(first.size()), nullptr);
+    ASSERT_NE(read, nullptr);
+    std::unique_ptr<CFormList> list(read);
+    CMemFile again;
+    {
+        CArchive ar(&again, CArchive::store);
+        list->Serialize(ar, 0, 0, 1);
+        ar.Close();
+    }
+    EXPECT_EQ(TakeBytes(again), first);
+}
