@@ -318,6 +318,9 @@ private:
     void LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y, int xOffset,
                            int dataOnly);
+    void PrintInnerTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y,
+                                int xOffset, int dataOnly);
+    int InnerRecordAreaDrop(int form) const;
     int RowTopOf(int row) const;
     CPoint FormPlaceInRow(int form, int rowTop) const;
     void ShowCombinedCellStatus() const;

@@ -114,8 +114,12 @@ void CCombinedForm::PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrint
     const int forms = GetTemplateFormCount();
     const int row = slot / forms, index = slot % forms;
     CTableForm* form = GetTemplateForm(index);
-    if (!form || IsRegularTemplateKind(int(m_aFormKinds[index])))
+    if (!form)
         return;
+    if (IsRegularTemplateKind(int(m_aFormKinds[index]))) {
+        PrintInnerTemplateForm(dc, clip, context, slot, y, xOffset, dataOnly);
+        return;
+    }
     int first = 0;
     for (int i = 0; i < index; ++i)
         first += int(m_aFormColumnCounts[i]);

@@ -148,3 +148,37 @@ TEST(CombinedFormPrint, AFormTallerThanAPageIsSplitEvenWithPrintIntegrity)
     EXPECT_EQ(entries[1].state.firstRow, 0) << "page 2 goes on inside it";
     EXPECT_LT(entries[1].state.further[0], 0);
 }
+
+TEST(CombinedFormPrint, InnerFormsPrintTheRowsOfTheirRecordInTheirPlace)
+{
+    CombinedPrintDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{1, ""}, {2, "", 3, true}}), 2);
+    ASSERT_EQ(form->GetColumnCount(), 2);
+    ASSERT_NE(form->GetInnerFormOfColumn(1), nullptr);
+    for (int r = 0; r < 2; ++r) {
+        const std::string n = std::to_string(r);
+        CellAt(form, r, 0)->SetText(CString(("A" + n).c_str()));
+        CRegularForm* inner = form->BindInnerForm(r, 1, 0);
+        ASSERT_NE(inner, nullptr);
+        CellAt(inner, 0, 0)->SetText(CString(("I" + n).c_str()));
+        CellAt(inner, 1, 1)->SetText(CString(("J" + n).c_str()));
+        inner->SetContentBlock(nullptr, 0);
+        inner->SetRowRecord(nullptr);
+    }
+    ASSERT_EQ(d.Layout(400, 2000), 1);
+    const PdfPages out = d.Print(1, 400, 2000);
+    const PdfWord* a0 = out.Find("A0");
+    const PdfWord* i0 = out.Find("I0");
+    const PdfWord* j0 = out.Find("J0");
+    const PdfWord* a1 = out.Find("A1");
+    const PdfWord* i1 = out.Find("I1");
+    const PdfWord* j1 = out.Find("J1");
+    ASSERT_TRUE(a0 && i0 && j0 && a1 && i1 && j1) << "every record's inner rows printed";
+    EXPECT_GT(i0->y, a0->y) << "the inner form below the plain one";
+    EXPECT_GT(j0->y, i0->y) << "its second row below its first";
+    EXPECT_GT(j0->x, i0->x) << "its second column right of its first";
+    EXPECT_GT(a1->y, j0->y) << "record 1 after the whole of record 0";
+    EXPECT_GT(i1->y, a1->y);
+    EXPECT_NEAR(i1->y - a1->y, i0->y - a0->y, 1.5) << "the same place in every record";
+    EXPECT_EQ(form->GetInnerFormOfColumn(1)->GetContentBlock(), nullptr) << "printing holds no row's cell";
+}
