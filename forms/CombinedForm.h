@@ -17,6 +17,7 @@
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringList.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -207,6 +208,9 @@ public:
     CRegularForm* GetInnerFormOfColumn(int column) const;
     // Places the column's inner form in the row and gives it the row's cell.
     CRegularForm* BindInnerForm(int row, int column, int reload);
+    // The column's inner form given the row's cell for use, then the cell
+    // it shows on the screen (none outside inner mode).
+    void UseInnerFormAt(int row, int column, int reload, const std::function<void(CRegularForm*)>& use);
     void DrawInnerFormCell(CDC* dc, int row, int column);
     int ForwardKeyToInnerForm(UINT key);
     // Typing in inner mode goes to the inner form's cell of this row.
@@ -314,6 +318,8 @@ private:
     void CollectPlainFormColumns(CTableForm* form, int index);
     void AddRegularFormColumn(CTableForm* form);
     void AddDetailColumns();
+    // A stored form's details were made before it had a view.
+    void PrepareDetailsForDisplay();
     void DeleteDetails();
     void LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y, int xOffset,

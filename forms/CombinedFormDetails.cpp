@@ -100,11 +100,20 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
     CUnitArray* master = LocateRow(row);
     // A row without cells of its own has no detail rows: its cells stay as they are.
     const CContentBlock* cell = master ? master->GetCell(column) : nullptr;
+    // The device context may go before the form: the detail keeps its own.
+    CDC* const previous = detail->GetDC();
     detail->SetDC(dc);
     detail->SetRowRecord(master);
     detail->DrawRowsOf(dc, cell, POINT{place.x, place.y});
     detail->SetRowRecord(nullptr);
+    detail->SetDC(previous);
     return 1;
+}
+
+void CCombinedForm::PrepareDetailsForDisplay()
+{
+    for (int i = 0; i < GetDetailCount(); ++i)
+        GetDetail(i)->PrepareForDisplay(m_pView, 1.0f, m_pDC);
 }
 
 int CCombinedForm::MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const

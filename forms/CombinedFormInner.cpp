@@ -99,17 +99,24 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
         m_pInnerForm->DrawForm(dc, nullptr, 1);
         return;
     }
+    UseInnerFormAt(row, column, 1, [dc](CRegularForm* form) {
+        // Another row's cell has no caret: no cell of it is left to the unit.
+        const RowPosition& top = form->GetTopPosition();
+        form->RestorePositions(-1, 0, form->GetCurrentColumnIndex(), top.row, top.offset);
+        form->DrawRecordArea(dc);
+    });
+}
+
+void CCombinedForm::UseInnerFormAt(int row, int column, int reload, const std::function<void(CRegularForm*)>& use)
+{
     CRegularForm* form = GetInnerFormOfColumn(column);
     if (!form)
         return;
     const bool shared = m_bInnerActive && form == m_pInnerForm;
     if (shared)
         form->SaveContentBlockPosition();
-    BindInnerForm(row, column, 1);
-    // Another row's cell has no caret: no cell of it is left to the unit.
-    const RowPosition& top = form->GetTopPosition();
-    form->RestorePositions(-1, 0, form->GetCurrentColumnIndex(), top.row, top.offset);
-    form->DrawRecordArea(dc);
+    BindInnerForm(row, column, reload);
+    use(form);
     if (shared) {
         BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
     } else {

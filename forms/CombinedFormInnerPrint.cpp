@@ -25,34 +25,23 @@ void CCombinedForm::PrintInnerTemplateForm(CDC* dc, const RECT* clip, const Form
     const int row = slot / forms, index = slot % forms;
     int column = 0, last = 0;
     GetFormColumnRange(index, &column, &last);
-    CRegularForm* form = GetInnerFormOfColumn(column);
-    if (!form)
-        return;
-    const bool shared = m_bInnerActive && form == m_pInnerForm;
-    if (shared)
-        form->SaveContentBlockPosition();
-    BindInnerForm(row, column, 0);
     const CFormDocument* doc = GetDocument();
     const int shownHeight = int(m_aFormRects[4 * index + 3]) - int(m_aFormRects[4 * index + 1]);
-    FormPrintState state;
-    try {
-        // The rows its record area shows: a page as high as that area.
-        const RECT area{0, 0, ScreenToPrinterX(doc, m_nTemplateWidth) + 1, ScreenToPrinterY(doc, shownHeight) + 1};
-        form->ComputePrintLayout(&area, &state, 1);
-    } catch (CUserException* e) {
-        // A row taller than the area: the record shows none of them.
-        e->Delete();
-        state.rowCount = 0;
-    }
     const DWORD packed = m_aFormOffsets[index];
-    state.xOffset = xOffset + ScreenToPrinterX(doc, int(packed & 0xFFFF));
-    state.yOffset = y + ScreenToPrinterY(doc, InnerRecordAreaDrop(index));
-    if (state.rowCount > 0)
-        form->PrintForm(dc, clip, &context, &state, nullptr, dataOnly);
-    if (shared) {
-        BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
-    } else {
-        form->SetContentBlock(nullptr, 0);
-        form->SetRowRecord(nullptr);
-    }
+    UseInnerFormAt(row, column, 0, [&](CRegularForm* form) {
+        FormPrintState state;
+        try {
+            // The rows its record area shows: a page as high as that area.
+            const RECT area{0, 0, ScreenToPrinterX(doc, m_nTemplateWidth) + 1, ScreenToPrinterY(doc, shownHeight) + 1};
+            form->ComputePrintLayout(&area, &state, 1);
+        } catch (CUserException* e) {
+            // A row taller than the area: the record shows none of them.
+            e->Delete();
+            state.rowCount = 0;
+        }
+        state.xOffset = xOffset + ScreenToPrinterX(doc, int(packed & 0xFFFF));
+        state.yOffset = y + ScreenToPrinterY(doc, InnerRecordAreaDrop(index));
+        if (state.rowCount > 0)
+            form->PrintForm(dc, clip, &context, &state, nullptr, dataOnly);
+    });
 }

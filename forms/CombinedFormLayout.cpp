@@ -366,6 +366,7 @@ void CCombinedForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
     for (int i = 0; i < GetTemplateFormCount(); ++i)
         if (CTableForm* form = GetTemplateForm(i); form && !form->GetView())
             form->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+    PrepareDetailsForDisplay();
     RedrawCaches();
     if (m_pHeaderBand)
         m_pHeaderBand->PrepareForDisplay(view, zoom, dc);

@@ -18,6 +18,19 @@ constexpr int kCell = kSubStructCell;
 constexpr int kRow = kSubStructRow;
 constexpr int kDetailColumn = 4; // four numbered cells come first
 
+// A combined form over the template, its sub-structure and its first row.
+struct DetailForm {
+    explicit DetailForm(int rows)
+        : form(AddCombinedForm(d, TemplateWithSubStructure(), rows)), detail(form->GetDetailOfColumn(kDetailColumn)),
+          master(form->LocateRow(0))
+    {
+    }
+    TestDocument d;
+    CCombinedForm* form;
+    CSubStructForm* detail;
+    CUnitArray* master;
+};
+
 int DarkPixels(CDC& dc, const CRect& r)
 {
     int dark = 0;
@@ -58,12 +71,12 @@ TEST(CombinedFormDetails, ABlockOfTheTemplateBecomesASubStructureColumn)
 
 TEST(CombinedFormDetails, EachRowShowsItsDetailRowsAndPaintsTheRestWhite)
 {
-    TestDocument d;
-    auto* form = AddCombinedForm(d, TemplateWithSubStructure(), 2);
-    CSubStructForm* detail = form->GetDetailOfColumn(kDetailColumn);
-    ASSERT_NE(detail, nullptr);
-    CUnitArray* master = form->LocateRow(0);
-    ASSERT_NE(master, nullptr);
+    DetailForm f(2);
+    ASSERT_TRUE(f.detail && f.master);
+    TestDocument& d = f.d;
+    CCombinedForm* form = f.form;
+    CSubStructForm* detail = f.detail;
+    CUnitArray* master = f.master;
     CContentBlock* cell = master->GetCell(kDetailColumn);
     ASSERT_NE(cell, nullptr);
     cell->InitNestedRows(detail);
@@ -106,12 +119,10 @@ TEST(CombinedFormDetails, EachRowShowsItsDetailRowsAndPaintsTheRestWhite)
 
 TEST(CombinedFormDetails, MasterValuesComeFromTheCurrentRow)
 {
-    TestDocument d;
-    auto* form = AddCombinedForm(d, TemplateWithSubStructure(), 3);
-    CSubStructForm* detail = form->GetDetailOfColumn(kDetailColumn);
-    ASSERT_NE(detail, nullptr);
-    CUnitArray* master = form->LocateRow(0);
-    ASSERT_NE(master, nullptr);
+    DetailForm f(3);
+    ASSERT_TRUE(f.detail && f.master);
+    CSubStructForm* detail = f.detail;
+    CUnitArray* master = f.master;
     master->GetCell(0)->SetText(CString("12"));
     master->GetCell(1)->SetText(CString("ab"));
 
