@@ -112,10 +112,13 @@ int CTableForm::CollectSubStructureColumns(const CUIntArray& heads, std::vector<
         design.rowLine = Node(headCorners[kBottomLeft]).rightStyle;
         design.newBlockLine = design.rowLine;
         int bottomLeft = headCorners[kBottomLeft];
-        for (int r = 1; r < rows && Node(bottomLeft).down >= 0; ++r)
-            bottomLeft = WalkToCrossing(bottomLeft, DIR_DOWN, DIR_RIGHT);
-        if (bottomLeft < 0)
-            bottomLeft = headCorners[kBottomLeft];
+        // Down the head's column to the block's last line across.
+        for (int r = 1, next = bottomLeft; r < rows && Node(bottomLeft).down >= 0; ++r) {
+            next = WalkToCrossing(bottomLeft, DIR_DOWN, DIR_RIGHT);
+            if (next < 0)
+                break;
+            bottomLeft = next;
+        }
         design.borders[0] = Node(head).downStyle;
         design.borders[1] = Node(head).rightStyle;
         design.borders[2] = Node(lastTopRight).downStyle;

@@ -231,6 +231,18 @@ TEST_F(FormDesign, BlocksAreDescribedForTheirSubStructureForms)
     ASSERT_EQ(form->SetSubStructure(1, 0), 1);
     Select({3, 6});
     ASSERT_EQ(form->SetSubStructure(1, 0), 1);
+    // The block's four borders told apart by their widths.
+    {
+        RECT r{};
+        int lower[4], right[4];
+        ASSERT_TRUE(form->GetCellRectFromTopLeft(cells[4], &r, lower));
+        ASSERT_TRUE(form->GetCellRectFromTopLeft(cells[2], &r, right));
+        CGridNode* nodes = form->GetGridNodes();
+        nodes[cells[1]].downStyle.drawnWidth = 2;
+        nodes[cells[1]].rightStyle.drawnWidth = 3;
+        nodes[right[1]].downStyle.drawnWidth = 4;
+        nodes[lower[3]].rightStyle.drawnWidth = 5;
+    }
     int count = 0;
     CUIntArray heads;
     std::unique_ptr<int[]> pairs(form->GetNumberedUnits(&count, &heads));
@@ -267,6 +279,10 @@ TEST_F(FormDesign, BlocksAreDescribedForTheirSubStructureForms)
     EXPECT_EQ(int(block->secondCellRects[last + 3]), lower.bottom - first.top);
     EXPECT_GE(int(block->cellRects[last]), int(block->secondCellRects[last])) << "the unit lies inside its cell";
     EXPECT_LE(int(block->cellRects[last + 2]), int(block->secondCellRects[last + 2]));
+    EXPECT_EQ(block->borders[0].drawnWidth, 2) << "left";
+    EXPECT_EQ(block->borders[1].drawnWidth, 3) << "top";
+    EXPECT_EQ(block->borders[2].drawnWidth, 4) << "right";
+    EXPECT_EQ(block->borders[3].drawnWidth, 5) << "bottom";
     // The page sums become the totals of the first block only.
     EXPECT_EQ(designs[0].totalTargets.GetSize(), 1);
     EXPECT_EQ(designs[0].columnTexts.GetSize(), 1);
