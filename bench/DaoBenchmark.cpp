@@ -160,15 +160,21 @@ int main(int argc, char** argv)
             return Time([&] {
                 for (int k = 0; k < kOpens; ++k)
                     open();
-            }) / kOpens;
+            }, 1) / kOpens;
         };
-        // Each run of the pair gets texts of its own (numbered on from both sides' start).
+        // The two sides take turns, batch by batch, so that the load of the
+        // machine and the warming of caches meet both alike; each run of the
+        // pair gets texts of its own (the same texts for both sides).
+        constexpr int kTurns = 7;
         int run = 0;
         auto pair = [&](const char* what, const std::function<std::string(int)>& text) {
-            const int start = run;
-            const double dao = batch([&] { openDao(text(++run)); });
-            run = start;
-            const double plainMs = batch([&] { openPlain(text(++run)); });
+            double dao = 1e300, plainMs = 1e300;
+            for (int turn = 0; turn < kTurns; ++turn) {
+                const int start = run;
+                dao = std::min(dao, batch([&] { openDao(text(++run)); }));
+                run = start;
+                plainMs = std::min(plainMs, batch([&] { openPlain(text(++run)); }));
+            }
             Report(what, dao, plainMs);
         };
         pair("open dynaset + first 50 rows (new shape)", [](int k) {
