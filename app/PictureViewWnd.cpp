@@ -1,13 +1,17 @@
 #include "app/PictureViewWnd.h"
 
+#include "dialogs/ColorTable.h"
 #include "forms/PastedPictures.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Dib.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/UiConstants.h"
+#include "res/ResourceIds.h"
 #include "units/PictureFileType.h"
 #include "units/PictureImage.h"
 #include "units/PictureUnit.h"
@@ -20,6 +24,25 @@ namespace
 
 constexpr int kFileHeaderBytes = 14;
 constexpr int kWheelNotch = 120;
+
+// The background colours of the menu, in its order. Four come from the
+// named colour table by their string's name; the colour given stands when
+// the table has no such name.
+struct ViewerBackground {
+    UINT command;
+    UINT nameId; // 0: the colour as given
+    COLORREF colour;
+};
+constexpr ViewerBackground kViewerBackgrounds[] = {
+    {CPictureViewWnd::kCmdBlack, 0, RGB(0, 0, 0)},        // 黑色
+    {33147, 0, RGB(255, 255, 255)},                       // 白色
+    {33148, 143, RGB(128, 128, 128)},                     // 灰色
+    {33149, 148, RGB(0, 0, 255)},                         // 蓝色
+    {33150, 0, RGB(0, 0, 128)},                           // 深蓝
+    {33151, 0, RGB(255, 0, 0)},                           // 红色
+    {33152, 138, RGB(0, 128, 0)},                         // 绿色, the table's 深绿
+    {CPictureViewWnd::kCmdYellow, 147, RGB(255, 255, 0)}, // 黄色
+};
 
 BITMAPINFOHEADER HeaderOf(const std::vector<BYTE>& dib)
 {
@@ -41,6 +64,21 @@ template <class Step> void SwallowDaoErrors(Step step)
 }
 
 } // namespace
+
+CPictureViewWnd::CPictureViewWnd()
+{
+    MapCommand(kCmdNext, &CPictureViewWnd::MoveNext);
+    MapCommand(kCmdPrev, &CPictureViewWnd::MovePrev);
+    MapCommand(kCmdFirst, &CPictureViewWnd::MoveFirst);
+    MapCommand(kCmdLast, &CPictureViewWnd::MoveLast);
+    MapCommand(kCmdClose, &CPictureViewWnd::Close);
+    MapCommand(kCmdFill, &CPictureViewWnd::OnFill);
+    MapCommand(kCmdFit, &CPictureViewWnd::OnFit);
+    MapCommand(kCmdNatural, &CPictureViewWnd::OnNatural);
+    MapCommand(kCmdTurnRight, &CPictureViewWnd::OnTurnRight);
+    MapCommand(kCmdTurnLeft, &CPictureViewWnd::OnTurnLeft);
+    MapCommandRange(kCmdBlack, kCmdYellow, &CPictureViewWnd::OnBackground);
+}
 
 BOOL CPictureViewWnd::Create()
 {
@@ -165,6 +203,20 @@ void CPictureViewWnd::SetDisplayMode(int mode)
         Invalidate(FALSE);
 }
 
+void CPictureViewWnd::OnBackground(UINT nID)
+{
+    for (const ViewerBackground& b : kViewerBackgrounds) {
+        if (b.command != nID)
+            continue;
+        m_background = b.colour;
+        if (b.nameId)
+            CColorTable().FindColorByName(&m_background, LoadStringById(b.nameId));
+        break;
+    }
+    if (GetSafeHwnd())
+        Invalidate(FALSE);
+}
+
 // ---- drawing and input ---------------------------------------------------------------------
 
 int CPictureViewWnd::PictureWidth() const
@@ -255,6 +307,23 @@ void CPictureViewWnd::OnMouseMove(UINT nFlags, CPoint point)
             Invalidate(FALSE);
     }
     m_lastPoint = point;
+}
+
+void CPictureViewWnd::OnContextMenu(CWnd*, CPoint point)
+{
+    CMenu menu;
+    CMenu* popup = menu.LoadMenu(ResId::kPictureViewerMenu) ? menu.GetSubMenu(0) : nullptr;
+    if (!popup)
+        return;
+    const UINT checked = m_nMode == kModeFill ? kCmdFill : m_nMode == kModeFit ? kCmdFit : kCmdNatural;
+    popup->CheckMenuItem(checked, MF_BYCOMMAND | MF_CHECKED);
+    // From the keyboard: in the middle of the viewer.
+    if (point.x < 0 || point.y < 0) {
+        CRect rc;
+        GetWindowRect(&rc);
+        point = rc.CenterPoint();
+    }
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 BOOL CPictureViewWnd::OnMouseWheel(UINT, short zDelta, CPoint)

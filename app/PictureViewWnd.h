@@ -3,7 +3,8 @@
 // pictures of the same field in the other records (Enter, Down and the wheel
 // towards the person: next; Up and the wheel away: previous; Home: first;
 // End: last), turns the picture with Left and Right, and on closing puts the
-// record set back on the record it was shown for.
+// record set back on the record it was shown for. Its right-click menu offers
+// the same steps, the display modes and the background colour.
 #pragma once
 
 #include "platform/core/OleVariant.h"
@@ -22,7 +23,23 @@ public:
     // (dragged when larger), 适应 fits it keeping its shape.
     enum DisplayMode { kModeFill = 1, kModeNatural = 3, kModeFit = 4 };
 
-    CPictureViewWnd() = default;
+    // The commands of its menu.
+    enum Command : UINT {
+        kCmdClose = 33143,
+        kCmdFill = 33144,
+        kCmdBlack = 33146,
+        kCmdYellow = 33153,
+        kCmdFit = 33155,
+        kCmdNatural = 33156,
+        kCmdTurnRight = 33166,
+        kCmdTurnLeft = 33167,
+        kCmdNext = 33168,
+        kCmdPrev = 33169,
+        kCmdFirst = 33170,
+        kCmdLast = 33171,
+    };
+
+    CPictureViewWnd();
     BOOL Create();
     // Shows a copy of the packed DIB at width x height, centred; FALSE (and
     // nothing shown) when its header does not check.
@@ -45,6 +62,7 @@ public:
     void Rotate(int angle);
     int GetDisplayMode() const { return m_nMode; }
     void SetDisplayMode(int mode);
+    COLORREF GetBackground() const { return m_background; }
 
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -53,8 +71,15 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
 
 private:
+    void OnFill() { SetDisplayMode(kModeFill); }
+    void OnFit() { SetDisplayMode(kModeFit); }
+    void OnNatural() { SetDisplayMode(kModeNatural); }
+    void OnTurnRight() { Rotate(90); }
+    void OnTurnLeft() { Rotate(270); }
+    void OnBackground(UINT nID);
     // The current record's field as the shown picture; FALSE when it holds none.
     BOOL ShowRecordPicture();
     // A new picture from the start: no scroll, drawn again.

@@ -29,6 +29,7 @@ class CPrintInfo;
 class CPreviewView;
 class CZarnDoc;
 class COleClientItem;
+class COleDataObject;
 class CArchive;
 class CException;
 class CDataViewForm;
@@ -378,6 +379,15 @@ protected:
     void ImportCellFiles(CRegularForm* form, const CString& filter, int kind);
     void PrintCellPicture(CRegularForm* form);
     void ShowCellPictureFullScreen(CRegularForm* form);
+    // 复制 and 粘贴 on a bound form's picture or metafile cell: the picture
+    // travels as a bitmap, the metafile as itself. The form whose active
+    // unit is such a cell, else null.
+    CRegularForm* ClipboardPictureCell();
+    BOOL CanCopyCellPicture();
+    void CopyCellPicture();
+    // A picture cell takes a bitmap, a metafile cell a metafile.
+    BOOL CanPasteCellPicture(const COleDataObject& data);
+    void PasteCellPicture(COleDataObject& data);
     // 图像大小...: the inline picture at the active unit's caret shown at a new size.
     void OnResizeInlinePicture();
     void OnRecordAreaCommand(UINT id);

@@ -24,7 +24,9 @@
 #include "platform/core/StringTable.h"
 #include "platform/gdi/Dib.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/OleDataObject.h"
 #include "units/FileUnit.h"
 #include "units/LongBinary.h"
 #include "units/ObjectInRectForPic.h"
@@ -339,12 +341,59 @@ void CZarnView::SetCellPictureMode(CRegularForm* form, int mode)
     form->DrawForm(dc, nullptr, TRUE);
 }
 
+CRegularForm* CZarnView::ClipboardPictureCell()
+{
+    CRegularForm* form = CellForm(GetCurrentForm());
+    if (!form || !form->IsBoundToDatabase())
+        return nullptr;
+    const bool picture = PictureUnitOf(form, CPictureUnit::kPictureField) != nullptr;
+    return picture || PictureUnitOf(form, CPictureUnit::kMetafileField) ? form : nullptr;
+}
+
+BOOL CZarnView::CanCopyCellPicture()
+{
+    CRegularForm* form = ClipboardPictureCell();
+    if (!form)
+        return FALSE;
+    const CPictureUnit* picture = PictureUnitOf(form, CPictureUnit::kPictureField);
+    const CPictureUnit* metafile = PictureUnitOf(form, CPictureUnit::kMetafileField);
+    return (picture && picture->HasStoredPicture()) || (metafile && metafile->HasStoredMetafile());
+}
+
+void CZarnView::CopyCellPicture()
+{
+    if (!CanCopyCellPicture())
+        return;
+    FormDC dc(this);
+    ClipboardPictureCell()->CopyCellToClipboard();
+}
+
+BOOL CZarnView::CanPasteCellPicture(const COleDataObject& data)
+{
+    CRegularForm* form = ClipboardPictureCell();
+    if (!form)
+        return FALSE;
+    if (form->CanSetPicture())
+        return data.IsDataAvailable(CF_DIB);
+    return form->CanSetMetafile() && data.IsDataAvailable(CF_ENHMETAFILE);
+}
+
+void CZarnView::PasteCellPicture(COleDataObject& data)
+{
+    if (!CanPasteCellPicture(data))
+        return;
+    FormDC dc(this);
+    ClipboardPictureCell()->PasteIntoCell(&data);
+}
+
 void CZarnView::InsertCellPicture(CRegularForm* form)
 {
     if (!form->CanSetPicture())
         return;
     CDlgOpenPic dlg(kDialogFlags, LoadStringById(kIdsPictureFilter), Utf8(kInsertCaption), this);
     dlg.ShowLinkOptions();
+    if (CZarnApp* app = CZarnApp::Get())
+        dlg.SetPreview(CDlgOpenPic::kPreviewPicture, &app->m_bPreviewPicInCustomDlg);
     if (dlg.DoModal() != IDOK)
         return;
     FormDC dc(this);
@@ -358,6 +407,8 @@ void CZarnView::InsertCellMetafile(CRegularForm* form)
     CZarnApp* app = CZarnApp::Get();
     CDlgOpenPic dlg(kDialogFlags, Utf8(kMetafileFilter), Utf8(kInsertCaption), this);
     dlg.ShowLinkOptions();
+    if (app)
+        dlg.SetPreview(CDlgOpenPic::kPreviewMetafile, &app->m_bPreviewMetaInCustomDlg);
     if (app && !app->m_strMetaPath.IsEmpty())
         dlg.m_strInitialDir = app->m_strMetaPath;
     if (dlg.DoModal() != IDOK)

@@ -1,7 +1,8 @@
 // 剪切, 复制 and 粘贴 of the form view: the current form cuts, copies and
 // pastes with its active unit or its selected units; the clipboard is the
-// desktop's. Pictures, metafiles and embedded objects have no holder in a
-// unit here, so only unit text and plain text are offered.
+// desktop's. A bound form's picture and metafile cells copy and take
+// pictures and metafiles; other units take unit text and plain text.
+// Embedded objects have no holder here.
 #include "app/ZarnView.h"
 
 #include "grid/TableForm.h"
@@ -54,6 +55,10 @@ void CZarnView::OnEditCopy()
     CTableForm* form = GetCurrentForm();
     if (!form || !form->GetActiveUnit())
         return;
+    if (CanCopyCellPicture()) {
+        CopyCellPicture();
+        return;
+    }
     FormDC dc(this);
     form->CopyActiveUnit(nullptr);
 }
@@ -63,10 +68,13 @@ void CZarnView::OnEditPaste()
     if (ForwardEditClipboardCommand(Cmd::kEditPaste))
         return;
     CTableForm* form = GetCurrentForm();
-    if (!form || !TakesText(*form))
-        return;
     COleDataObject data;
-    if (!data.AttachClipboard())
+    if (form && ClipboardPictureCell()) {
+        if (data.AttachClipboard())
+            PasteCellPicture(data);
+        return;
+    }
+    if (!form || !TakesText(*form) || !data.AttachClipboard())
         return;
     const UINT format = PasteFormat(data);
     if (!format)
@@ -93,7 +101,8 @@ void CZarnView::OnUpdateEditCopy(CCmdUI* pCmdUI)
     if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditCopy))
         return;
     CTableForm* form = GetCurrentForm();
-    pCmdUI->Enable(form && form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform());
+    pCmdUI->Enable((form && form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform()) ||
+                   CanCopyCellPicture());
 }
 
 void CZarnView::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -101,6 +110,11 @@ void CZarnView::OnUpdateEditPaste(CCmdUI* pCmdUI)
     if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditPaste))
         return;
     CTableForm* form = GetCurrentForm();
+    if (form && ClipboardPictureCell()) {
+        COleDataObject data;
+        pCmdUI->Enable(data.AttachClipboard() && CanPasteCellPicture(data));
+        return;
+    }
     if (!form || !TakesText(*form) || (form->GetActiveUnit()->HasPictureContent() && !form->HasUnitSelection())) {
         pCmdUI->Enable(FALSE);
         return;

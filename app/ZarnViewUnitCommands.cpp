@@ -5,6 +5,7 @@
 // The cell's context menu offers them.
 #include "app/ZarnView.h"
 
+#include "app/ZarnApp.h"
 #include "forms/RegularForm.h"
 
 #include "dialogs/DlgRecPrompt.h"
@@ -354,6 +355,8 @@ void CZarnView::OnInsertPicture()
         return;
     CDlgOpenPic dlg(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LoadStringById(kPictureFilter), CString::FromUtf8("插入"),
                     this);
+    if (CZarnApp* app = CZarnApp::Get())
+        dlg.SetPreview(CDlgOpenPic::kPreviewPicture, &app->m_bPreviewPicInCustomDlg);
     if (dlg.DoModal() != IDOK)
         return;
     const CString path = dlg.GetPathName();

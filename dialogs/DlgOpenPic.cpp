@@ -1,11 +1,32 @@
 #include "dialogs/DlgOpenPic.h"
 
+#include "platform/gdi/DC.h"
+#include "units/PictureCache.h"
+#include "units/ZarnMetaFile.h"
+
+#include <cstdlib>
+
 namespace
 {
 
 constexpr char kOkAccelerator[] = "(&O)";
 
 CString Utf8Text(const char* text) { return CString::FromUtf8(text); }
+
+CSize PreviewPicture(CDC& dc, const CRect& area, const CString& path, CPoint offset)
+{
+    SIZE size{0, 0};
+    ThePictureCache().DrawPicture(&dc, path, area, CPictureCache::kNatural, FALSE, &offset, &size);
+    return CSize(size.cx, std::abs(size.cy));
+}
+
+CSize PreviewMetafile(CDC& dc, const CRect& area, const CString& path, CPoint)
+{
+    CZarnMetaFile metafile;
+    if (metafile.LoadFile(path))
+        metafile.Play(&dc, area);
+    return CSize(0, 0);
+}
 
 } // namespace
 
@@ -26,6 +47,14 @@ CDlgOpenPic::CDlgOpenPic(DWORD flags, const char* filter, const char* caption, C
 void CDlgOpenPic::ShowLinkOptions()
 {
     m_box.AddChoice(Utf8Text("选项"), Utf8Text("嵌入"), Utf8Text("链接"), &m_nLink);
+}
+
+void CDlgOpenPic::SetPreview(int kind, int* on)
+{
+    if (kind == kPreviewPicture)
+        m_box.SetPreview(Utf8Text("预览"), on, PreviewPicture, true);
+    else if (kind == kPreviewMetafile)
+        m_box.SetPreview(Utf8Text("预览"), on, PreviewMetafile, false);
 }
 
 INT_PTR CDlgOpenPic::DoModal()

@@ -1,6 +1,7 @@
 // The file box for one picture or metafile: the opener's caption as its
 // title and on its OK button, and, when the opener asks, the 选项 group with
-// 嵌入 (the file's contents go into the cell) and 链接 (only its name).
+// 嵌入 (the file's contents go into the cell) and 链接 (only its name). A
+// preview beside the list shows the picture or metafile the box points at.
 #pragma once
 
 #include "platform/ui/FileDialog.h"
@@ -9,8 +10,15 @@ class CDlgOpenPic {
 public:
     CDlgOpenPic(DWORD flags, const char* filter, const char* caption, CWnd* pParent = nullptr);
 
+    enum PreviewKind { kNoPreview = -1, kPreviewPicture = 1, kPreviewMetafile = 2 };
+
     // Offers 嵌入 and 链接; m_nLink holds the choice after OK.
     void ShowLinkOptions();
+    // Shows the pointed-at file of the kind beside the list while 预览 is
+    // checked; `*on` is the program's setting for the kind, kept as the
+    // person turns 预览 on and off. A picture is drawn at its natural size
+    // and pans; a metafile fills the area.
+    void SetPreview(int kind, int* on);
     INT_PTR DoModal();
     CString GetPathName() const { return m_box.GetPathName(); }
 

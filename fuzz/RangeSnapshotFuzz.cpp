@@ -2,6 +2,7 @@
 // written into the cells and drawn.
 #include "fuzz/FormHost.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/forms/HugeFontCell.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ void WriteSeeds()
     fuzz::WriteSeed("all", form->MakeRangeSnapshot(CellRange{0, 0, kRows - 1, kColumns - 1}, 1));
     fuzz::WriteSeed("one", form->MakeRangeSnapshot(CellRange{1, 1, 1, 1}, 1));
     fuzz::WriteSeed("header", form->MakeRangeSnapshot(CellRange{0, 0, kRows - 1, kColumns - 1}, 0));
+    // A finding: the current cell's text right-aligned in a huge font, whose
+    // line was drawn through a band of its own size (gigabytes).
+    POSITION pos = nullptr;
+    if (CUnitArray* block = form->SplitRowBlockAt(&pos, 0))
+        if (CContentBlock* cell = block->GetCell(0)) {
+            GiveHugeFont(*cell);
+            fuzz::WriteSeed("hugefont", form->MakeRangeSnapshot(CellRange{0, 0, 0, 0}, 1));
+        }
 }
 
 } // namespace

@@ -480,6 +480,36 @@ const MenuItemTemplate kFileContainerPopup[] = {
     {1, 33085, "删除文档"},                  {1, 33089, "打开文档"},    {1, 33098, "导入文档..."},
 };
 
+// The full-screen picture viewer's menu (PopupForPicWnd): moving through
+// the records, closing, the display modes, turning, the background.
+const MenuItemTemplate kPictureViewerPopup[] = {
+    {0, 0, "PopupForPicWnd", P},
+    {1, 0, "定位", P},
+    {2, 33168, "下一幅(&N)"},
+    {2, 33169, "上一幅(&P)"},
+    {2, 33170, "首　幅(&F)"},
+    {2, 33171, "末　幅(&L)"},
+    {1, 0, nullptr, S},
+    {1, 33143, "关闭(&C)"},
+    {1, 0, nullptr, S},
+    {1, 33144, "满屏(&F)"},
+    {1, 33155, "适应(&S)"},
+    {1, 33156, "自然(&N)"},
+    {1, 0, nullptr, S},
+    {1, 33167, "左转(&L)"},
+    {1, 33166, "右转(&R)"},
+    {1, 0, nullptr, S},
+    {1, 0, "背景", P},
+    {2, 33146, "黑色"},
+    {2, 33147, "白色"},
+    {2, 33148, "灰色"},
+    {2, 33149, "蓝色"},
+    {2, 33150, "深蓝"},
+    {2, 33151, "红色"},
+    {2, 33152, "绿色"},
+    {2, 33153, "黄色"},
+};
+
 } // namespace
 
 void RegisterShellMenus()
@@ -508,6 +538,7 @@ void RegisterShellMenus()
     for (UINT id : kRecordsetOleMenus)
         RegisterMenuResource(id, kRecordsetOlePopup);
     RegisterMenuResource(kFileContainerMenu, kFileContainerPopup);
+    RegisterMenuResource(ResId::kPictureViewerMenu, kPictureViewerPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);

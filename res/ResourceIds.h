@@ -17,6 +17,7 @@ constexpr UINT kCellMenu = 255;      // context menu of a cell of a form not bou
 constexpr UINT kRegularFormMenu = 209; // design menu of a record form (kinds 32 to 63)
 constexpr UINT kRecordListMenu = 329;       // context menu of the record list
 constexpr UINT kRecordListBinaryMenu = 408; // the same on a long-binary column
+constexpr UINT kPictureViewerMenu = 471;    // context menu of the full-screen picture viewer
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kPreviewKeys = 0xF00A; // accelerators of a print preview
 constexpr UINT kPreviewBar = 0xE807;  // the print preview's bar

@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialog.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/FilePreviewArea_p.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,18 @@ FileDialogHandler& Handler()
     return handler;
 }
 
+// Whether a filter's text ends in its patterns, as in "B (*.c)". The box
+// takes the last parenthesised part for the patterns, so a text such as
+// "图像(bmp,jpg)" must have them added or it lists no file.
+bool ShowsPatterns(const QString& text)
+{
+    const qsizetype open = text.lastIndexOf('(');
+    if (!text.endsWith(')') || open < 0)
+        return false;
+    const QString inside = text.mid(open + 1);
+    return inside.contains('*') || inside.contains('?');
+}
+
 // "A|*.a;*.b|B (*.c)|*.c||" → "A (*.a *.b)", "B (*.c)": a text that shows
 // its patterns already keeps them.
 QStringList ToQtFilters(const CString& filter)
@@ -38,7 +51,7 @@ QStringList ToQtFilters(const CString& filter)
             break;
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
-        filters << (parts[i].endsWith(')') ? parts[i] : parts[i] + " (" + patterns + ")");
+        filters << (ShowsPatterns(parts[i]) ? parts[i] : parts[i] + " (" + patterns + ")");
     }
     return filters;
 }
@@ -132,6 +145,7 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
             grid->addWidget(group, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    AddFilePreview(box, request);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return IDCANCEL;
     if (check)
@@ -180,6 +194,14 @@ void CFileDialog::AddCheckBox(const char* text, int* state)
 {
     m_request.checkText = text ? text : "";
     m_request.checkState = state;
+}
+
+void CFileDialog::SetPreview(const char* text, int* on, FilePreviewPainter painter, bool pans)
+{
+    m_request.previewText = text ? text : "";
+    m_request.previewOn = on;
+    m_request.preview = std::move(painter);
+    m_request.previewPans = pans;
 }
 
 void CFileDialog::AddChoice(const char* group, const char* first, const char* second, int* state)

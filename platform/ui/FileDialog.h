@@ -3,13 +3,20 @@
 // goes through one handler, which tests install to answer in place of a user.
 #pragma once
 
+#include "platform/core/Rect.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 
 #include <functional>
 
+class CDC;
 class CWnd;
+
+// Draws the file at `path` (GBK) into `area` of `dc`, its top left `offset`
+// pixels into the picture; answers the picture's natural size (0 x 0 when it
+// draws none or the size does not apply).
+using FilePreviewPainter = std::function<CSize(CDC& dc, const CRect& area, const CString& path, CPoint offset)>;
 
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
@@ -38,6 +45,16 @@ struct FileDialogRequest {
     CString choiceGroup;
     CString choiceTexts[2];
     int* choice = nullptr;
+    // A preview of the file the box points at, beside the list, when
+    // `preview` is set. The check box reading `previewText` turns it on and
+    // off; its state is read from `*previewOn` and written back at each
+    // change, also when the box is cancelled. With `previewPans` a picture
+    // larger than the area moves under a drag and by scroll bars that show
+    // near the area's right and bottom edges.
+    FilePreviewPainter preview;
+    CString previewText;
+    int* previewOn = nullptr;
+    bool previewPans = false;
 };
 
 // Answers IDOK with the chosen path (GBK) in `chosen`, or IDCANCEL. With
@@ -68,6 +85,8 @@ public:
     // Two exclusive choices in a group under the file list showing and
     // changing `*state` (0 the first, 1 the second).
     void AddChoice(const char* group, const char* first, const char* second, int* state);
+    // A preview beside the list (see FileDialogRequest).
+    void SetPreview(const char* text, int* on, FilePreviewPainter painter, bool pans);
     void SetTitle(const char* title) { m_request.title = title ? title : ""; }
     void SetOkText(const char* text) { m_request.okText = text ? text : ""; }
 

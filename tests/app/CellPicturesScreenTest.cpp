@@ -1,35 +1,64 @@
 // Pictures in the record cells of the started runtime: the example's 商品
 // gets a picture field 图片 through the designer's own form code; a person
 // imports two pictures as records, prints one on its own page, shows it
-// full screen and deletes one, all through the cell's context menu.
+// full screen and deletes one, all through the cell's context menu; works
+// the full-screen viewer through its own menu, previews a picture in the
+// insert box, and copies and pastes pictures and metafiles through 编辑.
 #include "app/MainFrame.h"
 #include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
 #include "forms/DataViewForm.h"
 #include "platform/gdi/Dib.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialog.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/gdi/EmfBuilder.h"
 #include "units/FieldType.h"
 #include "units/LongBinary.h"
 #include "units/Unit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTreeView>
 #include <QMenu>
 #include <QTimer>
 #include <QWindow>
 #include <QFile>
 #include <QTest>
 #include <QImage>
+#include <QMimeData>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
 
 constexpr int kPictureColumn = 4;
+
+// Writes the values into `field` of the first records of 商品, in order.
+void StoreInFirstRecords(const CString& project, const char* field, const std::vector<COleVariant>& values)
+{
+    CDaoDatabase db;
+    db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, CString::FromUtf8("SELECT * FROM 商品"));
+    for (const COleVariant& value : values) {
+        rs.Edit();
+        rs.SetFieldValue(CString::FromUtf8(field), value);
+        rs.Update();
+        rs.MoveNext();
+    }
+    rs.Close();
+    db.Close();
+}
 
 class CellPicturesScreen : public ExampleProgramTest
 {
@@ -172,6 +201,285 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
 namespace
 {
 
+// 商品 whose first two records hold a red and a blue picture.
+class TwoPicturesScreen : public CellPicturesScreen
+{
+protected:
+    void SetUp() override
+    {
+        CellPicturesScreen::SetUp();
+        std::vector<COleVariant> pictures(2);
+        ASSERT_TRUE(PictureFileToVariant(Picture("red.bmp", qRgb(200, 0, 0)), pictures[0], FALSE));
+        ASSERT_TRUE(PictureFileToVariant(Picture("blue.bmp", qRgb(0, 0, 200)), pictures[1], FALSE));
+        StoreInFirstRecords(project, "图片", pictures);
+    }
+    // The picture the SQLite file holds in 图片 of the record named `name`.
+    QImage StoredPicture(const char* name)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, CString::FromUtf8("SELECT 图片 FROM 商品 WHERE 名称 = '") + CString::FromUtf8(name) + "'");
+        const COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        db.Close();
+        const LongBinaryValue read =
+            value.GetByteData() ? ReadLongBinaryValue(value.GetByteData(), value.GetByteCount()) : LongBinaryValue();
+        if (read.kind != LongBinaryKind::Picture || !read.content)
+            return QImage();
+        return CDib::DecodeFile(QByteArray(reinterpret_cast<const char*>(read.content), qsizetype(read.contentLength)));
+    }
+    QWidget* Viewer() { return m_app->MainFrame()->GetPictureViewWnd()->GetWidget(); }
+    // A right click on the viewer, answered by the entries of `path`.
+    void ViewerMenu(std::initializer_list<const char*> path)
+    {
+        QString missed;
+        Screen::ChooseInNextPopup(path, &missed);
+        QTest::mouseClick(Viewer(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        Screen::Settle();
+        EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
+    }
+    // The entry the viewer's menu shows checked; the menu closes unanswered.
+    QString CheckedInViewerMenu()
+    {
+        QString checked;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+                return;
+            poll.stop();
+            for (QAction* a : menu->actions())
+                if (a->isChecked())
+                    checked += Screen::Shown(a->text());
+            menu->close();
+        });
+        poll.start();
+        QTest::mouseClick(Viewer(), Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        Screen::Settle();
+        return checked;
+    }
+    // The colour the viewer shows at its top left corner, around the picture.
+    QRgb Corner()
+    {
+        return Viewer()->grab().toImage().pixel(0, 0) | 0xFF000000u;
+    }
+};
+
+} // namespace
+
+// The viewer's right-click menu steps through the records' pictures, turns
+// the picture, switches the display mode (checked in the menu) and the
+// colour around the picture, and closes the viewer.
+TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    CellMenu(form, 0, kPictureColumn, "全屏");
+    CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->IsWindowVisible());
+    auto shown = [&] {
+        return CDib::DecodePacked(viewer->GetDib().data(), std::ptrdiff_t(viewer->GetDib().size()));
+    };
+    ASSERT_EQ(shown().pixel(0, 0), qRgb(200, 0, 0));
+
+    ViewerMenu({"定位", "下一幅"});
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(0, 0, 200));
+    ViewerMenu({"定位", "首　幅"});
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(200, 0, 0));
+    ViewerMenu({"定位", "末　幅"});
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(200, 0, 0)) << "the last record holds no picture: the shown one stays";
+    ViewerMenu({"定位", "上一幅"});
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(0, 0, 200));
+
+    ViewerMenu({"右转"});
+    EXPECT_EQ(shown().size(), QSize(4, 6));
+    ViewerMenu({"左转"});
+    EXPECT_EQ(shown().size(), QSize(6, 4));
+
+    EXPECT_EQ(CheckedInViewerMenu(), Screen::Text("自然")) << "natural size at the start";
+    const struct {
+        const char* entry;
+        int mode;
+    } modes[] = {{"满屏", CPictureViewWnd::kModeFill}, {"适应", CPictureViewWnd::kModeFit},
+                 {"自然", CPictureViewWnd::kModeNatural}};
+    for (const auto& m : modes) {
+        ViewerMenu({m.entry});
+        EXPECT_EQ(viewer->GetDisplayMode(), m.mode) << m.entry;
+        EXPECT_EQ(CheckedInViewerMenu(), Screen::Text(m.entry));
+    }
+
+    EXPECT_EQ(Corner(), qRgb(0, 0, 0)) << "black around the picture at the start";
+    const struct {
+        const char* entry;
+        QRgb colour;
+    } colours[] = {{"白色", qRgb(255, 255, 255)}, {"灰色", qRgb(128, 128, 128)}, {"深蓝", qRgb(0, 0, 128)},
+                   {"绿色", qRgb(0, 128, 0)},     {"黄色", qRgb(255, 255, 0)},   {"黑色", qRgb(0, 0, 0)}};
+    for (const auto& c : colours) {
+        ViewerMenu({"背景", c.entry});
+        EXPECT_EQ(Corner(), c.colour) << c.entry;
+    }
+
+    ViewerMenu({"关闭"});
+    EXPECT_FALSE(viewer->IsWindowVisible());
+    EXPECT_EQ(viewer->GetRecordset(), nullptr);
+}
+
+// 复制 on a picture cell puts the picture, not text, on the clipboard; 粘贴
+// on another record's picture cell stores the same pixels in the file, and a
+// text cell refuses the picture.
+TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    QApplication::clipboard()->clear();
+    ClickCell(form, 0, kPictureColumn);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "复制"}));
+    Screen::Settle();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(6, 4));
+    EXPECT_EQ(copied.pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << "a picture, not text";
+
+    ClickCell(form, 2, 1);
+    EXPECT_FALSE(Screen::Choose(frame, {"编辑", "粘贴"})) << "the name cell takes no picture";
+    ClickCell(form, 2, kPictureColumn);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "粘贴"}));
+    Screen::Settle();
+    Command(Cmd::kRespond);
+    Screen::Settle();
+    const QImage stored = StoredPicture("墨水");
+    ASSERT_EQ(stored.size(), QSize(6, 4));
+    EXPECT_EQ(stored.pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(stored.pixel(5, 3), qRgb(200, 0, 0));
+    EXPECT_EQ(StoredPicture("钢笔").pixel(0, 0), qRgb(200, 0, 0)) << "the copied cell keeps its picture";
+}
+
+// 插入图像... shows the picture the box points at beside its list while 预览
+// is checked, and the program keeps that choice even when the box is
+// cancelled; a picture larger than the preview moves under a drag.
+TEST_F(TwoPicturesScreen, TheInsertBoxPreviewsThePicturePointedAt)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    QImage big(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+    {
+        QFile f(m_dir.filePath("big.bmp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CDib::EncodeFile(big, 24));
+    }
+    ASSERT_EQ(m_app->m_bPreviewPicInCustomDlg, 0);
+    QRgb atStart = 0, afterDrag = 0, unchecked = 0;
+    ModalAnswers answers([&](QDialog* d) {
+        auto* box = qobject_cast<QFileDialog*>(d);
+        // Cancelled however the answer ends.
+        const std::unique_ptr<QDialog, void (*)(QDialog*)> cancel(d, [](QDialog* shown) { shown->reject(); });
+        ASSERT_NE(box, nullptr);
+        box->setDirectory(m_dir.path());
+        QCheckBox* preview = nullptr;
+        for (QCheckBox* c : box->findChildren<QCheckBox*>())
+            if (Screen::Shown(c->text()) == Screen::Text("预览"))
+                preview = c;
+        auto* area = box->findChild<QWidget*>("filePreview");
+        auto* list = box->findChild<QTreeView*>("treeView");
+        ASSERT_TRUE(preview && area && list);
+        QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, QPoint(6, preview->height() / 2));
+        QModelIndex file;
+        QTest::qWaitFor([&] {
+            QAbstractItemModel* model = list->model();
+            const QModelIndexList found =
+                model->match(model->index(0, 0, list->rootIndex()), Qt::DisplayRole, "big.bmp", 1, Qt::MatchExactly);
+            file = found.isEmpty() ? QModelIndex() : found.first();
+            return file.isValid();
+        });
+        ASSERT_TRUE(file.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(file).center());
+        Screen::Settle();
+        atStart = area->grab().toImage().pixel(0, 0);
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QTest::mouseMove(area, QPoint(60, 70));
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(60, 70));
+        afterDrag = area->grab().toImage().pixel(0, 0);
+        QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, QPoint(6, preview->height() / 2));
+        unchecked = area->grab().toImage().pixel(0, 0);
+        QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, QPoint(6, preview->height() / 2));
+    });
+    CellMenu(form, 2, kPictureColumn, "插入图像...");
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(atStart, big.pixel(0, 0));
+    EXPECT_EQ(afterDrag, big.pixel(40, 30)) << "dragged 40 left and 30 up";
+    EXPECT_EQ(unchecked, qRgb(255, 255, 255)) << "nothing shown with 预览 off";
+    EXPECT_EQ(m_app->m_bPreviewPicInCustomDlg, 1) << "kept though the box was cancelled";
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 图片 IS NOT NULL"), 2) << "nothing inserted";
+}
+
+namespace
+{
+
+constexpr int kMetafileColumn = 4;
+
+// 商品 with a metafile field 图元 whose first record holds a red square.
+class MetafileCellScreen : public ExampleProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", "图元", kFieldMetafile}};
+        ExampleProgramTest::SetUp();
+        m_square = EmfBuilder()
+                       .Add(39, {1, BS_SOLID, RGB(255, 0, 0), 0}) // CREATEBRUSHINDIRECT #1
+                       .Add(37, {1})                              // SELECTOBJECT #1
+                       .Add(43, {10, 10, 90, 90})                 // RECTANGLE
+                       .Finish();
+        COleVariant value;
+        BytesToVariant(MakeMetafileValue(reinterpret_cast<const BYTE*>(m_square.constData()), size_t(m_square.size())),
+                       value);
+        StoreInFirstRecords(project, "图元", {value});
+    }
+    QByteArray m_square;
+};
+
+} // namespace
+
+// 复制 on a metafile cell puts the metafile itself on the clipboard; 粘贴 on
+// another record's metafile cell stores the same bits.
+TEST_F(MetafileCellScreen, ACopiedMetafilePastesIntoAnotherRecordsCell)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    QApplication::clipboard()->clear();
+    ClickCell(form, 0, kMetafileColumn);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "复制"}));
+    Screen::Settle();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->data(ClipboardFormatMimeType(CF_ENHMETAFILE).ToQString()), m_square);
+
+    ClickCell(form, 1, kMetafileColumn);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "粘贴"}));
+    Screen::Settle();
+    Command(Cmd::kRespond);
+    Screen::Settle();
+    const LongBinaryBytes expected =
+        MakeMetafileValue(reinterpret_cast<const BYTE*>(m_square.constData()), size_t(m_square.size()));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 图元 IS NOT NULL"), 2);
+    EXPECT_EQ(Stored("SELECT length(图元) FROM 商品 WHERE 名称 = '笔记本'"), long(expected.size()));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 图元 = (SELECT 图元 FROM 商品 WHERE 名称 = '钢笔')"), 2)
+        << "the same bits";
+}
+
+namespace
+{
+
 constexpr int kObjectColumn = 4;
 
 // 商品 with an OLE field 对象 whose first record holds a stored item.
@@ -193,15 +501,7 @@ protected:
         value.insert(value.end(), name, name + sizeof name - 1);
         value.insert(value.end(), 24, 0x5A);
         m_nValueSize = long(value.size());
-        CDaoDatabase db;
-        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenDynaset, CString::FromUtf8("SELECT * FROM 商品"));
-        rs.Edit();
-        rs.SetFieldValue(CString::FromUtf8("对象"), COleVariant(value.data(), ULONG(value.size())));
-        rs.Update();
-        rs.Close();
-        db.Close();
+        StoreInFirstRecords(project, "对象", {COleVariant(value.data(), ULONG(value.size()))});
     }
     // A right click on the object cell, answered by `entry`; the check marks
     // of 内容 and 描述 the menu showed.

@@ -4,10 +4,13 @@
 #include "forms/RegularForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
+#include "tests/forms/HugeFontCell.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/ContentBlock.h"
+#include "units/Unit.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
@@ -106,6 +109,36 @@ TEST(CellSnapshots, ADamagedSnapshotIsRefusedAndChangesNothing)
     EXPECT_EQ(f.form->RestoreRangeSnapshot(f.d.dc, bent.data(), bent.size()), 1);
     EXPECT_EQ(CellText(f.form, 0, 0), "changed");
     EXPECT_EQ(CellText(f.form, 0, 1), "r0\nc1");
+}
+
+long PeakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The current cell comes back from a snapshot with its text right-aligned
+// in a huge font (as a fuzz run found it): its line is drawn through a band
+// no larger than the unit, not one of the line's own size, which takes
+// gigabytes.
+TEST(CellSnapshots, AHugeFontInTheRestoredCurrentCellDrawsWithinTheUnitsSize)
+{
+    constexpr long kAllowedGrowthKb = 64 * 1024;
+    SnapshotForm f;
+    GiveHugeFont(*CellAt(f.form, 0, 0));
+    const std::vector<BYTE> snap = f.form->MakeRangeSnapshot(CellRange{0, 0, 0, 0}, 1);
+    f.ChangeAll();
+    ASSERT_NE(f.form->GetActiveUnit(), nullptr);
+    ASSERT_EQ(f.form->GetCurrentPosition().row, 0) << "the cell restored is the current one, drawn at once";
+    ASSERT_EQ(f.form->GetCurrentColumnIndex(), 0);
+
+    const long before = PeakResidentKb();
+    ASSERT_EQ(f.form->RestoreRangeSnapshot(f.d.dc, snap.data(), snap.size()), 1);
+    const long grown = PeakResidentKb() - before;
+    EXPECT_EQ(CellText(f.form, 0, 0), "r0\nc0");
+    EXPECT_GE(f.form->GetActiveUnit()->GetTextHeight(), kHugeFontPixels) << "the line is as tall as its font";
+    EXPECT_LT(grown, kAllowedGrowthKb) << "drawing the line took " << grown / 1024 << " MB more";
 }
 
 TEST(CellSnapshots, SelectedColumnsAndCellsReadBackInRowAndColumnOrder)

@@ -1,22 +1,28 @@
-// The real file box: its filter, start folder, default extension and answers.
+// The real file box: its filter, start folder, default extension, preview
+// and answers.
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WindowSystem.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -35,7 +41,7 @@ TEST(FileDialog, SaveBoxStartsInTheFolderWithTheFilterAndAddsTheExtension)
 {
     QTemporaryDir dir;
     CFileDialog box(FALSE, "ddp", "proj", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    CString::FromUtf8("数据库项目(*.ddp)|*.ddp|全部|*.a;*.b||"));
+                    CString::FromUtf8("数据库项目(*.ddp)|*.ddp|全部|*.a;*.b|图像文件(bmp,jpg)|*.bmp;*.jpg||"));
     box.m_strInitialDir = CString::FromQString(dir.path());
     QStringList filters;
     QString folder;
@@ -46,7 +52,9 @@ TEST(FileDialog, SaveBoxStartsInTheFolderWithTheFilterAndAddsTheExtension)
         static_cast<QDialog*>(shown)->accept();
     });
     ASSERT_EQ(box.DoModal(), IDOK);
-    EXPECT_EQ(filters, QStringList({QString::fromUtf8("数据库项目(*.ddp)"), QString::fromUtf8("全部 (*.a *.b)")}));
+    // A text whose parentheses hold no patterns gets them: the box reads the last ones.
+    EXPECT_EQ(filters, QStringList({QString::fromUtf8("数据库项目(*.ddp)"), QString::fromUtf8("全部 (*.a *.b)"),
+                                    QString::fromUtf8("图像文件(bmp,jpg) (*.bmp *.jpg)")}));
     EXPECT_EQ(folder, dir.path());
     EXPECT_EQ(box.GetPathName(), CString::FromQString(dir.filePath(QString::fromUtf8("新项目.ddp"))));
     EXPECT_EQ(box.GetFileExt(), CString("ddp"));
@@ -147,6 +155,105 @@ TEST(FileDialog, CancelledBoxOrAnswerFromTheHandler)
     EXPECT_EQ(asked.flags, OFN_HIDEREADONLY);
     EXPECT_EQ(box.GetPathName(), CString("/x/y.tbs"));
     EXPECT_EQ(box.GetFileExt(), CString("tbs"));
+}
+
+} // namespace
+
+namespace {
+
+// A box with a preview whose painter records what it was asked to draw and
+// reports a picture of `picture` pixels.
+struct PreviewProbe {
+    QString path;
+    CPoint offset;
+    int paints = 0;
+    CSize picture{500, 400};
+    FilePreviewPainter Painter()
+    {
+        return [this](CDC&, const CRect&, const CString& p, CPoint at) {
+            path = p.ToQString();
+            offset = at;
+            ++paints;
+            return picture;
+        };
+    }
+};
+
+// Clicks the file named `name` in the box's list once the folder is read.
+bool PointAt(QFileDialog* box, const QString& name)
+{
+    auto* list = box->findChild<QTreeView*>("treeView");
+    if (!list)
+        return false;
+    QModelIndex file;
+    QTest::qWaitFor([&] {
+        QAbstractItemModel* model = list->model();
+        const QModelIndexList found =
+            model->match(model->index(0, 0, list->rootIndex()), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        file = found.isEmpty() ? QModelIndex() : found.first();
+        return file.isValid();
+    });
+    if (!file.isValid())
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(file).center());
+    return true;
+}
+
+// The preview draws the file pointed at while its check box is on, and the
+// box writes the check box's state back at once, also when cancelled. A
+// picture that pans moves against a drag and shows its horizontal bar near
+// the bottom edge; one that does not pan stays put.
+TEST(FileDialog, ThePreviewFollowsTheFilePointedAtAndPansWhenAsked)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.pic", "b.pic"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    for (bool pans : {true, false}) {
+        PreviewProbe probe;
+        int on = 0;
+        CFileDialog box(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "P|*.pic||");
+        box.m_strInitialDir = CString::FromQString(dir.path());
+        box.SetPreview("Preview", &on, probe.Painter(), pans);
+        int paintsWhileOff = -1;
+        QString first, second;
+        QPoint dragged;
+        bool horizontalBar = false;
+        WhenTheBoxIsUp([&](QFileDialog* shown) {
+            // Cancelled however the answer ends.
+            const std::unique_ptr<QFileDialog, void (*)(QFileDialog*)> cancel(shown,
+                                                                              [](QFileDialog* b) { b->reject(); });
+            auto* area = shown->findChild<QWidget*>("filePreview");
+            auto* check = shown->findChild<QCheckBox*>();
+            ASSERT_TRUE(area && check);
+            ASSERT_TRUE(PointAt(shown, "a.pic"));
+            area->repaint();
+            paintsWhileOff = probe.paints;
+            QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
+            area->repaint();
+            first = probe.path;
+            ASSERT_TRUE(PointAt(shown, "b.pic"));
+            area->repaint();
+            second = probe.path;
+            QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+            QTest::mouseMove(area, QPoint(70, 80));
+            QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(70, 80));
+            area->repaint();
+            dragged = QPoint(probe.offset.x, probe.offset.y);
+            QTest::mouseMove(area, QPoint(50, area->height() - 3));
+            for (QScrollBar* bar : area->findChildren<QScrollBar*>())
+                horizontalBar |= bar->orientation() == Qt::Horizontal && bar->isVisible();
+        });
+        EXPECT_EQ(box.DoModal(), IDCANCEL);
+        EXPECT_EQ(paintsWhileOff, 0) << "nothing drawn while the check box is off";
+        EXPECT_EQ(first, dir.filePath("a.pic"));
+        EXPECT_EQ(second, dir.filePath("b.pic"));
+        EXPECT_EQ(on, 1) << "kept though the box was cancelled";
+        EXPECT_EQ(dragged, pans ? QPoint(30, 20) : QPoint(0, 0)) << pans;
+        EXPECT_EQ(horizontalBar, pans) << pans;
+    }
 }
 
 } // namespace
