@@ -200,8 +200,12 @@ void CRecordsetView::OnDataFormat()
         return;
     }
     CDlgDataFormatInRecview dlg(type, format, this);
-    if (dlg.DoModal() == IDOK)
-        SetColumnFormat(m_nCurCol, dlg.m_strFormat);
+    if (dlg.DoModal() != IDOK)
+        return;
+    // A typed date follows its column into the new format.
+    if (type == dbDate)
+        ReformatDateEdit(dlg.m_strFormat);
+    SetColumnFormat(m_nCurCol, dlg.m_strFormat);
 }
 
 void CRecordsetView::OnColumnTitles()
