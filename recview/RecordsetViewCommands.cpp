@@ -232,9 +232,7 @@ void CRecordsetView::HideColumns()
 {
     if (m_nRecordCount <= 0 || GetColumnCount() == 0)
         return;
-    bool anySelected = false;
-    for (int c = 0; c < m_arrSelected.GetSize(); ++c)
-        anySelected = anySelected || m_arrSelected[c];
+    const bool anySelected = HasColumnSelection();
     for (int c = 0; c < GetColumnCount(); ++c)
         if (anySelected ? m_arrSelected[c] != 0 : c == m_nCurCol) {
             m_arrVisible[c] = 0;
