@@ -140,6 +140,10 @@ RecordListHost ProgramRecordListHost()
         return app ? app->m_nPrintMargins : nullptr;
     };
     host.showPrintedPages = ShowPrintedPages;
+    host.pageSetup = [](CWnd* parent) {
+        if (CZarnApp* app = CZarnApp::Get())
+            app->RunPageSetup(parent);
+    };
     host.setRespondButton = [](const CString& text, int image) {
         CZarnApp* app = CZarnApp::Get();
         if (CMainFrame* frame = app ? app->MainFrame() : nullptr)

@@ -106,6 +106,9 @@ public:
     // m_bPrinterReady 0. The printer given is the one the settings come from.
     void ReadPrinterDefaults();
     void ReadPrinterDefaults(const CPrintSetup* printer);
+    // 页面设置...: the page-setup dialog over `parent` with the program's
+    // margins and printer; on OK both are the program's. FALSE when cancelled.
+    BOOL RunPageSetup(CWnd* parent);
     // Records can go to a live workbook: the bridge library loads and the
     // desktop has a program for its workbooks. Asked once, when first needed.
     BOOL IsExcelInstalled();

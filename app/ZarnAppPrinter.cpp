@@ -5,8 +5,10 @@
 #include "app/MainFrame.h"
 
 #include "dialogs/DlgPageFooter.h"
+#include "platform/ui/PrintSetup.h"
 #include "platform/ui/PrintSetupDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -79,6 +81,20 @@ BOOL CZarnApp::PaperOfCode(int code, CString* name, int* width, int* height)
             return TRUE;
         }
     return FALSE;
+}
+
+BOOL CZarnApp::RunPageSetup(CWnd* parent)
+{
+    CPrintSetup* printer = CPrintSetup::GetCurrent();
+    if (!printer)
+        return FALSE;
+    int margins[4];
+    std::copy(std::begin(m_nPrintMargins), std::end(m_nPrintMargins), margins);
+    if (!printer->DoPageSetupWithMargins(parent, margins))
+        return FALSE;
+    std::copy(std::begin(margins), std::end(margins), m_nPrintMargins);
+    ReadPrinterDefaults();
+    return TRUE;
 }
 
 void CZarnApp::ReadPrinterDefaults()

@@ -497,16 +497,8 @@ void CZarnView::OnPageSetup()
     if (!GetParentFrame())
         return;
     SyncPrinterFromRulers();
-    CZarnApp* app = CZarnApp::Get();
-    CPrintSetup* printer = CPrintSetup::GetCurrent();
-    if (!app || !printer)
-        return;
-    int margins[4];
-    std::copy(std::begin(app->m_nPrintMargins), std::end(app->m_nPrintMargins), margins);
-    if (!printer->DoPageSetupWithMargins(this, margins))
-        return;
-    std::copy(std::begin(margins), std::end(margins), app->m_nPrintMargins);
-    app->ReadPrinterDefaults();
+    if (CZarnApp* app = CZarnApp::Get())
+        app->RunPageSetup(this);
 }
 
 // The margins the application keeps are thousandths of a centimetre; the

@@ -10,12 +10,16 @@
 #include <functional>
 
 class CPrintInfo;
+class CWnd;
 
 struct RecordListHost {
     std::function<CString()> printerName;
     // The four margins in hundredths of a millimetre; null for the defaults.
     std::function<const int*()> margins;
     std::function<void(int pages, const CPrintInfo& info)> showPrintedPages;
+    // 页面设置...: the program's page margins and printer through the
+    // page-setup dialog over `parent`.
+    std::function<void(CWnd* parent)> pageSetup;
     // The respond button's caption and picture.
     std::function<void(const CString& text, int image)> setRespondButton;
 };

@@ -20,6 +20,7 @@
 #include "platform/dao/DaoQueryDef.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/CmdUI.h"
@@ -33,6 +34,7 @@
 #include "res/ResourceIds.h"
 #include "units/DefaultFieldFormat.h"
 #include "units/TextToVariant.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,8 +53,8 @@ constexpr DWORD kRecordListKind = 0xA000;
 constexpr int kEditStatePane = 2;
 constexpr short kDaoLongBinary = 11;
 constexpr short kDaoGuid = 15;
-constexpr UINT kAlignLeft = 0;
-constexpr UINT kAlignMiddle = 4;
+constexpr UINT kColumnAlignLeft = 0;
+constexpr UINT kColumnAlignMiddle = 4;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kTextInset = 3;
 constexpr COLORREF kGridLine = RGB(192, 192, 192);
@@ -151,6 +153,7 @@ CRecordsetView::CRecordsetView()
     MapUpdateUI(Cmd::kAddTo, &CRecordsetView::OnUpdateAddTo);
     MapCommand(Cmd::kRespond, &CRecordsetView::OnCommitRow);
     MapRecordCommands();
+    MapLookCommands();
     MapUpdateUI(Cmd::kRespond, &CRecordsetView::OnUpdateCommitRow);
 }
 
@@ -417,7 +420,8 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
         return nullptr;
     if (rebuild && !layoutLoaded)
         BuildDefaultColumns();
-    LoadFieldChoices();
+    MatchDesignFields(rebuild);
+    CreateEditUnits();
     CZarnDoc* rightsDoc = GetRightsDoc();
     const WORD rights = rightsDoc ? rightsDoc->GetUserRights() : 0;
     m_nCreatorRights = int(rights) | int(rights) << 16;
@@ -544,12 +548,13 @@ void CRecordsetView::BuildDefaultColumns()
         m_arrDaoTypes.Add(WORD(info.m_nType));
         m_arrWidths.Add(kDefaultColumnWidth);
         m_arrSelected.Add(0);
+        m_columnFonts.push_back(LOGFONTA{});
         m_arrTextColors.Add(0);
         m_arrTitleColors.Add(0);
         m_arrBackColors.Add(kWhite);
         m_arrVisible.Add(1);
-        m_arrHAlign.Add(kAlignLeft);
-        m_arrVAlign.Add(kAlignMiddle);
+        m_arrHAlign.Add(kColumnAlignLeft);
+        m_arrVAlign.Add(kColumnAlignMiddle);
         m_arrFormats.Add(GetDefaultFormatForDaoType(info.m_nType));
     }
 }
@@ -633,13 +638,12 @@ void CRecordsetView::ResetContents()
     m_arrRequired.RemoveAll();
     m_arrSizes.RemoveAll();
     m_arrSelected.RemoveAll();
+    m_columnFonts.clear();
     m_arrParamValues.RemoveAll();
     ClearRowEdits();
     HideDropButtons();
-    // The button must not keep a list freed here.
-    m_spinList.SetValueList(nullptr, FALSE);
-    m_choiceLists.clear();
-    m_arrChoiceFree.RemoveAll();
+    DeleteEditUnits();
+    ClearDesignFields();
     m_nRecordCount = 0;
     m_nNewRows = 0;
     m_nTopRow = m_nCurRow = m_nCurCol = m_nFirstCol = 0;
@@ -695,11 +699,19 @@ CString CRecordsetView::GetCellText(long row, int column) const
         if (row != m_nTopRow)
             m_pRecordset->Move(LONG(row - m_nTopRow));
         ++m_nRecordReads;
-        return VariantToText(m_pRecordset->GetFieldValue(FieldOfColumn(column)));
+        return ValueText(column, m_pRecordset->GetFieldValue(FieldOfColumn(column)));
     } catch (CException* e) {
         e->Delete();
         return CString();
     }
+}
+
+// A yes/no value shows the words its column's unit switches between.
+CString CRecordsetView::ValueText(int column, const COleVariant& value) const
+{
+    if (m_arrDaoTypes[column] != dbBoolean)
+        return VariantToText(value);
+    return VariantToText(value, nullptr, UnitFormat(column), 0, 0, 1);
 }
 
 // ---- drawing ----
@@ -775,7 +787,7 @@ void CRecordsetView::DrawTitles(CDC* pDC, const CRect& area)
         CRect cell(left, area.top, left + int(m_arrWidths[c]), area.bottom);
         left = cell.right;
         CRect text(cell.left + kTextInset, cell.top, cell.right - kTextInset, cell.bottom);
-        pDC->DrawText(m_arrTitles[c], &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        pDC->DrawText(m_arrTitles[c], &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | m_arrHAlign[c]);
         pDC->MoveTo(cell.right - 1, cell.top);
         pDC->LineTo(cell.right - 1, cell.bottom);
     }
@@ -792,6 +804,17 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
     CPen* old = pDC->SelectObject(&pen);
     CurrentRecordKept kept(*m_pRecordset);
     const long records = m_nRecordCount - m_nNewRows;
+    // A column with a content font of its own draws in it.
+    std::vector<std::unique_ptr<CFont>> fonts(static_cast<size_t>(GetColumnCount()));
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const LOGFONTA lf = GetColumnFont(c);
+        if (lf.lfFaceName[0] && m_arrVisible[c]) {
+            fonts[size_t(c)] = std::make_unique<CFont>();
+            if (!fonts[size_t(c)]->CreateFontIndirect(&lf))
+                fonts[size_t(c)].reset();
+        }
+    }
+    CFont* listFont = pDC->GetCurrentFont();
     try {
         if (first < std::min(last, records)) {
             m_pRecordset->SetBookmark(m_varFirst);
@@ -819,9 +842,12 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
                     else if (field < 0)
                         shown.Format("%ld", row + 1);
                     else
-                        shown = VariantToText(m_pRecordset->GetFieldValue(field));
+                        shown = ValueText(c, m_pRecordset->GetFieldValue(field));
                     CRect text(cell.left + kTextInset, cell.top, cell.right - kTextInset, cell.bottom);
-                    pDC->DrawText(shown, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+                    if (CFont* font = fonts[size_t(c)] ? fonts[size_t(c)].get() : listFont)
+                        pDC->SelectObject(font);
+                    pDC->SetTextColor(m_arrTextColors[c]);
+                    pDC->DrawText(shown, &text, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | GetColumnAlignment(c));
                 }
                 pDC->MoveTo(cell.right - 1, cell.top);
                 pDC->LineTo(cell.right - 1, cell.bottom);
@@ -834,5 +860,7 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
     } catch (CException* e) {
         e->Delete();
     }
+    if (listFont)
+        pDC->SelectObject(listFont);
     pDC->SelectObject(old);
 }

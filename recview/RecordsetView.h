@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/DWordArray.h"
+#include "platform/core/LogFont.h"
 #include "platform/core/OleVariant.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class CCmdUI;
+class CUnit;
 class CDaoQueryDef;
 class CDaoRecordset;
 class CViewRequest;
@@ -118,6 +120,25 @@ public:
     void CancelRowEdits();
     void ClearRowEdits();
 
+    // ---- editing units and the design of the fields (RecordsetViewUnits.cpp) ----
+    // Per record-set field, the design's name, kind, format, further flag,
+    // value list, free typing, user-name and no-edit flags, matched by the
+    // fields' source fields; FALSE (all empty) when the design does not
+    // define every field. With `applyFormats` the design formats become the
+    // columns' formats.
+    BOOL MatchDesignFields(BOOL applyFormats);
+    // One unit per column of a list whose records may be edited, of the
+    // kind of the column's field; FALSE when none were built.
+    BOOL CreateEditUnits();
+    void DeleteEditUnits();
+    // The unit typing goes to in a column; null for a column not typed into.
+    CUnit* GetEditUnit(int column) const;
+    // The field that takes the current user's name on every add and change;
+    // -1 when none.
+    int GetUserNameField() const { return m_nUserNameField; }
+    // A date column's typed text follows the column into `newFormat`.
+    void ReformatDateEdit(const CString& newFormat);
+
     // ---- the drop-downs of a cell (RecordsetViewDrop.cpp) ----
     static constexpr UINT kListButtonId = 450;
     static constexpr UINT kChoiceListId = 451;
@@ -166,6 +187,16 @@ public:
     // Reads of records since the list was made: what drawing costs.
     long GetRecordReads() const { return m_nRecordReads; }
 
+    // The column's text-drawing alignment: horizontal (0, 1, 2) plus
+    // vertical (0, 4, 8) flags.
+    UINT GetColumnAlignment(int column) const;
+    // The column's content font; an empty face is the list's own font.
+    LOGFONTA GetColumnFont(int column) const;
+    COLORREF GetColumnTextColor(int column) const
+    {
+        return column >= 0 && column < m_arrTextColors.GetSize() ? m_arrTextColors[column] : 0;
+    }
+    BOOL HasColumnSelection() const;
     // Hides the selected columns, or the current one.
     void HideColumns();
     void ShowAllColumns();
@@ -257,6 +288,7 @@ protected:
     CDWordArray m_arrRequired;
     CDWordArray m_arrSizes;
     CUIntArray m_arrSelected;
+    std::vector<LOGFONTA> m_columnFonts;
 
     int m_bLayoutChanged = 0;
     int m_nRowHeight = kDefaultRowHeight;
@@ -288,6 +320,31 @@ private:
     CDaoRecordset* OpenRequestRecordset(CZarnDoc& doc, CViewRequest& request, const CStringArray* paramNames,
                                         const CStringArray* paramValues);
     BOOL BindQueryParameters(CDaoQueryDef& query, const CStringArray* paramNames, const CStringArray& values);
+    // ---- alignment, font, sort dialog, page setup, clipboard and undo
+    // (RecordsetViewLookCommands.cpp) ----
+    void MapLookCommands();
+    // The selected columns, else the current one.
+    std::vector<int> TargetColumns() const;
+    void InvalidateColumn(int column);
+    void OnAlignment(UINT id);
+    void OnUpdateAlignment(CCmdUI* pCmdUI);
+    // 33028: the content font and text colour of the target columns.
+    void OnContentFont();
+    // 33042: the order from sort dialog 348.
+    void OnSortDialog();
+    void OnPageSetup();
+    BOOL ClipboardGoesElsewhere() const;
+    BOOL TakesPaste();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnUpdateEditCut(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // 57643 and 33070: drops the current row's typed values.
+    void OnUndoRow();
+    void OnUpdateUndoRow(CCmdUI* pCmdUI);
+
     // ---- commands (RecordsetViewCommands.cpp) ----
     void MapRecordCommands();
     void GoToRow(int row);
@@ -317,9 +374,29 @@ private:
     void RestoreOrder(const CString& order);
     void ReportSortRefused(const CString& order, BOOL fromColumn);
 
-    // Per record-set field, the value lists and free-typing flags of the
-    // base table's design.
-    void LoadFieldChoices();
+    // The design of each record-set field (MatchDesignFields).
+    void ClearDesignFields();
+    CStringArray m_arrDefNames;
+    CWordArray m_arrDefKinds;
+    CStringArray m_arrDefFormats;
+    CWordArray m_arrDefFlags;
+    CWordArray m_arrUserNameFlags;
+    CWordArray m_arrNoEdit;
+    int m_nUserNameField = -1;
+    std::vector<std::unique_ptr<CUnit>> m_arrEditUnits;
+    // A stored value as its cell shows it.
+    CString ValueText(int column, const COleVariant& value) const;
+    // The format a column's unit takes: a yes/no column without its two
+    // words takes the words its value is read with.
+    CString UnitFormat(int column) const;
+    // The typed character goes into the column's unit; the first one of a
+    // column not yet typed into starts from an empty text (a yes/no unit
+    // from the cell's word, which a key switches).
+    void TypeIntoUnit(CUnit& unit, UINT nChar);
+    void SetUnitText(int column, const CString& text);
+    // The current user's name into the user-name field of the record being
+    // written.
+    void WriteUserName();
     void OnChoiceListPick();
     void OnCalendarSelect();
     // The current cell takes `text` as if typed.
@@ -379,6 +456,10 @@ private:
     int ClampDragX(int x) const;
     int m_nSizingColumn = -1;
     int m_nDragStartX = -1;
+    // Where the drag's line is drawn; -1 when none is.
+    int m_nDragLineX = -1;
+    // Draws the drag's line at `x`, or takes it away when it is there.
+    void DrawDragLine(int x);
 
     BOOL m_bCountPending = FALSE;
     int m_nLayoutChecks = 0;

@@ -1,6 +1,13 @@
 // Sizing a column of the record list by dragging its right border in the
-// title row.
+// title row; a line drawn with exclusive-or follows the mouse, so drawing it
+// again takes it away.
 #include "recview/RecordsetView.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/Pen.h"
+#include "platform/gdi/StockObjects.h"
+#include "platform/ui/ClientDC.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,7 +51,25 @@ BOOL CRecordsetView::BeginWidthDrag(CPoint point)
         return FALSE;
     m_nDragStartX = ColumnLeft(m_nSizingColumn) + int(m_arrWidths[m_nSizingColumn]) - 1 - GetDeviceScrollPosition().x;
     SetCapture();
+    m_nDragLineX = m_nDragStartX;
+    DrawDragLine(m_nDragLineX);
     return TRUE;
+}
+
+void CRecordsetView::DrawDragLine(int x)
+{
+    if (!GetSafeHwnd() || x < 0)
+        return;
+    CClientDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+    CPen* old = dc.SelectObject(&pen);
+    const int mode = dc.SetROP2(R2_XORPEN);
+    dc.MoveTo(x, m_nTitleHeight);
+    dc.LineTo(x, client.bottom);
+    dc.SetROP2(mode);
+    dc.SelectObject(old);
 }
 
 void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
@@ -57,6 +82,10 @@ void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
             ShowDropButton(FALSE);
         else
             HideDropButtons();
+    } else if ((nFlags & MK_LBUTTON) && ClampDragX(point.x) != m_nDragLineX) {
+        DrawDragLine(m_nDragLineX);
+        m_nDragLineX = ClampDragX(point.x);
+        DrawDragLine(m_nDragLineX);
     }
     CScrollView::OnMouseMove(nFlags, point);
 }
@@ -68,6 +97,8 @@ void CRecordsetView::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     }
     ReleaseCapture();
+    DrawDragLine(m_nDragLineX);
+    m_nDragLineX = -1;
     const int change = ClampDragX(point.x) - m_nDragStartX;
     m_nDragStartX = -1;
     if (change == 0)

@@ -200,8 +200,12 @@ void CRecordsetView::OnDataFormat()
         return;
     }
     CDlgDataFormatInRecview dlg(type, format, this);
-    if (dlg.DoModal() == IDOK)
-        SetColumnFormat(m_nCurCol, dlg.m_strFormat);
+    if (dlg.DoModal() != IDOK)
+        return;
+    // A typed date follows its column into the new format.
+    if (type == dbDate)
+        ReformatDateEdit(dlg.m_strFormat);
+    SetColumnFormat(m_nCurCol, dlg.m_strFormat);
 }
 
 void CRecordsetView::OnColumnTitles()
@@ -228,9 +232,7 @@ void CRecordsetView::HideColumns()
 {
     if (m_nRecordCount <= 0 || GetColumnCount() == 0)
         return;
-    bool anySelected = false;
-    for (int c = 0; c < m_arrSelected.GetSize(); ++c)
-        anySelected = anySelected || m_arrSelected[c];
+    const bool anySelected = HasColumnSelection();
     for (int c = 0; c < GetColumnCount(); ++c)
         if (anySelected ? m_arrSelected[c] != 0 : c == m_nCurCol) {
             m_arrVisible[c] = 0;

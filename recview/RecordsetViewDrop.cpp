@@ -32,48 +32,6 @@ int CRecordsetView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-// The base table's design, matched to the record set's fields by their
-// source field; fields of other tables, and calculated ones, get no list.
-void CRecordsetView::LoadFieldChoices()
-{
-    m_spinList.SetValueList(nullptr, FALSE);
-    m_choiceLists.clear();
-    m_arrChoiceFree.RemoveAll();
-    CZarnDoc* doc = GetOwnerDoc();
-    if (!m_pRecordset || m_bExternalSql || m_strBaseTable.IsEmpty() || !doc)
-        return;
-    CStringArray names;
-    CPtrArray lists;
-    CWordArray free;
-    if (!doc->GetTableFieldDefs(m_strBaseTable, &names, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, &lists, &free, nullptr, nullptr))
-        return;
-    std::vector<std::unique_ptr<CStringList>> designLists;
-    for (int i = 0; i < lists.GetSize(); ++i)
-        designLists.emplace_back(static_cast<CStringList*>(lists[i]));
-    const int fields = m_pRecordset->GetFieldCount();
-    m_choiceLists.resize(size_t(std::max(0, fields)));
-    m_arrChoiceFree.SetSize(std::max(0, fields));
-    for (int f = 0; f < fields; ++f) {
-        CDaoFieldInfo info;
-        try {
-            m_pRecordset->GetFieldInfo(f, info, AFX_DAO_SECONDARY_INFO);
-        } catch (CException* e) {
-            e->Delete();
-            continue;
-        }
-        if (info.m_strSourceTable.CompareNoCase(m_strBaseTable) != 0)
-            continue;
-        for (int d = 0; d < names.GetSize() && d < int(designLists.size()); ++d) {
-            if (names[d].CompareNoCase(info.m_strSourceField) != 0)
-                continue;
-            m_choiceLists[size_t(f)] = std::move(designLists[size_t(d)]);
-            m_arrChoiceFree[f] = d < free.GetSize() ? free[d] : 0;
-            break;
-        }
-    }
-}
-
 const CStringList* CRecordsetView::GetColumnChoices(int column) const
 {
     const int field = FieldOfColumn(column);
@@ -152,6 +110,7 @@ void CRecordsetView::PutEditText(const CString& text)
     if (!m_pRecordset || !IsColumnEditable(m_nCurCol) || text == GetCellText(m_nCurRow, m_nCurCol))
         return;
     SizeEditArrays();
+    SetUnitText(m_nCurCol, text);
     m_arrEditTexts[m_nCurCol] = text;
     m_arrEdited[m_nCurCol] = 1;
     if (GetSafeHwnd())

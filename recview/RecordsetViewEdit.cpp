@@ -29,8 +29,6 @@ constexpr UINT IDS_TRIGGER_FAILED = 542; // "触发错误。"
 constexpr LONG kDaoRecordDeleted = 3167;
 constexpr short kDaoText = 10;
 constexpr short kDaoMemo = 12;
-constexpr short kEditDaoLongBinary = 11;
-constexpr char kBackspace = 8;
 
 LONG DaoErrorCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
 
@@ -49,7 +47,7 @@ CString BatchTextsOr(const CString& fallback)
 BOOL CRecordsetView::IsColumnEditable(int column)
 {
     const int field = FieldOfColumn(column);
-    if (field < 0 || column >= GetColumnCount() || m_arrDaoTypes[column] == kEditDaoLongBinary)
+    if (field < 0 || column >= GetColumnCount() || !GetEditUnit(column))
         return FALSE;
     return IsOnNewRow() ? CanAddRecords() : CanChangeRecords();
 }
@@ -64,8 +62,8 @@ CString CRecordsetView::GetEditText(int column) const
     return IsColumnEdited(column) ? m_arrEditTexts[column] : CString();
 }
 
-// The first character typed into a cell replaces its text, as a selected
-// text is replaced; the next ones follow it.
+// Typing goes to the current column's unit, which takes only what its field
+// can hold.
 void CRecordsetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (!m_pRecordset || !IsColumnEditable(m_nCurCol) || nChar == '\t' || nChar == '\r' || nChar == 0x1B) {
@@ -77,20 +75,7 @@ void CRecordsetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         ShowDropButton(TRUE);
         return;
     }
-    SizeEditArrays();
-    CString& text = m_arrEditTexts[m_nCurCol];
-    if (!m_arrEdited[m_nCurCol]) {
-        text.Empty();
-        m_arrEdited[m_nCurCol] = 1;
-    }
-    if (nChar == UINT(kBackspace)) {
-        // A double-byte character goes whole.
-        const int length = text.GetLength();
-        const bool doubleByte = length >= 2 && static_cast<unsigned char>(text[length - 2]) >= 0x81;
-        text = text.Left(std::max(0, length - (doubleByte ? 2 : 1)));
-    } else {
-        text += char(nChar);
-    }
+    TypeIntoUnit(*GetEditUnit(m_nCurCol), nChar);
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -142,17 +127,19 @@ BOOL CRecordsetView::WriteEditedFields(BOOL adding)
         // An empty text of a new record leaves the field to its default.
         if (adding && text.IsEmpty() && !IsTextType(type))
             continue;
-        const CString why = RefusalOfText(text, type, m_arrFormats[c]);
+        const CString format = UnitFormat(c);
+        const CString why = RefusalOfText(text, type, format);
         if (!why.IsEmpty()) {
             CMsgBatch::AddText(NameFieldInRefusal(m_arrFieldNames[c], why));
             return FALSE;
         }
         COleVariant value;
-        if (!TextToVariant(text, value, type, CString(), m_arrFormats[c], TRUE, FALSE))
+        if (!TextToVariant(text, value, type, CString(), format, TRUE, FALSE))
             return FALSE;
         if (value.vt != VT_EMPTY)
             m_pRecordset->SetFieldValue(field, value);
     }
+    WriteUserName();
     return TRUE;
 }
 

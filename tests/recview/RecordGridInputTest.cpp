@@ -1,6 +1,8 @@
 // The current cell of the record list under keys and the mouse, and the
 // band of row numbers, on the moves alone and on a real window.
 #include "doc/ViewRequest.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/ClientDC.h"
 #include "platform/ui/View.h"
 #include "platform/ui/UiConstants.h"
 #include "recview/DlgRecviewRowHeight.h"
@@ -438,4 +440,26 @@ TEST_F(RecordGridWindowTest, AWidthDragStopsThirtyPixelsRightOfTheLeftEdge)
     drag(left + CRecordsetView::kDefaultColumnWidth + 19, left + 2);
     EXPECT_EQ(view->GetColumnWidth(0), 31) << "the border stops at the left edge + 30";
     EXPECT_EQ(view->GetColumnWidth(1), CRecordsetView::kDefaultColumnWidth);
+}
+
+// While a border is dragged a line follows the mouse down the rows, drawn
+// with exclusive-or so that drawing it again takes it away.
+TEST_F(RecordGridWindowTest, AWidthDragShowsItsLineWhereTheMouseIs)
+{
+    view->UpdateWindow();
+    QApplication::processEvents();
+    const int border = view->GetRowNumberWidth() + CRecordsetView::kDefaultColumnWidth - 1;
+    const int y = CRecordsetView::kDefaultRowHeight * 8; // below the rows
+    CClientDC dc(view);
+    const COLORREF atBorder = dc.GetPixel(border, y);
+    const COLORREF atTarget = dc.GetPixel(border + 25, y);
+    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(border), 5));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(WORD(border), 5));
+    EXPECT_NE(dc.GetPixel(border, y), atBorder) << "the line starts at the border";
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(WORD(border + 25), 5));
+    EXPECT_EQ(dc.GetPixel(border, y), atBorder) << "and leaves it";
+    EXPECT_NE(dc.GetPixel(border + 25, y), atTarget) << "for the mouse's place";
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(WORD(border + 25), 5));
+    EXPECT_EQ(dc.GetPixel(border + 25, y), atTarget) << "gone when the button is up";
+    EXPECT_EQ(view->GetColumnWidth(0), CRecordsetView::kDefaultColumnWidth + 25);
 }

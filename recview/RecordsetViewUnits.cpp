@@ -1,0 +1,258 @@
+// The editing units of the record list and the design of its fields: each
+// column of a list that may be edited types through a unit of its field's
+// kind (a yes/no field switches its two words, a number field takes only a
+// number, a date field fills its format's places), and the project's design
+// of the base table gives the fields their formats, value lists and the
+// field that takes the user's name.
+#include "recview/RecordsetView.h"
+
+#include "calc/DateFormat.h"
+#include "calc/YesNoText.h"
+#include "doc/ZarnDoc.h"
+#include "platform/core/PtrArray.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/UiConstants.h"
+#include "units/DateTimeUnit.h"
+#include "units/FieldType.h"
+#include "units/MaskedTextUnit.h"
+#include "units/MaxLengthTextUnit.h"
+#include "units/MoneyUnit.h"
+#include "units/NumberUnit.h"
+#include "units/YesNoUnit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT IDS_CAPITALS = 674; // "中文大写"
+constexpr char kBackspaceChar = 8;
+
+// The unit of a field of `daoType`; null for a field that is not typed into.
+std::unique_ptr<CUnit> MakeColumnUnit(CWnd* owner, short daoType, LONG attributes, const CString& format, long size)
+{
+    const CRect none;
+    switch (daoType) {
+    case dbBoolean: {
+        auto unit = std::make_unique<CYesNoUnit>(none, owner, nullptr, 0);
+        unit->SetFormatText(format);
+        return unit;
+    }
+    case dbLong:
+        // The database numbers these itself.
+        if (attributes & dbAutoIncrField)
+            return nullptr;
+        [[fallthrough]];
+    case dbByte:
+    case dbInteger:
+    case dbSingle:
+    case dbDouble: {
+        auto unit = std::make_unique<CNumberUnit>(none, owner, nullptr, 0);
+        unit->SetNumberType(DaoTypeToFieldKind(daoType));
+        unit->SetFormatText(format);
+        return unit;
+    }
+    case dbCurrency: {
+        auto unit = std::make_unique<CMoneyUnit>(none, owner, nullptr, 0);
+        unit->SetMoneyFormat(format);
+        return unit;
+    }
+    case dbDate: {
+        auto unit = std::make_unique<CDateTimeUnit>(none, owner, nullptr, 0);
+        unit->SetFormatText(format);
+        return unit;
+    }
+    case dbText:
+    case dbMemo: {
+        if (!format.IsEmpty()) {
+            auto unit = std::make_unique<CMaskedTextUnit>(none, owner, nullptr, 0);
+            unit->SetFormatText(format);
+            return unit;
+        }
+        auto unit = std::make_unique<CMaxLengthTextUnit>(none, owner, nullptr, 0);
+        // A memo has no size: no limit rather than no text.
+        unit->SetMaxLength(size > 0 ? int(size) : -1);
+        return unit;
+    }
+    case dbLongBinary: return nullptr;
+    default: return std::make_unique<CUnit>(none, owner, nullptr, 0);
+    }
+}
+
+// A format without its capitals: while editing, a date or an amount is typed
+// as digits.
+CString WithoutCapitals(const CString& format)
+{
+    const int at = format.Find(LoadStringById(IDS_CAPITALS));
+    if (at < 0)
+        return format;
+    CString cut = format.Left(at);
+    cut.TrimRight(',');
+    return cut;
+}
+
+} // namespace
+
+void CRecordsetView::ClearDesignFields()
+{
+    m_nUserNameField = -1;
+    // The button must not keep a list freed here.
+    m_spinList.SetValueList(nullptr, FALSE);
+    m_arrDefNames.RemoveAll();
+    m_arrDefKinds.RemoveAll();
+    m_arrDefFormats.RemoveAll();
+    m_arrDefFlags.RemoveAll();
+    m_choiceLists.clear();
+    m_arrChoiceFree.RemoveAll();
+    m_arrUserNameFlags.RemoveAll();
+    m_arrNoEdit.RemoveAll();
+}
+
+BOOL CRecordsetView::MatchDesignFields(BOOL applyFormats)
+{
+    ClearDesignFields();
+    CZarnDoc* doc = GetOwnerDoc();
+    if (!m_pRecordset || m_bExternalSql || m_strBaseTable.IsEmpty() || !doc)
+        return FALSE;
+    CStringArray names, formats;
+    CWordArray kinds, flags, free, userNames;
+    CPtrArray lists;
+    if (!doc->GetTableFieldDefs(m_strBaseTable, &names, nullptr, nullptr, nullptr, nullptr, &kinds, nullptr, &formats,
+                                &flags, &lists, &free, nullptr, &userNames))
+        return FALSE;
+    std::vector<std::unique_ptr<CStringList>> designLists;
+    for (int i = 0; i < lists.GetSize(); ++i)
+        designLists.emplace_back(static_cast<CStringList*>(lists[i]));
+    const int fields = m_pRecordset->GetFieldCount();
+    m_choiceLists.resize(size_t(std::max(0, fields)));
+    for (int f = 0; f < fields; ++f) {
+        CDaoFieldInfo info;
+        m_pRecordset->GetFieldInfo(f, info, AFX_DAO_SECONDARY_INFO);
+        int d = 0;
+        while (d < names.GetSize() && names[d].CompareNoCase(info.m_strSourceField) != 0)
+            ++d;
+        if (d == names.GetSize()) {
+            // The design does not know the field: none of it applies.
+            ClearDesignFields();
+            return FALSE;
+        }
+        m_arrDefNames.Add(names[d]);
+        m_arrDefKinds.Add(d < kinds.GetSize() ? kinds[d] : 0);
+        m_arrDefFormats.Add(d < formats.GetSize() ? formats[d] : CString());
+        m_arrDefFlags.Add(d < flags.GetSize() ? flags[d] : 0);
+        if (d < int(designLists.size()))
+            m_choiceLists[size_t(f)] = std::move(designLists[size_t(d)]);
+        m_arrChoiceFree.Add(d < free.GetSize() ? free[d] : 0);
+        m_arrUserNameFlags.Add(d < userNames.GetSize() ? userNames[d] : 0);
+        m_arrNoEdit.Add(0);
+    }
+    if (applyFormats)
+        for (int c = 0; c < GetColumnCount() && c < m_arrFormats.GetSize(); ++c) {
+            const int field = FieldOfColumn(c);
+            if (field < 0 || field >= m_arrDefFormats.GetSize())
+                continue;
+            m_arrFormats[c] = CanEditRecords() ? WithoutCapitals(m_arrDefFormats[field]) : m_arrDefFormats[field];
+        }
+    for (int f = 0; f < m_arrUserNameFlags.GetSize() && m_nUserNameField < 0; ++f)
+        if (m_arrUserNameFlags[f])
+            m_nUserNameField = f;
+    return TRUE;
+}
+
+CString CRecordsetView::UnitFormat(int column) const
+{
+    const CString& format = m_arrFormats[column];
+    if (m_arrDaoTypes[column] != dbBoolean || format.Find('/') > 0)
+        return format;
+    return GetYesNoText(TRUE, CString()) + "/" + GetYesNoText(FALSE, CString());
+}
+
+BOOL CRecordsetView::CreateEditUnits()
+{
+    DeleteEditUnits();
+    if (!CanEditRecords())
+        return FALSE;
+    m_arrEditUnits.resize(size_t(GetColumnCount()));
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int field = FieldOfColumn(c);
+        if (field < 0 || (field < m_arrNoEdit.GetSize() && m_arrNoEdit[field]))
+            continue;
+        CDaoFieldInfo info;
+        try {
+            m_pRecordset->GetFieldInfo(field, info, AFX_DAO_SECONDARY_INFO);
+        } catch (CException* e) {
+            e->Delete();
+            continue;
+        }
+        auto unit = MakeColumnUnit(this, short(m_arrDaoTypes[c]), info.m_lAttributes, UnitFormat(c),
+                                   long(m_arrSizes[c]));
+        // A field that takes only its list's values is not typed into.
+        if (unit && IsChoiceOnly(c) && (m_arrDaoTypes[c] == dbText || m_arrDaoTypes[c] == dbMemo))
+            unit->SetReadOnly(1);
+        m_arrEditUnits[size_t(c)] = std::move(unit);
+    }
+    return TRUE;
+}
+
+void CRecordsetView::DeleteEditUnits() { m_arrEditUnits.clear(); }
+
+CUnit* CRecordsetView::GetEditUnit(int column) const
+{
+    return column >= 0 && column < int(m_arrEditUnits.size()) ? m_arrEditUnits[size_t(column)].get() : nullptr;
+}
+
+void CRecordsetView::SetUnitText(int column, const CString& text)
+{
+    if (CUnit* unit = GetEditUnit(column)) {
+        unit->SetText(&text);
+        unit->SetCaretOffset(text.GetLength());
+    }
+}
+
+void CRecordsetView::TypeIntoUnit(CUnit& unit, UINT nChar)
+{
+    SizeEditArrays();
+    const bool started = m_arrEdited[m_nCurCol] != 0;
+    if (!started) {
+        // Backspace takes the last character off the cell's text; a yes/no
+        // key switches the cell's word; any other key replaces the text.
+        const bool fromCell = nChar == UINT(kBackspaceChar) || unit.IsYesNo();
+        SetUnitText(m_nCurCol, fromCell ? GetCellText(m_nCurRow, m_nCurCol) : CString());
+    }
+    const CString before = unit.GetText();
+    const int taken = nChar == UINT(kBackspaceChar) ? (unit.OnKeyDown(VK_BACK, nullptr), 1)
+                                                     : unit.OnChar(nChar, nullptr);
+    const CString after = unit.GetText();
+    if (!started && !taken && after == before)
+        return;
+    m_arrEdited[m_nCurCol] = 1;
+    m_arrEditTexts[m_nCurCol] = after;
+}
+
+void CRecordsetView::WriteUserName()
+{
+    CZarnDoc* doc = GetOwnerDoc();
+    if (m_nUserNameField < 0 || m_nUserNameField >= m_pRecordset->GetFieldCount() || !doc)
+        return;
+    const CString name = doc->GetCurrentUserName();
+    if (!name.IsEmpty())
+        m_pRecordset->SetFieldValue(m_nUserNameField, COleVariant(name, VT_BSTRT));
+}
+
+void CRecordsetView::ReformatDateEdit(const CString& newFormat)
+{
+    auto* unit = dynamic_cast<CDateTimeUnit*>(GetEditUnit(m_nCurCol));
+    if (!unit || m_arrDaoTypes[m_nCurCol] != dbDate)
+        return;
+    CString text = unit->GetText();
+    if (!text.IsEmpty()) {
+        NormalizeDateText(text, unit->GetFormat());
+        FormatDateText(text, newFormat);
+    }
+    unit->SetFormatText(newFormat);
+    SetUnitText(m_nCurCol, text);
+    if (IsColumnEdited(m_nCurCol))
+        m_arrEditTexts[m_nCurCol] = text;
+}

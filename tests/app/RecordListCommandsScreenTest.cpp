@@ -1,0 +1,158 @@
+// The record list's column, sort, page, clipboard and undo commands in the
+// running program, each reached through a menu by its text.
+#include "analysis/DlgSort.h"
+#include "app/NavigatorHost.h"
+#include "app/ZarnApp.h"
+#include "recview/RecordsetView.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QFontDialog>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT kHorizontalMask = 3;
+constexpr UINT kVerticalMask = 12;
+
+class RecordListCommandsScreenTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        ExampleProgramTest::SetUp();
+        CNavigatorHost host;
+        NavigatorRequest grid;
+        grid.view = NavigatorRequest::kRecordGrid;
+        grid.sourceName = G("商品");
+        ASSERT_EQ(host.OpenRequest(view->GetDocument(), grid), 1);
+        list = frame->GetRecordList();
+        ASSERT_NE(list, nullptr);
+        list->SetFocus();
+        Screen::Settle();
+    }
+    // The list's context menu over the current cell, one entry chosen.
+    void ChooseInListMenu(const char* item)
+    {
+        Screen::ChooseInNextPopup(item);
+        CRect cell = list->CurrentCellClientRect();
+        CPoint at = cell.CenterPoint();
+        list->ClientToScreen(&at);
+        list->SendMessage(WM_CONTEXTMENU, WPARAM(list->GetSafeHwnd()), MAKELPARAM(WORD(at.x), WORD(at.y)));
+        Screen::Settle();
+    }
+    bool Choose(const char* menu, const char* item)
+    {
+        const bool chosen = Screen::Choose(frame, {menu, item});
+        Screen::Settle();
+        return chosen;
+    }
+
+    CRecordsetView* list = nullptr;
+};
+
+} // namespace
+
+// 左对齐 … 居下 from the list's menu set the current column's alignment, or
+// that of every selected column.
+TEST_F(RecordListCommandsScreenTest, AlignmentFromTheMenuSetsTheCurrentOrSelectedColumns)
+{
+    list->SetCurrentCell(0, 1);
+    ChooseInListMenu("右对齐");
+    EXPECT_EQ(list->GetColumnAlignment(1) & kHorizontalMask, UINT(DT_RIGHT));
+    EXPECT_EQ(list->GetColumnAlignment(0) & kHorizontalMask, UINT(DT_LEFT)) << "only the current column";
+    ChooseInListMenu("居下");
+    EXPECT_EQ(list->GetColumnAlignment(1) & kVerticalMask, UINT(DT_BOTTOM));
+
+    list->SelectColumnRange(2, 3);
+    ChooseInListMenu("中对齐");
+    EXPECT_EQ(list->GetColumnAlignment(1) & kHorizontalMask, UINT(DT_RIGHT)) << "not selected";
+    for (int c : {2, 3})
+        EXPECT_EQ(list->GetColumnAlignment(c) & kHorizontalMask, UINT(DT_CENTER)) << c;
+    list->GetWidget()->grab(); // draws with the alignments
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// 内容... takes the font chosen in the font dialog for the current column.
+TEST_F(RecordListCommandsScreenTest, TheContentFontIsTheOneChosen)
+{
+    list->SetCurrentCell(0, 1);
+    ModalAnswers answers([&](QDialog* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        ASSERT_NE(fonts, nullptr);
+        QFont larger = fonts->currentFont();
+        larger.setPointSize(15);
+        fonts->setCurrentFont(larger);
+        dialog->accept();
+    });
+    ChooseInListMenu("内容...");
+    ASSERT_EQ(answers.seen, 1);
+    const LOGFONTA font = list->GetColumnFont(1);
+    EXPECT_EQ(font.lfHeight, -20) << "15 points at 96 dots an inch";
+    EXPECT_NE(font.lfFaceName[0], 0);
+    EXPECT_EQ(list->GetColumnFont(0).lfFaceName[0], 0) << "the other columns keep the list's font";
+    list->GetWidget()->grab();
+}
+
+// 排序... orders the list by the text of sort dialog 348.
+TEST_F(RecordListCommandsScreenTest, TheSortDialogOrdersTheRecords)
+{
+    ModalAnswers answers([](QDialog* dialog) {
+        ChildById<QPlainTextEdit>(dialog, CDlgSort::IDC_ORDER)->setPlainText(QString::fromUtf8("[库存] DESC"));
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    ASSERT_TRUE(Choose("数据", "排序..."));
+    ASSERT_EQ(answers.seen, 1);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(U(list->GetCellText(0, 1)), "笔记本") << "the most in stock first";
+    EXPECT_EQ(U(list->GetCellText(2, 1)), "墨水");
+}
+
+// 页面设置... with the list shown sets the program's margins.
+TEST_F(RecordListCommandsScreenTest, PageSetupSetsTheProgramsMargins)
+{
+    ModalAnswers answers([](QDialog* dialog) {
+        Screen::TypeInto(dialog, "左", "30");
+        Screen::Press(dialog, "确定");
+    });
+    ASSERT_TRUE(Choose("文件", "页面设置..."));
+    ASSERT_EQ(answers.seen, 1);
+    EXPECT_EQ(m_app->m_nPrintMargins[0], 3000) << "hundredths of a millimetre";
+}
+
+// 复制 puts the current cell's text on the clipboard; 粘贴 types the
+// clipboard's text into the cell through its unit; 剪切 has nothing to cut.
+TEST_F(RecordListCommandsScreenTest, CopyAndPasteWorkOnTheCurrentCell)
+{
+    list->SetCurrentCell(0, 1);
+    ASSERT_TRUE(Choose("编辑", "复制"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("钢笔"));
+    EXPECT_FALSE(Choose("编辑", "剪切")) << "greyed";
+
+    QApplication::clipboard()->setText(QString::fromUtf8("42x"));
+    list->SetCurrentCell(0, 3);
+    ASSERT_TRUE(Choose("编辑", "粘贴"));
+    EXPECT_EQ(U(list->GetEditText(3)), "42") << "the number's unit takes the digits";
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100) << "not committed yet";
+    list->CancelRowEdits(); // the goods' stock is kept by a trigger
+}
+
+// 撤消 drops the typed values of the current row: the cells show the stored
+// values again and nothing is written.
+TEST_F(RecordListCommandsScreenTest, UndoDropsTheRowsTypedValues)
+{
+    list->SetCurrentCell(0, 3);
+    EXPECT_FALSE(Choose("编辑", "撤消")) << "nothing typed";
+    TypeText(list, "90");
+    EXPECT_EQ(U(list->GetCellText(0, 3)), "90");
+    ASSERT_TRUE(Choose("编辑", "撤消"));
+    EXPECT_FALSE(list->HasPendingEdits());
+    EXPECT_EQ(U(list->GetCellText(0, 3)), "100");
+    SendKey(list, Qt::Key_Down);
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+}

@@ -1,0 +1,226 @@
+// Typing into the record list through the editing unit of each field's kind,
+// and the design of the base table: its formats and the field that takes
+// the user's name.
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "grid/TableForm.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "platform/ui/UiConstants.h"
+#include "recview/RecordsetView.h"
+#include "tests/calc/MessageRecorder.h"
+#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/grid/FormTestSupport.h"
+#include "units/DateTimeUnit.h"
+#include "units/MaxLengthTextUnit.h"
+#include "units/MoneyUnit.h"
+#include "units/NumberUnit.h"
+#include "units/UnitField.h"
+#include "units/YesNoUnit.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DesignField {
+    const char* name;
+    int kind;
+    const char* format;
+    int autoUser;
+};
+
+// The design of a table as the designer stores it: a form whose units define
+// the fields.
+std::vector<BYTE> DesignBlob(const char* table, std::initializer_list<DesignField> fields)
+{
+    FormWindow wnd{800, 600};
+    CZarnDoc design;
+    wnd.doc = &design;
+    design.m_formList.SetView(&wnd);
+    CDC* dc = wnd.GetDC();
+    design.m_tables.Add(G(table), nullptr, 0, 0, CString(), CString(), 0);
+    EXPECT_EQ(design.OpenItemByName(G(table), 0), 1);
+    auto* form = new CTableForm(&wnd, dc, 1.0f);
+    int rows = 1;
+    int columns = int(fields.size());
+    const POINT at = design.m_formList.InsertForm(dc, form, FORM_INSERT_AFTER, 30, nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, at.y);
+    EXPECT_EQ(form->BuildLattice(&rows, &columns, 60, 30), 1);
+    int n = 0;
+    for (const DesignField& f : fields) {
+        auto* binding = new CUnitField(1, 1);
+        FieldDefinition& d = binding->Definition();
+        d.fieldName = G(f.name);
+        d.fieldNumber = n;
+        d.fieldKind = f.kind;
+        d.format = G(f.format);
+        d.autoUser = f.autoUser;
+        NthUnit(form, n++)->SetBinding(binding);
+    }
+    DWORD size = 0;
+    void* block = design.BuildFormBlob(&size);
+    const auto* bytes = static_cast<const BYTE*>(block);
+    std::vector<BYTE> blob(bytes, bytes + (block ? size : 0));
+    std::free(block);
+    design.ResetCurrentItem();
+    wnd.ReleaseDC(dc);
+    return blob;
+}
+
+class RecordGridUnitsTest : public ProjectDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OpenDatabase([](CDaoDatabase& db) {
+            CDaoTableDef td(&db);
+            td.Create(G("各"));
+            td.CreateField(G("是"), dbBoolean, 0, 0);
+            td.CreateField(G("数"), dbLong, 0, 0);
+            td.CreateField(G("钱"), dbCurrency, 0, 0);
+            td.CreateField(G("日"), dbDate, 0, 0);
+            td.CreateField(G("短"), dbText, 4, 0);
+            td.CreateField(G("备"), dbMemo, 0, 0);
+            td.Append();
+            MakeTable(db, "客", {{"名", dbText}, {"录入人", dbText}, {"生日", dbDate}});
+        });
+        ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_OVERLAPPED, CRect(0, 0, 600, 300), nullptr, 0));
+        view = new CRecordsetView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 300), &top, 1, &context));
+        top.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override { top.DestroyWindow(); }
+
+    void Open(const char* table)
+    {
+        CViewRequest request;
+        request.m_nSourceKind = CViewRequest::SOURCE_TABLE;
+        request.m_strSource = G(table);
+        ASSERT_TRUE(view->OpenRequest(request));
+    }
+    void Type(const char* utf8)
+    {
+        const CString text = G(utf8);
+        for (int i = 0; i < text.GetLength(); ++i)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(text[i])), 1);
+    }
+    COleVariant Stored(const char* sql)
+    {
+        CDaoRecordset rs(&doc.GetDatabase()->GetDaoDatabase());
+        rs.Open(dbOpenSnapshot, G(sql));
+        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        return value;
+    }
+    long Count(const char* sql)
+    {
+        COleVariant value = Stored(sql);
+        value.ChangeType(VT_I4);
+        return value.lVal;
+    }
+    std::string Text(const char* sql)
+    {
+        const COleVariant value = Stored(sql);
+        return value.vt == VT_BSTR ? U(CString(value.bstrVal)) : "?";
+    }
+
+    MessageRecorder messages;
+    CWnd top;
+    CRecordsetView* view = nullptr;
+};
+
+} // namespace
+
+// Each column of the blank row takes keys as its field's unit does: a number
+// refuses letters, a yes/no field switches words, a date fills its format's
+// places, a text stops at its size; the row is stored as typed.
+TEST_F(RecordGridUnitsTest, EachColumnTypesThroughTheUnitOfItsFieldsKind)
+{
+    Open("各");
+    ASSERT_TRUE(view->IsOnNewRow());
+    struct Case {
+        int column;
+        const char* keys;
+        const char* shown;
+        bool (*kind)(CUnit*);
+    } const cases[] = {
+        {0, "n", "否", [](CUnit* u) { return dynamic_cast<CYesNoUnit*>(u) != nullptr; }},
+        {1, "12a3", "123", [](CUnit* u) { return dynamic_cast<CNumberUnit*>(u) != nullptr; }},
+        {2, "1.5", "1.5", [](CUnit* u) { return dynamic_cast<CMoneyUnit*>(u) != nullptr; }},
+        {3, "20260205", "2026年02月05日", [](CUnit* u) { return dynamic_cast<CDateTimeUnit*>(u) != nullptr; }},
+        {4, "abcdef", "abcd", [](CUnit* u) { return dynamic_cast<CMaxLengthTextUnit*>(u) != nullptr; }},
+        {5, "很长的一段备注文字", "很长的一段备注文字", [](CUnit* u) { return dynamic_cast<CMaxLengthTextUnit*>(u) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        view->SetCurrentCell(0, c.column);
+        EXPECT_TRUE(c.kind(view->GetEditUnit(c.column)));
+        Type(c.keys);
+        EXPECT_EQ(U(view->GetEditText(c.column)), c.shown);
+    }
+    ASSERT_TRUE(view->CommitRow());
+    EXPECT_TRUE(messages.boxes.empty()) << (messages.boxes.empty() ? "" : U(messages.boxes[0].text));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM 各 WHERE 是 = FALSE AND 数 = 123 AND 钱 = 1.5 AND 日 = #2026-02-05#"), 1);
+    EXPECT_EQ(Text("SELECT 短 FROM 各"), "abcd");
+    EXPECT_EQ(Text("SELECT 备 FROM 各"), "很长的一段备注文字");
+}
+
+// A key on a stored cell: a yes/no key switches the stored word, Backspace
+// takes the stored text's last character, any other key starts anew.
+TEST_F(RecordGridUnitsTest, KeysOnAStoredCellStartFromItsValueOrAnew)
+{
+    doc.GetDatabase()->GetDaoDatabase().Execute(G("INSERT INTO 各 (是, 数, 短) VALUES (TRUE, 123, 'abc')"),
+                                                dbFailOnError);
+    Open("各");
+    ASSERT_EQ(view->GetRecordCount(), 1);
+    view->SetCurrentCell(0, 0);
+    Type(" ");
+    EXPECT_EQ(U(view->GetEditText(0)), "否");
+    view->SetCurrentCell(0, 1);
+    view->SendMessage(WM_CHAR, WPARAM(8), 1);
+    EXPECT_EQ(U(view->GetEditText(1)), "12");
+    view->SetCurrentCell(0, 4);
+    Type("x");
+    EXPECT_EQ(U(view->GetEditText(4)), "x");
+    view->SetCurrentCell(0, 2);
+    Type("q");
+    EXPECT_FALSE(view->IsColumnEdited(2)) << "a refused key leaves the cell as it was";
+    ASSERT_TRUE(view->CommitRow());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM 各 WHERE 是 = FALSE AND 数 = 12 AND 短 = 'x'"), 1);
+}
+
+// The design's formats become the columns' formats; the field the design
+// marks takes the logged-in user's name on every add and change, and is left
+// alone when nobody is logged in.
+TEST_F(RecordGridUnitsTest, TheDesignGivesFormatsAndTheUserNameField)
+{
+    const std::vector<BYTE> blob =
+        DesignBlob("客", {{"名", 0, "", 0}, {"录入人", 0, "", 1}, {"生日", 7, "yyyy-MM-dd,中文大写", 0}});
+    doc.m_tables.Add(G("客"), blob.data(), DWORD(blob.size()), 0, CString(), CString(), 0);
+    doc.m_login.userName = G("张三");
+    Open("客");
+    EXPECT_EQ(view->GetUserNameField(), 1);
+    EXPECT_EQ(U(view->GetColumnFormat(2)), "yyyy-MM-dd") << "the design's, typed as digits, not capitals";
+    Type("甲");
+    ASSERT_TRUE(view->CommitRow());
+    EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '甲'"), "张三");
+
+    doc.m_login.userName = G("李四");
+    view->SetCurrentCell(0, 0);
+    Type("乙");
+    ASSERT_TRUE(view->CommitRow());
+    EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '乙'"), "李四") << "a change writes it too";
+
+    doc.m_login.userName.Empty();
+    view->SetCurrentCell(0, 0);
+    Type("丙");
+    ASSERT_TRUE(view->CommitRow());
+    EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '丙'"), "李四") << "nobody logged in";
+    EXPECT_TRUE(messages.boxes.empty()) << (messages.boxes.empty() ? "" : U(messages.boxes[0].text));
+}
