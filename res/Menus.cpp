@@ -308,11 +308,15 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 57664, "关于Vantu设计系统(&A)..."},
 };
 
-// The context menu of a cell (PopupInDBTable): the unit, union and
+// The context menu of a cell (PopupInDBTable): the field, unit, union and
 // sub-structure settings.
 const MenuItemTemplate kCellMenu[] = {
     {0, 0, "PopupInDBTable", P},
     {1, 0, "单元", P},
+    {2, 32968, "设置数据类型..."},
+    {2, 32967, "设置字段名称..."},
+    {2, 32966, "设置单元序号..."},
+    {2, 32992, "设置字典信息..."},
     {2, 33131, "选项按钮..."},
     {2, 33069, "竖排显示..."},
     {2, 33067, "自动用户名..."},
