@@ -275,7 +275,7 @@ void CMainFrame::OnDestroy()
 {
     if (m_pDockWnd)
         CZarnDoc::SetProjectWindow(nullptr);
-    RemoveSimpleInput();
+    RemoveSimpleInput(this);
     CMDIFrameWnd::OnDestroy();
     KillTimer(kTimerId);
     if (CTipWnd* tip = GetProgramTextTip(); tip && GetUnitTipWindow() == tip) {

@@ -67,8 +67,8 @@ private:
 };
 
 // The program's popup and its lookup, made with the main frame and
-// registered with the forms; gone with it.
+// registered with the forms; gone with that frame.
 BOOL InstallSimpleInput(CWnd* frame);
-void RemoveSimpleInput();
+void RemoveSimpleInput(CWnd* frame);
 // Null before the frame made it.
 CSimpleInputList* ProgramSimpleInputList();

@@ -97,30 +97,39 @@ void CSimpleInputLookup::LookUp(CTableForm& form, const CString& table, const CS
 
 namespace {
 
-std::unique_ptr<CSimpleInputList> g_simpleInputList;
-std::unique_ptr<CSimpleInputLookup> g_simpleInputLookup;
+// Plain pointers: a frame that is never destroyed leaves them to the end
+// of the process, after the window system is gone.
+CSimpleInputList* g_simpleInputList = nullptr;
+CSimpleInputLookup* g_simpleInputLookup = nullptr;
+CWnd* g_simpleInputFrame = nullptr;
 
 } // namespace
 
 BOOL InstallSimpleInput(CWnd* frame)
 {
-    RemoveSimpleInput();
+    RemoveSimpleInput(g_simpleInputFrame);
     auto list = std::make_unique<CSimpleInputList>();
     if (!list->Create(frame))
         return FALSE;
-    g_simpleInputList = std::move(list);
-    g_simpleInputLookup = std::make_unique<CSimpleInputLookup>(*g_simpleInputList);
-    FormPopups::RegisterSimpleInput(g_simpleInputList.get(), g_simpleInputLookup.get());
+    g_simpleInputList = list.release();
+    g_simpleInputLookup = new CSimpleInputLookup(*g_simpleInputList);
+    g_simpleInputFrame = frame;
+    FormPopups::RegisterSimpleInput(g_simpleInputList, g_simpleInputLookup);
     return TRUE;
 }
 
-void RemoveSimpleInput()
+void RemoveSimpleInput(CWnd* frame)
 {
+    if (frame != g_simpleInputFrame || !g_simpleInputList)
+        return;
     FormPopups::RegisterSimpleInput(nullptr, nullptr);
-    g_simpleInputLookup.reset();
-    if (g_simpleInputList && g_simpleInputList->GetSafeHwnd())
+    delete g_simpleInputLookup;
+    g_simpleInputLookup = nullptr;
+    if (g_simpleInputList->GetSafeHwnd())
         g_simpleInputList->DestroyWindow();
-    g_simpleInputList.reset();
+    delete g_simpleInputList;
+    g_simpleInputList = nullptr;
+    g_simpleInputFrame = nullptr;
 }
 
-CSimpleInputList* ProgramSimpleInputList() { return g_simpleInputList.get(); }
+CSimpleInputList* ProgramSimpleInputList() { return g_simpleInputList; }

@@ -20,6 +20,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -183,6 +184,14 @@ BOOL CEventConditionRun::Delete(const std::vector<EventCondition>& conditions)
             CMsgBatch::AddStringId(kRunIdsEmptyCondition);
             return FALSE;
         }
+    return RunUnits(conditions, TRUE, [this](const EventCondition& c, BOOL*) { return DeleteFromTable(c); });
+}
+
+// Each unit with a table in turn; a unit without one is said and passed
+// over. The summary closes the batch unless a unit stopped the action.
+BOOL CEventConditionRun::RunUnits(const std::vector<EventCondition>& conditions, BOOL deleting,
+                                  const std::function<BOOL(const EventCondition&, BOOL* stop)>& run)
+{
     BOOL ok = TRUE;
     for (const EventCondition& c : conditions) {
         if (c.table.IsEmpty()) {
@@ -190,10 +199,16 @@ BOOL CEventConditionRun::Delete(const std::vector<EventCondition>& conditions)
             continue;
         }
         CWaitCursor wait;
-        if (!DeleteFromTable(c))
+        BOOL stop = FALSE;
+        if (!run(c, &stop))
             ok = FALSE;
+        if (stop)
+            return FALSE;
     }
-    CMsgBatch::AddText(RunText(ok ? "删除成功。" : "删除失败或者部分删除失败。"));
+    if (deleting)
+        CMsgBatch::AddText(RunText(ok ? "删除成功。" : "删除失败或者部分删除失败。"));
+    else
+        CMsgBatch::AddText(RunText(ok ? "更新成功。" : "更新失败或者部分更新失败。"));
     return ok;
 }
 
@@ -257,27 +272,16 @@ BOOL CEventConditionRun::Change(const std::vector<EventCondition>& conditions)
 {
     if (!CheckRights(conditions, FALSE))
         return FALSE;
-    BOOL ok = TRUE;
-    for (const EventCondition& c : conditions) {
-        if (c.table.IsEmpty()) {
-            CMsgBatch::AddStringId(kRunIdsNoTable);
-            continue;
-        }
-        CWaitCursor wait;
+    return RunUnits(conditions, FALSE, [this](const EventCondition& c, BOOL* stop) {
         CString text = c.text;
         text.TrimLeft();
         if (text.IsEmpty()) {
             CMsgBatch::AddStringId(kRunIdsEmptyCondition);
+            *stop = TRUE;
             return FALSE;
         }
-        BOOL stop = FALSE;
-        if (!ChangeTable(c, text, &stop))
-            ok = FALSE;
-        if (stop)
-            return FALSE;
-    }
-    CMsgBatch::AddText(RunText(ok ? "更新成功。" : "更新失败或者部分更新失败。"));
-    return ok;
+        return ChangeTable(c, text, stop);
+    });
 }
 
 BOOL CEventConditionRun::ChangeTable(const EventCondition& condition, const CString& text, BOOL* stop)

@@ -8,6 +8,7 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 
+#include <functional>
 #include <vector>
 
 class CDaoRecordset;
@@ -44,6 +45,8 @@ public:
 
 private:
     BOOL CheckRights(const std::vector<EventCondition>& conditions, BOOL deleting);
+    BOOL RunUnits(const std::vector<EventCondition>& conditions, BOOL deleting,
+                  const std::function<BOOL(const EventCondition&, BOOL* stop)>& run);
     BOOL DeleteFromTable(const EventCondition& condition);
     BOOL DeleteThroughTriggers(const EventCondition& condition, const CString& where);
     BOOL ChangeTable(const EventCondition& condition, const CString& text, BOOL* stop);
