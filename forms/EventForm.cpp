@@ -7,6 +7,8 @@
 #include "forms/RespondButton.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
 #include "units/Unit.h"
 
 namespace {
@@ -23,6 +25,8 @@ constexpr UINT IDS_NO_ADD_IN_CHANGE = 479; // "不能在更新事件中添加记
 constexpr UINT IDS_NO_CHANGE_IN_ADD = 480; // "不能在添加事件中更新记录。"
 constexpr int kImageDelete = 15;
 constexpr int kEventHelpTopic = 684;
+constexpr UINT kConditionDeleteMenu = 423;
+constexpr UINT kConditionUpdateMenu = 424;
 
 CString Utf8(const char* text) { return CString::FromUtf8(text); }
 
@@ -116,6 +120,18 @@ int CEventForm::SaveRecord()
             return RefuseEdit(IDS_NO_ADD_IN_CHANGE);
     }
     return CDataViewForm::SaveRecord();
+}
+
+int CEventForm::ShowContextMenu(POINT screen)
+{
+    const UINT id = m_strMode == Utf8("条件删除") ? kConditionDeleteMenu
+        : m_strMode == Utf8("条件更改")           ? kConditionUpdateMenu
+                                                  : 0;
+    CMenu menu;
+    if (!id || !menu.LoadMenu(id) || !menu.GetSubMenu(0))
+        return 0;
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, AfxGetMainWnd());
+    return 1;
 }
 
 int CEventForm::GetHelpTopic(int* id) const

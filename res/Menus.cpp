@@ -427,6 +427,11 @@ const MenuItemTemplate kScalePopup[] = {
 constexpr UINT kSlaveMenu = 442;
 constexpr UINT kDynRecordsetMenu = 260;
 constexpr UINT kTableRecordMenu = 261;
+// The condition row of a conditional event runs it from its menu.
+constexpr UINT kConditionDeleteMenu = 423;
+constexpr UINT kConditionUpdateMenu = 424;
+const MenuItemTemplate kConditionDeletePopup[] = {{0, 0, "PopupForConditionDelete", P}, {1, 33121, "执行条件删除"}};
+const MenuItemTemplate kConditionUpdatePopup[] = {{0, 0, "PopupForConditionUpdate", P}, {1, 33122, "执行条件更改"}};
 const MenuItemTemplate kSlavePopup[] = {{0, 0, "PopupForSlave", P}, {1, 33130, "导入数据"}, {1, 33125, "记录提示"}};
 const MenuItemTemplate kDynRecordsetPopup[] = {
     {0, 0, "PopupForDynRecordset", P}, {1, 32955, "添加新记录(&A)"},  {1, 0, nullptr, S},
@@ -502,6 +507,8 @@ void RegisterShellMenus()
     RegisterMenuResource(kRulerMenu, kRulerPopup);
     RegisterMenuResource(kScaleMenu, kScalePopup);
     RegisterMenuResource(kSlaveMenu, kSlavePopup);
+    RegisterMenuResource(kConditionDeleteMenu, kConditionDeletePopup);
+    RegisterMenuResource(kConditionUpdateMenu, kConditionUpdatePopup);
     RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
     RegisterMenuResource(ResId::kRegularFormMenu, kRegularFormPopup);

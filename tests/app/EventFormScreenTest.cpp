@@ -8,6 +8,7 @@
 #include "forms/EventConditionRun.h"
 #include "forms/EventForm.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -95,6 +96,25 @@ TEST_F(EventFormScreenTest, TheConditionalDeleteRemovesTheSelectedLinesThroughTh
     ASSERT_GE(shown.size(), std::string("删除成功。").size());
     EXPECT_EQ(shown.substr(shown.size() - std::string("删除成功。").size()), "删除成功。") << shown;
     EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有2个记录被删除。"), std::string::npos) << shownDetails[0];
+}
+
+// The condition row's menu offers 执行条件删除, which runs the event too.
+TEST_F(EventFormScreenTest, TheConditionRowsMenuRunsTheEvent)
+{
+    AddLines();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(423));
+    ASSERT_NE(menu.GetSubMenu(0), nullptr);
+    const UINT run = menu.GetSubMenu(0)->GetMenuItemID(0);
+    EXPECT_EQ(run, 33121u);
+    OpenInNavigator("删除订单明细");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, 0);
+    Type(G("明细号=4"));
+    Command(run);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 3);
+    EXPECT_EQ(Stock(3), 55);
 }
 
 TEST_F(EventFormScreenTest, AnEmptyDeleteConditionDeletesNothing)
