@@ -11,6 +11,7 @@
 #include "explorer/ZarnTree.h"
 #include "forms/FormClasses.h"
 #include "grid/FormList.h"
+#include "grid/FormListTexts.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -40,6 +41,15 @@ constexpr int kViewsCategory = 1;
 // The orders with their lines below them.
 const char kOrderLinesView[] = "订单及明细";
 const char kSystemUser[] = "管理员";
+constexpr DWORD kEventKind = 0x3000;
+constexpr int kEventsCategory = 3;
+// Deletes the order lines a typed condition selects.
+const ExampleEvent kLineDeleteEvent = {"删除订单明细", "删除事件", "条件删除"};
+const char kEventTable[] = "订单明细";
+constexpr int kEventSource = 3;
+constexpr int kFieldUnit = 2;
+constexpr int kConditionUnit = 3;
+constexpr int kConditionWidth = 200;
 
 constexpr int kExtraTextLength = 20;
 
@@ -178,6 +188,54 @@ BOOL AddOrderLinesView(CZarnDoc& doc, CZarnView* view)
     return built && doc.CommitCurrentForm(0);
 }
 
+// An event on 订单明细 started as the designer starts an item (its first
+// form through the document), with the settings its property grid stores:
+// the event's texts in the form list and the second unit's binding, a
+// condition in the conditional modes and else the table's first field.
+BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
+{
+    const CString name = G(event.name);
+    doc.m_events.Add(name, nullptr, 0, kEventKind, CString(), CString(),
+                     WORD(CZarnTree::IconCodeOfKind(kEventKind, kEventsCategory)));
+    doc.ResetCurrentItem();
+    if (!doc.OpenItemByName(name, kEventKind))
+        return FALSE;
+    CDC* dc = view->GetDC();
+    const int built = doc.InsertFirstTableForm(view, dc, 2, 1, kConditionWidth, kCellHeight);
+    view->ReleaseDC(dc);
+    CTableForm* form = doc.m_formList.GetFormAt(0);
+    if (!built || !form)
+        return FALSE;
+    const CString mode = G(event.mode);
+    const BOOL conditional = mode == G("条件更改") || mode == G("条件删除");
+    CFormList& texts = doc.m_formList;
+    texts.DocumentText(FormText::EventType) = G(event.kind);
+    texts.DocumentText(FormText::EventSubtype) = mode;
+    texts.DocumentText(FormText::EventTable) = G(kEventTable);
+    int unit = 0;
+    form->ForEachNode([&](int, CGridNode& node) {
+        if (!node.holdsUnit || !node.unit)
+            return;
+        if (unit++ == 0) {
+            const CString title = G(conditional ? "条件" : "明细号");
+            node.unit->SetText(&title);
+            return;
+        }
+        auto* binding = new CUnitField(1, TRUE);
+        binding->SetContentType(CUnitField::kFieldDefinition);
+        FieldDefinition& d = binding->Definition();
+        d.textA = G(event.kind);
+        d.textB = mode;
+        d.flag2 = conditional ? kConditionUnit : kFieldUnit;
+        d.tableName = G(kEventTable);
+        if (!conditional)
+            d.fieldName = G("明细号");
+        d.sourceKind = kEventSource;
+        node.unit->SetBinding(binding);
+    });
+    return doc.CommitCurrentForm(0);
+}
+
 void AddDefinitions(CZarnDoc& doc)
 {
     CStringArray relations;
@@ -223,7 +281,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages)
     return MakeExampleProject(folder, messages, nullptr, 0);
 }
 
-BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count)
+BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count,
+                        const ExampleEvent* extraEvents, int eventCount)
 {
     std::error_code error;
     std::filesystem::create_directories(CFile::ToSystemPath(folder), error);
@@ -258,6 +317,15 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
             return FALSE;
         }
         doc.ResetCurrentItem();
+        std::vector<ExampleEvent> events = {kLineDeleteEvent};
+        events.insert(events.end(), extraEvents, extraEvents + eventCount);
+        for (const ExampleEvent& event : events) {
+            if (!AddLineEvent(doc, window.view, event)) {
+                messages.Add(G("不能建立事件") + G(event.name));
+                return FALSE;
+            }
+            doc.ResetCurrentItem();
+        }
         if (!doc.WriteProjectFile(project, TRUE)) {
             messages.Add(G("不能写项目文件") + project);
             return FALSE;

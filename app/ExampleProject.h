@@ -1,7 +1,8 @@
 // The bundled example: a small sales project (商品, 订单 and 订单明细 with
 // their relations, a form for each table and first-kind triggers that keep
 // the stock count of 商品 as order lines come and go; an order line takes
-// the price of its goods) and its database with a few records, made through
+// the price of its goods; an event deletes the order lines a typed condition
+// selects) and its database with a few records, made through
 // the system's own document and database code.
 #pragma once
 
@@ -26,5 +27,13 @@ struct ExampleExtraField {
     // Values offered, apart by '|'; a field with them takes no other text.
     const char* choices = nullptr;
 };
-// The same with further fields, for a variant of the example.
-BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count);
+// An event on the order lines: its name, kind (添加事件, 更改事件, 删除事件)
+// and mode (允许更改, 浏览更改, 条件更改, 浏览删除, 条件删除, ...).
+struct ExampleEvent {
+    const char* name;
+    const char* kind;
+    const char* mode;
+};
+// The same with further fields and events, for a variant of the example.
+BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count,
+                        const ExampleEvent* extraEvents = nullptr, int eventCount = 0);

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/SimpleInputList.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
@@ -138,6 +139,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     CreateBrowseBar(); // an incomplete browse bar does not stop the frame
     SetUnitTipWindow(GetProgramTextTip());
+    // Without the popup typing goes on; only the dictionary's offer is missing.
+    InstallSimpleInput(this);
     return 0;
 }
 
@@ -272,6 +275,7 @@ void CMainFrame::OnDestroy()
 {
     if (m_pDockWnd)
         CZarnDoc::SetProjectWindow(nullptr);
+    RemoveSimpleInput(this);
     CMDIFrameWnd::OnDestroy();
     KillTimer(kTimerId);
     if (CTipWnd* tip = GetProgramTextTip(); tip && GetUnitTipWindow() == tip) {

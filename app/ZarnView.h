@@ -434,6 +434,9 @@ protected:
     void OnUnitCommand(UINT nID);
     void OnUpdateUnitCommand(CCmdUI* pCmdUI);
     void OnOptionButton(CTableForm& form);
+    // 设置数据类型..., 设置字段名称... and 设置单元序号... (ZarnViewFieldSettings.cpp).
+    void OnFieldSetting(UINT nID);
+    void OnSetDictionary(CTableForm& form);
     void OnSetUnion(CTableForm& form);
     void OnVerticalText(CTableForm& form);
     void OnRecordHintSettings(CTableForm& form);

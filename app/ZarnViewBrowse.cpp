@@ -14,6 +14,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
+#include "forms/EventForm.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
@@ -49,7 +50,7 @@ int CZarnView::OpenBrowseForm(const CViewRequest& request, int historyFlag)
     return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_TABLE);
 }
 
-// Statistics and event forms are not built: their requests open nothing.
+// The statistics form is not built: its requests open nothing.
 int CZarnView::OpenStatisticsForm(const CViewRequest& request, int historyFlag)
 {
     return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_STATISTICS);
@@ -109,11 +110,13 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     try {
         if (browse && !request.m_strSql.IsEmpty()) {
             result = 1; // the record list shows it
-        } else if (browse) {
+        } else if (browse || sourceKind == CViewRequest::SOURCE_EVENT) {
             FormDC dc(this);
             CRect client;
             GetClientRect(&client);
-            m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, client.Height() / kBrowseRowHeight - 2);
+            const int rows = client.Height() / kBrowseRowHeight - 2;
+            m_pBrowseForm = browse ? CDataViewForm::OpenRequest(*doc, this, dc, request, rows)
+                                   : CEventForm::OpenRequest(*doc, this, dc, request, rows);
             result = m_pBrowseForm != nullptr;
         }
     } catch (CDaoException* e) {

@@ -55,6 +55,14 @@ constexpr int kLastRecordFormKind = 63;
 constexpr DWORD kTableItem = 0x0000;
 constexpr DWORD kViewItem = 0x1000;
 constexpr DWORD kEventItem = 0x3000;
+constexpr DWORD kStatisticsItem = 0x2000;
+constexpr DWORD kSingleQueryStat = 0x2100;
+constexpr DWORD kMultiQueryStat = 0x2200;
+constexpr DWORD kClassifiedStat = 0x2300;
+constexpr UINT kSetUnitNumbers = 32966;
+constexpr UINT kSetFieldNames = 32967;
+constexpr UINT kSetFieldType = 32968;
+constexpr UINT kSetDictionary = 32992;
 
 bool IsPlainForm(const CTableForm& f) { return f.GetKind() >= 16 && f.GetKind() <= 31; }
 
@@ -82,12 +90,53 @@ bool HasTableTextField(const CTableForm& f)
         && !b->Definition().fieldName.IsEmpty();
 }
 
+// Field types and names are the table's own design: units are selected on a
+// form of a table item that is no page header or footer.
+bool CanSetTableFields(CTableForm& f)
+{
+    return IsProjectOpen(f) && f.GetKind() != kPageHeaderOrFooter && !f.GetSelectedNodes().empty()
+        && (ItemKind(f) & CFormDocument::KIND_MASK) == kTableItem;
+}
+
+// Which items let units be numbered: tables and events always, single- and
+// multi-query statistics always, a classified one on its plain forms only,
+// a view on its plain forms (its record forms number their columns).
+bool ItemNumbersUnits(CTableForm& f)
+{
+    const DWORD kind = ItemKind(f);
+    switch (kind & CFormDocument::KIND_MASK) {
+    case kTableItem:
+    case kEventItem: return true;
+    case kViewItem: return IsPlainForm(f);
+    case kStatisticsItem:
+        return kind == kSingleQueryStat || kind == kMultiQueryStat || (kind == kClassifiedStat && IsPlainForm(f));
+    default: return false;
+    }
+}
+
+// A named field of the table that is no union member.
+bool CanSetDictionary(CTableForm& f)
+{
+    const CUnit* unit = f.GetActiveUnit();
+    const CUnitField* b = unit ? unit->GetBinding() : nullptr;
+    return IsProjectOpen(f) && b && !unit->IsInUnion() && b->IsDefinition() && b->Definition().sourceKind == 0
+        && !b->Definition().fieldName.IsEmpty();
+}
+
 struct UnitCommand {
     UINT id;
     bool (*enabled)(CTableForm& form);
 };
 
 const UnitCommand kUnitCommands[] = {
+    {kSetFieldType, CanSetTableFields},
+    {kSetFieldNames, CanSetTableFields},
+    {kSetUnitNumbers,
+     [](CTableForm& f) {
+         return IsProjectOpen(f) && f.GetKind() != kPageHeaderOrFooter && !f.GetSelectedNodes().empty()
+             && ItemNumbersUnits(f);
+     }},
+    {kSetDictionary, CanSetDictionary},
     {kOptionButton,
      [](CTableForm& f) { return IsPlainForm(f) && f.GetKind() != kPageHeaderOrFooter && f.GetActiveUnit() != nullptr; }},
     {kSetUnion, [](CTableForm& f) { return f.CanCreateUnion() != 0; }},
@@ -148,6 +197,10 @@ void CZarnView::OnUnitCommand(UINT nID)
         return;
     switch (nID) {
     case kOptionButton: OnOptionButton(*form); break;
+    case kSetFieldType:
+    case kSetFieldNames:
+    case kSetUnitNumbers: OnFieldSetting(nID); break;
+    case kSetDictionary: OnSetDictionary(*form); break;
     case kSetUnion: OnSetUnion(*form); break;
     case kDeleteUnion:
         RunOnCurrentForm([](CTableForm& f) { return f.DeleteActiveUnion(1); });

@@ -83,7 +83,7 @@ public:
     void LeaveInnerForm() {}
     int GoToLastRecord() { return MoveLastRecord(0, 1); }
 
-private:
+protected:
     // Columns for the fields (the named ones in their order when `only` is
     // given) and their units; FALSE when the table has no fields the project
     // knows. The title row and the form go after the current form of the list.
@@ -91,6 +91,8 @@ private:
                    CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
     BOOL OpenTable(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                    std::vector<CTableForm*>& placed);
+
+private:
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                   std::vector<CTableForm*>& placed);
     void FollowCurrentRecord();

@@ -1,7 +1,15 @@
 #include "forms/EventForm.h"
 
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "doc/ZarnDoc.h"
+#include "forms/CaretGuard.h"
 #include "forms/RespondButton.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/WinApp.h"
+#include "units/Unit.h"
 
 namespace {
 
@@ -13,7 +21,12 @@ constexpr UINT IDS_EVENT = 501;         // "事件"
 constexpr UINT IDS_DELETE = 502;        // "删除"
 constexpr UINT IDS_DELETE_WHERE = 727;  // "删除"
 constexpr UINT IDS_UPDATE_WHERE = 728;  // "更新"
+constexpr UINT IDS_NO_ADD_IN_CHANGE = 479; // "不能在更新事件中添加记录。"
+constexpr UINT IDS_NO_CHANGE_IN_ADD = 480; // "不能在添加事件中更新记录。"
 constexpr int kImageDelete = 15;
+constexpr int kEventHelpTopic = 684;
+constexpr UINT kConditionDeleteMenu = 423;
+constexpr UINT kConditionUpdateMenu = 424;
 
 CString Utf8(const char* text) { return CString::FromUtf8(text); }
 
@@ -22,6 +35,13 @@ CString Utf8(const char* text) { return CString::FromUtf8(text); }
 CEventForm::CEventForm(IFormHostView* view, CDC* dc, float zoom, const CString& kind, const CString& mode)
     : CDataViewForm(view, dc, zoom), m_strKind(kind), m_strMode(mode)
 {
+}
+
+BOOL CEventForm::IsAddEvent() const { return m_strKind == Utf8("添加事件"); }
+
+BOOL CEventForm::IsConditional() const
+{
+    return m_strMode == Utf8("条件更改") || m_strMode == Utf8("条件删除");
 }
 
 // Only the add event looks at the kind; the other modes name the action alike
@@ -35,7 +55,7 @@ CString CEventForm::GetEventButtonState(int* image, BOOL* enabled) const
         *enabled = on;
         return LoadStringById(text);
     };
-    if (m_strKind == Utf8("添加事件")) {
+    if (IsAddEvent()) {
         if (m_strMode == Utf8("允许更改"))
             return newRow ? answer(IDS_COMMIT_NEW, kImageCommitNew, modified) : answer(IDS_COMMIT, kImageCommit, modified);
         return answer(IDS_COMMIT_NEW, kImageCommitNew, newRow && modified);
@@ -52,4 +72,154 @@ CString CEventForm::GetEventButtonState(int* image, BOOL* enabled) const
     return LoadStringById(IDS_EVENT);
 }
 
-BOOL CEventForm::ExecuteEvent() { return FALSE; }
+int CEventForm::CanAddRecords() const { return GetRecordset() && IsAddEvent() && CDataViewForm::CanAddRecords(); }
+
+int CEventForm::CanCommit() const
+{
+    if (!GetRecordset())
+        return 0;
+    if (IsAddEvent())
+        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CDataViewForm::CanCommit();
+    return m_strMode == Utf8("浏览更改") && CDataViewForm::CanCommit();
+}
+
+int CEventForm::CanDeleteCurrent() const
+{
+    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CDataViewForm::CanDeleteCurrent();
+}
+
+int CEventForm::CanDeleteRecords() const
+{
+    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CDataViewForm::CanDeleteRecords();
+}
+
+int CEventForm::CanChangeRecord() const
+{
+    if (IsAddEvent())
+        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CDataViewForm::CanChangeRecord();
+    return m_strMode == Utf8("浏览更改") && !IsOnAppendRow() && CDataViewForm::CanChangeRecord();
+}
+
+// The person may type into any unit that is not read-only of an updatable
+// record set; what may not be kept is refused when the event runs.
+int CEventForm::CanEditActiveUnit(int key)
+{
+    (void)key;
+    CUnit* unit = GetActiveUnit();
+    if (!unit || unit->IsReadOnly())
+        return 0;
+    return !GetProjectDatabase() || !GetRecordset() || GetRecordset()->CanUpdate();
+}
+
+int CEventForm::SaveRecord()
+{
+    if (GetRecordset() && IsDocumentModified()) {
+        if (IsAddEvent() && !IsOnAppendRow() && m_strMode != Utf8("允许更改"))
+            return RefuseEdit(IDS_NO_CHANGE_IN_ADD);
+        if (m_strMode == Utf8("浏览更改") && IsOnAppendRow())
+            return RefuseEdit(IDS_NO_ADD_IN_CHANGE);
+    }
+    return CDataViewForm::SaveRecord();
+}
+
+int CEventForm::ShowContextMenu(POINT screen)
+{
+    const UINT id = m_strMode == Utf8("条件删除") ? kConditionDeleteMenu
+        : m_strMode == Utf8("条件更改")           ? kConditionUpdateMenu
+                                                  : 0;
+    CMenu menu;
+    if (!id || !menu.LoadMenu(id) || !menu.GetSubMenu(0))
+        return 0;
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, AfxGetMainWnd());
+    return 1;
+}
+
+int CEventForm::GetHelpTopic(int* id) const
+{
+    *id = kEventHelpTopic;
+    return 1;
+}
+
+int CEventForm::MoveActiveByKey(UINT key, int unused)
+{
+    if (GetRecordset() || !IsConditional())
+        return CDataViewForm::MoveActiveByKey(key, unused);
+    if (key == VK_RETURN || key == VK_DOWN || key == VK_TAB)
+        key = VK_RIGHT;
+    else if (key == VK_UP)
+        key = VK_LEFT;
+    if ((key == VK_LEFT && m_nCurCol <= 0) || (key == VK_RIGHT && m_nCurCol >= GetColumnCount() - 1))
+        return 0;
+    return CDataViewForm::MoveActiveByKey(key, unused);
+}
+
+std::vector<EventCondition> CEventForm::ReadConditions() const
+{
+    std::vector<EventCondition> conditions;
+    for (int c = 0; c < int(m_conditionTables.size()) && c < GetColumnCount(); ++c) {
+        CString text;
+        const_cast<CEventForm*>(this)->GetCellTextAtRow(0, c, &text);
+        conditions.push_back({m_conditionTables[size_t(c)], text});
+    }
+    return conditions;
+}
+
+BOOL CEventForm::Confirm() const
+{
+    if (m_strPrompt.IsEmpty())
+        return TRUE;
+    return const_cast<CEventForm*>(this)->MessageBoxTextAndRepaint(m_strPrompt.GetString(), MB_YESNO | MB_ICONQUESTION)
+        == IDYES;
+}
+
+BOOL CEventForm::RefuseEdit(UINT messageId)
+{
+    CancelRecordEdit(1);
+    ClearPendingEdits();
+    MessageBoxTextAndRepaint(LoadStringById(messageId).GetString(), MB_OK | MB_ICONINFORMATION);
+    return TRUE;
+}
+
+BOOL CEventForm::RunConditions(BOOL deleting)
+{
+    CProjectDatabase* database = GetProjectDatabase();
+    CZarnDoc* doc = database ? database->m_pDoc : nullptr;
+    if (!doc)
+        return FALSE;
+    // The typed text of the unit being edited counts too.
+    if (RefusesToLeaveCell())
+        return FALSE;
+    CEventConditionRun run(*doc, *database, m_strEventName, m_bTriggers);
+    const std::vector<EventCondition> conditions = ReadConditions();
+    return deleting ? run.Delete(conditions) : run.Change(conditions);
+}
+
+BOOL CEventForm::ExecuteEvent()
+{
+    if (!GetProjectDatabase())
+        return FALSE;
+    CCaretGuard caret(GetFormWnd());
+    const BOOL modified = IsDocumentModified();
+    if (IsAddEvent()) {
+        if (!modified)
+            return TRUE;
+        if (IsOnAppendRow())
+            return Confirm() ? SaveRecord() : TRUE;
+        // Outside 允许更改 the save refuses the changed record.
+        return SaveRecord();
+    }
+    if (m_strMode == Utf8("浏览更改")) {
+        if (!modified)
+            return TRUE;
+        if (IsOnAppendRow())
+            return SaveRecord();
+        return Confirm() ? SaveRecord() : TRUE;
+    }
+    if (m_strMode == Utf8("浏览删除"))
+        return Confirm() ? DeleteRecord() : TRUE;
+    if (m_strMode == Utf8("条件删除"))
+        return Confirm() ? RunConditions(TRUE) : TRUE;
+    if (m_strMode == Utf8("条件更改"))
+        return Confirm() ? RunConditions(FALSE) : TRUE;
+    return TRUE;
+}

@@ -1,25 +1,72 @@
 // The form of an event: a data view form through which the records of one
-// table are added, changed or deleted, one by one or all that match typed
-// conditions. In its least form it keeps the event's kind and mode and
-// answers the respond button's state from them; opening an event from its
-// definition and carrying out its actions are not built.
+// table are added, changed or deleted one by one, or all records that typed
+// conditions select are changed or deleted at once. Browsing events show the
+// event table's records; conditional events one row of condition units, one
+// per condition unit of the design, each for the table its binding names.
 #pragma once
 
 #include "forms/DataViewForm.h"
+#include "forms/EventConditionRun.h"
+
+#include <vector>
 
 class CEventForm : public CDataViewForm {
 public:
     // kind: 添加事件, 更改事件 or 删除事件; mode: 允许更改, 浏览更改, 条件更改, 浏览删除 or 条件删除.
     CEventForm(IFormHostView* view, CDC* dc, float zoom, const CString& kind, const CString& mode);
 
+    // Places the event's form after the current form of the list, as the data
+    // view places a table's; null with the reason in the message batch.
+    static CEventForm* OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
+                                   int visibleRows);
+
     BOOL IsEventForm() const override { return TRUE; }
     // The respond button's caption; image -1 and enabled left alone mean the
     // caller keeps what it has.
     CString GetEventButtonState(int* image, BOOL* enabled) const;
-    // The event's action is not built: nothing is done, 0.
+    // The event's action; 1 when nothing failed.
     BOOL ExecuteEvent();
 
+    int CanAddRecords() const override;
+    int CanCommit() const override;
+    int CanDeleteCurrent() const override;
+    int CanDeleteRecords() const override;
+    // A changed existing record of an add event is kept only in 允许更改, one
+    // of a change event only when it is not the new one.
+    int CanChangeRecord() const override;
+    int CanEditActiveUnit(int key) override;
+    // Leaving a record saves it: an edit the event does not allow is
+    // dropped and the reason shown (480, 479) instead.
+    int SaveRecord() override;
+    int GetHelpTopic(int* id) const override;
+    // The conditional events' menus run them (423 执行条件删除, 424
+    // 执行条件更改); the others show none.
+    int ShowContextMenu(POINT screen) override;
+    // The condition row keeps the cell on its one row: Enter, Down and Tab
+    // move right, Up left, and neither passes the row's ends.
+    int MoveActiveByKey(UINT key, int unused = 0) override;
+
+    const CString& GetEventKind() const { return m_strKind; }
+    const CString& GetEventMode() const { return m_strMode; }
+    BOOL IsConditional() const;
+    // The condition units' tables with their texts as they stand.
+    std::vector<EventCondition> ReadConditions() const;
+
 private:
+    BOOL OpenEvent(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+                   std::vector<CTableForm*>& placed);
+    BOOL BuildConditionRow(CZarnDoc& doc, CDC* dc, std::vector<CTableForm*>& placed);
+    BOOL IsAddEvent() const;
+    // The confirmation question, when there is one; FALSE for No.
+    BOOL Confirm() const;
+    BOOL RunConditions(BOOL deleting);
+    // An edit that must not be kept is dropped and the reason shown.
+    BOOL RefuseEdit(UINT messageId);
+
     CString m_strKind;
     CString m_strMode;
+    CString m_strEventName;
+    CString m_strPrompt;
+    BOOL m_bTriggers = TRUE;
+    std::vector<CString> m_conditionTables;
 };

@@ -4,6 +4,8 @@
 // press makes a cell current and a drag extends the cell-range selection.
 #include "forms/RegularForm.h"
 
+#include "grid/FormPopups.h"
+
 #include "units/ZarnButtonCtrl.h"
 
 #include "forms/UpdateGuard.h"
@@ -45,6 +47,8 @@ int CRegularForm::EnterAsTab() { return int(GetProfileInt("ExplorerOption", "Ent
 int CRegularForm::OnKeyDown(UINT key)
 {
     HandleUnitTip(nullptr, WM_KEYDOWN);
+    if (FormPopups::PickWithKey(*this, key))
+        return 1;
     if (key == VK_RETURN && IsBoundToDatabase() && EnterAsTab())
         key = VK_TAB;
     // The unit moves its caret inside its text; the keys it leaves move the cell.
@@ -54,8 +58,12 @@ int CRegularForm::OnKeyDown(UINT key)
         && CanEditActiveUnit(int(key)))
         RecordActivePositionUndo();
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
+        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0)) {
+        // What is left after a deletion is looked up in the dictionary again.
+        if (key == VK_BACK || key == VK_DELETE)
+            ShowDictionaryPrompt();
         return 1;
+    }
     return MoveActiveByKey(key, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Wnd.h"
 #include "units/TextToVariant.h"
 #include "units/Unit.h"
+#include "units/UnitField.h"
 
 namespace {
 
@@ -76,16 +77,8 @@ int CTableForm::OnKeyDown(UINT key)
         break;
     }
     case VK_RETURN:
-        if (ISimpleInputPopup* p = FormPopups::VisibleSimpleInput()) {
-            const CString text = p->GetCurrentText();
-            if (unit) {
-                unit->SetText(&text);
-                unit->Redraw(m_pDC);
-                PlaceActiveCaret();
-            }
-            p->Hide();
+        if (FormPopups::PickWithKey(*this, key))
             return 1;
-        }
         if (IRecordHintPopup* p = FormPopups::VisibleRecordHint()) {
             p->AcceptCurrent();
             p->HidePopup();
@@ -107,10 +100,8 @@ int CTableForm::OnKeyDown(UINT key)
         break;
     case VK_UP:
     case VK_DOWN:
-        if (ISimpleInputPopup* p = FormPopups::VisibleSimpleInput()) {
-            key == VK_UP ? p->SelectPrevious() : p->SelectNext();
+        if (FormPopups::PickWithKey(*this, key))
             return 0;
-        }
         if (IRecordHintPopup* p = FormPopups::VisibleRecordHint()) {
             key == VK_UP ? p->MoveUp() : p->MoveDown();
             return 0;
@@ -394,8 +385,26 @@ void CTableForm::HidePopupPanels(int keep)
         list->InputPanels().HideAll();
 }
 
-// A plain table has no records to hint and no dictionary texts; the
-// record-bound forms override both and read RecPrompt and DictPrompt.
+// A plain table has no records to hint; the record-bound forms override it
+// and read RecPrompt.
 int CTableForm::ShowRecordHint(UINT, int*, int, int, int) { return 0; }
 
-void CTableForm::ShowDictionaryPrompt() {}
+// A unit whose field names a dictionary offers the texts whose codes begin
+// with what the unit holds now.
+void CTableForm::ShowDictionaryPrompt()
+{
+    CUnit* unit = m_pActiveUnit;
+    const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
+    IDictionaryLookup* lookup = FormPopups::DictionaryLookup();
+    if (!binding || !binding->IsDefinition() || !lookup)
+        return;
+    const FieldDefinition& d = binding->Definition();
+    if (d.textG.IsEmpty() || d.textH.IsEmpty() || d.textI.IsEmpty())
+        return;
+    POINT at = unit->GetCaretPoint();
+    if (m_pDC)
+        m_pDC->LPtoDP(&at);
+    if (CWnd* wnd = GetFormWnd())
+        wnd->ClientToScreen(&at);
+    lookup->LookUp(*this, d.textG, d.textH, d.textI, unit->GetText(), at, unit->GetCaretLineHeight());
+}

@@ -308,11 +308,15 @@ const MenuItemTemplate kDocumentMenu[] = {
     {1, 57664, "关于Vantu设计系统(&A)..."},
 };
 
-// The context menu of a cell (PopupInDBTable): the unit, union and
+// The context menu of a cell (PopupInDBTable): the field, unit, union and
 // sub-structure settings.
 const MenuItemTemplate kCellMenu[] = {
     {0, 0, "PopupInDBTable", P},
     {1, 0, "单元", P},
+    {2, 32968, "设置数据类型..."},
+    {2, 32967, "设置字段名称..."},
+    {2, 32966, "设置单元序号..."},
+    {2, 32992, "设置字典信息..."},
     {2, 33131, "选项按钮..."},
     {2, 33069, "竖排显示..."},
     {2, 33067, "自动用户名..."},
@@ -432,6 +436,11 @@ const MenuItemTemplate kScalePopup[] = {
 constexpr UINT kSlaveMenu = 442;
 constexpr UINT kDynRecordsetMenu = 260;
 constexpr UINT kTableRecordMenu = 261;
+// The condition row of a conditional event runs it from its menu.
+constexpr UINT kConditionDeleteMenu = 423;
+constexpr UINT kConditionUpdateMenu = 424;
+const MenuItemTemplate kConditionDeletePopup[] = {{0, 0, "PopupForConditionDelete", P}, {1, 33121, "执行条件删除"}};
+const MenuItemTemplate kConditionUpdatePopup[] = {{0, 0, "PopupForConditionUpdate", P}, {1, 33122, "执行条件更改"}};
 const MenuItemTemplate kSlavePopup[] = {{0, 0, "PopupForSlave", P}, {1, 33130, "导入数据"}, {1, 33125, "记录提示"}};
 const MenuItemTemplate kDynRecordsetPopup[] = {
     {0, 0, "PopupForDynRecordset", P}, {1, 32955, "添加新记录(&A)"},  {1, 0, nullptr, S},
@@ -537,6 +546,8 @@ void RegisterShellMenus()
     RegisterMenuResource(kRulerMenu, kRulerPopup);
     RegisterMenuResource(kScaleMenu, kScalePopup);
     RegisterMenuResource(kSlaveMenu, kSlavePopup);
+    RegisterMenuResource(kConditionDeleteMenu, kConditionDeletePopup);
+    RegisterMenuResource(kConditionUpdateMenu, kConditionUpdatePopup);
     RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
     RegisterMenuResource(ResId::kRegularFormMenu, kRegularFormPopup);

@@ -28,7 +28,8 @@ protected:
         AppTest::ProgramTest::SetUp();
         CStringArray messages;
         const CString folder = CString::FromUtf8(m_dir.path().toStdString());
-        ASSERT_TRUE(MakeExampleProject(folder, messages, m_extraFields.data(), int(m_extraFields.size())))
+        ASSERT_TRUE(MakeExampleProject(folder, messages, m_extraFields.data(), int(m_extraFields.size()),
+                                       m_extraEvents.data(), int(m_extraEvents.size())))
             << (messages.GetSize() ? messages[0].ToUtf8() : "");
         project = folder + "/" + ExampleProjectName();
         m_app.reset();
@@ -86,6 +87,8 @@ protected:
     QTemporaryDir m_dir;
     // Fields the example's tables get beyond their own, set before SetUp.
     std::vector<ExampleExtraField> m_extraFields;
+    // Events the example gets beyond its own, set before SetUp.
+    std::vector<ExampleEvent> m_extraEvents;
     CString project;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;

@@ -156,7 +156,8 @@ TEST(ZarnViewUnitCommands, TheCellMenuOffersTheUnitUnionAndBlockCommands)
     for (int i = 0; i < popup->GetMenuItemCount(); ++i)
         for (int k = 0; popup->GetSubMenu(i) && k < popup->GetSubMenu(i)->GetMenuItemCount(); ++k)
             ids.push_back(popup->GetSubMenu(i)->GetMenuItemID(k));
-    const std::vector<UINT> expected = {33131, 33069, 33067, 33068, 33002, 33003, 33004, 33129, 33133};
+    const std::vector<UINT> expected = {32968, 32967, 32966, 32992, 33131, 33069, 33067,
+                                        33068, 33002, 33003, 33004, 33129, 33133};
     EXPECT_EQ(ids, expected);
 
     UnitDocument d(nullptr);
@@ -351,4 +352,82 @@ TEST(ZarnViewUnitCommands, TheInlinePictureAtTheCaretTakesTheSizeTyped)
     RunCommand(d.view, 33103);
     EXPECT_EQ(picture->GetHeight(), 12);
     EXPECT_FALSE(RecordedMessages().empty());
+}
+
+// 设置数据类型... and 设置字段名称... belong to a table's own design; units are
+// numbered on tables, events, single- and multi-query statistics; 设置从属结构
+// only on plain views and single-query statistics.
+TEST(ZarnViewUnitCommands, FieldSettingsFollowTheItemKind)
+{
+    UnitDocument d(nullptr);
+    d.doc.SetProjectPath("kinds.ddp");
+    const struct {
+        DWORD kind;
+        bool fields, numbers, subStructure;
+    } cases[] = {
+        {0x0000, true, true, false},  {0x1100, false, true, true},   {0x1200, false, true, false},
+        {0x2100, false, true, true},  {0x2110, false, false, false}, {0x2200, false, true, false},
+        {0x2300, false, true, false}, {0x3000, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        d.doc.SwitchCurrentItem(CString::FromUtf8("项"), c.kind, 0);
+        CTableForm* form = AddFocusedForm<CTableForm>(d.view, 2);
+        std::vector<int> cells;
+        form->ForEachNode([&](int i, CGridNode& n) {
+            if (n.holdsUnit && n.unit)
+                cells.push_back(i);
+        });
+        EXPECT_FALSE(Offered(d.view, 32968)) << "nothing selected";
+        form->SelectUnit(cells[0]);
+        form->SelectUnit(cells[1]);
+        EXPECT_EQ(Offered(d.view, 32968), c.fields);
+        EXPECT_EQ(Offered(d.view, 32967), c.fields);
+        EXPECT_EQ(Offered(d.view, 32966), c.numbers);
+        EXPECT_EQ(Offered(d.view, 33129), c.subStructure);
+    }
+}
+
+TEST(ZarnViewUnitCommands, TypeNamesAndNumbersThroughTheirDialogs)
+{
+    UnitDocument d(nullptr);
+    d.doc.SetProjectPath("fields.ddp");
+    d.doc.SwitchCurrentItem(CString::FromUtf8("表"), 0x0000, 0);
+    CTableForm* form = AddFocusedForm<CTableForm>(d.view, 2);
+    std::vector<int> cells;
+    form->ForEachNode([&](int i, CGridNode& n) {
+        if (n.holdsUnit && n.unit)
+            cells.push_back(i);
+    });
+    for (int i : {0, 1})
+        form->SelectUnit(cells[size_t(i)]);
+    auto field = [&](int i) { return form->GetGridNodes()[cells[size_t(i)]].unit->GetBinding(); };
+
+    AnswerDialog([](QWidget* dlg) {
+        auto* types = Child<QComboBox>(dlg, 1160);
+        ASSERT_EQ(types->count(), 16);
+        EXPECT_EQ(types->currentIndex(), 0) << "文本 first";
+        EXPECT_EQ(types->itemText(15).toStdString(), "数值");
+        types->setCurrentIndex(3);
+    });
+    RunCommand(d.view, 32968);
+    for (int i : {0, 1}) {
+        ASSERT_NE(field(i), nullptr);
+        EXPECT_EQ(field(i)->Definition().fieldKind, 3) << "长整型";
+    }
+
+    AnswerDialog([](QWidget* dlg) { Child<QLineEdit>(dlg, 1168)->setText("7"); });
+    RunCommand(d.view, 32966);
+    EXPECT_EQ(field(0)->Definition().fieldNumber, 7);
+    EXPECT_EQ(field(1)->Definition().fieldNumber, 8);
+
+    // Cancel changes nothing.
+    QTimer::singleShot(0, [] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        Child<QLineEdit>(dlg, 1168)->setText("40");
+        Child<QPushButton>(dlg, 2)->click();
+    });
+    RunCommand(d.view, 32966);
+    EXPECT_EQ(field(0)->Definition().fieldNumber, 7);
 }

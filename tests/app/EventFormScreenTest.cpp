@@ -1,0 +1,285 @@
+// iOrvane offscreen on the example: the navigator opens the event that
+// deletes the order lines a typed condition selects; the lines go through
+// the stock triggers, and the conditional actions keep to their conditions.
+#include "calc/MsgBatch.h"
+#include "db/UserInfo.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "forms/EventConditionRun.h"
+#include "forms/EventForm.h"
+#include "platform/core/StringTable.h"
+#include "platform/ui/Menu.h"
+#include "res/ResourceIds.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "units/Unit.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class EventFormScreenTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        ExampleProgramTest::SetUp();
+        // The batch with details shows in its own box: its texts are kept.
+        m_previousPresenter = CMsgBatch::SetDetailsPresenter(
+            [this](const CString& texts, const CString& details) {
+                shownTexts.push_back(U(texts));
+                shownDetails.push_back(U(details));
+            });
+    }
+    void TearDown() override
+    {
+        CMsgBatch::SetDetailsPresenter(m_previousPresenter);
+        ExampleProgramTest::TearDown();
+    }
+    void Execute(const char* sql) { Database().GetDaoDatabase().Execute(G(sql), dbFailOnError); }
+    CProjectDatabase& Database() { return *static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase()); }
+    void OpenInNavigator(const char* name)
+    {
+        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
+        ASSERT_NE(found, nullptr) << name;
+        nav.SelectItem(found);
+        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
+        Screen::Settle();
+    }
+    void Type(const CString& text)
+    {
+        for (int i = 0; i < text.GetLength(); ++i)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(text[i])), 1);
+    }
+    // Lines written past the triggers: the stock stays 100, 200, 50.
+    void AddLines()
+    {
+        Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+        Execute("INSERT INTO [订单明细] VALUES (2, 1001, 2, 8, 6)");
+        Execute("INSERT INTO [订单明细] VALUES (3, 1002, 1, 6, 12.5)");
+        Execute("INSERT INTO [订单明细] VALUES (4, 1002, 3, 5, 8.8)");
+    }
+    long Stock(int goods)
+    {
+        return Stored(("SELECT 库存 FROM 商品 WHERE 商品号 = " + std::to_string(goods)).c_str());
+    }
+    CEventConditionRun Run() { return CEventConditionRun(*view->GetDocument(), Database(), CString(), TRUE); }
+
+    std::vector<std::string> shownTexts, shownDetails;
+    CMsgBatch::DetailsPresenter m_previousPresenter;
+};
+
+} // namespace
+
+TEST_F(EventFormScreenTest, TheConditionalDeleteRemovesTheSelectedLinesThroughTheTriggers)
+{
+    AddLines();
+    OpenInNavigator("删除订单明细");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_TRUE(form->IsConditional());
+    ClickCell(form, 0, 0);
+    Type(G("数量>5"));
+    ASSERT_EQ(form->ReadConditions().size(), 1u);
+    EXPECT_EQ(U(form->ReadConditions()[0].text), "数量>5");
+    EXPECT_EQ(U(form->ReadConditions()[0].table), "订单明细");
+    recorder.boxes.clear();
+    Command(Cmd::kRespond);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 2);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 数量 > 5"), 0);
+    EXPECT_EQ(Stock(1), 106) << "line 3's six come back";
+    EXPECT_EQ(Stock(2), 208) << "line 2's eight come back";
+    EXPECT_EQ(Stock(3), 50);
+    ASSERT_EQ(shownTexts.size(), 1u);
+    const std::string& shown = shownTexts[0];
+    ASSERT_GE(shown.size(), std::string("删除成功。").size());
+    EXPECT_EQ(shown.substr(shown.size() - std::string("删除成功。").size()), "删除成功。") << shown;
+    EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有2个记录被删除。"), std::string::npos) << shownDetails[0];
+}
+
+// The condition row's menu offers 执行条件删除, which runs the event too.
+TEST_F(EventFormScreenTest, TheConditionRowsMenuRunsTheEvent)
+{
+    AddLines();
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(423));
+    ASSERT_NE(menu.GetSubMenu(0), nullptr);
+    const UINT run = menu.GetSubMenu(0)->GetMenuItemID(0);
+    EXPECT_EQ(run, 33121u);
+    OpenInNavigator("删除订单明细");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, 0);
+    Type(G("明细号=4"));
+    Command(run);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 3);
+    EXPECT_EQ(Stock(3), 55);
+}
+
+TEST_F(EventFormScreenTest, AnEmptyDeleteConditionDeletesNothing)
+{
+    AddLines();
+    CMsgBatch batch;
+    for (const char* blank : {"", "   "}) {
+        CMsgBatch::Clear();
+        EXPECT_FALSE(Run().Delete({{G("订单明细"), G(blank)}}));
+        ASSERT_GE(CMsgBatch::GetTexts().GetSize(), 1);
+        EXPECT_EQ(CMsgBatch::GetTexts()[0], LoadStringById(404));
+        EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 4);
+    }
+    CMsgBatch::Clear();
+}
+
+// With the change trigger every selected line gets its own UPDATE, matched by
+// all its fields: a line with a Null price is found too, and the stock
+// follows each line's change.
+TEST_F(EventFormScreenTest, TheConditionalChangeRunsOneStatementPerLineThroughTheTriggers)
+{
+    AddLines();
+    Execute("UPDATE [订单明细] SET 单价 = NULL WHERE 明细号 = 3");
+    CMsgBatch batch;
+    EXPECT_TRUE(Run().Change({{G("订单明细"), G("SET 数量 = 数量 + 1 WHERE 商品号 = 1")}}));
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 3);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 3"), 7);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 2"), 8);
+    EXPECT_EQ(Stock(1), 98) << "two lines took one more each";
+    EXPECT_EQ(Stock(2), 200);
+    ASSERT_GE(CMsgBatch::GetTexts().GetSize(), 1);
+    EXPECT_EQ(U(CMsgBatch::GetTexts()[CMsgBatch::GetTexts().GetSize() - 1]), "更新成功。");
+    const CStringArray& details = CMsgBatch::GetDetails();
+    ASSERT_GE(details.GetSize(), 1);
+    EXPECT_EQ(U(details[0]), "更新成功。数据表“订单明细”中共有2个记录被更新。");
+    CMsgBatch::Clear();
+}
+
+TEST_F(EventFormScreenTest, AConditionUnitWithoutTableIsSaidAndTheOthersStillRun)
+{
+    AddLines();
+    CMsgBatch batch;
+    EXPECT_TRUE(Run().Delete({{CString(), G("数量 > 0")}, {G("订单明细"), G("where 明细号 = 4")}}));
+    EXPECT_EQ(CMsgBatch::GetTexts()[0], LoadStringById(714));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 3);
+    EXPECT_EQ(Stock(3), 55);
+    CMsgBatch::Clear();
+}
+
+// The rights are checked before anything is written: on the event and on
+// every table its units name.
+TEST_F(EventFormScreenTest, APersonWithoutTheRightIsRefusedBeforeAnythingIsWritten)
+{
+    AddLines();
+    CZarnDoc& doc = *view->GetDocument();
+    auto* user = new CUserInfo;
+    user->m_strUserName = G("王");
+    const struct {
+        const char* object;
+        DWORD kind;
+        WORD right;
+    } rights[] = {
+        {"订单明细", 0x0000, CUserInfo::RIGHT_CHANGE_ONLY},
+        {"删除订单明细", 0x3000, CUserInfo::RIGHT_READ_WRITE},
+        {"改数事件", 0x3000, CUserInfo::RIGHT_DELETE_ONLY},
+    };
+    for (const auto& r : rights) {
+        user->m_objectNames.Add(G(r.object));
+        user->m_objectKinds.Add(r.kind);
+        user->m_objectKeys.Add(0);
+        user->m_objectRights.Add(r.right);
+    }
+    doc.m_users.Add(user);
+    doc.m_login.loginNeeded = TRUE;
+    doc.m_login.userName = G("王");
+    CMsgBatch batch;
+    CEventConditionRun deleting(doc, Database(), G("删除订单明细"), TRUE);
+    EXPECT_FALSE(deleting.Delete({{G("订单明细"), G("数量 > 5")}}));
+    EXPECT_EQ(U(CMsgBatch::GetTexts()[0]), "你无权删除数据表“订单明细”中的记录。");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 4);
+    CMsgBatch::Clear();
+    EXPECT_TRUE(deleting.Change({{G("订单明细"), G("SET 数量 = 1 WHERE 明细号 = 1")}})) << "changing is allowed";
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 1);
+    CMsgBatch::Clear();
+    // The event's own right counts too: this one may only delete.
+    doc.m_events.Add(G("改数事件"), nullptr, 0, 0x3000, CString(), CString(), 0);
+    CEventConditionRun changing(doc, Database(), G("改数事件"), TRUE);
+    EXPECT_FALSE(changing.Change({{G("订单明细"), G("SET 数量 = 2 WHERE 明细号 = 1")}}));
+    EXPECT_EQ(U(CMsgBatch::GetTexts()[0]), "你无权执行事件“改数事件”。");
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 1);
+    CMsgBatch::Clear();
+}
+
+namespace {
+
+// The example with browsing events on the order lines.
+class BrowsingEventTest : public EventFormScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_extraEvents = {{"添加明细", "添加事件", "不可更改"}, {"修改明细", "更改事件", "浏览更改"},
+                         {"逐个删除明细", "删除事件", "浏览删除"}};
+        EventFormScreenTest::SetUp();
+        AddLines();
+    }
+    CEventForm* OpenEvent(const char* name)
+    {
+        OpenInNavigator(name);
+        return dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    }
+};
+
+} // namespace
+
+// An add event that does not allow changes keeps the existing lines as they
+// were: the changed one is restored and 480 said.
+TEST_F(BrowsingEventTest, AnAddEventRefusesAChangedExistingRecord)
+{
+    CEventForm* form = OpenEvent("添加明细");
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_FALSE(form->IsConditional());
+    constexpr int kQuantity = 3;
+    ClickCell(form, 0, kQuantity);
+    view->SendMessage(WM_KEYDOWN, VK_END, 0);
+    Type("9");
+    ASSERT_TRUE(form->IsDocumentModified());
+    recorder.boxes.clear();
+    // The respond button stays grey there; leaving the line saves it.
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, LoadStringById(480));
+    EXPECT_FALSE(form->IsDocumentModified());
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 2);
+    CString shown;
+    form->GetCellTextAtRow(0, kQuantity, &shown);
+    EXPECT_EQ(U(shown), "2") << "the cell shows the stored value again";
+}
+
+// Each kind and mode names the respond button's action as the event does.
+TEST_F(BrowsingEventTest, TheRespondButtonFollowsTheOpenedEvent)
+{
+    const struct {
+        const char* event;
+        UINT text;
+    } cases[] = {
+        {"添加明细", 499}, {"修改明细", 500}, {"逐个删除明细", 502}, {"删除订单明细", 727},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        CEventForm* form = OpenEvent(c.event);
+        ASSERT_NE(form, nullptr);
+        int image = -1;
+        BOOL enabled = FALSE;
+        EXPECT_EQ(form->GetEventButtonState(&image, &enabled), LoadStringById(c.text));
+    }
+}
+
+TEST_F(BrowsingEventTest, ABrowsingDeleteEventDeletesTheCurrentLineThroughTheTriggers)
+{
+    CEventForm* form = OpenEvent("逐个删除明细");
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->CanEditActiveUnit(0) && form->GetActiveUnit() && !form->GetActiveUnit()->IsReadOnly())
+        << "the lines are read-only";
+    ClickCell(form, 0, 0);
+    Command(Cmd::kRespond);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 明细号 = 1"), 0);
+    EXPECT_EQ(Stock(1), 102) << "line 1's two come back";
+}

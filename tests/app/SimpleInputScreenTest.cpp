@@ -1,0 +1,165 @@
+// The simple-input popup of the started runtime on the example: typing a code
+// into a unit whose field has a dictionary offers the dictionary's texts for
+// the codes that begin with it, ten rows before a scroll bar shows, and the
+// keys pick one.
+#include "app/SimpleInputList.h"
+#include "app/SimpleInputLookup.h"
+#include "platform/dao/DaoTableDef.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <string>
+
+namespace {
+
+class SimpleInputScreenTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        ExampleProgramTest::SetUp();
+        list = ProgramSimpleInputList();
+        ASSERT_NE(list, nullptr);
+        auto& dao = static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())->GetDaoDatabase();
+        CDaoTableDef dictionary(&dao);
+        dictionary.Create(G("字典"));
+        dictionary.CreateField(G("代码"), dbText, 10, 0);
+        dictionary.CreateField(G("名称"), dbText, 20, 0);
+        dictionary.Append();
+        // Eleven codes from a, ten from b, and one holding a double quote.
+        for (int i = 1; i <= 11; ++i)
+            dao.Execute(G(("INSERT INTO [字典] VALUES ('a" + std::to_string(100 + i) + "', '甲" + std::to_string(i) + "')")
+                              .c_str()),
+                        dbFailOnError);
+        for (int i = 1; i <= 10; ++i)
+            dao.Execute(G(("INSERT INTO [字典] VALUES ('b" + std::to_string(100 + i) + "', '乙" + std::to_string(i) + "')")
+                              .c_str()),
+                        dbFailOnError);
+        dao.Execute(G("INSERT INTO [字典] VALUES ('q\"x', '引号')"), dbFailOnError);
+    }
+    void TearDown() override
+    {
+        if (list)
+            list->Hide();
+        ExampleProgramTest::TearDown();
+    }
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+        Screen::Settle();
+    }
+    void Key(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
+    // The popup after a lookup of the code in 字典, as the form asks for it.
+    void LookUp(const char* code, const char* codeField = "代码")
+    {
+        CSimpleInputLookup lookup(*list);
+        CDataViewForm* form = view->GetBrowseForm();
+        ASSERT_NE(form, nullptr);
+        lookup.LookUp(*form, G("字典"), G(codeField), G("名称"), G(code), POINT{100, 100}, 16);
+    }
+
+    CSimpleInputList* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(SimpleInputScreenTest, TenMatchesShowNoScrollBarElevenShowOne)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    const struct {
+        const char* code;
+        int entries;
+        bool scrollBar;
+    } cases[] = {
+        {"b", 10, false},
+        {"a", 11, true},
+        {"a10", 9, false},
+        // The pattern characters stay wildcards.
+        {"a1?1", 2, false},
+        {"*1", 21, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        list->Hide();
+        LookUp(c.code);
+        ASSERT_TRUE(list->IsVisible());
+        EXPECT_EQ(list->GetEntryCount(), c.entries);
+        EXPECT_EQ(bool(list->IsScrollBarShown()), c.scrollBar);
+        EXPECT_EQ(bool(list->GetScrollBar().IsWindowVisible()), c.scrollBar);
+        EXPECT_EQ(list->GetVisibleRows(), std::min(c.entries, 10));
+    }
+    // The entries come in ascending code order, the first one current.
+    LookUp("a");
+    EXPECT_EQ(U(list->GetCurrentText()), "甲1");
+}
+
+TEST_F(SimpleInputScreenTest, AQuoteIsAValueAndNoMatchHidesThePopup)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    LookUp("q\"");
+    ASSERT_TRUE(list->IsVisible()) << "the quote is looked up as typed";
+    EXPECT_EQ(U(list->GetCurrentText()), "引号");
+    LookUp("\" OR \"\"=\"");
+    EXPECT_FALSE(list->IsVisible());
+    LookUp("zz");
+    EXPECT_FALSE(list->IsVisible());
+}
+
+TEST_F(SimpleInputScreenTest, ADictionaryOfOneFieldNeverPopsUp)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    LookUp("", "名称");
+    EXPECT_FALSE(list->IsVisible());
+    LookUp("甲", "名称");
+    EXPECT_FALSE(list->IsVisible());
+}
+
+TEST(SimpleInputLookupSql, TheCodeIsOneLiteralOfTheLikePattern)
+{
+    const struct {
+        const char* code;
+        const char* sql;
+    } cases[] = {
+        {"", "SELECT [名称],[代码] FROM [字典] ORDER BY [代码] DESC"},
+        {"ab", "SELECT [名称],[代码] FROM [字典] WHERE [代码] LIKE \"ab*\" ORDER BY [代码] DESC"},
+        {"a*?", "SELECT [名称],[代码] FROM [字典] WHERE [代码] LIKE \"a*?*\" ORDER BY [代码] DESC"},
+        {"a\"b", "SELECT [名称],[代码] FROM [字典] WHERE [代码] LIKE \"a\"\"b*\" ORDER BY [代码] DESC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U(CSimpleInputLookup::BuildSql(G("字典"), G("代码"), G("名称"), G(c.code))), c.sql) << c.code;
+}
+
+// Typed into the unit of a field with a dictionary: the popup offers the
+// texts, Down moves to the next and Enter puts it into the unit.
+TEST_F(SimpleInputScreenTest, TypingACodeOffersTheTextsAndEnterTakesOne)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    constexpr int kName = 1;
+    ClickCell(form, 0, kName);
+    // The field's dictionary, as the designer sets it.
+    for (CUnitField* binding : {form->GetColumnBinding(kName), form->GetActiveUnit()->GetBinding()}) {
+        ASSERT_NE(binding, nullptr);
+        binding->Definition().textG = G("字典");
+        binding->Definition().textH = G("代码");
+        binding->Definition().textI = G("名称");
+    }
+    // 钢笔 goes, and the emptied unit offers the whole dictionary.
+    Key(VK_END);
+    Key(VK_BACK);
+    Key(VK_BACK);
+    ASSERT_TRUE(list->IsVisible());
+    EXPECT_EQ(list->GetEntryCount(), 22);
+    Type("b");
+    ASSERT_TRUE(list->IsVisible());
+    EXPECT_EQ(list->GetEntryCount(), 10);
+    Key(VK_DOWN);
+    EXPECT_EQ(list->GetCurrentIndex(), 1);
+    Key(VK_RETURN);
+    EXPECT_FALSE(list->IsVisible());
+    ASSERT_NE(form->GetActiveUnit(), nullptr);
+    EXPECT_EQ(U(form->GetActiveUnit()->GetText()), "乙2");
+}
