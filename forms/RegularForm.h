@@ -1247,7 +1247,7 @@ protected:
     // The height of the row whose border a line move of that kind moves.
     int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;
-    int ComputeVisibleRows() const;
+    virtual int ComputeVisibleRows() const;
     void ClearToOneEmptyBlock();
     // The one table of the present fields; empty when there are several.
     CString SingleTableName() const;
