@@ -1,0 +1,26 @@
+// The design item a data view shows: the document's list of its category,
+// chosen by the request's source kind, and the item's stored form list, the
+// view's template.
+#pragma once
+
+#include "platform/core/String.h"
+
+class CDesignCategory;
+class CFormList;
+class CZarnDoc;
+
+class CDataViewDesign {
+public:
+    // Source kinds of a request.
+    static constexpr int kTable = 0;
+    static constexpr int kView = 1;
+    static constexpr int kStatistics = 2;
+    static constexpr int kEvent = 3;
+
+    // The design list of a source kind; null for a kind without one.
+    static CDesignCategory* CategoryOfKind(CZarnDoc& doc, int kind);
+    // The item's template (the caller owns it). Null without such an item (no
+    // message), with an empty stored body ("\"name\"的表体为空。") or a body
+    // that does not load (154).
+    static CFormList* LoadTemplate(CZarnDoc& doc, int kind, const CString& name);
+};
