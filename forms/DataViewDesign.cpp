@@ -3,6 +3,7 @@
 #include "calc/MsgBatch.h"
 #include "doc/DesignCategory.h"
 #include "doc/FormListBlob.h"
+#include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 
 namespace {
@@ -16,13 +17,13 @@ const char kEmptyBody[] = "的表体为空。";
 CDesignCategory* CDataViewDesign::CategoryOfKind(CZarnDoc& doc, int kind)
 {
     switch (kind) {
-    case kTable:
+    case CViewRequest::SOURCE_TABLE:
         return &doc.m_tables;
-    case kView:
+    case CViewRequest::SOURCE_VIEW:
         return &doc.m_views;
-    case kStatistics:
+    case CViewRequest::SOURCE_STATISTICS:
         return &doc.m_statistics;
-    case kEvent:
+    case CViewRequest::SOURCE_EVENT:
         return &doc.m_events;
     default:
         return nullptr;

@@ -11,13 +11,8 @@ class CZarnDoc;
 
 class CDataViewDesign {
 public:
-    // Source kinds of a request.
-    static constexpr int kTable = 0;
-    static constexpr int kView = 1;
-    static constexpr int kStatistics = 2;
-    static constexpr int kEvent = 3;
-
-    // The design list of a source kind; null for a kind without one.
+    // The design list of a request's source kind (CViewRequest::SOURCE_TABLE
+    // to SOURCE_EVENT); null for a kind without one.
     static CDesignCategory* CategoryOfKind(CZarnDoc& doc, int kind);
     // The item's template (the caller owns it). Null without such an item (no
     // message), with an empty stored body ("\"name\"的表体为空。") or a body

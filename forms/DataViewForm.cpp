@@ -222,7 +222,7 @@ BOOL CDataViewForm::ReadViewDesign(CZarnDoc& doc, const CString& name, std::uniq
         CMsgBatch::AddText(ReplacePercent(LoadStringById(IDS_NO_RIGHT_TO), name));
         return FALSE;
     }
-    design->reset(CDataViewDesign::LoadTemplate(doc, CDataViewDesign::kView, name));
+    design->reset(CDataViewDesign::LoadTemplate(doc, CViewRequest::SOURCE_VIEW, name));
     if (!*design)
         return FALSE;
     *master = (*design)->GetGeneratorText();
@@ -290,33 +290,16 @@ BOOL CDataViewForm::OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int v
         return FALSE;
     }
     m_pSubView = sub;
-    sub->TakeKeysFromMaster(table);
+    sub->TakeKeysFromMaster();
     return TRUE;
 }
 
-void CDataViewForm::TakeKeysFromMaster(const CString& table)
+void CDataViewForm::TakeKeysFromMaster()
 {
     CDataViewForm* master = m_pMaster;
-    ResolveKeyFields(master->m_details.GetDetailKeys(), table, 0);
-    InitColumnStates();
-    master->m_details.AddSelectNames(GetMissingKeyNames());
-    std::vector<int> shown;
-    for (int k = 0; k < master->m_details.GetDetailKeys().GetSize(); ++k)
-        if (std::find(m_aMissingKeys.begin(), m_aMissingKeys.end(), k) == m_aMissingKeys.end())
-            shown.push_back(k);
-    SetMasterKeyValues([master, shown](std::vector<COleVariant>& values) {
-        std::vector<COleVariant> all;
-        if (!master->ReadMasterKeyValues(all))
-            return false;
-        values.clear();
-        for (int k : shown)
-            values.push_back(all[size_t(k)]);
-        return true;
+    master->m_details.TakeKeysIn(*this, [master](std::vector<COleVariant>& values) {
+        return master->ReadMasterKeyValues(values) != FALSE;
     });
-    if (!m_aMissingKeys.empty())
-        SetLinkFields(m_aMissingKeys, [master](std::vector<COleVariant>& values) {
-            return master->ReadMasterKeyValues(values) != FALSE;
-        });
 }
 
 BOOL CDataViewForm::ReadMasterKeyValues(std::vector<COleVariant>& values)

@@ -720,6 +720,8 @@ public:
     int GetTypeCheckState() const { return m_nTypeCheck; }
     const std::vector<int>& GetKeyColumns() const { return m_aKeyColumns; }
     const CStringArray& GetMissingKeyNames() const { return m_aMissingKeyNames; }
+    // The key fields (by key index) the form shows in no column.
+    const std::vector<int>& GetMissingKeys() const { return m_aMissingKeys; }
     int GetLookupRuleCount() const { return int(m_aLookupRules.size()); }
     const CLookupRule* GetLookupRule(int i) const;
     CString GetRecordSourceText() const override { return m_strRecordSource; }

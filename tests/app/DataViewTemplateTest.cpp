@@ -11,6 +11,7 @@
 #include "grid/FormList.h"
 #include "platform/gdi/DC.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "units/Unit.h"
 
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ TEST_F(DataViewTemplateTest, EveryOrderRowOfTheStoredViewListsItsOwnLines)
     database->GetDaoDatabase().Execute(G("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)"), dbFailOnError);
     database->GetDaoDatabase().Execute(G("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)"), dbFailOnError);
     database->GetDaoDatabase().Execute(G("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)"), dbFailOnError);
-    std::unique_ptr<CFormList> design(CDataViewDesign::LoadTemplate(*doc, CDataViewDesign::kView, G("订单及明细")));
+    std::unique_ptr<CFormList> design(CDataViewDesign::LoadTemplate(*doc, CViewRequest::SOURCE_VIEW, G("订单及明细")));
     ASSERT_TRUE(design);
     // The master's form carries the flag of a view with a sub-view, the
     // template's last form.
@@ -95,6 +96,21 @@ TEST_F(DataViewTemplateTest, EveryOrderRowOfTheStoredViewListsItsOwnLines)
             form.BindInnerForm(row, listColumn, 1);
             EXPECT_EQ(Column(lines, 0), expected[row]) << row;
         }
+
+        // A new line of the second order shows that order's key, read-only.
+        constexpr int kOrderColumn = 1;
+        details.TakeKeysIn(*lines, [](std::vector<COleVariant>& values) {
+            values = {COleVariant(LONG(1002))};
+            return true;
+        });
+        lines->SetInnerForm(1);
+        const int appendRow = lines->GetRowCount() - 1;
+        lines->MoveToCell(appendRow, 0, 0);
+        ASSERT_TRUE(lines->IsOnAppendRow());
+        CString key;
+        lines->GetCellTextAtRow(appendRow, kOrderColumn, &key);
+        EXPECT_EQ(U(key), "1002");
+        EXPECT_TRUE(lines->GetColumnUnit(kOrderColumn)->IsReadOnly());
     }
     view->ReleaseDC(dc);
 }
