@@ -163,8 +163,6 @@ public:
     virtual int HasOpenRecordset() const { return m_pRecordset != nullptr; }
 
     // ---- record fields of the columns (CombinedFormRecords.cpp) ----
-    // Keeps the list (owned from now) and its bytes as the template, not yet laid out.
-    void KeepTemplate(CFormList* list, const BYTE* bytes, int length);
     // The field a column's unit is bound to, "table.field" (`table` for a
     // binding that names none); empty for a column without a field.
     CString GetColumnFieldName(int column, const CString& table) const;

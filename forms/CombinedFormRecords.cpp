@@ -2,20 +2,11 @@
 // bound unit shows its field in every record row, in the column's cell.
 #include "forms/CombinedForm.h"
 
-#include "grid/FormList.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
-
-void CCombinedForm::KeepTemplate(CFormList* list, const BYTE* bytes, int length)
-{
-    m_templateBytes.clear();
-    if (bytes && length > 0)
-        m_templateBytes.assign(bytes, bytes + length);
-    m_pTemplate.reset(list);
-}
 
 CString CCombinedForm::GetColumnFieldName(int column, const CString& table) const
 {
