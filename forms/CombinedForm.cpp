@@ -42,6 +42,11 @@ CCombinedForm::CCombinedForm(IFormHostView* view, CDC* dc, float zoom, const CSt
     }
 }
 
+CCombinedForm::CCombinedForm(IFormHostView* view, CDC* dc, float zoom) : CRegularForm(view, dc, zoom)
+{
+    ConstructMembers();
+}
+
 void CCombinedForm::ConstructMembers()
 {
     m_dSpacingPoints = kDefaultSpacingPoints;

@@ -59,6 +59,8 @@ public:
     CCombinedForm();
     // A form over the template file at path; string 269 and the exception on failure.
     CCombinedForm(IFormHostView* view, CDC* dc, float zoom, const CString& templatePath);
+    // A form without a template yet: a data view takes its design's.
+    CCombinedForm(IFormHostView* view, CDC* dc, float zoom);
     ~CCombinedForm() override;
 
     // ---- kind and storage (CombinedFormSerialize.cpp) ----
@@ -162,6 +164,17 @@ public:
     virtual int OnKeyHook(UINT key) { (void)key; return 0; }
     // Whether the records come from an open record set (the hints of the record lines).
     virtual int HasOpenRecordset() const { return m_pRecordset != nullptr; }
+
+    // ---- record fields of the columns (CombinedFormRecords.cpp) ----
+    // The field a column's unit is bound to, "table.field" (`table` for a
+    // binding that names none); empty for a column without a field.
+    CString GetColumnFieldName(int column, const CString& table) const;
+    // The bound columns of the first `formCount` template forms become the
+    // form's record fields, each read into its own column's cell; every other
+    // column shows no field. The number of fields.
+    int BindColumnFields(int formCount, const CString& table);
+    // Whole record rows: the spacing after the last one is not in the area.
+    int ComputeVisibleRows() const override;
 
     // ---- drawing and printing (CombinedFormDraw.cpp) ----
     void DrawForm(CDC* dc, const RECT* context, int drawAll) override;

@@ -306,7 +306,11 @@ CRegularForm* CCombinedForm::GetRowSubViewForm(CUnitArray* row, int rowNumber, C
     GetColumnForm(column, &index);
     PlaceInnerForm(form, index, rowNumber);
     form->SetRowRecord(row);
+    // The row's cell holds the records the form reads for that row.
+    CContentBlock* cell = row->GetCell(column);
+    if (cell)
+        form->SetContentBlock(cell, 1);
     if (block)
-        *block = row->GetCell(column);
+        *block = cell;
     return form;
 }

@@ -4,6 +4,7 @@
 #include "db/SqlTextScan.h"
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewSql.h"
+#include "forms/RegularForm.h"
 #include "forms/RelationKeys.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
@@ -14,6 +15,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -171,4 +173,27 @@ CDaoRecordset* CDataViewDetails::OpenFor(CDaoDatabase& db, CDaoRecordset& master
     auto records = std::make_unique<CDaoRecordset>(&db);
     records->Open(dbOpenDynaset, sql, dbReadOnly);
     return records.release();
+}
+
+void CDataViewDetails::TakeKeysIn(CRegularForm& detail, const std::function<bool(std::vector<COleVariant>&)>& readMaster)
+{
+    detail.ResolveKeyFields(m_detailKeys, m_strDetailTable, 0);
+    detail.InitColumnStates();
+    AddSelectNames(detail.GetMissingKeyNames());
+    const std::vector<int>& missing = detail.GetMissingKeys();
+    std::vector<int> shown;
+    for (int k = 0; k < m_detailKeys.GetSize(); ++k)
+        if (std::find(missing.begin(), missing.end(), k) == missing.end())
+            shown.push_back(k);
+    detail.SetMasterKeyValues([readMaster, shown](std::vector<COleVariant>& values) {
+        std::vector<COleVariant> all;
+        if (!readMaster(all))
+            return false;
+        values.clear();
+        for (int k : shown)
+            values.push_back(all[size_t(k)]);
+        return true;
+    });
+    if (!missing.empty())
+        detail.SetLinkFields(missing, readMaster);
 }

@@ -9,9 +9,11 @@
 #include "platform/core/String.h"
 #include "platform/core/OleVariant.h"
 
+#include <functional>
 #include <vector>
 
 class CDaoDatabase;
+class CRegularForm;
 class CDaoRecordset;
 class CZarnDoc;
 
@@ -40,6 +42,10 @@ public:
     // Key fields the detail part shows in no column are read after its own
     // fields ("[table].[field]" each), for a new record to take them.
     void AddSelectNames(const CStringArray& names);
+    // The detail form's key columns show, and a new record stores, the
+    // master's key values as `readMaster` gives them; the keys it shows in no
+    // column are read and written after its own fields.
+    void TakeKeysIn(CRegularForm& detail, const std::function<bool(std::vector<COleVariant>&)>& readMaster);
     // The master record's key values, in key order; FALSE when it stands on
     // no record or a key is Null. A field it cannot read throws.
     BOOL ReadMasterValues(CDaoRecordset& master, std::vector<COleVariant>& values) const;

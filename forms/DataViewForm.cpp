@@ -6,8 +6,8 @@
 #include "db/SqlTextScan.h"
 #include "db/UserInfo.h"
 #include "doc/ViewRequest.h"
-#include "doc/FormListBlob.h"
 #include "doc/ZarnDoc.h"
+#include "forms/DataViewDesign.h"
 #include "forms/DataViewSql.h"
 #include "forms/ProjectTableFields.h"
 #include "forms/RelationKeys.h"
@@ -40,8 +40,6 @@ constexpr UINT IDS_MASTER_OVER_TABLES = 611;
 constexpr UINT IDS_NO_FIELD_UNIT = 496; // "视图中没有包含字段单元。"
 constexpr UINT kIdsViewTypeMismatch = 550;  // "类型不匹配。你无法就本视图进行任何操作。"
 constexpr UINT kIdsViewFieldMismatch = 551; // names the field
-// After the item's name in double quotes: its stored design is empty.
-const char kEmptyBody[] = "的表体为空。";
 // A view without a sub-view opens no form yet.
 const char kViewFormNotBuilt[] = "不能打开视图“%”：本系统尚未构造视图的浏览表单。";
 constexpr int kRowHeight = 24;
@@ -224,15 +222,9 @@ BOOL CDataViewForm::ReadViewDesign(CZarnDoc& doc, const CString& name, std::uniq
         CMsgBatch::AddText(ReplacePercent(LoadStringById(IDS_NO_RIGHT_TO), name));
         return FALSE;
     }
-    if (!doc.m_views.m_blobs[index] || !doc.m_views.m_sizes[index]) {
-        CMsgBatch::AddText("\"" + name + "\"" + CString::FromUtf8(kEmptyBody));
+    design->reset(CDataViewDesign::LoadTemplate(doc, CViewRequest::SOURCE_VIEW, name));
+    if (!*design)
         return FALSE;
-    }
-    design->reset(LoadFormListFromBlob(doc.m_views.m_blobs[index], doc.m_views.m_sizes[index], &doc));
-    if (!*design) {
-        CMsgBatch::AddStringId(IDS_UNKNOWN_EXCEPTION);
-        return FALSE;
-    }
     *master = (*design)->GetGeneratorText();
     if (!(*design)->FindFlaggedForm() || master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
         CMsgBatch::AddText(ReplacePercent(CString::FromUtf8(kViewFormNotBuilt), name));
@@ -298,33 +290,16 @@ BOOL CDataViewForm::OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int v
         return FALSE;
     }
     m_pSubView = sub;
-    sub->TakeKeysFromMaster(table);
+    sub->TakeKeysFromMaster();
     return TRUE;
 }
 
-void CDataViewForm::TakeKeysFromMaster(const CString& table)
+void CDataViewForm::TakeKeysFromMaster()
 {
     CDataViewForm* master = m_pMaster;
-    ResolveKeyFields(master->m_details.GetDetailKeys(), table, 0);
-    InitColumnStates();
-    master->m_details.AddSelectNames(GetMissingKeyNames());
-    std::vector<int> shown;
-    for (int k = 0; k < master->m_details.GetDetailKeys().GetSize(); ++k)
-        if (std::find(m_aMissingKeys.begin(), m_aMissingKeys.end(), k) == m_aMissingKeys.end())
-            shown.push_back(k);
-    SetMasterKeyValues([master, shown](std::vector<COleVariant>& values) {
-        std::vector<COleVariant> all;
-        if (!master->ReadMasterKeyValues(all))
-            return false;
-        values.clear();
-        for (int k : shown)
-            values.push_back(all[size_t(k)]);
-        return true;
+    master->m_details.TakeKeysIn(*this, [master](std::vector<COleVariant>& values) {
+        return master->ReadMasterKeyValues(values) != FALSE;
     });
-    if (!m_aMissingKeys.empty())
-        SetLinkFields(m_aMissingKeys, [master](std::vector<COleVariant>& values) {
-            return master->ReadMasterKeyValues(values) != FALSE;
-        });
 }
 
 BOOL CDataViewForm::ReadMasterKeyValues(std::vector<COleVariant>& values)

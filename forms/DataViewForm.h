@@ -101,7 +101,7 @@ private:
     // The sub-view's relation key columns show, and a new line stores, the
     // master's key values; those it shows in no column are read and written
     // after its fields.
-    void TakeKeysFromMaster(const CString& table);
+    void TakeKeysFromMaster();
     BOOL ReadMasterKeyValues(std::vector<COleVariant>& values);
     static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
                                CString* master, WORD* right);

@@ -722,6 +722,8 @@ public:
     int GetTypeCheckState() const { return m_nTypeCheck; }
     const std::vector<int>& GetKeyColumns() const { return m_aKeyColumns; }
     const CStringArray& GetMissingKeyNames() const { return m_aMissingKeyNames; }
+    // The key fields (by key index) the form shows in no column.
+    const std::vector<int>& GetMissingKeys() const { return m_aMissingKeys; }
     int GetLookupRuleCount() const { return int(m_aLookupRules.size()); }
     const CLookupRule* GetLookupRule(int i) const;
     CString GetRecordSourceText() const override { return m_strRecordSource; }
@@ -1249,7 +1251,7 @@ protected:
     // The height of the row whose border a line move of that kind moves.
     int LineMovedRowHeight(int kind) const;
     CWnd* GetViewWnd() const;
-    int ComputeVisibleRows() const;
+    virtual int ComputeVisibleRows() const;
     void ClearToOneEmptyBlock();
     // The one table of the present fields; empty when there are several.
     CString SingleTableName() const;

@@ -1,0 +1,56 @@
+// The combined form's columns as record fields: a plain template form's
+// bound unit shows its field in every record row, in the column's cell.
+#include "forms/CombinedForm.h"
+
+#include "units/FieldType.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+
+CString CCombinedForm::GetColumnFieldName(int column, const CString& table) const
+{
+    if (column < 0 || column >= GetColumnCount())
+        return CString();
+    const auto* unit = static_cast<const CUnit*>(m_aColumnUnits[column]);
+    const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
+    if (!binding || binding->Definition().fieldName.IsEmpty())
+        return CString();
+    const FieldDefinition& d = binding->Definition();
+    return (d.tableName.IsEmpty() ? table : d.tableName) + "." + d.fieldName;
+}
+
+int CCombinedForm::BindColumnFields(int formCount, const CString& table)
+{
+    ClearFieldBindings();
+    const int forms = std::min(formCount, GetTemplateFormCount());
+    int last = -1;
+    for (int f = 0; f < forms; ++f) {
+        int first = 0;
+        GetFormColumnRange(f, &first, &last);
+        for (int c = first; c <= last; ++c) {
+            const CString name = GetColumnFieldName(c, table);
+            const auto* unit = static_cast<const CUnit*>(m_aColumnUnits[c]);
+            if (name.IsEmpty()) {
+                AddColumnFormat(CString(), 0, kFieldText);
+                continue;
+            }
+            const FieldDefinition& d = unit->GetBinding()->Definition();
+            AddFieldBinding(name, d.fieldKind, IsTextFieldKind(d.fieldKind) ? d.length : -1, c, d.autoUser,
+                            d.recordHintSource);
+            AddColumnFormat(d.format, 0, d.fieldKind);
+        }
+    }
+    // The columns left out (an inner form's, a detail form's) show no field.
+    m_aColumnField.resize(size_t(GetColumnCount()), -1);
+    while (m_aColumnFormats.GetSize() < GetColumnCount())
+        AddColumnFormat(CString(), 0, kFieldText);
+    NoteFieldSlots();
+    return GetFieldCount();
+}
+
+int CCombinedForm::ComputeVisibleRows() const
+{
+    const int height = std::max(1, m_nRowHeight);
+    return std::max(1, (m_nAreaHeight + m_nSpacing) / height);
+}

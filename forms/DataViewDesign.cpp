@@ -1,0 +1,47 @@
+#include "forms/DataViewDesign.h"
+
+#include "calc/MsgBatch.h"
+#include "doc/DesignCategory.h"
+#include "doc/FormListBlob.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+
+namespace {
+
+constexpr UINT kIdsDesignUnreadable = 154;
+// After the item's name in double quotes: its stored design is empty.
+const char kEmptyBody[] = "的表体为空。";
+
+} // namespace
+
+CDesignCategory* CDataViewDesign::CategoryOfKind(CZarnDoc& doc, int kind)
+{
+    switch (kind) {
+    case CViewRequest::SOURCE_TABLE:
+        return &doc.m_tables;
+    case CViewRequest::SOURCE_VIEW:
+        return &doc.m_views;
+    case CViewRequest::SOURCE_STATISTICS:
+        return &doc.m_statistics;
+    case CViewRequest::SOURCE_EVENT:
+        return &doc.m_events;
+    default:
+        return nullptr;
+    }
+}
+
+CFormList* CDataViewDesign::LoadTemplate(CZarnDoc& doc, int kind, const CString& name)
+{
+    CDesignCategory* items = CategoryOfKind(doc, kind);
+    const int index = items ? items->Find(name) : -1;
+    if (index < 0)
+        return nullptr;
+    if (!items->m_blobs[index] || !items->m_sizes[index]) {
+        CMsgBatch::AddText("\"" + name + "\"" + CString::FromUtf8(kEmptyBody));
+        return nullptr;
+    }
+    CFormList* design = LoadFormListFromBlob(items->m_blobs[index], items->m_sizes[index], &doc);
+    if (!design)
+        CMsgBatch::AddStringId(kIdsDesignUnreadable);
+    return design;
+}

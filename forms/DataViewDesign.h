@@ -1,0 +1,21 @@
+// The design item a data view shows: the document's list of its category,
+// chosen by the request's source kind, and the item's stored form list, the
+// view's template.
+#pragma once
+
+#include "platform/core/String.h"
+
+class CDesignCategory;
+class CFormList;
+class CZarnDoc;
+
+class CDataViewDesign {
+public:
+    // The design list of a request's source kind (CViewRequest::SOURCE_TABLE
+    // to SOURCE_EVENT); null for a kind without one.
+    static CDesignCategory* CategoryOfKind(CZarnDoc& doc, int kind);
+    // The item's template (the caller owns it). Null without such an item (no
+    // message), with an empty stored body ("\"name\"的表体为空。") or a body
+    // that does not load (154).
+    static CFormList* LoadTemplate(CZarnDoc& doc, int kind, const CString& name);
+};

@@ -1,0 +1,167 @@
+// A combined form over records of a real SQLite database: the template's
+// bound units become the record fields, each record fills one row of the
+// template's copies, and whole rows fit the record area.
+#include "forms/AutoListForm.h"
+#include "forms/FieldColumnBinding.h"
+#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/forms/CombinedFormSupport.h"
+#include "units/FieldType.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A plain form of a title row over a row of units bound to the fields,
+// and, with `lines`, a list of those fields of 明细 below it.
+Bytes OrdersTemplate(const std::vector<const char*>& fields, const std::vector<const char*>& lines = {})
+{
+    InstallFormClasses();
+    TestDocument t;
+    CTableForm* form = t.AddForm(2, int(fields.size()), 80, 30);
+    int k = 0;
+    form->ForEachNode([&](int, CGridNode& n) {
+        if (!n.holdsUnit || !n.unit)
+            return;
+        const CString name = G(fields[size_t(k % int(fields.size()))]);
+        if (k < int(fields.size())) {
+            n.unit->SetText(&name);
+        } else {
+            auto* binding = new CUnitField(1, 1);
+            binding->Definition().fieldName = name;
+            binding->Definition().fieldKind = name == G("客户") ? kFieldText : kFieldLong;
+            binding->Definition().length = 20;
+            n.unit->SetBinding(binding);
+        }
+        ++k;
+    });
+    if (!lines.empty()) {
+        auto* list = new CAutoListForm(&t.wnd, t.dc, 1.0f);
+        int rows = 3, columns = int(lines.size());
+        const POINT at = t.list.InsertForm(t.dc, list, FORM_INSERT_AFTER, rows * 24, nullptr, -1, nullptr, 0);
+        list->SetOrigin(at.x, at.y);
+        EXPECT_EQ(list->BuildLattice(&rows, &columns, 70, 24), 1);
+        CStringArray names;
+        for (const char* line : lines)
+            names.Add(G(line));
+        list->BindFieldColumns(G("明细"), names);
+    }
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        t.list.Serialize(ar, 0, 0, 1);
+        ar.Close();
+    }
+    return TakeBytes(file);
+}
+
+class CombinedFormRecordsTest : public ProjectDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        OpenDatabase([](CDaoDatabase& db) {
+            MakeTable(db, "订单", {{"订单号", dbLong}, {"客户", dbText}});
+            Exec(db, "INSERT INTO 订单 VALUES (1001, '东方书店')");
+            Exec(db, "INSERT INTO 订单 VALUES (1002, '南湖文具')");
+            Exec(db, "INSERT INTO 订单 VALUES (1003, '西山书社')");
+            MakeTable(db, "明细", {{"明细号", dbLong}, {"订单号", dbLong}, {"数量", dbLong}});
+            Exec(db, "INSERT INTO 明细 VALUES (1, 1001, 2)");
+            Exec(db, "INSERT INTO 明细 VALUES (2, 1002, 5)");
+            Exec(db, "INSERT INTO 明细 VALUES (3, 1001, 1)");
+        });
+    }
+    std::vector<std::string> Column(CRegularForm* form, int column)
+    {
+        std::vector<std::string> shown;
+        for (int row = 0; row < form->GetRowCount(); ++row) {
+            CString text;
+            if (form->GetCellTextAtRow(row, column, &text) && !text.IsEmpty())
+                shown.push_back(text.ToUtf8());
+        }
+        return shown;
+    }
+    int ColumnOf(CCombinedForm* form, const char* field)
+    {
+        for (int c = 0; c < form->GetColumnCount(); ++c)
+            if (form->GetColumnFieldName(c, G("订单")) == G("订单.") + G(field))
+                return c;
+        return -1;
+    }
+    CDaoRecordset* OpenOrders(CCombinedForm* form)
+    {
+        form->SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
+        int failed = 0;
+        const CString sql = G("SELECT [订单号],[客户] FROM [订单] ORDER BY [订单号]");
+        return form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0);
+    }
+    TestDocument d;
+};
+
+TEST_F(CombinedFormRecordsTest, EachRecordFillsTheBoundCellsOfItsRow)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("订单")), 2);
+    const int number = ColumnOf(form, "订单号"), customer = ColumnOf(form, "客户");
+    ASSERT_GE(number, 0);
+    ASSERT_GE(customer, 0);
+    form->SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
+    int failed = 0;
+    const CString sql = G("SELECT [订单号],[客户] FROM [订单] ORDER BY [订单号]");
+    ASSERT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+    EXPECT_EQ(failed, 0);
+    // Two whole rows are visible: two records are loaded, not one.
+    EXPECT_EQ(Column(form, number), (std::vector<std::string>{"1001", "1002"}));
+    EXPECT_EQ(Column(form, customer), (std::vector<std::string>{"东方书店", "南湖文具"}));
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        if (c != number && c != customer)
+            EXPECT_EQ(form->GetColumnFieldName(c, G("订单")), CString()) << c;
+}
+
+TEST_F(CombinedFormRecordsTest, ColumnsOfTheFormsLeftOutShowNoField)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    EXPECT_EQ(form->BindColumnFields(0, G("订单")), 0);
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        EXPECT_EQ(form->GetColumnRecordsetField(c), -1) << c;
+}
+
+// The list below the order is the template's last form: in every row it
+// reads the lines of that row's order into the row's own cell, which keeps
+// them while other rows read theirs.
+TEST_F(CombinedFormRecordsTest, EveryRowsListKeepsTheLinesOfItsOwnRecord)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}, {"明细号", "订单号", "数量"}), 2);
+    const int listColumn = form->GetColumnCount() - 1;
+    CRegularForm* lines = form->GetInnerFormOfColumn(listColumn);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(form->BindColumnFields(form->GetTemplateFormCount() - 1, G("订单")), 2);
+    ASSERT_NE(OpenOrders(form), nullptr);
+    TableFieldRecord number, order, quantity;
+    number.name = G("明细号");
+    order.name = G("订单号");
+    quantity.name = G("数量");
+    for (TableFieldRecord* f : {&number, &order, &quantity})
+        f->fieldKind = kFieldLong;
+    ASSERT_EQ(BindColumnsToFields(*lines, G("明细"), {number, order, quantity}), 3);
+    lines->SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
+    const char* orders[] = {"1001", "1002"};
+    for (int row = 0; row < 2; ++row) {
+        CContentBlock* cell = nullptr;
+        ASSERT_EQ(form->GetRowSubViewForm(form->LocateRow(row), row, &cell), lines);
+        ASSERT_NE(cell, nullptr);
+        int failed = 0;
+        const CString sql = G("SELECT [明细号],[订单号],[数量] FROM [明细] WHERE [订单号]=") + orders[row]
+            + G(" ORDER BY [明细号]");
+        ASSERT_NE(lines->OpenRecordsetBySql(sql, cell, sql, 0, &failed, 1, nullptr, 0), nullptr) << row;
+    }
+    const std::vector<std::string> expected[] = {{"1", "3"}, {"2"}};
+    for (int row = 0; row < 2; ++row) {
+        form->BindInnerForm(row, listColumn, 1);
+        EXPECT_EQ(Column(lines, 0), expected[row]) << row;
+        EXPECT_EQ(Column(lines, 2), row == 0 ? (std::vector<std::string>{"2", "1"}) : std::vector<std::string>{"5"});
+    }
+}
+
+} // namespace
