@@ -16,6 +16,7 @@
 #include "grid/UndoRecordWriter.h"
 #include "platform/core/Exception.h"
 #include "units/UndoReplaying.h"
+#include "units/Unit.h"
 
 namespace {
 
