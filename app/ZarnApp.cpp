@@ -133,6 +133,7 @@ void CZarnApp::ReadScreenMetrics()
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
+    CZarnView::ForgetSearch();
     InstallToolkitTranslations();
     ReadScreenMetrics();
     SetProgramName(m_start.program);

@@ -169,6 +169,8 @@ public:
                                const CString& text);
     // The text in the current form's cells, from the current one on.
     int FindText(const CString& text);
+    // A program starts with nothing searched: 查找下一个 waits for 查找....
+    static void ForgetSearch();
     // 提示(Tips): the frame's rulers' tips on or off.
     void OnToggleRulerTips();
     // A form just opened for browsing starts unmodified, with nothing to undo.

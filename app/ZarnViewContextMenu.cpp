@@ -113,12 +113,15 @@ CPoint CZarnView::KeyboardMenuPoint(CUnit& unit)
 
 UINT CZarnView::ChooseMenuWithoutForm(CPoint& point)
 {
+    // A view without a document handles no command.
+    const CZarnDoc* doc = GetDocument();
+    if (!doc)
+        return 0;
     CRect window;
     GetWindowRect(&window);
     if (point.x < 0 || point.y < 0)
         point = window.CenterPoint();
-    const CZarnDoc* doc = GetDocument();
-    const int type = doc ? doc->GetStatItemType() : -1;
+    const int type = doc->GetStatItemType();
     if (std::find(std::begin(kChartStatisticsTypes), std::end(kChartStatisticsTypes), type) !=
         std::end(kChartStatisticsTypes))
         return ResId::kGraphRptMenu;
