@@ -6,6 +6,7 @@
 #include "doc/ZarnDoc.h"
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
+#include "grid/FormPopups.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
@@ -616,6 +617,22 @@ CPictureViewWnd* CMainFrame::GetPictureViewWnd()
         m_pPictureView = std::move(viewer);
     }
     return m_pPictureView.get();
+}
+
+CPictureViewWnd* CMainFrame::GetShownPictureView() const
+{
+    CPictureViewWnd* viewer = m_pPictureView.get();
+    return viewer && viewer->GetSafeHwnd() && viewer->IsWindowVisible() ? viewer : nullptr;
+}
+
+void CMainFrame::HidePopups()
+{
+    if (ISimpleInputPopup* input = FormPopups::VisibleSimpleInput())
+        input->Hide();
+    if (IRecordHintPopup* hint = FormPopups::VisibleRecordHint())
+        hint->HidePopup();
+    if (CPictureViewWnd* viewer = GetShownPictureView())
+        viewer->Close();
 }
 
 BOOL CMainFrame::CreateProjectWindow()

@@ -207,6 +207,11 @@ public:
     CPictureViewWnd* GetPictureViewWnd();
     // The viewer when it was made; never makes it.
     CPictureViewWnd* GetPictureViewIfMade() const { return m_pPictureView.get(); }
+    // The viewer while it shows; null otherwise.
+    CPictureViewWnd* GetShownPictureView() const;
+    // The simple-input list, the record-hint popup and the picture viewer go
+    // (an Alt key in the form view).
+    void HidePopups();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
 
 protected:

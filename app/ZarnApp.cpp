@@ -133,6 +133,7 @@ void CZarnApp::ReadScreenMetrics()
 BOOL CZarnApp::InitInstance()
 {
     m_bStarted = 1;
+    CZarnView::ForgetSearch();
     InstallToolkitTranslations();
     ReadScreenMetrics();
     SetProgramName(m_start.program);
@@ -273,8 +274,13 @@ BOOL CZarnApp::OnIdle(LONG lCount)
         return TRUE;
     if (lCount >= 8)
         return RunRecordCountStep();
-    if (lCount == 2) // the form view's recalculation hooks in here
-        return m_bIdleCalculating || RunRecordCountStep() ? TRUE : FALSE;
+    if (lCount == 2) {
+        if (!m_bIdleCalculating)
+            return RunRecordCountStep();
+        if (auto* view = dynamic_cast<CZarnView*>(GetActiveWorkView()))
+            view->RecalcOnIdle();
+        return TRUE;
+    }
     if (lCount == kRulerPhase && MainFrame())
         MainFrame()->UpdateRulers();
     if (lCount == 5)
@@ -504,17 +510,21 @@ CString CZarnApp::GetInstallPath()
     return folder.IsEmpty() ? folder : folder + "/";
 }
 
-CZarnDoc* GetActiveZarnDoc()
+CView* GetActiveWorkView()
 {
     const CZarnApp* app = CZarnApp::Get();
     CMainFrame* frame = app ? app->MainFrame() : nullptr;
     if (!frame)
         return nullptr;
-    CView* view = nullptr;
     if (frame->IsBrowseMode())
-        view = frame->GetActiveView();
-    else if (CMDIChildWnd* child = frame->MDIGetActive())
-        view = child->GetActiveView();
+        return frame->GetActiveView();
+    CMDIChildWnd* child = frame->MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+CZarnDoc* GetActiveZarnDoc()
+{
+    CView* view = GetActiveWorkView();
     return view ? dynamic_cast<CZarnDoc*>(view->GetDocument()) : nullptr;
 }
 

@@ -25,6 +25,7 @@ class CDocument;
 class CBrowseShell;
 class CZarnDoc;
 class CSplashWnd;
+class CView;
 class CZarnView;
 class CShellHooks;
 
@@ -296,6 +297,8 @@ private:
 // frame's own view, else the active view of the active document window; null
 // without a main frame, such a view, or when its document is not a project document.
 CZarnDoc* GetActiveZarnDoc();
+// That view itself; null without one.
+CView* GetActiveWorkView();
 
 // The maximum length of each recent list.
 constexpr int kMaxRecentCount = 10;

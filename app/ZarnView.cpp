@@ -392,7 +392,10 @@ CSize CZarnView::ScrollUnitView(CSize amount)
     const CPoint before = GetScrollPosition();
     OnScrollBy(amount, TRUE);
     const CPoint after = GetScrollPosition();
-    return CSize(after.x - before.x, after.y - before.y);
+    const CSize done(after.x - before.x, after.y - before.y);
+    if (done.cx || done.cy)
+        InvalidateShiftedUpdateRect(done);
+    return done;
 }
 
 // The units report the font at their caret to the main frame's boxes.

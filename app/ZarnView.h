@@ -35,6 +35,7 @@ class CException;
 class CDataViewForm;
 class CRegularForm;
 class CUIntArray;
+class CUnit;
 class CViewRequest;
 struct NewFormSettings;
 
@@ -169,8 +170,23 @@ public:
                                const CString& text);
     // The text in the current form's cells, from the current one on.
     int FindText(const CString& text);
+    // A program starts with nothing searched: 查找下一个 waits for 查找....
+    static void ForgetSearch();
     // 提示(Tips): the frame's rulers' tips on or off.
     void OnToggleRulerTips();
+    // A form just opened for browsing starts unmodified, with nothing to undo.
+    void ClearDocumentModified();
+    // The application's idle step: the current form recalculates what
+    // depends on its active unit, its messages shown once.
+    void RecalcOnIdle();
+    // After the content moved by `offset`, the part a paint still owes moves
+    // with it (clipped to the client area) and is drawn again.
+    void InvalidateShiftedUpdateRect(CSize offset);
+    // The context menu over a form's active unit at a screen point; 0 for none, and
+    // when the form showed its record area's own.
+    UINT ChooseContextMenu(CTableForm& form, CUnit& unit, POINT screen);
+    // Without a current form; a keyboard's point becomes the window's centre.
+    UINT ChooseMenuWithoutForm(CPoint& point);
 
     // The OLE item under a press, selected; 1 when a previously selected item
     // was closed. The document never holds items here (no object host), so
@@ -443,7 +459,11 @@ protected:
     void OnInsertPicture();
     // Scrolls the active picture unit when the bar is one of the unit bars; FALSE otherwise.
     BOOL ScrollActivePicture(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    // The context menu (ZarnViewContextMenu.cpp).
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    CPoint KeyboardMenuPoint(CUnit& unit);
+    // An Alt key closes the main frame's popups first.
+    void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // Runs an edit on the current form with a DC of the view and the caret
     // hidden; exhausted memory shows its message.
     void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);

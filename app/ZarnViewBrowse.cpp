@@ -133,6 +133,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         Invalidate();
         return 0;
     }
+    ClearDocumentModified();
     if (historyFlag)
         doc->AddQueryHistory(request);
     doc->m_currentRequest.CopyFrom(request);

@@ -120,6 +120,30 @@ CFileUnit* FileUnitOf(CRegularForm* form)
     return form ? dynamic_cast<CFileUnit*>(form->GetActiveUnit()) : nullptr;
 }
 
+// The BMP file image 打印图像... prints: a picture cell's stored picture, or
+// the picture at the caret of any other cell.
+struct PrintablePicture {
+    const BYTE* image = nullptr;
+    size_t size = 0;
+};
+PrintablePicture PrintablePictureOf(CRegularForm* form)
+{
+    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
+    if (!unit)
+        return {};
+    if (CPictureUnit* picture = PictureUnitOf(form, CPictureUnit::kPictureField)) {
+        if (!picture->HasContent())
+            return {};
+        const BYTE* image = picture->DecodeStoredPicture();
+        const size_t size = picture->GetBinaryCell() ? picture->GetBinaryCell()->GetDecodedSize() : 0;
+        return image && size ? PrintablePicture{image, size} : PrintablePicture{};
+    }
+    const CObjectInRectForPic* atCaret = unit->GetInlineObjectAtCaret();
+    if (!atCaret || !atCaret->GetPicture() || !atCaret->GetPictureSize())
+        return {};
+    return {atCaret->GetPicture(), atCaret->GetPictureSize()};
+}
+
 bool PrinterReady()
 {
     CZarnApp* app = CZarnApp::Get();
@@ -238,10 +262,12 @@ void CZarnView::OnUpdateCellPictureCommand(CCmdUI* pCmdUI)
     BOOL enable = FALSE;
     int check = -1;
     switch (pCmdUI->m_nID) {
-    case kCmdInsertCellPicture: enable = form && form->CanSetPicture(); break;
+    case kCmdInsertCellPicture:
+        enable = form && (form->CanSetPicture() || (form->GetActiveUnit() && form->GetActiveUnit()->IsFormattedText()));
+        break;
     case kCmdDeletePicture: enable = bound && picture && picture->HasStoredPicture(); break;
     case kCmdImportPictures: enable = form && form->CanImportPictures(); break;
-    case kCmdPrintCellPicture: enable = picture && picture->HasContent() && PrinterReady(); break;
+    case kCmdPrintCellPicture: enable = PrintablePictureOf(form).image && PrinterReady(); break;
     case kCmdFullScreen: enable = picture && picture->HasContent(); break;
     case kCmdInsertCellMetafile: enable = bound && form->CanInsertMetafile(); break;
     case kCmdImportMetafiles: enable = bound && form->CanImportMetafiles(); break;
@@ -283,7 +309,12 @@ void CZarnView::OnCellPictureCommand(UINT nID)
         return;
     CMsgBatch batch;
     switch (nID) {
-    case kCmdInsertCellPicture: InsertCellPicture(form); break;
+    case kCmdInsertCellPicture:
+        if (form->CanSetPicture())
+            InsertCellPicture(form);
+        else
+            OnInsertPicture();
+        break;
     case kCmdDeletePicture:
     case kCmdDeleteMetafile:
     case kCmdDeleteDocument: {
@@ -504,13 +535,11 @@ void CZarnView::ImportCellFiles(CRegularForm* form, const CString& filter, int k
 
 void CZarnView::PrintCellPicture(CRegularForm* form)
 {
-    CPictureUnit* picture = PictureUnitOf(form, CPictureUnit::kPictureField);
-    if (!PrinterReady() || !picture)
+    const PrintablePicture picture = PrintablePictureOf(form);
+    if (!PrinterReady() || !picture.image)
         return;
-    const BYTE* image = picture->DecodeStoredPicture();
-    const size_t size = picture->GetBinaryCell() ? picture->GetBinaryCell()->GetDecodedSize() : 0;
-    if (!image || size == 0)
-        return;
+    const BYTE* image = picture.image;
+    const size_t size = picture.size;
     CZarnApp* app = CZarnApp::Get();
     CDlgPrintPic dlg(this);
     if (app) {

@@ -93,6 +93,8 @@ UINT ExceptionMessageId(const CException* e)
 
 } // namespace
 
+void CZarnView::ForgetSearch() { TheSearch() = SearchState(); }
+
 void CZarnView::MapEditCommands()
 {
     MapCommand(kFontDialog, &CZarnView::OnFontDialog);

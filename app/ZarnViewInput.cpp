@@ -27,8 +27,7 @@ bool IsShown(const CWnd& wnd) { return wnd.GetSafeHwnd() && wnd.IsWindowVisible(
 CPictureViewWnd* ShownPictureViewer()
 {
     CMainFrame* frame = MainFrameOrNull();
-    CPictureViewWnd* viewer = frame ? frame->GetPictureViewIfMade() : nullptr;
-    return viewer && IsShown(*viewer) ? viewer : nullptr;
+    return frame ? frame->GetShownPictureView() : nullptr;
 }
 
 } // namespace
@@ -50,6 +49,13 @@ void CZarnView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         form->OnChar(nChar);
     }
     CScrollView::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CZarnView::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (CMainFrame* frame = MainFrameOrNull())
+        frame->HidePopups();
+    CScrollView::OnSysKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CZarnView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -7,6 +7,7 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "calc/MsgBatch.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
@@ -400,4 +401,34 @@ BOOL CZarnView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         return TRUE;
     }
     return CScrollView::OnNotify(wParam, lParam, pResult);
+}
+
+void CZarnView::ClearDocumentModified()
+{
+    CZarnDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->MarkModified(FALSE);
+    doc->ResetUndoLog();
+    doc->m_bPendingChange = 0;
+}
+
+void CZarnView::RecalcOnIdle()
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form)
+        return;
+    CMsgBatch batch;
+    FormDC dc(this);
+    form->RecalcActiveUnitDependents();
+}
+
+void CZarnView::InvalidateShiftedUpdateRect(CSize offset)
+{
+    CRect shifted = m_rcUpdate;
+    shifted.OffsetRect(-offset.cx, -offset.cy);
+    CRect client;
+    GetClientRect(&client);
+    if (shifted.IntersectRect(&shifted, &client))
+        InvalidateRect(&shifted, TRUE);
 }

@@ -24,7 +24,6 @@
 #include "dialogs/DlgOpenPic.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WaitCursor.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "res/ResourceIds.h"
 #include "units/OptionButtonUnit.h"
@@ -50,8 +49,6 @@ constexpr UINT kPictureFilter = 698;
 constexpr DWORD kPlainView = 0x1100;
 constexpr DWORD kSingleQueryStatistics = 0x2100;
 constexpr int kPageHeaderOrFooter = 17;
-constexpr int kFirstRecordFormKind = 32; // record, combined and the forms built on them
-constexpr int kLastRecordFormKind = 63;
 constexpr DWORD kTableItem = 0x0000;
 constexpr DWORD kViewItem = 0x1000;
 constexpr DWORD kEventItem = 0x3000;
@@ -359,37 +356,6 @@ void CZarnView::OnVerticalText(CTableForm& form)
         f.SetActiveUnitVertical(settings);
         return 1;
     });
-}
-
-// The cell's menu, for the active unit of a form; from the keyboard (a
-// negative point) below the caret. The designer gives record forms their
-// design menu; a form bound to the database is browsed, not designed, and
-// like any record form elsewhere may show its record-area menu.
-void CZarnView::OnContextMenu(CWnd*, CPoint point)
-{
-    CTableForm* form = GetCurrentForm();
-    const bool designMenu = form && IsDesignDocument() && !BoundForm(form) &&
-                            form->GetKind() >= kFirstRecordFormKind && form->GetKind() <= kLastRecordFormKind;
-    if (form && !designMenu && point.x >= 0 && point.y >= 0 && form->ShowContextMenu(point))
-        return;
-    CUnit* unit = form ? form->GetActiveUnit() : nullptr;
-    if (!unit)
-        return;
-    if (point.x < 0 || point.y < 0) {
-        FormDC dc(this);
-        point = unit->GetCaretPoint();
-        dc->LPtoDP(&point);
-        ClientToScreen(&point);
-        point.y += unit->GetCaretLineHeight();
-        CRect window;
-        GetWindowRect(&window);
-        point.x = std::clamp(point.x, window.left, window.right - 1);
-        point.y = std::clamp(point.y, window.top, window.bottom - 1);
-    }
-    CMenu menu;
-    if (!menu.LoadMenu(designMenu ? ResId::kRegularFormMenu : ResId::kCellMenu) || !menu.GetSubMenu(0))
-        return;
-    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
 }
 
 // 图像: a picture file placed in a formatted text at the caret, or tiled

@@ -949,7 +949,6 @@ public:
     int CanInsertMetafile();
     // The record set's index of the current column's field; -1 for none.
     int GetCurrentFieldIndex();
-    UINT LongBinaryCellMenu(int dynaset);
     // File imports: only a form that holds inner forms answers, while none is active.
     virtual int CanImportPictures() { return 0; }
     virtual int CanImportMetafiles() { return 0; }
@@ -1038,7 +1037,7 @@ public:
     int ClickColumnButton(POINT point);
 
     // ---- context menu, import entry and command states (RegularFormCommandStates.cpp) ----
-    int ShowContextMenu(POINT screen) override;
+    int ShowRecordMenu(POINT screen) override;
     virtual int CanImport();
     virtual int ImportFromSource();
     virtual int CanEditCurrentCell();

@@ -27,28 +27,9 @@ constexpr int kUpdatablePane = 2;
 constexpr int kSourceSerial = 2;
 constexpr int kContentSerial = 0x7000;
 
-constexpr UINT kMenuForPicture[] = {271, 274}; // table, dynaset
-constexpr UINT kMenuForOle[] = {272, 276};
-constexpr UINT kMenuForMetafile[] = {273, 275};
-constexpr UINT kMenuForFileContainer = 394;
-
 } // namespace
 
-// The menu of a long-binary cell that takes values; 0 for other cells.
-UINT CRegularForm::LongBinaryCellMenu(int dynaset)
-{
-    if (!m_pActiveUnit || !TakesLongBinaryValues() || !CanCommit())
-        return 0;
-    switch (GetColumnFieldKind(m_nCurCol)) {
-    case kFieldPicture: return kMenuForPicture[dynaset ? 1 : 0];
-    case kFieldMetafile: return kMenuForMetafile[dynaset ? 1 : 0];
-    case kFieldOle: return kMenuForOle[dynaset ? 1 : 0];
-    case kFieldDocument: return kMenuForFileContainer;
-    default: return 0;
-    }
-}
-
-int CRegularForm::ShowContextMenu(POINT screen)
+int CRegularForm::ShowRecordMenu(POINT screen)
 {
     if (!m_pRecordset)
         return 0;
@@ -56,8 +37,6 @@ int CRegularForm::ShowContextMenu(POINT screen)
     UINT id = kMenuForTableRecord;
     if (type == dbOpenDynaset || type == dbOpenSnapshot)
         id = CanImport() ? kMenuForSlave : kMenuForDynRecordset;
-    if (const UINT cellMenu = LongBinaryCellMenu(type != dbOpenTable))
-        id = cellMenu;
     CMenu menu;
     if (!menu.LoadMenu(id) || !menu.GetSubMenu(0))
         return 0;

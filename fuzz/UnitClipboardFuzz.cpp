@@ -1,8 +1,11 @@
-// Formatted text in the units' private clipboard format, which another
-// program may have put: pasted into a unit, laid out and drawn.
+// What a paste into a unit reads from the clipboard, which another program
+// may have put: formatted text in the units' private format (inline
+// pictures among its objects) and plain GBK text, each pasted into a unit,
+// laid out and drawn.
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/RasterSurface.h"
 #include "platform/ui/Clipboard.h"
 #include "tests/grid/FormTestSupport.h"
@@ -28,13 +31,25 @@ std::unique_ptr<CUnit> TextUnit(CWnd* owner, const char* utf8Text, int wrap)
     return unit;
 }
 
-void PutPrivate(const uint8_t* data, size_t size)
+void Put(UINT format, const uint8_t* data, size_t size)
 {
     if (!OpenClipboard())
         return;
     EmptyClipboard();
-    SetClipboardData(CUnitClipboard::PrivateFormat(), data, size);
+    SetClipboardData(format, data, size);
     CloseClipboard();
+}
+
+// The paste of the form view's 粘贴 into the unit at its caret.
+void PasteInto(CWnd* owner, UINT format)
+{
+    QImage image = RasterSurface::Create(QSize(kWidth, kHeight), 1.0, RGB(255, 255, 255));
+    CDC dc;
+    dc.AttachSurface(&image);
+    auto unit = TextUnit(owner, "keep", 1);
+    unit->SetCaretOffset(2);
+    if (unit->Paste(&dc, nullptr, int(format), nullptr) > 0)
+        unit->Refresh(&dc, nullptr);
 }
 
 fuzz::Bytes Copied()
@@ -69,6 +84,24 @@ void WriteSeeds()
     formatted->SelectTextRange(0, 0, 2, 6);
     formatted->CopySelection();
     fuzz::WriteSeed("formatted", Copied());
+
+    // A picture put in at the caret travels as an object of the text.
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 90, 200));
+    const QByteArray bmp = CDib::EncodeFile(picture, 24);
+    const std::string path =
+        fuzz::WriteFile("inline.bmp", reinterpret_cast<const uint8_t*>(bmp.constData()), size_t(bmp.size()));
+    auto withPicture = TextUnit(&window, "图前 after", 0);
+    withPicture->Refresh(&dc, nullptr);
+    withPicture->SetCaretOffset(2);
+    withPicture->InsertPictureFile(&dc, CString::FromUtf8(path.c_str()).GetString());
+    withPicture->SelectTextRange(0, 0, 0, 9);
+    withPicture->CopySelection();
+    fuzz::WriteSeed("inlinePicture", Copied());
+
+    // Plain text as another program puts it: lines, a tab, a long line.
+    fuzz::WriteTextSeeds("text", {"单价\t数量\r\n12.5\t3\r\n", "一行\n两行\r三行",
+                                  "长长的一行 a long line that wraps in the unit more than once, 再长一些"});
 }
 
 } // namespace
@@ -82,13 +115,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FormWindow window(kWidth, kHeight);
-    PutPrivate(data, size);
-    QImage image = RasterSurface::Create(QSize(kWidth, kHeight), 1.0, RGB(255, 255, 255));
-    CDC dc;
-    dc.AttachSurface(&image);
-    auto unit = TextUnit(&window, "keep", 1);
-    unit->SetCaretOffset(2);
-    if (unit->Paste(&dc, nullptr, int(CUnitClipboard::PrivateFormat()), nullptr) > 0)
-        unit->Refresh(&dc, nullptr);
+    Put(CUnitClipboard::PrivateFormat(), data, size);
+    PasteInto(&window, CUnitClipboard::PrivateFormat());
+    Put(CF_TEXT, data, size);
+    PasteInto(&window, CF_TEXT);
     return 0;
 }

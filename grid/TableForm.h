@@ -112,7 +112,12 @@ public:
     virtual int HasRecordBinding() const { return 0; }
     virtual int GetRecordSource() { return 0; }
     // The record area's own menu at a screen point; 0 when the form has none.
-    virtual int ShowContextMenu(POINT screen) { (void)screen; return 0; }
+    virtual int ShowRecordMenu(POINT screen) { (void)screen; return 0; }
+    // The menu a form that takes no edits shows for its current cell; -1 for
+    // the view's read-only menu. Statistics and events have their own.
+    virtual int GetContextMenuId() { return -1; }
+    // Only statistics make trend charts.
+    virtual BOOL CanMakeTrendChart() { return FALSE; }
     // The help topic of table design.
     virtual int GetHelpTopic(int* id) const { *id = 645; return 1; }
     virtual int IsActiveUnitEditable();

@@ -3,6 +3,10 @@
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 
+#include <initializer_list>
+#include <span>
+#include <vector>
+
 namespace {
 
 constexpr UINT S = MF_SEPARATOR;
@@ -434,8 +438,6 @@ const MenuItemTemplate kScalePopup[] = {
 
 // The record area's menus of a regular form.
 constexpr UINT kSlaveMenu = 442;
-constexpr UINT kDynRecordsetMenu = 260;
-constexpr UINT kTableRecordMenu = 261;
 // The condition row of a conditional event runs it from its menu.
 constexpr UINT kConditionDeleteMenu = 423;
 constexpr UINT kConditionUpdateMenu = 424;
@@ -454,10 +456,9 @@ const MenuItemTemplate kTableRecordPopup[] = {
     {1, 0, nullptr, S},               {1, 33125, "记录提示"},
 };
 
-// The design menu of a record form (PopupForRegular): its 插入 popup
-// (RegularInsert) holds the record-area and form-list edits.
-const MenuItemTemplate kRegularFormPopup[] = {
-    {0, 0, "PopupForRegular", P},
+// The bound-table insert popup (RegularInsert): the record-area and
+// form-list edits of a record form in design.
+const MenuItemTemplate kRegularInsert[] = {
     {1, 0, "插入", P},
     {2, 32895, "插入列..."},
     {2, 32897, "删除当前列"},
@@ -468,16 +469,43 @@ const MenuItemTemplate kRegularFormPopup[] = {
     {2, 32915, "删除页脚"},
     {2, 0, nullptr, S},
     {2, 32886, "删除当前表单"},
+};
+// The design menu of a record form in a stand-alone form file (PopupForRegular).
+const MenuItemTemplate kRegularFormHead[] = {{0, 0, "PopupForRegular", P}};
+const MenuItemTemplate kRegularFormSelection[] = {
     {1, 0, nullptr, S},
     {1, 32903, "选择当前行"},
     {1, 32904, "选择当前列"},
 };
+// A plain form in a stand-alone form file (PopupInView): the unit settings
+// that need no project, and its label.
+const MenuItemTemplate kInViewPopup[] = {
+    {0, 0, "PopupInView", P},
+    {1, 0, "单元", P},
+    {2, 33131, "选项按钮..."},
+    {2, 33069, "竖排显示..."},
+    {1, 0, "联合", P},
+    {2, 33002, "设置联合..."},
+    {2, 33003, "删除联合"},
+    {2, 33004, "删除所有联合"},
+    {1, 0, nullptr, S},
+    {1, 33050, "标签..."},
+};
+// A document without forms (PopupInViewWhenNoTables), and a chart statistics
+// item without forms (PopupForGraphRpt).
+const MenuItemTemplate kNoTablesPopup[] = {
+    {0, 0, "PopupInViewWhenNoTables", P}, {1, 32826, "插入表单(&I)..."}, {1, 32931, "粘贴表单..."}};
+const MenuItemTemplate kGraphRptPopup[] = {{0, 0, "PopupForGraphRpt", P}, {1, 32997, "构造统计图..."}};
+// Forms that take no edits: sorting, and a trend chart from statistics.
+const MenuItemTemplate kReadOnlyPopup[] = {{0, 0, "PopupForReadOnly", P}, {1, 32971, "升序排列"}, {1, 32973, "降序排列"}};
+const MenuItemTemplate kReportFormPopup[] = {
+    {0, 0, "PopupForReportForm", P}, {1, 32971, "升序排列"}, {1, 32973, "降序排列"}, {1, 0, nullptr, S},
+    {1, 33062, "走势图..."}};
 
 // The record cells of pictures, metafiles, documents and OLE objects.
-constexpr UINT kRecordsetPicMenus[] = {271, 274};
-constexpr UINT kRecordsetMetaMenus[] = {273, 275};
-constexpr UINT kRecordsetOleMenus[] = {272, 276};
-constexpr UINT kFileContainerMenu = 394;
+constexpr UINT kRecordsetPicMenus[] = {ResId::kRecordsetPicMenu, ResId::kDynRecordsetPicMenu};
+constexpr UINT kRecordsetMetaMenus[] = {ResId::kRecordsetMetaMenu, ResId::kDynRecordsetMetaMenu};
+constexpr UINT kRecordsetOleMenus[] = {ResId::kRecordsetOleMenu, ResId::kDynRecordsetOleMenu};
 const MenuItemTemplate kRecordsetPicPopup[] = {
     {0, 0, "PopupForRecordsetPic", P}, {1, 33136, "插入图像(&I)..."}, {1, 33006, "删除图像(&D)"},
     {1, 33007, "导入图像(&F)..."},     {1, 0, nullptr, S},            {1, 33138, "适应"},
@@ -497,6 +525,35 @@ const MenuItemTemplate kFileContainerPopup[] = {
     {0, 0, "PopupForFileContainnerEdit", P}, {1, 33083, "插入文档..."}, {1, 33084, "保存文档..."},
     {1, 33085, "删除文档"},                  {1, 33089, "打开文档"},    {1, 33098, "导入文档..."},
 };
+// The same cells in a record set that takes no edits: what only shows or
+// reads the stored value.
+const MenuItemTemplate kPicReadOnlyPopup[] = {
+    {0, 0, "PopupForPicInReadOnlyRS", P}, {1, 33138, "适应"}, {1, 33139, "自然"}, {1, 33140, "扩展"},
+    {1, 33154, "描述"},                    {1, 0, nullptr, S}, {1, 33157, "全屏"}, {1, 33141, "打印图像..."},
+};
+const MenuItemTemplate kOleReadOnlyPopup[] = {
+    {0, 0, "PopupForOleInReadOnlyRS", P}, {1, 32963, "打开对象(&O)"}, {1, 0, nullptr, S},
+    {1, 33092, "内容"},                    {1, 33091, "描述"},
+};
+const MenuItemTemplate kFileReadOnlyPopup[] = {
+    {0, 0, "PopupForFileConInReadOnlyRS", P}, {1, 33084, "保存文档..."}, {1, 33089, "打开文档"}};
+const MenuItemTemplate kMetaReadOnlyPopup[] = {{0, 0, "PopupForMetaInReadOnlyRS", P}, {1, 33161, "保存图元..."}};
+// A formatted-text cell: a picture put in at the caret, and the one there resized or printed.
+const MenuItemTemplate kFormattedTextPopup[] = {{0, 0, "PopupForFormatedTextUnit", P}, {1, 33136, "插入图像(&I)..."}};
+const MenuItemTemplate kFormattedTextObjPopup[] = {
+    {0, 0, "PopupForFormatedTextUnitWithObj", P}, {1, 33136, "插入图像(&I)..."}, {1, 33103, "图像大小..."},
+    {1, 33141, "打印图像..."}};
+const MenuItemTemplate kFormattedTextObjReadOnlyPopup[] = {
+    {0, 0, "PopupForFormatedTextUnitWithObjReadOnly", P}, {1, 33141, "打印图像..."}};
+
+// A menu of parts one after the other.
+std::vector<MenuItemTemplate> Joined(std::initializer_list<std::span<const MenuItemTemplate>> parts)
+{
+    std::vector<MenuItemTemplate> items;
+    for (std::span<const MenuItemTemplate> part : parts)
+        items.insert(items.end(), part.begin(), part.end());
+    return items;
+}
 
 // The full-screen picture viewer's menu (PopupForPicWnd): moving through
 // the records, closing, the display modes, turning, the background.
@@ -548,20 +605,33 @@ void RegisterShellMenus()
     RegisterMenuResource(kSlaveMenu, kSlavePopup);
     RegisterMenuResource(kConditionDeleteMenu, kConditionDeletePopup);
     RegisterMenuResource(kConditionUpdateMenu, kConditionUpdatePopup);
-    RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
-    RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
-    RegisterMenuResource(ResId::kRegularFormMenu, kRegularFormPopup);
+    RegisterMenuResource(ResId::kDynRecordsetMenu, kDynRecordsetPopup);
+    RegisterMenuResource(ResId::kTableRecordMenu, kTableRecordPopup);
+    RegisterMenuResource(ResId::kRegularFormMenu, Joined({kRegularFormHead, kRegularInsert, kRegularFormSelection}));
     for (UINT id : kRecordsetPicMenus)
         RegisterMenuResource(id, kRecordsetPicPopup);
     for (UINT id : kRecordsetMetaMenus)
         RegisterMenuResource(id, kRecordsetMetaPopup);
     for (UINT id : kRecordsetOleMenus)
         RegisterMenuResource(id, kRecordsetOlePopup);
-    RegisterMenuResource(kFileContainerMenu, kFileContainerPopup);
+    RegisterMenuResource(ResId::kFileContainerMenu, kFileContainerPopup);
     RegisterMenuResource(ResId::kPictureViewerMenu, kPictureViewerPopup);
     RegisterMenuResource(ResId::kDocumentMenu, kDocumentMenu);
     RegisterMenuResource(ResId::kBrowseMenu, kMainMenu);
     RegisterMenuResource(ResId::kCellMenu, kCellMenu);
+    RegisterMenuResource(ResId::kRecordCellMenu, Joined({kCellMenu, kRegularInsert}));
+    RegisterMenuResource(ResId::kInViewMenu, kInViewPopup);
+    RegisterMenuResource(ResId::kNoTablesMenu, kNoTablesPopup);
+    RegisterMenuResource(ResId::kGraphRptMenu, kGraphRptPopup);
+    RegisterMenuResource(ResId::kReadOnlyMenu, kReadOnlyPopup);
+    RegisterMenuResource(ResId::kReportFormMenu, kReportFormPopup);
+    RegisterMenuResource(ResId::kPicReadOnlyMenu, kPicReadOnlyPopup);
+    RegisterMenuResource(ResId::kOleReadOnlyMenu, kOleReadOnlyPopup);
+    RegisterMenuResource(ResId::kFileReadOnlyMenu, kFileReadOnlyPopup);
+    RegisterMenuResource(ResId::kMetaReadOnlyMenu, kMetaReadOnlyPopup);
+    RegisterMenuResource(ResId::kFormattedTextMenu, kFormattedTextPopup);
+    RegisterMenuResource(ResId::kFormattedTextObjMenu, kFormattedTextObjPopup);
+    RegisterMenuResource(ResId::kFormattedTextObjReadOnlyMenu, kFormattedTextObjReadOnlyPopup);
     RegisterMenuResource(ResId::kRecordListMenu, kRecordListPopup);
     RegisterMenuResource(ResId::kRecordListBinaryMenu, kRecordListBinaryPopup);
 }

@@ -481,7 +481,14 @@ void CWnd::OnKillFocus(CWnd*) {}
 void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnKeyDown(UINT, UINT, UINT) {}
 void CWnd::OnKeyUp(UINT, UINT, UINT) {}
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) {}
+// Shift+F10 asks for the window's context menu at the keyboard's place, as
+// the menu key does.
+void CWnd::OnSysKeyDown(UINT nChar, UINT, UINT)
+{
+    constexpr UINT kF10 = VK_F1 + 9;
+    if (nChar == kF10 && GetKeyState(VK_SHIFT) < 0)
+        SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(WORD(-1), WORD(-1)));
+}
 void CWnd::OnSysKeyUp(UINT, UINT, UINT) {}
 void CWnd::OnChar(UINT, UINT, UINT) {}
 void CWnd::OnSysChar(UINT, UINT, UINT) {}
