@@ -126,8 +126,9 @@ SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
 
-// Record lists print on the program's chosen printer with its margins and
-// name their commit on the main frame's respond button.
+// Record lists print on the program's chosen printer with its margins,
+// preview in the main frame and name their commit on the main frame's
+// respond button.
 RecordListHost ProgramRecordListHost()
 {
     RecordListHost host;
@@ -140,6 +141,11 @@ RecordListHost ProgramRecordListHost()
         return app ? app->m_nPrintMargins : nullptr;
     };
     host.showPrintedPages = ShowPrintedPages;
+    host.setPreviewMode = [](BOOL preview) {
+        CZarnApp* app = CZarnApp::Get();
+        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
+            frame->OnSetPreviewMode(preview);
+    };
     host.setRespondButton = [](const CString& text, int image) {
         CZarnApp* app = CZarnApp::Get();
         if (CMainFrame* frame = app ? app->MainFrame() : nullptr)

@@ -1,6 +1,6 @@
 // What a record list needs of the program around it: for printing the
-// chosen printer, the page margins and the report of a finished job in the
-// status bar; the respond button of the browse tool bar. The program
+// chosen printer, the page margins, the report of a finished job in the
+// status bar and the main window around a preview; the respond button of the browse tool bar. The program
 // installs it; without it a list prints on the default printer with the
 // default margins and reports nothing.
 #pragma once
@@ -16,6 +16,9 @@ struct RecordListHost {
     // The four margins in hundredths of a millimetre; null for the defaults.
     std::function<const int*()> margins;
     std::function<void(int pages, const CPrintInfo& info)> showPrintedPages;
+    // The main frame takes the list's preview in and gives it up: what
+    // would act beside it goes out of sight while it lasts.
+    std::function<void(BOOL preview)> setPreviewMode;
     // The respond button's caption and picture.
     std::function<void(const CString& text, int image)> setRespondButton;
 };

@@ -136,14 +136,24 @@ BOOL CRecordsetView::DoPrintPreview()
         return FALSE;
     }
     // The record list stands over the frame's document area: the preview
-    // covers the list itself, else it is made behind it, out of sight.
+    // covers the list itself, else it is made behind it, out of sight. The
+    // frame hosts it first, so that it covers the list at its hosted size.
+    const auto& hostMode = GetRecordListHost().setPreviewMode;
+    if (hostMode)
+        hostMode(TRUE);
     if (!preview->CreateOver(this)) {
+        if (hostMode)
+            hostMode(FALSE);
         AfxMessageBox(kStrCommandFailure);
         delete preview;
         return FALSE;
     }
     m_pPreview = preview;
-    preview->SetOnClosed([preview] { delete preview; });
+    preview->SetOnClosed([preview] {
+        if (const auto& mode = GetRecordListHost().setPreviewMode)
+            mode(FALSE);
+        delete preview;
+    });
     preview->SetFocus();
     return TRUE;
 }

@@ -273,6 +273,7 @@ TEST_F(RecordListPrinting, TheFileMenuPreviewsAndPrintsTheRecordListByItsText)
         GTEST_SKIP() << "this machine has a printer";
     CRecordsetView* list = Query("select 名称 from 商品");
     ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(frame->GetProjectWindow()->IsWindowVisible());
     {
         ModalAnswers answers([](QDialog* d) { Screen::Press(d, "确定"); });
         ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览..."}));
@@ -280,9 +281,12 @@ TEST_F(RecordListPrinting, TheFileMenuPreviewsAndPrintsTheRecordListByItsText)
         EXPECT_EQ(answers.seen, 1) << "the record list's print dialog";
     }
     ASSERT_NE(list->GetPreview(), nullptr);
+    CWnd* projectWindow = frame->GetProjectWindow();
+    EXPECT_FALSE(projectWindow->IsWindowVisible()) << "the frame hosts the preview alone";
     ASSERT_TRUE(Screen::Press(list->GetPreview()->GetWidget(), "关闭"));
     Screen::Settle();
     EXPECT_EQ(list->GetPreview(), nullptr);
+    EXPECT_TRUE(projectWindow->IsWindowVisible());
 
     const QString pdf = m_dir.filePath("range.pdf");
     {
