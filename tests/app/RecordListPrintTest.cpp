@@ -2,14 +2,13 @@
 // column widths, row heights and titles, lists wider than the page in column
 // slices, a range of rows, titles above every row, and the preview showing
 // what prints. Pages are read back with the poppler tools.
-#include "app/ExampleProject.h"
 #include "app/MainFrame.h"
-#include "platform/dao/DaoDatabase.h"
 #include "platform/ui/PreviewView.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ExampleGoods.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
@@ -34,9 +33,6 @@ constexpr UINT kTitlesOnTop = 1363, kTitlesEveryRow = 1364;
 // Screen pixels (96 per inch) on the PDF printer's points.
 constexpr double kListPointsPerPixel = 72.0 / 96.0;
 
-// Rows 4 to 60 of the example's goods are named N04 .. N60.
-std::string ListName(int row) { return (row < 10 ? "N0" : "N") + std::to_string(row); }
-
 // Seven narrow columns, then one whose title fills it, then one more: wider
 // than an A4 page with its margins, the eighth crossing the page's edge.
 constexpr const char* kWideStatement = "select 名称 as 列一, 商品号 as 列二, 单价 as 列三, 库存 as 列四, "
@@ -48,18 +44,8 @@ protected:
     void SetUp() override
     {
         AppTest::ProgramTest::SetUp();
-        CStringArray messages;
-        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
-        ASSERT_TRUE(MakeExampleProject(folder, messages));
-        const CString project = folder + "/" + ExampleProjectName();
-        {
-            CDaoDatabase db;
-            db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
-            for (int i = 4; i <= kListRecords; ++i)
-                db.Execute(CString::FromUtf8("INSERT INTO [商品] VALUES (" + std::to_string(i) + ", '" +
-                                             ListName(i) + "', 1, 1)"));
-            db.Close();
-        }
+        const CString project = MakeExampleWithGoods(CString::FromUtf8(m_dir.path().toStdString()), kListRecords);
+        ASSERT_FALSE(project.IsEmpty());
         m_app.reset();
         m_app = std::make_unique<CZarnApp>(CProgramVariant::Runtime());
         m_app->SetShellArgument(project);
