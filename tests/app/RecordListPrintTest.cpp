@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,6 +250,52 @@ TEST_F(RecordListPrinting, PreviewPageTwoShowsWhatPrintedPageTwoShows)
     preview->OnCommand(AFX_ID_PREVIEW_CLOSE, 0);
     QApplication::processEvents();
     EXPECT_EQ(list->GetPreview(), nullptr);
+}
+
+// The page-number line counts from the first page number chosen through
+// 页码... of the print dialog, on every page below its rows.
+TEST_F(RecordListPrinting, PageNumbersCountFromTheFirstPageNumberBelowTheRows)
+{
+    UsePdfPrinter();
+    CRecordsetView* list = Query("select 名称 from 商品");
+    ASSERT_NE(list, nullptr);
+    ModalAnswers answers([](QDialog* d) {
+        if (Screen::Button(d, "页码...")) {
+            // The page-number dialog opens over the print dialog, which is
+            // closed once that one is answered.
+            QTimer::singleShot(0, d, [d] {
+                Screen::Press(d, "页码...");
+                Screen::Press(d, "确定");
+            });
+            return;
+        }
+        Screen::Press(d, "第[页码]页");
+        Screen::TypeInto(d, "起始页码", "5");
+        Screen::Press(d, "确定");
+    });
+    frame->SendMessage(WM_COMMAND, 57607, 0);
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 2);
+    const PdfPages pages = printer->Read();
+    ASSERT_EQ(pages.count, 2);
+    for (int page : {1, 2}) {
+        std::string line;
+        double numberTop = 0, rowsBottom = 0;
+        for (const PdfWord& w : pages.words) {
+            if (w.page != page)
+                continue;
+            if (w.text.rfind("N", 0) == 0)
+                rowsBottom = std::max(rowsBottom, w.bottom);
+            else if (w.text != "名称" && w.y > 700) {
+                line += w.text;
+                numberTop = w.y;
+            }
+        }
+        SCOPED_TRACE(page);
+        // 页 may come back as its radical's look-alike.
+        EXPECT_EQ(line.rfind("第" + std::to_string(page + 4), 0), 0u) << line;
+        EXPECT_GT(numberTop, rowsBottom) << "the line stands below the rows";
+    }
 }
 
 // As a person does it on a machine without a printer: 文件 > 打印预览... and
