@@ -126,8 +126,9 @@ SetTabOpener g_setTabOpener;
 CNavigatorHost g_navigatorHost;
 CProjectDialogs g_projectDialogs;
 
-// Record lists print on the program's chosen printer with its margins and
-// name their commit on the main frame's respond button.
+// Record lists print on the program's chosen printer with its margins,
+// preview in the main frame and name their commit on the main frame's
+// respond button.
 RecordListHost ProgramRecordListHost()
 {
     RecordListHost host;
@@ -143,6 +144,11 @@ RecordListHost ProgramRecordListHost()
     host.pageSetup = [](CWnd* parent) {
         if (CZarnApp* app = CZarnApp::Get())
             app->RunPageSetup(parent);
+    };
+    host.setPreviewMode = [](BOOL preview) {
+        CZarnApp* app = CZarnApp::Get();
+        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
+            frame->OnSetPreviewMode(preview);
     };
     host.setRespondButton = [](const CString& text, int image) {
         CZarnApp* app = CZarnApp::Get();

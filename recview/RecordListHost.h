@@ -1,6 +1,6 @@
 // What a record list needs of the program around it: for printing the
-// chosen printer, the page margins and the report of a finished job in the
-// status bar; the respond button of the browse tool bar. The program
+// chosen printer, the page margins, the report of a finished job in the
+// status bar and the main window around a preview; the respond button of the browse tool bar. The program
 // installs it; without it a list prints on the default printer with the
 // default margins and reports nothing.
 #pragma once
@@ -20,6 +20,9 @@ struct RecordListHost {
     // 页面设置...: the program's page margins and printer through the
     // page-setup dialog over `parent`.
     std::function<void(CWnd* parent)> pageSetup;
+    // The main frame takes the list's preview in and gives it up: what
+    // would act beside it goes out of sight while it lasts.
+    std::function<void(BOOL preview)> setPreviewMode;
     // The respond button's caption and picture.
     std::function<void(const CString& text, int image)> setRespondButton;
 };

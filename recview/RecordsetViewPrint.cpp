@@ -11,12 +11,14 @@
 #include "doc/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
+#include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/Pen.h"
+#include "platform/gdi/StockObjects.h"
 #include "platform/ui/PreviewView.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/PrintJob.h"
@@ -25,6 +27,8 @@
 #include "units/ScreenScale.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -33,13 +37,10 @@ constexpr UINT kStrCommandFailure = 61705;
 constexpr double kInchPerHundredthMm = 0.0003937007874015748;
 constexpr double kInchPerPoint = 0.013888888888888888;
 constexpr float kGridPoints = 0.5f;
-// The list's screen sizes until its column layout is kept: a row, a column.
-constexpr int kScreenRowHeight = 20;
-constexpr int kScreenColumnWidth = 100;
 constexpr int kDefaultMargin = 2000; // hundredths of a millimetre
-// The list's font until its column fonts are kept.
-constexpr int kFontTenthsOfPoint = 90;
-constexpr const char* kFontFace = "宋体";
+// A font of height 0 is drawn this many pixels high.
+constexpr int kDefaultFontPixels = 12;
+constexpr UINT kCellTextFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 int PointsToPrinter(int dpi, float points) { return int(points * dpi / 72.0f); }
 
@@ -47,6 +48,39 @@ int PointsToPrinter(int dpi, float points) { return int(points * dpi / 72.0f); }
 int ScreenToPrinter(int screenDpi, int printerDpi, int pixels)
 {
     return PointsToPrinter(printerDpi, float(pixels) * 72.0f / float(std::max(1, screenDpi)));
+}
+
+// The font the list draws with on the screen, as the printer's font of the
+// same size: height and width (when given) from screen to printer pixels.
+std::unique_ptr<CFont> ListFontForPrinter(CWnd& list, CDC& printer)
+{
+    CFont* screen = list.GetFont();
+    if (!screen)
+        screen = CFont::FromHandle(HFONT(GetStockObject(SYSTEM_FONT)));
+    LOGFONTA lf{};
+    screen->GetLogFont(&lf);
+    const int screenX = CScreenScale::m_nLogPixelsX, screenY = CScreenScale::m_nLogPixelsY;
+    const int height = lf.lfHeight ? lf.lfHeight : -kDefaultFontPixels;
+    const int printed = ScreenToPrinter(screenY, printer.GetDeviceCaps(LOGPIXELSY), std::abs(height));
+    lf.lfHeight = height < 0 ? -printed : printed;
+    if (lf.lfWidth)
+        lf.lfWidth = ScreenToPrinter(screenX, printer.GetDeviceCaps(LOGPIXELSX), lf.lfWidth);
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    return font;
+}
+
+// What a cell shows of its field; a read error shows its own text.
+CString PrintedFieldText(CDaoRecordset& records, int field)
+{
+    try {
+        return VariantToText(records.GetFieldValue(field));
+    } catch (CDaoException* e) {
+        char text[512] = {};
+        e->GetErrorMessage(text, sizeof text);
+        e->Delete();
+        return CString(text);
+    }
 }
 
 } // namespace
@@ -102,14 +136,24 @@ BOOL CRecordsetView::DoPrintPreview()
         return FALSE;
     }
     // The record list stands over the frame's document area: the preview
-    // covers the list itself, else it is made behind it, out of sight.
+    // covers the list itself, else it is made behind it, out of sight. The
+    // frame hosts it first, so that it covers the list at its hosted size.
+    const auto& hostMode = GetRecordListHost().setPreviewMode;
+    if (hostMode)
+        hostMode(TRUE);
     if (!preview->CreateOver(this)) {
+        if (hostMode)
+            hostMode(FALSE);
         AfxMessageBox(kStrCommandFailure);
         delete preview;
         return FALSE;
     }
     m_pPreview = preview;
-    preview->SetOnClosed([preview] { delete preview; });
+    preview->SetOnClosed([preview] {
+        if (const auto& mode = GetRecordListHost().setPreviewMode)
+            mode(FALSE);
+        delete preview;
+    });
     preview->SetFocus();
     return TRUE;
 }
@@ -145,7 +189,7 @@ BOOL CRecordsetView::RunPrintDialog(BOOL preview)
 
 BOOL CRecordsetView::OnPreparePrinting(CPrintInfo* pInfo)
 {
-    if (!m_pRecordset || m_pRecordset->GetFieldCount() <= 0)
+    if (!m_pRecordset || GetColumnCount() <= 0)
         return FALSE;
     // The preview asked before it started; printing from it asks nothing.
     if (m_nPrintCommand != Cmd::kFilePrintPreview && m_nPrintCommand != Cmd::kPrintFromPreview
@@ -178,8 +222,10 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     if (doc)
         p.content.bottom -= doc->GetPageNumberHeight(pDC);
 
-    p.rowHeight = std::max(1, ScreenToPrinter(screenY, dpiY, kScreenRowHeight));
-    p.titleHeight = p.rowHeight;
+    // The rows as high as on the screen. A row taller than the page still
+    // prints, one to a page, cut at the page's foot.
+    p.rowHeight = std::max(1, ScreenToPrinter(screenY, dpiY, m_nRowHeight));
+    p.titleHeight = std::max(1, ScreenToPrinter(screenY, dpiY, m_nTitleHeight));
     const int height = std::max(0, p.content.Height());
     p.rowsPerPage = p.titles == 1 ? (height - p.titleHeight) / p.rowHeight
                     : p.titles == 2 ? height / (p.titleHeight + p.rowHeight)
@@ -206,9 +252,13 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     p.endRow = p.ranged ? std::min(p.toRow, records) : records;
     p.endRow = std::max(p.endRow, p.firstRow);
 
+    // The columns as wide as on the screen, hidden ones taking no room.
+    p.widths.assign(size_t(GetColumnCount()), 0);
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (m_arrVisible[c])
+            p.widths[size_t(c)] = ScreenToPrinter(screenX, dpiX, int(m_arrWidths[c]));
     // Column slices: a column crossing the page edge goes on in the next
     // slice with the part not yet printed.
-    p.widths.assign(size_t(m_pRecordset->GetFieldCount()), ScreenToPrinter(screenX, dpiX, kScreenColumnWidth));
     p.slices.clear();
     const int pageWidth = std::max(1, p.content.Width());
     RecordListPrint::Slice slice;
@@ -219,6 +269,8 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
         while (sum > pageWidth) {
             slice.last = c;
             p.slices.push_back(slice);
+            // What of this column the slices so far hold; a column wider
+            // than the page goes on over several.
             const int printed = pageWidth - (sum - width);
             slice.first = c;
             slice.offset = printed;
@@ -249,7 +301,7 @@ void CRecordsetView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         doc->DrawPageNumberText(pDC, pInfo);
     // Pages come in any order in a preview: the page number gives the rows
     // and the slice.
-    const int n = int(pInfo->m_nCurPage) - p.firstPage;
+    const int n = std::max(0, int(pInfo->m_nCurPage) - p.firstPage);
     const int slices = int(p.slices.size());
     const int first = p.firstRow + (n / slices) * p.rowsPerPage;
     const int end = std::min(p.endRow, first + p.rowsPerPage);
@@ -280,20 +332,25 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
     const int inset = std::max(1, p.gridWidth / 2);
     CPen pen(PS_SOLID, p.gridWidth, GetSysColor(COLOR_3DLIGHT));
     CPen* oldPen = dc->SelectObject(&pen);
-    CFont font;
-    font.CreatePointFont(kFontTenthsOfPoint, kFontFace, dc);
-    CFont* oldFont = dc->SelectObject(&font);
+    const std::unique_ptr<CFont> font = ListFontForPrinter(*this, *dc);
+    CFont* oldFont = dc->SelectObject(font.get());
     const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = dc->GetTextColor();
+    auto cellOf = [&](int c, int top, int height) {
+        const int left = lefts[size_t(c - slice.first)];
+        return CRect(left, top, left + p.widths[size_t(c)], top + height);
+    };
+    auto alignOf = [&](int c) { return m_arrHAlign[c] & (DT_CENTER | DT_RIGHT); };
     std::vector<int> lines; // the bottom of every printed row
     int y = p.content.top;
     auto printTitles = [&] {
         for (int c = slice.first; c <= slice.last; ++c) {
-            CRect cell(lefts[size_t(c - slice.first)], y, lefts[size_t(c - slice.first)] + p.widths[size_t(c)],
-                       y + p.titleHeight);
+            if (!m_arrVisible[c])
+                continue;
+            CRect cell = cellOf(c, y, p.titleHeight);
             cell.DeflateRect(inset, inset);
-            CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(c, info);
-            dc->DrawText(info.m_strName, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            dc->SetTextColor(m_arrTitleColors[c]);
+            dc->DrawText(m_arrTitles[c], &cell, alignOf(c) | kCellTextFormat);
         }
         y += p.titleHeight;
         lines.push_back(y);
@@ -309,11 +366,20 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
         if (p.titles == 2)
             printTitles();
         for (int c = slice.first; c <= slice.last; ++c) {
-            CRect cell(lefts[size_t(c - slice.first)], y, lefts[size_t(c - slice.first)] + p.widths[size_t(c)],
-                       y + p.rowHeight);
+            if (!m_arrVisible[c])
+                continue;
+            CRect cell = cellOf(c, y, p.rowHeight);
+            dc->FillSolidRect(&cell, m_arrBackColors[c]);
+            if (!m_arrShowText[c])
+                continue;
             cell.DeflateRect(inset, inset);
-            const CString text = VariantToText(m_pRecordset->GetFieldValue(c));
-            dc->DrawText(text, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            CString text;
+            if (FieldOfColumn(c) < 0)
+                text.Format("%d", row + 1);
+            else
+                text = PrintedFieldText(*m_pRecordset, FieldOfColumn(c));
+            dc->SetTextColor(m_arrTextColors[c]);
+            dc->DrawText(text, &cell, alignOf(c) | kCellTextFormat);
         }
         y += p.rowHeight;
         lines.push_back(y);
@@ -327,13 +393,17 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
             dc->MoveTo(left, line);
             dc->LineTo(right, line);
         }
-        for (int l : lefts) {
-            dc->MoveTo(std::max<int>(l, p.content.left), p.content.top);
-            dc->LineTo(std::max<int>(l, p.content.left), y);
+        for (int c = slice.first; c <= slice.last; ++c) {
+            if (!m_arrVisible[c])
+                continue;
+            const int l = std::max<int>(lefts[size_t(c - slice.first)], p.content.left);
+            dc->MoveTo(l, p.content.top);
+            dc->LineTo(l, y);
         }
         dc->MoveTo(right, p.content.top);
         dc->LineTo(right, y);
     }
+    dc->SetTextColor(oldColor);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);

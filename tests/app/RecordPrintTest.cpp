@@ -23,6 +23,7 @@
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ExampleGoods.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
@@ -42,8 +43,7 @@ namespace {
 constexpr int kRecords = 60;
 constexpr const char* kTitleWord = "名称";
 
-// Records 4 to 60 of the example's goods are named N04 .. N60.
-std::string Name(int record) { return (record < 10 ? "N0" : "N") + std::to_string(record); }
+std::string Name(int record) { return ExampleGoodsName(record); }
 
 // What the print dialog is answered with.
 // The title choice stays with the sub-view option, which a table's form has not.
@@ -58,18 +58,8 @@ protected:
     void SetUp() override
     {
         AppTest::ProgramTest::SetUp();
-        CStringArray messages;
-        const CString folder = CString::FromUtf8(m_dir.path().toStdString());
-        ASSERT_TRUE(MakeExampleProject(folder, messages));
-        const CString project = folder + "/" + ExampleProjectName();
-        {
-            CDaoDatabase db;
-            db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
-            for (int i = 4; i <= kRecords; ++i)
-                db.Execute(CString::FromUtf8("INSERT INTO [商品] VALUES (" + std::to_string(i) + ", '" + Name(i) +
-                                             "', 1, 1)"));
-            db.Close();
-        }
+        const CString project = MakeExampleWithGoods(CString::FromUtf8(m_dir.path().toStdString()), kRecords);
+        ASSERT_FALSE(project.IsEmpty());
         m_app.reset();
         m_app = std::make_unique<CZarnApp>();
         m_app->SetShellArgument(project);
