@@ -7,7 +7,6 @@
 #include "forms/RespondButton.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "units/Unit.h"
 
@@ -122,16 +121,13 @@ int CEventForm::SaveRecord()
     return CDataViewForm::SaveRecord();
 }
 
-int CEventForm::ShowContextMenu(POINT screen)
+int CEventForm::GetContextMenuId()
 {
-    const UINT id = m_strMode == Utf8("条件删除") ? kConditionDeleteMenu
-        : m_strMode == Utf8("条件更改")           ? kConditionUpdateMenu
-                                                  : 0;
-    CMenu menu;
-    if (!id || !menu.LoadMenu(id) || !menu.GetSubMenu(0))
-        return 0;
-    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, AfxGetMainWnd());
-    return 1;
+    if (m_strMode == Utf8("条件删除"))
+        return int(kConditionDeleteMenu);
+    if (m_strMode == Utf8("条件更改"))
+        return int(kConditionUpdateMenu);
+    return -1;
 }
 
 int CEventForm::GetHelpTopic(int* id) const

@@ -40,8 +40,8 @@ public:
     int SaveRecord() override;
     int GetHelpTopic(int* id) const override;
     // The conditional events' menus run them (423 执行条件删除, 424
-    // 执行条件更改); the others show none.
-    int ShowContextMenu(POINT screen) override;
+    // 执行条件更改); the others have no menu of their own (-1).
+    int GetContextMenuId() override;
     // The condition row keeps the cell on its one row: Enter, Down and Tab
     // move right, Up left, and neither passes the row's ends.
     int MoveActiveByKey(UINT key, int unused = 0) override;
