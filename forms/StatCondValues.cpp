@@ -9,8 +9,8 @@
 
 namespace {
 
-// The least a variable takes: three ints and three empty strings.
-constexpr UINT kCondLeastVariableBytes = 3 * sizeof(int) + 3;
+// The least a variable takes: two ints and three empty strings.
+constexpr UINT kCondLeastVariableBytes = 2 * sizeof(int) + 3;
 
 } // namespace
 
