@@ -14,6 +14,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
+#include "forms/StatForm.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
@@ -49,7 +50,7 @@ int CZarnView::OpenBrowseForm(const CViewRequest& request, int historyFlag)
     return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_TABLE);
 }
 
-// Statistics and event forms are not built: their requests open nothing.
+// Event forms are not built: their requests open nothing.
 int CZarnView::OpenStatisticsForm(const CViewRequest& request, int historyFlag)
 {
     return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_STATISTICS);
@@ -114,6 +115,12 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
             CRect client;
             GetClientRect(&client);
             m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, client.Height() / kBrowseRowHeight - 2);
+            result = m_pBrowseForm != nullptr;
+        } else if (sourceKind == CViewRequest::SOURCE_STATISTICS) {
+            FormDC dc(this);
+            CRect client;
+            GetClientRect(&client);
+            m_pBrowseForm = CStatForm::OpenRequest(*doc, this, dc, request, client.Height() / kBrowseRowHeight - 2);
             result = m_pBrowseForm != nullptr;
         }
     } catch (CDaoException* e) {

@@ -436,6 +436,26 @@ const MenuItemTemplate kTableRecordPopup[] = {
     {1, 0, nullptr, S},               {1, 33125, "记录提示"},
 };
 
+// The record area's menus of a statistics, by its kind.
+constexpr UINT kStatReadOnlyMenu = 278;
+constexpr UINT kStatGraphReportMenu = 294;
+constexpr UINT kStatReportFormMenu = 366;
+constexpr UINT kStatMultiReportMenu = 432;
+constexpr UINT kStatMultiGraphReportMenu = 443;
+const MenuItemTemplate kStatReadOnlyPopup[] = {{0, 0, "PopupForReadOnly", P}, {1, 32971, "升序排列"}, {1, 32973, "降序排列"}};
+const MenuItemTemplate kStatGraphReportPopup[] = {
+    {0, 0, "PopupForGraphReport", P}, {1, 33001, "统计图类型..."}, {1, 32800, "单元背景(&B)..."}, {1, 0, nullptr, S},
+    {1, 32971, "升序排列"},            {1, 32973, "降序排列"},       {1, 0, nullptr, S},          {1, 33062, "走势图..."},
+};
+const MenuItemTemplate kStatReportFormPopup[] = {
+    {0, 0, "PopupForReportForm", P}, {1, 32971, "升序排列"}, {1, 32973, "降序排列"}, {1, 0, nullptr, S}, {1, 33062, "走势图..."},
+};
+const MenuItemTemplate kStatMultiReportPopup[] = {{0, 0, "PopupForMultiRpt", P}, {1, 33134, "统计"}};
+const MenuItemTemplate kStatMultiGraphReportPopup[] = {
+    {0, 0, "PopupForMultiGraphReport", P}, {1, 33001, "统计图类型..."}, {1, 32800, "单元背景(&B)..."},
+    {1, 0, nullptr, S},                    {1, 33134, "统计"},
+};
+
 // The design menu of a record form (PopupForRegular): its 插入 popup
 // (RegularInsert) holds the record-area and form-list edits.
 const MenuItemTemplate kRegularFormPopup[] = {
@@ -500,6 +520,11 @@ void RegisterShellMenus()
     RegisterMenuResource(kSlaveMenu, kSlavePopup);
     RegisterMenuResource(kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(kTableRecordMenu, kTableRecordPopup);
+    RegisterMenuResource(kStatReadOnlyMenu, kStatReadOnlyPopup);
+    RegisterMenuResource(kStatGraphReportMenu, kStatGraphReportPopup);
+    RegisterMenuResource(kStatReportFormMenu, kStatReportFormPopup);
+    RegisterMenuResource(kStatMultiReportMenu, kStatMultiReportPopup);
+    RegisterMenuResource(kStatMultiGraphReportMenu, kStatMultiGraphReportPopup);
     RegisterMenuResource(ResId::kRegularFormMenu, kRegularFormPopup);
     for (UINT id : kRecordsetPicMenus)
         RegisterMenuResource(id, kRecordsetPicPopup);
