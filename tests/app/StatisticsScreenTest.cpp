@@ -28,9 +28,16 @@ protected:
         ExampleProgramTest::SetUp();
         m_previous = CMsgBatch::SetDetailsPresenter(
             [this](const CString& texts, const CString& details) { prompts.push_back(U(texts + "\n" + details)); });
+        // The started program answers boxes its own way: these are kept here.
+        m_previousBoxes = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            if (r.kind == MessageBoxRequest::Box)
+                prompts.push_back(U(r.text));
+            return MessageBoxDefaultResult(r.type);
+        });
     }
     void TearDown() override
     {
+        SetMessageBoxHandler(m_previousBoxes);
         CMsgBatch::SetDetailsPresenter(m_previous);
         ExampleProgramTest::TearDown();
     }
@@ -45,6 +52,7 @@ protected:
     }
     std::vector<std::string> prompts;
     CMsgBatch::DetailsPresenter m_previous;
+    MessageBoxHandler m_previousBoxes;
     void Execute(const char* sql)
     {
         static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
@@ -137,7 +145,8 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     CStatForm* form = OpenInNavigator("单品统计");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetTypeCode(), 0x2200);
-    // Nothing typed: its cells stay empty.
+    // Nothing typed: the statistics asks for the value, its cells stay empty.
+    EXPECT_NE(Said().find("条件变量"), std::string::npos) << Said();
     EXPECT_EQ(Cell(form, 0, 1), "");
     EXPECT_FALSE(RespondEnabled(kCmdStatistics));
     recorder.boxes.clear();
@@ -157,7 +166,7 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     Screen::Settle();
     EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=3")));
 
-    // A value that is no number is refused, not run.
+    // A value that is no number is not run.
     TypeValue(form, "3 OR 1=1");
     Command(kCmdStatistics);
     Screen::Settle();
