@@ -50,6 +50,20 @@ constexpr int kEventSource = 3;
 constexpr int kFieldUnit = 2;
 constexpr int kConditionUnit = 3;
 constexpr int kConditionWidth = 200;
+constexpr int kStatisticsCategory = 2;
+constexpr DWORD kChartStatisticsKind = 0x2110;
+constexpr DWORD kMultiStatisticsKind = 0x2200;
+// The quantities sold of each goods, with a chart beside each row.
+const char kQuantityStatistics[] = "商品销量";
+// The lines and quantities of the goods whose number is typed in.
+const char kGoodsStatistics[] = "单品统计";
+constexpr int kStatSource = 2;
+constexpr int kStatisticContent = 0x2000;
+constexpr int kSingleTableContent = 0x2100;
+constexpr int kFieldContent = 0x5000;
+constexpr int kVariableContent = 0x6000;
+constexpr int kLabelContent = 0x1000;
+constexpr int kDoubleType = 5;
 
 constexpr int kExtraTextLength = 20;
 
@@ -236,6 +250,104 @@ BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
     return doc.CommitCurrentForm(0);
 }
 
+// A statistics item started as 新建统计 starts it: its entry, its first form.
+BOOL StartStatisticsItem(CZarnDoc& doc, const char* utf8Name, DWORD kind)
+{
+    const CString name = G(utf8Name);
+    doc.m_statistics.Add(name, nullptr, 0, kind, CString(), CString(),
+                         WORD(CZarnTree::IconCodeOfKind(kind, kStatisticsCategory)));
+    doc.ResetCurrentItem();
+    return doc.OpenItemByName(name, kind);
+}
+
+CUnitField& StatBinding(CUnit& unit, int content, int number, DWORD kind)
+{
+    auto* binding = new CUnitField(1, 1);
+    FieldDefinition& d = binding->Definition();
+    d.sourceKind = kStatSource;
+    d.columnContentKind = content;
+    d.fieldNumber = number;
+    d.statisticsVariant = int(kind);
+    unit.SetBinding(binding);
+    return *binding;
+}
+
+// The chart page's two data columns: the goods' number and the sum of the
+// quantities of its lines, grouped by the number, with a bar chart.
+BOOL AddQuantityStatistics(CZarnDoc& doc, CZarnView* view)
+{
+    if (!StartStatisticsItem(doc, kQuantityStatistics, kChartStatisticsKind))
+        return FALSE;
+    CDC* dc = view->GetDC();
+    const int built = doc.InsertFirstChartForm(view, dc, 2, kCellWidth, kCellHeight);
+    view->ReleaseDC(dc);
+    CTableForm* chart = doc.m_formList.GetFormAt(0);
+    if (!built || !chart)
+        return FALSE;
+    int bound = 0;
+    chart->ForEachNode([&](int, CGridNode& node) {
+        CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        if (!binding || binding->Definition().columnContentKind != kStatisticContent)
+            return;
+        FieldDefinition& d = binding->Definition();
+        d.fieldNumber = binding->Header().number;
+        if (d.fieldNumber == 1) {
+            d.columnContentKind = kFieldContent;
+            d.textA = G("商品号");
+            d.fieldKind = kFieldLong;
+        } else {
+            d.textA = G("Sum([数量]) AS 数量合计");
+            d.fieldKind = kDoubleType;
+        }
+        ++bound;
+    });
+    doc.m_formList.DocumentText(FormText::StatTable) = G("订单明细");
+    doc.m_formList.DocumentText(FormText::StatGrouping) = G("商品号");
+    doc.m_formList.DocumentText(FormText::StatOrder) = G("商品号");
+    return bound == 2 && doc.CommitCurrentForm(0);
+}
+
+// A row of titles over a condition variable, the goods' number, and two
+// statistics that each ask the order lines of that goods.
+BOOL AddGoodsStatistics(CZarnDoc& doc, CZarnView* view)
+{
+    if (!StartStatisticsItem(doc, kGoodsStatistics, kMultiStatisticsKind))
+        return FALSE;
+    CDC* dc = view->GetDC();
+    const int built = doc.InsertFirstTableForm(view, dc, 2, 3, kCellWidth, kCellHeight);
+    view->ReleaseDC(dc);
+    CTableForm* form = doc.m_formList.GetFormAt(0);
+    if (!built || !form)
+        return FALSE;
+    const char* const titles[] = {"商品号", "明细数", "数量合计"};
+    int unit = 0;
+    form->ForEachNode([&](int, CGridNode& node) {
+        if (!node.holdsUnit || !node.unit)
+            return;
+        const int column = unit % 3;
+        if (unit < 3) {
+            StatBinding(*node.unit, kLabelContent, 0, kMultiStatisticsKind);
+            const CString title = G(titles[column]);
+            node.unit->SetText(&title);
+        } else if (column == 0) {
+            CUnitField& b = StatBinding(*node.unit, kVariableContent, 1, kMultiStatisticsKind);
+            b.Definition().fieldKind = kFieldLong;
+            b.Definition().unitTip = G("商品号");
+        } else {
+            CUnitField& b = StatBinding(*node.unit, kSingleTableContent, column + 1, kMultiStatisticsKind);
+            FieldDefinition& d = b.Definition();
+            d.tableName = G("订单明细");
+            d.fieldName = G(column == 1 ? "*" : "[数量]");
+            d.textA = G(column == 1 ? "个数 Count" : "累计 Sum");
+            d.textB = G("[商品号]=[1]");
+            d.fieldKind = kDoubleType;
+            d.unitTip = G(titles[column]);
+        }
+        ++unit;
+    });
+    return unit == 6 && doc.CommitCurrentForm(0);
+}
+
 void AddDefinitions(CZarnDoc& doc)
 {
     CStringArray relations;
@@ -326,6 +438,11 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
             }
             doc.ResetCurrentItem();
         }
+        if (!AddQuantityStatistics(doc, window.view) || !AddGoodsStatistics(doc, window.view)) {
+            messages.Add(G("不能建立统计"));
+            return FALSE;
+        }
+        doc.ResetCurrentItem();
         if (!doc.WriteProjectFile(project, TRUE)) {
             messages.Add(G("不能写项目文件") + project);
             return FALSE;

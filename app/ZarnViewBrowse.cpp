@@ -15,6 +15,7 @@
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
 #include "forms/EventForm.h"
+#include "forms/StatForm.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
@@ -50,7 +51,6 @@ int CZarnView::OpenBrowseForm(const CViewRequest& request, int historyFlag)
     return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_TABLE);
 }
 
-// The statistics form is not built: its requests open nothing.
 int CZarnView::OpenStatisticsForm(const CViewRequest& request, int historyFlag)
 {
     return OpenRequestForm(request, historyFlag, CViewRequest::SOURCE_STATISTICS);
@@ -110,13 +110,17 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     try {
         if (browse && !request.m_strSql.IsEmpty()) {
             result = 1; // the record list shows it
-        } else if (browse || sourceKind == CViewRequest::SOURCE_EVENT) {
+        } else {
             FormDC dc(this);
             CRect client;
             GetClientRect(&client);
             const int rows = client.Height() / kBrowseRowHeight - 2;
-            m_pBrowseForm = browse ? CDataViewForm::OpenRequest(*doc, this, dc, request, rows)
-                                   : CEventForm::OpenRequest(*doc, this, dc, request, rows);
+            if (browse)
+                m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, rows);
+            else if (sourceKind == CViewRequest::SOURCE_EVENT)
+                m_pBrowseForm = CEventForm::OpenRequest(*doc, this, dc, request, rows);
+            else
+                m_pBrowseForm = CStatForm::OpenRequest(*doc, this, dc, request, rows);
             result = m_pBrowseForm != nullptr;
         }
     } catch (CDaoException* e) {

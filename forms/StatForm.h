@@ -1,19 +1,120 @@
-// The form of a statistics item: a data view form that shows grouped
-// results of one or several queries. In its least form it answers the
-// respond button's state; running the statistics again with typed condition
-// values (multi-query statistics) is not built.
+// The form of a statistics item in the runtime: a title row over a list
+// whose columns are the statistics' units. A single-query statistics lists
+// the rows of its grouped SELECT; a multi-query statistics shows one row in
+// which every unit asks its own query, with the condition values typed into
+// its condition-variable units. A statistics with chart draws a bar or pie
+// chart of each row's statistic values in a column at the row's end.
 #pragma once
 
 #include "forms/DataViewForm.h"
+#include "forms/Graph.h"
+#include "forms/StatFormSql.h"
+#include "forms/StatTrendDefinition.h"
+#include "platform/gdi/Font.h"
+
+#include <vector>
+
+class CViewRequest;
+class CZarnDoc;
+
+// The bars of one row chart: pixel heights, the baseline and the scale, from
+// the row's values and the chart area's top and bottom. With one value the
+// other end of the range is 0; a row whose values are all 0 has no range and
+// draws only its baseline.
+struct StatRowChart {
+    std::vector<int> heights;
+    int baseline = 0;
+    GraphScale scale;
+    BOOL baselineOnly = FALSE;
+};
+StatRowChart MakeStatRowChart(const std::vector<double>& values, int top, int bottom);
 
 class CStatForm : public CDataViewForm {
 public:
-    CStatForm(IFormHostView* view, CDC* dc, float zoom) : CDataViewForm(view, dc, zoom) {}
+    CStatForm(IFormHostView* view, CDC* dc, float zoom);
+
+    // Places the title row and the form after the current form of the list
+    // and runs the statistics the request names, with its condition as the
+    // extra condition. Null, with the reason in the message batch and
+    // nothing left in the list, when it cannot be shown.
+    static CStatForm* OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
+                                  int visibleRows);
 
     BOOL IsStatForm() const override { return TRUE; }
-    // 统计 with its picture; enabled only for a multi-query statistics with
-    // condition values typed, which is not built: never.
+    int GetTypeCode() const { return m_nTypeCode; }
+    const CString& GetStatName() const { return m_strName; }
+    // The statement the last single-query run opened.
+    const CString& GetSelectText() const { return m_strSelect; }
+    // 统计 with its picture; enabled for a multi-query statistics with
+    // condition variables once a value was typed.
     CString GetStatButtonState(int* image, BOOL* enabled) const;
-    // Only multi-query statistics run again; none is built: 0.
-    BOOL RerunWithConditionValues() { return FALSE; }
+    // A multi-query statistics with condition variables runs again with the
+    // values typed; other statistics: 0.
+    BOOL RerunWithConditionValues();
+    int Refresh(int announce = 0) override;
+
+    // A grouped single-query statistics with rows can give a trend chart.
+    BOOL CanMakeTrendChart() const;
+    // The trend chart's definition from the statistics and the four texts
+    // of its dialog; FALSE, with the reason in the batch, when it has none.
+    BOOL MakeTrendDefinition(const CString& title, const CString& saveName, const CString& condition,
+                             const CString& tip, StatTrendDefinition& out) const;
+
+    BOOL HasStatChart() const { return IsChartStatCode(m_nTypeCode); }
+    int GetChartType() const { return m_nChartType; }
+    int SetChartType(int type);
+    // The record area's menu by the statistics' kind: the chart menus only
+    // where a chart is drawn, the plain read-only menu for the others.
+    static UINT ContextMenuIdOf(int typeCode);
+    UINT GetContextMenuId() const { return ContextMenuIdOf(m_nTypeCode); }
+    int ShowContextMenu(POINT screen) override;
+    int OnKeyDown(UINT key) override;
+    int CheckFieldTypes(UINT titleId, UINT textId) override;
+
+    // The typed condition values as the environment file keeps them; FALSE
+    // for a statistics without condition variables.
+    BOOL GetConditionValues(int* typeCode, CString* name, std::vector<BYTE>* blob) const;
+
+protected:
+    void DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipCurrent, POSITION pos) override;
+
+private:
+    // A column of the form: the design unit's binding copied, and what the
+    // statistics asks of it.
+    struct StatColumn {
+        int kind = 0;
+        CString content;
+        CString title;
+        int fieldKind = 0;
+        CString format;
+        int number = 0;
+    };
+    BOOL Load(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
+    BOOL ReadDesign(CZarnDoc& doc);
+    BOOL PlaceColumns(CZarnDoc& doc, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
+    BOOL Run(BOOL rerun, BOOL keepValues);
+    BOOL RunSingleQuery();
+    BOOL RunMultiQuery(BOOL keepValues);
+    BOOL CheckResultTypes();
+    CString ComputeItemValue(const CString& content, int column);
+    std::vector<StatConditionVariable> ConditionVariables() const;
+    void RestoreConditionValues();
+    // The values just run with go to the document's environment records.
+    void KeepConditionValues();
+    void MakeVariablesEditable();
+    void DrawRowChart(CDC* dc, CUnitArray* block, int top, int height);
+
+    CZarnDoc* m_pDoc = nullptr;
+    CString m_strName;
+    int m_nTypeCode = 0;
+    int m_nChartType = 0;
+    CString m_strExtra;
+    CString m_strSelect;
+    // The item's query texts.
+    CString m_strTable, m_strCondition, m_strGrouping, m_strOrdering, m_strConnect;
+    std::vector<StatColumn> m_columns;
+    // The column the row chart is drawn in; -1 without a chart.
+    int m_nChartColumn = -1;
+    std::vector<int> m_chartColumns;
+    CFont m_labelFont;
 };

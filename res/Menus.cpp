@@ -456,6 +456,21 @@ const MenuItemTemplate kTableRecordPopup[] = {
     {1, 0, nullptr, S},               {1, 33125, "记录提示"},
 };
 
+// The record area's menus of a statistics, by its kind (278 and 366 are
+// the read-only and report menus above).
+constexpr UINT kStatGraphReportMenu = 294;
+constexpr UINT kStatMultiReportMenu = 432;
+constexpr UINT kStatMultiGraphReportMenu = 443;
+const MenuItemTemplate kStatGraphReportPopup[] = {
+    {0, 0, "PopupForGraphReport", P}, {1, 33001, "统计图类型..."}, {1, 32800, "单元背景(&B)..."}, {1, 0, nullptr, S},
+    {1, 32971, "升序排列"},            {1, 32973, "降序排列"},       {1, 0, nullptr, S},          {1, 33062, "走势图..."},
+};
+const MenuItemTemplate kStatMultiReportPopup[] = {{0, 0, "PopupForMultiRpt", P}, {1, 33134, "统计"}};
+const MenuItemTemplate kStatMultiGraphReportPopup[] = {
+    {0, 0, "PopupForMultiGraphReport", P}, {1, 33001, "统计图类型..."}, {1, 32800, "单元背景(&B)..."},
+    {1, 0, nullptr, S},                    {1, 33134, "统计"},
+};
+
 // The bound-table insert popup (RegularInsert): the record-area and
 // form-list edits of a record form in design.
 const MenuItemTemplate kRegularInsert[] = {
@@ -608,6 +623,9 @@ void RegisterShellMenus()
     RegisterMenuResource(ResId::kDynRecordsetMenu, kDynRecordsetPopup);
     RegisterMenuResource(ResId::kTableRecordMenu, kTableRecordPopup);
     RegisterMenuResource(ResId::kRegularFormMenu, Joined({kRegularFormHead, kRegularInsert, kRegularFormSelection}));
+    RegisterMenuResource(kStatGraphReportMenu, kStatGraphReportPopup);
+    RegisterMenuResource(kStatMultiReportMenu, kStatMultiReportPopup);
+    RegisterMenuResource(kStatMultiGraphReportMenu, kStatMultiGraphReportPopup);
     for (UINT id : kRecordsetPicMenus)
         RegisterMenuResource(id, kRecordsetPicPopup);
     for (UINT id : kRecordsetMetaMenus)
