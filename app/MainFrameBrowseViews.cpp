@@ -214,7 +214,20 @@ BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory)
         return FALSE;
     CWaitCursor wait;
     CBusyAnimGuard busy;
-    const BOOL opened = list->OpenRequest(request, TRUE, addToHistory);
+    // A history entry comes back with the layout it was left with.
+    const BOOL opened = addToHistory ? list->OpenRequest(request, TRUE, addToHistory) : list->ReopenHistoryEntry(request);
+    list->SetFocus();
+    return opened;
+}
+
+BOOL CMainFrame::OpenSavedRecordList(const CString& name, BOOL addToHistory)
+{
+    auto* list = dynamic_cast<CRecordsetView*>(SetBrowseViewKind(kKindRecordList));
+    if (!list)
+        return FALSE;
+    CWaitCursor wait;
+    CBusyAnimGuard busy;
+    const BOOL opened = list->OpenRecordList(name, addToHistory);
     list->SetFocus();
     return opened;
 }
