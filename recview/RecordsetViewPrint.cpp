@@ -5,12 +5,14 @@
 #include "recview/RecordListHost.h"
 #include "recview/RecordsetView.h"
 
+#include "calc/ExceptionText.h"
 #include "calc/VariantText.h"
 #include "db/RecordsetBookmark.h"
 #include "dialogs/DlgPrintRecView.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
+#include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
@@ -25,6 +27,8 @@
 #include "units/ScreenScale.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -33,13 +37,8 @@ constexpr UINT kStrCommandFailure = 61705;
 constexpr double kInchPerHundredthMm = 0.0003937007874015748;
 constexpr double kInchPerPoint = 0.013888888888888888;
 constexpr float kGridPoints = 0.5f;
-// The list's screen sizes until its column layout is kept: a row, a column.
-constexpr int kScreenRowHeight = 20;
-constexpr int kScreenColumnWidth = 100;
 constexpr int kDefaultMargin = 2000; // hundredths of a millimetre
-// The list's font until its column fonts are kept.
-constexpr int kFontTenthsOfPoint = 90;
-constexpr const char* kFontFace = "宋体";
+constexpr UINT kCellTextFlags = DT_SINGLELINE | DT_NOPREFIX;
 
 int PointsToPrinter(int dpi, float points) { return int(points * dpi / 72.0f); }
 
@@ -145,7 +144,7 @@ BOOL CRecordsetView::RunPrintDialog(BOOL preview)
 
 BOOL CRecordsetView::OnPreparePrinting(CPrintInfo* pInfo)
 {
-    if (!m_pRecordset || m_pRecordset->GetFieldCount() <= 0)
+    if (!m_pRecordset || GetColumnCount() <= 0)
         return FALSE;
     // The preview asked before it started; printing from it asks nothing.
     if (m_nPrintCommand != Cmd::kFilePrintPreview && m_nPrintCommand != Cmd::kPrintFromPreview
@@ -178,8 +177,8 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     if (doc)
         p.content.bottom -= doc->GetPageNumberHeight(pDC);
 
-    p.rowHeight = std::max(1, ScreenToPrinter(screenY, dpiY, kScreenRowHeight));
-    p.titleHeight = p.rowHeight;
+    p.rowHeight = std::max(1, ScreenToPrinter(screenY, dpiY, m_nRowHeight));
+    p.titleHeight = std::max(1, ScreenToPrinter(screenY, dpiY, m_nTitleHeight));
     const int height = std::max(0, p.content.Height());
     p.rowsPerPage = p.titles == 1 ? (height - p.titleHeight) / p.rowHeight
                     : p.titles == 2 ? height / (p.titleHeight + p.rowHeight)
@@ -208,7 +207,12 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 
     // Column slices: a column crossing the page edge goes on in the next
     // slice with the part not yet printed.
-    p.widths.assign(size_t(m_pRecordset->GetFieldCount()), ScreenToPrinter(screenX, dpiX, kScreenColumnWidth));
+    // Hidden columns take no room.
+    p.widths.assign(size_t(GetColumnCount()), 0);
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (m_arrVisible[c])
+            p.widths[size_t(c)] = ScreenToPrinter(screenX, dpiX, int(m_arrWidths[c]));
+    p.screenDpiY = screenY;
     p.slices.clear();
     const int pageWidth = std::max(1, p.content.Width());
     RecordListPrint::Slice slice;
@@ -266,6 +270,43 @@ void CRecordsetView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     pDC->RestoreDC(saved);
 }
 
+// A column's font of the screen made at the printer's scale.
+std::unique_ptr<CFont> CRecordsetView::MakePrintFont(const LOGFONTA& screenFont, CDC* dc) const
+{
+    LOGFONTA lf = screenFont;
+    const int dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+    const int dpiX = dc->GetDeviceCaps(LOGPIXELSX);
+    const int sign = lf.lfHeight < 0 ? -1 : 1;
+    lf.lfHeight = sign * ScreenToPrinter(m_print.screenDpiY, dpiY, std::abs(int(lf.lfHeight)));
+    if (lf.lfWidth != 0)
+        lf.lfWidth = ScreenToPrinter(std::max(1, CScreenScale::m_nLogPixelsX), dpiX, int(lf.lfWidth));
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    return font;
+}
+
+// A record's text in a column as the screen shows it: the row number in the
+// sequence column, nothing in a column not shown as text, a value that
+// cannot be read as its error.
+CString CRecordsetView::PrintCellText(int row, int column) const
+{
+    const int field = FieldOfColumn(column);
+    if (field < 0) {
+        CString number;
+        number.Format("%d", row + 1);
+        return number;
+    }
+    if (!m_arrShowText[column])
+        return CString();
+    try {
+        return VariantToCellText(m_pRecordset->GetFieldValue(field), m_arrFormats[column]);
+    } catch (CDaoException* e) {
+        const CString text = GetDaoExceptionText(e, FALSE, FALSE);
+        e->Delete();
+        return text;
+    }
+}
+
 void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice)
 {
     const RecordListPrint& p = m_print;
@@ -280,20 +321,33 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
     const int inset = std::max(1, p.gridWidth / 2);
     CPen pen(PS_SOLID, p.gridWidth, GetSysColor(COLOR_3DLIGHT));
     CPen* oldPen = dc->SelectObject(&pen);
-    CFont font;
-    font.CreatePointFont(kFontTenthsOfPoint, kFontFace, dc);
-    CFont* oldFont = dc->SelectObject(&font);
+    std::vector<std::unique_ptr<CFont>> contentFonts;
+    std::vector<std::unique_ptr<CFont>> titleFonts;
+    for (int c = slice.first; c <= slice.last; ++c) {
+        const size_t at = size_t(c);
+        contentFonts.push_back(MakePrintFont(at < m_arrFonts.size() ? m_arrFonts[at] : DefaultListFont(), dc));
+        titleFonts.push_back(
+            MakePrintFont(at < m_arrTitleFonts.size() ? m_arrTitleFonts[at] : DefaultListFont(), dc));
+    }
+    CFont* oldFont = dc->SelectObject(contentFonts.front().get());
     const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = dc->GetTextColor();
+    auto cellRect = [&](int c, int top, int height) {
+        return CRect(lefts[size_t(c - slice.first)], top, lefts[size_t(c - slice.first)] + p.widths[size_t(c)],
+                     top + height);
+    };
+    auto alignment = [&](int c) { return UINT(m_arrHAlign[c] | m_arrVAlign[c]) | kCellTextFlags; };
     std::vector<int> lines; // the bottom of every printed row
     int y = p.content.top;
     auto printTitles = [&] {
         for (int c = slice.first; c <= slice.last; ++c) {
-            CRect cell(lefts[size_t(c - slice.first)], y, lefts[size_t(c - slice.first)] + p.widths[size_t(c)],
-                       y + p.titleHeight);
+            if (p.widths[size_t(c)] <= 0)
+                continue;
+            CRect cell = cellRect(c, y, p.titleHeight);
             cell.DeflateRect(inset, inset);
-            CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(c, info);
-            dc->DrawText(info.m_strName, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            dc->SelectObject(titleFonts[size_t(c - slice.first)].get());
+            dc->SetTextColor(m_arrTitleColors[c]);
+            dc->DrawText(m_arrTitles[c], &cell, UINT(m_arrHAlign[c]) | DT_VCENTER | kCellTextFlags);
         }
         y += p.titleHeight;
         lines.push_back(y);
@@ -309,11 +363,14 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
         if (p.titles == 2)
             printTitles();
         for (int c = slice.first; c <= slice.last; ++c) {
-            CRect cell(lefts[size_t(c - slice.first)], y, lefts[size_t(c - slice.first)] + p.widths[size_t(c)],
-                       y + p.rowHeight);
+            if (p.widths[size_t(c)] <= 0)
+                continue;
+            CRect cell = cellRect(c, y, p.rowHeight);
+            dc->FillSolidRect(&cell, m_arrBackColors[c]);
             cell.DeflateRect(inset, inset);
-            const CString text = VariantToText(m_pRecordset->GetFieldValue(c));
-            dc->DrawText(text, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            dc->SelectObject(contentFonts[size_t(c - slice.first)].get());
+            dc->SetTextColor(m_arrTextColors[c]);
+            dc->DrawText(PrintCellText(row, c), &cell, alignment(c));
         }
         y += p.rowHeight;
         lines.push_back(y);
@@ -327,13 +384,16 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
             dc->MoveTo(left, line);
             dc->LineTo(right, line);
         }
-        for (int l : lefts) {
-            dc->MoveTo(std::max<int>(l, p.content.left), p.content.top);
-            dc->LineTo(std::max<int>(l, p.content.left), y);
+        for (size_t i = 0; i < lefts.size(); ++i) {
+            if (p.widths[size_t(slice.first) + i] <= 0)
+                continue;
+            dc->MoveTo(std::max<int>(lefts[i], p.content.left), p.content.top);
+            dc->LineTo(std::max<int>(lefts[i], p.content.left), y);
         }
         dc->MoveTo(right, p.content.top);
         dc->LineTo(right, y);
     }
+    dc->SetTextColor(oldColor);
     dc->SetBkMode(oldMode);
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
