@@ -87,6 +87,15 @@ BOOL CMainFrame::SettleRecordListRow()
     return !IsBrowseMode() || m_nViewKind != kKindRecordList || !m_pRecordList || m_pRecordList->SettlePendingRow();
 }
 
+// While its database is still open: the window goes only after the database.
+void CMainFrame::SaveRecordListLayout()
+{
+    if (!IsBrowseMode() || m_nViewKind != kKindRecordList || !m_pRecordList)
+        return;
+    CMsgBatch batch;
+    m_pRecordList->SaveRecordListIfModified();
+}
+
 // A hosted view of its own kind, made hidden beside the shown one; null when
 // its window cannot be made.
 template <class View>

@@ -152,7 +152,6 @@ TEST_F(RecordListSaveScreenTest, ASavedListComesBackFromTheNavigatorAfterARestar
     const int before = list->GetColumnWidth(3);
     DragWidth(list, 3, 40);
     ASSERT_EQ(list->GetColumnWidth(3), before + 40) << "widened by its title's border";
-    const Layout saved = LayoutOf(list);
 
     {
     ModalAnswers answers([](QDialog* dialog) {
@@ -178,6 +177,9 @@ TEST_F(RecordListSaveScreenTest, ASavedListComesBackFromTheNavigatorAfterARestar
     EXPECT_NE(AppTest::FindTreeItem(Nav(), folder, "商品表"), nullptr);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 
+    // Widened once more: the list is saved again as the program closes.
+    DragWidth(list, 1, 30);
+    const Layout saved = LayoutOf(list);
     Restart();
     folder = AppTest::FindTreeItem(Nav(), Nav().GetRootItem(), "库存");
     ASSERT_NE(folder, nullptr) << "listed from the .rcl file";
