@@ -31,6 +31,12 @@ protected:
         ASSERT_TRUE(MakeExampleProject(folder, messages, m_extraFields.data(), int(m_extraFields.size())))
             << (messages.GetSize() ? messages[0].ToUtf8() : "");
         project = folder + "/" + ExampleProjectName();
+        StartOnProject();
+    }
+
+    // The runtime started anew on the project, in browse mode with its database open.
+    void StartOnProject()
+    {
         m_app.reset();
         m_app = std::make_unique<CZarnApp>();
         m_app->SetShellArgument(project);

@@ -7,33 +7,18 @@
 #include "tests/RecordingDesktopOpener.h"
 #include "tests/XlsxReadBack.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RecordListScreen.h"
 #include "tests/app/ScreenUser.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
 class RecordListExportScreen : public ExampleProgramTest {
 protected:
-    // 打开(栅格) on a table from the navigator's menu.
-    CRecordsetView* OpenInGrid(const char* table)
-    {
-        auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
-        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, table) : nullptr;
-        if (!item)
-            return nullptr;
-        Screen::Click(nav, item);
-        Screen::Settle();
-        Screen::ChooseInNextPopup("打开(栅格)");
-        Screen::RightClick(nav, item);
-        for (int i = 0; i < 100 && !dynamic_cast<CRecordsetView*>(frame->GetHostedView()); ++i)
-            Screen::WaitIdle();
-        Screen::Settle();
-        return dynamic_cast<CRecordsetView*>(frame->GetHostedView());
-    }
+    CRecordsetView* OpenInGrid(const char* table) { return OpenTableInGrid(frame, table); }
     // The final message of an export is acknowledged.
     static void Acknowledge(QDialog* d) { Screen::Press(d, "确定"); }
 
@@ -95,7 +80,7 @@ TEST_F(RecordListExportScreen, ASpreadsheetFileHoldsTheTitleRowAndEveryRecordWho
             Acknowledge(d);
     });
     ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为Excel文件..."}));
-    QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
+    QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000);
     Screen::Settle();
     const QStringList sheet = XlsxSheetLines(file);
     ASSERT_EQ(sheet.size(), 5);
@@ -123,7 +108,7 @@ TEST_F(RecordListExportScreen, ATextFileRunsTheColumnsTogether)
             Acknowledge(d);
     });
     ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为文本文件..."}));
-    QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
+    QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000);
     Screen::Settle();
     QFile text(file);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));

@@ -5,88 +5,47 @@
 #include "doc/RecordListFile.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
-#include "platform/ui/Menu.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RecordListScreen.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-constexpr UINT kNavTableMenu = 345;
-constexpr UINT kListMenu = 329;
-constexpr UINT kNavOpen = 33087;
 constexpr int kNameEdit = 1089;
 constexpr int kTipEdit = 1090;
 constexpr int kDeleteButton = 1335;
 
-UINT MenuCommandByText(CMenu* menu, const char* text)
-{
-    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
-        if (CMenu* sub = menu->GetSubMenu(i)) {
-            if (const UINT id = MenuCommandByText(sub, text))
-                return id;
-            continue;
-        }
-        CString label;
-        menu->GetMenuString(UINT(i), label, MF_BYPOSITION);
-        std::string shown = U(label);
-        for (const char* end : {"(&", "\t"})
-            if (const size_t at = shown.find(end); at != std::string::npos)
-                shown.erase(at);
-        if (shown == text)
-            return menu->GetMenuItemID(i);
-    }
-    return 0;
-}
-
 struct Layout {
     std::string titles;
     std::string widths;
-    std::string hidden;
 };
 
 class RecordListSaveScreenTest : public ExampleProgramTest {
 protected:
     CNavTree& Nav() { return frame->GetProjectWindow()->GetNavTree(); }
 
-    void NavigatorCommand(HTREEITEM item, UINT id)
+    void MainMenu(std::initializer_list<const char*> path)
     {
-        Nav().SelectItem(item);
-        Nav().OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
-        QApplication::processEvents();
+        ASSERT_TRUE(Screen::Choose(frame, path));
+        Screen::Settle();
     }
-    void TableCommand(const char* table, const char* text)
-    {
-        HTREEITEM item = AppTest::FindTreeItem(Nav(), Nav().GetRootItem(), table);
-        ASSERT_NE(item, nullptr) << table;
-        CMenu popup;
-        ASSERT_TRUE(popup.LoadMenu(kNavTableMenu));
-        const UINT id = MenuCommandByText(&popup, text);
-        ASSERT_NE(id, 0u) << text;
-        NavigatorCommand(item, id);
-    }
-    void MainMenu(const char* text)
-    {
-        const UINT id = MenuCommandByText(frame->GetMenu(), text);
-        ASSERT_NE(id, 0u) << text;
-        Command(id);
-        QApplication::processEvents();
-    }
+    // An entry of the list's right-click menu, over its current cell.
     void ListMenu(CRecordsetView* list, const char* text)
     {
-        CMenu popup;
-        ASSERT_TRUE(popup.LoadMenu(kListMenu));
-        const UINT id = MenuCommandByText(&popup, text);
-        ASSERT_NE(id, 0u) << text;
-        list->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+        Screen::ChooseInNextPopup(text);
+        const CPoint at = list->CurrentCellClientRect().CenterPoint();
+        Screen::RightClick(list, QPoint(at.x, at.y));
+        Screen::Settle();
     }
     CRecordsetView* List() { return dynamic_cast<CRecordsetView*>(frame->GetHostedView()); }
 
@@ -122,15 +81,7 @@ protected:
     {
         m_app->m_pMainWnd->SendMessage(WM_CLOSE);
         QApplication::processEvents();
-        m_app.reset();
-        m_app = std::make_unique<CZarnApp>();
-        m_app->SetShellArgument(project);
-        ASSERT_TRUE(m_app->InitInstance());
-        frame = m_app->MainFrame();
-        frame->MoveWindow(CRect(0, 0, 900, 600));
-        QApplication::processEvents();
-        view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
-        ASSERT_NE(view, nullptr);
+        StartOnProject();
     }
 };
 
@@ -138,8 +89,7 @@ protected:
 
 TEST_F(RecordListSaveScreenTest, ASavedListComesBackFromTheNavigatorAfterARestartAndIsDeleted)
 {
-    TableCommand("商品", "打开(栅格)");
-    CRecordsetView* list = List();
+    CRecordsetView* list = OpenTableInGrid(frame, "商品");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(LayoutOf(list).titles, "商品号;名称;单价;库存;");
     list->SetCurrentCell(0, 2);
@@ -167,7 +117,7 @@ TEST_F(RecordListSaveScreenTest, ASavedListComesBackFromTheNavigatorAfterARestar
         EXPECT_TRUE(ok->isEnabled());
         ok->click();
     });
-    MainMenu("保存...");
+    MainMenu({"数据", "保存..."});
     EXPECT_EQ(answers.seen, 1);
     }
     EXPECT_EQ(NamedEntries(), 1);
@@ -183,9 +133,12 @@ TEST_F(RecordListSaveScreenTest, ASavedListComesBackFromTheNavigatorAfterARestar
     Restart();
     folder = AppTest::FindTreeItem(Nav(), Nav().GetRootItem(), "库存");
     ASSERT_NE(folder, nullptr) << "listed from the .rcl file";
-    HTREEITEM item = AppTest::FindTreeItem(Nav(), folder, "商品表");
+    ASSERT_NE(AppTest::FindTreeItem(Nav(), folder, "商品表"), nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
+    QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, "商品表") : nullptr;
     ASSERT_NE(item, nullptr);
-    NavigatorCommand(item, kNavOpen);
+    Screen::DoubleClick(tree, item);
+    Screen::Settle();
     list = List();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetRecordset(), nullptr);
@@ -204,7 +157,7 @@ TEST_F(RecordListSaveScreenTest, ASavedListComesBackFromTheNavigatorAfterARestar
         QApplication::processEvents();
         ChildById<QPushButton>(dialog, IDCANCEL)->click();
     });
-    MainMenu("删除记录列表...");
+    MainMenu({"工具", "删除记录列表..."});
     EXPECT_EQ(deleting.seen, 1);
     EXPECT_EQ(NamedEntries(), 0);
     EXPECT_EQ(AppTest::FindTreeItem(Nav(), Nav().GetRootItem(), "商品表"), nullptr);
