@@ -7,6 +7,7 @@
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
+#include "doc/ArchiveCount.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Archive.h"
@@ -56,18 +57,6 @@ LOGFONTA ReadFont(CArchive& ar)
     return LoadLogFont(bytes);
 }
 
-// A count read from the image: never negative, and no more entries than the
-// bytes left can hold.
-int ReadCheckedCount(CArchive& ar, UINT leastBytesEach)
-{
-    int count = 0;
-    ar >> count;
-    if (count < 0)
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    ar.EnsureBytesLeft(ULONGLONG(count) * leastBytesEach);
-    return count;
-}
-
 // Heights divide the view's area: outside the row-height dialog's range the
 // image is damaged.
 int ReadHeight(CArchive& ar)
@@ -111,7 +100,7 @@ int CRecordsetView::SerializeLayout(CArchive& ar, CStringArray* paramTexts, CStr
         ar >> m_nOpenOptions >> m_strListSql;
         m_fontRowNum = ReadFont(ar);
         ar >> m_clrRowNum >> m_bRowNumbers >> m_bShowLobText >> m_nSourceKind >> m_strSourceView;
-        const int keyboards = ReadCheckedCount(ar, kKeyboardBytes);
+        const int keyboards = ReadBoundedCount(ar, kKeyboardBytes);
         for (int i = 0; i < keyboards; ++i) {
             DWORD layout = 0;
             ar >> layout;
@@ -155,7 +144,7 @@ void CRecordsetView::SerializeColumns(CArchive& ar)
 
 void CRecordsetView::LoadColumns(CArchive& ar)
 {
-    const int columns = ReadCheckedCount(ar, kLeastColumnBytes);
+    const int columns = ReadBoundedCount(ar, kLeastColumnBytes);
     for (int c = 0; c < columns; ++c) {
         m_arrFonts.push_back(ReadFont(ar));
         m_arrTitleFonts.push_back(ReadFont(ar));
@@ -191,7 +180,7 @@ void CRecordsetView::SerializeParams(CArchive& ar, CStringArray* paramTexts, CSt
     if (ar.IsLoading()) {
         CString name;
         ar >> name;
-        const int count = ReadCheckedCount(ar, kLeastStringBytes);
+        const int count = ReadBoundedCount(ar, kLeastStringBytes);
         CStringArray texts;
         for (int i = 0; i < count; ++i) {
             CString text;
