@@ -85,6 +85,12 @@ BOOL CBrowseShell::OpenRecordList(CViewRequest& request, BOOL addToHistory)
     return frame && frame->IsBrowseMode() && frame->RunQueryRequest(request, addToHistory);
 }
 
+BOOL CBrowseShell::OpenSavedRecordList(const CString& name, BOOL addToHistory)
+{
+    CMainFrame* frame = m_app.MainFrame();
+    return frame && frame->IsBrowseMode() && frame->OpenSavedRecordList(name, addToHistory);
+}
+
 int CBrowseShell::IsHostedViewShowingQuery()
 {
     CMainFrame* frame = m_app.MainFrame();

@@ -29,6 +29,7 @@ public:
     int MaxPopupMenuItemsInQuery() override;
     BOOL HostViewForKind(int kind) override;
     BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) override;
+    BOOL OpenSavedRecordList(const CString& name, BOOL addToHistory) override;
     int IsHostedViewShowingQuery() override;
     BOOL AskCrossStatistics(CZarnDoc* doc, CString& statement) override;
 

@@ -301,6 +301,7 @@ void CMainFrame::OnClose()
         return;
     if (!SettleRecordListRow())
         return;
+    SaveRecordListLayout();
     CZarnDoc* browseDoc = browseView ? browseView->GetDocument() : nullptr;
     if (CZarnApp* app = CZarnApp::Get()) {
         if (browseDoc)

@@ -120,6 +120,10 @@ public:
     CRecordsetView* GetRecordList() const { return m_pRecordList; }
     // Shows the record list and opens the request there.
     BOOL RunQueryRequest(CViewRequest& request, BOOL addToHistory);
+    // Saves a changed layout of the shown record list.
+    void SaveRecordListLayout();
+    // Hosts the record list and opens the saved record list of that name.
+    BOOL OpenSavedRecordList(const CString& name, BOOL addToHistory);
     void ForgetRecordList();
     // TRUE unless a row typed into the shown record list was refused and kept.
     BOOL SettleRecordListRow();

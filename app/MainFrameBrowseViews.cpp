@@ -87,6 +87,15 @@ BOOL CMainFrame::SettleRecordListRow()
     return !IsBrowseMode() || m_nViewKind != kKindRecordList || !m_pRecordList || m_pRecordList->SettlePendingRow();
 }
 
+// While its database is still open: the window goes only after the database.
+void CMainFrame::SaveRecordListLayout()
+{
+    if (!IsBrowseMode() || m_nViewKind != kKindRecordList || !m_pRecordList)
+        return;
+    CMsgBatch batch;
+    m_pRecordList->SaveRecordListIfModified();
+}
+
 // A hosted view of its own kind, made hidden beside the shown one; null when
 // its window cannot be made.
 template <class View>
@@ -214,7 +223,20 @@ BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory)
         return FALSE;
     CWaitCursor wait;
     CBusyAnimGuard busy;
-    const BOOL opened = list->OpenRequest(request, TRUE, addToHistory);
+    // A history entry comes back with the layout it was left with.
+    const BOOL opened = addToHistory ? list->OpenRequest(request, TRUE, addToHistory) : list->ReopenHistoryEntry(request);
+    list->SetFocus();
+    return opened;
+}
+
+BOOL CMainFrame::OpenSavedRecordList(const CString& name, BOOL addToHistory)
+{
+    auto* list = dynamic_cast<CRecordsetView*>(SetBrowseViewKind(kKindRecordList));
+    if (!list)
+        return FALSE;
+    CWaitCursor wait;
+    CBusyAnimGuard busy;
+    const BOOL opened = list->OpenRecordList(name, addToHistory);
     list->SetFocus();
     return opened;
 }

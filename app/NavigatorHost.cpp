@@ -43,11 +43,17 @@ int CNavigatorHost::OpenRequest(CZarnDoc* doc, const NavigatorRequest& request)
     if (shell && !shell->HostViewForKind(request.view))
         return 0;
     if (request.view == NavigatorRequest::kRecordGrid) {
-        CViewRequest list;
-        MakeViewRequest(*doc, request, list);
         if (!shell)
             return 0;
-        const int opened = shell->OpenRecordList(list, TRUE) ? 1 : 0;
+        int opened = 0;
+        if (request.sourceKind == NavigatorRequest::kSourceQuery && !request.objectPath.IsEmpty()) {
+            // A saved record list, by its full name.
+            opened = shell->OpenSavedRecordList(request.objectPath, TRUE) ? 1 : 0;
+        } else {
+            CViewRequest list;
+            MakeViewRequest(*doc, request, list);
+            opened = shell->OpenRecordList(list, TRUE) ? 1 : 0;
+        }
         shell->ClearQueryText();
         return opened;
     }

@@ -17,6 +17,7 @@
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/ProjectDialogs.h"
+#include "explorer/ZarnDockWnd.h"
 #include "analysis/DlgCancelRowChanges.h"
 #include "forms/RecordsetBrowser.h"
 #include "forms/RowChangePrompt.h"
@@ -154,6 +155,16 @@ RecordListHost ProgramRecordListHost()
         CZarnApp* app = CZarnApp::Get();
         if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
             frame->SetRespondButton(text, image);
+    };
+    host.spreadsheetProgram = []() -> BOOL {
+        CZarnApp* app = CZarnApp::Get();
+        return app && app->IsExcelInstalled();
+    };
+    host.navigatorTree = []() -> CNavTree* {
+        CZarnApp* app = CZarnApp::Get();
+        CMainFrame* frame = app ? app->MainFrame() : nullptr;
+        CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
+        return dock ? &dock->GetNavTree() : nullptr;
     };
     return host;
 }

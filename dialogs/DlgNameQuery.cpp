@@ -7,12 +7,19 @@
 #include <cstdlib>
 
 CDlgNameQuery::CDlgNameQuery(const CString& name, const CString& tip, CZarnDoc* doc, CWnd* pParent)
-    : CDialog(IDD, pParent), m_strName(name), m_strTip(tip), m_pDoc(doc)
+    : CDlgNameQuery(IDD, IDC_ICON, name, tip, doc, pParent)
+{
+    SetHelpTopic("::/Web/dlg_name_query.txt");
+}
+
+CDlgNameQuery::CDlgNameQuery(UINT templateId, int iconId, const CString& name, const CString& tip, CZarnDoc* doc,
+                             CWnd* pParent)
+    : CDialog(templateId, pParent), m_strName(name), m_strTip(tip), m_pDoc(doc), m_nIconId(iconId)
 {
     MapNotify(BN_CLICKED, IDC_CHOOSE_ICON, &CDlgNameQuery::OnChooseIcon);
     MapNotify(EN_CHANGE, IDC_NAME, &CDlgNameQuery::OnChange);
     MapNotify(EN_CHANGE, IDC_TIP, &CDlgNameQuery::OnChange);
-    MapNotify(EN_CHANGE, IDC_ICON, &CDlgNameQuery::OnChange);
+    MapNotify(EN_CHANGE, iconId, &CDlgNameQuery::OnChange);
 }
 
 BOOL CDlgNameQuery::OnInitDialog()
@@ -44,7 +51,7 @@ void CDlgNameQuery::OnChooseIcon()
         return;
     const int count = m_pDoc->m_imageList.GetImageCount();
     CString text;
-    GetDlgItemText(IDC_ICON, text);
+    GetDlgItemText(m_nIconId, text);
     int icon = std::atoi(text.GetString());
     CDlgSelIcon picker(m_pDoc, FALSE, this);
     picker.m_nCurrent = icon <= 0 || icon >= count ? 0 : icon;
@@ -52,7 +59,7 @@ void CDlgNameQuery::OnChooseIcon()
         return;
     icon = picker.m_nCurrent >= 0 && picker.m_nCurrent < count ? picker.m_nCurrent : 0;
     text.Format("%d", icon);
-    SetDlgItemText(IDC_ICON, text);
+    SetDlgItemText(m_nIconId, text);
     OnChange();
 }
 
@@ -60,6 +67,6 @@ void CDlgNameQuery::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_NAME, m_strName);
     DDX_Text(pDX, IDC_TIP, m_strTip);
-    DDX_Text(pDX, IDC_ICON, m_nIcon);
+    DDX_Text(pDX, m_nIconId, m_nIcon);
     DDV_MinMaxInt(pDX, m_nIcon, 0, kMaxIcon);
 }

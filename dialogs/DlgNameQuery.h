@@ -27,9 +27,17 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
-private:
+protected:
+    // For the dialogs built on this one with their own template and the id
+    // of their icon number's edit.
+    CDlgNameQuery(UINT templateId, int iconId, const CString& name, const CString& tip, CZarnDoc* doc,
+                  CWnd* pParent);
+    // OK while the name is not empty.
     void OnChange();
+
+private:
     void OnChooseIcon();
 
     CZarnDoc* m_pDoc;
+    int m_nIconId = IDC_ICON;
 };

@@ -45,6 +45,8 @@ public:
     // The main frame's record list opens the request (a copy of it goes into
     // the history when asked); FALSE when nothing was opened.
     virtual BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) = 0;
+    // The main frame's record list opens the saved record list of that name.
+    virtual BOOL OpenSavedRecordList(const CString& name, BOOL addToHistory) = 0;
     // Whether the view browse mode hosts shows a query (a record list its
     // records, the form view a form); -1 outside browse mode.
     virtual int IsHostedViewShowingQuery() = 0;

@@ -1,5 +1,7 @@
 #include "doc/EnvironmentLists.h"
 
+#include "doc/ArchiveCount.h"
+
 #include "platform/core/Archive.h"
 #include "units/ScreenScale.h"
 
@@ -15,16 +17,6 @@ int DefaultRowGapPixels()
     return std::max(1, kDefaultRowGapPoints * CScreenScale::m_nLogPixelsY / kPointsPerInch);
 }
 
-// A stored count that cannot fit in what is left of the archive is damage.
-int ReadBoundedCount(CArchive& ar, UINT minBytesEach)
-{
-    int count = 0;
-    ar >> count;
-    if (count < 0)
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    ar.EnsureBytesLeft(ULONGLONG(count) * minBytesEach);
-    return count;
-}
 
 } // namespace
 

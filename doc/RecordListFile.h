@@ -13,6 +13,8 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/WordArray.h"
 
+#include <vector>
+
 class CViewRequest;
 
 CString RecordListFilePath(const CString& projectPath);
@@ -24,3 +26,17 @@ int ReadRecordListNames(const CString& projectPath, CStringArray& names, CString
 // entry of the request's source kind, source and from-tree value; 1 when one
 // was removed. A file that cannot be opened answers 0 silently.
 int RemoveRecordListEntry(const CString& projectPath, const CString& name, const CViewRequest* request);
+// 1 when an entry carries exactly that name; 0 also when the file cannot be
+// opened.
+int RecordListNameInFile(const CString& projectPath, const CString& name);
+// The image of the first entry with that name or, for an empty name, of the
+// request; FALSE when there is none or the file cannot be read (silent).
+BOOL FindRecordListEntry(const CString& projectPath, const CString& name, const CViewRequest* request,
+                         std::vector<BYTE>& image);
+// Appends an image unless an entry of that name (or, unnamed, of that
+// request with a source) is there: then "名为"name"的记录列表已经存在。" goes to
+// the message batch and nothing is written. 1 when it was written.
+int AppendRecordListImage(const CString& projectPath, const CString& name, const CViewRequest* request,
+                          const BYTE* image, int size);
+// The duplicate message for `name`.
+CString RecordListExistsText(const CString& name);

@@ -6,6 +6,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -86,5 +87,15 @@ BOOL RemoveRecordFromRun(const CString& path, std::vector<BYTE>& bytes, const Re
 {
     const auto first = bytes.begin() + std::ptrdiff_t(span.start);
     bytes.erase(first, first + std::ptrdiff_t(kRecordLengthBytes + span.length));
+    return ReplaceRecordRunFile(path, bytes);
+}
+
+BOOL AppendRecordToRun(const CString& path, std::vector<BYTE>& bytes, const BYTE* body, int length)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + kRecordLengthBytes + size_t(std::max(length, 0)));
+    std::memcpy(bytes.data() + at, &length, kRecordLengthBytes);
+    if (length > 0)
+        std::memcpy(bytes.data() + at + kRecordLengthBytes, body, size_t(length));
     return ReplaceRecordRunFile(path, bytes);
 }

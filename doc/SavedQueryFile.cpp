@@ -9,7 +9,6 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -126,12 +125,7 @@ BOOL WriteSavedQuery(const CString& projectPath, const CString& name, int kind, 
         CMsgBatch::AddText(CString::FromUtf8("名为") + "\"" + name + "\"" + text);
         return FALSE;
     }
-    const size_t at = bytes.size();
-    bytes.resize(at + kRecordLengthBytes + size_t(length));
-    std::memcpy(bytes.data() + at, &length, kRecordLengthBytes);
-    if (length > 0)
-        std::memcpy(bytes.data() + at + kRecordLengthBytes, body, size_t(length));
-    return ReplaceRecordRunFile(path, bytes);
+    return AppendRecordToRun(path, bytes, body, length);
 }
 
 BOOL DeleteSavedQuery(const CString& projectPath, const CString& name, int kind)

@@ -11,6 +11,8 @@
 // state (int count, strings "depth;text"); int last-query flag and request.
 #include "doc/ZarnDoc.h"
 
+#include "doc/ArchiveCount.h"
+
 #include "db/ProjectDatabaseAccess.h"
 #include "db/ProjectEnvFile.h"
 #include "db/ProjectTailFile.h"
@@ -32,16 +34,6 @@ constexpr int kArchiveBuffer = 4096;
 
 IBrowseShell* g_browseShell = nullptr;
 
-// Reads a count and checks that `minBytesEach` per entry can still follow.
-int ReadCount(CArchive& ar, UINT minBytesEach)
-{
-    int count = 0;
-    ar >> count;
-    if (count < 0)
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    ar.EnsureBytesLeft(ULONGLONG(count) * minBytesEach);
-    return count;
-}
 
 template <class T>
 void WriteList(CArchive& ar, const OwnedList<T>& list)
@@ -54,7 +46,7 @@ void WriteList(CArchive& ar, const OwnedList<T>& list)
 template <class T>
 void ReadList(CArchive& ar, OwnedList<T>& list, UINT minBytesEach)
 {
-    const int count = ReadCount(ar, minBytesEach);
+    const int count = ReadBoundedCount(ar, minBytesEach);
     for (int i = 0; i < count; ++i) {
         auto entry = std::make_unique<T>();
         entry->Read(ar);
@@ -71,7 +63,7 @@ void WriteTexts(CArchive& ar, const CStringArray& texts)
 
 void ReadTexts(CArchive& ar, CStringArray& texts)
 {
-    const int count = ReadCount(ar, 1);
+    const int count = ReadBoundedCount(ar, 1);
     for (int i = 0; i < count; ++i) {
         CString text;
         ar >> text;
@@ -144,11 +136,11 @@ CViewRequest* CZarnDoc::SerializeEnvFile(BOOL store)
             return nullptr;
         ar >> lastUser;
         m_envUsers.Clear();
-        const int users = ReadCount(ar, 5);
+        const int users = ReadBoundedCount(ar, 5);
         for (int i = 0; i < users; ++i) {
             CString name;
             ar >> name;
-            const int size = ReadCount(ar, 1);
+            const int size = ReadBoundedCount(ar, 1);
             std::vector<BYTE> blob(static_cast<size_t>(size));
             if (size > 0)
                 ar.Read(blob.data(), UINT(size));
@@ -209,7 +201,7 @@ CViewRequest* CZarnDoc::RestoreEnvironmentBlob(const BYTE* blob, UINT size)
     ReadList(ar, m_formViewStates, 2);
     ReadList(ar, m_statLayouts, 9);
     ReadList(ar, m_formColumnLayouts, 11);
-    const int printCount = ReadCount(ar, 1);
+    const int printCount = ReadBoundedCount(ar, 1);
     for (int i = 0; i < printCount; ++i) {
         auto params = std::make_unique<CPrintParams>();
         params->Serialize(ar);

@@ -331,6 +331,22 @@ BOOL CNavTree::RemoveItemByFullPath(const CString& fullPath, int category)
     return RemoveItemByPath(folders, leaf, category);
 }
 
+BOOL CNavTree::AddItemByFullPath(const CString& fullPath, int kind, int image)
+{
+    CString folders;
+    CString leaf;
+    SplitLeaf(fullPath, folders, leaf);
+    return AddItemByPath(leaf, kind, image, folders);
+}
+
+BOOL CNavTree::SetItemImageByFullPath(const CString& fullPath, int category, DWORD image)
+{
+    CString folders;
+    CString leaf;
+    SplitLeaf(fullPath, folders, leaf);
+    return SetItemImageByPath(folders, leaf, category, image);
+}
+
 BOOL CNavTree::SetItemImageByPath(const CString& folderPath, const CString& name, int category, DWORD image)
 {
     HTREEITEM folder = WalkFolders(folderPath, FALSE);

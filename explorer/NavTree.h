@@ -56,6 +56,9 @@ public:
     BOOL RemoveItemByFullPath(const CString& fullPath, int category);
     BOOL SetItemImageByPath(const CString& folderPath, const CString& name, int category, DWORD image);
     BOOL HasItemAtPath(const CString& fullPath, int category);
+    // By the object's full name, split into folders and leaf as listed.
+    BOOL AddItemByFullPath(const CString& fullPath, int kind, int image);
+    BOOL SetItemImageByFullPath(const CString& fullPath, int category, DWORD image);
     CString GetItemPath(HTREEITEM item) const;
     HTREEITEM FindChildItem(HTREEITEM parent, const CString& text, BOOL foldersOnly, int category) const;
     int GetItemCategory(HTREEITEM item) const;

@@ -1,18 +1,22 @@
 // The files beside a project that the runtime reads back: the environment
 // file (every user's blob and the current user's environment), the saved
 // queries, the project set and the names of the trend charts and record
-// lists. The first byte picks the reader.
+// lists, and each record list's whole layout image as the list loads it. The
+// first byte picks the reader.
 #include "fuzz/FuzzSupport.h"
 
 #include "db/ProjectEnvFile.h"
 #include "doc/ProjectSetFile.h"
 #include "doc/RecordListFile.h"
+#include "doc/RecordRunFile.h"
 #include "doc/SavedQueryFile.h"
 #include "doc/TrendConditionFile.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
+#include "platform/core/LogFont.h"
 #include "platform/core/MemFile.h"
+#include "recview/RecordsetView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,54 @@ fuzz::Bytes Tagged(Reader reader, const fuzz::Bytes& bytes)
     fuzz::Bytes out{reader};
     out.insert(out.end(), bytes.begin(), bytes.end());
     return out;
+}
+
+// The rest of a record-list image after its head: heights, one column and
+// the list's own fields.
+void WriteListLayoutTail(CArchive& ar)
+{
+    const BYTE font[kLogFontBytes] = {0xF4, 0xFF, 0xFF, 0xFF};
+    ar << int(20) << int(20) << int(1);
+    ar.Write(font, kLogFontBytes);
+    ar.Write(font, kLogFontBytes);
+    ar << int(80) << int(0) << int(0xFFFFFF) << int(0) << WORD(1) << int(0) << G("名称") << G("品名") << int(1)
+       << int(0) << int(4) << CString() << WORD(10) << int(0) << int(50);
+    ar << int(4) << G("SELECT * FROM [商品]");
+    ar.Write(font, kLogFontBytes);
+    ar << int(0) << int(0) << int(0) << int(0) << CString() << int(1) << int(0x08040804) << CString() << int(0);
+}
+
+int LoadListLayout(CRecordsetView& view, const std::vector<BYTE>& image)
+{
+    return view.LayoutFromMemory(image.data(), int(image.size()), nullptr, nullptr);
+}
+
+// A layout that loads stores again into an image that loads to the same image.
+void CheckListLayouts(const CString& project)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadRecordRunFileOrReport(RecordListFilePath(project), bytes, FALSE))
+        return;
+    WalkRecordRun(bytes, [](const RecordSpan& span) {
+        CRecordsetView view;
+        if (!view.LayoutFromMemory(span.body, int(span.length), nullptr, nullptr))
+            return TRUE;
+        if (view.GetRowHeight() < 10 || view.GetRowHeight() > 100 || view.GetTitleHeight() < 10
+            || view.GetTitleHeight() > 100)
+            std::abort();
+        int size = 0;
+        std::unique_ptr<BYTE, decltype(&std::free)> first(view.LayoutToMemory(size), &std::free);
+        if (!first)
+            std::abort();
+        const std::vector<BYTE> stored(first.get(), first.get() + size);
+        CRecordsetView again;
+        if (!LoadListLayout(again, stored) || again.GetColumnCount() != view.GetColumnCount())
+            std::abort();
+        std::unique_ptr<BYTE, decltype(&std::free)> second(again.LayoutToMemory(size), &std::free);
+        if (!second || std::vector<BYTE>(second.get(), second.get() + size) != stored)
+            std::abort();
+        return TRUE;
+    });
 }
 
 void WriteSeeds()
@@ -80,7 +132,7 @@ void WriteSeeds()
             if (reader == Trends)
                 ar << G("条件") << short(24);
             else
-                ar << G("订单") << int(0) << int(1) << WORD(1);
+                WriteListLayoutTail(ar << G("订单") << int(0) << int(1) << WORD(1));
         }
         const int length = int(memory.GetLength());
         BYTE* body = memory.Detach();
@@ -148,6 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CDWordArray rights;
         CWordArray icons;
         ReadRecordListNames(Project(), names, &tips, &rights, &icons, FALSE);
+        CheckListLayouts(Project());
         RemoveRecordListEntry(Project(), G("年报"), nullptr);
         break;
     }

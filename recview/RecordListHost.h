@@ -1,6 +1,7 @@
 // What a record list needs of the program around it: for printing the
 // chosen printer, the page margins, the report of a finished job in the
-// status bar and the main window around a preview; the respond button of the browse tool bar. The program
+// status bar and the main window around a preview; the respond button of
+// the browse tool bar; the navigator tree that lists saved record lists. The program
 // installs it; without it a list prints on the default printer with the
 // default margins and reports nothing.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include <functional>
 
+class CNavTree;
 class CPrintInfo;
 class CWnd;
 
@@ -25,6 +27,10 @@ struct RecordListHost {
     std::function<void(BOOL preview)> setPreviewMode;
     // The respond button's caption and picture.
     std::function<void(const CString& text, int image)> setRespondButton;
+    // Whether the desktop has a spreadsheet program for 输出到Excel....
+    std::function<BOOL()> spreadsheetProgram;
+    // The main frame's navigator tree; null when it has none.
+    std::function<CNavTree*()> navigatorTree;
 };
 
 // Installs `host`; returns the one installed before.

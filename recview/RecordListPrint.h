@@ -32,7 +32,8 @@ struct RecordListPrint {
         int offset = 0;
     };
     std::vector<Slice> slices;
-    std::vector<int> widths; // printed column widths
+    std::vector<int> widths; // printed column widths, 0 for hidden columns
+    int screenDpiY = 96;     // the screen's resolution the fonts are scaled from
     int marked = 0;
     COleVariant bookmark;  // the record before the job
 };

@@ -29,8 +29,8 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinApp.h"
+#include "recview/CurrentRecordKept.h"
 #include "recview/ExternalSqlSource.h"
-#include "recview/RecordListLayoutStore.h"
 #include "res/ResourceIds.h"
 #include "units/DefaultFieldFormat.h"
 #include "units/TextToVariant.h"
@@ -95,35 +95,6 @@ bool SameParameterName(CString a, CString b)
     return a.CompareNoCase(b) == 0;
 }
 
-// Reading rows for the screen moves the record set; the list's current record
-// (what printing and the record commands start from) must not follow it.
-class CurrentRecordKept {
-public:
-    explicit CurrentRecordKept(CDaoRecordset& rs) : m_rs(rs)
-    {
-        try {
-            if (!m_rs.IsBOF() && !m_rs.IsEOF()) {
-                m_bookmark = m_rs.GetBookmark();
-                m_marked = true;
-            }
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
-    ~CurrentRecordKept()
-    {
-        if (m_marked)
-            ReturnToBookmark(m_rs, m_bookmark);
-    }
-    CurrentRecordKept(const CurrentRecordKept&) = delete;
-    CurrentRecordKept& operator=(const CurrentRecordKept&) = delete;
-
-private:
-    CDaoRecordset& m_rs;
-    COleVariant m_bookmark;
-    bool m_marked = false;
-};
-
 bool RightAllowsAdd(WORD right)
 {
     return right == CUserInfo::RIGHT_READ_WRITE || right == CUserInfo::RIGHT_ADD_ONLY
@@ -151,6 +122,9 @@ CRecordsetView::CRecordsetView()
     MapCommand(Cmd::kFilePrintPreview, &CRecordsetView::OnFilePrintPreview);
     MapCommand(Cmd::kAddTo, &CRecordsetView::OnAddTo);
     MapUpdateUI(Cmd::kAddTo, &CRecordsetView::OnUpdateAddTo);
+    MapCommand(Cmd::kSave, &CRecordsetView::SaveRecordListAs);
+    MapUpdateUI(Cmd::kSave, &CRecordsetView::OnUpdateRecordsetOpen);
+    MapExportCommands();
     MapCommand(Cmd::kRespond, &CRecordsetView::OnCommitRow);
     MapRecordCommands();
     MapLookCommands();
@@ -203,9 +177,6 @@ void CRecordsetView::ShowEditState()
     if (bar && bar->GetPaneCount() > kEditStatePane)
         bar->SetPaneText(kEditStatePane, LoadStringById(CanEditRecords() ? IDS_UPDATABLE : IDS_READ_ONLY));
 }
-
-// The layouts are not kept yet, so no layout changes and none is stored.
-void CRecordsetView::StoreLayoutInHistory() {}
 
 WORD CRecordsetView::RightOnTable(const CString& table)
 {
@@ -317,7 +288,11 @@ BOOL CRecordsetView::OpenRequest(CViewRequest& request, BOOL reportEmpty, BOOL a
             request.m_strProjectPath = doc->GetDatabaseProjectPath();
         if (request.m_strExtra.IsEmpty())
             request.m_strExtra = doc->GetSetPath();
-        doc->AddQueryHistory(request);
+        CViewRequest* entry = doc->AddQueryHistory(request);
+        int size = 0;
+        BYTE* image = entry ? LayoutToMemory(size) : nullptr;
+        if (image)
+            entry->SetBlob(image, size);
         doc->SetMainWindowTitle(request.m_strTitle);
     }
     return TRUE;
@@ -397,7 +372,7 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
         ResetContents();
         m_arrParamValues.Copy(values);
         if (request && !skipSavedLayout)
-            layoutLoaded = LoadSavedRecordListLayout(*this, *request);
+            layoutLoaded = LoadRequestLayout(*request);
     }
     if (!owned) {
         UpdateScrollSizes();
@@ -418,6 +393,15 @@ CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL re
     }
     if (!ReadRows(reportEmpty))
         return nullptr;
+    if ((layoutLoaded || (!rebuild && GetColumnCount() > 0)) && !LayoutFitsRecordset()) {
+        // A stored layout of other fields: the records stay, with default columns.
+        CDaoRecordset* records = m_pRecordset.release();
+        CStringArray values;
+        values.Copy(m_arrParamValues);
+        ResetContents();
+        m_arrParamValues.Copy(values);
+        return AttachRecordset(records, TRUE, reportEmpty, request, TRUE);
+    }
     if (rebuild && !layoutLoaded)
         BuildDefaultColumns();
     MatchDesignFields(rebuild);
@@ -556,7 +540,10 @@ void CRecordsetView::BuildDefaultColumns()
         m_arrHAlign.Add(kColumnAlignLeft);
         m_arrVAlign.Add(kColumnAlignMiddle);
         m_arrFormats.Add(GetDefaultFormatForDaoType(info.m_nType));
+        m_arrFonts.push_back(DefaultListFont());
+        m_arrTitleFonts.push_back(DefaultListFont());
     }
+    m_fontRowNum = DefaultListFont();
 }
 
 // ---- the record set ----
@@ -640,6 +627,7 @@ void CRecordsetView::ResetContents()
     m_arrSelected.RemoveAll();
     m_columnFonts.clear();
     m_arrParamValues.RemoveAll();
+    ResetLayoutState();
     ClearRowEdits();
     HideDropButtons();
     DeleteEditUnits();

@@ -18,12 +18,16 @@
 #include "recview/RecordListPrint.h"
 #include "units/SpinButton.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CArchive;
 class CCmdUI;
 class CUnit;
+class CProgressHolder;
 class CDaoQueryDef;
+class CFont;
 class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
@@ -176,6 +180,12 @@ public:
     // The display format of a column, as the data-format command sets it.
     void SetColumnFormat(int column, const CString& format);
     int GetColumnWidth(int column) const;
+    // A column's width in pixels, as the width drag and the fit command set it.
+    void SetColumnWidth(int column, int width);
+    BOOL IsColumnShown(int column) const
+    {
+        return column >= 0 && column < GetColumnCount() && m_arrVisible[column] != 0;
+    }
     int GetRowHeight() const { return m_nRowHeight; }
     int GetTitleHeight() const { return m_nTitleHeight; }
     // The record-set field a column shows; -1 for the sequence column.
@@ -210,9 +220,43 @@ public:
     // (AFX_DAO_NEXT ...) and makes it current; 1 when found. With `build`
     // the text is a value of the current column, else a condition.
     int FindRecord(const CString& text, LONG findType, BOOL build);
-    // The layout of the columns is not kept in a file yet: nothing to save.
-    void SaveRecordListIfModified() { ++m_nLayoutChecks; }
-    int GetLayoutChecks() const { return m_nLayoutChecks; }
+    // ---- saved layouts (RecordsetViewLayout.cpp, RecordsetViewListFile.cpp) ----
+    // Stores or loads one layout image; 1 on success. A failed load leaves
+    // the view empty with the reason in the message batch.
+    int SerializeLayout(CArchive& ar, CStringArray* paramTexts, CString* queryName);
+    // The image of the current layout in a malloc block the caller frees;
+    // null and size 0 on failure.
+    BYTE* LayoutToMemory(int& size);
+    // Empties the view and loads the image; the block stays the caller's.
+    int LayoutFromMemory(const BYTE* block, int size, CStringArray* paramTexts, CString* queryName);
+    // Appends the current layout to the project's .rcl unless an entry of its
+    // name (unnamed: of the request) is there.
+    int AppendRecordListEntry(const CViewRequest* request);
+    int RecordListNameExists(const CString& name);
+    // Finds an entry by name, or by request for an empty name, and loads it.
+    int LoadRecordList(const CString& name, const CViewRequest* request, CStringArray* paramTexts,
+                       CString* queryName);
+    // Writes the layout again (history entry and file) when it changed.
+    int SaveRecordListIfModified();
+    // Opens the saved record list of that name.
+    BOOL OpenRecordList(const CString& name, BOOL addToHistory);
+    // Opens a request with a layout image, or plainly without one.
+    BOOL OpenRequestLayout(CViewRequest& request, const BYTE* image, int size, BOOL reportEmpty);
+    BOOL ReopenHistoryEntry(CViewRequest& request);
+    // 33158 保存...: the list under a name, a tip and an icon (dialog 386).
+    void SaveRecordListAs();
+    // ---- exports (RecordsetViewExport.cpp) ----
+    // Every record into a spreadsheet file: a row of the titles, then one row
+    // per record, each led by its sheet row number.
+    BOOL WriteExcelFile(const CString& path);
+    // Every record as its columns' texts run together, with CR LF after each
+    // when asked.
+    BOOL WriteTextFile(const CString& path, BOOL withLineBreaks);
+
+    CString GetListName() const { return m_strListName; }
+    const CString& GetListTip() const { return m_strListTip; }
+    WORD GetListIcon() const { return m_nListIcon; }
+    BOOL IsLayoutChanged() const { return m_bLayoutChanged != 0; }
 
     // ---- drawing and input (RecordsetViewInput.cpp) ----
     // The row and column under a point of the window; FALSE in the title
@@ -256,6 +300,8 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    // A changed layout is saved before the window goes.
+    void OnDestroy() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnKillFocus(CWnd* pNewWnd) override;
@@ -315,7 +361,53 @@ protected:
     // The current user's right on the base table, read when it is set.
     WORD m_nBaseRight = 0;
 
+    // The saved list: name, tip, icon and statement, and the fonts, one per
+    // column, as stored (the 60 bytes each).
+    CString m_strListName;
+    CString m_strListTip;
+    CString m_strListSql;
+    WORD m_nListIcon = 1;
+    std::vector<LOGFONTA> m_arrFonts;
+    std::vector<LOGFONTA> m_arrTitleFonts;
+    LOGFONTA m_fontRowNum{};
+    COLORREF m_clrRowNum = 0;
+    int m_bShowLobText = 0;
+    // One keyboard layout per field, kept as stored.
+    CDWordArray m_arrKeyboards;
+
 private:
+    void MapExportCommands();
+    void OnExcelExport();
+    void OnUpdateExcelExport(CCmdUI* pCmdUI);
+    void OnSaveAsExcelFile();
+    void OnSaveAsTextFile();
+    void OnUpdateExportRecords(CCmdUI* pCmdUI);
+    // Shown as text and visible.
+    BOOL IsExportedColumn(int column) const;
+    void AddExportTitles(CStringArray& row) const;
+    CString ExportCellText(int column, BOOL errorInCell) const;
+    // Hands on the records from the record set's position, at most `count`
+    // (-1 all), each as a row led by its sheet row; the records sent.
+    long SendRecordRows(const std::function<void(CStringArray&)>& send, long count, CProgressHolder& progress);
+    // Loads the layout saved for the request, keeping the parameter values;
+    // FALSE when there is none.
+    BOOL LoadRequestLayout(const CViewRequest& request);
+    // The loaded layout has one column per field (and the sequence column)
+    // of the field's type.
+    BOOL LayoutFitsRecordset();
+    void SerializeColumns(CArchive& ar);
+    // Empties what a loaded layout set beyond the columns.
+    void ResetLayoutState();
+    // The font of default columns and of the row numbers.
+    static LOGFONTA DefaultListFont();
+    void LoadColumns(CArchive& ar);
+    void SerializeParams(CArchive& ar, CStringArray* paramTexts, CString* queryName);
+    // Opens the record set of a saved list (its query with the parameter
+    // texts, else its statement) and attaches it.
+    BOOL OpenListRecordset(const CString& queryName, const CStringArray& paramTexts, CViewRequest* request,
+                           BOOL reportEmpty);
+    // The navigator's item after a save: renamed, added or its icon set.
+    void UpdateNavigatorAfterSave(const CString& oldName, WORD oldIcon);
     // The statement and record set of a request; null with the reason shown.
     CDaoRecordset* OpenRequestRecordset(CZarnDoc& doc, CViewRequest& request, const CStringArray* paramNames,
                                         const CStringArray* paramValues);
@@ -437,6 +529,8 @@ private:
     BOOL RunPrintDialog(BOOL preview);
     CPreviewView* m_pPreview = nullptr;
     void PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice);
+    std::unique_ptr<CFont> MakePrintFont(const LOGFONTA& screenFont, CDC* dc) const;
+    CString PrintCellText(int row, int column) const;
     RecordListPrint m_print;
     UINT m_nPrintCommand = 0;
     // The band's width for the rows in sight; TRUE when it changed.
@@ -462,6 +556,5 @@ private:
     void DrawDragLine(int x);
 
     BOOL m_bCountPending = FALSE;
-    int m_nLayoutChecks = 0;
     mutable long m_nRecordReads = 0;
 };

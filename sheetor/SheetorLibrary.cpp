@@ -1,6 +1,7 @@
 // The spreadsheet bridge library: rows go into a new workbook in a private
 // temporary file, which the desktop's spreadsheet program opens when the
-// export finishes. The library keeps one workbook at a time.
+// export finishes. The library keeps one workbook at a time, started by the
+// first row that has cells.
 #include "platform/core/AppPaths.h"
 #include "platform/core/File.h"
 #include "platform/shell/DocumentOpener.h"
@@ -22,6 +23,17 @@ struct SheetorWorkbook {
     CString path;
 };
 
+// What stands in for the spreadsheet program the callers attach to.
+struct SheetorApplication {
+    bool attached = false;
+};
+
+SheetorApplication& Application()
+{
+    static SheetorApplication application;
+    return application;
+}
+
 std::unique_ptr<SheetorWorkbook>& Workbook()
 {
     static std::unique_ptr<SheetorWorkbook> workbook;
@@ -40,12 +52,28 @@ int SheetorRowNumber(const CString& text)
 
 } // namespace
 
-// A workbook ready for rows: 1, or 0 when its file cannot be made.
-SHEETOR_EXPORT int BringExcelTop()
+// Attaches the library for an export; the object standing in for the
+// spreadsheet program's main window.
+SHEETOR_EXPORT void* LoadExcel()
+{
+    SheetorApplication& application = Application();
+    application.attached = true;
+    return &application;
+}
+
+SHEETOR_EXPORT int BringExcelTop() { return LoadExcel() ? 1 : 0; }
+
+namespace {
+
+// The workbook of this export, made at its first row: 1, or 0 when its file
+// cannot be made.
+int StartWorkbook()
 {
     auto& workbook = Workbook();
     if (workbook)
         return 1;
+    if (!Application().attached)
+        return 0;
     auto made = std::make_unique<SheetorWorkbook>();
     made->path = CreateTempFile("Qel", ".xlsx");
     if (made->path.IsEmpty())
@@ -58,16 +86,20 @@ SHEETOR_EXPORT int BringExcelTop()
     return 1;
 }
 
+} // namespace
+
 SHEETOR_EXPORT int Sheetor(CStringArray* row, int firstColumn)
 {
     if (!row || row->GetSize() < 2)
         return 1;
-    auto& workbook = Workbook();
-    if (!workbook || firstColumn < 0 || firstColumn > kSheetorLastFirstColumn)
+    // Checked before a workbook is started, so that a refused row opens no
+    // empty workbook.
+    if (firstColumn < 0 || firstColumn > kSheetorLastFirstColumn)
         return 0;
     const int sheetRow = SheetorRowNumber(row->GetAt(0));
-    if (sheetRow == 0)
+    if (sheetRow == 0 || !StartWorkbook())
         return 0;
+    auto& workbook = Workbook();
     int written = 1;
     for (int i = 1; i < row->GetSize(); ++i)
         if (!workbook->writer.WriteText(sheetRow - 1, firstColumn + i - 1, row->GetAt(i)))
@@ -75,7 +107,9 @@ SHEETOR_EXPORT int Sheetor(CStringArray* row, int firstColumn)
     return written;
 }
 
-// Writes the workbook and opens it with the desktop's spreadsheet program.
+// Writes the workbook, when a row started one, and opens it with the
+// desktop's spreadsheet program. The library stays attached: a later row
+// starts the next workbook.
 SHEETOR_EXPORT void FinishSheetor()
 {
     auto& workbook = Workbook();

@@ -98,6 +98,25 @@ inline std::vector<QStringList> ReadXlsxSheet(const QString& file, const QString
     return rows;
 }
 
+// Each written cell's text by the cell's own name in the file ("AB12").
+inline std::map<QString, QString> XlsxCellsByName(const QString& file)
+{
+    using namespace xlsx_read_back;
+    std::map<QString, QString> named;
+    for (size_t row = 0; const QStringList& line : ReadXlsxSheet(file)) {
+        for (int column = 0; column < line.size(); ++column) {
+            if (line[column].isEmpty())
+                continue;
+            QString name;
+            for (int c = column + 1; c > 0; c = (c - 1) / 26)
+                name.prepend(QChar('A' + (c - 1) % 26));
+            named[name + QString::number(row + 1)] = line[column];
+        }
+        ++row;
+    }
+    return named;
+}
+
 // The sheet as one line per row, cells joined by '|', for readable comparisons.
 inline QStringList XlsxSheetLines(const QString& file)
 {

@@ -9,6 +9,7 @@ extern "C" {
 using BringExcelTopEntry = int (*)();
 using SheetorEntry = int (*)(CStringArray* row, int firstColumn);
 using FinishSheetorEntry = void (*)();
+using LoadExcelEntry = void* (*)();
 }
 
 // The columns a row may start at: A to AZ.

@@ -200,10 +200,12 @@ TEST_F(BrowseShellTest, TheQueryBoxFindsSingleWordsAndRunsQueriesInTheRecordList
     EXPECT_EQ(U(frame->GetQueryCombo()->GetItemText(0)), "select 名称 from 商品 //r") << "kept with its suffix";
     EXPECT_FALSE(frame->Rulers().IsShown()) << "no rulers over the record list";
 
-    // The kind already shown only has its layout saved.
-    const int checks = list->GetLayoutChecks();
+    // The kind already shown only has its layout saved: a typed statement
+    // has no source to keep it by, so only the change is settled.
+    list->SetColumnWidth(0, list->GetColumnWidth(0) + 10);
+    ASSERT_TRUE(list->IsLayoutChanged());
     EXPECT_EQ(frame->SetBrowseViewKind(16), list);
-    EXPECT_EQ(list->GetLayoutChecks(), checks + 1);
+    EXPECT_FALSE(list->IsLayoutChanged());
     EXPECT_NE(list->GetRecordset(), nullptr);
 
     EXPECT_EQ(frame->SetBrowseViewKind(32), view);

@@ -32,6 +32,12 @@ protected:
                                        m_extraEvents.data(), int(m_extraEvents.size())))
             << (messages.GetSize() ? messages[0].ToUtf8() : "");
         project = folder + "/" + ExampleProjectName();
+        StartOnProject();
+    }
+
+    // The runtime started anew on the project, in browse mode with its database open.
+    void StartOnProject()
+    {
         m_app.reset();
         m_app = std::make_unique<CZarnApp>();
         m_app->SetShellArgument(project);

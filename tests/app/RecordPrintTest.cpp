@@ -416,3 +416,69 @@ TEST_F(RecordPrint, ARecordTallerThanAPageStopsTheLayoutWithItsMessage)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], LoadStringById(279));
 }
+
+// The record list prints its own layout: its titles, no room for a hidden
+// column, a column wider than the page going on in the next slices, and with
+// titles above every row half the rows of a page without titles.
+TEST_F(RecordPrint, TheRecordListPrintsItsLayoutInColumnSlices)
+{
+    frame->GetQueryCombo()->SetEditText(CString::FromUtf8("select 名称, 单价, 库存 from 商品"));
+    frame->SendMessage(WM_COMMAND, IDOK, 0);
+    CRecordsetView* list = frame->GetRecordList();
+    ASSERT_TRUE(list && list->GetRecordset());
+    list->SetCurrentCell(0, 2);
+    list->HideColumns();
+    CStringArray names, titles;
+    names.Add(CString::FromUtf8("名称"));
+    titles.Add(CString::FromUtf8("品名"));
+    list->SetFieldTitles(names, titles);
+    auto print = [&](int titleRadio) {
+        ModalAnswers answers([&](QDialog* dialog) {
+            ChildById<QAbstractButton>(dialog, 1365)->click();
+            ChildById<QAbstractButton>(dialog, titleRadio)->click();
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
+        });
+        frame->SendMessage(WM_COMMAND, 57607, 0);
+        EXPECT_EQ(answers.seen, 1);
+        return printer->Read();
+    };
+    // The records (钢笔, 笔记本, 墨水, N04 ..) a page shows.
+    auto recordsOn = [](const PdfPages& pages, int page) {
+        int n = 0;
+        for (const std::string& word : pages.WordsOn(page)) {
+            const QString folded = PdfPages::Folded(word);
+            n += (word.size() == 3 && word[0] == 'N') || folded == PdfPages::Folded("钢笔")
+                    || folded == PdfPages::Folded("笔记本") || folded == PdfPages::Folded("墨水")
+                ? 1
+                : 0;
+        }
+        return n;
+    };
+    auto titlesOn = [](const PdfPages& pages, int page) {
+        int n = 0;
+        for (const std::string& word : pages.WordsOn(page))
+            n += word == "品名" ? 1 : 0;
+        return n;
+    };
+    const PdfPages plain = print(1362);
+    ASSERT_GE(plain.count, 2);
+    const int rowsPlain = recordsOn(plain, 1);
+    EXPECT_EQ(titlesOn(plain, 1), 0);
+
+    list->SetColumnWidth(1, 1500); // 单价: wider than a page
+    const PdfPages pages = print(1364);
+    EXPECT_EQ(Count(pages, "库存"), 0) << "the hidden column";
+    EXPECT_EQ(Count(pages, kTitleWord), 0) << "the list's own title";
+    const int rowsTitled = recordsOn(pages, 1);
+    EXPECT_EQ(rowsTitled, rowsPlain / 2) << "a title row above every row";
+    EXPECT_EQ(titlesOn(pages, 1), rowsTitled);
+    // The rows of page 1 print again on the next pages for the rest of 单价.
+    int slices = 1;
+    while (slices < pages.count && recordsOn(pages, slices + 1) == 0)
+        ++slices;
+    EXPECT_GE(slices, 2);
+    EXPECT_EQ(pages.count % slices, 0);
+    for (int page = 1; page <= pages.count; ++page)
+        if ((page - 1) % slices != 0)
+            EXPECT_EQ(recordsOn(pages, page) + titlesOn(pages, page), 0) << page;
+}

@@ -11,6 +11,10 @@
 
 #include <QFile>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 class SheetorBridgeTest : public ::testing::Test {
@@ -70,15 +74,62 @@ TEST_F(SheetorBridgeTest, AFinishedWorkbookTakesNoMoreRowsAndTheNextExportStarts
     ASSERT_EQ(m_bring(), 1);
     Put({"1", "a"});
     EXPECT_EQ(Finished(), QStringList({"a"}));
-    EXPECT_EQ(Put({"1", "late"}), 0);
-    ASSERT_EQ(m_bring(), 1);
-    Put({"1", "b"});
+    // Still attached: the next row starts the next workbook.
+    EXPECT_EQ(Put({"1", "b"}), 1);
     m_finish();
     const QStringList opened = m_opener.Opened(2);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_EQ(XlsxSheetLines(opened[1]), QStringList({"b"}));
     QFile::remove(opened[1]);
+}
+
+// The cells of a row go right from the first column, named on past Z and AZ.
+TEST_F(SheetorBridgeTest, CellsRunRightFromTheFirstColumnAcrossTheLetterBoundaries)
+{
+    ASSERT_NE(m_library.Resolve("LoadExcel"), nullptr) << "all four exports";
+    ASSERT_EQ(m_bring(), 1);
+    struct Case {
+        int firstColumn;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {
+        {24, {"Y", "Z", "AA", "AB", "AC"}},
+        {50, {"AY", "AZ", "BA"}},
+        {0, {"A"}},
+        {51, {"AZ", "BA"}},
+    };
+    std::map<QString, QString> expected;
+    for (int row = 1; const Case& c : cases) {
+        CStringArray cells;
+        cells.Add(CString(std::to_string(row).c_str()));
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            const std::string text = std::to_string(row) + "-" + std::to_string(i);
+            cells.Add(CString(text.c_str()));
+            expected[QString(c.names[i]) + QString::number(row)] = QString::fromStdString(text);
+        }
+        EXPECT_EQ(m_sheetor(&cells, c.firstColumn), 1) << c.firstColumn;
+        ++row;
+    }
+    EXPECT_EQ(Put({"9", "x"}, 52), 0);
+    EXPECT_EQ(Put({"9", "x"}, -1), 0);
+    m_finish();
+    const QStringList opened = m_opener.Opened(1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(XlsxCellsByName(opened[0]), expected) << "nothing of row 9";
+    QFile::remove(opened[0]);
+}
+
+// A row of element 0 alone has nothing to write: it answers 1 and no
+// workbook is started, so finishing opens nothing.
+TEST_F(SheetorBridgeTest, ARowWithoutCellsStartsNoWorkbook)
+{
+    ASSERT_EQ(m_bring(), 1);
+    EXPECT_EQ(Put({"1"}), 1);
+    CStringArray empty;
+    EXPECT_EQ(m_sheetor(&empty, 0), 1);
+    m_finish();
+    EXPECT_TRUE(m_opener.Opened().isEmpty());
 }
 
 TEST(ProgramLibrary, OnlyLibrariesBesideTheProgramLoad)

@@ -4,6 +4,7 @@
 #include "dialogs/DlgSelIcon.h"
 #include "doc/ZarnDoc.h"
 #include "tests/calc/MessageRecorder.h"
+#include "tests/dialogs/ProjectIcons.h"
 
 #include <QFile>
 #include <QImage>
@@ -28,14 +29,6 @@ CString Current(CDialog& dlg)
     return text;
 }
 
-// A document with `count` blue icons.
-void FillIcons(CZarnDoc& doc, int count)
-{
-    doc.m_imageList.Create(16, 16, ILC_COLOR32, count, 0);
-    QImage strip(16 * count, 16, QImage::Format_RGB32);
-    strip.fill(Qt::blue);
-    doc.m_imageList.Add(strip);
-}
 
 CPoint CellPoint(int row, int column) { return CPoint(column * 16 + 3, row * 16 + 3); }
 
@@ -44,7 +37,7 @@ CPoint CellPoint(int row, int column) { return CPoint(column * 16 + 3, row * 16 
 TEST(IconPicker, CellsScrollAndPickAndOnlyTheProjectsOwnIconsGo)
 {
     CZarnDoc doc;
-    FillIcons(doc, 300);
+    FillProjectIcons(doc, 300);
     CDlgSelIcon dialog(&doc, TRUE);
     dialog.m_nCurrent = 3;
     ASSERT_TRUE(dialog.Create(CDlgSelIcon::IDD));
@@ -94,7 +87,7 @@ TEST(IconPicker, AddsTheTopLeftCornerOfABitmapAndRefusesOtherFiles)
 {
     QTemporaryDir dir;
     CZarnDoc doc;
-    FillIcons(doc, 41);
+    FillProjectIcons(doc, 41);
     MessageRecorder recorder;
     CDlgSelIcon dialog(&doc, TRUE);
     ASSERT_TRUE(dialog.Create(CDlgSelIcon::IDD));

@@ -1,0 +1,273 @@
+// The records of the list out of the program: 输出到Excel... into a new
+// workbook of the bridge library, 保存为Excel文件... into a spreadsheet file
+// and 保存为文本文件... into a text file. The record set is read record by
+// record with the columns' formats and put back on the record it was on.
+#include "recview/RecordsetView.h"
+
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
+#include "calc/VariantText.h"
+#include "db/DlgListExcelRange.h"
+#include "db/FromSheetor.h"
+#include "db/ProgressHolder.h"
+#include "forms/SheetorBridge.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/WinApp.h"
+#include "recview/CurrentRecordKept.h"
+#include "recview/RecordListHost.h"
+#include "res/ResourceIds.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kIdsListBridgeFailed = 529;   // "调用动态连接库Sheetor.dll失败。"
+constexpr UINT kIdsListExportNoMemory = 235; // "内存空间不够！"
+constexpr UINT kIdsListWritingFile = 703;    // "数据写入Excel文件，请稍候..."
+constexpr UINT kIdsListSendingToSheet = 704; // "传输数据到Excel，请稍候..."
+constexpr UINT kIdsListSentToSheet = 705;    // "数据传输到Excel完毕!"
+constexpr UINT kIdsListFileWritten = 706;    // "写入到Excel文件完毕!"
+constexpr int kListRangeFromCurrent = 1;
+constexpr const char* kListSheetFilter = "Excel(*.xlsx)|*.xlsx||";
+constexpr const char* kListTextFilter = "文本文件(*.txt)|*.txt||";
+constexpr const char* kListTextExtension = "txt";
+constexpr const char kLineBreak[] = "\r\n";
+
+CString SheetRowText(long row)
+{
+    CString text;
+    text.Format("%ld", row);
+    return text;
+}
+
+} // namespace
+
+void CRecordsetView::MapExportCommands()
+{
+    MapCommand(Cmd::kOutputExcel, &CRecordsetView::OnExcelExport);
+    MapUpdateUI(Cmd::kOutputExcel, &CRecordsetView::OnUpdateExcelExport);
+    MapCommand(Cmd::kSaveExcelFile, &CRecordsetView::OnSaveAsExcelFile);
+    MapUpdateUI(Cmd::kSaveExcelFile, &CRecordsetView::OnUpdateExportRecords);
+    MapCommand(Cmd::kSaveTextFile, &CRecordsetView::OnSaveAsTextFile);
+    MapUpdateUI(Cmd::kSaveTextFile, &CRecordsetView::OnUpdateExportRecords);
+}
+
+void CRecordsetView::OnUpdateExportRecords(CCmdUI* pCmdUI) { pCmdUI->Enable(HasRecords()); }
+
+void CRecordsetView::OnUpdateExcelExport(CCmdUI* pCmdUI)
+{
+    const RecordListHost& host = GetRecordListHost();
+    pCmdUI->Enable(HasRecords() && host.spreadsheetProgram && host.spreadsheetProgram());
+}
+
+BOOL CRecordsetView::IsExportedColumn(int column) const
+{
+    return m_arrShowText[column] && m_arrVisible[column];
+}
+
+void CRecordsetView::AddExportTitles(CStringArray& row) const
+{
+    row.Add(SheetRowText(1));
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (IsExportedColumn(c))
+            row.Add(m_arrTitles[c]);
+}
+
+// The current record's text of a column under its format; the sequence
+// column has none. With `errorInCell` a value that cannot be read shows its
+// error, else the error goes on to the caller.
+CString CRecordsetView::ExportCellText(int column, BOOL errorInCell) const
+{
+    const int field = FieldOfColumn(column);
+    if (field < 0)
+        return CString();
+    try {
+        return VariantToCellText(m_pRecordset->GetFieldValue(field), m_arrFormats[column]);
+    } catch (CDaoException* e) {
+        if (!errorInCell)
+            throw;
+        const CString text = GetDaoExceptionText(e, FALSE, FALSE);
+        e->Delete();
+        return text;
+    }
+}
+
+long CRecordsetView::SendRecordRows(const std::function<void(CStringArray&)>& send, long count,
+                                    CProgressHolder& progress)
+{
+    CStringArray row;
+    long sent = 0;
+    try {
+        while (!m_pRecordset->IsEOF() && (count < 0 || sent < count)) {
+            row.Add(SheetRowText(sent + 2));
+            for (int c = 0; c < GetColumnCount(); ++c)
+                if (IsExportedColumn(c))
+                    row.Add(ExportCellText(c, TRUE));
+            send(row);
+            row.RemoveAll();
+            progress.SetPos(int(sent));
+            ++sent;
+            m_pRecordset->MoveNext();
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
+        e->Delete();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(kIdsListExportNoMemory);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return sent;
+}
+
+void CRecordsetView::OnExcelExport()
+{
+    if (!HasRecords())
+        return;
+    CDlgListExcelRange range(this);
+    if (range.DoModal() != IDOK || (range.m_nRange == kListRangeFromCurrent && range.m_nRows == 0))
+        return;
+    CMsgBatch batch;
+    SheetorBridge bridge;
+    if (!bridge.Load()) {
+        AfxMessageBox(kIdsListBridgeFailed, MB_OK);
+        return;
+    }
+    if (!bridge.bringTop())
+        return;
+    FinishCount();
+    CProgressHolder progress;
+    {
+        CurrentRecordKept kept(*m_pRecordset);
+        const long records = m_nRecordCount - m_nNewRows;
+        long count = records;
+        try {
+            m_pRecordset->MoveFirst();
+            if (range.m_nRange == kListRangeFromCurrent) {
+                if (m_nCurRow > 0)
+                    m_pRecordset->Move(m_nCurRow);
+                count = std::min<long>(range.m_nRows, records - m_nCurRow);
+            }
+        } catch (CDaoException* e) {
+            CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
+            e->Delete();
+            count = 0;
+        }
+        progress.Start(LoadStringById(kIdsListSendingToSheet), LoadStringById(kIdsListSentToSheet), int(count),
+                       AfxGetMainWnd());
+        CStringArray titles;
+        AddExportTitles(titles);
+        bridge.sheetor(&titles, 0);
+        if (count > 0)
+            SendRecordRows([&](CStringArray& row) { bridge.sheetor(&row, 0); }, count, progress);
+    }
+    if (bridge.finish)
+        bridge.finish();
+}
+
+void CRecordsetView::OnSaveAsExcelFile()
+{
+    if (!HasRecords())
+        return;
+    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kListSheetFilter, this);
+    const INT_PTR answer = dialog.DoModal();
+    UpdateWindow();
+    if (answer != IDOK || dialog.GetPathName().IsEmpty())
+        return;
+    CMsgBatch batch;
+    WriteExcelFile(dialog.GetPathName());
+}
+
+BOOL CRecordsetView::WriteExcelFile(const CString& path)
+{
+    if (!HasRecords())
+        return FALSE;
+    FinishCount();
+    CurrentRecordKept kept(*m_pRecordset);
+    CStringArray titles;
+    AddExportTitles(titles);
+    CFromSheetor writer;
+    CString file = path;
+    if (!writer.Open(&file, int(titles.GetSize())))
+        return FALSE;
+    CProgressHolder progress;
+    progress.Start(LoadStringById(kIdsListWritingFile), LoadStringById(kIdsListFileWritten),
+                   m_nRecordCount - m_nNewRows, AfxGetMainWnd());
+    writer.AddRow(&titles);
+    try {
+        m_pRecordset->MoveFirst();
+        SendRecordRows([&](CStringArray& row) { writer.AddRow(&row); }, -1, progress);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
+        e->Delete();
+    }
+    return writer.Close();
+}
+
+void CRecordsetView::OnSaveAsTextFile()
+{
+    if (!HasRecords())
+        return;
+    CFileDialog dialog(FALSE, kListTextExtension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       CString::FromUtf8(kListTextFilter), this);
+    const INT_PTR answer = dialog.DoModal();
+    UpdateWindow();
+    if (answer != IDOK || dialog.GetPathName().IsEmpty())
+        return;
+    CMsgBatch batch;
+    WriteTextFile(dialog.GetPathName(), TRUE);
+}
+
+// Every column, shown or not, as its text without separator or quoting.
+BOOL CRecordsetView::WriteTextFile(const CString& path, BOOL withLineBreaks)
+{
+    if (!HasRecords())
+        return FALSE;
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &error)) {
+        CMsgBatch::AddText(GetFileExceptionText(&error));
+        return FALSE;
+    }
+    FinishCount();
+    CurrentRecordKept kept(*m_pRecordset);
+    CProgressHolder progress;
+    progress.Start(CString::FromUtf8("保存为文本文件:") + path, CString::FromUtf8("文件保存完毕!"),
+                   m_nRecordCount - m_nNewRows, AfxGetMainWnd());
+    BOOL whole = TRUE;
+    try {
+        m_pRecordset->MoveFirst();
+        for (int record = 0; !m_pRecordset->IsEOF(); ++record) {
+            for (int c = 0; c < GetColumnCount(); ++c) {
+                const CString text = ExportCellText(c, FALSE);
+                file.Write(text.GetString(), UINT(text.GetLength()));
+            }
+            if (withLineBreaks)
+                file.Write(kLineBreak, UINT(sizeof kLineBreak - 1));
+            progress.SetPos(record);
+            m_pRecordset->MoveNext();
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddText(GetDaoExceptionText(e, FALSE, TRUE));
+        e->Delete();
+        whole = FALSE;
+    } catch (CFileException* e) {
+        CMsgBatch::AddText(GetFileExceptionText(e));
+        e->Delete();
+        whole = FALSE;
+    } catch (CMemoryException* e) {
+        e->Delete();
+        CMsgBatch::AddStringId(kIdsListExportNoMemory);
+        whole = FALSE;
+    }
+    file.Close();
+    return whole;
+}

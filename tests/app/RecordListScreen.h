@@ -1,0 +1,28 @@
+// The record list of the runtime's screen tests: a table opened with
+// 打开(栅格) from the navigator's menu, as a person does it.
+#pragma once
+
+#include "app/MainFrame.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "recview/RecordsetView.h"
+#include "tests/app/ScreenUser.h"
+
+#include <QTreeWidget>
+
+// The list shown afterwards; null when the table or the list is missing.
+inline CRecordsetView* OpenTableInGrid(CMainFrame* frame, const char* table)
+{
+    auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
+    QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, table) : nullptr;
+    if (!item)
+        return nullptr;
+    Screen::Click(nav, item);
+    Screen::Settle();
+    Screen::ChooseInNextPopup("打开(栅格)");
+    Screen::RightClick(nav, item);
+    for (int i = 0; i < 100 && !dynamic_cast<CRecordsetView*>(frame->GetHostedView()); ++i)
+        Screen::WaitIdle();
+    Screen::Settle();
+    return dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+}
