@@ -20,7 +20,6 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Pen.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
@@ -599,15 +598,6 @@ UINT CStatForm::ContextMenuIdOf(int typeCode)
     case stat_code::kSingle: return kFormMenuReportForm;
     default: return kFormMenuReadOnly;
     }
-}
-
-int CStatForm::ShowContextMenu(POINT screen)
-{
-    CMenu menu;
-    if (!menu.LoadMenu(GetContextMenuId()) || !menu.GetSubMenu(0))
-        return 0;
-    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, AfxGetMainWnd());
-    return 1;
 }
 
 void CStatForm::RestoreConditionValues()

@@ -66,8 +66,7 @@ public:
     // The record area's menu by the statistics' kind: the chart menus only
     // where a chart is drawn, the plain read-only menu for the others.
     static UINT ContextMenuIdOf(int typeCode);
-    UINT GetContextMenuId() const { return ContextMenuIdOf(m_nTypeCode); }
-    int ShowContextMenu(POINT screen) override;
+    int GetContextMenuId() override { return int(ContextMenuIdOf(m_nTypeCode)); }
     int OnKeyDown(UINT key) override;
     int CheckFieldTypes(UINT titleId, UINT textId) override;
 
