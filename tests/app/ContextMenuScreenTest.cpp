@@ -123,6 +123,7 @@ template <class Form> UINT MenuOnForm(BOOL formFile)
 // to a database get the cell menu, a record form's with its insert popup.
 TEST(ContextMenuChoice, FormsOfADesignGetTheirDocumentsMenus)
 {
+    RegisterShellMenus(); // no program is started here
     const DesignCase cases[] = {
         {"grid form of a form file", TRUE, false, ResId::kInViewMenu},
         {"record form of a form file", TRUE, true, ResId::kRegularFormMenu},
@@ -145,6 +146,7 @@ TEST(ContextMenuChoice, FormsOfADesignGetTheirDocumentsMenus)
 // Shift+F10 opens the menu below the caret's line, inside the view's window.
 TEST(ContextMenuChoice, ShiftF10OpensTheMenuBelowTheCaretsLine)
 {
+    RegisterShellMenus();
     ShownDocumentOf<CTableForm> shown(nullptr);
     CUnit* unit = shown.form->GetActiveUnit();
     ASSERT_NE(unit, nullptr);
