@@ -435,6 +435,36 @@ void CDataViewForm::UpdateCellSizeIndicator()
     }
 }
 
+BOOL CDataViewForm::PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArray& titles,
+                                      const std::vector<int>& widths, int titleHeight, int rowHeight, int rows,
+                                      std::vector<CTableForm*>& placed)
+{
+    CFormList& list = doc.m_formList;
+    auto* title = new CTableForm(GetView(), dc, 1.0f);
+    POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
+    title->SetOrigin(at.x, at.y);
+    int one = 1, columns = int(widths.size());
+    if (!title->BuildLattice(&one, &columns, -1, titleHeight, nullptr, widths.data())) {
+        delete title;
+        return FALSE;
+    }
+    title->SetCellTexts(titles);
+    list.InsertForm(dc, title, FORM_INSERT_AFTER, titleHeight, nullptr, -1, nullptr, 0);
+    placed.push_back(title);
+    SetTitleForm(title);
+
+    at = list.GetInsertPosition(FORM_INSERT_AFTER);
+    SetOrigin(at.x, at.y);
+    columns = int(widths.size());
+    if (!BuildLattice(&rows, &columns, -1, rowHeight, nullptr, widths.data()))
+        return FALSE;
+    list.InsertForm(dc, this, FORM_INSERT_AFTER, rows * rowHeight, nullptr, -1, nullptr, 0);
+    placed.push_back(this);
+    list.PrepareAllForms(dc);
+    list.ActivateForm(dc, this, 1);
+    return TRUE;
+}
+
 BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CString& table, const CStringArray* only, WORD right,
                               int openOptions, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed)
 {
@@ -458,32 +488,9 @@ BOOL CDataViewForm::BindTable(CZarnDoc& doc, const CString& table, const CString
         widths.push_back(ColumnWidthOf(f, dateWidth));
         titles.Add(f.name);
     }
-    int columns = int(fields.size());
-    CFormList& list = doc.m_formList;
-    IFormHostView* view = GetView();
-
-    auto* title = new CTableForm(view, dc, 1.0f);
-    POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
-    title->SetOrigin(at.x, at.y);
-    int one = 1, titleColumns = columns;
-    if (!title->BuildLattice(&one, &titleColumns, -1, kRowHeight, nullptr, widths.data())) {
-        delete title;
+    const int columns = int(fields.size());
+    if (!PlaceUnderTitleRow(doc, dc, titles, widths, kRowHeight, kRowHeight, visibleRows, placed))
         return FALSE;
-    }
-    title->SetCellTexts(titles);
-    list.InsertForm(dc, title, FORM_INSERT_AFTER, kRowHeight, nullptr, -1, nullptr, 0);
-    placed.push_back(title);
-    SetTitleForm(title);
-
-    at = list.GetInsertPosition(FORM_INSERT_AFTER);
-    SetOrigin(at.x, at.y);
-    int rows = visibleRows;
-    if (!BuildLattice(&rows, &columns, -1, kRowHeight, nullptr, widths.data()))
-        return FALSE;
-    list.InsertForm(dc, this, FORM_INSERT_AFTER, rows * kRowHeight, nullptr, -1, nullptr, 0);
-    placed.push_back(this);
-    list.PrepareAllForms(dc);
-    list.ActivateForm(dc, this, 1);
 
     const BOOL readOnly = right == CUserInfo::RIGHT_READ_ONLY || (openOptions & CViewRequest::OPEN_READ_ONLY);
     SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));

@@ -91,6 +91,11 @@ protected:
                    CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
     BOOL OpenTable(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                    std::vector<CTableForm*>& placed);
+    // A row of `titles` and below it this form with `rows` rows, the columns
+    // `widths` wide, both after the current form of the list, which then
+    // makes this form its current one.
+    BOOL PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArray& titles, const std::vector<int>& widths,
+                            int titleHeight, int rowHeight, int rows, std::vector<CTableForm*>& placed);
 
 private:
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,

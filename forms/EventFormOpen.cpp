@@ -154,34 +154,12 @@ BOOL CEventForm::BuildConditionRow(CZarnDoc& doc, CDC* dc, std::vector<CTableFor
         CMsgBatch::AddText(WithName("事件“", m_strEventName, "”没有条件单元。"));
         return FALSE;
     }
-    int columns = int(m_conditionTables.size());
-    const std::vector<int> widths(size_t(columns), kConditionWidth);
+    const std::vector<int> widths(m_conditionTables.size(), kConditionWidth);
     CStringArray titles;
     for (const CString& table : m_conditionTables)
         titles.Add(table);
-    CFormList& list = doc.m_formList;
-    auto* title = new CTableForm(GetView(), dc, 1.0f);
-    POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
-    title->SetOrigin(at.x, at.y);
-    int one = 1, titleColumns = columns;
-    if (!title->BuildLattice(&one, &titleColumns, -1, kConditionRowHeight, nullptr, widths.data())) {
-        delete title;
+    if (!PlaceUnderTitleRow(doc, dc, titles, widths, kConditionRowHeight, kConditionRowHeight, 1, placed))
         return FALSE;
-    }
-    title->SetCellTexts(titles);
-    list.InsertForm(dc, title, FORM_INSERT_AFTER, kConditionRowHeight, nullptr, -1, nullptr, 0);
-    placed.push_back(title);
-    SetTitleForm(title);
-
-    at = list.GetInsertPosition(FORM_INSERT_AFTER);
-    SetOrigin(at.x, at.y);
-    int rows = 1;
-    if (!BuildLattice(&rows, &columns, -1, kConditionRowHeight, nullptr, widths.data()))
-        return FALSE;
-    list.InsertForm(dc, this, FORM_INSERT_AFTER, kConditionRowHeight, nullptr, -1, nullptr, 0);
-    placed.push_back(this);
-    list.PrepareAllForms(dc);
-    list.ActivateForm(dc, this, 1);
     SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
     return TRUE;
 }

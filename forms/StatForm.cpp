@@ -305,31 +305,9 @@ BOOL CStatForm::PlaceColumns(CZarnDoc& doc, CDC* dc, int visibleRows, std::vecto
         widths.push_back(kFormChartAxisRoom + kFormChartSlotWidth * int(m_chartColumns.size()) + kFormChartMargin);
         titles.Add(CString());
     }
-    int columns = int(widths.size());
     const int rowHeight = m_chartColumns.empty() ? kFormRowHeight : kFormChartRowHeight;
-    CFormList& list = doc.m_formList;
-    auto* title = new CTableForm(GetView(), dc, 1.0f);
-    POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
-    title->SetOrigin(at.x, at.y);
-    int one = 1, titleColumns = columns;
-    if (!title->BuildLattice(&one, &titleColumns, -1, kFormRowHeight, nullptr, widths.data())) {
-        delete title;
+    if (!PlaceUnderTitleRow(doc, dc, titles, widths, kFormRowHeight, rowHeight, multi ? 1 : visibleRows, placed))
         return FALSE;
-    }
-    title->SetCellTexts(titles);
-    list.InsertForm(dc, title, FORM_INSERT_AFTER, kFormRowHeight, nullptr, -1, nullptr, 0);
-    placed.push_back(title);
-    SetTitleForm(title);
-
-    at = list.GetInsertPosition(FORM_INSERT_AFTER);
-    SetOrigin(at.x, at.y);
-    int rows = multi ? 1 : visibleRows;
-    if (!BuildLattice(&rows, &columns, -1, rowHeight, nullptr, widths.data()))
-        return FALSE;
-    list.InsertForm(dc, this, FORM_INSERT_AFTER, rows * rowHeight, nullptr, -1, nullptr, 0);
-    placed.push_back(this);
-    list.PrepareAllForms(dc);
-    list.ActivateForm(dc, this, 1);
 
     if (!multi)
         SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
@@ -354,7 +332,7 @@ BOOL CStatForm::PlaceColumns(CZarnDoc& doc, CDC* dc, int visibleRows, std::vecto
         }
     InitColumnStates();
     CreateColumnUnits(nullptr);
-    for (int c = 0; c < columns; ++c)
+    for (int c = 0; c < int(widths.size()); ++c)
         SetColumnReadOnly(c, 1);
     MakeVariablesEditable();
     return TRUE;
