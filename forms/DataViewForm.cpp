@@ -130,13 +130,20 @@ CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CD
     const bool isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
     if ((request.m_nSourceKind != CViewRequest::SOURCE_TABLE && !isView) || !doc.IsDatabaseOpen())
         return nullptr;
-    CFormList& list = doc.m_formList;
     auto* form = new CDataViewForm(view, dc, 1.0f);
-    std::vector<CTableForm*> placed;
     const int rows = std::max(visibleRows, kMinVisibleRows);
+    return KeepIfOpened(doc, dc, form, [&](std::vector<CTableForm*>& placed) {
+        return isView ? form->OpenView(doc, request, dc, rows, placed) : form->OpenTable(doc, request, dc, rows, placed);
+    });
+}
+
+CDataViewForm* CDataViewForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm* form,
+                                           const std::function<BOOL(std::vector<CTableForm*>&)>& open)
+{
+    std::vector<CTableForm*> placed;
     BOOL opened = FALSE;
     try {
-        opened = isView ? form->OpenView(doc, request, dc, rows, placed) : form->OpenTable(doc, request, dc, rows, placed);
+        opened = open(placed);
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -155,6 +162,7 @@ CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CD
         return form;
     if (std::find(placed.begin(), placed.end(), form) == placed.end())
         delete form;
+    CFormList& list = doc.m_formList;
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
         if (list.ContainsForm(*it))
             list.RemoveForm(dc, *it, nullptr);

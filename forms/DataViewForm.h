@@ -11,6 +11,7 @@
 #include "forms/DataViewDetails.h"
 #include "forms/RegularForm.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,11 @@ protected:
     // A row of `titles` and below it this form with `rows` rows, the columns
     // `widths` wide, both after the current form of the list, which then
     // makes this form its current one.
+    // Runs `open`, which places forms after the list's current one into its
+    // argument, with any exception said in the message batch. On failure the
+    // placed forms leave the list and `form` is deleted: the form, or null.
+    static CDataViewForm* KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm* form,
+                                       const std::function<BOOL(std::vector<CTableForm*>&)>& open);
     BOOL PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArray& titles, const std::vector<int>& widths,
                             int titleHeight, int rowHeight, int rows, std::vector<CTableForm*>& placed);
 

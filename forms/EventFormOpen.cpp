@@ -24,7 +24,6 @@
 namespace {
 
 constexpr UINT kOpenIdsNoRight = 543; // "你无权访问“%”。"
-constexpr UINT kOpenIdsNoMemory = 235;
 constexpr UINT kOpenIdsUnknown = 154;
 constexpr int kOpenEventSource = 3;
 constexpr int kOpenConditionUnit = 3;
@@ -68,28 +67,9 @@ CEventForm* CEventForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc,
     if (request.m_nSourceKind != CViewRequest::SOURCE_EVENT || !doc.IsDatabaseOpen())
         return nullptr;
     auto* form = new CEventForm(view, dc, 1.0f, CString(), CString());
-    std::vector<CTableForm*> placed;
-    BOOL opened = FALSE;
-    try {
-        opened = form->OpenEvent(doc, request, dc, std::max(visibleRows, kMinEventRows), placed);
-    } catch (CDaoException* e) {
-        CMsgBatch::AddDaoError(e);
-        e->Delete();
-    } catch (CMemoryException* e) {
-        CMsgBatch::AddStringId(kOpenIdsNoMemory);
-        e->Delete();
-    } catch (CException* e) {
-        CMsgBatch::AddStringId(kOpenIdsUnknown);
-        e->Delete();
-    }
-    if (opened)
-        return form;
-    if (std::find(placed.begin(), placed.end(), form) == placed.end())
-        delete form;
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-        if (doc.m_formList.ContainsForm(*it))
-            doc.m_formList.RemoveForm(dc, *it, nullptr);
-    return nullptr;
+    return static_cast<CEventForm*>(KeepIfOpened(doc, dc, form, [&](std::vector<CTableForm*>& placed) {
+        return form->OpenEvent(doc, request, dc, std::max(visibleRows, kMinEventRows), placed);
+    }));
 }
 
 BOOL CEventForm::OpenEvent(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,

@@ -178,28 +178,9 @@ CStatForm* CStatForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, c
     if (request.m_nSourceKind != CViewRequest::SOURCE_STATISTICS || !doc.IsDatabaseOpen())
         return nullptr;
     auto* form = new CStatForm(view, dc, 1.0f);
-    std::vector<CTableForm*> placed;
-    BOOL opened = FALSE;
-    try {
-        opened = form->Load(doc, request, dc, std::max(visibleRows, kFormMinVisibleRows), placed);
-    } catch (CDaoException* e) {
-        CMsgBatch::AddDaoError(e);
-        e->Delete();
-    } catch (CMemoryException* e) {
-        CMsgBatch::AddStringId(IDS_FORM_OUT_OF_MEMORY);
-        e->Delete();
-    } catch (CException* e) {
-        CMsgBatch::AddStringId(IDS_FORM_UNKNOWN_EXCEPTION);
-        e->Delete();
-    }
-    if (opened)
-        return form;
-    if (std::find(placed.begin(), placed.end(), form) == placed.end())
-        delete form;
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-        if (doc.m_formList.ContainsForm(*it))
-            doc.m_formList.RemoveForm(dc, *it, nullptr);
-    return nullptr;
+    return static_cast<CStatForm*>(KeepIfOpened(doc, dc, form, [&](std::vector<CTableForm*>& placed) {
+        return form->Load(doc, request, dc, std::max(visibleRows, kFormMinVisibleRows), placed);
+    }));
 }
 
 BOOL CStatForm::Load(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
