@@ -532,7 +532,6 @@ void CRecordsetView::BuildDefaultColumns()
         m_arrDaoTypes.Add(WORD(info.m_nType));
         m_arrWidths.Add(kDefaultColumnWidth);
         m_arrSelected.Add(0);
-        m_columnFonts.push_back(LOGFONTA{});
         m_arrTextColors.Add(0);
         m_arrTitleColors.Add(0);
         m_arrBackColors.Add(kWhite);
@@ -625,7 +624,6 @@ void CRecordsetView::ResetContents()
     m_arrRequired.RemoveAll();
     m_arrSizes.RemoveAll();
     m_arrSelected.RemoveAll();
-    m_columnFonts.clear();
     m_arrParamValues.RemoveAll();
     ResetLayoutState();
     ClearRowEdits();

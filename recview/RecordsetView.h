@@ -334,7 +334,6 @@ protected:
     CDWordArray m_arrRequired;
     CDWordArray m_arrSizes;
     CUIntArray m_arrSelected;
-    std::vector<LOGFONTA> m_columnFonts;
 
     int m_bLayoutChanged = 0;
     int m_nRowHeight = kDefaultRowHeight;

@@ -144,13 +144,13 @@ void CRecordsetView::OnContentFont()
 {
     if (!m_pRecordset || m_nCurCol < 0 || m_nCurCol >= GetColumnCount())
         return;
-    m_columnFonts.resize(size_t(GetColumnCount()));
-    CFontDialog dialog(&m_columnFonts[size_t(m_nCurCol)], this);
+    m_arrFonts.resize(size_t(GetColumnCount()), DefaultListFont());
+    CFontDialog dialog(&m_arrFonts[size_t(m_nCurCol)], this);
     dialog.m_color = m_arrTextColors[m_nCurCol];
     if (dialog.DoModal() != IDOK)
         return;
     for (int c : TargetColumns()) {
-        m_columnFonts[size_t(c)] = dialog.m_lf;
+        m_arrFonts[size_t(c)] = dialog.m_lf;
         m_arrTextColors[c] = dialog.m_color;
     }
     m_bLayoutChanged = 1;
@@ -160,7 +160,7 @@ void CRecordsetView::OnContentFont()
 
 LOGFONTA CRecordsetView::GetColumnFont(int column) const
 {
-    return column >= 0 && column < int(m_columnFonts.size()) ? m_columnFonts[size_t(column)] : LOGFONTA{};
+    return column >= 0 && column < int(m_arrFonts.size()) ? m_arrFonts[size_t(column)] : LOGFONTA{};
 }
 
 // ---- the sort dialog ----

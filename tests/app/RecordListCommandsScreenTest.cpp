@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr UINT kHorizontalMask = 3;
@@ -81,6 +83,7 @@ TEST_F(RecordListCommandsScreenTest, AlignmentFromTheMenuSetsTheCurrentOrSelecte
 TEST_F(RecordListCommandsScreenTest, TheContentFontIsTheOneChosen)
 {
     list->SetCurrentCell(0, 1);
+    const LOGFONTA other = list->GetColumnFont(0);
     ModalAnswers answers([&](QDialog* dialog) {
         auto* fonts = qobject_cast<QFontDialog*>(dialog);
         ASSERT_NE(fonts, nullptr);
@@ -94,7 +97,8 @@ TEST_F(RecordListCommandsScreenTest, TheContentFontIsTheOneChosen)
     const LOGFONTA font = list->GetColumnFont(1);
     EXPECT_EQ(font.lfHeight, -20) << "15 points at 96 dots an inch";
     EXPECT_NE(font.lfFaceName[0], 0);
-    EXPECT_EQ(list->GetColumnFont(0).lfFaceName[0], 0) << "the other columns keep the list's font";
+    const LOGFONTA unchanged = list->GetColumnFont(0);
+    EXPECT_EQ(std::memcmp(&unchanged, &other, sizeof other), 0) << "the other columns keep their font";
     list->GetWidget()->grab();
 }
 
