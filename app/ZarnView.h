@@ -33,6 +33,7 @@ class COleDataObject;
 class CArchive;
 class CException;
 class CDataViewForm;
+class CDlgOpenPic;
 class CRegularForm;
 class CUIntArray;
 class CUnit;
@@ -388,6 +389,9 @@ protected:
     void OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI);
     void SetCellPictureMode(CRegularForm* form, int mode);
     void InsertCellPicture(CRegularForm* form);
+    // The picture box opened in the folder of the last picture chosen
+    // (PicPath), which a chosen picture's folder becomes.
+    INT_PTR RunPictureBox(CDlgOpenPic& dlg);
     void InsertCellMetafile(CRegularForm* form);
     void SaveCellMetafile(CRegularForm* form);
     void InsertCellDocument(CRegularForm* form);

@@ -425,12 +425,23 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
     dlg.ShowLinkOptions();
     if (CZarnApp* app = CZarnApp::Get())
         dlg.SetPreview(CDlgOpenPic::kPreviewPicture, &app->m_bPreviewPicInCustomDlg);
-    if (dlg.DoModal() != IDOK)
+    if (RunPictureBox(dlg) != IDOK)
         return;
     FormDC dc(this);
     CRegularForm* target = ValueTarget(GetCurrentForm(), form);
     target->RecordActivePositionUndo();
     target->SetPictureFromFile(dlg.GetPathName(), -1, -1, dlg.m_nLink);
+}
+
+INT_PTR CZarnView::RunPictureBox(CDlgOpenPic& dlg)
+{
+    CZarnApp* app = CZarnApp::Get();
+    if (app && !app->m_strPicPath.IsEmpty())
+        dlg.m_strInitialDir = app->m_strPicPath;
+    const INT_PTR result = dlg.DoModal();
+    if (result == IDOK && app)
+        app->m_strPicPath = FolderOf(dlg.GetPathName());
+    return result;
 }
 
 void CZarnView::InsertCellMetafile(CRegularForm* form)

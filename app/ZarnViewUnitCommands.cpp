@@ -376,7 +376,7 @@ void CZarnView::OnInsertPicture()
                     this);
     if (CZarnApp* app = CZarnApp::Get())
         dlg.SetPreview(CDlgOpenPic::kPreviewPicture, &app->m_bPreviewPicInCustomDlg);
-    if (dlg.DoModal() != IDOK)
+    if (RunPictureBox(dlg) != IDOK)
         return;
     const CString path = dlg.GetPathName();
     CWaitCursor wait;

@@ -609,4 +609,13 @@ TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
     const long length = Stored("SELECT length(图片) FROM 商品 WHERE 图片 IS NOT NULL");
     EXPECT_GT(length, 0);
     EXPECT_LT(length, 1000) << "the name, not the picture's 7254 bytes";
+
+    FileDialogRequest next;
+    const FileDialogHandler before = SetFileDialogHandler([&](const FileDialogRequest& r, CString&) {
+        next = r;
+        return IDCANCEL;
+    });
+    CellMenu(form, 1, kPictureColumn, "插入图像...");
+    SetFileDialogHandler(before);
+    EXPECT_EQ(U(next.initialDir), m_dir.path().toStdString()) << "the next box starts where the picture was";
 }
