@@ -33,7 +33,6 @@ struct RecordListPrint {
     };
     std::vector<Slice> slices;
     std::vector<int> widths; // printed column widths, 0 for hidden columns
-    int screenDpiY = 96;     // the screen's resolution the fonts are scaled from
     int marked = 0;
     COleVariant bookmark;  // the record before the job
 };

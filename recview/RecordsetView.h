@@ -528,7 +528,6 @@ private:
     BOOL RunPrintDialog(BOOL preview);
     CPreviewView* m_pPreview = nullptr;
     void PrintRows(CDC* dc, int firstRow, int endRow, const RecordListPrint::Slice& slice);
-    std::unique_ptr<CFont> MakePrintFont(const LOGFONTA& screenFont, CDC* dc) const;
     CString PrintCellText(int row, int column) const;
     RecordListPrint m_print;
     UINT m_nPrintCommand = 0;
