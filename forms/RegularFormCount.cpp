@@ -16,8 +16,6 @@
 
 namespace {
 
-// Small sets are counted at once: this many keys are read after the first page.
-constexpr LONG kRecordsKnownAtOpen = 100;
 // Records one idle step reads on.
 constexpr LONG kCountStepRecords = 32768;
 // Asks the record set for all its records.
@@ -54,10 +52,9 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
             MoveFirstRecord(1, move, move2);
         else
             MoveLastRecord(1, move);
-        if (m_bCountPending) {
-            KnowRecords(kRecordsKnownAtOpen);
+        // Loading the page read a page ahead; idle time counts the rest.
+        if (m_bCountPending)
             UpdateRecordScrollBar();
-        }
     } else if (!m_bInnerForm) {
         LoadRows(0, move);
         ActivateLoadedCell(0, m_nCurCol, move);
