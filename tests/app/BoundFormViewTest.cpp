@@ -105,6 +105,9 @@ protected:
         const CString sql = form->BuildFromWhere(CString(), tables);
         int failed = 0;
         ASSERT_NE(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+        // What idle time does in the program: the count finishes.
+        while (form->CountRecordsStep()) {
+        }
         v.Repaint();
     }
 
