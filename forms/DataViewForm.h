@@ -60,6 +60,9 @@ public:
     // The record set of the inner form being edited, else the form's own.
     CDaoRecordset* GetCurrentRecordset() const { return GetRecordset(); }
     int IsInnerFormActive() const { return GetActiveInnerForm() != nullptr; }
+    // Kind and type of the record set, the item's name and whether it can be
+    // updated, of the active inner form's when it has one; then its columns'.
+    void AppendPropertyLines(CStringArray* lines, CString* query) override;
     // The form's own record cells take pictures, metafiles and files.
     int TakesLongBinaryValues() const override { return 1; }
     int CanImportPictures() override;
