@@ -105,13 +105,13 @@ protected:
                                        const std::function<BOOL(std::vector<CTableForm*>&)>& open);
     BOOL PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArray& titles, const std::vector<int>& widths,
                             int titleHeight, int rowHeight, int rows, std::vector<CTableForm*>& placed);
+    // A new master record has no lines yet.
+    void RecordAdded() override;
 
 private:
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                   std::vector<CTableForm*>& placed);
     void FollowCurrentRecord();
-    // A new master record has no lines yet.
-    void RecordAdded() override;
     // The sub-view's relation key columns show, and a new line stores, the
     // master's key values; those it shows in no column are read and written
     // after its fields.
