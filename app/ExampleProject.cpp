@@ -10,6 +10,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/ZarnTree.h"
 #include "forms/FormClasses.h"
+#include "grid/EventSettings.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "grid/TableForm.h"
@@ -226,6 +227,7 @@ BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
     texts.DocumentText(FormText::EventType) = G(event.kind);
     texts.DocumentText(FormText::EventSubtype) = mode;
     texts.DocumentText(FormText::EventTable) = G(kEventTable);
+    SyncPrintMode(texts) = event.printFlag;
     int unit = 0;
     form->ForEachNode([&](int, CGridNode& node) {
         if (!node.holdsUnit || !node.unit)

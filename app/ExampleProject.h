@@ -33,6 +33,8 @@ struct ExampleEvent {
     const char* name;
     const char* kind;
     const char* mode;
+    // Non-zero: a saved record is printed at once.
+    int printFlag = 0;
 };
 // The same with further fields and events, for a variant of the example.
 BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count,

@@ -2,6 +2,7 @@
 
 #include "forms/TipText.h"
 #include "grid/TableForm.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiDefs.h"
@@ -23,6 +24,10 @@ constexpr int kFrame = 3;
 // The popup is this much higher than its rows: its frame and border.
 constexpr int kExtraHeight = 12;
 constexpr int kTextLeft = 16;
+// The 12-pixel marker (bitmap 286) 2 pixels in from the list's left edge.
+constexpr UINT kEntryBitmap = 286;
+constexpr int kEntryBitmapSize = 12;
+constexpr int kEntryBitmapLeft = 2;
 constexpr COLORREF kWhite = 0x00FFFFFF;
 
 CFont* PopupFont() { return CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))); }
@@ -138,13 +143,23 @@ void CSimpleInputList::OnPaint()
     dc.FillSolidRect(&area, kWhite);
     CFont* old = dc.SelectObject(PopupFont());
     dc.SetBkMode(TRANSPARENT);
+    CBitmap marker;
+    CDC markerDC;
+    CBitmap* oldMarker = nullptr;
+    if (marker.LoadBitmap(kEntryBitmap) && markerDC.CreateCompatibleDC(&dc))
+        oldMarker = markerDC.SelectObject(&marker);
     int y = area.top;
     for (int i = m_nFirst; i < m_texts.GetSize() && y < area.bottom; ++i, y += m_nRowHeight) {
+        if (oldMarker)
+            dc.BitBlt(area.left + kEntryBitmapLeft, y + (m_nRowHeight - kEntryBitmapSize) / 2, kEntryBitmapSize,
+                      kEntryBitmapSize, &markerDC, 0, 0, SRCCOPY);
         const CRect row(area.left + kTextLeft, y, area.right, y + m_nRowHeight - 1);
         dc.ExtTextOut(row.left, y + 1, ETO_CLIPPED, &row, m_texts[i]);
         if (i == m_nCurrent)
             dc.DrawFocusRect(&row);
     }
+    if (oldMarker)
+        markerDC.SelectObject(oldMarker);
     dc.SelectObject(old);
 }
 

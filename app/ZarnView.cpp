@@ -28,11 +28,9 @@ constexpr UINT kRulerTips = 32939;
 // The bound-table Insert menu, shown while the view has no form.
 constexpr UINT kProjectInsertMenu = 156;
 
-// View commands that are not built, greyed: the in-place server's Esc, page
-// set-up, metafiles in cells and the properties.
+// View commands that are not built, greyed: the in-place server's Esc.
 const UINT kNotBuiltCommands[] = {
     kServerEscape,
-    Cmd::kProperties,
 };
 
 CMainFrame* MainFrameOrNull()
@@ -76,6 +74,7 @@ CZarnView::CZarnView()
     MapEditCommands();
     MapSizeCommands();
     MapUnitCommands();
+    MapStatCommands();
     MapCalcCommands();
     MapRecordCommands();
     MapExcelCommands();

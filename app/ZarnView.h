@@ -461,6 +461,13 @@ protected:
     void OnVerticalText(CTableForm& form);
     void OnRecordHintSettings(CTableForm& form);
     void OnInsertPicture();
+    // 统计图类型..., 构造统计图... and 属性信息... (ZarnViewStatCommands.cpp).
+    void MapStatCommands();
+    void OnChartType();
+    void OnUpdateChartType(CCmdUI* pCmdUI);
+    void OnMakeStatChart();
+    void OnProperties();
+    void OnUpdateProperties(CCmdUI* pCmdUI);
     // Scrolls the active picture unit when the bar is one of the unit bars; FALSE otherwise.
     BOOL ScrollActivePicture(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     // The context menu (ZarnViewContextMenu.cpp).

@@ -5,6 +5,7 @@
 
 #include "app/NewFormDialog.h"
 #include "calc/ExceptionText.h"
+#include "doc/GeneratedLayoutForms.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
@@ -74,6 +75,9 @@ CTableForm* CZarnView::MakeFormOfKind(int kind, CDC* dc, int band)
     case FORM_KIND_REGULAR:
         return new CRegularForm(this, dc, zoom);
     case kStatChartFormKind:
+        // The chart form takes its chart from the item's statistics type.
+        if (IGeneratedLayoutForms* maker = GetGeneratedLayoutForms())
+            return maker->NewStatChartForm(this, dc, zoom, 0);
         return new CStatChartForm(this, dc, zoom);
     default:
         return new CHeaderFooterForm(this, dc, zoom, band);

@@ -60,6 +60,9 @@ public:
     // The record set of the inner form being edited, else the form's own.
     CDaoRecordset* GetCurrentRecordset() const { return GetRecordset(); }
     int IsInnerFormActive() const { return GetActiveInnerForm() != nullptr; }
+    // Kind and type of the record set, the item's name and whether it can be
+    // updated, of the active inner form's when it has one; then its columns'.
+    void AppendPropertyLines(CStringArray* lines, CString* query) override;
     // The form's own record cells take pictures, metafiles and files.
     int TakesLongBinaryValues() const override { return 1; }
     int CanImportPictures() override;
@@ -102,13 +105,13 @@ protected:
                                        const std::function<BOOL(std::vector<CTableForm*>&)>& open);
     BOOL PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArray& titles, const std::vector<int>& widths,
                             int titleHeight, int rowHeight, int rows, std::vector<CTableForm*>& placed);
+    // A new master record has no lines yet.
+    void RecordAdded() override;
 
 private:
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                   std::vector<CTableForm*>& placed);
     void FollowCurrentRecord();
-    // A new master record has no lines yet.
-    void RecordAdded() override;
     // The sub-view's relation key columns show, and a new line stores, the
     // master's key values; those it shows in no column are read and written
     // after its fields.

@@ -7,7 +7,10 @@
 #include "forms/RespondButton.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
+#include "platform/ui/StandardCommands.h"
+#include "platform/ui/UiConstants.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
 #include "units/Unit.h"
 
 namespace {
@@ -26,6 +29,8 @@ constexpr int kImageDelete = 15;
 constexpr int kEventHelpTopic = 684;
 constexpr UINT kConditionDeleteMenu = 423;
 constexpr UINT kConditionUpdateMenu = 424;
+constexpr int kArrowPointer = 3;
+constexpr UINT kIdsReadyHint = 113; // the hint the pointer shows over no cell
 
 CString Utf8(const char* text) { return CString::FromUtf8(text); }
 
@@ -218,4 +223,38 @@ BOOL CEventForm::ExecuteEvent()
     if (m_strMode == Utf8("条件更改"))
         return Confirm() ? RunConditions(FALSE) : TRUE;
     return TRUE;
+}
+
+void CEventForm::OnMouseMove(int x, int y)
+{
+    if (!GetRecordset() && IsPointOnScrollStrip(x, y)) {
+        ClassifyKind(kArrowPointer, kIdsReadyHint);
+        return;
+    }
+    CDataViewForm::OnMouseMove(x, y);
+}
+
+void CEventForm::RecordChanged()
+{
+    CDataViewForm::RecordChanged();
+    if (m_strKind == Utf8("更改事件"))
+        PrintSavedRecord();
+}
+
+void CEventForm::RecordAdded()
+{
+    CDataViewForm::RecordAdded();
+    PrintSavedRecord();
+}
+
+// The view prints the form at once, without asking; its printing takes
+// the form's device context, which the form keeps.
+void CEventForm::PrintSavedRecord()
+{
+    CWnd* wnd = GetFormWnd();
+    if (!m_nPrintFlag || !GetRecordset() || !wnd)
+        return;
+    CDC* dc = GetDC();
+    wnd->SendMessage(WM_COMMAND, MAKEWPARAM(Cmd::kFilePrintDirect, WORD(m_nPrintFlag)), 0);
+    SetDC(dc);
 }

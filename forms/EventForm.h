@@ -45,6 +45,14 @@ public:
     // The condition row keeps the cell on its one row: Enter, Down and Tab
     // move right, Up left, and neither passes the row's ends.
     int MoveActiveByKey(UINT key, int unused = 0) override;
+    // Over the condition row's scroll strip the pointer stays an arrow:
+    // there are no records to scroll.
+    void OnMouseMove(int x, int y) override;
+    // A saved change (of a change event) or an added record is printed at
+    // once when the event asks for it (EventFormPrint.cpp).
+    void RecordChanged() override;
+    void RecordAdded() override;
+    int GetPrintFlag() const { return m_nPrintFlag; }
 
     const CString& GetEventKind() const { return m_strKind; }
     const CString& GetEventMode() const { return m_strMode; }
@@ -62,11 +70,14 @@ private:
     BOOL RunConditions(BOOL deleting);
     // An edit that must not be kept is dropped and the reason shown.
     BOOL RefuseEdit(UINT messageId);
+    void PrintSavedRecord();
 
     CString m_strKind;
     CString m_strMode;
     CString m_strEventName;
     CString m_strPrompt;
     BOOL m_bTriggers = TRUE;
+    // 0 none, 1 print, 2 print over a printed form.
+    int m_nPrintFlag = 0;
     std::vector<CString> m_conditionTables;
 };

@@ -99,6 +99,7 @@ BOOL CEventForm::OpenEvent(CZarnDoc& doc, const CViewRequest& request, CDC* dc, 
     m_strKind = design->DocumentText(FormText::EventType);
     m_strMode = design->DocumentText(FormText::EventSubtype);
     m_strPrompt = design->DocumentText(FormText::ExecPrompt);
+    m_nPrintFlag = SyncPrintMode(*design);
     m_bTriggers = !SuppressTriggers(*design);
     SetUseTriggers(m_bTriggers);
     if (IsConditional()) {

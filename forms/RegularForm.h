@@ -168,6 +168,14 @@ public:
     virtual int IsIndexOrderMode() const { return m_bIndexOrder; }
     // The form is bound to the project's database.
     virtual int IsBoundToDatabase() const { return m_pProjectDb != nullptr; }
+    // The properties dialog's lines (RegularFormProperties.cpp): here the
+    // current column's five, a field's or a calculation's; the forms with
+    // record sets put theirs in front. *query gets a statement to show.
+    virtual void AppendPropertyLines(CStringArray* lines, CString* query);
+    // A record set's type as the properties name it ("，动态集(...)") and
+    // whether it can be updated ("可" or "否").
+    static CString RecordsetTypeText(CDaoRecordset* rs);
+    static CString UpdatableText(CDaoRecordset* rs);
 
     // ---- row blocks (RegularFormRows.cpp) ----
     CPtrList* GetRows() const { return m_pRows; }

@@ -439,16 +439,21 @@ BOOL CStatForm::RunMultiQuery(BOOL keepValues)
     return TRUE;
 }
 
+BOOL CStatForm::SubstituteTypedValues(CString& sql)
+{
+    const StatLiteralOf literalOf = [this](const StatConditionVariable& v, CString& literal) {
+        CUnit* unit = GetColumnUnit(v.column);
+        return unit ? KeyLiteral(*unit, v.text, v.type, v.format, literal) : FALSE;
+    };
+    return SubstituteConditionVariables(sql, ConditionVariables(), literalOf);
+}
+
 CString CStatForm::ComputeItemValue(const CString& content, int column)
 {
     if (content.IsEmpty() || !m_pDoc)
         return CString();
     CString sql = content;
-    const StatLiteralOf literalOf = [this](const StatConditionVariable& v, CString& literal) {
-        CUnit* unit = GetColumnUnit(v.column);
-        return unit ? KeyLiteral(*unit, v.text, v.type, v.format, literal) : FALSE;
-    };
-    if (!SubstituteConditionVariables(sql, ConditionVariables(), literalOf)) {
+    if (!SubstituteTypedValues(sql)) {
         CMsgBatch::AddText(CString::FromUtf8(kFormFillInConditions), TRUE);
         return CString();
     }

@@ -69,6 +69,9 @@ public:
     int GetContextMenuId() override { return int(ContextMenuIdOf(m_nTypeCode)); }
     int OnKeyDown(UINT key) override;
     int CheckFieldTypes(UINT titleId, UINT textId) override;
+    // The statistics' kind, name and updatability, then the current column's
+    // content (StatFormProperties.cpp).
+    void AppendPropertyLines(CStringArray* lines, CString* query) override;
 
     // The typed condition values as the environment file keeps them; FALSE
     // for a statistics without condition variables.
@@ -96,6 +99,9 @@ private:
     BOOL RunMultiQuery(BOOL keepValues);
     BOOL CheckResultTypes();
     CString ComputeItemValue(const CString& content, int column);
+    // The typed condition values put in for their tokens; FALSE when one
+    // that is used is missing or no literal of its type.
+    BOOL SubstituteTypedValues(CString& sql);
     std::vector<StatConditionVariable> ConditionVariables() const;
     void RestoreConditionValues();
     // The values just run with go to the document's environment records.

@@ -53,6 +53,8 @@ void RegisterShellToolBars()
 constexpr UINT kProjectIcons = 237;
 constexpr UINT kProjectTabs = 248;
 constexpr UINT kProjectTabsMask = 249;
+// The marker before each entry of the simple-input popup.
+constexpr UINT kSimpleInputEntry = 286;
 
 void RegisterShellBitmaps()
 {
@@ -60,6 +62,7 @@ void RegisterShellBitmaps()
     RegisterBitmapResource(kProjectTabs, "images/ProjectTabs.png");
     RegisterBitmapResource(kProjectTabsMask, "images/ProjectTabsMask.png");
     RegisterBitmapResource(ResId::kTipBitmap, "images/TipBulb.png");
+    RegisterBitmapResource(kSimpleInputEntry, "images/SimpleInputEntry.png");
     // The document windows' picture, under the document type's resource id.
     RegisterBitmapResource(ResId::kDocumentMenu, "images/DocumentIcon.png");
     RegisterBitmapResource(ResId::kFontTrueType, "images/FontTrueType.png");

@@ -11,6 +11,7 @@
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "units/Unit.h"
 
@@ -213,10 +214,13 @@ namespace {
 // The example with browsing events on the order lines.
 class BrowsingEventTest : public EventFormScreenTest {
 protected:
-    void SetUp() override
+    BrowsingEventTest()
     {
         m_extraEvents = {{"添加明细", "添加事件", "不可更改"}, {"修改明细", "更改事件", "浏览更改"},
                          {"逐个删除明细", "删除事件", "浏览删除"}};
+    }
+    void SetUp() override
+    {
         EventFormScreenTest::SetUp();
         AddLines();
     }
@@ -282,4 +286,43 @@ TEST_F(BrowsingEventTest, ABrowsingDeleteEventDeletesTheCurrentLineThroughTheTri
     Command(Cmd::kRespond);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 明细号 = 1"), 0);
     EXPECT_EQ(Stock(1), 102) << "line 1's two come back";
+}
+
+namespace {
+
+// A change event that prints each line it saves, beside one that does not.
+class PrintingEventTest : public BrowsingEventTest {
+protected:
+    PrintingEventTest() { m_extraEvents.push_back({"修改并打印", "更改事件", "浏览更改", 1}); }
+    // A digit typed behind the first line's quantity, submitted with 提交.
+    void ChangeFirstQuantity(CEventForm* form, const char* digit)
+    {
+        constexpr int kQuantity = 3;
+        ClickCell(form, 0, kQuantity);
+        view->SendMessage(WM_KEYDOWN, VK_END, 0);
+        Type(digit);
+        Command(Cmd::kRespond);
+        Screen::Settle();
+    }
+};
+
+} // namespace
+
+TEST_F(PrintingEventTest, AChangeEventThatAsksPrintsTheSavedLineAtOnce)
+{
+    ProgramPdfPrinter printer(m_app.get());
+    m_app->m_bPrinterReady = -1;
+    CEventForm* form = OpenEvent("修改明细");
+    ASSERT_NE(form, nullptr);
+    ChangeFirstQuantity(form, "7");
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 27);
+    EXPECT_EQ(printer.Read().count, 0) << "this event does not print";
+
+    form = OpenEvent("修改并打印");
+    ASSERT_NE(form, nullptr);
+    ChangeFirstQuantity(form, "9");
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 279);
+    const PdfPages pages = printer.Read();
+    EXPECT_GE(pages.count, 1);
+    EXPECT_NE(pages.Find("279"), nullptr) << "the saved quantity is printed";
 }

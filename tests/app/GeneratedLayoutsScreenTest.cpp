@@ -376,3 +376,44 @@ TEST_F(GeneratedLayoutsScreen, AStatisticsChartTableIsStoredAndReadBack)
     EXPECT_EQ(column->Definition().columnContentKind, 0x2000);
     EXPECT_EQ(column->Definition().statisticsVariant, 0x2110);
 }
+
+// A chart statistics item left without its chart table gets one from the
+// view's menu: 构造统计图... asks the items and sizes and inserts the table.
+TEST_F(GeneratedLayoutsScreen, AChartItemWithoutFormsGetsItsChartTableFromTheMenu)
+{
+    const int dialogs = NewItem("统计", [](QDialog* d) {
+        if (Control<QLineEdit>(d, CDlgGraphRpt::IDC_ITEMS)) {
+            Screen::Press(d, "取消");
+            return;
+        }
+        Control<QLineEdit>(d, 1089)->setText(QString::fromUtf8("空图"));
+        Control<QAbstractButton>(d, 1291)->click(); // 带统计图
+        Screen::Press(d, "确定");
+    });
+    ASSERT_EQ(dialogs, 2);
+    ASSERT_EQ(doc->m_formList.GetCount(), 0);
+    {
+        std::string title;
+        ModalAnswers answers([&title](QDialog* d) {
+            title = d->windowTitle().toStdString();
+            Control<QLineEdit>(d, CDlgGraphRpt::IDC_ITEMS)->setText("2");
+            Control<QLineEdit>(d, CDlgGraphRpt::IDC_COLUMN_WIDTH)->setText("40");
+            Screen::Press(d, "确定");
+        });
+        QString missed;
+        Screen::ChooseInNextPopup({"构造统计图..."}, &missed);
+        Screen::RightClick(view, QPoint(200, 200));
+        Screen::Settle();
+        ASSERT_TRUE(missed.isEmpty()) << missed.toStdString();
+        ASSERT_EQ(answers.seen, 1);
+        EXPECT_EQ(title, "构造统计图");
+    }
+    ASSERT_EQ(Kinds(), std::vector<int>{kStatChartFormKind});
+    auto* chart = dynamic_cast<CStatChartForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetChartColumns(), 2);
+    EXPECT_EQ(chart->GetChartType(), 0x2000) << "from the item's type 0x2110";
+    CRect table;
+    chart->GetFormRect(&table);
+    EXPECT_EQ(table.Width(), 3 * 40);
+}

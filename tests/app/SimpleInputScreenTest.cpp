@@ -10,6 +10,9 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <string>
 
 namespace {
@@ -162,4 +165,22 @@ TEST_F(SimpleInputScreenTest, TypingACodeOffersTheTextsAndEnterTakesOne)
     EXPECT_FALSE(list->IsVisible());
     ASSERT_NE(form->GetActiveUnit(), nullptr);
     EXPECT_EQ(U(form->GetActiveUnit()->GetText()), "乙2");
+}
+
+// Every shown entry has its marker in the strip left of its text.
+TEST_F(SimpleInputScreenTest, EachShownEntryHasItsMarker)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    LookUp("b");
+    ASSERT_TRUE(list->IsVisible());
+    const QImage shown = Screen::Surface(list)->grab().toImage();
+    constexpr int kFrame = 3, kTextLeft = 16;
+    // The marker's blue, 26 pixels of it per entry.
+    constexpr QRgb kMarker = qRgb(40, 80, 160);
+    constexpr int kMarkerPixels = 26;
+    int marked = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = kFrame; x < kFrame + kTextLeft; ++x)
+            marked += (shown.pixel(x, y) & 0xFFFFFF) == (kMarker & 0xFFFFFF);
+    EXPECT_EQ(marked, kMarkerPixels * list->GetVisibleRows());
 }

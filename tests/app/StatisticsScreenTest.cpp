@@ -1,8 +1,10 @@
 // iOrvane offscreen on the example: the navigator opens its statistics. The
 // grouped statistics shows per goods the sums the file itself gives, with a
-// chart beside each row; the multi-query statistics runs again when a
-// condition value is typed and Enter or 统计 is pressed, and keeps the
-// value for the next opening.
+// chart beside each row whose type its menu sets; the multi-query statistics
+// runs again when a condition value is typed and Enter or 统计 is pressed,
+// and keeps the value for the next opening. 属性信息... describes each.
+#include "analysis/DlgRecordsetInfo.h"
+#include "dialogs/DlgChartType.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "calc/MsgBatch.h"
@@ -11,6 +13,11 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/ModalAnswers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <string>
 #include <vector>
@@ -93,6 +100,27 @@ protected:
         for (const char* c = value; *c; ++c)
             SendKey(view, Qt::Key_unknown, QString(QChar(*c)));
         Screen::Settle();
+    }
+    // The properties dialog's eight lines and its query, read as shown.
+    struct Properties {
+        std::vector<std::string> lines;
+        std::string query;
+    };
+    Properties ShowProperties()
+    {
+        Properties shown;
+        ModalAnswers answers([&shown](QDialog* d) {
+            for (int i = 0; i < CDlgRecordsetInfo::kLineCount; ++i)
+                if (auto* line = ChildById<QLineEdit>(d, CDlgRecordsetInfo::IDC_FIRST_LINE + i))
+                    shown.lines.push_back(line->text().toStdString());
+            if (auto* query = ChildById<QPlainTextEdit>(d, CDlgRecordsetInfo::IDC_QUERY))
+                shown.query = query->toPlainText().toStdString();
+            Screen::Press(d, "关闭");
+        });
+        EXPECT_TRUE(Screen::Choose(frame, {"数据", "属性信息..."}));
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 1);
+        return shown;
     }
     bool RespondEnabled(UINT id)
     {
@@ -183,4 +211,81 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Cell(form, 0, 0), "2");
     EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
+}
+
+// The chart statistics' cell menu sets the chart its rows draw; a statistics
+// without chart does not offer it.
+TEST_F(StatisticsScreenTest, TheCellMenuSetsTheChartType)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kQuantityColumn);
+    EXPECT_TRUE(RespondEnabled(33001));
+    std::string preset;
+    {
+        ModalAnswers answers([&preset](QDialog* d) {
+            auto* types = ChildById<QComboBox>(d, CDlgChartType::IDC_TYPE);
+            preset = types->currentText().toStdString();
+            types->setCurrentIndex(types->findText(QString::fromUtf8("饼图")));
+            Screen::Press(d, "确定");
+        });
+        CRect cell = form->GetCellRect(0, kQuantityColumn);
+        view->LogicalToClient(&cell);
+        QString missed;
+        Screen::ChooseInNextPopup({"统计图类型..."}, &missed);
+        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+        EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
+        EXPECT_EQ(answers.seen, 1);
+    }
+    EXPECT_EQ(preset, "直方图(单色)") << "the chart page's type";
+    EXPECT_EQ(form->GetChartType(), 4);
+
+    form = OpenInNavigator("单品统计");
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(RespondEnabled(33001)) << "no chart";
+}
+
+TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kQuantityColumn);
+    Properties shown = ShowProperties();
+    ASSERT_EQ(shown.lines.size(), 8u);
+    EXPECT_EQ(shown.lines[0], "单一查询统计");
+    EXPECT_EQ(shown.lines[1], "商品销量");
+    EXPECT_EQ(shown.lines[2], "否") << "a statistics is read-only";
+    EXPECT_EQ(shown.lines[3], "字段/统计");
+    EXPECT_NE(shown.lines[4].find("数量"), std::string::npos) << shown.lines[4];
+    EXPECT_FALSE(shown.lines[5].empty());
+    EXPECT_EQ(shown.lines[7], "数量合计");
+    EXPECT_NE(shown.query.find("GROUP BY"), std::string::npos) << shown.query;
+
+    // A multi-query cell shows its own query with the typed value in.
+    form = OpenInNavigator("单品统计");
+    ASSERT_NE(form, nullptr);
+    TypeValue(form, "3");
+    SendKey(view, Qt::Key_Return, "\r");
+    Screen::Settle();
+    ClickCell(form, 0, 2);
+    shown = ShowProperties();
+    ASSERT_EQ(shown.lines.size(), 8u);
+    EXPECT_EQ(shown.lines[0], "多查询统计");
+    EXPECT_EQ(shown.lines[1], "单品统计");
+    EXPECT_EQ(shown.lines[3], "统计");
+    EXPECT_NE(shown.query.find("[商品号]=3"), std::string::npos) << shown.query;
+
+    // A table: its kind and record set, the field of the current column.
+    ASSERT_EQ(Open("商品"), 1);
+    ClickCell(view->GetBrowseForm(), 0, 0);
+    shown = ShowProperties();
+    ASSERT_EQ(shown.lines.size(), 8u);
+    EXPECT_EQ(shown.lines[0].rfind("数据表，", 0), 0u) << shown.lines[0];
+    EXPECT_EQ(shown.lines[1], "商品");
+    EXPECT_EQ(shown.lines[2], "可");
+    EXPECT_EQ(shown.lines[3], "字段");
+    EXPECT_EQ(shown.lines[4], "商品.商品号");
 }

@@ -1,5 +1,6 @@
-// The option-button, union, user-name and vertical-text dialogs, loaded from
-// the program's layouts.
+// The option-button, union, user-name, vertical-text and chart-type dialogs,
+// loaded from the program's layouts.
+#include "dialogs/DlgChartType.h"
 #include "dialogs/DlgSetCheckEdit.h"
 #include "dialogs/DlgSetUnion.h"
 #include "dialogs/DlgUserNameFill.h"
@@ -162,4 +163,33 @@ TEST(UnitKindDialogs, VerticalTextPreviewFollowsTheControls)
     ASSERT_TRUE(dlg.UpdateData(TRUE));
     EXPECT_EQ(dlg.m_nArrangement, 1);
     EXPECT_EQ(dlg.m_nDirection, 0);
+}
+
+// The seven chart kinds in the painter's order, the caller's preselected;
+// a type the list does not hold is kept unless another is chosen.
+TEST(UnitKindDialogs, ChartTypeDialogListsTheKindsAndKeepsAnUnknownType)
+{
+    CDlgChartType dlg(4);
+    ASSERT_TRUE(dlg.Create(CDlgChartType::IDD));
+    QComboBox* types = Ctrl<QComboBox>(dlg, CDlgChartType::IDC_TYPE);
+    ASSERT_NE(types, nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown.join(","), QString::fromUtf8("无,直方图(单色),直方图(变色),立体直方图,饼图,带状图,圆柱"));
+    EXPECT_EQ(Utf8(types->currentText()), "饼图");
+    types->setCurrentIndex(6);
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_nType, 6);
+    dlg.DestroyWindow();
+
+    CDlgChartType unknown(0x2000);
+    ASSERT_TRUE(unknown.Create(CDlgChartType::IDD));
+    EXPECT_EQ(Ctrl<QComboBox>(unknown, CDlgChartType::IDC_TYPE)->currentIndex(), -1);
+    ASSERT_TRUE(unknown.UpdateData(TRUE));
+    EXPECT_EQ(unknown.m_nType, 0x2000);
+    Ctrl<QComboBox>(unknown, CDlgChartType::IDC_TYPE)->setCurrentIndex(1);
+    ASSERT_TRUE(unknown.UpdateData(TRUE));
+    EXPECT_EQ(unknown.m_nType, 1);
+    unknown.DestroyWindow();
 }
