@@ -152,7 +152,8 @@ void CCombinedForm::LeaveInnerForm()
     if (!m_bInnerActive || !m_pInnerForm)
         return;
     CContentBlock* block = m_pInnerForm->GetContentBlock();
-    if (block && !IsBlankInnerCell(block)) {
+    const bool own = block && !IsBlankInnerCell(block);
+    if (own) {
         // What was typed counts before the cell goes: its calculations and totals follow.
         m_pInnerForm->FinishCellInput();
         m_pInnerForm->SaveContentBlockPosition();
@@ -162,6 +163,11 @@ void CCombinedForm::LeaveInnerForm()
         unit->GetContent()->CopyAttributesFromUnit(*unit);
         // The row may go (deleted, sorted) before the form is entered again.
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    }
+    // A detail only looked at leaves its master cell as it was: without rows.
+    if (own && GetDetailOfColumn(m_nCurrentColumn) == m_pInnerForm && block->IsEmpty()) {
+        m_pInnerForm->SetContentBlock(nullptr, 0);
+        block->DeleteNestedRows();
     }
 }
 

@@ -140,3 +140,43 @@ TEST(CombinedFormDetailEdit, TypedDetailRowsAreStoredWithTheForm)
     ASSERT_NE(master->GetCell(kEditedDetailColumn), nullptr);
     EXPECT_EQ(master->GetCell(kEditedDetailColumn)->GetCellText(1, 1), CString("55"));
 }
+
+TEST(CombinedFormDetailEdit, ABlockOfOneRowIsADetailOfOneRow)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateWithBlock({6, 7}), 3);
+    ASSERT_EQ(form->GetDetailCount(), 1);
+    CSubStructForm* detail = form->GetDetail(0);
+    EXPECT_EQ(detail->GetRowCount(), 1);
+    EXPECT_EQ(detail->GetColumnCount(), 2);
+    const int column = form->GetColumnCount() - 1;
+    ASSERT_TRUE(form->ActivateRecordCell(0, column, 0, 1, 0));
+    form->OnChar('5');
+    ASSERT_NE(form->LocateRow(0), nullptr);
+    EXPECT_EQ(form->LocateRow(0)->GetCell(column)->GetCellText(0, 1), CString("5"));
+    form->OnKeyDown(VK_DOWN);
+    EXPECT_EQ(form->GetCurrentRow(), 1) << "the one detail row is the last";
+}
+
+TEST(CombinedFormDetailEdit, ADetailOnlyLookedAtLeavesItsMasterCellAsItWas)
+{
+    DetailEdit f;
+    ASSERT_NE(f.detail, nullptr);
+    auto stored = [&f] {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        f.d.list.Serialize(ar, 0, 0, 1);
+        ar.Close();
+        return TakeBytes(file);
+    };
+    POSITION pos = nullptr;
+    ASSERT_NE(f.form->SplitRowBlockAt(&pos, 1), nullptr); // the record has cells of its own
+    const Bytes before = stored();
+    ASSERT_TRUE(f.form->ActivateRecordCell(1, kEditedDetailColumn, 1, 1, 0));
+    ASSERT_EQ(f.Inner(), f.detail);
+    f.form->OnKeyDown(VK_UP);
+    EXPECT_EQ(f.form->GetInnerCell(), CPoint(1, 0));
+    ASSERT_TRUE(f.form->ActivateRecordCell(1, 0, 0, 0, 0));
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(f.form->LocateRow(1)->GetCell(kEditedDetailColumn)->IsLeaf());
+}

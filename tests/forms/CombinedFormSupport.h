@@ -83,6 +83,28 @@ inline void SetTemplateUnitText(CTableForm* form, int node, const char* text)
     form->GetGridNodes()[node].unit->SetText(&value);
 }
 
+// The Tables file of a template of one plain form of 3 x 3 cells of 40 x 30
+// whose `block` cells (numbered row by row from 0) are a sub-structure.
+inline Bytes TemplateWithBlock(std::initializer_list<int> block)
+{
+    InstallFormClasses();
+    TestDocument t;
+    CTableForm* form = t.AddForm(3, 3, kSubStructCell, kSubStructRow);
+    const std::vector<int> cells = SubStructTemplateCells(form);
+    form->ClearUnitSelection(0);
+    for (int k : block)
+        form->SelectUnit(cells[size_t(k)]);
+    EXPECT_EQ(form->SetSubStructure(1, 0), 1);
+    form->ClearUnitSelection(0);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        t.list.Serialize(ar, 0, 0, 1);
+        ar.Close();
+    }
+    return TakeBytes(file);
+}
+
 // A template of one plain form of 3 x 3 cells of 40 x 30:
 //   0 1 2 / 3 [4 5] / 6 [7 8]
 // cells 0 and 1 bound and numbered 1 and 2, cells 3 and 6 texts; cells 4,

@@ -225,6 +225,19 @@ TEST_F(FormDesign, ABlockMarksItsCellsAndGoesWhole)
     EXPECT_EQ(form->DeleteSubStructure(cells[4], 1), 0);
 }
 
+TEST_F(FormDesign, AOneRowBlockIsABlockOfOneRow)
+{
+    Select({6, 7}); // the last row, columns 0 and 1
+    ASSERT_EQ(form->CanSetSubStructure(), 1);
+    ASSERT_EQ(form->SetSubStructure(1, 0), 1);
+    short rows = 0, columns = 0;
+    ASSERT_TRUE(UnitAt(6)->GetSubStructExtent(&rows, &columns));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(columns, 2);
+    EXPECT_TRUE(UnitAt(7)->GetSubStructMark(nullptr));
+    EXPECT_FALSE(UnitAt(8)->GetSubStructMark(nullptr));
+}
+
 TEST_F(FormDesign, BlocksAreDescribedForTheirSubStructureForms)
 {
     Select({1, 2, 4, 5}); // rows 0 and 1, columns 1 and 2
