@@ -117,6 +117,37 @@ TEST(CombinedFormDetails, EachRowShowsItsDetailRowsAndPaintsTheRestWhite)
     EXPECT_EQ(cell->NestedRows().GetCount(), 1) << "drawing leaves the rows as they are";
 }
 
+TEST(CombinedFormDetails, ADetailRowTypedBelowAnEmptyOneIsDrawnInItsOwnRow)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateWithBlock({1, 2, 4, 5, 7, 8}), 2);
+    ASSERT_EQ(form->GetDetailCount(), 1);
+    const int column = form->GetColumnCount() - 1;
+    ASSERT_TRUE(form->ActivateRecordCell(0, column, 2, 0, 0));
+    for (const char* c = "888"; *c; ++c)
+        form->OnChar(UINT(*c));
+    ASSERT_TRUE(form->ActivateRecordCell(1, 0, 0, 0, 0));
+
+    CRect bounds;
+    form->GetFormRect(&bounds);
+    CDC memory;
+    memory.CreateCompatibleDC(d.dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(d.dc, bounds.right + 10, bounds.bottom + 10);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    const CRect all(0, 0, bounds.right + 10, bounds.bottom + 10);
+    memory.FillSolidRect(&all, RGB(255, 255, 255));
+    form->DrawForm(&memory, nullptr, 1);
+    const CPoint origin = form->GetOrigin();
+    auto inside = [&](int templateRow) {
+        const int top = origin.y + templateRow * kRow, left = origin.x + kCell;
+        return CRect(left + 3, top + 3, left + kCell - 3, top + kRow - 3);
+    };
+    EXPECT_GT(DarkPixels(memory, inside(2)), 0) << "the third detail row holds the text";
+    EXPECT_EQ(DarkPixels(memory, inside(1)), 0) << "the empty second row above it";
+    memory.SelectObject(old);
+}
+
 TEST(CombinedFormDetails, MasterValuesComeFromTheCurrentRow)
 {
     DetailForm f(3);
