@@ -115,6 +115,16 @@ TEST(CombinedFormDetailEdit, KeysAndPressesLeaveTheDetailWithWhatWasTyped)
     EXPECT_EQ(f.form->GetCurrentRow(), 2);
     EXPECT_EQ(f.Inner(), nullptr);
     EXPECT_NE(f.DetailText(0, 1, 0).Find('m'), -1) << f.DetailText(0, 1, 0).ToUtf8();
+
+    // A double click in another record's detail enters it at the cell clicked.
+    const CPoint third = f.form->GetCellRectOf(2, kEditedDetailColumn).TopLeft();
+    const CRect lower = f.detail->GetDrawnCellRect(1, 1, POINT{third.x - f.detail->GetOffset().x,
+                                                               third.y - f.detail->GetOffset().y});
+    f.form->OnLButtonDblClk(0, lower.CenterPoint().x, lower.CenterPoint().y);
+    f.form->OnLButtonUp(0, lower.CenterPoint().x, lower.CenterPoint().y);
+    EXPECT_EQ(f.Inner(), f.detail);
+    EXPECT_EQ(f.form->GetCurrentRow(), 2);
+    EXPECT_EQ(f.form->GetInnerCell(), CPoint(1, 1));
 }
 
 TEST(CombinedFormDetailEdit, TypedDetailRowsAreStoredWithTheForm)
