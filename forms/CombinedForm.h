@@ -219,6 +219,10 @@ public:
     int HasRegularTemplateForms() const;
     // The template's regular form behind a column; null for other columns.
     CRegularForm* GetInnerFormOfColumn(int column) const;
+    // The cell an inner form shows for a row: a detail's blank cell for a
+    // row without cells of its own.
+    CContentBlock* GetInnerCellBlock(int row, int column) const;
+    bool IsBlankInnerCell(const CContentBlock* block) const;
     // Places the column's inner form in the row and gives it the row's cell.
     CRegularForm* BindInnerForm(int row, int column, int reload);
     // The column's inner form given the row's cell for use, then the cell

@@ -194,13 +194,8 @@ void CCombinedForm::PlaceActiveUnit()
         return;
     }
     auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurrentColumn]);
-    if (!unit && GetDetailOfColumn(m_nCurrentColumn)) {
-        // Editing a sub-structure's rows is not routed: its cell only shows them.
-        m_bInnerActive = 0;
-        m_pInnerForm = nullptr;
-        m_pActiveUnit = nullptr;
-    } else if (!unit) {
-        // An inner form's column: keys, presses and edits go to it.
+    if (!unit) {
+        // An inner form's or a sub-structure's column: keys, presses and edits go to it.
         m_bInnerActive = 1;
         m_pActiveUnit = nullptr;
         EnterInnerForm(nullptr);

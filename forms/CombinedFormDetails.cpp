@@ -61,6 +61,8 @@ void CCombinedForm::AddDetailColumns()
         detail->SetDC(m_pDC);
         detail->BuildFromDesign(design);
         detail->PrepareForDisplay(m_pView, 1.0f, m_pDC);
+        // It stands where the block is in its template form at (0, 0); rows place it from there.
+        detail->SetOrigin(design.offset.x, design.offset.y);
         detail->SetMasterColumn(GetColumnCount());
         m_aColumnUnits.Add(nullptr);
         m_aColumnDrawUnits.Add(nullptr);
@@ -102,11 +104,17 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
     const CContentBlock* cell = master ? master->GetCell(column) : nullptr;
     // The device context may go before the form: the detail keeps its own.
     CDC* const previous = detail->GetDC();
+    CUnitArray* const previousRow = detail->GetRowRecord();
     detail->SetDC(dc);
     detail->SetRowRecord(master);
     detail->DrawRowsOf(dc, cell, POINT{place.x, place.y});
-    detail->SetRowRecord(nullptr);
+    detail->SetRowRecord(previousRow);
     detail->SetDC(previous);
+    // The detail being edited shows its unit over the cell it edits.
+    CUnit* unit = detail->GetActiveUnit();
+    if (m_bInnerActive && m_pInnerForm == detail && row == m_nCurrentRow && column == m_nCurrentColumn && unit
+        && unit->GetContent())
+        unit->Redraw(dc, nullptr, 1);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // presses and the record-area commands go to it.
 #include "forms/CombinedForm.h"
 
+#include "forms/SubStructForm.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
 #include "platform/gdi/DC.h"
@@ -46,8 +47,28 @@ CRegularForm* CCombinedForm::GetInnerFormOfColumn(int column) const
 {
     if (column < 0 || column >= GetColumnCount() || int(m_aColumnBinding[column]) != -1)
         return nullptr;
+    if (CSubStructForm* detail = GetDetailOfColumn(column))
+        return detail;
     int form = -1;
     return dynamic_cast<CRegularForm*>(GetColumnForm(column, &form));
+}
+
+CContentBlock* CCombinedForm::GetInnerCellBlock(int row, int column) const
+{
+    // A detail never shows the shared default cell: its rows would become every row's.
+    CSubStructForm* detail = GetDetailOfColumn(column);
+    if (detail && !LocateRow(row))
+        return detail->GetBlankCell();
+    return GetCellBlock(row, column);
+}
+
+bool CCombinedForm::IsBlankInnerCell(const CContentBlock* block) const
+{
+    for (int i = 0; i < GetDetailCount(); ++i)
+        if (GetDetail(i)->GetBlankCell() == block)
+            return true;
+    return std::any_of(m_formBlocks.begin(), m_formBlocks.end(),
+                       [block](const auto& shared) { return shared.get() == block; });
 }
 
 void CCombinedForm::PlaceInnerForm(CRegularForm* form, int formIndex, int row)
@@ -76,7 +97,7 @@ CRegularForm* CCombinedForm::BindInnerForm(int row, int column, int reload)
     form->SetDC(m_pDC);
     PlaceInnerForm(form, index, row);
     form->SetRowRecord(LocateRow(row));
-    form->SetContentBlock(GetCellBlock(row, column), reload);
+    form->SetContentBlock(GetInnerCellBlock(row, column), reload);
     return form;
 }
 
@@ -131,15 +152,22 @@ void CCombinedForm::LeaveInnerForm()
     if (!m_bInnerActive || !m_pInnerForm)
         return;
     CContentBlock* block = m_pInnerForm->GetContentBlock();
-    const bool blank = std::any_of(m_formBlocks.begin(), m_formBlocks.end(),
-                                   [block](const auto& shared) { return shared.get() == block; });
-    if (block && !blank)
+    const bool own = block && !IsBlankInnerCell(block);
+    if (own) {
+        // What was typed counts before the cell goes: its calculations and totals follow.
+        m_pInnerForm->FinishCellInput();
         m_pInnerForm->SaveContentBlockPosition();
+    }
     m_pInnerForm->ClearCellSelection(0);
     if (CUnit* unit = m_pInnerForm->GetActiveUnit(); unit && unit->GetContent()) {
         unit->GetContent()->CopyAttributesFromUnit(*unit);
         // The row may go (deleted, sorted) before the form is entered again.
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    }
+    // A detail only looked at leaves its master cell as it was: without rows.
+    if (own && GetDetailOfColumn(m_nCurrentColumn) == m_pInnerForm && block->IsEmpty()) {
+        m_pInnerForm->SetContentBlock(nullptr, 0);
+        block->DeleteNestedRows();
     }
 }
 
@@ -173,10 +201,14 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     if (GetCellRectOf(m_nCurrentRow, m_nCurrentColumn).IsRectEmpty())
         ActivateRecordCell(m_nCurrentRow, m_nCurrentColumn, m_ptInnerCell.y, m_ptInnerCell.x, 0);
     m_pInnerForm->SetDC(m_pDC);
+    const CPoint before = m_ptInnerCell;
     const int result = m_pInnerForm->OnKeyDown(key);
     int row = 0, column = 0;
     m_pInnerForm->GetCurrentCell(&row, &column);
     m_ptInnerCell = CPoint(column, row);
+    // A move past a detail's edge leaves it for the master's next cell.
+    if (!result && m_ptInnerCell == before && GetDetailOfColumn(m_nCurrentColumn) == m_pInnerForm)
+        return MoveByKey(key, 0);
     ShowCombinedCellStatus();
     return result;
 }

@@ -31,9 +31,10 @@ void CRegularForm::SetContentBlock(CContentBlock* block, int reload)
         m_pOwnRecordset = nullptr;
         m_pRecordsetBlock = nullptr;
         m_pCurBlock = nullptr;
-        m_bSubForm = 0;
+        // A sub-structure has no rows of its own: it shows none until the next cell.
+        m_bSubForm = m_pRows ? 0 : 1;
         ResetScrollPosition();
-        m_cur.block = m_top.block = m_pRows->GetHeadPosition();
+        m_cur.block = m_top.block = m_pRows ? m_pRows->GetHeadPosition() : nullptr;
         return;
     }
     if (!m_pCurBlock) {

@@ -15,6 +15,7 @@
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,6 +46,7 @@ CSubStructForm::CSubStructForm() = default;
 
 CSubStructForm::~CSubStructForm()
 {
+    SetContentBlock(nullptr, 0); // the rows shown were a master cell's
     DeleteCompiledTotals();
 }
 
@@ -98,6 +100,8 @@ void CSubStructForm::BuildFromDesign(const SubStructDesign& design)
     TakeUnions(design);
     m_aCellRects.Append(design.cellRects);
     m_aSecondCellRects.Append(design.secondCellRects);
+    // Its rows and columns are the design's: it can take a current cell.
+    SetLatticeReady(1);
 }
 
 void CSubStructForm::TakeTotals(const SubStructDesign& design)
@@ -126,6 +130,10 @@ void CSubStructForm::TakeColumns(const SubStructDesign& design)
 void CSubStructForm::TakeScalars(const SubStructDesign& design)
 {
     m_nRowCount = design.rowCount;
+    // A master record has room for the block's rows only: moves and new
+    // rows stop at its last row.
+    if (m_nRowCount > 0)
+        m_nRowLimit = m_nRowCount;
     m_nAreaHeight = design.areaHeight;
     m_lsInner = design.rowLine;
     m_lsDefault = design.newBlockLine;
@@ -318,8 +326,14 @@ void CSubStructForm::DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerO
     int row = 0;
     if (cell) {
         const CPtrList& rows = cell->NestedRows();
-        for (POSITION p = rows.GetHeadPosition(); p && row < m_nRowCount; ++row)
-            DrawRow(dc, static_cast<CUnitArray*>(rows.GetNext(p)), row, ownerOrigin, nullptr);
+        for (POSITION p = rows.GetHeadPosition(); p && row < m_nRowCount;) {
+            auto* block = static_cast<CUnitArray*>(rows.GetNext(p));
+            DrawRow(dc, block, row, ownerOrigin, nullptr);
+            // The block's further rows have no cells: they show empty.
+            for (int further = 1; further < block->GetRowSpan() && row + further < m_nRowCount; ++further)
+                FillRow(dc, row + further, ownerOrigin);
+            row += std::max(1, block->GetRowSpan());
+        }
     }
     FillRowsFrom(dc, row, ownerOrigin);
 }
@@ -329,11 +343,31 @@ void CSubStructForm::FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin)
     if (!dc)
         return;
     for (int row = firstRow; row < m_nRowCount; ++row)
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            const CRect rect = GetDrawnCellRect(row, c, ownerOrigin);
-            if (!rect.IsRectEmpty())
-                dc->FillSolidRect(&rect, kUnusedRowColour);
-        }
+        FillRow(dc, row, ownerOrigin);
+}
+
+void CSubStructForm::FillRow(CDC* dc, int row, POINT ownerOrigin)
+{
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CRect rect = GetDrawnCellRect(row, c, ownerOrigin);
+        if (!rect.IsRectEmpty())
+            dc->FillSolidRect(&rect, kUnusedRowColour);
+    }
+}
+
+CContentBlock* CSubStructForm::GetBlankCell()
+{
+    if (!m_blankCell)
+        m_blankCell = std::make_unique<CContentBlock>(0, nullptr);
+    return m_blankCell.get();
+}
+
+void CSubStructForm::RecalcAfterEdit()
+{
+    CRegularForm::RecalcAfterEdit();
+    // Only the rows of a master record have totals; the blank cell has none.
+    if (m_pOwner && m_pCurBlock && m_pCurBlock != m_blankCell.get())
+        ComputeTotals(m_pOwner->GetMasterRecordRow());
 }
 
 void CSubStructForm::DrawRecordArea(CDC* dc)

@@ -67,6 +67,11 @@ public:
     // The owning form paints the rows: only the visible rows are worked out.
     void DrawRecordArea(CDC* dc) override;
     void DrawSelectionFrame(CDC* dc) override;
+    // The cell shown for a master row without cells of its own: it takes
+    // no typing (the row gets cells first) and stays empty.
+    CContentBlock* GetBlankCell();
+    // A changed detail cell changes the totals of its master row.
+    void RecalcAfterEdit() override;
 
 private:
     void TakeTotals(const SubStructDesign& design);
@@ -77,6 +82,7 @@ private:
     void DeleteCompiledTotals();
     int CellRowOf(int row) const;
     void FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin);
+    void FillRow(CDC* dc, int row, POINT ownerOrigin);
 
     CString m_strName;
     CPoint m_offset{0, 0};
@@ -92,4 +98,5 @@ private:
     int m_nExtraValue = 0;
     int m_nTrailingValue = 0;
     CRegularForm* m_pOwner = nullptr;
+    std::unique_ptr<CContentBlock> m_blankCell;
 };

@@ -76,14 +76,13 @@ int CTableForm::SetSubStructure(int kind, int replaying)
     for (int c = 0; c < columns; ++c) {
         const int bottom = edges[size_t(2 * c + 1)];
         int r = 0;
-        for (int n = edges[size_t(2 * c)]; n >= 0; n = Node(n).down) {
+        // The edge's bottom node is the corner of the cell below the block: not one of its cells.
+        for (int n = edges[size_t(2 * c)]; n >= 0 && n != bottom; n = Node(n).down) {
             const CGridNode& g = Node(n);
             if (g.holdsUnit && g.unit && !g.unit->MakeSubStructBinding(kind, 0, r, c))
                 CMsgBatch::AddStringId(kIdsOutOfMemory);
             if (g.holdsUnit && g.unit)
                 ++r;
-            if (n == bottom)
-                break;
         }
     }
     CUnit* head = Node(edges[0]).unit;

@@ -6,6 +6,7 @@
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
 #include "forms/FormTabStrip.h"
+#include "forms/SubStructForm.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/PreviewView.h"
@@ -229,11 +230,12 @@ TEST_F(CombinedDetailScreen, ASubStructureShowsInEveryRowAndTheFileSavesBackUnch
             ink += (shown.pixel(lower + QPoint(dx, dy)) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_EQ(ink, 0) << "an unused detail row is painted white";
 
-    // A click into it makes it the current column; keys move on from there.
+    // A click into it makes it the current column and its first cell the
+    // inner one; Left from there leaves it for the cell before.
     Screen::Click(view, ToClient(cell.TopLeft() + CPoint(10, 10)));
     EXPECT_EQ(form->GetCurrentRow(), 1);
     EXPECT_EQ(form->GetCurrentColumn(), column);
-    EXPECT_EQ(std::as_const(*form).GetActiveInnerForm(), nullptr) << "its rows are shown, not edited";
+    EXPECT_EQ(std::as_const(*form).GetActiveInnerForm(), form->GetDetailOfColumn(column));
     QTest::keyClick(Screen::Surface(view), Qt::Key_Left);
     Screen::Settle();
     EXPECT_EQ(form->GetCurrentColumn(), column - 1);
@@ -241,4 +243,37 @@ TEST_F(CombinedDetailScreen, ASubStructureShowsInEveryRowAndTheFileSavesBackUnch
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
     Screen::Settle();
     EXPECT_EQ(ReadBytes(path.GetString()), original);
+}
+
+TEST_F(CombinedDetailScreen, ATypedDetailValueIsSavedAndComesBackWithTheFile)
+{
+    const int column = form->GetColumnCount() - 1;
+    const CRect cell = form->GetCellRectOf(2, column);
+    ASSERT_FALSE(cell.IsRectEmpty());
+    // The detail's second row, second cell, of the third record.
+    Screen::Click(view, ToClient(POINT{cell.left + kSubStructCell + kSubStructCell / 2, cell.top + kSubStructRow +
+                                                                                          kSubStructRow / 2}));
+    ASSERT_EQ(form->GetCurrentRow(), 2);
+    ASSERT_EQ(form->GetCurrentColumn(), column);
+    EXPECT_EQ(form->GetInnerCell(), CPoint(1, 1));
+    EXPECT_EQ(StatusPane(), "组合表单 ：3行，5列[2行，2列]");
+    QTest::keyClicks(Screen::Surface(view), "Q7");
+    Screen::Settle();
+    // A click on the first record's first cell leaves the detail.
+    Screen::Click(view, ToClient(form->GetCellRectOf(0, 0).CenterPoint()));
+    EXPECT_EQ(std::as_const(*form).GetActiveInnerForm(), nullptr);
+    EXPECT_EQ(form->GetCurrentRow(), 0);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    EXPECT_NE(ReadBytes(path.GetString()), original);
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->GetCellBlock(2, column), nullptr);
+    EXPECT_EQ(form->GetCellBlock(2, column)->GetCellText(1, 1), CString("Q7"));
+    EXPECT_EQ(form->GetCellBlock(1, column)->GetCellText(1, 1), CString()) << "the other records' rows stay empty";
 }

@@ -42,6 +42,29 @@ int DarkPixels(CDC& dc, const CRect& r)
     return dark;
 }
 
+// The form drawn into a white picture of its size.
+struct FormPicture {
+    FormPicture(CDC* screen, CCombinedForm* form)
+    {
+        form->GetFormRect(&bounds);
+        memory.CreateCompatibleDC(screen);
+        bitmap.CreateCompatibleBitmap(screen, bounds.right + 10, bounds.bottom + 10);
+        old = memory.SelectObject(&bitmap);
+        Clear();
+        form->DrawForm(&memory, nullptr, 1);
+    }
+    ~FormPicture() { memory.SelectObject(old); }
+    void Clear()
+    {
+        const CRect all(0, 0, bounds.right + 10, bounds.bottom + 10);
+        memory.FillSolidRect(&all, RGB(255, 255, 255));
+    }
+    CRect bounds;
+    CDC memory;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+};
+
 } // namespace
 
 TEST(CombinedFormDetails, ABlockOfTheTemplateBecomesASubStructureColumn)
@@ -85,16 +108,8 @@ TEST(CombinedFormDetails, EachRowShowsItsDetailRowsAndPaintsTheRestWhite)
     ASSERT_NE(detailRow->GetCell(0), nullptr);
     detailRow->GetCell(0)->SetText(CString("88"));
 
-    CRect bounds;
-    form->GetFormRect(&bounds);
-    CDC memory;
-    memory.CreateCompatibleDC(d.dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(d.dc, bounds.right + 10, bounds.bottom + 10);
-    CBitmap* old = memory.SelectObject(&bitmap);
-    const CRect all(0, 0, bounds.right + 10, bounds.bottom + 10);
-    memory.FillSolidRect(&all, RGB(255, 255, 255));
-    form->DrawForm(&memory, nullptr, 1);
+    FormPicture picture(d.dc, form);
+    CDC& memory = picture.memory;
 
     const CPoint origin = form->GetOrigin();
     // Inside the lines of a cell: (column, row of the template, record row).
@@ -109,12 +124,32 @@ TEST(CombinedFormDetails, EachRowShowsItsDetailRowsAndPaintsTheRestWhite)
     EXPECT_EQ(DarkPixels(memory, inside(1, 1, 1)), 0) << "a row without cells has no detail rows";
     EXPECT_EQ(DarkPixels(memory, inside(1, 2, 1)), 0);
     // The template's picture alone shows the block's design text there.
-    memory.FillSolidRect(&all, RGB(255, 255, 255));
+    picture.Clear();
     form->PaintRowBackgrounds(&memory);
     EXPECT_GT(DarkPixels(memory, inside(1, 2, 0)), 0);
     EXPECT_GT(DarkPixels(memory, inside(2, 2, 1)), 0);
-    memory.SelectObject(old);
     EXPECT_EQ(cell->NestedRows().GetCount(), 1) << "drawing leaves the rows as they are";
+}
+
+TEST(CombinedFormDetails, ADetailRowTypedBelowAnEmptyOneIsDrawnInItsOwnRow)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateWithBlock({1, 2, 4, 5, 7, 8}), 2);
+    ASSERT_EQ(form->GetDetailCount(), 1);
+    const int column = form->GetColumnCount() - 1;
+    ASSERT_TRUE(form->ActivateRecordCell(0, column, 2, 0, 0));
+    for (const char* c = "888"; *c; ++c)
+        form->OnChar(UINT(*c));
+    ASSERT_TRUE(form->ActivateRecordCell(1, 0, 0, 0, 0));
+
+    FormPicture picture(d.dc, form);
+    const CPoint origin = form->GetOrigin();
+    auto inside = [&](int templateRow) {
+        const int top = origin.y + templateRow * kRow, left = origin.x + kCell;
+        return CRect(left + 3, top + 3, left + kCell - 3, top + kRow - 3);
+    };
+    EXPECT_GT(DarkPixels(picture.memory, inside(2)), 0) << "the third detail row holds the text";
+    EXPECT_EQ(DarkPixels(picture.memory, inside(1)), 0) << "the empty second row above it";
 }
 
 TEST(CombinedFormDetails, MasterValuesComeFromTheCurrentRow)

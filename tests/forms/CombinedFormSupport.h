@@ -18,6 +18,18 @@ struct TemplatePart {
     int width = 40;
 };
 
+// The Tables file of the document's forms.
+inline Bytes StoredTemplate(TestDocument& t)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        t.list.Serialize(ar, 0, 0, 1);
+        ar.Close();
+    }
+    return TakeBytes(file);
+}
+
 // The whole Tables file of a template of the given forms, stacked downwards.
 inline Bytes TemplateFile(const std::vector<TemplatePart>& parts)
 {
@@ -39,13 +51,7 @@ inline Bytes TemplateFile(const std::vector<TemplatePart>& parts)
             }
         });
     }
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        t.list.Serialize(ar, 0, 0, 1);
-        ar.Close();
-    }
-    return TakeBytes(file);
+    return StoredTemplate(t);
 }
 
 // A combined form over the template, after the current form of d, showing `rows` rows.
@@ -83,6 +89,27 @@ inline void SetTemplateUnitText(CTableForm* form, int node, const char* text)
     form->GetGridNodes()[node].unit->SetText(&value);
 }
 
+// The cells (numbered row by row from 0) made a sub-structure block.
+inline void MarkTemplateBlock(CTableForm* form, std::initializer_list<int> block)
+{
+    const std::vector<int> cells = SubStructTemplateCells(form);
+    form->ClearUnitSelection(0);
+    for (int k : block)
+        form->SelectUnit(cells[size_t(k)]);
+    EXPECT_EQ(form->SetSubStructure(1, 0), 1);
+    form->ClearUnitSelection(0);
+}
+
+// The Tables file of a template of one plain form of 3 x 3 cells of 40 x 30
+// whose `block` cells (numbered row by row from 0) are a sub-structure.
+inline Bytes TemplateWithBlock(std::initializer_list<int> block)
+{
+    InstallFormClasses();
+    TestDocument t;
+    MarkTemplateBlock(t.AddForm(3, 3, kSubStructCell, kSubStructRow), block);
+    return StoredTemplate(t);
+}
+
 // A template of one plain form of 3 x 3 cells of 40 x 30:
 //   0 1 2 / 3 [4 5] / 6 [7 8]
 // cells 0 and 1 bound and numbered 1 and 2, cells 3 and 6 texts; cells 4,
@@ -103,16 +130,6 @@ inline Bytes TemplateWithSubStructure()
     SetTemplateUnitText(form, cells[6], "CD");
     SetTemplateUnitText(form, cells[7], "XX");
     SetTemplateUnitText(form, cells[8], "XX");
-    form->ClearUnitSelection(0);
-    for (int k : {4, 5, 7, 8})
-        form->SelectUnit(cells[size_t(k)]);
-    EXPECT_EQ(form->SetSubStructure(1, 0), 1);
-    form->ClearUnitSelection(0);
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        t.list.Serialize(ar, 0, 0, 1);
-        ar.Close();
-    }
-    return TakeBytes(file);
+    MarkTemplateBlock(form, {4, 5, 7, 8});
+    return StoredTemplate(t);
 }

@@ -214,3 +214,24 @@ TEST_F(SubStructMasterValues, TotalsOverTheRowsGoIntoTheOwningFormsCell)
     EXPECT_EQ(ShownCell(master, 0, 2), "13");
     EXPECT_EQ(ShownCell(master, 0, 1), "O'N\"x") << "a total without a formula writes nothing";
 }
+
+TEST_F(SubStructMasterValues, ACellTypedAndLeftWritesTheTotalsIntoTheMasterRow)
+{
+    CMsgBatch batch;
+    CRegularForm* master = MakeMaster();
+    CSubStructForm form;
+    SubStructDesign design = MakeDesign(2, 3, {"合计([0]*2)"});
+    design.totalTargets.Add(2);
+    form.BuildFromDesign(design);
+    form.SetOwnerForm(master);
+    form.PrepareForDisplay(&d.wnd, 1.0f, d.dc);
+    CContentBlock cell; // the master row's cell that holds the detail rows
+    form.SetContentBlock(&cell, 0);
+    form.ActivateCell(0, 0, 0);
+    form.OnChar('6');
+    EXPECT_EQ(ShownCell(master, 0, 2), "7") << "nothing while the cell is typed in";
+    form.ActivateCell(1, 0, 0);
+    EXPECT_EQ(ShownCell(master, 0, 2), "12");
+    EXPECT_EQ(cell.GetCellText(0, 0), CString("6"));
+    form.SetContentBlock(nullptr, 0);
+}

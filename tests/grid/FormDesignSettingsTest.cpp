@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -61,7 +63,8 @@ protected:
         const CString text = Gbk(utf8);
         UnitAt(cell)->SetText(&text);
     }
-    void Select(std::initializer_list<size_t> which)
+    void Select(std::initializer_list<size_t> which) { Select(std::vector<size_t>(which)); }
+    void Select(const std::vector<size_t>& which)
     {
         form->ClearUnitSelection(0);
         for (size_t i : which)
@@ -223,6 +226,46 @@ TEST_F(FormDesign, ABlockMarksItsCellsAndGoesWhole)
     for (size_t i : {0, 1, 3, 4, 6, 7})
         EXPECT_FALSE(UnitAt(i)->GetSubStructMark(nullptr)) << i;
     EXPECT_EQ(form->DeleteSubStructure(cells[4], 1), 0);
+}
+
+TEST_F(FormDesign, BlocksOfOneRowOrOneColumnAreBlocks)
+{
+    const struct {
+        std::vector<size_t> cells; // the head first
+        short rows, columns;
+        size_t outside; // a cell next to the block
+    } cases[] = {
+        {{6, 7}, 1, 2, 8}, {{7, 6}, 1, 2, 8}, {{0, 1, 2}, 1, 3, 3}, {{3, 4}, 1, 2, 5},
+        {{8}, 1, 1, 7},    {{2, 5, 8}, 3, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "head " << c.cells[0] << " of " << c.cells.size());
+        std::vector<size_t> sorted = c.cells;
+        std::sort(sorted.begin(), sorted.end());
+        Select(c.cells);
+        ASSERT_EQ(form->CanSetSubStructure(), 1);
+        ASSERT_EQ(form->SetSubStructure(1, 0), 1);
+        short rows = 0, columns = 0;
+        ASSERT_TRUE(UnitAt(sorted[0])->GetSubStructExtent(&rows, &columns));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(columns, c.columns);
+        for (size_t cell = 0; cell < cells.size(); ++cell)
+            EXPECT_EQ(UnitAt(cell)->GetSubStructMark(nullptr) != 0,
+                      std::find(sorted.begin(), sorted.end(), cell) != sorted.end())
+                << "cell " << cell << " marked";
+        EXPECT_FALSE(UnitAt(c.outside)->GetSubStructMark(nullptr));
+        EXPECT_EQ(form->DeleteAllSubStructures(0), 1);
+    }
+    // A block above another: the lower one is not taken for part of the first.
+    Select({3, 4});
+    ASSERT_EQ(form->SetSubStructure(1, 0), 1);
+    {
+        CMsgBatch batch;
+        Select({6, 7});
+        EXPECT_EQ(form->SetSubStructure(1, 0), 1);
+        EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), 0);
+        CMsgBatch::Clear();
+    }
 }
 
 TEST_F(FormDesign, BlocksAreDescribedForTheirSubStructureForms)
