@@ -6,10 +6,11 @@
 // stacked down the record area, one template copy per row, the rows kept in
 // the regular form's row blocks with one content block per column.
 //
-// The regular form's own columns stay empty: its code sees no column, and
-// the combined form answers the column count, geometry, drawing, keys and
-// storage itself. Inner-form routing and cell editing answer as the regular
-// form does.
+// The regular form's column arrays (widths, units, line styles) stay empty:
+// the combined form answers the column count, its units, geometry, drawing,
+// keys and storage itself, so the regular record code (binding, loading rows,
+// type checks) works over the template's columns. Inner-form routing and
+// cell editing answer as the regular form does.
 #pragma once
 
 #include "forms/RegularForm.h"
@@ -116,8 +117,12 @@ public:
     double GetRowSpacingPoints() const { return m_dSpacingPoints; }
     void SetRowSpacing(int pixels, int recordUndo);
     void SetRowSpacingPoints(double points);
-    // Hides the regular form's count on purpose: its code sees no column.
-    int GetColumnCount() const { return int(m_aColumnBinding.GetSize()); }
+    // The template's columns, for the regular form's record code too.
+    int GetColumnCount() const override { return int(m_aColumnBinding.GetSize()); }
+    // A column's template unit edits and draws its cells: no units of its own.
+    CUnit* GetColumnUnit(int column) const override;
+    CUnit* GetColumnPainter(int column) const override;
+    void CreateColumnUnits(const CStringArray* options) override;
     int GetVisibleRowCount() const { return m_nVisibleRows; }
     int GetRecordAreaWidth() const override;
 

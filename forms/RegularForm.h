@@ -202,7 +202,9 @@ public:
     int CountRows() const;
 
     // ---- columns and geometry (RegularFormGeometry.cpp) ----
-    int GetColumnCount() const { return m_aColWidths.GetSize(); }
+    // A combined form answers its template's columns: the regular arrays of
+    // widths, units and bindings may then be shorter than the count.
+    virtual int GetColumnCount() const { return m_aColWidths.GetSize(); }
     int GetColumnWidth(int column) const;
     int GetColumnsWidth(int count) const;
     virtual int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
@@ -733,11 +735,11 @@ public:
     // ---- column units and cell values (RegularFormColumnUnits.cpp, RegularFormCellValues.cpp) ----
     // options: four texts per column (checked value, unchecked value and
     // their captions), or null for columns of database fields alone.
-    void CreateColumnUnits(const CStringArray* options);
+    virtual void CreateColumnUnits(const CStringArray* options);
     void SetColumnUnion(int column, const CUIntArray* members);
     void SetCheckedValues(const CStringArray& values) { m_aCheckedValues.Copy(values); }
-    CUnit* GetColumnUnit(int column) const;
-    CUnit* GetColumnPainter(int column) const;
+    virtual CUnit* GetColumnUnit(int column) const;
+    virtual CUnit* GetColumnPainter(int column) const;
     CPtrArray* GetColumnUnits() { return &m_aEditUnits; }
     void GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType);
     void GetCellTextAtRow(CString& text, int row, int column, COleVariant* value, short* daoType);

@@ -127,6 +127,28 @@ TEST_F(CombinedFormRecordsTest, ColumnsOfTheFormsLeftOutShowNoField)
         EXPECT_EQ(form->GetColumnRecordsetField(c), -1) << c;
 }
 
+// The regular form's record code works over the template's columns: it
+// counts them, lays its records out over them and finds their units.
+TEST_F(CombinedFormRecordsTest, RegularRecordCodeSeesTheTemplatesColumns)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("订单")), 2);
+    CRegularForm& regular = *form;
+    ASSERT_GT(form->GetColumnCount(), 2);
+    EXPECT_EQ(regular.GetColumnCount(), form->GetColumnCount());
+    EXPECT_EQ(int(regular.MakeRowLayout().cellFormats.size()), form->GetColumnCount());
+    const int customer = ColumnOf(form, "客户");
+    CUnit* unit = regular.GetColumnUnit(customer);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->GetBinding(), nullptr);
+    EXPECT_EQ(unit->GetBinding()->Definition().fieldName, G("客户"));
+    // The template's units stay the columns' units.
+    regular.CreateColumnUnits(nullptr);
+    EXPECT_EQ(regular.GetColumnUnit(customer), unit);
+    ASSERT_NE(OpenOrders(form), nullptr);
+    EXPECT_EQ(regular.CheckFieldTypes(), 1);
+}
+
 // The list below the order is the template's last form: in every row it
 // reads the lines of that row's order into the row's own cell, which keeps
 // them while other rows read theirs.
