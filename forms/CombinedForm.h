@@ -134,11 +134,13 @@ public:
     int GetCurrentTab() const { return m_bTabMode ? m_nCurrentTab : 0; }
     int SwitchToTab(CDC* dc, int tab);
     virtual int GetColumnKind(int column) const;
-    int GetCurrentRow() const { return m_nCurrentRow; }
-    int GetCurrentColumn() const { return m_nCurrentColumn; }
+    int GetCurrentRow() const { return m_cur.row; }
+    int GetCurrentColumn() const { return m_nCurCol; }
     CPoint GetInnerCell() const { return m_ptInnerCell; }
     void InitCurrentCell();
     int ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags);
+    // The regular form's record navigation makes its cell current here.
+    void SetCurrentCell(int row, int column, const RECT& rect, int flags) override;
     int MoveByKey(UINT key, int flags);
     int OnKeyDown(UINT key) override;
     int MoveActiveByKey(UINT key, int unused = 0) override;
@@ -269,7 +271,7 @@ public:
     // The numbers of the template's numbered units, as columns.
     int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
     // A sub-structure reads the record of the current row.
-    int GetMasterRecordRow() const override { return m_nCurrentRow; }
+    int GetMasterRecordRow() const override { return m_cur.row; }
 
     // ---- selection and cell editing (CombinedFormEdit.cpp) ----
     // Kind 2: rows and columns of the combined form; 0 none.
@@ -350,6 +352,8 @@ private:
     void ShowCombinedCellStatus() const;
     void DrawCellAt(CDC* dc, int row, int column);
     void PlaceActiveUnit();
+    // The current row with its block and offset in the row list.
+    void PlaceCurrentRow(int row);
     void RedrawRows();
 
     // Bands and tabs.
@@ -398,9 +402,8 @@ private:
     CUIntArray m_aFormRects;
     int m_bUnitsBound = 0;
     int m_bCachesDrawn = 0;
-    // The current cell, kept apart from the regular form's own.
-    int m_nCurrentRow = 0;
-    int m_nCurrentColumn = 0;
+    // The current row and column are the regular form's (m_cur, m_nCurCol):
+    // its record moves and the combined form's cell moves see one cell.
     CPoint m_ptInnerCell{0, 0};
     int m_nFirstVisibleRow = 0;
     int m_nHoverCode = -1;

@@ -94,7 +94,7 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
 {
     if (!dc || GetCellRectOf(row, column).IsRectEmpty())
         return;
-    const bool current = m_bInnerActive && row == m_nCurrentRow && column == m_nCurrentColumn;
+    const bool current = m_bInnerActive && row == m_cur.row && column == m_nCurCol;
     if (current && m_pInnerForm) {
         m_pInnerForm->DrawForm(dc, nullptr, 1);
         return;
@@ -118,7 +118,7 @@ void CCombinedForm::UseInnerFormAt(int row, int column, int reload, const std::f
     BindInnerForm(row, column, reload);
     use(form);
     if (shared) {
-        BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
+        BindInnerForm(m_cur.row, m_nCurCol, 1);
     } else {
         // The row's cell may go with its row: the form keeps no hold on it.
         form->SetContentBlock(nullptr, 0);
@@ -145,7 +145,7 @@ void CCombinedForm::LeaveInnerForm()
 
 void CCombinedForm::EnterInnerForm(const POINT* point)
 {
-    CRegularForm* form = BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
+    CRegularForm* form = BindInnerForm(m_cur.row, m_nCurCol, 1);
     if (!form)
         return;
     m_pInnerForm = form;
@@ -170,8 +170,8 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     if (!m_bInnerActive || !m_pInnerForm)
         return 0;
     ClearCellSelection(0);
-    if (GetCellRectOf(m_nCurrentRow, m_nCurrentColumn).IsRectEmpty())
-        ActivateRecordCell(m_nCurrentRow, m_nCurrentColumn, m_ptInnerCell.y, m_ptInnerCell.x, 0);
+    if (GetCellRectOf(m_cur.row, m_nCurCol).IsRectEmpty())
+        ActivateRecordCell(m_cur.row, m_nCurCol, m_ptInnerCell.y, m_ptInnerCell.x, 0);
     m_pInnerForm->SetDC(m_pDC);
     const int result = m_pInnerForm->OnKeyDown(key);
     int row = 0, column = 0;
@@ -192,7 +192,7 @@ int CCombinedForm::OnChar(UINT ch)
 int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
 {
     const POINT point{x, y};
-    if (!m_bInnerActive || row != m_nCurrentRow || column != m_nCurrentColumn) {
+    if (!m_bInnerActive || row != m_cur.row || column != m_nCurCol) {
         if (!ActivateRecordCell(row, column, 0, 0, 0))
             return 0;
         // The press chose the inner cell.
@@ -217,13 +217,13 @@ CRegularForm* CCombinedForm::OwnInnerCell()
 {
     if (!m_bInnerActive || !m_pInnerForm)
         return nullptr;
-    if (!LocateRow(m_nCurrentRow)) {
+    if (!LocateRow(m_cur.row)) {
         // The inner form showed the blank cell every such row shares.
         m_pInnerForm->SaveContentBlockPosition();
         POSITION pos = nullptr;
-        if (!SplitRowBlockAt(&pos, m_nCurrentRow))
+        if (!SplitRowBlockAt(&pos, m_cur.row))
             return nullptr;
-        BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 0);
+        BindInnerForm(m_cur.row, m_nCurCol, 0);
         m_pInnerForm->ActivateCell(m_ptInnerCell.y, m_ptInnerCell.x, 0);
     }
     m_pInnerForm->SetDC(m_pDC);
@@ -235,7 +235,7 @@ int CCombinedForm::DeleteInnerRow()
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    const int result = inner->DeleteCurrentRow(m_nCurrentRow, m_nCurrentColumn, 1);
+    const int result = inner->DeleteCurrentRow(m_cur.row, m_nCurCol, 1);
     int row = 0, column = 0;
     inner->GetCurrentCell(&row, &column);
     m_ptInnerCell = CPoint(column, row);
@@ -248,7 +248,7 @@ int CCombinedForm::InsertInnerRows(int position, int, int)
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    return inner->InsertRowAtLine(position, 0, 1, m_nCurrentRow, m_nCurrentColumn);
+    return inner->InsertRowAtLine(position, 0, 1, m_cur.row, m_nCurCol);
 }
 
 int CCombinedForm::SetPictureFromFile(const CString& path, int row, int column, BOOL nameOnly)

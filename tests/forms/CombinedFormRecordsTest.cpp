@@ -5,6 +5,7 @@
 #include "forms/FieldColumnBinding.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 #include "tests/forms/CombinedFormSupport.h"
+#include "units/ContentBlock.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -147,6 +148,35 @@ TEST_F(CombinedFormRecordsTest, RegularRecordCodeSeesTheTemplatesColumns)
     EXPECT_EQ(regular.GetColumnUnit(customer), unit);
     ASSERT_NE(OpenOrders(form), nullptr);
     EXPECT_EQ(regular.CheckFieldTypes(), 1);
+}
+
+// A record move of the regular form and a cell move of the combined form
+// stand on one current cell: each sees where the other went.
+TEST_F(CombinedFormRecordsTest, RecordMovesAndCellMovesShareOneCurrentCell)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("订单")), 2);
+    ASSERT_NE(OpenOrders(form), nullptr);
+    const int number = ColumnOf(form, "订单号"), customer = ColumnOf(form, "客户");
+    CRegularForm& regular = *form;
+
+    regular.MoveToCell(1, customer, 0);
+    EXPECT_EQ(form->GetCurrentRow(), 1);
+    EXPECT_EQ(form->GetCurrentColumn(), customer);
+    ASSERT_EQ(form->GetActiveUnit(), regular.GetColumnUnit(customer));
+    ASSERT_NE(form->GetActiveUnit()->GetContent(), nullptr);
+    EXPECT_EQ(form->GetActiveUnit()->GetContent()->GetText(), G("南湖文具"));
+
+    ASSERT_EQ(form->ActivateRecordCell(0, number, 0, 0, 0), 1);
+    EXPECT_EQ(regular.GetCurrentPosition().row, 0);
+    EXPECT_EQ(regular.GetCurrentColumnIndex(), number);
+    ASSERT_NE(regular.GetCurrentContentBlock(), nullptr);
+    EXPECT_EQ(regular.GetCurrentContentBlock()->GetText(), G("1001"));
+
+    // The regular form's last-record move ends on the combined form's cell.
+    regular.MoveLastRecord(1, 1);
+    EXPECT_EQ(form->GetActiveUnit(), regular.GetColumnUnit(number));
+    EXPECT_EQ(form->GetActiveUnit()->GetContent(), regular.GetCurrentContentBlock());
 }
 
 // The list below the order is the template's last form: in every row it
