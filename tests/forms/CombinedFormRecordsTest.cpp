@@ -197,6 +197,8 @@ TEST_F(CombinedFormRecordsTest, EveryRowsListKeepsTheLinesOfItsOwnRecord)
     for (TableFieldRecord* f : {&number, &order, &quantity})
         f->fieldKind = kFieldLong;
     ASSERT_EQ(BindColumnsToFields(*lines, G("明细"), {number, order, quantity}), 3);
+    // An inner form: its rows and records are the master rows' cells'.
+    EXPECT_EQ(lines->HasMasterRecord(), 1);
     lines->SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
     const char* orders[] = {"1001", "1002"};
     for (int row = 0; row < 2; ++row) {
