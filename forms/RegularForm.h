@@ -146,6 +146,9 @@ public:
     // ---- kind, storage and construction (RegularForm.cpp, RegularFormSerialize.cpp) ----
     int GetKind() const override { return FORM_KIND_REGULAR; }
     int IsRecordBoundForm() const override { return 1; }
+    // The design's flag marks its master's plain form: a record-bound form
+    // (a view's sub-view, a combined or data view) never answers for it.
+    int GetGeneratorFlag() const override { return 0; }
     int IsLaidOut() const override;
     int Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version) override;
     // The version value, only in files of version "0001.1000" (or copies).
