@@ -3,6 +3,7 @@
 // template's copies, and whole rows fit the record area.
 #include "forms/AutoListForm.h"
 #include "forms/FieldColumnBinding.h"
+#include "platform/dao/DaoRecordset.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/ContentBlock.h"
@@ -97,6 +98,26 @@ protected:
         const CString sql = G("SELECT [订单号],[客户] FROM [订单] ORDER BY [订单号]");
         return form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0);
     }
+    // The number of orders of that number and customer in the table.
+    long StoredOrders(long order, const char* customer)
+    {
+        CDaoRecordset rs(&static_cast<CProjectDatabase*>(doc.GetDatabase())->GetDaoDatabase());
+        CString sql;
+        sql.Format("%s%ld%s%s'", G("SELECT COUNT(*) FROM [订单] WHERE [订单号]=").GetString(), order,
+                   G(" AND [客户]='").GetString(), G(customer).GetString());
+        rs.Open(dbOpenSnapshot, sql);
+        COleVariant value = rs.GetFieldValue(0);
+        rs.Close();
+        value.ChangeType(VT_I4);
+        return value.lVal;
+    }
+    // Text typed into the current row's cell of the field's column.
+    void Type(CCombinedForm* form, const char* field, const char* text)
+    {
+        const int column = ColumnOf(form, field);
+        ASSERT_TRUE(form->SetCurrentRowCellText(nullptr, column, G(text)));
+        form->GetCellBlock(form->GetCurrentRow(), column)->SetModified(1);
+    }
     TestDocument d;
 };
 
@@ -177,6 +198,26 @@ TEST_F(CombinedFormRecordsTest, RecordMovesAndCellMovesShareOneCurrentCell)
     regular.MoveLastRecord(1, 1);
     EXPECT_EQ(form->GetActiveUnit(), regular.GetColumnUnit(number));
     EXPECT_EQ(form->GetActiveUnit()->GetContent(), regular.GetCurrentContentBlock());
+}
+
+// The regular form's record commands write what is typed into a record
+// row's template cells: a change of a record and a new record.
+TEST_F(CombinedFormRecordsTest, TypedCellsOfARecordRowAreWrittenToTheTable)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("订单")), 2);
+    ASSERT_NE(OpenOrders(form), nullptr);
+    form->MoveToCell(1, ColumnOf(form, "客户"), 0);
+    Type(form, "客户", "北岭文具");
+    EXPECT_EQ(form->SaveRecord(), 1);
+    EXPECT_EQ(StoredOrders(1002, "北岭文具"), 1);
+    EXPECT_EQ(StoredOrders(1001, "东方书店"), 1);
+
+    ASSERT_EQ(form->GoToAppendRow(), 1);
+    Type(form, "订单号", "1004");
+    Type(form, "客户", "新华书店");
+    EXPECT_EQ(form->SaveRecord(), 1);
+    EXPECT_EQ(StoredOrders(1004, "新华书店"), 1);
 }
 
 // The list below the order is the template's last form: in every row it
