@@ -155,6 +155,7 @@ public:
     int OnLButtonUp(int flags, int x, int y) override;
     int OnLButtonDblClk(int flags, int x, int y) override;
     CRect GetCellRectOf(int row, int column) const;
+    CRect GetCellRect(int row, int column) const override { return GetCellRectOf(row, column); }
     // The column under a point of the record area and its row; -1 on none.
     int ColumnAt(int x, int y, int* row) const;
     CContentBlock* GetCellBlock(int row, int column) const;

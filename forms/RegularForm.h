@@ -225,7 +225,8 @@ public:
     // the row crossing the bottom (0 when none does) and -1 while rows
     // continue below, else the y where they ran out.
     int GetRowsThatFit(int* crossingTop = nullptr, int* runOut = nullptr) const;
-    CRect GetCellRect(int row, int column) const;
+    // A combined form answers its template cell's rectangle in the row.
+    virtual CRect GetCellRect(int row, int column) const;
     CRect GetInnerCellRect(const RECT& outer, POSITION block, int offset, int column, int ignoreBottom = 0,
                            int bottomBorder = 0) const;
     CRect GetCurrentCellRect() const;

@@ -182,6 +182,8 @@ TEST_F(CombinedFormRecordsTest, RecordMovesAndCellMovesShareOneCurrentCell)
     CRegularForm& regular = *form;
 
     regular.MoveToCell(1, customer, 0);
+    EXPECT_EQ(regular.GetCellRect(1, customer), form->GetCellRectOf(1, customer));
+    EXPECT_FALSE(regular.GetCellRect(1, customer).IsRectEmpty());
     EXPECT_EQ(form->GetCurrentRow(), 1);
     EXPECT_EQ(form->GetCurrentColumn(), customer);
     ASSERT_EQ(form->GetActiveUnit(), regular.GetColumnUnit(customer));
