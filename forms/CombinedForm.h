@@ -6,10 +6,11 @@
 // stacked down the record area, one template copy per row, the rows kept in
 // the regular form's row blocks with one content block per column.
 //
-// The regular form's own columns stay empty: its code sees no column, and
-// the combined form answers the column count, geometry, drawing, keys and
-// storage itself. Inner-form routing and cell editing answer as the regular
-// form does.
+// The regular form's column arrays (widths, units, line styles) stay empty:
+// the combined form answers the column count, its units, geometry, drawing,
+// keys and storage itself, so the regular record code (binding, loading rows,
+// type checks) works over the template's columns. Inner-form routing and
+// cell editing answer as the regular form does.
 #pragma once
 
 #include "forms/RegularForm.h"
@@ -116,8 +117,12 @@ public:
     double GetRowSpacingPoints() const { return m_dSpacingPoints; }
     void SetRowSpacing(int pixels, int recordUndo);
     void SetRowSpacingPoints(double points);
-    // Hides the regular form's count on purpose: its code sees no column.
-    int GetColumnCount() const { return int(m_aColumnBinding.GetSize()); }
+    // The template's columns, for the regular form's record code too.
+    int GetColumnCount() const override { return int(m_aColumnBinding.GetSize()); }
+    // A column's template unit edits and draws its cells: no units of its own.
+    CUnit* GetColumnUnit(int column) const override;
+    CUnit* GetColumnPainter(int column) const override;
+    void CreateColumnUnits(const CStringArray* options) override;
     int GetVisibleRowCount() const { return m_nVisibleRows; }
     int GetRecordAreaWidth() const override;
 
@@ -129,11 +134,13 @@ public:
     int GetCurrentTab() const { return m_bTabMode ? m_nCurrentTab : 0; }
     int SwitchToTab(CDC* dc, int tab);
     virtual int GetColumnKind(int column) const;
-    int GetCurrentRow() const { return m_nCurrentRow; }
-    int GetCurrentColumn() const { return m_nCurrentColumn; }
+    int GetCurrentRow() const { return m_cur.row; }
+    int GetCurrentColumn() const { return m_nCurCol; }
     CPoint GetInnerCell() const { return m_ptInnerCell; }
     void InitCurrentCell();
     int ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags);
+    // The regular form's record navigation makes its cell current here.
+    void SetCurrentCell(int row, int column, const RECT& rect, int flags) override;
     int MoveByKey(UINT key, int flags);
     int OnKeyDown(UINT key) override;
     int MoveActiveByKey(UINT key, int unused = 0) override;
@@ -148,6 +155,7 @@ public:
     int OnLButtonUp(int flags, int x, int y) override;
     int OnLButtonDblClk(int flags, int x, int y) override;
     CRect GetCellRectOf(int row, int column) const;
+    CRect GetCellRect(int row, int column) const override { return GetCellRectOf(row, column); }
     // The column under a point of the record area and its row; -1 on none.
     int ColumnAt(int x, int y, int* row) const;
     CContentBlock* GetCellBlock(int row, int column) const;
@@ -268,7 +276,7 @@ public:
     // The numbers of the template's numbered units, as columns.
     int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
     // A sub-structure reads the record of the current row.
-    int GetMasterRecordRow() const override { return m_nCurrentRow; }
+    int GetMasterRecordRow() const override { return m_cur.row; }
 
     // ---- selection and cell editing (CombinedFormEdit.cpp) ----
     // Kind 2: rows and columns of the combined form; 0 none.
@@ -349,6 +357,8 @@ private:
     void ShowCombinedCellStatus() const;
     void DrawCellAt(CDC* dc, int row, int column);
     void PlaceActiveUnit();
+    // The current row with its block and offset in the row list.
+    void PlaceCurrentRow(int row);
     void RedrawRows();
 
     // Bands and tabs.
@@ -397,9 +407,8 @@ private:
     CUIntArray m_aFormRects;
     int m_bUnitsBound = 0;
     int m_bCachesDrawn = 0;
-    // The current cell, kept apart from the regular form's own.
-    int m_nCurrentRow = 0;
-    int m_nCurrentColumn = 0;
+    // The current row and column are the regular form's (m_cur, m_nCurCol):
+    // its record moves and the combined form's cell moves see one cell.
     CPoint m_ptInnerCell{0, 0};
     int m_nFirstVisibleRow = 0;
     int m_nHoverCode = -1;

@@ -140,7 +140,7 @@ int CCombinedForm::IsPointInForm(int x, int y) const
 
 int CCombinedForm::GetActiveCellRect(RECT* rect) const
 {
-    const CRect cell = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+    const CRect cell = GetCellRectOf(m_cur.row, m_nCurCol);
     *rect = cell;
     return cell.Height() > 0;
 }
@@ -161,7 +161,7 @@ CContentBlock* CCombinedForm::GetCellBlock(int row, int column) const
 
 CContentBlock* CCombinedForm::GetCurrentContentBlock() const
 {
-    return GetCellBlock(m_nCurrentRow, m_nCurrentColumn);
+    return GetCellBlock(m_cur.row, m_nCurCol);
 }
 
 void CCombinedForm::InitCurrentCell()
@@ -169,17 +169,17 @@ void CCombinedForm::InitCurrentCell()
     LeaveInnerForm();
     m_bInnerActive = 0;
     m_nFirstVisibleRow = 0;
-    m_nCurrentRow = 0;
-    m_nCurrentColumn = 0;
+    PlaceCurrentRow(0);
+    m_nCurCol = 0;
     m_ptInnerCell = CPoint(0, 0);
     if (m_bTabMode) {
         int first = 0, last = 0;
         GetTabColumnRange(&first, &last);
-        m_nCurrentColumn = last >= first ? first : -1;
+        m_nCurCol = last >= first ? first : -1;
     }
     if (GetColumnCount() == 0) {
         m_bNoColumns = 1;
-        m_nCurrentColumn = -1;
+        m_nCurCol = -1;
         m_pActiveUnit = nullptr;
         return;
     }
@@ -189,11 +189,11 @@ void CCombinedForm::InitCurrentCell()
 void CCombinedForm::PlaceActiveUnit()
 {
     const int wasInner = m_bInnerActive;
-    if (m_nCurrentColumn < 0 || m_nCurrentColumn >= GetColumnCount()) {
+    if (m_nCurCol < 0 || m_nCurCol >= GetColumnCount()) {
         m_pActiveUnit = nullptr;
         return;
     }
-    auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurrentColumn]);
+    auto* unit = static_cast<CUnit*>(m_aColumnUnits[m_nCurCol]);
     if (!unit) {
         // An inner form's or a sub-structure's column: keys, presses and edits go to it.
         m_bInnerActive = 1;
@@ -203,7 +203,7 @@ void CCombinedForm::PlaceActiveUnit()
         m_bInnerActive = 0;
         m_pInnerForm = nullptr;
         m_pActiveUnit = unit;
-        const CRect rect = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+        const CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
         unit->AttachContent(GetCurrentContentBlock(), &rect, m_pDC, nullptr);
     }
     if (wasInner != m_bInnerActive)
@@ -231,9 +231,9 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
         m_nFirstVisibleRow = row;
     else if (row >= m_nFirstVisibleRow + m_nVisibleRows)
         m_nFirstVisibleRow = row - m_nVisibleRows + 1;
-    const int oldRow = m_nCurrentRow, oldColumn = m_nCurrentColumn;
-    m_nCurrentRow = row;
-    m_nCurrentColumn = column;
+    const int oldRow = m_cur.row, oldColumn = m_nCurCol;
+    PlaceCurrentRow(row);
+    m_nCurCol = column;
     m_ptInnerCell = CPoint(std::max(0, innerColumn), std::max(0, innerRow));
     PlaceActiveUnit();
     if (oldFirst != m_nFirstVisibleRow) {
@@ -246,6 +246,35 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     }
     ShowCombinedCellStatus();
     return 1;
+}
+
+void CCombinedForm::PlaceCurrentRow(int row)
+{
+    m_cur = RowPosition{nullptr, 0, row};
+    if (m_pRows && !GetRowBlockAt(row, &m_cur.block, &m_cur.offset)) {
+        m_cur.block = nullptr;
+        m_cur.offset = 0;
+    }
+}
+
+void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int flags)
+{
+    (void)rect;
+    // The regular form's record moves end here, its row position already set.
+    const int oldRow = m_cur.row, oldColumn = m_nCurCol;
+    m_cur.row = std::max(0, row);
+    if (GetColumnCount() == 0) {
+        m_nCurCol = -1;
+        return;
+    }
+    if (flags & kClearSelection)
+        ClearCellSelection(1);
+    LeaveInnerForm();
+    m_nCurCol = std::clamp(column, 0, GetColumnCount() - 1);
+    PlaceActiveUnit();
+    if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_cur.row || oldColumn != m_nCurCol))
+        DrawCellAt(m_pDC, oldRow, oldColumn);
+    ShowCombinedCellStatus();
 }
 
 void CCombinedForm::RedrawRows()
@@ -275,7 +304,7 @@ CString CCombinedForm::FormatCellStatus(int row, int column, const CPoint* inner
 
 CString CCombinedForm::GetCellStatusText() const
 {
-    return FormatCellStatus(m_nCurrentRow, m_nCurrentColumn, m_bInnerActive ? &m_ptInnerCell : nullptr);
+    return FormatCellStatus(m_cur.row, m_nCurCol, m_bInnerActive ? &m_ptInnerCell : nullptr);
 }
 
 void CCombinedForm::ShowCombinedCellStatus() const
@@ -289,12 +318,12 @@ void CCombinedForm::RecordActivePositionUndo()
 {
     // The default and blank blocks stand for every row without cells: an
     // edit must not reach them.
-    if (m_bInnerActive || !m_pActiveUnit || m_nCurrentColumn < 0 || LocateRow(m_nCurrentRow))
+    if (m_bInnerActive || !m_pActiveUnit || m_nCurCol < 0 || LocateRow(m_cur.row))
         return;
     POSITION pos = nullptr;
-    if (CUnitArray* block = SplitRowBlockAt(&pos, m_nCurrentRow)) {
-        const CRect rect = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
-        m_pActiveUnit->AttachContent(block->GetCell(m_nCurrentColumn), &rect, m_pDC, nullptr);
+    if (CUnitArray* block = SplitRowBlockAt(&pos, m_cur.row)) {
+        const CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
+        m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, m_pDC, nullptr);
     }
 }
 
@@ -308,7 +337,7 @@ int CCombinedForm::MoveByKey(UINT key, int flags)
     CUpdateGuard guard(this);
     if (OnKeyHook(key))
         return 1;
-    const int r = m_nCurrentRow, c = m_nCurrentColumn, C = GetColumnCount(), L = m_nRowLimit;
+    const int r = m_cur.row, c = m_nCurCol, C = GetColumnCount(), L = m_nRowLimit;
     int first = 0, last = C - 1;
     if (m_bTabMode)
         GetTabColumnRange(&first, &last);
@@ -390,11 +419,11 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
     GetFormColumnRange(tab, &first, &last);
     m_nCurrentTab = tab;
     if (last < first) {
-        m_nCurrentColumn = -1;
+        m_nCurCol = -1;
         m_pActiveUnit = nullptr;
     } else {
         const int saved = m_pTabStrip ? m_pTabStrip->GetSavedColumn(tab) : first;
-        m_nCurrentColumn = saved >= first && saved <= last ? saved : first;
+        m_nCurCol = saved >= first && saved <= last ? saved : first;
         PlaceActiveUnit();
     }
     if (dc)

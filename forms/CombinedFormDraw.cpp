@@ -84,7 +84,7 @@ void CCombinedForm::DrawRowCells(CDC* dc, CUnitArray* block, int rowTop, int dra
         return;
     const int row = m_nFirstVisibleRow + (rowTop - m_origin.y) / m_nRowHeight;
     for (int c = 0; c < GetColumnCount(); ++c) {
-        if (!drawCurrent && row == m_nCurrentRow && c == m_nCurrentColumn && m_pActiveUnit)
+        if (!drawCurrent && row == m_cur.row && c == m_nCurCol && m_pActiveUnit)
             continue;
         DrawCellAt(dc, row, c);
     }
@@ -128,11 +128,11 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
         // Rows without cells of their own show the default contents in every column.
         if (!LocateRow(row))
             for (int c = 0; c < GetColumnCount(); ++c)
-                if (!(row == m_nCurrentRow && c == m_nCurrentColumn && m_pActiveUnit))
+                if (!(row == m_cur.row && c == m_nCurCol && m_pActiveUnit))
                     DrawCellAt(dc, row, c);
     }
     if (m_pActiveUnit && m_pActiveUnit->GetContent()) {
-        const CRect cell = GetCellRectOf(m_nCurrentRow, m_nCurrentColumn);
+        const CRect cell = GetCellRectOf(m_cur.row, m_nCurCol);
         if (!cell.IsRectEmpty())
             m_pActiveUnit->Redraw(dc, nullptr, 1);
     }
@@ -147,13 +147,13 @@ void CCombinedForm::DrawSelectionFrame(CDC* dc)
     if (const CFormList* list = GetFormList(); list && (list->GetFileRole() == 1 || list->GetFileRole() == 2))
         return;
     int form = -1;
-    GetColumnForm(m_nCurrentColumn, &form);
-    if (form < 0 || m_nCurrentRow < m_nFirstVisibleRow)
+    GetColumnForm(m_nCurCol, &form);
+    if (form < 0 || m_cur.row < m_nFirstVisibleRow)
         return;
-    const int i = 4 * m_nCurrentColumn;
+    const int i = 4 * m_nCurCol;
     CRect initial{int(m_aColumnInitialRects[i]), int(m_aColumnInitialRects[i + 1]), int(m_aColumnInitialRects[i + 2]),
                   int(m_aColumnInitialRects[i + 3])};
-    initial += FormPlaceInRow(form, RowTopOf(m_nCurrentRow));
+    initial += FormPlaceInRow(form, RowTopOf(m_cur.row));
     if (!initial.IsRectEmpty())
         DrawXorFrame(dc, initial);
 }

@@ -67,13 +67,13 @@ void CCombinedForm::SelectAllUnits()
 void CCombinedForm::SelectCurrentRow()
 {
     if (GetColumnCount() > 0)
-        SetSelectionRect(m_nCurrentRow, m_nCurrentRow, GetColumnCount() - 1, 0, 0);
+        SetSelectionRect(m_cur.row, m_cur.row, GetColumnCount() - 1, 0, 0);
 }
 
 void CCombinedForm::SelectCurrentColumn()
 {
-    if (m_nCurrentColumn >= 0)
-        SetSelectionRect(m_nRowLimit - 1, 0, m_nCurrentColumn, m_nCurrentColumn, 0);
+    if (m_nCurCol >= 0)
+        SetSelectionRect(m_nRowLimit - 1, 0, m_nCurCol, m_nCurCol, 0);
 }
 
 void CCombinedForm::BeginRowDrag(int row)
@@ -110,7 +110,7 @@ void CCombinedForm::DrawCellSelection(CDC* dc)
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c)
             if (const CRect cell = GetCellRectOf(r, c);
-                !cell.IsRectEmpty() && !(r == m_nCurrentRow && c == m_nCurrentColumn))
+                !cell.IsRectEmpty() && !(r == m_cur.row && c == m_nCurCol))
                 dc->InvertRect(&cell);
 }
 
@@ -131,7 +131,7 @@ int CCombinedForm::IsCurrentCellSelected() const
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
     GetSelectedRowRange(&r1, &r2);
     GetSelectedColumnRange(&c1, &c2);
-    return m_nCurrentRow >= r1 && m_nCurrentRow <= r2 && m_nCurrentColumn >= c1 && m_nCurrentColumn <= c2;
+    return m_cur.row >= r1 && m_cur.row <= r2 && m_nCurCol >= c1 && m_nCurCol <= c2;
 }
 
 int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
@@ -220,7 +220,7 @@ int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text
 {
     if (column < 0 || column >= GetColumnCount() || row < 0 || row >= m_nRowLimit || GetInnerFormOfColumn(column))
         return 0;
-    if (row == m_nCurrentRow && column == m_nCurrentColumn && m_pActiveUnit) {
+    if (row == m_cur.row && column == m_nCurCol && m_pActiveUnit) {
         RecordActivePositionUndo();
         CContentBlock* block = GetCurrentContentBlock();
         if (!block || !block->SetText(text))
@@ -290,18 +290,18 @@ int CCombinedForm::FindColumnAbove() const
 
 int CCombinedForm::FindColumnBeside(bool below) const
 {
-    if (m_bInnerActive || m_nCurrentColumn < 0)
+    if (m_bInnerActive || m_nCurCol < 0)
         return -1;
     int form = -1;
-    if (!GetColumnForm(m_nCurrentColumn, &form))
+    if (!GetColumnForm(m_nCurCol, &form))
         return -1;
     int first = 0, last = 0;
     GetFormColumnRange(form, &first, &last);
-    const CRect from = GetColumnRect(m_nCurrentColumn);
+    const CRect from = GetColumnRect(m_nCurCol);
     int best = -1, bestDistance = INT_MAX;
     for (int c = first; c <= last; ++c) {
         const CRect to = GetColumnRect(c);
-        if (c == m_nCurrentColumn || (below ? to.top < from.bottom : to.bottom > from.top))
+        if (c == m_nCurCol || (below ? to.top < from.bottom : to.bottom > from.top))
             continue;
         if (const int d = ColumnDistance(from, to, below); d < bestDistance) {
             best = c;
@@ -313,7 +313,7 @@ int CCombinedForm::FindColumnBeside(bool below) const
 
 std::vector<BYTE> CCombinedForm::SnapshotCurrentRow()
 {
-    CUnitArray* block = LocateRow(m_nCurrentRow);
+    CUnitArray* block = LocateRow(m_cur.row);
     if (!block)
         return {};
     CMemFile file(kRowSnapshotGrowth);
@@ -331,7 +331,7 @@ std::vector<BYTE> CCombinedForm::SnapshotCurrentRow()
 
 void CCombinedForm::ClearCurrentRowCells()
 {
-    CUnitArray* block = LocateRow(m_nCurrentRow);
+    CUnitArray* block = LocateRow(m_cur.row);
     if (!block)
         return;
     block->ClearCells(1);
@@ -345,7 +345,7 @@ int CCombinedForm::LoadRowSnapshot(const BYTE* bytes, int length)
         return 0;
     CUpdateGuard guard(this);
     POSITION pos = nullptr;
-    CUnitArray* block = SplitRowBlockAt(&pos, m_nCurrentRow);
+    CUnitArray* block = SplitRowBlockAt(&pos, m_cur.row);
     if (!block)
         return 0;
     const int further = block->GetFurtherRows();

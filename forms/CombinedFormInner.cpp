@@ -115,7 +115,7 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
 {
     if (!dc || GetCellRectOf(row, column).IsRectEmpty())
         return;
-    const bool current = m_bInnerActive && row == m_nCurrentRow && column == m_nCurrentColumn;
+    const bool current = m_bInnerActive && row == m_cur.row && column == m_nCurCol;
     if (current && m_pInnerForm) {
         m_pInnerForm->DrawForm(dc, nullptr, 1);
         return;
@@ -139,7 +139,7 @@ void CCombinedForm::UseInnerFormAt(int row, int column, int reload, const std::f
     BindInnerForm(row, column, reload);
     use(form);
     if (shared) {
-        BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
+        BindInnerForm(m_cur.row, m_nCurCol, 1);
     } else {
         // The row's cell may go with its row: the form keeps no hold on it.
         form->SetContentBlock(nullptr, 0);
@@ -165,7 +165,7 @@ void CCombinedForm::LeaveInnerForm()
         unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
     }
     // A detail only looked at leaves its master cell as it was: without rows.
-    if (own && GetDetailOfColumn(m_nCurrentColumn) == m_pInnerForm && block->IsEmpty()) {
+    if (own && GetDetailOfColumn(m_nCurCol) == m_pInnerForm && block->IsEmpty()) {
         m_pInnerForm->SetContentBlock(nullptr, 0);
         block->DeleteNestedRows();
     }
@@ -173,7 +173,7 @@ void CCombinedForm::LeaveInnerForm()
 
 void CCombinedForm::EnterInnerForm(const POINT* point)
 {
-    CRegularForm* form = BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 1);
+    CRegularForm* form = BindInnerForm(m_cur.row, m_nCurCol, 1);
     if (!form)
         return;
     m_pInnerForm = form;
@@ -198,8 +198,8 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     if (!m_bInnerActive || !m_pInnerForm)
         return 0;
     ClearCellSelection(0);
-    if (GetCellRectOf(m_nCurrentRow, m_nCurrentColumn).IsRectEmpty())
-        ActivateRecordCell(m_nCurrentRow, m_nCurrentColumn, m_ptInnerCell.y, m_ptInnerCell.x, 0);
+    if (GetCellRectOf(m_cur.row, m_nCurCol).IsRectEmpty())
+        ActivateRecordCell(m_cur.row, m_nCurCol, m_ptInnerCell.y, m_ptInnerCell.x, 0);
     m_pInnerForm->SetDC(m_pDC);
     const CPoint before = m_ptInnerCell;
     const int result = m_pInnerForm->OnKeyDown(key);
@@ -207,7 +207,7 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     m_pInnerForm->GetCurrentCell(&row, &column);
     m_ptInnerCell = CPoint(column, row);
     // A move past a detail's edge leaves it for the master's next cell.
-    if (!result && m_ptInnerCell == before && GetDetailOfColumn(m_nCurrentColumn) == m_pInnerForm)
+    if (!result && m_ptInnerCell == before && GetDetailOfColumn(m_nCurCol) == m_pInnerForm)
         return MoveByKey(key, 0);
     ShowCombinedCellStatus();
     return result;
@@ -224,7 +224,7 @@ int CCombinedForm::OnChar(UINT ch)
 int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
 {
     const POINT point{x, y};
-    if (!m_bInnerActive || row != m_nCurrentRow || column != m_nCurrentColumn) {
+    if (!m_bInnerActive || row != m_cur.row || column != m_nCurCol) {
         if (!ActivateRecordCell(row, column, 0, 0, 0))
             return 0;
         // The press chose the inner cell.
@@ -249,13 +249,13 @@ CRegularForm* CCombinedForm::OwnInnerCell()
 {
     if (!m_bInnerActive || !m_pInnerForm)
         return nullptr;
-    if (!LocateRow(m_nCurrentRow)) {
+    if (!LocateRow(m_cur.row)) {
         // The inner form showed the blank cell every such row shares.
         m_pInnerForm->SaveContentBlockPosition();
         POSITION pos = nullptr;
-        if (!SplitRowBlockAt(&pos, m_nCurrentRow))
+        if (!SplitRowBlockAt(&pos, m_cur.row))
             return nullptr;
-        BindInnerForm(m_nCurrentRow, m_nCurrentColumn, 0);
+        BindInnerForm(m_cur.row, m_nCurCol, 0);
         m_pInnerForm->ActivateCell(m_ptInnerCell.y, m_ptInnerCell.x, 0);
     }
     m_pInnerForm->SetDC(m_pDC);
@@ -267,7 +267,7 @@ int CCombinedForm::DeleteInnerRow()
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    const int result = inner->DeleteCurrentRow(m_nCurrentRow, m_nCurrentColumn, 1);
+    const int result = inner->DeleteCurrentRow(m_cur.row, m_nCurCol, 1);
     int row = 0, column = 0;
     inner->GetCurrentCell(&row, &column);
     m_ptInnerCell = CPoint(column, row);
@@ -280,7 +280,7 @@ int CCombinedForm::InsertInnerRows(int position, int, int)
     CRegularForm* inner = m_bInnerActive ? OwnInnerCell() : nullptr;
     if (!inner)
         return 0;
-    return inner->InsertRowAtLine(position, 0, 1, m_nCurrentRow, m_nCurrentColumn);
+    return inner->InsertRowAtLine(position, 0, 1, m_cur.row, m_nCurCol);
 }
 
 int CCombinedForm::SetPictureFromFile(const CString& path, int row, int column, BOOL nameOnly)

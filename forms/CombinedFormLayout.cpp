@@ -210,7 +210,8 @@ void CCombinedForm::CollectPlainFormColumns(CTableForm* form, int index)
 
 void CCombinedForm::AddRegularFormColumn(CTableForm* form)
 {
-    (void)form;
+    // An inner form: its rows and record set belong to the cells it shows.
+    form->SetInnerForm(1);
     const int index = m_aFormColumnCounts.GetSize();
     m_lookupLists.push_back(std::make_unique<CStringList>(10));
     m_formBlocks.push_back(std::make_unique<CContentBlock>(1, nullptr));

@@ -8,6 +8,27 @@
 
 #include <algorithm>
 
+CUnit* CCombinedForm::GetColumnUnit(int column) const
+{
+    return column >= 0 && column < m_aColumnUnits.GetSize() ? static_cast<CUnit*>(m_aColumnUnits[column]) : nullptr;
+}
+
+CUnit* CCombinedForm::GetColumnPainter(int column) const
+{
+    return column >= 0 && column < m_aColumnDrawUnits.GetSize() ? static_cast<CUnit*>(m_aColumnDrawUnits[column])
+                                                                 : nullptr;
+}
+
+void CCombinedForm::CreateColumnUnits(const CStringArray* options)
+{
+    (void)options;
+    // The template's units stay; a column whose field may not be edited
+    // locks its unit.
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (CUnit* unit = GetColumnUnit(c); unit && !IsColumnEnabled(c))
+            unit->SetReadOnly(1);
+}
+
 CString CCombinedForm::GetColumnFieldName(int column, const CString& table) const
 {
     if (column < 0 || column >= GetColumnCount())

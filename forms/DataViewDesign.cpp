@@ -5,6 +5,8 @@
 #include "doc/FormListBlob.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "forms/RegularForm.h"
+#include "grid/FormList.h"
 
 namespace {
 
@@ -44,4 +46,11 @@ CFormList* CDataViewDesign::LoadTemplate(CZarnDoc& doc, int kind, const CString&
     if (!design)
         CMsgBatch::AddStringId(kIdsDesignUnreadable);
     return design;
+}
+
+CRegularForm* CDataViewDesign::SubViewForm(const CFormList& design)
+{
+    if (design.GetCount() < 2 || !design.FindFlaggedForm())
+        return nullptr;
+    return dynamic_cast<CRegularForm*>(design.GetFormAt(design.GetCount() - 1));
 }

@@ -7,6 +7,7 @@
 
 class CDesignCategory;
 class CFormList;
+class CRegularForm;
 class CZarnDoc;
 
 class CDataViewDesign {
@@ -18,4 +19,8 @@ public:
     // message), with an empty stored body ("\"name\"的表体为空。") or a body
     // that does not load (154).
     static CFormList* LoadTemplate(CZarnDoc& doc, int kind, const CString& name);
+    // The template's sub-view (从视): its last form, a regular form, when the
+    // design's flag marks a form of it (the master's, never the sub-view
+    // itself); null otherwise.
+    static CRegularForm* SubViewForm(const CFormList& design);
 };

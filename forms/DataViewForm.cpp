@@ -249,12 +249,11 @@ BOOL CDataViewForm::CanOpenView(CZarnDoc& doc, const CString& name)
     return ReadViewDesign(doc, name, &design, &master, &right);
 }
 
-// The sub-view is the design's last form when that is a regular form: its
-// columns name the detail table and its fields.
+// The sub-view's columns name the detail table and its fields.
 BOOL CDataViewForm::OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int visibleRows,
                                 std::vector<CTableForm*>& placed)
 {
-    auto* designed = dynamic_cast<CRegularForm*>(design.GetFormAt(design.GetCount() - 1));
+    CRegularForm* designed = CDataViewDesign::SubViewForm(design);
     if (!designed)
         return TRUE;
     CStringArray fields;

@@ -146,6 +146,9 @@ public:
     // ---- kind, storage and construction (RegularForm.cpp, RegularFormSerialize.cpp) ----
     int GetKind() const override { return FORM_KIND_REGULAR; }
     int IsRecordBoundForm() const override { return 1; }
+    // The design's flag marks its master's plain form: a record-bound form
+    // (a view's sub-view, a combined or data view) never answers for it.
+    int GetGeneratorFlag() const override { return 0; }
     int IsLaidOut() const override;
     int Serialize(CArchive& ar, int pooled, CArchiveRecordPool* pool, const char* version) override;
     // The version value, only in files of version "0001.1000" (or copies).
@@ -210,7 +213,9 @@ public:
     int CountRows() const;
 
     // ---- columns and geometry (RegularFormGeometry.cpp) ----
-    int GetColumnCount() const { return m_aColWidths.GetSize(); }
+    // A combined form answers its template's columns: the regular arrays of
+    // widths, units and bindings may then be shorter than the count.
+    virtual int GetColumnCount() const { return m_aColWidths.GetSize(); }
     int GetColumnWidth(int column) const;
     int GetColumnsWidth(int count) const;
     virtual int GetRecordAreaWidth() const { return GetColumnsWidth(GetColumnCount()); }
@@ -228,7 +233,8 @@ public:
     // the row crossing the bottom (0 when none does) and -1 while rows
     // continue below, else the y where they ran out.
     int GetRowsThatFit(int* crossingTop = nullptr, int* runOut = nullptr) const;
-    CRect GetCellRect(int row, int column) const;
+    // A combined form answers its template cell's rectangle in the row.
+    virtual CRect GetCellRect(int row, int column) const;
     CRect GetInnerCellRect(const RECT& outer, POSITION block, int offset, int column, int ignoreBottom = 0,
                            int bottomBorder = 0) const;
     CRect GetCurrentCellRect() const;
@@ -741,11 +747,11 @@ public:
     // ---- column units and cell values (RegularFormColumnUnits.cpp, RegularFormCellValues.cpp) ----
     // options: four texts per column (checked value, unchecked value and
     // their captions), or null for columns of database fields alone.
-    void CreateColumnUnits(const CStringArray* options);
+    virtual void CreateColumnUnits(const CStringArray* options);
     void SetColumnUnion(int column, const CUIntArray* members);
     void SetCheckedValues(const CStringArray& values) { m_aCheckedValues.Copy(values); }
-    CUnit* GetColumnUnit(int column) const;
-    CUnit* GetColumnPainter(int column) const;
+    virtual CUnit* GetColumnUnit(int column) const;
+    virtual CUnit* GetColumnPainter(int column) const;
     CPtrArray* GetColumnUnits() { return &m_aEditUnits; }
     void GetRowCellText(CString& text, CUnitArray* block, int column, COleVariant* value, short* daoType);
     void GetCellTextAtRow(CString& text, int row, int column, COleVariant* value, short* daoType);

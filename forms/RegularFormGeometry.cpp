@@ -20,13 +20,13 @@ int HalfDown(int w) { return w / 2; }
 
 int CRegularForm::GetColumnWidth(int column) const
 {
-    return column >= 0 && column < GetColumnCount() ? int(m_aColWidths[column]) : 0;
+    return column >= 0 && column < m_aColWidths.GetSize() ? int(m_aColWidths[column]) : 0;
 }
 
 int CRegularForm::GetColumnsWidth(int count) const
 {
     int width = 0;
-    for (int i = 0; i < count && i < GetColumnCount(); ++i)
+    for (int i = 0; i < count && i < m_aColWidths.GetSize(); ++i)
         width += int(m_aColWidths[i]);
     return width;
 }

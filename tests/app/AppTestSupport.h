@@ -4,6 +4,9 @@
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
+#include "forms/RegularForm.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/CmdUI.h"
@@ -70,6 +73,19 @@ protected:
         QApplication::processEvents();
         m_app.reset();
         QFile::remove(SettingsFile());
+    }
+    // The column a field is bound to, wherever the form's layout puts it
+    // (the form's own binding of the column, else its unit's); -1 for none.
+    static int FieldColumn(CRegularForm* form, const char* field)
+    {
+        for (int c = 0; form && c < form->GetColumnCount(); ++c) {
+            const CUnitField* binding = form->GetColumnBinding(c);
+            if (!binding || binding->Definition().fieldName.IsEmpty())
+                binding = form->GetColumnUnit(c) ? form->GetColumnUnit(c)->GetBinding() : nullptr;
+            if (binding && binding->Definition().fieldName == CString::FromUtf8(field))
+                return c;
+        }
+        return -1;
     }
     // Starts the program `variant` in place of the one not yet started.
     CMainFrame* Start(const CProgramVariant& variant = CProgramVariant::Runtime())

@@ -102,7 +102,7 @@ TEST_F(BrowseShellTest, ATableRequestOpensItsFormAndTheRecordCommandsMoveThrough
     EXPECT_EQ(form->GetColumnCount(), 4);
     EXPECT_EQ(form->GetRowCount(), 4) << "three goods and the new-record row";
     CString name;
-    form->GetCellTextAtRow(1, 1, &name);
+    form->GetCellTextAtRow(1, FieldColumn(form, "名称"), &name);
     EXPECT_EQ(U(name), "笔记本");
 
     EXPECT_EQ(Key(), 1);
@@ -308,7 +308,7 @@ TEST_F(BrowseShellTest, ARequestsOwnStatementChoosesAndOrdersTheRecordsOfTheForm
     EXPECT_EQ(form->GetColumnCount(), 4) << "the table's fields, whatever the statement selects";
     EXPECT_EQ(form->GetRowCount(), 3);
     CString first;
-    form->GetCellTextAtRow(0, 1, &first);
+    form->GetCellTextAtRow(0, FieldColumn(form, "名称"), &first);
     EXPECT_EQ(U(first), "笔记本");
     EXPECT_EQ(Key(), 2);
 
@@ -374,7 +374,7 @@ TEST_F(BrowseShellTest, TheFindAndSortDialogsOfATablesFormMoveAndOrderItsRecords
         EXPECT_EQ(answers.seen, 1);
     }
     CString first;
-    view->GetBrowseForm()->GetCellTextAtRow(0, 1, &first);
+    view->GetBrowseForm()->GetCellTextAtRow(0, FieldColumn(view->GetBrowseForm(), "名称"), &first);
     EXPECT_EQ(U(first), "笔记本");
     EXPECT_TRUE(recorder.boxes.empty());
 }
@@ -447,13 +447,13 @@ TEST_F(BrowseShellTest, TypingAnotherGoodsKeyAndLeavingItsCellRefillsThePrice)
     view->SetFocus();
     const auto price = [&] {
         CString text;
-        form->GetCellTextAtRow(0, 4, &text);
+        form->GetCellTextAtRow(0, FieldColumn(form, "单价"), &text);
         return U(text);
     };
     TypeRow(view, {"9", "1001", "1"});
     SendKey(view, Qt::Key_Tab, "\t");
     EXPECT_EQ(price(), "12.5");
-    form->MoveToCell(0, 2, 0);
+    form->MoveToCell(0, FieldColumn(form, "商品号"), 0);
     SendKey(view, Qt::Key_End, QString());
     SendKey(view, Qt::Key_Backspace, "\b");
     TypeText(view, "2");
@@ -472,20 +472,21 @@ TEST_F(BrowseShellTest, ADateWithoutAFormatIsShownAndTypedAsItsDate)
     ASSERT_EQ(Open("订单"), 1);
     CDataViewForm* form = view->GetBrowseForm();
     view->SetFocus();
+    const int date = FieldColumn(form, "日期");
     CString shown;
-    form->GetCellTextAtRow(0, 2, &shown);
+    form->GetCellTextAtRow(0, date, &shown);
     EXPECT_EQ(U(shown), "01/05/2026");
-    form->MoveToCell(0, 2, 0);
+    form->MoveToCell(0, date, 0);
     SendKey(view, Qt::Key_End);
     for (int n = shown.GetLength(); n > 0; --n)
         SendKey(view, Qt::Key_Backspace);
     TypeText(view, "2026-02-05");
-    form->GetCellTextAtRow(0, 2, &shown);
+    form->GetCellTextAtRow(0, date, &shown);
     EXPECT_EQ(U(shown), "2026-02-05") << "the cell keeps the text as typed";
     Command(Cmd::kRespond);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1001 AND 日期 = #2026-02-05#"), 1);
-    form->GetCellTextAtRow(0, 2, &shown);
+    form->GetCellTextAtRow(0, date, &shown);
     EXPECT_EQ(U(shown), "02/05/2026") << "the saved row shows the stored date";
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kCustomer = 1;
-constexpr int kDate = 2;
+const char kCustomer[] = "客户";
+const char kDate[] = "日期";
 
 class CellDropDownTest : public ExampleProgramTest {
 protected:
@@ -36,7 +36,7 @@ TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSave
 {
     CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kDate);
+    ClickCell(form, 0, FieldColumn(form, kDate));
     CSpinButton& button = view->GetCalendarSpin();
     ASSERT_TRUE(button.IsWindowVisible()) << "the date cell shows its button";
     EXPECT_FALSE(view->GetChoiceSpin().IsWindowVisible());
@@ -56,7 +56,7 @@ TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSave
     EXPECT_FALSE(calendar.IsWindowVisible());
     CString text;
     COleVariant value;
-    form->GetCurrentRowCellText(text, kDate, &value);
+    form->GetCurrentRowCellText(text, FieldColumn(form, kDate), &value);
     ASSERT_EQ(value.vt, VT_DATE) << U(text);
     EXPECT_EQ(COleDateTime(value.date).GetDay(), 20);
     EXPECT_EQ(COleDateTime(value.date).GetMonth(), 1);
@@ -71,7 +71,7 @@ TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
 {
     CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kCustomer);
+    ClickCell(form, 0, FieldColumn(form, kCustomer));
     CSpinButton& button = view->GetChoiceSpin();
     ASSERT_TRUE(button.IsWindowVisible()) << "the cell shows its list's button";
     EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
@@ -81,7 +81,7 @@ TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
     ASSERT_TRUE(list.IsWindowVisible());
     ASSERT_EQ(list.GetDisplayItems().GetSize(), 2);
     // Below the whole cell, from its left line.
-    CRect cell = form->GetCellRect(0, kCustomer), shown;
+    CRect cell = form->GetCellRect(0, FieldColumn(form, kCustomer)), shown;
     view->LogicalToClient(&cell);
     view->ClientToScreen(&cell);
     list.GetWindowRect(&shown);
@@ -90,20 +90,20 @@ TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
     list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_FALSE(list.IsWindowVisible());
-    EXPECT_EQ(U(CellText(form, kCustomer)), "南湖文具");
+    EXPECT_EQ(U(CellText(form, FieldColumn(form, kCustomer))), "南湖文具");
     EXPECT_TRUE(form->IsDocumentModified());
 
     // The pick is one step of undo.
     Command(Cmd::kEditUndo);
-    EXPECT_EQ(U(CellText(form, kCustomer)), "东方书店");
+    EXPECT_EQ(U(CellText(form, FieldColumn(form, kCustomer))), "东方书店");
     Command(Cmd::kEditRedo);
-    EXPECT_EQ(U(CellText(form, kCustomer)), "南湖文具");
+    EXPECT_EQ(U(CellText(form, FieldColumn(form, kCustomer))), "南湖文具");
 
     Command(Cmd::kNextRecord);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 客户 = '南湖文具'"), 2);
 
     // Moving on to a cell without choices takes the button away.
-    ClickCell(form, 0, 0);
+    ClickCell(form, 0, FieldColumn(form, "订单号"));
     EXPECT_FALSE(button.IsWindowVisible());
     EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
 }
@@ -113,17 +113,17 @@ TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
     struct Case {
         const char* table;
         int options;
-        int column;
+        const char* field;
     } const cases[] = {
         {"订单", CViewRequest::OPEN_READ_ONLY, kDate},     // records that may not be written
         {"订单", CViewRequest::OPEN_READ_ONLY, kCustomer},
-        {"商品", 0, 1},                                     // a field without a list or a date
+        {"商品", 0, "名称"},                                // a field without a list or a date
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.table) + " column " + std::to_string(c.column));
+        SCOPED_TRACE(std::string(c.table) + " " + c.field);
         CDataViewForm* form = OpenForm(c.table, c.options);
         ASSERT_NE(form, nullptr);
-        ClickCell(form, 0, c.column);
+        ClickCell(form, 0, FieldColumn(form, c.field));
         EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
         EXPECT_FALSE(view->GetChoiceSpin().IsWindowVisible());
         view->CloseBrowseForm();
@@ -135,7 +135,7 @@ TEST_F(CellDropDownTest, TheCalendarNamesItsMonthAndDaysInChinese)
 {
     CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kDate);
+    ClickCell(form, 0, FieldColumn(form, kDate));
     view->GetCalendarSpin().ActivateBuddy();
     CDropCalendar& calendar = view->GetDropCalendar();
     ASSERT_TRUE(calendar.IsWindowVisible());
@@ -171,13 +171,13 @@ TEST_F(CellDropDownTest, TheDateStaysInItsCellBesideTheButton)
     constexpr int kGap = 2;
     CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kDate);
+    ClickCell(form, 0, FieldColumn(form, kDate));
     CSpinButton& button = view->GetCalendarSpin();
     ASSERT_TRUE(button.IsWindowVisible());
     QWidget* surface = view->GetClientWidget();
     const QRect at(button.GetWidget()->mapTo(surface, QPoint(0, 0)), button.GetWidget()->size());
     const QImage shown = surface->grab().toImage();
-    CRect cell = form->GetCellRect(0, kDate);
+    CRect cell = form->GetCellRect(0, FieldColumn(form, kDate));
     view->LogicalToClient(&cell);
     // Inside the cell's lines.
     const QRect inside(cell.left + 2, cell.top + 2, cell.Width() - 4, cell.Height() - 4);

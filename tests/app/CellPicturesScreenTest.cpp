@@ -41,7 +41,7 @@
 namespace
 {
 
-constexpr int kPictureColumn = 4;
+const char kPictureField[] = "图片";
 
 // Writes the values into `field` of the first records of 商品, in order.
 void StoreInFirstRecords(const CString& project, const char* field, const std::vector<COleVariant>& values)
@@ -116,7 +116,7 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
             ASSERT_TRUE(Screen::TypeInto(d, "起始", "8"));
             Screen::Press(d, "导入");
         });
-        CellMenu(form, 0, kPictureColumn, "导入图像...");
+        CellMenu(form, 0, FieldColumn(form, kPictureField), "导入图像...");
         SetFileDialogHandler(previous);
         EXPECT_EQ(fields.seen, 1);
     }
@@ -131,7 +131,7 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     int row = -1;
     for (int r = 0; r < form->GetRowCount() && row < 0; ++r) {
         CString text;
-        form->GetCellTextAtRow(text, r, 1, nullptr, nullptr);
+        form->GetCellTextAtRow(text, r, FieldColumn(form, "名称"), nullptr, nullptr);
         if (text == "p8")
             row = r;
     }
@@ -143,7 +143,7 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
             EXPECT_EQ(d->windowTitle(), Screen::Text("打印图像"));
             Screen::Press(d, "确定");
         });
-        CellMenu(form, row, kPictureColumn, "打印图像...");
+        CellMenu(form, row, FieldColumn(form, kPictureField), "打印图像...");
         EXPECT_EQ(answers.seen, 1);
     }
     EXPECT_EQ(printer.Read().count, 1);
@@ -151,7 +151,7 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     // 全屏 shows the same picture in the frame's viewer; the keys the form
     // view passes on step through the records' pictures and turn them, and
     // Esc closes it with the record set back on the record shown first.
-    CellMenu(form, row, kPictureColumn, "全屏");
+    CellMenu(form, row, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->IsWindowVisible());
@@ -190,7 +190,7 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     EXPECT_EQ(viewer->GetRecordset(), nullptr);
     EXPECT_TRUE(form->GetRecordset()->GetBookmark() == shownFirst) << "back on the record shown first";
 
-    CellMenu(form, row, kPictureColumn, "删除图像");
+    CellMenu(form, row, FieldColumn(form, kPictureField), "删除图像");
     Command(Cmd::kRespond);
     Screen::Settle();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 名称 = 'p8' AND 图片 IS NULL"), 1)
@@ -277,7 +277,7 @@ TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
     ASSERT_EQ(Open("商品"), 1);
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
-    CellMenu(form, 0, kPictureColumn, "全屏");
+    CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(viewer->IsWindowVisible());
@@ -337,7 +337,7 @@ TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
-    ClickCell(form, 0, kPictureColumn);
+    ClickCell(form, 0, FieldColumn(form, kPictureField));
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "复制"}));
     Screen::Settle();
     const QImage copied = QApplication::clipboard()->image();
@@ -345,9 +345,9 @@ TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
     EXPECT_EQ(copied.pixel(0, 0), qRgb(200, 0, 0));
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty()) << "a picture, not text";
 
-    ClickCell(form, 2, 1);
+    ClickCell(form, 2, FieldColumn(form, "名称"));
     EXPECT_FALSE(Screen::Choose(frame, {"编辑", "粘贴"})) << "the name cell takes no picture";
-    ClickCell(form, 2, kPictureColumn);
+    ClickCell(form, 2, FieldColumn(form, kPictureField));
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "粘贴"}));
     Screen::Settle();
     Command(Cmd::kRespond);
@@ -412,7 +412,7 @@ TEST_F(TwoPicturesScreen, TheInsertBoxPreviewsThePicturePointedAt)
         unchecked = area->grab().toImage().pixel(0, 0);
         QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, QPoint(6, preview->height() / 2));
     });
-    CellMenu(form, 2, kPictureColumn, "插入图像...");
+    CellMenu(form, 2, FieldColumn(form, kPictureField), "插入图像...");
     EXPECT_EQ(answers.seen, 1);
     EXPECT_EQ(atStart, big.pixel(0, 0));
     EXPECT_EQ(afterDrag, big.pixel(40, 30)) << "dragged 40 left and 30 up";
@@ -424,7 +424,7 @@ TEST_F(TwoPicturesScreen, TheInsertBoxPreviewsThePicturePointedAt)
 namespace
 {
 
-constexpr int kMetafileColumn = 4;
+const char kMetafileField[] = "图元";
 
 // 商品 with a metafile field 图元 whose first record holds a red square.
 class MetafileCellScreen : public ExampleProgramTest
@@ -457,14 +457,14 @@ TEST_F(MetafileCellScreen, ACopiedMetafilePastesIntoAnotherRecordsCell)
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
-    ClickCell(form, 0, kMetafileColumn);
+    ClickCell(form, 0, FieldColumn(form, kMetafileField));
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "复制"}));
     Screen::Settle();
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     ASSERT_NE(mime, nullptr);
     EXPECT_EQ(mime->data(ClipboardFormatMimeType(CF_ENHMETAFILE).ToQString()), m_square);
 
-    ClickCell(form, 1, kMetafileColumn);
+    ClickCell(form, 1, FieldColumn(form, kMetafileField));
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "粘贴"}));
     Screen::Settle();
     Command(Cmd::kRespond);
@@ -480,7 +480,7 @@ TEST_F(MetafileCellScreen, ACopiedMetafilePastesIntoAnotherRecordsCell)
 namespace
 {
 
-constexpr int kObjectColumn = 4;
+const char kObjectField[] = "对象";
 
 // 商品 with an OLE field 对象 whose first record holds a stored item.
 class OleCellScreen : public ExampleProgramTest
@@ -507,8 +507,8 @@ protected:
     // of 内容 and 描述 the menu showed.
     std::pair<bool, bool> ChooseOnObject(CDataViewForm* form, const char* entry)
     {
-        ClickCell(form, 0, kObjectColumn);
-        CRect cell = form->GetCellRect(0, kObjectColumn);
+        ClickCell(form, 0, FieldColumn(form, kObjectField));
+        CRect cell = form->GetCellRect(0, FieldColumn(form, kObjectField));
         view->LogicalToClient(&cell);
         CPoint at = cell.CenterPoint();
         view->ClientToScreen(&at);
@@ -596,7 +596,7 @@ TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
         out = CString::FromQString(path);
         return IDOK;
     });
-    CellMenu(form, 0, kPictureColumn, "插入图像...");
+    CellMenu(form, 0, FieldColumn(form, kPictureField), "插入图像...");
     SetFileDialogHandler(previous);
     EXPECT_EQ(U(seen.title), "插入");
     EXPECT_EQ(U(seen.okText), "插入(&O)");
@@ -615,7 +615,7 @@ TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
         next = r;
         return IDCANCEL;
     });
-    CellMenu(form, 1, kPictureColumn, "插入图像...");
+    CellMenu(form, 1, FieldColumn(form, kPictureField), "插入图像...");
     SetFileDialogHandler(before);
     EXPECT_EQ(U(next.initialDir), m_dir.path().toStdString()) << "the next box starts where the picture was";
 }

@@ -47,7 +47,7 @@ void WatchNextPopup(SeenMenu* seen)
     poll->start();
 }
 
-constexpr int kExtraColumn = 4;
+const char kMenuPictureField[] = "图片";
 
 // 商品 with a picture field 图片.
 class PictureCellScreen : public ExampleProgramTest
@@ -59,8 +59,9 @@ protected:
         ExampleProgramTest::SetUp();
     }
     // A right click in the middle of a cell of the browse form.
-    SeenMenu RightClick(CDataViewForm* form, int row, int column)
+    SeenMenu RightClick(CDataViewForm* form, int row, const char* field)
     {
+        const int column = FieldColumn(form, field);
         ClickCell(form, row, column);
         CRect cell = form->GetCellRect(row, column);
         view->LogicalToClient(&cell);
@@ -84,18 +85,18 @@ TEST_F(PictureCellScreen, APictureCellsMenuFollowsWhetherTheRecordsTakeEdits)
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->CanCommit());
-    EXPECT_EQ(RightClick(form, 0, kExtraColumn).title, "PopupForRecordsetPic") << "never sorted by";
-    EXPECT_EQ(RightClick(form, 0, 1).title, "PopupForDynRecordset") << "a text cell: the record area's menu";
+    EXPECT_EQ(RightClick(form, 0, kMenuPictureField).title, "PopupForRecordsetPic") << "never sorted by";
+    EXPECT_EQ(RightClick(form, 0, "名称").title, "PopupForDynRecordset") << "a text cell: the record area's menu";
 
     constexpr int kReadOnly = 4;
     ASSERT_EQ(Open("商品", kReadOnly), 1);
     form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_FALSE(form->CanCommit());
-    const SeenMenu readOnly = RightClick(form, 0, kExtraColumn);
+    const SeenMenu readOnly = RightClick(form, 0, kMenuPictureField);
     EXPECT_EQ(readOnly.title, "PopupForPicInReadOnlyRS");
     EXPECT_EQ(readOnly.entries, QStringList({"适应", "自然", "扩展", "描述", "全屏", "打印图像..."}));
-    EXPECT_EQ(RightClick(form, 0, 1).title, "PopupForReadOnly");
+    EXPECT_EQ(RightClick(form, 0, "名称").title, "PopupForReadOnly");
 }
 
 namespace

@@ -36,13 +36,14 @@ protected:
         static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
         Screen::Settle();
     }
-    // The first column of every loaded row of the form, as shown.
-    static std::vector<std::string> FirstColumn(CRegularForm* form)
+    // The field's cell of every loaded row of the form, as shown.
+    static std::vector<std::string> Column(CRegularForm* form, const char* field)
     {
         std::vector<std::string> shown;
+        const int column = FieldColumn(form, field);
         for (int row = 0; row < form->GetRowCount(); ++row) {
             CString text;
-            if (form->GetCellTextAtRow(row, 0, &text) && !text.IsEmpty())
+            if (form->GetCellTextAtRow(row, column, &text) && !text.IsEmpty())
                 shown.push_back(U(text));
         }
         return shown;
@@ -65,29 +66,29 @@ TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
     EXPECT_EQ(lines->GetMasterView(), orders);
     EXPECT_EQ(U(lines->GetSubViewTable()), "");
     EXPECT_EQ(U(orders->GetSubViewTable()), "订单明细");
-    EXPECT_EQ(FirstColumn(orders), (std::vector<std::string>{"1001", "1002"}));
-    EXPECT_EQ(FirstColumn(lines), (std::vector<std::string>{"1", "3"}));
-    ClickCell(lines, 1, 2);
+    EXPECT_EQ(Column(orders, "订单号"), (std::vector<std::string>{"1001", "1002"}));
+    EXPECT_EQ(Column(lines, "明细号"), (std::vector<std::string>{"1", "3"}));
+    ClickCell(lines, 1, FieldColumn(lines, "商品号"));
     EXPECT_EQ(lines->GetCurrentRecord(), 1);
     EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 从视(2行,3列)");
-    ClickCell(orders, 0, 1);
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
     EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 单元2");
 
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
     Screen::Settle();
-    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{"2"});
+    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{"2"});
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
     Screen::Settle();
-    EXPECT_EQ(FirstColumn(lines), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(Column(lines, "明细号"), (std::vector<std::string>{"1", "3"}));
 
     // The new order's row has no lines, though the record set stands on the last order.
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "末一个记录"}));
     Screen::Settle();
     ASSERT_TRUE(orders->IsOnAppendRow());
-    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{});
+    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{});
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
     Screen::Settle();
-    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{"2"});
+    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{"2"});
 }
 
 // A quantity typed into the sub-view and left is stored, and the triggers
@@ -102,8 +103,7 @@ TEST_F(DataViewScreenTest, AQuantityTypedInTheSubViewMovesTheStock)
     CDataViewForm* lines = orders->GetSubView();
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
-    constexpr int kQuantity = 3;
-    ClickCell(lines, 0, kQuantity);
+    ClickCell(lines, 0, FieldColumn(lines, "数量"));
     SendKey(view, Qt::Key_End, QString());
     SendKey(view, Qt::Key_Backspace, "\b");
     SendKey(view, Qt::Key_unknown, "7");
@@ -127,29 +127,29 @@ TEST_F(DataViewScreenTest, ALineTypedInTheSubViewIsStoredUnderTheCurrentOrder)
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
     Screen::Settle();
     ASSERT_EQ(orders->GetCurrentRecord(), 1);
-    constexpr int kLineNumber = 0, kOrder = 1, kGoods = 2, kQuantity = 3;
-    EXPECT_TRUE(lines->GetColumnUnit(kOrder)->IsReadOnly()) << "the key comes from the order";
-    EXPECT_FALSE(lines->GetColumnUnit(kQuantity)->IsReadOnly());
+    const int order = FieldColumn(lines, "订单号");
+    EXPECT_TRUE(lines->GetColumnUnit(order)->IsReadOnly()) << "the key comes from the order";
+    EXPECT_FALSE(lines->GetColumnUnit(FieldColumn(lines, "数量"))->IsReadOnly());
     ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 200);
     const struct {
-        int column;
+        const char* field;
         const char* typed;
-    } cells[] = {{kLineNumber, "9"}, {kGoods, "2"}, {kQuantity, "4"}};
+    } cells[] = {{"明细号", "9"}, {"商品号", "2"}, {"数量", "4"}};
     for (const auto& c : cells) {
-        ClickCell(lines, 0, c.column);
+        ClickCell(lines, 0, FieldColumn(lines, c.field));
         for (const QChar ch : QString::fromUtf8(c.typed))
             SendKey(view, Qt::Key_unknown, QString(ch));
     }
     CString shownKey;
-    lines->GetCellTextAtRow(0, kOrder, &shownKey);
+    lines->GetCellTextAtRow(0, order, &shownKey);
     EXPECT_EQ(U(shownKey), "1002");
     SendKey(view, Qt::Key_Down, QString());
     Screen::Settle();
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
     EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 9"), 1002);
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 196);
-    ClickCell(orders, 0, 0);
-    EXPECT_EQ(FirstColumn(lines), std::vector<std::string>{}) << "order 1001 does not list it";
+    ClickCell(orders, 0, FieldColumn(orders, "订单号"));
+    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{}) << "order 1001 does not list it";
 }
 
 // The sub-view takes the pointer only when the order's current record is
@@ -171,10 +171,10 @@ TEST_F(DataViewScreenTest, EnteringTheSubViewNeedsTheOrdersKey)
     Screen::Settle();
     for (const auto& c : cases) {
         ASSERT_TRUE(orders->IsOnAppendRow());
-        ClickCell(orders, orders->GetCurrentPosition().row, 0);
+        ClickCell(orders, orders->GetCurrentPosition().row, FieldColumn(orders, "订单号"));
         for (const QChar ch : QString::fromUtf8(c.typedKey))
             SendKey(view, Qt::Key_unknown, QString(ch));
-        ClickCell(lines, 0, 0);
+        ClickCell(lines, 0, FieldColumn(lines, "明细号"));
         Screen::Settle();
         EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
         EXPECT_EQ(forms.GetCurrentForm() == lines, c.entered) << c.typedKey;

@@ -52,6 +52,9 @@ TEST_F(DataViewTemplateTest, EveryOrderRowOfTheStoredViewListsItsOwnLines)
     // The master's form carries the flag of a view with a sub-view, the
     // template's last form.
     ASSERT_NE(design->FindFlaggedForm(), nullptr);
+    CTableForm* last = design->GetFormAt(design->GetCount() - 1);
+    EXPECT_NE(design->FindFlaggedForm(), last);
+    EXPECT_EQ(CDataViewDesign::SubViewForm(*design), last);
 
     CDC* dc = view->GetDC();
     {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr long kAdded = 1000000;
 constexpr long kFirstAdded = 2000001; // 订单号 of the first record added
-constexpr int kCustomer = 1;          // the column of 客户
+const char kCustomer[] = "客户";
 
 class LargeRecordSetTest : public ExampleProgramTest {
 protected:
@@ -55,10 +55,10 @@ protected:
         for (LONG n = 0; m_app->OnIdle(n); ++n) {
         }
     }
-    std::string Cell(int row, int column)
+    std::string Cell(int row, const char* field)
     {
         CString text;
-        form->GetCellTextAtRow(row, column, &text);
+        form->GetCellTextAtRow(row, FieldColumn(form, field), &text);
         return text.ToUtf8();
     }
     long Records() const { return form->GetRowCount() - form->GetAppendRows(); }
@@ -85,7 +85,7 @@ TEST_F(LargeRecordSetTest, TheFirstPageComesBeforeTheCountAndTheLastRecordAtOnce
     EXPECT_TRUE(form->IsOnAppendRow());
     const long last = kFirstAdded + kAdded - 1;
     EXPECT_EQ(form->GetRecordset()->GetFieldValue(0).lVal, last) << "the set stands on the last record";
-    EXPECT_EQ(Cell(form->GetCurrentRecord() - form->GetTopRecord() - 1, 0), std::to_string(last));
+    EXPECT_EQ(Cell(form->GetCurrentRecord() - form->GetTopRecord() - 1, "订单号"), std::to_string(last));
     const std::string tip = form->GetRecordTipText(form->GetTopRecord()).ToUtf8();
     EXPECT_NE(tip.find("[共" + std::to_string(records) + "条]"), std::string::npos) << tip;
 }
@@ -96,7 +96,7 @@ TEST_F(LargeRecordSetTest, TypingWhileIdleTimeCountsIsKept)
     const long first = form->GetRecordset()->GetFieldValue(0).lVal;
     const std::string length = "SELECT LEN(客户) FROM 订单 WHERE 订单号 = " + std::to_string(first);
     const long before = Stored(length.c_str());
-    CRect cell = form->GetCellRect(0, kCustomer);
+    CRect cell = form->GetCellRect(0, FieldColumn(form, kCustomer));
     view->LogicalToClient(&cell);
     const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
     view->SetFocus();
@@ -111,7 +111,7 @@ TEST_F(LargeRecordSetTest, TypingWhileIdleTimeCountsIsKept)
     EXPECT_TRUE(form->IsDocumentModified());
     SendKey(view, Qt::Key_7, "7");
     CString text;
-    form->GetCurrentRowCellText(text, kCustomer, nullptr);
+    form->GetCurrentRowCellText(text, FieldColumn(form, kCustomer), nullptr);
     EXPECT_EQ(text.Right(2), "77");
 
     Press("至尾部");

@@ -102,7 +102,7 @@ TEST_F(OdbcProjectProgramTest, ItsTableOpensFromTheNavigatorAndATypedRowIsStored
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr) << Boxes();
     CString name;
-    form->GetCellTextAtRow(0, 1, &name);
+    form->GetCellTextAtRow(0, FieldColumn(form, "name"), &name);
     EXPECT_EQ(name.ToUtf8(), "one");
     ASSERT_TRUE(form->IsOnAppendRow()) << "a double click opens ready to add";
 

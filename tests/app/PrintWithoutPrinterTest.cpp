@@ -156,9 +156,10 @@ TEST_F(PrintWithoutPrinter, TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsk
     int appendRow = -1, column = -1;
     form->GetCurrentCell(&appendRow, &column);
     ASSERT_GE(appendRow, 2);
-    const auto nameAt = [form](int row) {
+    const int nameColumn = FieldColumn(form, "名称");
+    const auto nameAt = [form, nameColumn](int row) {
         CString name;
-        form->GetCellTextAtRow(row, 1, &name);
+        form->GetCellTextAtRow(row, nameColumn, &name);
         return U(name);
     };
     const struct Case {
@@ -169,7 +170,7 @@ TEST_F(PrintWithoutPrinter, TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsk
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clickedRow);
         if (c.clickedRow >= 0) {
-            CRect cell = form->GetCellRect(c.clickedRow, 1);
+            CRect cell = form->GetCellRect(c.clickedRow, nameColumn);
             view->LogicalToClient(&cell);
             Screen::Click(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
         }

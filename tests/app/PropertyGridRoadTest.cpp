@@ -264,7 +264,7 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     choices.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     choices.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     CString picked;
-    records->GetCellTextAtRow(0, 0, &picked);
+    records->GetCellTextAtRow(0, FieldColumn(records, "编号"), &picked);
     ASSERT_TRUE(U(picked) == "甲" || U(picked) == "乙") << U(picked);
     SendKey(browse, Qt::Key_Tab, "\t");
     SendKey(browse, Qt::Key_Tab, "\t");
@@ -272,10 +272,10 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     runtime->SendMessage(WM_COMMAND, Cmd::kRespond, 0);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     CString number;
-    records->GetCellTextAtRow(0, 1, &number);
+    records->GetCellTextAtRow(0, FieldColumn(records, "序号"), &number);
     EXPECT_EQ(U(number), "1") << "the autonumber appears in the added row";
     CString typed;
-    records->GetCellTextAtRow(0, 0, &typed);
+    records->GetCellTextAtRow(0, FieldColumn(records, "编号"), &typed);
     EXPECT_EQ(typed, picked);
 
     CDaoDatabase stored;

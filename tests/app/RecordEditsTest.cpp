@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kOrderNumber = 0;
+const char kOrderNumber[] = "订单号";
 constexpr UINT kNavTableMenu = 345;
 
 // The command of the item whose visible text (before its "(&" or tab)
@@ -54,7 +54,7 @@ UINT MenuCommand(CMenu* menu, const char* text)
     }
     return 0;
 }
-constexpr int kCustomer = 1;
+const char kCustomer[] = "客户";
 
 class RecordEditsTest : public ExampleProgramTest {
 protected:
@@ -90,10 +90,10 @@ protected:
         nav.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
         QApplication::processEvents();
     }
-    std::string Cell(CDataViewForm* form, int column)
+    std::string Cell(CDataViewForm* form, const char* field)
     {
         CString text;
-        form->GetCurrentRowCellText(text, column, nullptr);
+        form->GetCurrentRowCellText(text, FieldColumn(form, field), nullptr);
         return U(text);
     }
     bool Enabled(UINT id)
@@ -130,7 +130,7 @@ TEST_F(RecordEditsTest, UndoAfterLeavingARecordWritesIntoNoOtherRecord)
 {
     CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kCustomer);
+    ClickCell(form, 0, FieldColumn(form, kCustomer));
     view->GetChoiceSpin().ActivateBuddy();
     CChoiceListWnd& list = view->GetChoiceList();
     ASSERT_TRUE(list.IsWindowVisible());
@@ -162,7 +162,7 @@ TEST_F(RecordEditsTest, TypedTextInRecordCellsIsUndoneAndRedone)
     Menu("添加新记录");
     int row = 0, column = 0;
     form->GetCurrentCell(&row, &column);
-    ClickCell(form, row, kOrderNumber);
+    ClickCell(form, row, FieldColumn(form, kOrderNumber));
     EXPECT_FALSE(MenuEnabled("撤消"));
     Type("12");
     Key(VK_TAB);
@@ -190,7 +190,7 @@ TEST_F(RecordEditsTest, TypedTextInRecordCellsIsUndoneAndRedone)
 // button stored it, without leaving the row, as a fresh opening shows it.
 TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
 {
-    constexpr int kName = 1;
+    const char kName[] = "名称";
     {
         // The engine's own trigger: Jet's statements have none.
         CDaoDatabase db;
@@ -204,7 +204,7 @@ TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
     m_app->m_bMoveNext = FALSE; // the respond button stores and stays
     CDataViewForm* form = OpenForm("商品");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kName);
+    ClickCell(form, 0, FieldColumn(form, kName));
     Key(VK_END);
     for (size_t i = Cell(form, kName).size(); i > 0; --i)
         Key(VK_BACK);
@@ -232,7 +232,7 @@ TEST_F(RecordEditsTest, LeavingAnUnsavedRowAsksAndCancelKeepsTheWork)
 {
     CDataViewForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kCustomer);
+    ClickCell(form, 0, FieldColumn(form, kCustomer));
     Type("z");
     ASSERT_TRUE(form->IsDocumentModified());
     const std::string typed = Cell(form, kCustomer);
@@ -257,7 +257,7 @@ TEST_F(RecordEditsTest, LeavingAnUnsavedRowAsksAndCancelKeepsTheWork)
     EXPECT_EQ(CustomerIs(1001, "东方书店"), 1);
     form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kCustomer);
+    ClickCell(form, 0, FieldColumn(form, kCustomer));
     Type("z");
     const std::string typedAgain = Cell(form, kCustomer);
     recorder.answer = IDYES;

@@ -161,7 +161,7 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
         // A click into the first cell of the new row.
         int appendRow = -1, column = -1;
         records->GetCurrentCell(&appendRow, &column);
-        const CPoint first = records->GetCellRect(appendRow, 0).CenterPoint();
+        const CPoint first = records->GetCellRect(appendRow, FieldColumn(records, "名称")).CenterPoint();
         Screen::Click(browse, QPoint(first.x, first.y));
         for (int c = 0; c < 3; ++c) {
             if (c > 0)
@@ -169,7 +169,7 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
             Screen::Type(Screen::Surface(browse), typed[r][c]);
         }
         CString date;
-        records->GetCellTextAtRow(appendRow, 2, &date);
+        records->GetCellTextAtRow(appendRow, FieldColumn(records, "日期"), &date);
         EXPECT_EQ(U(date), shownDates[r]) << "record " << r;
         Screen::Settle();
         QToolButton* keep = Screen::ToolButton(&runtime->BrowseToolBar(), "提交");

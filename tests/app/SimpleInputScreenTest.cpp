@@ -141,10 +141,10 @@ TEST_F(SimpleInputScreenTest, TypingACodeOffersTheTextsAndEnterTakesOne)
     ASSERT_EQ(Open("商品"), 1);
     CDataViewForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
-    constexpr int kName = 1;
-    ClickCell(form, 0, kName);
+    const int name = FieldColumn(form, "名称");
+    ClickCell(form, 0, name);
     // The field's dictionary, as the designer sets it.
-    for (CUnitField* binding : {form->GetColumnBinding(kName), form->GetActiveUnit()->GetBinding()}) {
+    for (CUnitField* binding : {form->GetColumnBinding(name), form->GetActiveUnit()->GetBinding()}) {
         ASSERT_NE(binding, nullptr);
         binding->Definition().textG = G("字典");
         binding->Definition().textH = G("代码");

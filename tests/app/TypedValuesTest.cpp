@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kOrderNumber = 0;
-constexpr int kDate = 2;
+const char kOrderNumber[] = "订单号";
+const char kDate[] = "日期";
 
 class TypedValuesTest : public ExampleProgramTest {
 protected:
@@ -30,18 +30,18 @@ protected:
         form = view->GetBrowseForm();
         ASSERT_NE(form, nullptr);
     }
-    CString CellText(int column)
+    CString CellText(const char* field)
     {
         CString text;
-        form->GetCurrentRowCellText(text, column, nullptr);
+        form->GetCurrentRowCellText(text, FieldColumn(form, field), nullptr);
         return text;
     }
     // The cell's text replaced by `typed`, key by key.
-    void TypeInto(int column, const char* typed)
+    void TypeInto(const char* field, const char* typed)
     {
-        ClickCell(form, 0, column);
+        ClickCell(form, 0, FieldColumn(form, field));
         view->SendMessage(WM_KEYDOWN, VK_END, 0);
-        for (int n = CellText(column).GetLength(); n > 0; --n)
+        for (int n = CellText(field).GetLength(); n > 0; --n)
             view->SendMessage(WM_KEYDOWN, VK_BACK, 0);
         for (const char* p = typed; *p; ++p)
             view->SendMessage(WM_CHAR, BYTE(*p), 0);
@@ -139,7 +139,7 @@ TEST_F(TypedValuesTest, NumbersBeyondTheFieldsRangeAreRefusedAndTheRecordKeepsIt
 
 TEST_F(TypedValuesTest, MoneyKeysPastTheCellsDigitsAreRefusedNamingTheField)
 {
-    constexpr int kPrice = 2;
+    const char kPrice[] = "单价";
     const struct Case {
         const char* typed;
         const char* shown;      // the cell after the refused keys

@@ -3,8 +3,10 @@
 // template's copies, and whole rows fit the record area.
 #include "forms/AutoListForm.h"
 #include "forms/FieldColumnBinding.h"
+#include "platform/dao/DaoRecordset.h"
 #include "tests/doc/ProjectDatabaseFixture.h"
 #include "tests/forms/CombinedFormSupport.h"
+#include "units/ContentBlock.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -96,6 +98,26 @@ protected:
         const CString sql = G("SELECT [订单号],[客户] FROM [订单] ORDER BY [订单号]");
         return form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0);
     }
+    // The number of orders of that number and customer in the table.
+    long StoredOrders(long order, const char* customer)
+    {
+        CDaoRecordset rs(&static_cast<CProjectDatabase*>(doc.GetDatabase())->GetDaoDatabase());
+        CString sql;
+        sql.Format("%s%ld%s%s'", G("SELECT COUNT(*) FROM [订单] WHERE [订单号]=").GetString(), order,
+                   G(" AND [客户]='").GetString(), G(customer).GetString());
+        rs.Open(dbOpenSnapshot, sql);
+        COleVariant value = rs.GetFieldValue(0);
+        rs.Close();
+        value.ChangeType(VT_I4);
+        return value.lVal;
+    }
+    // Text typed into the current row's cell of the field's column.
+    void Type(CCombinedForm* form, const char* field, const char* text)
+    {
+        const int column = ColumnOf(form, field);
+        ASSERT_TRUE(form->SetCurrentRowCellText(nullptr, column, G(text)));
+        form->GetCellBlock(form->GetCurrentRow(), column)->SetModified(1);
+    }
     TestDocument d;
 };
 
@@ -127,6 +149,79 @@ TEST_F(CombinedFormRecordsTest, ColumnsOfTheFormsLeftOutShowNoField)
         EXPECT_EQ(form->GetColumnRecordsetField(c), -1) << c;
 }
 
+// The regular form's record code works over the template's columns: it
+// counts them, lays its records out over them and finds their units.
+TEST_F(CombinedFormRecordsTest, RegularRecordCodeSeesTheTemplatesColumns)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("订单")), 2);
+    CRegularForm& regular = *form;
+    ASSERT_GT(form->GetColumnCount(), 2);
+    EXPECT_EQ(regular.GetColumnCount(), form->GetColumnCount());
+    EXPECT_EQ(int(regular.MakeRowLayout().cellFormats.size()), form->GetColumnCount());
+    const int customer = ColumnOf(form, "客户");
+    CUnit* unit = regular.GetColumnUnit(customer);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->GetBinding(), nullptr);
+    EXPECT_EQ(unit->GetBinding()->Definition().fieldName, G("客户"));
+    // The template's units stay the columns' units.
+    regular.CreateColumnUnits(nullptr);
+    EXPECT_EQ(regular.GetColumnUnit(customer), unit);
+    ASSERT_NE(OpenOrders(form), nullptr);
+    EXPECT_EQ(regular.CheckFieldTypes(), 1);
+}
+
+// A record move of the regular form and a cell move of the combined form
+// stand on one current cell: each sees where the other went.
+TEST_F(CombinedFormRecordsTest, RecordMovesAndCellMovesShareOneCurrentCell)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("订单")), 2);
+    ASSERT_NE(OpenOrders(form), nullptr);
+    const int number = ColumnOf(form, "订单号"), customer = ColumnOf(form, "客户");
+    CRegularForm& regular = *form;
+
+    regular.MoveToCell(1, customer, 0);
+    EXPECT_EQ(regular.GetCellRect(1, customer), form->GetCellRectOf(1, customer));
+    EXPECT_FALSE(regular.GetCellRect(1, customer).IsRectEmpty());
+    EXPECT_EQ(form->GetCurrentRow(), 1);
+    EXPECT_EQ(form->GetCurrentColumn(), customer);
+    ASSERT_EQ(form->GetActiveUnit(), regular.GetColumnUnit(customer));
+    ASSERT_NE(form->GetActiveUnit()->GetContent(), nullptr);
+    EXPECT_EQ(form->GetActiveUnit()->GetContent()->GetText(), G("南湖文具"));
+
+    ASSERT_EQ(form->ActivateRecordCell(0, number, 0, 0, 0), 1);
+    EXPECT_EQ(regular.GetCurrentPosition().row, 0);
+    EXPECT_EQ(regular.GetCurrentColumnIndex(), number);
+    ASSERT_NE(regular.GetCurrentContentBlock(), nullptr);
+    EXPECT_EQ(regular.GetCurrentContentBlock()->GetText(), G("1001"));
+
+    // The regular form's last-record move ends on the combined form's cell.
+    regular.MoveLastRecord(1, 1);
+    EXPECT_EQ(form->GetActiveUnit(), regular.GetColumnUnit(number));
+    EXPECT_EQ(form->GetActiveUnit()->GetContent(), regular.GetCurrentContentBlock());
+}
+
+// The regular form's record commands write what is typed into a record
+// row's template cells: a change of a record and a new record.
+TEST_F(CombinedFormRecordsTest, TypedCellsOfARecordRowAreWrittenToTheTable)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("订单")), 2);
+    ASSERT_NE(OpenOrders(form), nullptr);
+    form->MoveToCell(1, ColumnOf(form, "客户"), 0);
+    Type(form, "客户", "北岭文具");
+    EXPECT_EQ(form->SaveRecord(), 1);
+    EXPECT_EQ(StoredOrders(1002, "北岭文具"), 1);
+    EXPECT_EQ(StoredOrders(1001, "东方书店"), 1);
+
+    ASSERT_EQ(form->GoToAppendRow(), 1);
+    Type(form, "订单号", "1004");
+    Type(form, "客户", "新华书店");
+    EXPECT_EQ(form->SaveRecord(), 1);
+    EXPECT_EQ(StoredOrders(1004, "新华书店"), 1);
+}
+
 // The list below the order is the template's last form: in every row it
 // reads the lines of that row's order into the row's own cell, which keeps
 // them while other rows read theirs.
@@ -145,6 +240,8 @@ TEST_F(CombinedFormRecordsTest, EveryRowsListKeepsTheLinesOfItsOwnRecord)
     for (TableFieldRecord* f : {&number, &order, &quantity})
         f->fieldKind = kFieldLong;
     ASSERT_EQ(BindColumnsToFields(*lines, G("明细"), {number, order, quantity}), 3);
+    // An inner form: its rows and records are the master rows' cells'.
+    EXPECT_EQ(lines->HasMasterRecord(), 1);
     lines->SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
     const char* orders[] = {"1001", "1002"};
     for (int row = 0; row < 2; ++row) {
