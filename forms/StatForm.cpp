@@ -46,6 +46,7 @@ constexpr UINT kFormIdsStatTypeMismatch = 552;
 constexpr UINT kFormIdsStatFieldMismatch = 553;
 constexpr int kFormImageStatistics = 12;
 constexpr int kFormArrowCursor = 3;
+constexpr int kFormHelpTopic = 683;
 // After the item's name in double quotes: its stored design is empty.
 const char kFormEmptyBody[] = "的表体为空。";
 const char kFormFillInConditions[] = "请为条件变量指定具体数值，然后单击工具条上的“统计”按钮。";
@@ -583,6 +584,12 @@ int CStatForm::OnKeyDown(UINT key)
         return 0;
     }
     return CDataViewForm::OnKeyDown(key);
+}
+
+int CStatForm::GetHelpTopic(int* id) const
+{
+    *id = kFormHelpTopic;
+    return 1;
 }
 
 CString CStatForm::GetSortFieldName()

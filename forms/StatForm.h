@@ -80,6 +80,8 @@ public:
     static UINT ContextMenuIdOf(int typeCode);
     int GetContextMenuId() override { return int(ContextMenuIdOf(m_nTypeCode)); }
     int OnKeyDown(UINT key) override;
+    // 信息-打开数据表等, at 打开统计.
+    int GetHelpTopic(int* id) const override;
     // The sort commands order the rows by the current column's content
     // without its alias; the statement is built again with that order.
     CString GetSortFieldName() override;
