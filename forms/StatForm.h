@@ -3,7 +3,10 @@
 // the rows of its grouped SELECT; a multi-query statistics shows one row in
 // which every unit asks its own query, with the condition values typed into
 // its condition-variable units. A statistics with chart draws a bar or pie
-// chart of each row's statistic values in a column at the row's end.
+// chart of each row's statistic values in a column at the row's end, on
+// the screen and on paper. A classified statistics is three such forms one
+// under the other: its header, its grouped rows, and the classification of
+// the current grouped row.
 #pragma once
 
 #include "forms/DataViewForm.h"

@@ -264,3 +264,25 @@ TEST_F(StatisticsScreenTest, TheSortCommandsOrderTheGroupsByTheCurrentColumnsCon
     EXPECT_EQ(Cell(form, 0, 0), "1");
     EXPECT_EQ(Cell(form, 2, 0), "3");
 }
+
+// Lines without goods make a group of their own, whose classification lists
+// exactly them: its grouping value is no value, never "商品号=".
+TEST_F(StatisticsScreenTest, AGroupWithoutAValueIsClassifiedByItsMissingValue)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (6, 1002, NULL, 8, 1)");
+    CStatForm* form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    int row = 0;
+    while (row < 4 && !Cell(form, row, 0).empty())
+        ++row;
+    ASSERT_LT(row, 4) << "a group without goods";
+    EXPECT_EQ(Cell(form, row, 1), "1");
+    ClickCell(form, row, 1);
+    Screen::Settle();
+    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    EXPECT_NE(form->GetClassSelect().Find(CString::FromUtf8("IsNull(商品号)")), -1) << form->GetClassSelect().ToUtf8();
+    EXPECT_EQ(Cell(form->GetClassForm(), 0, 0), "6");
+    EXPECT_EQ(Cell(form->GetClassForm(), 1, 0), "");
+}
