@@ -139,3 +139,28 @@ TEST_F(StatisticsPrintTest, ThePreviewShowsTheChartsThatPrint)
     EXPECT_EQ(view->GetPreview(), nullptr);
     EXPECT_EQ(form->GetCurrentRecord(), 0) << "the form stays on its record";
 }
+
+// A classified statistics prints its header, its groups and the lines of
+// the current group, each under its titles.
+TEST_F(StatisticsPrintTest, AClassifiedStatisticsPrintsItsThreeParts)
+{
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), "分类销量");
+    ASSERT_NE(found, nullptr);
+    nav.SelectItem(found);
+    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
+    Screen::Settle();
+    auto* groups = dynamic_cast<CStatForm*>(view->GetBrowseForm());
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->GetPart(), CStatForm::kComprehensivePart);
+    const PdfPages pages = Print();
+    ASSERT_GE(pages.count, 1);
+    for (const char* word : {"数量总计", "数量合计", "明细号", "20", "6", "9"})
+        EXPECT_TRUE(Printed(pages, word)) << word;
+    const PdfWord* total = pages.Find("数量总计");
+    const PdfWord* grouped = pages.Find("数量合计");
+    const PdfWord* line = pages.Find("明细号");
+    ASSERT_TRUE(total && grouped && line);
+    EXPECT_LT(total->y, grouped->y) << "the header first";
+    EXPECT_LT(grouped->y, line->y) << "the lines last";
+}

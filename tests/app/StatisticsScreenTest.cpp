@@ -286,3 +286,22 @@ TEST_F(StatisticsScreenTest, AGroupWithoutAValueIsClassifiedByItsMissingValue)
     EXPECT_EQ(Cell(form->GetClassForm(), 0, 0), "6");
     EXPECT_EQ(Cell(form->GetClassForm(), 1, 0), "");
 }
+
+// The pointer on the strip beside the rows shows the record scroll bar of a
+// statistics with rows, never that of the one computed row.
+TEST_F(StatisticsScreenTest, OnlyAStatisticsWithRowsShowsItsRecordScrollBar)
+{
+    AddLines();
+    for (const auto& [name, shows] : {std::pair{"商品销量", true}, std::pair{"单品统计", false}}) {
+        CStatForm* form = OpenInNavigator(name);
+        ASSERT_NE(form, nullptr) << name;
+        const CRect bar = form->GetRecordScrollBarRect();
+        CRect at(CPoint(bar.right - 2, bar.CenterPoint().y), CSize(1, 1));
+        ASSERT_TRUE(form->IsPointOnScrollStrip(at.left, at.top)) << name;
+        view->LogicalToClient(&at);
+        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(at.left), WORD(at.top)));
+        QApplication::processEvents();
+        CScrollBar* scroll = form->GetRecordBar();
+        EXPECT_EQ(scroll && scroll->IsWindowVisible(), shows) << name;
+    }
+}
