@@ -85,6 +85,9 @@ public:
     int GoToLastRecord() { return MoveLastRecord(0, 1); }
 
 protected:
+    // Once a move has ended: the sub-view lists the details of the record
+    // the form stands on.
+    virtual void FollowCurrentRecord();
     // Columns for the fields (the named ones in their order when `only` is
     // given) and their units; FALSE when the table has no fields the project
     // knows. The title row and the form go after the current form of the list.
@@ -106,7 +109,6 @@ protected:
 private:
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                   std::vector<CTableForm*>& placed);
-    void FollowCurrentRecord();
     // A new master record has no lines yet.
     void RecordAdded() override;
     // The sub-view's relation key columns show, and a new line stores, the

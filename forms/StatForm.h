@@ -100,15 +100,14 @@ public:
     // for a statistics without condition variables.
     BOOL GetConditionValues(int* typeCode, CString* name, std::vector<BYTE>* blob) const;
 
-    // The classification follows the current comprehensive row.
-    CUnit* MoveToCell(int row, int column, int flags) override;
-    int MoveFirstRecord(int force, int redraw, int save) override;
-    int MoveLastRecord(int force, int redraw) override;
+    // The header's one row does not scroll.
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
 
 protected:
     void DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipCurrent, POSITION pos) override;
     void PrintRowExtra(CDC* dc, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight) override;
+    // The classification follows the current comprehensive row.
+    void FollowCurrentRecord() override;
 
 private:
     // A column of the form: the design unit's binding copied, and what the
@@ -147,7 +146,6 @@ private:
     CString BuildClassificationSelect();
     BOOL ReadGroupingValue(GroupingItem& item, COleVariant& value);
     void LoadClassification();
-    void FollowCurrentRow();
     StatSelectTexts SelectTexts() const;
     BOOL OpenRows(const CString& sql);
     int SortByColumn(const char* direction);

@@ -197,41 +197,16 @@ void CStatForm::LoadClassification()
     m_pClassForm->InvalidateLogical(m_pClassForm->GetRecordAreaBounds());
 }
 
-void CStatForm::FollowCurrentRow()
+void CStatForm::FollowCurrentRecord()
 {
+    CDataViewForm::FollowCurrentRecord();
     if (m_pClassForm && GetRecordset() && GetCurrentRecord() != m_nClassOfRecord) {
         CMsgBatch batch;
         LoadClassification();
     }
 }
 
-CUnit* CStatForm::MoveToCell(int row, int column, int flags)
-{
-    CUnit* unit = CDataViewForm::MoveToCell(row, column, flags);
-    FollowCurrentRow();
-    return unit;
-}
-
-int CStatForm::MoveFirstRecord(int force, int redraw, int save)
-{
-    const int moved = CDataViewForm::MoveFirstRecord(force, redraw, save);
-    FollowCurrentRow();
-    return moved;
-}
-
-int CStatForm::MoveLastRecord(int force, int redraw)
-{
-    const int moved = CDataViewForm::MoveLastRecord(force, redraw);
-    FollowCurrentRow();
-    return moved;
-}
-
 int CStatForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
 {
-    // The header's one row does not scroll.
-    if (m_nPart == kHeaderPart)
-        return 0;
-    const int scrolled = CDataViewForm::OnRecordScroll(code, pos, bar, fromWheel);
-    FollowCurrentRow();
-    return scrolled;
+    return m_nPart == kHeaderPart ? 0 : CDataViewForm::OnRecordScroll(code, pos, bar, fromWheel);
 }

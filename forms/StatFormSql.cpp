@@ -119,6 +119,23 @@ void AppendStatTail(CString& sql, const StatSelectTexts& t, bool hasWhere, bool 
         sql += " ORDER BY " + t.ordering;
 }
 
+// "SELECT " with the contents and the source; empty, with 483 and `lines`
+// followed by `noContents` (UTF-8) without contents, or the reason a
+// content or the source gives.
+CString StatSelectFrom(const StatSelectTexts& t, const CString& lines, const char* noContents, const CString& noTable,
+                       bool* hasWhere)
+{
+    if (t.contents.empty()) {
+        CMsgBatch::AddStringId(IDS_SQL_STAT_INCOMPLETE);
+        CMsgBatch::AddDetail(lines + SqlU8(noContents));
+        return CString();
+    }
+    CString sql = StatSelectList(t.contents, lines + SqlU8("此单元的\"统计内容\"为: "));
+    if (sql.IsEmpty() || !AppendStatSource(sql, t, noTable, hasWhere))
+        return CString();
+    return sql;
+}
+
 CString SqlClassificationLines(const CString& name)
 {
     return SqlU8("当前统计类型: 综合分类统计之分类统计\r\n") + SqlU8("当前统计名: ") + name + "\r\n";
@@ -138,18 +155,12 @@ CString SqlPlainContent(const CString& text)
 
 CString BuildSingleQuerySelect(const StatSelectTexts& t)
 {
-    if (t.contents.empty()) {
-        CMsgBatch::AddStringId(IDS_SQL_STAT_INCOMPLETE);
-        CMsgBatch::AddDetail(SqlSingleQueryLines(t.name) + SqlU8("原因: 此统计没有定义任何字段或统计单元。"));
-        return CString();
-    }
-    CString sql = StatSelectList(t.contents, SqlSingleQueryLines(t.name) + SqlU8("此单元的\"统计内容\"为: "));
     bool hasWhere = false;
-    if (sql.IsEmpty()
-        || !AppendStatSource(sql, t, LoadStringById(IDS_SQL_STAT_INCOMPLETE) + SqlU8("原因是：\n统计定义中没有指定数据表。"),
-                             &hasWhere))
-        return CString();
-    AppendStatTail(sql, t, hasWhere, true);
+    CString sql = StatSelectFrom(t, SqlSingleQueryLines(t.name), "原因: 此统计没有定义任何字段或统计单元。",
+                                 LoadStringById(IDS_SQL_STAT_INCOMPLETE) + SqlU8("原因是：\n统计定义中没有指定数据表。"),
+                                 &hasWhere);
+    if (!sql.IsEmpty())
+        AppendStatTail(sql, t, hasWhere, true);
     return sql;
 }
 
@@ -165,16 +176,9 @@ CString BuildComprehensiveSelect(const StatSelectTexts& t, BOOL header)
 
 CString BuildClassificationBaseSelect(const StatSelectTexts& t)
 {
-    if (t.contents.empty()) {
-        CMsgBatch::AddStringId(IDS_SQL_STAT_INCOMPLETE);
-        CMsgBatch::AddDetail(SqlClassificationLines(t.name) + SqlU8("原因: 分类统计没有定义任何字段或统计单元。"));
-        return CString();
-    }
-    CString sql = StatSelectList(t.contents, SqlClassificationLines(t.name) + SqlU8("此单元的\"统计内容\"为: "));
     bool hasWhere = false;
-    if (sql.IsEmpty() || !AppendStatSource(sql, t, LoadStringById(IDS_SQL_STAT_INCOMPLETE), &hasWhere))
-        return CString();
-    return sql;
+    return StatSelectFrom(t, SqlClassificationLines(t.name), "原因: 分类统计没有定义任何字段或统计单元。",
+                          LoadStringById(IDS_SQL_STAT_INCOMPLETE), &hasWhere);
 }
 
 std::vector<CString> SplitStatGroupingItems(const CString& grouping)

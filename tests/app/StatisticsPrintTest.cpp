@@ -37,15 +37,20 @@ protected:
                                 "INSERT INTO [订单明细] VALUES (3, 1001, 1, 4, 12.5)",
                                 "INSERT INTO [订单明细] VALUES (4, 1002, 3, 9, 8.8)"})
             db->GetDaoDatabase().Execute(CString::FromUtf8(sql), dbFailOnError);
+        form = OpenInNavigator("商品销量");
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(recorder.boxes.empty());
+    }
+    CStatForm* OpenInNavigator(const char* name)
+    {
         CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), "商品销量");
-        ASSERT_NE(found, nullptr);
+        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
+        if (!found)
+            return nullptr;
         nav.SelectItem(found);
         static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
         Screen::Settle();
-        form = dynamic_cast<CStatForm*>(view->GetBrowseForm());
-        ASSERT_NE(form, nullptr);
-        ASSERT_TRUE(recorder.boxes.empty());
+        return dynamic_cast<CStatForm*>(view->GetBrowseForm());
     }
     void TearDown() override
     {
@@ -144,13 +149,7 @@ TEST_F(StatisticsPrintTest, ThePreviewShowsTheChartsThatPrint)
 // the current group, each under its titles.
 TEST_F(StatisticsPrintTest, AClassifiedStatisticsPrintsItsThreeParts)
 {
-    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-    HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), "分类销量");
-    ASSERT_NE(found, nullptr);
-    nav.SelectItem(found);
-    static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
-    Screen::Settle();
-    auto* groups = dynamic_cast<CStatForm*>(view->GetBrowseForm());
+    CStatForm* groups = OpenInNavigator("分类销量");
     ASSERT_NE(groups, nullptr);
     ASSERT_EQ(groups->GetPart(), CStatForm::kComprehensivePart);
     const PdfPages pages = Print();
