@@ -10,6 +10,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/ZarnTree.h"
 #include "forms/FormClasses.h"
+#include "forms/RegularForm.h"
 #include "grid/EventSettings.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ constexpr int kConditionWidth = 200;
 constexpr int kStatisticsCategory = 2;
 constexpr DWORD kChartStatisticsKind = 0x2110;
 constexpr DWORD kMultiStatisticsKind = 0x2200;
+constexpr DWORD kClassifiedStatisticsKind = 0x2300;
+// All lines counted, per goods the lines and quantities, below the current
+// goods its lines.
+const char kClassifiedStatistics[] = "分类销量";
+constexpr int kClassifiedColumns = 5;
+// 参与约束 系统指定, 套打输出 是: what the property grid gives a new unit.
+constexpr int kConstrains = 1;
+constexpr int kPrinted = 1;
 // The quantities sold of each goods, with a chart beside each row.
 const char kQuantityStatistics[] = "商品销量";
 // The lines and quantities of the goods whose number is typed in.
@@ -350,6 +360,81 @@ BOOL AddGoodsStatistics(CZarnDoc& doc, CZarnView* view)
     return unit == 6 && doc.CommitCurrentForm(0);
 }
 
+// A unit of the classified statistics as its property grid binds it: a
+// label shows its text, the others a content of the given field type.
+struct ClassifiedUnit {
+    int content;
+    const char* text;
+    int type;
+};
+
+void BindClassifiedUnit(CUnit& unit, const ClassifiedUnit& u, int number)
+{
+    if (u.content == kLabelContent) {
+        StatBinding(unit, kLabelContent, 0, kClassifiedStatisticsKind);
+        const CString title = G(u.text);
+        unit.SetText(&title);
+        return;
+    }
+    FieldDefinition& d = StatBinding(unit, u.content, number, kClassifiedStatisticsKind).Definition();
+    d.textA = G(u.text);
+    d.fieldKind = u.type;
+    d.flag2 = kConstrains;
+    d.listIndex = kPrinted;
+}
+
+// The units of a generated plain part, row by row; null entries stay empty.
+void BindClassifiedPart(CTableForm& form, const std::vector<const ClassifiedUnit*>& units)
+{
+    size_t at = 0;
+    int number = 0;
+    form.ForEachNode([&](int, CGridNode& node) {
+        if (!node.holdsUnit || !node.unit || at >= units.size())
+            return;
+        if (const ClassifiedUnit* u = units[at++])
+            BindClassifiedUnit(*node.unit, *u, ++number);
+    });
+}
+
+// Made as 新建统计 makes a 综合分类统计 with a header: the document's
+// generated header, comprehensive part and classification list, then the
+// units and texts its property grid stores.
+BOOL AddClassifiedStatistics(CZarnDoc& doc, CZarnView* view)
+{
+    if (!StartStatisticsItem(doc, kClassifiedStatistics, kClassifiedStatisticsKind))
+        return FALSE;
+    CDC* dc = view->GetDC();
+    const int built = doc.BuildStatListLayout(view, dc, G(kClassifiedStatistics), kClassifiedStatisticsKind, TRUE);
+    view->ReleaseDC(dc);
+    auto* list = dynamic_cast<CRegularForm*>(doc.m_formList.GetFormAt(2));
+    if (!built || doc.m_formList.GetCount() != 3 || !list || list->GetColumnCount() < 3)
+        return FALSE;
+    static const ClassifiedUnit lines{kLabelContent, "明细数", 0}, total{kLabelContent, "数量总计", 0},
+        goods{kLabelContent, "商品号", 0}, sold{kLabelContent, "数量合计", 0},
+        lineCount{kStatisticContent, "Count(*) AS 明细数", kDoubleType},
+        allSold{kStatisticContent, "Sum([数量]) AS 数量总计", kDoubleType},
+        goodsField{kFieldContent, "商品号", kFieldLong},
+        goodsSold{kStatisticContent, "Sum([数量]) AS 数量合计", kDoubleType};
+    BindClassifiedPart(*doc.m_formList.GetFormAt(0), {&lines, &total, nullptr, nullptr, nullptr, &lineCount, &allSold});
+    BindClassifiedPart(*doc.m_formList.GetFormAt(1), {&goods, &lines, &sold, nullptr, nullptr, &goodsField, &lineCount,
+                                                      &goodsSold});
+    const char* const shown[] = {"明细号", "订单号", "数量"};
+    for (int c = 0; c < int(std::size(shown)); ++c) {
+        FieldDefinition& d = list->GetColumnBinding(c)->Definition();
+        d.columnContentKind = kFieldContent;
+        d.textA = G(shown[c]);
+        d.fieldKind = kFieldLong;
+        d.statisticsVariant = int(kClassifiedStatisticsKind);
+        d.listIndex = kPrinted;
+    }
+    CFormList& texts = doc.m_formList;
+    texts.DocumentText(FormText::StatTable) = G("订单明细");
+    texts.DocumentText(FormText::OverallGrouping) = G("商品号");
+    texts.DocumentText(FormText::StatOrder) = G("商品号");
+    texts.DocumentText(FormText::ClassOrder) = G("明细号");
+    return doc.CommitCurrentForm(0);
+}
+
 void AddDefinitions(CZarnDoc& doc)
 {
     CStringArray relations;
@@ -440,7 +525,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
             }
             doc.ResetCurrentItem();
         }
-        if (!AddQuantityStatistics(doc, window.view) || !AddGoodsStatistics(doc, window.view)) {
+        if (!AddQuantityStatistics(doc, window.view) || !AddGoodsStatistics(doc, window.view)
+            || !AddClassifiedStatistics(doc, window.view)) {
             messages.Add(G("不能建立统计"));
             return FALSE;
         }

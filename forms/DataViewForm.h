@@ -88,6 +88,9 @@ public:
     int GoToLastRecord() { return MoveLastRecord(0, 1); }
 
 protected:
+    // Once a move has ended: the sub-view lists the details of the record
+    // the form stands on.
+    virtual void FollowCurrentRecord();
     // Columns for the fields (the named ones in their order when `only` is
     // given) and their units; FALSE when the table has no fields the project
     // knows. The title row and the form go after the current form of the list.
@@ -111,7 +114,6 @@ protected:
 private:
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                   std::vector<CTableForm*>& placed);
-    void FollowCurrentRecord();
     // The sub-view's relation key columns show, and a new line stores, the
     // master's key values; those it shows in no column are read and written
     // after its fields.

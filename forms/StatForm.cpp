@@ -12,6 +12,8 @@
 #include "forms/StatChartForm.h"
 #include "forms/StatCondValues.h"
 #include "grid/FormList.h"
+#include "grid/FormPrintState.h"
+#include "grid/FormDocument.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
@@ -43,9 +45,10 @@ constexpr UINT IDS_FORM_STAT_NO_CONTENTS = 578; // "此统计没有定义任何�
 constexpr UINT kFormIdsStatTypeMismatch = 552;
 constexpr UINT kFormIdsStatFieldMismatch = 553;
 constexpr int kFormImageStatistics = 12;
+constexpr int kFormArrowCursor = 3;
+constexpr int kFormHelpTopic = 683;
 // After the item's name in double quotes: its stored design is empty.
 const char kFormEmptyBody[] = "的表体为空。";
-const char kFormClassifiedNotBuilt[] = "不能打开统计“%”：本系统尚未构造综合分类统计的表单。";
 const char kFormFillInConditions[] = "请为条件变量指定具体数值，然后单击工具条上的“统计”按钮。";
 
 // Content kinds of a statistics unit's binding.
@@ -58,6 +61,11 @@ constexpr int kFormFieldKind = 0x5000;
 constexpr int kFormVariableKind = 0x6000;
 constexpr int kFormUserKind = 0x8000;
 constexpr int kFormTimeKind = 0x9000;
+constexpr int kFormIndependentKind = 0xA000;
+// A bound form (a list) is the classification of a classified statistics.
+constexpr int kFormBoundKindMask = 0xF0;
+constexpr int kFormBoundKinds = 0x20;
+constexpr size_t kFormClassifiedForms = 3;
 constexpr int kFormStatSourceKind = 2;
 
 constexpr int kFormRowHeight = 24;
@@ -88,9 +96,8 @@ CString FormReplacePercent(CString text, const CString& value)
 }
 
 // A unit's statistics binding, or null for a unit the statistics does not read.
-const CUnitField* StatBindingOf(const CUnit* unit)
+const CUnitField* StatBindingOf(const CUnitField* binding)
 {
-    const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
     if (!binding || !binding->IsDefinition() || binding->Definition().sourceKind != kFormStatSourceKind)
         return nullptr;
     const int kind = binding->Definition().columnContentKind & kFormKindMask;
@@ -192,6 +199,8 @@ BOOL CStatForm::Load(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int vi
     m_strExtra.Trim();
     if (!ReadDesign(doc))
         return FALSE;
+    if (IsClassifiedStatCode(m_nTypeCode))
+        return LoadClassified(doc, dc, visibleRows, placed);
     if (!PlaceColumns(doc, dc, visibleRows, placed))
         return FALSE;
     return Run(FALSE, FALSE);
@@ -211,10 +220,6 @@ BOOL CStatForm::ReadDesign(CZarnDoc& doc)
         CMsgBatch::AddText("\"" + m_strName + "\"" + CString::FromUtf8(kFormEmptyBody));
         return FALSE;
     }
-    if (!IsSingleQueryStatCode(m_nTypeCode) && !IsMultiQueryStatCode(m_nTypeCode)) {
-        CMsgBatch::AddText(FormReplacePercent(CString::FromUtf8(kFormClassifiedNotBuilt), m_strName));
-        return FALSE;
-    }
     std::unique_ptr<CFormList> design(
         LoadFormListFromBlob(doc.m_statistics.m_blobs[index], doc.m_statistics.m_sizes[index], &doc));
     if (!design) {
@@ -222,50 +227,110 @@ BOOL CStatForm::ReadDesign(CZarnDoc& doc)
         return FALSE;
     }
     m_strTable = design->DocumentText(FormText::StatTable);
+    m_strConnect = design->DocumentText(FormText::ConnectString);
+    if (IsClassifiedStatCode(m_nTypeCode))
+        return ReadClassifiedDesign(*design);
     m_strCondition = design->DocumentText(FormText::StatCondition);
     m_strGrouping = design->DocumentText(FormText::StatGrouping);
     m_strOrdering = design->DocumentText(FormText::StatOrder);
-    m_strConnect = design->DocumentText(FormText::ConnectString);
-    const BOOL multi = IsMultiQueryStatCode(m_nTypeCode);
     for (int f = 0; f < design->GetCount(); ++f) {
         CTableForm* form = design->GetFormAt(f);
         if (!form)
             continue;
         if (HasStatChart() && form->GetKind() == kStatChartFormKind)
             m_nChartType = static_cast<CStatChartForm*>(form)->GetChartSetting();
-        form->ForEachNode([&](int, CGridNode& node) {
-            const CUnitField* binding = node.holdsUnit ? StatBindingOf(node.unit) : nullptr;
-            if (!binding)
-                return;
-            const FieldDefinition& d = binding->Definition();
-            StatColumn c;
-            c.kind = d.columnContentKind;
-            c.fieldKind = d.fieldKind >= 0 ? d.fieldKind : kFieldDouble;
-            c.format = d.format;
-            c.number = d.fieldNumber;
-            if (multi && (c.kind & kFormKindMask) == kFormStatisticKind)
-                c.content = BuildMultiQueryContent(d.tableName, d.fieldName, d.textA, d.textB);
-            else if (!multi)
-                c.content = d.textA;
-            c.title = !d.unitTip.IsEmpty() ? d.unitTip
-                      : multi && !d.fieldName.IsEmpty() ? d.textA + " " + d.fieldName
-                                                          : FormTitleOfContent(c.content);
-            if ((c.kind & kFormKindMask) == kFormVariableKind) {
-                CString token;
-                token.Format("[%d]", c.number);
-                c.title = d.unitTip.IsEmpty() ? token : d.unitTip;
-            }
-            // A single-query statistics reads only its statistic and field units.
-            if (!multi && c.content.IsEmpty())
-                return;
-            m_columns.push_back(c);
-        });
+        AddColumnsOf(form, m_columns);
     }
     if (m_columns.empty()) {
         CMsgBatch::AddStringId(IDS_FORM_STAT_NO_CONTENTS);
         return FALSE;
     }
     return TRUE;
+}
+
+// Header, comprehensive rows and classification: the first of three body
+// forms is the header, a bound last form the classification, the forms
+// between them the comprehensive rows. Without comprehensive contents the
+// classification lists its rows alone.
+BOOL CStatForm::ReadClassifiedDesign(CFormList& design)
+{
+    std::vector<CTableForm*> bodies;
+    for (int f = 0; f < design.GetCount(); ++f)
+        if (CTableForm* form = design.GetFormAt(f); form && !form->IsPageHeader() && !form->IsPageFooter())
+            bodies.push_back(form);
+    const bool classified = !bodies.empty() && (bodies.back()->GetKind() & kFormBoundKindMask) == kFormBoundKinds;
+    const bool header = classified && bodies.size() == kFormClassifiedForms;
+    const size_t first = header ? 1 : 0, end = bodies.size() - (classified ? 1 : 0);
+    if (header)
+        AddColumnsOf(bodies[0], m_headerColumns);
+    for (size_t f = first; f < end; ++f)
+        AddColumnsOf(bodies[f], m_columns);
+    if (classified)
+        AddColumnsOf(bodies.back(), m_classColumns);
+    m_strHeaderCondition = design.DocumentText(FormText::HeaderCondition);
+    m_strClassCondition = design.DocumentText(FormText::ClassCondition);
+    m_strClassGrouping = design.DocumentText(FormText::ClassGrouping);
+    m_strClassOrdering = design.DocumentText(FormText::ClassOrder);
+    if (m_columns.empty() && !m_classColumns.empty()) {
+        m_nPart = kClassPart;
+        m_columns.swap(m_classColumns);
+        m_strCondition = m_strClassCondition;
+        m_strGrouping = m_strClassGrouping;
+        m_strOrdering = m_strClassOrdering;
+    } else {
+        m_nPart = kComprehensivePart;
+        m_strCondition = design.DocumentText(FormText::OverallCondition);
+        m_strGrouping = design.DocumentText(FormText::OverallGrouping);
+        m_strOrdering = design.DocumentText(FormText::StatOrder);
+    }
+    if (m_columns.empty()) {
+        CMsgBatch::AddStringId(IDS_FORM_STAT_NO_CONTENTS);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CStatForm::AddColumnsOf(CTableForm* form, std::vector<StatColumn>& columns) const
+{
+    if (auto* list = dynamic_cast<CRegularForm*>(form)) {
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            AddColumn(StatBindingOf(list->GetColumnBinding(c)), columns);
+        return;
+    }
+    form->ForEachNode([&](int, CGridNode& node) {
+        if (node.holdsUnit && node.unit)
+            AddColumn(StatBindingOf(node.unit->GetBinding()), columns);
+    });
+}
+
+void CStatForm::AddColumn(const CUnitField* binding, std::vector<StatColumn>& columns) const
+{
+    if (!binding)
+        return;
+    const BOOL multi = IsMultiQueryStatCode(m_nTypeCode);
+    const FieldDefinition& d = binding->Definition();
+    StatColumn c;
+    c.kind = d.columnContentKind;
+    c.fieldKind = d.fieldKind >= 0 ? d.fieldKind : kFieldDouble;
+    c.format = d.format;
+    c.number = d.fieldNumber;
+    c.constrains = d.flag2;
+    if (multi && (c.kind & kFormKindMask) == kFormStatisticKind)
+        c.content = BuildMultiQueryContent(d.tableName, d.fieldName, d.textA, d.textB);
+    else if (!multi && !(IsClassifiedStatCode(m_nTypeCode) && c.kind == kFormIndependentKind))
+        c.content = d.textA;
+    c.title = !d.unitTip.IsEmpty() ? d.unitTip
+              : multi && !d.fieldName.IsEmpty() ? d.textA + " " + d.fieldName
+                                                  : FormTitleOfContent(c.content);
+    if ((c.kind & kFormKindMask) == kFormVariableKind) {
+        CString token;
+        token.Format("[%d]", c.number);
+        c.title = d.unitTip.IsEmpty() ? token : d.unitTip;
+    }
+    // A single-query statistics reads only its statistic and field units.
+    if (!multi && c.content.IsEmpty())
+        return;
+    columns.push_back(c);
 }
 
 BOOL CStatForm::PlaceColumns(CZarnDoc& doc, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed)
@@ -331,7 +396,9 @@ BOOL CStatForm::Run(BOOL rerun, BOOL keepValues)
     (void)rerun;
     CMsgBatch batch;
     try {
-        return IsMultiQueryStatCode(m_nTypeCode) ? RunMultiQuery(keepValues) : RunSingleQuery();
+        if (IsMultiQueryStatCode(m_nTypeCode))
+            return RunMultiQuery(keepValues);
+        return IsClassifiedStatCode(m_nTypeCode) ? RunClassifiedPart() : RunSingleQuery();
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -342,7 +409,7 @@ BOOL CStatForm::Run(BOOL rerun, BOOL keepValues)
     return FALSE;
 }
 
-BOOL CStatForm::RunSingleQuery()
+StatSelectTexts CStatForm::SelectTexts() const
 {
     StatSelectTexts t;
     t.typeCode = m_nTypeCode;
@@ -352,10 +419,17 @@ BOOL CStatForm::RunSingleQuery()
     t.table = m_strTable;
     t.condition = m_strCondition;
     t.grouping = m_strGrouping;
-    t.ordering = m_strOrdering;
+    t.ordering = m_strSortOrder.IsEmpty() ? m_strOrdering : m_strSortOrder;
     t.connect = m_strConnect;
     t.extra = m_strExtra;
-    m_strSelect = BuildSingleQuerySelect(t);
+    return t;
+}
+
+BOOL CStatForm::RunSingleQuery() { return OpenRows(BuildSingleQuerySelect(SelectTexts())); }
+
+BOOL CStatForm::OpenRows(const CString& sql)
+{
+    m_strSelect = sql;
     if (m_strSelect.IsEmpty())
         return FALSE;
     int failed = 0;
@@ -502,7 +576,7 @@ BOOL CStatForm::RerunWithConditionValues()
 
 int CStatForm::Refresh(int announce)
 {
-    if (IsMultiQueryStatCode(m_nTypeCode))
+    if (IsMultiQueryStatCode(m_nTypeCode) || m_pClassForm)
         return Run(TRUE, FALSE);
     return CDataViewForm::Refresh(announce);
 }
@@ -515,6 +589,54 @@ int CStatForm::OnKeyDown(UINT key)
         return 0;
     }
     return CDataViewForm::OnKeyDown(key);
+}
+
+int CStatForm::GetHelpTopic(int* id) const
+{
+    *id = kFormHelpTopic;
+    return 1;
+}
+
+CString CStatForm::GetSortFieldName()
+{
+    const int column = GetCurrentColumnIndex();
+    return column >= 0 && size_t(column) < m_columns.size() ? StatSortExpression(m_columns[size_t(column)].content)
+                                                            : CString();
+}
+
+int CStatForm::SortAscending() { return SortByColumn(" ASC"); }
+
+int CStatForm::SortDescending() { return SortByColumn(" DESC"); }
+
+// The record set cannot take an order of its own: the statement has its
+// ORDER BY part already.
+int CStatForm::SortByColumn(const char* direction)
+{
+    const CString expression = GetSortFieldName();
+    if (!CanSortByColumn() || expression.IsEmpty() || IsMultiQueryStatCode(m_nTypeCode))
+        return 0;
+    const CString previous = m_strSortOrder;
+    m_strSortOrder = expression + direction;
+    CMsgBatch batch;
+    if (Run(TRUE, FALSE))
+        return 1;
+    m_strSortOrder = previous;
+    Run(TRUE, FALSE);
+    return 0;
+}
+
+int CStatForm::ComputeVisibleRows() const
+{
+    return m_nPart == kHeaderPart ? 1 : CDataViewForm::ComputeVisibleRows();
+}
+
+void CStatForm::OnMouseMove(int x, int y)
+{
+    if (!GetRecordset() && IsPointOnScrollStrip(x, y)) {
+        ClassifyKind(kFormArrowCursor, 0);
+        return;
+    }
+    CDataViewForm::OnMouseMove(x, y);
 }
 
 BOOL CStatForm::CanMakeTrendChart() const
@@ -622,27 +744,51 @@ void CStatForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, in
 
 void CStatForm::DrawRowChart(CDC* dc, CUnitArray* block, int top, int height)
 {
-    const int left = GetColumnLeft(m_nChartColumn), right = GetColumnRight(m_nChartColumn);
-    const RECT cell{left + 1, top + 1, right, top + height};
+    const RECT cell{GetColumnLeft(m_nChartColumn) + 1, top + 1, GetColumnRight(m_nChartColumn), top + height};
+    DrawChartIn(dc, block, cell, [](int length) { return length; }, &m_labelFont);
+}
+
+// On paper the chart fills the chart column's cell of the printed row, its
+// lengths and its label font converted from the screen's to the printer's.
+void CStatForm::PrintRowExtra(CDC* dc, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight)
+{
+    if (m_nChartColumn < 0 || !block || size_t(m_nChartColumn) + 1 >= lefts.size())
+        return;
+    const CFormDocument* doc = GetDocument();
+    const RECT cell{lefts[size_t(m_nChartColumn)] + 1, top + 1, lefts[size_t(m_nChartColumn) + 1],
+                    top + ScreenToPrinterY(doc, rowHeight)};
+    CFont font;
+    LOGFONTA lf{};
+    m_labelFont.GetLogFont(&lf);
+    if (!font.CreatePointFont(kFormLabelPointsTenths, lf.lfFaceName, dc))
+        font.CreateStockObject(SYSTEM_FONT);
+    DrawChartIn(dc, block, cell, [doc](int length) { return ScreenToPrinterY(doc, length); }, &font);
+}
+
+void CStatForm::DrawChartIn(CDC* dc, CUnitArray* block, const RECT& cell, const std::function<int(int)>& scaled,
+                            CFont* font)
+{
     dc->FillSolidRect(&cell, kFormChartBackground);
     if (m_nChartType <= CGraph::kNone)
         return;
     std::vector<double> values;
     GraphBars bars;
-    const int axis = left + kFormChartAxisRoom;
+    const int axis = cell.left - 1 + scaled(kFormChartAxisRoom);
+    const int slotWidth = scaled(kFormChartSlotWidth);
     for (size_t i = 0; i < m_chartColumns.size(); ++i) {
         const CContentBlock* content = block->GetCell(m_chartColumns[i]);
         const CString label = content ? content->GetFirstParagraph() : CString();
         values.push_back(std::atof(label.GetString()));
-        const int slot = axis + int(i) * kFormChartSlotWidth;
+        const int slot = axis + int(i) * slotWidth;
         bars.lefts.push_back(slot);
-        bars.rights.push_back(slot + kFormChartSlotWidth);
+        bars.rights.push_back(slot + slotWidth);
         CUnit* unit = GetColumnUnit(m_chartColumns[i]);
         FillBlock fill;
         const bool solid = unit && unit->GetFillBlock(&fill) && fill.kind == kFillSolid;
         bars.colours.push_back(solid ? COLORREF(fill.color) : kFormDefaultBarColour);
     }
-    const RECT area{axis, top + kFormChartMargin, right - kFormChartMargin, top + height - kFormChartLabelBand};
+    const int margin = scaled(kFormChartMargin);
+    const RECT area{axis, cell.top - 1 + margin, cell.right - margin, cell.bottom - scaled(kFormChartLabelBand)};
     const StatRowChart chart = MakeStatRowChart(values, area.top, area.bottom);
     if (chart.baselineOnly) {
         CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
@@ -655,5 +801,5 @@ void CStatForm::DrawRowChart(CDC* dc, CUnitArray* block, int top, int height)
     bars.heights = chart.heights;
     CGraph graph;
     graph.SetOrigin(POINT{axis, chart.baseline});
-    graph.Draw(dc, m_nChartType, area, bars, chart.scale, &m_labelFont);
+    graph.Draw(dc, m_nChartType, area, bars, chart.scale, font);
 }

@@ -3,6 +3,9 @@
 #include "calc/MsgBatch.h"
 #include "db/SqlClauses.h"
 #include "db/SqlTextScan.h"
+#include "calc/VariantText.h"
+#include "forms/SqlLiterals.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/core/StringTable.h"
 
 #include <string>
@@ -38,6 +41,7 @@ CString SqlSingleQueryLines(const CString& name)
 
 BOOL IsSingleQueryStatCode(int code) { return (code & kSqlKindMask) == stat_code::kSingle; }
 BOOL IsMultiQueryStatCode(int code) { return (code & kSqlKindMask) == stat_code::kMulti; }
+BOOL IsClassifiedStatCode(int code) { return (code & kSqlKindMask) == stat_code::kClassified; }
 BOOL IsExternalStatCode(int code) { return (code & kSqlExternalBit) != 0; }
 BOOL IsChartStatCode(int code) { return code == stat_code::kSingleChart || code == stat_code::kMultiChart; }
 
@@ -49,57 +53,229 @@ BOOL IsSingleSqlItem(const CString& text)
     return TRUE;
 }
 
-CString BuildSingleQuerySelect(const StatSelectTexts& t)
+namespace {
+
+// "SELECT " and the contents joined by ","; empty when a content holds two
+// items, with 522 and `detail` followed by that content.
+CString StatSelectList(const std::vector<CString>& contents, const CString& detail)
 {
-    if (t.contents.empty()) {
-        CMsgBatch::AddStringId(IDS_SQL_STAT_INCOMPLETE);
-        CMsgBatch::AddDetail(SqlSingleQueryLines(t.name) + SqlU8("原因: 此统计没有定义任何字段或统计单元。"));
-        return CString();
-    }
     CString sql = "SELECT ";
-    for (size_t i = 0; i < t.contents.size(); ++i) {
-        if (!IsSingleSqlItem(t.contents[i])) {
+    for (size_t i = 0; i < contents.size(); ++i) {
+        if (!IsSingleSqlItem(contents[i])) {
             CMsgBatch::AddStringId(IDS_SQL_STAT_MANY_ITEMS);
-            CMsgBatch::AddDetail(SqlSingleQueryLines(t.name) + SqlU8("此单元的\"统计内容\"为: ") + t.contents[i]);
+            CMsgBatch::AddDetail(detail + contents[i]);
             return CString();
         }
-        sql += (i ? "," : "") + t.contents[i];
+        sql += (i ? "," : "") + contents[i];
     }
+    return sql;
+}
+
+// The FROM and WHERE parts: a condition beginning with "from " is the whole
+// FROM clause and the table text is not used; else the table, the other
+// database of an external statistics, and the condition. FALSE, with the
+// reason in the batch (`noTable` without a table), when they cannot be made.
+bool AppendStatSource(CString& sql, const StatSelectTexts& t, const CString& noTable, bool* hasWhere)
+{
+    *hasWhere = false;
     CString condition = t.condition;
     condition.Trim();
-    bool hasWhere = false;
     if (SqlStartsWithWord(condition, "from")) {
-        // The condition holds the whole FROM clause: the table text is not used.
         sql += " " + condition;
-    } else {
-        CString table = t.table;
-        table.Trim();
-        if (table.IsEmpty()) {
-            CMsgBatch::AddText(LoadStringById(IDS_SQL_STAT_INCOMPLETE) + SqlU8("原因是：\n统计定义中没有指定数据表。"));
-            return CString();
-        }
-        sql += " FROM " + table;
-        if (IsExternalStatCode(t.typeCode)) {
-            if (t.connect.IsEmpty()) {
-                CMsgBatch::AddStringId(IDS_SQL_STAT_NO_CONNECT);
-                return CString();
-            }
-            if (CheckOdbcTableSpec(t.connect))
-                return CString();
-            sql += " IN " + t.connect;
-        }
-        if (!condition.IsEmpty()) {
-            sql += SqlStartsWithWord(condition, "where") ? " " + condition : " WHERE " + condition;
-            hasWhere = true;
-        }
+        return true;
     }
+    CString table = t.table;
+    table.Trim();
+    if (table.IsEmpty()) {
+        CMsgBatch::AddText(noTable);
+        return false;
+    }
+    sql += " FROM " + table;
+    if (IsExternalStatCode(t.typeCode)) {
+        if (t.connect.IsEmpty()) {
+            CMsgBatch::AddStringId(IDS_SQL_STAT_NO_CONNECT);
+            return false;
+        }
+        if (CheckOdbcTableSpec(t.connect))
+            return false;
+        sql += " IN " + t.connect;
+    }
+    if (!condition.IsEmpty()) {
+        sql += SqlStartsWithWord(condition, "where") ? " " + condition : " WHERE " + condition;
+        *hasWhere = true;
+    }
+    return true;
+}
+
+void AppendStatTail(CString& sql, const StatSelectTexts& t, bool hasWhere, bool grouped)
+{
     if (!t.extra.IsEmpty())
         sql += (hasWhere ? " AND " : " WHERE ") + t.extra;
+    if (!grouped)
+        return;
     if (!t.grouping.IsEmpty())
         sql += " GROUP BY " + t.grouping;
     if (!t.ordering.IsEmpty())
         sql += " ORDER BY " + t.ordering;
+}
+
+// "SELECT " with the contents and the source; empty, with 483 and `lines`
+// followed by `noContents` (UTF-8) without contents, or the reason a
+// content or the source gives.
+CString StatSelectFrom(const StatSelectTexts& t, const CString& lines, const char* noContents, const CString& noTable,
+                       bool* hasWhere)
+{
+    if (t.contents.empty()) {
+        CMsgBatch::AddStringId(IDS_SQL_STAT_INCOMPLETE);
+        CMsgBatch::AddDetail(lines + SqlU8(noContents));
+        return CString();
+    }
+    CString sql = StatSelectList(t.contents, lines + SqlU8("此单元的\"统计内容\"为: "));
+    if (sql.IsEmpty() || !AppendStatSource(sql, t, noTable, hasWhere))
+        return CString();
     return sql;
+}
+
+CString SqlClassificationLines(const CString& name)
+{
+    return SqlU8("当前统计类型: 综合分类统计之分类统计\r\n") + SqlU8("当前统计名: ") + name + "\r\n";
+}
+
+// Without case and without brackets.
+CString SqlPlainContent(const CString& text)
+{
+    CString plain = text;
+    plain.Remove('[');
+    plain.Remove(']');
+    plain.MakeUpper();
+    return plain;
+}
+
+} // namespace
+
+CString BuildSingleQuerySelect(const StatSelectTexts& t)
+{
+    bool hasWhere = false;
+    CString sql = StatSelectFrom(t, SqlSingleQueryLines(t.name), "原因: 此统计没有定义任何字段或统计单元。",
+                                 LoadStringById(IDS_SQL_STAT_INCOMPLETE) + SqlU8("原因是：\n统计定义中没有指定数据表。"),
+                                 &hasWhere);
+    if (!sql.IsEmpty())
+        AppendStatTail(sql, t, hasWhere, true);
+    return sql;
+}
+
+CString BuildComprehensiveSelect(const StatSelectTexts& t, BOOL header)
+{
+    CString sql = StatSelectList(t.contents, SqlU8("该单元内容: "));
+    bool hasWhere = false;
+    if (sql.IsEmpty() || !AppendStatSource(sql, t, LoadStringById(IDS_SQL_STAT_INCOMPLETE), &hasWhere))
+        return CString();
+    AppendStatTail(sql, t, hasWhere, !header);
+    return sql;
+}
+
+CString BuildClassificationBaseSelect(const StatSelectTexts& t)
+{
+    bool hasWhere = false;
+    return StatSelectFrom(t, SqlClassificationLines(t.name), "原因: 分类统计没有定义任何字段或统计单元。",
+                          LoadStringById(IDS_SQL_STAT_INCOMPLETE), &hasWhere);
+}
+
+std::vector<CString> SplitStatGroupingItems(const CString& grouping)
+{
+    CString upper = grouping;
+    upper.MakeUpper();
+    int end = -1;
+    if (!FindTopLevelKeyword(upper, "HAVING", &end) || end < 0) {
+        int length = 0;
+        end = FindTopLevelKeywordPair(upper, "ORDER", "BY", 0, &length);
+    }
+    const CString list = end >= 0 ? grouping.Left(end) : grouping;
+    std::vector<CString> items;
+    int start = 0;
+    for (int at = list.Find(','); at >= 0; at = list.Find(',', at + 1))
+        if (IsSqlBalanced(list.Left(at))) {
+            items.push_back(list.Mid(start, at - start));
+            start = at + 1;
+        }
+    const CString last = list.Mid(start);
+    CString trimmed = last;
+    trimmed.Trim();
+    if (!trimmed.IsEmpty())
+        items.push_back(last);
+    return items;
+}
+
+StatGroupingItem FindStatGroupingField(const CString& sql, const CString& item)
+{
+    StatGroupingItem found;
+    found.item = item;
+    CString wanted = item;
+    wanted.Trim();
+    found.name = found.lookup = wanted;
+    int at = -1;
+    if (wanted.IsEmpty() || !FindTopLevelKeyword(sql, wanted, &at) || at < 0)
+        return found;
+    const int after = at + wanted.GetLength();
+    CString upper = sql.Mid(after);
+    upper.MakeUpper();
+    int as = -1;
+    if (!FindTopLevelKeyword(upper, "AS", &as) || as < 0)
+        return found;
+    CString between = upper.Left(as);
+    between.Trim();
+    if (!between.IsEmpty())
+        return found;
+    int start = after + as + 2;
+    while (start < sql.GetLength() && sql[start] == ' ')
+        ++start;
+    int end = start;
+    while (end < sql.GetLength() && sql[end] != ' ' && sql[end] != ',')
+        ++end;
+    if (end == start)
+        return found;
+    found.name = sql.Mid(start, end - start);
+    found.lookup = sql.Mid(at, end - at);
+    return found;
+}
+
+CString StatSortExpression(const CString& content)
+{
+    CString upper = content;
+    upper.MakeUpper();
+    int as = -1;
+    if (!FindTopLevelKeyword(upper, "AS", &as) || as < 0)
+        return content;
+    CString expression = content.Left(as);
+    expression.TrimRight();
+    return expression;
+}
+
+BOOL IsSameStatContent(const CString& a, const CString& b) { return SqlPlainContent(a) == SqlPlainContent(b); }
+
+CString AppendClassificationOrder(const CString& select, const CString& grouping, const CString& ordering)
+{
+    CString sql = select;
+    if (!grouping.IsEmpty())
+        sql += " GROUP BY " + grouping;
+    if (!ordering.IsEmpty())
+        sql += " ORDER BY " + ordering;
+    return sql;
+}
+
+BOOL StatGroupingLiteral(const COleVariant& value, CString& literal)
+{
+    literal.Empty();
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY)
+        return TRUE;
+    const CString text = VariantToText(value);
+    if (text.IsEmpty())
+        return TRUE;
+    const short type = value.vt == VT_BSTR ? short(dbText)
+                       : value.vt == VT_DATE ? short(dbDate)
+                       : value.vt == VT_BOOL ? short(dbBoolean)
+                                             : short(dbDouble);
+    return CellValueLiteral(text, value, type, literal);
 }
 
 CString BuildMultiQueryContent(const CString& tables, const CString& content, const CString& function,

@@ -4,6 +4,7 @@
 // condition values. Failures go to the message batch and give an empty text.
 #pragma once
 
+#include "platform/core/OleVariant.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
@@ -27,6 +28,7 @@ constexpr int kExtClassified = 0x2700;
 
 BOOL IsSingleQueryStatCode(int code);
 BOOL IsMultiQueryStatCode(int code);
+BOOL IsClassifiedStatCode(int code);
 BOOL IsExternalStatCode(int code);
 // Only 0x2110 and 0x2210 draw a chart beside their rows.
 BOOL IsChartStatCode(int code);
@@ -51,6 +53,38 @@ struct StatSelectTexts {
 // The grouped SELECT; empty, with the reason in the batch, when the
 // definition is incomplete or a content holds two items.
 CString BuildSingleQuerySelect(const StatSelectTexts& texts);
+
+// The SELECT of a classified statistics' header (no grouping or ordering)
+// or of its comprehensive rows, with the part's condition in `condition`.
+// Empty, with the reason in the batch, when a content holds two items or
+// the source cannot be made.
+CString BuildComprehensiveSelect(const StatSelectTexts& texts, BOOL header);
+// The classification's SELECT before a row's grouping values: its contents
+// over the source its condition gives; no extra condition.
+CString BuildClassificationBaseSelect(const StatSelectTexts& texts);
+
+// The comprehensive grouping text up to its HAVING or ORDER BY part, cut at
+// its top-level commas; the items are not trimmed.
+std::vector<CString> SplitStatGroupingItems(const CString& grouping);
+// A grouping item, the name its value is read under from the comprehensive
+// rows (the alias "item AS name" gives it in `sql`, else the item itself)
+// and the content text a unit shows it with.
+struct StatGroupingItem {
+    CString item;
+    CString name;
+    CString lookup;
+};
+StatGroupingItem FindStatGroupingField(const CString& sql, const CString& item);
+// Equal without regard to letter case and brackets.
+BOOL IsSameStatContent(const CString& a, const CString& b);
+CString AppendClassificationOrder(const CString& select, const CString& grouping, const CString& ordering);
+// The literal of a grouping value read from the rows; empty for no value
+// (Null or an empty text). FALSE when the value has no literal.
+BOOL StatGroupingLiteral(const COleVariant& value, CString& literal);
+
+// What the sort commands order by: the content without its alias part
+// ("Sum([数量]) AS 合计" orders by "Sum([数量])").
+CString StatSortExpression(const CString& content);
 
 // The query of a multi-query cell: its function over its content on its
 // tables, with its condition. The function is kept as chosen ("累计 Sum"):

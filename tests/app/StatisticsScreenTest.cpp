@@ -9,6 +9,7 @@
 #include "explorer/ZarnDockWnd.h"
 #include "calc/MsgBatch.h"
 #include "forms/StatForm.h"
+#include "grid/FormList.h"
 #include "platform/ui/CmdUI.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -288,4 +289,124 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
     EXPECT_EQ(shown.lines[2], "可");
     EXPECT_EQ(shown.lines[3], "字段");
     EXPECT_EQ(shown.lines[4], "商品.商品号");
+}
+
+// The header counts every line, the comprehensive rows count and sum the
+// lines of each goods, and below them the classification lists the lines of
+// the current goods, following the row the person moves to.
+TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheLinesOfTheCurrentGroup)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    CStatForm* form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    EXPECT_EQ(form->GetTypeCode(), 0x2300);
+    ASSERT_EQ(form->GetPart(), CStatForm::kComprehensivePart);
+    CStatForm* header = nullptr;
+    CFormList& forms = view->GetDocument()->m_formList;
+    for (int f = 0; f < forms.GetCount(); ++f)
+        if (auto* stat = dynamic_cast<CStatForm*>(forms.GetFormAt(f)); stat && stat->GetPart() == CStatForm::kHeaderPart)
+            header = stat;
+    ASSERT_NE(header, nullptr);
+    EXPECT_LT(forms.GetFormIndex(header), forms.GetFormIndex(form)) << "the header above the groups";
+    EXPECT_EQ(std::stol(Cell(header, 0, 0)), Stored("SELECT Count(*) FROM 订单明细"));
+    EXPECT_EQ(std::stol(Cell(header, 0, 1)), Stored("SELECT Sum(数量) FROM 订单明细"));
+    EXPECT_EQ(Cell(header, 1, 0), "") << "one header row";
+
+    CStatForm* lines = form->GetClassForm();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_GT(forms.GetFormIndex(lines), forms.GetFormIndex(form)) << "the classification below them";
+    const int goods = 3;
+    for (int row = 0; row < goods; ++row) {
+        const std::string number = Cell(form, row, 0);
+        ASSERT_FALSE(number.empty()) << row;
+        const std::string where = " FROM 订单明细 WHERE 商品号=" + number;
+        EXPECT_EQ(std::stol(Cell(form, row, 1)), Stored(("SELECT Count(*)" + where).c_str())) << number;
+        EXPECT_EQ(std::stol(Cell(form, row, 2)), Stored(("SELECT Sum(数量)" + where).c_str())) << number;
+
+        ClickCell(form, row, 1);
+        Screen::Settle();
+        ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+        const long count = Stored(("SELECT Count(*)" + where).c_str());
+        long previous = 0;
+        for (int line = 0; line < count; ++line) {
+            const std::string id = Cell(lines, line, 0);
+            ASSERT_FALSE(id.empty()) << number << " line " << line;
+            EXPECT_GT(std::stol(id), previous) << "ordered by the line's number";
+            previous = std::stol(id);
+            const std::string which = " FROM 订单明细 WHERE 明细号=" + id;
+            EXPECT_EQ(Stored(("SELECT 商品号" + which).c_str()), std::stol(number)) << id;
+            EXPECT_EQ(std::stol(Cell(lines, line, 1)), Stored(("SELECT 订单号" + which).c_str())) << id;
+            EXPECT_EQ(std::stol(Cell(lines, line, 2)), Stored(("SELECT 数量" + which).c_str())) << id;
+        }
+        EXPECT_EQ(Cell(lines, int(count), 0), "") << "only the lines of goods " << number;
+    }
+    // The read-only classification takes the pointer and keeps its lines.
+    ClickCell(lines, 0, 2);
+    EXPECT_EQ(Cell(lines, 0, 2), std::to_string(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号=4")));
+}
+
+// 降序排列 on the sums orders the groups by the sum itself, though the
+// statistics has an order of its own; 升序排列 on the goods brings it back.
+TEST_F(StatisticsScreenTest, TheSortCommandsOrderTheGroupsByTheCurrentColumnsContent)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, kQuantityColumn);
+    Command(32973);
+    Screen::Settle();
+    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    EXPECT_NE(form->GetSelectText().Find(CString::FromUtf8("ORDER BY Sum([数量]) DESC")), -1) << form->GetSelectText().ToUtf8();
+    std::vector<long> sums;
+    for (int row = 0; row < 3; ++row)
+        sums.push_back(std::stol(Cell(form, row, kQuantityColumn)));
+    EXPECT_EQ(sums, (std::vector<long>{7, 6, 5}));
+    ClickCell(form, 0, 0);
+    Command(32971);
+    Screen::Settle();
+    EXPECT_EQ(Cell(form, 0, 0), "1");
+    EXPECT_EQ(Cell(form, 2, 0), "3");
+}
+
+// Lines without goods make a group of their own, whose classification lists
+// exactly them: its grouping value is no value, never "商品号=".
+TEST_F(StatisticsScreenTest, AGroupWithoutAValueIsClassifiedByItsMissingValue)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (6, 1002, NULL, 8, 1)");
+    CStatForm* form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    int row = 0;
+    while (row < 4 && !Cell(form, row, 0).empty())
+        ++row;
+    ASSERT_LT(row, 4) << "a group without goods";
+    EXPECT_EQ(Cell(form, row, 1), "1");
+    ClickCell(form, row, 1);
+    Screen::Settle();
+    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    EXPECT_NE(form->GetClassSelect().Find(CString::FromUtf8("IsNull(商品号)")), -1) << form->GetClassSelect().ToUtf8();
+    EXPECT_EQ(Cell(form->GetClassForm(), 0, 0), "6");
+    EXPECT_EQ(Cell(form->GetClassForm(), 1, 0), "");
+}
+
+// The pointer on the strip beside the rows shows the record scroll bar of a
+// statistics with rows, never that of the one computed row.
+TEST_F(StatisticsScreenTest, OnlyAStatisticsWithRowsShowsItsRecordScrollBar)
+{
+    AddLines();
+    for (const auto& [name, shows] : {std::pair{"商品销量", true}, std::pair{"单品统计", false}}) {
+        CStatForm* form = OpenInNavigator(name);
+        ASSERT_NE(form, nullptr) << name;
+        const CRect bar = form->GetRecordScrollBarRect();
+        CRect at(CPoint(bar.right - 2, bar.CenterPoint().y), CSize(1, 1));
+        ASSERT_TRUE(form->IsPointOnScrollStrip(at.left, at.top)) << name;
+        view->LogicalToClient(&at);
+        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(at.left), WORD(at.top)));
+        QApplication::processEvents();
+        CScrollBar* scroll = form->GetRecordBar();
+        EXPECT_EQ(scroll && scroll->IsWindowVisible(), shows) << name;
+    }
 }

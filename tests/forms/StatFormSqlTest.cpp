@@ -181,3 +181,126 @@ TEST(StatFormSql, ATrendFromTwoGroupingItemsPutsBothOnTheAxisAndOffersNoByteColu
     EXPECT_EQ(StatU(CMsgBatch::GetTexts()[0]), StatU(LoadStringById(509)));
     EXPECT_FALSE(BuildStatTrendDefinition(StatG("客户"), {columns[0], columns[3]}, CString(), StatG("订单"), d));
 }
+
+TEST(StatFormSql, ClassifiedPartsPlaceTheirConditionsAndTheHeaderIsNotGrouped)
+{
+    StatSelectTexts t;
+    t.typeCode = stat_code::kClassified;
+    t.name = StatG("分类销量");
+    t.contents = {StatG("商品号"), StatG("Sum([数量]) AS 数量合计")};
+    t.table = StatG("订单明细");
+    t.grouping = StatG("商品号");
+    t.ordering = StatG("商品号");
+    struct Case {
+        const char* condition;
+        const char* extra;
+        BOOL header;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"", "", FALSE, "SELECT 商品号,Sum([数量]) AS 数量合计 FROM 订单明细 GROUP BY 商品号 ORDER BY 商品号"},
+        {"", "", TRUE, "SELECT 商品号,Sum([数量]) AS 数量合计 FROM 订单明细"},
+        {" [数量]>1 ", "商品号=2", FALSE,
+         "SELECT 商品号,Sum([数量]) AS 数量合计 FROM 订单明细 WHERE [数量]>1 AND 商品号=2 GROUP BY 商品号 ORDER BY 商品号"},
+        {"WHERE [数量]>1", "", TRUE, "SELECT 商品号,Sum([数量]) AS 数量合计 FROM 订单明细 WHERE [数量]>1"},
+        {"from 订单明细 AS a", "a.商品号=2", TRUE, "SELECT 商品号,Sum([数量]) AS 数量合计 from 订单明细 AS a WHERE a.商品号=2"},
+    };
+    for (const Case& c : cases) {
+        CMsgBatch batch;
+        t.condition = StatG(c.condition);
+        t.extra = StatG(c.extra);
+        EXPECT_EQ(StatU(BuildComprehensiveSelect(t, c.header)), c.sql) << c.condition;
+        EXPECT_TRUE(CMsgBatch::IsEmpty()) << c.condition;
+    }
+    // The classification takes neither the extra condition nor the grouping.
+    t.condition = StatG("[数量]>0");
+    EXPECT_EQ(StatU(BuildClassificationBaseSelect(t)),
+              "SELECT 商品号,Sum([数量]) AS 数量合计 FROM 订单明细 WHERE [数量]>0");
+    {
+        CMsgBatch batch;
+        StatSelectTexts external = t;
+        external.typeCode = stat_code::kExtClassified;
+        EXPECT_EQ(StatU(BuildComprehensiveSelect(external, FALSE)), "");
+        ASSERT_GT(CMsgBatch::GetTexts().GetSize(), 0);
+        EXPECT_EQ(StatU(CMsgBatch::GetTexts()[0]), StatU(LoadStringById(528)));
+    }
+    for (BOOL header : {FALSE, TRUE}) {
+        CMsgBatch batch;
+        StatSelectTexts twoItems = t;
+        twoItems.contents[1] = StatG("Sum(数量), Count(*)");
+        EXPECT_EQ(StatU(BuildComprehensiveSelect(twoItems, header)), "");
+        ASSERT_GT(CMsgBatch::GetTexts().GetSize(), 0);
+        EXPECT_EQ(StatU(CMsgBatch::GetTexts()[0]), StatU(LoadStringById(522)));
+    }
+    {
+        CMsgBatch batch;
+        StatSelectTexts none = t;
+        none.contents.clear();
+        EXPECT_EQ(StatU(BuildClassificationBaseSelect(none)), "");
+        EXPECT_NE(StatU(CMsgBatch::GetDetailsText()).find("分类统计没有定义任何字段"), std::string::npos);
+    }
+}
+
+TEST(StatFormSql, GroupingItemsAreReadUnderTheirAliasUpToHavingOrOrderBy)
+{
+    struct Case {
+        const char* grouping;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"商品号", {"商品号"}},
+        {"商品号,Format(日期,\"yyyy,mm\")", {"商品号", "Format(日期,\"yyyy,mm\")"}},
+        {"[客户], 商品号 HAVING Sum(数量)>1", {"[客户]", " 商品号 "}},
+        {"商品号 order  by 商品号", {"商品号 "}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> items;
+        for (const CString& item : SplitStatGroupingItems(StatG(c.grouping)))
+            items.push_back(StatU(item));
+        EXPECT_EQ(items, c.items) << c.grouping;
+    }
+    const CString sql = StatG("SELECT Year(日期)  AS  年份,[客户],Sum(数量) AS 合计 FROM 订单 GROUP BY Year(日期),[客户]");
+    StatGroupingItem year = FindStatGroupingField(sql, StatG("Year(日期)"));
+    EXPECT_EQ(StatU(year.name), "年份");
+    EXPECT_EQ(StatU(year.lookup), "Year(日期)  AS  年份");
+    EXPECT_TRUE(IsSameStatContent(year.lookup, StatG("year([日期])  as  年份")));
+    StatGroupingItem customer = FindStatGroupingField(sql, StatG("[客户]"));
+    EXPECT_EQ(StatU(customer.name), "[客户]") << "no alias right after it";
+    EXPECT_EQ(StatU(customer.lookup), "[客户]");
+    EXPECT_FALSE(IsSameStatContent(customer.lookup, StatG("客户号")));
+}
+
+TEST(StatFormSql, GroupingValuesBecomeLiteralsAndNoValueIsEmpty)
+{
+    struct Case {
+        COleVariant value;
+        const char* literal;
+    };
+    COleVariant null;
+    null.vt = VT_NULL;
+    const Case cases[] = {
+        {COleVariant(long(3)), "3"},
+        {COleVariant(StatG("东\"方")), "\"东\"\"方\""},
+        {COleVariant(StatG("")), ""},
+        {null, ""},
+        {COleVariant(), ""},
+    };
+    for (const Case& c : cases) {
+        CString literal = "x";
+        EXPECT_TRUE(StatGroupingLiteral(c.value, literal)) << c.literal;
+        EXPECT_EQ(StatU(literal), c.literal);
+    }
+}
+
+TEST(StatFormSql, TheSortCommandsOrderByTheContentWithoutItsAlias)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Sum([数量]) AS 数量合计", "Sum([数量])"},
+        {"商品号", "商品号"},
+        {"Format(日期,\"yy as mm\")  as  月份", "Format(日期,\"yy as mm\")"},
+        {"IIf(a>1,\"AS\",b)", "IIf(a>1,\"AS\",b)"},
+    };
+    for (const auto& [content, expression] : cases)
+        EXPECT_EQ(StatU(StatSortExpression(StatG(content))), expression) << content;
+}

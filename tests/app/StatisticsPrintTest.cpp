@@ -1,0 +1,165 @@
+// A statistics with chart printed and previewed from iOrvane on the example:
+// its rows print with their titles, and each row's bar chart prints and
+// previews beside the row as on the screen.
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "forms/StatForm.h"
+#include "platform/ui/PreviewView.h"
+#include "tests/ModalAnswers.h"
+#include "tests/PrintPages.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ProgramPdfPrinter.h"
+#include "tests/app/ScreenUser.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLineEdit>
+
+#include <string>
+
+namespace {
+
+constexpr UINT kCmdPrint = 57607;
+constexpr UINT kRangeAll = 1204;
+constexpr UINT kSpacingBox = 1294;
+// The bars of a chart without a colour of their own.
+constexpr int kBarGrey = 125;
+
+class StatisticsPrintTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        ExampleProgramTest::SetUp();
+        printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
+        auto* db = static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase());
+        for (const char* sql : {"INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)",
+                                "INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)",
+                                "INSERT INTO [订单明细] VALUES (3, 1001, 1, 4, 12.5)",
+                                "INSERT INTO [订单明细] VALUES (4, 1002, 3, 9, 8.8)"})
+            db->GetDaoDatabase().Execute(CString::FromUtf8(sql), dbFailOnError);
+        form = OpenInNavigator("商品销量");
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(recorder.boxes.empty());
+    }
+    CStatForm* OpenInNavigator(const char* name)
+    {
+        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
+        if (!found)
+            return nullptr;
+        nav.SelectItem(found);
+        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
+        Screen::Settle();
+        return dynamic_cast<CStatForm*>(view->GetBrowseForm());
+    }
+    void TearDown() override
+    {
+        printer.reset();
+        ExampleProgramTest::TearDown();
+    }
+    static void AnswerAll(QDialog* dialog)
+    {
+        ChildById<QAbstractButton>(dialog, kRangeAll)->click();
+        ChildById<QLineEdit>(dialog, kSpacingBox)->setText("0.00");
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    }
+    PdfPages Print()
+    {
+        ModalAnswers answers(AnswerAll);
+        EXPECT_GE(view->PrintWithCommand(kCmdPrint), 1);
+        EXPECT_EQ(answers.seen, 1);
+        return printer->Read();
+    }
+    // The pixels of the bars' grey on the first page of the PDF at 72 dpi.
+    int PrintedBarPixels()
+    {
+        const std::string prefix = printer->pdf.dir.filePath("page").toStdString();
+        RunCommand("pdftoppm -r 72 -f 1 -l 1 -png '" + printer->pdf.path + "' '" + prefix + "'");
+        QImage page;
+        for (const char* suffix : {"-1.png", "-01.png"})
+            if (page.load(QString::fromStdString(prefix + suffix)))
+                break;
+        EXPECT_FALSE(page.isNull());
+        return BarPixels(page);
+    }
+    static int BarPixels(const QImage& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += std::abs(qRed(p) - kBarGrey) <= 2 && std::abs(qGreen(p) - kBarGrey) <= 2
+                     && std::abs(qBlue(p) - kBarGrey) <= 2;
+            }
+        return n;
+    }
+    static bool Printed(const PdfPages& pages, const std::string& word)
+    {
+        for (const PdfWord& w : pages.words)
+            if (w.text == word)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<ProgramPdfPrinter> printer;
+    CStatForm* form = nullptr;
+};
+
+} // namespace
+
+TEST_F(StatisticsPrintTest, EachPrintedRowHasItsBarChartBesideIt)
+{
+    const PdfPages pages = Print();
+    ASSERT_EQ(pages.count, 1);
+    for (const char* word : {"商品号", "数量合计", "6", "5", "9"})
+        EXPECT_TRUE(Printed(pages, word)) << word;
+    const int bars = PrintedBarPixels();
+    // Three bars of a third of a slot each, the tallest the chart's height.
+    EXPECT_GT(bars, 200) << bars;
+
+    // The same rows without a chart print no bars.
+    form->SetChartType(0);
+    const PdfPages plain = Print();
+    EXPECT_TRUE(Printed(plain, "9"));
+    // Only the smoothed edges of the letters come near the bars' grey.
+    EXPECT_LT(PrintedBarPixels() * 10, bars);
+}
+
+TEST_F(StatisticsPrintTest, ThePreviewShowsTheChartsThatPrint)
+{
+    {
+        ModalAnswers answers(AnswerAll);
+        ASSERT_TRUE(view->DoPrintPreview());
+        EXPECT_EQ(answers.seen, 1);
+    }
+    CPreviewView* preview = view->GetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetPrintInfo()->GetMaxPage(), 1u);
+    // The page at the printer's 72 pixels per inch.
+    QImage page(595, 842, QImage::Format_RGB32);
+    ASSERT_TRUE(preview->RenderPage(1, &page));
+    EXPECT_GT(BarPixels(page), 0);
+    preview->OnPreviewClose();
+    QApplication::processEvents();
+    EXPECT_EQ(view->GetPreview(), nullptr);
+    EXPECT_EQ(form->GetCurrentRecord(), 0) << "the form stays on its record";
+}
+
+// A classified statistics prints its header, its groups and the lines of
+// the current group, each under its titles.
+TEST_F(StatisticsPrintTest, AClassifiedStatisticsPrintsItsThreeParts)
+{
+    CStatForm* groups = OpenInNavigator("分类销量");
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->GetPart(), CStatForm::kComprehensivePart);
+    const PdfPages pages = Print();
+    ASSERT_GE(pages.count, 1);
+    for (const char* word : {"数量总计", "数量合计", "明细号", "20", "6", "9"})
+        EXPECT_TRUE(Printed(pages, word)) << word;
+    const PdfWord* total = pages.Find("数量总计");
+    const PdfWord* grouped = pages.Find("数量合计");
+    const PdfWord* line = pages.Find("明细号");
+    ASSERT_TRUE(total && grouped && line);
+    EXPECT_LT(total->y, grouped->y) << "the header first";
+    EXPECT_LT(grouped->y, line->y) << "the lines last";
+}
