@@ -378,7 +378,8 @@ CRegularForm* CZarnView::ClipboardPictureCell()
     if (!form || !form->IsBoundToDatabase())
         return nullptr;
     const bool picture = PictureUnitOf(form, CPictureUnit::kPictureField) != nullptr;
-    return picture || PictureUnitOf(form, CPictureUnit::kMetafileField) ? form : nullptr;
+    const bool formattedText = form->GetActiveUnit() && form->GetActiveUnit()->IsFormattedText();
+    return picture || formattedText || PictureUnitOf(form, CPictureUnit::kMetafileField) ? form : nullptr;
 }
 
 BOOL CZarnView::CanCopyCellPicture()
@@ -404,6 +405,8 @@ BOOL CZarnView::CanPasteCellPicture(const COleDataObject& data)
     CRegularForm* form = ClipboardPictureCell();
     if (!form)
         return FALSE;
+    if (form->GetActiveUnit()->IsFormattedText())
+        return form->CanPasteIntoCurrentCell() && data.IsDataAvailable(CF_DIB);
     if (form->CanSetPicture())
         return data.IsDataAvailable(CF_DIB);
     return form->CanSetMetafile() && data.IsDataAvailable(CF_ENHMETAFILE);
