@@ -389,8 +389,8 @@ protected:
     void OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI);
     void SetCellPictureMode(CRegularForm* form, int mode);
     void InsertCellPicture(CRegularForm* form);
-    // The picture box opened in the folder of the last picture chosen
-    // (PicPath), which a chosen picture's folder becomes.
+    // The picture box opened in the folder (PicPath) and with the filter of
+    // the last picture chosen, which a chosen picture's become.
     INT_PTR RunPictureBox(CDlgOpenPic& dlg);
     void InsertCellMetafile(CRegularForm* form);
     void SaveCellMetafile(CRegularForm* form);

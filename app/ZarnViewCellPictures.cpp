@@ -441,9 +441,13 @@ INT_PTR CZarnView::RunPictureBox(CDlgOpenPic& dlg)
     CZarnApp* app = CZarnApp::Get();
     if (app && !app->m_strPicPath.IsEmpty())
         dlg.m_strInitialDir = app->m_strPicPath;
+    if (app)
+        dlg.m_nFilterIndex = app->m_nPicFilterIndex;
     const INT_PTR result = dlg.DoModal();
-    if (result == IDOK && app)
+    if (result == IDOK && app) {
         app->m_strPicPath = FolderOf(dlg.GetPathName());
+        app->m_nPicFilterIndex = dlg.m_nFilterIndex;
+    }
     return result;
 }
 
