@@ -200,6 +200,9 @@ public:
     int m_bStarted = 0;
     CString m_strFramesPath;
     CString m_strTablesPath;
+    // The filter of the picture boxes' last picture, from 1; 0 (the first)
+    // at start, never saved.
+    int m_nPicFilterIndex = 0;
 
     // "Findings": recent find texts.
     CStringList m_findings;

@@ -291,6 +291,8 @@ void CZarnView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
     if (form)
         form->NotifyViewActivation(bActivate);
     FormDC dc(this);
+    if (CMainFrame* frame = MainFrameOrNull(); frame && !bActivate)
+        frame->HidePopups();
     CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
     if (CMainFrame* frame = MainFrameOrNull()) {
         if (CZarnDockWnd* dock = frame->GetProjectWindow()) {
@@ -345,6 +347,11 @@ void CZarnView::OnKillFocus(CWnd* pNewWnd)
     if (CZarnApp* app = CZarnApp::Get())
         app->m_pLastFocusView = this;
     CScrollView::OnKillFocus(pNewWnd);
+    // The popups stand over the program's windows: they go when the focus
+    // leaves them for another program's.
+    CMainFrame* frame = MainFrameOrNull();
+    if (frame && !CWnd::GetActiveWindow())
+        frame->HidePopups();
 }
 
 void CZarnView::OnSize(UINT nType, int cx, int cy)

@@ -389,8 +389,8 @@ protected:
     void OnUpdateBackgroundPictureMode(CCmdUI* pCmdUI);
     void SetCellPictureMode(CRegularForm* form, int mode);
     void InsertCellPicture(CRegularForm* form);
-    // The picture box opened in the folder of the last picture chosen
-    // (PicPath), which a chosen picture's folder becomes.
+    // The picture box opened in the folder (PicPath) and with the filter of
+    // the last picture chosen, which a chosen picture's become.
     INT_PTR RunPictureBox(CDlgOpenPic& dlg);
     void InsertCellMetafile(CRegularForm* form);
     void SaveCellMetafile(CRegularForm* form);
@@ -400,12 +400,13 @@ protected:
     void PrintCellPicture(CRegularForm* form);
     void ShowCellPictureFullScreen(CRegularForm* form);
     // 复制 and 粘贴 on a bound form's picture or metafile cell: the picture
-    // travels as a bitmap, the metafile as itself. The form whose active
-    // unit is such a cell, else null.
+    // travels as a bitmap, the metafile as itself; a formatted-text cell
+    // takes a bitmap into its text. The form whose active unit is such a
+    // cell, else null.
     CRegularForm* ClipboardPictureCell();
     BOOL CanCopyCellPicture();
     void CopyCellPicture();
-    // A picture cell takes a bitmap, a metafile cell a metafile.
+    // A picture or formatted-text cell takes a bitmap, a metafile cell a metafile.
     BOOL CanPasteCellPicture(const COleDataObject& data);
     void PasteCellPicture(COleDataObject& data);
     // 图像大小...: the inline picture at the active unit's caret shown at a new size.

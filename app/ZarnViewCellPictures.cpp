@@ -378,7 +378,8 @@ CRegularForm* CZarnView::ClipboardPictureCell()
     if (!form || !form->IsBoundToDatabase())
         return nullptr;
     const bool picture = PictureUnitOf(form, CPictureUnit::kPictureField) != nullptr;
-    return picture || PictureUnitOf(form, CPictureUnit::kMetafileField) ? form : nullptr;
+    const bool formattedText = form->GetActiveUnit() && form->GetActiveUnit()->IsFormattedText();
+    return picture || formattedText || PictureUnitOf(form, CPictureUnit::kMetafileField) ? form : nullptr;
 }
 
 BOOL CZarnView::CanCopyCellPicture()
@@ -404,6 +405,8 @@ BOOL CZarnView::CanPasteCellPicture(const COleDataObject& data)
     CRegularForm* form = ClipboardPictureCell();
     if (!form)
         return FALSE;
+    if (form->GetActiveUnit()->IsFormattedText())
+        return form->CanPasteIntoCurrentCell() && data.IsDataAvailable(CF_DIB);
     if (form->CanSetPicture())
         return data.IsDataAvailable(CF_DIB);
     return form->CanSetMetafile() && data.IsDataAvailable(CF_ENHMETAFILE);
@@ -438,9 +441,13 @@ INT_PTR CZarnView::RunPictureBox(CDlgOpenPic& dlg)
     CZarnApp* app = CZarnApp::Get();
     if (app && !app->m_strPicPath.IsEmpty())
         dlg.m_strInitialDir = app->m_strPicPath;
+    if (app)
+        dlg.m_nFilterIndex = app->m_nPicFilterIndex;
     const INT_PTR result = dlg.DoModal();
-    if (result == IDOK && app)
+    if (result == IDOK && app) {
         app->m_strPicPath = FolderOf(dlg.GetPathName());
+        app->m_nPicFilterIndex = dlg.m_nFilterIndex;
+    }
     return result;
 }
 

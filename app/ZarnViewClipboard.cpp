@@ -1,7 +1,8 @@
 // 剪切, 复制 and 粘贴 of the form view: the current form cuts, copies and
 // pastes with its active unit or its selected units; the clipboard is the
 // desktop's. A bound form's picture and metafile cells copy and take
-// pictures and metafiles; other units take unit text and plain text.
+// pictures and metafiles, its formatted-text cells take pictures into their
+// text; other units take unit text and plain text.
 // Embedded objects have no holder here.
 #include "app/ZarnView.h"
 
@@ -69,12 +70,14 @@ void CZarnView::OnEditPaste()
         return;
     CTableForm* form = GetCurrentForm();
     COleDataObject data;
-    if (form && ClipboardPictureCell()) {
-        if (data.AttachClipboard())
-            PasteCellPicture(data);
+    if (!form || !data.AttachClipboard())
+        return;
+    // A formatted-text cell takes a picture when one is there, else text.
+    if (ClipboardPictureCell() && (CanPasteCellPicture(data) || !TakesText(*form))) {
+        PasteCellPicture(data);
         return;
     }
-    if (!form || !TakesText(*form) || !data.AttachClipboard())
+    if (!TakesText(*form))
         return;
     const UINT format = PasteFormat(data);
     if (!format)
@@ -112,8 +115,11 @@ void CZarnView::OnUpdateEditPaste(CCmdUI* pCmdUI)
     CTableForm* form = GetCurrentForm();
     if (form && ClipboardPictureCell()) {
         COleDataObject data;
-        pCmdUI->Enable(data.AttachClipboard() && CanPasteCellPicture(data));
-        return;
+        const BOOL picture = data.AttachClipboard() && CanPasteCellPicture(data);
+        if (picture || !TakesText(*form)) {
+            pCmdUI->Enable(picture);
+            return;
+        }
     }
     if (!form || !TakesText(*form) || (form->GetActiveUnit()->HasPictureContent() && !form->HasUnitSelection())) {
         pCmdUI->Enable(FALSE);

@@ -7,6 +7,7 @@
 #include "calc/MsgBatch.h"
 #include "db/DlgExcelRange.h"
 #include "forms/CaretGuard.h"
+#include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
@@ -29,10 +30,18 @@ CRegularForm* ExportableForm(CTableForm* current)
     return form && form->IsBoundToDatabase() && form->GetRecordset() && !form->IsRecordSetEmpty() ? form : nullptr;
 }
 
-// The range dialog as the form asks for it; the check box of a part of a
-// view comes with the data views' inner parts.
-std::unique_ptr<CDlgExcelRange> MakeRangeDialog(CWnd* parent)
+constexpr UINT kIdsCurrentSubViewOnly = 677; // "只针对当前从视图"
+
+// The range dialog as the form asks for it: a view with a sub-view offers
+// to write only the sub-view, while the sub-view is being edited.
+std::unique_ptr<CDlgExcelRange> MakeRangeDialog(CRegularForm* form, CWnd* parent)
 {
+    if (auto* view = dynamic_cast<CDataViewForm*>(form)) {
+        CDataViewForm* master = view->GetMasterView() ? view->GetMasterView() : view;
+        if (master->HasSubView())
+            return std::make_unique<CDlgExcelRange>(kIdsCurrentSubViewOnly,
+                                                    view != master || master->IsInnerFormActive(), parent);
+    }
     return std::make_unique<CDlgExcelRange>(CDlgExcelRange::kLayoutText, FALSE, parent);
 }
 
@@ -62,7 +71,7 @@ void CZarnView::OnOutputExcel()
     CRegularForm* form = ExportableForm(GetCurrentForm());
     if (!form || !app || !app->IsExcelInstalled())
         return;
-    std::unique_ptr<CDlgExcelRange> range = MakeRangeDialog(this);
+    std::unique_ptr<CDlgExcelRange> range = MakeRangeDialog(form, this);
     if (range->DoModal() != IDOK || (range->m_nRange == kRangeFromCurrent && range->m_nRows == 0))
         return;
     CMsgBatch batch;
@@ -75,7 +84,7 @@ void CZarnView::OnSaveExcelFile()
     CRegularForm* form = ExportableForm(GetCurrentForm());
     if (!form)
         return;
-    std::unique_ptr<CDlgExcelRange> range = MakeRangeDialog(this);
+    std::unique_ptr<CDlgExcelRange> range = MakeRangeDialog(form, this);
     range->m_nRange = kRangeAll;
     CFileDialog dialog(FALSE, kSheetFileExtension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSheetFileFilter,
                        this);

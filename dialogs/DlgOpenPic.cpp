@@ -60,5 +60,8 @@ void CDlgOpenPic::SetPreview(int kind, int* on)
 INT_PTR CDlgOpenPic::DoModal()
 {
     m_box.m_strInitialDir = m_strInitialDir;
-    return m_box.DoModal();
+    m_box.m_nFilterIndex = m_nFilterIndex;
+    const INT_PTR result = m_box.DoModal();
+    m_nFilterIndex = m_box.m_nFilterIndex;
+    return result;
 }

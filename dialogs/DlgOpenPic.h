@@ -23,6 +23,8 @@ public:
     CString GetPathName() const { return m_box.GetPathName(); }
 
     CString m_strInitialDir;
+    // The filter shown, from 1; after OK the one chosen.
+    int m_nFilterIndex = 0;
     int m_nLink = 0; // 0 嵌入, 1 链接
 
 private:

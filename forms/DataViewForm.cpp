@@ -298,6 +298,7 @@ BOOL CDataViewForm::OpenSubView(CZarnDoc& doc, CFormList& design, CDC* dc, int v
     }
     m_pSubView = sub;
     sub->TakeKeysFromMaster();
+    NoteImportSource(*designed);
     return TRUE;
 }
 
@@ -365,6 +366,7 @@ int CDataViewForm::LoadSubViewRecords()
     // A master record without its key values has no details, nor has the new
     // one: the record set stands on the last record then.
     const CString sql = IsOnAppendRow() ? CString() : m_details.SelectFor(*GetRecordset());
+    PrepareSubViewImport();
     int failed = 0;
     m_pSubView->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0);
     m_pSubView->InvalidateLogical(m_pSubView->GetRecordAreaBounds());

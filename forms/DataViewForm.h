@@ -87,6 +87,25 @@ public:
     void LeaveInnerForm() {}
     int GoToLastRecord() { return MoveLastRecord(0, 1); }
 
+    // ---- spreadsheets (DataViewExport.cpp) ----
+    // Each master record followed by its sub-view's title row and records;
+    // with 只针对当前从视图 the records of the sub-view alone.
+    int ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName) override;
+    // The sub-view's records of the master's current record, read only; null
+    // when it has none to read.
+    CDaoRecordset* OpenSubViewRecordset();
+
+    // ---- import into the sub-view (DataViewImport.cpp) ----
+    // The sub-view's import source as its design gives it, handed to the
+    // sub-view once: a project table (emptied when the project has no such
+    // table) or a "<SQL>" text.
+    void ResolveImportSource();
+    const CString& GetSubViewImportSource() const { return m_strSubViewImportSource; }
+    // The import condition of the master record with these key values:
+    // " WHERE [source key]=value AND ..." for the keys the import fills, and
+    // the design's condition.
+    CString BuildImportFilter(const std::vector<COleVariant>& masterValues) const;
+
 protected:
     // Once a move has ended: the sub-view lists the details of the record
     // the form stands on.
@@ -111,7 +130,13 @@ protected:
     // A new master record has no lines yet.
     void RecordAdded() override;
 
+    int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer) override;
+    int GetExportColumnCount() const override;
+
 private:
+    void NoteImportSource(CRegularForm& designedSubView);
+    // The sub-view imports the current master record's lines.
+    void PrepareSubViewImport();
     BOOL OpenView(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
                   std::vector<CTableForm*>& placed);
     // The sub-view's relation key columns show, and a new line stores, the
@@ -131,4 +156,11 @@ private:
     CDataViewDetails m_details;
     // The master record whose details the sub-view lists; -1 before the first.
     int m_nDetailsOfRecord = -1;
+    CString m_strSubViewImportSource;
+    CString m_strSubViewImportCondition;
+    int m_bImportSourceSet = 0;
+    // Filled by the sub-view: the source's key fields and the sub-view's
+    // fields they feed, index by index.
+    CStringArray m_aImportSourceFields;
+    CStringArray m_aImportTargetFields;
 };

@@ -1174,6 +1174,15 @@ protected:
     void LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const RecordRowLayout& layout, int statisticsRow);
     std::vector<bool> UnionMemberColumns() const;
     void AddExportTitles(CStringArray& row, CDaoRecordset* rs, const std::vector<bool>* skipped) const;
+    // The rows a record brings below its own (a view's detail records),
+    // handed on from sheet row `firstRow`; how many were handed on.
+    virtual int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer)
+    {
+        (void)firstRow, (void)sheetor, (void)statisticsRow, (void)writer;
+        return 0;
+    }
+    // The columns of the widest part an export writes.
+    virtual int GetExportColumnCount() const { return GetColumnCount(); }
     // Moves a position by d rows over the blocks.
     void StepPosition(RowPosition& position, int d) const;
     // The line styles above and below a row, as the inner rectangle takes them.

@@ -1,6 +1,7 @@
 // Copy and paste of the current picture or metafile cell: pictures travel
-// as packed DIBs, metafiles as their enhanced-metafile bytes. A format that
-// is not there, or bytes that do not check, leave the cell as it was.
+// as packed DIBs, metafiles as their enhanced-metafile bytes; a formatted-
+// text cell takes a pasted picture into its text. A format that is not
+// there, or bytes that do not check, leave the cell as it was.
 #include "forms/RegularForm.h"
 
 #include "platform/ui/Clipboard.h"
@@ -45,6 +46,13 @@ int CRegularForm::CopyCellToClipboard()
 
 int CRegularForm::PasteIntoCell(COleDataObject* data)
 {
+    // A formatted-text cell takes a bitmap as a picture in its text, at the caret.
+    if (m_pActiveUnit && m_pActiveUnit->IsFormattedText()) {
+        if (!m_pProjectDb || !data || !data->IsDataAvailable(CF_DIB) || !CanPasteIntoCurrentCell())
+            return 0;
+        RecordActivePositionUndo();
+        return m_pActiveUnit->InsertObjectFromData(m_pDC, data);
+    }
     auto* unit = dynamic_cast<CPictureUnit*>(m_pActiveUnit);
     if (!m_pProjectDb || !unit || !data)
         return 0;

@@ -15,6 +15,7 @@
 
 #include "units/FieldType.h"
 #include "units/FileUnit.h"
+#include "units/FormattedTextUnit.h"
 #include "units/OleObjectUnit.h"
 #include "units/PictureUnit.h"
 
@@ -37,7 +38,10 @@ OptionButtonTexts OptionTextsOf(const CStringArray* options, int column)
 
 // What a column's two units are made as.
 struct ColumnUnitKind {
-    enum Kind { Plain, Number, OptionButton, Char, Digit, DateTime, YesNo, Money, Masked, MaxLength, Picture, Ole, File };
+    enum Kind {
+        Plain, Number, OptionButton, Char, Digit, DateTime, YesNo, Money, Masked, MaxLength, Picture, Ole, File,
+        FormattedText
+    };
     Kind kind = Plain;
     int numberType = 0;
     int editReadOnly = 0;  // the editing unit only
@@ -98,7 +102,9 @@ ColumnUnitKind ChooseKind(const CUnitField* binding, int field, int fieldKind, c
     case kFieldMetafile: k.kind = ColumnUnitKind::Picture; break;
     case kFieldOle: k.kind = ColumnUnitKind::Ole; break;
     case kFieldDocument: k.kind = ColumnUnitKind::File; break;
-    default: break; // formatted text, decimal and the rest: a plain unit
+    // Fonts, colours and pictures in the text: the unit that keeps them.
+    case kFieldFormattedText: k.kind = ColumnUnitKind::FormattedText; break;
+    default: break; // decimal and the rest: a plain unit
     }
     return k;
 }
@@ -170,6 +176,7 @@ CUnit* MakeUnit(const ColumnUnitKind& k, CWnd* owner, const CUnitField* binding,
     }
     case ColumnUnitKind::Ole: unit = new COleObjectUnit(none, owner, nullptr, 1); break;
     case ColumnUnitKind::File: unit = new CFileUnit(none, owner, nullptr, 1); break;
+    case ColumnUnitKind::FormattedText: unit = new CFormattedTextUnit(none, owner, nullptr, 1); break;
     case ColumnUnitKind::Plain: unit = new CUnit(none, owner, nullptr, 1); break;
     }
     unit->FreeTextModel(); // a column unit shows the cell attached to it

@@ -132,7 +132,7 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
     const bool toFile = fileName != nullptr;
     if (toFile) {
         CString name = *fileName;
-        if (!writer.Open(&name, GetColumnCount() + 1))
+        if (!writer.Open(&name, GetExportColumnCount() + 1))
             return 0;
     } else {
         if (!bridge.Load()) {
@@ -165,9 +165,10 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
         row.Add("1");
         AddExportTitles(row, m_pRecordset, &skipped);
         HandOnExportRow(row, bridge.sheetor, &writer);
-        for (int r = 2; !m_pRecordset->IsEOF() && !(fromCurrent && r - 2 >= limit); ++r) {
+        int sheetRow = 2;
+        for (int written = 0; !m_pRecordset->IsEOF() && !(fromCurrent && written >= limit); ++written) {
             LoadExportRow(block.get(), m_pRecordset, layout, statisticsRow);
-            row.Add(ExportRowNumber(r));
+            row.Add(ExportRowNumber(sheetRow++));
             for (int c = 0; c < GetColumnCount(); ++c) {
                 if (skipped[size_t(c)])
                     continue;
@@ -176,7 +177,8 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
                 row.Add(text);
             }
             HandOnExportRow(row, bridge.sheetor, &writer);
-            progress->SetPos(r - 2);
+            sheetRow += ExportRowsBelowRecord(sheetRow, bridge.sheetor, statisticsRow, &writer);
+            progress->SetPos(written);
             m_pRecordset->MoveNext();
         }
     } catch (CDaoException* e) {

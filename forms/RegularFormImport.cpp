@@ -249,6 +249,19 @@ int CRegularForm::ImportRecords(CDaoRecordset* destination, const CString& sourc
                 result = 0;
                 break;
             }
+            // A detail record never goes in without its master's keys: the
+            // key fields the form shows take them as a new record's cells do.
+            if (destination == m_pRecordset && HasMasterRecord() && m_masterKeyValues && !m_aKeyColumns.empty()) {
+                std::vector<COleVariant> keys;
+                if (!m_masterKeyValues(keys) || keys.size() < m_aKeyColumns.size())
+                    ThrowDaoError(daoerr::NoCurrentRecord);
+                for (size_t k = 0; k < m_aKeyColumns.size(); ++k) {
+                    const size_t column = size_t(m_aKeyColumns[k]);
+                    const int field = column < m_aColumnField.size() ? GetFieldToRecordset(m_aColumnField[column]) : -1;
+                    if (field >= 0)
+                        destination->SetFieldValue(field, keys[k]);
+                }
+            }
             for (int field : requiredDates) {
                 const COleVariant value = destination->GetFieldValue(field);
                 if (value.vt == VT_NULL || value.vt == VT_EMPTY)

@@ -43,6 +43,10 @@ std::unique_ptr<QMimeData> CopyOf(const QMimeData* src)
     if (src)
         for (const QString& f : src->formats())
             copy->setData(f, src->data(f));
+    // A picture another program put there is held as an image, not as the
+    // bytes of a format: it is kept as one.
+    if (src && src->hasImage())
+        copy->setImageData(src->imageData());
     return copy;
 }
 

@@ -116,7 +116,10 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
                     : request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                           : QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OFN_OVERWRITEPROMPT) == 0);
-    box.setNameFilters(ToQtFilters(request.filter));
+    const QStringList filters = ToQtFilters(request.filter);
+    box.setNameFilters(filters);
+    if (request.filterIndex && *request.filterIndex >= 1 && *request.filterIndex <= filters.size())
+        box.selectNameFilter(filters[*request.filterIndex - 1]);
     box.setDefaultSuffix(request.defaultExt.ToQString());
     if (!request.initialDir.IsEmpty())
         box.setDirectory(request.initialDir.ToQString());
@@ -152,6 +155,8 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
         *request.checkState = check->isChecked() ? 1 : 0;
     if (second)
         *request.choice = second->isChecked() ? 1 : 0;
+    if (request.filterIndex && filters.contains(box.selectedNameFilter()))
+        *request.filterIndex = int(filters.indexOf(box.selectedNameFilter())) + 1;
     chosen = CString::FromQString(many ? box.selectedFiles().join('\n') : box.selectedFiles().first());
     return IDOK;
 }
@@ -173,6 +178,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const cha
 INT_PTR CFileDialog::DoModal()
 {
     m_request.initialDir = m_strInitialDir;
+    m_request.filterIndex = &m_nFilterIndex;
     CString chosen;
     const int result = Handler() ? Handler()(m_request, chosen) : RunQtDialog(m_request, chosen);
     if (result != IDOK || chosen.IsEmpty())

@@ -32,6 +32,9 @@ struct FileDialogRequest {
     CString initialDir;
     CString fileName;   // the name or path filled in
     DWORD flags = 0;
+    // The filter shown, from 1 for the first; read from and, on OK, written
+    // back to `*filterIndex` when it is set (0 or out of range: the first).
+    int* filterIndex = nullptr;
     // A check box under the file list, when it has a text; the box's state
     // is read from and written back to `checkState`.
     CString checkText;
@@ -79,6 +82,8 @@ public:
 
     // Where the box starts; empty: the current folder.
     CString m_strInitialDir;
+    // The filter shown, from 1; after OK the one chosen.
+    int m_nFilterIndex = 0;
 
     // A check box under the file list showing and changing `*state`.
     void AddCheckBox(const char* text, int* state);

@@ -589,10 +589,16 @@ TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
         f.write(CDib::EncodeFile(image, 24));
     }
     FileDialogRequest seen;
+    int firstFilter = -1;
     const FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r, CString& out) {
         seen = r;
         if (r.choice)
             *r.choice = 1;
+        // The person shows JPG(*.jpg).
+        if (r.filterIndex) {
+            firstFilter = *r.filterIndex;
+            *r.filterIndex = 3;
+        }
         out = CString::FromQString(path);
         return IDOK;
     });
@@ -611,11 +617,15 @@ TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
     EXPECT_LT(length, 1000) << "the name, not the picture's 7254 bytes";
 
     FileDialogRequest next;
+    int nextFilter = -1;
     const FileDialogHandler before = SetFileDialogHandler([&](const FileDialogRequest& r, CString&) {
         next = r;
+        nextFilter = r.filterIndex ? *r.filterIndex : -1;
         return IDCANCEL;
     });
     CellMenu(form, 1, FieldColumn(form, kPictureField), "插入图像...");
     SetFileDialogHandler(before);
     EXPECT_EQ(U(next.initialDir), m_dir.path().toStdString()) << "the next box starts where the picture was";
+    EXPECT_EQ(firstFilter, 0) << "the first filter at start";
+    EXPECT_EQ(nextFilter, 3) << "and with the filter the picture was chosen by";
 }

@@ -1,6 +1,6 @@
 // The form view's small services: a form opened for browsing starts clean,
 // the idle step recalculates what depends on the active unit, and an Alt
-// key closes the main frame's popups.
+// key or the focus leaving the program closes the main frame's popups.
 #include "app/PictureViewWnd.h"
 #include "calc/MsgBatch.h"
 #include "grid/FormPopups.h"
@@ -63,7 +63,34 @@ TEST_F(ViewServices, AnAltKeyClosesThePopups)
     view->SendMessage(WM_SYSKEYDOWN, VK_MENU, 0);
     FormPopups::Register(nullptr, nullptr);
     EXPECT_EQ(hint.visible, 0);
-    EXPECT_EQ(frame->GetShownPictureView(), nullptr);
+    EXPECT_EQ(frame->GetShownPictureView(), nullptr) << "the viewer closed";
+}
+
+// Another program's window taking the focus closes the popups; the focus
+// going to one of the program's own windows, such as the picture viewer,
+// leaves them.
+TEST_F(ViewServices, TheFocusLeavingTheProgramClosesThePopups)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CPictureViewWnd* viewer = frame->GetPictureViewWnd();
+    ASSERT_NE(viewer, nullptr);
+    ShownHint hint;
+    FormPopups::Register(nullptr, &hint);
+    viewer->ShowWindow(SW_SHOW);
+    view->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(viewer->m_hWnd), 0);
+    EXPECT_EQ(hint.visible, 1) << "into the picture viewer";
+    EXPECT_NE(frame->GetShownPictureView(), nullptr);
+
+    // Another program's window (a window the program did not make) comes to the front.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(CWnd::GetActiveWindow(), nullptr);
+    view->SendMessage(WM_KILLFOCUS, 0, 0);
+    FormPopups::Register(nullptr, nullptr);
+    EXPECT_EQ(hint.visible, 0);
+    EXPECT_EQ(frame->GetShownPictureView(), nullptr) << "the viewer closed";
 }
 
 // The idle step brings a sum up to date with a value its active unit got

@@ -18,6 +18,7 @@
 #include "tests/forms/RegularFormSupport.h"
 #include "units/CharUnit.h"
 #include "units/FileUnit.h"
+#include "units/FormattedTextUnit.h"
 #include "units/OleObjectUnit.h"
 #include "units/PictureUnit.h"
 #include "units/MaskedTextUnit.h"
@@ -315,7 +316,8 @@ TEST_F(BoundFormTest, ColumnUnitsFollowTheirFields)
                  {"t.mark", kFieldText, "", typeid(COptionButtonUnit)},
                  {"t.photo", kFieldPicture, "", typeid(CPictureUnit)},
                  {"t.object", kFieldOle, "", typeid(COleObjectUnit)},
-                 {"t.doc", kFieldDocument, "", typeid(CFileUnit)}};
+                 {"t.doc", kFieldDocument, "", typeid(CFileUnit)},
+                 {"t.note", kFieldFormattedText, "", typeid(CFormattedTextUnit)}};
     const int n = int(std::size(cases));
     auto* form = AddRegularForm<TestForm>(d, 5, n);
     form->ClearFieldBindings();

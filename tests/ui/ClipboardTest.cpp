@@ -131,6 +131,14 @@ TEST(ClipboardTest, DibRoundTripsAndReachesOtherProgramsAsAnImage)
     const std::vector<BYTE> back = Data(CF_DIB);
     ASSERT_GE(back.size(), 40u);
     EXPECT_EQ(back[0], 40); // a BITMAPINFOHEADER
+
+    // So does it through the data object a paste reads.
+    COleDataObject pasted;
+    ASSERT_TRUE(pasted.AttachClipboard());
+    ASSERT_TRUE(pasted.IsDataAvailable(CF_DIB));
+    std::vector<BYTE> read;
+    ASSERT_TRUE(pasted.GetData(CF_DIB, read));
+    EXPECT_EQ(read, back);
 }
 
 TEST(ClipboardTest, DibWithABadHeaderIsRefused)

@@ -60,6 +60,40 @@ TEST(FileDialog, SaveBoxStartsInTheFolderWithTheFilterAndAddsTheExtension)
     EXPECT_EQ(box.GetFileExt(), CString("ddp"));
 }
 
+// The filter given by index is the one shown; the one the person picks is
+// the index after OK, and a cancelled box leaves the index alone.
+TEST(FileDialog, TheFilterIndexIsShownAndTheChosenOneComesBack)
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath("a.jpg")).open(QIODevice::WriteOnly);
+    const char* filter = "A(*.bmp)|*.bmp|B(*.jpg)|*.jpg|C(*.gif)|*.gif||";
+    struct Case {
+        int given;
+        int shown;     // from 1
+        int picked;    // from 1; 0 cancels
+        int after;
+    } const cases[] = {{0, 1, 2, 2}, {3, 3, 2, 2}, {2, 2, 0, 2}, {7, 1, 3, 3}};
+    for (const Case& c : cases) {
+        CFileDialog box(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, filter);
+        box.m_strInitialDir = CString::FromQString(dir.path());
+        box.m_nFilterIndex = c.given;
+        QString shown;
+        WhenTheBoxIsUp([&](QFileDialog* up) {
+            shown = up->selectedNameFilter();
+            if (c.picked == 0) {
+                up->reject();
+                return;
+            }
+            up->selectNameFilter(up->nameFilters().at(c.picked - 1));
+            up->selectFile(dir.filePath("a.jpg"));
+            static_cast<QDialog*>(up)->accept();
+        });
+        box.DoModal();
+        EXPECT_EQ(shown, (QStringList{"A(*.bmp)", "B(*.jpg)", "C(*.gif)"}[c.shown - 1])) << c.given;
+        EXPECT_EQ(box.m_nFilterIndex, c.after) << c.given;
+    }
+}
+
 bool HasChinese(const QString& text)
 {
     for (const QChar c : text)

@@ -1,0 +1,185 @@
+// iOrvane offscreen on the example's view of orders with their lines: the
+// spreadsheet file of the view lists each order followed by the title row and
+// the records of its lines, numbered on without gaps; the sub-view's import
+// source of the design reaches the sub-view with the order's key.
+#include "doc/FormListBlob.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "forms/DataViewDesign.h"
+#include "grid/FormList.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "platform/dao/DaoTableDef.h"
+#include "tests/ModalAnswers.h"
+#include "tests/RecordingDesktopOpener.h"
+#include "tests/XlsxReadBack.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "units/UnitField.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class DataViewExportScreen : public ExampleProgramTest {
+protected:
+    void Execute(const char* sql)
+    {
+        static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
+            ->GetDaoDatabase()
+            .Execute(G(sql), dbFailOnError);
+    }
+    void OpenInNavigator(const char* name)
+    {
+        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
+        ASSERT_NE(found, nullptr) << name;
+        nav.SelectItem(found);
+        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
+        Screen::Settle();
+    }
+    // 保存为Excel文件... into a file of the test's folder; its sheet as lines.
+    QStringList SaveThroughMenu()
+    {
+        const QString file = m_dir.filePath("orders.xlsx");
+        QFile::remove(file);
+        ModalAnswers answers([&](QDialog* d) {
+            if (d->inherits("QFileDialog"))
+                Screen::AnswerFileBox(d, file);
+            else
+                Screen::Press(d, "确定"); // the final message
+        });
+        if (!Screen::Choose(frame, {"工具", "保存为Excel文件..."}))
+            return {};
+        QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
+        Screen::Settle();
+        return XlsxSheetLines(file);
+    }
+    // The view's stored design with the sub-view's import source and
+    // condition in its first column.
+    void SetSubViewImport(const char* source, const char* condition)
+    {
+        CZarnDoc* doc = view->GetDocument();
+        const int index = doc->m_views.Find(G("订单及明细"));
+        ASSERT_GE(index, 0);
+        std::unique_ptr<CFormList> design(CDataViewDesign::LoadTemplate(*doc, CViewRequest::SOURCE_VIEW,
+                                                                         G("订单及明细")));
+        ASSERT_TRUE(design);
+        auto* lines = dynamic_cast<CRegularForm*>(design->GetFormAt(design->GetCount() - 1));
+        ASSERT_NE(lines, nullptr);
+        CUnitField* binding = lines->GetColumnBinding(0);
+        ASSERT_NE(binding, nullptr);
+        binding->Definition().textD = G(source);
+        binding->Definition().textF = G(condition);
+        CMemFile memory;
+        {
+            CArchive ar(&memory, CArchive::store);
+            ar.m_pDocument = doc;
+            design->Serialize(ar, 0, 0, 0);
+        }
+        const DWORD size = DWORD(memory.GetLength());
+        BYTE* bytes = memory.Detach();
+        std::free(doc->m_views.m_blobs[index]);
+        doc->m_views.m_blobs[index] = bytes;
+        doc->m_views.m_sizes[index] = size;
+    }
+
+    RecordingDesktopOpener opener;
+};
+
+TEST_F(DataViewExportScreen, SavingTheViewWritesEachOrderFollowedByItsLines)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+    OpenInNavigator("订单及明细");
+    CDataViewForm* orders = view->GetBrowseForm();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(orders->GetSubView(), nullptr);
+    // As wide as the lines (five columns) and the row numbers.
+    const QStringList expected = {
+        "Col0|Col1|Col2|Col3|Col4|Col5",
+        "1|订单号|客户|日期",
+        "2|1001|东方书店|01/05/2026",
+        "3|明细号|订单号|商品号|数量|单价",
+        "4|1|1001|1|2|12.5",
+        "5|3|1001|3|1|8.8",
+        "6|1002|南湖文具|01/09/2026",
+        "7|明细号|订单号|商品号|数量|单价",
+        "8|2|1002|2|5|6",
+    };
+    EXPECT_EQ(SaveThroughMenu(), expected);
+    EXPECT_EQ(orders->GetCurrentRecord(), 0) << "back on the first order";
+    EXPECT_TRUE(opener.Opened().isEmpty()) << "a file is not opened";
+}
+
+// The design's 数据导入 source, a SELECT, and its 导入条件 reach the sub-view:
+// 导入数据 on an order without lines copies the source's rows that meet the
+// condition in as lines of that order.
+TEST_F(DataViewExportScreen, TheSubViewImportsTheDesignsSourceUnderTheCurrentOrder)
+{
+    {
+        CDaoTableDef table(&static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())->GetDaoDatabase());
+        table.Create(G("常购"));
+        for (const char* name : {"明细号", "商品号", "数量"})
+            table.CreateField(G(name), dbLong, 4, 0);
+        table.CreateField(G("单价"), dbCurrency, 8, 0);
+        table.Append();
+    }
+    Execute("INSERT INTO [常购] VALUES (11, 1, 4, 12.5)");
+    Execute("INSERT INTO [常购] VALUES (12, 2, 1, 6)");
+    Execute("INSERT INTO [常购] VALUES (13, 3, 2, 8.8)");
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    SetSubViewImport("<SQL>SELECT [明细号],[商品号],[数量],[单价] FROM [常购]</SQL>", "[数量]>1");
+    OpenInNavigator("订单及明细");
+    CDataViewForm* orders = view->GetBrowseForm();
+    ASSERT_NE(orders, nullptr);
+    CDataViewForm* lines = orders->GetSubView();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_FALSE(lines->CanImport()) << "order 1001 has its line";
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    ASSERT_TRUE(lines->CanImport()) << "order 1002 has none";
+    ClickCell(lines, 0, 0);
+    ASSERT_EQ(view->GetCurrentForm(), lines);
+    Command(33130); // 导入数据
+    Screen::Settle();
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] = 1002"), 2) << "the rows with 数量>1";
+    EXPECT_EQ(Stored("SELECT SUM([明细号]) FROM [订单明细] WHERE [订单号] = 1002"), 11 + 13);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] IS NULL"), 0) << "no line without its order";
+}
+
+// A table named as the source gives the sub-view the SELECT of the fields
+// it shares with it; the keys that relate the source to the lines select
+// the master's rows only; a name the project has no table of is dropped.
+TEST_F(DataViewExportScreen, AProjectTableAsTheSourceIsMappedByItsFieldsAndKeys)
+{
+    const struct {
+        const char* source;
+        const char* condition;
+        const char* kept;
+        const char* select;
+        const char* filter;
+    } cases[] = {
+        {"商品", "", "商品", "SELECT [商品号],[单价] FROM [商品]", ""},
+        {"订单", "[数量]>1", "订单", "", " WHERE [订单号]=1002 AND [数量]>1"},
+        {"无此表", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        view->CloseBrowseForm();
+        SetSubViewImport(c.source, c.condition);
+        OpenInNavigator("订单及明细");
+        CDataViewForm* orders = view->GetBrowseForm();
+        ASSERT_NE(orders, nullptr) << c.source;
+        ASSERT_NE(orders->GetSubView(), nullptr) << c.source;
+        EXPECT_EQ(U(orders->GetSubViewImportSource()), c.kept) << c.source;
+        EXPECT_EQ(U(orders->GetSubView()->GetImportSql()), c.select) << c.source;
+        EXPECT_EQ(U(orders->BuildImportFilter({COleVariant(1002L)})), c.filter) << c.source;
+    }
+}
+
+} // namespace

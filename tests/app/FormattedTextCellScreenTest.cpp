@@ -1,0 +1,76 @@
+// A formatted-text field in the record cells of the started runtime: the
+// example's 商品 gets a field 说明 of that kind; a bitmap pasted through 编辑
+// goes into the cell's text as a picture, the cell's context menu then
+// offers 图像大小... for it, and the record saves it into the file.
+#include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "units/FieldType.h"
+#include "units/Unit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kNoteColumn = 4;
+
+class FormattedTextCellScreen : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", "说明", kFieldFormattedText}};
+        ExampleProgramTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(FormattedTextCellScreen, APastedBitmapBecomesAPictureInTheTextAndIsSaved)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetColumnCount(), 5);
+    ClickCell(form, 0, kNoteColumn);
+    CUnit* unit = form->GetActiveUnit();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->IsFormattedText()) << "the cell is formatted text";
+
+    QApplication::clipboard()->setText("x");
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "粘贴"})) << "text goes in as ever";
+    Screen::Settle();
+    EXPECT_EQ(U(unit->GetText()), "x");
+
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 120, 0));
+    QApplication::clipboard()->setImage(picture);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "粘贴"}));
+    Screen::Settle();
+    ASSERT_NE(unit->GetInlineObjects(), nullptr);
+    EXPECT_EQ(unit->GetInlineObjects()->GetSize(), 1) << "a picture in the text, not text";
+
+    // The caret before the picture: the menu asked from the keyboard offers its size.
+    view->SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    Screen::Settle();
+    ASSERT_NE(unit->GetInlineObjectAtCaret(), nullptr);
+    QString sizeBox;
+    {
+        ModalAnswers answers([&](QDialog* d) {
+            sizeBox = d->windowTitle();
+            Screen::Press(d, "取消");
+        });
+        Screen::ChooseInNextPopup("图像大小...");
+        view->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(WORD(-1), WORD(-1)));
+        Screen::Settle();
+        QTest::qWaitFor([&] { return !sizeBox.isEmpty(); }, 5000);
+    }
+    EXPECT_EQ(sizeBox, Screen::Text("图像大小"));
+
+    Command(Cmd::kRespond);
+    Screen::Settle();
+    EXPECT_GT(Stored("SELECT length(说明) FROM 商品 WHERE 商品号 = 1"), 6 * 4 * 3) << "the picture's bytes are saved";
+}
