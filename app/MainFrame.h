@@ -26,6 +26,7 @@
 
 class CCmdUI;
 class CDlgTrendDef;
+class CPreviewView;
 class CRecordsetView;
 class CTrendView;
 class CViewRequest;
@@ -138,6 +139,9 @@ public:
     // come back at its end.
     BOOL BeginBrowsePreview();
     void EndBrowsePreview();
+    // The browse preview of `view` with the pages of its print job; the
+    // job, or null (and no preview) when the view refuses to print.
+    CPreviewView* PreviewHostedView(CView* view);
     CView* GetBrowsePreview() const { return m_pBrowsePreview; }
     // A document window's print preview: the project window hides while it
     // lasts and shows again after, if it was showing.

@@ -35,6 +35,7 @@ constexpr UINT kPreviewId = 59903;
 constexpr int kPreviewHidProjectWindow = 1;
 constexpr int kPreviewHidRulers = 2;
 constexpr int kPreviewHidBrowseBar = 4;
+constexpr UINT kStrPreviewFailed = 61705; // the class library's "command failed"
 constexpr UINT IDS_READ_ONLY = 486;        // "只读"
 constexpr UINT IDS_QUERY_SYNTAX = 515;     // "输入的查询语句语法错误。…"
 constexpr UINT IDS_DATABASE_CLOSED = 481;  // "数据库尚未打开。"
@@ -394,6 +395,23 @@ BOOL CMainFrame::BeginBrowsePreview()
     RecalcBrowseLayout();
     UpdateWindow();
     return TRUE;
+}
+
+CPreviewView* CMainFrame::PreviewHostedView(CView* view)
+{
+    if (!view || m_pBrowsePreview)
+        return nullptr;
+    if (GetActiveView() != view)
+        SetActiveView(view);
+    if (!BeginBrowsePreview()) {
+        AfxMessageBox(kStrPreviewFailed);
+        return nullptr;
+    }
+    auto* preview = dynamic_cast<CZarnPreviewView*>(m_pBrowsePreview);
+    CPreviewView* job = preview ? preview->StartJob() : nullptr;
+    if (!job)
+        EndBrowsePreview();
+    return job;
 }
 
 // The preview's bar: print, the pages and close, all answered by the preview.

@@ -27,6 +27,9 @@
 #include "recview/RecordListHost.h"
 #include "units/StoredDocuments.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The frame is looked up at each call: guards may outlive it.
@@ -141,15 +144,19 @@ RecordListHost ProgramRecordListHost()
         CZarnApp* app = CZarnApp::Get();
         return app ? app->m_nPrintMargins : nullptr;
     };
+    host.setMargins = [](const int* margins) {
+        if (CZarnApp* app = CZarnApp::Get())
+            std::copy(margins, margins + std::size(app->m_nPrintMargins), app->m_nPrintMargins);
+    };
     host.showPrintedPages = ShowPrintedPages;
     host.pageSetup = [](CWnd* parent) {
         if (CZarnApp* app = CZarnApp::Get())
             app->RunPageSetup(parent);
     };
-    host.setPreviewMode = [](BOOL preview) {
+    host.beginPreview = [](CView* list) -> CPreviewView* {
         CZarnApp* app = CZarnApp::Get();
-        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
-            frame->OnSetPreviewMode(preview);
+        CMainFrame* frame = app ? app->MainFrame() : nullptr;
+        return frame ? frame->PreviewHostedView(list) : nullptr;
     };
     host.setRespondButton = [](const CString& text, int image) {
         CZarnApp* app = CZarnApp::Get();

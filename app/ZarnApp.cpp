@@ -1,4 +1,5 @@
 #include "app/ZarnApp.h"
+#include "recview/RecordsetView.h"
 
 #include "explorer/ZarnListView.h"
 
@@ -296,14 +297,16 @@ BOOL CZarnApp::OnIdle(LONG lCount)
     return TRUE;
 }
 
-// One step of counting the records of the active document's record forms;
-// TRUE while some count goes on.
+// One step of counting the records of the active document's record forms
+// and of the record list; TRUE while some count goes on.
 BOOL CZarnApp::RunRecordCountStep()
 {
+    BOOL more = FALSE;
+    if (CRecordsetView* list = MainFrame() ? MainFrame()->GetRecordList() : nullptr)
+        more = list->CountRecordsStep();
     CZarnDoc* doc = GetActiveZarnDoc();
     if (!doc)
-        return FALSE;
-    BOOL more = FALSE;
+        return more;
     for (POSITION pos = doc->m_formList.GetHeadPosition(); pos;)
         if (auto* form = dynamic_cast<CRegularForm*>(doc->m_formList.GetNext(pos)))
             more = form->CountRecordsStep() || more;

@@ -5,16 +5,108 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/PreviewView.h"
+#include "platform/ui/WinApp.h"
+#include "res/ResourceIds.h"
 
 IMPLEMENT_DYNCREATE(CZarnPreviewView, CView)
 
-CZarnPreviewView::CZarnPreviewView() { MapCommand(AFX_ID_PREVIEW_CLOSE, &CZarnPreviewView::OnPreviewClose); }
+namespace {
+
+CMainFrame* PreviewFrame()
+{
+    CZarnApp* app = CZarnApp::Get();
+    return app ? app->MainFrame() : nullptr;
+}
+
+// The job's print button closes the preview and hands printing to the main
+// window, which reaches the printed view's print-from-preview.
+class CHostedPreviewJob : public CPreviewView {
+public:
+    void OnPreviewPrint() override
+    {
+        CWnd* main = AfxGetMainWnd();
+        OnPreviewClose();
+        if (main)
+            main->SendMessage(WM_COMMAND, Cmd::kPrintFromPreview, 0);
+    }
+};
+
+} // namespace
+
+CZarnPreviewView::CZarnPreviewView()
+{
+    MapCommand(AFX_ID_PREVIEW_CLOSE, &CZarnPreviewView::OnPreviewClose);
+    MapCommand(AFX_ID_PREVIEW_PRINT, &CZarnPreviewView::OnPreviewPrint);
+    MapCommand(AFX_ID_PREVIEW_NEXT, &CZarnPreviewView::OnNextPage);
+    MapCommand(AFX_ID_PREVIEW_PREV, &CZarnPreviewView::OnPrevPage);
+}
+
+CZarnPreviewView::~CZarnPreviewView() = default;
+
+CPreviewView* CZarnPreviewView::StartJob()
+{
+    if (m_pJob || !m_pPrintView || !GetSafeHwnd())
+        return nullptr;
+    auto job = std::make_unique<CHostedPreviewJob>();
+    CPrintInfo info;
+    if (!job->SetPrintView(m_pPrintView, info) || !job->CreateOver(this, FALSE))
+        return nullptr;
+    // Ending the job, by any button or key, ends the frame's preview.
+    CZarnPreviewView* self = this;
+    job->SetOnClosed([self] {
+        if (CMainFrame* frame = PreviewFrame(); frame && frame->GetBrowsePreview() == self)
+            frame->EndBrowsePreview();
+    });
+    m_pJob = std::move(job);
+    m_pJob->SetFocus();
+    return m_pJob.get();
+}
 
 // The frame destroys this view: nothing of it is touched afterwards.
 void CZarnPreviewView::OnPreviewClose()
 {
-    if (CZarnApp* app = CZarnApp::Get(); app && app->MainFrame() && app->MainFrame()->GetBrowsePreview() == this)
-        app->MainFrame()->EndBrowsePreview();
+    if (m_pJob) {
+        m_pJob->OnPreviewClose();
+        return;
+    }
+    if (CMainFrame* frame = PreviewFrame(); frame && frame->GetBrowsePreview() == this)
+        frame->EndBrowsePreview();
+}
+
+void CZarnPreviewView::OnPreviewPrint()
+{
+    if (m_pJob)
+        m_pJob->OnPreviewPrint();
+    else
+        OnPreviewClose();
+}
+
+void CZarnPreviewView::OnNextPage()
+{
+    if (m_pJob)
+        m_pJob->GotoPage(m_pJob->GetCurrentPage() + 1);
+}
+
+void CZarnPreviewView::OnPrevPage()
+{
+    if (m_pJob && m_pJob->GetCurrentPage() > 1)
+        m_pJob->GotoPage(m_pJob->GetCurrentPage() - 1);
+}
+
+void CZarnPreviewView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    if (m_pJob && m_pJob->GetSafeHwnd())
+        m_pJob->MoveWindow(CRect(0, 0, cx, cy));
+}
+
+void CZarnPreviewView::OnDestroy()
+{
+    if (m_pJob) {
+        m_pJob->SetOnClosed(nullptr);
+        m_pJob->OnPreviewClose();
+    }
+    CView::OnDestroy();
 }
 
 void CZarnPreviewView::OnDraw(CDC* pDC)

@@ -543,10 +543,14 @@ public:
     static IProjectWindowHost* GetProjectWindow();
     // The main window shows the system title, "->" and the item text.
     void SetMainWindowTitle(const CString& itemText);
-    // Per-form print settings are switched off: no parameters, nothing applied.
+    // The print settings kept by kind and name: for record lists (64) and
+    // trend charts (80) with a name, added on first use; forms print with the
+    // common settings and keep none. Each call refreshes the page-number line.
     CPrintParams* FindOrAddPrintParams(int formKind, const CString& formName);
+    CPrintParams* FindPrintParams(int formKind, const CString& formName) const;
     CPrintParams* FindCurrentFormPrintParams();
-    void ApplyPrintParams(int formKind, const CString& formName);
+    // The entry whose settings the caller applies; null when none is kept.
+    CPrintParams* ApplyPrintParams(int formKind, const CString& formName);
     void ApplyCurrentFormPrintParams();
     void OnUpdateSaveFile(CCmdUI* cmdUI);
     void OnSavePicture();

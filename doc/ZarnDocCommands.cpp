@@ -2,6 +2,7 @@
 // the main window's title, the property page of the current item, the
 // per-form print settings (switched off), and saving the current picture.
 #include "doc/ZarnDoc.h"
+#include "doc/PageNumberSettings.h"
 
 #include "calc/ExceptionText.h"
 #include "doc/ProjectWindowHost.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+
+#include <cstring>
 
 namespace {
 
@@ -86,11 +89,52 @@ void CZarnDoc::SetMainWindowTitle(const CString& itemText)
         main->SetWindowText(title);
 }
 
-// ---- per-form print settings: switched off, the common settings serve --------------------
+// ---- print settings: kept by name for record lists and trend charts; forms print with the
+// common settings -------------------------------------------------------------------------
 
-CPrintParams* CZarnDoc::FindOrAddPrintParams(int, const CString&) { return nullptr; }
+namespace {
+
+constexpr int kPrintKindRecordList = 64;
+constexpr int kPrintKindTrend = 80;
+static_assert(sizeof(LOGFONTA) == CPrintParams::kLogFontBytes);
+
+bool KeepsPrintParams(int kind, const CString& name)
+{
+    return (kind == kPrintKindRecordList || kind == kPrintKindTrend) && !name.IsEmpty();
+}
+
+} // namespace
+
+CPrintParams* CZarnDoc::FindPrintParams(int kind, const CString& name) const
+{
+    if (!KeepsPrintParams(kind, name))
+        return nullptr;
+    for (const auto& params : m_printParams)
+        if (params->m_nItemKind == kind && params->m_strItemName == name)
+            return params.get();
+    return nullptr;
+}
+
+// Only a program with its main frame prints: no entry without one.
+CPrintParams* CZarnDoc::FindOrAddPrintParams(int kind, const CString& name)
+{
+    if (!KeepsPrintParams(kind, name) || !GetBrowseShell())
+        return nullptr;
+    CPrintParams* params = FindPrintParams(kind, name);
+    if (!params) {
+        m_printParams.push_back(std::make_unique<CPrintParams>());
+        params = m_printParams.back().get();
+        params->m_nItemKind = kind;
+        params->m_strItemName = name;
+    }
+    const PageNumberSettings numbers = GetPageNumberSettings();
+    params->m_strPageNumberFormat = numbers.format;
+    std::memcpy(params->m_lfPageNumberFont.data(), &numbers.font, sizeof numbers.font);
+    return params;
+}
+
 CPrintParams* CZarnDoc::FindCurrentFormPrintParams() { return nullptr; }
-void CZarnDoc::ApplyPrintParams(int, const CString&) {}
+CPrintParams* CZarnDoc::ApplyPrintParams(int kind, const CString& name) { return FindPrintParams(kind, name); }
 void CZarnDoc::ApplyCurrentFormPrintParams() {}
 
 void CZarnDoc::OnUpdateSaveFile(CCmdUI*) {}

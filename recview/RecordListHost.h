@@ -11,20 +11,25 @@
 #include <functional>
 
 class CNavTree;
+class CPreviewView;
 class CPrintInfo;
+class CView;
 class CWnd;
 
 struct RecordListHost {
     std::function<CString()> printerName;
     // The four margins in hundredths of a millimetre; null for the defaults.
     std::function<const int*()> margins;
+    // The program's page margins take the four values of a saved list.
+    std::function<void(const int* margins)> setMargins;
     std::function<void(int pages, const CPrintInfo& info)> showPrintedPages;
     // 页面设置...: the program's page margins and printer through the
     // page-setup dialog over `parent`.
     std::function<void(CWnd* parent)> pageSetup;
-    // The main frame takes the list's preview in and gives it up: what
-    // would act beside it goes out of sight while it lasts.
-    std::function<void(BOOL preview)> setPreviewMode;
+    // The main frame shows the list's preview in the list's place, with the
+    // preview's bar, keys and no menu; what would act beside it goes out of
+    // sight while it lasts. The preview's job, or null when none began.
+    std::function<CPreviewView*(CView* list)> beginPreview;
     // The respond button's caption and picture.
     std::function<void(const CString& text, int image)> setRespondButton;
     // Whether the desktop has a spreadsheet program for 输出到Excel....

@@ -27,6 +27,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/StandardCommands.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/UiConstants.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 #include "recview/CurrentRecordKept.h"
@@ -62,6 +63,8 @@ constexpr COLORREF kTitleBack = RGB(224, 224, 224);
 // Small sets are counted at once: this many records are known at opening.
 constexpr LONG kRecordsKnownAtOpen = 100;
 constexpr LONG kAllRecords = std::numeric_limits<LONG>::max();
+// Records one idle step reads on while the count is pending.
+constexpr LONG kCountStepRecords = 32768;
 
 CString Bracketed(CString name)
 {
@@ -164,11 +167,26 @@ CZarnDoc* CRecordsetView::GetOwnerDoc() { return dynamic_cast<CZarnDoc*>(GetDocu
 
 CZarnDoc* CRecordsetView::GetRightsDoc() { return dynamic_cast<CZarnDoc*>(GetDocument()); }
 
-// Large record sets scroll by the thumb's position until their own
-// scrolling is built; a dragged thumb shows no tip.
+// A dragged thumb shows no tip: the bar reports it when it is let go.
 CString CRecordsetView::GetScrollTipText(int) { return CString(); }
 
 void CRecordsetView::OnLargeVScroll(UINT code, UINT pos) { CScrollView::OnVScroll(code, pos, nullptr); }
+
+// The bottom is the last record's: a count still pending is finished first,
+// so that the thumb's end and the rows shown agree.
+void CRecordsetView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    if (pScrollBar) {
+        CScrollView::OnVScroll(nSBCode, nPos, pScrollBar);
+        return;
+    }
+    if (nSBCode == SB_BOTTOM)
+        FinishCount();
+    if (IsLargeRecordset())
+        OnLargeVScroll(nSBCode, nPos);
+    else
+        CScrollView::OnVScroll(nSBCode, nPos, nullptr);
+}
 
 void CRecordsetView::ShowEditState()
 {
@@ -487,6 +505,21 @@ void CRecordsetView::KnowRecords(long records)
 
 void CRecordsetView::FinishCount() { KnowRecords(kAllRecords); }
 
+BOOL CRecordsetView::CountRecordsStep()
+{
+    if (!m_bCountPending)
+        return FALSE;
+    KnowRecords(long(m_nRecordCount - m_nNewRows) + kCountStepRecords);
+    return m_bCountPending;
+}
+
+void CRecordsetView::ReportNoRight(const CString& name)
+{
+    CString text = LoadStringById(IDS_NO_RIGHT_TO);
+    text.Replace("%", name);
+    CMsgBatch::AddText(text);
+}
+
 BOOL CRecordsetView::CheckTableAccess()
 {
     m_strBaseTable.Empty();
@@ -504,9 +537,7 @@ BOOL CRecordsetView::CheckTableAccess()
         if (m_bExternalSql || table.IsEmpty() || !checked.insert(table).second)
             continue;
         if (!CanAccessTable(table)) {
-            CString text = LoadStringById(IDS_NO_RIGHT_TO);
-            text.Replace("%", table);
-            CMsgBatch::AddText(text);
+            ReportNoRight(table);
             return FALSE;
         }
     }
@@ -720,7 +751,10 @@ void CRecordsetView::UpdateScrollSizes()
         SetScrollSizes(MM_TEXT, CSize(0, 0));
         return;
     }
-    SetScrollSizes(MM_TEXT, CSize(std::max(1, TotalWidth()), m_nTitleHeight + m_nRecordCount * m_nRowHeight), sizeDefault,
+    // Beyond what a window's coordinates hold the last rows cannot be reached.
+    const long long height = std::min<long long>(std::numeric_limits<int>::max(),
+                                                 m_nTitleHeight + (long long)m_nRecordCount * m_nRowHeight);
+    SetScrollSizes(MM_TEXT, CSize(std::max(1, TotalWidth()), int(height)), sizeDefault,
                    CSize(kDefaultColumnWidth, m_nRowHeight));
 }
 

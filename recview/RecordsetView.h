@@ -103,6 +103,8 @@ public:
     // Sets the base table from the fields' source tables and checks the
     // user's access to every table the fields come from; FALSE refuses.
     BOOL CheckTableAccess();
+    // "你无权访问“name”。" into the message batch.
+    static void ReportNoRight(const CString& name);
     void ResetContents();
 
     // ---- typing and committing (RecordsetViewEdit.cpp) ----
@@ -194,6 +196,8 @@ public:
     CString GetCellText(long row, int column) const;
     // The count is final: every record of the set is known.
     BOOL IsCountFinal() const { return !m_bCountPending; }
+    // Idle time counts on in steps; TRUE while the count goes on.
+    BOOL CountRecordsStep();
     // Reads of records since the list was made: what drawing costs.
     long GetRecordReads() const { return m_nRecordReads; }
 
@@ -202,6 +206,7 @@ public:
     UINT GetColumnAlignment(int column) const;
     // The column's content font; an empty face is the list's own font.
     LOGFONTA GetColumnFont(int column) const;
+    LOGFONTA GetColumnTitleFont(int column) const;
     COLORREF GetColumnTextColor(int column) const
     {
         return column >= 0 && column < m_arrTextColors.GetSize() ? m_arrTextColors[column] : 0;
@@ -281,6 +286,7 @@ public:
 
     void OnDraw(CDC* pDC) override;
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
 
     // ---- printing (RecordsetViewPrint.cpp) ----
     // The rows of the records as a table of their fields, all or a range,
@@ -297,6 +303,10 @@ public:
     BOOL DoPrintPreview();
     CPreviewView* GetPreview() const { return m_pPreview; }
     const RecordListPrint& GetPrintState() const { return m_print; }
+    // The print settings kept under the list's name: stored as a job is
+    // prepared, applied as the list opens.
+    void KeepPrintSettings();
+    void ApplyPrintSettings();
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;

@@ -96,6 +96,8 @@ void CRecordsetView::EnsureCurrentCellShown()
     const int page = PageRows() * m_nRowHeight;
     if (top < scroll.y)
         scroll.y = top;
+    else if (m_nCurRow == m_nRecordCount - 1 && top + m_nRowHeight > scroll.y + page)
+        scroll.y = GetScrollLimit(SB_VERT); // the last row: the thumb at the end
     else if (top + m_nRowHeight > scroll.y + page)
         scroll.y = top + m_nRowHeight - page;
     const int left = ColumnLeft(m_nCurCol) - m_nRowNumWidth;

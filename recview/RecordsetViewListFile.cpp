@@ -192,12 +192,20 @@ BOOL CRecordsetView::OpenListRecordset(const CString& queryName, const CStringAr
 BOOL CRecordsetView::OpenRecordList(const CString& name, BOOL addToHistory)
 {
     CWaitCursor wait;
+    CMsgBatch batch;
     if (!SettlePendingRow())
         return FALSE;
     SaveRecordListIfModified();
     CZarnDoc* doc = GetOwnerDoc();
     if (!doc)
         return FALSE;
+    // A list the user may not see opens nothing, whoever offered its name.
+    if (doc->GetObjectRight(name, kSavedListKind, 0) == CUserInfo::RIGHT_NO_ACCESS) {
+        ReportNoRight(name);
+        EmptyView();
+        doc->SetMainWindowTitle(CString());
+        return FALSE;
+    }
     CStringArray texts;
     CString queryName;
     const int loaded = LoadRecordList(name, nullptr, &texts, &queryName);
@@ -228,6 +236,7 @@ BOOL CRecordsetView::OpenRecordList(const CString& name, BOOL addToHistory)
                 entry->SetBlob(image, size);
         }
     }
+    ApplyPrintSettings();
     doc->SetMainWindowTitle(m_pRecordset ? m_strListName : CString());
     return TRUE;
 }
@@ -257,6 +266,7 @@ BOOL CRecordsetView::OpenRequestLayout(CViewRequest& request, const BYTE* image,
         doc->SetMainWindowTitle(CString());
         return FALSE;
     }
+    ApplyPrintSettings();
     doc->SetMainWindowTitle(m_strListName.IsEmpty() ? request.m_strTitle : m_strListName);
     return TRUE;
 }

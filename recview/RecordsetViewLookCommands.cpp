@@ -163,6 +163,11 @@ LOGFONTA CRecordsetView::GetColumnFont(int column) const
     return column >= 0 && column < int(m_arrFonts.size()) ? m_arrFonts[size_t(column)] : LOGFONTA{};
 }
 
+LOGFONTA CRecordsetView::GetColumnTitleFont(int column) const
+{
+    return column >= 0 && column < int(m_arrTitleFonts.size()) ? m_arrTitleFonts[size_t(column)] : LOGFONTA{};
+}
+
 // ---- the sort dialog ----
 
 void CRecordsetView::OnSortDialog()

@@ -28,16 +28,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace {
 
 constexpr UINT kStrOutOfMemory = 235;
-constexpr UINT kStrCommandFailure = 61705;
 constexpr double kInchPerHundredthMm = 0.0003937007874015748;
 constexpr double kInchPerPoint = 0.013888888888888888;
 constexpr float kGridPoints = 0.5f;
 constexpr int kDefaultMargin = 2000; // hundredths of a millimetre
+constexpr int kPrintKindRecordList = 64;
 // A font of height 0 is drawn this many pixels high.
 constexpr int kDefaultFontPixels = 12;
 constexpr UINT kCellTextFormat = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
@@ -50,15 +51,17 @@ int ScreenToPrinter(int screenDpi, int printerDpi, int pixels)
     return PointsToPrinter(printerDpi, float(pixels) * 72.0f / float(std::max(1, screenDpi)));
 }
 
-// The font the list draws with on the screen, as the printer's font of the
-// same size: height and width (when given) from screen to printer pixels.
-std::unique_ptr<CFont> ListFontForPrinter(CWnd& list, CDC& printer)
+// A screen font as the printer's font of the same size: height and width
+// (when given) from screen to printer pixels. A font without a face is the
+// one the list draws with.
+std::unique_ptr<CFont> FontForPrinter(LOGFONTA lf, CWnd& list, CDC& printer)
 {
-    CFont* screen = list.GetFont();
-    if (!screen)
-        screen = CFont::FromHandle(HFONT(GetStockObject(SYSTEM_FONT)));
-    LOGFONTA lf{};
-    screen->GetLogFont(&lf);
+    if (!lf.lfFaceName[0]) {
+        CFont* screen = list.GetFont();
+        if (!screen)
+            screen = CFont::FromHandle(HFONT(GetStockObject(SYSTEM_FONT)));
+        screen->GetLogFont(&lf);
+    }
     const int screenX = CScreenScale::m_nLogPixelsX, screenY = CScreenScale::m_nLogPixelsY;
     const int height = lf.lfHeight ? lf.lfHeight : -kDefaultFontPixels;
     const int printed = ScreenToPrinter(screenY, printer.GetDeviceCaps(LOGPIXELSY), std::abs(height));
@@ -101,61 +104,21 @@ void CRecordsetView::OnFilePrint() { PrintWithCommand(Cmd::kFilePrint); }
 
 void CRecordsetView::OnPrintFromPreview() { PrintWithCommand(Cmd::kPrintFromPreview); }
 
-namespace {
-
-// The preview's print button closes it and prints what it showed.
-class CRecordListPreview : public CPreviewView {
-public:
-    explicit CRecordListPreview(CRecordsetView* view) : m_view(view) {}
-    void OnPreviewPrint() override
-    {
-        CRecordsetView* view = m_view;
-        OnPreviewClose();
-        view->PrintWithCommand(Cmd::kPrintFromPreview);
-    }
-
-private:
-    CRecordsetView* m_view;
-};
-
-} // namespace
-
 void CRecordsetView::OnFilePrintPreview() { DoPrintPreview(); }
 
+// The frame hosts the preview in the list's place once dialog 332 is
+// answered; its print button comes back as the print-from-preview command.
 BOOL CRecordsetView::DoPrintPreview()
 {
     if (m_pPreview || !m_pRecordset || !RunPrintDialog(TRUE))
         return FALSE;
+    const auto& begin = GetRecordListHost().beginPreview;
     m_nPrintCommand = Cmd::kFilePrintPreview;
-    auto* preview = new CRecordListPreview(this);
-    CPrintInfo info;
-    const BOOL prepared = preview->SetPrintView(this, info);
+    CPreviewView* preview = begin ? begin(this) : nullptr;
     m_nPrintCommand = 0;
-    if (!prepared) {
-        delete preview;
-        return FALSE;
-    }
-    // The record list stands over the frame's document area: the preview
-    // covers the list itself, else it is made behind it, out of sight. The
-    // frame hosts it first, so that it covers the list at its hosted size.
-    const auto& hostMode = GetRecordListHost().setPreviewMode;
-    if (hostMode)
-        hostMode(TRUE);
-    if (!preview->CreateOver(this)) {
-        if (hostMode)
-            hostMode(FALSE);
-        AfxMessageBox(kStrCommandFailure);
-        delete preview;
-        return FALSE;
-    }
+    // A view that refuses to print has said why.
     m_pPreview = preview;
-    preview->SetOnClosed([preview] {
-        if (const auto& mode = GetRecordListHost().setPreviewMode)
-            mode(FALSE);
-        delete preview;
-    });
-    preview->SetFocus();
-    return TRUE;
+    return preview != nullptr;
 }
 
 void CRecordsetView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView*)
@@ -187,6 +150,26 @@ BOOL CRecordsetView::RunPrintDialog(BOOL preview)
     return TRUE;
 }
 
+// A saved list keeps the margins it was printed with under its name; they
+// come back when the list is opened again.
+void CRecordsetView::KeepPrintSettings()
+{
+    auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
+    CPrintParams* params = doc ? doc->FindOrAddPrintParams(kPrintKindRecordList, m_strListName) : nullptr;
+    const auto& margins = GetRecordListHost().margins;
+    const int* kept = margins ? margins() : nullptr;
+    if (params && kept)
+        std::copy(kept, kept + std::size(params->m_rcMargins), params->m_rcMargins);
+}
+
+void CRecordsetView::ApplyPrintSettings()
+{
+    auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
+    const CPrintParams* params = doc ? doc->ApplyPrintParams(kPrintKindRecordList, m_strListName) : nullptr;
+    if (const auto& set = GetRecordListHost().setMargins; params && set)
+        set(params->m_rcMargins);
+}
+
 BOOL CRecordsetView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     if (!m_pRecordset || GetColumnCount() <= 0)
@@ -197,6 +180,7 @@ BOOL CRecordsetView::OnPreparePrinting(CPrintInfo* pInfo)
         return FALSE;
     pInfo->m_bDirect = TRUE;
     pInfo->m_pPD->m_pd.Flags |= PD_NOPAGENUMS;
+    KeepPrintSettings();
     return DoPreparePrinting(pInfo);
 }
 
@@ -332,8 +316,13 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
     const int inset = std::max(1, p.gridWidth / 2);
     CPen pen(PS_SOLID, p.gridWidth, GetSysColor(COLOR_3DLIGHT));
     CPen* oldPen = dc->SelectObject(&pen);
-    const std::unique_ptr<CFont> font = ListFontForPrinter(*this, *dc);
-    CFont* oldFont = dc->SelectObject(font.get());
+    // Every column prints its titles and its cells in its own fonts.
+    std::vector<std::unique_ptr<CFont>> fonts, titleFonts;
+    for (int c = slice.first; c <= slice.last; ++c) {
+        fonts.push_back(FontForPrinter(GetColumnFont(c), *this, *dc));
+        titleFonts.push_back(FontForPrinter(GetColumnTitleFont(c), *this, *dc));
+    }
+    CFont* oldFont = dc->SelectObject(fonts.front().get());
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = dc->GetTextColor();
     auto cellOf = [&](int c, int top, int height) {
@@ -349,6 +338,7 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
                 continue;
             CRect cell = cellOf(c, y, p.titleHeight);
             cell.DeflateRect(inset, inset);
+            dc->SelectObject(titleFonts[size_t(c - slice.first)].get());
             dc->SetTextColor(m_arrTitleColors[c]);
             dc->DrawText(m_arrTitles[c], &cell, alignOf(c) | kCellTextFormat);
         }
@@ -378,6 +368,7 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
                 text.Format("%d", row + 1);
             else
                 text = PrintedFieldText(*m_pRecordset, FieldOfColumn(c));
+            dc->SelectObject(fonts[size_t(c - slice.first)].get());
             dc->SetTextColor(m_arrTextColors[c]);
             dc->DrawText(text, &cell, alignOf(c) | kCellTextFormat);
         }

@@ -70,13 +70,16 @@ BOOL CPreviewView::RenderPage(UINT page, QImage* image)
     return CPrintJob::RenderPage(m_pPrintView, &m_info, m_printer, page, image);
 }
 
-BOOL CPreviewView::CreateOver(CWnd* parent)
+BOOL CPreviewView::CreateOver(CWnd* parent, BOOL withBar)
 {
     CRect client(0, 0, 640, 480);
     if (parent)
         parent->GetClientRect(client);
     if (!Create(nullptr, "打印预览", WS_CHILD | WS_VISIBLE, client, parent, AFX_IDW_PANE_FIRST))
         return FALSE;
+    m_nBarHeight = withBar ? kBarHeight : 0;
+    if (!withBar)
+        return TRUE;
     m_pBar = new QWidget(GetWidget());
     auto* layout = new QHBoxLayout(m_pBar);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -153,7 +156,7 @@ void CPreviewView::OnPaint()
     dc.FillSolidRect(client, RGB(128, 128, 128));
     if (!m_bJobOpen || m_printer.horzRes <= 0 || m_printer.vertRes <= 0)
         return;
-    const int top = kBarHeight + kPageMargin;
+    const int top = m_nBarHeight + kPageMargin;
     const int roomW = client.Width() - 2 * kPageMargin, roomH = client.Height() - top - kPageMargin;
     if (roomW <= 0 || roomH <= 0)
         return;

@@ -38,8 +38,9 @@ public:
     // Draws page n into image (its width is the page width): 0 when the
     // job ends before it.
     BOOL RenderPage(UINT page, QImage* image);
-    // Creates the window over parent's client area.
-    BOOL CreateOver(CWnd* parent);
+    // Creates the window over parent's client area; without the bar when
+    // the parent's frame shows the preview's commands.
+    BOOL CreateOver(CWnd* parent, BOOL withBar = TRUE);
     // Ends the job (the view's OnEndPrintPreview) and destroys the window;
     // the onClosed handler then runs.
     virtual void OnPreviewClose();
@@ -62,4 +63,5 @@ private:
     BOOL m_bJobOpen = FALSE;
     std::function<void()> m_onClosed;
     QWidget* m_pBar = nullptr;
+    int m_nBarHeight = 0;
 };

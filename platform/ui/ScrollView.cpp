@@ -111,17 +111,29 @@ void CScrollView::OnSize(UINT nType, int cx, int cy)
     UpdateBars();
 }
 
+// The message carries 16 bits of the thumb's place; a view taller or wider
+// than that reads the whole of it from the bar.
+UINT CScrollView::ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const
+{
+    if (nSBCode != SB_THUMBTRACK && nSBCode != SB_THUMBPOSITION)
+        return nPos;
+    SCROLLINFO info{};
+    if (!GetScrollInfo(nBar, &info, SIF_TRACKPOS) || (UINT(info.nTrackPos) & 0xFFFF) != (nPos & 0xFFFF))
+        return nPos;
+    return UINT(info.nTrackPos);
+}
+
 // A scroll bar control of the view's own reports for its owner, not for the view.
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     if (!pScrollBar)
-        OnScroll(MAKEWORD(BYTE(nSBCode), 0xFF), nPos);
+        OnScroll(MAKEWORD(BYTE(nSBCode), 0xFF), ThumbPosition(SB_HORZ, nSBCode, nPos));
 }
 
 void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     if (!pScrollBar)
-        OnScroll(MAKEWORD(0xFF, BYTE(nSBCode)), nPos);
+        OnScroll(MAKEWORD(0xFF, BYTE(nSBCode)), ThumbPosition(SB_VERT, nSBCode, nPos));
 }
 
 namespace {

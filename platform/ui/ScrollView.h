@@ -36,6 +36,8 @@ public:
 
 protected:
     void UpdateBars();
+    // The thumb's whole position for a thumb code, else `nPos`.
+    UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos) const;
 
     int m_nMapMode = MM_TEXT;
     CSize m_totalLog;

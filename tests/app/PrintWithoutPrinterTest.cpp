@@ -4,6 +4,7 @@
 // says so in the status bar, and the preview draws its page.
 #include "analysis/DlgCreateCrossTab.h"
 #include "app/ExampleProject.h"
+#include "app/MainFrame.h"
 #include "app/ZarnView.h"
 #include "doc/ViewRequest.h"
 #include "explorer/NavTree.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
+#include "res/ResourceIds.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignTreeScreen.h"
@@ -42,6 +44,9 @@ void SaveInto(QDialog* d, const QString& path)
 
 // Pixels of a picture that are neither white nor the preview's grey nor
 // light: what was drawn on the page.
+// Dark pixels of the cross tab's three rows of text on a page in sight.
+constexpr int kCrossTabPageInk = 20;
+
 int Ink(const QImage& image)
 {
     int n = 0;
@@ -374,11 +379,15 @@ TEST_F(PrintWithoutPrinter, TheCrossTabsPreviewDrawsItsPage)
         Screen::Settle();
         EXPECT_EQ(answers.seen, 1) << "the record list's print dialog";
     }
-    QWidget* preview = PreviewInSight(frame);
+    // The frame hosts the list's preview, with the preview's bar of its own.
+    CView* preview = frame->GetBrowsePreview();
     ASSERT_NE(preview, nullptr) << "the preview is in sight"
                                 << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
-    EXPECT_GT(Ink(preview->grab().toImage()), 50) << "the preview draws the cross tab's page";
-    ASSERT_TRUE(Screen::Press(preview, "关闭"));
+    // The page alone: the bar's labels are the frame's, outside the view.
+    EXPECT_GT(Ink(preview->GetWidget()->grab().toImage()), kCrossTabPageInk) << "the preview draws the cross tab's page";
+    QToolButton* close = Screen::ToolButton(frame->GetControlBar(ResId::kPreviewBar), "关闭");
+    ASSERT_NE(close, nullptr);
+    close->click();
     Screen::Settle();
-    EXPECT_EQ(PreviewInSight(frame), nullptr);
+    EXPECT_EQ(frame->GetBrowsePreview(), nullptr);
 }

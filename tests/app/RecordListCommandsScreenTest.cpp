@@ -6,6 +6,7 @@
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RecordListScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
 
@@ -27,15 +28,8 @@ protected:
     void SetUp() override
     {
         ExampleProgramTest::SetUp();
-        CNavigatorHost host;
-        NavigatorRequest grid;
-        grid.view = NavigatorRequest::kRecordGrid;
-        grid.sourceName = G("商品");
-        ASSERT_EQ(host.OpenRequest(view->GetDocument(), grid), 1);
-        list = frame->GetRecordList();
+        list = RequestTableInGrid(frame, view->GetDocument(), "商品");
         ASSERT_NE(list, nullptr);
-        list->SetFocus();
-        Screen::Settle();
     }
     // The list's context menu over the current cell, one entry chosen.
     void ChooseInListMenu(const char* item)

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "platform/ui/PreviewView.h"
 #include "recview/RecordsetView.h"
+#include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
@@ -16,11 +17,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +36,9 @@ constexpr UINT kRangeAll = 1365, kRangePart = 1366, kFromRow = 1367, kToRow = 13
 constexpr UINT kTitlesOnTop = 1363, kTitlesEveryRow = 1364;
 // Screen pixels (96 per inch) on the PDF printer's points.
 constexpr double kListPointsPerPixel = 72.0 / 96.0;
+// The list's own font, and a larger one a column is given.
+constexpr int kListFontPoints = 9;
+constexpr int kLargerPoints = 14;
 
 // Seven narrow columns, then one whose title fills it, then one more: wider
 // than an A4 page with its margins, the eighth crossing the page's edge.
@@ -206,6 +212,50 @@ TEST_F(RecordListPrinting, TitlesAboveEveryRowFillAPageWithWholeTitledRecords)
     EXPECT_NEAR(b->y - a->y, (list->GetTitleHeight() + list->GetRowHeight()) * kListPointsPerPixel, 1.0);
 }
 
+// Each column prints in its own font: the second column, given a larger
+// one through 内容..., prints taller words than the first, which keeps the
+// list's font; both as the screen sizes them.
+TEST_F(RecordListPrinting, EachColumnPrintsInItsOwnFont)
+{
+    UsePdfPrinter();
+    CRecordsetView* list = Query("select 名称 as 甲, 名称 as 乙 from 商品");
+    ASSERT_NE(list, nullptr);
+    list->SetCurrentCell(0, 1);
+    {
+    ModalAnswers fonts([](QDialog* dialog) {
+        auto* box = qobject_cast<QFontDialog*>(dialog);
+        ASSERT_NE(box, nullptr);
+        QFont larger = box->currentFont();
+        larger.setPointSize(kLargerPoints);
+        box->setCurrentFont(larger);
+        dialog->accept();
+    });
+    Screen::ChooseInNextPopup("内容...");
+    CPoint at = list->CurrentCellClientRect().CenterPoint();
+    list->ClientToScreen(&at);
+    list->SendMessage(WM_CONTEXTMENU, WPARAM(list->GetSafeHwnd()), MAKELPARAM(WORD(at.x), WORD(at.y)));
+    Screen::Settle();
+    ASSERT_EQ(fonts.seen, 1);
+    }
+    ASSERT_NE(list->GetColumnFont(0).lfHeight, list->GetColumnFont(1).lfHeight);
+
+    const PdfPages pages = Print(kTitlesOnTop, 4, 4);
+    std::vector<const PdfWord*> cells;
+    for (const PdfWord& w : pages.words)
+        if (w.page == 1 && w.text == "N04")
+            cells.push_back(&w);
+    ASSERT_EQ(cells.size(), 2u);
+    std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->x < b->x; });
+    const double first = cells[0]->bottom - cells[0]->y, second = cells[1]->bottom - cells[1]->y;
+    EXPECT_NEAR(second / first, double(kLargerPoints) / kListFontPoints, 0.25)
+        << "column heights " << first << " and " << second;
+    // The titles keep the list's font.
+    const PdfWord* a = FindOn(pages, 1, "甲");
+    const PdfWord* b = FindOn(pages, 1, "乙");
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(a->bottom - a->y, b->bottom - b->y, 0.5);
+}
+
 // A row taller than the printable height prints one row to a page.
 TEST_F(RecordListPrinting, ARowTallerThanThePagePrintsOneRowToAPage)
 {
@@ -316,10 +366,20 @@ TEST_F(RecordListPrinting, TheFileMenuPreviewsAndPrintsTheRecordListByItsText)
     ASSERT_NE(list->GetPreview(), nullptr);
     CWnd* projectWindow = frame->GetProjectWindow();
     EXPECT_FALSE(projectWindow->IsWindowVisible()) << "the frame hosts the preview alone";
-    ASSERT_TRUE(Screen::Press(list->GetPreview()->GetWidget(), "关闭"));
+    EXPECT_EQ(frame->GetActiveView(), frame->GetBrowsePreview()) << "in the list's place";
+    EXPECT_FALSE(list->IsWindowVisible());
+    EXPECT_EQ(frame->GetMenu(), nullptr) << "the preview's bar, not the menus";
+    CWnd* bar = frame->GetControlBar(ResId::kPreviewBar);
+    ASSERT_NE(bar, nullptr);
+    QToolButton* close = Screen::ToolButton(bar, "关闭");
+    ASSERT_NE(close, nullptr);
+    close->click();
     Screen::Settle();
     EXPECT_EQ(list->GetPreview(), nullptr);
+    EXPECT_EQ(frame->GetBrowsePreview(), nullptr);
     EXPECT_TRUE(projectWindow->IsWindowVisible());
+    EXPECT_TRUE(list->IsWindowVisible());
+    EXPECT_NE(frame->GetMenu(), nullptr);
 
     const QString pdf = m_dir.filePath("range.pdf");
     {

@@ -2,12 +2,14 @@
 // hand is saved under a name, listed in the navigator, opened again after a
 // restart with its layout, and deleted.
 #include "app/MainFrame.h"
+#include "db/UserInfo.h"
 #include "doc/RecordListFile.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/RecordListScreen.h"
 
 #include <QApplication>
@@ -17,13 +19,19 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kNameEdit = 1089;
 constexpr int kTipEdit = 1090;
 constexpr int kDeleteButton = 1335;
+constexpr DWORD kSavedListAccessKind = 0xA000;
+constexpr int kListPrintKind = 64;
+constexpr UINT kPrintCommand = 57607;
 
 struct Layout {
     std::string titles;
@@ -76,6 +84,31 @@ protected:
         CStringArray names;
         ReadRecordListNames(view->GetDocument()->GetProjectPath(), names, nullptr, nullptr, nullptr, FALSE);
         return int(names.GetSize());
+    }
+    // 保存... with the name typed into dialog 386.
+    void SaveListAs(const char* name)
+    {
+        ModalAnswers answers([name](QDialog* dialog) {
+            ChildById<QLineEdit>(dialog, kNameEdit)->setText(QString::fromUtf8(name));
+            QApplication::processEvents();
+            ChildById<QPushButton>(dialog, IDOK)->click();
+        });
+        MainMenu({"数据", "保存..."});
+        EXPECT_EQ(answers.seen, 1);
+    }
+    // From here the person is 张三, who holds `right` on the saved list.
+    void LogInWithListRight(const char* list, WORD right)
+    {
+        CZarnDoc* doc = view->GetDocument();
+        auto* user = new CUserInfo;
+        user->m_strUserName = G("张三");
+        user->m_objectNames.Add(G(list));
+        user->m_objectKinds.Add(kSavedListAccessKind);
+        user->m_objectKeys.Add(0);
+        user->m_objectRights.Add(right);
+        doc->m_users.Add(user);
+        doc->m_login.loginNeeded = TRUE;
+        doc->m_login.userName = G("张三");
     }
     void Restart()
     {
@@ -161,4 +194,74 @@ TEST_F(RecordListSaveScreenTest, ASavedListComesBackFromTheNavigatorAfterARestar
     EXPECT_EQ(deleting.seen, 1);
     EXPECT_EQ(NamedEntries(), 0);
     EXPECT_EQ(AppTest::FindTreeItem(Nav(), Nav().GetRootItem(), "商品表"), nullptr);
+}
+
+// A saved list the person holds no right on opens nothing from the item the
+// navigator still shows: the message names the list and the list is empty.
+TEST_F(RecordListSaveScreenTest, AListWithoutRightOpensNothingAndSaysWhy)
+{
+    CRecordsetView* list = OpenTableInGrid(frame, "商品");
+    ASSERT_NE(list, nullptr);
+    SaveListAs("库存\\商品表");
+    ASSERT_EQ(NamedEntries(), 1);
+    LogInWithListRight("库存\\商品表", CUserInfo::RIGHT_NO_ACCESS);
+    recorder.boxes.clear();
+
+    auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
+    QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, "商品表") : nullptr;
+    ASSERT_NE(item, nullptr);
+    Screen::DoubleClick(tree, item);
+    Screen::Settle();
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "你无权访问“库存\\商品表”。");
+    list = List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetRecordset(), nullptr) << "nothing of the list is shown";
+    EXPECT_EQ(list->GetColumnCount(), 0);
+}
+
+// A saved list keeps the margins it was printed with under its name, in the
+// user's environment; opening it again from the navigator brings them back,
+// also after a restart.
+TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsMarginsUnderItsName)
+{
+    const CString name = G("库存\\商品表");
+    CRecordsetView* list = OpenTableInGrid(frame, "商品");
+    ASSERT_NE(list, nullptr);
+    SaveListAs("库存\\商品表");
+    {
+        ProgramPdfPrinter printer(m_app.get());
+        const int printed[4] = {1000, 1100, 1200, 1300};
+        std::copy(std::begin(printed), std::end(printed), m_app->m_nPrintMargins);
+        ModalAnswers answers([](QDialog* dialog) { ChildById<QPushButton>(dialog, IDOK)->click(); });
+        frame->SendMessage(WM_COMMAND, kPrintCommand, 0);
+        EXPECT_EQ(answers.seen, 1);
+        EXPECT_GE(printer.Read().count, 1);
+    }
+    const CPrintParams* kept = view->GetDocument()->FindPrintParams(kListPrintKind, name);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::vector<int>(kept->m_rcMargins, kept->m_rcMargins + 4), (std::vector<int>{1000, 1100, 1200, 1300}));
+    EXPECT_EQ(view->GetDocument()->FindPrintParams(kListPrintKind, G("商品")), nullptr) << "by the list's name";
+
+    auto openFromNavigator = [this] {
+        auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
+        QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, "商品表") : nullptr;
+        ASSERT_NE(item, nullptr);
+        Screen::DoubleClick(tree, item);
+        Screen::Settle();
+        ASSERT_NE(List(), nullptr);
+        ASSERT_NE(List()->GetRecordset(), nullptr);
+    };
+    for (int& m : m_app->m_nPrintMargins)
+        m = 500;
+    openFromNavigator();
+    EXPECT_EQ(m_app->m_nPrintMargins[0], 1000);
+    EXPECT_EQ(m_app->m_nPrintMargins[3], 1300);
+
+    Restart();
+    for (int& m : m_app->m_nPrintMargins)
+        m = 500;
+    openFromNavigator();
+    EXPECT_EQ(m_app->m_nPrintMargins[1], 1100) << "kept in the environment";
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 }

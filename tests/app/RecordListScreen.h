@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/MainFrame.h"
+#include "app/NavigatorHost.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "recview/RecordsetView.h"
@@ -25,4 +26,22 @@ inline CRecordsetView* OpenTableInGrid(CMainFrame* frame, const char* table)
         Screen::WaitIdle();
     Screen::Settle();
     return dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+}
+
+// The table's record list through the navigator's request at once, without
+// the idle time a person's clicks leave; null when it did not open.
+inline CRecordsetView* RequestTableInGrid(CMainFrame* frame, CZarnDoc* doc, const char* table)
+{
+    CNavigatorHost host;
+    NavigatorRequest grid;
+    grid.view = NavigatorRequest::kRecordGrid;
+    grid.sourceName = CString::FromUtf8(table);
+    if (host.OpenRequest(doc, grid) != 1)
+        return nullptr;
+    CRecordsetView* list = frame->GetRecordList();
+    if (list) {
+        list->SetFocus();
+        Screen::Settle();
+    }
+    return list;
 }

@@ -1,0 +1,153 @@
+// A record list on 100,000 goods in the started runtime: the first page comes
+// before the records are counted, idle time counts them, and the scroll bar's
+// end, its bottom and a thumb dragged to the middle move the rows with it.
+#include "platform/dao/JetConnection.h"
+#include "recview/RecordsetView.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RecordListScreen.h"
+#include "tests/app/ScreenUser.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+
+constexpr long kScrollTestRecords = 100000;
+constexpr long kScrollTestExampleGoods = 3;
+
+class RecordListScrollTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        ExampleProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        sqlite3* h = db.Connection()->Handle();
+        // 商品号 runs with the row: record r is 商品 r + 1.
+        const std::string fill = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(kScrollTestExampleGoods + 1) +
+                                 " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kScrollTestRecords) +
+                                 ") INSERT INTO 商品(商品号, 名称, 单价, 库存) SELECT i, 'g' || i, 1, 1 FROM n";
+        ASSERT_EQ(sqlite3_exec(h, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        db.Close();
+        // Opened at once: the idle time of clicks would count the records.
+        list = RequestTableInGrid(frame, view->GetDocument(), "商品");
+        ASSERT_NE(list, nullptr);
+        for (QScrollBar* b : list->GetWidget()->findChildren<QScrollBar*>())
+            if (b->orientation() == Qt::Vertical)
+                bar = b;
+        ASSERT_NE(bar, nullptr);
+    }
+    void RunIdle()
+    {
+        for (LONG n = 0; m_app->OnIdle(n); ++n) {
+        }
+    }
+    // The record drawn in the first row below the titles.
+    long TopShownRow() const
+    {
+        int row = -1;
+        int column = -1;
+        const CPoint inFirstRow(list->GetRowNumberWidth() + 5, list->GetTitleHeight() + 5);
+        return list->HitTestCell(inFirstRow, row, column) ? row : -1;
+    }
+    // The thumb pressed, moved until its top is at `position` and let go, as
+    // a person drags it.
+    void DragThumbTo(int position)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        const QPoint from = thumb.center();
+        const int span = groove.height() - thumb.height();
+        const double share = double(position - bar->minimum()) / std::max(1, bar->maximum() - bar->minimum());
+        const QPoint to(from.x(), groove.top() + int(share * span) + thumb.height() / 2 + (from.y() - thumb.top() - thumb.height() / 2));
+        QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+        Screen::Settle();
+    }
+
+    CRecordsetView* list = nullptr;
+    QScrollBar* bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(RecordListScrollTest, TheFirstPageComesBeforeTheCountAndIdleTimeCountsOn)
+{
+    EXPECT_FALSE(list->IsCountFinal()) << "not counted on opening";
+    EXPECT_LT(list->GetRecordCount(), kScrollTestRecords);
+    EXPECT_EQ(TopShownRow(), 0);
+    RunIdle();
+    EXPECT_TRUE(list->IsCountFinal());
+    EXPECT_EQ(list->GetRecordCount(), kScrollTestRecords);
+    EXPECT_GE(bar->maximum() + bar->pageStep(), (kScrollTestRecords + 1) * list->GetRowHeight())
+        << "the bar covers every record and the blank row";
+}
+
+// Ctrl+End is 末一个记录: the blank row below the last record, in sight,
+// with the thumb at the end.
+TEST_F(RecordListScrollTest, CtrlEndShowsTheLastRecordWithTheThumbAtTheEnd)
+{
+    Screen::Key(list, Qt::Key_End, Qt::ControlModifier);
+    Screen::Settle();
+    EXPECT_EQ(list->GetRecordCount(), kScrollTestRecords);
+    EXPECT_EQ(list->GetCurrentRow(), kScrollTestRecords) << "the blank row";
+    EXPECT_EQ(bar->value(), bar->maximum());
+    const long top = TopShownRow();
+    EXPECT_GT(top, kScrollTestRecords - list->PageRows());
+    EXPECT_LE(top, kScrollTestRecords - 1);
+    EXPECT_EQ(list->GetCellText(kScrollTestRecords - 1, 0).ToUtf8(), std::to_string(kScrollTestRecords));
+}
+
+// The bar's own "bottom" before the count is known goes to the last record,
+// not to the end of the records read so far; "top" comes back.
+TEST_F(RecordListScrollTest, TheBarsBottomAndTopMoveTheRows)
+{
+    ASSERT_FALSE(list->IsCountFinal());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    Screen::Settle();
+    EXPECT_TRUE(list->IsCountFinal());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GT(TopShownRow(), kScrollTestRecords - list->PageRows() - 1) << "the rows moved with the thumb";
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    Screen::Settle();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(TopShownRow(), 0);
+}
+
+// Beyond 65,535 pixels the message cannot carry the thumb's place: the
+// rows come from the bar's whole position, and a paint reads only them.
+TEST_F(RecordListScrollTest, AThumbDraggedToTheMiddleShowsTheMiddleRecords)
+{
+    RunIdle();
+    ASSERT_TRUE(list->IsCountFinal());
+    DragThumbTo(bar->maximum() / 2);
+    const long middle = kScrollTestRecords / 2;
+    const long top = TopShownRow();
+    EXPECT_EQ(bar->value(), list->GetDeviceScrollPosition().y);
+    EXPECT_NEAR(double(top), double(middle), kScrollTestRecords / 100.0) << "thumb at " << bar->value() << " of " << bar->maximum();
+    const long reads = list->GetRecordReads();
+    list->GetWidget()->grab();
+    EXPECT_LE(list->GetRecordReads() - reads, list->PageRows() + 2) << "only the rows in sight are read";
+    EXPECT_EQ(list->GetCellText(top, 0).ToUtf8(), std::to_string(top + 1));
+}
