@@ -1,8 +1,8 @@
 #include "recview/DlgTrendDef.h"
 
+#include "analysis/ReadableTables.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "db/UserInfo.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
@@ -167,12 +167,7 @@ void CDlgTrendDef::OnDestroy()
 
 void CDlgTrendDef::ListTables()
 {
-    if (!m_pDoc)
-        return;
-    const CDesignCategory& tables = m_pDoc->m_tables;
-    for (int i = 0; i < tables.GetCount(); ++i)
-        if (m_pDoc->GetObjectRight(tables.m_names[i], tables.m_kinds[i], 0) != CUserInfo::RIGHT_NO_ACCESS)
-            m_tables.AddString(tables.m_names[i]);
+    AddReadableTables(m_pDoc, m_tables);
     m_tables.SetCurSel(-1);
 }
 

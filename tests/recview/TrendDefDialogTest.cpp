@@ -23,32 +23,6 @@ using namespace design_model;
 
 namespace {
 
-struct KeyedField {
-    const char* name;
-    int kind;
-    bool key = false;
-};
-
-// A table item whose field definitions mark its keys.
-void AddKeyedTable(CZarnDoc& doc, const char* name, std::initializer_list<KeyedField> fields)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        for (const KeyedField& f : fields) {
-            TableFieldRecord r;
-            r.name = G(f.name);
-            r.fieldKind = f.kind;
-            r.primaryKey = f.key ? 1 : 0;
-            r.Serialize(ar);
-        }
-    }
-    Bytes blob{'f', 'o', 'r', 'm', 's'};
-    const Bytes part = FieldDefPart(int(fields.size()), TakeBytes(file));
-    blob.insert(blob.end(), part.begin(), part.end());
-    doc.m_tables.Add(G(name), blob.data(), DWORD(blob.size()), 0x0000, CString(), CString(), 0);
-}
-
 class TrendDefDialogTest : public ProjectDatabaseTest {
 protected:
     void SetUp() override
@@ -62,11 +36,11 @@ protected:
             for (int i = 1; i <= 11; ++i)
                 Exec(db, ("INSERT INTO 店表 VALUES ('S" + std::to_string(i) + "', '店')").c_str());
         });
-        AddKeyedTable(doc, "日销", {{"日期", kFieldDate, true}, {"店", kFieldText, true}, {"金额", kFieldDouble},
-                                   {"件数", kFieldByte}, {"备注", kFieldText}});
-        AddKeyedTable(doc, "店表", {{"店号", kFieldText, true}, {"店名", kFieldText}});
-        AddKeyedTable(doc, "流水", {{"编号", kFieldLong, true}, {"甲", kFieldText}, {"乙", kFieldText},
-                                   {"丙", kFieldText}, {"日期", kFieldDate}, {"金额", kFieldDouble}});
+        AddTable(doc, "日销", {{"日期", kFieldDate, "", 50, true}, {"店", kFieldText, "", 50, true},
+                               {"金额", kFieldDouble}, {"件数", kFieldByte}, {"备注", kFieldText}});
+        AddTable(doc, "店表", {{"店号", kFieldText, "", 50, true}, {"店名", kFieldText}});
+        AddTable(doc, "流水", {{"编号", kFieldLong, "", 0, true}, {"甲", kFieldText}, {"乙", kFieldText},
+                               {"丙", kFieldText}, {"日期", kFieldDate}, {"金额", kFieldDouble}});
         SetRelations(doc, {{"店的日销", "店表", "店号", "日销", "店"}});
     }
 
@@ -127,6 +101,14 @@ TEST_F(TrendDefDialogTest, TheXAxisOffersTheDateKeyAndAllKeysAndOnlyTheDateGives
         EXPECT_EQ(Items(Combo(d, CDlgTrendDef::IDC_MASTER)), (std::vector<std::string>{"店表"}));
         ASSERT_NE(dlg.RecordView(), nullptr);
         EXPECT_EQ(dlg.RecordView()->GetRecordCount(), 11) << "the master's records are offered";
+        // The tabs show one page at a time.
+        d->findChild<QTabBar*>()->setCurrentIndex(2);
+        EXPECT_TRUE(Combo(d, CDlgTrendDef::IDC_MASTER)->isVisible());
+        EXPECT_TRUE(dlg.RecordView()->IsWindowVisible());
+        EXPECT_FALSE(Combo(d, CDlgTrendDef::IDC_TABLE)->isVisible());
+        d->findChild<QTabBar*>()->setCurrentIndex(0);
+        EXPECT_FALSE(dlg.RecordView()->IsWindowVisible());
+        EXPECT_TRUE(Combo(d, CDlgTrendDef::IDC_TABLE)->isVisible());
         Choose(d, CDlgTrendDef::IDC_X_AXIS, "日期;店");
         EXPECT_FALSE(dlg.IsDateMode());
         EXPECT_EQ(Combo(d, CDlgTrendDef::IDC_MASTER)->count(), 0);
