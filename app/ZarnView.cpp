@@ -79,6 +79,7 @@ CZarnView::CZarnView()
     MapCalcCommands();
     MapRecordCommands();
     MapExcelCommands();
+    MapStatTrendCommands();
     MapRecordAreaCommands();
     MapDeleteFormCommand();
     MapPrintCommands();

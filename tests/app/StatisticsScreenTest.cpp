@@ -11,6 +11,10 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/ModalAnswers.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 
 #include <string>
 #include <vector>
@@ -183,4 +187,30 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Cell(form, 0, 0), "2");
     EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
+}
+
+// 走势图... asks for the title, preset with the statistics' name, and hands
+// the statistics' definition to the frame's trend view.
+TEST_F(StatisticsScreenTest, ATrendFromTheStatisticsOpensTheTrendView)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    constexpr UINT kTrendFromStatistics = 33062;
+    ASSERT_TRUE(RespondEnabled(kTrendFromStatistics));
+    std::string preset;
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "走势图");
+        auto* title = ChildById<QLineEdit>(dialog, 1294);
+        ASSERT_NE(title, nullptr);
+        preset = title->text().toStdString();
+        title->setText(QString::fromUtf8("销量走势"));
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    view->SendMessage(WM_COMMAND, kTrendFromStatistics, 0);
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(preset, "商品销量");
+    EXPECT_EQ(frame->GetViewKind(), 48) << Said();
+    EXPECT_NE(frame->GetTrendView(), nullptr);
 }
