@@ -332,6 +332,8 @@ TEST_F(TrendDefDialogTest, TrendLinesComeFromMasterRecordsUpToTen)
         ClickOk(dlg, d);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
+    // The records were shown through the project's database, which stays open.
+    EXPECT_TRUE(doc.IsDatabaseOpen());
     ASSERT_EQ(dlg.m_saLines.GetSize(), 9);
     EXPECT_EQ(U(dlg.m_saLines[0]), "([店]=\"S2\")");
     EXPECT_EQ(U(dlg.m_saLines[8]), "([店]=\"自定\")");
