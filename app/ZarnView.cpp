@@ -78,6 +78,7 @@ CZarnView::CZarnView()
     MapCalcCommands();
     MapRecordCommands();
     MapExcelCommands();
+    MapStatTrendCommands();
     MapRecordAreaCommands();
     MapDeleteFormCommand();
     MapPrintCommands();

@@ -429,6 +429,10 @@ protected:
     void OnOutputExcel();
     void OnSaveExcelFile();
     void OnUpdateExcelCommand(CCmdUI* pCmdUI);
+    // 走势图... of a statistics form (ZarnViewStatTrend.cpp).
+    void MapStatTrendCommands();
+    void OnTrendFromStatistics();
+    void OnUpdateTrendFromStatistics(CCmdUI* pCmdUI);
     // 排序..., 索引排序..., 查找..., 删除记录... and 导入数据 (ZarnViewRecordDialogs.cpp).
     void MapRecordDialogCommands();
     void OnRecordDialogCommand(UINT nID);

@@ -5,6 +5,7 @@
 // and keeps the value for the next opening. 属性信息... describes each.
 #include "analysis/DlgRecordsetInfo.h"
 #include "dialogs/DlgChartType.h"
+#include "app/TrendView.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "calc/MsgBatch.h"
@@ -16,6 +17,7 @@
 #include "tests/app/ShownDocument.h"
 #include "tests/ModalAnswers.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -409,4 +411,41 @@ TEST_F(StatisticsScreenTest, OnlyAStatisticsWithRowsShowsItsRecordScrollBar)
         CScrollBar* scroll = form->GetRecordBar();
         EXPECT_EQ(scroll && scroll->IsWindowVisible(), shows) << name;
     }
+}
+
+// 走势图... asks for the title, preset with the statistics' name, and hands
+// the statistics' definition to the frame's trend view, which draws one
+// bucket per goods.
+TEST_F(StatisticsScreenTest, ATrendFromTheStatisticsOpensTheTrendView)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    constexpr UINT kTrendFromStatistics = 33062;
+    ASSERT_TRUE(RespondEnabled(kTrendFromStatistics));
+    std::string preset;
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "走势图");
+        auto* title = ChildById<QLineEdit>(dialog, 1294);
+        ASSERT_NE(title, nullptr);
+        preset = title->text().toStdString();
+        title->setText(QString::fromUtf8("销量走势"));
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    view->SendMessage(WM_COMMAND, kTrendFromStatistics, 0);
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(preset, "商品销量");
+    ASSERT_EQ(frame->GetViewKind(), 48) << Said();
+    CTrendView* trend = frame->GetTrendView();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->GetRecordsetCount(), 1) << Said();
+    EXPECT_EQ(U(trend->m_strTitle), "销量走势");
+    EXPECT_EQ(trend->GetBucketCount(), 3) << "the goods 1, 2 and 3";
+    ASSERT_EQ(trend->GetStatements().GetSize(), 1);
+    EXPECT_EQ(U(trend->GetStatements()[0]),
+              "SELECT Sum([数量]) AS 数量合计,商品号  FROM 订单明细  GROUP BY 商品号 ORDER BY 商品号");
+    EXPECT_EQ(trend->GetMax(), 7.0) << "goods 3 sold 7";
+    EXPECT_EQ(U(trend->GetBucketLabel(0, nullptr)), "商品号=1");
+    EXPECT_TRUE(Said().empty()) << Said();
 }
