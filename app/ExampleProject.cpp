@@ -368,13 +368,17 @@ void AddDefinitions(CZarnDoc& doc)
     doc.SetDefinitionRows(CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width, triggers);
 }
 
-BOOL FillRecords(const CString& projectPath, CStringArray& messages)
+BOOL FillRecords(const CString& projectPath, CStringArray& messages, const ExampleExtraTable* extraTables,
+                 int tableCount)
 {
     CDaoDatabase db;
     try {
         db.Open(ProjectDatabasePath(projectPath), FALSE, FALSE, ";pwd=");
         for (const char* sql : kRecords)
             db.Execute(G(sql), dbFailOnError);
+        for (int i = 0; i < tableCount; ++i)
+            for (const char* sql : extraTables[i].records)
+                db.Execute(G(sql), dbFailOnError);
         db.Close();
     } catch (CDaoException* e) {
         messages.Add(GetDaoExceptionText(e, FALSE, TRUE));
@@ -394,7 +398,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages)
 }
 
 BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count,
-                        const ExampleEvent* extraEvents, int eventCount)
+                        const ExampleEvent* extraEvents, int eventCount, const ExampleExtraTable* extraTables,
+                        int tableCount)
 {
     std::error_code error;
     std::filesystem::create_directories(CFile::ToSystemPath(folder), error);
@@ -417,6 +422,15 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
                 if (std::strcmp(extra[i].table, table.name) == 0)
                     table.fields.push_back({extra[i].name, extra[i].kind, extra[i].kind == kFieldText ? kExtraTextLength : 0,
                                             false, extra[i].choices});
+            if (!AddTableItem(doc, window.view, table)) {
+                messages.Add(G("不能建立表") + G(table.name));
+                return FALSE;
+            }
+        }
+        for (int i = 0; i < tableCount; ++i) {
+            ExampleTable table{extraTables[i].name, {}};
+            for (const ExampleTableField& f : extraTables[i].fields)
+                table.fields.push_back({f.name, f.kind, f.kind == kFieldText ? kExtraTextLength : 0, f.key});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;
@@ -452,5 +466,5 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
     CString building = project;
     const BOOL created = builder.CreateFromProject(building, CString(), G(kSystemUser), messages);
     builder.Close();
-    return created && FillRecords(project, messages);
+    return created && FillRecords(project, messages, extraTables, tableCount);
 }

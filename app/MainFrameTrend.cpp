@@ -10,7 +10,7 @@
 
 namespace {
 
-CZarnDoc* ActiveDocument(CFrameWnd* frame)
+CZarnDoc* TrendActiveDocument(CFrameWnd* frame)
 {
     CView* view = frame->GetActiveView();
     return view ? dynamic_cast<CZarnDoc*>(view->GetDocument()) : nullptr;
@@ -20,7 +20,7 @@ CZarnDoc* ActiveDocument(CFrameWnd* frame)
 
 void CMainFrame::OnCreateTrend()
 {
-    CZarnDoc* doc = ActiveDocument(this);
+    CZarnDoc* doc = TrendActiveDocument(this);
     if (!doc)
         return;
     CDlgTrendDef dlg(doc, this);
@@ -34,6 +34,6 @@ void CMainFrame::OnCreateTrend()
 
 void CMainFrame::OnUpdateCreateTrend(CCmdUI* pCmdUI)
 {
-    CZarnDoc* doc = ActiveDocument(this);
+    CZarnDoc* doc = TrendActiveDocument(this);
     pCmdUI->Enable(doc && doc->IsDatabaseOpen());
 }

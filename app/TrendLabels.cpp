@@ -17,14 +17,14 @@ constexpr int kTrendMonthsPerYear = 12;
 constexpr int kTrendQuartersPerYear = 4;
 
 template <typename... Ints>
-CString Utf8Format(const char* utf8Format, Ints... values)
+CString TrendUtf8Format(const char* utf8Format, Ints... values)
 {
     CString text;
     text.Format(CString::FromUtf8(utf8Format).GetString(), values...);
     return text;
 }
 
-CString MonthLabel(const TrendAxis& axis, int i, BOOL* end)
+CString TrendMonthLabel(const TrendAxis& axis, int i, BOOL* end)
 {
     int y = axis.start.GetYear() + i / kTrendMonthsPerYear;
     int m = axis.start.GetMonth() + i % kTrendMonthsPerYear;
@@ -33,15 +33,15 @@ CString MonthLabel(const TrendAxis& axis, int i, BOOL* end)
         ++y;
     }
     if (!axis.comparison)
-        return Utf8Format("%d年%02d月", y, m);
+        return TrendUtf8Format("%d年%02d月", y, m);
     if (COleDateTime(y, m, 1, 0, 0, 0) > axis.end) {
         *end = TRUE;
         return CString();
     }
-    return Utf8Format("%02d月", m);
+    return TrendUtf8Format("%02d月", m);
 }
 
-CString QuarterLabel(const TrendAxis& axis, int i, BOOL* end)
+CString TrendQuarterLabel(const TrendAxis& axis, int i, BOOL* end)
 {
     const int first = (axis.start.GetMonth() - 1) / 3;
     if (axis.comparison) {
@@ -50,7 +50,7 @@ CString QuarterLabel(const TrendAxis& axis, int i, BOOL* end)
             *end = TRUE;
             return CString();
         }
-        return Utf8Format("%d季度", q);
+        return TrendUtf8Format("%d季度", q);
     }
     int q = first + i % kTrendQuartersPerYear + 1;
     int y = axis.start.GetYear() + i / kTrendQuartersPerYear;
@@ -58,23 +58,23 @@ CString QuarterLabel(const TrendAxis& axis, int i, BOOL* end)
         q -= kTrendQuartersPerYear;
         ++y;
     }
-    return Utf8Format("%d年第%d季度", y, q);
+    return TrendUtf8Format("%d年第%d季度", y, q);
 }
 
-CString TimeLabel(const TrendAxis& axis, int i, BOOL* end)
+CString TrendTimeLabel(const TrendAxis& axis, int i, BOOL* end)
 {
     const int hours = axis.granularity == kTrendHour ? i : 0;
     const int minutes = axis.granularity == kTrendMinute ? i : 0;
     const int seconds = axis.granularity == kTrendSecond ? i : 0;
     const COleDateTime t = axis.start + COleDateTimeSpan(0, hours, minutes, seconds);
     const char* const kDay = "%d-%02d-%02d ; ";
-    const CString day = Utf8Format(kDay, t.GetYear(), t.GetMonth(), t.GetDay());
+    const CString day = TrendUtf8Format(kDay, t.GetYear(), t.GetMonth(), t.GetDay());
     if (axis.granularity == kTrendSecond)
-        return day + Utf8Format("%d:%d:%d", t.GetHour(), t.GetMinute(), t.GetSecond());
+        return day + TrendUtf8Format("%d:%d:%d", t.GetHour(), t.GetMinute(), t.GetSecond());
     if (!axis.comparison) {
         if (axis.granularity == kTrendHour)
-            return day + Utf8Format("%d", t.GetHour());
-        return day + Utf8Format("%d:%d", t.GetHour(), t.GetMinute());
+            return day + TrendUtf8Format("%d", t.GetHour());
+        return day + TrendUtf8Format("%d:%d", t.GetHour(), t.GetMinute());
     }
     const bool midnight = t.GetHour() == 0 && (axis.granularity == kTrendHour || t.GetMinute() == 0);
     if (i > 0 && midnight) {
@@ -82,8 +82,8 @@ CString TimeLabel(const TrendAxis& axis, int i, BOOL* end)
         return CString();
     }
     if (axis.granularity == kTrendHour)
-        return Utf8Format("%d点", t.GetHour());
-    return Utf8Format("%02d:%02d", t.GetHour(), t.GetMinute());
+        return TrendUtf8Format("%d点", t.GetHour());
+    return TrendUtf8Format("%02d:%02d", t.GetHour(), t.GetMinute());
 }
 
 } // namespace
@@ -94,13 +94,13 @@ CString TrendDateLabel(const TrendAxis& axis, int i, BOOL* end)
     switch (axis.granularity) {
     case kTrendDay: {
         const COleDateTime d = axis.start + COleDateTimeSpan(i, 0, 0, 0);
-        return Utf8Format("%d年%02d月%02d日", d.GetYear(), d.GetMonth(), d.GetDay());
+        return TrendUtf8Format("%d年%02d月%02d日", d.GetYear(), d.GetMonth(), d.GetDay());
     }
-    case kTrendMonth: return MonthLabel(axis, i, end);
-    case kTrendQuarter: return QuarterLabel(axis, i, end);
-    case kTrendYear: return Utf8Format("%d年", axis.start.GetYear() + i);
-    case kTrendWeek: return Utf8Format("第%d周", i + 1);
-    default: return TimeLabel(axis, i, end);
+    case kTrendMonth: return TrendMonthLabel(axis, i, end);
+    case kTrendQuarter: return TrendQuarterLabel(axis, i, end);
+    case kTrendYear: return TrendUtf8Format("%d年", axis.start.GetYear() + i);
+    case kTrendWeek: return TrendUtf8Format("第%d周", i + 1);
+    default: return TrendTimeLabel(axis, i, end);
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum TrendLegendRow { kRowFor, kRowX, kRowY, kRowColour, kRowCurrent, kRowMax, kRowMin };
+enum TrendLegendRow { kTrendRowFor, kTrendRowX, kTrendRowY, kTrendRowColour, kTrendRowCurrent, kTrendRowMax, kTrendRowMin };
 const char* const kTrendRowLabels[] = {"针  对", "横坐标", "纵坐标", "颜  色", "当前值", "最大值", "最小值"};
 constexpr UINT kTrendCellText = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
 constexpr COLORREF kTrendLegendWhite = RGB(255, 255, 255);
@@ -30,7 +30,7 @@ void TrendLegendLine(CDC* dc, int x1, int y1, int x2, int y2)
 }
 
 // The text with "(" and ")" taken off its ends.
-CString WithoutParentheses(CString text)
+CString TrendWithoutParentheses(CString text)
 {
     text.TrimLeft('(');
     text.TrimRight(')');
@@ -41,7 +41,7 @@ CString WithoutParentheses(CString text)
 
 int CTrendView::LegendRowCount() const
 {
-    return kRowCurrent + 1 + (m_bShowMax ? 1 : 0) + (m_bShowMin ? 1 : 0);
+    return kTrendRowCurrent + 1 + (m_bShowMax ? 1 : 0) + (m_bShowMin ? 1 : 0);
 }
 
 void CTrendView::DrawLegend(CDC* dc)
@@ -51,7 +51,7 @@ void CTrendView::DrawLegend(CDC* dc)
     CFont* oldFont = dc->SelectObject(&m_fontLabels);
     dc->SetTextColor(m_crLegendText);
     dc->SetBkMode(TRANSPARENT);
-    const CSize label = dc->GetTextExtent(TrendRowLabel(kRowFor));
+    const CSize label = dc->GetTextExtent(TrendRowLabel(kTrendRowFor));
     const int rowHeight = label.cy + 2;
     const int labelWidth = label.cx + 2;
     const int rows = LegendRowCount();
@@ -67,8 +67,8 @@ void CTrendView::DrawLegend(CDC* dc)
             if (k > 0)
                 top += rows * rowHeight + m_nLegendGap;
             x = m_nMargin;
-            for (int row = 0, shown = 0; row <= kRowMin; ++row) {
-                if ((row == kRowMax && !m_bShowMax) || (row == kRowMin && !m_bShowMin))
+            for (int row = 0, shown = 0; row <= kTrendRowMin; ++row) {
+                if ((row == kTrendRowMax && !m_bShowMax) || (row == kTrendRowMin && !m_bShowMin))
                     continue;
                 CRect cell(x, top + shown * rowHeight, x + labelWidth, top + (shown + 1) * rowHeight);
                 dc->Rectangle(&cell);
@@ -102,10 +102,10 @@ void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowH
     if (m_saLines.GetSize() == 0)
         subject = m_strFilter;
     else if (block / clues < m_saLines.GetSize())
-        subject = WithoutParentheses(m_saLines[block / clues]);
+        subject = TrendWithoutParentheses(m_saLines[block / clues]);
     if (!clueName.IsEmpty())
         subject += "(" + clueName + ")";
-    CRect cell = rowRect(kRowFor, 0, series);
+    CRect cell = rowRect(kTrendRowFor, 0, series);
     dc->DrawText(subject, &cell, kTrendCellText);
     CString xText = m_strDateField;
     if (!m_bDateAxis) {
@@ -113,22 +113,22 @@ void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowH
         for (int j = 0; j < m_saXNames.GetSize(); ++j)
             xText += (j > 0 ? "," : "") + m_saXNames[j];
     }
-    cell = rowRect(kRowX, 0, series);
+    cell = rowRect(kTrendRowX, 0, series);
     dc->DrawText(xText, &cell, kTrendCellText);
     for (int i = 0; i < series; ++i) {
         const size_t line = size_t(block) * size_t(series) + size_t(i);
         const CString alias = i < m_saYAliases.GetSize() ? m_saYAliases[i] : CString();
-        cell = rowRect(kRowY, i, 1);
+        cell = rowRect(kTrendRowY, i, 1);
         dc->DrawText(alias.IsEmpty() ? m_saYFields[i] : alias, &cell, kTrendCellText);
-        cell = rowRect(kRowColour, i, 1);
+        cell = rowRect(kTrendRowColour, i, 1);
         const CRect swatch(cell.left + kTrendSwatchSide, cell.top + kTrendSwatchTop, cell.right - kTrendSwatchSide,
                            cell.bottom - kTrendSwatchBottom);
         dc->FillSolidRect(&swatch, line < m_aColors.size() ? m_aColors[line] : 0);
-        cell = rowRect(kRowCurrent, i, 1);
+        cell = rowRect(kTrendRowCurrent, i, 1);
         if (line < m_pCurCells.size())
             m_pCurCells[line] = CRect(cell.left + 1, cell.top + 1, cell.right, cell.bottom);
         const CString format = i < m_saYFormats.GetSize() ? m_saYFormats[i] : CString();
-        for (int extreme = 0, row = kRowCurrent + 1; extreme < 2; ++extreme) {
+        for (int extreme = 0, row = kTrendRowCurrent + 1; extreme < 2; ++extreme) {
             if ((extreme == 0 && !m_bShowMax) || (extreme == 1 && !m_bShowMin))
                 continue;
             const size_t at = line * 2 + size_t(extreme);
@@ -145,7 +145,7 @@ void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowH
     TrendLegendLine(dc, left, top, left, bottom);
     TrendLegendLine(dc, right, top, right, bottom);
     for (int i = 1; i < series; ++i)
-        TrendLegendLine(dc, left + i * m_nLegendColWidth, top + kRowY * rowHeight, left + i * m_nLegendColWidth,
+        TrendLegendLine(dc, left + i * m_nLegendColWidth, top + kTrendRowY * rowHeight, left + i * m_nLegendColWidth,
                         bottom);
 }
 

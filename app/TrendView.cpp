@@ -59,6 +59,8 @@ int CTrendView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CTrendView::OnDestroy()
 {
     SaveTrendIfModified();
+    // The record sets go while their database is surely open.
+    ResetDefinition();
     CView::OnDestroy();
 }
 

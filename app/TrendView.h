@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+struct StatTrendDefinition;
 class CArchive;
 class CDaoRecordset;
 class CDlgTrendDef;
@@ -229,3 +230,7 @@ private:
     CViewRequest* m_pViewRequest = nullptr;
     int m_nSaveChecks = 0;
 };
+
+// A statistics' trend definition as the fields of a definition dialog that
+// is not shown (ZarnViewTrend.cpp).
+void FillTrendDefinitionFromStat(const StatTrendDefinition& stat, CDlgTrendDef& dlg);

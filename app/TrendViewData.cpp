@@ -38,7 +38,7 @@ constexpr int kTrendLastWeek = 52;
 constexpr double kTrendEmptyRange = 1.0;
 
 // The number of columns a bucket takes after the series.
-int BucketColumnCount(int granularity)
+int TrendBucketColumnCount(int granularity)
 {
     switch (granularity) {
     case kTrendDay: return 3;
@@ -52,7 +52,7 @@ int BucketColumnCount(int granularity)
     }
 }
 
-COleDateTime WeekBucketDate(int week)
+COleDateTime TrendWeekBucketDate(int week)
 {
     return COleDateTime(1900, 1, 7, 0, 0, 0) + COleDateTimeSpan(7.0 * week);
 }
@@ -310,7 +310,7 @@ COleDateTime CTrendView::BucketDate(CDaoRecordset* records)
 {
     const int n = int(m_saYFields.GetSize());
     int part[6] = {0, 1, 1, 0, 0, 0};
-    const int count = BucketColumnCount(m_nGranularity);
+    const int count = TrendBucketColumnCount(m_nGranularity);
     for (int i = 0; i < count; ++i)
         part[i] = int(VariantToDouble(records->GetFieldValue(GetValueColumn(n + i))));
     const bool comparison = IsPeriodComparison();
@@ -319,7 +319,7 @@ COleDateTime CTrendView::BucketDate(CDaoRecordset* records)
     case kTrendMonth: return COleDateTime(comparison ? kTrendComparisonYear : part[0], part[1], 1, 0, 0, 0);
     case kTrendQuarter: return COleDateTime(comparison ? kTrendComparisonYear : part[0], 3 * part[1] - 2, 1, 0, 0, 0);
     case kTrendYear: return COleDateTime(part[0], 1, 1, 0, 0, 0);
-    case kTrendWeek: return WeekBucketDate(part[0]);
+    case kTrendWeek: return TrendWeekBucketDate(part[0]);
     case kTrendHour:
     case kTrendMinute:
         if (comparison)
@@ -377,8 +377,8 @@ void CTrendView::ComputeTimeAxis()
             m_dtStart = COleDateTime(kTrendComparisonYear, 1, 1, 0, 0, 0);
             m_dtEnd = COleDateTime(kTrendComparisonYear, 1, 1, 23, m_nGranularity == kTrendMinute ? 59 : 0, 0);
         } else if (m_nGranularity == kTrendWeek) {
-            m_dtStart = WeekBucketDate(0);
-            m_dtEnd = WeekBucketDate(kTrendLastWeek);
+            m_dtStart = TrendWeekBucketDate(0);
+            m_dtEnd = TrendWeekBucketDate(kTrendLastWeek);
         }
     }
     m_aGapDone.assign(m_aRecordsets.size(), 0);

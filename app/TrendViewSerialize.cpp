@@ -59,19 +59,10 @@ void SerializeTrendInts(CArchive& ar, CUIntArray& list)
     }
 }
 
-template <typename T>
-void SerializeTrendScalar(CArchive& ar, T& value)
-{
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
 void SerializeTrendColour(CArchive& ar, COLORREF& colour)
 {
     int v = int(colour);
-    SerializeTrendScalar(ar, v);
+    SerializeValue(ar, v);
     colour = COLORREF(v);
 }
 
@@ -79,20 +70,20 @@ void SerializeTrendColour(CArchive& ar, COLORREF& colour)
 
 void CTrendView::Serialize(CArchive& ar)
 {
-    SerializeTrendScalar(ar, m_nCreatorRights);
-    SerializeTrendScalar(ar, m_strName);
-    SerializeTrendScalar(ar, m_strTip);
-    SerializeTrendScalar(ar, m_strCondText);
-    SerializeTrendScalar(ar, m_nIcon);
-    SerializeTrendScalar(ar, m_strTitle);
-    SerializeTrendScalar(ar, m_strWhere);
-    SerializeTrendScalar(ar, m_strFilter);
-    SerializeTrendScalar(ar, m_strTable);
-    SerializeTrendScalar(ar, m_strGroupBy);
-    SerializeTrendScalar(ar, m_bDateAxis);
-    SerializeTrendScalar(ar, m_strDateField);
-    SerializeTrendScalar(ar, m_nGranularity);
-    SerializeTrendScalar(ar, m_bPlainTable);
+    SerializeValue(ar, m_nCreatorRights);
+    SerializeValue(ar, m_strName);
+    SerializeValue(ar, m_strTip);
+    SerializeValue(ar, m_strCondText);
+    SerializeValue(ar, m_nIcon);
+    SerializeValue(ar, m_strTitle);
+    SerializeValue(ar, m_strWhere);
+    SerializeValue(ar, m_strFilter);
+    SerializeValue(ar, m_strTable);
+    SerializeValue(ar, m_strGroupBy);
+    SerializeValue(ar, m_bDateAxis);
+    SerializeValue(ar, m_strDateField);
+    SerializeValue(ar, m_nGranularity);
+    SerializeValue(ar, m_bPlainTable);
     if (ar.IsStoring()) {
         ar << int(m_saYFields.GetSize());
         for (int i = 0; i < m_saYFields.GetSize(); ++i)
@@ -148,22 +139,22 @@ void CTrendView::Serialize(CArchive& ar)
         m_fontTitle.DeleteObject();
         m_fontTitle.CreateFontIndirect(&lf);
     }
-    SerializeTrendScalar(ar, m_nYGridStep);
-    SerializeTrendScalar(ar, m_nXStep);
-    SerializeTrendScalar(ar, m_nMargin);
-    SerializeTrendScalar(ar, m_nPlotBottom);
-    SerializeTrendScalar(ar, m_nPlotHeight);
-    SerializeTrendScalar(ar, m_nTitleHeight);
-    SerializeTrendScalar(ar, m_nXAxisHeight);
-    SerializeTrendScalar(ar, m_nSpareA);
-    SerializeTrendScalar(ar, m_nSpareB);
-    SerializeTrendScalar(ar, m_nLegendGap);
-    SerializeTrendScalar(ar, m_nChartKind);
-    SerializeTrendScalar(ar, m_nLegendColWidth);
-    SerializeTrendScalar(ar, m_bShowMax);
-    SerializeTrendScalar(ar, m_bShowMin);
-    SerializeTrendScalar(ar, m_nGridStyle);
-    SerializeTrendScalar(ar, m_fLineWidth);
+    SerializeValue(ar, m_nYGridStep);
+    SerializeValue(ar, m_nXStep);
+    SerializeValue(ar, m_nMargin);
+    SerializeValue(ar, m_nPlotBottom);
+    SerializeValue(ar, m_nPlotHeight);
+    SerializeValue(ar, m_nTitleHeight);
+    SerializeValue(ar, m_nXAxisHeight);
+    SerializeValue(ar, m_nSpareA);
+    SerializeValue(ar, m_nSpareB);
+    SerializeValue(ar, m_nLegendGap);
+    SerializeValue(ar, m_nChartKind);
+    SerializeValue(ar, m_nLegendColWidth);
+    SerializeValue(ar, m_bShowMax);
+    SerializeValue(ar, m_bShowMin);
+    SerializeValue(ar, m_nGridStyle);
+    SerializeValue(ar, m_fLineWidth);
     SerializeTrendColour(ar, m_crTitle);
     SerializeTrendColour(ar, m_crGrid);
     SerializeTrendColour(ar, m_crXAxis);
@@ -172,19 +163,19 @@ void CTrendView::Serialize(CArchive& ar)
     SerializeTrendColour(ar, m_crLegendText);
     SerializeTrendStrings(ar, m_saClues);
     SerializeTrendStrings(ar, m_saClueNames);
-    SerializeTrendScalar(ar, m_strAggregate);
-    SerializeTrendScalar(ar, m_bGroupByX);
-    SerializeTrendScalar(ar, m_bXGrid);
+    SerializeValue(ar, m_strAggregate);
+    SerializeValue(ar, m_bGroupByX);
+    SerializeValue(ar, m_bXGrid);
     SerializeTrendInts(ar, m_aYColumns);
     SerializeTrendInts(ar, m_aYColumnsMore);
-    SerializeTrendScalar(ar, m_strSQL);
+    SerializeValue(ar, m_strSQL);
     for (int i = 0; i < kTrendReservedCount; ++i) {
         int reserved = 0;
-        SerializeTrendScalar(ar, reserved);
+        SerializeValue(ar, reserved);
     }
     for (int i = 0; i < kTrendReservedCount; ++i) {
         CString reserved;
-        SerializeTrendScalar(ar, reserved);
+        SerializeValue(ar, reserved);
     }
     if (ar.IsLoading())
         ClampGeometry();

@@ -68,6 +68,7 @@ CZarnView::CZarnView()
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
     MapGridCommands();
+    MapTrendCommands();
     MapClipboardCommands();
     MapFormatCommands();
     MapLineCommands();

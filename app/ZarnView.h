@@ -303,6 +303,12 @@ protected:
 
     // The lattice commands of the current form (ZarnViewGrid.cpp).
     void MapGridCommands();
+    // 走势图... of a statistics form (ZarnViewTrend.cpp).
+    void MapTrendCommands();
+    void OnStatTrend();
+    void OnUpdateStatTrend(CCmdUI* pCmdUI);
+    // The title and the condition, name and tip texts of a statistics' trend; FALSE on Cancel.
+    BOOL AskStatTrendTexts(CString& title, CString& condition, CString& saveName, CString& tip);
     void OnGridCommand(UINT nID);
     void OnUpdateGridCommand(CCmdUI* pCmdUI);
     void OnSplitIntoGrid();

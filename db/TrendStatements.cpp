@@ -11,7 +11,7 @@ const char kTrendWeekOrigin[] = "#1/7/1900#";
 
 // Splits `text` at its first top-level GROUP BY (searched in any case):
 // `before` and the text after the keywords; FALSE when there is none.
-BOOL SplitAtGroupBy(const CString& text, CString& before, CString& grouping)
+BOOL TrendSplitAtGroupBy(const CString& text, CString& before, CString& grouping)
 {
     CString upper = text;
     upper.MakeUpper();
@@ -24,7 +24,7 @@ BOOL SplitAtGroupBy(const CString& text, CString& before, CString& grouping)
     return TRUE;
 }
 
-CString JoinedBy(const CStringArray& items, const char* before, const char* after, const char* separator)
+CString TrendJoinedBy(const CStringArray& items, const char* before, const char* after, const char* separator)
 {
     CString out;
     for (int i = 0; i < items.GetSize(); ++i) {
@@ -36,7 +36,7 @@ CString JoinedBy(const CStringArray& items, const char* before, const char* afte
 }
 
 // The bucket columns of a date axis, each separated by a comma.
-CString DateBucketColumns(int granularity, const CString& field)
+CString TrendDateBucketColumns(int granularity, const CString& field)
 {
     const CString d = "[" + field + "])";
     if (granularity == kTrendWeek)
@@ -63,27 +63,27 @@ struct TrendColumnLists {
 };
 
 // The select list after the series, the grouping clause and the order list.
-TrendColumnLists XColumnLists(const TrendQueryDefinition& d)
+TrendColumnLists TrendXColumnLists(const TrendQueryDefinition& d)
 {
     TrendColumnLists lists;
     if (d.dateAxis) {
-        lists.select = lists.order = DateBucketColumns(d.granularity, d.dateField);
+        lists.select = lists.order = TrendDateBucketColumns(d.granularity, d.dateField);
         lists.grouping = " GROUP BY " + lists.select;
     } else if (!d.plainTable) {
-        lists.select = JoinedBy(d.xFields, "", " ", ",");
+        lists.select = TrendJoinedBy(d.xFields, "", " ", ",");
         lists.grouping = d.groupBy;
-        lists.order = JoinedBy(d.xFields, "", "", ",");
+        lists.order = TrendJoinedBy(d.xFields, "", "", ",");
     } else if (d.groupByX) {
-        lists.select = lists.order = JoinedBy(d.xFields, "", "", ",");
+        lists.select = lists.order = TrendJoinedBy(d.xFields, "", "", ",");
         lists.grouping = " GROUP BY " + lists.select;
     } else {
-        lists.select = JoinedBy(d.xFields, "[", "] ", ",");
-        lists.order = JoinedBy(d.xFields, "[", "]", ",");
+        lists.select = TrendJoinedBy(d.xFields, "[", "] ", ",");
+        lists.order = TrendJoinedBy(d.xFields, "[", "]", ",");
     }
     return lists;
 }
 
-CString SeriesColumns(const TrendQueryDefinition& d)
+CString TrendSeriesColumns(const TrendQueryDefinition& d)
 {
     const BOOL aggregated = d.dateAxis || d.groupByX;
     CString out;
@@ -93,7 +93,7 @@ CString SeriesColumns(const TrendQueryDefinition& d)
 }
 
 // Week buckets of a comparison count from 1 January of the clue's year.
-void CountWeeksFromClueYear(const TrendQueryDefinition& d, int clue, TrendStatement& s)
+void TrendCountWeeksFromClueYear(const TrendQueryDefinition& d, int clue, TrendStatement& s)
 {
     if (!d.dateAxis || d.granularity != kTrendWeek || d.clueNames.GetSize() != d.clues.GetSize() ||
         clue >= d.clueNames.GetSize() || d.clueNames[clue].IsEmpty())
@@ -104,7 +104,7 @@ void CountWeeksFromClueYear(const TrendQueryDefinition& d, int clue, TrendStatem
     s.filter.Replace(kTrendWeekOrigin, origin);
 }
 
-CString ClueAt(const TrendQueryDefinition& d, int clue) { return clue < d.clues.GetSize() ? d.clues[clue] : CString(); }
+CString TrendClueAt(const TrendQueryDefinition& d, int clue) { return clue < d.clues.GetSize() ? d.clues[clue] : CString(); }
 
 } // namespace
 
@@ -128,14 +128,14 @@ CString JoinTrendFilter(const CString& sql, const CString& filter)
     if (where.IsEmpty()) {
         // A GROUP BY without WHERE stays behind the WHERE that is added.
         CString before;
-        if (SplitAtGroupBy(rest, before, grouping)) {
+        if (TrendSplitAtGroupBy(rest, before, grouping)) {
             before.TrimRight();
             rest = before;
         }
         where = filter;
     } else {
         CString condition;
-        if (SplitAtGroupBy(where, condition, grouping))
+        if (TrendSplitAtGroupBy(where, condition, grouping))
             where = condition;
         where = "(" + where + ")" + " AND (" + filter + ") ";
     }
@@ -157,10 +157,10 @@ BOOL BuildTrendStatements(const TrendQueryDefinition& d, std::vector<TrendStatem
         out.push_back(s);
         return TRUE;
     }
-    const TrendColumnLists lists = XColumnLists(d);
+    const TrendColumnLists lists = TrendXColumnLists(d);
     if (lists.select.IsEmpty())
         return FALSE;
-    CString select = "SELECT " + SeriesColumns(d) + lists.select;
+    CString select = "SELECT " + TrendSeriesColumns(d) + lists.select;
     select += d.plainTable ? " FROM [" + d.table + "] " : " FROM " + d.table + " ";
     CString base = d.where;
     if (!d.filter.IsEmpty())
@@ -174,7 +174,7 @@ BOOL BuildTrendStatements(const TrendQueryDefinition& d, std::vector<TrendStatem
             s.sort = lists.order;
             s.line = d.lines.GetSize() > 0 ? line : -1;
             s.clue = clue;
-            const CString clueText = ClueAt(d, clue);
+            const CString clueText = TrendClueAt(d, clue);
             if (d.lines.GetSize() > 0) {
                 s.filter = base.IsEmpty() ? CString() : " (" + base + ") AND ";
                 s.filter += d.lines[line];
@@ -188,7 +188,7 @@ BOOL BuildTrendStatements(const TrendQueryDefinition& d, std::vector<TrendStatem
             } else {
                 s.select += lists.grouping;
             }
-            CountWeeksFromClueYear(d, clue, s);
+            TrendCountWeeksFromClueYear(d, clue, s);
             out.push_back(s);
         }
     }

@@ -3,6 +3,7 @@
 // chart beside each row; the multi-query statistics runs again when a
 // condition value is typed and Enter or 统计 is pressed, and keeps the
 // value for the next opening.
+#include "app/TrendView.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "calc/MsgBatch.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr UINT kCmdStatistics = 33134;
+constexpr UINT kCmdStatTrend = 33062; // 走势图...
 constexpr int kQuantityColumn = 1;
 
 class StatisticsScreenTest : public ExampleProgramTest {
@@ -183,4 +185,25 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Cell(form, 0, 0), "2");
     EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
+}
+
+TEST_F(StatisticsScreenTest, TheGroupedStatisticsTrendDrawsOneBucketPerGoods)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(RespondEnabled(kCmdStatTrend));
+    frame->SendMessage(WM_COMMAND, kCmdStatTrend, 0);
+    Screen::Settle();
+    ASSERT_EQ(frame->GetViewKind(), 48) << Said();
+    CTrendView* trend = frame->GetTrendView();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->GetRecordsetCount(), 1) << Said();
+    EXPECT_EQ(trend->GetBucketCount(), 3) << "the goods 1, 2 and 3";
+    ASSERT_EQ(trend->GetStatements().GetSize(), 1);
+    EXPECT_EQ(U(trend->GetStatements()[0]),
+              "SELECT Sum(数量),商品号  FROM 订单明细  GROUP BY 商品号 ORDER BY 商品号");
+    EXPECT_EQ(trend->GetMax(), 7.0) << "goods 3 sold 7";
+    EXPECT_EQ(U(trend->GetBucketLabel(0, nullptr)), "商品号=1");
+    EXPECT_TRUE(Said().empty()) << Said();
 }
