@@ -111,6 +111,14 @@ const char* const kRecords[] = {
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
+// The stored length of a field of a further table, as the database gives it.
+int ExampleFieldLength(int kind)
+{
+    constexpr int kLongLength = 4;
+    constexpr int kWideLength = 8;
+    return kind == kFieldText ? kExtraTextLength : kind == kFieldLong ? kLongLength : kWideLength;
+}
+
 // A document window that lays the forms out while they are built.
 struct LayoutWindow {
     explicit LayoutWindow(CZarnDoc& doc)
@@ -430,7 +438,7 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
         for (int i = 0; i < tableCount; ++i) {
             ExampleTable table{extraTables[i].name, {}};
             for (const ExampleTableField& f : extraTables[i].fields)
-                table.fields.push_back({f.name, f.kind, f.kind == kFieldText ? kExtraTextLength : 0, f.key});
+                table.fields.push_back({f.name, f.kind, ExampleFieldLength(f.kind), f.key});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;

@@ -202,7 +202,7 @@ TEST_F(StatisticsScreenTest, TheGroupedStatisticsTrendDrawsOneBucketPerGoods)
     EXPECT_EQ(trend->GetBucketCount(), 3) << "the goods 1, 2 and 3";
     ASSERT_EQ(trend->GetStatements().GetSize(), 1);
     EXPECT_EQ(U(trend->GetStatements()[0]),
-              "SELECT Sum(数量),商品号  FROM 订单明细  GROUP BY 商品号 ORDER BY 商品号");
+              "SELECT Sum([数量]) AS 数量合计,商品号  FROM 订单明细  GROUP BY 商品号 ORDER BY 商品号");
     EXPECT_EQ(trend->GetMax(), 7.0) << "goods 3 sold 7";
     EXPECT_EQ(U(trend->GetBucketLabel(0, nullptr)), "商品号=1");
     EXPECT_TRUE(Said().empty()) << Said();

@@ -36,6 +36,7 @@ protected:
                                   "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (3, #2026-03-07#, 5)",
                                   "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (4, #2026-03-09#, 1)"}});
         ExampleProgramTest::SetUp();
+        // The started program shows messages with details in a prompt: kept here instead.
         m_previousPresenter = CMsgBatch::SetDetailsPresenter(
             [this](const CString& texts, const CString& details) { said += U(texts) + "|" + U(details); });
     }
@@ -69,6 +70,8 @@ protected:
     QImage Picture(CTrendView* trend)
     {
         QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+        // The legend reaches below the window: the view fills only its client.
+        image.fill(Qt::white);
         CDC dc;
         dc.AttachSurface(&image);
         trend->OnDraw(&dc);
@@ -130,7 +133,8 @@ TEST_F(TrendChartScreenTest, ADayChartOfTheSalesHasFiveBucketsAScaleOfTwosAndAHi
     const QImage image = Picture(trend);
     const CRect plot = trend->GetPlotRect();
     const int above = plot.bottom - 2;
-    auto bucketX = [&](int b) { return plot.left + (b + 1) * trend->m_nXStep; };
+    // Left of the bucket's grid line, inside its bar's coloured half.
+    auto bucketX = [&](int b) { return plot.left + (b + 1) * trend->m_nXStep - 3; };
     const QRgb white = qRgb(255, 255, 255);
     EXPECT_NE(image.pixel(bucketX(0), above), white);
     EXPECT_EQ(image.pixel(bucketX(1), above), white);
