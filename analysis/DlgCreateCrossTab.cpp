@@ -1,8 +1,9 @@
 #include "analysis/DlgCreateCrossTab.h"
 
+#include "analysis/ReadableTables.h"
+
 #include "calc/MsgBatch.h"
 #include "db/ExternalFiles.h"
-#include "db/UserInfo.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -127,12 +128,7 @@ CString CDlgCreateCrossTab::ControlText(int id) const
 // The project's tables the user may read; the first is chosen.
 void CDlgCreateCrossTab::ListProjectTables()
 {
-    if (!m_pDoc)
-        return;
-    const CDesignCategory& tables = m_pDoc->m_tables;
-    for (int i = 0; i < tables.GetCount(); ++i)
-        if (m_pDoc->GetObjectRight(tables.m_names[i], tables.m_kinds[i], 0) != CUserInfo::RIGHT_NO_ACCESS)
-            m_tables.AddString(tables.m_names[i]);
+    AddReadableTables(m_pDoc, m_tables);
     if (m_tables.GetCount() > 0) {
         m_tables.SetCurSel(0);
         OnTableChosen();

@@ -20,7 +20,6 @@
 #include <memory>
 #include <vector>
 
-struct StatTrendDefinition;
 class CArchive;
 class CDaoRecordset;
 class CDlgTrendDef;
@@ -230,7 +229,3 @@ private:
     CViewRequest* m_pViewRequest = nullptr;
     int m_nSaveChecks = 0;
 };
-
-// A statistics' trend definition as the fields of a definition dialog that
-// is not shown (ZarnViewTrend.cpp).
-void FillTrendDefinitionFromStat(const StatTrendDefinition& stat, CDlgTrendDef& dlg);

@@ -68,7 +68,6 @@ CZarnView::CZarnView()
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
     MapGridCommands();
-    MapTrendCommands();
     MapClipboardCommands();
     MapFormatCommands();
     MapLineCommands();
@@ -80,6 +79,7 @@ CZarnView::CZarnView()
     MapCalcCommands();
     MapRecordCommands();
     MapExcelCommands();
+    MapStatTrendCommands();
     MapRecordAreaCommands();
     MapDeleteFormCommand();
     MapPrintCommands();

@@ -303,12 +303,6 @@ protected:
 
     // The lattice commands of the current form (ZarnViewGrid.cpp).
     void MapGridCommands();
-    // 走势图... of a statistics form (ZarnViewTrend.cpp).
-    void MapTrendCommands();
-    void OnStatTrend();
-    void OnUpdateStatTrend(CCmdUI* pCmdUI);
-    // The title and the condition, name and tip texts of a statistics' trend; FALSE on Cancel.
-    BOOL AskStatTrendTexts(CString& title, CString& condition, CString& saveName, CString& tip);
     void OnGridCommand(UINT nID);
     void OnUpdateGridCommand(CCmdUI* pCmdUI);
     void OnSplitIntoGrid();
@@ -434,6 +428,10 @@ protected:
     void OnOutputExcel();
     void OnSaveExcelFile();
     void OnUpdateExcelCommand(CCmdUI* pCmdUI);
+    // 走势图... of a statistics form (ZarnViewStatTrend.cpp).
+    void MapStatTrendCommands();
+    void OnTrendFromStatistics();
+    void OnUpdateTrendFromStatistics(CCmdUI* pCmdUI);
     // 排序..., 索引排序..., 查找..., 删除记录... and 导入数据 (ZarnViewRecordDialogs.cpp).
     void MapRecordDialogCommands();
     void OnRecordDialogCommand(UINT nID);

@@ -87,6 +87,8 @@ CString GraphScaleLabel(const GraphScale& scale, int64_t steps)
 
 } // namespace
 
+IMPLEMENT_DYNCREATE(CGraph, CObject)
+
 void ScaleFromRange(GraphScale& scale, double maximum, double minimum)
 {
     const double x = (maximum - minimum) * kGraphStepShare;
@@ -132,14 +134,19 @@ void DrawShadedBar(CDC* dc, const RECT& rect, COLORREF colour)
     const int half = (rect.right - rect.left) / 2;
     const int middle = rect.left + half;
     const float step = half > 0 ? hsv[1] / float(half) : 0.0f;
+    // The full saturation is the colour itself: the conversions round.
+    auto shade = [&](float saturation) {
+        return saturation >= hsv[1] ? colour : HsvToRgb(hsv[0], saturation, hsv[2]);
+    };
     float saturation = hsv[1];
     for (int x = rect.left; x < middle; ++x) {
-        GraphVerticalStroke(dc, x, rect.top, rect.bottom, HsvToRgb(hsv[0], saturation, hsv[2]));
+        GraphVerticalStroke(dc, x, rect.top, rect.bottom, shade(saturation));
         saturation = std::max(0.0f, saturation - step);
     }
+    // Rising before each line, the last line is back at the full colour.
     for (int x = middle; x < rect.right; ++x) {
-        GraphVerticalStroke(dc, x, rect.top, rect.bottom, HsvToRgb(hsv[0], saturation, hsv[2]));
         saturation = std::min(hsv[1], saturation + step);
+        GraphVerticalStroke(dc, x, rect.top, rect.bottom, shade(saturation));
     }
 }
 

@@ -4,6 +4,7 @@
 // above the baseline when positive.
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/core/Rect.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
@@ -42,7 +43,9 @@ struct GraphBars {
     std::vector<int> rights;
 };
 
-class CGraph {
+class CGraph : public CObject {
+    DECLARE_DYNCREATE(CGraph)
+
 public:
     enum Kind { kNone = 0, kFlat = 1, kShaded = 2, kSolid = 3, kPie = 4, kBand = 5, kCylinder = 6 };
 

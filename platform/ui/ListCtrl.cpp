@@ -122,6 +122,31 @@ void CListCtrl::OnControlAttached()
                              OnListItemFocused(now);
                          OnFocusedRowChanged(now, previous ? tree->indexOfTopLevelItem(previous) : -1);
                      });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, receiver, [this, tree](QTreeWidgetItem* item, int) {
+        OnListItemDoubleClicked(tree->indexOfTopLevelItem(item));
+    });
+    // An edit in place replaces the cell's bytes with the text typed.
+    QObject::connect(tree, &QTreeWidget::itemChanged, receiver, [](QTreeWidgetItem* item, int col) {
+        const QVariant bytes = item->data(col, kCellBytesRole);
+        if (bytes.isValid() && CString(bytes.toByteArray().constData()).ToQString() == item->text(col))
+            return;
+        const CString typed = CString::FromQString(item->text(col));
+        item->setData(col, kCellBytesRole, QByteArray(typed.GetString(), typed.GetLength()));
+    });
+}
+
+void CListCtrl::SetLabelsEditable(BOOL editable)
+{
+    m_bLabelsEditable = editable;
+    QTreeWidget* tree = Tree();
+    if (!tree)
+        return;
+    tree->setEditTriggers(editable ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+    }
 }
 
 void CListCtrl::OnFocusedRowChanged(int current, int previous)
@@ -219,6 +244,8 @@ int CListCtrl::InsertItem(int nItem, const char* lpszItem)
     item->setData(0, kCellBytesRole, bytes);
     for (int c = 0; c < tree->columnCount(); ++c)
         item->setTextAlignment(c, Qt::Alignment(tree->headerItem()->textAlignment(c)));
+    if (m_bLabelsEditable)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
     tree->insertTopLevelItem(at, item);
     return at;
 }

@@ -77,6 +77,9 @@ public:
     // Not owned; image i shows in the header of the columns given it.
     void SetHeaderImageList(CImageList* list) { m_pHeaderImages = list; }
     BOOL SetHeaderImage(int nCol, int image);
+    // Column 0 may be edited in place (a click on the selected row, or F2);
+    // the text is kept as typed. A double click never starts an edit.
+    void SetLabelsEditable(BOOL editable);
 
     // --- hooks
     // A row became the focused one (the current row).
@@ -89,6 +92,8 @@ public:
     virtual BOOL OnListKeyDown(UINT nChar) { (void)nChar; return FALSE; }
     // The list got the keyboard focus.
     virtual void OnListFocus() {}
+    // A double click on a row.
+    virtual void OnListItemDoubleClicked(int nItem) { (void)nItem; }
 
 protected:
     QWidget* CreateHostWidget(QWidget* parent, const CREATESTRUCT& cs) override;
@@ -103,6 +108,7 @@ protected:
 
 private:
     CImageList* m_pHeaderImages = nullptr;
+    BOOL m_bLabelsEditable = FALSE;
     // Receives the list's signals while this object lives: the widget may
     // outlive it inside its dialog.
     std::unique_ptr<QObject> m_pReceiver;

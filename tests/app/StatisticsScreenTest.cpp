@@ -12,6 +12,10 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/ModalAnswers.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 
 #include <string>
 #include <vector>
@@ -19,7 +23,6 @@
 namespace {
 
 constexpr UINT kCmdStatistics = 33134;
-constexpr UINT kCmdStatTrend = 33062; // 走势图...
 constexpr int kQuantityColumn = 1;
 
 class StatisticsScreenTest : public ExampleProgramTest {
@@ -187,18 +190,34 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
 }
 
-TEST_F(StatisticsScreenTest, TheGroupedStatisticsTrendDrawsOneBucketPerGoods)
+// 走势图... asks for the title, preset with the statistics' name, and hands
+// the statistics' definition to the frame's trend view, which draws one
+// bucket per goods.
+TEST_F(StatisticsScreenTest, ATrendFromTheStatisticsOpensTheTrendView)
 {
     AddLines();
     CStatForm* form = OpenInNavigator("商品销量");
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(RespondEnabled(kCmdStatTrend));
-    frame->SendMessage(WM_COMMAND, kCmdStatTrend, 0);
+    constexpr UINT kTrendFromStatistics = 33062;
+    ASSERT_TRUE(RespondEnabled(kTrendFromStatistics));
+    std::string preset;
+    ModalAnswers answers([&](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "走势图");
+        auto* title = ChildById<QLineEdit>(dialog, 1294);
+        ASSERT_NE(title, nullptr);
+        preset = title->text().toStdString();
+        title->setText(QString::fromUtf8("销量走势"));
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    view->SendMessage(WM_COMMAND, kTrendFromStatistics, 0);
     Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(preset, "商品销量");
     ASSERT_EQ(frame->GetViewKind(), 48) << Said();
     CTrendView* trend = frame->GetTrendView();
     ASSERT_NE(trend, nullptr);
     ASSERT_EQ(trend->GetRecordsetCount(), 1) << Said();
+    EXPECT_EQ(U(trend->m_strTitle), "销量走势");
     EXPECT_EQ(trend->GetBucketCount(), 3) << "the goods 1, 2 and 3";
     ASSERT_EQ(trend->GetStatements().GetSize(), 1);
     EXPECT_EQ(U(trend->GetStatements()[0]),

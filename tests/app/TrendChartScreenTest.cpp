@@ -8,11 +8,17 @@
 #include "doc/ZarnDoc.h"
 #include "platform/gdi/DC.h"
 #include "recview/DlgTrendDef.h"
+#include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
 #include "tests/SourceDir.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "units/FieldType.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -141,6 +147,50 @@ TEST_F(TrendChartScreenTest, ADayChartOfTheSalesHasFiveBucketsAScaleOfTwosAndAHi
     EXPECT_NE(image.pixel(bucketX(2), above), white);
     EXPECT_EQ(image.pixel(bucketX(3), above), white);
     EXPECT_NE(image.pixel(bucketX(4), above), white);
+}
+
+// 创建走势图... in the started program: the dialog filled by its visible
+// fields opens the chart of the sales by day.
+TEST_F(TrendChartScreenTest, CreatingATrendFromTheToolsMenuDrawsTheSalesByDay)
+{
+    CZarnDoc* doc = view->GetDocument();
+    const int before = doc->GetQueryHistoryCount();
+    ModalAnswers answers([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "创建走势图");
+        auto* table = ChildById<QComboBox>(d, CDlgTrendDef::IDC_TABLE);
+        const int at = table->findText(QString::fromUtf8("销售"));
+        ASSERT_GE(at, 0);
+        table->setCurrentIndex(at);
+        table->activated(at);
+        ChildById<QComboBox>(d, CDlgTrendDef::IDC_X_AXIS)->setEditText(QString::fromUtf8("日期"));
+        ChildById<QAbstractButton>(d, CDlgTrendDef::IDC_DAY)->click();
+        EXPECT_EQ(ChildById<QComboBox>(d, CDlgTrendDef::IDC_STATISTIC)->currentText().toStdString(), "累计 Sum");
+        ChildById<QLineEdit>(d, CDlgTrendDef::IDC_Y_TEXT)->setText(QString::fromUtf8("金额"));
+        // OK is enabled when the dialog's loop is idle.
+        QTimer::singleShot(50, d, [d] {
+            QAbstractButton* ok = ChildById<QAbstractButton>(d, IDOK);
+            EXPECT_TRUE(ok->isEnabled());
+            if (ok->isEnabled())
+                ok->click();
+            else
+                d->reject();
+        });
+    });
+    Command(Cmd::kCreateTrend);
+    EXPECT_EQ(answers.seen, 1);
+    ASSERT_EQ(frame->GetViewKind(), 48) << said;
+    CTrendView* trend = frame->GetTrendView();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_TRUE(recorder.boxes.empty() && said.empty()) << said;
+    ASSERT_EQ(trend->GetStatements().GetSize(), 1);
+    EXPECT_EQ(U(trend->GetStatements()[0]), kSalesDay);
+    ASSERT_EQ(trend->GetBucketCount(), 5);
+    EXPECT_EQ(U(trend->GetBucketLabel(0, nullptr)), "2026年03月05日");
+    EXPECT_EQ(U(trend->GetBucketLabel(4, nullptr)), "2026年03月09日");
+    EXPECT_EQ(trend->GetYStep(), 2.0);
+    EXPECT_EQ(trend->GetYTicks(), 15.0);
+    ASSERT_EQ(doc->GetQueryHistoryCount(), before + 1);
+    EXPECT_EQ(doc->GetQueryHistoryEntry(doc->GetQueryHistoryCursor())->m_nKind, CViewRequest::KIND_TREND);
 }
 
 TEST_F(TrendChartScreenTest, TheChartDrawsAsItsKeptPicturesAndTheMarkerTwiceLeavesNoTrace)

@@ -28,6 +28,7 @@ struct Field {
     int kind = kFieldText;
     const char* format = "";
     int length = 50;
+    bool key = false;
 };
 
 // The part behind an item's form image: header, archive, header.
@@ -53,6 +54,7 @@ inline Bytes TableBlob(std::initializer_list<Field> fields)
             r.fieldKind = f.kind;
             r.format = G(f.format);
             r.length = f.length;
+            r.primaryKey = f.key ? 1 : 0;
             r.Serialize(ar);
         }
     }
