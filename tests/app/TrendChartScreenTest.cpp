@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -165,16 +166,27 @@ TEST_F(TrendChartScreenTest, CreatingATrendFromTheToolsMenuDrawsTheSalesByDay)
         ChildById<QComboBox>(d, CDlgTrendDef::IDC_X_AXIS)->setEditText(QString::fromUtf8("日期"));
         ChildById<QAbstractButton>(d, CDlgTrendDef::IDC_DAY)->click();
         EXPECT_EQ(ChildById<QComboBox>(d, CDlgTrendDef::IDC_STATISTIC)->currentText().toStdString(), "累计 Sum");
-        ChildById<QLineEdit>(d, CDlgTrendDef::IDC_Y_TEXT)->setText(QString::fromUtf8("金额"));
+        auto* candidates = ChildById<QListWidget>(d, CDlgTrendDef::IDC_Y_CANDIDATES);
+        ASSERT_NE(candidates, nullptr);
+        const QList<QListWidgetItem*> amount = candidates->findItems(QString::fromUtf8("金额"), Qt::MatchExactly);
+        ASSERT_EQ(amount.size(), 1) << "the one numeric field that is no key";
+        amount[0]->setCheckState(Qt::Checked);
         // OK is enabled when the dialog's loop is idle.
-        QTimer::singleShot(50, d, [d] {
+        auto* waits = new int(0);
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [d, poll, waits] {
             QAbstractButton* ok = ChildById<QAbstractButton>(d, IDOK);
-            EXPECT_TRUE(ok->isEnabled());
+            if (!ok->isEnabled() && ++*waits < 40)
+                return;
+            poll->stop();
+            delete waits;
+            EXPECT_TRUE(ok->isEnabled()) << ChildById<QLineEdit>(d, CDlgTrendDef::IDC_Y_TEXT)->text().toStdString();
             if (ok->isEnabled())
                 ok->click();
             else
                 d->reject();
         });
+        poll->start(50);
     });
     Command(Cmd::kCreateTrend);
     EXPECT_EQ(answers.seen, 1);
