@@ -15,9 +15,11 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
+#include "units/ScreenScale.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -312,7 +314,7 @@ COleDateTime CTrendView::BucketDate(CDaoRecordset* records)
     int part[6] = {0, 1, 1, 0, 0, 0};
     const int count = TrendBucketColumnCount(m_nGranularity);
     for (int i = 0; i < count; ++i)
-        part[i] = int(VariantToDouble(records->GetFieldValue(GetValueColumn(n + i))));
+        part[i] = CScreenScale::ClampToInt(VariantToDouble(records->GetFieldValue(GetValueColumn(n + i))));
     const bool comparison = IsPeriodComparison();
     switch (m_nGranularity) {
     case kTrendDay: return COleDateTime(part[0], part[1], part[2], 0, 0, 0);
@@ -333,14 +335,15 @@ int CTrendView::BucketDistance(const COleDateTime& a, const COleDateTime& b) con
 {
     const double days = DateToLinearDays(b) - DateToLinearDays(a);
     switch (m_nGranularity) {
-    case kTrendDay: return int(days);
+    // Stored dates may lie far apart: the counts stop at the ends of int.
+    case kTrendDay: return CScreenScale::ClampToInt(days);
     case kTrendMonth: return (b.GetYear() - a.GetYear()) * 12 + b.GetMonth() - a.GetMonth();
     case kTrendQuarter: return (b.GetMonth() - 1) / 3 + (b.GetYear() - a.GetYear()) * 4 - (a.GetMonth() - 1) / 3;
     case kTrendYear: return b.GetYear() - a.GetYear();
-    case kTrendWeek: return int(days) / 7;
-    case kTrendHour: return int(days * 24 + kTrendTimeRounding);
-    case kTrendMinute: return int(days * 1440 + kTrendTimeRounding);
-    default: return int(days * 86400 + kTrendTimeRounding);
+    case kTrendWeek: return CScreenScale::ClampToInt(days) / 7;
+    case kTrendHour: return CScreenScale::ClampToInt(std::trunc(days * 24 + kTrendTimeRounding));
+    case kTrendMinute: return CScreenScale::ClampToInt(std::trunc(days * 1440 + kTrendTimeRounding));
+    default: return CScreenScale::ClampToInt(std::trunc(days * 86400 + kTrendTimeRounding));
     }
 }
 
@@ -386,8 +389,9 @@ void CTrendView::ComputeTimeAxis()
     for (size_t a = 0; a < m_aRecordsets.size(); ++a)
         if (m_aRecordsets[a])
             m_aGapSize[a] = BucketDistance(m_dtStart, firsts[a]);
-    m_nBucketCount = IsPeriodComparison() && m_nGranularity == kTrendWeek ? kTrendWeeksOfComparison
-                                                                         : BucketDistance(m_dtStart, m_dtEnd) + 1;
+    m_nBucketCount = IsPeriodComparison() && m_nGranularity == kTrendWeek
+                         ? kTrendWeeksOfComparison
+                         : int(std::min<int64_t>(int64_t(BucketDistance(m_dtStart, m_dtEnd)) + 1, INT32_MAX));
 }
 
 int CTrendView::GapToNext(CDaoRecordset* records)

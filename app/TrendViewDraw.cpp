@@ -138,7 +138,8 @@ void CTrendView::ComputeYScale()
     m_bYStepWhole = scale.mode == 0;
     if (m_bYStepWhole) {
         m_nYStepWhole = scale.integerStep;
-        templateLength = int(std::to_string(static_cast<long long>(first < 1 ? 1 : first)).size()) + 3;
+        // The digits before the point of the first step, at least one.
+        templateLength = (first < 10 ? 1 : int(std::floor(std::log10(first))) + 1) + 3;
     } else {
         m_dYStepFraction = scale.decimalStep;
         m_nYDecimals = scale.decimals;
