@@ -312,8 +312,15 @@ TEST_F(TrendDefDialogTest, TrendLinesComeFromMasterRecordsUpToTen)
         CRecViewForDlg* records = dlg.RecordView();
         ASSERT_NE(records, nullptr);
         ASSERT_EQ(dlg.Lines().GetColumnCount(), 1);
-        dlg.AddTrendLine();
-        dlg.AddTrendLine();
+        dlg.UpdateControls();
+        QAbstractButton* add = nullptr;
+        for (auto* b : d->findChildren<QAbstractButton*>())
+            if (b->text() == QString::fromUtf8("→"))
+                add = b;
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(add->isEnabled());
+        add->click();
+        add->click();
         EXPECT_EQ(dlg.Lines().GetItemCount(), 1) << "the same line once";
         EXPECT_EQ(U(dlg.Lines().GetItemText(0, 0)), "([店]=\"S1\")");
         for (int i = 1; i < 11; ++i) {
@@ -332,6 +339,8 @@ TEST_F(TrendDefDialogTest, TrendLinesComeFromMasterRecordsUpToTen)
         ClickOk(dlg, d);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
+    // The records were shown through the project's database, which stays open.
+    EXPECT_TRUE(doc.IsDatabaseOpen());
     ASSERT_EQ(dlg.m_saLines.GetSize(), 9);
     EXPECT_EQ(U(dlg.m_saLines[0]), "([店]=\"S2\")");
     EXPECT_EQ(U(dlg.m_saLines[8]), "([店]=\"自定\")");
