@@ -122,6 +122,14 @@ const char* const kRecords[] = {
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
+// The stored length of a field of a further table, as the database gives it.
+int ExampleFieldLength(int kind)
+{
+    constexpr int kLongLength = 4;
+    constexpr int kWideLength = 8;
+    return kind == kFieldText ? kExtraTextLength : kind == kFieldLong ? kLongLength : kWideLength;
+}
+
 // A document window that lays the forms out while they are built.
 struct LayoutWindow {
     explicit LayoutWindow(CZarnDoc& doc)
@@ -455,13 +463,17 @@ void AddDefinitions(CZarnDoc& doc)
     doc.SetDefinitionRows(CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width, triggers);
 }
 
-BOOL FillRecords(const CString& projectPath, CStringArray& messages)
+BOOL FillRecords(const CString& projectPath, CStringArray& messages, const ExampleExtraTable* extraTables,
+                 int tableCount)
 {
     CDaoDatabase db;
     try {
         db.Open(ProjectDatabasePath(projectPath), FALSE, FALSE, ";pwd=");
         for (const char* sql : kRecords)
             db.Execute(G(sql), dbFailOnError);
+        for (int i = 0; i < tableCount; ++i)
+            for (const char* sql : extraTables[i].records)
+                db.Execute(G(sql), dbFailOnError);
         db.Close();
     } catch (CDaoException* e) {
         messages.Add(GetDaoExceptionText(e, FALSE, TRUE));
@@ -481,7 +493,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages)
 }
 
 BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count,
-                        const ExampleEvent* extraEvents, int eventCount)
+                        const ExampleEvent* extraEvents, int eventCount, const ExampleExtraTable* extraTables,
+                        int tableCount)
 {
     std::error_code error;
     std::filesystem::create_directories(CFile::ToSystemPath(folder), error);
@@ -504,6 +517,15 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
                 if (std::strcmp(extra[i].table, table.name) == 0)
                     table.fields.push_back({extra[i].name, extra[i].kind, extra[i].kind == kFieldText ? kExtraTextLength : 0,
                                             false, extra[i].choices});
+            if (!AddTableItem(doc, window.view, table)) {
+                messages.Add(G("不能建立表") + G(table.name));
+                return FALSE;
+            }
+        }
+        for (int i = 0; i < tableCount; ++i) {
+            ExampleTable table{extraTables[i].name, {}};
+            for (const ExampleTableField& f : extraTables[i].fields)
+                table.fields.push_back({f.name, f.kind, ExampleFieldLength(f.kind), f.key});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;
@@ -540,5 +562,5 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
     CString building = project;
     const BOOL created = builder.CreateFromProject(building, CString(), G(kSystemUser), messages);
     builder.Close();
-    return created && FillRecords(project, messages);
+    return created && FillRecords(project, messages, extraTables, tableCount);
 }

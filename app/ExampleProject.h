@@ -10,6 +10,8 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 
+#include <vector>
+
 // The example project's file name inside its folder.
 CString ExampleProjectName();
 
@@ -36,6 +38,19 @@ struct ExampleEvent {
     // Non-zero: a saved record is printed at once.
     int printFlag = 0;
 };
-// The same with further fields and events, for a variant of the example.
+// A further table of its own: its fields (kinds as above, the key marked)
+// and the INSERT statements of its records.
+struct ExampleTableField {
+    const char* name;
+    int kind;
+    bool key = false;
+};
+struct ExampleExtraTable {
+    const char* name;
+    std::vector<ExampleTableField> fields;
+    std::vector<const char*> records;
+};
+// The same with further fields, events and tables, for a variant of the example.
 BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const ExampleExtraField* extra, int count,
-                        const ExampleEvent* extraEvents = nullptr, int eventCount = 0);
+                        const ExampleEvent* extraEvents = nullptr, int eventCount = 0,
+                        const ExampleExtraTable* extraTables = nullptr, int tableCount = 0);

@@ -56,7 +56,7 @@ const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
 };
 
 // Main-frame commands that are not built: greyed.
-const UINT kNotBuiltCommands[] = {Cmd::kCreateTrend, Cmd::kHelpIndex,
+const UINT kNotBuiltCommands[] = {Cmd::kHelpIndex,
                                   Cmd::kHelp, Cmd::kHelpButton, Cmd::kContextHelp};
 
 // The respond button's texts in the order they are compared, with the status-bar prompt and tool tip of each.
@@ -107,6 +107,8 @@ CMainFrame::CMainFrame()
     MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
+    MapCommand(Cmd::kCreateTrend, &CMainFrame::OnCreateTrend);
+    MapUpdateUI(Cmd::kCreateTrend, &CMainFrame::OnUpdateCreateTrend);
     MapCommand(Cmd::kProjectWindow, &CMainFrame::OnToggleProjectWindow);
     MapUpdateUI(Cmd::kProjectWindow, &CMainFrame::OnUpdateToggleProjectWindow);
     MapCommand(Cmd::kRulers, &CMainFrame::OnRulers);

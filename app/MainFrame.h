@@ -248,6 +248,8 @@ protected:
     // Enter (command 1) in a font box or, in browse mode, in the query box.
     void OnEnter();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    void OnCreateTrend();
+    void OnUpdateCreateTrend(CCmdUI* pCmdUI);
     void OnToggleProjectWindow();
     void OnUpdateToggleProjectWindow(CCmdUI* pCmdUI);
     // 浏览视图 is never offered in a menu of this program: the entry goes, with a separator it leaves doubled.

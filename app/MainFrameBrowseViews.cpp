@@ -193,7 +193,7 @@ void CMainFrame::OpenTrendView(CDlgTrendDef* dlg)
 {
     CMsgBatch batch;
     auto* trend = dynamic_cast<CTrendView*>(SetBrowseViewKind(kKindTrend));
-    if (trend && trend->TakeDefinition(dlg, 1, 1))
+    if (trend && trend->LoadFromDefinitionDialog(dlg, 1, 1))
         trend->BuildChart(1);
 }
 

@@ -1,28 +1,231 @@
-// The trend chart that browse mode hosts (kind 48). In its least form it is
-// an empty white view: it takes no definition and builds no chart, so the
-// frame's switching, routing and closing have a real view to work with.
+// The trend chart (走势图) of browse mode (kind 48): one or more value
+// series of a table or query plotted against the records or against time
+// buckets of a date field, with a title, a y scale, an x axis, a grid and a
+// legend table below the plot. The definition comes from a filled
+// definition dialog; building runs one query per trend line and clue
+// (TrendViewData.cpp), drawing is TrendViewDraw.cpp, bucket names
+// TrendLabels.cpp and the definition image TrendViewSerialize.cpp.
 #pragma once
 
+#include "db/TrendStatements.h"
+#include "platform/core/OleDateTime.h"
+#include "platform/core/OleVariant.h"
+#include "platform/core/Rect.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/UIntArray.h"
+#include "platform/gdi/Font.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CArchive;
+class CDaoRecordset;
 class CDlgTrendDef;
+class CViewRequest;
+class CZarnDoc;
 
 class CTrendView : public CView {
     DECLARE_DYNCREATE(CTrendView)
 
 public:
-    CTrendView() = default;
+    static constexpr int kHistogram = 4096;
+    static constexpr int kLineChart = 8192;
+    static constexpr int kMaxLines = 10;
 
-    // No definition is kept: there is nothing to save.
-    void SaveTrendIfModified() { ++m_nSaveChecks; }
+    CTrendView();
+    ~CTrendView() override;
+
+    // ---- the definition (TrendView.cpp) ----
+    // Takes the definition from a filled dialog; 0 when the name check finds
+    // a chart of the dialog's name.
+    BOOL LoadFromDefinitionDialog(CDlgTrendDef* dlg, int saveFirst, int checkName);
+    void ResetDefinition();
+    BOOL IsPeriodComparison() const { return m_saClues.GetSize() > 1; }
+    // The result column of series i, or of x field j as index series count + j.
+    int GetValueColumn(int index) const;
+    int GetLineCount() const { return int(m_saYFields.GetSize()) * int(m_aRecordsets.size()); }
+    // Stores the definition when it is modified and named; 0 when nothing was stored.
+    int SaveTrendIfModified();
     int GetSaveChecks() const { return m_nSaveChecks; }
-    void ResetDefinition() { Invalidate(); }
-    // No definition is taken and no chart built: FALSE and 0.
-    BOOL TakeDefinition(CDlgTrendDef* dlg, int saveFirst, int checkName);
-    int BuildChart(int recordRequest);
+    BOOL TrendNameExists(const CString& name) const;
 
+    // ---- the definition image (TrendViewSerialize.cpp) ----
+    void Serialize(CArchive& ar) override;
+    // The image in a malloc block; null without a loaded record set.
+    BYTE* SaveDefinitionToMemory(int& length);
+
+    // ---- building (TrendViewData.cpp) ----
+    int BuildChart(int recordRequest);
+    BOOL ReadExtremes(CDaoRecordset* records);
+    void ComputeTimeAxis();
+    int GapToNext(CDaoRecordset* records);
+    int GapToPrevious(CDaoRecordset* records);
+    // The statements the last build ran, as they reached the database.
+    const CStringArray& GetStatements() const { return m_saStatements; }
+    TrendQueryDefinition QueryDefinition() const;
+
+    // ---- labels (TrendLabels.cpp) ----
+    CString GetBucketLabel(int bucket, BOOL* end);
+    CString GetPositionTip(int bucket);
+
+    // ---- drawing (TrendViewDraw.cpp) ----
     void OnDraw(CDC* pDC) override;
+    void ComputeYScale();
+    CRect GetPlotRect() const;
+    CRect GetTitleRect() const;
+    CPoint PlotPoint(CDC* dc, double value, int series, int recordset, BOOL moveOnly);
+    void DrawCurrentMarker(CDC* dc);
+    void ShowMarker(CDC* dc);
+    void HideMarker(CDC* dc);
+
+    // What a screen test reads.
+    int GetBucketCount() const { return m_nBucketCount; }
+    double GetYStep() const { return m_bYStepWhole ? double(m_nYStepWhole) : m_dYStepFraction; }
+    double GetYTicks() const { return m_dYTicks; }
+    double GetMax() const { return m_dMax; }
+    double GetMin() const { return m_dMin; }
+    int GetRecordsetCount() const { return int(m_aRecordsets.size()); }
+    CDaoRecordset* GetRecordset(int i) const { return m_aRecordsets[size_t(i)].get(); }
+    const CViewRequest* GetViewRequest() const { return m_pViewRequest; }
+
+    // ---- the definition (stored members) ----
+    CString m_strFilter;
+    COLORREF m_crGrid = RGB(192, 192, 192);
+    COLORREF m_crYAxis = 0;
+    COLORREF m_crXAxis = 0;
+    COLORREF m_crLegendLine = RGB(192, 192, 192);
+    COLORREF m_crLegendText = 0;
+    int m_nXAxisHeight = 80;
+    std::vector<COLORREF> m_aColors;
+    CString m_strTable;
+    int m_bPlainTable = 1;
+    CStringArray m_saYFields;
+    CStringArray m_saYFormats;
+    CStringArray m_saYAliases;
+    CString m_strGroupBy;
+    CString m_strAggregate;
+    int m_bGroupByX = 0;
+    CStringArray m_saXFields;
+    CStringArray m_saXNames;
+    int m_nGranularity = 0;
+    CString m_strDateField;
+    int m_bDateAxis = 0;
+    int m_bXGrid = 1;
+    CStringArray m_saReserved;
+    CUIntArray m_aReserved;
+    CStringArray m_saLines;
+    int m_nMargin = 10;
+    int m_nPlotBottom = 360;
+    int m_nXStep = 30;
+    int m_nYGridStep = 30;
+    int m_nPlotHeight = 300;
+    int m_nLegendGap = 10;
+    int m_nSpareA = 20;
+    int m_nSpareB = 90;
+    int m_nLegendColWidth = 60;
+    int m_nChartKind = kHistogram;
+    CStringArray m_saTitleLines;
+    CString m_strTitle;
+    CFont m_fontTitle;
+    COLORREF m_crTitle = 0;
+    int m_nTitleHeight = 40;
+    CString m_strWhere;
+    CString m_strTip;
+    CString m_strName;
+    WORD m_nIcon = 24;
+    CString m_strCondText;
+    CStringArray m_saXFormats;
+    CStringArray m_saYFormatsAtLoad;
+    int m_bShowMax = 1;
+    int m_bShowMin = 1;
+    int m_nGridStyle = 0;
+    float m_fLineWidth = 1.5f;
+    int m_nCreatorRights = 0;
+    CStringArray m_saClues;
+    CStringArray m_saClueNames;
+    CUIntArray m_aYColumns;
+    CUIntArray m_aYColumnsMore;
+    CString m_strSQL;
+
+    // ---- run-time state ----
+    int m_nFirstBucket = 0;
+    int m_nCurBucket = 0;
+    int m_nScrollY = 0;
+    int m_bModified = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
 
 private:
+    // TrendView.cpp
+    void MakeFonts();
+    void FreeRecordsets();
+    void SplitTitle();
+    void ClampGeometry();
+
+    // TrendViewData.cpp
+    BOOL RunStatements(const std::vector<TrendStatement>& statements, CStringArray& emptyStatements);
+    BOOL OpenAndRead(const TrendStatement& s, BOOL keepEmptyText, CStringArray& emptyStatements);
+    void ComputeRange();
+    void RecordHistory();
+    void ReportNoData(const CString& table, const CStringArray& statements);
+    void FinishBuild(BOOL built);
+    COleDateTime BucketDate(CDaoRecordset* records);
+    int BucketDistance(const COleDateTime& a, const COleDateTime& b) const;
+
+    // TrendViewDraw.cpp
+    void DrawTitle(CDC* dc);
+    void DrawGrid(CDC* dc);
+    void DrawYAxis(CDC* dc);
+    void DrawXAxis(CDC* dc);
+    void DrawXFieldLabels(CDC* dc, int every, int cellWidth, const CRect& band);
+    void DrawSeries(CDC* dc, int recordset);
+    void DrawSeriesLine(CDC* dc, int recordset, int series);
+    void DrawLegend(CDC* dc);
+    void DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight);
+    void ShowCurrentValues(CDC* dc);
+    void DrawCurrentValues(CDC* dc, int block, CDaoRecordset* records);
+    void ClearCurrentValues(CDC* dc, int block);
+    int LegendRowCount() const;
+    CString YStepLabel(int64_t steps) const;
+    CString XLabelTemplate() const;
+    int YValueToPixel(double value) const;
+
+    std::vector<std::unique_ptr<CDaoRecordset>> m_aRecordsets;
+    CStringArray m_saQueryConds;
+    CStringArray m_saStatements;
+    int m_nHitColumn = 0;
+    COleDateTime m_dtEnd;
+    COleDateTime m_dtStart;
+    std::vector<int> m_aGapDone;
+    std::vector<int> m_aGapSize;
+    std::vector<COleVariant> m_aExtremes;
+    std::vector<int> m_pScaled;
+    double m_dMax = 0;
+    double m_dMin = 0;
+    std::vector<CRect> m_pCurCells;
+    int m_nOriginX = 10;
+    int m_nZeroY = 360;
+    int m_nPointNo = 0;
+    double m_dScale = 1.0;
+    CRect m_rcPlot;
+    int m_nBucketCount = 0;
+    int m_nMarkerShown = 1;
+    CFont m_fontLabels;
+    CFont m_fontVertical;
+    int64_t m_nYStepWhole = 0;
+    double m_dYStepFraction = 0;
+    double m_dYTicks = 0;
+    int m_nYLabelWidth = -1;
+    int m_nYLabelHeight = -1;
+    int m_nYDecimals = 0;
+    int m_bYStepWhole = 1;
+    int m_nLegendRows = -1;
+    int m_nLegendBlocks = -1;
+    WORD m_nUserRights = 0;
+    CViewRequest* m_pViewRequest = nullptr;
     int m_nSaveChecks = 0;
 };

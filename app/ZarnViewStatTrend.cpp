@@ -38,7 +38,8 @@ void FillTrendFromStatistics(const StatTrendDefinition& stat, CDlgTrendDef& dlg)
     dlg.m_strTable = stat.table;
     dlg.m_strTable.Trim();
     dlg.m_bPlainTable = 0;
-    dlg.m_bGroupByX = 1;
+    // The statistic columns are aggregates already: no aggregate of the chart's own.
+    dlg.m_bGroupByX = 0;
     dlg.m_strTitle = stat.title;
     dlg.m_strName = stat.saveName;
     dlg.m_strCondText = stat.extraCondition;

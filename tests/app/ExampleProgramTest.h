@@ -29,7 +29,8 @@ protected:
         CStringArray messages;
         const CString folder = CString::FromUtf8(m_dir.path().toStdString());
         ASSERT_TRUE(MakeExampleProject(folder, messages, m_extraFields.data(), int(m_extraFields.size()),
-                                       m_extraEvents.data(), int(m_extraEvents.size())))
+                                       m_extraEvents.data(), int(m_extraEvents.size()),
+                                       m_extraTables.data(), int(m_extraTables.size())))
             << (messages.GetSize() ? messages[0].ToUtf8() : "");
         project = folder + "/" + ExampleProjectName();
         StartOnProject();
@@ -95,6 +96,8 @@ protected:
     std::vector<ExampleExtraField> m_extraFields;
     // Events the example gets beyond its own, set before SetUp.
     std::vector<ExampleEvent> m_extraEvents;
+    // Tables the example gets beyond its own, set before SetUp.
+    std::vector<ExampleExtraTable> m_extraTables;
     CString project;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;

@@ -1,0 +1,263 @@
+// Trend charts in the running program, offscreen, on the example with a
+// table 销售 of four March 2026 sales: the chart a definition opens, its
+// statements, buckets, scale and history entry, and its pictures.
+#include "app/MainFrame.h"
+#include "app/TrendView.h"
+#include "calc/MsgBatch.h"
+#include "doc/ViewRequest.h"
+#include "doc/ZarnDoc.h"
+#include "platform/gdi/DC.h"
+#include "recview/DlgTrendDef.h"
+#include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
+#include "tests/SourceDir.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "units/FieldType.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char kSalesDay[] = "SELECT Sum(金额),Year([日期]),Month([日期]),Day([日期])  FROM [销售]  GROUP BY "
+                         "Year([日期]),Month([日期]),Day([日期])  ORDER BY Year([日期]),Month([日期]),Day([日期]) ";
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 560;
+
+class TrendChartScreenTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        m_extraTables.push_back({"销售",
+                                 {{"编号", kFieldLong, true}, {"日期", kFieldDate}, {"金额", kFieldLong}},
+                                 {"INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (1, #2026-03-05#, 10)",
+                                  "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (2, #2026-03-05#, 20)",
+                                  "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (3, #2026-03-07#, 5)",
+                                  "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (4, #2026-03-09#, 1)"}});
+        ExampleProgramTest::SetUp();
+        // The started program shows messages with details in a prompt: kept here instead.
+        m_previousPresenter = CMsgBatch::SetDetailsPresenter(
+            [this](const CString& texts, const CString& details) { said += U(texts) + "|" + U(details); });
+    }
+    void TearDown() override
+    {
+        CMsgBatch::SetDetailsPresenter(m_previousPresenter);
+        ExampleProgramTest::TearDown();
+    }
+
+    // A day chart of the sales, as the definition dialog leaves it.
+    void DayDefinition(CDlgTrendDef& dlg, std::initializer_list<const char*> series)
+    {
+        dlg.m_strTable = G("销售");
+        dlg.m_bDateAxis = 1;
+        dlg.m_strDateField = G("日期");
+        dlg.m_nGranularity = kTrendDay;
+        for (const char* s : series) {
+            dlg.m_saYFields.Add(G(s));
+            dlg.m_saYFormats.Add(CString());
+        }
+        dlg.m_saXFormats.Add(CString());
+        dlg.m_strAggregate = "Sum";
+        dlg.m_strTitle = G("走势图");
+    }
+    CTrendView* Open(CDlgTrendDef& dlg)
+    {
+        frame->OpenTrendView(&dlg);
+        return frame->GetTrendView();
+    }
+    // The chart drawn into a picture of its own.
+    QImage Picture(CTrendView* trend)
+    {
+        QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+        // The legend reaches below the window: the view fills only its client.
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachSurface(&image);
+        trend->OnDraw(&dc);
+        dc.DetachTarget();
+        return image;
+    }
+    // Compared with the picture kept beside the tests; ORVANE_KEEP_PICTURES=1
+    // writes it anew.
+    void ExpectKeptPicture(const QImage& image, const char* name)
+    {
+        const std::string path = std::string(TestSourceDir()) + "/tests/app/pictures/" + name;
+        if (std::getenv("ORVANE_KEEP_PICTURES")) {
+            image.save(QString::fromStdString(path));
+            return;
+        }
+        const QImage kept(QString::fromStdString(path));
+        ASSERT_FALSE(kept.isNull()) << path;
+        EXPECT_EQ(kept.convertToFormat(QImage::Format_RGB32), image) << name << " differs from the kept picture";
+    }
+
+    std::string said;
+    CMsgBatch::DetailsPresenter m_previousPresenter;
+};
+
+} // namespace
+
+TEST_F(TrendChartScreenTest, ADayChartOfTheSalesHasFiveBucketsAScaleOfTwosAndAHistoryEntry)
+{
+    CZarnDoc* doc = view->GetDocument();
+    const int before = doc->GetQueryHistoryCount();
+    CDlgTrendDef dlg(doc, frame);
+    DayDefinition(dlg, {"金额"});
+    CTrendView* trend = Open(dlg);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(frame->GetViewKind(), 48);
+    EXPECT_TRUE(recorder.boxes.empty() && said.empty()) << said;
+    ASSERT_EQ(trend->GetStatements().GetSize(), 1);
+    EXPECT_EQ(U(trend->GetStatements()[0]), kSalesDay);
+    ASSERT_EQ(trend->GetRecordsetCount(), 1);
+    ASSERT_EQ(trend->GetBucketCount(), 5) << "5 to 9 March, the empty days among them";
+    const char* const labels[] = {"2026年03月05日", "2026年03月06日", "2026年03月07日", "2026年03月08日",
+                                  "2026年03月09日"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(U(trend->GetBucketLabel(i, nullptr)), labels[i]);
+    EXPECT_EQ(U(trend->GetPositionTip(1)), "列: 2 [共5列]\n2026年03月06日");
+    EXPECT_EQ(trend->GetMax(), 30.0) << "10 and 20 on 5 March";
+    EXPECT_EQ(trend->GetMin(), 0.0);
+    EXPECT_EQ(trend->GetYStep(), 2.0);
+    EXPECT_EQ(trend->GetYTicks(), 15.0);
+
+    ASSERT_EQ(doc->GetQueryHistoryCount(), before + 1);
+    const CViewRequest* entry = doc->GetQueryHistoryEntry(doc->GetQueryHistoryCursor());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_nKind, CViewRequest::KIND_TREND);
+    EXPECT_GT(entry->m_nBlobSize, 0) << "the definition image";
+    EXPECT_EQ(trend->GetViewRequest(), entry);
+
+    // The empty days stand at zero: a bar on 5 and 7 March, none on 6 and 8.
+    const QImage image = Picture(trend);
+    const CRect plot = trend->GetPlotRect();
+    const int above = plot.bottom - 2;
+    // Left of the bucket's grid line, inside its bar's coloured half.
+    auto bucketX = [&](int b) { return plot.left + (b + 1) * trend->m_nXStep - 3; };
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_NE(image.pixel(bucketX(0), above), white);
+    EXPECT_EQ(image.pixel(bucketX(1), above), white);
+    EXPECT_NE(image.pixel(bucketX(2), above), white);
+    EXPECT_EQ(image.pixel(bucketX(3), above), white);
+    EXPECT_NE(image.pixel(bucketX(4), above), white);
+}
+
+// 创建走势图... in the started program: the dialog filled by its visible
+// fields opens the chart of the sales by day.
+TEST_F(TrendChartScreenTest, CreatingATrendFromTheToolsMenuDrawsTheSalesByDay)
+{
+    CZarnDoc* doc = view->GetDocument();
+    const int before = doc->GetQueryHistoryCount();
+    ModalAnswers answers([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "创建走势图");
+        auto* table = ChildById<QComboBox>(d, CDlgTrendDef::IDC_TABLE);
+        const int at = table->findText(QString::fromUtf8("销售"));
+        ASSERT_GE(at, 0);
+        table->setCurrentIndex(at);
+        table->activated(at);
+        ChildById<QComboBox>(d, CDlgTrendDef::IDC_X_AXIS)->setEditText(QString::fromUtf8("日期"));
+        ChildById<QAbstractButton>(d, CDlgTrendDef::IDC_DAY)->click();
+        EXPECT_EQ(ChildById<QComboBox>(d, CDlgTrendDef::IDC_STATISTIC)->currentText().toStdString(), "累计 Sum");
+        auto* candidates = ChildById<QListWidget>(d, CDlgTrendDef::IDC_Y_CANDIDATES);
+        ASSERT_NE(candidates, nullptr);
+        const QList<QListWidgetItem*> amount = candidates->findItems(QString::fromUtf8("金额"), Qt::MatchExactly);
+        ASSERT_EQ(amount.size(), 1) << "the one numeric field that is no key";
+        amount[0]->setCheckState(Qt::Checked);
+        // OK is enabled when the dialog's loop is idle.
+        auto* waits = new int(0);
+        auto* poll = new QTimer(d);
+        QObject::connect(poll, &QTimer::timeout, d, [d, poll, waits] {
+            QAbstractButton* ok = ChildById<QAbstractButton>(d, IDOK);
+            if (!ok->isEnabled() && ++*waits < 40)
+                return;
+            poll->stop();
+            delete waits;
+            EXPECT_TRUE(ok->isEnabled()) << ChildById<QLineEdit>(d, CDlgTrendDef::IDC_Y_TEXT)->text().toStdString();
+            if (ok->isEnabled())
+                ok->click();
+            else
+                d->reject();
+        });
+        poll->start(50);
+    });
+    Command(Cmd::kCreateTrend);
+    EXPECT_EQ(answers.seen, 1);
+    ASSERT_EQ(frame->GetViewKind(), 48) << said;
+    CTrendView* trend = frame->GetTrendView();
+    ASSERT_NE(trend, nullptr);
+    EXPECT_TRUE(recorder.boxes.empty() && said.empty()) << said;
+    ASSERT_EQ(trend->GetStatements().GetSize(), 1);
+    EXPECT_EQ(U(trend->GetStatements()[0]), kSalesDay);
+    ASSERT_EQ(trend->GetBucketCount(), 5);
+    EXPECT_EQ(U(trend->GetBucketLabel(0, nullptr)), "2026年03月05日");
+    EXPECT_EQ(U(trend->GetBucketLabel(4, nullptr)), "2026年03月09日");
+    EXPECT_EQ(trend->GetYStep(), 2.0);
+    EXPECT_EQ(trend->GetYTicks(), 15.0);
+    ASSERT_EQ(doc->GetQueryHistoryCount(), before + 1);
+    EXPECT_EQ(doc->GetQueryHistoryEntry(doc->GetQueryHistoryCursor())->m_nKind, CViewRequest::KIND_TREND);
+}
+
+TEST_F(TrendChartScreenTest, TheChartDrawsAsItsKeptPicturesAndTheMarkerTwiceLeavesNoTrace)
+{
+    CDlgTrendDef lines(view->GetDocument(), frame);
+    DayDefinition(lines, {"金额"});
+    CTrendView* trend = Open(lines);
+    ASSERT_NE(trend, nullptr);
+    trend->m_nChartKind = CTrendView::kLineChart;
+    const QImage picture = Picture(trend);
+    ExpectKeptPicture(picture, "trend-lines.png");
+
+    CDC dc;
+    QImage marked = picture;
+    dc.AttachSurface(&marked);
+    trend->DrawCurrentMarker(&dc);
+    EXPECT_NE(marked, picture) << "the marker shows";
+    trend->DrawCurrentMarker(&dc);
+    dc.DetachTarget();
+    EXPECT_EQ(marked, picture) << "drawn twice it is gone";
+
+    CDlgTrendDef bars(view->GetDocument(), frame);
+    DayDefinition(bars, {"金额", "编号"});
+    trend = Open(bars);
+    ASSERT_NE(trend, nullptr);
+    trend->m_nChartKind = CTrendView::kHistogram;
+    ExpectKeptPicture(Picture(trend), "trend-histogram.png");
+}
+
+TEST_F(TrendChartScreenTest, ValuesAllZeroDrawWithoutDividingByZero)
+{
+    CDlgTrendDef dlg(view->GetDocument(), frame);
+    DayDefinition(dlg, {"金额*0"});
+    CTrendView* trend = Open(dlg);
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->GetRecordsetCount(), 1) << said;
+    EXPECT_EQ(trend->GetMax(), 0.0);
+    EXPECT_GT(trend->GetYStep(), 0.0);
+    EXPECT_GT(trend->GetYTicks(), 0.0);
+    const QImage image = Picture(trend);
+    EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(TrendChartScreenTest, AQueryWithoutDataLeavesTheViewEmptyAndListsItsStatement)
+{
+    CDlgTrendDef dlg(view->GetDocument(), frame);
+    DayDefinition(dlg, {"金额"});
+    dlg.m_strWhere = G("(金额>100)");
+    const int before = view->GetDocument()->GetQueryHistoryCount();
+    CTrendView* trend = Open(dlg);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->GetRecordsetCount(), 0);
+    EXPECT_NE(said.find("没有从数据表“销售”中返回数据，不能建立走势图。"), std::string::npos) << said;
+    EXPECT_NE(said.find("查询语句1:\r\n  SELECT Sum(金额)"), std::string::npos) << said;
+    EXPECT_NE(said.find("WHERE (金额>100) GROUP BY"), std::string::npos) << said;
+    EXPECT_EQ(view->GetDocument()->GetQueryHistoryCount(), before) << "no entry for an empty chart";
+    EXPECT_TRUE(trend->m_saYFields.IsEmpty()) << "the definition is cleared";
+}
