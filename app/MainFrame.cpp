@@ -56,8 +56,7 @@ const BrowseSlot kBrowseSlots[CMainFrame::kBrowseSlotCount] = {
 };
 
 // Main-frame commands that are not built: greyed.
-const UINT kNotBuiltCommands[] = {Cmd::kHelpIndex,
-                                  Cmd::kHelp, Cmd::kHelpButton, Cmd::kContextHelp};
+const UINT kNotBuiltCommands[] = {Cmd::kHelpButton, Cmd::kContextHelp};
 
 // The respond button's texts in the order they are compared, with the status-bar prompt and tool tip of each.
 struct RespondHelp {
@@ -107,6 +106,8 @@ CMainFrame::CMainFrame()
     MapUpdateUI(Cmd::kBrowseView, &CMainFrame::OnUpdateBrowseView);
     for (UINT id : kNotBuiltCommands)
         MapUpdateUI(id, &CMainFrame::OnUpdateNotBuilt);
+    MapCommand(Cmd::kHelpIndex, &CMainFrame::OnHelpIndex);
+    MapCommand(Cmd::kHelp, &CMainFrame::OnHelp);
     MapCommand(Cmd::kCreateTrend, &CMainFrame::OnCreateTrend);
     MapUpdateUI(Cmd::kCreateTrend, &CMainFrame::OnUpdateCreateTrend);
     MapCommand(Cmd::kProjectWindow, &CMainFrame::OnToggleProjectWindow);

@@ -248,6 +248,11 @@ protected:
     // Enter (command 1) in a font box or, in browse mode, in the query box.
     void OnEnter();
     void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    // 帮助信息 and F1: the topic's page of the help folder, when there is one.
+    void OnHelpIndex();
+    void OnHelp();
+    // The string id of the help topic for what has the focus or is shown; FALSE when nothing names one.
+    BOOL GetHelpTopic(int* id);
     void OnCreateTrend();
     void OnUpdateCreateTrend(CCmdUI* pCmdUI);
     void OnToggleProjectWindow();

@@ -177,6 +177,10 @@ public:
     void OnToggleRulerTips();
     // A form just opened for browsing starts unmodified, with nothing to undo.
     void ClearDocumentModified();
+    // The string id of the help topic for what the view shows (statistics,
+    // views and events by their kind, else the current form's); FALSE
+    // without a current form. `id` is left alone where the kind names none.
+    BOOL GetHelpTopic(int* id) const;
     // The application's idle step: the current form recalculates what
     // depends on its active unit, its messages shown once.
     void RecalcOnIdle();

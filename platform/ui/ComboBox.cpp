@@ -304,13 +304,6 @@ CString CComboBox::GetEditText() const
     return box ? CString::FromQString(box->currentText()) : CString();
 }
 
-BOOL CComboBox::HasFocusInside() const
-{
-    const QComboBox* box = Box();
-    const QWidget* focus = QApplication::focusWidget();
-    return box && focus && (focus == box || box->isAncestorOf(focus)) ? TRUE : FALSE;
-}
-
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
 {
     lpMeasureItemStruct->itemHeight = UINT(m_nItemHeight > 0 ? m_nItemHeight : 16);

@@ -45,8 +45,6 @@ public:
     // The edit field's text (drop-down boxes), or the selected item's text.
     void SetEditText(const char* lpszText);
     CString GetEditText() const;
-    // TRUE while the keyboard focus is in the box or its edit field.
-    BOOL HasFocusInside() const;
 
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);

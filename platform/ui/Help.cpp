@@ -15,7 +15,7 @@ HelpOpener& Opener()
     return opener;
 }
 
-// "::/Web/dlg_seek.txt" → "help/Web/dlg_seek" (no extension); empty when unsafe.
+// "::/Web/dlg_seek.txt" → "help/Web/dlg_seek" (no extension, no place); empty when unsafe.
 CString TopicBase(const char* topic)
 {
     if (!topic)
@@ -23,6 +23,10 @@ CString TopicBase(const char* topic)
     CString t(topic);
     if (t.Left(3) == "::/")
         t = t.Mid(3);
+    // A place in the page ("page.htm#part") opens the page.
+    const int hash = t.Find('#');
+    if (hash >= 0)
+        t = t.Left(hash);
     t.Replace('\\', '/');
     t.TrimLeft('/');
     if (t.IsEmpty() || t.Find("..") >= 0)

@@ -219,6 +219,8 @@ public:
     // --- focus, capture, timers
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // TRUE while the keyboard focus is in this window or one of its children.
+    BOOL HasFocusInside() const;
     CWnd* SetCapture();
     static CWnd* GetCapture();
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse,

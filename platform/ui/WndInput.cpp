@@ -35,6 +35,12 @@ CWnd* CWnd::GetFocus()
     return w ? WndRegistry::Instance().FromWidget(w, true) : nullptr;
 }
 
+BOOL CWnd::HasFocusInside() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return m_pWidget && focus && (focus == m_pWidget || m_pWidget->isAncestorOf(focus)) ? TRUE : FALSE;
+}
+
 CWnd* CWnd::SetCapture()
 {
     CWnd* old = CaptureWindow();

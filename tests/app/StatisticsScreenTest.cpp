@@ -12,6 +12,7 @@
 #include "forms/StatForm.h"
 #include "grid/FormList.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Help.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -19,8 +20,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 
 #include <string>
 #include <vector>
@@ -448,4 +452,39 @@ TEST_F(StatisticsScreenTest, ATrendFromTheStatisticsOpensTheTrendView)
     EXPECT_EQ(trend->GetMax(), 7.0) << "goods 3 sold 7";
     EXPECT_EQ(U(trend->GetBucketLabel(0, nullptr)), "商品号=1");
     EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// F1 names the help topic of the statistics' kind and opens its page from
+// the help folder; without a page nothing opens.
+TEST_F(StatisticsScreenTest, F1OpensTheHelpPageOfTheStatisticsKind)
+{
+    const struct {
+        const char* name;
+        int topic;
+    } cases[] = {{"商品销量", 657}, {"单品统计", 658}, {"分类销量", 659}};
+    for (const auto& c : cases) {
+        ASSERT_NE(OpenInNavigator(c.name), nullptr) << c.name;
+        int topic = 0;
+        EXPECT_TRUE(frame->GetHelpTopic(&topic)) << c.name;
+        EXPECT_EQ(topic, c.topic) << c.name;
+    }
+    std::vector<std::string> opened;
+    auto previous = SetHelpOpener([&](const CString& path) {
+        opened.push_back(U(path));
+        return true;
+    });
+    view->SetFocus();
+    Screen::Key(view, Qt::Key_F1);
+    EXPECT_TRUE(opened.empty()) << "no page in the help folder";
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/help/Web";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString page = folder + QString::fromUtf8("/统计-综合分类统计.html");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Screen::Key(view, Qt::Key_F1);
+    SetHelpOpener(previous);
+    QFile::remove(page);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], page.toStdString());
 }

@@ -1,0 +1,55 @@
+#include "app/ZarnView.h"
+
+#include "doc/ZarnDoc.h"
+#include "grid/TableForm.h"
+
+namespace {
+
+// Help topics by the shown item's kind.
+constexpr int kTopicSingleQueryStat = 657;
+constexpr int kTopicMultiQueryStat = 658;
+constexpr int kTopicClassifiedStat = 659;
+constexpr int kTopicPlainView = 661;
+constexpr int kTopicMasterDetailView = 662;
+constexpr int kTopicEvent = 663;
+
+constexpr DWORD kKindFamily = 0xF000;
+constexpr DWORD kViewFamily = 0x1000;
+constexpr DWORD kStatFamily = 0x2000;
+constexpr DWORD kEventFamily = 0x3000;
+
+// The topic of a statistics, view or event kind: 0 for one of those
+// families that names none, -1 for any other kind.
+int TopicOfKind(DWORD kind)
+{
+    switch (kind) {
+    case 0x2100: case 0x2110: return kTopicSingleQueryStat;
+    case 0x2200: case 0x2210: return kTopicMultiQueryStat;
+    case 0x2300: return kTopicClassifiedStat;
+    case 0x1100: return kTopicPlainView;
+    case 0x1200: return kTopicMasterDetailView;
+    default: break;
+    }
+    const DWORD family = kind & kKindFamily;
+    if (family == kEventFamily)
+        return kTopicEvent;
+    if (family == kViewFamily || family == kStatFamily)
+        return 0;
+    return -1;
+}
+
+} // namespace
+
+BOOL CZarnView::GetHelpTopic(int* id) const
+{
+    CTableForm* form = GetCurrentForm();
+    if (!form)
+        return FALSE;
+    const CZarnDoc* doc = GetDocument();
+    const int topic = doc ? TopicOfKind(doc->GetItemKindFlags()) : -1;
+    if (topic < 0)
+        return form->GetHelpTopic(id);
+    if (topic > 0)
+        *id = topic;
+    return TRUE;
+}
