@@ -13,6 +13,7 @@
 #include "platform/core/OleDateTimeSpan.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/ScreenScale.h"
