@@ -112,6 +112,8 @@ public:
 
     // ---- the hosted views and the query box (MainFrameBrowseViews.cpp) ----
     int GetViewKind() const { return m_nViewKind; }
+    // The string id of the help topic for what has the focus or is shown; FALSE when nothing names one.
+    BOOL GetHelpTopic(int* id);
     // The view of the current kind: the form view (32) or the record list (16).
     CView* GetHostedView() const;
     // Shows the view of the kind (16 record list, 48 trend chart, else the
@@ -251,8 +253,6 @@ protected:
     // 帮助信息 and F1: the topic's page of the help folder, when there is one.
     void OnHelpIndex();
     void OnHelp();
-    // The string id of the help topic for what has the focus or is shown; FALSE when nothing names one.
-    BOOL GetHelpTopic(int* id);
     void OnCreateTrend();
     void OnUpdateCreateTrend(CCmdUI* pCmdUI);
     void OnToggleProjectWindow();
