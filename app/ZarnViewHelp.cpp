@@ -1,7 +1,9 @@
 #include "app/ZarnView.h"
 
+#include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
-#include "grid/TableForm.h"
+#include "forms/EventForm.h"
+#include "forms/StatForm.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ constexpr int kTopicPlainView = 661;
 constexpr int kTopicMasterDetailView = 662;
 constexpr int kTopicEvent = 663;
 
+constexpr DWORD kPlainViewKind = 0x1100;
+constexpr DWORD kMasterDetailViewKind = 0x1200;
 constexpr DWORD kKindFamily = 0xF000;
 constexpr DWORD kViewFamily = 0x1000;
 constexpr DWORD kStatFamily = 0x2000;
@@ -26,8 +30,8 @@ int TopicOfKind(DWORD kind)
     case 0x2100: case 0x2110: return kTopicSingleQueryStat;
     case 0x2200: case 0x2210: return kTopicMultiQueryStat;
     case 0x2300: return kTopicClassifiedStat;
-    case 0x1100: return kTopicPlainView;
-    case 0x1200: return kTopicMasterDetailView;
+    case kPlainViewKind: return kTopicPlainView;
+    case kMasterDetailViewKind: return kTopicMasterDetailView;
     default: break;
     }
     const DWORD family = kind & kKindFamily;
@@ -38,6 +42,22 @@ int TopicOfKind(DWORD kind)
     return -1;
 }
 
+// The kind of what is shown: the design item's in the designer; in the
+// runtime, which shows no design item, the kind of the browse form.
+DWORD ShownKind(const CZarnDoc* doc, CTableForm* form)
+{
+    if (doc && doc->GetItemKindFlags() != CZarnDoc::KIND_NONE)
+        return doc->GetItemKindFlags();
+    if (auto* stat = dynamic_cast<CStatForm*>(form))
+        return DWORD(stat->GetTypeCode());
+    if (dynamic_cast<CEventForm*>(form))
+        return kEventFamily;
+    auto* data = dynamic_cast<CDataViewForm*>(form);
+    if (data && data->GetSourceKind() == CViewRequest::SOURCE_VIEW)
+        return data->HasSubView() || data->GetMasterView() ? kMasterDetailViewKind : kPlainViewKind;
+    return CZarnDoc::KIND_NONE;
+}
+
 } // namespace
 
 BOOL CZarnView::GetHelpTopic(int* id) const
@@ -46,7 +66,7 @@ BOOL CZarnView::GetHelpTopic(int* id) const
     if (!form)
         return FALSE;
     const CZarnDoc* doc = GetDocument();
-    const int topic = doc ? TopicOfKind(doc->GetItemKindFlags()) : -1;
+    const int topic = TopicOfKind(ShownKind(doc, form));
     if (topic < 0)
         return form->GetHelpTopic(id);
     if (topic > 0)

@@ -11,6 +11,7 @@
 #include "calc/MsgBatch.h"
 #include "forms/StatForm.h"
 #include "grid/FormList.h"
+#include "platform/core/AppPaths.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Help.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -20,11 +21,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 
 #include <string>
 #include <vector>
@@ -454,16 +453,17 @@ TEST_F(StatisticsScreenTest, ATrendFromTheStatisticsOpensTheTrendView)
     EXPECT_TRUE(Said().empty()) << Said();
 }
 
-// F1 names the help topic of the statistics' kind and opens its page from
+// F1 names the help topic of the shown item's kind and opens its page from
 // the help folder; without a page nothing opens.
 TEST_F(StatisticsScreenTest, F1OpensTheHelpPageOfTheStatisticsKind)
 {
     const struct {
         const char* name;
         int topic;
-    } cases[] = {{"商品销量", 657}, {"单品统计", 658}, {"分类销量", 659}};
+    } cases[] = {{"订单及明细", 662}, {"删除订单明细", 663}, {"商品销量", 657}, {"单品统计", 658}, {"分类销量", 659}};
     for (const auto& c : cases) {
-        ASSERT_NE(OpenInNavigator(c.name), nullptr) << c.name;
+        OpenInNavigator(c.name);
+        ASSERT_NE(view->GetCurrentForm(), nullptr) << c.name;
         int topic = 0;
         EXPECT_TRUE(frame->GetHelpTopic(&topic)) << c.name;
         EXPECT_EQ(topic, c.topic) << c.name;
@@ -476,9 +476,8 @@ TEST_F(StatisticsScreenTest, F1OpensTheHelpPageOfTheStatisticsKind)
     view->SetFocus();
     Screen::Key(view, Qt::Key_F1);
     EXPECT_TRUE(opened.empty()) << "no page in the help folder";
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/help/Web";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString page = folder + QString::fromUtf8("/统计-综合分类统计.html");
+    const QString page = UserDataPath(G("help/Web/统计-综合分类统计.html")).ToQString();
+    ASSERT_FALSE(page.isEmpty());
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
