@@ -85,6 +85,7 @@ void CTrendView::DrawLegend(CDC* dc)
     }
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
+    SetLegendScrollBar(top + rows * rowHeight);
 }
 
 void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight)

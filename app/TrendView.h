@@ -80,6 +80,12 @@ public:
     void ShowMarker(CDC* dc);
     void HideMarker(CDC* dc);
 
+    // ---- scroll bars (TrendViewScroll.cpp) ----
+    // The horizontal bar over the buckets: a page is the buckets the plot shows.
+    void UpdateScrollBar();
+    // Buckets a page of the horizontal bar holds.
+    int BucketsPerPage() const;
+
     // What a screen test reads.
     int GetBucketCount() const { return m_nBucketCount; }
     double GetYStep() const { return m_bYStepWhole ? double(m_nYStepWhole) : m_dYStepFraction; }
@@ -186,6 +192,8 @@ private:
     void DrawSeriesLine(CDC* dc, int recordset, int series);
     void DrawLegend(CDC* dc);
     void DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight);
+    // TrendViewScroll.cpp: the vertical bar over everything down to the legend's bottom.
+    void SetLegendScrollBar(int legendBottom);
     void ShowCurrentValues(CDC* dc);
     void DrawCurrentValues(CDC* dc, int block, CDaoRecordset* records);
     void ClearCurrentValues(CDC* dc, int block);

@@ -296,6 +296,7 @@ void CTrendView::ReportNoData(const CString& table, const CStringArray& statemen
 
 void CTrendView::FinishBuild(BOOL built)
 {
+    UpdateScrollBar();
     if (GetSafeHwnd())
         Invalidate();
     CZarnApp* app = CZarnApp::Get();

@@ -1,11 +1,14 @@
 #include "forms/Graph.h"
 
+#include "grid/FormDocument.h"
+#include "grid/FormPrintState.h"
 #include "grid/HsvColour.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/Pen.h"
+#include "units/ScreenScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +24,7 @@ constexpr COLORREF kGraphAxisColour = RGB(0, 0, 0);
 constexpr double kGraphStepShare = 0.2;
 constexpr double kGraphLeastStep = 1e-6;
 constexpr int kGraphPieThicknessPoints = 13;
-constexpr int kGraphPointsPerInch = 72;
+constexpr float kGraphPrintPenPoints = 0.5f;
 constexpr int kGraphPieInset = 2;
 constexpr double kGraphFullTurn = 6.2831852;
 constexpr int kGraphBandLift = 4;
@@ -73,6 +76,29 @@ void GraphVerticalStroke(CDC* dc, int x, int top, int bottom, COLORREF colour)
     dc->MoveTo(x, top);
     dc->LineTo(x, bottom);
     dc->SelectObject(old);
+}
+
+// A length of the painter's, given in screen pixels, on the output.
+int GraphLengthX(const CFormDocument* converter, int pixels)
+{
+    return converter ? ScreenToPrinterX(converter, pixels) : pixels;
+}
+
+int GraphLengthY(const CFormDocument* converter, int pixels)
+{
+    return converter ? ScreenToPrinterY(converter, pixels) : pixels;
+}
+
+// The label font on the printer: the screen font's sizes in printer pixels.
+void GraphPrinterFont(const CFormDocument* converter, CFont* screen, CFont& printer)
+{
+    LOGFONTA lf{};
+    if (!screen || !screen->GetLogFont(&lf))
+        return;
+    lf.lfHeight = ScreenToPrinterY(converter, lf.lfHeight);
+    if (lf.lfWidth != 0)
+        lf.lfWidth = ScreenToPrinterX(converter, lf.lfWidth);
+    printer.CreateFontIndirect(&lf);
 }
 
 CString GraphScaleLabel(const GraphScale& scale, int64_t steps)
@@ -150,18 +176,19 @@ void DrawShadedBar(CDC* dc, const RECT& rect, COLORREF colour)
     }
 }
 
-void CGraph::Draw(CDC* dc, int kind, const RECT& chart, const GraphBars& bars, const GraphScale& scale, CFont* font)
+void CGraph::Draw(const CFormDocument* converter, CDC* dc, int kind, const RECT& chart, const GraphBars& bars,
+                  const GraphScale& scale, CFont* font)
 {
     if (kind < kFlat || kind > kCylinder)
         return;
     const int oldRop = dc->SetROP2(R2_COPYPEN);
     if (kind != kPie)
-        DrawAxes(dc, chart, scale, font);
+        DrawAxes(converter, dc, chart, scale, font);
     switch (kind) {
     case kFlat: DrawFlatBars(dc, bars); break;
     case kShaded: DrawShadedBars(dc, bars); break;
     case kSolid: DrawSolidBars(dc, bars); break;
-    case kPie: DrawPie(dc, chart, bars); break;
+    case kPie: DrawPie(converter, dc, chart, bars); break;
     case kBand: DrawBand(dc, bars); break;
     case kCylinder: DrawCylinders(dc, bars); break;
     default: break;
@@ -169,32 +196,40 @@ void CGraph::Draw(CDC* dc, int kind, const RECT& chart, const GraphBars& bars, c
     dc->SetROP2(oldRop);
 }
 
-void CGraph::DrawAxes(CDC* dc, const RECT& chart, const GraphScale& scale, CFont* font)
+void CGraph::DrawAxes(const CFormDocument* converter, CDC* dc, const RECT& chart, const GraphScale& scale, CFont* font)
 {
-    CPen pen(PS_SOLID, 1, kGraphAxisColour);
+    const int penWidth = converter ? std::max(converter->PointsToPixelsX(kGraphPrintPenPoints), 1) : 1;
+    const int arrowX = GraphLengthX(converter, kGraphArrowHalf);
+    const int arrowY = GraphLengthY(converter, kGraphArrowHalf);
+    const int tickLength = GraphLengthX(converter, kGraphTickLength);
+    CPen pen(PS_SOLID, penWidth, kGraphAxisColour);
     CPen* oldPen = dc->SelectObject(&pen);
     const int ox = m_nOriginX, oy = m_nOriginY;
     dc->MoveTo(chart.left, oy);
     dc->LineTo(chart.right, oy);
-    dc->LineTo(chart.right - kGraphArrowHalf, oy - kGraphArrowHalf);
+    dc->LineTo(chart.right - arrowX, oy - arrowY);
     dc->MoveTo(chart.right, oy);
-    dc->LineTo(chart.right - kGraphArrowHalf, oy + kGraphArrowHalf);
+    dc->LineTo(chart.right - arrowX, oy + arrowY);
     dc->MoveTo(ox, chart.bottom);
     dc->LineTo(ox, chart.top);
-    dc->LineTo(ox - kGraphArrowHalf, chart.top + kGraphArrowHalf);
+    dc->LineTo(ox - arrowX, chart.top + arrowY);
     dc->MoveTo(ox, chart.top);
-    dc->LineTo(ox + kGraphArrowHalf, chart.top + kGraphArrowHalf);
+    dc->LineTo(ox + arrowX, chart.top + arrowY);
     const double spacing = scale.pixelsPerUnit * scale.Step();
     if (scale.mode != -1 && spacing >= 1.0 && std::isfinite(spacing)) {
         const int64_t ticks = int64_t((chart.bottom - chart.top) / spacing);
-        CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+        CFont printerFont;
+        if (converter)
+            GraphPrinterFont(converter, font, printerFont);
+        CFont* labelFont = printerFont.GetSafeHandle() ? &printerFont : font;
+        CFont* oldFont = labelFont ? dc->SelectObject(labelFont) : nullptr;
         const int oldMode = dc->SetBkMode(TRANSPARENT);
         const COLORREF oldColour = dc->SetTextColor(kGraphAxisColour);
         const int h = dc->GetTextExtent("99", 2).cy;
         auto tick = [&](int y, int64_t steps) {
             dc->MoveTo(ox, y);
-            dc->LineTo(ox - kGraphTickLength, y);
-            RECT box{0, y - h / 2, ox - kGraphTickLength, y - h / 2 + h};
+            dc->LineTo(ox - tickLength, y);
+            RECT box{0, y - h / 2, ox - tickLength, y - h / 2 + h};
             dc->DrawText(GraphScaleLabel(scale, steps), &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         };
         for (int64_t l = 0; l < ticks; ++l) {
@@ -274,20 +309,20 @@ void CGraph::DrawSolidBars(CDC* dc, const GraphBars& bars) const
     }
 }
 
-void CGraph::DrawPie(CDC* dc, const RECT& chart, const GraphBars& bars) const
+void CGraph::DrawPie(const CFormDocument* converter, CDC* dc, const RECT& chart, const GraphBars& bars) const
 {
     double total = 0;
     for (int h : bars.heights)
         total += std::abs(h);
     if (total <= 0 || bars.heights.empty())
         return;
-    const int dpi = dc->GetDeviceCaps(LOGPIXELSY);
-    const int thickness = std::max(1, kGraphPieThicknessPoints * (dpi > 0 ? dpi : 96) / kGraphPointsPerInch);
+    const int thickness = std::max(1, converter ? converter->PointsToPixelsY(float(kGraphPieThicknessPoints))
+                                                : CScreenScale::IntPointsToPixelsY(kGraphPieThicknessPoints, 1.0f));
+    const int inset = GraphLengthY(converter, kGraphPieInset);
     const int radius = (chart.right - chart.left) / 2;
     const int cx = chart.left + radius;
     int cy = chart.top + (chart.bottom - chart.top) / 2 + thickness / 2;
-    RECT ellipse{chart.left, chart.top + kGraphPieInset + thickness / 2, chart.right,
-                 chart.bottom - kGraphPieInset + thickness / 2};
+    RECT ellipse{chart.left, chart.top + inset + thickness / 2, chart.right, chart.bottom - inset + thickness / 2};
     const size_t last = bars.heights.size() - 1;
     for (int layer = 0; layer < thickness; ++layer, --cy, --ellipse.top, --ellipse.bottom) {
         const POINT first{cx + radius, cy};

@@ -14,6 +14,7 @@
 
 class CDC;
 class CFont;
+class CFormDocument;
 
 // The step between two scale labels: a whole number (mode 0), a decimal
 // with `decimals` places (mode 1), or no scale at all (mode -1).
@@ -55,16 +56,19 @@ public:
         m_nOriginY = origin.y;
     }
     int AxesDrawn() const { return m_bAxesDrawn; }
-    // The axes (every kind but the pie) and the kind's bars on the screen;
-    // any other kind draws nothing.
-    void Draw(CDC* dc, int kind, const RECT& chart, const GraphBars& bars, const GraphScale& scale, CFont* font);
-    void DrawAxes(CDC* dc, const RECT& chart, const GraphScale& scale, CFont* font);
+    // The axes (every kind but the pie) and the kind's bars; any other kind
+    // draws nothing. Printing passes the document as the converter: the
+    // painter's own sizes and the font, given in screen pixels, then go to
+    // printer pixels through points. The screen passes null.
+    void Draw(const CFormDocument* converter, CDC* dc, int kind, const RECT& chart, const GraphBars& bars,
+              const GraphScale& scale, CFont* font);
+    void DrawAxes(const CFormDocument* converter, CDC* dc, const RECT& chart, const GraphScale& scale, CFont* font);
 
 private:
     void DrawFlatBars(CDC* dc, const GraphBars& bars) const;
     void DrawShadedBars(CDC* dc, const GraphBars& bars) const;
     void DrawSolidBars(CDC* dc, const GraphBars& bars) const;
-    void DrawPie(CDC* dc, const RECT& chart, const GraphBars& bars) const;
+    void DrawPie(const CFormDocument* converter, CDC* dc, const RECT& chart, const GraphBars& bars) const;
     void DrawBand(CDC* dc, const GraphBars& bars) const;
     void DrawCylinders(CDC* dc, const GraphBars& bars) const;
     // The middle third of bar i's slot from the baseline to its height.

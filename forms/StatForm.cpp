@@ -745,7 +745,7 @@ void CStatForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, in
 void CStatForm::DrawRowChart(CDC* dc, CUnitArray* block, int top, int height)
 {
     const RECT cell{GetColumnLeft(m_nChartColumn) + 1, top + 1, GetColumnRight(m_nChartColumn), top + height};
-    DrawChartIn(dc, block, cell, [](int length) { return length; }, &m_labelFont);
+    DrawChartIn(nullptr, dc, block, cell, &m_labelFont);
 }
 
 // On paper the chart fills the chart column's cell of the printed row, its
@@ -757,17 +757,12 @@ void CStatForm::PrintRowExtra(CDC* dc, CUnitArray* block, const std::vector<int>
     const CFormDocument* doc = GetDocument();
     const RECT cell{lefts[size_t(m_nChartColumn)] + 1, top + 1, lefts[size_t(m_nChartColumn) + 1],
                     top + ScreenToPrinterY(doc, rowHeight)};
-    CFont font;
-    LOGFONTA lf{};
-    m_labelFont.GetLogFont(&lf);
-    if (!font.CreatePointFont(kFormLabelPointsTenths, lf.lfFaceName, dc))
-        font.CreateStockObject(SYSTEM_FONT);
-    DrawChartIn(dc, block, cell, [doc](int length) { return ScreenToPrinterY(doc, length); }, &font);
+    DrawChartIn(doc, dc, block, cell, &m_labelFont);
 }
 
-void CStatForm::DrawChartIn(CDC* dc, CUnitArray* block, const RECT& cell, const std::function<int(int)>& scaled,
-                            CFont* font)
+void CStatForm::DrawChartIn(const CFormDocument* converter, CDC* dc, CUnitArray* block, const RECT& cell, CFont* font)
 {
+    auto scaled = [converter](int length) { return converter ? ScreenToPrinterY(converter, length) : length; };
     dc->FillSolidRect(&cell, kFormChartBackground);
     if (m_nChartType <= CGraph::kNone)
         return;
@@ -801,5 +796,5 @@ void CStatForm::DrawChartIn(CDC* dc, CUnitArray* block, const RECT& cell, const 
     bars.heights = chart.heights;
     CGraph graph;
     graph.SetOrigin(POINT{axis, chart.baseline});
-    graph.Draw(dc, m_nChartType, area, bars, chart.scale, font);
+    graph.Draw(converter, dc, m_nChartType, area, bars, chart.scale, font);
 }

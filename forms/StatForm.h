@@ -15,7 +15,6 @@
 #include "forms/StatTrendDefinition.h"
 #include "platform/gdi/Font.h"
 
-#include <functional>
 #include <vector>
 
 class CFormList;
@@ -167,9 +166,9 @@ private:
     void KeepConditionValues();
     void MakeVariablesEditable();
     void DrawRowChart(CDC* dc, CUnitArray* block, int top, int height);
-    // The row chart of `block` in `cell`, lengths of the screen `scaled`.
-    void DrawChartIn(CDC* dc, CUnitArray* block, const RECT& cell, const std::function<int(int)>& scaled,
-                     CFont* font);
+    // The row chart of `block` in `cell`; printing passes the document that
+    // converts the screen's lengths and font to the printer's, the screen null.
+    void DrawChartIn(const CFormDocument* converter, CDC* dc, CUnitArray* block, const RECT& cell, CFont* font);
 
     CZarnDoc* m_pDoc = nullptr;
     CString m_strName;

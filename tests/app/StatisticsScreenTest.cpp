@@ -435,8 +435,15 @@ TEST_F(StatisticsScreenTest, ATrendFromTheStatisticsOpensTheTrendView)
         title->setText(QString::fromUtf8("销量走势"));
         ChildById<QAbstractButton>(dialog, IDOK)->click();
     });
-    view->SendMessage(WM_COMMAND, kTrendFromStatistics, 0);
+    // 走势图... of the record area's menu, over a cell of the statistics.
+    ClickCell(form, 0, kQuantityColumn);
+    CRect cell = form->GetCellRect(0, kQuantityColumn);
+    view->LogicalToClient(&cell);
+    QString missed;
+    Screen::ChooseInNextPopup({"走势图..."}, &missed);
+    Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
     Screen::Settle();
+    EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
     EXPECT_EQ(answers.seen, 1);
     EXPECT_EQ(preset, "商品销量");
     ASSERT_EQ(frame->GetViewKind(), 48) << Said();

@@ -15,6 +15,7 @@
 #include "units/FieldType.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -230,6 +231,68 @@ TEST_F(TrendChartScreenTest, TheChartDrawsAsItsKeptPicturesAndTheMarkerTwiceLeav
     ASSERT_NE(trend, nullptr);
     trend->m_nChartKind = CTrendView::kHistogram;
     ExpectKeptPicture(Picture(trend), "trend-histogram.png");
+}
+
+// The horizontal bar spans the buckets with a page of the buckets the plot
+// shows; the vertical bar reaches the legend's bottom and, once the window
+// shows everything, brings a scrolled view back to the top.
+TEST_F(TrendChartScreenTest, TheScrollBarsSpanTheBucketsAndTheLegend)
+{
+    CDlgTrendDef dlg(view->GetDocument(), frame);
+    DayDefinition(dlg, {"金额"});
+    CTrendView* trend = Open(dlg);
+    ASSERT_NE(trend, nullptr);
+    SCROLLINFO h{};
+    ASSERT_TRUE(trend->GetScrollInfo(SB_HORZ, &h, SIF_ALL));
+    EXPECT_EQ(h.nMin, 0);
+    EXPECT_EQ(h.nMax, 4) << "five buckets";
+    EXPECT_EQ(h.nPos, 0);
+    const int width = trend->GetPlotRect().Width();
+    ASSERT_GT(width, 60);
+    struct PageCase {
+        int step;
+        int page;
+        const char* why;
+    } cases[] = {
+        {width, 0, "one whole step: the bucket stands on the right edge"},
+        {width / 2 + 1, 1, "a remainder of more than half a step counts"},
+        {width / 3, 2, "three steps and less than half of one: the third is not counted"},
+    };
+    for (const PageCase& c : cases) {
+        trend->m_nXStep = c.step;
+        trend->UpdateScrollBar();
+        ASSERT_TRUE(trend->GetScrollInfo(SB_HORZ, &h, SIF_ALL));
+        EXPECT_EQ(int(h.nPage), c.page) << c.why << ", step " << c.step << " of " << width;
+    }
+    trend->m_nFirstBucket = 2;
+    trend->UpdateScrollBar();
+    ASSERT_TRUE(trend->GetScrollInfo(SB_HORZ, &h, SIF_POS));
+    EXPECT_EQ(h.nPos, 2) << "the first bucket shown";
+    trend->m_nFirstBucket = 0;
+    trend->m_nXStep = 30;
+    trend->UpdateScrollBar();
+
+    Picture(trend);
+    SCROLLINFO v{};
+    ASSERT_TRUE(trend->GetScrollInfo(SB_VERT, &v, SIF_ALL));
+    CRect client;
+    trend->GetClientRect(&client);
+    EXPECT_EQ(int(v.nPage), client.Height());
+    const int legendTop = trend->m_nPlotBottom + trend->m_nXAxisHeight + trend->m_nLegendGap;
+    EXPECT_GT(v.nMax, legendTop + 5 * 10) << "seven rows of the legend below its top";
+    EXPECT_LT(v.nMax, legendTop + 7 * 40);
+    ASSERT_LT(client.Height(), v.nMax) << "the legend reaches below the window";
+    trend->m_nScrollY = 40;
+    Picture(trend);
+    EXPECT_EQ(trend->m_nScrollY, 40) << "the legend still reaches below";
+
+    frame->MoveWindow(CRect(0, 0, 900, 1400));
+    QApplication::processEvents();
+    Picture(trend);
+    ASSERT_TRUE(trend->GetScrollInfo(SB_VERT, &v, SIF_ALL));
+    EXPECT_GT(int(v.nPage), v.nMax);
+    EXPECT_EQ(trend->m_nScrollY, 0) << "all of it fits: back to the top";
+    EXPECT_EQ(v.nPos, 0);
 }
 
 TEST_F(TrendChartScreenTest, ValuesAllZeroDrawWithoutDividingByZero)

@@ -107,7 +107,7 @@ TEST(StatFormChart, ANegativeBarIsPaintedBelowTheOrigin)
     CGraph graph;
     graph.SetOrigin(POINT{40, chart.baseline});
     GraphScale scale = chart.scale;
-    graph.Draw(&dc, CGraph::kFlat, RECT{40, 10, 190, 110}, bars, scale, nullptr);
+    graph.Draw(nullptr, &dc, CGraph::kFlat, RECT{40, 10, 190, 110}, bars, scale, nullptr);
     EXPECT_TRUE(graph.AxesDrawn());
     const int middle = 70;
     EXPECT_EQ(dc.GetPixel(middle, chart.baseline + 10), RGB(255, 0, 0)) << "below the origin";
