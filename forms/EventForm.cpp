@@ -145,13 +145,7 @@ int CEventForm::MoveActiveByKey(UINT key, int unused)
 {
     if (GetRecordset() || !IsConditional())
         return CDataViewForm::MoveActiveByKey(key, unused);
-    if (key == VK_RETURN || key == VK_DOWN || key == VK_TAB)
-        key = VK_RIGHT;
-    else if (key == VK_UP)
-        key = VK_LEFT;
-    if ((key == VK_LEFT && m_nCurCol <= 0) || (key == VK_RIGHT && m_nCurCol >= GetColumnCount() - 1))
-        return 0;
-    return CDataViewForm::MoveActiveByKey(key, unused);
+    return MoveAlongConditionRow(key);
 }
 
 std::vector<EventCondition> CEventForm::ReadConditions() const

@@ -99,6 +99,25 @@ TEST_F(EventFormScreenTest, TheConditionalDeleteRemovesTheSelectedLinesThroughTh
     EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有2个记录被删除。"), std::string::npos) << shownDetails[0];
 }
 
+// The one condition cell keeps the cell whatever key moves it: the row has
+// no cell to its right and no record row below.
+TEST_F(EventFormScreenTest, TheKeysDoNotLeaveTheConditionRow)
+{
+    OpenInNavigator("删除订单明细");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetColumnCount(), 1);
+    ClickCell(form, 0, 0);
+    for (const UINT key : {VK_DOWN, VK_TAB, VK_RETURN, VK_RIGHT, VK_UP, VK_LEFT}) {
+        SCOPED_TRACE(key);
+        view->SendMessage(WM_KEYDOWN, key, 0);
+        int row = -1, column = -1;
+        form->GetCurrentCell(&row, &column);
+        EXPECT_EQ(row, 0);
+        EXPECT_EQ(column, 0);
+    }
+}
+
 // The condition row's menu offers 执行条件删除, which runs the event too.
 TEST_F(EventFormScreenTest, TheConditionRowsMenuRunsTheEvent)
 {
