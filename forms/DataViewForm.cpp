@@ -124,6 +124,12 @@ int CDataViewForm::MoveAlongConditionRow(UINT key)
     return CDataViewForm::MoveActiveByKey(key, 0);
 }
 
+void CDataViewForm::SetShownItem(int sourceKind, const CString& name)
+{
+    m_nSourceKind = sourceKind;
+    m_strSourceName = name;
+}
+
 CString CDataViewForm::StatementOf(const CViewRequest& request)
 {
     if (!request.m_strBrowseSql.IsEmpty())

@@ -133,6 +133,9 @@ protected:
     // row: Enter, Down and Tab move right, Up left, and neither passes the
     // row's ends (0 then).
     int MoveAlongConditionRow(UINT key);
+    // The design item the form stands for when it shows another item's
+    // records, as an event shows its table's.
+    void SetShownItem(int sourceKind, const CString& name);
 
     int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer) override;
     int GetExportColumnCount() const override;

@@ -25,6 +25,8 @@ constexpr UINT IDS_DELETE_WHERE = 727;  // "删除"
 constexpr UINT IDS_UPDATE_WHERE = 728;  // "更新"
 constexpr UINT IDS_NO_ADD_IN_CHANGE = 479; // "不能在更新事件中添加记录。"
 constexpr UINT IDS_NO_CHANGE_IN_ADD = 480; // "不能在添加事件中更新记录。"
+constexpr UINT IDS_EVENT_TYPE_MISMATCH = 554;  // "类型不匹配。"
+constexpr UINT IDS_EVENT_FIELD_MISMATCH = 555; // names the field with %
 constexpr int kImageDelete = 15;
 constexpr int kEventHelpTopic = 684;
 constexpr UINT kConditionDeleteMenu = 423;
@@ -139,6 +141,11 @@ int CEventForm::GetHelpTopic(int* id) const
 {
     *id = kEventHelpTopic;
     return 1;
+}
+
+int CEventForm::CheckFieldTypes(UINT, UINT)
+{
+    return CRegularForm::CheckFieldTypes(IDS_EVENT_TYPE_MISMATCH, IDS_EVENT_FIELD_MISMATCH);
 }
 
 int CEventForm::MoveActiveByKey(UINT key, int unused)

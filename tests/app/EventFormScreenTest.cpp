@@ -13,6 +13,7 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
 
 #include <string>
@@ -293,6 +294,39 @@ TEST_F(BrowsingEventTest, TheRespondButtonFollowsTheOpenedEvent)
         BOOL enabled = FALSE;
         EXPECT_EQ(form->GetEventButtonState(&image, &enabled), LoadStringById(c.text));
     }
+}
+
+// 属性信息... names the event, not the table it browses.
+TEST_F(BrowsingEventTest, ThePropertiesNameTheEvent)
+{
+    CEventForm* form = OpenEvent("修改明细");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, 0);
+    const ShownProperties shown = ShowPropertiesDialog(frame);
+    ASSERT_EQ(shown.lines.size(), 8u);
+    EXPECT_EQ(shown.lines[0].rfind("事件，", 0), 0u) << shown.lines[0];
+    EXPECT_EQ(shown.lines[1], "修改明细");
+    EXPECT_EQ(shown.lines[2], "可");
+    EXPECT_EQ(shown.lines[3], "字段");
+    EXPECT_EQ(shown.lines[4], "订单明细.明细号");
+}
+
+// A field stored with another type than the design's is named as the
+// event's field, not as a table's or a view's.
+TEST_F(BrowsingEventTest, AMismatchedFieldTypeIsNamedAsTheEvents)
+{
+    StoreTableAgain("订单明细", {{"明细号", dbLong, 4},
+                                 {"订单号", dbLong, 4},
+                                 {"商品号", dbLong, 4},
+                                 {"数量", dbText, 20},
+                                 {"单价", dbCurrency, 8}});
+    OpenEvent("修改明细");
+    std::string shown;
+    for (size_t i = 0; i < shownTexts.size(); ++i)
+        shown += shownTexts[i] + shownDetails[i];
+    EXPECT_NE(shown.find(U(LoadStringById(554))), std::string::npos) << shown;
+    EXPECT_NE(shown.find("本事件中某字段"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("该字段名为：“订单明细.数量”"), std::string::npos) << shown;
 }
 
 TEST_F(BrowsingEventTest, ABrowsingDeleteEventDeletesTheCurrentLineThroughTheTriggers)
