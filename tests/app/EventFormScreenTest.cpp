@@ -302,13 +302,7 @@ TEST_F(BrowsingEventTest, ThePropertiesNameTheEvent)
     CEventForm* form = OpenEvent("修改明细");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, 0);
-    const ShownProperties shown = ShowPropertiesDialog(frame);
-    ASSERT_EQ(shown.lines.size(), 8u);
-    EXPECT_EQ(shown.lines[0].rfind("事件，", 0), 0u) << shown.lines[0];
-    EXPECT_EQ(shown.lines[1], "修改明细");
-    EXPECT_EQ(shown.lines[2], "可");
-    EXPECT_EQ(shown.lines[3], "字段");
-    EXPECT_EQ(shown.lines[4], "订单明细.明细号");
+    ExpectFieldProperties(ShowPropertiesDialog(frame), "事件", "修改明细", "可", "订单明细.明细号");
 }
 
 // A field stored with another type than the design's is named as the

@@ -35,3 +35,17 @@ inline ShownProperties ShowPropertiesDialog(CWnd* frame)
     EXPECT_EQ(answers.seen, 1);
     return shown;
 }
+
+// The lines of a record set shown with a field as its current column: the
+// source kind before the record set's type, the item, whether it can be
+// updated, then 字段 and the field.
+inline void ExpectFieldProperties(const ShownProperties& shown, const std::string& kind, const char* item,
+                                  const char* updatable, const char* field)
+{
+    ASSERT_EQ(shown.lines.size(), 8u);
+    EXPECT_EQ(shown.lines[0].rfind(kind + "，", 0), 0u) << shown.lines[0];
+    EXPECT_EQ(shown.lines[1], item);
+    EXPECT_EQ(shown.lines[2], updatable);
+    EXPECT_EQ(shown.lines[3], "字段");
+    EXPECT_EQ(shown.lines[4], field);
+}

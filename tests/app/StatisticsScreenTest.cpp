@@ -291,13 +291,7 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
     // A table: its kind and record set, the field of the current column.
     ASSERT_EQ(Open("商品"), 1);
     ClickCell(view->GetBrowseForm(), 0, 0);
-    shown = ShowProperties();
-    ASSERT_EQ(shown.lines.size(), 8u);
-    EXPECT_EQ(shown.lines[0].rfind("数据表，", 0), 0u) << shown.lines[0];
-    EXPECT_EQ(shown.lines[1], "商品");
-    EXPECT_EQ(shown.lines[2], "可");
-    EXPECT_EQ(shown.lines[3], "字段");
-    EXPECT_EQ(shown.lines[4], "商品.商品号");
+    ExpectFieldProperties(ShowProperties(), "数据表", "商品", "可", "商品.商品号");
 }
 
 // The header counts every line, the comprehensive rows count and sum the
