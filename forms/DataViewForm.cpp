@@ -21,6 +21,7 @@
 #include "platform/gdi/DC.h"
 #include "forms/StatusPaneText.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/UiConstants.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
 #include "units/RunFontCache.h"
@@ -111,6 +112,23 @@ CString SelectTailOf(const CViewRequest& request)
 } // namespace
 
 CDataViewForm::CDataViewForm(IFormHostView* view, CDC* dc, float zoom) : CRegularForm(view, dc, zoom) {}
+
+int CDataViewForm::MoveAlongConditionRow(UINT key)
+{
+    if (key == VK_RETURN || key == VK_DOWN || key == VK_TAB)
+        key = VK_RIGHT;
+    else if (key == VK_UP)
+        key = VK_LEFT;
+    if ((key == VK_LEFT && m_nCurCol <= 0) || (key == VK_RIGHT && m_nCurCol >= GetColumnCount() - 1))
+        return 0;
+    return CDataViewForm::MoveActiveByKey(key, 0);
+}
+
+void CDataViewForm::SetShownItem(int sourceKind, const CString& name)
+{
+    m_nSourceKind = sourceKind;
+    m_strSourceName = name;
+}
 
 CString CDataViewForm::StatementOf(const CViewRequest& request)
 {

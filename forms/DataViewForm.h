@@ -129,6 +129,13 @@ protected:
                             int titleHeight, int rowHeight, int rows, std::vector<CTableForm*>& placed);
     // A new master record has no lines yet.
     void RecordAdded() override;
+    // A row of condition cells without records keeps the cell on its one
+    // row: Enter, Down and Tab move right, Up left, and neither passes the
+    // row's ends (0 then).
+    int MoveAlongConditionRow(UINT key);
+    // The design item the form stands for when it shows another item's
+    // records, as an event shows its table's.
+    void SetShownItem(int sourceKind, const CString& name);
 
     int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer) override;
     int GetExportColumnCount() const override;

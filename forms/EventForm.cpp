@@ -25,6 +25,8 @@ constexpr UINT IDS_DELETE_WHERE = 727;  // "删除"
 constexpr UINT IDS_UPDATE_WHERE = 728;  // "更新"
 constexpr UINT IDS_NO_ADD_IN_CHANGE = 479; // "不能在更新事件中添加记录。"
 constexpr UINT IDS_NO_CHANGE_IN_ADD = 480; // "不能在添加事件中更新记录。"
+constexpr UINT IDS_EVENT_TYPE_MISMATCH = 554;  // "类型不匹配。"
+constexpr UINT IDS_EVENT_FIELD_MISMATCH = 555; // names the field with %
 constexpr int kImageDelete = 15;
 constexpr int kEventHelpTopic = 684;
 constexpr UINT kConditionDeleteMenu = 423;
@@ -141,17 +143,16 @@ int CEventForm::GetHelpTopic(int* id) const
     return 1;
 }
 
+int CEventForm::CheckFieldTypes(UINT, UINT)
+{
+    return CRegularForm::CheckFieldTypes(IDS_EVENT_TYPE_MISMATCH, IDS_EVENT_FIELD_MISMATCH);
+}
+
 int CEventForm::MoveActiveByKey(UINT key, int unused)
 {
     if (GetRecordset() || !IsConditional())
         return CDataViewForm::MoveActiveByKey(key, unused);
-    if (key == VK_RETURN || key == VK_DOWN || key == VK_TAB)
-        key = VK_RIGHT;
-    else if (key == VK_UP)
-        key = VK_LEFT;
-    if ((key == VK_LEFT && m_nCurCol <= 0) || (key == VK_RIGHT && m_nCurCol >= GetColumnCount() - 1))
-        return 0;
-    return CDataViewForm::MoveActiveByKey(key, unused);
+    return MoveAlongConditionRow(key);
 }
 
 std::vector<EventCondition> CEventForm::ReadConditions() const

@@ -39,6 +39,8 @@ public:
     // dropped and the reason shown (480, 479) instead.
     int SaveRecord() override;
     int GetHelpTopic(int* id) const override;
+    // A field whose type the table no longer has is named as the event's.
+    int CheckFieldTypes(UINT titleId, UINT textId) override;
     // The conditional events' menus run them (423 执行条件删除, 424
     // 执行条件更改); the others have no menu of their own (-1).
     int GetContextMenuId() override;

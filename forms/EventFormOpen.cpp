@@ -122,6 +122,8 @@ BOOL CEventForm::OpenEvent(CZarnDoc& doc, const CViewRequest& request, CDC* dc, 
         tableRequest.m_nOpenOptions |= CViewRequest::OPEN_READ_ONLY;
     if (!OpenTable(doc, tableRequest, dc, visibleRows, placed))
         return FALSE;
+    // The form stands for the event, not for the table it browses.
+    SetShownItem(CViewRequest::SOURCE_EVENT, m_strEventName);
     if (m_strMode == EvOpenText("浏览删除"))
         for (int c = 0; c < GetColumnCount(); ++c)
             SetColumnReadOnly(c, 1);

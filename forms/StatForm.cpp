@@ -591,6 +591,15 @@ int CStatForm::OnKeyDown(UINT key)
     return CDataViewForm::OnKeyDown(key);
 }
 
+int CStatForm::MoveActiveByKey(UINT key, int unused)
+{
+    if (!m_pDoc || !m_pDoc->IsDatabaseOpen())
+        return 0;
+    if (GetRecordset() || GetActiveInnerForm())
+        return CDataViewForm::MoveActiveByKey(key, unused);
+    return MoveAlongConditionRow(key);
+}
+
 int CStatForm::GetHelpTopic(int* id) const
 {
     *id = kFormHelpTopic;

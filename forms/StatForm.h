@@ -82,6 +82,10 @@ public:
     static UINT ContextMenuIdOf(int typeCode);
     int GetContextMenuId() override { return int(ContextMenuIdOf(m_nTypeCode)); }
     int OnKeyDown(UINT key) override;
+    // The one row of a statistics without records keeps the cell on it, as
+    // the condition row of an event does; without the project's database no
+    // key moves it.
+    int MoveActiveByKey(UINT key, int unused = 0) override;
     // 信息-打开数据表等, at 打开统计.
     int GetHelpTopic(int* id) const override;
     // The sort commands order the rows by the current column's content

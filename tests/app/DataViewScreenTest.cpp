@@ -192,32 +192,7 @@ TEST_F(DataViewScreenTest, EnteringTheSubViewNeedsTheOrdersKey)
 TEST_F(DataViewScreenTest, AMismatchedFieldTypeRefusesTheView)
 {
     // 订单 made again with its date stored as text.
-    CDaoDatabase db;
-    db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
-    // The stored relations hold the table; the design's stay.
-    CStringArray relations;
-    for (int r = 0; r < db.GetRelationCount(); ++r) {
-        CDaoRelationInfo info;
-        db.GetRelationInfo(r, info);
-        if (info.m_strTable == G("订单") || info.m_strForeignTable == G("订单"))
-            relations.Add(info.m_strName);
-    }
-    for (int r = 0; r < relations.GetSize(); ++r)
-        db.DeleteRelation(relations[r]);
-    db.DeleteTableDef(G("订单"));
-    CDaoTableDef orders(&db);
-    orders.Create(G("订单"));
-    orders.CreateField(G("订单号"), dbLong, 4, 0);
-    orders.CreateField(G("客户"), dbText, 20, 0);
-    orders.CreateField(G("日期"), dbText, 20, 0);
-    orders.Append();
-    CDaoIndexInfo key;
-    key.m_strName = G("主索引");
-    key.SetFields({{G("订单号"), FALSE}});
-    key.m_bPrimary = TRUE;
-    orders.CreateIndex(key);
-    orders.Close();
-    db.Close();
+    StoreTableAgain("订单", {{"订单号", dbLong, 4}, {"客户", dbText, 20}, {"日期", dbText, 20}});
     std::string shown;
     const CMsgBatch::DetailsPresenter previous =
         CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { shown = U(texts + details); });

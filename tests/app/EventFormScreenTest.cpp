@@ -13,6 +13,7 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
 
 #include <string>
@@ -97,6 +98,25 @@ TEST_F(EventFormScreenTest, TheConditionalDeleteRemovesTheSelectedLinesThroughTh
     ASSERT_GE(shown.size(), std::string("删除成功。").size());
     EXPECT_EQ(shown.substr(shown.size() - std::string("删除成功。").size()), "删除成功。") << shown;
     EXPECT_NE(shownDetails[0].find("删除成功。数据表“订单明细”中共有2个记录被删除。"), std::string::npos) << shownDetails[0];
+}
+
+// The one condition cell keeps the cell whatever key moves it: the row has
+// no cell to its right and no record row below.
+TEST_F(EventFormScreenTest, TheKeysDoNotLeaveTheConditionRow)
+{
+    OpenInNavigator("删除订单明细");
+    auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetColumnCount(), 1);
+    ClickCell(form, 0, 0);
+    for (const UINT key : {VK_DOWN, VK_TAB, VK_RETURN, VK_RIGHT, VK_UP, VK_LEFT}) {
+        SCOPED_TRACE(key);
+        view->SendMessage(WM_KEYDOWN, key, 0);
+        int row = -1, column = -1;
+        form->GetCurrentCell(&row, &column);
+        EXPECT_EQ(row, 0);
+        EXPECT_EQ(column, 0);
+    }
 }
 
 // The condition row's menu offers 执行条件删除, which runs the event too.
@@ -274,6 +294,33 @@ TEST_F(BrowsingEventTest, TheRespondButtonFollowsTheOpenedEvent)
         BOOL enabled = FALSE;
         EXPECT_EQ(form->GetEventButtonState(&image, &enabled), LoadStringById(c.text));
     }
+}
+
+// 属性信息... names the event, not the table it browses.
+TEST_F(BrowsingEventTest, ThePropertiesNameTheEvent)
+{
+    CEventForm* form = OpenEvent("修改明细");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, 0);
+    ExpectFieldProperties(ShowPropertiesDialog(frame), "事件", "修改明细", "可", "订单明细.明细号");
+}
+
+// A field stored with another type than the design's is named as the
+// event's field, not as a table's or a view's.
+TEST_F(BrowsingEventTest, AMismatchedFieldTypeIsNamedAsTheEvents)
+{
+    StoreTableAgain("订单明细", {{"明细号", dbLong, 4},
+                                 {"订单号", dbLong, 4},
+                                 {"商品号", dbLong, 4},
+                                 {"数量", dbText, 20},
+                                 {"单价", dbCurrency, 8}});
+    OpenEvent("修改明细");
+    std::string shown;
+    for (size_t i = 0; i < shownTexts.size(); ++i)
+        shown += shownTexts[i] + shownDetails[i];
+    EXPECT_NE(shown.find(U(LoadStringById(554))), std::string::npos) << shown;
+    EXPECT_NE(shown.find("本事件中某字段"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("该字段名为：“订单明细.数量”"), std::string::npos) << shown;
 }
 
 TEST_F(BrowsingEventTest, ABrowsingDeleteEventDeletesTheCurrentLineThroughTheTriggers)

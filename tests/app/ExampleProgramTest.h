@@ -11,7 +11,9 @@
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewForm.h"
 #include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/calc/MessageRecorder.h"
 
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 class ExampleProgramTest : public AppTest::ProgramTest {
@@ -89,6 +92,42 @@ protected:
             return -1;
         value.ChangeType(VT_I4);
         return value.lVal;
+    }
+
+    struct StoredField {
+        const char* name;
+        short type;
+        long size;
+    };
+    // The table made again in the SQLite file with these fields, the first its
+    // primary key, and without its relations; the design keeps its own.
+    void StoreTableAgain(const char* table, std::initializer_list<StoredField> fields)
+    {
+        const CString name = G(table);
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        CStringArray relations;
+        for (int r = 0; r < db.GetRelationCount(); ++r) {
+            CDaoRelationInfo info;
+            db.GetRelationInfo(r, info);
+            if (info.m_strTable == name || info.m_strForeignTable == name)
+                relations.Add(info.m_strName);
+        }
+        for (int r = 0; r < relations.GetSize(); ++r)
+            db.DeleteRelation(relations[r]);
+        db.DeleteTableDef(name);
+        CDaoTableDef def(&db);
+        def.Create(name);
+        for (const StoredField& f : fields)
+            def.CreateField(G(f.name), f.type, f.size, 0);
+        def.Append();
+        CDaoIndexInfo key;
+        key.m_strName = G("主索引");
+        key.SetFields({{G(fields.begin()->name), FALSE}});
+        key.m_bPrimary = TRUE;
+        def.CreateIndex(key);
+        def.Close();
+        db.Close();
     }
 
     QTemporaryDir m_dir;

@@ -3,7 +3,6 @@
 // chart beside each row whose type its menu sets; the multi-query statistics
 // runs again when a condition value is typed and Enter or 统计 is pressed,
 // and keeps the value for the next opening. 属性信息... describes each.
-#include "analysis/DlgRecordsetInfo.h"
 #include "dialogs/DlgChartType.h"
 #include "app/TrendView.h"
 #include "explorer/NavTree.h"
@@ -17,14 +16,15 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/app/ShownProperties.h"
 #include "tests/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -107,27 +107,7 @@ protected:
             SendKey(view, Qt::Key_unknown, QString(QChar(*c)));
         Screen::Settle();
     }
-    // The properties dialog's eight lines and its query, read as shown.
-    struct Properties {
-        std::vector<std::string> lines;
-        std::string query;
-    };
-    Properties ShowProperties()
-    {
-        Properties shown;
-        ModalAnswers answers([&shown](QDialog* d) {
-            for (int i = 0; i < CDlgRecordsetInfo::kLineCount; ++i)
-                if (auto* line = ChildById<QLineEdit>(d, CDlgRecordsetInfo::IDC_FIRST_LINE + i))
-                    shown.lines.push_back(line->text().toStdString());
-            if (auto* query = ChildById<QPlainTextEdit>(d, CDlgRecordsetInfo::IDC_QUERY))
-                shown.query = query->toPlainText().toStdString();
-            Screen::Press(d, "关闭");
-        });
-        EXPECT_TRUE(Screen::Choose(frame, {"数据", "属性信息..."}));
-        Screen::Settle();
-        EXPECT_EQ(answers.seen, 1);
-        return shown;
-    }
+    ShownProperties ShowProperties() { return ShowPropertiesDialog(frame); }
     bool RespondEnabled(UINT id)
     {
         CTestCmdUI ui;
@@ -219,6 +199,33 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
 }
 
+// The multi-query statistics' one row keeps the cell on it: Enter, Down and
+// Tab move right, Up left, and the row's ends are not passed.
+TEST_F(StatisticsScreenTest, TheKeysMoveAlongTheConditionRow)
+{
+    CStatForm* form = OpenInNavigator("单品统计");
+    ASSERT_NE(form, nullptr);
+    ClickCell(form, 0, 0);
+    const struct {
+        int key;
+        const char* text;
+        int column;
+    } presses[] = {
+        {Qt::Key_Down, "", 1}, {Qt::Key_Tab, "\t", 2}, {Qt::Key_Return, "\r", 2}, {Qt::Key_Down, "", 2},
+        {Qt::Key_Up, "", 1},   {Qt::Key_Left, "", 0},   {Qt::Key_Up, "", 0},        {Qt::Key_Left, "", 0},
+        {Qt::Key_Return, "\r", 1},
+    };
+    for (size_t i = 0; i < std::size(presses); ++i) {
+        SCOPED_TRACE(i);
+        SendKey(view, presses[i].key, QString::fromLatin1(presses[i].text));
+        Screen::Settle();
+        int row = -1, column = -1;
+        form->GetCurrentCell(&row, &column);
+        EXPECT_EQ(row, 0);
+        EXPECT_EQ(column, presses[i].column);
+    }
+}
+
 // The chart statistics' cell menu sets the chart its rows draw; a statistics
 // without chart does not offer it.
 TEST_F(StatisticsScreenTest, TheCellMenuSetsTheChartType)
@@ -259,7 +266,7 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
     CStatForm* form = OpenInNavigator("商品销量");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, kQuantityColumn);
-    Properties shown = ShowProperties();
+    ShownProperties shown = ShowProperties();
     ASSERT_EQ(shown.lines.size(), 8u);
     EXPECT_EQ(shown.lines[0], "单一查询统计");
     EXPECT_EQ(shown.lines[1], "商品销量");
@@ -287,13 +294,7 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
     // A table: its kind and record set, the field of the current column.
     ASSERT_EQ(Open("商品"), 1);
     ClickCell(view->GetBrowseForm(), 0, 0);
-    shown = ShowProperties();
-    ASSERT_EQ(shown.lines.size(), 8u);
-    EXPECT_EQ(shown.lines[0].rfind("数据表，", 0), 0u) << shown.lines[0];
-    EXPECT_EQ(shown.lines[1], "商品");
-    EXPECT_EQ(shown.lines[2], "可");
-    EXPECT_EQ(shown.lines[3], "字段");
-    EXPECT_EQ(shown.lines[4], "商品.商品号");
+    ExpectFieldProperties(ShowProperties(), "数据表", "商品", "可", "商品.商品号");
 }
 
 // The header counts every line, the comprehensive rows count and sum the
