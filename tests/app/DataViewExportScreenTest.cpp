@@ -27,21 +27,6 @@ namespace {
 
 class DataViewExportScreen : public ExampleProgramTest {
 protected:
-    void Execute(const char* sql)
-    {
-        static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
-            ->GetDaoDatabase()
-            .Execute(G(sql), dbFailOnError);
-    }
-    void OpenInNavigator(const char* name)
-    {
-        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
-        ASSERT_NE(found, nullptr) << name;
-        nav.SelectItem(found);
-        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
-        Screen::Settle();
-    }
     // 保存为Excel文件... into a file of the test's folder; its sheet as lines.
     QStringList SaveThroughMenu()
     {

@@ -20,22 +20,6 @@ namespace {
 
 class DataViewScreenTest : public ExampleProgramTest {
 protected:
-    void Execute(const char* sql)
-    {
-        static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
-            ->GetDaoDatabase()
-            .Execute(G(sql), dbFailOnError);
-    }
-    // A double click on the navigator's item of that name.
-    void OpenInNavigator(const char* name)
-    {
-        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
-        ASSERT_NE(found, nullptr) << name;
-        nav.SelectItem(found);
-        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
-        Screen::Settle();
-    }
     // The field's cell of every loaded row of the form, as shown.
     static std::vector<std::string> Column(CRegularForm* form, const char* field)
     {

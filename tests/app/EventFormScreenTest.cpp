@@ -38,17 +38,7 @@ protected:
         CMsgBatch::SetDetailsPresenter(m_previousPresenter);
         ExampleProgramTest::TearDown();
     }
-    void Execute(const char* sql) { Database().GetDaoDatabase().Execute(G(sql), dbFailOnError); }
     CProjectDatabase& Database() { return *static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase()); }
-    void OpenInNavigator(const char* name)
-    {
-        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
-        ASSERT_NE(found, nullptr) << name;
-        nav.SelectItem(found);
-        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
-        Screen::Settle();
-    }
     void Type(const CString& text)
     {
         for (int i = 0; i < text.GetLength(); ++i)

@@ -9,12 +9,15 @@
 #include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
@@ -77,6 +80,26 @@ protected:
         view->SendMessage(WM_LBUTTONUP, 0, at);
         view->SendMessage(WM_MOUSEMOVE, 0, at);
         QApplication::processEvents();
+    }
+    // A statement run on the project's database.
+    void Execute(const char* sql)
+    {
+        static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
+            ->GetDaoDatabase()
+            .Execute(G(sql), dbFailOnError);
+    }
+    // A double click on the navigator's item of that name; false when there is none.
+    bool OpenInNavigator(const char* name)
+    {
+        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
+        EXPECT_NE(found, nullptr) << name;
+        if (!found)
+            return false;
+        nav.SelectItem(found);
+        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
+        Screen::Settle();
+        return true;
     }
     // A number read from the SQLite file itself; -1 for none.
     long Stored(const char* sql)

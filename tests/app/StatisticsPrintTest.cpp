@@ -43,14 +43,7 @@ protected:
     }
     CStatForm* OpenInNavigator(const char* name)
     {
-        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
-        if (!found)
-            return nullptr;
-        nav.SelectItem(found);
-        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
-        Screen::Settle();
-        return dynamic_cast<CStatForm*>(view->GetBrowseForm());
+        return ExampleProgramTest::OpenInNavigator(name) ? dynamic_cast<CStatForm*>(view->GetBrowseForm()) : nullptr;
     }
     void TearDown() override
     {

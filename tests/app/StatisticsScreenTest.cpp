@@ -66,12 +66,6 @@ protected:
     std::vector<std::string> prompts;
     CMsgBatch::DetailsPresenter m_previous;
     MessageBoxHandler m_previousBoxes;
-    void Execute(const char* sql)
-    {
-        static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
-            ->GetDaoDatabase()
-            .Execute(CString::FromUtf8(sql), dbFailOnError);
-    }
     void AddLines()
     {
         Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
@@ -81,15 +75,7 @@ protected:
     }
     CStatForm* OpenInNavigator(const char* name)
     {
-        CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
-        HTREEITEM found = AppTest::FindTreeItem(nav, nav.GetRootItem(), name);
-        EXPECT_NE(found, nullptr) << name;
-        if (!found)
-            return nullptr;
-        nav.SelectItem(found);
-        static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(found);
-        Screen::Settle();
-        return dynamic_cast<CStatForm*>(view->GetBrowseForm());
+        return ExampleProgramTest::OpenInNavigator(name) ? dynamic_cast<CStatForm*>(view->GetBrowseForm()) : nullptr;
     }
     std::string Cell(CStatForm* form, int row, int column)
     {
