@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 class ExampleProgramTest : public AppTest::ProgramTest {
@@ -74,6 +75,18 @@ protected:
         view->SendMessage(WM_LBUTTONUP, 0, at);
         view->SendMessage(WM_MOUSEMOVE, 0, at);
         QApplication::processEvents();
+    }
+    // A text read from the SQLite file, as UTF-8; "" for none.
+    std::string StoredText(const char* sql)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
+        const COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        db.Close();
+        return value.vt == VT_BSTR ? U(value.bstrVal) : std::string();
     }
     // A number read from the SQLite file itself; -1 for none.
     long Stored(const char* sql)
