@@ -38,10 +38,9 @@ CUnit* CRecordsetView::PlaceActiveUnit(CDC* dc)
         SetUnitText(m_nCurCol, m_arrEditTexts[m_nCurCol]);
     CRect placed;
     unit->GetRect(&placed);
-    // Placing lays the text out again: only a moved cell does.
+    // The caret keeps its place in the text: a date's next place, say.
     if (placed != text) {
         unit->SetRect(text, 1, 1);
-        unit->SetCaretOffset(unit->GetText().GetLength());
         unit->PlaceCaret(dc);
     }
     return unit;
