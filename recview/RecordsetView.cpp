@@ -222,8 +222,10 @@ void CRecordsetView::SetCurrentCell(int row, int column)
     if (row != m_nCurRow)
         ClearRowEdits();
     column = std::clamp(column, 0, GetColumnCount() - 1);
-    if (row != m_nCurRow || column != m_nCurCol)
+    if (row != m_nCurRow || column != m_nCurCol) {
         HideDropButtons();
+        CloseEditUnit(m_nCurCol);
+    }
     m_nCurRow = row;
     m_nCurCol = column;
     ShowCellPosition();
@@ -792,6 +794,7 @@ void CRecordsetView::OnDraw(CDC* pDC)
     pDC->SetBkMode(TRANSPARENT);
     DrawRows(pDC, area, first, last);
     DrawRowNumbers(pDC, area, scroll);
+    DrawActiveUnit(pDC);
     DrawTitles(pDC, CRect(area.left, scroll.y, area.right, scroll.y + m_nTitleHeight));
     DrawCellMark(pDC);
 }
@@ -835,6 +838,8 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
         }
     }
     CFont* listFont = pDC->GetCurrentFont();
+    // The cell being typed into is drawn by its unit.
+    const int unitColumn = ActiveEditUnit() ? m_nCurCol : -1;
     try {
         if (first < std::min(last, records)) {
             m_pRecordset->SetBookmark(m_varFirst);
@@ -854,7 +859,7 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
                 if (cell.left > area.right || cell.right < area.left)
                     continue;
                 const bool typed = row == m_nCurRow && IsColumnEdited(c);
-                if ((record || typed) && m_arrShowText[c]) {
+                if ((record || typed) && m_arrShowText[c] && !(typed && c == unitColumn)) {
                     const int field = FieldOfColumn(c);
                     CString shown;
                     if (typed)

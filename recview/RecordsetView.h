@@ -315,6 +315,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnKillFocus(CWnd* pNewWnd) override;
+    // The caret comes back to the cell being typed into.
+    void OnSetFocus(CWnd* pOldWnd) override;
     // Default columns: one per field, named and titled by the field.
     void BuildDefaultColumns();
     // Per column, 1 when the current row's value was typed over, and the
@@ -562,6 +564,34 @@ private:
     int m_nDragLineX = -1;
     // Draws the drag's line at `x`, or takes it away when it is there.
     void DrawDragLine(int x);
+
+    // ---- the unit drawn on the cell being typed into (RecordsetViewCellUnit.cpp) ----
+    // The current column's unit once its cell is typed into; null otherwise.
+    CUnit* ActiveEditUnit();
+    // The active unit placed on the current cell's text rectangle; null
+    // when there is none or the cell is hidden.
+    CUnit* PlaceActiveUnit(CDC* dc);
+    // Draws the active unit over its cell.
+    void DrawActiveUnit(CDC* pDC);
+    // The caret at the active unit's caret while the list has the focus;
+    // none without an active unit.
+    void ShowUnitCaret();
+    void HideUnitCaret();
+    // The unit of a cell being left keeps no selection and no caret.
+    void CloseEditUnit(int column);
+    // A press in the active unit places its caret and starts a selection;
+    // FALSE when the press is elsewhere.
+    // `act` on the placed unit with a prepared device context and the point in logical units; FALSE without a unit.
+    BOOL WithActiveUnitAt(CPoint point, const std::function<BOOL(CDC*, CUnit*, CPoint)>& act);
+    BOOL PressIntoActiveUnit(UINT nFlags, CPoint point);
+    BOOL DragInActiveUnit(CPoint point);
+    BOOL ReleaseActiveUnit();
+    // The active unit's text after a change it made itself.
+    void KeepActiveUnitText();
+    // The mouse was pressed in the active unit and not yet released.
+    BOOL m_bUnitMouse = FALSE;
+    // The caret belongs to the active unit.
+    BOOL m_bUnitCaret = FALSE;
 
     BOOL m_bCountPending = FALSE;
     mutable long m_nRecordReads = 0;

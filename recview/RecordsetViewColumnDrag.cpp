@@ -74,6 +74,8 @@ void CRecordsetView::DrawDragLine(int x)
 
 void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if ((nFlags & MK_LBUTTON) && DragInActiveUnit(point))
+        return;
     if (m_nDragStartX < 0)
         m_nSizingColumn = SizingColumnAt(point);
     // Over the current cell its list or calendar button shows.
@@ -92,6 +94,8 @@ void CRecordsetView::OnMouseMove(UINT nFlags, CPoint point)
 
 void CRecordsetView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    if (ReleaseActiveUnit())
+        return;
     if (m_nDragStartX < 0 || m_nSizingColumn < 0 || m_nSizingColumn >= GetColumnCount()) {
         CScrollView::OnLButtonUp(nFlags, point);
         return;

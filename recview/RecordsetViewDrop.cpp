@@ -180,4 +180,5 @@ void CRecordsetView::OnKillFocus(CWnd* pNewWnd)
 {
     CScrollView::OnKillFocus(pNewWnd);
     HideDropButtons();
+    HideUnitCaret();
 }

@@ -76,6 +76,7 @@ void CRecordsetView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     TypeIntoUnit(*GetEditUnit(m_nCurCol), nChar);
+    ShowUnitCaret();
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -98,6 +99,7 @@ BOOL CRecordsetView::HasPendingEdits()
 
 void CRecordsetView::ClearRowEdits()
 {
+    CloseEditUnit(m_nCurCol);
     m_arrEdited.RemoveAll();
     m_arrEditTexts.RemoveAll();
 }

@@ -139,7 +139,7 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CRecordsetView::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (BeginWidthDrag(point))
+    if (BeginWidthDrag(point) || PressIntoActiveUnit(nFlags, point))
         return;
     int row = 0, column = 0;
     if (!HitTestCell(point, row, column)) {

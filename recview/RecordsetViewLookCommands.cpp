@@ -5,12 +5,14 @@
 
 #include "analysis/DlgSort.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/ClientDC.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FocusEdit.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/OleDataObject.h"
 #include "platform/ui/StandardCommands.h"
 #include "res/ResourceIds.h"
+#include "units/Unit.h"
 #include "units/UnitClipboard.h"
 
 #include <algorithm>
@@ -198,15 +200,29 @@ void CRecordsetView::OnEditCopy()
         RunFocusEditClipboard(EditClipboardAction::Copy);
         return;
     }
-    if (m_pRecordset)
+    if (CUnit* unit = ActiveEditUnit())
+        unit->CopySelection();
+    else if (m_pRecordset)
         PutTextOnClipboard(GetCellText(m_nCurRow, m_nCurCol));
 }
 
-// A cell has no selection of its own: nothing to cut.
+// Only the cell being typed into has a selection to cut: its unit's.
 void CRecordsetView::OnEditCut()
 {
-    if (ClipboardGoesElsewhere())
+    if (ClipboardGoesElsewhere()) {
         RunFocusEditClipboard(EditClipboardAction::Cut);
+        return;
+    }
+    CUnit* unit = ActiveEditUnit();
+    if (!unit || !unit->CanCut())
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    PlaceActiveUnit(&dc);
+    unit->Cut(&dc, TRUE);
+    KeepActiveUnitText();
+    ShowUnitCaret();
+    Invalidate();
 }
 
 // The clipboard's text goes into the current cell as if typed: the cell's
@@ -228,6 +244,7 @@ void CRecordsetView::OnEditPaste()
             break;
         TypeIntoUnit(*GetEditUnit(m_nCurCol), b);
     }
+    ShowUnitCaret();
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -239,12 +256,22 @@ BOOL CRecordsetView::TakesPaste()
 
 void CRecordsetView::OnUpdateEditCopy(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(ClipboardGoesElsewhere() ? FocusEditHasSelection() : m_pRecordset != nullptr);
+    if (ClipboardGoesElsewhere()) {
+        pCmdUI->Enable(FocusEditHasSelection());
+        return;
+    }
+    CUnit* unit = ActiveEditUnit();
+    pCmdUI->Enable(unit ? unit->HasSelection() : m_pRecordset != nullptr);
 }
 
 void CRecordsetView::OnUpdateEditCut(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(ClipboardGoesElsewhere() && FocusEditHasSelection());
+    if (ClipboardGoesElsewhere()) {
+        pCmdUI->Enable(FocusEditHasSelection());
+        return;
+    }
+    CUnit* unit = ActiveEditUnit();
+    pCmdUI->Enable(unit && unit->CanCut());
 }
 
 void CRecordsetView::OnUpdateEditPaste(CCmdUI* pCmdUI)

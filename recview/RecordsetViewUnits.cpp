@@ -9,6 +9,7 @@
 #include "calc/DateFormat.h"
 #include "calc/YesNoText.h"
 #include "doc/ZarnDoc.h"
+#include "platform/core/Exception.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"

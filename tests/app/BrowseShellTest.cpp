@@ -68,18 +68,6 @@ protected:
         CDataViewForm* form = view->GetBrowseForm();
         return form && form->GetRecordset() ? form->GetRecordset()->GetFieldValue(0).lVal : -1;
     }
-    // A text read from the SQLite file, as UTF-8; "" for none.
-    std::string StoredText(const char* sql)
-    {
-        CDaoDatabase db;
-        db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
-        CDaoRecordset rs(&db);
-        rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
-        const COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
-        rs.Close();
-        db.Close();
-        return value.vt == VT_BSTR ? U(value.bstrVal) : std::string();
-    }
     void Enter(const char* text)
     {
         frame->GetQueryCombo()->SetEditText(CString::FromUtf8(text));

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class ExampleProgramTest : public AppTest::ProgramTest {
@@ -101,16 +102,28 @@ protected:
         Screen::Settle();
         return true;
     }
-    // A number read from the SQLite file itself; -1 for none.
-    long Stored(const char* sql)
+    // The first value a statement reads from the SQLite file itself, on a connection of its own.
+    COleVariant StoredValue(const char* sql)
     {
         CDaoDatabase db;
         db.Open(ProjectDatabasePath(project), FALSE, TRUE, ";pwd=");
         CDaoRecordset rs(&db);
         rs.Open(dbOpenSnapshot, CString::FromUtf8(sql));
-        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        const COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
         rs.Close();
         db.Close();
+        return value;
+    }
+    // A text read from the SQLite file, as UTF-8; "" for none.
+    std::string StoredText(const char* sql)
+    {
+        const COleVariant value = StoredValue(sql);
+        return value.vt == VT_BSTR ? U(value.bstrVal) : std::string();
+    }
+    // A number read from the SQLite file itself; -1 for none.
+    long Stored(const char* sql)
+    {
+        COleVariant value = StoredValue(sql);
         if (value.vt == VT_NULL || value.vt == VT_EMPTY)
             return -1;
         value.ChangeType(VT_I4);

@@ -3,16 +3,19 @@
 #include "analysis/DlgSort.h"
 #include "app/NavigatorHost.h"
 #include "app/ZarnApp.h"
+#include "platform/ui/ClientDC.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/RecordListScreen.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
+#include "units/Unit.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFontDialog>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -46,6 +49,32 @@ protected:
         const bool chosen = Screen::Choose(frame, {menu, item});
         Screen::Settle();
         return chosen;
+    }
+
+    // The left button pressed between two characters of the current cell's
+    // typed text, dragged to between two others and let go.
+    void DragOverTypedText(int column, int from, int to)
+    {
+        CUnit* unit = list->GetEditUnit(column);
+        ASSERT_NE(unit, nullptr);
+        CRect text;
+        unit->GetRect(&text);
+        text.OffsetRect(-list->GetDeviceScrollPosition());
+        CClientDC dc(list);
+        POINT start{}, end{};
+        unit->GetCharPos(&start, &dc, from);
+        unit->GetCharPos(&end, &dc, to);
+        const int y = text.CenterPoint().y;
+        QWidget* w = list->GetClientWidget();
+        auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        send(QEvent::MouseButtonPress, QPoint(start.x, y), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(start.x, y), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(end.x, y), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(end.x, y), Qt::LeftButton, Qt::NoButton);
+        Screen::Settle();
     }
 
     CRecordsetView* list = nullptr;
@@ -153,4 +182,33 @@ TEST_F(RecordListCommandsScreenTest, UndoDropsTheRowsTypedValues)
     SendKey(list, Qt::Key_Down);
     EXPECT_TRUE(recorder.boxes.empty());
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+}
+
+// The typed text is drawn on its cell by the cell's unit, caret and all; a
+// drag over part of it selects that part, 剪切 takes exactly it, and the row
+// saved holds the rest.
+TEST_F(RecordListCommandsScreenTest, CutTakesThePartDraggedOverInTheTypedCell)
+{
+    list->SetCurrentCell(0, 1);
+    TypeText(list, "abcdef");
+    list->GetWidget()->grab(); // draws the unit on its cell
+    CRect text;
+    list->GetEditUnit(1)->GetRect(&text);
+    text.OffsetRect(-list->GetDeviceScrollPosition());
+    CRect inCell;
+    inCell.IntersectRect(text, list->CurrentCellClientRect());
+    EXPECT_EQ(inCell, text) << "the unit lies on the current cell";
+    EXPECT_TRUE(list->CurrentCellClientRect().PtInRect(CWnd::GetCaretPos())) << "the caret is in the cell";
+    EXPECT_FALSE(Choose("编辑", "剪切")) << "nothing selected yet";
+
+    DragOverTypedText(1, 1, 4);
+    ASSERT_TRUE(Choose("编辑", "剪切"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("bcd"));
+    EXPECT_EQ(U(list->GetEditText(1)), "aef");
+    EXPECT_EQ(U(list->GetCellText(0, 1)), "aef") << "the cell shows what is left";
+    EXPECT_FALSE(Choose("编辑", "剪切")) << "the selection went with its text";
+
+    SendKey(list, Qt::Key_Down);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(StoredText("SELECT 名称 FROM 商品 WHERE 商品号 = 1"), "aef");
 }
