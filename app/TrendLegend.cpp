@@ -226,11 +226,15 @@ void CTrendView::DrawCurrentValues(CDC* dc, int block, CDaoRecordset* records)
             break;
         CRect cell = m_pCurCells[line];
         dc->FillSolidRect(&cell, kTrendLegendWhite);
-        const CString format = i < m_saYFormats.GetSize() ? m_saYFormats[i] : CString();
-        dc->DrawText(VariantToText(records->GetFieldValue(GetValueColumn(i)), nullptr, format, 0, 0, 1), &cell,
-                     kTrendCellText);
+        dc->DrawText(SeriesText(records, i), &cell, kTrendCellText);
     }
     dc->SelectObject(old);
+}
+
+CString CTrendView::SeriesText(CDaoRecordset* records, int series) const
+{
+    const CString format = series < m_saYFormats.GetSize() ? m_saYFormats[series] : CString();
+    return VariantToText(records->GetFieldValue(GetValueColumn(series)), nullptr, format, 0, 0, 1);
 }
 
 void CTrendView::ClearCurrentValues(CDC* dc, int block)

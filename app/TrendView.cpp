@@ -1,6 +1,7 @@
 #include "app/TrendView.h"
 
 #include "app/ZarnApp.h"
+#include "calc/MsgBatch.h"
 #include "dialogs/ColorTable.h"
 #include "doc/TrendConditionFile.h"
 #include "doc/ViewRequest.h"
@@ -41,6 +42,7 @@ CTrendView::CTrendView()
     ::GetObject(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
     m_fontTitle.CreateFontIndirect(&lf);
     m_fontLabels.CreateFontIndirect(&lf);
+    MapTrendCommands();
 }
 
 CTrendView::~CTrendView()
@@ -58,7 +60,10 @@ int CTrendView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CTrendView::OnDestroy()
 {
-    SaveTrendIfModified();
+    {
+        CMsgBatch batch;
+        SaveTrendIfModified();
+    }
     // The record sets go while their database is surely open.
     ResetDefinition();
     CView::OnDestroy();

@@ -17,10 +17,12 @@
 #include "platform/ui/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CArchive;
+class CCmdUI;
 class CDaoRecordset;
 class CDlgTrendDef;
 class CViewRequest;
@@ -85,6 +87,20 @@ public:
     void UpdateScrollBar();
     // Buckets a page of the horizontal bar holds.
     int BucketsPerPage() const;
+    // Moves the first bucket shown, walking the record sets along.
+    void ScrollTo(int bucket, BOOL repaint);
+    // The horizontal bar of a chart of more than 256 buckets: the thumb shows
+    // the position tip and scrolls when it is let go.
+    virtual void ScrollHorizontally(UINT code, int thumb);
+
+    // ---- interaction (TrendViewMouse.cpp) ----
+    // The legend border under a client point, with the block it ends.
+    BOOL HitLegendBorder(CPoint point, int* block) const;
+    BOOL HitPlotBottom(CPoint point) const;
+    BOOL HitXBandBottom(CPoint point) const;
+    BOOL HitTitleBottom(CPoint point) const;
+    int GetCurrentBucket() const { return m_nCurBucket; }
+    int GetFirstBucket() const { return m_nFirstBucket; }
 
     // What a screen test reads.
     int GetBucketCount() const { return m_nBucketCount; }
@@ -164,8 +180,69 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
+    // TrendViewMouse.cpp
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // TrendViewScroll.cpp
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnSize(UINT nType, int cx, int cy) override;
 
 private:
+    // TrendViewMouse.cpp
+    void StartDrag(CPoint point);
+    void DrawDragLine();
+    void EndDrag(CPoint point);
+    void RescalePlot();
+    // The y of the value 0 on the screen.
+    int ZeroLine() const;
+    void OpenColourPicker(CPoint screen, CWnd* owner);
+    void SelectBucket(int bucket, int first);
+    void ShowBucketInStatus();
+    int PageWidth() const;
+    // TrendViewCommands.cpp and TrendViewExport.cpp
+    void MapTrendCommands();
+    void OnUpdateRecordBack(CCmdUI* pCmdUI);
+    void OnUpdateRecordOn(CCmdUI* pCmdUI);
+    void OnUpdateHasRecords(CCmdUI* pCmdUI);
+    void OnUpdateAlways(CCmdUI* pCmdUI);
+    void OnUpdateLineChart(CCmdUI* pCmdUI);
+    void OnUpdateHistogram(CCmdUI* pCmdUI);
+    void OnUpdateSort(CCmdUI* pCmdUI);
+    void OnUpdateXAxisNames(CCmdUI* pCmdUI);
+    void OnUpdateNever(CCmdUI* pCmdUI);
+    void OnUpdateRespond(CCmdUI* pCmdUI);
+    void OnUpdateClipboard(CCmdUI* pCmdUI);
+    BOOL OnClipboard(UINT id);
+    void OnFirstRecord();
+    void OnPrevRecord();
+    void OnNextRecord();
+    void OnLastRecord();
+    void OnRefresh();
+    void OnLineChart();
+    void OnHistogram();
+    void OnParameters();
+    void OnYAxis();
+    void OnSort();
+    void OnTitleFont();
+    void OnLineColour(UINT id);
+    void OnProperties();
+    void OnCloseBrowse();
+    void OnExcelExport();
+    void OnXAxisNames();
+    void OnTitleText();
+    void FillDefinitionDialog(CDlgTrendDef& dlg) const;
+    CString SeriesTitle(int series, int recordset) const;
+    // The current record's value of a series in the series' format.
+    CString SeriesText(CDaoRecordset* records, int series) const;
+    void ExportDown(const std::function<void(CStringArray&, int)>& send);
+    void ExportAcross(const std::function<void(CStringArray&, int)>& send);
+    void RepaintTitle();
+
     // TrendView.cpp
     void MakeFonts();
     void FreeRecordsets();
@@ -194,6 +271,7 @@ private:
     void DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight);
     // TrendViewScroll.cpp: the vertical bar over everything down to the legend's bottom.
     void SetLegendScrollBar(int legendBottom);
+    void AlignRecordset(size_t recordset, int first);
     void ShowCurrentValues(CDC* dc);
     void DrawCurrentValues(CDC* dc, int block, CDaoRecordset* records);
     void ClearCurrentValues(CDC* dc, int block);
@@ -236,4 +314,16 @@ private:
     WORD m_nUserRights = 0;
     CViewRequest* m_pViewRequest = nullptr;
     int m_nSaveChecks = 0;
+    // A border drag: the flags of the last move without a button, the
+    // place it started, the line's place (view coordinates) and its bounds.
+    int m_bDragLegend = 0;
+    int m_bDragPlot = 0;
+    int m_bDragXBand = 0;
+    int m_bDragTitle = 0;
+    CPoint m_ptDragStart{-1, -1};
+    int m_nDragPos = -1;
+    int m_nDragLeast = 0;
+    int m_nDragMost = 0;
+    int m_nDragBlockInRow = 0;
+    BOOL m_bDragging = FALSE;
 };

@@ -31,7 +31,6 @@ constexpr UINT IDS_TREND_READ_ONLY = 486; // "只读"
 constexpr int kTrendReadOnlyPane = 2;
 const char kTrendNoDataText[] = "没有从数据表“%”中返回数据，不能建立走势图。也许你需要重新设置走势图的某些参数。";
 const char kTrendStatementLabel[] = "查询语句";
-const char kTrendColumnLabel[] = "列";
 // A moment short of a second or less, so a whole number of hours, minutes or
 // seconds kept as a fraction of a day is not lost in truncation.
 constexpr double kTrendTimeRounding = 0.000005787037037037037;
@@ -252,9 +251,7 @@ void CTrendView::ComputeRange()
     for (const COleVariant& v : m_aExtremes)
         m_pScaled.push_back(IsTrendNull(v) ? 0 : int(VariantToDouble(v) * m_dScale));
     m_nOriginX = m_nMargin;
-    m_nZeroY = m_nPlotBottom;
-    if (m_dMin < 0)
-        m_nZeroY += int(m_dScale * m_dMin);
+    m_nZeroY = ZeroLine();
     m_pCurCells.assign(size_t(GetLineCount()), CRect());
     ComputeYScale();
 }
@@ -303,9 +300,7 @@ void CTrendView::FinishBuild(BOOL built)
     CMainFrame* frame = app ? app->MainFrame() : nullptr;
     if (frame && frame->StatusBar().GetSafeHwnd())
         frame->StatusBar().SetPaneText(kTrendReadOnlyPane, LoadStringById(IDS_TREND_READ_ONLY));
-    CString column;
-    column.Format("%s%d", CString::FromUtf8(kTrendColumnLabel).GetString(), m_nCurBucket + 1);
-    SetStatusPaneText(column);
+    ShowBucketInStatus();
     if (auto* doc = dynamic_cast<CZarnDoc*>(GetDocument()); doc && built)
         doc->SetMainWindowTitle(m_strName);
 }

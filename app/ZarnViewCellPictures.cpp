@@ -20,6 +20,7 @@
 #include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
 #include "forms/UpdateGuard.h"
+#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/Dib.h"

@@ -465,6 +465,13 @@ const MenuItemTemplate kStatGraphReportPopup[] = {
     {0, 0, "PopupForGraphReport", P}, {1, 33001, "统计图类型..."}, {1, 32800, "单元背景(&B)..."}, {1, 0, nullptr, S},
     {1, 32971, "升序排列"},            {1, 32973, "降序排列"},       {1, 0, nullptr, S},          {1, 33062, "走势图..."},
 };
+const MenuItemTemplate kTrendViewPopup[] = {{0, 0, "PopupForTrendView", P}, {1, 0, "图形", P},
+                                            {2, 33052, "折线图"},            {2, 33053, "直方图"},
+                                            {1, 33054, "参数..."},           {1, 33056, "排序..."}};
+const MenuItemTemplate kTrendYAxisPopup[] = {{0, 0, "PopupForYRayInTrendView", P}, {1, 33055, "纵坐标..."}};
+const MenuItemTemplate kTrendTitlePopup[] = {
+    {0, 0, "PopupForTrendViewTitle", P}, {1, 33102, "标题内容..."}, {1, 33059, "标题字体..."}};
+const MenuItemTemplate kTrendXAxisPopup[] = {{0, 0, "PopupForXRayInTrendViwe", P}, {1, 33073, "横坐标..."}};
 const MenuItemTemplate kStatMultiReportPopup[] = {{0, 0, "PopupForMultiRpt", P}, {1, 33134, "统计"}};
 const MenuItemTemplate kStatMultiGraphReportPopup[] = {
     {0, 0, "PopupForMultiGraphReport", P}, {1, 33001, "统计图类型..."}, {1, 32800, "单元背景(&B)..."},
@@ -625,6 +632,10 @@ void RegisterShellMenus()
     RegisterMenuResource(ResId::kRegularFormMenu, Joined({kRegularFormHead, kRegularInsert, kRegularFormSelection}));
     RegisterMenuResource(kStatGraphReportMenu, kStatGraphReportPopup);
     RegisterMenuResource(kStatMultiReportMenu, kStatMultiReportPopup);
+    RegisterMenuResource(ResId::kTrendViewMenu, kTrendViewPopup);
+    RegisterMenuResource(ResId::kTrendYAxisMenu, kTrendYAxisPopup);
+    RegisterMenuResource(ResId::kTrendTitleMenu, kTrendTitlePopup);
+    RegisterMenuResource(ResId::kTrendXAxisMenu, kTrendXAxisPopup);
     RegisterMenuResource(kStatMultiGraphReportMenu, kStatMultiGraphReportPopup);
     for (UINT id : kRecordsetPicMenus)
         RegisterMenuResource(id, kRecordsetPicPopup);

@@ -414,6 +414,8 @@ WndFrameHost::WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar)
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnAction(bar, action); });
         connect(b, &QAbstractSlider::sliderReleased, this, [this, bar] { OnReleased(bar); });
+        // Without tracking a dragged thumb moves no value: its place is reported as it goes.
+        connect(b, &QAbstractSlider::sliderMoved, this, [this, bar] { OnAction(bar, QAbstractSlider::SliderMove); });
         SyncBar(bar);
     }
 }
