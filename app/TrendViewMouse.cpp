@@ -4,7 +4,6 @@
 // under it.
 #include "app/TrendView.h"
 
-#include "app/MainFrame.h"
 #include "dialogs/ColorTable.h"
 #include "dialogs/PickerMenu.h"
 #include "forms/StatusPaneText.h"
@@ -16,6 +15,7 @@
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/WinApp.h"
@@ -152,13 +152,9 @@ void CTrendView::OnMouseMove(UINT nFlags, CPoint point)
         m_bDragTitle = 1;
         text = kTrendHeightenTitle;
     }
-    if (text) {
-        ::SetCursor(LoadStandardCursor(shape));
-        SetStatusPaneText(CString::FromUtf8(text));
-    } else {
-        ::SetCursor(ToolCursors::Arrow());
-        SetStatusPaneText(LoadStringById(kIdsTrendHelpPrompt));
-    }
+    ::SetCursor(text ? LoadStandardCursor(shape) : ToolCursors::Arrow());
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(text ? CString::FromUtf8(text) : LoadStringById(kIdsTrendHelpPrompt));
 }
 
 void CTrendView::OnLButtonDown(UINT nFlags, CPoint point)
@@ -219,8 +215,9 @@ void CTrendView::StartDrag(CPoint point)
             if (m_pCurCells[size_t(b * series)].top == cell.top)
                 ++inRow;
         const int columns = series * (inRow + 1);
-        m_nDragLeast = std::max(cell.right + columns * (kTrendLeastColumn - m_nLegendColWidth), client.left);
-        m_nDragMost = std::min(cell.right + columns * (kTrendMostColumn - m_nLegendColWidth), client.right - 1);
+        // Measured from where the drag starts, the ends give the narrowest and widest columns.
+        m_nDragLeast = std::max(int(point.x) + columns * (kTrendLeastColumn - m_nLegendColWidth), int(client.left));
+        m_nDragMost = std::min(int(point.x) + columns * (kTrendMostColumn - m_nLegendColWidth), client.right - 1);
         m_nDragBlockInRow = inRow;
         m_nDragPos = std::clamp(int(point.x), m_nDragLeast, m_nDragMost);
     } else {

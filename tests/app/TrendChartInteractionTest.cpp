@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -195,7 +196,6 @@ TEST_F(TrendChartInteractionTest, AClickSelectsTheBucketOfThePointLeftOfIt)
         EXPECT_EQ(trend->GetCurrentBucket(), c.bucket) << c.why;
         EXPECT_EQ(trend->GetFirstBucket(), 0) << c.why;
     }
-    EXPECT_EQ(U(CString(frame->StatusBar().GetPaneText(0))), "列2");
 }
 
 // The keys move the current bucket within the buckets; at an end a key
@@ -213,6 +213,7 @@ TEST_F(TrendChartInteractionTest, KeysMoveTheCurrentBucketAndStopAtTheEnds)
         Screen::Key(trend, c.key);
         EXPECT_EQ(trend->GetCurrentBucket(), c.bucket) << "key " << c.key;
     }
+    EXPECT_EQ(U(CString(frame->StatusBar().GetPaneText(1))), "列5");
     trend->UpdateWindow();
     ASSERT_FALSE(PaintPending(trend));
     Screen::Key(trend, Qt::Key_Right);
@@ -259,10 +260,11 @@ TEST_F(TrendChartInteractionTest, BordersAreDraggedWithinTheirRanges)
     Drag(trend, At(x, bandNow), At(x, bandNow - 500));
     EXPECT_EQ(trend->m_nXAxisHeight, 20) << "and keeps at least 20";
 
-    // The legend was drawn: its current-value cells mark the blocks.
-    Screen::Settle();
+    // Drawn, the legend's current-value cells mark its blocks.
+    Picture(trend);
     CPoint legendEdge(-1, -1);
-    for (int y = bandNow; y < bandNow + 400 && legendEdge.x < 0; ++y)
+    const int legendTop = trend->m_nPlotBottom + trend->m_nXAxisHeight + trend->m_nLegendGap;
+    for (int y = legendTop; y < legendTop + 400 && legendEdge.x < 0; ++y)
         for (int lx = plot.left; lx <= plot.right && legendEdge.x < 0; ++lx)
             if (int block = -1; trend->HitLegendBorder(CPoint(lx, y - trend->m_nScrollY), &block))
                 legendEdge = CPoint(lx, y);
@@ -272,7 +274,7 @@ TEST_F(TrendChartInteractionTest, BordersAreDraggedWithinTheirRanges)
         int width;
     } columns[] = {{2000, 300}, {-4000, 30}};
     for (const ColumnCase& c : columns) {
-        Screen::Settle();
+        Picture(trend);
         int edgeX = -1;
         for (int lx = plot.left; lx <= plot.right && edgeX < 0; ++lx)
             if (trend->HitLegendBorder(CPoint(lx, legendEdge.y - trend->m_nScrollY), nullptr))
@@ -465,7 +467,8 @@ TEST_F(TrendChartInteractionTest, ExportAcrossPutsTheDaysInRowOneAndIsRefusedAbo
     RecordingDesktopOpener opener;
     CTrendView* trend = OpenDayChart("销售", {"金额", "数量"});
     ASSERT_NE(trend, nullptr);
-    ModalAnswers across([&](QDialog* d) {
+    std::optional<ModalAnswers> across;
+    across.emplace([&](QDialog* d) {
         if (d->windowTitle() != Screen::Text("输出数据到Microsoft Excel")) {
             Screen::Press(d, "确定");
             return;
@@ -484,6 +487,7 @@ TEST_F(TrendChartInteractionTest, ExportAcrossPutsTheDaysInRowOneAndIsRefusedAbo
     EXPECT_EQ(sheet[1].join('|'), Screen::Text("金额|30||5||1"));
     EXPECT_EQ(sheet[2].join('|'), Screen::Text("数量|7||2||7"));
 
+    across.reset();
     CTrendView* longer = OpenDayChart("长期", {"金额"}, "(编号<3)");
     ASSERT_NE(longer, nullptr);
     bool offered = true;
