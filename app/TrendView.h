@@ -111,6 +111,11 @@ public:
     int GetRecordsetCount() const { return int(m_aRecordsets.size()); }
     CDaoRecordset* GetRecordset(int i) const { return m_aRecordsets[size_t(i)].get(); }
     const CViewRequest* GetViewRequest() const { return m_pViewRequest; }
+    // Where line `line` shows its current value, as last drawn.
+    CRect GetCurrentValueCell(int line) const
+    {
+        return line >= 0 && size_t(line) < m_pCurCells.size() ? m_pCurCells[size_t(line)] : CRect();
+    }
 
     // ---- the definition (stored members) ----
     CString m_strFilter;

@@ -6,6 +6,7 @@
 #include "app/TrendView.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgExcelDirection.h"
+#include "dialogs/ColorTable.h"
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
 #include "platform/gdi/DC.h"
@@ -22,6 +23,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QTimer>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -284,13 +288,19 @@ TEST_F(TrendChartInteractionTest, BordersAreDraggedWithinTheirRanges)
         EXPECT_EQ(trend->m_nLegendColWidth, c.width) << "dragged by " << c.dx;
     }
 
-    const double zeroShare = double(trend->m_nPlotBottom - trend->GetPlotRect().bottom);
     const int plotBottom = trend->m_nPlotBottom;
     Drag(trend, At(x, plotBottom), At(x, plotBottom - 100));
     EXPECT_EQ(trend->m_nPlotHeight, 200);
     EXPECT_EQ(trend->m_nPlotBottom, trend->m_nTitleHeight + 200 + 20);
-    EXPECT_EQ(trend->GetPlotRect().Height(), 200);
-    EXPECT_EQ(zeroShare, 0.0) << "no negative values: the zero line is the plot's bottom";
+    const CRect smaller = trend->GetPlotRect();
+    EXPECT_EQ(smaller.Height(), 200);
+    // The largest bar, 30 on 5 March, still reaches from the zero line at the
+    // bottom to the top of the smaller plot.
+    const QImage image = Picture(trend);
+    const int barX = smaller.left + trend->m_nXStep - 3;
+    EXPECT_NE(image.pixel(barX, smaller.bottom - 2), qRgb(255, 255, 255));
+    EXPECT_NE(image.pixel(barX, smaller.top + 2), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(barX, smaller.top - 6), qRgb(255, 255, 255));
 }
 
 // A right click opens the menu of what is under it: the title's, the
@@ -322,6 +332,87 @@ TEST_F(TrendChartInteractionTest, TheContextMenusFollowThePartUnderTheMouse)
     EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
     EXPECT_TRUE(asked);
     EXPECT_EQ(U(trend->m_strTitle), "月报");
+}
+
+// The legend's rows above a current value each have their menu: the colour
+// row the colour picker, whose entry recolours that line, the y-axis row
+// 纵坐标..., whose dialog names the series, and the x-axis row 横坐标...,
+// greyed on a date axis.
+TEST_F(TrendChartInteractionTest, TheLegendRowsOpenTheirOwnMenus)
+{
+    frame->MoveWindow(CRect(0, 0, 1000, 1400));
+    Screen::Settle();
+    CTrendView* trend = OpenDayChart("销售", {"金额", "数量"});
+    ASSERT_NE(trend, nullptr);
+    Picture(trend);
+    const CRect cell = trend->GetCurrentValueCell(1);
+    ASSERT_FALSE(cell.IsRectEmpty()) << "数量's current value";
+    const int rowHeight = cell.Height() + 1;
+    auto rowAbove = [&](int rows) { return At(cell.CenterPoint().x, cell.top - 1 - rows * rowHeight + rowHeight / 2); };
+
+    QStringList entries;
+    auto watch = [&entries] {
+        entries.clear();
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, &entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    entries << Screen::Shown(a->text()) + (a->isEnabled() ? "" : "(greyed)");
+            menu->close();
+        });
+        poll->start();
+    };
+    watch();
+    Screen::RightClick(trend, rowAbove(3));
+    QTest::qWaitFor([&] { return !entries.isEmpty(); }, 2000);
+    EXPECT_EQ(entries.join('|'), Screen::Text("横坐标...(greyed)")) << "a date axis has no x names";
+
+    bool asked = false;
+    ModalAnswers answers([&](QDialog* d) {
+        asked = true;
+        EXPECT_EQ(d->windowTitle(), Screen::Text("纵坐标"));
+        EXPECT_TRUE(Screen::TypeInto(d, "别名", "件数"));
+        Screen::Press(d, "确定");
+    });
+    QString missed;
+    Screen::ChooseInNextPopup({"纵坐标..."}, &missed);
+    Screen::RightClick(trend, rowAbove(2));
+    QTest::qWaitFor([&] { return asked || !missed.isEmpty(); }, 2000);
+    Screen::Settle();
+    EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
+    ASSERT_EQ(trend->m_saYAliases.GetSize(), 2);
+    EXPECT_EQ(U(trend->m_saYAliases[1]), "件数");
+    EXPECT_TRUE(trend->m_saYAliases[0].IsEmpty());
+
+    const CColorTable table;
+    COLORREF colour = 0;
+    table.GetColor(&colour, 5);
+    watch();
+    Screen::RightClick(trend, rowAbove(1));
+    QTest::qWaitFor([&] { return !entries.isEmpty(); }, 2000);
+    EXPECT_EQ(entries.size(), 17) << entries.join('|').toStdString();
+    // The colours are drawn, not written: the sixth entry is clicked where it shows.
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions().at(5)).center());
+    });
+    poll->start();
+    Screen::RightClick(trend, rowAbove(1));
+    QTest::qWaitFor([&] { return trend->m_aColors[1] == colour; }, 2000);
+    EXPECT_EQ(trend->m_aColors[1], colour);
+    EXPECT_NE(trend->m_aColors[0], colour);
 }
 
 // With more than 256 buckets the thumb only shows where it goes, in the
