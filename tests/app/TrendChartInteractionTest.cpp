@@ -515,6 +515,23 @@ TEST_F(TrendChartInteractionTest, ScrollingWalksTheRecordsAlongTheAxis)
     EXPECT_EQ(h.nMax, 0) << "no buckets after 关闭浏览";
 }
 
+// The horizontal bar's page follows the window's width.
+TEST_F(TrendChartInteractionTest, TheHorizontalBarFollowsTheWindowsWidth)
+{
+    frame->MoveWindow(CRect(0, 0, 700, 700));
+    Screen::Settle();
+    CTrendView* trend = OpenDayChart("长期", {"金额"}, "(编号<3)");
+    ASSERT_NE(trend, nullptr);
+    SCROLLINFO narrow{};
+    ASSERT_TRUE(trend->GetScrollInfo(SB_HORZ, &narrow, SIF_ALL));
+    frame->MoveWindow(CRect(0, 0, 1300, 700));
+    Screen::Settle();
+    SCROLLINFO wide{};
+    ASSERT_TRUE(trend->GetScrollInfo(SB_HORZ, &wide, SIF_ALL));
+    EXPECT_EQ(int(wide.nPage), trend->BucketsPerPage());
+    EXPECT_GT(wide.nPage, narrow.nPage + 10) << "600 pixels more hold 20 buckets more";
+}
+
 // 纵向输出 of two series: titles in B1 and C1, the five days in column A and
 // values only on the days with sales.
 TEST_F(TrendChartInteractionTest, ExportDownPutsTheDaysInColumnAAndTheSeriesAcross)
