@@ -1,6 +1,6 @@
 // The mouse and the keys on a trend chart: a click or a key moves the current
 // bucket, the borders of the plot, the x-axis band, the title band and the
-// legend columns are dragged, and a right click opens the menu of the part
+// legend columns are dragged, and a right click opens the menu of what lies
 // under it.
 #include "app/TrendView.h"
 
