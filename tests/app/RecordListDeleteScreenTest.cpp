@@ -124,12 +124,14 @@ TEST_F(RecordListDeleteScreen, DeletingFromTheCurrentLineRunsTheDeleteTriggers)
     Screen::CloseMenus();
 }
 
-// A delete trigger that refuses (the stock would stay below zero) leaves
+// A delete trigger that fails (giving back a returned line's negative
+// quantity would take the stock below zero, which the field refuses) leaves
 // the record in the file and in the list, and says why.
-TEST_F(RecordListDeleteScreen, ARefusingDeleteTriggerKeepsTheRecord)
+TEST_F(RecordListDeleteScreen, AFailingDeleteTriggerKeepsTheRecord)
 {
-    StoreLines({5});
-    Execute("UPDATE [商品] SET [库存] = -100 WHERE [商品号] = 1");
+    StoreTableAgain("商品", {{"商品号", dbLong, 4}, {"名称", dbText, 20}, {"单价", dbCurrency, 8}, {"库存", dbLong, 4, ">=0"}});
+    Execute("INSERT INTO [商品] VALUES (1, '钢笔', 12.5, 2)");
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, -5, 12.5)");
     for (const char* item : {"删除当前记录", "删除所有记录"}) {
         SCOPED_TRACE(item);
         CRecordsetView* list = OpenList("订单明细");
@@ -142,7 +144,7 @@ TEST_F(RecordListDeleteScreen, ARefusingDeleteTriggerKeepsTheRecord)
         EXPECT_TRUE(Choose(item));
         recorder.answer = 0;
         EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 1);
-        EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), -100);
+        EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 2);
         EXPECT_EQ(list->GetRecordCount(), 1) << "the list still shows it";
         EXPECT_EQ(U(list->GetCellText(0, 0)), "1");
         EXPECT_GE(recorder.boxes.size() + size_t(prompts.seen), 2u) << "the question, then why it failed";
@@ -165,6 +167,8 @@ TEST_F(RecordListDeleteScreen, OnlyARunOfMoreThanAHundredShowsItsProgress)
             Execute(("INSERT INTO [商品] VALUES (" + std::to_string(key) + ", 'g', 1, 10)").c_str());
         CRecordsetView* list = OpenList("商品");
         ASSERT_NE(list, nullptr);
+        while (list->CountRecordsStep())
+            Screen::Settle();
         ASSERT_EQ(list->GetRecordCount(), 150);
         list->SetCurrentCell(10, 1);
         recorder.boxes.clear();

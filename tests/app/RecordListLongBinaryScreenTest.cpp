@@ -109,7 +109,8 @@ TEST_F(RecordListLongBinaryScreen, WhatCannotBeOpenedHereIsSaid)
 {
     const BYTE some[] = {1, 2, 3};
     const BYTE ole[] = {0xFF, 0xFF, 1, 0, 3, 0, 'P', 'i', 'c'};
-    LongBinaryBytes oleValue(GetOleBlobMarker().GetString(), GetOleBlobMarker().GetString() + GetOleBlobMarker().GetLength());
+    const CString oleTag = GetOleBlobMarker();
+    LongBinaryBytes oleValue(oleTag.GetString(), oleTag.GetString() + oleTag.GetLength());
     oleValue.push_back(0);
     oleValue.insert(oleValue.end(), ole, ole + sizeof ole);
     const struct {
