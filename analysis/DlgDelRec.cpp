@@ -1,9 +1,18 @@
 #include "analysis/DlgDelRec.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kMinCount = 1;
 constexpr UINT kMaxCount = 99999;
+// In the order of the scopes.
+constexpr UINT kQuestions[] = {
+    463, // "删除记录集全部记录将使这些记录信息永远丢失。…"
+    688, // "删除当前记录将使该记录信息永远丢失。…"
+    711, // "…当前记录及其后面的全部记录吗？"
+    712, // "…当前记录及其后面指定数目的记录吗？"
+};
 
 } // namespace
 
@@ -12,6 +21,11 @@ CDlgDelRec::CDlgDelRec(BOOL currentAllowed, CWnd* pParent)
 {
     SetHelpTopic("::/Web/dlg_del_rec.txt");
     MapNotifyRange(BN_CLICKED, IDC_ALL, IDC_COUNTED, &CDlgDelRec::OnScopeClicked);
+}
+
+UINT CDlgDelRec::QuestionOf(int scope)
+{
+    return kQuestions[std::clamp(scope, int(kAll), int(kCounted))];
 }
 
 BOOL CDlgDelRec::OnInitDialog()

@@ -14,6 +14,8 @@ public:
     static constexpr int IDC_COUNT = 1353;
 
     enum Scope { kAll = 0, kCurrent = 1, kToEnd = 2, kCounted = 3 };
+    // The yes/no question that comes before deleting a scope.
+    static UINT QuestionOf(int scope);
 
     // currentAllowed FALSE: the opener stands on no record, only 全部 is offered.
     explicit CDlgDelRec(BOOL currentAllowed, CWnd* pParent = nullptr);

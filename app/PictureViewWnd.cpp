@@ -145,8 +145,14 @@ BOOL CPictureViewWnd::ShowRecordPicture()
         return FALSE;
     const std::vector<BYTE> bytes(value.GetByteData(), value.GetByteData() + value.GetByteCount());
     const std::vector<BYTE> file = PictureValueToBmpFile(bytes);
-    if (!IsDrawableBmpImage(file.data(), file.size()))
+    if (!IsDrawableBmpImage(file.data(), file.size())) {
+        // Bytes that are no picture leave nothing of the previous record's
+        // picture: the background alone shows.
+        m_dib.clear();
+        if (GetSafeHwnd())
+            Invalidate(FALSE);
         return FALSE;
+    }
     TakeDib(file.data() + kFileHeaderBytes, file.size() - kFileHeaderBytes);
     return TRUE;
 }

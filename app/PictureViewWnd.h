@@ -53,7 +53,8 @@ public:
     void Close();
 
     // A step past either end of the record set beeps; a record whose field
-    // holds no picture keeps the one shown.
+    // is empty keeps the one shown, one whose bytes are no picture shows the
+    // background alone.
     void MoveNext();
     void MovePrev();
     void MoveFirst();

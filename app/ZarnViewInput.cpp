@@ -195,6 +195,9 @@ CScrollBar* CZarnView::WheelRecordBar()
 
 BOOL CZarnView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
+    // While the picture viewer shows, the wheel steps through its pictures.
+    if (CPictureViewWnd* viewer = ShownPictureViewer())
+        return viewer->OnMouseWheel(nFlags, zDelta, pt);
     if (!GetCurrentForm())
         return FALSE;
     CScrollBar* bar = WheelRecordBar();

@@ -44,13 +44,6 @@ constexpr int kRegularFamily = 0x20;
 // Source kinds of the design object a data view was opened from.
 constexpr int kSourceTable = 0;
 constexpr int kSourceView = 1;
-// The questions of the deletion dialog's scopes, in the order of its buttons.
-constexpr UINT kDeleteQuestions[] = {
-    463, // "删除记录集全部记录将使这些记录信息永远丢失。…"
-    688, // "删除当前记录将使该记录信息永远丢失。…"
-    711, // "…当前记录及其后面的全部记录吗？"
-    712, // "…当前记录及其后面指定数目的记录吗？"
-};
 constexpr int kToTheEnd = -1;
 
 bool CanRun(CRegularForm& f, UINT id)
@@ -163,7 +156,7 @@ void CZarnView::DeleteThroughDialog(CRegularForm& form)
     if (dlg.DoModal() != IDOK)
         return;
     const int scope = std::clamp(dlg.m_nScope, int(CDlgDelRec::kAll), int(CDlgDelRec::kCounted));
-    if (AfxMessageBox(kDeleteQuestions[scope], MB_YESNO) != IDYES)
+    if (AfxMessageBox(CDlgDelRec::QuestionOf(scope), MB_YESNO) != IDYES)
         return;
     CWaitCursor wait;
     CMsgBatch batch;

@@ -7,6 +7,20 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr int kBarEnd = 0x7fff;
+
+} // namespace
+
+int CDlgDeleteProgress::BarPosition(int deleted, int count)
+{
+    if (count <= 0)
+        return 0;
+    const long long scaled = count <= kBarEnd ? deleted : (long long)deleted * kBarEnd / count;
+    return int(std::clamp<long long>(scaled, 0, std::min(count, kBarEnd)));
+}
+
 CDlgDeleteProgress::CDlgDeleteProgress(CDaoRecordset* recordset, int count, const CString& table, CZarnDoc* doc,
                                        ITriggerForm* form, BOOL triggers, CWnd* pParent)
     : CDialog(IDD, pParent), m_pRecordset(recordset), m_nCount(count), m_strTable(table), m_pDoc(doc),
@@ -18,7 +32,7 @@ BOOL CDlgDeleteProgress::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_bar.SubclassDlgItem(IDC_BAR, this);
-    m_bar.SetRange(0, short(std::clamp(m_nCount, 0, 0x7fff)));
+    m_bar.SetRange(0, short(BarPosition(m_nCount, m_nCount)));
     if (CWnd* button = GetDlgItem(IDCANCEL))
         button->EnableWindow(FALSE);
     // The deletion starts once the dialog shows.
@@ -55,7 +69,7 @@ void CDlgDeleteProgress::RunDeletion()
     run.doc = m_pDoc;
     run.form = m_pForm;
     run.triggers = m_bTriggers;
-    run.progress = [this](int deleted) { m_bar.SetPos(std::min(deleted, 0x7fff)); };
+    run.progress = [this](int deleted) { m_bar.SetPos(BarPosition(deleted, m_nCount)); };
     run.daoError = [&error](CDaoException* e) {
         char text[1024] = {};
         e->GetErrorMessage(text, sizeof text);

@@ -27,6 +27,9 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCancel() override;
     int GetDeletedCount() const { return m_nDeleted; }
+    // Where the bar stands after `deleted` of `count` records: its range is
+    // 16 bits wide, so a long run is scaled into it.
+    static int BarPosition(int deleted, int count);
     // The deletion ran to its end.
     BOOL Succeeded() const { return m_bSucceeded; }
 

@@ -1,12 +1,41 @@
 #include "forms/RecordDeletion.h"
 
+#include "calc/MsgBatch.h"
 #include "doc/TriggerCheck.h"
+#include "platform/core/StringTable.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 
 #include <memory>
+
+namespace {
+
+constexpr UINT kIdsRecordsDeleted = 624;
+constexpr UINT kIdsDeleteFailed = 718;
+constexpr UINT kIdsDeleteFailedDetail = 717;
+
+} // namespace
+
+void ReportDeletionError(CDaoException* e)
+{
+    const LONG code = e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0;
+    if (code == daoerr::OdbcFailed) {
+        CMsgBatch::AddStringId(kIdsDeleteFailed);
+        CMsgBatch::AddDetail(LoadStringById(kIdsDeleteFailedDetail));
+    } else {
+        CMsgBatch::AddDaoError(e);
+    }
+}
+
+CString DeletedRecordsText(const CString& table, int deleted)
+{
+    CString report = LoadStringById(kIdsRecordsDeleted);
+    report.Replace("$", table.GetString());
+    report.Replace("%", FormatString("%d", deleted).GetString());
+    return report;
+}
 
 int DeleteRecordRun(const RecordDeletion& run, BOOL* ok)
 {

@@ -28,3 +28,9 @@ struct RecordDeletion {
 
 // The number of records deleted; *ok is FALSE when the run stopped on a failure.
 int DeleteRecordRun(const RecordDeletion& run, BOOL* ok);
+
+// A DAO error that stopped a deletion into the message batch: a record that
+// related records still need as "删除记录不成功。" with the reason as its detail.
+void ReportDeletionError(CDaoException* e);
+// "数据表“table”中共有n个记录被删除。"
+CString DeletedRecordsText(const CString& table, int deleted);

@@ -27,9 +27,6 @@
 namespace {
 
 constexpr UINT kIdsNoMemory = 235;
-constexpr UINT kIdsRecordsDeleted = 624;
-constexpr UINT kIdsDeleteFailed = 718;
-constexpr UINT kIdsDeleteFailedDetail = 717;
 // From this many rows on a bulk deletion runs in dialog 311.
 constexpr int kDialogRows = 100;
 
@@ -72,21 +69,6 @@ int CRegularForm::Refresh(int announce)
 }
 
 // ---- bulk deletion -------------------------------------------------------------------
-
-namespace {
-
-// The batch's texts for a DAO error that stopped a deletion.
-void ReportDeletionError(CDaoException* e)
-{
-    if (DaoCode(e) == daoerr::OdbcFailed) {
-        CMsgBatch::AddStringId(kIdsDeleteFailed);
-        CMsgBatch::AddDetail(LoadStringById(kIdsDeleteFailedDetail));
-    } else {
-        CMsgBatch::AddDaoError(e);
-    }
-}
-
-} // namespace
 
 int CRegularForm::DeleteAllRecords()
 {
@@ -140,10 +122,7 @@ int CRegularForm::DeleteRecordsFromCurrent(int count)
         ok = dialog.Succeeded();
     }
     m_nRowCount -= deleted;
-    CString report = LoadStringById(kIdsRecordsDeleted);
-    report.Replace("$", table.GetString());
-    report.Replace("%", FormatString("%d", deleted).GetString());
-    CMsgBatch::AddText(report);
+    CMsgBatch::AddText(DeletedRecordsText(table, deleted));
     if (deleted == 0) {
         if (marked) {
             ReturnToBookmark(*m_pRecordset, bookmark);

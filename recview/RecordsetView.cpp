@@ -130,6 +130,8 @@ CRecordsetView::CRecordsetView()
     MapExportCommands();
     MapCommand(Cmd::kRespond, &CRecordsetView::OnCommitRow);
     MapRecordCommands();
+    MapDeleteCommands();
+    MapLongBinaryCommands();
     MapLookCommands();
     MapUpdateUI(Cmd::kRespond, &CRecordsetView::OnUpdateCommitRow);
 }
@@ -728,6 +730,8 @@ CString CRecordsetView::GetCellText(long row, int column) const
 // A yes/no value shows the words its column's unit switches between.
 CString CRecordsetView::ValueText(int column, const COleVariant& value) const
 {
+    if (IsDescribedColumn(column))
+        return value.GetByteData() ? DescribeLongBinary(value.GetByteData(), value.GetByteCount()) : CString();
     if (m_arrDaoTypes[column] != dbBoolean)
         return VariantToText(value);
     return VariantToText(value, nullptr, UnitFormat(column), 0, 0, 1);
@@ -859,7 +863,7 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
                 if (cell.left > area.right || cell.right < area.left)
                     continue;
                 const bool typed = row == m_nCurRow && IsColumnEdited(c);
-                if ((record || typed) && m_arrShowText[c] && !(typed && c == unitColumn)) {
+                if ((record || typed) && ShowsCellText(c) && !(typed && c == unitColumn)) {
                     const int field = FieldOfColumn(c);
                     CString shown;
                     if (typed)

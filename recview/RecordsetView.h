@@ -18,6 +18,7 @@
 #include "recview/RecordListPrint.h"
 #include "units/SpinButton.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -258,6 +259,21 @@ public:
     // when asked.
     BOOL WriteTextFile(const CString& path, BOOL withLineBreaks);
 
+    // ---- deleting records (RecordsetViewDelete.cpp) ----
+    // Each deleted record of a table with delete triggers goes through its
+    // trigger check; a refused record stays. FALSE when a deletion failed.
+    BOOL DeleteCurrentRecord();
+    BOOL DeleteAllRecords();
+    // `count` records from the current one on; a negative count: to the last.
+    BOOL DeleteFromCurrent(int count);
+    // Reads the records again from the first, the typed row dropped.
+    void RereadRecords();
+    // ---- long-binary cells (RecordsetViewLongBinary.cpp) ----
+    // The short text a long-binary value shows in its cell.
+    static CString DescribeLongBinary(const BYTE* bytes, size_t length);
+    // 33094: the current cell's stored object in its program.
+    void OpenObject();
+
     CString GetListName() const { return m_strListName; }
     const CString& GetListTip() const { return m_strListTip; }
     WORD GetListIcon() const { return m_nListIcon; }
@@ -447,6 +463,25 @@ private:
     // 57643 and 33070: drops the current row's typed values.
     void OnUndoRow();
     void OnUpdateUndoRow(CCmdUI* pCmdUI);
+
+    void MapDeleteCommands();
+    void OnDeleteRecord();
+    void OnDeleteAllRecords();
+    void OnDeleteRecords();
+    void OnUpdateDeleteRecord(CCmdUI* pCmdUI);
+    void OnUpdateDeleteRecords(CCmdUI* pCmdUI);
+    // Deletes up to `count` records from the record set's current one, in
+    // dialog 311 when `withProgress`; the records deleted.
+    int DeleteRun(int count, BOOL withProgress, BOOL& ok);
+    // After records went: the first record at the top and current, the
+    // deletion reported, the grid refreshed when it failed.
+    void ShowAfterDeletion(int deleted, BOOL ok);
+    void MapLongBinaryCommands();
+    void OnUpdateInsertObject(CCmdUI* pCmdUI);
+    // A column whose cells show text: long-binary ones their descriptions
+    // while those are asked for.
+    BOOL ShowsCellText(int column) const;
+    BOOL IsDescribedColumn(int column) const;
 
     // ---- commands (RecordsetViewCommands.cpp) ----
     void MapRecordCommands();

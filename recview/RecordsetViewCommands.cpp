@@ -118,12 +118,18 @@ void CRecordsetView::OnRefresh()
     CMsgBatch batch;
     if (!m_pRecordset || !m_pRecordset->CanRestart() || !CommitRow())
         return;
+    RereadRecords();
+}
+
+void CRecordsetView::RereadRecords()
+{
     ClearRowEdits();
     HideCellMark();
     m_nTopRow = m_nCurRow = m_nCurCol = 0;
     m_nRecordCount = 0;
     try {
-        m_pRecordset->Requery();
+        if (m_pRecordset->CanRestart())
+            m_pRecordset->Requery();
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();

@@ -360,12 +360,14 @@ void CRecordsetView::PrintRows(CDC* dc, int firstRow, int endRow, const RecordLi
                 continue;
             CRect cell = cellOf(c, y, p.rowHeight);
             dc->FillSolidRect(&cell, m_arrBackColors[c]);
-            if (!m_arrShowText[c])
+            if (!ShowsCellText(c))
                 continue;
             cell.DeflateRect(inset, inset);
             CString text;
             if (FieldOfColumn(c) < 0)
                 text.Format("%d", row + 1);
+            else if (IsDescribedColumn(c))
+                text = ValueText(c, m_pRecordset->GetFieldValue(FieldOfColumn(c)));
             else
                 text = PrintedFieldText(*m_pRecordset, FieldOfColumn(c));
             dc->SelectObject(fonts[size_t(c - slice.first)].get());

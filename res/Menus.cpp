@@ -366,6 +366,9 @@ const MenuItemTemplate kRecordListPopup[] = {
 };
 const MenuItemTemplate kRecordListBinaryPopup[] = {
     {0, 0, "PopupForLBOInRecView", P},
+    {1, 0, "对象实体", P},
+    {2, 33094, "打开"},
+    {1, 0, nullptr, S},
     {1, 33044, "隐藏列"},
     {1, 33045, "显示列"},
     {1, 0, nullptr, S},

@@ -629,3 +629,70 @@ TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
     EXPECT_EQ(firstFilter, 0) << "the first filter at start";
     EXPECT_EQ(nextFilter, 3) << "and with the filter the picture was chosen by";
 }
+
+// The viewer drawn offscreen at 800×600: a 200×100 picture fitted covers
+// rows 100 to 499 over the whole width and at its natural size sits at
+// (300, 250); a left and a right turn draw the first picture again; a
+// record whose bytes are no picture shows the background alone.
+TEST_F(TwoPicturesScreen, TheViewerDrawsFittedNaturalAndTurnedPicturesPixelForPixel)
+{
+    QImage halves(200, 100, QImage::Format_RGB32);
+    halves.fill(qRgb(200, 0, 0));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 200));
+    const QString path = m_dir.filePath("halves.bmp");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CDib::EncodeFile(halves, 24));
+    }
+    std::vector<COleVariant> values(2);
+    ASSERT_TRUE(PictureFileToVariant(CString::FromQString(path), values[0], FALSE));
+    const BYTE noPicture[] = {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    BytesToVariant(MakePictureValue(1, noPicture, sizeof noPicture), values[1]);
+    StoreInFirstRecords(project, "图片", values);
+
+    ASSERT_EQ(Open("商品"), 1);
+    CDataViewForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
+    CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
+    ASSERT_TRUE(viewer->IsWindowVisible());
+    viewer->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    Screen::Settle();
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(200, 0, 0), blue = qRgb(0, 0, 200);
+    auto at = [](const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; };
+
+    ViewerMenu({"适应"});
+    QImage shown = Viewer()->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(800, 600));
+    const struct {
+        int x, y;
+        QRgb colour;
+    } fitted[] = {{0, 99, black}, {0, 100, red}, {399, 300, red}, {400, 300, blue},
+                  {799, 499, blue}, {799, 500, black}, {400, 599, black}};
+    for (const auto& p : fitted)
+        EXPECT_EQ(at(shown, p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    ViewerMenu({"自然"});
+    shown = Viewer()->grab().toImage();
+    const struct {
+        int x, y;
+        QRgb colour;
+    } natural[] = {{299, 250, black}, {300, 249, black}, {300, 250, red}, {399, 349, red},
+                   {400, 250, blue},  {499, 349, blue},  {500, 349, black}, {499, 350, black}};
+    for (const auto& p : natural)
+        EXPECT_EQ(at(shown, p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    ViewerMenu({"左转"});
+    EXPECT_NE(Viewer()->grab().toImage(), shown) << "turned";
+    ViewerMenu({"右转"});
+    EXPECT_EQ(Viewer()->grab().toImage(), shown) << "turned back";
+
+    ViewerMenu({"定位", "下一幅"});
+    EXPECT_TRUE(viewer->GetDib().empty()) << "no picture is kept for bytes that are none";
+    shown = Viewer()->grab().toImage();
+    for (const QPoint p : {QPoint(400, 300), QPoint(300, 250), QPoint(0, 0), QPoint(799, 599)})
+        EXPECT_EQ(at(shown, p.x(), p.y()), black) << p.x() << "," << p.y();
+}

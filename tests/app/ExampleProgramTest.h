@@ -134,6 +134,7 @@ protected:
         const char* name;
         short type;
         long size;
+        const char* validationRule = nullptr;
     };
     // The table made again in the SQLite file with these fields, the first its
     // primary key, and without its relations; the design keeps its own.
@@ -154,8 +155,17 @@ protected:
         db.DeleteTableDef(name);
         CDaoTableDef def(&db);
         def.Create(name);
-        for (const StoredField& f : fields)
-            def.CreateField(G(f.name), f.type, f.size, 0);
+        for (const StoredField& f : fields) {
+            CDaoFieldInfo info;
+            info.m_strName = G(f.name);
+            info.m_nType = f.type;
+            info.m_lSize = f.size;
+            info.m_bAllowZeroLength = FALSE;
+            info.m_lCollatingOrder = dbSortGeneral;
+            if (f.validationRule)
+                info.m_strValidationRule = f.validationRule;
+            def.CreateField(info);
+        }
         def.Append();
         CDaoIndexInfo key;
         key.m_strName = G("主索引");

@@ -416,7 +416,8 @@ TEST_F(RecordGridWindowTest, TheContextMenuFollowsTheColumnsType)
     ASSERT_TRUE(view->OpenRequest(request, FALSE));
     const auto binary = menuAt(CPoint(view->GetRowNumberWidth() + 10, CRecordsetView::kDefaultRowHeight + 5));
     ASSERT_FALSE(binary.empty());
-    EXPECT_EQ(binary.front(), "隐藏列");
+    EXPECT_EQ(binary.front(), "对象实体") << "the stored object's own entries lead";
+    EXPECT_NE(std::find(binary.begin(), binary.end(), "隐藏列"), binary.end());
     EXPECT_EQ(std::find(binary.begin(), binary.end(), "升序排列"), binary.end());
 }
 

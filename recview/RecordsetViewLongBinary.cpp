@@ -1,0 +1,121 @@
+// Long-binary cells: the short text that tells what a stored object is, and
+// opening the stored picture or document of the current cell with its
+// program. OLE objects have no server here: they are named, never opened.
+#include "recview/RecordsetView.h"
+
+#include "calc/MsgBatch.h"
+#include "platform/core/Exception.h"
+#include "platform/core/StringTable.h"
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/ole/OleStoredItem.h"
+#include "platform/shell/DocumentOpener.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/StandardCommands.h"
+#include "platform/ui/WaitCursor.h"
+#include "recview/CurrentRecordKept.h"
+#include "units/LongBinary.h"
+#include "units/PictureFileType.h"
+#include "units/StoredDocuments.h"
+
+namespace {
+
+constexpr UINT kCmdOpenObject = 33094;
+constexpr UINT IDS_OBJECT_EMPTY = 535;      // "对象实体为空。"
+constexpr UINT IDS_NOT_OPENED_HERE = 537;   // "格式文本或图元不能打开(在另一窗口)。"
+constexpr UINT IDS_UNKNOWN_OBJECT = 538;    // "不能识别的二进制对象。"
+constexpr char kNoOleHost[] = "OLE对象不能打开：本系统没有嵌入对象的服务程序。";
+constexpr char kOpenFailed[] = "打开数据库中的文档类型或其他大二进制类型数据失败。";
+
+CString G(const char* utf8) { return CString::FromUtf8(utf8); }
+
+// A path kept in the value opens only when it names a plain document.
+void OpenStoredPath(const CString& path)
+{
+    if (!IsOpenableDocument(path)) {
+        CMsgBatch::AddText(G(kOpenFailed));
+        CMsgBatch::AddDetail(OpenFailureDetails(kOpenFileNotFound, path));
+        return;
+    }
+    OpenWithProgram(path);
+}
+
+void OpenStoredValue(const LongBinaryValue& value)
+{
+    switch (value.kind) {
+    case LongBinaryKind::Picture:
+    case LongBinaryKind::CompressedPicture:
+        OpenDocumentBytes(value.content, int(value.contentLength), ExtensionForPictureType(value.pictureType),
+                          G("图片"));
+        break;
+    case LongBinaryKind::File:
+        OpenDocumentBytes(value.content, int(value.contentLength), value.extension, G("文档"));
+        break;
+    case LongBinaryKind::PictureFileName:
+    case LongBinaryKind::FileName: OpenStoredPath(value.path); break;
+    case LongBinaryKind::Metafile:
+    case LongBinaryKind::MetafileName:
+    case LongBinaryKind::FormattedText: CMsgBatch::AddStringId(IDS_NOT_OPENED_HERE); break;
+    case LongBinaryKind::Ole: CMsgBatch::AddText(G(kNoOleHost)); break;
+    case LongBinaryKind::None: CMsgBatch::AddStringId(IDS_UNKNOWN_OBJECT); break;
+    }
+}
+
+} // namespace
+
+CString CRecordsetView::DescribeLongBinary(const BYTE* bytes, size_t length)
+{
+    const LongBinaryValue value = ReadLongBinaryValue(bytes, length);
+    switch (value.kind) {
+    case LongBinaryKind::Picture:
+    case LongBinaryKind::CompressedPicture: return G("图片");
+    case LongBinaryKind::PictureFileName: return G("图片：") + value.path;
+    case LongBinaryKind::Metafile: return G("图元");
+    case LongBinaryKind::MetafileName: return G("图元：") + value.path;
+    case LongBinaryKind::FormattedText: return G("格式文本");
+    case LongBinaryKind::File: return G("文档");
+    case LongBinaryKind::FileName: return G("文档：") + value.path;
+    case LongBinaryKind::Ole: return COleStoredItem(value.content, value.contentLength).GetUserType();
+    case LongBinaryKind::None: break;
+    }
+    return LoadStringById(IDS_UNKNOWN_OBJECT);
+}
+
+BOOL CRecordsetView::IsDescribedColumn(int column) const
+{
+    return m_bShowLobText && column >= 0 && column < m_arrDaoTypes.GetSize() && m_arrDaoTypes[column] == dbLongBinary;
+}
+
+BOOL CRecordsetView::ShowsCellText(int column) const { return m_arrShowText[column] || IsDescribedColumn(column); }
+
+void CRecordsetView::MapLongBinaryCommands()
+{
+    MapCommand(kCmdOpenObject, &CRecordsetView::OpenObject);
+    MapUpdateUI(Cmd::kInsertObject, &CRecordsetView::OnUpdateInsertObject);
+}
+
+// No program here can host an embedded object, so none can be inserted.
+void CRecordsetView::OnUpdateInsertObject(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CRecordsetView::OpenObject()
+{
+    const int field = FieldOfColumn(m_nCurCol);
+    if (!m_pRecordset || field < 0 || m_nCurCol >= GetColumnCount() || m_arrDaoTypes[m_nCurCol] != dbLongBinary)
+        return;
+    CMsgBatch batch;
+    CurrentRecordKept kept(*m_pRecordset);
+    try {
+        if (!MoveToCurrentRow())
+            return;
+        const COleVariant value = m_pRecordset->GetFieldValue(field);
+        const BYTE* bytes = value.GetByteData();
+        if (!bytes || value.GetByteCount() == 0) {
+            CMsgBatch::AddStringId(IDS_OBJECT_EMPTY);
+            return;
+        }
+        CWaitCursor wait;
+        OpenStoredValue(ReadLongBinaryValue(bytes, value.GetByteCount()));
+    } catch (CException* e) {
+        e->Delete();
+    }
+}

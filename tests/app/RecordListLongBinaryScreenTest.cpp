@@ -1,0 +1,140 @@
+// 对象实体 > 打开 on a long-binary cell of a record list in the running
+// program: stored documents and pictures go to the desktop's opener as one
+// file; what cannot be opened here is said.
+#include "platform/core/StringTable.h"
+#include "recview/RecordsetView.h"
+#include "tests/ModalAnswers.h"
+#include "tests/RecordingDesktopOpener.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RecordListScreen.h"
+#include "tests/app/ScreenUser.h"
+#include "units/FieldType.h"
+#include "units/LongBinary.h"
+#include "units/PictureFileType.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char kObjectField[] = "附件";
+
+class RecordListLongBinaryScreen : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", kObjectField, kFieldPicture}};
+        ExampleProgramTest::SetUp();
+    }
+    // The value into the first record's object field.
+    void StoreValue(const LongBinaryBytes& bytes)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, CString::FromUtf8("SELECT * FROM 商品 WHERE 商品号 = 1"));
+        COleVariant value;
+        BytesToVariant(bytes, value);
+        rs.Edit();
+        rs.SetFieldValue(G(kObjectField), value);
+        rs.Update();
+        rs.Close();
+        db.Close();
+    }
+    // 对象实体 > 打开 from the context menu of the first record's object cell.
+    void OpenObject()
+    {
+        CRecordsetView* list = RequestTableInGrid(frame, view->GetDocument(), "商品");
+        ASSERT_NE(list, nullptr);
+        int column = -1;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            if (U(list->GetColumnTitle(c)) == kObjectField)
+                column = c;
+        ASSERT_GE(column, 0);
+        list->SetCurrentCell(0, column);
+        QString missed;
+        Screen::ChooseInNextPopup({"对象实体", "打开"}, &missed);
+        CPoint at = list->CurrentCellClientRect().CenterPoint();
+        list->ClientToScreen(&at);
+        list->SendMessage(WM_CONTEXTMENU, WPARAM(list->GetSafeHwnd()), MAKELPARAM(WORD(at.x), WORD(at.y)));
+        Screen::Settle();
+        EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
+    }
+    bool Said(const std::string& text)
+    {
+        for (const MessageBoxRequest& box : recorder.boxes)
+            if (U(box.text).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// A stored document and a stored picture open as one file each, with the
+// extension they were stored under, holding the stored bytes.
+TEST_F(RecordListLongBinaryScreen, StoredDocumentsAndPicturesOpenAsOneFile)
+{
+    const QByteArray text("stored words");
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.constData());
+    const struct {
+        const char* what;
+        LongBinaryBytes value;
+        const char* suffix;
+    } cases[] = {
+        {"document", MakeFileValue(G(".txt"), bytes, size_t(text.size())), "txt"},
+        {"picture", MakePictureValue(kPictureJpeg, bytes, size_t(text.size())), "jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDesktopOpener opener;
+        StoreValue(c.value);
+        OpenObject();
+        const QStringList opened = opener.Opened(1);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QFileInfo(opened[0]).suffix(), c.suffix);
+        QFile file(opened[0]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), text);
+    }
+}
+
+// An empty cell, formatted text, an OLE object (no program here hosts
+// one) and an extension that would run something open nothing and say so.
+TEST_F(RecordListLongBinaryScreen, WhatCannotBeOpenedHereIsSaid)
+{
+    const BYTE some[] = {1, 2, 3};
+    const BYTE ole[] = {0xFF, 0xFF, 1, 0, 3, 0, 'P', 'i', 'c'};
+    const CString oleTag = GetOleBlobMarker();
+    LongBinaryBytes oleValue(oleTag.GetString(), oleTag.GetString() + oleTag.GetLength());
+    oleValue.push_back(0);
+    oleValue.insert(oleValue.end(), ole, ole + sizeof ole);
+    const struct {
+        const char* what;
+        LongBinaryBytes value;
+        const char* said; // null: the opener's own failure prompt
+    } cases[] = {
+        {"empty", LongBinaryBytes(), "对象实体为空。"},
+        {"formatted text", MakeFormattedTextValue(some, sizeof some), "格式文本或图元不能打开(在另一窗口)。"},
+        {"OLE object", oleValue, "OLE对象不能打开"},
+        {"plain bytes", LongBinaryBytes(20, 'x'), "不能识别的二进制对象。"},
+        {"a launcher", MakeFileValue(G(".desktop"), some, sizeof some), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDesktopOpener opener;
+        StoreValue(c.value);
+        recorder.boxes.clear();
+        ModalAnswers prompts([](QDialog* dialog) { dialog->reject(); });
+        OpenObject();
+        EXPECT_TRUE(opener.Opened().isEmpty());
+        if (c.said)
+            EXPECT_TRUE(Said(c.said));
+        else
+            EXPECT_GE(recorder.boxes.size() + size_t(prompts.seen), 1u);
+    }
+}
