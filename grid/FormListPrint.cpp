@@ -192,8 +192,9 @@ int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, in
             std::vector<PrintPageEntry> band(m_pageEntries.begin() + std::ptrdiff_t(pageStart), m_pageEntries.end());
             for (;;) {
                 std::vector<PrintPageEntry> next;
+                // Pages of further detail rows get no bands of their own.
                 for (const PrintPageEntry& e : band)
-                    if (!e.state.allColumnsPrinted)
+                    if (!e.state.allColumnsPrinted && !e.subStructure)
                         next.push_back(e);
                 if (next.empty())
                     break;
