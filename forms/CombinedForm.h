@@ -202,6 +202,7 @@ public:
     // Where template form slot % forms of record slot / forms begins (or
     // ends) below the first record's top, printer pixels.
     int PrintedFormEdge(int slot, int bottom) const;
+    int CountSubStructurePages(const FormPrintState& state) const override;
     virtual void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state)
     {
         (void)dc, (void)block, (void)page, (void)state;
@@ -348,7 +349,11 @@ private:
     void DeleteDetails();
     void LoadStored(CArchive& ar, int pooled, CArchiveRecordPool* pool);
     void PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y, int xOffset,
-                           int dataOnly);
+                           int dataOnly, int detailPage);
+    // The pages a slot's detail rows need after its own; its details'
+    // rows of one of them printed in the form printed at corner.
+    int CountDetailPagesOfSlot(int slot) const;
+    void PrintSlotDetails(CDC* dc, const RECT* clip, int slot, POINT corner, int detailPage, int dataOnly);
     void PrintInnerTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y,
                                 int xOffset, int dataOnly);
     int InnerRecordAreaDrop(int form) const;

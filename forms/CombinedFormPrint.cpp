@@ -109,7 +109,7 @@ int CCombinedForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
 }
 
 void CCombinedForm::PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y,
-                                      int xOffset, int dataOnly)
+                                      int xOffset, int dataOnly, int detailPage)
 {
     const int forms = GetTemplateFormCount();
     const int row = slot / forms, index = slot % forms;
@@ -132,6 +132,8 @@ void CCombinedForm::PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrint
     formState.xOffset = xOffset + ScreenToPrinterX(GetDocument(), int(packed & 0xFFFF));
     formState.yOffset = y;
     form->PrintForm(dc, clip, &context, &formState, nullptr, dataOnly);
+    const POINT corner{context.pageOrigin.x + formState.xOffset, context.pageOrigin.y + y};
+    PrintSlotDetails(dc, clip, slot, corner, detailPage, dataOnly);
     for (int c = first; c < first + count; ++c)
         if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
@@ -150,13 +152,18 @@ int CCombinedForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     const int count = state->further[kPrintedForms];
     int printed = 0;
     try {
+        const int detailPage = state->subStructurePage;
         for (int k = 0; k < count && forms > 0; ++k) {
             const int slot = first + k;
+            // A page of further detail rows prints again only the forms
+            // whose details have rows there, at their places.
+            if (detailPage > 0 && (k >= state->rowCount || CountDetailPagesOfSlot(slot) < detailPage))
+                continue;
             const int y = state->further[kFirstTop] + PrintedFormEdge(slot, 0) - PrintedFormEdge(first, 0);
-            PrintTemplateForm(dc, clip, own, slot, y, state->xOffset, dataOnly);
+            PrintTemplateForm(dc, clip, own, slot, y, state->xOffset, dataOnly, detailPage);
             printed = y + PrintedFormEdge(slot, 1) - PrintedFormEdge(slot, 0) - state->further[kFirstTop];
             // After a record's last form.
-            if (slot % forms == forms - 1 && k < state->rowCount)
+            if (slot % forms == forms - 1 && k < state->rowCount && detailPage == 0)
                 PrintExtra(dc, LocateRow(slot / forms), clip, const_cast<FormPrintState*>(state));
         }
     } catch (...) {

@@ -153,6 +153,9 @@ private:
     BOOL ReadGroupingValue(GroupingItem& item, COleVariant& value);
     void LoadClassification();
     StatSelectTexts SelectTexts() const;
+    // The first line of the properties: the statistics' kind, and of a
+    // classified statistics the part the form shows.
+    const char* PropertyKindText() const;
     BOOL OpenRows(const CString& sql);
     int SortByColumn(const char* direction);
     BOOL PlaceColumns(CZarnDoc& doc, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);

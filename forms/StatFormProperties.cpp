@@ -1,8 +1,11 @@
 // The statistics' lines of the properties dialog: its kind, name and
 // updatability, then the current column's content; a multi-query
 // statistics shows the query of the current cell with the typed values in.
+// A classified statistics names the part the person is in; a form worked
+// in inside a row (a sub-structure) describes itself below the statistics.
 #include "forms/StatForm.h"
 
+#include "forms/SubStructForm.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
@@ -16,14 +19,39 @@ void AddUtf8Line(CStringArray* lines, const char* text) { lines->Add(CString::Fr
 
 } // namespace
 
+const char* CStatForm::PropertyKindText() const
+{
+    if (IsMultiQueryStatCode(m_nTypeCode))
+        return "多查询统计";
+    if (!IsClassifiedStatCode(m_nTypeCode))
+        return "单一查询统计";
+    switch (m_nPart) {
+    case kHeaderPart: return "综合分类统计(表头)";
+    case kClassPart: return "综合分类统计(分类统计)";
+    default: return "综合分类统计(综合统计)";
+    }
+}
+
 void CStatForm::AppendPropertyLines(CStringArray* lines, CString* query)
 {
+    const CStatForm& self = *this;
+    if (CRegularForm* inner = self.GetActiveInnerForm()) {
+        // The form worked in describes itself; without its rows, nothing.
+        CDaoRecordset* rs = inner->GetRecordset();
+        if (!rs)
+            return;
+        AddUtf8Line(lines, dynamic_cast<CSubStructForm*>(inner) ? "单一查询统计之从属结构" : "综合分类统计(分类统计)");
+        lines->Add(m_strName);
+        lines->Add(UpdatableText(rs));
+        inner->AppendPropertyLines(lines, query);
+        return;
+    }
     CDaoRecordset* rs = GetRecordset();
     const int column = GetCurrentColumnIndex();
     const StatColumn* current =
         column >= 0 && size_t(column) < m_columns.size() ? &m_columns[size_t(column)] : nullptr;
     if (IsMultiQueryStatCode(m_nTypeCode)) {
-        AddUtf8Line(lines, "多查询统计");
+        AddUtf8Line(lines, PropertyKindText());
         lines->Add(m_strName);
         lines->Add(rs ? UpdatableText(rs) : CString());
         if (current && query && (current->kind & kPropKindMask) == kPropStatisticKind && !current->content.IsEmpty()) {
@@ -32,10 +60,11 @@ void CStatForm::AppendPropertyLines(CStringArray* lines, CString* query)
                 *query = sql;
         }
     } else {
-        // Without its rows a single-query statistics has nothing to describe.
+        // Without its rows a single-query or classified statistics has
+        // nothing to describe.
         if (!rs)
             return;
-        AddUtf8Line(lines, "单一查询统计");
+        AddUtf8Line(lines, PropertyKindText());
         lines->Add(m_strName);
         lines->Add(UpdatableText(rs));
     }

@@ -23,6 +23,8 @@ namespace {
 constexpr COLORREF kUnusedRowColour = RGB(255, 255, 255);
 constexpr int kRectWords = 4;
 constexpr int kUnionWords = 4;
+// The detail query's texts in the head binding: table, condition, grouping, order.
+enum LookupText { kLookupTable = 0, kLookupWhere, kLookupGrouping, kLookupOrder, kLookupTexts };
 
 // The formula of a total's text: from its "(" on; none when the text has
 // no "(" or begins with it.
@@ -274,6 +276,30 @@ BOOL CSubStructForm::SubstituteMasterValues(CString& text)
         }
     }
     text = ReplaceRefPlaceholders(text, pairs);
+    return TRUE;
+}
+
+CString CSubStructForm::LookupDefinitionText(int index) const
+{
+    const CUnitField* head = GetColumnBinding(0);
+    // A head that was never given the query keeps fewer texts.
+    if (!head || head->Definition().strings.GetSize() != kLookupTexts)
+        return CString();
+    return head->Definition().strings[index];
+}
+
+CString CSubStructForm::GetLookupCondition() const { return LookupDefinitionText(kLookupGrouping); }
+
+CString CSubStructForm::GetLookupText() const { return LookupDefinitionText(kLookupOrder); }
+
+BOOL CSubStructForm::GetLookupSql(CString& sql)
+{
+    CString text = LookupDefinitionText(kLookupWhere);
+    sql.Empty();
+    // A condition still holding a reference would ask for the wrong rows.
+    if (!SubstituteMasterValues(text))
+        return FALSE;
+    sql = text;
     return TRUE;
 }
 

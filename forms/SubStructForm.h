@@ -45,6 +45,15 @@ public:
     // column numbered n in its current record, as a literal of its field's
     // kind. Unchanged, with string 665, when a number has no column.
     BOOL SubstituteMasterValues(CString& text);
+    // The detail query the head cell's binding keeps (table, condition,
+    // grouping, order): its GROUP BY text and its ORDER BY text as designed,
+    // empty without them.
+    CString GetLookupCondition() const;
+    CString GetLookupText() const;
+    // Its condition with the owning form's current values put in; FALSE,
+    // with the reason in the batch and sql left empty, when one cannot be.
+    BOOL GetLookupSql(CString& sql);
+
     // The column formulas, then the totals compiled: 0 on an error.
     int CheckFormulas();
     // Every total over all rows, written into the owning form's row
@@ -64,6 +73,14 @@ public:
     // A master cell's detail rows drawn as they stand (the cell is not
     // changed), the rest of the row count painted white.
     void DrawRowsOf(CDC* dc, const CContentBlock* cell, POINT ownerOrigin);
+    // On paper (SubStructFormPrint.cpp): the rows of a master cell up to
+    // its last row with a value, and the pages after the cell's own that
+    // the rows beyond its row count need, a row count a page.
+    int CountRowsOf(const CContentBlock* cell) const;
+    int CountFurtherPages(const CContentBlock* cell) const;
+    // The cell's rows from firstRow on, as many as the block holds, printed
+    // at their places below the template form's corner (printer pixels).
+    void PrintRowsOf(CDC* dc, const CContentBlock* cell, int firstRow, POINT formCorner, int dataOnly);
     // The owning form paints the rows: only the visible rows are worked out.
     void DrawRecordArea(CDC* dc) override;
     void DrawSelectionFrame(CDC* dc) override;
@@ -81,8 +98,10 @@ private:
     int CompileTotals();
     void DeleteCompiledTotals();
     int CellRowOf(int row) const;
+    CString LookupDefinitionText(int index) const;
     void FillRowsFrom(CDC* dc, int firstRow, POINT ownerOrigin);
     void FillRow(CDC* dc, int row, POINT ownerOrigin);
+    void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, int row, POINT formCorner, int dataOnly);
 
     CString m_strName;
     CPoint m_offset{0, 0};

@@ -55,7 +55,25 @@ BOOL CFormList::CheckPrintRange()
     return !form || form->LimitPrintToSelection();
 }
 
-void CFormList::AddSubStructurePages(PrintPageEntry*, int*, int) {}
+void CFormList::AddSubStructurePages(PrintPageEntry* entry, int* page, int firstNewPage)
+{
+    if (!entry || !entry->form || entry->subStructure)
+        return;
+    const int pages = entry->form->CountSubStructurePages(entry->state);
+    if (pages <= 0)
+        return;
+    // Copied first: adding entries moves the one pointed at.
+    const PrintPageEntry printed = *entry;
+    for (int n = 1; n <= pages; ++n) {
+        PrintPageEntry added = printed;
+        added.page = firstNewPage + n - 1;
+        added.subStructure = 1;
+        added.rowRange[0] = n;
+        added.state.subStructurePage = n;
+        m_pageEntries.push_back(added);
+    }
+    *page = firstNewPage + pages - 1;
+}
 
 void CFormList::PreparePrintingForms(CDC* dc)
 {
@@ -174,8 +192,9 @@ int CFormList::BuildPageLayout(CDC* dc, const RECT* pageIn, CPrintInfo* info, in
             std::vector<PrintPageEntry> band(m_pageEntries.begin() + std::ptrdiff_t(pageStart), m_pageEntries.end());
             for (;;) {
                 std::vector<PrintPageEntry> next;
+                // Pages of further detail rows get no bands of their own.
                 for (const PrintPageEntry& e : band)
-                    if (!e.state.allColumnsPrinted)
+                    if (!e.state.allColumnsPrinted && !e.subStructure)
                         next.push_back(e);
                 if (next.empty())
                     break;

@@ -35,6 +35,9 @@ struct FormPrintState {
     int firstRow = 0;
     int rowCount = 0;
     int continued = 0;
+    // 0: the records print with the detail rows their cells hold; n: the
+    // n-th page of the detail rows beyond them.
+    int subStructurePage = 0;
 };
 
 // What one page entry hands a form's print operation.

@@ -349,6 +349,13 @@ public:
     // clip; the printed height goes to *height. 1, or 0 after a failure.
     virtual int PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                           int* height, int dataOnly);
+    // The pages after this one that the detail rows of the records ending
+    // on the page need beyond their cells; a form without details has none.
+    virtual int CountSubStructurePages(const FormPrintState& state) const
+    {
+        (void)state;
+        return 0;
+    }
     // The form's width and height in printer pixels, each with half its
     // right (bottom) border.
     CSize GetPrintExtent() const;

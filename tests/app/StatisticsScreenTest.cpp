@@ -339,6 +339,41 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
     EXPECT_EQ(Cell(lines, 0, 2), std::to_string(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号=4")));
 }
 
+// 属性信息... names the part of a classified statistics the clicked cell
+// lies in, then that cell's content.
+TEST_F(StatisticsScreenTest, ThePropertiesOfAClassifiedStatisticsNameThePartOfTheCell)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    CStatForm* header = nullptr;
+    CFormList& forms = view->GetDocument()->m_formList;
+    for (int f = 0; f < forms.GetCount(); ++f)
+        if (auto* stat = dynamic_cast<CStatForm*>(forms.GetFormAt(f)); stat && stat->GetPart() == CStatForm::kHeaderPart)
+            header = stat;
+    ASSERT_TRUE(header && form->GetClassForm());
+    const struct {
+        CStatForm* part;
+        int column;
+        const char* kind;
+    } cases[] = {
+        {header, 1, "综合分类统计(表头)"},
+        {form, 2, "综合分类统计(综合统计)"},
+        {form->GetClassForm(), 2, "综合分类统计(分类统计)"},
+    };
+    for (const auto& c : cases) {
+        ClickCell(c.part, 0, c.column);
+        Screen::Settle();
+        const ShownProperties shown = ShowProperties();
+        ASSERT_EQ(shown.lines.size(), 8u) << c.kind;
+        EXPECT_EQ(shown.lines[0], c.kind);
+        EXPECT_EQ(shown.lines[1], "分类销量") << c.kind;
+        EXPECT_EQ(shown.lines[2], "否") << c.kind;
+        EXPECT_EQ(shown.lines[3], "字段/统计") << c.kind;
+        EXPECT_NE(shown.lines[4].find("数量"), std::string::npos) << c.kind << ": " << shown.lines[4];
+    }
+}
+
 // 降序排列 on the sums orders the groups by the sum itself, though the
 // statistics has an order of its own; 升序排列 on the goods brings it back.
 TEST_F(StatisticsScreenTest, TheSortCommandsOrderTheGroupsByTheCurrentColumnsContent)

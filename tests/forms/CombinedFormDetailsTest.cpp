@@ -12,6 +12,8 @@
 #include "units/ContentBlock.h"
 #include "units/UnitField.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kCell = kSubStructCell;
@@ -199,4 +201,46 @@ TEST(CombinedFormDetails, StoredWithDetailsTheFormIsWrittenBackByteForByte)
         ar.Close();
     }
     EXPECT_EQ(TakeBytes(again), first);
+}
+
+// The detail query kept by the block's head: grouping and order as
+// designed, the condition with the current row's values as literals.
+TEST(CombinedFormDetails, TheDetailQueryTakesTheMasterValuesOfTheCurrentRow)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> texts; // table, condition, grouping, order
+        const char* first;              // the master row's value numbered 1
+        const char* grouping;
+        const char* order;
+        bool substituted;
+        const char* sql;
+    } cases[] = {
+        {"a designed query", {"明细", "单号=[1] AND 类={2}", "商品号", "数量 DESC"}, "12", "商品号", "数量 DESC", true,
+         "单号=\"12\" AND 类=\"ab\""},
+        {"a quote typed into the master row", {"明细", "单号=[1]", "", ""}, "1\" OR \"\"=\"", "", "", true,
+         "单号=\"1\"\" OR \"\"\"\"=\"\"\""},
+        {"an empty text value", {"明细", "单号=[1]", "", ""}, "", "", "", true, "单号=\"\""},
+        {"a number the master has not", {"明细", "单号=[9]", "g", "o"}, "12", "g", "o", false, ""},
+        {"a head never given the query", {}, "12", "", "", true, ""},
+        {"a query of three texts only", {"明细", "单号=[1]", "g"}, "12", "", "", true, ""},
+    };
+    for (const auto& c : cases) {
+        DetailForm f(2);
+        ASSERT_TRUE(f.detail && f.master);
+        f.master->GetCell(0)->SetText(CString::FromUtf8(c.first));
+        f.master->GetCell(1)->SetText(CString("ab"));
+        CStringArray& texts = f.detail->GetColumnBinding(0)->Definition().strings;
+        texts.RemoveAll();
+        for (const char* text : c.texts)
+            texts.Add(CString::FromUtf8(text));
+        CMsgBatch batch;
+        CString sql("stale");
+        EXPECT_EQ(f.detail->GetLookupSql(sql) != 0, c.substituted) << c.name;
+        EXPECT_EQ(sql.ToUtf8(), c.sql) << c.name;
+        EXPECT_EQ(f.detail->GetLookupCondition().ToUtf8(), c.grouping) << c.name;
+        EXPECT_EQ(f.detail->GetLookupText().ToUtf8(), c.order) << c.name;
+        EXPECT_EQ(CMsgBatch::GetTexts().GetSize(), c.substituted ? 0 : 1) << c.name;
+        CMsgBatch::Clear();
+    }
 }

@@ -4,13 +4,17 @@
 #include "tests/forms/CombinedFormSupport.h"
 
 #include "forms/PrintIntegrityOption.h"
+#include "forms/SubStructForm.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
+#include "grid/UnitArray.h"
 #include "platform/ui/PrintInfo.h"
 #include "tests/PrintPages.h"
+#include "units/ContentBlock.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,4 +185,89 @@ TEST(CombinedFormPrint, InnerFormsPrintTheRowsOfTheirRecordInTheirPlace)
     EXPECT_GT(i1->y, a1->y);
     EXPECT_NEAR(i1->y - a1->y, i0->y - a0->y, 1.5) << "the same place in every record";
     EXPECT_EQ(form->GetInnerFormOfColumn(1)->GetContentBlock(), nullptr) << "printing holds no row's cell";
+}
+
+namespace {
+
+// The master cell of a record given one detail row a text.
+void SetDetailRows(CSubStructForm* detail, CContentBlock* cell, const std::vector<std::string>& texts)
+{
+    cell->DeleteNestedRows();
+    for (const std::string& text : texts) {
+        CPtrList made;
+        CUnitArray* block = detail->GetFirstRowBlockOf(&made);
+        block->SetFurtherRows(0);
+        block->GetCell(0)->SetText(CString(text.c_str()));
+        cell->NestedRows().AddTail(block);
+    }
+    cell->InitNestedRows(nullptr);
+}
+
+std::vector<int> PagesOf(const PdfPages& out, const std::string& text)
+{
+    std::vector<int> pages;
+    for (const PdfWord& w : out.words)
+        if (w.text == text)
+            pages.push_back(w.page);
+    return pages;
+}
+
+} // namespace
+
+// A block of two detail rows: record 0 holds five rows, record 1 one. The
+// page shows each record's first two; the next pages show record 0 again
+// with its next two rows, then its last, at the same places.
+TEST(CombinedFormPrint, DetailRowsBeyondTheBlockPrintWithTheirRecordOnTheFollowingPages)
+{
+    CombinedPrintDocument d;
+    CCombinedForm* form = AddCombinedForm(d, TemplateWithSubStructure(), 2);
+    ASSERT_EQ(form->GetDetailCount(), 1);
+    const int column = form->GetColumnCount() - 1;
+    CSubStructForm* detail = form->GetDetailOfColumn(column);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->GetRowCount(), 2);
+    CellAt(form, 0, 0)->SetText(CString("M0"));
+    CellAt(form, 1, 0)->SetText(CString("M1"));
+    SetDetailRows(detail, CellAt(form, 0, column), {"D0", "D1", "D2", "D3", "D4"});
+    SetDetailRows(detail, CellAt(form, 1, column), {"E0", ""});
+
+    const int pages = d.Layout(300, 10000);
+    ASSERT_EQ(pages, 3);
+    const std::vector<PrintPageEntry>& entries = d.list.GetPageEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    for (int n = 1; n < 3; ++n) {
+        EXPECT_EQ(entries[size_t(n)].subStructure, 1);
+        EXPECT_EQ(entries[size_t(n)].rowRange[0], n);
+    }
+
+    const PdfPages out = d.Print(pages, 300, 10000);
+    const std::pair<const char*, std::vector<int>> expected[] = {
+        {"D0", {1}}, {"D1", {1}}, {"D2", {2}}, {"D3", {2}}, {"D4", {3}},
+        {"E0", {1}}, {"M0", {1, 2, 3}}, {"M1", {1}},
+    };
+    for (const auto& [text, on] : expected)
+        EXPECT_EQ(PagesOf(out, text), on) << text;
+    const PdfWord* d0 = out.Find("D0");
+    const PdfWord* d2 = out.Find("D2");
+    const PdfWord* d4 = out.Find("D4");
+    const PdfWord* m0 = out.Find("M0");
+    ASSERT_TRUE(d0 && d2 && d4 && m0);
+    EXPECT_GT(d0->y, m0->y) << "the detail rows below the master's own cells";
+    EXPECT_NEAR(d2->y, d0->y, 1) << "the next rows take the block's first row";
+    EXPECT_NEAR(d4->x, d0->x, 1);
+    EXPECT_NEAR(d4->y, d0->y, 1);
+}
+
+// Without rows beyond any block the record list prints on one page.
+TEST(CombinedFormPrint, DetailRowsThatFitTheirBlockAddNoPage)
+{
+    CombinedPrintDocument d;
+    CCombinedForm* form = AddCombinedForm(d, TemplateWithSubStructure(), 1);
+    const int column = form->GetColumnCount() - 1;
+    CSubStructForm* detail = form->GetDetailOfColumn(column);
+    ASSERT_NE(detail, nullptr);
+    SetDetailRows(detail, CellAt(form, 0, column), {"D0", "D1", "", ""});
+    ASSERT_EQ(d.Layout(300, 10000), 1) << "empty rows after the last value need no page";
+    const PdfPages out = d.Print(1, 300, 10000);
+    EXPECT_EQ(PagesOf(out, "D1"), std::vector<int>{1});
 }

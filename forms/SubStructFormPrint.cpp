@@ -1,0 +1,93 @@
+// A sub-structure on paper: a master cell's detail rows print at the
+// block's cell places inside the printed template form. A cell holding more
+// rows than the block shows prints the rest on further pages, the block's
+// row count a page.
+#include "forms/SubStructForm.h"
+
+#include "grid/FormPrintState.h"
+#include "grid/UnitArray.h"
+#include "platform/gdi/DC.h"
+#include "units/ContentBlock.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
+
+namespace {
+
+// Keeps the printed text off the block's lines.
+constexpr int kCellInset = 1;
+
+} // namespace
+
+int CSubStructForm::CountRowsOf(const CContentBlock* cell) const
+{
+    if (!cell)
+        return 0;
+    int row = 0, used = 0;
+    const CPtrList& rows = cell->NestedRows();
+    for (POSITION p = rows.GetHeadPosition(); p;) {
+        const auto* block = static_cast<const CUnitArray*>(rows.GetNext(p));
+        const int span = std::max(1, block->GetRowSpan());
+        // Empty rows after the last value are no reason for another page.
+        if (!block->IsEmpty())
+            used = row + span;
+        row += span;
+    }
+    return used;
+}
+
+int CSubStructForm::CountFurtherPages(const CContentBlock* cell) const
+{
+    const int used = CountRowsOf(cell);
+    return m_nRowCount > 0 && used > m_nRowCount ? (used - 1) / m_nRowCount : 0;
+}
+
+void CSubStructForm::PrintRowsOf(CDC* dc, const CContentBlock* cell, int firstRow, POINT formCorner, int dataOnly)
+{
+    if (!dc || !cell || m_nRowCount <= 0)
+        return;
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    int row = 0;
+    const CPtrList& rows = cell->NestedRows();
+    for (POSITION p = rows.GetHeadPosition(); p && row < firstRow + m_nRowCount;) {
+        auto* block = static_cast<CUnitArray*>(rows.GetNext(p));
+        if (row >= firstRow)
+            PrintRow(dc, &screen, block, row - firstRow, formCorner, dataOnly);
+        row += std::max(1, block->GetRowSpan());
+    }
+}
+
+void CSubStructForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, int row, POINT formCorner, int dataOnly)
+{
+    const CFormDocument* doc = m_pOwner ? m_pOwner->GetDocument() : GetDocument();
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        CContentBlock* cell = block->GetCell(c);
+        const CRect place = GetDrawnCellRect(row, c, POINT{0, 0});
+        if (!cell || cell->IsEmpty() || place.IsRectEmpty())
+            continue;
+        // Fill-in printing prints what is typed into the form only.
+        const CUnitField* binding = GetColumnBinding(c);
+        if (dataOnly && (!binding || !binding->IsEditable()))
+            continue;
+        CRect inner(0, 0, place.Width(), place.Height());
+        inner.DeflateRect(kCellInset, kCellInset);
+        if (inner.IsRectEmpty())
+            continue;
+        const CRect page(formCorner.x + ScreenToPrinterX(doc, place.left + kCellInset),
+                         formCorner.y + ScreenToPrinterY(doc, place.top + kCellInset),
+                         formCorner.x + ScreenToPrinterX(doc, place.right - kCellInset),
+                         formCorner.y + ScreenToPrinterY(doc, place.bottom - kCellInset));
+        CUnit* unit = GetColumnPainter(c);
+        if (!unit) {
+            if (!m_pPainter)
+                m_pPainter = MakePainterUnit();
+            unit = m_pPainter;
+        }
+        unit->AttachContent(cell, &inner, screen, nullptr);
+        unit->DrawObjects(dc, screen, page.left, page.top, page.right, page.bottom, 0, &page, -1, -1, !dataOnly);
+        if (unit != m_pActiveUnit)
+            unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+    }
+}
