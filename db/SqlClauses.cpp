@@ -6,6 +6,8 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/odbc/OdbcDataSources.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr UINT IDS_READ_ONLY_MARK = 544;     // "//r"
@@ -47,7 +49,9 @@ void SplitSqlClauses(CString& sql, CString& condition, CString& order)
     const CString upper = Upper(sql);
     const int where = TopLevelWhere(upper);
     int span = 0;
-    int orderAt = FindTopLevelKeywordPair(upper, "ORDER ", "BY", where < 0 ? 0 : where, &span);
+    // Most statements a form opens have no ORDER BY: no walk of the text for one.
+    const bool mayOrder = std::string_view(upper.GetString(), size_t(upper.GetLength())).find("ORDER ") != std::string_view::npos;
+    int orderAt = mayOrder ? FindTopLevelKeywordPair(upper, "ORDER ", "BY", where < 0 ? 0 : where, &span) : -1;
     if (orderAt < 0) {
         orderAt = sql.GetLength();
         span = 0;

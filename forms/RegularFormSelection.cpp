@@ -190,12 +190,14 @@ void CRegularForm::SetSelection(const CellSelection& selection)
 
 CString CRegularForm::GetCellStatusText() const
 {
+    // Every move of the caret asks for it: the fixed words are converted once.
+    static const CString kRow = CString::FromUtf8("行，"), kColumn = CString::FromUtf8("列");
     CString text = LoadStringById(kIdsRegularForm);
     CString numbers;
     numbers.Format("%d", m_cur.row + 1);
-    text += numbers + CString::FromUtf8("行，");
+    text += numbers + kRow;
     numbers.Format("%d", m_nCurCol + 1);
-    text += numbers + CString::FromUtf8("列");
+    text += numbers + kColumn;
     return text;
 }
 
