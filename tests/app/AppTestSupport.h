@@ -53,6 +53,7 @@ inline void FreshSettings()
 // and its settings file removed after each test.
 class ProgramTest : public ::testing::Test {
 protected:
+    static constexpr int kCloseAttempts = 3;
     void SetUp() override
     {
         FreshSettings();
@@ -67,7 +68,9 @@ protected:
                     return 0;
                 return (r.type & MB_TYPEMASK) == MB_YESNOCANCEL ? int(IDNO) : MessageBoxDefaultResult(r.type);
             });
-            m_app->m_pMainWnd->SendMessage(WM_CLOSE);
+            // Closing the designer in browse mode only leaves browse mode: close again.
+            for (int i = 0; i < kCloseAttempts && m_app->m_pMainWnd; ++i)
+                m_app->m_pMainWnd->SendMessage(WM_CLOSE);
             SetMessageBoxHandler(previous);
         }
         QApplication::processEvents();
