@@ -56,7 +56,8 @@ public:
     int AppendToTrendFile();
     // Loads the record of that name, building the chart when asked; 1 on success.
     int LoadTrendByName(const CString& name, int build);
-    // Reads the file itself and reports what keeps it from being read.
+    // Reads the file itself and reports what keeps it from being read; a file
+    // not made yet holds no name.
     BOOL IsNameInTrendFile(const CString& name);
     // Resets, then reads an image; with `build` the result is BuildChart(record).
     int LoadDefinitionFromMemory(const BYTE* block, int length, int build, int record);

@@ -166,8 +166,10 @@ int CTrendView::LoadFromViewRequest(CViewRequest* request)
     const int loaded = LoadDefinitionFromMemory(request->m_pBlob, request->m_nBlobSize, 1, 0);
     // Deleted or renamed since: the chart shows unsaved.
     CNavTree* tree = TrendNavigatorTree();
-    if (loaded && !m_strName.IsEmpty() && tree && !tree->HasItemAtPath(m_strName, kTrendCategory))
+    if (loaded && !m_strName.IsEmpty() && tree && !tree->HasItemAtPath(m_strName, kTrendCategory)) {
         m_strName.Empty();
+        doc->SetMainWindowTitle(CString());
+    }
     if (!loaded)
         return 0;
     m_pViewRequest = request;
