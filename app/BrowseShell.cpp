@@ -2,6 +2,7 @@
 
 #include "analysis/DlgCreateCrossTab.h"
 #include "app/MainFrame.h"
+#include "app/TrendView.h"
 #include "recview/RecordsetView.h"
 #include "app/ZarnView.h"
 #include "app/ZarnApp.h"
@@ -75,7 +76,8 @@ BOOL CBrowseShell::HostViewForKind(int kind)
 {
     CMainFrame* frame = m_app.MainFrame();
     return frame && frame->IsBrowseMode()
-           && (kind == CViewRequest::KIND_BROWSE || kind == CViewRequest::KIND_RECORD_LIST)
+           && (kind == CViewRequest::KIND_BROWSE || kind == CViewRequest::KIND_RECORD_LIST
+               || kind == CViewRequest::KIND_TREND)
            && frame->SetBrowseViewKind(kind) != nullptr;
 }
 
@@ -91,6 +93,39 @@ BOOL CBrowseShell::OpenSavedRecordList(const CString& name, BOOL addToHistory)
     return frame && frame->IsBrowseMode() && frame->OpenSavedRecordList(name, addToHistory);
 }
 
+BOOL CBrowseShell::OpenSavedTrend(const CString& name)
+{
+    CMainFrame* frame = m_app.MainFrame();
+    return frame && frame->IsBrowseMode() && frame->OpenSavedTrend(name);
+}
+
+BOOL CBrowseShell::OpenTrendRequest(CViewRequest& request)
+{
+    CMainFrame* frame = m_app.MainFrame();
+    return frame && frame->IsBrowseMode() && frame->OpenTrendRequest(request);
+}
+
+CString CBrowseShell::GetShownTrendName()
+{
+    CMainFrame* frame = m_app.MainFrame();
+    CTrendView* trend = frame && frame->IsBrowseMode() && frame->GetViewKind() == CViewRequest::KIND_TREND
+        ? frame->GetTrendView()
+        : nullptr;
+    return trend ? trend->GetName() : CString();
+}
+
+void CBrowseShell::ResetShownTrend()
+{
+    CMainFrame* frame = m_app.MainFrame();
+    CTrendView* trend = frame ? frame->GetTrendView() : nullptr;
+    if (!trend)
+        return;
+    trend->ResetDefinition();
+    trend->UpdateScrollBar();
+    if (trend->GetSafeHwnd())
+        trend->Invalidate();
+}
+
 int CBrowseShell::IsHostedViewShowingQuery()
 {
     CMainFrame* frame = m_app.MainFrame();
@@ -98,6 +133,8 @@ int CBrowseShell::IsHostedViewShowingQuery()
         return -1;
     if (frame->GetViewKind() == CViewRequest::KIND_RECORD_LIST)
         return frame->GetRecordList() && frame->GetRecordList()->GetRecordset() ? 1 : 0;
+    if (frame->GetViewKind() == CViewRequest::KIND_TREND)
+        return frame->GetTrendView() && !frame->GetTrendView()->HasNoChart() ? 1 : 0;
     auto* view = dynamic_cast<CZarnView*>(frame->GetHostedView());
     return view && view->IsShowingQuery() ? 1 : 0;
 }

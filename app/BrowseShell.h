@@ -30,6 +30,10 @@ public:
     BOOL HostViewForKind(int kind) override;
     BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) override;
     BOOL OpenSavedRecordList(const CString& name, BOOL addToHistory) override;
+    BOOL OpenSavedTrend(const CString& name) override;
+    BOOL OpenTrendRequest(CViewRequest& request) override;
+    CString GetShownTrendName() override;
+    void ResetShownTrend() override;
     int IsHostedViewShowingQuery() override;
     BOOL AskCrossStatistics(CZarnDoc* doc, CString& statement) override;
 

@@ -305,6 +305,7 @@ void CMainFrame::OnClose()
     if (!SettleRecordListRow())
         return;
     SaveRecordListLayout();
+    SaveShownTrend();
     CZarnDoc* browseDoc = browseView ? browseView->GetDocument() : nullptr;
     if (CZarnApp* app = CZarnApp::Get()) {
         if (browseDoc)

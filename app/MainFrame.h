@@ -134,6 +134,11 @@ public:
     void ForgetTrendView() { m_pTrendView = nullptr; }
     // Shows the trend chart built from the definition the dialog holds.
     void OpenTrendView(CDlgTrendDef* dlg);
+    // A saved chart, or the chart of a history entry, in the trend view.
+    BOOL OpenSavedTrend(const CString& name);
+    BOOL OpenTrendRequest(CViewRequest& request);
+    // A modified saved chart is stored while its database is still open.
+    void SaveShownTrend();
     // A picked query-box entry runs as a query; Enter runs a query or finds.
     void OnQueryBoxPicked();
     void OnQueryBoxEnter();

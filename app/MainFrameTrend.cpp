@@ -1,8 +1,11 @@
 // The main frame's trend commands: 创建走势图... shows the definition dialog
-// for the active view's document and opens the chart it defines.
+// for the active view's document and opens the chart it defines; saved
+// charts and history entries open in the same view.
 #include "app/MainFrame.h"
 
+#include "app/TrendView.h"
 #include "calc/MsgBatch.h"
+#include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WaitCursor.h"
@@ -30,6 +33,40 @@ void CMainFrame::OnCreateTrend()
     CWaitCursor wait;
     OpenTrendView(&dlg);
     SetQueryComboText("");
+}
+
+BOOL CMainFrame::OpenSavedTrend(const CString& name)
+{
+    CMsgBatch batch;
+    auto* trend = dynamic_cast<CTrendView*>(SetBrowseViewKind(CViewRequest::KIND_TREND));
+    if (!trend)
+        return FALSE;
+    CWaitCursor wait;
+    CBusyAnimGuard busy;
+    const BOOL opened = trend->LoadTrendByName(name, 1) != 0;
+    trend->SetFocus();
+    return opened;
+}
+
+BOOL CMainFrame::OpenTrendRequest(CViewRequest& request)
+{
+    CMsgBatch batch;
+    auto* trend = dynamic_cast<CTrendView*>(SetBrowseViewKind(CViewRequest::KIND_TREND));
+    if (!trend)
+        return FALSE;
+    CWaitCursor wait;
+    CBusyAnimGuard busy;
+    const BOOL opened = trend->LoadFromViewRequest(&request) != 0;
+    trend->SetFocus();
+    return opened;
+}
+
+void CMainFrame::SaveShownTrend()
+{
+    if (!IsBrowseMode() || !m_pTrendView || GetHostedView() != m_pTrendView)
+        return;
+    CMsgBatch batch;
+    m_pTrendView->SaveTrendIfModified();
 }
 
 void CMainFrame::OnUpdateCreateTrend(CCmdUI* pCmdUI)

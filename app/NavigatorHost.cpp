@@ -57,6 +57,12 @@ int CNavigatorHost::OpenRequest(CZarnDoc* doc, const NavigatorRequest& request)
         shell->ClearQueryText();
         return opened;
     }
+    if (request.view == NavigatorRequest::kTrendView) {
+        const int opened = shell && shell->OpenSavedTrend(request.objectPath) ? 1 : 0;
+        if (shell)
+            shell->ClearQueryText();
+        return opened;
+    }
     auto* view = dynamic_cast<CZarnView*>(doc->GetBrowseFormView());
     if (!view || request.view != NavigatorRequest::kBrowseForm)
         return 0;

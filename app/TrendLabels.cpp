@@ -119,7 +119,7 @@ CString CTrendView::GetBucketLabel(int bucket, BOOL* end)
     BOOL ended = FALSE;
     CString label;
     if (m_bDateAxis) {
-        const TrendAxis axis{m_nGranularity, IsPeriodComparison(), m_dtStart, m_dtEnd};
+        const TrendAxis axis{m_nGranularity, IsPeriodComparison() != FALSE, m_dtStart, m_dtEnd};
         label = TrendDateLabel(axis, bucket, &ended);
     } else if (!m_aRecordsets.empty() && m_aRecordsets[0]) {
         CDaoRecordset* records = m_aRecordsets[0].get();

@@ -24,14 +24,6 @@ constexpr UINT IDS_TREND_FONT_FACE = 358; // "宋体"
 constexpr int kTrendFontPoints = 9;
 constexpr int kTrendVerticalEscapement = 2700;
 constexpr WORD kTrendDefaultIcon = 24;
-const CString kTrendNameTakenFront = CString::FromUtf8("名为\"");
-const CString kTrendNameTakenBack = CString::FromUtf8("\"的走势图已经存在。");
-
-// The ranges the parameters dialog allows, so a damaged definition divides by no zero.
-constexpr int kTrendLeastXStep = 2;
-constexpr int kTrendMostXStep = 100;
-constexpr int kTrendLeastLegendColumn = 30;
-constexpr int kTrendMostLegendColumn = 300;
 
 } // namespace
 
@@ -43,6 +35,7 @@ CTrendView::CTrendView()
     m_fontTitle.CreateFontIndirect(&lf);
     m_fontLabels.CreateFontIndirect(&lf);
     MapTrendCommands();
+    MapSaveCommands();
 }
 
 CTrendView::~CTrendView()
@@ -159,14 +152,6 @@ void CTrendView::SplitTitle()
     m_saTitleLines.Add(m_strTitle.Mid(from));
 }
 
-void CTrendView::ClampGeometry()
-{
-    m_nXStep = std::clamp(m_nXStep, kTrendLeastXStep, kTrendMostXStep);
-    m_nLegendColWidth = std::clamp(m_nLegendColWidth, kTrendLeastLegendColumn, kTrendMostLegendColumn);
-    m_nPlotHeight = std::max(m_nPlotHeight, 1);
-    m_nGranularity = std::clamp(m_nGranularity, int(kTrendDay), int(kTrendSecond));
-}
-
 BOOL CTrendView::LoadFromDefinitionDialog(CDlgTrendDef* dlg, int saveFirst, int checkName)
 {
     if (!dlg)
@@ -175,7 +160,7 @@ BOOL CTrendView::LoadFromDefinitionDialog(CDlgTrendDef* dlg, int saveFirst, int 
         SaveTrendIfModified();
     ResetDefinition();
     if (checkName && !dlg->m_strName.IsEmpty() && TrendNameExists(dlg->m_strName)) {
-        AfxMessageBox(kTrendNameTakenFront + dlg->m_strName + kTrendNameTakenBack, MB_OK);
+        AfxMessageBox(TrendNameTakenText(dlg->m_strName), MB_OK);
         return FALSE;
     }
 
@@ -256,11 +241,4 @@ BOOL CTrendView::TrendNameExists(const CString& name) const
         if (names[i] == name)
             return TRUE;
     return FALSE;
-}
-
-int CTrendView::SaveTrendIfModified()
-{
-    ++m_nSaveChecks;
-    // Only the chart's commands modify a definition, and none is built yet.
-    return 0;
 }

@@ -48,10 +48,29 @@ public:
     // The result column of series i, or of x field j as index series count + j.
     int GetValueColumn(int index) const;
     int GetLineCount() const { return int(m_saYFields.GetSize()) * int(m_aRecordsets.size()); }
-    // Stores the definition when it is modified and named; 0 when nothing was stored.
-    int SaveTrendIfModified();
     int GetSaveChecks() const { return m_nSaveChecks; }
     BOOL TrendNameExists(const CString& name) const;
+
+    // ---- kept by name in the project's .tnd file (TrendViewSave.cpp) ----
+    // Stores the definition when it is modified and named; 0 when nothing was stored.
+    int SaveTrendIfModified();
+    int AppendToTrendFile();
+    // Loads the record of that name, building the chart when asked; 1 on success.
+    int LoadTrendByName(const CString& name, int build);
+    // Reads the file itself and reports what keeps it from being read; a file
+    // not made yet holds no name.
+    BOOL IsNameInTrendFile(const CString& name);
+    // Resets, then reads an image; with `build` the result is BuildChart(record).
+    int LoadDefinitionFromMemory(const BYTE* block, int length, int build, int record);
+    // Refreshes the image the current history request keeps of a modified chart.
+    void UpdateHistoryImage();
+    // The chart a kind-48 history request carries; 1 on success.
+    int LoadFromViewRequest(CViewRequest* request);
+    // 33158 保存...: the chart under a name, tip, condition and icon (dialog 416).
+    void OnSaveAs();
+    void OnUpdateSaveAs(CCmdUI* pCmdUI);
+    CString GetName() const { return m_strName; }
+    BOOL HasNoChart() const { return m_aRecordsets.empty(); }
 
     // ---- the definition image (TrendViewSerialize.cpp) ----
     void Serialize(CArchive& ar) override;
@@ -252,7 +271,10 @@ private:
     void MakeFonts();
     void FreeRecordsets();
     void SplitTitle();
-    void ClampGeometry();
+
+    // TrendViewSave.cpp
+    void MapSaveCommands();
+    void UpdateNavigatorAfterSave(const CString& oldName, WORD oldIcon);
 
     // TrendViewData.cpp
     BOOL RunStatements(const std::vector<TrendStatement>& statements, CStringArray& emptyStatements);

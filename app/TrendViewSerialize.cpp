@@ -4,6 +4,8 @@
 // whose definition was reset first.
 #include "app/TrendView.h"
 
+#include "dialogs/DlgParamForTrend.h"
+
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/LogFont.h"
@@ -16,17 +18,33 @@ namespace {
 constexpr int kTrendReservedCount = 5;
 constexpr UINT kTrendImageGrow = 1024;
 constexpr int kTrendImageBuffer = 4096;
-// Each element of a list takes at least this many bytes (an empty string).
-constexpr UINT kTrendLeastElementBytes = 1;
+// The least bytes one element of a list takes: an empty string is its
+// length byte, an int four bytes.
+constexpr UINT kTrendStringBytes = 1;
+constexpr UINT kTrendIntBytes = 4;
+constexpr UINT kTrendSeriesBytes = 3 * kTrendStringBytes;
+constexpr UINT kTrendReservedPairBytes = kTrendStringBytes + kTrendIntBytes;
 
-int ReadTrendCount(CArchive& ar)
+// A damaged count must not ask for more elements than bytes are left.
+int ReadTrendCount(CArchive& ar, UINT leastBytesEach)
 {
     int n = 0;
     ar >> n;
-    // A damaged count must not ask for more elements than bytes are left.
-    if (n < 0 || ULONGLONG(n) * kTrendLeastElementBytes > ar.GetBytesLeft())
+    if (n < 0 || ULONGLONG(n) * leastBytesEach > ar.GetBytesLeft())
         AfxThrowArchiveException(CArchiveException::badIndex);
     return n;
+}
+
+// Geometry the chart divides by or lays out with, held to what the
+// parameters dialog allows; a damaged image is refused, not drawn.
+void CheckStoredGeometry(const CTrendView& view)
+{
+    const bool fits = view.m_nXStep >= CDlgParamForTrend::kMinXStep && view.m_nXStep <= CDlgParamForTrend::kMaxXStep
+                      && view.m_nLegendColWidth >= CDlgParamForTrend::kMinUnitWidth
+                      && view.m_nLegendColWidth <= CDlgParamForTrend::kMaxUnitWidth && view.m_nPlotHeight >= 1
+                      && view.m_nGranularity >= kTrendDay && view.m_nGranularity <= kTrendSecond;
+    if (!fits)
+        AfxThrowArchiveException(CArchiveException::badIndex);
 }
 
 void SerializeTrendStrings(CArchive& ar, CStringArray& list)
@@ -37,7 +55,7 @@ void SerializeTrendStrings(CArchive& ar, CStringArray& list)
             ar << list[i];
         return;
     }
-    for (int n = ReadTrendCount(ar); n > 0; --n) {
+    for (int n = ReadTrendCount(ar, kTrendStringBytes); n > 0; --n) {
         CString s;
         ar >> s;
         list.Add(s);
@@ -52,7 +70,7 @@ void SerializeTrendInts(CArchive& ar, CUIntArray& list)
             ar << int(list[i]);
         return;
     }
-    for (int n = ReadTrendCount(ar); n > 0; --n) {
+    for (int n = ReadTrendCount(ar, kTrendIntBytes); n > 0; --n) {
         int v = 0;
         ar >> v;
         list.Add(UINT(v));
@@ -90,7 +108,7 @@ void CTrendView::Serialize(CArchive& ar)
             ar << m_saYFields[i] << (i < m_saYFormats.GetSize() ? m_saYFormats[i] : CString())
                << (i < m_saYAliases.GetSize() ? m_saYAliases[i] : CString());
     } else {
-        for (int n = ReadTrendCount(ar); n > 0; --n) {
+        for (int n = ReadTrendCount(ar, kTrendSeriesBytes); n > 0; --n) {
             CString field, format, alias;
             ar >> field >> format >> alias;
             m_saYFields.Add(field);
@@ -105,7 +123,7 @@ void CTrendView::Serialize(CArchive& ar)
         for (int i = 0; i < m_saReserved.GetSize(); ++i)
             ar << m_saReserved[i] << int(i < m_aReserved.GetSize() ? m_aReserved[i] : 0);
     } else {
-        for (int n = ReadTrendCount(ar); n > 0; --n) {
+        for (int n = ReadTrendCount(ar, kTrendReservedPairBytes); n > 0; --n) {
             CString text;
             int v = 0;
             ar >> text >> v;
@@ -121,7 +139,7 @@ void CTrendView::Serialize(CArchive& ar)
         for (COLORREF c : m_aColors)
             ar << int(c);
     } else {
-        for (int n = ReadTrendCount(ar); n > 0; --n) {
+        for (int n = ReadTrendCount(ar, kTrendIntBytes); n > 0; --n) {
             int c = 0;
             ar >> c;
             m_aColors.push_back(COLORREF(c));
@@ -178,7 +196,7 @@ void CTrendView::Serialize(CArchive& ar)
         SerializeValue(ar, reserved);
     }
     if (ar.IsLoading())
-        ClampGeometry();
+        CheckStoredGeometry(*this);
 }
 
 BYTE* CTrendView::SaveDefinitionToMemory(int& length)

@@ -47,6 +47,15 @@ public:
     virtual BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) = 0;
     // The main frame's record list opens the saved record list of that name.
     virtual BOOL OpenSavedRecordList(const CString& name, BOOL addToHistory) = 0;
+    // The main frame's trend view builds the saved chart of that name.
+    virtual BOOL OpenSavedTrend(const CString& name) = 0;
+    // The main frame's trend view builds the chart a kind-48 history entry
+    // carries; the entry becomes the chart's own.
+    virtual BOOL OpenTrendRequest(CViewRequest& request) = 0;
+    // The name of the chart browse mode shows (empty when none or unsaved),
+    // and clearing that chart from the view.
+    virtual CString GetShownTrendName() = 0;
+    virtual void ResetShownTrend() = 0;
     // Whether the view browse mode hosts shows a query (a record list its
     // records, the form view a form); -1 outside browse mode.
     virtual int IsHostedViewShowingQuery() = 0;

@@ -9,11 +9,15 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 
+#include <new>
 #include <vector>
 
 namespace {
 
 constexpr UINT IDS_TREND_EXTENSION = 525; // ".tnd"
+constexpr UINT IDS_TREND_FILE_NO_MEMORY = 235;
+const char kTrendNameTakenFront[] = "名为\"";
+const char kTrendNameTakenBack[] = "\"的走势图已经存在。";
 
 struct TrendHead {
     int rights = 0;
@@ -49,6 +53,40 @@ BOOL ReadTrendFile(const CString& projectPath, std::vector<BYTE>& bytes, BOOL re
     return ReadRecordRunFileOrReport(TrendFilePath(projectPath), bytes, report);
 }
 
+// A file not made yet holds no record; other failures are reported.
+BOOL ReadTrendFileIfAny(const CString& projectPath, std::vector<BYTE>& bytes)
+{
+    CFileException error;
+    try {
+        if (ReadRecordRunFile(TrendFilePath(projectPath), bytes, &error))
+            return TRUE;
+    } catch (const std::bad_alloc&) {
+        CMsgBatch::AddStringId(IDS_TREND_FILE_NO_MEMORY);
+        return FALSE;
+    }
+    bytes.clear();
+    if (error.m_cause == CFileException::fileNotFound)
+        return TRUE;
+    ReportRecordFileError(error);
+    return FALSE;
+}
+
+// The first record named `name`.
+BOOL FindNamed(const std::vector<BYTE>& bytes, const CString& name, RecordSpan& found)
+{
+    BOOL hit = FALSE;
+    WalkRecordRun(bytes, [&](const RecordSpan& span) {
+        // A damaged head is passed over: the lengths still frame the records after it.
+        TrendHead head;
+        if (!ReadHead(span, head, 1) || head.name != name)
+            return TRUE;
+        found = span;
+        hit = TRUE;
+        return FALSE;
+    });
+    return hit;
+}
+
 } // namespace
 
 CString TrendFilePath(const CString& projectPath)
@@ -61,18 +99,9 @@ CString ReadTrendConditionText(const CString& projectPath, const CString& name)
     std::vector<BYTE> bytes;
     if (!ReadTrendFile(projectPath, bytes, TRUE))
         return CString();
-    CString condition;
-    WalkRecordRun(bytes, [&](const RecordSpan& span) {
-        TrendHead head;
-        if (!ReadHead(span, head, 1))
-            return FALSE;
-        if (head.name != name)
-            return TRUE;
-        if (ReadHead(span, head, 3))
-            condition = head.condition;
-        return FALSE;
-    });
-    return condition;
+    RecordSpan found;
+    TrendHead head;
+    return FindNamed(bytes, name, found) && ReadHead(found, head, 3) ? head.condition : CString();
 }
 
 int ReadTrendNames(const CString& projectPath, CStringArray& names, CStringArray* tips, CDWordArray* rights,
@@ -84,7 +113,7 @@ int ReadTrendNames(const CString& projectPath, CStringArray& names, CStringArray
     WalkRecordRun(bytes, [&](const RecordSpan& span) {
         TrendHead head;
         if (!ReadHead(span, head, icons ? 4 : 2))
-            return FALSE;
+            return TRUE;
         if (rights)
             rights->Add(DWORD(head.rights));
         names.Add(head.name);
@@ -100,20 +129,50 @@ int ReadTrendNames(const CString& projectPath, CStringArray& names, CStringArray
 int RemoveTrendFromFile(const CString& projectPath, const CString& name)
 {
     std::vector<BYTE> bytes;
-    if (!ReadTrendFile(projectPath, bytes, TRUE) || bytes.empty())
+    if (!ReadTrendFileIfAny(projectPath, bytes) || bytes.empty())
         return 0;
     RecordSpan found;
-    BOOL hit = FALSE;
-    WalkRecordRun(bytes, [&](const RecordSpan& span) {
-        TrendHead head;
-        if (!ReadHead(span, head, 1))
-            return FALSE;
-        if (head.name == name) {
-            found = span;
-            hit = TRUE;
-            return FALSE;
-        }
-        return TRUE;
-    });
-    return hit && RemoveRecordFromRun(TrendFilePath(projectPath), bytes, found) ? 1 : 0;
+    return FindNamed(bytes, name, found) && RemoveRecordFromRun(TrendFilePath(projectPath), bytes, found) ? 1 : 0;
+}
+
+CString TrendNameTakenText(const CString& name)
+{
+    return CString::FromUtf8(kTrendNameTakenFront) + name + CString::FromUtf8(kTrendNameTakenBack);
+}
+
+int TrendNameInFile(const CString& projectPath, const CString& name)
+{
+    std::vector<BYTE> bytes;
+    RecordSpan found;
+    return ReadTrendFileIfAny(projectPath, bytes) && FindNamed(bytes, name, found) ? 1 : 0;
+}
+
+BOOL FindTrendImage(const CString& projectPath, const CString& name, std::vector<BYTE>& image)
+{
+    std::vector<BYTE> bytes;
+    RecordSpan found;
+    if (!ReadTrendFile(projectPath, bytes, TRUE) || !FindNamed(bytes, name, found))
+        return FALSE;
+    image.assign(found.body, found.body + found.length);
+    return TRUE;
+}
+
+int AppendTrendImage(const CString& projectPath, const CString& name, const BYTE* image, int length)
+{
+    if (!image || length <= 0)
+        return 0;
+    std::vector<BYTE> bytes;
+    if (!ReadTrendFileIfAny(projectPath, bytes))
+        return 0;
+    RecordSpan found;
+    if (FindNamed(bytes, name, found)) {
+        CMsgBatch::AddText(TrendNameTakenText(name));
+        return 0;
+    }
+    try {
+        return AppendRecordToRun(TrendFilePath(projectPath), bytes, image, length) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        CMsgBatch::AddStringId(IDS_TREND_FILE_NO_MEMORY);
+        return 0;
+    }
 }

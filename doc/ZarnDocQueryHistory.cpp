@@ -124,7 +124,18 @@ int CZarnDoc::RunViewRequest(const CViewRequest* request)
         shell->SetQueryText(request->m_strTypedSql);
         return opened;
     }
-    // Trend charts have no view of their own yet.
+    if (request->m_nKind == CViewRequest::KIND_TREND) {
+        // The chart keeps the entry itself, to refresh its image when it changes.
+        CViewRequest* entry = nullptr;
+        for (const auto& held : m_queryHistory)
+            if (held.get() == request)
+                entry = held.get();
+        if (!shell || !entry)
+            return 0;
+        const BOOL opened = shell->OpenTrendRequest(*entry);
+        shell->ClearQueryText();
+        return opened;
+    }
     if (request->m_nKind != CViewRequest::KIND_BROWSE)
         return 0;
     IBrowseFormView* view = GetBrowseFormView();

@@ -3,6 +3,7 @@
 #include "doc/ZarnDoc.h"
 
 #include "doc/BrowseFormView.h"
+#include "doc/BrowseShell.h"
 #include "doc/ProjectDialogs.h"
 #include "platform/ui/CmdUI.h"
 
@@ -125,8 +126,8 @@ void CZarnDoc::OnDeleteSavedQuery() { DeleteSavedObjects(kDeleteSavedQueryKind);
 
 void CZarnDoc::OnUpdateDeleteSaved(CCmdUI* cmdUI) { cmdUI->Enable(!GetProjectPath().IsEmpty()); }
 
-// Trend charts and record lists have no view of their own yet: only a shown
-// saved query is let go of.
+// A shown saved query or trend chart whose record went is let go of; a
+// record list keeps its records on the screen.
 void CZarnDoc::DeleteSavedObjects(int kind)
 {
     IProjectDialogs* dialogs = GetProjectDialogs();
@@ -135,9 +136,15 @@ void CZarnDoc::DeleteSavedObjects(int kind)
     CStringArray deleted;
     dialogs->DeleteSavedObjects(this, kind, deleted);
     BOOL showsDeleted = FALSE;
+    IBrowseShell* shell = GetBrowseShell();
+    const CString shownTrend = shell && kind == kDeleteTrendKind ? shell->GetShownTrendName() : CString();
     for (int i = 0; i < deleted.GetSize(); ++i) {
         switch (kind) {
-        case kDeleteTrendKind: RemoveTrendName(deleted[i]); break;
+        case kDeleteTrendKind:
+            RemoveTrendName(deleted[i]);
+            if (!shownTrend.IsEmpty() && deleted[i] == shownTrend)
+                shell->ResetShownTrend();
+            break;
         case kDeleteRecordListKind: RemoveRecordListName(deleted[i]); break;
         default:
             RemoveSavedQueryName(deleted[i]);

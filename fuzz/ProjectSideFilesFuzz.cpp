@@ -1,10 +1,11 @@
 // The files beside a project that the runtime reads back: the environment
 // file (every user's blob and the current user's environment), the saved
 // queries, the project set and the names of the trend charts and record
-// lists, and each record list's whole layout image as the list loads it. The
-// first byte picks the reader.
+// lists, and each record's whole image as the trend view or the record list
+// loads it. The first byte picks the reader.
 #include "fuzz/FuzzSupport.h"
 
+#include "app/TrendView.h"
 #include "db/ProjectEnvFile.h"
 #include "doc/ProjectSetFile.h"
 #include "doc/RecordListFile.h"
@@ -86,6 +87,61 @@ void CheckListLayouts(const CString& project)
     });
 }
 
+// A definition that loads stores again into an image that loads to the same image.
+void CheckTrendImages(const CString& project)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadRecordRunFileOrReport(TrendFilePath(project), bytes, FALSE))
+        return;
+    WalkRecordRun(bytes, [](const RecordSpan& span) {
+        CTrendView view;
+        if (!view.LoadDefinitionFromMemory(span.body, int(span.length), 0, 0))
+            return TRUE;
+        if (view.m_nXStep < 2 || view.m_nXStep > 100 || view.m_nLegendColWidth < 30 || view.m_nPlotHeight < 1)
+            std::abort();
+        CMemFile memory;
+        {
+            CArchive ar(&memory, CArchive::store);
+            view.Serialize(ar);
+        }
+        const auto size = size_t(memory.GetLength());
+        std::unique_ptr<BYTE, decltype(&std::free)> first(memory.Detach(), &std::free);
+        const std::vector<BYTE> stored(first.get(), first.get() + size);
+        CTrendView again;
+        if (!again.LoadDefinitionFromMemory(stored.data(), int(stored.size()), 0, 0)
+            || again.m_saYFields.GetSize() != view.m_saYFields.GetSize())
+            std::abort();
+        return TRUE;
+    });
+}
+
+// The image of a small day chart of the sales, as the trend view writes it.
+std::vector<BYTE> TrendSeedImage()
+{
+    CTrendView view;
+    view.m_strName = G("周报");
+    view.m_strTip = G("提示");
+    view.m_strCondText = G("条件");
+    view.m_strTable = G("销售");
+    view.m_bDateAxis = 1;
+    view.m_strDateField = G("日期");
+    view.m_saYFields.Add(G("金额"));
+    view.m_saYFormats.Add(CString());
+    view.m_saYAliases.Add(CString());
+    view.m_saClues.Add(CString());
+    view.m_saClueNames.Add(CString());
+    view.m_aColors.push_back(RGB(255, 0, 0));
+    view.m_strAggregate = "Sum";
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        view.Serialize(ar);
+    }
+    const auto size = size_t(memory.GetLength());
+    std::unique_ptr<BYTE, decltype(&std::free)> block(memory.Detach(), &std::free);
+    return std::vector<BYTE>(block.get(), block.get() + size);
+}
+
 void WriteSeeds()
 {
     const CString project = Project();
@@ -123,23 +179,27 @@ void WriteSeeds()
         WriteProjectSetFile(set, paths, "b.ddp");
         fuzz::WriteSeed("ddg", Tagged(ProjectSet, fuzz::ReadFile(set.ToUtf8())));
     }
-    // A trend chart and a record list head, each one record of its file.
-    for (Reader reader : {Trends, RecordLists}) {
+    // A whole trend definition and a record list, each one record of its file.
+    {
+        const std::vector<BYTE> image = TrendSeedImage();
+        const int length = int(image.size());
+        fuzz::Bytes record(reinterpret_cast<const BYTE*>(&length), reinterpret_cast<const BYTE*>(&length) + 4);
+        record.insert(record.end(), image.begin(), image.end());
+        fuzz::WriteSeed("tnd", Tagged(Trends, record));
+    }
+    {
         CMemFile memory;
         {
             CArchive ar(&memory, CArchive::store);
             ar << int(0) << G("周报") << G("提示");
-            if (reader == Trends)
-                ar << G("条件") << short(24);
-            else
-                WriteListLayoutTail(ar << G("订单") << int(0) << int(1) << WORD(1));
+            WriteListLayoutTail(ar << G("订单") << int(0) << int(1) << WORD(1));
         }
         const int length = int(memory.GetLength());
         BYTE* body = memory.Detach();
         fuzz::Bytes record(reinterpret_cast<const BYTE*>(&length), reinterpret_cast<const BYTE*>(&length) + 4);
         record.insert(record.end(), body, body + length);
         std::free(body);
-        fuzz::WriteSeed(reader == Trends ? "tnd" : "rcl", Tagged(reader, record));
+        fuzz::WriteSeed("rcl", Tagged(RecordLists, record));
     }
 }
 
@@ -191,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CWordArray icons;
         ReadTrendNames(Project(), names, &tips, &rights, &icons, FALSE);
         ReadTrendConditionText(Project(), G("周报"));
+        CheckTrendImages(Project());
         RemoveTrendFromFile(Project(), G("年报"));
         break;
     }

@@ -12,7 +12,7 @@
 #include "tests/ModalAnswers.h"
 #include "tests/SourceDir.h"
 #include "tests/app/ExampleProgramTest.h"
-#include "units/FieldType.h"
+#include "tests/app/TrendSalesFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,19 +30,12 @@ namespace {
 
 const char kSalesDay[] = "SELECT Sum(金额),Year([日期]),Month([日期]),Day([日期])  FROM [销售]  GROUP BY "
                          "Year([日期]),Month([日期]),Day([日期])  ORDER BY Year([日期]),Month([日期]),Day([日期]) ";
-constexpr int kPictureWidth = 640;
-constexpr int kPictureHeight = 560;
 
 class TrendChartScreenTest : public ExampleProgramTest {
 protected:
     void SetUp() override
     {
-        m_extraTables.push_back({"销售",
-                                 {{"编号", kFieldLong, true}, {"日期", kFieldDate}, {"金额", kFieldLong}},
-                                 {"INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (1, #2026-03-05#, 10)",
-                                  "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (2, #2026-03-05#, 20)",
-                                  "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (3, #2026-03-07#, 5)",
-                                  "INSERT INTO [销售] ([编号],[日期],[金额]) VALUES (4, #2026-03-09#, 1)"}});
+        m_extraTables.push_back(TrendSalesTable());
         ExampleProgramTest::SetUp();
         // The started program shows messages with details in a prompt: kept here instead.
         m_previousPresenter = CMsgBatch::SetDetailsPresenter(
@@ -57,17 +50,7 @@ protected:
     // A day chart of the sales, as the definition dialog leaves it.
     void DayDefinition(CDlgTrendDef& dlg, std::initializer_list<const char*> series)
     {
-        dlg.m_strTable = G("销售");
-        dlg.m_bDateAxis = 1;
-        dlg.m_strDateField = G("日期");
-        dlg.m_nGranularity = kTrendDay;
-        for (const char* s : series) {
-            dlg.m_saYFields.Add(G(s));
-            dlg.m_saYFormats.Add(CString());
-        }
-        dlg.m_saXFormats.Add(CString());
-        dlg.m_strAggregate = "Sum";
-        dlg.m_strTitle = G("走势图");
+        SalesDayDefinition(dlg, series);
     }
     CTrendView* Open(CDlgTrendDef& dlg)
     {
@@ -75,17 +58,7 @@ protected:
         return frame->GetTrendView();
     }
     // The chart drawn into a picture of its own.
-    QImage Picture(CTrendView* trend)
-    {
-        QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-        // The legend reaches below the window: the view fills only its client.
-        image.fill(Qt::white);
-        CDC dc;
-        dc.AttachSurface(&image);
-        trend->OnDraw(&dc);
-        dc.DetachTarget();
-        return image;
-    }
+    QImage Picture(CTrendView* trend) { return TrendChartPicture(trend); }
     // Compared with the picture kept beside the tests; ORVANE_KEEP_PICTURES=1
     // writes it anew.
     void ExpectKeptPicture(const QImage& image, const char* name)
