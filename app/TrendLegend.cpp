@@ -41,12 +41,14 @@ CString TrendWithoutParentheses(CString text)
 
 int CTrendView::LegendRowCount() const
 {
-    return kTrendRowCurrent + 1 + (m_bShowMax ? 1 : 0) + (m_bShowMin ? 1 : 0);
+    // Paper has no row of current values.
+    const int current = m_print.onPaper ? 0 : 1;
+    return kTrendRowCurrent + current + (m_bShowMax ? 1 : 0) + (m_bShowMin ? 1 : 0);
 }
 
 void CTrendView::DrawLegend(CDC* dc)
 {
-    CPen pen(PS_SOLID, 1, m_crLegendLine);
+    CPen pen(PS_SOLID, m_print.onPaper ? m_print.legendLineWidth : 1, m_crLegendLine);
     CPen* oldPen = dc->SelectObject(&pen);
     CFont* oldFont = dc->SelectObject(&m_fontLabels);
     dc->SetTextColor(m_crLegendText);
@@ -68,7 +70,8 @@ void CTrendView::DrawLegend(CDC* dc)
                 top += rows * rowHeight + m_nLegendGap;
             x = m_nMargin;
             for (int row = 0, shown = 0; row <= kTrendRowMin; ++row) {
-                if ((row == kTrendRowMax && !m_bShowMax) || (row == kTrendRowMin && !m_bShowMin))
+                if ((row == kTrendRowMax && !m_bShowMax) || (row == kTrendRowMin && !m_bShowMin)
+                    || (row == kTrendRowCurrent && m_print.onPaper))
                     continue;
                 CRect cell(x, top + shown * rowHeight, x + labelWidth, top + (shown + 1) * rowHeight);
                 dc->Rectangle(&cell);
@@ -85,7 +88,8 @@ void CTrendView::DrawLegend(CDC* dc)
     }
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
-    SetLegendScrollBar(top + rows * rowHeight);
+    if (!m_print.onPaper)
+        SetLegendScrollBar(top + rows * rowHeight);
 }
 
 void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight)
@@ -126,10 +130,11 @@ void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowH
                            cell.bottom - kTrendSwatchBottom);
         dc->FillSolidRect(&swatch, line < m_aColors.size() ? m_aColors[line] : 0);
         cell = rowRect(kTrendRowCurrent, i, 1);
-        if (line < m_pCurCells.size())
+        if (line < m_pCurCells.size() && !m_print.onPaper)
             m_pCurCells[line] = CRect(cell.left + 1, cell.top + 1, cell.right, cell.bottom);
         const CString format = i < m_saYFormats.GetSize() ? m_saYFormats[i] : CString();
-        for (int extreme = 0, row = kTrendRowCurrent + 1; extreme < 2; ++extreme) {
+        const int firstExtremeRow = m_print.onPaper ? kTrendRowCurrent : kTrendRowCurrent + 1;
+        for (int extreme = 0, row = firstExtremeRow; extreme < 2; ++extreme) {
             if ((extreme == 0 && !m_bShowMax) || (extreme == 1 && !m_bShowMin))
                 continue;
             const size_t at = line * 2 + size_t(extreme);
