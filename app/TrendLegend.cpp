@@ -48,6 +48,13 @@ int CTrendView::LegendRowCount() const
 
 void CTrendView::DrawLegend(CDC* dc)
 {
+    const int bottom = LayOutLegend(dc, TRUE);
+    if (!m_print.onPaper)
+        SetLegendScrollBar(bottom);
+}
+
+int CTrendView::LayOutLegend(CDC* dc, BOOL draw)
+{
     CPen pen(PS_SOLID, m_print.onPaper ? m_print.legendLineWidth : 1, m_crLegendLine);
     CPen* oldPen = dc->SelectObject(&pen);
     CFont* oldFont = dc->SelectObject(&m_fontLabels);
@@ -61,15 +68,19 @@ void CTrendView::DrawLegend(CDC* dc)
     const int blocks = int(m_aRecordsets.size());
     int top = m_nPlotBottom + m_nXAxisHeight + m_nLegendGap;
     int x = 0;
-    m_nLegendRows = 0;
-    m_nLegendBlocks = 0;
+    // The hit tests read the screen's rows and blocks.
+    const bool count = !m_print.onPaper;
+    if (count) {
+        m_nLegendRows = 0;
+        m_nLegendBlocks = 0;
+    }
     for (int k = 0; k < blocks; ++k) {
         const bool rowStart = k == 0 || x + blockWidth > m_rcPlot.right;
         if (rowStart) {
             if (k > 0)
                 top += rows * rowHeight + m_nLegendGap;
             x = m_nMargin;
-            for (int row = 0, shown = 0; row <= kTrendRowMin; ++row) {
+            for (int row = 0, shown = 0; draw && row <= kTrendRowMin; ++row) {
                 if ((row == kTrendRowMax && !m_bShowMax) || (row == kTrendRowMin && !m_bShowMin)
                     || (row == kTrendRowCurrent && m_print.onPaper))
                     continue;
@@ -79,17 +90,20 @@ void CTrendView::DrawLegend(CDC* dc)
                 ++shown;
             }
             x += labelWidth + m_nLegendGap;
-            ++m_nLegendRows;
-            m_nLegendBlocks = 0;
+            if (count) {
+                ++m_nLegendRows;
+                m_nLegendBlocks = 0;
+            }
         }
-        DrawLegendBlock(dc, k, x, top, rowHeight);
+        if (draw)
+            DrawLegendBlock(dc, k, x, top, rowHeight);
         x += blockWidth + m_nLegendGap;
-        ++m_nLegendBlocks;
+        if (count)
+            ++m_nLegendBlocks;
     }
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
-    if (!m_print.onPaper)
-        SetLegendScrollBar(top + rows * rowHeight);
+    return top + rows * rowHeight;
 }
 
 void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight)

@@ -273,7 +273,8 @@ private:
     void OnUpdatePrint(CCmdUI* pCmdUI);
     void SaveChartPlace();
     void RestoreChartPlace();
-    // Exchanges the screen geometry and fonts with the paper's; twice restores.
+    // Exchanges the screen geometry and fonts with the paper's and says
+    // which is in place; twice restores.
     void SwapPaperGeometry();
     int PrintedLegendBottom(CDC* dc);
     void PrintTitle(CDC* dc);
@@ -304,6 +305,8 @@ private:
     void DrawSeries(CDC* dc, int recordset);
     void DrawSeriesLine(CDC* dc, int recordset, int series);
     void DrawLegend(CDC* dc);
+    // Places the legend's blocks, drawing them when asked; the legend's bottom.
+    int LayOutLegend(CDC* dc, BOOL draw);
     void DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight);
     // TrendViewScroll.cpp: the vertical bar over everything down to the legend's bottom.
     void SetLegendScrollBar(int legendBottom);

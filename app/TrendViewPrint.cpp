@@ -212,6 +212,9 @@ void CTrendView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     // A page narrower than three buckets prints nothing; no slice is counted.
     p.bucketsPerPage = (p.page.right - p.plot.left) / p.xStep;
     p.plot.right = p.plot.left + p.xStep * p.bucketsPerPage;
+    // A refresh since the dialog may have left fewer buckets.
+    p.lastBucket = std::min(p.lastBucket, std::max(m_nBucketCount - 1, 0));
+    p.firstBucket = std::min(p.firstBucket, p.lastBucket);
     const int K = p.bucketsPerPage;
     const int L = p.lastBucket - p.firstBucket + 1;
     if (K <= 2)
@@ -229,29 +232,13 @@ void CTrendView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     ScrollTo(p.firstBucket, FALSE);
 }
 
-// The bottom of the printed legend below the page top, its blocks in rows
-// as wide as the printed plot.
+// The bottom of the printed legend below the page top.
 int CTrendView::PrintedLegendBottom(CDC* dc)
 {
     SwapPaperGeometry();
-    CFont* old = dc->SelectObject(&m_fontLabels);
-    const int rowHeight = dc->GetTextExtent(CString::FromUtf8("针  对")).cy + 2;
-    const int labelWidth = dc->GetTextExtent(CString::FromUtf8("针  对")).cx + 2;
-    dc->SelectObject(old);
-    const int blockWidth = int(m_saYFields.GetSize()) * m_nLegendColWidth;
-    const int rows = LegendRowCount();
-    int top = m_nPlotBottom + m_nXAxisHeight + m_nLegendGap;
-    int x = 0;
-    for (int k = 0; k < int(m_aRecordsets.size()); ++k) {
-        if (k == 0 || x + blockWidth > m_rcPlot.right) {
-            if (k > 0)
-                top += rows * rowHeight + m_nLegendGap;
-            x = m_nMargin + labelWidth + m_nLegendGap;
-        }
-        x += blockWidth + m_nLegendGap;
-    }
+    const int bottom = LayOutLegend(dc, FALSE);
     SwapPaperGeometry();
-    return top + rows * rowHeight;
+    return bottom;
 }
 
 void CTrendView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
@@ -294,7 +281,6 @@ void CTrendView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     const int shift = p.page.top - p.pageInSlice * p.page.Height();
     pDC->SetViewportOrg(0, shift);
     SwapPaperGeometry();
-    m_print.onPaper = TRUE;
     try {
         PrintTitle(pDC);
         DrawGrid(pDC);
@@ -308,7 +294,6 @@ void CTrendView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         e->Delete();
         pInfo->m_bContinuePrinting = FALSE;
     }
-    m_print.onPaper = FALSE;
     SwapPaperGeometry();
     pDC->RestoreDC(saved);
 }
@@ -336,6 +321,7 @@ void CTrendView::SwapPaperGeometry()
     std::swap(m_nLegendColWidth, p.legendColWidth);
     std::swap(m_nTitleHeight, p.titleHeight);
     std::swap(m_dScale, p.scale);
+    p.onPaper = !p.onPaper;
     SwapFonts(m_fontLabels, p.labels);
     SwapFonts(m_fontVertical, p.vertical);
     SwapFonts(m_fontTitle, p.title);

@@ -247,3 +247,57 @@ TEST_F(TrendChartPrintTest, AfterThePreviewTheChartShowsTheSameFirstBucket)
     const QImage after = Picture(trend);
     EXPECT_TRUE(after.copy(before.rect()) == before) << "the same buckets from the same records";
 }
+
+// A page lower than the chart and its legend: every slice runs down two
+// pages, the second showing the chart's band below the first, the legend.
+TEST_F(TrendChartPrintTest, ASliceTallerThanThePageRunsDownConsecutivePages)
+{
+    CTrendView* trend = OpenDayChart("十四天");
+    ASSERT_NE(trend, nullptr);
+    Command(kCmdLineChart);
+    MakeRoomForBuckets(trend);
+    constexpr int kPageHeight = 300;
+    constexpr int kPaperHeight = 841;
+    m_app->m_nPrintMargins[3] = int((kPaperHeight - kMarginPoints - kPageHeight) * kHundredthsMmPerPoint);
+    const PdfPages pages = Print();
+    ASSERT_EQ(pages.count, 6) << "three slices of two pages";
+    // Text clipped off a page stays in the file: what shows lies inside the margins.
+    auto shows = [&](int page, const char* text) {
+        for (const PdfWord& w : pages.words)
+            if (w.page == page && PdfPages::Folded(w.text) == PdfPages::Folded(text) && w.y >= kMarginPoints
+                && w.bottom <= kMarginPoints + kPageHeight)
+                return true;
+        return false;
+    };
+    for (int page = 1; page <= pages.count; ++page) {
+        SCOPED_TRACE(page);
+        const bool top = page % 2 == 1;
+        EXPECT_EQ(shows(page, "走势图"), top) << "the title stands above the plot";
+        EXPECT_EQ(shows(page, "日期"), !top) << "the legend below it";
+    }
+    EXPECT_TRUE(PageHas(pages, 1, "2026年03月01日"));
+    EXPECT_TRUE(PageHas(pages, 5, "2026年03月14日"));
+}
+
+// 打印 on the preview's bar prints what the preview shows without asking
+// again.
+TEST_F(TrendChartPrintTest, ThePreviewsPrintButtonPrintsItsRangeWithoutTheDialog)
+{
+    CTrendView* trend = OpenDayChart("二十天");
+    ASSERT_NE(trend, nullptr);
+    MakeRoomForBuckets(trend);
+    ModalAnswers answers([](QDialog* d) { AnswerRange(d, 9, 20); });
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览..."}));
+    Screen::Settle();
+    ASSERT_NE(frame->GetBrowsePreview(), nullptr);
+    QToolButton* print = Screen::ToolButton(frame->GetControlBar(ResId::kPreviewBar), "打印");
+    ASSERT_NE(print, nullptr);
+    print->click();
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1) << "dialog 363 once, for the preview";
+    EXPECT_EQ(frame->GetBrowsePreview(), nullptr);
+    const PdfPages pages = printer->Read();
+    EXPECT_EQ(pages.count, 2) << "buckets 9 to 20 in slices of seven";
+    EXPECT_TRUE(PageHas(pages, 1, "2026年03月09日"));
+    EXPECT_FALSE(PageHas(pages, 1, "2026年03月08日"));
+}
