@@ -2,6 +2,7 @@
 
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/PrintInfo.h"
+#include "platform/ui/PrintSetup.h"
 #include "platform/ui/WinApp.h"
 
 CString PrintedPagesText(int pages, const CPrintInfo& info)
@@ -20,4 +21,10 @@ void ShowPrintedPages(int pages, const CPrintInfo& info)
     const CString text = PrintedPagesText(pages, info);
     if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); frame && !text.IsEmpty())
         frame->SetMessageText(text.GetString());
+}
+
+BOOL HasDefaultPrinter()
+{
+    CPrintSetup* made = CPrintSetup::GetCurrentIfMade();
+    return CPrintSetup::IsCurrentPending() || (made && made->HasPrinter());
 }

@@ -9,5 +9,8 @@ class CPrintInfo;
 // The status bar text for a job that printed `pages` (empty for a cancelled
 // or failed job, pages < 0).
 CString PrintedPagesText(int pages, const CPrintInfo& info);
+// Whether print commands are offered: a printer exists, or one waits to be
+// made (asking would make it).
+BOOL HasDefaultPrinter();
 // Shows that text in the main frame's status bar; nothing for a cancelled job.
 void ShowPrintedPages(int pages, const CPrintInfo& info);

@@ -41,12 +41,21 @@ CString TrendWithoutParentheses(CString text)
 
 int CTrendView::LegendRowCount() const
 {
-    return kTrendRowCurrent + 1 + (m_bShowMax ? 1 : 0) + (m_bShowMin ? 1 : 0);
+    // Paper has no row of current values.
+    const int current = m_print.onPaper ? 0 : 1;
+    return kTrendRowCurrent + current + (m_bShowMax ? 1 : 0) + (m_bShowMin ? 1 : 0);
 }
 
 void CTrendView::DrawLegend(CDC* dc)
 {
-    CPen pen(PS_SOLID, 1, m_crLegendLine);
+    const int bottom = LayOutLegend(dc, TRUE);
+    if (!m_print.onPaper)
+        SetLegendScrollBar(bottom);
+}
+
+int CTrendView::LayOutLegend(CDC* dc, BOOL draw)
+{
+    CPen pen(PS_SOLID, m_print.onPaper ? m_print.legendLineWidth : 1, m_crLegendLine);
     CPen* oldPen = dc->SelectObject(&pen);
     CFont* oldFont = dc->SelectObject(&m_fontLabels);
     dc->SetTextColor(m_crLegendText);
@@ -59,16 +68,21 @@ void CTrendView::DrawLegend(CDC* dc)
     const int blocks = int(m_aRecordsets.size());
     int top = m_nPlotBottom + m_nXAxisHeight + m_nLegendGap;
     int x = 0;
-    m_nLegendRows = 0;
-    m_nLegendBlocks = 0;
+    // The hit tests read the screen's rows and blocks.
+    const bool count = !m_print.onPaper;
+    if (count) {
+        m_nLegendRows = 0;
+        m_nLegendBlocks = 0;
+    }
     for (int k = 0; k < blocks; ++k) {
         const bool rowStart = k == 0 || x + blockWidth > m_rcPlot.right;
         if (rowStart) {
             if (k > 0)
                 top += rows * rowHeight + m_nLegendGap;
             x = m_nMargin;
-            for (int row = 0, shown = 0; row <= kTrendRowMin; ++row) {
-                if ((row == kTrendRowMax && !m_bShowMax) || (row == kTrendRowMin && !m_bShowMin))
+            for (int row = 0, shown = 0; draw && row <= kTrendRowMin; ++row) {
+                if ((row == kTrendRowMax && !m_bShowMax) || (row == kTrendRowMin && !m_bShowMin)
+                    || (row == kTrendRowCurrent && m_print.onPaper))
                     continue;
                 CRect cell(x, top + shown * rowHeight, x + labelWidth, top + (shown + 1) * rowHeight);
                 dc->Rectangle(&cell);
@@ -76,16 +90,20 @@ void CTrendView::DrawLegend(CDC* dc)
                 ++shown;
             }
             x += labelWidth + m_nLegendGap;
-            ++m_nLegendRows;
-            m_nLegendBlocks = 0;
+            if (count) {
+                ++m_nLegendRows;
+                m_nLegendBlocks = 0;
+            }
         }
-        DrawLegendBlock(dc, k, x, top, rowHeight);
+        if (draw)
+            DrawLegendBlock(dc, k, x, top, rowHeight);
         x += blockWidth + m_nLegendGap;
-        ++m_nLegendBlocks;
+        if (count)
+            ++m_nLegendBlocks;
     }
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
-    SetLegendScrollBar(top + rows * rowHeight);
+    return top + rows * rowHeight;
 }
 
 void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight)
@@ -126,10 +144,11 @@ void CTrendView::DrawLegendBlock(CDC* dc, int block, int left, int top, int rowH
                            cell.bottom - kTrendSwatchBottom);
         dc->FillSolidRect(&swatch, line < m_aColors.size() ? m_aColors[line] : 0);
         cell = rowRect(kTrendRowCurrent, i, 1);
-        if (line < m_pCurCells.size())
+        if (line < m_pCurCells.size() && !m_print.onPaper)
             m_pCurCells[line] = CRect(cell.left + 1, cell.top + 1, cell.right, cell.bottom);
         const CString format = i < m_saYFormats.GetSize() ? m_saYFormats[i] : CString();
-        for (int extreme = 0, row = kTrendRowCurrent + 1; extreme < 2; ++extreme) {
+        const int firstExtremeRow = m_print.onPaper ? kTrendRowCurrent : kTrendRowCurrent + 1;
+        for (int extreme = 0, row = firstExtremeRow; extreme < 2; ++extreme) {
             if ((extreme == 0 && !m_bShowMax) || (extreme == 1 && !m_bShowMin))
                 continue;
             const size_t at = line * 2 + size_t(extreme);

@@ -25,6 +25,8 @@ class CArchive;
 class CCmdUI;
 class CDaoRecordset;
 class CDlgTrendDef;
+class CPreviewView;
+class CPrintInfo;
 class CViewRequest;
 class CZarnDoc;
 
@@ -111,6 +113,20 @@ public:
     // The horizontal bar of a chart of more than 256 buckets: the thumb shows
     // the position tip and scrolls when it is let go.
     virtual void ScrollHorizontally(UINT code, int thumb);
+
+    // ---- printing (TrendViewPrint.cpp) ----
+    // Dialog 363: the range of buckets and the starting page; FALSE when
+    // cancelled or the range holds no bucket.
+    BOOL RunPrintDialog(BOOL preview);
+    // The pages a print job printed, -1 when it printed nothing.
+    int PrintWithCommand(UINT command);
+    BOOL DoPrintPreview();
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
 
     // ---- interaction (TrendViewMouse.cpp) ----
     // The legend border under a client point, with the block it ends.
@@ -267,6 +283,21 @@ private:
     void ExportAcross(const std::function<void(CStringArray&, int)>& send);
     void RepaintTitle();
 
+    // TrendViewPrint.cpp
+    void MapPrintCommands();
+    void OnFilePrint();
+    void OnPrintFromPreview();
+    void OnFilePrintPreview();
+    void OnPageSetup();
+    void OnUpdatePrint(CCmdUI* pCmdUI);
+    void SaveChartPlace();
+    void RestoreChartPlace();
+    // Exchanges the screen geometry and fonts with the paper's and says
+    // which is in place; twice restores.
+    void SwapPaperGeometry();
+    int PrintedLegendBottom(CDC* dc);
+    void PrintTitle(CDC* dc);
+
     // TrendView.cpp
     void MakeFonts();
     void FreeRecordsets();
@@ -288,6 +319,7 @@ private:
 
     // TrendViewDraw.cpp
     void DrawTitle(CDC* dc);
+    void DrawTitleIn(CDC* dc, const CRect& band);
     void DrawGrid(CDC* dc);
     void DrawYAxis(CDC* dc);
     void DrawXAxis(CDC* dc);
@@ -295,6 +327,8 @@ private:
     void DrawSeries(CDC* dc, int recordset);
     void DrawSeriesLine(CDC* dc, int recordset, int series);
     void DrawLegend(CDC* dc);
+    // Places the legend's blocks, drawing them when asked; the legend's bottom.
+    int LayOutLegend(CDC* dc, BOOL draw);
     void DrawLegendBlock(CDC* dc, int block, int left, int top, int rowHeight);
     // TrendViewScroll.cpp: the vertical bar over everything down to the legend's bottom.
     void SetLegendScrollBar(int legendBottom);
@@ -353,4 +387,58 @@ private:
     int m_nDragMost = 0;
     int m_nDragBlockInRow = 0;
     BOOL m_bDragging = FALSE;
+
+    // A print run, in printer pixels; `onPaper` while a page is drawn with
+    // the paper's geometry in the screen members' place.
+    struct PrintRun {
+        BOOL onPaper = FALSE;
+        UINT command = 0;
+        CPreviewView* preview = nullptr;
+        // Dialog 363's last choices and the buckets they give.
+        int range = 0;
+        int from = 1;
+        int to = -1;
+        int startPage = 1;
+        int firstBucket = 0;
+        int lastBucket = 0;
+        // The page.
+        CRect margins;
+        CRect page;
+        int pointX = 1;
+        int pointY = 1;
+        int bucketsPerPage = 0; // K
+        int verticalPages = 1;  // V
+        int slices = 1;
+        int pageInSlice = 0;
+        int bucketsOnPage = 0;
+        BOOL tooNarrowShown = FALSE;
+        // The paper's values of the screen members SwapPaperGeometry exchanges.
+        CRect plot;
+        int xStep = 1;
+        int gridStep = 1;
+        int zeroY = 0;
+        int plotHeight = 1;
+        int plotBottom = 0;
+        int yLabelWidth = 0;
+        int yLabelHeight = 0;
+        int margin = 0;
+        int xAxisHeight = 0;
+        int legendGap = 0;
+        int legendColWidth = 1;
+        double scale = 1.0;
+        int lineWidth = 1;
+        int legendLineWidth = 1;
+        int titleTop = 0;
+        int titleHeight = 0;
+        CFont labels;
+        CFont vertical;
+        CFont title;
+        // Where the chart stood before the run.
+        BOOL saved = FALSE;
+        std::vector<COleVariant> marks;
+        std::vector<int> ends; // -1 before the first record, 1 after the last, 0 on a record
+        std::vector<int> gapDone;
+        std::vector<int> gapSize;
+        int firstShown = 0;
+    } m_print;
 };

@@ -99,6 +99,7 @@ void CTrendView::MapTrendCommands()
         MapCommandEx(id, &CTrendView::OnClipboard);
         MapUpdateUI(id, &CTrendView::OnUpdateClipboard);
     }
+    MapPrintCommands();
 }
 
 void CTrendView::OnUpdateRecordBack(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nCurBucket != 0 && !m_aRecordsets.empty()); }

@@ -190,12 +190,13 @@ void CTrendView::OnDraw(CDC* pDC)
     pDC->RestoreDC(saved);
 }
 
-void CTrendView::DrawTitle(CDC* dc)
+void CTrendView::DrawTitle(CDC* dc) { DrawTitleIn(dc, GetTitleRect()); }
+
+void CTrendView::DrawTitleIn(CDC* dc, const CRect& band)
 {
     if (m_strTitle.IsEmpty() || m_saTitleLines.GetSize() == 0)
         return;
     const int lines = std::min(int(m_saTitleLines.GetSize()), kTrendMaxTitleLines);
-    const CRect band = GetTitleRect();
     const int part = band.Height() / lines;
     CFont* old = dc->SelectObject(&m_fontTitle);
     dc->SetTextColor(m_crTitle);
@@ -395,11 +396,15 @@ void CTrendView::DrawSeriesLine(CDC* dc, int recordset, int series)
     CDaoRecordset* records = m_aRecordsets[size_t(recordset)].get();
     const size_t line = size_t(recordset) * size_t(m_saYFields.GetSize()) + size_t(series);
     const COLORREF colour = line < m_aColors.size() ? m_aColors[line] : 0;
-    CPen pen(PS_SOLID, std::max(CScreenScale::PointsToPixelsX(m_fLineWidth), 1), colour);
+    const int width = m_print.onPaper ? m_print.lineWidth : CScreenScale::PointsToPixelsX(m_fLineWidth);
+    CPen pen(PS_SOLID, std::max(width, 1), colour);
     CPen* old = m_nChartKind == kLineChart ? dc->SelectObject(&pen) : nullptr;
     m_nPointNo = 1;
     CRect client;
     GetClientRect(&client);
+    // On paper the page's buckets end the series, not the window's edge.
+    if (m_print.onPaper)
+        client.right = m_rcPlot.left + m_nXStep * (m_print.bucketsOnPage - 1);
     const int column = GetValueColumn(series);
     {
         TrendPositionKeeper keep(records);

@@ -487,9 +487,7 @@ void CZarnView::OnFilePrintPreview() { DoPrintPreview(); }
 void CZarnView::OnUpdateFilePrint(CCmdUI* pCmdUI)
 {
     // Greying the command asks for no printer: one waiting to be made counts.
-    CPrintSetup* made = CPrintSetup::GetCurrentIfMade();
-    const BOOL printer = CPrintSetup::IsCurrentPending() || (made && made->HasPrinter());
-    pCmdUI->Enable(printer && CanPrintForm(GetCurrentForm()));
+    pCmdUI->Enable(HasDefaultPrinter() && CanPrintForm(GetCurrentForm()));
 }
 
 void CZarnView::OnPageSetup()

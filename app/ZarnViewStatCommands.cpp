@@ -13,6 +13,7 @@
 #include "forms/StatForm.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/StandardCommands.h"
+#include "res/ResourceIds.h"
 
 namespace {
 
