@@ -41,6 +41,7 @@ constexpr UINT kMetaReadOnlyMenu = 472;
 constexpr UINT kFormattedTextObjReadOnlyMenu = 473;
 constexpr UINT kRecordListMenu = 329;       // context menu of the record list
 constexpr UINT kRecordListBinaryMenu = 408; // the same on a long-binary column
+constexpr UINT kHintGridMenu = 371;         // context menu of the record-hint popup's grid
 constexpr UINT kPictureViewerMenu = 471;    // context menu of the full-screen picture viewer
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kPreviewKeys = 0xF00A; // accelerators of a print preview
