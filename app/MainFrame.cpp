@@ -145,6 +145,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     SetUnitTipWindow(GetProgramTextTip());
     // Without the popup typing goes on; only the dictionary's offer is missing.
     InstallSimpleInput(this);
+    SetRecordHintPopup([this](const RecordHintRequest& request) {
+        CRecSelCtrl* popup = GetRecSelCtrl();
+        return popup ? popup->ShowForUnit(request) : 0;
+    });
     return 0;
 }
 
@@ -280,6 +284,13 @@ void CMainFrame::OnDestroy()
     if (m_pDockWnd)
         CZarnDoc::SetProjectWindow(nullptr);
     RemoveSimpleInput(this);
+    SetRecordHintPopup({});
+    if (m_pRecSel) {
+        // Its grid writes the popup's layouts as it goes.
+        FormPopups::RegisterRecordHint(nullptr);
+        m_pRecSel->Destroy();
+        m_pRecSel.reset();
+    }
     CMDIFrameWnd::OnDestroy();
     KillTimer(kTimerId);
     if (CTipWnd* tip = GetProgramTextTip(); tip && GetUnitTipWindow() == tip) {
@@ -622,6 +633,18 @@ CPictureViewWnd* CMainFrame::GetPictureViewWnd()
         m_pPictureView = std::move(viewer);
     }
     return m_pPictureView.get();
+}
+
+CRecSelCtrl* CMainFrame::GetRecSelCtrl()
+{
+    if (!m_pRecSel) {
+        auto popup = std::make_unique<CRecSelCtrl>();
+        if (!popup->CreatePopup())
+            return nullptr;
+        m_pRecSel = std::move(popup);
+        FormPopups::RegisterRecordHint(m_pRecSel.get());
+    }
+    return m_pRecSel.get();
 }
 
 CPictureViewWnd* CMainFrame::GetShownPictureView() const

@@ -20,6 +20,7 @@
 #include "platform/ui/PrintPreviewState.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
+#include "recview/RecSelCtrl.h"
 
 #include <memory>
 #include <vector>
@@ -224,6 +225,9 @@ public:
     CPictureViewWnd* GetPictureViewIfMade() const { return m_pPictureView.get(); }
     // The viewer while it shows; null otherwise.
     CPictureViewWnd* GetShownPictureView() const;
+    // The record-hint popup, made on first use; null when it could not be.
+    CRecSelCtrl* GetRecSelCtrl();
+    CRecSelCtrl* GetRecSelCtrlIfMade() const { return m_pRecSel.get(); }
     // The simple-input list, the record-hint popup and the picture viewer go
     // (an Alt key in the form view).
     void HidePopups();
@@ -328,6 +332,7 @@ private:
     std::unique_ptr<CPropertyGridPane> m_pPropertyGrid;
     std::unique_ptr<CZarnDockWnd> m_pDockWnd;
     std::unique_ptr<CPictureViewWnd> m_pPictureView;
+    std::unique_ptr<CRecSelCtrl> m_pRecSel;
     // The person hid (or showed) the project window with 32988.
     BOOL m_bDockToggled = FALSE;
 };

@@ -450,6 +450,8 @@ protected:
     void OnUpdateColumnButton(CCmdUI* pCmdUI);
     void OnRecordCommand(UINT nID);
     void OnUpdateRecordCommand(CCmdUI* pCmdUI);
+    void OnRecordHint(UINT nID);
+    void OnUpdateRecordHint(CCmdUI* pCmdUI);
     // The respond button of the browse bar and the commands that share it.
     void OnRespond(UINT nID);
     void OnUpdateRespond(CCmdUI* pCmdUI);

@@ -51,8 +51,6 @@ using RespondButton::kImageCommitNew;
 // The moves, the addition and the deletion of the current record.
 const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord,
                                  Cmd::kLastRecord,  Cmd::kAddRecord,  Cmd::kDeleteRecord};
-// Commands whose dialogs or form operations are not there yet.
-const UINT kGreyedCommands[] = {kCmdRecordHint};
 
 bool CanRun(CRegularForm& f, UINT id, CZarnDoc& doc)
 {
@@ -133,8 +131,8 @@ void CZarnView::MapRecordCommands()
         MapCommandRange(id, id, &CZarnView::OnRecordCommand);
         MapUpdateUI(id, &CZarnView::OnUpdateRecordCommand);
     }
-    for (UINT id : kGreyedCommands)
-        MapUpdateUI(id, &CZarnView::OnUpdateNotBuilt);
+    MapCommandRange(kCmdRecordHint, kCmdRecordHint, &CZarnView::OnRecordHint);
+    MapUpdateUI(kCmdRecordHint, &CZarnView::OnUpdateRecordHint);
     MapRecordDialogCommands();
     for (UINT id : {Cmd::kRespond, kCmdConditionalDelete, kCmdConditionalChange, kCmdStatistics})
         MapCommandRange(id, id, &CZarnView::OnRespond);
@@ -142,6 +140,23 @@ void CZarnView::MapRecordCommands()
     MapUpdateUI(kCmdStatistics, &CZarnView::OnUpdateRespond);
     MapUpdateUI(kCmdConditionalDelete, &CZarnView::OnUpdateLeftEnabled);
     MapUpdateUI(kCmdConditionalChange, &CZarnView::OnUpdateLeftEnabled);
+}
+
+// 记录提示: the popup of the active unit's hint, even with hints turned off.
+void CZarnView::OnRecordHint(UINT)
+{
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    if (!form || !form->GetRecordHintSetting())
+        return;
+    FormDC dc(this);
+    int result = 0;
+    form->ShowRecordHint(0, &result, 0, 1, 1);
+}
+
+void CZarnView::OnUpdateRecordHint(CCmdUI* pCmdUI)
+{
+    CRegularForm* form = BoundForm(GetCurrentForm());
+    pCmdUI->Enable(form && form->GetActiveUnit() && form->GetRecordHintSetting());
 }
 
 void CZarnView::OnUpdateRecordCommand(CCmdUI* pCmdUI)

@@ -9,6 +9,7 @@
 #include "forms/RegularForm.h"
 
 #include "dialogs/DlgRecPrompt.h"
+#include "forms/RecordHintRequest.h"
 #include "dialogs/DlgSetCheckEdit.h"
 #include "dialogs/DlgSetUnion.h"
 #include "dialogs/DlgUserNameFill.h"
@@ -287,19 +288,13 @@ CString HintObjectName(const CZarnDoc& doc, const FieldDefinition& d)
     }
 }
 
-bool IsSelectStatement(CString text)
-{
-    text.TrimLeft();
-    return text.Left(6).CompareNoCase("SELECT") == 0;
-}
-
 // The dialog's table and field as the binding last chose them; the first
 // table when the binding names none of them or no field.
 void PresetHintSource(CDlgRecPrompt& dlg, const FieldDefinition& d)
 {
     const CString& chosen = d.textsJtoO[0];
     const CString& field = d.textsJtoO[1];
-    if (IsSelectStatement(chosen)) {
+    if (IsRecordHintStatement(chosen)) {
         dlg.m_nSqlMode = 1;
         dlg.m_strSql = chosen;
     }

@@ -3,6 +3,7 @@
 #include "forms/RegularForm.h"
 
 #include "forms/LookupRule.h"
+#include "forms/RecordHintRequest.h"
 
 #include "grid/FormHostView.h"
 #include "platform/core/MessageBox.h"
@@ -64,6 +65,7 @@ void CRegularForm::InitMembers()
 
 CRegularForm::~CRegularForm()
 {
+    ForgetRecordHintForm(this);
     SetContentBlock(nullptr, 0); // the rows shown were the cell's
     ReleaseAllCalculations();
     if (m_pPainter) {

@@ -42,6 +42,7 @@ class CProjectDatabase;
 class CDaoDatabase;
 class CScrollBar;
 struct RecordHintSettings;
+struct RecordHintRequest;
 class UndoRecordWriter;
 class CUnitField;
 class CZarnButtonCtrl;
@@ -793,6 +794,15 @@ public:
     void SetRecordHintKeyColumns(const std::vector<int>& columns) { m_aHintKeyColumns = columns; }
     void SetBuiltByOwner(int built) { m_bBuiltByOwner = built; }
     virtual CString GetRecordHintCondition(const RecordHintSettings* settings);
+
+    // ---- record hints (RegularFormRecordHint.cpp) ----
+    int GetRecordHintSetting() override;
+    void CancelRecordHint() override;
+    int ShowRecordHint(UINT key, int* result, int fromKeyDown, int keyAlreadyHandled, int force) override;
+    // The picked record's values into the current row's columns, pairwise,
+    // as typed values; a value the hint's records lack (empty) is passed
+    // over. 1 when any was written.
+    int FillRowFromHint(const std::vector<int>& columns, const std::vector<COleVariant>& values);
     int FillFromLookupTables(int show);
     void SetLookupRulesEnabled(int on) { m_bLookupRulesEnabled = on; }
 
@@ -1166,6 +1176,12 @@ public:
     const RecordPrintJob& GetPrintJob() const { return m_printJob; }
 
 protected:
+    // Record hints: the binding of the active column, the typed value, the
+    // unit on the screen and the popup's request.
+    CUnitField* ActiveHintBinding() const;
+    COleVariant TypedHintValue() const;
+    CRect ActiveUnitScreenRect() const;
+    void MakeRecordHintRequest(RecordHintRequest& request);
     void InitMembers();
     void DeleteColumns();
     CUnitArray* NewRowBlock(int height, int furtherRows);

@@ -38,6 +38,27 @@ constexpr UINT kIdsFillCells = 347;
 
 bool IsVerticalLine(int code) { return code == kLineColumnLeft || code == kLineColumnRight; }
 
+// While the record-hint popup shows, Enter takes its record, Escape hides it
+// and the page and line keys move in it; TRUE for those.
+bool RouteKeyToRecordHint(UINT key)
+{
+    IRecordHintPopup* popup = FormPopups::VisibleRecordHint();
+    if (!popup)
+        return false;
+    switch (key) {
+    case VK_RETURN:
+        popup->AcceptCurrent();
+        popup->HidePopup();
+        return true;
+    case VK_ESCAPE: popup->HidePopup(); return true;
+    case VK_PRIOR: popup->PageUp(); return true;
+    case VK_NEXT: popup->PageDown(); return true;
+    case VK_UP: popup->MoveUp(); return true;
+    case VK_DOWN: popup->MoveDown(); return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 int CRegularForm::EnterAsTab() { return int(GetProfileInt("ExplorerOption", "EnterAsTab", 1)); }
@@ -47,7 +68,7 @@ int CRegularForm::EnterAsTab() { return int(GetProfileInt("ExplorerOption", "Ent
 int CRegularForm::OnKeyDown(UINT key)
 {
     HandleUnitTip(nullptr, WM_KEYDOWN);
-    if (FormPopups::PickWithKey(*this, key))
+    if (FormPopups::PickWithKey(*this, key) || RouteKeyToRecordHint(key))
         return 1;
     if (key == VK_RETURN && IsBoundToDatabase() && EnterAsTab())
         key = VK_TAB;
@@ -55,8 +76,12 @@ int CRegularForm::OnKeyDown(UINT key)
     const bool cellKey = key == VK_TAB || key == VK_RETURN;
     // A deleting key edits the cell: its records go behind the cell's position.
     if ((key == VK_BACK || key == VK_DELETE) && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && CanEditActiveUnit(int(key)))
+        && CanEditActiveUnit(int(key))) {
+        int result = 0;
+        if (ShowRecordHint(key, &result, 1, 0, 0))
+            return 1;
         RecordActivePositionUndo();
+    }
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
         && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0)) {
         // What is left after a deletion is looked up in the dictionary again.

@@ -16,6 +16,8 @@ void FormPopups::Register(ISimpleInputPopup* simpleInput, IRecordHintPopup* reco
     g_recordHint = recordHint;
 }
 
+void FormPopups::RegisterRecordHint(IRecordHintPopup* recordHint) { g_recordHint = recordHint; }
+
 ISimpleInputPopup* FormPopups::VisibleSimpleInput()
 {
     return g_simpleInput && g_simpleInput->IsVisible() ? g_simpleInput : nullptr;

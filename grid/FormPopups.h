@@ -43,6 +43,8 @@ public:
 namespace FormPopups {
 
 void Register(ISimpleInputPopup* simpleInput, IRecordHintPopup* recordHint);
+// The record-hint popup alone; the simple input stays.
+void RegisterRecordHint(IRecordHintPopup* recordHint);
 // The simple-input popup and its lookup alone; the record hint stays.
 void RegisterSimpleInput(ISimpleInputPopup* simpleInput, IDictionaryLookup* lookup);
 IDictionaryLookup* DictionaryLookup();

@@ -417,6 +417,11 @@ public:
     virtual int OnCalendarPick(const COleDateTime& date) { (void)date; return 0; }
     virtual int ShowRecordHint(UINT key, int* result, int fromKeyDown, int keyAlreadyHandled, int force);
     virtual void ShowDictionaryPrompt();
+    // A character typed into the active unit as the keyboard types it, a
+    // refused one said at once; `refused` set for it. The unit's answer.
+    int TypeIntoActiveUnit(UINT ch, int* refused);
+    // Back or Delete into the active unit; 1 when the unit took the key.
+    int EraseInActiveUnit(UINT key);
     // Before an edit: when the active unit is not the one last noted, records
     // the move (0x1010) and notes the active unit's position.
     virtual void RecordActivePositionUndo();

@@ -132,14 +132,34 @@ int CTableForm::OnChar(UINT ch)
     int result = 0;
     if (ShowRecordHint(ch, &result, 0, 0, 0))
         return result;
-    RecordActivePositionUndo();
-    result = UnitChar(unit, ch, m_pDC, IsRecordBoundForm());
-    if (const CString why = unit->TakeKeyRefusal(); !why.IsEmpty()) {
-        AfxMessageBox(NameFieldInRefusal(GetActiveFieldName(), why), MB_OK | MB_ICONEXCLAMATION);
-        return result;
-    }
-    ShowDictionaryPrompt();
+    int refused = 0;
+    result = TypeIntoActiveUnit(ch, &refused);
+    if (!refused)
+        ShowDictionaryPrompt();
     return result;
+}
+
+int CTableForm::TypeIntoActiveUnit(UINT ch, int* refused)
+{
+    *refused = 0;
+    CUnit* unit = m_pActiveUnit;
+    if (!unit)
+        return 0;
+    RecordActivePositionUndo();
+    const int result = UnitChar(unit, ch, m_pDC, IsRecordBoundForm());
+    if (const CString why = unit->TakeKeyRefusal(); !why.IsEmpty()) {
+        *refused = 1;
+        AfxMessageBox(NameFieldInRefusal(GetActiveFieldName(), why), MB_OK | MB_ICONEXCLAMATION);
+    }
+    return result;
+}
+
+int CTableForm::EraseInActiveUnit(UINT key)
+{
+    if (!m_pActiveUnit)
+        return 0;
+    RecordActivePositionUndo();
+    return UnitKeyDown(m_pActiveUnit, key, m_pDC) ? 0 : 1;
 }
 
 int CTableForm::MoveActiveByKey(UINT key, int)

@@ -345,6 +345,11 @@ protected:
     CRect CurrentCellRect() const;
     // The right of the current user on `table`.
     WORD RightOnTable(const CString& table);
+    // Makes a row current and scrolls it into sight.
+    void GoToRow(int row);
+    // Reads on until at least `records` are known (or all there are).
+    void KnowRecords(long records);
+    void FinishCount();
 
     // The columns, one entry each.
     CUIntArray m_arrWidths;
@@ -485,7 +490,6 @@ private:
 
     // ---- commands (RecordsetViewCommands.cpp) ----
     void MapRecordCommands();
-    void GoToRow(int row);
     void OnFirstRecord();
     void OnPrevRecord();
     void OnNextRecord();
@@ -559,9 +563,6 @@ private:
     // there are no records.
     BOOL ReadRecordCount();
     BOOL ReadRows(BOOL reportEmpty);
-    // Reads on until at least `records` are known (or all there are).
-    void KnowRecords(long records);
-    void FinishCount();
     void UpdateScrollSizes();
     int ColumnLeft(int column) const;
     int TotalWidth() const;

@@ -364,6 +364,10 @@ const MenuItemTemplate kRecordListPopup[] = {
     {1, 0, nullptr, S},
     {1, 32970, "刷新"},
 };
+const MenuItemTemplate kHintGridPopup[] = {
+    {0, 0, "PopuForRecViewCtrl", P}, {1, 32955, "添加记录(&A)"}, {1, 33044, "隐藏列"}, {1, 33045, "显示列"},
+    {1, 32970, "刷新"},
+};
 const MenuItemTemplate kRecordListBinaryPopup[] = {
     {0, 0, "PopupForLBOInRecView", P},
     {1, 0, "对象实体", P},
@@ -628,6 +632,7 @@ void RegisterShellMenus()
     RegisterMenuResource(kRulerMenu, kRulerPopup);
     RegisterMenuResource(kScaleMenu, kScalePopup);
     RegisterMenuResource(kSlaveMenu, kSlavePopup);
+    RegisterMenuResource(ResId::kHintGridMenu, kHintGridPopup);
     RegisterMenuResource(kConditionDeleteMenu, kConditionDeletePopup);
     RegisterMenuResource(kConditionUpdateMenu, kConditionUpdatePopup);
     RegisterMenuResource(ResId::kDynRecordsetMenu, kDynRecordsetPopup);

@@ -45,6 +45,7 @@ constexpr UINT kTrendViewMenu = 357;        // context menus of the trend chart
 constexpr UINT kTrendYAxisMenu = 361;
 constexpr UINT kTrendTitleMenu = 364;
 constexpr UINT kTrendXAxisMenu = 417;
+constexpr UINT kHintGridMenu = 371;         // context menu of the record-hint popup's grid
 constexpr UINT kPictureViewerMenu = 471;    // context menu of the full-screen picture viewer
 constexpr UINT kBrowseKeys = 288;    // accelerators in browse mode
 constexpr UINT kPreviewKeys = 0xF00A; // accelerators of a print preview

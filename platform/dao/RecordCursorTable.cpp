@@ -3,6 +3,7 @@
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/JetCollation.h"
 
 #include <sqlite3.h>
 
@@ -279,7 +280,10 @@ bool RecordCursor::Find(long direction, const CString& criteria)
                                    : (f.m_strSourceTable.CompareNoCase(table) == 0 && f.m_strSourceField.CompareNoCase(field) == 0) ||
                                          f.m_strName.CompareNoCase(table + "." + field) == 0;
             if (match) {
-                out = "?" + std::to_string(i + 1);
+                // A bound value has no collation of its own: a text field's
+                // value compares as its column does.
+                const bool text = f.m_nType == dbText || f.m_nType == dbMemo;
+                out = text ? "(?" + std::to_string(i + 1) + " COLLATE " + kTextCollation + ")" : "?" + std::to_string(i + 1);
                 used.push_back(int(i));
                 return true;
             }

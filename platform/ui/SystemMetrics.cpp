@@ -38,3 +38,16 @@ BOOL GetScreenLogPixels(int* x, int* y)
     *y = std::max(1, int(std::lround(screen->logicalDotsPerInchY())));
     return TRUE;
 }
+
+BOOL GetWorkArea(RECT* area)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return FALSE;
+    const QRect available = screen->availableGeometry();
+    area->left = available.left();
+    area->top = available.top();
+    area->right = available.left() + available.width();
+    area->bottom = available.top() + available.height();
+    return TRUE;
+}

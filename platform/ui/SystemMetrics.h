@@ -1,6 +1,7 @@
 // The primary screen and control sizes as the window system reports them.
 #pragma once
 
+#include "platform/core/Rect.h"
 #include "platform/core/Types.h"
 
 constexpr int SM_CXSCREEN = 0;
@@ -14,3 +15,6 @@ constexpr int SM_CYHSCROLL = 3;
 int GetSystemMetrics(int index);
 // The screen's logical pixels per inch; FALSE (nothing written) without a screen.
 BOOL GetScreenLogPixels(int* x, int* y);
+// The primary screen's work area: the screen less the desktop's panels. FALSE
+// (nothing written) without a screen.
+BOOL GetWorkArea(RECT* area);

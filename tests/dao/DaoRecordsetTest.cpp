@@ -200,6 +200,20 @@ TEST_F(DaoRecordsetTest, FindInFourDirections)
     }
 }
 
+// A found text compares as the engine sorts and compares text: GBK order,
+// letters without regard to case.
+TEST_F(DaoRecordsetTest, FindComparesTextAsTheEngineDoes)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT * FROM [商品] ORDER BY [编号]"));
+    EXPECT_TRUE(rs.FindFirst(G("[名称] < \"梨\"")));
+    EXPECT_EQ(IdOf(rs), 3) << "白菜 comes before 梨 in GBK";
+    EXPECT_TRUE(rs.FindFirst(G("[名称] = \"APPLE\"")));
+    EXPECT_EQ(IdOf(rs), 4);
+    EXPECT_TRUE(rs.FindFirst(G("[价格] >= 3")));
+    EXPECT_EQ(IdOf(rs), 1) << "numbers stay numbers";
+}
+
 TEST_F(DaoRecordsetTest, SeekOnTheCurrentIndexOfATable)
 {
     CDaoRecordset rs(&m_db);

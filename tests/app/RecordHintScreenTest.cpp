@@ -1,0 +1,127 @@
+// The record hint in the started runtime on the example: a line's goods key
+// set to hint from 商品, typing into it shows the popup on the goods typed,
+// Enter fills the line from the goods picked, and a hint whose filter finds
+// nothing offers to go.
+#include "platform/ui/Menu.h"
+#include "recview/RecSelCtrl.h"
+#include "recview/RecViewForSelCtrl.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT kAddRecord = 32955;
+constexpr UINT kRecordHint = 33125;
+
+class RecordHintScreenTest : public ExampleProgramTest {
+protected:
+    void TearDown() override
+    {
+        if (CRecSelCtrl* popup = frame ? frame->GetRecSelCtrlIfMade() : nullptr)
+            popup->HidePopup();
+        ExampleProgramTest::TearDown();
+    }
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            view->SendMessage(WM_CHAR, WPARAM(BYTE(*c)), 1);
+        Screen::Settle();
+    }
+    void Key(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
+    std::string Cell(CDataViewForm* form, const char* field)
+    {
+        CString text;
+        form->GetCurrentRowCellText(text, FieldColumn(form, field), nullptr);
+        return U(text);
+    }
+    // 订单明细 on a new line, its goods key hinting from 商品 with `filter`.
+    CDataViewForm* NewLineWithHint(const char* filter)
+    {
+        if (Open("订单明细") != 1)
+            return nullptr;
+        CDataViewForm* form = view->GetBrowseForm();
+        Command(kAddRecord);
+        int row = 0, column = 0;
+        form->GetCurrentCell(&row, &column);
+        const int goods = FieldColumn(form, "商品号");
+        ClickCell(form, row, goods);
+        for (CUnitField* binding : {form->GetColumnBinding(goods), form->GetActiveUnit()->GetBinding()}) {
+            FieldDefinition& d = binding->Definition();
+            d.textsJtoO[0] = G("商品");
+            d.textsJtoO[1] = G("商品号");
+            d.recordHintSource = G(filter);
+            d.flag6 = 1;
+            d.intP = 0;
+        }
+        return form;
+    }
+    CRecSelCtrl* Popup() const { return frame->GetRecSelCtrlIfMade(); }
+    std::string PopupCell(const char* title)
+    {
+        CRecViewForSelCtrl* grid = Popup()->GetGrid();
+        for (int c = 0; c < grid->GetColumnCount(); ++c)
+            if (U(grid->GetColumnTitle(c)) == title)
+                return U(grid->GetCellText(grid->GetCurrentRow(), c));
+        return "?";
+    }
+
+    MessageRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(RecordHintScreenTest, TypingShowsTheGoodsAndEnterFillsTheLine)
+{
+    CDataViewForm* form = NewLineWithHint("");
+    ASSERT_NE(form, nullptr);
+    Type("2");
+    ASSERT_NE(Popup(), nullptr);
+    ASSERT_TRUE(Popup()->IsVisible());
+    EXPECT_EQ(PopupCell("名称"), "笔记本");
+    CRect shown;
+    Popup()->GetWindowRect(&shown);
+    EXPECT_EQ(shown.Width(), CRecSelCtrl::kWidth);
+    EXPECT_EQ(shown.Height(), CRecSelCtrl::kHeight);
+
+    Key(VK_DOWN);
+    EXPECT_EQ(PopupCell("名称"), "墨水") << "the keys move in the popup";
+    Key(VK_UP);
+    Key(VK_RETURN);
+    EXPECT_FALSE(Popup()->IsVisible());
+    EXPECT_EQ(Cell(form, "商品号"), "2");
+    EXPECT_NE(Cell(form, "单价"), "") << "the goods' fields of the same name go along";
+    EXPECT_TRUE(form->IsDocumentModified());
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
+TEST_F(RecordHintScreenTest, TheCommandShowsTheHintEvenWhenHintsAreOff)
+{
+    CDataViewForm* form = NewLineWithHint("");
+    ASSERT_NE(form, nullptr);
+    WriteProfileInt("ExplorerOption", "RecPrompt", 0);
+    Type("3");
+    EXPECT_TRUE(Popup() == nullptr || !Popup()->IsVisible()) << "typing shows no hint";
+    Command(kRecordHint);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_TRUE(Popup()->IsVisible());
+    EXPECT_EQ(PopupCell("名称"), "墨水");
+    WriteProfileInt("ExplorerOption", "RecPrompt", 1);
+}
+
+TEST_F(RecordHintScreenTest, AFilterThatFindsNothingOffersToCancelTheHint)
+{
+    CDataViewForm* form = NewLineWithHint("[商品号] > 100");
+    ASSERT_NE(form, nullptr);
+    recorder.answer = IDYES;
+    Type("1");
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(U(recorder.boxes[0].text).find("取消针对此单元的记录提示吗？"), std::string::npos);
+    EXPECT_TRUE(form->GetColumnBinding(FieldColumn(form, "商品号"))->Definition().textsJtoO[0].IsEmpty());
+    Type("2");
+    EXPECT_EQ(recorder.boxes.size(), 1u) << "the hint is gone";
+    EXPECT_EQ(Cell(form, "商品号"), "12") << "typing went on";
+}
