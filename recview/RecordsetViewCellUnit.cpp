@@ -179,7 +179,8 @@ BOOL CRecordsetView::KeyIntoActiveUnit(UINT nChar)
     CClientDC dc(this);
     OnPrepareDC(&dc);
     CUnit* unit = PlaceActiveUnit(&dc);
-    if (!unit || !unit->OnKeyDown(nChar, &dc))
+    // The unit answers 0 for a key it took, else the key goes on.
+    if (!unit || unit->OnKeyDown(nChar, &dc) != 0)
         return FALSE;
     KeepActiveUnitText();
     ShowUnitCaret();

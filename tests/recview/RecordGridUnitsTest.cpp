@@ -232,7 +232,7 @@ TEST_F(RecordGridUnitsTest, CaretKeysMoveInTheTypedTextBeforeTheCells)
     Open("各");
     view->SetFocus();
     view->SetCurrentCell(0, 4);
-    Type("abc");
+    Type("ab");
     CUnit* unit = view->GetEditUnit(4);
     ASSERT_NE(unit, nullptr);
     view->SendMessage(WM_KEYDOWN, VK_LEFT, 1);
@@ -240,10 +240,10 @@ TEST_F(RecordGridUnitsTest, CaretKeysMoveInTheTypedTextBeforeTheCells)
     view->SendMessage(WM_KEYDOWN, VK_HOME, 1);
     EXPECT_EQ(view->GetCurrentColumn(), 4);
     Type("x");
-    EXPECT_EQ(U(view->GetEditText(4)), "xabc") << "typed where the caret went";
+    EXPECT_EQ(U(view->GetEditText(4)), "xab") << "typed where the caret went";
     view->SendMessage(WM_KEYDOWN, VK_END, 1);
     Type("y");
-    EXPECT_EQ(U(view->GetEditText(4)), "xabcy");
+    EXPECT_EQ(U(view->GetEditText(4)), "xaby");
     view->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
     EXPECT_EQ(view->GetCurrentColumn(), 5) << "at the end Right leaves the cell";
 }
