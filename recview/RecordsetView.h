@@ -562,6 +562,8 @@ private:
     void OnFindDialog();
     void OnTrendChart();
     void OnUpdateTrendChart(CCmdUI* pCmdUI);
+    // 打印 and 打印预览: a printer and records to print.
+    void OnUpdatePrint(CCmdUI* pCmdUI);
     void MapAppearanceCommands();
     void MarkAppearanceChanged();
     void OnBackColour();

@@ -16,6 +16,8 @@
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/PrintSetup.h"
+#include "platform/ui/StandardCommands.h"
 #include "platform/ui/WaitCursor.h"
 #include "recview/CurrentRecordKept.h"
 #include "recview/DlgTrendDef.h"
@@ -65,6 +67,18 @@ void CRecordsetView::MapListCommands()
     MapUpdateUI(Cmd::kFind, &CRecordsetView::OnUpdateRecordsetOpen);
     MapCommand(kCmdTrendChart, &CRecordsetView::OnTrendChart);
     MapUpdateUI(kCmdTrendChart, &CRecordsetView::OnUpdateTrendChart);
+    for (UINT id : {UINT(Cmd::kFilePrint), UINT(Cmd::kFilePrintDirect), UINT(Cmd::kFilePrintPreview)})
+        MapUpdateUI(id, &CRecordsetView::OnUpdatePrint);
+}
+
+// ---- printing ----
+
+// Greying the commands asks for no printer: one waiting to be made counts.
+void CRecordsetView::OnUpdatePrint(CCmdUI* pCmdUI)
+{
+    CPrintSetup* made = CPrintSetup::GetCurrentIfMade();
+    const BOOL printer = CPrintSetup::IsCurrentPending() || (made && made->HasPrinter());
+    pCmdUI->Enable(printer && HasRecords());
 }
 
 // ---- properties ----
