@@ -173,6 +173,16 @@ RecordListHost ProgramRecordListHost()
         CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
         return dock ? &dock->GetNavTree() : nullptr;
     };
+    host.openTrendChart = [](CDlgTrendDef* definition) {
+        CZarnApp* app = CZarnApp::Get();
+        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
+            frame->OpenTrendView(definition);
+    };
+    host.clearQueryBox = [] {
+        CZarnApp* app = CZarnApp::Get();
+        if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
+            frame->SetQueryComboText("");
+    };
     return host;
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CDlgTrendDef;
 class CNavTree;
 class CPreviewView;
 class CPrintInfo;
@@ -36,6 +37,10 @@ struct RecordListHost {
     std::function<BOOL()> spreadsheetProgram;
     // The main frame's navigator tree; null when it has none.
     std::function<CNavTree*()> navigatorTree;
+    // The main frame shows the trend chart a definition describes.
+    std::function<void(CDlgTrendDef* definition)> openTrendChart;
+    // The main frame's query box shows no text.
+    std::function<void()> clearQueryBox;
 };
 
 // Installs `host`; returns the one installed before.

@@ -6,7 +6,6 @@
 #include "db/RecordsetBookmark.h"
 #include "db/UserInfo.h"
 #include "db/ZarnRecordset.h"
-#include "dialogs/DlgAppToTable.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "forms/StatusPaneText.h"
@@ -134,26 +133,11 @@ CRecordsetView::CRecordsetView()
     MapLongBinaryCommands();
     MapLookCommands();
     MapUpdateUI(Cmd::kRespond, &CRecordsetView::OnUpdateCommitRow);
+    MapListCommands();
+    MapAppearanceCommands();
 }
 
 CRecordsetView::~CRecordsetView() = default;
-
-void CRecordsetView::OnUpdateAddTo(CCmdUI* pCmdUI)
-{
-    CZarnDoc* doc = GetOwnerDoc();
-    pCmdUI->Enable(m_pRecordset && doc && doc->IsDatabaseOpen());
-}
-
-void CRecordsetView::OnAddTo()
-{
-    CZarnDoc* doc = GetOwnerDoc();
-    if (!m_pRecordset || !doc || !doc->IsDatabaseOpen())
-        return;
-    // The dialog reads on from the list's current record; the list keeps it.
-    CurrentRecordKept kept(*m_pRecordset);
-    CDlgAppToTable dialog(doc, m_pRecordset.get(), nullptr);
-    dialog.DoModal();
-}
 
 // ---- the operations subclasses replace ----
 
@@ -168,11 +152,6 @@ CViewRequest* CRecordsetView::GetViewRequest()
 CZarnDoc* CRecordsetView::GetOwnerDoc() { return dynamic_cast<CZarnDoc*>(GetDocument()); }
 
 CZarnDoc* CRecordsetView::GetRightsDoc() { return dynamic_cast<CZarnDoc*>(GetDocument()); }
-
-// A dragged thumb shows no tip: the bar reports it when it is let go.
-CString CRecordsetView::GetScrollTipText(int) { return CString(); }
-
-void CRecordsetView::OnLargeVScroll(UINT code, UINT pos) { CScrollView::OnVScroll(code, pos, nullptr); }
 
 // The bottom is the last record's: a count still pending is finished first,
 // so that the thumb's end and the rows shown agree.
@@ -233,18 +212,27 @@ void CRecordsetView::SetCurrentCell(int row, int column)
     ShowCellPosition();
 }
 
+// Only shown columns are selected; a changed selection is drawn again.
 void CRecordsetView::SelectColumnRange(int from, int to)
 {
     if (from > to)
         std::swap(from, to);
-    for (int c = 0; c < m_arrSelected.GetSize(); ++c)
-        m_arrSelected[c] = c >= from && c <= to ? 1 : 0;
+    BOOL changed = FALSE;
+    for (int c = 0; c < m_arrSelected.GetSize(); ++c) {
+        const UINT selected = c >= from && c <= to && IsColumnShown(c) ? 1 : 0;
+        changed |= m_arrSelected[c] != selected;
+        m_arrSelected[c] = selected;
+    }
+    if (changed && GetSafeHwnd())
+        Invalidate();
 }
 
 void CRecordsetView::ToggleColumnSelection(int column)
 {
-    if (column >= 0 && column < m_arrSelected.GetSize())
-        m_arrSelected[column] = m_arrSelected[column] ? 0 : 1;
+    if (!IsColumnShown(column) || column >= m_arrSelected.GetSize())
+        return;
+    m_arrSelected[column] = m_arrSelected[column] ? 0 : 1;
+    InvalidateColumn(column);
 }
 
 void CRecordsetView::ShowCellPosition()
@@ -800,7 +788,23 @@ void CRecordsetView::OnDraw(CDC* pDC)
     DrawRowNumbers(pDC, area, scroll);
     DrawActiveUnit(pDC);
     DrawTitles(pDC, CRect(area.left, scroll.y, area.right, scroll.y + m_nTitleHeight));
+    DrawColumnSelection(pDC, area);
     DrawCellMark(pDC);
+}
+
+// A selected column shows inverted from its left edge to its right over the
+// whole height.
+void CRecordsetView::DrawColumnSelection(CDC* pDC, const CRect& area)
+{
+    for (int c = 0; c < m_arrSelected.GetSize() && c < GetColumnCount(); ++c) {
+        if (!m_arrSelected[c] || !m_arrVisible[c])
+            continue;
+        const int left = ColumnLeft(c);
+        CRect column(left, area.top, left + int(m_arrWidths[c]), area.bottom);
+        column.IntersectRect(&column, &area);
+        if (!column.IsRectEmpty())
+            pDC->InvertRect(&column);
+    }
 }
 
 void CRecordsetView::DrawTitles(CDC* pDC, const CRect& area)
@@ -808,13 +812,19 @@ void CRecordsetView::DrawTitles(CDC* pDC, const CRect& area)
     pDC->FillSolidRect(&area, kTitleBack);
     CPen pen(PS_SOLID, 1, kGridLine);
     CPen* old = pDC->SelectObject(&pen);
+    CFont* listFont = pDC->GetCurrentFont();
     for (int c = 0, left = m_nRowNumWidth; c < GetColumnCount(); ++c) {
         if (!m_arrVisible[c])
             continue;
         CRect cell(left, area.top, left + int(m_arrWidths[c]), area.bottom);
         left = cell.right;
         CRect text(cell.left + kTextInset, cell.top, cell.right - kTextInset, cell.bottom);
+        CFont titleFont;
+        const LOGFONTA lf = GetColumnTitleFont(c);
+        pDC->SelectObject(lf.lfFaceName[0] && titleFont.CreateFontIndirect(&lf) ? &titleFont : listFont);
+        pDC->SetTextColor(m_arrTitleColors[c]);
         pDC->DrawText(m_arrTitles[c], &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | m_arrHAlign[c]);
+        pDC->SelectObject(listFont);
         pDC->MoveTo(cell.right - 1, cell.top);
         pDC->LineTo(cell.right - 1, cell.bottom);
     }
@@ -862,6 +872,8 @@ void CRecordsetView::DrawRows(CDC* pDC, const CRect& area, long first, long last
                 left = cell.right;
                 if (cell.left > area.right || cell.right < area.left)
                     continue;
+                if (m_arrBackColors[c] != kWhite)
+                    pDC->FillSolidRect(&cell, m_arrBackColors[c]);
                 const bool typed = row == m_nCurRow && IsColumnEdited(c);
                 if ((record || typed) && ShowsCellText(c) && !(typed && c == unitColumn)) {
                     const int field = FieldOfColumn(c);

@@ -138,6 +138,8 @@ public:
     // kind of the column's field; FALSE when none were built.
     BOOL CreateEditUnits();
     void DeleteEditUnits();
+    // The column's unit takes the column's font and colours.
+    void FormatColumnUnit(int column);
     // The unit typing goes to in a column; null for a column not typed into.
     CUnit* GetEditUnit(int column) const;
     // The field that takes the current user's name on every add and change;
@@ -273,6 +275,20 @@ public:
     static CString DescribeLongBinary(const BYTE* bytes, size_t length);
     // 33094: the current cell's stored object in its program.
     void OpenObject();
+    // ---- properties, appearance and column fit (RecordsetViewProperties.cpp,
+    // RecordsetViewAppearance.cpp) ----
+    // The eight lines of 属性信息...: the list's, then the current cell's.
+    void GetPropertyLines(CStringArray& lines);
+    BOOL HasNoRecordset() const { return !m_pRecordset; }
+    // Puts the sequence column (序号) before the fields, or takes it away.
+    void ShowRowNumberColumn(BOOL on);
+    BOOL HasRowNumberColumn() const { return m_bRowNumbers != 0; }
+    BOOL IsShowingLobText() const { return m_bShowLobText != 0; }
+    COLORREF GetColumnBackColor(int column) const;
+    const LOGFONTA& GetRowNumberFont() const { return m_fontRowNum; }
+    // The width that shows a column's title and each of its texts; -1
+    // without a record set.
+    int MeasureColumnWidth(int column);
 
     CString GetListName() const { return m_strListName; }
     const CString& GetListTip() const { return m_strListTip; }
@@ -293,9 +309,12 @@ public:
     // A press on a column's right border in the title row drags its width.
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     // The visible column whose right border is under a point of the title
     // row; -1 when none.
     int SizingColumnAt(CPoint point) const;
+    // The pointer's shape at a point of the window.
+    void ShowPointerAt(CPoint point);
     // Menu 329, or 408 on a long-binary column; from the keyboard (a point
     // outside the screen) at the window's centre.
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
@@ -303,6 +322,8 @@ public:
     void OnDraw(CDC* pDC) override;
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    // One row a message, down or up (RecordsetViewScroll.cpp).
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
     // ---- printing (RecordsetViewPrint.cpp) ----
     // The rows of the records as a table of their fields, all or a range,
@@ -570,6 +591,27 @@ private:
     // 33080 添加到...: dialog 393 with the list's records from its current one.
     void OnAddTo();
     void OnUpdateAddTo(CCmdUI* pCmdUI);
+    void MapListCommands();
+    void OnProperties();
+    void OnCloseList();
+    void OnFindDialog();
+    void OnTrendChart();
+    void OnUpdateTrendChart(CCmdUI* pCmdUI);
+    // 打印 and 打印预览: a printer and records to print.
+    void OnUpdatePrint(CCmdUI* pCmdUI);
+    void MapAppearanceCommands();
+    void MarkAppearanceChanged();
+    void OnBackColour();
+    void OnTitleFont();
+    void OnRowNumberFont();
+    void OnRowNumberColumn();
+    void OnUpdateRowNumberColumn(CCmdUI* pCmdUI);
+    void OnLobText();
+    void OnUpdateLobText(CCmdUI* pCmdUI);
+    void OnFitColumn();
+    // The tip beside a dragged thumb: the row it would show.
+    void ShowScrollTip(int row);
+    void HideScrollTip();
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnPrintFromPreview();
@@ -588,6 +630,7 @@ private:
     void DrawCellMark(CDC* pDC);
     void DrawTitles(CDC* pDC, const CRect& area);
     void DrawRows(CDC* pDC, const CRect& area, long first, long last);
+    void DrawColumnSelection(CDC* pDC, const CRect& area);
 
     // ---- column width drag (RecordsetViewColumnDrag.cpp) ----
     BOOL BeginWidthDrag(CPoint point);
@@ -622,6 +665,9 @@ private:
     BOOL PressIntoActiveUnit(UINT nFlags, CPoint point);
     BOOL DragInActiveUnit(CPoint point);
     BOOL ReleaseActiveUnit();
+    // A caret key the active unit takes; FALSE when it leaves the key to
+    // the list.
+    BOOL KeyIntoActiveUnit(UINT nChar);
     // The active unit's text after a change it made itself.
     void KeepActiveUnitText();
     // The mouse was pressed in the active unit and not yet released.

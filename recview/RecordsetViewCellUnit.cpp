@@ -54,7 +54,7 @@ void CRecordsetView::DrawActiveUnit(CDC* pDC)
         return;
     CRect text;
     unit->GetRect(&text);
-    pDC->FillSolidRect(&text, GetSysColor(COLOR_WINDOW));
+    pDC->FillSolidRect(&text, GetColumnBackColor(m_nCurCol));
     unit->Redraw(pDC, &text);
 }
 
@@ -166,4 +166,23 @@ void CRecordsetView::KeepActiveUnitText()
 {
     if (CUnit* unit = ActiveEditUnit())
         m_arrEditTexts[m_nCurCol] = unit->GetText();
+}
+
+// Within the typed text the caret keys move the caret; at the text's end
+// the unit leaves them to the list, which moves to the next cell.
+BOOL CRecordsetView::KeyIntoActiveUnit(UINT nChar)
+{
+    if (nChar != VK_LEFT && nChar != VK_RIGHT && nChar != VK_HOME && nChar != VK_END)
+        return FALSE;
+    if (!GetSafeHwnd() || !ActiveEditUnit())
+        return FALSE;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    CUnit* unit = PlaceActiveUnit(&dc);
+    // The unit answers 0 for a key it took, else the key goes on.
+    if (!unit || unit->OnKeyDown(nChar, &dc) != 0)
+        return FALSE;
+    KeepActiveUnitText();
+    ShowUnitCaret();
+    return TRUE;
 }

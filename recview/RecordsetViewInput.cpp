@@ -6,6 +6,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/WinApp.h"
@@ -121,6 +122,8 @@ void CRecordsetView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         SelectColumnRange(-1, -1);
         return;
     }
+    if (KeyIntoActiveUnit(nChar))
+        return;
     // The rows a key may reach are known before it moves.
     KnowRecords(m_nCurRow + 2L * PageRows() + 1);
     // A key that leaves the blank row commits the new record first; the
@@ -190,6 +193,11 @@ void CRecordsetView::DrawRowNumbers(CDC* pDC, const CRect& area, const CPoint& s
 {
     CRect band(scroll.x, area.top, scroll.x + m_nRowNumWidth, area.bottom);
     pDC->FillSolidRect(&band, kBandBack);
+    CFont font;
+    CFont* listFont = pDC->GetCurrentFont();
+    if (m_fontRowNum.lfFaceName[0] && font.CreateFontIndirect(&m_fontRowNum))
+        pDC->SelectObject(&font);
+    pDC->SetTextColor(m_clrRowNum);
     const int first = std::max(0, (area.top - m_nTitleHeight) / std::max(1, m_nRowHeight));
     for (int row = first; row < m_nRecordCount; ++row) {
         const int top = m_nTitleHeight + row * m_nRowHeight;
@@ -200,6 +208,8 @@ void CRecordsetView::DrawRowNumbers(CDC* pDC, const CRect& area, const CPoint& s
         CRect text(band.left + kBandInset, top, band.right - kBandInset, top + m_nRowHeight);
         pDC->DrawText(number, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
     }
+    if (listFont)
+        pDC->SelectObject(listFont);
 }
 
 CRect CRecordsetView::CurrentCellRect() const

@@ -154,6 +154,7 @@ void CRecordsetView::OnContentFont()
     for (int c : TargetColumns()) {
         m_arrFonts[size_t(c)] = dialog.m_lf;
         m_arrTextColors[c] = dialog.m_color;
+        FormatColumnUnit(c);
     }
     m_bLayoutChanged = 1;
     if (GetSafeHwnd())

@@ -22,6 +22,8 @@
 #include "units/MaxLengthTextUnit.h"
 #include "units/MoneyUnit.h"
 #include "units/NumberUnit.h"
+#include "units/RunFormat.h"
+#include "units/Unit.h"
 #include "units/YesNoUnit.h"
 
 #include <algorithm>
@@ -193,8 +195,27 @@ BOOL CRecordsetView::CreateEditUnits()
         if (unit && IsChoiceOnly(c) && (m_arrDaoTypes[c] == dbText || m_arrDaoTypes[c] == dbMemo))
             unit->SetReadOnly(1);
         m_arrEditUnits[size_t(c)] = std::move(unit);
+        FormatColumnUnit(c);
     }
     return TRUE;
+}
+
+// A unit draws its text as the column draws its cells: in the column's font
+// and colours.
+void CRecordsetView::FormatColumnUnit(int column)
+{
+    CUnit* unit = GetEditUnit(column);
+    const RunFormat* first = unit ? unit->GetFirstRunFont() : nullptr;
+    const LOGFONTA font = GetColumnFont(column);
+    if (!first || !font.lfFaceName[0])
+        return;
+    RunFormat run = *first;
+    run.font = font;
+    run.textColor = m_arrTextColors[column];
+    run.backColor = m_arrBackColors[column];
+    unit->ConvertRunFontSize(&run, 0);
+    unit->SetAllRunsFormat(&run, FALSE);
+    unit->SetCaretRunFormat(&run);
 }
 
 void CRecordsetView::DeleteEditUnits() { m_arrEditUnits.clear(); }

@@ -334,8 +334,8 @@ const MenuItemTemplate kCellMenu[] = {
     {2, 33133, "删除从属结构"},
 };
 
-// The record list's context menus: its column, row and list commands; a
-// long-binary column is neither sorted nor formatted.
+// The record list's context menus: its column, row, appearance and list
+// commands; a long-binary column is neither sorted nor formatted.
 const MenuItemTemplate kRecordListPopup[] = {
     {0, 0, "PopupForRecView", P},
     {1, 33026, "升序排列"},
@@ -356,6 +356,12 @@ const MenuItemTemplate kRecordListPopup[] = {
     {1, 33029, "数据格式..."},
     {1, 33030, "设置行高..."},
     {1, 33078, "标题..."},
+    {1, 0, "字体设置", P},
+    {2, 33075, "标题..."},
+    {2, 33081, "行号..."},
+    {1, 33074, "背景颜色..."},
+    {1, 33086, "序号"},
+    {1, 33172, "列宽适应"},
     {1, 0, nullptr, S},
     {1, 32953, "第一个记录(&F)"},
     {1, 32952, "上一个记录(&P)"},
@@ -363,6 +369,8 @@ const MenuItemTemplate kRecordListPopup[] = {
     {1, 32954, "末一个记录(&L)"},
     {1, 0, nullptr, S},
     {1, 32970, "刷新"},
+    {1, 33062, "走势图..."},
+    {1, 33064, "属性信息..."},
 };
 const MenuItemTemplate kHintGridPopup[] = {
     {0, 0, "PopuForRecViewCtrl", P}, {1, 32955, "添加记录(&A)"}, {1, 33044, "隐藏列"}, {1, 33045, "显示列"},
@@ -378,6 +386,13 @@ const MenuItemTemplate kRecordListBinaryPopup[] = {
     {1, 0, nullptr, S},
     {1, 33030, "设置行高..."},
     {1, 33078, "标题..."},
+    {1, 0, "字体设置", P},
+    {2, 33075, "标题..."},
+    {2, 33081, "行号..."},
+    {1, 33074, "背景颜色..."},
+    {1, 33086, "序号"},
+    {1, 33095, "显示描述"},
+    {1, 33172, "列宽适应"},
     {1, 0, nullptr, S},
     {1, 32953, "第一个记录(&F)"},
     {1, 32952, "上一个记录(&P)"},

@@ -42,6 +42,8 @@ void CScrollBar::OnControlAttached()
     bar->setTracking(false);
     SyncControl();
     QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this](int action) { Report(action); });
+    // Without tracking a dragged thumb moves no action: its moves are the thumb-track reports.
+    QObject::connect(bar, &QAbstractSlider::sliderMoved, bar, [this](int) { Report(QAbstractSlider::SliderMove); });
     QObject::connect(bar, &QAbstractSlider::sliderReleased, bar,
                      [this] { Report(QAbstractSlider::SliderNoAction); });
 }

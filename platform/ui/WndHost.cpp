@@ -413,6 +413,9 @@ WndFrameHost::WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar)
         b->setTracking(false);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnAction(bar, action); });
+        // Without tracking a dragged thumb moves no action: its moves are the thumb-track reports.
+        connect(b, &QAbstractSlider::sliderMoved, this,
+                [this, bar](int) { OnAction(bar, QAbstractSlider::SliderMove); });
         connect(b, &QAbstractSlider::sliderReleased, this, [this, bar] { OnReleased(bar); });
         // Without tracking a dragged thumb moves no value: its place is reported as it goes.
         connect(b, &QAbstractSlider::sliderMoved, this, [this, bar] { OnAction(bar, QAbstractSlider::SliderMove); });

@@ -4,6 +4,7 @@
 #include "app/NavigatorHost.h"
 #include "app/ZarnApp.h"
 #include "platform/ui/ClientDC.h"
+#include "platform/ui/Cursor.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -123,6 +124,16 @@ TEST_F(RecordListCommandsScreenTest, TheContentFontIsTheOneChosen)
     const LOGFONTA unchanged = list->GetColumnFont(0);
     EXPECT_EQ(std::memcmp(&unchanged, &other, sizeof other), 0) << "the other columns keep their font";
     list->GetWidget()->grab();
+
+    // The typed cell's unit draws in the column's font, under the text pointer.
+    list->SendMessage(WM_CHAR, WPARAM('a'), 1);
+    CUnit* unit = list->GetEditUnit(1);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->GetFirstRunFont(), nullptr);
+    EXPECT_EQ(unit->GetFirstRunFont()->font.lfHeight, -20);
+    const CPoint inCell = list->CurrentCellClientRect().CenterPoint();
+    list->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(inCell.x), WORD(inCell.y)));
+    EXPECT_EQ(GetCursor(), LoadStandardCursor(IDC_IBEAM));
 }
 
 // 排序... orders the list by the text of sort dialog 348.

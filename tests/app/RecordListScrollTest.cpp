@@ -1,6 +1,9 @@
 // A record list on 100,000 goods in the started runtime: the first page comes
 // before the records are counted, idle time counts them, and the scroll bar's
 // end, its bottom and a thumb dragged to the middle move the rows with it.
+// On 300 goods a dragged thumb shows the row it would show in a tip.
+#include "forms/ProgramTips.h"
+#include "forms/TipWnd.h"
 #include "platform/dao/JetConnection.h"
 #include "recview/RecordsetView.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -21,8 +24,10 @@ namespace {
 constexpr long kScrollTestRecords = 100000;
 constexpr long kScrollTestExampleGoods = 3;
 
-class RecordListScrollTest : public ExampleProgramTest {
+// The example's goods and more, up to `records`, in the grid.
+class LongRecordListTest : public ExampleProgramTest {
 protected:
+    explicit LongRecordListTest(long records) : m_records(records) {}
     void SetUp() override
     {
         ExampleProgramTest::SetUp();
@@ -33,7 +38,7 @@ protected:
         sqlite3* h = db.Connection()->Handle();
         // 商品号 runs with the row: record r is 商品 r + 1.
         const std::string fill = "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(kScrollTestExampleGoods + 1) +
-                                 " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kScrollTestRecords) +
+                                 " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(m_records) +
                                  ") INSERT INTO 商品(商品号, 名称, 单价, 库存) SELECT i, 'g' || i, 1, 1 FROM n";
         ASSERT_EQ(sqlite3_exec(h, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
         db.Close();
@@ -88,9 +93,58 @@ protected:
 
     CRecordsetView* list = nullptr;
     QScrollBar* bar = nullptr;
+
+private:
+    long m_records;
+};
+
+class RecordListScrollTest : public LongRecordListTest {
+protected:
+    RecordListScrollTest() : LongRecordListTest(kScrollTestRecords) {}
+};
+
+constexpr long kTipTestRecords = 300;
+
+class RecordListScrollTipTest : public LongRecordListTest {
+protected:
+    RecordListScrollTipTest() : LongRecordListTest(kTipTestRecords) {}
+    // The thumb held at `position` as a person's drag leaves it.
+    void HoldThumbAt(int position)
+    {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(position);
+        Screen::Settle();
+    }
+    void LetGoThumb()
+    {
+        bar->setSliderDown(false);
+        Screen::Settle();
+    }
 };
 
 } // namespace
+
+// While the thumb is dragged the position follows it and the tip names the
+// row it stands for, with the current column's text; letting go draws the
+// rows there and takes the tip away.
+TEST_F(RecordListScrollTipTest, ADraggedThumbShowsTheRowInATip)
+{
+    RunIdle();
+    ASSERT_TRUE(list->IsCountFinal());
+    list->SetCurrentCell(0, 1);
+    CTipWnd* tip = GetProgramTextTip();
+    ASSERT_NE(tip, nullptr);
+    HoldThumbAt(41 * list->GetRowHeight());
+    EXPECT_EQ(list->GetScrollTipText(41).ToUtf8(), "行: 42 [共300行]\ng42");
+    EXPECT_EQ(tip->GetTipText().ToUtf8(), "行: 42 [共300行]\ng42");
+    EXPECT_TRUE(tip->IsTipShown());
+    EXPECT_EQ(TopShownRow(), 41) << "the position follows the thumb";
+    LetGoThumb();
+    EXPECT_FALSE(tip->IsTipShown());
+    EXPECT_EQ(TopShownRow(), 41);
+    EXPECT_EQ(bar->value(), 41 * list->GetRowHeight());
+    EXPECT_EQ(list->GetScrollTipText(kTipTestRecords).ToUtf8(), "行: 301 [共300行]") << "the blank row has no text";
+}
 
 TEST_F(RecordListScrollTest, TheFirstPageComesBeforeTheCountAndIdleTimeCountsOn)
 {

@@ -224,3 +224,26 @@ TEST_F(RecordGridUnitsTest, TheDesignGivesFormatsAndTheUserNameField)
     EXPECT_EQ(Text("SELECT 录入人 FROM 客 WHERE 名 = '丙'"), "李四") << "nobody logged in";
     EXPECT_TRUE(messages.boxes.empty()) << (messages.boxes.empty() ? "" : U(messages.boxes[0].text));
 }
+
+// While a cell is typed into, Left, Right, Home and End move the caret in its
+// text; at the text's end they move to the next cell.
+TEST_F(RecordGridUnitsTest, CaretKeysMoveInTheTypedTextBeforeTheCells)
+{
+    Open("各");
+    view->SetFocus();
+    view->SetCurrentCell(0, 4);
+    Type("ab");
+    CUnit* unit = view->GetEditUnit(4);
+    ASSERT_NE(unit, nullptr);
+    view->SendMessage(WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ(view->GetCurrentColumn(), 4);
+    view->SendMessage(WM_KEYDOWN, VK_HOME, 1);
+    EXPECT_EQ(view->GetCurrentColumn(), 4);
+    Type("x");
+    EXPECT_EQ(U(view->GetEditText(4)), "xab") << "typed where the caret went";
+    view->SendMessage(WM_KEYDOWN, VK_END, 1);
+    Type("y");
+    EXPECT_EQ(U(view->GetEditText(4)), "xaby");
+    view->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+    EXPECT_EQ(view->GetCurrentColumn(), 5) << "at the end Right leaves the cell";
+}

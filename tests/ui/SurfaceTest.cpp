@@ -6,11 +6,15 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/UiConstants.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
+
+#include <vector>
 
 namespace {
 
@@ -224,6 +228,43 @@ TEST(ScrollViewTest, ScrollingShowsTheDocumentShiftedAndRepaintsOnlyTheStrip)
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 70));
     view->ScrollToPosition(CPoint(0, 100000));
     EXPECT_EQ(view->GetScrollPosition().y, view->GetScrollLimit(SB_VERT));
+    parent.DestroyWindow();
+}
+
+// The codes of the vertical scroll messages a view hears.
+class ScrollCodeView : public StripeView {
+public:
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override
+    {
+        codes.push_back(nSBCode);
+        StripeView::OnVScroll(nSBCode, nPos, pScrollBar);
+    }
+    std::vector<UINT> codes;
+};
+
+// A dragged thumb reports each move as thumb tracking, the view scrolling
+// with it; letting go reports the thumb's place and the end.
+TEST(ScrollViewTest, ADraggedThumbReportsItsTrackAndItsEnd)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_OVERLAPPED, CRect(0, 0, 200, 150), nullptr, 0));
+    auto* view = new ScrollCodeView; // views delete themselves
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &parent, AFX_IDW_PANE_FIRST));
+    view->SetScrollSizes(MM_TEXT, CSize(400, 1000), CSize(100, 100), CSize(10, 10));
+    parent.ShowWindow(SW_SHOW);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : view->GetWidget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(300);
+    EXPECT_EQ(view->codes, (std::vector<UINT>{SB_THUMBTRACK}));
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 300)) << "the view follows the thumb";
+    bar->setSliderPosition(320);
+    bar->setSliderDown(false);
+    EXPECT_EQ(view->codes, (std::vector<UINT>{SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 320));
     parent.DestroyWindow();
 }
 
