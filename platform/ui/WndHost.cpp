@@ -417,8 +417,6 @@ WndFrameHost::WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar)
         connect(b, &QAbstractSlider::sliderMoved, this,
                 [this, bar](int) { OnAction(bar, QAbstractSlider::SliderMove); });
         connect(b, &QAbstractSlider::sliderReleased, this, [this, bar] { OnReleased(bar); });
-        // Without tracking a dragged thumb moves no value: its place is reported as it goes.
-        connect(b, &QAbstractSlider::sliderMoved, this, [this, bar] { OnAction(bar, QAbstractSlider::SliderMove); });
         SyncBar(bar);
     }
 }
