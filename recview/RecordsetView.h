@@ -41,6 +41,8 @@ public:
     static constexpr int kDefaultColumnWidth = 80;
     // Above this many rows a list scrolls as a large record set.
     static constexpr int kLargeRecordCount = 256;
+    // "触发错误。": a trigger that could not run, on adding, changing or deleting.
+    static constexpr UINT kTriggerFailedText = 542;
 
     CRecordsetView();
     ~CRecordsetView() override;

@@ -22,7 +22,6 @@ namespace {
 
 // Runs this long and longer show their progress, once the list has as many rows.
 constexpr int kProgressRows = 100;
-constexpr UINT IDS_TRIGGER_FAILED = 542; // "触发错误。"
 constexpr UINT IDS_DELETE_FAILED = 718;  // "删除记录不成功。"
 
 bool Confirmed(int scope) { return AfxMessageBox(CDlgDelRec::QuestionOf(scope), MB_YESNO) == IDYES; }
@@ -113,7 +112,7 @@ BOOL CRecordsetView::DeleteCurrentRecord()
     // A trigger that fails rolls the deletion back: the record is there again.
     if (!check.Execute(TRUE)) {
         if (CMsgBatch::IsEmpty())
-            CMsgBatch::AddStringId(IDS_TRIGGER_FAILED);
+            CMsgBatch::AddStringId(kTriggerFailedText);
         RereadRecords();
         return FALSE;
     }

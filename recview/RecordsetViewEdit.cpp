@@ -25,7 +25,6 @@ namespace {
 
 constexpr UINT IDS_EDIT_OUT_OF_MEMORY = 235;
 constexpr UINT IDS_UNKNOWN_EXCEPTION = 154;
-constexpr UINT IDS_TRIGGER_FAILED = 542; // "触发错误。"
 constexpr LONG kDaoRecordDeleted = 3167;
 constexpr short kDaoText = 10;
 constexpr short kDaoMemo = 12;
@@ -228,7 +227,7 @@ BOOL CRecordsetView::WriteRow(BOOL adding)
         if (marked)
             ReturnToRecord(kept);
         const CString details = CMsgBatch::GetDetailsText();
-        const CString texts = BatchTextsOr(LoadStringById(IDS_TRIGGER_FAILED));
+        const CString texts = BatchTextsOr(LoadStringById(kTriggerFailedText));
         CMsgBatch::Clear();
         ShowRowFailure(details.IsEmpty() ? texts : details, texts);
         return FALSE;
