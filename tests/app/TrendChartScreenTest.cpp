@@ -12,6 +12,7 @@
 #include "tests/ModalAnswers.h"
 #include "tests/SourceDir.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/KeptPicture.h"
 #include "units/FieldType.h"
 
 #include <QAbstractButton>
@@ -85,19 +86,6 @@ protected:
         trend->OnDraw(&dc);
         dc.DetachTarget();
         return image;
-    }
-    // Compared with the picture kept beside the tests; ORVANE_KEEP_PICTURES=1
-    // writes it anew.
-    void ExpectKeptPicture(const QImage& image, const char* name)
-    {
-        const std::string path = std::string(TestSourceDir()) + "/tests/app/pictures/" + name;
-        if (std::getenv("ORVANE_KEEP_PICTURES")) {
-            image.save(QString::fromStdString(path));
-            return;
-        }
-        const QImage kept(QString::fromStdString(path));
-        ASSERT_FALSE(kept.isNull()) << path;
-        EXPECT_EQ(kept.convertToFormat(QImage::Format_RGB32), image) << name << " differs from the kept picture";
     }
 
     std::string said;
