@@ -5,6 +5,7 @@
 
 #include "analysis/DlgFindText.h"
 #include "app/DlgException.h"
+#include "app/ZarnApp.h"
 #include "dialogs/DlgFont.h"
 #include "dialogs/DlgPasteForm.h"
 #include "dialogs/DlgRowDistForText.h"
@@ -124,7 +125,10 @@ void CZarnView::OnFontDialog()
     if (CUnit* unit = form->GetActiveUnit())
         if (const RunFormat* caret = unit->GetCaretRun())
             run = *caret;
-    CDlgFont dlg(run, &change, this);
+    CDlgFont dlg(this);
+    if (const CZarnApp* app = CZarnApp::Get())
+        dlg.SetFontList(&app->m_screenFonts);
+    dlg.SetFormat(&run, &change);
     if (dlg.DoModal() != IDOK)
         return;
     ApplyCharFormat(change);

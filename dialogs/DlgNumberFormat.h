@@ -1,4 +1,4 @@
-// The number format dialog (205) in its least form: the decimals of
+// The number format dialog (205): the decimals of
 // calculated units, 0 to 6, and whether they go to the current unit or to
 // the selection (offered only when there is one).
 #pragma once

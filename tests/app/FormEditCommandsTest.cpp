@@ -186,8 +186,8 @@ TEST_F(FormEditCommands, FontLineSpacingAndBackgroundDialogsChangeWhatTheyShow)
     ASSERT_TRUE(Enabled(d.view, kFont));
 
     ModalAnswers answers([](QDialog* dialog) {
-        if (auto* size = ChildById<QLineEdit>(dialog, CDlgFont::IDC_SIZE); size && dialog->windowTitle() == QString::fromUtf8("字体"))
-            size->setText("20");
+        if (auto* size = ChildById<QComboBox>(dialog, CDlgFont::IDC_SIZE))
+            size->setEditText("20");
         else if (auto* spacing = ChildById<QLineEdit>(dialog, CDlgRowDistForText::IDC_SPACING))
             spacing->setText("12");
         else if (auto* path = ChildById<QLineEdit>(dialog, CDlgWindowBackground::IDC_PATH)) {

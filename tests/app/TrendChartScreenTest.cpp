@@ -12,6 +12,7 @@
 #include "tests/ModalAnswers.h"
 #include "tests/SourceDir.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/KeptPicture.h"
 #include "tests/app/TrendSalesFixture.h"
 
 #include <QAbstractButton>
@@ -59,19 +60,6 @@ protected:
     }
     // The chart drawn into a picture of its own.
     QImage Picture(CTrendView* trend) { return TrendChartPicture(trend); }
-    // Compared with the picture kept beside the tests; ORVANE_KEEP_PICTURES=1
-    // writes it anew.
-    void ExpectKeptPicture(const QImage& image, const char* name)
-    {
-        const std::string path = std::string(TestSourceDir()) + "/tests/app/pictures/" + name;
-        if (std::getenv("ORVANE_KEEP_PICTURES")) {
-            image.save(QString::fromStdString(path));
-            return;
-        }
-        const QImage kept(QString::fromStdString(path));
-        ASSERT_FALSE(kept.isNull()) << path;
-        EXPECT_EQ(kept.convertToFormat(QImage::Format_RGB32), image) << name << " differs from the kept picture";
-    }
 
     std::string said;
     CMsgBatch::DetailsPresenter m_previousPresenter;

@@ -30,6 +30,8 @@ TEST(SerialPrintUnitDialog, RangeIsPaddedToOneWidth)
 {
     EXPECT_EQ(Range("NO.", "1", "1", "100"), "NO.001到NO.100");
     EXPECT_EQ(Range("NO.", "0005", "5", "3"), "NO.0005到NO.0015");
+    EXPECT_EQ(Range("A-", "7", "3", "4"), "A-07到A-16");
+    EXPECT_EQ(Range("A-", "010", "10", "5"), "A-010到A-050");
     EXPECT_EQ(Range("NO.", "1", "1", "1"), "");
     EXPECT_EQ(Range("NO.", "1", "", "5"), "");
     EXPECT_EQ(Range("NO.", "1", "0", "5"), "");
