@@ -5,6 +5,7 @@
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/StatusPaneText.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -417,3 +418,7 @@ void CZarnView::ShowFontBoxFace(const char* face)
     if (CMainFrame* frame = MainFrameOrNull())
         frame->ShowFontBoxFace(face);
 }
+
+CTableListForm* CZarnView::GetBrowseForm() const { return dynamic_cast<CTableListForm*>(m_pBrowseForm); }
+
+CDataViewForm* CZarnView::GetDataView() const { return dynamic_cast<CDataViewForm*>(m_pBrowseForm); }

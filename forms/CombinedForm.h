@@ -169,6 +169,8 @@ public:
     // Before an edit: the current row gets cells of its own.
     void RecordActivePositionUndo() override;
     virtual void OnInnerFormSwitched() {}
+    // An inner form's column the current cell may not go to now.
+    virtual int RefusesInnerColumn(int column) { (void)column; return 0; }
     virtual int OnKeyHook(UINT key) { (void)key; return 0; }
     // Whether the records come from an open record set (the hints of the record lines).
     virtual int HasOpenRecordset() const { return m_pRecordset != nullptr; }
