@@ -287,6 +287,41 @@ int CDataViewForm::RefusesInnerColumn(int column)
     return m_bHasSubView && column == GetSubViewColumn() && !IsReadyForSubView();
 }
 
+void CDataViewForm::LeaveSubView()
+{
+    if (!IsInnerFormActive())
+        return;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (GetColumnUnit(c)) {
+            ActivateRecordCell(m_cur.row, c, 0, 0, 0);
+            return;
+        }
+}
+
+CUnit* CDataViewForm::MoveToCell(int row, int column, int flags)
+{
+    LeaveSubView();
+    return CCombinedForm::MoveToCell(row, column, flags);
+}
+
+int CDataViewForm::MoveFirstRecord(int force, int redraw, int save)
+{
+    LeaveSubView();
+    return CCombinedForm::MoveFirstRecord(force, redraw, save);
+}
+
+int CDataViewForm::MoveLastRecord(int force, int redraw)
+{
+    LeaveSubView();
+    return CCombinedForm::MoveLastRecord(force, redraw);
+}
+
+int CDataViewForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
+{
+    LeaveSubView();
+    return CCombinedForm::OnRecordScroll(code, pos, bar, fromWheel);
+}
+
 int CDataViewForm::CheckFieldTypes(UINT titleId, UINT textId)
 {
     (void)titleId, (void)textId;
@@ -314,7 +349,7 @@ void CDataViewForm::UpdateCellSizeIndicator()
     const int record = GetRecordset() ? GetCurrentRecord() + 1 : -1;
     const CRegularForm* inner = ShownInnerForm();
     if (inner && inner == GetSubViewForm()) {
-        const CPoint cell(inner->GetCurrentColumnIndex() + 1, inner->GetCurrentRecord() + 1);
+        const CPoint cell = GetInnerCell() + CPoint(1, 1);
         SetStatusPaneText(FormatStatus(record, &cell, 0));
     } else {
         SetStatusPaneText(FormatStatus(record, nullptr, GetCurrentColumn() + 1));

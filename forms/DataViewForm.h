@@ -54,6 +54,12 @@ public:
     // be entered.
     int IsReadyForSubView();
     int RefusesInnerColumn(int column) override;
+    // A record move reloads the rows whose cells hold the sub-view's lines:
+    // the cursor leaves the sub-view for the master's cell first.
+    CUnit* MoveToCell(int row, int column, int flags) override;
+    int MoveFirstRecord(int force, int redraw, int save) override;
+    int MoveLastRecord(int force, int redraw) override;
+    int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
     void AppendPropertyLines(CStringArray* lines, CString* query) override;
 
 
@@ -86,6 +92,7 @@ protected:
 
 private:
     CRegularForm* ShownInnerForm() const { return GetActiveInnerForm(); }
+    void LeaveSubView();
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
     static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
                                CString* master, WORD* right);

@@ -80,7 +80,7 @@ TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
     EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"1", "3"}));
     ClickSubViewCell(orders, 1, FieldColumn(orders->GetSubViewForm(), "商品号"));
     ASSERT_TRUE(orders->IsInnerFormActive());
-    EXPECT_EQ(orders->GetSubViewForm()->GetCurrentRecord(), 1);
+    EXPECT_EQ(orders->GetInnerCell().y, 1);
     EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 从视(2行,3列)");
     const int customer = FieldColumn(orders, "客户");
     ClickCell(orders, 0, customer);
