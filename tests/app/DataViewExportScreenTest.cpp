@@ -126,13 +126,14 @@ TEST_F(DataViewExportScreen, TheSubViewImportsTheDesignsSourceUnderTheCurrentOrd
     ASSERT_NE(orders->GetSubViewForm(), nullptr);
     ClickSubViewCell(orders, 0, 0);
     ASSERT_TRUE(orders->IsInnerFormActive());
-    ASSERT_FALSE(orders->CanImport()) << "order 1001 has its line";
+    // 导入数据 acts on the part the cursor stands in: the sub-view.
+    ASSERT_FALSE(orders->GetSubViewForm()->CanImport()) << "order 1001 has its line";
     ClickCell(orders, 0, FieldColumn(orders, "客户"));
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
     Screen::Settle();
     ClickSubViewCell(orders, 0, 0);
     ASSERT_TRUE(orders->IsInnerFormActive());
-    ASSERT_TRUE(orders->CanImport()) << "order 1002 has none";
+    ASSERT_TRUE(orders->GetSubViewForm()->CanImport()) << "order 1002 has none";
     Command(33130); // 导入数据
     Screen::Settle();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] = 1002"), 2) << "the rows with 数量>1";
