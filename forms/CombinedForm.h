@@ -123,6 +123,7 @@ public:
     CUnit* GetColumnUnit(int column) const override;
     CUnit* GetColumnPainter(int column) const override;
     void CreateColumnUnits(const CStringArray* options) override;
+    int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType) override;
     int GetVisibleRowCount() const { return m_nVisibleRows; }
     int GetRecordAreaWidth() const override;
 
