@@ -5,6 +5,7 @@
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/StatusPaneText.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -44,8 +45,12 @@ CMainFrame* MainFrameOrNull()
 CZarnView::FormDC::FormDC(CZarnView* view) : m_view(view), m_dc(view->GetDC())
 {
     m_view->OnPrepareDC(m_dc);
-    if (CTableForm* form = m_view->GetCurrentForm())
+    if (CTableForm* form = m_view->GetCurrentForm()) {
         form->SetDC(m_dc);
+        // The inner form being edited is in no list: it draws on its form's DC.
+        if (CTableForm* inner = form->GetActiveInnerForm())
+            inner->SetDC(m_dc);
+    }
 }
 
 CZarnView::FormDC::~FormDC()
@@ -121,9 +126,13 @@ void CZarnView::ForgetDC(CDC* dc)
     CFormList* list = GetFormList();
     if (!list)
         return;
-    for (POSITION p = list->GetHeadPosition(); p;)
-        if (CTableForm* form = list->GetNext(p); form->GetDC() == dc)
+    for (POSITION p = list->GetHeadPosition(); p;) {
+        CTableForm* form = list->GetNext(p);
+        if (form->GetDC() == dc)
             form->SetDC(nullptr);
+        if (CTableForm* inner = form->GetActiveInnerForm(); inner && inner->GetDC() == dc)
+            inner->SetDC(nullptr);
+    }
 }
 
 CRgn* CZarnView::PaintClipRgn() const { return m_bPaintAll ? nullptr : &m_rgnUpdate; }
@@ -417,3 +426,7 @@ void CZarnView::ShowFontBoxFace(const char* face)
     if (CMainFrame* frame = MainFrameOrNull())
         frame->ShowFontBoxFace(face);
 }
+
+CTableListForm* CZarnView::GetBrowseForm() const { return dynamic_cast<CTableListForm*>(m_pBrowseForm); }
+
+CDataViewForm* CZarnView::GetDataView() const { return dynamic_cast<CDataViewForm*>(m_pBrowseForm); }

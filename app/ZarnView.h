@@ -33,6 +33,7 @@ class COleDataObject;
 class CArchive;
 class CException;
 class CDataViewForm;
+class CTableListForm;
 class CDlgOpenPic;
 class CRegularForm;
 class CUIntArray;
@@ -91,7 +92,10 @@ public:
     // The navigator's double click, Enter and 打开(添加) open on the new-record row.
     void GoToNewRecordRowIfAsked(const CViewRequest& request);
     BOOL IsShowingQuery() override { return m_pBrowseForm != nullptr; }
-    CDataViewForm* GetBrowseForm() const { return m_pBrowseForm; }
+    // The table list, statistics or event shown; null for a view.
+    CTableListForm* GetBrowseForm() const;
+    // The view shown; null for other forms.
+    CDataViewForm* GetDataView() const;
     int OpenStatisticsItem(const CString& name, const CString& condition, int historyFlag);
     int OpenEventItem(const CString& name, int historyFlag);
     // A query of the design model by name; a custom condition asks for the
@@ -571,7 +575,7 @@ protected:
 private:
     int OpenRequestForm(const CViewRequest& request, int historyFlag, int sourceKind);
     // The form a request opened; the document's form list owns it.
-    CDataViewForm* m_pBrowseForm = nullptr;
+    CRegularForm* m_pBrowseForm = nullptr;
     void DropBrowseForms();
     std::unique_ptr<CPrintPreviewState> m_pBrowseState;
 

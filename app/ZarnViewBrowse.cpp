@@ -14,6 +14,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/EventForm.h"
 #include "forms/StatForm.h"
 #include "grid/TableForm.h"
@@ -115,8 +116,10 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
             CRect client;
             GetClientRect(&client);
             const int rows = client.Height() / kBrowseRowHeight - 2;
-            if (browse)
+            if (browse && isView)
                 m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, rows);
+            else if (browse)
+                m_pBrowseForm = CTableListForm::OpenRequest(*doc, this, dc, request, rows);
             else if (sourceKind == CViewRequest::SOURCE_EVENT)
                 m_pBrowseForm = CEventForm::OpenRequest(*doc, this, dc, request, rows);
             else

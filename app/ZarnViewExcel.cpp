@@ -36,12 +36,8 @@ constexpr UINT kIdsCurrentSubViewOnly = 677; // "只针对当前从视图"
 // to write only the sub-view, while the sub-view is being edited.
 std::unique_ptr<CDlgExcelRange> MakeRangeDialog(CRegularForm* form, CWnd* parent)
 {
-    if (auto* view = dynamic_cast<CDataViewForm*>(form)) {
-        CDataViewForm* master = view->GetMasterView() ? view->GetMasterView() : view;
-        if (master->HasSubView())
-            return std::make_unique<CDlgExcelRange>(kIdsCurrentSubViewOnly,
-                                                    view != master || master->IsInnerFormActive(), parent);
-    }
+    if (auto* view = dynamic_cast<CDataViewForm*>(form); view && view->HasSubView())
+        return std::make_unique<CDlgExcelRange>(kIdsCurrentSubViewOnly, view->IsInnerFormActive(), parent);
     return std::make_unique<CDlgExcelRange>(CDlgExcelRange::kLayoutText, FALSE, parent);
 }
 

@@ -2,6 +2,7 @@
 
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
 #include "forms/EventForm.h"
 #include "forms/StatForm.h"
 
@@ -52,9 +53,8 @@ DWORD ShownKind(const CZarnDoc* doc, CTableForm* form)
         return DWORD(stat->GetTypeCode());
     if (dynamic_cast<CEventForm*>(form))
         return kEventFamily;
-    auto* data = dynamic_cast<CDataViewForm*>(form);
-    if (data && data->GetSourceKind() == CViewRequest::SOURCE_VIEW)
-        return data->HasSubView() || data->GetMasterView() ? kMasterDetailViewKind : kPlainViewKind;
+    if (auto* data = dynamic_cast<CDataViewForm*>(form))
+        return data->HasSubView() ? kMasterDetailViewKind : kPlainViewKind;
     return CZarnDoc::KIND_NONE;
 }
 

@@ -18,6 +18,7 @@
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/RegularForm.h"
 #include "forms/UpdateGuard.h"
 #include "platform/core/Exception.h"
@@ -62,6 +63,8 @@ bool CanRun(CRegularForm& f, UINT id)
 // record set's own name.
 CString TableName(CRegularForm& form)
 {
+    if (auto* list = dynamic_cast<CTableListForm*>(&form))
+        return list->GetTableName();
     if (auto* view = dynamic_cast<CDataViewForm*>(&form))
         return view->GetTableName();
     return form.GetRecordset() ? form.GetRecordset()->GetName() : CString();
@@ -89,6 +92,14 @@ int FillFindLists(CRegularForm& form, CDlgRecFind& dlg)
     return dlg.m_aNames.GetSize() > 0;
 }
 
+// The record dialogs act on the part of a view the cursor stands in.
+CRegularForm* PartUnderCursor(CRegularForm* form)
+{
+    auto* view = dynamic_cast<CDataViewForm*>(form);
+    CRegularForm* inner = view && view->IsInnerFormActive() ? view->GetSubViewForm() : nullptr;
+    return inner && inner == static_cast<const CDataViewForm*>(view)->GetActiveInnerForm() ? inner : form;
+}
+
 CRegularForm* RegularFamilyForm(CTableForm* form)
 {
     return form && (form->GetKind() & kFamilyMask) == kRegularFamily ? dynamic_cast<CRegularForm*>(form) : nullptr;
@@ -111,14 +122,15 @@ void CZarnView::MapRecordDialogCommands()
 void CZarnView::OnUpdateRecordDialogCommand(CCmdUI* pCmdUI)
 {
     CRegularForm* form = BoundForm(GetCurrentForm());
-    pCmdUI->Enable(form && CanRun(*form, pCmdUI->m_nID));
+    pCmdUI->Enable(form && CanRun(*PartUnderCursor(form), pCmdUI->m_nID));
 }
 
 void CZarnView::OnRecordDialogCommand(UINT nID)
 {
-    CRegularForm* form = BoundForm(GetCurrentForm());
-    if (!form)
+    CRegularForm* bound = BoundForm(GetCurrentForm());
+    if (!bound)
         return;
+    CRegularForm* form = PartUnderCursor(bound);
     switch (nID) {
     case Cmd::kSort: SortThroughDialog(*form); break;
     case kCmdSortByIndex: SortByIndexThroughDialog(*form); break;
@@ -192,25 +204,27 @@ void CZarnView::SortByIndexThroughDialog(CRegularForm& form)
 void CZarnView::FindThroughDialog(CRegularForm& form)
 {
     CMsgBatch batch;
+    auto* list = dynamic_cast<CTableListForm*>(&form);
     auto* view = dynamic_cast<CDataViewForm*>(&form);
-    const int kind = view ? view->GetSourceKind() : -1;
+    const int kind = list ? list->GetSourceKind() : view ? view->GetSourceKind() : -1;
     const bool projectSource = kind == kSourceTable || kind == kSourceView;
-    if (projectSource && view->GetCurrentRecordset() && view->GetCurrentRecordset()->GetType() == dbOpenTable) {
-        CDlgSeek dlg(GetDocument(), view->GetTableName(), this);
+    CDaoRecordset* records = view ? view->GetCurrentRecordset() : form.GetRecordset();
+    if (projectSource && records && records->GetType() == dbOpenTable) {
+        CDlgSeek dlg(GetDocument(), TableName(form), this);
         if (dlg.DoModal() != IDOK)
             return;
         FormDC dc(this);
         form.SeekInIndex(dlg.m_strIndex, dlg.m_aValues, dlg.m_aKinds, dlg.m_aFormats, dlg.m_strComparison);
         return;
     }
-    const bool overFields = !projectSource || (kind == kSourceView && view->IsInnerFormActive());
+    const bool overFields = !projectSource || (view && view->IsInnerFormActive());
     std::optional<CDlgRecFind> dlg;
     if (overFields) {
         dlg.emplace(nullptr, CString(), TRUE, this);
         if (!FillFindLists(form, *dlg))
             return;
     } else {
-        dlg.emplace(GetDocument(), view->GetSourceName(), kind == kSourceTable, this);
+        dlg.emplace(GetDocument(), list ? list->GetSourceName() : view->GetSourceName(), kind == kSourceTable, this);
     }
     if (dlg->DoModal() != IDOK)
         return;

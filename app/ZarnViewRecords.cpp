@@ -10,7 +10,7 @@
 #include "calc/MsgBatch.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/EventForm.h"
 #include "forms/RegularForm.h"
 #include "forms/RespondButton.h"
@@ -211,19 +211,16 @@ void CZarnView::OnRecordCommand(UINT nID)
     std::optional<CCaretGuard> caret;
     if (!keepCaret)
         caret.emplace(this);
-    auto* view = dynamic_cast<CDataViewForm*>(form);
     auto run = [&] {
         switch (nID) {
         case Cmd::kFirstRecord:
             if (form->SaveRecord())
-                view ? view->GoToFirstRecord() : form->MoveFirstRecord(form->IsIndexOrderMode(), 1, 1);
+                form->MoveFirstRecord(form->IsIndexOrderMode(), 1, 1);
             break;
         case Cmd::kPrevRecord:
         case Cmd::kNextRecord: {
             if (!form->SaveRecord())
                 break;
-            if (view && nID == Cmd::kNextRecord)
-                view->PrepareNextRecord();
             int row = 0, column = 0;
             form->GetCurrentCell(&row, &column);
             form->MoveToCell(nID == Cmd::kNextRecord ? row + 1 : row - 1, column, CRegularForm::kFinishOldCell);
@@ -232,12 +229,7 @@ void CZarnView::OnRecordCommand(UINT nID)
         case Cmd::kLastRecord:
             if (!form->SaveRecord())
                 break;
-            if (view) {
-                view->LeaveInnerForm();
-                view->GoToLastRecord();
-            } else {
-                form->MoveLastRecord(0, 1);
-            }
+            form->MoveLastRecord(0, 1);
             break;
         case Cmd::kAddRecord: form->AppendNewRecord(); break;
         case Cmd::kDeleteRecord: form->DeleteRecord(); break;

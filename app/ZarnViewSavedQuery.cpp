@@ -8,7 +8,7 @@
 #include "doc/SavedQueryFile.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"

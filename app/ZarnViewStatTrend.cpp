@@ -3,7 +3,7 @@
 #include "app/ZarnView.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgTrendFromStat.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/StatForm.h"
 #include "platform/ui/CmdUI.h"
 #include "recview/DlgTrendDef.h"

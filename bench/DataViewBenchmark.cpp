@@ -134,14 +134,17 @@ int main(int argc, char** argv)
         std::printf("orders %d: the view with an index on the lines' order number %.1f ms, ratio %.2f\n", orders,
                     indexedMs, indexedMs / std::max(tableMs, 0.001));
         // The first order's lines, and no other, are in the sub-view.
-        CDataViewForm* shown = view->GetBrowseForm();
-        CDataViewForm* lines = shown ? shown->GetSubView() : nullptr;
-        int lineRows = lines ? 0 : -1;
-        for (int row = 0; lines && row < lines->GetRowCount(); ++row) {
-            CString text;
-            if (lines->GetCellTextAtRow(row, 0, &text) && !text.IsEmpty())
-                ++lineRows;
-        }
+        CDataViewForm* shown = view->GetDataView();
+        int lineRows = -1;
+        if (shown && shown->GetSubViewForm())
+            shown->UseInnerFormAt(shown->GetCurrentRow(), shown->GetSubViewColumn(), 1, [&](CRegularForm* lines) {
+                lineRows = 0;
+                for (int row = 0; row < lines->GetRowCount(); ++row) {
+                    CString text;
+                    if (lines->GetCellTextAtRow(row, 0, &text) && !text.IsEmpty())
+                        ++lineRows;
+                }
+            });
         if (lineRows != kLinesPerOrder) {
             std::fprintf(stderr, "the sub-view holds %d lines, not %d\n", lineRows, kLinesPerOrder);
             result = 1;

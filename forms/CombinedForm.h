@@ -123,6 +123,7 @@ public:
     CUnit* GetColumnUnit(int column) const override;
     CUnit* GetColumnPainter(int column) const override;
     void CreateColumnUnits(const CStringArray* options) override;
+    int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType) override;
     int GetVisibleRowCount() const { return m_nVisibleRows; }
     int GetRecordAreaWidth() const override;
 
@@ -169,6 +170,8 @@ public:
     // Before an edit: the current row gets cells of its own.
     void RecordActivePositionUndo() override;
     virtual void OnInnerFormSwitched() {}
+    // An inner form's column the current cell may not go to now.
+    virtual int RefusesInnerColumn(int column) { (void)column; return 0; }
     virtual int OnKeyHook(UINT key) { (void)key; return 0; }
     // Whether the records come from an open record set (the hints of the record lines).
     virtual int HasOpenRecordset() const { return m_pRecordset != nullptr; }

@@ -215,6 +215,9 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     (void)flags;
     if (row < 0 || row >= m_nRowLimit || column < 0 || column >= GetColumnCount())
         return 0;
+    if (!(m_bInnerActive && column == m_nCurCol && row == m_cur.row) && !GetColumnUnit(column) &&
+        RefusesInnerColumn(column))
+        return 0;
     const int tab = GetTabOfColumn(column);
     if (m_bTabMode && tab != m_nCurrentTab && tab >= 0) {
         if (m_pTabStrip)
@@ -244,7 +247,7 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
         if (m_pActiveUnit && m_pActiveUnit->GetContent())
             m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
     }
-    ShowCombinedCellStatus();
+    UpdateCellSizeIndicator();
     return 1;
 }
 
@@ -274,7 +277,7 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
     PlaceActiveUnit();
     if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_cur.row || oldColumn != m_nCurCol))
         DrawCellAt(m_pDC, oldRow, oldColumn);
-    ShowCombinedCellStatus();
+    UpdateCellSizeIndicator();
 }
 
 void CCombinedForm::RedrawRows()
@@ -429,7 +432,7 @@ int CCombinedForm::SwitchToTab(CDC* dc, int tab)
     if (dc)
         m_pDC = dc;
     RedrawRows();
-    ShowCombinedCellStatus();
+    UpdateCellSizeIndicator();
     return 1;
 }
 

@@ -209,7 +209,7 @@ int CCombinedForm::ForwardKeyToInnerForm(UINT key)
     // A move past a detail's edge leaves it for the master's next cell.
     if (!result && m_ptInnerCell == before && GetDetailOfColumn(m_nCurCol) == m_pInnerForm)
         return MoveByKey(key, 0);
-    ShowCombinedCellStatus();
+    UpdateCellSizeIndicator();
     return result;
 }
 
@@ -241,7 +241,7 @@ int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
     int innerRow = 0, innerColumn = 0;
     m_pInnerForm->GetCurrentCell(&innerRow, &innerColumn);
     m_ptInnerCell = CPoint(innerColumn, innerRow);
-    ShowCombinedCellStatus();
+    UpdateCellSizeIndicator();
     return 1;
 }
 
@@ -271,7 +271,7 @@ int CCombinedForm::DeleteInnerRow()
     int row = 0, column = 0;
     inner->GetCurrentCell(&row, &column);
     m_ptInnerCell = CPoint(column, row);
-    ShowCombinedCellStatus();
+    UpdateCellSizeIndicator();
     return result;
 }
 

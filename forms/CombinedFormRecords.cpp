@@ -29,6 +29,13 @@ void CCombinedForm::CreateColumnUnits(const CStringArray* options)
             unit->SetReadOnly(1);
 }
 
+// A template unit may be a plain one that shows any value: the field's
+// designed kind must take the stored type too.
+int CCombinedForm::ColumnAcceptsFieldType(int column, CUnit* unit, short daoType)
+{
+    return unit->IsFieldTypeSupported(daoType) && ColumnKindAcceptsFieldType(column, unit->GetBinding(), daoType);
+}
+
 CString CCombinedForm::GetColumnFieldName(int column, const CString& table) const
 {
     if (column < 0 || column >= GetColumnCount())

@@ -13,13 +13,9 @@
 int CDataViewForm::ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName)
 {
     const auto* options = dynamic_cast<const CDlgExcelRange*>(range);
-    const bool partOnly = options && options->m_bCurrentPartOnly;
     // From within the sub-view: its own records, or else the whole view.
-    if (m_pMaster)
-        return partOnly ? CRegularForm::ExportToSheetor(range, statisticsRow, fileName)
-                        : m_pMaster->ExportToSheetor(range, statisticsRow, fileName);
-    if (partOnly) {
-        CRegularForm* inner = GetActiveInnerForm();
+    if (options && options->m_bCurrentPartOnly) {
+        CRegularForm* inner = ShownInnerForm();
         return inner ? inner->ExportToSheetor(range, statisticsRow, fileName) : 0;
     }
     return CRegularForm::ExportToSheetor(range, statisticsRow, fileName);
@@ -28,12 +24,13 @@ int CDataViewForm::ExportToSheetor(const CDlgListExcelRange* range, int statisti
 CDaoRecordset* CDataViewForm::OpenSubViewRecordset()
 {
     CProjectDatabase* database = GetProjectDatabase();
-    if (!m_pSubView || !database || !GetRecordset())
+    CRegularForm* lines = GetSubViewForm();
+    if (!lines || !database || !GetRecordset())
         return nullptr;
     const CString sql = m_details.SelectFor(*GetRecordset());
     if (sql.IsEmpty())
         return nullptr;
-    const CString sort = m_pSubView->GetSortOrder();
+    const CString sort = lines->GetSortOrder();
     return database->OpenRecordset(dbOpenDynaset, sql, dbReadOnly, sort.IsEmpty() ? nullptr : sort.GetString(),
                                    nullptr);
 }
@@ -42,11 +39,13 @@ int CDataViewForm::ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int
 {
     (void)statisticsRow; // the sub-view's statistics read its own rows
     std::unique_ptr<CDaoRecordset> lines(OpenSubViewRecordset());
-    return lines ? m_pSubView->ExportThroughOdbcSheet(lines.get(), firstRow, sheetor, -1, writer) : 0;
+    return lines ? GetSubViewForm()->ExportThroughOdbcSheet(lines.get(), firstRow, sheetor, -1, writer) : 0;
 }
 
 int CDataViewForm::GetExportColumnCount() const
 {
-    const int own = CRegularForm::GetExportColumnCount();
-    return m_pSubView ? std::max(own, m_pSubView->GetColumnCount()) : own;
+    // The master's bound fields, and as wide as the sub-view's.
+    const CRegularForm* lines = GetSubViewForm();
+    const int own = GetFieldCount();
+    return lines ? std::max(own, lines->GetColumnCount()) : own;
 }

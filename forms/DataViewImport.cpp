@@ -14,9 +14,9 @@
 
 #include <vector>
 
-void CDataViewForm::NoteImportSource(CRegularForm& designedSubView)
+void CDataViewForm::NoteImportSource(CRegularForm& subView)
 {
-    const CUnitField* binding = designedSubView.GetColumnCount() > 0 ? designedSubView.GetColumnBinding(0) : nullptr;
+    const CUnitField* binding = subView.GetColumnCount() > 0 ? subView.GetColumnBinding(0) : nullptr;
     m_strSubViewImportSource = binding ? binding->Definition().textD : CString();
     m_strSubViewImportCondition = binding ? binding->Definition().textF : CString();
     m_bImportSourceSet = 0;
@@ -26,10 +26,11 @@ void CDataViewForm::NoteImportSource(CRegularForm& designedSubView)
 
 void CDataViewForm::ResolveImportSource()
 {
-    if (m_bImportSourceSet || m_strSubViewImportSource.IsEmpty() || !m_pSubView)
+    CRegularForm* lines = GetSubViewForm();
+    if (m_bImportSourceSet || m_strSubViewImportSource.IsEmpty() || !lines)
         return;
     if (m_strSubViewImportSource.Find("<SQL>") >= 0 && m_strSubViewImportSource.Find("</SQL>") >= 0) {
-        m_pSubView->SetImportSource({}, m_strSubViewImportSource, m_aImportSourceFields, m_aImportTargetFields);
+        lines->SetImportSource({}, m_strSubViewImportSource, m_aImportSourceFields, m_aImportTargetFields);
         // Once: the sub-view keeps the text's trigger names, which a second
         // hand-over would add again.
         m_bImportSourceSet = 1;
@@ -45,7 +46,7 @@ void CDataViewForm::ResolveImportSource()
     std::vector<ImportSourceField> fields;
     for (const TableFieldRecord& f : ProjectFieldsOf(*doc, index))
         fields.push_back({f.name, short(FieldKindToDaoType(f.fieldKind)), IsTextFieldKind(f.fieldKind) ? f.length : 0});
-    m_pSubView->SetImportSource(fields, m_strSubViewImportSource, m_aImportSourceFields, m_aImportTargetFields);
+    lines->SetImportSource(fields, m_strSubViewImportSource, m_aImportSourceFields, m_aImportTargetFields);
     m_bImportSourceSet = 1;
 }
 
@@ -66,13 +67,11 @@ CString CDataViewForm::BuildImportFilter(const std::vector<COleVariant>& masterV
     return filter;
 }
 
-void CDataViewForm::PrepareSubViewImport()
+void CDataViewForm::PrepareSubViewImport(CRegularForm& subView)
 {
-    if (!m_pSubView)
-        return;
     ResolveImportSource();
     std::vector<COleVariant> values;
     if (!IsOnAppendRow())
         ReadMasterKeyValues(values);
-    m_pSubView->SetImportCondition(BuildImportFilter(values));
+    subView.SetImportCondition(BuildImportFilter(values));
 }

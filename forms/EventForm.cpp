@@ -39,7 +39,7 @@ CString Utf8(const char* text) { return CString::FromUtf8(text); }
 } // namespace
 
 CEventForm::CEventForm(IFormHostView* view, CDC* dc, float zoom, const CString& kind, const CString& mode)
-    : CDataViewForm(view, dc, zoom), m_strKind(kind), m_strMode(mode)
+    : CTableListForm(view, dc, zoom), m_strKind(kind), m_strMode(mode)
 {
 }
 
@@ -78,32 +78,32 @@ CString CEventForm::GetEventButtonState(int* image, BOOL* enabled) const
     return LoadStringById(IDS_EVENT);
 }
 
-int CEventForm::CanAddRecords() const { return GetRecordset() && IsAddEvent() && CDataViewForm::CanAddRecords(); }
+int CEventForm::CanAddRecords() const { return GetRecordset() && IsAddEvent() && CTableListForm::CanAddRecords(); }
 
 int CEventForm::CanCommit() const
 {
     if (!GetRecordset())
         return 0;
     if (IsAddEvent())
-        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CDataViewForm::CanCommit();
-    return m_strMode == Utf8("浏览更改") && CDataViewForm::CanCommit();
+        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CTableListForm::CanCommit();
+    return m_strMode == Utf8("浏览更改") && CTableListForm::CanCommit();
 }
 
 int CEventForm::CanDeleteCurrent() const
 {
-    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CDataViewForm::CanDeleteCurrent();
+    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CTableListForm::CanDeleteCurrent();
 }
 
 int CEventForm::CanDeleteRecords() const
 {
-    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CDataViewForm::CanDeleteRecords();
+    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CTableListForm::CanDeleteRecords();
 }
 
 int CEventForm::CanChangeRecord() const
 {
     if (IsAddEvent())
-        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CDataViewForm::CanChangeRecord();
-    return m_strMode == Utf8("浏览更改") && !IsOnAppendRow() && CDataViewForm::CanChangeRecord();
+        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CTableListForm::CanChangeRecord();
+    return m_strMode == Utf8("浏览更改") && !IsOnAppendRow() && CTableListForm::CanChangeRecord();
 }
 
 // The person may type into any unit that is not read-only of an updatable
@@ -125,7 +125,7 @@ int CEventForm::SaveRecord()
         if (m_strMode == Utf8("浏览更改") && IsOnAppendRow())
             return RefuseEdit(IDS_NO_ADD_IN_CHANGE);
     }
-    return CDataViewForm::SaveRecord();
+    return CTableListForm::SaveRecord();
 }
 
 int CEventForm::GetContextMenuId()
@@ -151,7 +151,7 @@ int CEventForm::CheckFieldTypes(UINT, UINT)
 int CEventForm::MoveActiveByKey(UINT key, int unused)
 {
     if (GetRecordset() || !IsConditional())
-        return CDataViewForm::MoveActiveByKey(key, unused);
+        return CTableListForm::MoveActiveByKey(key, unused);
     return MoveAlongConditionRow(key);
 }
 
@@ -232,19 +232,19 @@ void CEventForm::OnMouseMove(int x, int y)
         ClassifyKind(kArrowPointer, kIdsReadyHint);
         return;
     }
-    CDataViewForm::OnMouseMove(x, y);
+    CTableListForm::OnMouseMove(x, y);
 }
 
 void CEventForm::RecordChanged()
 {
-    CDataViewForm::RecordChanged();
+    CTableListForm::RecordChanged();
     if (m_strKind == Utf8("更改事件"))
         PrintSavedRecord();
 }
 
 void CEventForm::RecordAdded()
 {
-    CDataViewForm::RecordAdded();
+    CTableListForm::RecordAdded();
     PrintSavedRecord();
 }
 

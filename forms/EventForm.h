@@ -5,12 +5,12 @@
 // per condition unit of the design, each for the table its binding names.
 #pragma once
 
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/EventConditionRun.h"
 
 #include <vector>
 
-class CEventForm : public CDataViewForm {
+class CEventForm : public CTableListForm {
 public:
     // kind: 添加事件, 更改事件 or 删除事件; mode: 允许更改, 浏览更改, 条件更改, 浏览删除 or 条件删除.
     CEventForm(IFormHostView* view, CDC* dc, float zoom, const CString& kind, const CString& mode);

@@ -713,6 +713,10 @@ public:
     int KnownAhead(int top) const;
     int rsPrepareColsType();
     virtual int CheckFieldTypes(UINT titleId = 547, UINT textId = 546);
+    // Whether the column's unit takes a field of the stored DAO type.
+    virtual int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType);
+    // Whether the unit a column of its field's kind is given would take it.
+    int ColumnKindAcceptsFieldType(int column, const CUnitField* binding, short daoType) const;
     int ReadSourceFieldInfo();
     virtual void SetColumnReadOnly(int column, int readOnly);
     void SetLastBlockRowCount(int rows);

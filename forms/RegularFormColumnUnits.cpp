@@ -231,6 +231,21 @@ void CRegularForm::CreateColumnUnits(const CStringArray* options)
     }
 }
 
+int CRegularForm::ColumnKindAcceptsFieldType(int column, const CUnitField* binding, short daoType) const
+{
+    const int field = column >= 0 && column < int(m_aColumnField.size()) ? m_aColumnField[size_t(column)] : -1;
+    if (field < 0 || field >= int(m_aFieldKinds.size()))
+        return 1;
+    const int kind = m_aFieldKinds[size_t(field)];
+    const CString format = GetColumnFormat(column);
+    const CString checked = column < m_aCheckedValues.GetSize() ? m_aCheckedValues[column] : CString();
+    const ColumnUnitKind k = ChooseKind(binding, field, kind, format, checked);
+    CUnit* probe = MakeUnit(k, nullptr, binding, format, 0, kind, OptionButtonTexts{});
+    const int accepts = probe->IsFieldTypeSupported(daoType);
+    DeleteColumnUnit(probe);
+    return accepts;
+}
+
 CUnit* CRegularForm::GetColumnUnit(int column) const
 {
     return column >= 0 && column < m_aEditUnits.GetSize() ? static_cast<CUnit*>(m_aEditUnits[column]) : nullptr;

@@ -274,7 +274,7 @@ int CRegularForm::CheckFieldTypes(UINT titleId, UINT textId)
         CDaoFieldInfo info;
         m_pRecordset->GetFieldInfo(index, info, AFX_DAO_PRIMARY_INFO);
         CUnit* unit = GetColumnUnit(c);
-        if (!unit || unit->IsFieldTypeSupported(info.m_nType))
+        if (!unit || ColumnAcceptsFieldType(c, unit, info.m_nType))
             continue;
         m_nTypeCheck = 32;
         CMsgBatch::AddStringId(titleId);
@@ -287,6 +287,12 @@ int CRegularForm::CheckFieldTypes(UINT titleId, UINT textId)
     }
     m_nTypeCheck = 16;
     return TRUE;
+}
+
+int CRegularForm::ColumnAcceptsFieldType(int column, CUnit* unit, short daoType)
+{
+    (void)column;
+    return unit->IsFieldTypeSupported(daoType);
 }
 
 int CRegularForm::ReadSourceFieldInfo()

@@ -173,7 +173,7 @@ StatRowChart MakeStatRowChart(const std::vector<double>& values, int top, int bo
     return chart;
 }
 
-CStatForm::CStatForm(IFormHostView* view, CDC* dc, float zoom) : CDataViewForm(view, dc, zoom)
+CStatForm::CStatForm(IFormHostView* view, CDC* dc, float zoom) : CTableListForm(view, dc, zoom)
 {
     if (!m_labelFont.CreatePointFont(kFormLabelPointsTenths, CString::FromUtf8(kFormLabelFace)))
         m_labelFont.CreateStockObject(SYSTEM_FONT);
@@ -578,7 +578,7 @@ int CStatForm::Refresh(int announce)
 {
     if (IsMultiQueryStatCode(m_nTypeCode) || m_pClassForm)
         return Run(TRUE, FALSE);
-    return CDataViewForm::Refresh(announce);
+    return CTableListForm::Refresh(announce);
 }
 
 int CStatForm::OnKeyDown(UINT key)
@@ -588,7 +588,7 @@ int CStatForm::OnKeyDown(UINT key)
         RerunWithConditionValues();
         return 0;
     }
-    return CDataViewForm::OnKeyDown(key);
+    return CTableListForm::OnKeyDown(key);
 }
 
 int CStatForm::MoveActiveByKey(UINT key, int unused)
@@ -596,7 +596,7 @@ int CStatForm::MoveActiveByKey(UINT key, int unused)
     if (!m_pDoc || !m_pDoc->IsDatabaseOpen())
         return 0;
     if (GetRecordset() || GetActiveInnerForm())
-        return CDataViewForm::MoveActiveByKey(key, unused);
+        return CTableListForm::MoveActiveByKey(key, unused);
     return MoveAlongConditionRow(key);
 }
 
@@ -636,7 +636,7 @@ int CStatForm::SortByColumn(const char* direction)
 
 int CStatForm::ComputeVisibleRows() const
 {
-    return m_nPart == kHeaderPart ? 1 : CDataViewForm::ComputeVisibleRows();
+    return m_nPart == kHeaderPart ? 1 : CTableListForm::ComputeVisibleRows();
 }
 
 void CStatForm::OnMouseMove(int x, int y)
@@ -645,7 +645,7 @@ void CStatForm::OnMouseMove(int x, int y)
         ClassifyKind(kFormArrowCursor, 0);
         return;
     }
-    CDataViewForm::OnMouseMove(x, y);
+    CTableListForm::OnMouseMove(x, y);
 }
 
 BOOL CStatForm::CanMakeTrendChart() const
@@ -746,7 +746,7 @@ void CStatForm::KeepConditionValues()
 
 void CStatForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipCurrent, POSITION pos)
 {
-    CDataViewForm::DrawRowCells(dc, block, top, height, skipCurrent, pos);
+    CTableListForm::DrawRowCells(dc, block, top, height, skipCurrent, pos);
     if (m_nChartColumn >= 0 && block)
         DrawRowChart(dc, block, top, height);
 }

@@ -9,7 +9,7 @@
 // the current grouped row.
 #pragma once
 
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/Graph.h"
 #include "forms/StatFormSql.h"
 #include "forms/StatTrendDefinition.h"
@@ -34,7 +34,7 @@ struct StatRowChart {
 };
 StatRowChart MakeStatRowChart(const std::vector<double>& values, int top, int bottom);
 
-class CStatForm : public CDataViewForm {
+class CStatForm : public CTableListForm {
 public:
     CStatForm(IFormHostView* view, CDC* dc, float zoom);
 

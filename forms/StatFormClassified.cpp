@@ -199,7 +199,7 @@ void CStatForm::LoadClassification()
 
 void CStatForm::FollowCurrentRecord()
 {
-    CDataViewForm::FollowCurrentRecord();
+    CTableListForm::FollowCurrentRecord();
     if (m_pClassForm && GetRecordset() && GetCurrentRecord() != m_nClassOfRecord) {
         CMsgBatch batch;
         LoadClassification();
@@ -208,5 +208,5 @@ void CStatForm::FollowCurrentRecord()
 
 int CStatForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
 {
-    return m_nPart == kHeaderPart ? 0 : CDataViewForm::OnRecordScroll(code, pos, bar, fromWheel);
+    return m_nPart == kHeaderPart ? 0 : CTableListForm::OnRecordScroll(code, pos, bar, fromWheel);
 }

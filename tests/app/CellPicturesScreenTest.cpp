@@ -7,7 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "platform/gdi/Dib.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/FileDialog.h"
@@ -79,7 +79,7 @@ protected:
         return CString::FromQString(path);
     }
     // A right click on a cell, answered by the menu entry that reads `entry`.
-    void CellMenu(CDataViewForm* form, int row, int column, const char* entry)
+    void CellMenu(CTableListForm* form, int row, int column, const char* entry)
     {
         ClickCell(form, row, column);
         CRect cell = form->GetCellRect(row, column);
@@ -97,7 +97,7 @@ protected:
 TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFieldEmpty)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
 
@@ -275,7 +275,7 @@ protected:
 TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
@@ -334,7 +334,7 @@ TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
 TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
     ClickCell(form, 0, FieldColumn(form, kPictureField));
@@ -365,7 +365,7 @@ TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
 TEST_F(TwoPicturesScreen, TheInsertBoxPreviewsThePicturePointedAt)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QImage big(900, 700, QImage::Format_RGB32);
     for (int y = 0; y < big.height(); ++y)
@@ -454,7 +454,7 @@ protected:
 TEST_F(MetafileCellScreen, ACopiedMetafilePastesIntoAnotherRecordsCell)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
     ClickCell(form, 0, FieldColumn(form, kMetafileField));
@@ -505,7 +505,7 @@ protected:
     }
     // A right click on the object cell, answered by `entry`; the check marks
     // of 内容 and 描述 the menu showed.
-    std::pair<bool, bool> ChooseOnObject(CDataViewForm* form, const char* entry)
+    std::pair<bool, bool> ChooseOnObject(CTableListForm* form, const char* entry)
     {
         ClickCell(form, 0, FieldColumn(form, kObjectField));
         CRect cell = form->GetCellRect(0, FieldColumn(form, kObjectField));
@@ -550,7 +550,7 @@ protected:
 TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
 
@@ -578,7 +578,7 @@ TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
 TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(qRgb(0, 160, 0));

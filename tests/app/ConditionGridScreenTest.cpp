@@ -88,7 +88,7 @@ protected:
     std::vector<long> ShownOrders()
     {
         std::vector<long> numbers;
-        CDataViewForm* form = view->GetBrowseForm();
+        CTableListForm* form = view->GetBrowseForm();
         if (!form)
             return numbers;
         for (int row = 0; row < form->GetRowCount() - form->GetAppendRows(); ++row) {

@@ -82,9 +82,9 @@ TEST_F(DataViewExportScreen, SavingTheViewWritesEachOrderFollowedByItsLines)
     Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
     Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
     OpenInNavigator("订单及明细");
-    CDataViewForm* orders = view->GetBrowseForm();
+    CDataViewForm* orders = view->GetDataView();
     ASSERT_NE(orders, nullptr);
-    ASSERT_NE(orders->GetSubView(), nullptr);
+    ASSERT_NE(orders->GetSubViewForm(), nullptr);
     // As wide as the lines (five columns) and the row numbers.
     const QStringList expected = {
         "Col0|Col1|Col2|Col3|Col4|Col5",
@@ -121,16 +121,19 @@ TEST_F(DataViewExportScreen, TheSubViewImportsTheDesignsSourceUnderTheCurrentOrd
     Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
     SetSubViewImport("<SQL>SELECT [明细号],[商品号],[数量],[单价] FROM [常购]</SQL>", "[数量]>1");
     OpenInNavigator("订单及明细");
-    CDataViewForm* orders = view->GetBrowseForm();
+    CDataViewForm* orders = view->GetDataView();
     ASSERT_NE(orders, nullptr);
-    CDataViewForm* lines = orders->GetSubView();
-    ASSERT_NE(lines, nullptr);
-    ASSERT_FALSE(lines->CanImport()) << "order 1001 has its line";
+    ASSERT_NE(orders->GetSubViewForm(), nullptr);
+    ClickSubViewCell(orders, 0, 0);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    // 导入数据 acts on the part the cursor stands in: the sub-view.
+    ASSERT_FALSE(orders->GetSubViewForm()->CanImport()) << "order 1001 has its line";
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
     Screen::Settle();
-    ASSERT_TRUE(lines->CanImport()) << "order 1002 has none";
-    ClickCell(lines, 0, 0);
-    ASSERT_EQ(view->GetCurrentForm(), lines);
+    ClickSubViewCell(orders, 0, 0);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    ASSERT_TRUE(orders->GetSubViewForm()->CanImport()) << "order 1002 has none";
     Command(33130); // 导入数据
     Screen::Settle();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] = 1002"), 2) << "the rows with 数量>1";
@@ -158,11 +161,11 @@ TEST_F(DataViewExportScreen, AProjectTableAsTheSourceIsMappedByItsFieldsAndKeys)
         view->CloseBrowseForm();
         SetSubViewImport(c.source, c.condition);
         OpenInNavigator("订单及明细");
-        CDataViewForm* orders = view->GetBrowseForm();
+        CDataViewForm* orders = view->GetDataView();
         ASSERT_NE(orders, nullptr) << c.source;
-        ASSERT_NE(orders->GetSubView(), nullptr) << c.source;
+        ASSERT_NE(orders->GetSubViewForm(), nullptr) << c.source;
         EXPECT_EQ(U(orders->GetSubViewImportSource()), c.kept) << c.source;
-        EXPECT_EQ(U(orders->GetSubView()->GetImportSql()), c.select) << c.source;
+        EXPECT_EQ(U(orders->GetSubViewForm()->GetImportSql()), c.select) << c.source;
         EXPECT_EQ(U(orders->BuildImportFilter({COleVariant(1002L)})), c.filter) << c.source;
     }
 }

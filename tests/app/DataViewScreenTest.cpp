@@ -1,6 +1,7 @@
 // iOrvane offscreen on the example: the navigator opens the view of orders
-// with their lines; the sub-view below the orders lists the lines of the
-// current order and follows it from record to record.
+// with their lines in its designed layout; the sub-view, the template's last
+// form, lists inside the order's row the lines of the current order and
+// follows it from record to record.
 #include "explorer/NavTree.h"
 #include "calc/MsgBatch.h"
 #include "grid/FormList.h"
@@ -32,6 +33,35 @@ protected:
         }
         return shown;
     }
+    // The field's cells of the lines the sub-view shows in the current order's row.
+    static std::vector<std::string> Lines(CDataViewForm* orders, const char* field)
+    {
+        std::vector<std::string> shown;
+        orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                               [&](CRegularForm* lines) { shown = Column(lines, field); });
+        return shown;
+    }
+    // The order's view opened from the navigator, with its sub-view.
+    CDataViewForm* OpenOrders()
+    {
+        OpenInNavigator("订单及明细");
+        EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+        CDataViewForm* orders = view->GetDataView();
+        EXPECT_NE(orders, nullptr);
+        if (orders)
+            EXPECT_NE(orders->GetSubViewForm(), nullptr);
+        return orders && orders->GetSubViewForm() ? orders : nullptr;
+    }
+    void Next(const char* command)
+    {
+        ASSERT_TRUE(Screen::Choose(frame, {"浏览", command}));
+        Screen::Settle();
+    }
+    void Type(const char* text)
+    {
+        for (const QChar ch : QString::fromUtf8(text))
+            SendKey(view, Qt::Key_unknown, QString(ch));
+    }
 };
 
 TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
@@ -39,40 +69,36 @@ TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
     Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
     Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
     Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
-    OpenInNavigator("订单及明细");
-    ASSERT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
-    CDataViewForm* orders = view->GetBrowseForm();
+    CDataViewForm* orders = OpenOrders();
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->GetSourceKind(), 1);
     EXPECT_EQ(U(orders->GetTableName()), "订单");
-    CDataViewForm* lines = orders->GetSubView();
-    ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(lines->GetMasterView(), orders);
-    EXPECT_EQ(U(lines->GetSubViewTable()), "");
     EXPECT_EQ(U(orders->GetSubViewTable()), "订单明细");
-    EXPECT_EQ(Column(orders, "订单号"), (std::vector<std::string>{"1001", "1002"}));
-    EXPECT_EQ(Column(lines, "明细号"), (std::vector<std::string>{"1", "3"}));
-    ClickCell(lines, 1, FieldColumn(lines, "商品号"));
-    EXPECT_EQ(lines->GetCurrentRecord(), 1);
+    EXPECT_EQ(view->GetDocument()->m_formList.GetCurrentForm(), orders);
+    // One order at a time, its lines below it.
+    EXPECT_EQ(Column(orders, "订单号"), std::vector<std::string>{"1001"});
+    EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"1", "3"}));
+    ClickSubViewCell(orders, 1, FieldColumn(orders->GetSubViewForm(), "商品号"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    EXPECT_EQ(orders->GetInnerCell().y, 1);
     EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 从视(2行,3列)");
-    ClickCell(orders, 0, FieldColumn(orders, "客户"));
-    EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 单元2");
+    const int customer = FieldColumn(orders, "客户");
+    ClickCell(orders, 0, customer);
+    EXPECT_FALSE(orders->IsInnerFormActive());
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录1 ; 单元" + std::to_string(customer + 1));
 
-    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
-    Screen::Settle();
-    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{"2"});
-    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
-    Screen::Settle();
-    EXPECT_EQ(Column(lines, "明细号"), (std::vector<std::string>{"1", "3"}));
+    Next("下一个记录");
+    EXPECT_EQ(Column(orders, "订单号"), std::vector<std::string>{"1002"});
+    EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{"2"});
+    Next("上一个记录");
+    EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"1", "3"}));
 
     // The new order's row has no lines, though the record set stands on the last order.
-    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "末一个记录"}));
-    Screen::Settle();
+    Next("末一个记录");
     ASSERT_TRUE(orders->IsOnAppendRow());
-    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{});
-    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
-    Screen::Settle();
-    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{"2"});
+    EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{});
+    Next("上一个记录");
+    EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{"2"});
 }
 
 // A quantity typed into the sub-view and left is stored, and the triggers
@@ -81,16 +107,14 @@ TEST_F(DataViewScreenTest, AQuantityTypedInTheSubViewMovesTheStock)
 {
     Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
     Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
-    OpenInNavigator("订单及明细");
-    CDataViewForm* orders = view->GetBrowseForm();
+    CDataViewForm* orders = OpenOrders();
     ASSERT_NE(orders, nullptr);
-    CDataViewForm* lines = orders->GetSubView();
-    ASSERT_NE(lines, nullptr);
     ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
-    ClickCell(lines, 0, FieldColumn(lines, "数量"));
+    ClickSubViewCell(orders, 0, FieldColumn(orders->GetSubViewForm(), "数量"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
     SendKey(view, Qt::Key_End, QString());
     SendKey(view, Qt::Key_Backspace, "\b");
-    SendKey(view, Qt::Key_unknown, "7");
+    Type("7");
     SendKey(view, Qt::Key_Down, QString());
     Screen::Settle();
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
@@ -103,14 +127,11 @@ TEST_F(DataViewScreenTest, AQuantityTypedInTheSubViewMovesTheStock)
 // quantity off the stock.
 TEST_F(DataViewScreenTest, ALineTypedInTheSubViewIsStoredUnderTheCurrentOrder)
 {
-    OpenInNavigator("订单及明细");
-    CDataViewForm* orders = view->GetBrowseForm();
+    CDataViewForm* orders = OpenOrders();
     ASSERT_NE(orders, nullptr);
-    CDataViewForm* lines = orders->GetSubView();
-    ASSERT_NE(lines, nullptr);
-    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
-    Screen::Settle();
+    Next("下一个记录");
     ASSERT_EQ(orders->GetCurrentRecord(), 1);
+    CRegularForm* lines = orders->GetSubViewForm();
     const int order = FieldColumn(lines, "订单号");
     EXPECT_TRUE(lines->GetColumnUnit(order)->IsReadOnly()) << "the key comes from the order";
     EXPECT_FALSE(lines->GetColumnUnit(FieldColumn(lines, "数量"))->IsReadOnly());
@@ -120,20 +141,20 @@ TEST_F(DataViewScreenTest, ALineTypedInTheSubViewIsStoredUnderTheCurrentOrder)
         const char* typed;
     } cells[] = {{"明细号", "9"}, {"商品号", "2"}, {"数量", "4"}};
     for (const auto& c : cells) {
-        ClickCell(lines, 0, FieldColumn(lines, c.field));
-        for (const QChar ch : QString::fromUtf8(c.typed))
-            SendKey(view, Qt::Key_unknown, QString(ch));
+        ClickSubViewCell(orders, 0, FieldColumn(lines, c.field));
+        Type(c.typed);
     }
     CString shownKey;
-    lines->GetCellTextAtRow(0, order, &shownKey);
+    orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                           [&](CRegularForm* shown) { shown->GetCellTextAtRow(0, order, &shownKey); });
     EXPECT_EQ(U(shownKey), "1002");
     SendKey(view, Qt::Key_Down, QString());
     Screen::Settle();
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
     EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 9"), 1002);
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 196);
-    ClickCell(orders, 0, FieldColumn(orders, "订单号"));
-    EXPECT_EQ(Column(lines, "明细号"), std::vector<std::string>{}) << "order 1001 does not list it";
+    Next("上一个记录");
+    EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{}) << "order 1001 does not list it";
 }
 
 // The sub-view takes the pointer only when the order's current record is
@@ -141,31 +162,25 @@ TEST_F(DataViewScreenTest, ALineTypedInTheSubViewIsStoredUnderTheCurrentOrder)
 // there is saved first and then listed.
 TEST_F(DataViewScreenTest, EnteringTheSubViewNeedsTheOrdersKey)
 {
-    OpenInNavigator("订单及明细");
-    CDataViewForm* orders = view->GetBrowseForm();
+    CDataViewForm* orders = OpenOrders();
     ASSERT_NE(orders, nullptr);
-    CDataViewForm* lines = orders->GetSubView();
-    ASSERT_NE(lines, nullptr);
-    CFormList& forms = view->GetDocument()->m_formList;
     const struct {
         const char* typedKey;
         bool entered;
     } cases[] = {{"", false}, {"1003", true}};
-    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "末一个记录"}));
-    Screen::Settle();
+    Next("末一个记录");
     for (const auto& c : cases) {
         ASSERT_TRUE(orders->IsOnAppendRow());
-        ClickCell(orders, orders->GetCurrentPosition().row, FieldColumn(orders, "订单号"));
-        for (const QChar ch : QString::fromUtf8(c.typedKey))
-            SendKey(view, Qt::Key_unknown, QString(ch));
-        ClickCell(lines, 0, FieldColumn(lines, "明细号"));
+        ClickCell(orders, orders->GetCurrentRow(), FieldColumn(orders, "订单号"));
+        Type(c.typedKey);
+        ClickSubViewCell(orders, 0, FieldColumn(orders->GetSubViewForm(), "明细号"));
         Screen::Settle();
         EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
-        EXPECT_EQ(forms.GetCurrentForm() == lines, c.entered) << c.typedKey;
+        EXPECT_EQ(bool(orders->IsInnerFormActive()), c.entered) << c.typedKey;
     }
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1003"), 1);
     EXPECT_FALSE(orders->IsOnAppendRow());
-    SendKey(view, Qt::Key_unknown, "8");
+    Type("8");
     SendKey(view, Qt::Key_Down, QString());
     Screen::Settle();
     EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 8"), 1003);
@@ -182,7 +197,7 @@ TEST_F(DataViewScreenTest, AMismatchedFieldTypeRefusesTheView)
         CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { shown = U(texts + details); });
     OpenInNavigator("订单及明细");
     CMsgBatch::SetDetailsPresenter(previous);
-    EXPECT_EQ(view->GetBrowseForm(), nullptr);
+    EXPECT_EQ(view->GetDataView(), nullptr);
     EXPECT_NE(shown.find("类型不匹配。你无法就本视图进行任何操作。"), std::string::npos) << shown;
     EXPECT_NE(shown.find("该字段名为：“订单.日期”"), std::string::npos) << shown;
 }
@@ -203,7 +218,7 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
     doc->m_login.userName = G("张三");
     doc->m_tables.Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
     ASSERT_EQ(Open("订单"), 1);
-    CDataViewForm* shown = view->GetBrowseForm();
+    CTableListForm* shown = view->GetBrowseForm();
     const struct {
         const char* name;
         bool isView;

@@ -11,7 +11,7 @@
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "explorer/ZarnListView.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "grid/FormList.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/Clipboard.h"
@@ -246,7 +246,7 @@ TEST_F(DefinitionListView, ANewQueryEditedInTheGridRunsInTheRuntime)
     Screen::Settle();
     auto* browse = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
     ASSERT_NE(browse, nullptr);
-    CDataViewForm* records = browse->GetBrowseForm();
+    CTableListForm* records = browse->GetBrowseForm();
     ASSERT_NE(records, nullptr);
     CDaoRecordset* rs = records->GetCurrentRecordset();
     ASSERT_NE(rs, nullptr);

@@ -12,6 +12,7 @@
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
@@ -71,9 +72,17 @@ protected:
     }
     void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
     // A press and release in the middle of a cell, then the mouse resting there.
-    void ClickCell(CDataViewForm* form, int row, int column)
+    void ClickCell(CRegularForm* form, int row, int column) { ClickAt(form->GetCellRect(row, column)); }
+    // The same on a cell of the sub-view shown in the view's current row.
+    void ClickSubViewCell(CDataViewForm* form, int row, int column)
     {
-        CRect cell = form->GetCellRect(row, column);
+        CRect cell;
+        form->UseInnerFormAt(form->GetCurrentRow(), form->GetSubViewColumn(), 1,
+                             [&](CRegularForm* lines) { cell = lines->GetCellRect(row, column); });
+        ClickAt(cell);
+    }
+    void ClickAt(CRect cell)
+    {
         view->LogicalToClient(&cell);
         const LPARAM at = MAKELPARAM(WORD(cell.CenterPoint().x), WORD(cell.CenterPoint().y));
         view->SetFocus();

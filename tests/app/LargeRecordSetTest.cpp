@@ -2,7 +2,7 @@
 // its form shows the first page before the records are counted, idle time
 // counts them while the person types, and 至尾部 goes to the last record at
 // once with the count known.
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "platform/dao/JetConnection.h"
 #include "platform/ui/ToolBar.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -63,7 +63,7 @@ protected:
     }
     long Records() const { return form->GetRowCount() - form->GetAppendRows(); }
 
-    CDataViewForm* form = nullptr;
+    CTableListForm* form = nullptr;
     long records = 0;
 };
 

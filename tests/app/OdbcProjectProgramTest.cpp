@@ -7,7 +7,7 @@
 #include "doc/ProjectDesignReader.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
 #include "res/ResourceIds.h"
@@ -99,7 +99,7 @@ TEST_F(OdbcProjectProgramTest, ItsTableOpensFromTheNavigatorAndATypedRowIsStored
     nav.SelectItem(item);
     static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
     QApplication::processEvents();
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr) << Boxes();
     CString name;
     form->GetCellTextAtRow(0, FieldColumn(form, "name"), &name);

@@ -9,7 +9,7 @@
 #include "doc/ViewRequest.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "grid/FormList.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/StatusBar.h"
@@ -156,7 +156,7 @@ TEST_F(PrintWithoutPrinter, TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsk
     ASSERT_NE(frame, nullptr);
     auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
     ASSERT_TRUE(view && view->GetBrowseForm());
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_TRUE(form->IsOnAppendRow());
     int appendRow = -1, column = -1;
     form->GetCurrentCell(&appendRow, &column);

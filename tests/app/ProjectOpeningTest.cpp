@@ -18,7 +18,7 @@
 #include "explorer/DbTabStrip.h"
 #include "explorer/DlgDelTrend.h"
 #include "explorer/NavTree.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"

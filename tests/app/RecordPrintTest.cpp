@@ -8,7 +8,7 @@
 #include "calc/VariantText.h"
 #include "app/ZarnView.h"
 #include "db/ProjectDatabase.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "grid/FormList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -126,7 +126,7 @@ protected:
     QTemporaryDir m_dir;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
-    CDataViewForm* form = nullptr;
+    CTableListForm* form = nullptr;
     std::unique_ptr<ProgramPdfPrinter> printer;
 };
 

@@ -11,7 +11,7 @@
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "forms/ChoiceListWnd.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "grid/FormList.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -145,7 +145,7 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
     Screen::Settle();
     auto* browse = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
     ASSERT_NE(browse, nullptr);
-    CDataViewForm* records = browse->GetBrowseForm();
+    CTableListForm* records = browse->GetBrowseForm();
     ASSERT_NE(records, nullptr);
     ASSERT_EQ(records->GetColumnCount(), 3);
 

@@ -5,7 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "app/ZarnView.h"
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/DropCalendar.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"

@@ -3,7 +3,7 @@
 // after the move to the next record, and the message when the text is no
 // value of its field (the row then stays unsaved and the file keeps the
 // record's value).
-#include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
 
@@ -59,7 +59,7 @@ protected:
         return all;
     }
 
-    CDataViewForm* form = nullptr;
+    CTableListForm* form = nullptr;
     // Any other dialog is closed and its texts kept, so that a test never waits.
     std::string dialogs;
     AppTest::ModalAnswers closeOthers{[this](QDialog* d) {

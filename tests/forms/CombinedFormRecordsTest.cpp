@@ -1,6 +1,7 @@
 // A combined form over records of a real SQLite database: the template's
 // bound units become the record fields, each record fills one row of the
 // template's copies, and whole rows fit the record area.
+#include "calc/MsgBatch.h"
 #include "forms/AutoListForm.h"
 #include "forms/FieldColumnBinding.h"
 #include "platform/dao/DaoRecordset.h"
@@ -72,6 +73,8 @@ protected:
             Exec(db, "INSERT INTO 明细 VALUES (1, 1001, 2)");
             Exec(db, "INSERT INTO 明细 VALUES (2, 1002, 5)");
             Exec(db, "INSERT INTO 明细 VALUES (3, 1001, 1)");
+            MakeTable(db, "旧订单", {{"订单号", dbText}, {"客户", dbText}});
+            Exec(db, "INSERT INTO 旧订单 VALUES ('1001', '东方书店')");
         });
     }
     std::vector<std::string> Column(CRegularForm* form, int column)
@@ -169,6 +172,30 @@ TEST_F(CombinedFormRecordsTest, RegularRecordCodeSeesTheTemplatesColumns)
     EXPECT_EQ(regular.GetColumnUnit(customer), unit);
     ASSERT_NE(OpenOrders(form), nullptr);
     EXPECT_EQ(regular.CheckFieldTypes(), 1);
+}
+
+// The template's units take any value; the number a unit is designed for
+// still refuses an order number stored as text, names the field and locks
+// every column.
+TEST_F(CombinedFormRecordsTest, AFieldStoredAsAnotherKindFailsTheTypeCheck)
+{
+    auto* form = AddCombinedForm(d, OrdersTemplate({"订单号", "客户"}), 2);
+    ASSERT_EQ(form->BindColumnFields(1, G("旧订单")), 2);
+    CRegularForm& regular = *form;
+    ASSERT_TRUE(regular.GetColumnUnit(ColumnOf(form, "订单号"))->IsFieldTypeSupported(dbText));
+    form->SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
+    CMsgBatch batch;
+    int failed = 0;
+    const CString sql = G("SELECT [订单号],[客户] FROM [旧订单]");
+    EXPECT_EQ(form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0), nullptr);
+    EXPECT_EQ(regular.CheckFieldTypes(), 0);
+    ASSERT_EQ(CMsgBatch::GetTexts().GetSize(), 1);
+    EXPECT_EQ(U(CMsgBatch::GetTexts()[0]), "发现类型不匹配。");
+    ASSERT_EQ(CMsgBatch::GetDetails().GetSize(), 1);
+    EXPECT_NE(U(CMsgBatch::GetDetails()[0]).find("旧订单.订单号"), std::string::npos) << U(CMsgBatch::GetDetails()[0]);
+    for (const char* field : {"订单号", "客户"})
+        EXPECT_TRUE(regular.GetColumnUnit(ColumnOf(form, field))->IsReadOnly()) << field;
+    CMsgBatch::Clear();
 }
 
 // A record move of the regular form and a cell move of the combined form
