@@ -220,7 +220,6 @@ void CTrendView::OnParameters()
     m_crYAxis = dlg.m_crYAxis;
     m_crLegendLine = dlg.m_crLine;
     m_crLegendText = dlg.m_crFont;
-    ClampGeometry();
     m_bModified = 1;
     Invalidate();
     UpdateScrollBar();
