@@ -654,7 +654,7 @@ TEST_F(TwoPicturesScreen, TheViewerDrawsFittedNaturalAndTurnedPicturesPixelForPi
     StoreInFirstRecords(project, "图片", values);
 
     ASSERT_EQ(Open("商品"), 1);
-    CDataViewForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
