@@ -158,13 +158,6 @@ CString Utf8(const char* text)
     return CString::FromUtf8(text);
 }
 
-// The folder part of a path, up to its last separator.
-CString FolderOf(const CString& path)
-{
-    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return cut > 0 ? path.Left(cut) : CString();
-}
-
 } // namespace
 
 void CZarnView::MapCellPictureCommands()
@@ -438,17 +431,9 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
 
 INT_PTR CZarnView::RunPictureBox(CDlgOpenPic& dlg)
 {
-    CZarnApp* app = CZarnApp::Get();
-    if (app && !app->m_strPicPath.IsEmpty())
-        dlg.m_strInitialDir = app->m_strPicPath;
-    if (app)
-        dlg.m_nFilterIndex = app->m_nPicFilterIndex;
-    const INT_PTR result = dlg.DoModal();
-    if (result == IDOK && app) {
-        app->m_strPicPath = FolderOf(dlg.GetPathName());
-        app->m_nPicFilterIndex = dlg.m_nFilterIndex;
-    }
-    return result;
+    if (CZarnApp* app = CZarnApp::Get())
+        dlg.RememberIn(&app->m_strPicPath, &app->m_nPicFilterIndex);
+    return dlg.DoModal();
 }
 
 void CZarnView::InsertCellMetafile(CRegularForm* form)

@@ -5,6 +5,7 @@
 
 #include "analysis/DlgFindText.h"
 #include "app/DlgException.h"
+#include "app/ZarnApp.h"
 #include "dialogs/DlgFont.h"
 #include "dialogs/DlgPasteForm.h"
 #include "dialogs/DlgRowDistForText.h"
@@ -264,6 +265,8 @@ void CZarnView::OnWindowBackground()
     if (!doc)
         return;
     CDlgWindowBackground dlg(doc->m_strWindowBackground, this);
+    if (CZarnApp* app = CZarnApp::Get())
+        dlg.RememberPicturesIn(&app->m_strPicPath, &app->m_nPicFilterIndex);
     if (dlg.DoModal() != IDOK)
         return;
     try {
