@@ -395,6 +395,7 @@ protected:
     // The picture box opened in the folder (PicPath) and with the filter of
     // the last picture chosen, which a chosen picture's become.
     INT_PTR RunPictureBox(CDlgOpenPic& dlg);
+    void SetFramePaperOrientation(short orientation);
     void InsertCellMetafile(CRegularForm* form);
     void SaveCellMetafile(CRegularForm* form);
     void InsertCellDocument(CRegularForm* form);

@@ -5,6 +5,7 @@
 // description can be switched.
 #include "app/ZarnView.h"
 
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/OleDataObject.h"
 #include "units/FileUnit.h"
+#include "units/PictureImage.h"
 #include "units/LongBinary.h"
 #include "units/ObjectInRectForPic.h"
 #include "units/PictureUnit.h"
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -159,11 +162,18 @@ CString Utf8(const char* text)
     return CString::FromUtf8(text);
 }
 
-// The folder part of a path, up to its last separator.
-CString FolderOf(const CString& path)
+constexpr short kPortraitPaper = 1;
+constexpr short kLandscapePaper = 2;
+constexpr size_t kBmpFileHeaderBytes = 14;
+
+// The pixel size of a BMP file image whose header holds together, else 0 x 0.
+CSize BmpPixelSize(const BYTE* image, size_t size)
 {
-    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return cut > 0 ? path.Left(cut) : CString();
+    if (!IsDrawableBmpImage(image, size))
+        return CSize(0, 0);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, image + kBmpFileHeaderBytes, sizeof header);
+    return CSize(header.biWidth, std::abs(int(header.biHeight)));
 }
 
 } // namespace
@@ -437,19 +447,23 @@ void CZarnView::InsertCellPicture(CRegularForm* form)
     target->SetPictureFromFile(dlg.GetPathName(), -1, -1, dlg.m_nLink);
 }
 
+// The page of the frame this view is active in, whichever frame holds it.
+void CZarnView::SetFramePaperOrientation(short orientation)
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || frame->GetActiveView() != this)
+        return;
+    if (auto* child = dynamic_cast<CChildFrame*>(frame))
+        child->SetRulerOrientation(orientation);
+    else if (auto* main = dynamic_cast<CMainFrame*>(frame))
+        main->SetRulerOrientation(orientation);
+}
+
 INT_PTR CZarnView::RunPictureBox(CDlgOpenPic& dlg)
 {
-    CZarnApp* app = CZarnApp::Get();
-    if (app && !app->m_strPicPath.IsEmpty())
-        dlg.m_strInitialDir = app->m_strPicPath;
-    if (app)
-        dlg.m_nFilterIndex = app->m_nPicFilterIndex;
-    const INT_PTR result = dlg.DoModal();
-    if (result == IDOK && app) {
-        app->m_strPicPath = FolderOf(dlg.GetPathName());
-        app->m_nPicFilterIndex = dlg.m_nFilterIndex;
-    }
-    return result;
+    if (CZarnApp* app = CZarnApp::Get())
+        dlg.RememberIn(&app->m_strPicPath, &app->m_nPicFilterIndex);
+    return dlg.DoModal();
 }
 
 void CZarnView::InsertCellMetafile(CRegularForm* form)
@@ -566,9 +580,23 @@ void CZarnView::PrintCellPicture(CRegularForm* form)
         dlg.m_dTop = app->m_nPrintMargins[1] / kMarginScale;
         dlg.m_dRight = app->m_nPrintMargins[2] / kMarginScale;
         dlg.m_dBottom = app->m_nPrintMargins[3] / kMarginScale;
+        dlg.m_bLandscape = app->m_nOrientation != kPortraitPaper;
+        if (app->m_nPaperWidth > 0 && app->m_nPaperHeight > 0) {
+            dlg.m_nPaperWidth = dlg.m_bLandscape ? app->m_nPaperHeight : app->m_nPaperWidth;
+            dlg.m_nPaperHeight = dlg.m_bLandscape ? app->m_nPaperWidth : app->m_nPaperHeight;
+        }
     }
+    {
+        FormDC dc(this);
+        dlg.m_nDpiX = dc->GetDeviceCaps(LOGPIXELSX);
+        dlg.m_nDpiY = dc->GetDeviceCaps(LOGPIXELSY);
+    }
+    const CSize pixels = BmpPixelSize(image, size);
+    dlg.m_nPictureWidth = pixels.cx;
+    dlg.m_nPictureHeight = pixels.cy;
     if (dlg.DoModal() != IDOK)
         return;
+    SetFramePaperOrientation(dlg.m_nOrientation == CDlgPrintPic::kLandscape ? kLandscapePaper : kPortraitPaper);
     if (app) {
         app->m_nPrintMargins[0] = int(dlg.m_dLeft * kMarginScale);
         app->m_nPrintMargins[1] = int(dlg.m_dTop * kMarginScale);

@@ -268,6 +268,8 @@ void CZarnView::OnWindowBackground()
     if (!doc)
         return;
     CDlgWindowBackground dlg(doc->m_strWindowBackground, this);
+    if (CZarnApp* app = CZarnApp::Get())
+        dlg.RememberPicturesIn(&app->m_strPicPath, &app->m_nPicFilterIndex);
     if (dlg.DoModal() != IDOK)
         return;
     try {

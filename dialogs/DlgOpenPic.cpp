@@ -4,6 +4,7 @@
 #include "units/PictureCache.h"
 #include "units/ZarnMetaFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -35,6 +36,12 @@ CString FileBoxOkText(const char* caption)
     return CString(caption) + kOkAccelerator;
 }
 
+CString FolderOf(const CString& path)
+{
+    const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return cut > 0 ? path.Left(cut) : CString();
+}
+
 CDlgOpenPic::CDlgOpenPic(DWORD flags, const char* filter, const char* caption, CWnd* pParent)
     : m_box(TRUE, nullptr, nullptr, flags | OFN_FILEMUSTEXIST, filter, pParent)
 {
@@ -57,11 +64,25 @@ void CDlgOpenPic::SetPreview(int kind, int* on)
         m_box.SetPreview(Utf8Text("预览"), on, PreviewMetafile, false);
 }
 
+void CDlgOpenPic::RememberIn(CString* folder, int* filterIndex)
+{
+    m_pFolder = folder;
+    m_pFilterIndex = filterIndex;
+    if (folder && !folder->IsEmpty())
+        m_strInitialDir = *folder;
+    if (filterIndex)
+        m_nFilterIndex = *filterIndex;
+}
+
 INT_PTR CDlgOpenPic::DoModal()
 {
     m_box.m_strInitialDir = m_strInitialDir;
     m_box.m_nFilterIndex = m_nFilterIndex;
     const INT_PTR result = m_box.DoModal();
     m_nFilterIndex = m_box.m_nFilterIndex;
+    if (result == IDOK && m_pFolder)
+        *m_pFolder = FolderOf(GetPathName());
+    if (result == IDOK && m_pFilterIndex)
+        *m_pFilterIndex = m_nFilterIndex;
     return result;
 }

@@ -19,6 +19,9 @@ public:
     // person turns 预览 on and off. A picture is drawn at its natural size
     // and pans; a metafile fills the area.
     void SetPreview(int kind, int* on);
+    // Starts in *folder when set and with *filterIndex chosen; after OK both
+    // keep what the person chose, so the next box opens there again.
+    void RememberIn(CString* folder, int* filterIndex);
     INT_PTR DoModal();
     CString GetPathName() const { return m_box.GetPathName(); }
 
@@ -29,8 +32,13 @@ public:
 
 private:
     CFileDialog m_box;
+    CString* m_pFolder = nullptr;
+    int* m_pFilterIndex = nullptr;
 };
 
 // The OK text of a file box whose caption replaces the leading words of
 // "打开(&O)": "插入" gives "插入(&O)".
 CString FileBoxOkText(const char* caption);
+
+// The folder part of a path, up to its last separator, or empty.
+CString FolderOf(const CString& path);

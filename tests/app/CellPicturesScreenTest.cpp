@@ -4,6 +4,7 @@
 // full screen and deletes one, all through the cell's context menu; works
 // the full-screen viewer through its own menu, previews a picture in the
 // insert box, and copies and pastes pictures and metafiles through 编辑.
+#include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
@@ -138,6 +139,17 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     ASSERT_GE(row, 0) << "the form was read again";
     ProgramPdfPrinter printer(m_app.get());
     m_app->m_bPrinterReady = -1;
+    // OK without an orientation chosen turns the frame's page upright.
+    auto orientation = [&] {
+        CFrameWnd* frame = view->GetParentFrame();
+        if (auto* child = dynamic_cast<CChildFrame*>(frame))
+            return child->GetRulerOrientation();
+        return m_app->MainFrame()->GetRulerOrientation();
+    };
+    if (auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame()))
+        child->SetRulerOrientation(2);
+    else
+        m_app->MainFrame()->SetRulerOrientation(2);
     {
         ModalAnswers answers([](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), Screen::Text("打印图像"));
@@ -147,6 +159,7 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
         EXPECT_EQ(answers.seen, 1);
     }
     EXPECT_EQ(printer.Read().count, 1);
+    EXPECT_EQ(orientation(), 1);
 
     // 全屏 shows the same picture in the frame's viewer; the keys the form
     // view passes on step through the records' pictures and turn them, and
