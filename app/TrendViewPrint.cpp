@@ -266,15 +266,8 @@ void CTrendView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 void CTrendView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     PrintRun& p = m_print;
+    const int saved = CZarnDoc::StartMarginedPage(this, pDC, pInfo, p.margins);
     CRect& rect = pInfo->m_rectDraw;
-    rect.left += p.margins.left;
-    rect.top += p.margins.top;
-    rect.right -= p.margins.right;
-    rect.bottom -= p.margins.bottom;
-    const int saved = pDC->SaveDC();
-    pDC->IntersectClipRect(rect);
-    if (auto* doc = dynamic_cast<CZarnDoc*>(GetDocument()))
-        doc->DrawPageNumberText(pDC, pInfo);
     pDC->IntersectClipRect(rect);
     rect.DeflateRect(p.pointX, p.pointY);
     // The pages of a slice show the chart's bands one below the other.

@@ -44,6 +44,7 @@ class CFont;
 class CPrintInfo;
 class CStringList;
 class CTableForm;
+class CView;
 class IBrowseFormView;
 class IBrowseShell;
 class INewDocumentSource;
@@ -521,6 +522,10 @@ public:
     int GetPageNumberHeight(CDC* dc);
     // Draws the page-number line and takes it off the page's drawing rectangle.
     void DrawPageNumberText(CDC* dc, CPrintInfo* info);
+    // Starts a page of a view's own print run: the drawing rectangle less the
+    // margins, clipped, with the page-number line drawn. The saved state,
+    // for RestoreDC when the page is done.
+    static int StartMarginedPage(CView* view, CDC* dc, CPrintInfo* info, const CRect& margins);
     // 0 left, 1 centred, other values right.
     int m_nPageNumberAlign = 0;
     // The print zoom in percent; -1 after fitting to the page.

@@ -13,6 +13,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/PrintInfo.h"
+#include "platform/ui/View.h"
 
 #include <cstdlib>
 #include <memory>
@@ -220,6 +221,20 @@ int CZarnDoc::GetPageNumberHeight(CDC* dc)
     m_nPageNumberHeight = dc->GetTextExtent(CString::FromUtf8("页码")).cy + kPageNumberPadding;
     dc->SelectObject(old);
     return m_nPageNumberHeight;
+}
+
+int CZarnDoc::StartMarginedPage(CView* view, CDC* dc, CPrintInfo* info, const CRect& margins)
+{
+    CRect& rect = info->m_rectDraw;
+    rect.left += margins.left;
+    rect.top += margins.top;
+    rect.right -= margins.right;
+    rect.bottom -= margins.bottom;
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(rect);
+    if (auto* doc = dynamic_cast<CZarnDoc*>(view->GetDocument()))
+        doc->DrawPageNumberText(dc, info);
+    return saved;
 }
 
 void CZarnDoc::DrawPageNumberText(CDC* dc, CPrintInfo* info)

@@ -274,15 +274,7 @@ void CRecordsetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 void CRecordsetView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     RecordListPrint& p = m_print;
-    CRect& rect = pInfo->m_rectDraw;
-    rect.left += p.margins.left;
-    rect.top += p.margins.top;
-    rect.right -= p.margins.right;
-    rect.bottom -= p.margins.bottom;
-    const int saved = pDC->SaveDC();
-    pDC->IntersectClipRect(rect);
-    if (auto* doc = dynamic_cast<CZarnDoc*>(GetDocument()))
-        doc->DrawPageNumberText(pDC, pInfo);
+    const int saved = CZarnDoc::StartMarginedPage(this, pDC, pInfo, p.margins);
     // Pages come in any order in a preview: the page number gives the rows
     // and the slice.
     const int n = std::max(0, int(pInfo->m_nCurPage) - p.firstPage);
