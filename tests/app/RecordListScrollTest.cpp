@@ -65,31 +65,7 @@ protected:
     }
     // The thumb pressed, moved until its top is at `position` and let go, as
     // a person drags it.
-    void DragThumbTo(int position)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = Qt::Vertical;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.pageStep = bar->pageStep();
-        option.singleStep = bar->singleStep();
-        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-        const QPoint from = thumb.center();
-        const int span = groove.height() - thumb.height();
-        const double share = double(position - bar->minimum()) / std::max(1, bar->maximum() - bar->minimum());
-        const QPoint to(from.x(), groove.top() + int(share * span) + thumb.height() / 2 + (from.y() - thumb.top() - thumb.height() / 2));
-        QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &press);
-        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, to, bar->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &release);
-        Screen::Settle();
-    }
+    void DragThumbTo(int position) { Screen::ReleaseThumb(bar, Screen::PressThumbTowards(bar, position)); }
 
     CRecordsetView* list = nullptr;
     QScrollBar* bar = nullptr;

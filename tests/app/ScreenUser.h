@@ -25,12 +25,16 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -394,6 +398,43 @@ inline void RightClick(CWnd* wnd, QPoint at)
 inline void Key(CWnd* wnd, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(Surface(wnd), key, modifiers);
+}
+
+// The thumb pressed and moved by a person until its value is `position`;
+// the caller lets go with ReleaseThumb at the returned spot.
+inline QPoint PressThumbTowards(QScrollBar* bar, int position)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QPoint from = thumb.center();
+    const double share = double(position - bar->minimum()) / std::max(1, bar->maximum() - bar->minimum());
+    const bool across = bar->orientation() == Qt::Horizontal;
+    const int span = across ? groove.width() - thumb.width() : groove.height() - thumb.height();
+    const QPoint to = across ? QPoint(groove.left() + int(share * span) + (from.x() - thumb.left()), from.y())
+                             : QPoint(from.x(), groove.top() + int(share * span) + (from.y() - thumb.top()));
+    QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    return to;
+}
+
+inline void ReleaseThumb(QScrollBar* bar, QPoint at)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    Settle();
 }
 
 } // namespace Screen

@@ -116,39 +116,6 @@ protected:
                 return b;
         return nullptr;
     }
-    // The thumb pressed and moved by a person until its value is `position`;
-    // the mouse is let go by the caller with the returned spot.
-    static QPoint PressThumbTowards(QScrollBar* bar, int position)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = Qt::Horizontal;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.pageStep = bar->pageStep();
-        option.singleStep = bar->singleStep();
-        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-        const QPoint from = thumb.center();
-        const int span = groove.width() - thumb.width();
-        const double share = double(position - bar->minimum()) / std::max(1, bar->maximum() - bar->minimum());
-        const QPoint to(groove.left() + int(share * span) + (from.x() - thumb.left()), from.y());
-        QMouseEvent press(QEvent::MouseButtonPress, from, bar->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(bar, &press);
-        QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-        return to;
-    }
-    static void ReleaseThumb(QScrollBar* bar, QPoint at)
-    {
-        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(bar, &release);
-        Screen::Settle();
-    }
     // The chart drawn into a picture of its own.
     static QImage Picture(CTrendView* trend)
     {
@@ -461,7 +428,7 @@ TEST_F(TrendChartInteractionTest, TheDraggedThumbOfALongAxisShowsTheBucketItPoin
     QScrollBar* bar = HorizontalBar(trend);
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
-    const QPoint at = PressThumbTowards(bar, 100);
+    const QPoint at = Screen::PressThumbTowards(bar, 100);
     const int pointed = bar->sliderPosition();
     ASSERT_GT(pointed, 50);
     CTipWnd* tip = GetProgramTextTip();
@@ -469,7 +436,7 @@ TEST_F(TrendChartInteractionTest, TheDraggedThumbOfALongAxisShowsTheBucketItPoin
     EXPECT_TRUE(tip->IsTipShown());
     EXPECT_EQ(tip->GetTipText(), trend->GetPositionTip(pointed));
     EXPECT_EQ(trend->GetFirstBucket(), 0) << "the chart waits for the thumb";
-    ReleaseThumb(bar, at);
+    Screen::ReleaseThumb(bar, at);
     EXPECT_FALSE(tip->IsTipShown());
     EXPECT_EQ(trend->GetFirstBucket(), pointed);
 }
