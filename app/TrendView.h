@@ -265,6 +265,7 @@ private:
     void OnRefresh();
     void OnLineChart();
     void OnHistogram();
+    void SetChartKind(int kind);
     void OnParameters();
     void OnYAxis();
     void OnSort();

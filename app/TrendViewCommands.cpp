@@ -173,20 +173,15 @@ void CTrendView::OnLastRecord()
     SelectBucket(last, right > m_nFirstBucket ? right : m_nFirstBucket);
 }
 
-void CTrendView::OnLineChart()
-{
-    if (m_nChartKind == kLineChart)
-        return;
-    m_nChartKind = kLineChart;
-    m_bModified = 1;
-    Invalidate();
-}
+void CTrendView::OnLineChart() { SetChartKind(kLineChart); }
 
-void CTrendView::OnHistogram()
+void CTrendView::OnHistogram() { SetChartKind(kHistogram); }
+
+void CTrendView::SetChartKind(int kind)
 {
-    if (m_nChartKind == kHistogram)
+    if (m_nChartKind == kind)
         return;
-    m_nChartKind = kHistogram;
+    m_nChartKind = kind;
     m_bModified = 1;
     Invalidate();
 }
