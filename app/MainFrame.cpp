@@ -149,6 +149,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         CRecSelCtrl* popup = GetRecSelCtrl();
         return popup ? popup->ShowForUnit(request) : 0;
     });
+    SetRecSelCtrlMaker([this] { return GetRecSelCtrl(); });
     return 0;
 }
 
@@ -285,6 +286,7 @@ void CMainFrame::OnDestroy()
         CZarnDoc::SetProjectWindow(nullptr);
     RemoveSimpleInput(this);
     SetRecordHintPopup({});
+    SetRecSelCtrlMaker({});
     if (m_pRecSel) {
         // Its grid writes the popup's layouts as it goes.
         FormPopups::RegisterRecordHint(nullptr);

@@ -14,6 +14,7 @@
 #include "recview/RecViewForSelCtrl.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,7 +30,17 @@ CRect DesktopWorkArea()
     return CRect(area);
 }
 
+RecSelCtrlMaker& InstalledMaker()
+{
+    static RecSelCtrlMaker maker;
+    return maker;
+}
+
 } // namespace
+
+RecSelCtrlMaker SetRecSelCtrlMaker(RecSelCtrlMaker maker) { return std::exchange(InstalledMaker(), std::move(maker)); }
+
+CRecSelCtrl* GetMainRecSelCtrl() { return InstalledMaker() ? InstalledMaker()() : nullptr; }
 
 CRecSelCtrl::CRecSelCtrl() = default;
 

@@ -11,6 +11,7 @@
 #include "platform/core/Rect.h"
 #include "platform/ui/Wnd.h"
 
+#include <functional>
 #include <vector>
 
 class CRecordsetView;
@@ -98,3 +99,9 @@ private:
     IRecordHintTaker* m_pOwnerList = nullptr;
     IProjectDatabase* m_pDatabase = nullptr;
 };
+
+// The main frame's popup, made when first asked for; the frame installs the
+// maker. Null while none is installed.
+using RecSelCtrlMaker = std::function<CRecSelCtrl*()>;
+RecSelCtrlMaker SetRecSelCtrlMaker(RecSelCtrlMaker maker);
+CRecSelCtrl* GetMainRecSelCtrl();

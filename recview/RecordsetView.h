@@ -362,6 +362,10 @@ protected:
     // typed text.
     CWordArray m_arrEdited;
     CStringArray m_arrEditTexts;
+    // One edit flag and text per column.
+    void SizeEditArrays();
+    // The column's unit shows `text` with its caret at the end.
+    void SetUnitText(int column, const CString& text);
 
     // The current cell in the drawing's coordinates; empty when the list is
     // empty or the current column is hidden.
@@ -558,7 +562,6 @@ private:
     // column not yet typed into starts from an empty text (a yes/no unit
     // from the cell's word, which a key switches).
     void TypeIntoUnit(CUnit& unit, UINT nChar);
-    void SetUnitText(int column, const CString& text);
     // The current user's name into the user-name field of the record being
     // written.
     void WriteUserName();
@@ -566,8 +569,6 @@ private:
     void OnCalendarSelect();
     // The current cell takes `text` as if typed.
     void PutEditText(const CString& text);
-    // One edit flag and text per column.
-    void SizeEditArrays();
     std::vector<std::unique_ptr<CStringList>> m_choiceLists;
     CWordArray m_arrChoiceFree;
     CSpinButton m_spinList;
