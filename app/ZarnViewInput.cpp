@@ -9,6 +9,8 @@
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "grid/ToolCursors.h"
+#include "recview/RecSelCtrl.h"
+#include "recview/RecViewForSelCtrl.h"
 
 namespace {
 
@@ -28,6 +30,13 @@ CPictureViewWnd* ShownPictureViewer()
 {
     CMainFrame* frame = MainFrameOrNull();
     return frame ? frame->GetShownPictureView() : nullptr;
+}
+
+CRecSelCtrl* ShownRecordHint()
+{
+    CMainFrame* frame = MainFrameOrNull();
+    CRecSelCtrl* popup = frame ? frame->GetRecSelCtrlIfMade() : nullptr;
+    return popup && popup->IsVisible() ? popup : nullptr;
 }
 
 } // namespace
@@ -195,6 +204,13 @@ CScrollBar* CZarnView::WheelRecordBar()
 
 BOOL CZarnView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
+    // While the record hint shows, the wheel walks its records.
+    if (CRecSelCtrl* popup = ShownRecordHint()) {
+        CRecViewForSelCtrl* grid = popup->GetGrid();
+        if (grid && grid->IsWindowEnabled())
+            grid->OnMouseWheel(nFlags, zDelta, pt);
+        return FALSE;
+    }
     // While the picture viewer shows, the wheel steps through its pictures.
     if (CPictureViewWnd* viewer = ShownPictureViewer())
         return viewer->OnMouseWheel(nFlags, zDelta, pt);

@@ -125,3 +125,23 @@ TEST_F(RecordHintScreenTest, AFilterThatFindsNothingOffersToCancelTheHint)
     EXPECT_EQ(recorder.boxes.size(), 1u) << "the hint is gone";
     EXPECT_EQ(Cell(form, "商品号"), "12") << "typing went on";
 }
+
+TEST_F(RecordHintScreenTest, TheWheelOverTheFormWalksTheShownHint)
+{
+    for (int goods = 4; goods <= 30; ++goods)
+        Execute(("INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (" + std::to_string(goods)
+                 + ", '货', 1, 1)")
+                    .c_str());
+    CTableListForm* form = NewLineWithHint("");
+    ASSERT_NE(form, nullptr);
+    Type("2");
+    ASSERT_NE(Popup(), nullptr);
+    ASSERT_TRUE(Popup()->IsVisible());
+    CRecViewForSelCtrl* grid = Popup()->GetGrid();
+    const int before = grid->GetDeviceScrollPosition().y;
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), 0);
+    Screen::Settle();
+    EXPECT_EQ(grid->GetDeviceScrollPosition().y, before + grid->GetRowHeight()) << "the hint's list moved a row";
+    EXPECT_EQ(Cell(form, "商品号"), "2") << "the form stayed on its new line";
+    EXPECT_TRUE(Popup()->IsVisible());
+}

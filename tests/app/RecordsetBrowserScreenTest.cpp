@@ -1,0 +1,142 @@
+// The record-set browser in the started runtime on the example: a column
+// button of 订单 opens the order lines in dialog 500; on the new line the
+// order key shows the current order's and takes no typing, the tool bar's
+// buttons follow the list, and 提交 stores the line under that order. A
+// statement ending in //R opens read-only.
+#include "forms/ColumnButtonSettings.h"
+#include "recview/DlgRecordsetBrowser.h"
+#include "recview/RecListForm.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "units/ZarnButtonCtrl.h"
+
+#include <QToolButton>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class RecordsetBrowserScreenTest : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        ExampleProgramTest::SetUp();
+        Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 5, 12.5)");
+        Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 1, 6)");
+    }
+
+    // 订单 on its first order with a button on 客户 fetching `sql`, clicked;
+    // the browser it opens handed to `use`. False when none opened.
+    bool ClickButtonFetching(const char* sql, const std::function<void(CDlgRecordsetBrowser&)>& use)
+    {
+        if (Open("订单") != 1)
+            return false;
+        CTableListForm* form = view->GetBrowseForm();
+        ClickCell(form, 0, FieldColumn(form, "客户"));
+        ColumnButtonSettings settings;
+        settings.fetchSql = G(sql);
+        settings.caption = G("明细");
+        settings.windowTitle = G("订单的明细");
+        form->SetCurrentColumnButton(settings);
+        const CZarnButtonCtrl* button = form->GetCurrentColumnButton();
+        if (!button)
+            return false;
+        ModalAnswers answers([&](QDialog* dialog) {
+            auto* browser = dynamic_cast<CDlgRecordsetBrowser*>(CWnd::FromWidget(dialog));
+            EXPECT_EQ(dialog->windowTitle().toStdString(), "订单的明细");
+            if (!browser || !browser->GetList())
+                return dialog->reject();
+            current = browser;
+            use(*browser);
+            if (dialog->isVisible())
+                Press("退出");
+            });
+        ClickAt(button->GetRect());
+        return answers.seen == 1;
+    }
+    QToolButton* Tool(const char* text) { return Screen::ToolButton(&current->GetToolBar(), text); }
+    bool Enabled(const char* text)
+    {
+        QToolButton* b = Tool(text);
+        EXPECT_NE(b, nullptr) << text;
+        return b && b->isEnabled();
+    }
+    void Press(const char* text)
+    {
+        if (QToolButton* b = Tool(text))
+            b->click();
+        Screen::Settle();
+    }
+    void Type(const char* text)
+    {
+        Screen::Type(Screen::Surface(current->GetList()), text);
+        Screen::Settle();
+    }
+    void Key(Qt::Key key) { Screen::Key(current->GetList(), key); }
+    std::string Cell(int column)
+    {
+        CRecListForm* list = current->GetList();
+        return U(list->GetCellText(list->GetCurrentRow(), column));
+    }
+
+    CDlgRecordsetBrowser* current = nullptr;
+};
+
+constexpr int kBrowserLineColumn = 0;
+constexpr int kBrowserOrderColumn = 1;
+
+} // namespace
+
+TEST_F(RecordsetBrowserScreenTest, TheNewLineTakesTheOrdersKeyAndTheToolBarFollows)
+{
+    ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
+        CRecListForm* list = browser.GetList();
+        ASSERT_EQ(list->GetRowCount(), 3) << "two lines and the blank row";
+        EXPECT_FALSE(Enabled("到首部"));
+        EXPECT_FALSE(Enabled("前一个"));
+        EXPECT_TRUE(Enabled("后一个"));
+        EXPECT_TRUE(Enabled("删除"));
+        EXPECT_FALSE(Enabled("提交")) << "nothing typed";
+        EXPECT_TRUE(Enabled("退出"));
+
+        Press("后一个");
+        EXPECT_EQ(list->GetCurrentRow(), 1);
+        EXPECT_TRUE(Enabled("前一个"));
+        Key(Qt::Key_Down);
+        ASSERT_TRUE(list->IsOnNewRow());
+        EXPECT_FALSE(Enabled("删除")) << "the blank row is no record";
+        Type("3");
+        Key(Qt::Key_Right);
+        ASSERT_EQ(list->GetCurrentColumn(), kBrowserOrderColumn);
+        EXPECT_EQ(Cell(kBrowserOrderColumn), "1001") << "the current order's key";
+        Type("9");
+        Key(Qt::Key_Backspace);
+        EXPECT_EQ(Cell(kBrowserOrderColumn), "1001") << "the key takes no typing";
+        Key(Qt::Key_Right);
+        Type("2");
+        Key(Qt::Key_Right);
+        Type("4");
+        EXPECT_TRUE(Enabled("提交"));
+        Press("提交");
+        EXPECT_FALSE(Enabled("提交"));
+        EXPECT_EQ(U(list->GetCellText(2, kBrowserLineColumn)), "3");
+    }));
+    EXPECT_EQ(Stored("SELECT [订单号] FROM [订单明细] WHERE [明细号] = 3 AND [商品号] = 2 AND [数量] = 4"), 1001);
+}
+
+TEST_F(RecordsetBrowserScreenTest, AStatementEndingInTheReadOnlyMarkOpensReadOnly)
+{
+    ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]//R", [&](CDlgRecordsetBrowser& browser) {
+        CRecListForm* list = browser.GetList();
+        EXPECT_EQ(list->GetRowCount(), 2) << "no blank row";
+        EXPECT_FALSE(list->CanEditRecords());
+        EXPECT_FALSE(Enabled("删除"));
+        EXPECT_FALSE(Enabled("提交"));
+        EXPECT_TRUE(Enabled("后一个"));
+        Type("7");
+        EXPECT_EQ(Cell(kBrowserLineColumn), "1");
+    }));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [明细号] = 7"), 0);
+}
