@@ -2,10 +2,13 @@
 // button of 订单 opens the order lines in dialog 500; on the new line the
 // order key shows the current order's and takes no typing, the tool bar's
 // buttons follow the list, and 提交 stores the line under that order. A
-// statement ending in //R opens read-only.
+// statement ending in //R opens read-only. The button's hint offers the goods
+// on the line's goods key and Enter takes the goods picked.
 #include "forms/ColumnButtonSettings.h"
 #include "recview/DlgRecordsetBrowser.h"
 #include "recview/RecListForm.h"
+#include "recview/RecSelCtrl.h"
+#include "recview/RecViewForSelCtrl.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -29,13 +32,14 @@ protected:
 
     // 订单 on its first order with a button on 客户 fetching `sql`, clicked;
     // the browser it opens handed to `use`. False when none opened.
-    bool ClickButtonFetching(const char* sql, const std::function<void(CDlgRecordsetBrowser&)>& use)
+    bool ClickButtonFetching(const char* sql, const std::function<void(CDlgRecordsetBrowser&)>& use,
+                             const ColumnButtonSettings& hint = {})
     {
         if (Open("订单") != 1)
             return false;
         CTableListForm* form = view->GetBrowseForm();
         ClickCell(form, 0, FieldColumn(form, "客户"));
-        ColumnButtonSettings settings;
+        ColumnButtonSettings settings = hint;
         settings.fetchSql = G(sql);
         settings.caption = G("明细");
         settings.windowTitle = G("订单的明细");
@@ -139,4 +143,40 @@ TEST_F(RecordsetBrowserScreenTest, AStatementEndingInTheReadOnlyMarkOpensReadOnl
         EXPECT_EQ(Cell(kBrowserLineColumn), "1");
     }));
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [明细号] = 7"), 0);
+}
+
+TEST_F(RecordsetBrowserScreenTest, TheHintColumnOffersTheGoodsAndEnterTakesThem)
+{
+    constexpr int kGoodsColumn = 2;
+    constexpr int kPriceColumn = 4;
+    ColumnButtonSettings hint;
+    hint.hintSql = G("SELECT * FROM [商品] ORDER BY [商品号]");
+    hint.hintColumn = kGoodsColumn;
+    hint.searchField = G("商品号");
+    ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
+        CRecListForm* list = browser.GetList();
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        ASSERT_TRUE(list->IsOnNewRow());
+        Type("3");
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        ASSERT_EQ(list->GetCurrentColumn(), kGoodsColumn);
+        Type("2");
+        CRecSelCtrl* popup = frame->GetRecSelCtrlIfMade();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->IsVisible());
+        CRecViewForSelCtrl* grid = popup->GetGrid();
+        EXPECT_EQ(U(grid->GetCellText(grid->GetCurrentRow(), 1)), "笔记本");
+        Key(Qt::Key_Down);
+        EXPECT_EQ(U(grid->GetCellText(grid->GetCurrentRow(), 1)), "墨水") << "the keys move in the popup";
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Return);
+        EXPECT_FALSE(popup->IsVisible());
+        EXPECT_EQ(Cell(kGoodsColumn), "2");
+        EXPECT_NE(Cell(kPriceColumn), "") << "the goods' price came along";
+        EXPECT_EQ(Cell(kBrowserOrderColumn), "1001") << "the key stays the order's";
+        Press("提交");
+    }, hint));
+    EXPECT_EQ(Stored("SELECT [商品号] FROM [订单明细] WHERE [明细号] = 3 AND [订单号] = 1001"), 2);
 }
