@@ -6,6 +6,7 @@
 
 #include "calc/VariantText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
