@@ -152,7 +152,17 @@ BOOL CZarnApp::InitInstance()
     // The sources outlive this application object: they ask the one there is.
     SetPageNumberSettingsSource([] {
         const CZarnApp* app = CZarnApp::Get();
-        return app ? PageNumberSettings{app->m_strPageNumberFormat, app->m_lfPageNumber} : PageNumberSettings{};
+        return app ? PageNumberSettings{app->m_strPageNumberFormat, app->m_lfPageNumber, app->m_nPageNumberSize,
+                                        app->m_nPageNumberPos}
+                   : PageNumberSettings{};
+    });
+    SetPageNumberSettingsSink([](const PageNumberSettings& numbers) {
+        if (CZarnApp* app = CZarnApp::Get()) {
+            app->m_strPageNumberFormat = numbers.format;
+            app->m_lfPageNumber = numbers.font;
+            app->m_nPageNumberSize = numbers.size;
+            app->m_nPageNumberPos = numbers.position;
+        }
     });
     SetUnitPrintOptionsSource([] {
         const CZarnApp* app = CZarnApp::Get();

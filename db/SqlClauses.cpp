@@ -68,6 +68,13 @@ void SplitSqlClauses(CString& sql, CString& condition, CString& order)
     order.Trim();
 }
 
+CString WithoutTopLevelOrder(const CString& sql)
+{
+    int span = 0;
+    const int at = FindTopLevelKeywordPair(Upper(sql), "ORDER ", "BY", 0, &span);
+    return at < 0 ? sql : sql.Left(at);
+}
+
 int FindSqlKeyword(const CString& text, const CString& keyword)
 {
     if (text.IsEmpty())

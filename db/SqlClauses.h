@@ -9,6 +9,8 @@
 // receives the text after WHERE (kept as passed when there is none), `order`
 // the list after ORDER BY; all three come back trimmed.
 void SplitSqlClauses(CString& sql, CString& condition, CString& order);
+// The statement cut before its top-level ORDER BY, in the case it was written.
+CString WithoutTopLevelOrder(const CString& sql);
 // The position just after `keyword` and one blank, in `text` without its
 // leading blanks, in any case of letters; -1 when missing.
 int FindSqlKeyword(const CString& text, const CString& keyword);

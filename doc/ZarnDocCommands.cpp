@@ -130,11 +130,26 @@ CPrintParams* CZarnDoc::FindOrAddPrintParams(int kind, const CString& name)
     const PageNumberSettings numbers = GetPageNumberSettings();
     params->m_strPageNumberFormat = numbers.format;
     std::memcpy(params->m_lfPageNumberFont.data(), &numbers.font, sizeof numbers.font);
+    params->m_nPageNumberSize = numbers.size;
+    params->m_nPageNumberPos = numbers.position;
     return params;
 }
 
 CPrintParams* CZarnDoc::FindCurrentFormPrintParams() { return nullptr; }
-CPrintParams* CZarnDoc::ApplyPrintParams(int kind, const CString& name) { return FindPrintParams(kind, name); }
+// The page-number line comes back with the margins the caller sets.
+CPrintParams* CZarnDoc::ApplyPrintParams(int kind, const CString& name)
+{
+    CPrintParams* params = FindPrintParams(kind, name);
+    if (!params)
+        return nullptr;
+    PageNumberSettings numbers;
+    numbers.format = params->m_strPageNumberFormat;
+    std::memcpy(&numbers.font, params->m_lfPageNumberFont.data(), sizeof numbers.font);
+    numbers.size = params->m_nPageNumberSize;
+    numbers.position = params->m_nPageNumberPos;
+    ApplyPageNumberSettings(numbers);
+    return params;
+}
 void CZarnDoc::ApplyCurrentFormPrintParams() {}
 
 void CZarnDoc::OnUpdateSaveFile(CCmdUI*) {}

@@ -38,6 +38,7 @@ constexpr UINT IDS_PAGE_COUNT = 309;   // "[总页码]"
 
 IGeneratedLayoutForms* g_generatedForms = nullptr;
 PageNumberSettingsSource g_pageNumberSource;
+PageNumberSettingsSink g_pageNumberSink;
 
 // Character width and row height of the system font on a screen.
 void MeasureSystemFont(int* charWidth, int* rowHeight)
@@ -57,6 +58,12 @@ void SetGeneratedLayoutForms(IGeneratedLayoutForms* forms) { g_generatedForms = 
 
 void SetPageNumberSettingsSource(PageNumberSettingsSource source) { g_pageNumberSource = std::move(source); }
 PageNumberSettings GetPageNumberSettings() { return g_pageNumberSource ? g_pageNumberSource() : PageNumberSettings(); }
+void SetPageNumberSettingsSink(PageNumberSettingsSink sink) { g_pageNumberSink = std::move(sink); }
+void ApplyPageNumberSettings(const PageNumberSettings& settings)
+{
+    if (g_pageNumberSink)
+        g_pageNumberSink(settings);
+}
 
 // Places a new form behind the current one and builds its lattice; the form
 // is deleted when that fails.

@@ -360,9 +360,9 @@ BOOL CRecordsetView::BindQueryParameters(CDaoQueryDef& query, const CStringArray
             for (int p = 0; p < query.GetParameterCount() && index < 0; ++p)
                 if (i < paramNames->GetSize() && SameParameterName(query.Parameters()[p].m_strName, (*paramNames)[i]))
                     index = p;
-            if (index < 0)
-                continue;
         }
+        if (index < 0 || index >= query.GetParameterCount())
+            continue;
         COleVariant value;
         if (!TextToVariant(values[i], value, query.Parameters()[index].m_nType, CString(), CString(), TRUE, FALSE))
             return FALSE;

@@ -272,6 +272,12 @@ public:
     BOOL DeleteFromCurrent(int count);
     // Reads the records again from the first, the typed row dropped.
     void RereadRecords();
+    // A saved query's records read from its statement again, in `order`
+    // when it is not empty (RecordsetViewReopen.cpp); FALSE when it cannot.
+    BOOL ReopenWithOrder(const CString& order);
+    BOOL IsOpenedFromSavedQuery();
+    // The records read again shown from the first row.
+    void ShowRereadRecords();
     // ---- long-binary cells (RecordsetViewLongBinary.cpp) ----
     // The short text a long-binary value shows in its cell.
     static CString DescribeLongBinary(const BYTE* bytes, size_t length);
@@ -315,8 +321,12 @@ public:
     // The visible column whose right border is under a point of the title
     // row; -1 when none.
     int SizingColumnAt(CPoint point) const;
-    // The pointer's shape at a point of the window.
+    // The pointer's shape at a point of the window, and its hint in the
+    // status bar (RecordsetViewHover.cpp).
     void ShowPointerAt(CPoint point);
+    void OnNcMouseMove(UINT nHitTest, CPoint point) override;
+    // The pointer's shape and hint follow a move made by a key.
+    void RefreshHover();
     // Menu 329, or 408 on a long-binary column; from the keyboard (a point
     // outside the screen) at the window's centre.
     void OnContextMenu(CWnd* pWnd, CPoint point) override;

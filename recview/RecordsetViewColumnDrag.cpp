@@ -8,7 +8,6 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/ClientDC.h"
-#include "platform/ui/Cursor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,17 +113,4 @@ void CRecordsetView::OnLButtonUp(UINT nFlags, CPoint point)
     m_bLayoutChanged = 1;
     UpdateScrollSizes();
     Invalidate();
-}
-
-// The text cursor over the typed cell's unit, the sizing cursor over a
-// column's right border in the title row, the arrow elsewhere.
-void CRecordsetView::ShowPointerAt(CPoint point)
-{
-    UINT shape = m_nSizingColumn >= 0 ? IDC_SIZEWE : IDC_ARROW;
-    if (shape == IDC_ARROW && ActiveEditUnit()) {
-        CRect cell = CurrentCellClientRect();
-        if (cell.PtInRect(point))
-            shape = IDC_IBEAM;
-    }
-    SetCursor(LoadStandardCursor(shape));
 }

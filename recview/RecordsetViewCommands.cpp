@@ -33,6 +33,7 @@ constexpr UINT kCmdShowColumns = 33045;
 constexpr UINT IDS_SORT_EXPLAINED = 519;
 constexpr UINT IDS_COMMAND_OUT_OF_MEMORY = 235;
 constexpr LONG kDaoTooFewParameters = 3061;
+constexpr char kCannotSortColumn[] = "不能针对当前列排序。";
 
 } // namespace
 
@@ -118,7 +119,10 @@ void CRecordsetView::OnRefresh()
     CMsgBatch batch;
     if (!m_pRecordset || !m_pRecordset->CanRestart() || !CommitRow())
         return;
-    RereadRecords();
+    if (IsOpenedFromSavedQuery())
+        ReopenWithOrder(CString());
+    else
+        RereadRecords();
 }
 
 void CRecordsetView::RereadRecords()
@@ -134,6 +138,11 @@ void CRecordsetView::RereadRecords()
         CMsgBatch::AddDaoError(e);
         e->Delete();
     }
+    ShowRereadRecords();
+}
+
+void CRecordsetView::ShowRereadRecords()
+{
     if (!ReadRows(FALSE))
         return;
     UpdateScrollSizes();
@@ -322,6 +331,15 @@ BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
     if (!m_pRecordset || order.IsEmpty() || !CommitRow())
         return FALSE;
     CMsgBatch batch;
+    // The sort of a saved query's records leaves the order its statement gives.
+    if (IsOpenedFromSavedQuery()) {
+        if (ReopenWithOrder(order)) {
+            m_bLayoutChanged = 1;
+            return TRUE;
+        }
+        CMsgBatch::AddText(CString::FromUtf8(kCannotSortColumn));
+        return FALSE;
+    }
     const CString previous = m_pRecordset->m_strSort;
     try {
         m_pRecordset->m_strSort = order;
@@ -354,7 +372,7 @@ BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
 
 void CRecordsetView::ReportSortRefused(const CString& order, BOOL fromColumn)
 {
-    CMsgBatch::AddText(CString::FromUtf8(fromColumn ? "不能针对当前列排序。" : "排序字串错误。"));
+    CMsgBatch::AddText(CString::FromUtf8(fromColumn ? kCannotSortColumn : "排序字串错误。"));
     CMsgBatch::AddDetail(CString::FromUtf8("  排序字串为: ") + order);
     CMsgBatch::AddDetail(LoadStringById(IDS_SORT_EXPLAINED));
 }

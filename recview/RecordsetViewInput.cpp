@@ -84,6 +84,9 @@ void CRecordsetView::MoveToCell(int row, int column)
     SetCurrentCell(row, column);
     EnsureCurrentCellShown();
     ShowCellMark();
+    // The list and calendar buttons follow the cell under a resting pointer.
+    if (CanEditRecords())
+        RefreshHover();
 }
 
 void CRecordsetView::EnsureCurrentCellShown()

@@ -2,20 +2,21 @@
 // column of a list that may be edited types through a unit of its field's
 // kind (a yes/no field switches its two words, a number field takes only a
 // number, a date field fills its format's places), and the project's design
-// of the base table gives the fields their formats, value lists and the
-// field that takes the user's name.
+// of the view, or else of the base table, gives the fields their formats,
+// value lists and the field that takes the user's name.
 #include "recview/RecordsetView.h"
 
 #include "calc/DateFormat.h"
 #include "calc/YesNoText.h"
+#include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "platform/core/Exception.h"
-#include "platform/core/PtrArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/UiConstants.h"
+#include "recview/DesignFieldLists.h"
 #include "units/DateTimeUnit.h"
 #include "units/FieldType.h"
 #include "units/MaskedTextUnit.h"
@@ -96,6 +97,8 @@ CString WithoutCapitals(const CString& format)
     return cut;
 }
 
+WORD WordAt(const CWordArray& words, int index) { return index < words.GetSize() ? words[index] : 0; }
+
 } // namespace
 
 void CRecordsetView::ClearDesignFields()
@@ -117,39 +120,34 @@ BOOL CRecordsetView::MatchDesignFields(BOOL applyFormats)
 {
     ClearDesignFields();
     CZarnDoc* doc = GetOwnerDoc();
-    if (!m_pRecordset || m_bExternalSql || m_strBaseTable.IsEmpty() || !doc)
+    if (!m_pRecordset || m_bExternalSql || !doc)
         return FALSE;
-    CStringArray names, formats;
-    CWordArray kinds, flags, free, userNames;
-    CPtrArray lists;
-    if (!doc->GetTableFieldDefs(m_strBaseTable, &names, nullptr, nullptr, nullptr, nullptr, &kinds, nullptr, &formats,
-                                &flags, &lists, &free, nullptr, &userNames))
+    DesignFieldLists design;
+    // A view has a design of its own fields, whatever tables lie under it.
+    const BOOL ofView = m_nSourceKind == CViewRequest::SOURCE_VIEW && !m_strSourceView.IsEmpty();
+    if (ofView ? !ReadViewDesignFields(*doc, m_strSourceView, design)
+               : m_strBaseTable.IsEmpty() || !ReadTableDesignFields(*doc, m_strBaseTable, design))
         return FALSE;
-    std::vector<std::unique_ptr<CStringList>> designLists;
-    for (int i = 0; i < lists.GetSize(); ++i)
-        designLists.emplace_back(static_cast<CStringList*>(lists[i]));
     const int fields = m_pRecordset->GetFieldCount();
     m_choiceLists.resize(size_t(std::max(0, fields)));
     for (int f = 0; f < fields; ++f) {
         CDaoFieldInfo info;
         m_pRecordset->GetFieldInfo(f, info, AFX_DAO_SECONDARY_INFO);
-        int d = 0;
-        while (d < names.GetSize() && names[d].CompareNoCase(info.m_strSourceField) != 0)
-            ++d;
-        if (d == names.GetSize()) {
+        const int d = design.Find(ofView ? info.m_strSourceTable : CString(), info.m_strSourceField);
+        if (d < 0) {
             // The design does not know the field: none of it applies.
             ClearDesignFields();
             return FALSE;
         }
-        m_arrDefNames.Add(names[d]);
-        m_arrDefKinds.Add(d < kinds.GetSize() ? kinds[d] : 0);
-        m_arrDefFormats.Add(d < formats.GetSize() ? formats[d] : CString());
-        m_arrDefFlags.Add(d < flags.GetSize() ? flags[d] : 0);
-        if (d < int(designLists.size()))
-            m_choiceLists[size_t(f)] = std::move(designLists[size_t(d)]);
-        m_arrChoiceFree.Add(d < free.GetSize() ? free[d] : 0);
-        m_arrUserNameFlags.Add(d < userNames.GetSize() ? userNames[d] : 0);
-        m_arrNoEdit.Add(0);
+        m_arrDefNames.Add(design.names[d]);
+        m_arrDefKinds.Add(WordAt(design.kinds, d));
+        m_arrDefFormats.Add(d < design.formats.GetSize() ? design.formats[d] : CString());
+        m_arrDefFlags.Add(WordAt(design.flags, d));
+        if (d < int(design.lists.size()))
+            m_choiceLists[size_t(f)] = std::move(design.lists[size_t(d)]);
+        m_arrChoiceFree.Add(WordAt(design.choiceFree, d));
+        m_arrUserNameFlags.Add(WordAt(design.userNames, d));
+        m_arrNoEdit.Add(WordAt(design.noEdit, d));
     }
     if (applyFormats)
         for (int c = 0; c < GetColumnCount() && c < m_arrFormats.GetSize(); ++c) {

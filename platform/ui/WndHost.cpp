@@ -417,6 +417,8 @@ WndFrameHost::WndFrameHost(CWnd* wnd, QWidget* parent, bool hbar, bool vbar)
         connect(b, &QAbstractSlider::sliderMoved, this,
                 [this, bar](int) { OnAction(bar, QAbstractSlider::SliderMove); });
         connect(b, &QAbstractSlider::sliderReleased, this, [this, bar] { OnReleased(bar); });
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
         SyncBar(bar);
     }
 }
@@ -509,4 +511,22 @@ bool WndFrameHost::event(QEvent* event)
             return true;
     }
     return QWidget::event(event);
+}
+
+namespace {
+// Hit-test codes of the window's own scroll bars.
+constexpr UINT HTHSCROLL = 6;
+constexpr UINT HTVSCROLL = 7;
+} // namespace
+
+bool WndFrameHost::eventFilter(QObject* watched, QEvent* event)
+{
+    CWnd* wnd = Wnd();
+    auto* move = event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event) : nullptr;
+    if (wnd && move && move->buttons() == Qt::NoButton && (watched == m_hbar || watched == m_vbar)) {
+        const QPoint g = move->globalPosition().toPoint();
+        WndHost::Deliver(wnd, WM_NCMOUSEMOVE, watched == m_vbar ? HTVSCROLL : HTHSCROLL,
+                         MAKELPARAM(WORD(g.x()), WORD(g.y())));
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -68,6 +68,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The mouse over a scroll bar is over the window's non-client area.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnAction(int nBar, int action);

@@ -17,7 +17,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,43 @@ TEST_F(RecordListAidsScreenTest, TheSequenceColumnComesAndGoesLeavingTheColumnsA
     }
     EXPECT_EQ(list->GetCurrentColumn(), 1);
     EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// The first pane of the status bar follows the pointer: over a column's
+// right border in the title row it says how to size the column, over a cell
+// and over the scroll bars it gives the help prompt; a key moving the current
+// cell under the resting pointer brings the prompt back too.
+TEST_F(RecordListAidsScreenTest, TheStatusBarHintFollowsThePointer)
+{
+    const std::string sizing = "按住鼠标左键左右拖动，调整列宽度。";
+    const std::string help = "如需帮助，请按F1键(鼠标右键单击弹出相关功能菜单)";
+    const auto pane = [this] { return std::string(frame->StatusBar().GetPaneText(0).ToUtf8()); };
+    const int border = list->GetRowNumberWidth() + list->GetColumnWidth(0) - 1;
+    const QPoint onBorder(border, list->GetTitleHeight() / 2);
+    const CRect cell = list->CurrentCellClientRect();
+    const QPoint inCell(cell.CenterPoint().x, cell.CenterPoint().y);
+
+    Screen::Hover(list, onBorder);
+    EXPECT_EQ(pane(), sizing);
+    Screen::Hover(list, inCell);
+    EXPECT_EQ(pane(), help);
+
+    for (QScrollBar* bar : list->GetWidget()->findChildren<QScrollBar*>()) {
+        frame->StatusBar().SetPaneText(0, "");
+        const QPoint middle = bar->rect().center();
+        QMouseEvent move(QEvent::MouseMove, middle, bar->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        EXPECT_EQ(pane(), help) << (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+    }
+
+    Screen::Hover(list, inCell);
+    frame->StatusBar().SetPaneText(0, "");
+    list->SetFocus();
+    Screen::Key(list, Qt::Key_Down);
+    Screen::Settle();
+    EXPECT_EQ(list->GetCurrentRow(), 1);
+    EXPECT_EQ(pane(), help) << "the move by a key is a move under the pointer";
 }
 
 // 属性信息... shows the list's three lines and the current cell's five: a

@@ -40,6 +40,8 @@ protected:
             SendKey(list, Qt::Key_Down);
         for (int i = list->GetCurrentColumn(); i < column; ++i)
             SendKey(list, Qt::Key_Right);
+        // The moves the keys post under the pointer's old place come first.
+        QApplication::processEvents();
         const CPoint middle = list->CurrentCellClientRect().CenterPoint();
         const LPARAM at = MAKELPARAM(WORD(middle.x), WORD(middle.y));
         list->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);

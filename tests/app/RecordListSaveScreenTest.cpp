@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -41,6 +43,16 @@ struct Layout {
 class RecordListSaveScreenTest : public ExampleProgramTest {
 protected:
     CNavTree& Nav() { return frame->GetProjectWindow()->GetNavTree(); }
+    // The page-number line 页码... sets: its text, 宋体 at `size` tenths of
+    // a point, and its place.
+    void SetPageNumbers(const char* format, int size, int position)
+    {
+        m_app->m_strPageNumberFormat = G(format);
+        m_app->m_lfPageNumber = LOGFONTA{};
+        std::strcpy(m_app->m_lfPageNumber.lfFaceName, G(format[0] ? "宋体" : "").GetString());
+        m_app->m_nPageNumberSize = size;
+        m_app->m_nPageNumberPos = position;
+    }
 
     void MainMenu(std::initializer_list<const char*> path)
     {
@@ -220,9 +232,9 @@ TEST_F(RecordListSaveScreenTest, AListWithoutRightOpensNothingAndSaysWhy)
     EXPECT_EQ(list->GetColumnCount(), 0);
 }
 
-// A saved list keeps the margins it was printed with under its name, in the
-// user's environment; opening it again from the navigator brings them back,
-// also after a restart.
+// A saved list keeps the margins and the page-number line it was printed
+// with under its name, in the user's environment; opening it again from the
+// navigator brings them back, also after a restart.
 TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsMarginsUnderItsName)
 {
     const CString name = G("库存\\商品表");
@@ -233,6 +245,7 @@ TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsMarginsUnderItsName)
         ProgramPdfPrinter printer(m_app.get());
         const int printed[4] = {1000, 1100, 1200, 1300};
         std::copy(std::begin(printed), std::end(printed), m_app->m_nPrintMargins);
+        SetPageNumbers("第[页码]页", 120, 2);
         ModalAnswers answers([](QDialog* dialog) { ChildById<QPushButton>(dialog, IDOK)->click(); });
         frame->SendMessage(WM_COMMAND, kPrintCommand, 0);
         EXPECT_EQ(answers.seen, 1);
@@ -252,16 +265,26 @@ TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsMarginsUnderItsName)
         ASSERT_NE(List(), nullptr);
         ASSERT_NE(List()->GetRecordset(), nullptr);
     };
-    for (int& m : m_app->m_nPrintMargins)
-        m = 500;
+    const auto pageNumbers = [this] {
+        return std::make_tuple(U(m_app->m_strPageNumberFormat), U(CString(m_app->m_lfPageNumber.lfFaceName)),
+                               m_app->m_nPageNumberSize, m_app->m_nPageNumberPos);
+    };
+    const auto printedNumbers = std::make_tuple(std::string("第[页码]页"), std::string("宋体"), 120, 2);
+    const auto forget = [this] {
+        for (int& m : m_app->m_nPrintMargins)
+            m = 500;
+        SetPageNumbers("", 90, 1);
+    };
+    forget();
     openFromNavigator();
     EXPECT_EQ(m_app->m_nPrintMargins[0], 1000);
     EXPECT_EQ(m_app->m_nPrintMargins[3], 1300);
+    EXPECT_EQ(pageNumbers(), printedNumbers);
 
     Restart();
-    for (int& m : m_app->m_nPrintMargins)
-        m = 500;
+    forget();
     openFromNavigator();
     EXPECT_EQ(m_app->m_nPrintMargins[1], 1100) << "kept in the environment";
+    EXPECT_EQ(pageNumbers(), printedNumbers) << "kept in the environment";
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 }

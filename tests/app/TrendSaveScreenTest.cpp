@@ -10,12 +10,14 @@
 #include "explorer/DlgDelTrend.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
+#include "res/ResourceIds.h"
 #include "recview/DlgTrendDef.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/TrendSalesFixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -147,6 +149,32 @@ TEST_F(TrendSaveScreenTest, ASavedChartIsListedDrawnAgainAfterARestartAndDeleted
     EXPECT_EQ(ChartItem("月报", "销售"), nullptr);
     EXPECT_TRUE(trend->HasNoChart()) << "the shown chart went with its record";
     EXPECT_TRUE(trend->GetName().IsEmpty());
+    EXPECT_TRUE(recorder.boxes.empty()) << Boxes();
+}
+
+// 刷新 builds the chart anew from its definition, unnamed: a change made
+// before is no change of the saved chart, and closing writes nothing.
+TEST_F(TrendSaveScreenTest, ARefreshedChartIsUnnamedAndClosingWritesNothing)
+{
+    CTrendView* trend = OpenDayChart({"金额"});
+    ASSERT_NE(trend, nullptr);
+    SaveChartAs("月报\\销售", "", "");
+    ASSERT_EQ(SavedNames(), std::vector<std::string>{"月报\\销售"});
+    const auto fileBytes = [this] {
+        QFile file(QString::fromStdString(U(TrendFilePath(Doc()->GetProjectPath()))));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = fileBytes();
+    ASSERT_FALSE(saved.isEmpty());
+
+    trend->m_nChartKind = CTrendView::kLineChart;
+    trend->m_bModified = 1;
+    frame->SendMessage(WM_COMMAND, Cmd::kRefresh, 0);
+    Screen::Settle();
+    EXPECT_TRUE(trend->GetName().IsEmpty());
+    EXPECT_EQ(trend->GetBucketCount(), 5);
+    Restart();
+    EXPECT_EQ(fileBytes(), saved) << "the saved chart's record is as it was";
     EXPECT_TRUE(recorder.boxes.empty()) << Boxes();
 }
 

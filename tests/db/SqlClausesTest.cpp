@@ -50,6 +50,19 @@ TEST(SqlClauses, SplitTakesOnlyTopLevelWhereAndOrderBy)
     }
 }
 
+// A saved query sorted anew loses only its own top-level order, and the
+// statement keeps the case it was written in.
+TEST(SqlClauses, WithoutTopLevelOrderKeepsTheRestAsWritten)
+{
+    const char* cases[][2] = {
+        {"select * from t where a='order by x' order by b desc", "select * from t where a='order by x' "},
+        {"SELECT * FROM (SELECT TOP 1 a FROM u ORDER BY a) ORDER BY a", "SELECT * FROM (SELECT TOP 1 a FROM u ORDER BY a) "},
+        {"SELECT [排序 ORDER BY] FROM t", "SELECT [排序 ORDER BY] FROM t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U(WithoutTopLevelOrder(G(c[0]))), c[1]) << c[0];
+}
+
 // A long statement whose literals hold many ORDER BY pairs: each one is
 // passed over in the same walk (done once per pair, this took seconds).
 TEST(SqlClauses, SplitReadsALongStatementInOnePass)
