@@ -139,6 +139,8 @@ public:
     // One unit per column of a list whose records may be edited, of the
     // kind of the column's field; FALSE when none were built.
     BOOL CreateEditUnits();
+    // A view's list: every unit takes the type of its field's design kind.
+    BOOL CheckViewFieldKinds();
     void DeleteEditUnits();
     // The column's unit takes the column's font and colours.
     void FormatColumnUnit(int column);
