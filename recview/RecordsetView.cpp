@@ -312,6 +312,7 @@ CDaoRecordset* CRecordsetView::OpenRequestRecordset(CZarnDoc& doc, CViewRequest&
                                                     const CStringArray* paramNames, const CStringArray* paramValues)
 {
     m_arrParamValues.RemoveAll();
+    m_arrParamNames.RemoveAll();
     m_nSourceKind = request.m_nSourceKind;
     m_strSourceView = m_nSourceKind == CViewRequest::SOURCE_VIEW ? request.m_strSource : CString();
     m_nOpenOptions = request.m_nOpenOptions;
@@ -342,6 +343,8 @@ CDaoRecordset* CRecordsetView::OpenRequestRecordset(CZarnDoc& doc, CViewRequest&
         return nullptr;
     if (hasValues)
         m_arrParamValues.Copy(*paramValues);
+    if (hasValues && paramNames)
+        m_arrParamNames.Copy(*paramNames);
     auto records = std::make_unique<CZarnRecordset>(&db);
     records->Open(&query, dbOpenDynaset, m_nOpenOptions);
     return records.release();

@@ -139,6 +139,8 @@ public:
     // One unit per column of a list whose records may be edited, of the
     // kind of the column's field; FALSE when none were built.
     BOOL CreateEditUnits();
+    // A view's list: every unit takes the type of its field's design kind.
+    BOOL CheckViewFieldKinds();
     void DeleteEditUnits();
     // The column's unit takes the column's font and colours.
     void FormatColumnUnit(int column);
@@ -272,10 +274,11 @@ public:
     BOOL DeleteFromCurrent(int count);
     // Reads the records again from the first, the typed row dropped.
     void RereadRecords();
-    // A saved query's records read from its statement again, in `order`
-    // when it is not empty (RecordsetViewReopen.cpp); FALSE when it cannot.
+    // The records of a saved query, or of a statement given parameter
+    // values, read from the statement again, in `order` when it is not empty
+    // (RecordsetViewReopen.cpp); FALSE when it cannot.
     BOOL ReopenWithOrder(const CString& order);
-    BOOL IsOpenedFromSavedQuery();
+    BOOL IsOpenedOnQueryDef();
     // The records read again shown from the first row.
     void ShowRereadRecords();
     // ---- long-binary cells (RecordsetViewLongBinary.cpp) ----
@@ -419,6 +422,8 @@ protected:
     int m_nRecordCount = 0;
     CString m_strSql;
     CStringArray m_arrParamValues;
+    // The names the values of a typed statement were bound to.
+    CStringArray m_arrParamNames;
     int m_nCreatorRights = 0;
     int m_bRowNumbers = 0;
     int m_nOpenOptions = 0;

@@ -119,7 +119,7 @@ void CRecordsetView::OnRefresh()
     CMsgBatch batch;
     if (!m_pRecordset || !m_pRecordset->CanRestart() || !CommitRow())
         return;
-    if (IsOpenedFromSavedQuery())
+    if (IsOpenedOnQueryDef())
         ReopenWithOrder(CString());
     else
         RereadRecords();
@@ -331,8 +331,9 @@ BOOL CRecordsetView::SortBy(const CString& order, BOOL fromColumn)
     if (!m_pRecordset || order.IsEmpty() || !CommitRow())
         return FALSE;
     CMsgBatch batch;
-    // The sort of a saved query's records leaves the order its statement gives.
-    if (IsOpenedFromSavedQuery()) {
+    // A set opened on a query definition keeps its statement's order when
+    // only its sort is set.
+    if (IsOpenedOnQueryDef()) {
         if (ReopenWithOrder(order)) {
             m_bLayoutChanged = 1;
             return TRUE;

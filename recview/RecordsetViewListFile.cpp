@@ -149,6 +149,8 @@ BOOL CRecordsetView::OpenListRecordset(const CString& queryName, const CStringAr
     if (!database || database->IsClosed())
         return FALSE;
     CDaoRecordset* records = nullptr;
+    // A saved list binds its values by position.
+    m_arrParamNames.RemoveAll();
     try {
         if (!queryName.IsEmpty()) {
             CDaoDatabase& db = database->GetDaoDatabase();

@@ -1,6 +1,7 @@
-// The records of a saved query read again from its statement: a record set
-// opened on a query definition keeps the order the definition gives, so a
-// new order, or a refresh, opens the statement anew.
+// The records of a saved query, or of a typed statement given parameter
+// values, read again from the statement: a record set opened on a query
+// definition keeps the order the definition gives, so a new order, or a
+// refresh, opens the statement anew with the same values.
 #include "recview/RecordsetView.h"
 
 #include "calc/MsgBatch.h"
@@ -24,29 +25,39 @@ constexpr UINT IDS_OUT_OF_MEMORY = 235;
 
 } // namespace
 
-BOOL CRecordsetView::IsOpenedFromSavedQuery()
+BOOL CRecordsetView::IsOpenedOnQueryDef()
 {
-    const CViewRequest* request = m_pRecordset ? GetViewRequest() : nullptr;
-    return request && !request->m_strQueryName.IsEmpty();
+    if (!m_pRecordset)
+        return FALSE;
+    const CViewRequest* request = GetViewRequest();
+    const BOOL savedQuery = request && !request->m_strQueryName.IsEmpty();
+    const BOOL boundStatement = m_arrParamNames.GetSize() > 0 && m_arrParamValues.GetSize() > 0 && !m_strSql.IsEmpty();
+    return savedQuery || boundStatement;
 }
 
 BOOL CRecordsetView::ReopenWithOrder(const CString& order)
 {
     CViewRequest* request = GetViewRequest();
     CZarnDoc* doc = GetOwnerDoc();
-    if (!request || request->m_strQueryName.IsEmpty() || !doc || !doc->GetDatabase())
+    if (!IsOpenedOnQueryDef() || !doc || !doc->GetDatabase())
         return FALSE;
+    const BOOL savedQuery = request && !request->m_strQueryName.IsEmpty();
     std::unique_ptr<CDaoRecordset> records;
     try {
         CDaoDatabase& db = doc->GetDatabase()->GetDaoDatabase();
-        CDaoQueryDef saved(&db);
-        saved.Open(request->m_strQueryName);
-        CString sql = saved.GetSQL();
+        CString sql = m_strSql;
+        if (savedQuery) {
+            CDaoQueryDef saved(&db);
+            saved.Open(request->m_strQueryName);
+            sql = saved.GetSQL();
+        }
         if (!order.IsEmpty())
             sql = WithoutTopLevelOrder(sql) + " ORDER BY " + order;
         CDaoQueryDef query(&db);
         query.Create(nullptr, sql);
-        if (m_arrParamValues.GetSize() > 0 && !BindQueryParameters(query, nullptr, m_arrParamValues))
+        // A saved query's values go by position, a typed statement's by name.
+        const CStringArray* names = savedQuery ? nullptr : &m_arrParamNames;
+        if (m_arrParamValues.GetSize() > 0 && !BindQueryParameters(query, names, m_arrParamValues))
             return FALSE;
         auto opened = std::make_unique<CZarnRecordset>(&db);
         opened->Open(&query, dbOpenDynaset, m_nOpenOptions);

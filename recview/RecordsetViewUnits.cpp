@@ -7,6 +7,7 @@
 #include "recview/RecordsetView.h"
 
 #include "calc/DateFormat.h"
+#include "calc/MsgBatch.h"
 #include "calc/YesNoText.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr UINT IDS_CAPITALS = 674; // "中文大写"
+constexpr UINT IDS_VIEW_KINDS_MISMATCH = 548;
+constexpr UINT IDS_VIEW_FIELD_MISMATCH = 549; // names the view, then the field
 constexpr char kBackspaceChar = 8;
 
 // The unit of a field of `daoType`; null for a field that is not typed into.
@@ -95,6 +98,21 @@ CString WithoutCapitals(const CString& format)
     CString cut = format.Left(at);
     cut.TrimRight(',');
     return cut;
+}
+
+// Text 549 with the view's name for its "%%" and the field's for the "%"
+// after it; a "%" inside the view's name stays as it is.
+CString ViewFieldMismatchText(const CString& view, const CString& field)
+{
+    const CString text = LoadStringById(IDS_VIEW_FIELD_MISMATCH);
+    const int viewAt = text.Find("%%");
+    if (viewAt < 0)
+        return text;
+    CString rest = text.Mid(viewAt + 2);
+    const int fieldAt = rest.Find('%');
+    if (fieldAt >= 0)
+        rest = rest.Left(fieldAt) + field + rest.Mid(fieldAt + 1);
+    return text.Left(viewAt) + view + rest;
 }
 
 WORD WordAt(const CWordArray& words, int index) { return index < words.GetSize() ? words[index] : 0; }
@@ -194,6 +212,31 @@ BOOL CRecordsetView::CreateEditUnits()
             unit->SetReadOnly(1);
         m_arrEditUnits[size_t(c)] = std::move(unit);
         FormatColumnUnit(c);
+    }
+    if (!CheckViewFieldKinds()) {
+        // Typing into a field the view declares of another type would store
+        // what the view's design cannot show: the list stays read-only.
+        DeleteEditUnits();
+        m_arrEdited.RemoveAll();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CRecordsetView::CheckViewFieldKinds()
+{
+    if (m_nSourceKind != CViewRequest::SOURCE_VIEW || m_arrEditUnits.empty() || m_arrDefKinds.GetSize() == 0)
+        return TRUE;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        CUnit* unit = GetEditUnit(c);
+        const int field = FieldOfColumn(c);
+        if (!unit || field < 0 || field >= m_arrDefKinds.GetSize())
+            continue;
+        if (unit->IsFieldTypeSupported(short(FieldKindToDaoType(m_arrDefKinds[field]))))
+            continue;
+        CMsgBatch::AddStringId(IDS_VIEW_KINDS_MISMATCH);
+        CMsgBatch::InsertDetailFirst(ViewFieldMismatchText(m_strSourceView, m_arrDefNames[field]));
+        return FALSE;
     }
     return TRUE;
 }

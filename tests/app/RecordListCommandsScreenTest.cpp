@@ -3,6 +3,7 @@
 #include "analysis/DlgSort.h"
 #include "app/NavigatorHost.h"
 #include "app/ZarnApp.h"
+#include "doc/ViewRequest.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/Cursor.h"
 #include "recview/RecordsetView.h"
@@ -145,6 +146,26 @@ TEST_F(RecordListCommandsScreenTest, TheSortDialogOrdersTheRecords)
     });
     ASSERT_TRUE(Choose("数据", "排序..."));
     ASSERT_EQ(answers.seen, 1);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(U(list->GetCellText(0, 1)), "笔记本") << "the most in stock first";
+    EXPECT_EQ(U(list->GetCellText(2, 1)), "墨水");
+}
+
+// A typed statement opened with a parameter value, as a design query's
+// parameters open it, sorts through its context menu like any list.
+TEST_F(RecordListCommandsScreenTest, AStatementOpenedWithValuesSortsByItsMenu)
+{
+    CViewRequest request;
+    request.m_nSourceKind = CViewRequest::SOURCE_TYPED_SQL;
+    request.m_strSql = G("SELECT * FROM 商品 WHERE 库存 > [最少]");
+    CStringArray names, values;
+    names.Add(G("最少"));
+    values.Add("0");
+    ASSERT_TRUE(list->OpenRequest(request, TRUE, TRUE, FALSE, &names, &values));
+    Screen::Settle();
+    ASSERT_EQ(U(list->GetCellText(0, 1)), "钢笔");
+    list->SetCurrentCell(0, 3);
+    ChooseInListMenu("降序排列");
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_EQ(U(list->GetCellText(0, 1)), "笔记本") << "the most in stock first";
     EXPECT_EQ(U(list->GetCellText(2, 1)), "墨水");

@@ -2,18 +2,22 @@
 // as a record list): its columns take the view's own field design, not that
 // of the table under it.
 #include "analysis/DlgQuery.h"
+#include "calc/MsgBatch.h"
 #include "doc/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
+#include "units/FieldType.h"
 #include "units/UnitField.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,27 +27,17 @@ constexpr DWORD kMasterDetailViewKind = 0x1200;
 
 class RecordListOfViewScreenTest : public ExampleProgramTest {
 protected:
-    // The view's own design of its 订单 fields, as the designer stores it:
-    // 日期 with a format, 客户 taking the user's name from a list of its
-    // own that takes no other values; 订单 itself keeps its design.
-    void RedesignView()
+    // The view's own design of its fields, as the designer stores it, with
+    // `change` made to the design of each field of `table`.
+    void RedesignView(const char* table, const std::function<void(CUnitField&)>& change)
     {
         CZarnDoc* doc = view->GetDocument();
         ASSERT_EQ(doc->OpenItemByName(CString::FromUtf8("订单及明细"), kMasterDetailViewKind), 1);
         for (int f = 0; f < doc->m_formList.GetCount(); ++f)
-            doc->m_formList.GetFormAt(f)->ForEachNode([](int, CGridNode& node) {
+            doc->m_formList.GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
                 CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
-                if (!binding || !binding->IsDefinition() || binding->Definition().tableName != CString::FromUtf8("订单"))
-                    return;
-                FieldDefinition& d = binding->Definition();
-                if (d.fieldName == CString::FromUtf8("日期"))
-                    d.format = "yyyy-MM-dd";
-                if (d.fieldName == CString::FromUtf8("客户")) {
-                    d.autoUser = 1;
-                    d.flag1 = 0;
-                    binding->InputList().RemoveAll();
-                    binding->InputList().AddTail(CString::FromUtf8("西山书局"));
-                }
+                if (binding && binding->IsDefinition() && binding->Definition().tableName == CString::FromUtf8(table))
+                    change(*binding);
             });
         ASSERT_TRUE(doc->CommitCurrentForm(0));
         doc->ResetCurrentItem();
@@ -99,7 +93,19 @@ std::vector<std::string> Entries(const CStringList* list)
 
 TEST_F(RecordListOfViewScreenTest, ColumnsTakeTheViewsOwnFieldDesign)
 {
-    RedesignView();
+    // 日期 with a format, 客户 taking the user's name from a list of its own
+    // that takes no other values.
+    RedesignView("订单", [](CUnitField& binding) {
+        FieldDefinition& d = binding.Definition();
+        if (d.fieldName == CString::FromUtf8("日期"))
+            d.format = "yyyy-MM-dd";
+        if (d.fieldName == CString::FromUtf8("客户")) {
+            d.autoUser = 1;
+            d.flag1 = 0;
+            binding.InputList().RemoveAll();
+            binding.InputList().AddTail(CString::FromUtf8("西山书局"));
+        }
+    });
     CRecordsetView* list = QueryViewAsList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetRecordCount(), 2);
@@ -109,4 +115,34 @@ TEST_F(RecordListOfViewScreenTest, ColumnsTakeTheViewsOwnFieldDesign)
     EXPECT_EQ(list->GetUserNameField(), list->FieldOfColumn(customer));
     EXPECT_TRUE(list->IsChoiceOnly(customer)) << "the view's list takes no other values, the table's does";
     EXPECT_EQ(Entries(list->GetColumnChoices(customer)), (std::vector<std::string>{"西山书局"}));
+}
+
+// A view whose design says 客户 is a number while the table stores text: the
+// list says so when it opens and takes no typing, so the file keeps the text.
+TEST_F(RecordListOfViewScreenTest, AViewFieldOfAnotherKindLeavesTheListReadOnly)
+{
+    RedesignView("订单", [](CUnitField& binding) {
+        if (binding.Definition().fieldName == CString::FromUtf8("客户"))
+            binding.Definition().fieldKind = kFieldLong;
+    });
+    std::string shown;
+    const CMsgBatch::DetailsPresenter previous =
+        CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { shown = U(texts + details); });
+    CRecordsetView* list = QueryViewAsList();
+    CMsgBatch::SetDetailsPresenter(previous);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(shown.find("类型不匹配。你无法通过本记录列表更新数据。"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("视图“订单及明细”中某字段"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("该字段名为：“订单.客户”"), std::string::npos) << shown;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        EXPECT_EQ(list->GetEditUnit(c), nullptr) << U(list->GetColumnTitle(c));
+
+    const int customer = ColumnTitled(list, "客户");
+    for (int c = list->GetCurrentColumn(); c < customer; ++c)
+        SendKey(list, Qt::Key_Right);
+    TypeText(list, "X");
+    SendKey(list, Qt::Key_Down);
+    Screen::Settle();
+    EXPECT_FALSE(list->HasPendingEdits());
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 客户 = 'X'"), 0);
 }
