@@ -123,6 +123,7 @@ public:
         EnsurePrinterDefaults();
         return m_strPrinterName;
     }
+    BOOL GetPaper(PrintPaper* paper) override;
     // The page-number dialogs over the page-number settings (ZarnAppPrinter.cpp).
     int EditPageNumberFormat(UINT* startPage, int* position, BOOL startOnly) override;
     // The name and size (tenths of a millimetre) of paper size code `code`; FALSE for custom and unknown codes.

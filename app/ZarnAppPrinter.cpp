@@ -171,3 +171,15 @@ void CZarnApp::DoPrintSetup()
     if (m_printSetup.HasPrinter() && DoPrintSetupDialog(&m_printSetup, m_pMainWnd))
         ReadPrinterDefaults();
 }
+
+BOOL CZarnApp::GetPaper(PrintPaper* paper)
+{
+    EnsurePrinterDefaults();
+    if (m_nPaperWidth <= 0 || m_nPaperHeight <= 0)
+        return FALSE;
+    paper->name = m_strPaperName;
+    paper->width = m_nPaperWidth;
+    paper->length = m_nPaperHeight;
+    paper->orientation = short(m_nOrientation);
+    return TRUE;
+}

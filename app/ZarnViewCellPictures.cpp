@@ -546,11 +546,15 @@ void CZarnView::ImportCellFiles(CRegularForm* form, const CString& filter, int k
     CString target;
     if (!form->GetFileImportFields(dlg.m_names, dlg.m_daoTypes, dlg.m_textFields, dlg.m_fields, target, kind))
         return;
+    if (CZarnApp* app = CZarnApp::Get()) {
+        dlg.m_strInitialDir = app->m_strPicPath;
+        dlg.m_nFilterIndex = app->m_nPicFilterIndex;
+    }
     if (dlg.DoModal() != IDOK)
         return;
-    CRegularForm::FileImportSettings settings;
+    CDlgImportProgress progress(dlg.GetPathNames(), form, kind, this);
+    CRegularForm::FileImportSettings& settings = progress.m_settings;
     settings.field = form->GetCurrentFieldIndex();
-    settings.kind = kind;
     settings.nameOnly = dlg.m_nLink;
     settings.nameField = dlg.GetNameField();
     settings.keepExtension = dlg.m_bKeepExtension;
@@ -558,8 +562,8 @@ void CZarnView::ImportCellFiles(CRegularForm* form, const CString& filter, int k
     settings.start = std::atoi(dlg.m_strStart.GetString());
     settings.prefix = dlg.m_strPrefix;
     settings.width = dlg.m_strStart;
-    CDlgImportProgress progress(dlg.GetPathNames(), form, settings);
-    if (progress.RunImport() > 0) {
+    progress.DoModal();
+    if (progress.GetImportedCount() > 0) {
         FormDC dc(this);
         form->CountRecords(TRUE, TRUE, TRUE);
         Invalidate(TRUE);
@@ -594,6 +598,7 @@ void CZarnView::PrintCellPicture(CRegularForm* form)
     const CSize pixels = BmpPixelSize(image, size);
     dlg.m_nPictureWidth = pixels.cx;
     dlg.m_nPictureHeight = pixels.cy;
+    dlg.SetPicture(image, size);
     if (dlg.DoModal() != IDOK)
         return;
     SetFramePaperOrientation(dlg.m_nOrientation == CDlgPrintPic::kLandscape ? kLandscapePaper : kPortraitPaper);

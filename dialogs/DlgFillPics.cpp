@@ -1,5 +1,6 @@
 #include "dialogs/DlgFillPics.h"
 
+#include "dialogs/DlgOpenPic.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/ui/DataExchange.h"
 
@@ -15,13 +16,19 @@ constexpr int IDC_FILLPICS_PREFIX = 1513;
 constexpr int IDC_FILLPICS_START = 1514;
 constexpr int IDC_FILLPICS_EMBED = 1624;
 constexpr int kMaxEditChars = 20;
+constexpr char kImportCaption[] = "导入";
 
 } // namespace
 
 CDlgFillPics::CDlgFillPics(DWORD flags, const char* filter, CWnd* pParent)
-    : CDialog(IDD, pParent),
+    : CFileBoxPanel(IDD),
       m_files(TRUE, nullptr, nullptr, flags | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, filter, pParent)
 {
+    SetHelpTopic("::/Web/dlg_fill_pics.txt");
+    const CString caption = CString::FromUtf8(kImportCaption);
+    m_files.SetTitle(caption);
+    m_files.SetOkText(FileBoxOkText(caption));
+    m_files.SetPanel(this);
     MapNotify(BN_CLICKED, IDC_FILLPICS_NAME_CHECK, &CDlgFillPics::OnNameCheck);
     MapNotify(BN_CLICKED, IDC_FILLPICS_NUMBER_CHECK, &CDlgFillPics::OnNumberCheck);
     MapNotify(CBN_SELCHANGE, IDC_FILLPICS_NUMBER_FIELD, &CDlgFillPics::OnNumberFieldChosen);
@@ -29,9 +36,11 @@ CDlgFillPics::CDlgFillPics(DWORD flags, const char* filter, CWnd* pParent)
 
 INT_PTR CDlgFillPics::DoModal()
 {
-    if (m_files.DoModal() != IDOK)
-        return IDCANCEL;
-    return CDialog::DoModal();
+    m_files.m_strInitialDir = m_strInitialDir;
+    m_files.m_nFilterIndex = m_nFilterIndex;
+    const INT_PTR result = m_files.DoModal();
+    m_nFilterIndex = m_files.m_nFilterIndex;
+    return result;
 }
 
 BOOL CDlgFillPics::OnInitDialog()
@@ -45,7 +54,7 @@ BOOL CDlgFillPics::OnInitDialog()
     for (int j = 0; j < m_names.GetSize(); ++j)
         m_wndNumberField.AddString(m_names[j]);
     m_nNameChoice = m_textFields.GetSize() > 0 ? 0 : -1;
-    const BOOL result = CDialog::OnInitDialog();
+    const BOOL result = CFileBoxPanel::OnInitDialog();
     GetDlgItem(IDC_FILLPICS_NAME_FIELD)->EnableWindow(m_bNameField);
     GetDlgItem(IDC_FILLPICS_KEEP_EXTENSION)->EnableWindow(m_bNameField);
     EnableNumberControls(m_bNumberField);

@@ -1,5 +1,5 @@
-// The import of many files as records (303): the files are picked in a file
-// box first, then the fields: 文件对应字段 receives each file's name (with
+// The import of many files as records: a file box titled 导入 whose panel
+// (303) names the fields: 文件对应字段 receives each file's name (with
 // 包含扩展名 its extension too), 编号对应字段 a serial number after 前缀 from
 // 起始 on, and 嵌入 or 链接 decides whether the contents or only the names go
 // into the database.
@@ -9,10 +9,10 @@
 #include "platform/core/UIntArray.h"
 #include "platform/core/WordArray.h"
 #include "platform/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
+#include "platform/ui/FileBoxPanel.h"
 #include "platform/ui/FileDialog.h"
 
-class CDlgFillPics : public CDialog {
+class CDlgFillPics : public CFileBoxPanel {
 public:
     enum { IDD = 303 };
 
@@ -31,13 +31,17 @@ public:
     CString m_strPrefix;
     CString m_strStart = "0";
     int m_nLink = 0; // 0 嵌入, 1 链接
+    // Where the box starts and the filter shown (from 1); after OK the filter chosen.
+    CString m_strInitialDir;
+    int m_nFilterIndex = 0;
 
     // The record set's indexes of the chosen fields; -1 for none.
     int GetNameField() const;
     int GetNumberField() const;
     const CStringArray& GetPathNames() const { return m_files.GetPathNames(); }
 
-    // The file box, then the fields; IDOK when both were answered with OK.
+    // The file box with the fields under its list; IDOK when files were
+    // chosen and the fields taken.
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

@@ -25,6 +25,8 @@ CDlgPicSize::CDlgPicSize(CWnd* pParent) : CDialog(IDD, pParent)
 BOOL CDlgPicSize::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SelectTextOnFocus(IDC_PICSIZE_NEW_HEIGHT);
+    SelectTextOnFocus(IDC_PICSIZE_NEW_WIDTH);
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(FALSE);
     if (CWnd* height = GetDlgItem(IDC_PICSIZE_NEW_HEIGHT))

@@ -37,8 +37,32 @@ void CDrawnControl::OnPaint()
         m_paint(&dc, client);
 }
 
-void CDrawnControl::OnLButtonDown(UINT, CPoint)
+void CDrawnControl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     if (m_click)
         m_click();
+    if (m_mouse)
+        m_mouse(WM_LBUTTONDOWN, nFlags, point);
+}
+
+void CDrawnControl::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_mouse)
+        m_mouse(WM_LBUTTONUP, nFlags, point);
+    else
+        CWnd::OnLButtonUp(nFlags, point);
+}
+
+void CDrawnControl::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_mouse)
+        m_mouse(WM_MOUSEMOVE, nFlags, point);
+    else
+        CWnd::OnMouseMove(nFlags, point);
+}
+
+BOOL CDrawnControl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    // The mouse handler sets the cursor itself.
+    return m_mouse ? TRUE : CWnd::OnSetCursor(pWnd, nHitTest, message);
 }

@@ -8,8 +8,10 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Dib.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,25 @@ bool IsDrawableBmpImage(const BYTE* image, size_t size)
         return false;
     return offset >= DWORD(kFileHeaderBytes) + DWORD(table) && size_t(offset) <= size &&
            size - size_t(offset) >= size_t(pixels);
+}
+
+bool StretchBmpImage(CDC* dc, const RECT& to, const BYTE* image, size_t size)
+{
+    if (!dc || !IsDrawableBmpImage(image, size))
+        return false;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, image + kFileHeaderBytes, sizeof h);
+    // The header stands at byte 14 of the file: copied to an aligned block.
+    const size_t headerBytes = size_t(CDib::HeaderBytes(h));
+    std::vector<DWORD> info((headerBytes + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
+    std::memcpy(info.data(), image + kFileHeaderBytes, headerBytes);
+    const int width = h.biWidth;
+    const int height = std::abs(int(h.biHeight));
+    const DWORD offset = DWORD(ReadInt32(image + 10));
+    dc->SetStretchBltMode(COLORONCOLOR);
+    dc->StretchDIBits(to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, width, height, image + offset,
+                      reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
+    return true;
 }
 
 CPictureImage::~CPictureImage() { Clear(); }

@@ -7,6 +7,7 @@
 
 #include "platform/core/String.h"
 #include "platform/core/Point.h"
+#include "platform/core/Rect.h"
 #include "platform/core/Types.h"
 #include "platform/image/PictureLibrary.h"
 #include "units/PictureFileType.h"
@@ -29,6 +30,9 @@ constexpr int kJpegQuality = 50;
 // reading past them: "BM", an info header of at least 40 bytes, a bit count
 // of 1, 4, 8, 16, 24 or 32, and the colour table and every row inside.
 bool IsDrawableBmpImage(const BYTE* image, size_t size);
+// Stretches a BMP file image into `to` (colour on colour); false, drawing
+// nothing, when IsDrawableBmpImage refuses it.
+bool StretchBmpImage(CDC* dc, const RECT& to, const BYTE* image, size_t size);
 
 class CPictureImage {
 public:

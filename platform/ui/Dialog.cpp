@@ -123,25 +123,6 @@ public:
     }
 };
 
-// A layout saved as a dialog of its own would close itself on Esc and leave
-// its host open and empty: the key goes to the host, which cancels.
-class EscapeToHostFilter : public QObject {
-public:
-    EscapeToHostFilter(QObject* parent, QDialog* host) : QObject(parent), m_host(host) {}
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
-            && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
-            m_host->reject();
-            return true;
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    QDialog* m_host;
-};
-
 } // namespace
 
 void CDialog::SelectTextOnFocus(int nIDC)
@@ -247,7 +228,7 @@ BOOL CDialog::CreateWindowOnly(CWnd* pParentWnd, DWORD dwStyle)
     form->setParent(host, Qt::Widget);
     layout->addWidget(form);
     if (qobject_cast<QDialog*>(form) && Host())
-        form->installEventFilter(new EscapeToHostFilter(form, Host()));
+        form->installEventFilter(new EscapeToWindowFilter(form));
     host->setWindowTitle(form->windowTitle());
     host->resize(size);
     // Controls report to the dialog as the platform's notifications.
@@ -460,7 +441,12 @@ void CDialog::CheckDlgButton(int nIDButton, UINT nCheck)
         box->setCheckState(Qt::PartiallyChecked);
         return;
     }
+    // The checked radio of a group can be unchecked, leaving none checked.
+    const bool exclusive = b->autoExclusive();
+    if (nCheck != BST_CHECKED && exclusive)
+        b->setAutoExclusive(false);
     b->setChecked(nCheck == BST_CHECKED);
+    b->setAutoExclusive(exclusive);
 }
 
 UINT CDialog::IsDlgButtonChecked(int nIDButton) const

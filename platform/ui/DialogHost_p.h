@@ -5,6 +5,7 @@
 #include "platform/ui/WndHost_p.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 
 class CDialog;
 
@@ -23,4 +24,23 @@ protected:
 
 private:
     HWND m_hwnd;
+};
+
+// A layout saved as a dialog of its own would close itself on Esc and leave
+// the window it is laid into open and empty: the key cancels that window.
+class EscapeToWindowFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* form = qobject_cast<QWidget*>(watched);
+        QWidget* outer = form && form->parentWidget() ? form->parentWidget()->window() : nullptr;
+        auto* window = qobject_cast<QDialog*>(outer);
+        if (window && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            window->reject();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
 };

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
@@ -59,6 +60,14 @@ void CEdit::SetText(const CString& text)
     plain.Replace("\r\n", "\n");
     box->setPlainText(plain.ToQString());
     box->document()->setModified(modified);
+}
+
+void CEdit::ScrollToEnd()
+{
+    if (QPlainTextEdit* box = Box()) {
+        box->moveCursor(QTextCursor::End);
+        box->ensureCursorVisible();
+    }
 }
 
 CString CEdit::GetText() const

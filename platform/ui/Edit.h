@@ -17,6 +17,8 @@ public:
     // The whole text, lines joined by "\r\n"; setting it leaves the modified flag as it was.
     void SetText(const CString& text);
     CString GetText() const;
+    // Shows the text's last line.
+    void ScrollToEnd();
     int GetLineCount() const;
     CString GetLine(int nIndex) const;
     BOOL GetModify() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialog.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/ui/FileBoxPanel.h"
 #include "platform/ui/FilePreviewArea_p.h"
 
 #include <QApplication>
@@ -101,12 +102,32 @@ void FitDateColumn(QFileDialog& box)
     box.resize(natural.width() + grown, natural.height());
 }
 
+// OK waits for the panel to take its data; a refused value keeps the box open.
+class PanelFileBox : public QFileDialog {
+public:
+    explicit PanelFileBox(CFileBoxPanel* panel) : m_panel(panel) {}
+    ~PanelFileBox() override
+    {
+        if (m_panel)
+            m_panel->DestroyWindow();
+    }
+    void accept() override
+    {
+        if (m_panel && m_panel->GetSafeHwnd() && !m_panel->UpdateData(TRUE))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    CFileBoxPanel* m_panel;
+};
+
 int RunQtDialog(const FileDialogRequest& request, CString& chosen)
 {
     // Without a widget application there is no screen to ask on.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return IDCANCEL;
-    QFileDialog box;
+    PanelFileBox box(request.panel);
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setProxyModel(new FileColumnsInProgramLocale(&box));
     FitDateColumn(box);
@@ -149,6 +170,8 @@ int RunQtDialog(const FileDialogRequest& request, CString& chosen)
             grid->addWidget(group, grid->rowCount(), 0, 1, grid->columnCount());
     }
     AddFilePreview(box, request);
+    if (request.panel)
+        request.panel->CreateIn(&box);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return IDCANCEL;
     if (check)

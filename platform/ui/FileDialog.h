@@ -11,6 +11,7 @@
 #include <functional>
 
 class CDC;
+class CFileBoxPanel;
 class CWnd;
 
 // Draws the file at `path` (GBK) into `area` of `dc`, its top left `offset`
@@ -58,6 +59,9 @@ struct FileDialogRequest {
     CString previewText;
     int* previewOn = nullptr;
     bool previewPans = false;
+    // A dialog layout under the list; the box's OK closes the box only when
+    // the panel takes its data.
+    CFileBoxPanel* panel = nullptr;
 };
 
 // Answers IDOK with the chosen path (GBK) in `chosen`, or IDCANCEL. With
@@ -92,6 +96,8 @@ public:
     void AddChoice(const char* group, const char* first, const char* second, int* state);
     // A preview beside the list (see FileDialogRequest).
     void SetPreview(const char* text, int* on, FilePreviewPainter painter, bool pans);
+    // A panel laid under the list (see FileDialogRequest).
+    void SetPanel(CFileBoxPanel* panel) { m_request.panel = panel; }
     void SetTitle(const char* title) { m_request.title = title ? title : ""; }
     void SetOkText(const char* text) { m_request.okText = text ? text : ""; }
 

@@ -27,6 +27,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeView>
 #include <QMenu>
 #include <QTimer>
@@ -36,7 +38,9 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -79,6 +83,44 @@ protected:
         f.write(CDib::EncodeFile(image, 24));
         return CString::FromQString(path);
     }
+    // Imports the files named (as typed into the box's name field, from the
+    // test's folder) through the cell menu's `entry`; `fill` sets the box's
+    // field panel first. Answers the report the progress window ends with.
+    QString Import(CTableListForm* form, const char* entry, const QString& names,
+                   const std::function<void(QWidget*)>& fill)
+    {
+        QString report;
+        ModalAnswers answers([&](QDialog* d) {
+            if (auto* box = qobject_cast<QFileDialog*>(d)) {
+                EXPECT_EQ(box->windowTitle(), Screen::Text("导入"));
+                QAbstractButton* ok = Screen::Button(box, "导入");
+                EXPECT_TRUE(ok && ok->text() == Screen::Text("导入(&O)")) << "OK reads 导入(&O)";
+                box->setDirectory(m_dir.path());
+                fill(box);
+                // Several names at once, as the box's name field takes them.
+                auto* name = box->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                name->setText(names);
+                QTest::keyClick(name, Qt::Key_Return);
+                if (box->isVisible()) {
+                    ADD_FAILURE() << "the box stayed open on " << name->text().toStdString();
+                    box->reject();
+                }
+                return;
+            }
+            EXPECT_EQ(d->windowTitle(), Screen::Text("导入进度"));
+            QAbstractButton* close = nullptr;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (close = Screen::Button(d, "关闭")) != nullptr; }));
+            if (auto* text = ChildById<QPlainTextEdit>(d, 1323))
+                report = text->toPlainText();
+            if (close)
+                QTest::mouseClick(close, Qt::LeftButton);
+        });
+        CellMenu(form, 0, FieldColumn(form, kPictureField), entry);
+        EXPECT_EQ(answers.seen, 2) << "the file box, then the progress window";
+        return report;
+    }
     // A right click on a cell, answered by the menu entry that reads `entry`.
     void CellMenu(CTableListForm* form, int row, int column, const char* entry)
     {
@@ -102,28 +144,16 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
 
-    const CString chosen = Picture("p8.bmp", qRgb(200, 0, 0)) + "\n" + Picture("p9.bmp", qRgb(0, 0, 200));
-    const FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest&, CString& out) {
-        out = chosen;
-        return IDOK;
+    Picture("p8.bmp", qRgb(200, 0, 0));
+    Picture("p9.bmp", qRgb(0, 0, 200));
+    const QString report = Import(form, "导入图像...", "\"p8.bmp\" \"p9.bmp\"", [](QWidget* box) {
+        ASSERT_TRUE(Screen::Press(box, "编号对应字段"));
+        auto* number = ChildById<QComboBox>(box, 1319);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->currentText(), Screen::Text("商品号")) << "checking picks the first field";
+        ASSERT_TRUE(Screen::TypeInto(box, "起始", "8"));
     });
-    {
-        ModalAnswers fields([](QDialog* d) {
-            EXPECT_EQ(d->windowTitle(), Screen::Text("导入"));
-            ASSERT_TRUE(Screen::Press(d, "编号对应字段"));
-            auto* number = ChildById<QComboBox>(d, 1319);
-            ASSERT_NE(number, nullptr);
-            EXPECT_EQ(number->currentText(), Screen::Text("商品号")) << "checking picks the first field";
-            ASSERT_TRUE(Screen::TypeInto(d, "起始", "8"));
-            Screen::Press(d, "导入");
-        });
-        CellMenu(form, 0, FieldColumn(form, kPictureField), "导入图像...");
-        SetFileDialogHandler(previous);
-        EXPECT_EQ(fields.seen, 1);
-    }
-    ASSERT_FALSE(recorder.boxes.empty()) << "the import reports";
-    EXPECT_NE(U(recorder.boxes.back().text).find("选择的文件全部导入，共2个。"), std::string::npos)
-        << U(recorder.boxes.back().text);
+    EXPECT_TRUE(report.contains(Screen::Text("选择的文件全部导入，共2个。"))) << report.toStdString();
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 5);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE length(图片) > 100"), 2) << "the pictures' bytes are stored";
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品 WHERE 名称 IN ('p8', 'p9')"), 2) << "named after their files";
@@ -584,6 +614,68 @@ TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
     EXPECT_EQ(U(unit->GetText()), "CZarnCntrItem");
     EXPECT_FALSE(view->GetOleSelection()) << "no item is ever selected";
     EXPECT_EQ(Stored("SELECT length(对象) FROM 商品 WHERE 对象 IS NOT NULL"), m_nValueSize) << "bytes kept";
+}
+
+// 商品 with its names unique and its first two goods named pen and ink.
+class NumberedImportScreen : public CellPicturesScreen
+{
+protected:
+    void SetUp() override
+    {
+        CellPicturesScreen::SetUp();
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        {
+            CDaoTableDef goods(&db);
+            goods.Open(CString::FromUtf8("商品"));
+            CDaoIndexInfo unique;
+            unique.m_strName = CString::FromUtf8("名称唯一");
+            unique.m_bUnique = TRUE;
+            unique.SetFields({{CString::FromUtf8("名称"), FALSE}});
+            goods.CreateIndex(unique);
+        }
+        db.Close();
+        StoreInFirstRecords(project, "名称", {COleVariant(CString("pen")), COleVariant(CString("ink"))});
+    }
+};
+
+// Six files, two of them named after goods already stored: four records come,
+// numbered 10 on in the order chosen, the skipped files taking no number, and
+// the window's report names the two left out. A long numbering field takes
+// no prefix.
+TEST_F(NumberedImportScreen, SkippedFilesAreReportedAndTakeNoNumber)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    CTableListForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    const char* const files[] = {"q1.bmp", "pen.bmp", "q2.bmp", "q3.bmp", "ink.bmp", "q4.bmp"};
+    QString typed;
+    for (const char* file : files) {
+        Picture(file, qRgb(0, 120, 0));
+        typed += "\"" + Screen::Text(file) + "\" ";
+    }
+    const QString report = Import(form, "导入图像...", typed.trimmed(), [](QWidget* box) {
+        ASSERT_TRUE(Screen::Press(box, "编号对应字段"));
+        auto* number = ChildById<QComboBox>(box, 1319);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->currentText(), Screen::Text("商品号"));
+        auto* prefix = ChildById<QLineEdit>(box, 1513);
+        ASSERT_NE(prefix, nullptr);
+        EXPECT_FALSE(prefix->isEnabled()) << "a long field takes no prefix";
+        ASSERT_TRUE(Screen::TypeInto(box, "起始", "10"));
+    });
+    EXPECT_TRUE(report.contains(Screen::Text("选择6个文件，导入4个文件。\n未全部导入的原因如下：\n")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(Screen::Text("记录集中已经包含文件\"pen\"。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(Screen::Text("记录集中已经包含文件\"ink\"。"))) << report.toStdString();
+    const struct {
+        const char* name;
+        long number;
+    } numbered[] = {{"q1", 10}, {"q2", 11}, {"q3", 12}, {"q4", 13}};
+    for (const auto& n : numbered)
+        EXPECT_EQ(Stored(("SELECT 商品号 FROM 商品 WHERE 名称 = '" + std::string(n.name) + "'").c_str()), n.number)
+            << n.name;
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 7);
 }
 
 // 插入图像... asks with the box of its own: titled 插入, OK reading 插入(&O),

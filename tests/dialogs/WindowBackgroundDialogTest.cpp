@@ -1,8 +1,11 @@
 // The window background dialog: the path and 浏览... follow the choice of a
 // picture, and 浏览... opens the 插入 box in the remembered picture folder,
 // filling the path and keeping the folder only when a file is chosen.
+#include "dialogs/DlgButtonEdit.h"
 #include "dialogs/DlgWindowBackground.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "tests/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,35 @@ TEST_F(WindowBackgroundDialog, BrowseFillsThePathOnlyWhenAFileIsChosen)
     ASSERT_TRUE(dlg->UpdateData(TRUE));
     EXPECT_EQ(std::string(dlg->m_strPath), "/other/place/sky.gif");
     EXPECT_EQ(dlg->m_bNoPicture, 0);
+}
+
+// The button-column dialog opens on the fetch SQL and refuses a hint column
+// past 100 and texts past their lengths, keeping what was typed.
+TEST(ButtonEditDialog, RefusesValuesPastTheirLimitsAndKeepsThem)
+{
+    const struct {
+        int id;
+        QString typed;
+    } cases[] = {
+        {1280, "101"},
+        {CDlgButtonEdit::IDC_FETCH_SQL, QString(501, 'x')},
+        {1279, QString(501, 'y')},
+        {1281, QString(101, 'z')},
+    };
+    for (const auto& c : cases) {
+        CDlgButtonEdit dlg;
+        ASSERT_TRUE(dlg.Create(CDlgButtonEdit::IDD));
+        auto* edit = ChildById<QLineEdit>(dlg.GetWidget(), c.id);
+        ASSERT_NE(edit, nullptr) << c.id;
+        edit->setText(c.typed);
+        ClearRecordedMessages();
+        EXPECT_FALSE(dlg.UpdateData(TRUE)) << c.id;
+        EXPECT_EQ(RecordedMessages().size(), 1u) << c.id;
+        EXPECT_EQ(edit->text(), c.typed);
+        edit->setText(c.typed.left(c.id == 1280 ? 3 : 100).replace("101", "100"));
+        EXPECT_TRUE(dlg.UpdateData(TRUE)) << c.id;
+        dlg.DestroyWindow();
+    }
 }
 
 } // namespace
