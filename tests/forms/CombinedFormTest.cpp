@@ -397,7 +397,7 @@ TEST(CombinedFormCells, HoverHintsNameTheLinesUnderThePointer)
     const CPoint o = form->GetOrigin();
     const int h = form->GetRecordRowHeight();
     const int H = form->GetRecordAreaHeight();
-    const int w = form->GetRecordAreaWidth();
+    const int w = form->GetRecordWidth();
     const int W = 2 * w;
     const struct {
         int x, y;
