@@ -23,7 +23,8 @@ int CCombinedForm::BeginAreaDrag(int x, int y)
 {
     UINT stringId = 0;
     const int code = HitCodeAt(x, y, &stringId);
-    if (code != kDragVisibleRows && !IsAcrossDrag(code))
+    // The lines of a form in design are set through its design, with undo.
+    if ((code != kDragVisibleRows || !m_pRecordset) && !IsAcrossDrag(code))
         return 0;
     m_nAreaDrag = code;
     m_areaDragFrom = CPoint(x, y);
