@@ -241,9 +241,10 @@ public:
     CRect GetCurrentCellRect() const;
     CRect CellFromPoint(int x, int y, CellHit* hit) const;
     int IsPointInRecordArea(int x, int y) const;
-    virtual int GetRecordsPerLine() const { return 1; }
-    virtual int GetGroupGap() const { return 0; }
     virtual int GetBottomReserve() const { return 0; }
+    // Only data views show several records per line.
+    virtual int SetRecordGap(int gap) { (void)gap; return 0; }
+    virtual int AdjustRecordsPerLine(int pixels) { (void)pixels; return 0; }
     CUnitField* GetColumnBinding(int column) const;
     CString GetColumnTipText(int column) const;
     CString GetFirstColumnName() const;
