@@ -4,7 +4,8 @@
 // read, and beside the dynaset's count after MoveLast (what a count costs).
 // The dynaset is timed twice: alone on the file, as the form's opening is
 // (it closes its old set first), and while the form's set stays open, when
-// SQLite skips taking and dropping its file lock. Best of five runs each.
+// SQLite skips taking and dropping its file lock. Openings are timed in
+// batches, the best of several.
 // Then a screen of 30 rows loaded by a form with a statistics column (one
 // SELECT per row over the indexed table), as a ratio to loading the same
 // rows without it. Last, up to 100,000 records saved as a spreadsheet file
@@ -44,6 +45,8 @@
 namespace {
 
 constexpr int kPageRows = 10;
+constexpr int kOpens = 200;
+constexpr int kTurns = 7;
 constexpr int kScreenRows = 30;
 constexpr int kStatisticsContent = 0xA000;
 constexpr int kExportedRecords = 100000;
@@ -139,13 +142,29 @@ int main(int argc, char** argv)
             for (int f = 0; f < 3; ++f)
                 (void)rs.GetFieldValue(f);
     };
-    const double dynasetAlone = Time(dynasetPage);
-    const double formOpen = Time([&] {
+    auto openForm = [&] {
         int failed = 0;
         if (!form->OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
             std::exit(1);
-    });
-    const double dynaset = Time(dynasetPage);
+    };
+    // An opening takes some microseconds: each is timed in a batch of them,
+    // and the form's batches and the dynaset's take turns, so that the load
+    // of the machine meets both alike. The form's set is closed before the
+    // dynaset's batch, which then has the file to itself.
+    auto timedOpens = [](const std::function<void()>& open) {
+        return Time([&] {
+            for (int k = 0; k < kOpens; ++k)
+                open();
+        }, 1) / kOpens;
+    };
+    double dynasetAlone = 1e300, formOpen = 1e300;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        int failed = 0;
+        form->OpenRecordsetBySql(CString(), nullptr, CString(), 0, &failed, 1, nullptr, 0);
+        dynasetAlone = std::min(dynasetAlone, timedOpens(dynasetPage));
+        formOpen = std::min(formOpen, timedOpens(openForm));
+    }
+    const double dynaset = timedOpens(dynasetPage);
     const double dynasetCount = Time([&] {
         CDaoRecordset rs(&database.GetDaoDatabase());
         rs.Open(dbOpenDynaset, sql, 0);

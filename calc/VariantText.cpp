@@ -94,7 +94,7 @@ LONGLONG TruncateToInt64(double v)
 CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRAY** arrayOut)
 {
     constexpr int kStandardDateLength = 10; // "MM/dd/yyyy" of "MM/dd/yyyy hh:mm:ss"
-    const CString text = VariantToText(value, arrayOut, format, 0, 0, 1);
+    CString text = VariantToText(value, arrayOut, format, 0, 0, 1); // moved out, not copied
     double wholeDays = 0;
     if (value.vt == VT_DATE && (!format || !*format) && std::modf(value.date, &wholeDays) == 0.0)
         return text.Left(kStandardDateLength);

@@ -11,6 +11,7 @@
 #include "platform/dao/DaoTableDef.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,24 @@ CString StatementDetail(LONG code, const CString& sql, const CString& filter, co
     if (!sort.IsEmpty())
         detail += CString::FromUtf8("\r\n排序字串: ") + sort;
     return detail;
+}
+
+// A statement with its top-level WHERE and ORDER BY clauses cut off.
+struct SplitStatement {
+    CString source, sql, condition, order;
+};
+
+// Forms open the same statement again and again: the last one is taken
+// apart once. Valid until the next call.
+const SplitStatement& SplitOnce(const CString& source)
+{
+    thread_local SplitStatement last;
+    if (last.source.IsEmpty() || source != last.source) {
+        SplitStatement split{source, source, CString(), CString()};
+        SplitSqlClauses(split.sql, split.condition, split.order);
+        last = std::move(split);
+    }
+    return last;
 }
 
 } // namespace
@@ -115,10 +134,10 @@ CZarnRecordset* CProjectDatabase::OpenRecordset(int type, const char* source, in
     CString sql = source ? source : "";
     if (sql.IsEmpty())
         return nullptr;
-    CString condition, order;
-    SplitSqlClauses(sql, condition, order);
-    const CString useFilter = filter ? CString(filter) : condition;
-    const CString useSort = sort ? CString(sort) : order;
+    const SplitStatement& split = SplitOnce(sql);
+    const CString useFilter = filter ? CString(filter) : split.condition;
+    const CString useSort = sort ? CString(sort) : split.order;
+    sql = split.sql;
     LONG code = 0;
     try {
         auto records = std::make_unique<CZarnRecordset>(&m_db);

@@ -21,11 +21,14 @@
 #include "doc/ProjectWindowHost.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
+#include "platform/core/DWordArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -231,8 +234,8 @@ void CZarnDoc::SaveFormViewStates()
         CTableForm* form = m_formList.GetNext(pos);
         RECT rect{};
         form->GetFormRect(&rect);
-        // A plain form shows one record with no gaps.
-        StoreFormViewState(POINT{rect.left, rect.top}, rect.bottom - rect.top, index, 1, 0, 0, 0.0);
+        StoreFormViewState(POINT{rect.left, rect.top}, rect.bottom - rect.top, index, form->GetRecordsPerLine(),
+                           form->GetRecordGap(), std::max(0, form->GetRowSpacing()), form->GetRowSpacingPoints());
     }
     SaveStatLayout();
 }
@@ -267,9 +270,30 @@ int CZarnDoc::StoreFormViewState(POINT position, int height, int formIndex, int 
 // Statistics forms are the only ones with a layout to hand out; none is built.
 int CZarnDoc::SaveStatLayout() { return 0; }
 
-// Forms hand out column layouts only where they have record columns; the plain
-// forms have none, so the records read from the file are kept as they are.
-void CZarnDoc::SaveFormColumnLayouts() {}
+// Only forms with keyboard layouts hand them out; the records of other forms
+// read from the file are kept as they are.
+void CZarnDoc::SaveFormColumnLayouts()
+{
+    const CViewRequest& r = m_currentRequest;
+    if (!IsDatabaseOpen() || r.m_strSource.IsEmpty())
+        return;
+    int index = 0;
+    for (POSITION pos = m_formList.GetHeadPosition(); pos; ++index) {
+        CDWordArray layouts;
+        if (!m_formList.GetNext(pos)->AppendKeyboardLayouts(&layouts))
+            continue;
+        auto* entry = const_cast<FormColumnLayout*>(FindFormColumnLayout(r.m_nSourceKind, r.m_strSource, index));
+        if (!entry) {
+            auto made = std::make_unique<FormColumnLayout>();
+            made->sourceKind = SHORT(r.m_nSourceKind);
+            made->sourceName = r.m_strSource;
+            made->formIndex = index;
+            entry = made.get();
+            m_formColumnLayouts.push_back(std::move(made));
+        }
+        entry->values.Copy(layouts);
+    }
+}
 
 const FormViewState* CZarnDoc::FindFormViewState(const CViewRequest& request, int formIndex) const
 {

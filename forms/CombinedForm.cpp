@@ -8,6 +8,8 @@
 #include "units/ScreenScale.h"
 #include "units/Unit.h"
 
+#include <algorithm>
+
 namespace {
 
 
@@ -127,6 +129,12 @@ CRect CCombinedForm::GetColumnRect(int column) const
 }
 
 int CCombinedForm::GetRecordAreaWidth() const
+{
+    const int perLine = std::max(1, GetRecordsPerLine());
+    return GetRecordWidth() * perLine + GetRecordGap() * (perLine - 1);
+}
+
+int CCombinedForm::GetRecordWidth() const
 {
     if (m_bTabMode) {
         const int i = 4 * m_nCurrentTab;

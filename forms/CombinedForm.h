@@ -50,6 +50,8 @@ public:
     // A template form of these kinds is a regular form: an inner form, one column.
     static bool IsRegularTemplateKind(int kind) { return kind >= FORM_KIND_REGULAR && kind < FORM_KIND_COMBINED; }
     static constexpr int kRowLimit = 0x7fff;
+    // No form may reach this far down.
+    static constexpr int kFormBottomLimit = 32512;
     // Undo records of the combined form (CombinedFormUndo.cpp).
     static constexpr int kUndoBlankRow = 0x1950;
     static constexpr int kUndoRecordSpacing = 0x1960;
@@ -113,10 +115,12 @@ public:
     int SetVisibleRows(int rows, int redraw);
     virtual int LayoutRecordRows(int height);
     void PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc = nullptr) override;
-    int GetRowSpacing() const { return m_nSpacing; }
-    double GetRowSpacingPoints() const { return m_dSpacingPoints; }
+    int GetRowSpacing() const override { return m_nSpacing; }
+    double GetRowSpacingPoints() const override { return m_dSpacingPoints; }
     void SetRowSpacing(int pixels, int recordUndo);
     void SetRowSpacingPoints(double points);
+    // Both spacings as remembered, without undo.
+    void TakeRowSpacing(int pixels, double points);
     // The template's columns, for the regular form's record code too.
     int GetColumnCount() const override { return int(m_aColumnBinding.GetSize()); }
     // A column's template unit edits and draws its cells: no units of its own.
@@ -125,7 +129,12 @@ public:
     void CreateColumnUnits(const CStringArray* options) override;
     int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType) override;
     int GetVisibleRowCount() const { return m_nVisibleRows; }
+    // Every record across a line, the gaps between them included.
     int GetRecordAreaWidth() const override;
+    // One record: in tab mode the current tab's form.
+    int GetRecordWidth() const;
+    // Lines of records shown: the records shown over the records per line.
+    int GetVisibleLineCount() const;
 
     // ---- cells, navigation and mouse (CombinedFormCells.cpp) ----
     CTableForm* GetColumnForm(int column, int* formIndex) const;
@@ -187,12 +196,19 @@ public:
     // Whole record rows: the spacing after the last one is not in the area.
     int ComputeVisibleRows() const override;
 
+    // ---- dragging the record area's edges (CombinedFormDrag.cpp) ----
+    // Kinds 6 (visible lines), 8 (records per line) and 9 (their gap).
+    int MoveTableLine(int kind, int distance, int keep, int outerRow, int outerColumn) override;
+    int ChangeVisibleHeight(int distance);
+    // The records shown laid out again after their count or places changed.
+    void RelayoutRecordLines();
+
     // ---- drawing and printing (CombinedFormDraw.cpp) ----
     void DrawForm(CDC* dc, const RECT* context, int drawAll) override;
     void DrawSelectionFrame(CDC* dc) override;
     int PaintRowBackgrounds(CDC* dc);
-    void PaintPlainFormsOfRow(CDC* dc, int visibleRow);
-    void DrawRowCells(CDC* dc, CUnitArray* block, int rowTop, int drawCurrent);
+    void PaintPlainFormsOfRow(CDC* dc, int row);
+    void DrawRowCells(CDC* dc, int row, int drawCurrent);
     void DrawEmptyRow(CDC* dc, int rowTop);
     void DrawTabStrip(CDC* dc);
     // Draws every plain template form into its picture.
@@ -333,6 +349,9 @@ public:
     int ReplayChoicePick(const BYTE* record, bool undo);
 
 private:
+    int BeginAreaDrag(int x, int y);
+    int FollowAreaDrag(int x, int y);
+    int EndAreaDrag(int x, int y);
     void DeleteExportedCalculations();
     void EnterInnerForm(const POINT* point);
     void LeaveInnerForm();
@@ -360,8 +379,12 @@ private:
     void PrintInnerTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y,
                                 int xOffset, int dataOnly);
     int InnerRecordAreaDrop(int form) const;
+    // The top-left of a shown record's copy of the template.
+    CPoint RecordCorner(int row) const;
     int RowTopOf(int row) const;
-    CPoint FormPlaceInRow(int form, int rowTop) const;
+    CPoint FormPlaceInRow(int form, int row) const;
+    int RowAtPoint(int x, int y) const;
+    void ScrollRowIntoView(int row);
     void ShowCombinedCellStatus() const;
     void DrawCellAt(CDC* dc, int row, int column);
     void PlaceActiveUnit();
@@ -420,6 +443,9 @@ private:
     CPoint m_ptInnerCell{0, 0};
     int m_nFirstVisibleRow = 0;
     int m_nHoverCode = -1;
+    // The edge being dragged (its hover code) and where the drag began.
+    int m_nAreaDrag = -1;
+    CPoint m_areaDragFrom;
     // Template forms taken out as bands before the first form that stays:
     // calculations name the template's forms by their stored places.
     int m_nBandsBefore = 0;

@@ -103,15 +103,49 @@ int CCombinedForm::GetColumnKind(int column) const
     return 1;
 }
 
-int CCombinedForm::RowTopOf(int row) const
+CPoint CCombinedForm::RecordCorner(int row) const
 {
-    return m_origin.y + (row - m_nFirstVisibleRow) * m_nRowHeight;
+    // Records stand side by side, records-per-line of them in a line.
+    const int perLine = std::max(1, GetRecordsPerLine());
+    const int shown = row - m_nFirstVisibleRow;
+    const int line = shown >= 0 ? shown / perLine : -((perLine - 1 - shown) / perLine);
+    const int slot = shown - line * perLine;
+    return CPoint(m_origin.x + slot * (GetRecordWidth() + GetRecordGap()), m_origin.y + line * m_nRowHeight);
 }
 
-CPoint CCombinedForm::FormPlaceInRow(int form, int rowTop) const
+int CCombinedForm::RowTopOf(int row) const
 {
-    const CPoint offset = GetFormOffset(form);
-    return CPoint(m_origin.x + offset.x, rowTop + offset.y);
+    return RecordCorner(row).y;
+}
+
+CPoint CCombinedForm::FormPlaceInRow(int form, int row) const
+{
+    return RecordCorner(row) + GetFormOffset(form);
+}
+
+int CCombinedForm::GetVisibleLineCount() const
+{
+    const int perLine = std::max(1, GetRecordsPerLine());
+    return std::max(1, (m_nVisibleRows + perLine - 1) / perLine);
+}
+
+int CCombinedForm::RowAtPoint(int x, int y) const
+{
+    const int perLine = std::max(1, GetRecordsPerLine());
+    const int pitch = std::max(1, GetRecordWidth() + GetRecordGap());
+    const int slot = std::clamp((x - m_origin.x) / pitch, 0, perLine - 1);
+    const int line = y < m_origin.y ? -1 : (y - m_origin.y) / std::max(1, m_nRowHeight);
+    return m_nFirstVisibleRow + line * perLine + slot;
+}
+
+void CCombinedForm::ScrollRowIntoView(int row)
+{
+    // The first shown record starts a line.
+    const int perLine = std::max(1, GetRecordsPerLine());
+    if (row < m_nFirstVisibleRow)
+        m_nFirstVisibleRow = row - row % perLine;
+    else if (row >= m_nFirstVisibleRow + m_nVisibleRows)
+        m_nFirstVisibleRow = std::max(0, (row / perLine - GetVisibleLineCount() + 1) * perLine);
 }
 
 CRect CCombinedForm::GetCellRectOf(int row, int column) const
@@ -123,7 +157,7 @@ CRect CCombinedForm::GetCellRectOf(int row, int column) const
     GetColumnForm(column, &form);
     if (form < 0 || (m_bTabMode && form != m_nCurrentTab))
         return CRect();
-    const CRect cell = GetColumnRect(column) + FormPlaceInRow(form, RowTopOf(row));
+    const CRect cell = GetColumnRect(column) + FormPlaceInRow(form, row);
     const int bottom = m_origin.y + m_nAreaHeight;
     if (cell.top >= bottom)
         return CRect();
@@ -230,10 +264,7 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
         m_pActiveUnit->ClearSelection(m_pDC);
     LeaveInnerForm();
     const int oldFirst = m_nFirstVisibleRow;
-    if (row < m_nFirstVisibleRow)
-        m_nFirstVisibleRow = row;
-    else if (row >= m_nFirstVisibleRow + m_nVisibleRows)
-        m_nFirstVisibleRow = row - m_nVisibleRows + 1;
+    ScrollRowIntoView(row);
     const int oldRow = m_cur.row, oldColumn = m_nCurCol;
     PlaceCurrentRow(row);
     m_nCurCol = column;
@@ -440,7 +471,7 @@ int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
 {
     const int t = GetLineTolerance();
     const int x0 = m_origin.x, y0 = m_origin.y, H = m_nAreaHeight;
-    const int W = GetRecordAreaWidth() * GetRecordsPerLine() + GetGroupGap() * (GetRecordsPerLine() - 1);
+    const int W = GetRecordAreaWidth();
     const bool recordsetOpen = HasOpenRecordset() != 0;
     const bool inHeight = y0 < y && y < y0 + H;
     auto hit = [stringId](const HoverHint& h) {
@@ -451,8 +482,8 @@ int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
         return hit(kMoveVertically);
     if (std::abs(y - y0 - H) <= t && (!IsBoundToDatabase() || recordsetOpen))
         return hit(kVisibleRows);
-    if (recordsetOpen && m_nVisibleRows > 1)
-        for (int k = 1; k < m_nVisibleRows; ++k)
+    if (recordsetOpen && GetVisibleLineCount() > 1)
+        for (int k = 1; k < GetVisibleLineCount(); ++k)
             if (std::abs(y - y0 - k * m_nRowHeight) < t)
                 return hit(kRowSpacing);
     if (std::abs(x - x0) <= t && inHeight)
@@ -461,7 +492,7 @@ int CCombinedForm::HitCodeAt(int x, int y, UINT* stringId) const
         return hit(kVisibleColumns);
     if (inHeight && GetRecordsPerLine() > 1)
         for (int k = 1; k < GetRecordsPerLine(); ++k)
-            if (std::abs(x - x0 - k * (GetRecordAreaWidth() + GetGroupGap())) < t)
+            if (std::abs(x - x0 - k * (GetRecordWidth() + GetRecordGap())) < t)
                 return hit(kColumnSpacing);
     *stringId = 0;
     return -1;
@@ -493,7 +524,7 @@ int CCombinedForm::ColumnAt(int x, int y, int* row) const
 {
     if (m_nRowHeight <= 0 || y < m_origin.y || y >= m_origin.y + m_nAreaHeight)
         return -1;
-    const int r = m_nFirstVisibleRow + (y - m_origin.y) / m_nRowHeight;
+    const int r = RowAtPoint(x, y);
     if (row)
         *row = r;
     for (int c = 0; c < GetColumnCount(); ++c)
@@ -505,6 +536,8 @@ int CCombinedForm::ColumnAt(int x, int y, int* row) const
 int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 {
     if (m_pTabStrip && m_pTabStrip->OnLButtonDown(m_pDC, POINT{x, y}))
+        return 1;
+    if (BeginAreaDrag(x, y))
         return 1;
     RECT unitRect{};
     if (m_pActiveUnit)
@@ -526,6 +559,8 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 
 int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
+    if (m_nAreaDrag >= 0)
+        return FollowAreaDrag(x, y);
     // A press that went to the inner form drags there.
     if (m_bInnerActive && m_bInnerTracking && m_pInnerForm) {
         m_pInnerForm->SetDC(m_pDC);
@@ -542,6 +577,8 @@ int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
     ClipCursor(nullptr);
     m_bSelectionDragging = 0;
+    if (m_nAreaDrag >= 0)
+        return EndAreaDrag(x, y);
     if (m_bInnerTracking && m_pInnerForm) {
         m_bInnerTracking = 0;
         m_pInnerForm->SetDC(m_pDC);

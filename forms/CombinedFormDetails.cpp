@@ -98,7 +98,7 @@ int CCombinedForm::DrawDetailCell(CDC* dc, int row, int column)
     if (form < 0 || GetCellRectOf(row, column).IsRectEmpty())
         return 1;
     // The form stands at (0, 0) in its picture; the row places it.
-    const CPoint place = FormPlaceInRow(form, RowTopOf(row));
+    const CPoint place = FormPlaceInRow(form, row);
     CUnitArray* master = LocateRow(row);
     // A row without cells of its own has no detail rows: its cells stay as they are.
     const CContentBlock* cell = master ? master->GetCell(column) : nullptr;

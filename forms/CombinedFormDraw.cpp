@@ -32,15 +32,14 @@ void CCombinedForm::RedrawCaches()
     m_bCachesDrawn = 1;
 }
 
-void CCombinedForm::PaintPlainFormsOfRow(CDC* dc, int visibleRow)
+void CCombinedForm::PaintPlainFormsOfRow(CDC* dc, int row)
 {
-    const int rowTop = m_origin.y + visibleRow * m_nRowHeight;
     const int bottom = m_origin.y + m_nAreaHeight;
     for (int i = 0; i < int(m_caches.size()); ++i) {
         const TemplateFormCache& cache = m_caches[size_t(i)];
         if (!cache.dc || (m_bTabMode && i != m_nCurrentTab))
             continue;
-        const CPoint at = FormPlaceInRow(i, rowTop);
+        const CPoint at = FormPlaceInRow(i, row);
         const int height = std::min(int(cache.rect.Height()), bottom - at.y);
         if (height > 0)
             dc->BitBlt(at.x, at.y, cache.rect.Width(), height, cache.dc.get(), 0, 0, SRCCOPY);
@@ -49,9 +48,11 @@ void CCombinedForm::PaintPlainFormsOfRow(CDC* dc, int visibleRow)
 
 int CCombinedForm::PaintRowBackgrounds(CDC* dc)
 {
+    const int perLine = std::max(1, GetRecordsPerLine());
     int drawn = 0;
     for (int line = 0; drawn < m_nAreaHeight && m_nRowHeight > 0; ++line) {
-        PaintPlainFormsOfRow(dc, line);
+        for (int slot = 0; slot < perLine; ++slot)
+            PaintPlainFormsOfRow(dc, m_nFirstVisibleRow + line * perLine + slot);
         drawn += m_nRowHeight;
     }
     return 0;
@@ -77,12 +78,10 @@ void CCombinedForm::DrawCellAt(CDC* dc, int row, int column)
     unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
 
-void CCombinedForm::DrawRowCells(CDC* dc, CUnitArray* block, int rowTop, int drawCurrent)
+void CCombinedForm::DrawRowCells(CDC* dc, int row, int drawCurrent)
 {
-    (void)block;
     if (m_nRowHeight <= 0)
         return;
-    const int row = m_nFirstVisibleRow + (rowTop - m_origin.y) / m_nRowHeight;
     for (int c = 0; c < GetColumnCount(); ++c) {
         if (!drawCurrent && row == m_cur.row && c == m_nCurCol && m_pActiveUnit)
             continue;
@@ -116,15 +115,14 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
     RedrawCaches();
     DrawTabStrip(dc);
     PaintRowBackgrounds(dc);
-    for (int line = 0; line < m_nVisibleRows; ++line) {
-        const int row = m_nFirstVisibleRow + line;
+    for (int shown = 0; shown < m_nVisibleRows; ++shown) {
+        const int row = m_nFirstVisibleRow + shown;
         if (row >= m_nRowLimit)
             break;
-        const int rowTop = m_origin.y + line * m_nRowHeight;
-        if (CUnitArray* block = LocateRow(row))
-            DrawRowCells(dc, block, rowTop, 0);
+        if (LocateRow(row))
+            DrawRowCells(dc, row, 0);
         else
-            DrawEmptyRow(dc, rowTop);
+            DrawEmptyRow(dc, RowTopOf(row));
         // Rows without cells of their own show the default contents in every column.
         if (!LocateRow(row))
             for (int c = 0; c < GetColumnCount(); ++c)
@@ -153,7 +151,7 @@ void CCombinedForm::DrawSelectionFrame(CDC* dc)
     const int i = 4 * m_nCurCol;
     CRect initial{int(m_aColumnInitialRects[i]), int(m_aColumnInitialRects[i + 1]), int(m_aColumnInitialRects[i + 2]),
                   int(m_aColumnInitialRects[i + 3])};
-    initial += FormPlaceInRow(form, RowTopOf(m_cur.row));
+    initial += FormPlaceInRow(form, m_cur.row);
     if (!initial.IsRectEmpty())
         DrawXorFrame(dc, initial);
 }

@@ -85,12 +85,10 @@ void CCombinedForm::BeginRowDrag(int row)
 
 int CCombinedForm::ExtendRowDrag(int x, int y)
 {
-    (void)x;
     if (!m_bSelectionDragging || m_nRowHeight <= 0 || GetColumnCount() == 0)
         return 0;
     const int lastVisible = std::min(m_nRowLimit, m_nFirstVisibleRow + m_nVisibleRows) - 1;
-    const int offset = y < m_origin.y ? -1 : (y - m_origin.y) / m_nRowHeight;
-    const int row = std::clamp(m_nFirstVisibleRow + offset, m_nFirstVisibleRow, lastVisible);
+    const int row = std::clamp(RowAtPoint(x, y), m_nFirstVisibleRow, lastVisible);
     if (row == m_nRowDragAnchor)
         ClearCellSelection(1);
     else

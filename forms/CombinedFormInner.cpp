@@ -80,7 +80,7 @@ void CCombinedForm::PlaceInnerForm(CRegularForm* form, int formIndex, int row)
         m_innerPlaces.emplace_back(form, CPoint(0, 0));
         it = m_innerPlaces.end() - 1;
     }
-    const CPoint target = FormPlaceInRow(formIndex, RowTopOf(row));
+    const CPoint target = FormPlaceInRow(formIndex, row);
     if (target != it->second) {
         form->OffsetForm(POINT{target.x - it->second.x, target.y - it->second.y});
         it->second = target;

@@ -27,7 +27,6 @@ constexpr UINT kIdsOutOfMemory = 235;
 constexpr UINT kIdsUnknownException = 154;
 constexpr UINT kIdsVisibleTooHigh = 345;
 constexpr UINT kIdsFormTooLong = 119;
-constexpr int kFormBottomLimit = 32512;
 
 CRect FormRectOf(const CTableForm* form)
 {
@@ -260,7 +259,7 @@ void CCombinedForm::EnterTabModeIfEligible(CDC* dc)
     m_nSavedRowHeight = m_nRowHeight;
     m_nRowHeight = tallest + m_nSpacing;
     if (m_bLatticeReady)
-        m_nAreaHeight = m_nVisibleRows * m_nRowHeight - m_nSpacing;
+        m_nAreaHeight = GetVisibleLineCount() * m_nRowHeight - m_nSpacing;
     if (!m_pTabStrip) {
         CStringArray labels;
         for (int i = 0; i < count; ++i)
@@ -296,7 +295,7 @@ int CCombinedForm::SetVisibleRows(int rows, int redraw)
         return 0;
     }
     m_nRowLimit = kRowLimit;
-    m_nVisibleRows = rows;
+    m_nVisibleRows = rows * std::max(1, GetRecordsPerLine());
     m_nAreaHeight = visible;
     GetFirstRowBlock();
     InitCurrentCell();
@@ -309,9 +308,9 @@ int CCombinedForm::SetVisibleRows(int rows, int redraw)
 int CCombinedForm::LayoutRecordRows(int height)
 {
     const int rows = m_nRowHeight > 0 ? std::max(1, (height + m_nSpacing) / m_nRowHeight) : 1;
-    m_nVisibleRows = rows;
+    m_nVisibleRows = rows * std::max(1, GetRecordsPerLine());
     m_nAreaHeight = m_nRowHeight * rows - m_nSpacing;
-    return rows * GetRecordsPerLine();
+    return m_nVisibleRows;
 }
 
 void CCombinedForm::SetRowSpacing(int pixels, int recordUndo)
@@ -323,7 +322,7 @@ void CCombinedForm::SetRowSpacing(int pixels, int recordUndo)
         return;
     m_nRowHeight = m_nRowHeight - m_nSpacing + pixels;
     m_nSpacing = pixels;
-    m_nAreaHeight = m_nVisibleRows * m_nRowHeight - m_nSpacing;
+    m_nAreaHeight = GetVisibleLineCount() * m_nRowHeight - m_nSpacing;
     for (POSITION p = m_pRows->GetHeadPosition(); p;)
         static_cast<CUnitArray*>(m_pRows->GetNext(p))->SetHeight(m_nRowHeight);
     if (CWnd* wnd = GetFormWnd(); wnd && wnd->GetSafeHwnd())
@@ -336,12 +335,18 @@ void CCombinedForm::SetRowSpacingPoints(double points)
     SetRowSpacing(CScreenScale::PointsToPixelsY(float(points), 1.0f), 0);
 }
 
+void CCombinedForm::TakeRowSpacing(int pixels, double points)
+{
+    SetRowSpacing(pixels, 0);
+    m_dSpacingPoints = points;
+}
+
 int CCombinedForm::ReplaceTemplate(const BYTE* bytes, int length)
 {
     CFormList* list = LoadFormListFromMemory(bytes, length, nullptr);
     if (!list)
         return 0;
-    const int rows = m_nVisibleRows;
+    const int rows = GetVisibleLineCount();
     const int oldHeight = m_nRowHeight;
     TakeTemplate(list, bytes, length);
     m_nAreaHeight = rows * m_nRowHeight - m_nSpacing;

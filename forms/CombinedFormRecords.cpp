@@ -80,5 +80,5 @@ int CCombinedForm::BindColumnFields(int formCount, const CString& table)
 int CCombinedForm::ComputeVisibleRows() const
 {
     const int height = std::max(1, m_nRowHeight);
-    return std::max(1, (m_nAreaHeight + m_nSpacing) / height);
+    return std::max(1, (m_nAreaHeight + m_nSpacing) / height) * std::max(1, GetRecordsPerLine());
 }

@@ -150,6 +150,9 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     const int rows = std::max(1, visibleRows * kViewRequestRowHeight / std::max(1, m_nRowHeight));
     if (!SetVisibleRows(m_bHasSubView ? 1 : rows, 0))
         return FALSE;
+    const int key = list.IsEmpty() ? 0 : list.GetFormIndex(list.GetCurrentForm()) + 1;
+    ApplyViewSettings(doc, request, key);
+    RestoreKeyboardLayouts(doc, m_nSourceKind, m_strSourceName, key);
     list.InsertForm(dc, this, FORM_INSERT_AFTER, m_nAreaHeight, nullptr, -1, nullptr, 0);
     PrepareForDisplay(GetView(), 1.0f, dc);
 
@@ -351,8 +354,11 @@ void CDataViewForm::UpdateCellSizeIndicator()
     if (inner && inner == GetSubViewForm()) {
         const CPoint cell = GetInnerCell() + CPoint(1, 1);
         SetStatusPaneText(FormatStatus(record, &cell, 0));
+        // The sub-view's columns follow the master's in the layout list.
+        SwitchKeyboardLayout(GetColumnCount() + GetInnerCell().x);
     } else {
         SetStatusPaneText(FormatStatus(record, nullptr, GetCurrentColumn() + 1));
+        SwitchKeyboardLayout(GetCurrentColumn());
     }
 }
 

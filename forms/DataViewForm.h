@@ -8,6 +8,7 @@
 
 #include "forms/CombinedForm.h"
 #include "forms/DataViewDetails.h"
+#include "platform/core/DWordArray.h"
 
 #include <memory>
 #include <vector>
@@ -63,6 +64,49 @@ public:
     void AppendPropertyLines(CStringArray* lines, CString* query) override;
 
 
+    // ---- keys, guarded moves and routed deletions (DataViewNavigation.cpp) ----
+    // The cursor keys of the record area: 1 when the key was the view's.
+    // plainMove: Down and Up go to the next or previous record, never to a
+    // cell below or above in the same record.
+    int MoveInRecordArea(UINT key, int plainMove);
+    int OnKeyHook(UINT key) override { return MoveInRecordArea(key, 0); }
+    // 1 when the cursor may not go to that cell now: an edit not accepted,
+    // a record of the part it leaves that cannot be saved, an inner part of
+    // a master without key or of the new-record row.
+    int IsMoveRefused(int row, int column);
+    // The form may lose the focus: the edit is accepted and the record the
+    // cursor stands in saved.
+    int ValidateBeforeLeave() override;
+    // Within the form only the edit must be accepted.
+    int RefusesToLeaveCell() override { return m_pActiveUnit && !CCombinedForm::ValidateBeforeLeave(); }
+    // In the inner part the inner form's records are deleted, never the masters.
+    int CanDeleteCurrent() const override;
+    int CanDeleteRecords() const override;
+    int DeleteRecord() override;
+    int DeleteAllRecords() override;
+
+    // ---- records per line and remembered settings (DataViewSettings.cpp) ----
+    static constexpr int kMaxRecordsPerLine = 50;
+    static constexpr int kMaxRecordGap = 200;
+    // One with a sub-view or detail forms.
+    int GetRecordsPerLine() const override;
+    int GetRecordGap() const override { return m_nRecordGap; }
+    // Kept within 0 and 200; answers the largest gap.
+    int SetRecordGap(int gap) override;
+    // A drag of the right edge by pixels: 1 when the records per line
+    // changed; 673 in the message batch for a view that shows one only.
+    int AdjustRecordsPerLine(int pixels) override;
+    // The position, lines, records per line, gap and spacing the view was
+    // left with when it closed, as the form at index key of the list.
+    void ApplyViewSettings(CZarnDoc& doc, const CViewRequest& request, int key);
+    // The keyboard layout of each column as the view was left.
+    void RestoreKeyboardLayouts(CZarnDoc& doc, int kind, const CString& name, int key);
+    int AppendKeyboardLayouts(CDWordArray* layouts) const override;
+    // The column's own layout comes back when the cursor enters it; the one
+    // in use is kept for the column the cursor leaves.
+    void SwitchKeyboardLayout(int column);
+    const CDWordArray& GetKeyboardLayouts() const { return m_aKeyboardLayouts; }
+
     // ---- spreadsheets (DataViewExport.cpp) ----
     // Each master record followed by its sub-view's title row and records;
     // with 只针对当前从视图 the records of the sub-view alone.
@@ -92,6 +136,11 @@ protected:
 
 private:
     CRegularForm* ShownInnerForm() const { return GetActiveInnerForm(); }
+    int IsPastLastRecord(int row) const;
+    // Tab and Left in tab mode: 0 when a change of tab was the whole move.
+    int NextTabTarget(int* row, int* column);
+    int PreviousTabTarget(int* row, int* column);
+    void GoToCell(int row, int column);
     void LeaveSubView();
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
     static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
@@ -110,6 +159,11 @@ private:
     CString m_strTable;
     int m_bHasSubView = 0;
     CDataViewDetails m_details;
+    int m_nRecordsPerLine = 1;
+    int m_nRecordGap = 4;
+    // One layout handle per column, 0 for none; the column whose layout is in use.
+    CDWordArray m_aKeyboardLayouts;
+    int m_nLayoutColumn = -1;
     CString m_strSubViewImportSource;
     CString m_strSubViewImportCondition;
     int m_bImportSourceSet = 0;

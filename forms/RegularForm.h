@@ -241,9 +241,10 @@ public:
     CRect GetCurrentCellRect() const;
     CRect CellFromPoint(int x, int y, CellHit* hit) const;
     int IsPointInRecordArea(int x, int y) const;
-    virtual int GetRecordsPerLine() const { return 1; }
-    virtual int GetGroupGap() const { return 0; }
     virtual int GetBottomReserve() const { return 0; }
+    // Only data views show several records per line.
+    virtual int SetRecordGap(int gap) { (void)gap; return 0; }
+    virtual int AdjustRecordsPerLine(int pixels) { (void)pixels; return 0; }
     CUnitField* GetColumnBinding(int column) const;
     CString GetColumnTipText(int column) const;
     CString GetFirstColumnName() const;
@@ -1303,13 +1304,26 @@ protected:
     // Every row block taken off the list; the units let go of their cells first.
     RowBlocks TakeRowBlocks();
     void DropRowBlocks() { TakeRowBlocks(); }
-    // A record row block added at the end: one of `spare` renewed, else a new one.
-    CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr);
+    // What a new cell of a column starts with: worked out once for a page of
+    // rows, not for every cell of it.
+    struct NewCellLook {
+        RunFormat run{};
+        bool hasRun = false;
+        bool hasAttributes = false;
+        CellTextAttributes attributes;
+    };
+    using NewCellLooks = std::vector<NewCellLook>;
+    // A record row block added at the end: one of `spare` renewed, else a new
+    // one; `looks`, empty at first, keeps the columns' looks for the next block.
+    CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr, NewCellLooks* looks = nullptr);
     // The format and attributes a new cell of the column starts with.
     void FormatNewCell(CContentBlock* cell, int column);
     // The column's format for a new cell (null: the cell's own); `run` holds it when copied.
     const RunFormat* NewCellFormat(int column, RunFormat& run) const;
     void SetNewCellAttributes(CContentBlock* cell, int column) const;
+    // False when a new cell keeps its own attributes.
+    bool NewCellAttributes(int column, CellTextAttributes& out) const;
+    NewCellLook LookOfNewCell(int column) const;
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.

@@ -115,7 +115,7 @@ int CRegularForm::IsDocumentModified() const
 
 // ---- loading the window ---------------------------------------------------------------
 
-CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare)
+CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
 {
     // A page of records loads into the blocks of the last one: each cell is
     // renewed in place rather than freed and made again.
@@ -138,10 +138,16 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare)
         block->SetFurtherRows(0);
         // Each cell starts from its column's format at once: the line is
         // measured once, not for the plain format and then again.
-        RunFormat run{};
+        NewCellLooks own;
+        NewCellLooks& known = looks ? *looks : own;
+        for (int c = int(known.size()); c < block->GetSize(); ++c)
+            known.push_back(LookOfNewCell(c));
         for (int c = 0; c < block->GetSize(); ++c) {
-            block->GetCell(c)->Renew(NewCellFormat(c, run));
-            SetNewCellAttributes(block->GetCell(c), c);
+            const NewCellLook& look = known[size_t(c)];
+            CContentBlock* cell = block->GetCell(c);
+            cell->Renew(look.hasRun ? &look.run : nullptr);
+            if (look.hasAttributes)
+                cell->SetTextAttributes(look.attributes, TRUE);
         }
     } else {
         block.reset(NewRowBlock(m_nRowHeight, 0));
@@ -197,6 +203,7 @@ int CRegularForm::LoadRows(int first, int redraw)
     const bool marked = OnRecord(m_pRecordset);
     if (marked)
         bookmark = m_pRecordset->GetBookmark();
+    NewCellLooks looks;
     const RecordRowLayout layout = MakeRowLayout();
     CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
@@ -208,10 +215,10 @@ int CRegularForm::LoadRows(int first, int redraw)
             KnowRecords(first + i + 1);
             if (first + i >= m_nRowCount - m_nAppendRows) {
                 if (i == 0)
-                    MakeRecordBlock(&spare);
+                    MakeRecordBlock(&spare, &looks);
                 break;
             }
-            CUnitArray* block = MakeRecordBlock(&spare);
+            CUnitArray* block = MakeRecordBlock(&spare, &looks);
             ++loaded;
             if (i > 0)
                 m_pRecordset->MoveNext();

@@ -37,6 +37,7 @@ int CRegularForm::ReloadVisibleRows()
     const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
     if (marked)
         bookmark = m_pRecordset->GetBookmark();
+    NewCellLooks looks;
     const RecordRowLayout layout = MakeRowLayout();
     CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
@@ -44,10 +45,10 @@ int CRegularForm::ReloadVisibleRows()
         for (int i = 0; i < m_nVisibleRows; ++i) {
             if (m_pRecordset->IsEOF()) {
                 if (i == 0)
-                    MakeRecordBlock(&spare);
+                    MakeRecordBlock(&spare, &looks);
                 break;
             }
-            CUnitArray* block = MakeRecordBlock(&spare);
+            CUnitArray* block = MakeRecordBlock(&spare, &looks);
             block->LoadFromRecord(m_pRecordset, layout, database);
             ClearRowMarks(block);
             CString message;

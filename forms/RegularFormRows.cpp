@@ -90,14 +90,35 @@ const RunFormat* CRegularForm::NewCellFormat(int column, RunFormat& run) const
 
 void CRegularForm::SetNewCellAttributes(CContentBlock* cell, int column) const
 {
+    CellTextAttributes attributes;
+    if (NewCellAttributes(column, attributes))
+        cell->SetTextAttributes(attributes, TRUE);
+}
+
+bool CRegularForm::NewCellAttributes(int column, CellTextAttributes& out) const
+{
     if (m_bSubForm && column >= 0 && size_t(column) < m_aColDefaults.size()) {
         const ColumnDefaultFormat& d = m_aColDefaults[size_t(column)];
-        cell->SetTextAttributes(CellTextAttributes{d.backColour, d.vertAlignment, d.horzAlignment}, TRUE);
-    } else if (m_pDefaultBlock) {
-        cell->SetTextAttributes(CellTextAttributes{m_pDefaultBlock->GetBackColour(), m_pDefaultBlock->GetVertAlignment(),
-                                                   m_pDefaultBlock->GetHorzAlignment()},
-                                TRUE);
+        out = CellTextAttributes{d.backColour, d.vertAlignment, d.horzAlignment};
+        return true;
     }
+    if (!m_pDefaultBlock)
+        return false;
+    out = CellTextAttributes{m_pDefaultBlock->GetBackColour(), m_pDefaultBlock->GetVertAlignment(),
+                             m_pDefaultBlock->GetHorzAlignment()};
+    return true;
+}
+
+CRegularForm::NewCellLook CRegularForm::LookOfNewCell(int column) const
+{
+    NewCellLook look;
+    RunFormat copied{};
+    if (const RunFormat* format = NewCellFormat(column, copied)) {
+        look.run = *format;
+        look.hasRun = true;
+    }
+    look.hasAttributes = NewCellAttributes(column, look.attributes);
+    return look;
 }
 
 CUnitArray* CRegularForm::GetFirstRowBlock()

@@ -32,6 +32,7 @@ class CProgressCtrl;
 class CStatic;
 class CRgn;
 class CUIntArray;
+class CDWordArray;
 struct OptionButtonTexts;
 struct VerticalTextSettings;
 class CStringArray;
@@ -134,6 +135,14 @@ public:
     virtual int SetInnerRowHeights(const CUIntArray& heights) { (void)heights; return 0; }
     virtual int HasBlankRowSnapshot() const { return 0; }
     virtual int GetRowSpacing() const { return -1; }
+    // What the environment keeps of a form's layout: records side by side,
+    // the gap between them, the spacing in points (one record, none, none
+    // for every form but the data view).
+    virtual int GetRecordsPerLine() const { return 1; }
+    virtual int GetRecordGap() const { return 0; }
+    virtual double GetRowSpacingPoints() const { return 0.0; }
+    // The keyboard layout of each column appended; 0 for a form without one.
+    virtual int AppendKeyboardLayouts(CDWordArray* layouts) const { (void)layouts; return 0; }
     virtual void NotifyLayout() {}
     // Browse forms: reading the project database, and the picture of the
     // current unit, which the combined form saves as a picture file.

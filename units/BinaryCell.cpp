@@ -20,6 +20,18 @@ void CBinaryCell::ReadFrom(const std::vector<BYTE>* first, const std::vector<BYT
     m_pSecond = second;
 }
 
+void CBinaryCell::Clear()
+{
+    std::vector<BYTE>().swap(m_bytes);
+    m_text.Empty();
+    m_bPlaceholder = 0;
+    m_nScrollX = 0;
+    m_nScrollY = 0;
+    std::vector<BYTE>().swap(m_decoded);
+    m_bDecodedInBytes = false;
+    m_nDecodedAt = 0;
+}
+
 const std::vector<BYTE>& CBinaryCell::GetBytes() const
 {
     if (!m_pFirst)

@@ -18,6 +18,8 @@ public:
     // From now on the bytes are the first of two vectors another object owns
     // that holds any, else the second; set again, drop the decoded picture.
     void ReadFrom(const std::vector<BYTE>* first, const std::vector<BYTE>* second);
+    // As a new cell reading from the same vectors, without making one.
+    void Clear();
     const std::vector<BYTE>& GetBytes() const;
     int GetByteCount() const { return int(GetBytes().size()); }
     void SetText(const CString& text) { m_text = text; }

@@ -158,8 +158,7 @@ void CContentBlock::Renew(const RunFormat* format)
     m_nFlag = 1;
     m_strSecond.Empty();
     m_bModified = 0;
-    m_binary = CBinaryCell();
-    m_binary.ReadFrom(&m_contents, &m_data);
+    m_binary.Clear();
     LayoutLine* line = FirstLine();
     if (m_lines.GetCount() != 1 || m_texts.GetCount() != 1 || !line->runs || line->runs->GetCount() != 1) {
         ResetText(format);
@@ -208,6 +207,15 @@ int CContentBlock::SetText(const CString& text)
     RunFormat* run = FirstRun();
     run->object = nullptr;
     FreeObjects(); // placed in the old text
+    m_bModified = 1;
+    // One paragraph (every cell a page of records loads) takes the one text
+    // in place: no list entry freed and made again.
+    if (m_texts.GetCount() == 1 && text.Find('\n') < 0) {
+        m_texts.GetHead() = text;
+        run->charCount = text.GetLength();
+        first->hardBreak = 1;
+        return 1;
+    }
     m_texts.RemoveAll();
 
     int start = 0;
@@ -226,7 +234,6 @@ int CContentBlock::SetText(const CString& text)
             break;
         start = end + 1;
     }
-    m_bModified = 1;
     return 1;
 }
 

@@ -397,7 +397,7 @@ TEST(CombinedFormCells, HoverHintsNameTheLinesUnderThePointer)
     const CPoint o = form->GetOrigin();
     const int h = form->GetRecordRowHeight();
     const int H = form->GetRecordAreaHeight();
-    const int w = form->GetRecordAreaWidth();
+    const int w = form->GetRecordWidth();
     const int W = 2 * w;
     const struct {
         int x, y;
@@ -414,6 +414,32 @@ TEST(CombinedFormCells, HoverHintsNameTheLinesUnderThePointer)
         EXPECT_EQ(form->HitCodeAt(c.x, c.y, &id), c.code);
         EXPECT_EQ(id, c.stringId);
     }
+}
+
+// Two records a line: the second beside the first, the third below the
+// first; a press on the second record's cell finds that record.
+TEST(CombinedFormCells, RecordsStandSideBySideAndArePointedAtWhereTheyStand)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm<RecordLinesForm>(d, TemplateFile({{2, "甲"}}), 3);
+    const int pitch = form->GetRecordWidth() + form->GetRecordGap();
+    const int h = form->GetRecordRowHeight();
+    EXPECT_EQ(form->GetVisibleRowCount(), 6) << "three lines of two";
+    EXPECT_EQ(form->GetRecordAreaWidth(), 2 * form->GetRecordWidth() + form->GetRecordGap());
+    const CRect first = form->GetCellRectOf(0, 1);
+    const struct {
+        int row;
+        CPoint shift;
+    } cases[] = {{1, {pitch, 0}}, {2, {0, h}}, {3, {pitch, h}}, {5, {pitch, 2 * h}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const CRect cell = form->GetCellRectOf(c.row, 1);
+        EXPECT_EQ(cell.TopLeft(), first.TopLeft() + c.shift);
+        int row = -1;
+        EXPECT_EQ(form->ColumnAt(cell.CenterPoint().x, cell.CenterPoint().y, &row), 1);
+        EXPECT_EQ(row, c.row);
+    }
+    EXPECT_TRUE(form->GetCellRectOf(6, 1).IsRectEmpty()) << "the seventh record is not shown";
 }
 
 TEST(FormTabStrip, TabsAreLabelledMeasuredAndScrolledOnlyByAReleaseOnTheArrow)

@@ -1,0 +1,214 @@
+// Moving in the data view: the keys that move the cursor, the checks before
+// it crosses between the master cells and the inner part, and the deletions
+// that go to the inner form while the cursor stands in it.
+#include "forms/DataViewForm.h"
+
+#include "calc/MsgBatch.h"
+#include "forms/FormTabStrip.h"
+#include "platform/core/Exception.h"
+#include "platform/dao/DaoException.h"
+#include "platform/ui/UiConstants.h"
+
+namespace {
+
+constexpr UINT kIdsOutOfMemory = 235;
+
+} // namespace
+
+int CDataViewForm::IsPastLastRecord(int row) const
+{
+    // The new-record row has no master key to list details by.
+    return GetAppendRows() > 0 && GetCurrentRecord() + row - m_cur.row >= GetRowCount() - 1;
+}
+
+int CDataViewForm::IsMoveRefused(int row, int column)
+{
+    const int r = m_cur.row, c = GetCurrentColumn();
+    if (row == r && column == c)
+        return 0;
+    if (RefusesToLeaveCell())
+        return 1;
+    if (row == r)
+        AutoFill(1);
+    if (!GetRecordset())
+        return 0;
+    const int firstInner = m_bHasSubView ? GetSubViewColumn() : GetColumnCount() - GetDetailCount();
+    if (!m_bHasSubView && GetDetailCount() == 0)
+        return 0;
+    if (c >= firstInner) {
+        CRegularForm* inner = ShownInnerForm();
+        if (inner)
+            inner->SetDC(m_pDC);
+        if (column != c)
+            return inner && !inner->SaveRecord();
+        return IsPastLastRecord(row);
+    }
+    if (column < firstInner)
+        return 0;
+    if (row != r)
+        return IsPastLastRecord(row);
+    if (m_bHasSubView)
+        return !IsReadyForSubView();
+    return !SaveRecord() || IsPastLastRecord(row);
+}
+
+int CDataViewForm::NextTabTarget(int* row, int* column)
+{
+    int first = 0, last = 0;
+    GetTabColumnRange(&first, &last);
+    if (*column < last) {
+        ++*column;
+        return 1;
+    }
+    const int tab = GetCurrentTab();
+    if (tab + 1 < GetTemplateFormCount()) {
+        SwitchToTab(m_pDC, tab + 1);
+        return 0;
+    }
+    SwitchToTab(m_pDC, 0);
+    ++*row;
+    *column = 0;
+    return 1;
+}
+
+int CDataViewForm::PreviousTabTarget(int* row, int* column)
+{
+    int first = 0, last = 0;
+    GetTabColumnRange(&first, &last);
+    if (*column > first) {
+        --*column;
+        return 1;
+    }
+    const int tab = GetCurrentTab();
+    if (tab > 0) {
+        SwitchToTab(m_pDC, tab - 1);
+        return 0;
+    }
+    if (GetCurrentRecord() == 0)
+        return 0;
+    SwitchToTab(m_pDC, GetTemplateFormCount() - 1);
+    --*row;
+    *column = GetColumnCount() - 1;
+    return 1;
+}
+
+int CDataViewForm::MoveInRecordArea(UINT key, int plainMove)
+{
+    if (!IsBoundToDatabase())
+        return 0;
+    const int r = m_cur.row, c = GetCurrentColumn(), last = GetColumnCount() - 1;
+    int row = r, column = c;
+    switch (key) {
+    case VK_TAB:
+    case VK_RIGHT:
+        if (IsTabMode()) {
+            if (!NextTabTarget(&row, &column))
+                return 1;
+        } else if (c < last) {
+            ++column;
+        } else {
+            ++row;
+            column = 0;
+        }
+        break;
+    case VK_LEFT:
+        if (IsTabMode()) {
+            if (!PreviousTabTarget(&row, &column))
+                return 1;
+        } else if (c > 0) {
+            --column;
+        } else {
+            --row;
+            column = last;
+        }
+        break;
+    case VK_RETURN:
+    case VK_DOWN: {
+        const int below = plainMove ? -1 : FindColumnBelow();
+        if (below >= 0)
+            column = below;
+        else
+            ++row;
+        break;
+    }
+    case VK_UP: {
+        const int above = plainMove ? -1 : FindColumnAbove();
+        if (above >= 0)
+            column = above;
+        else
+            --row;
+        break;
+    }
+    case VK_PRIOR: row -= m_nVisibleRows; break;
+    case VK_NEXT: row += m_nVisibleRows; break;
+    default: return 0;
+    }
+    try {
+        GoToCell(row, column);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsOutOfMemory);
+        e->Delete();
+    }
+    return 1;
+}
+
+void CDataViewForm::GoToCell(int row, int column)
+{
+    if ((row == m_cur.row && column == GetCurrentColumn()) || (row < 0 && GetTopRecord() == 0))
+        return;
+    if (IsMoveRefused(row, column))
+        return;
+    // Another record: the regular record moves save and scroll the master.
+    if (row != m_cur.row && GetRecordset())
+        MoveToCell(row, column, kFinishOldCell);
+    else
+        ActivateRecordCell(row, column, 0, 0, 0);
+}
+
+int CDataViewForm::ValidateBeforeLeave()
+{
+    if (m_pActiveUnit && !CCombinedForm::ValidateBeforeLeave())
+        return 0;
+    if (!GetRecordset())
+        return 1;
+    CRegularForm* inner = ShownInnerForm();
+    if (inner)
+        inner->SetDC(m_pDC);
+    return inner ? inner->SaveRecord() : SaveRecord();
+}
+
+int CDataViewForm::CanDeleteCurrent() const
+{
+    const CRegularForm* inner = GetActiveInnerForm();
+    return inner ? inner->CanDeleteCurrent() : CCombinedForm::CanDeleteCurrent();
+}
+
+int CDataViewForm::CanDeleteRecords() const
+{
+    const CRegularForm* inner = GetActiveInnerForm();
+    return inner ? inner->CanDeleteRecords() : CCombinedForm::CanDeleteRecords();
+}
+
+int CDataViewForm::DeleteRecord()
+{
+    CRegularForm* inner = ShownInnerForm();
+    if (!inner)
+        return CCombinedForm::DeleteRecord();
+    inner->SetDC(m_pDC);
+    return inner->DeleteRecord();
+}
+
+int CDataViewForm::DeleteAllRecords()
+{
+    CRegularForm* inner = ShownInnerForm();
+    if (!inner)
+        return CCombinedForm::DeleteAllRecords();
+    // The lines of the current master only, and none the inner form may not delete.
+    if (!inner->CanDeleteRecords())
+        return 1;
+    inner->SetDC(m_pDC);
+    return inner->DeleteAllRecords();
+}
