@@ -20,15 +20,17 @@ CDlgSimput::CDlgSimput(CZarnDoc* doc, CWnd* pParent) : CDialog(IDD, pParent), m_
 
 BOOL CDlgSimput::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    // Before the base's data exchange, which wraps the boxes on its own.
     m_tables.SubclassDlgItem(IDC_TABLE, this);
     m_indexFields.SubclassDlgItem(IDC_INDEX_FIELD, this);
     m_textFields.SubclassDlgItem(IDC_TEXT_FIELD, this);
+    CDialog::OnInitDialog();
     if (m_pDoc)
         for (int i = 0; i < m_pDoc->m_tables.GetCount(); ++i)
             if (m_pDoc->m_tables.m_names[i] != m_pDoc->GetCurrentItemName())
                 m_tables.AddString(m_pDoc->m_tables.m_names[i]);
-    if (m_tables.GetCount() > 0) {
+    m_nUsed = m_tables.GetCount() > 0 ? 1 : 0;
+    if (m_nUsed) {
         m_tables.SetCurSel(0);
         OnTable();
     }

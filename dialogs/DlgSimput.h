@@ -23,6 +23,8 @@ public:
     CString m_strTextField;
     // The unit's dictionary so far, shown under "原字典设置:" when it has one.
     CString m_strOldTable, m_strOldIndex, m_strOldText;
+    // 1 once the project offered at least one source table.
+    int m_nUsed = 0;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

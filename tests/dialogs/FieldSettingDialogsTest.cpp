@@ -4,6 +4,7 @@
 #include "dialogs/DlgNumberFormat.h"
 #include "dialogs/DlgRowDistForText.h"
 #include "dialogs/DlgSimput.h"
+#include "doc/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "tests/ModalAnswers.h"
 
@@ -54,6 +55,21 @@ TEST(FieldSettingDialogs, TheDictionaryTakesThreeNamesOrNone)
             EXPECT_TRUE(RecordedMessages().empty());
             EXPECT_EQ(dlg.m_strTextField, CString::FromUtf8(c.text));
         }
+        dlg.DestroyWindow();
+    }
+}
+
+TEST(FieldSettingDialogs, TheDictionaryIsUsedOnlyWhenATableIsOffered)
+{
+    CZarnDoc doc;
+    for (const bool withTable : {false, true}) {
+        SCOPED_TRACE(withTable);
+        if (withTable)
+            doc.m_tables.Add(CString::FromUtf8("客户"), nullptr, 0, 0x1000, "", "", 0);
+        CDlgSimput dlg(&doc);
+        ASSERT_TRUE(dlg.Create(CDlgSimput::IDD));
+        EXPECT_EQ(ChildById<QComboBox>(dlg.GetWidget(), CDlgSimput::IDC_TABLE)->count(), withTable ? 1 : 0);
+        EXPECT_EQ(dlg.m_nUsed, withTable ? 1 : 0);
         dlg.DestroyWindow();
     }
 }
