@@ -10,6 +10,7 @@
 #include "units/Unit.h"
 #include "db/UserInfo.h"
 #include "explorer/ZarnDockWnd.h"
+#include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -120,6 +121,36 @@ TEST_F(DataViewScreenTest, AQuantityTypedInTheSubViewMovesTheStock)
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
     EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 7);
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 95) << "the change of 5 is taken off";
+}
+
+// 删除所有记录 with the cursor in the sub-view deletes the current order's
+// lines only, while the orders and the lines' own reader stay open; the
+// delete triggers give their quantities back to the stock.
+TEST_F(DataViewScreenTest, DeletingAllLinesOfTheSubViewGivesTheStockBack)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+    const int stock1 = Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1");
+    const int stock3 = Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 3");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ClickSubViewCell(orders, 0, FieldColumn(orders->GetSubViewForm(), "数量"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    recorder.answer = IDYES;
+    Command(Cmd::kDeleteAllRecords);
+    Screen::Settle();
+    recorder.answer = 0;
+    // The question and the count, no failure.
+    ASSERT_EQ(recorder.boxes.size(), 2u) << U(recorder.boxes.back().text);
+    EXPECT_EQ(U(recorder.boxes[1].text), "数据表“订单明细”中共有2个记录被删除。");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 订单号 = 1001"), 0);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 订单号 = 1002"), 1);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单"), 2);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), stock1 + 2);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 3"), stock3 + 1);
+    EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{});
+    EXPECT_EQ(Column(orders, "订单号"), std::vector<std::string>{"1001"});
 }
 
 // A line typed into the sub-view of order 1002 is stored under that order,
