@@ -43,6 +43,13 @@ constexpr DWORD kMasterDetailViewKind = 0x1200;
 constexpr int kViewsCategory = 1;
 // The orders with their lines below them.
 const char kOrderLinesView[] = "订单及明细";
+// The orders, each with its lines in a block of its own.
+const char kOrderDetailFormsView[] = "订单及其明细行";
+constexpr DWORD kPlainViewKind = 0x1100;
+constexpr int kViewSource = 1;
+constexpr int kDetailFormsViewColumns = 4;
+// The lines' titles over two lines.
+constexpr int kDetailFormsViewRows = 3;
 const char kSystemUser[] = "管理员";
 constexpr DWORD kEventKind = 0x3000;
 constexpr int kEventsCategory = 3;
@@ -98,6 +105,7 @@ const ExampleTable kTables[] = {
     {"订单明细", {{"明细号", kFieldLong, 4, true}, {"订单号", kFieldLong, 4, false}, {"商品号", kFieldLong, 4, false},
                   {"数量", kFieldLong, 4, false}, {"单价", kFieldCurrency, 8, false}}},
 };
+constexpr size_t kOrdersTable = 1;
 
 // Relations: name, main table, its keys, foreign table, its keys.
 const char* const kRelations[][5] = {
@@ -148,14 +156,10 @@ struct LayoutWindow {
     CZarnView* view = nullptr;
 };
 
-// The table's form: a row of titles over a row of units that define its fields.
-BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
+// The table's form in the item open now: a row of titles over a row of
+// units that define its fields.
+BOOL AddTableForm(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
 {
-    const CString name = G(table.name);
-    doc.m_tables.Add(name, nullptr, 0, kTableKind, CString(), CString(), 0);
-    doc.ResetCurrentItem();
-    if (!doc.OpenItemByName(name, kTableKind))
-        return FALSE;
     CDC* dc = view->GetDC();
     auto* form = new CTableForm(view, dc, 1.0f);
     int rows = 2;
@@ -202,7 +206,15 @@ BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
         }
         ++unit;
     });
-    return doc.CommitCurrentForm(0);
+    return TRUE;
+}
+
+BOOL AddTableItem(CZarnDoc& doc, CZarnView* view, const ExampleTable& table)
+{
+    const CString name = G(table.name);
+    doc.m_tables.Add(name, nullptr, 0, kTableKind, CString(), CString(), 0);
+    doc.ResetCurrentItem();
+    return doc.OpenItemByName(name, kTableKind) && AddTableForm(doc, view, table) && doc.CommitCurrentForm(0);
 }
 
 // A master/detail view made as the designer makes one: the master table's
@@ -219,6 +231,84 @@ BOOL AddOrderLinesView(CZarnDoc& doc, CZarnView* view)
     const int built = doc.BuildRelationViewLayout(view, dc, name, G("订单"), G("订单明细"), CString());
     view->ReleaseDC(dc);
     return built && doc.CommitCurrentForm(0);
+}
+
+const ExampleField* FindExampleField(const char* table, const char* field)
+{
+    for (const ExampleTable& t : kTables)
+        for (const ExampleField& f : t.fields)
+            if (std::strcmp(t.name, table) == 0 && std::strcmp(f.name, field) == 0)
+                return &f;
+    return nullptr;
+}
+
+// What the property grid stores when a view's unit is given a field.
+void BindViewField(CUnitField& binding, const char* table, const char* field)
+{
+    const ExampleField* f = FindExampleField(table, field);
+    FieldDefinition& d = binding.Definition();
+    binding.SetContentType(CUnitField::kFieldDefinition);
+    d.sourceKind = kViewSource;
+    d.tableName = G(table);
+    d.fieldName = G(field);
+    d.fieldKind = f ? f->kind : 0;
+    d.length = f ? f->length : 0;
+}
+
+// The lines' titles and below them a block of cells marked 设置从属结构,
+// whose first row the property grid gives the fields of 订单明细.
+BOOL MakeLineBlock(CTableForm& form)
+{
+    const char* const lineFields[] = {"明细号", "商品号", "数量", "单价"};
+    std::vector<int> block;
+    int unit = 0;
+    form.ForEachNode([&](int node, CGridNode& n) {
+        if (!n.holdsUnit || !n.unit)
+            return;
+        const int column = unit++ % kDetailFormsViewColumns;
+        if (unit > kDetailFormsViewColumns) {
+            block.push_back(node);
+            return;
+        }
+        const CString title = G(lineFields[column]);
+        n.unit->SetText(&title);
+    });
+    form.ClearUnitSelection(0);
+    for (int node : block)
+        form.SelectUnit(node);
+    const int marked = form.SetSubStructure(kViewSource, 0);
+    form.ClearUnitSelection(0);
+    if (!marked)
+        return FALSE;
+    for (size_t c = 0; c < std::size(lineFields); ++c)
+        BindViewField(*form.GetGridNodes()[block[c]].unit->GetBinding(), "订单明细", lineFields[c]);
+    return TRUE;
+}
+
+// A plain view made as the designer makes one over 订单: the table's form
+// as the view's first form, and a form after it holding the block of
+// lines: every order shows its own lines in the block.
+BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view)
+{
+    const CString name = G(kOrderDetailFormsView);
+    doc.m_views.Add(name, nullptr, 0, kPlainViewKind, CString(), CString(),
+                    WORD(CZarnTree::IconCodeOfKind(kPlainViewKind, kViewsCategory)));
+    doc.ResetCurrentItem();
+    if (!doc.OpenItemByName(name, kPlainViewKind) || !AddTableForm(doc, view, kTables[kOrdersTable]))
+        return FALSE;
+    doc.m_formList.SetGeneratorTexts(G(kTables[kOrdersTable].name), CString());
+    CDC* dc = view->GetDC();
+    doc.m_formList.ActivateLastForm(dc, 0);
+    auto* lines = new CTableForm(view, dc, 1.0f);
+    int rows = kDetailFormsViewRows;
+    int columns = kDetailFormsViewColumns;
+    const POINT at =
+        doc.m_formList.InsertForm(dc, lines, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
+    lines->SetOrigin(at.x, at.y);
+    // Selecting the block draws on the form's device context.
+    const BOOL made = lines->BuildLattice(&rows, &columns, kCellWidth, kCellHeight) && MakeLineBlock(*lines);
+    view->ReleaseDC(dc);
+    return made && doc.CommitCurrentForm(0);
 }
 
 // An event on 订单明细 started as the designer starts an item (its first
@@ -535,6 +625,11 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
         AddDefinitions(doc);
         if (!AddOrderLinesView(doc, window.view)) {
             messages.Add(G("不能建立视图") + G(kOrderLinesView));
+            return FALSE;
+        }
+        doc.ResetCurrentItem();
+        if (!AddOrderDetailFormsView(doc, window.view)) {
+            messages.Add(G("不能建立视图") + G(kOrderDetailFormsView));
             return FALSE;
         }
         doc.ResetCurrentItem();

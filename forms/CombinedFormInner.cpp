@@ -142,6 +142,7 @@ void CCombinedForm::UseInnerFormAt(int row, int column, int reload, const std::f
         BindInnerForm(m_cur.row, m_nCurCol, 1);
     } else {
         // The row's cell may go with its row: the form keeps no hold on it.
+        form->ReleaseUnitCells();
         form->SetContentBlock(nullptr, 0);
         form->SetRowRecord(nullptr);
     }

@@ -170,6 +170,8 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
         masterFields.Add(m_pFieldNames->GetAt(j));
     if (m_bHasSubView && !BindSubView(doc, masterFields))
         return FALSE;
+    if (!BindDetailForms(doc, masterFields))
+        return FALSE;
     CreateColumnUnits(nullptr);
     list.ActivateForm(dc, this, 1);
     const CString sql = BuildTableSelect(masterFields, m_strTable, request.m_strCondition);
@@ -223,12 +225,12 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
     return TRUE;
 }
 
-BOOL CDataViewForm::ReadMasterKeyValues(std::vector<COleVariant>& values)
+BOOL CDataViewForm::ReadMasterKeyValues(const CDataViewDetails& link, std::vector<COleVariant>& values)
 {
     if (!GetRecordset() || IsOnAppendRow())
         return FALSE;
     try {
-        return m_details.ReadMasterValues(*GetRecordset(), values);
+        return link.ReadMasterValues(*GetRecordset(), values);
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -238,12 +240,16 @@ BOOL CDataViewForm::ReadMasterKeyValues(std::vector<COleVariant>& values)
 
 int CDataViewForm::AcceptLoadedRow(int row, CString& message)
 {
-    (void)message;
     LoadSubViewOfRow(row);
+    LoadDetailsForRow(row, &message);
     return 1;
 }
 
-void CDataViewForm::RecordAdded() { LoadSubViewOfRow(m_cur.row); }
+void CDataViewForm::RecordAdded()
+{
+    LoadSubViewOfRow(m_cur.row);
+    LoadDetailsForRow(m_cur.row, nullptr);
+}
 
 void CDataViewForm::LoadSubViewOfRow(int row)
 {

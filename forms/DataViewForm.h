@@ -63,6 +63,20 @@ public:
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
     void AppendPropertyLines(CStringArray* lines, CString* query) override;
 
+    // ---- detail forms (从属, DataViewDetailForms.cpp) ----
+    // The template's sub-structures show, in every master row, the records
+    // of their table that belong to that row's master record.
+    int HasDetailForms() const { return m_bHasDetailForms; }
+    // The detail form's table and its relation to the master: FALSE with 613
+    // or 614 in *message when its records cannot be read by the master's
+    // key, FALSE without a message when it names no table.
+    BOOL CheckDetailRelation(CZarnDoc& doc, int index, CString* message);
+    // The detail form's records of the master's current record, read only;
+    // null when it has none to read.
+    CDaoRecordset* OpenDetailRecordset(int ignored, int index);
+    // Every detail form of the row reads the records of the row's master
+    // record (the record set stands on it) into the row's cell.
+    int LoadDetailsForRow(int row, CString* message);
 
     // ---- keys, guarded moves and routed deletions (DataViewNavigation.cpp) ----
     // The cursor keys of the record area: 1 when the key was the view's.
@@ -146,10 +160,15 @@ private:
     static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
                                CString* master, WORD* right);
     BOOL BindSubView(CZarnDoc& doc, CStringArray& masterFields);
+    BOOL BindDetailForms(CZarnDoc& doc, const CStringArray& masterFields);
+    // Its key columns show, and its new records store, the master's key.
+    void CollectDetailKeys(int index);
     // The sub-view's records of the master record of the row the record set
     // stands on, into that row's cell.
     void LoadSubViewOfRow(int row);
-    BOOL ReadMasterKeyValues(std::vector<COleVariant>& values);
+    BOOL ReadMasterKeyValues(std::vector<COleVariant>& values) { return ReadMasterKeyValues(m_details, values); }
+    // The key values of the master record as the detail part reads them.
+    BOOL ReadMasterKeyValues(const CDataViewDetails& link, std::vector<COleVariant>& values);
     void NoteImportSource(CRegularForm& subView);
     // The sub-view imports the master record's lines.
     void PrepareSubViewImport(CRegularForm& subView);
@@ -171,4 +190,8 @@ private:
     // fields they feed, index by index.
     CStringArray m_aImportSourceFields;
     CStringArray m_aImportTargetFields;
+    int m_bHasDetailForms = 0;
+    // Per detail form: how its records hang on the master record; null for
+    // one that names no table.
+    std::vector<std::unique_ptr<CDataViewDetails>> m_detailLinks;
 };

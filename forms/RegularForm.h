@@ -314,6 +314,9 @@ public:
     // position comes back (RegularFormContentBlock.cpp).
     void SetContentBlock(CContentBlock* block, int reload);
     CContentBlock* GetContentBlock() const { return m_pCurBlock; }
+    // The active and saved units let go of the cells they show: the cells
+    // may go with their rows.
+    void ReleaseUnitCells();
     // Keeps the shown position in the cell, to come back with it.
     void SaveContentBlockPosition();
     // The master row whose cells the form shows.

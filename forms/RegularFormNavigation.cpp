@@ -156,12 +156,17 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
     return block.release();
 }
 
-CRegularForm::RowBlocks CRegularForm::TakeRowBlocks()
+void CRegularForm::ReleaseUnitCells()
 {
-    // The units show cells of the blocks going: they let go of them first.
     for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
         if (unit)
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
+}
+
+CRegularForm::RowBlocks CRegularForm::TakeRowBlocks()
+{
+    // The units show cells of the blocks going: they let go of them first.
+    ReleaseUnitCells();
     RowBlocks blocks;
     blocks.reserve(size_t(m_pRows->GetCount()));
     while (!m_pRows->IsEmpty())
