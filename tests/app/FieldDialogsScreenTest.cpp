@@ -1,6 +1,7 @@
 // The designer on the bundled example: the font dialog and the field-type
 // dialog opened from their menus on 商品's units, and what the form and the
 // property grid show afterwards.
+#include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ItemPropertiesScreen.h"
 #include "tests/app/KeptPicture.h"
 
