@@ -20,6 +20,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoException.h"
+#include "platform/dao/JetValue.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "units/FieldType.h"
@@ -553,6 +554,12 @@ void AddDefinitions(CZarnDoc& doc)
     doc.SetDefinitionRows(CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width, triggers);
 }
 
+// A number's design size is its stored one: the project checks them alike.
+int ExtraFieldSize(int kind)
+{
+    return kind == kFieldText ? kExtraTextLength : int(jet::FieldSizeOf(short(FieldKindToDaoType(kind))));
+}
+
 BOOL FillRecords(const CString& projectPath, CStringArray& messages, const ExampleExtraTable* extraTables,
                  int tableCount)
 {
@@ -605,8 +612,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
         for (ExampleTable table : kTables) {
             for (int i = 0; i < count; ++i)
                 if (std::strcmp(extra[i].table, table.name) == 0)
-                    table.fields.push_back({extra[i].name, extra[i].kind, extra[i].kind == kFieldText ? kExtraTextLength : 0,
-                                            false, extra[i].choices});
+                    table.fields.push_back({extra[i].name, extra[i].kind, ExtraFieldSize(extra[i].kind), false,
+                                            extra[i].choices});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;

@@ -80,7 +80,7 @@ CTrigger::~CTrigger()
         CStringArray passive;
         for (int i = 0; i < m_selectedKept.GetSize(); ++i)
             passive.Add(m_pDoc->m_firstTriggers[int(m_selectedKept[i]) + FirstTriggerRow::PassiveTable]);
-        m_pForm->TriggersWrote(passive, m_bActiveUpdated);
+        m_pForm->TriggersWrote(m_strOperation, passive, m_bActiveUpdated);
     }
     for (int i = 0; i < m_checkRecordsets.GetSize(); ++i)
         delete static_cast<CDaoRecordset*>(m_checkRecordsets[i]);

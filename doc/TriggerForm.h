@@ -12,7 +12,8 @@ public:
     // A yes/no question of a second-kind trigger through the form's box;
     // the message-box result (IDYES, IDNO).
     virtual int AskTriggerQuestion(const CString& text) = 0;
-    // The operation succeeded: its triggers wrote into `passiveTables`, and
-    // an update expression changed the active record when `activeChanged`.
-    virtual void TriggersWrote(const CStringArray& passiveTables, BOOL activeChanged) = 0;
+    // The operation ("添加", "更改", "删除") succeeded: its triggers wrote
+    // into `passiveTables`, and an update expression changed the active
+    // record when `activeChanged`.
+    virtual void TriggersWrote(const CString& operation, const CStringArray& passiveTables, BOOL activeChanged) = 0;
 };

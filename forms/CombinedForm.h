@@ -169,6 +169,8 @@ public:
     // The column under a point of the record area and its row; -1 on none.
     int ColumnAt(int x, int y, int* row) const;
     CContentBlock* GetCellBlock(int row, int column) const;
+    // The same for a row block not shown in the record area.
+    CContentBlock* GetCellOfBlock(const CUnitArray* block, int column) const;
     CContentBlock* GetCurrentContentBlock() const override;
     int FillNewRowBlock(CUnitArray* block) override;
     static CString FormatCellStatus(int row, int column, const CPoint* inner);
@@ -222,6 +224,13 @@ public:
     // ends) below the first record's top, printer pixels.
     int PrintedFormEdge(int slot, int bottom) const;
     int CountSubStructurePages(const FormPrintState& state) const override;
+    // A plain template form of a record whose cells `block` holds, at y on
+    // the page, the record's left edge at xOffset (printer pixels).
+    void PrintPlainTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, const CUnitArray* block,
+                                int index, int y, int xOffset, int dataOnly);
+    // The record area of a regular template form within the form, in form
+    // pixels: its left in the record, its top below the form's own top.
+    CRect GetInnerRecordArea(int index) const;
     virtual void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state)
     {
         (void)dc, (void)block, (void)page, (void)state;

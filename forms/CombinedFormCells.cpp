@@ -181,9 +181,14 @@ int CCombinedForm::GetActiveCellRect(RECT* rect) const
 
 CContentBlock* CCombinedForm::GetCellBlock(int row, int column) const
 {
+    return GetCellOfBlock(LocateRow(row), column);
+}
+
+CContentBlock* CCombinedForm::GetCellOfBlock(const CUnitArray* block, int column) const
+{
     if (m_bNoColumns || column < 0)
         return m_bNoColumns ? m_pDefaultBlock : nullptr;
-    if (const CUnitArray* block = LocateRow(row))
+    if (block)
         if (CContentBlock* cell = block->GetCell(column))
             return cell;
     int form = -1;

@@ -18,6 +18,15 @@ int CCombinedForm::InnerRecordAreaDrop(int form) const
     return std::max(0, int(m_aFormRects[4 * form + 1]) - formTop);
 }
 
+CRect CCombinedForm::GetInnerRecordArea(int index) const
+{
+    const int left = int(m_aFormOffsets[index] & 0xFFFF);
+    const int top = InnerRecordAreaDrop(index);
+    const int height = int(m_aFormRects[4 * index + 3]) - int(m_aFormRects[4 * index + 1]);
+    const int width = int(m_aFormRects[4 * index + 2]) - int(m_aFormRects[4 * index]);
+    return CRect(left, top, left + width, top + height);
+}
+
 void CCombinedForm::PrintInnerTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context, int slot, int y,
                                            int xOffset, int dataOnly)
 {
@@ -26,21 +35,20 @@ void CCombinedForm::PrintInnerTemplateForm(CDC* dc, const RECT* clip, const Form
     int column = 0, last = 0;
     GetFormColumnRange(index, &column, &last);
     const CFormDocument* doc = GetDocument();
-    const int shownHeight = int(m_aFormRects[4 * index + 3]) - int(m_aFormRects[4 * index + 1]);
-    const DWORD packed = m_aFormOffsets[index];
+    const CRect shown = GetInnerRecordArea(index);
     UseInnerFormAt(row, column, 0, [&](CRegularForm* form) {
         FormPrintState state;
         try {
             // The rows its record area shows: a page as high as that area.
-            const RECT area{0, 0, ScreenToPrinterX(doc, m_nTemplateWidth) + 1, ScreenToPrinterY(doc, shownHeight) + 1};
+            const RECT area{0, 0, ScreenToPrinterX(doc, m_nTemplateWidth) + 1, ScreenToPrinterY(doc, shown.Height()) + 1};
             form->ComputePrintLayout(&area, &state, 1);
         } catch (CUserException* e) {
             // A row taller than the area: the record shows none of them.
             e->Delete();
             state.rowCount = 0;
         }
-        state.xOffset = xOffset + ScreenToPrinterX(doc, int(packed & 0xFFFF));
-        state.yOffset = y + ScreenToPrinterY(doc, InnerRecordAreaDrop(index));
+        state.xOffset = xOffset + ScreenToPrinterX(doc, shown.left);
+        state.yOffset = y + ScreenToPrinterY(doc, shown.top);
         if (state.rowCount > 0)
             form->PrintForm(dc, clip, &context, &state, nullptr, dataOnly);
     });

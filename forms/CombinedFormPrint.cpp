@@ -113,27 +113,35 @@ void CCombinedForm::PrintTemplateForm(CDC* dc, const RECT* clip, const FormPrint
 {
     const int forms = GetTemplateFormCount();
     const int row = slot / forms, index = slot % forms;
-    CTableForm* form = GetTemplateForm(index);
-    if (!form)
+    if (!GetTemplateForm(index))
         return;
     if (IsRegularTemplateKind(int(m_aFormKinds[index]))) {
         PrintInnerTemplateForm(dc, clip, context, slot, y, xOffset, dataOnly);
         return;
     }
+    PrintPlainTemplateForm(dc, clip, context, LocateRow(row), index, y, xOffset, dataOnly);
+    const int left = xOffset + ScreenToPrinterX(GetDocument(), int(m_aFormOffsets[index] & 0xFFFF));
+    const POINT corner{context.pageOrigin.x + left, context.pageOrigin.y + y};
+    PrintSlotDetails(dc, clip, slot, corner, detailPage, dataOnly);
+}
+
+void CCombinedForm::PrintPlainTemplateForm(CDC* dc, const RECT* clip, const FormPrintContext& context,
+                                           const CUnitArray* block, int index, int y, int xOffset, int dataOnly)
+{
+    CTableForm* form = GetTemplateForm(index);
+    if (!form)
+        return;
     int first = 0;
     for (int i = 0; i < index; ++i)
         first += int(m_aFormColumnCounts[i]);
     const int count = int(m_aFormColumnCounts[index]);
     for (int c = first; c < first + count; ++c)
         if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
-            unit->AttachContent(GetCellBlock(row, c), nullptr, dc, nullptr);
-    const DWORD packed = m_aFormOffsets[index];
+            unit->AttachContent(GetCellOfBlock(block, c), nullptr, dc, nullptr);
     FormPrintState formState;
-    formState.xOffset = xOffset + ScreenToPrinterX(GetDocument(), int(packed & 0xFFFF));
+    formState.xOffset = xOffset + ScreenToPrinterX(GetDocument(), int(m_aFormOffsets[index] & 0xFFFF));
     formState.yOffset = y;
     form->PrintForm(dc, clip, &context, &formState, nullptr, dataOnly);
-    const POINT corner{context.pageOrigin.x + formState.xOffset, context.pageOrigin.y + y};
-    PrintSlotDetails(dc, clip, slot, corner, detailPage, dataOnly);
     for (int c = first; c < first + count; ++c)
         if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);

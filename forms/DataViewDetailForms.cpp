@@ -66,7 +66,7 @@ void CDataViewForm::CollectDetailKeys(int index)
 {
     const CDataViewDetails* link = m_detailLinks[size_t(index)].get();
     m_detailLinks[size_t(index)]->TakeKeysIn(*GetDetail(index), [this, link](std::vector<COleVariant>& values) {
-        return ReadMasterKeyValues(*link, values) != FALSE;
+        return ReadKeyValuesOf(*link, values) != FALSE;
     });
 }
 

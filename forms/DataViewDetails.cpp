@@ -123,16 +123,23 @@ BOOL CDataViewDetails::CoversMasterKeys(const CStringArray& masterFields, CStrin
 
 void CDataViewDetails::AddSelectNames(const CStringArray& names)
 {
-    CString upper = m_strBaseSelect;
+    m_strBaseSelect = WithSelectNames(m_strBaseSelect, names);
+}
+
+CString CDataViewDetails::WithSelectNames(const CString& select, const CStringArray& names)
+{
+    CString upper = select;
     upper.MakeUpper();
     int from = -1;
     if (names.GetSize() == 0 || !FindTopLevelKeyword(upper, "FROM", &from) || from < 1)
-        return;
+        return select;
     CString added;
     for (int i = 0; i < names.GetSize(); ++i)
         added += "," + names[i];
     // Before the blank that opens " FROM".
-    m_strBaseSelect.Insert(from - 1, added);
+    CString result = select;
+    result.Insert(from - 1, added);
+    return result;
 }
 
 BOOL CDataViewDetails::ReadMasterValues(CDaoRecordset& master, std::vector<COleVariant>& values) const

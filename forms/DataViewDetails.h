@@ -42,6 +42,9 @@ public:
     // Key fields the detail part shows in no column are read after its own
     // fields ("[table].[field]" each), for a new record to take them.
     void AddSelectNames(const CStringArray& names);
+    // The stored SELECT with the names added to its field list; as it is
+    // without a top-level FROM.
+    static CString WithSelectNames(const CString& select, const CStringArray& names);
     // The detail form's key columns show, and a new record stores, the
     // master's key values as `readMaster` gives them; the keys it shows in no
     // column are read and written after its own fields.

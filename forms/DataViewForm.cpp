@@ -219,23 +219,11 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
     lines->SetProjectDatabase(database);
     lines->SetUserRight(short(m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
     m_details.TakeKeysIn(*lines, [this](std::vector<COleVariant>& values) {
-        return ReadMasterKeyValues(values) != FALSE;
+        return ReadKeyValuesInto(values) != FALSE;
     });
+    lines->SetTriggerWriteListener([this](const CString& operation) { RefreshAfterTrigger(operation, nullptr); });
     NoteImportSource(*lines);
     return TRUE;
-}
-
-BOOL CDataViewForm::ReadMasterKeyValues(const CDataViewDetails& link, std::vector<COleVariant>& values)
-{
-    if (!GetRecordset() || IsOnAppendRow())
-        return FALSE;
-    try {
-        return link.ReadMasterValues(*GetRecordset(), values);
-    } catch (CDaoException* e) {
-        CMsgBatch::AddDaoError(e);
-        e->Delete();
-    }
-    return FALSE;
 }
 
 int CDataViewForm::AcceptLoadedRow(int row, CString& message)

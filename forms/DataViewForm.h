@@ -121,6 +121,28 @@ public:
     void SwitchKeyboardLayout(int column);
     const CDWordArray& GetKeyboardLayouts() const { return m_aKeyboardLayouts; }
 
+    // ---- the sub-view's writes (DataViewWriteBack.cpp) ----
+    // The master record's key values, in key order; FALSE, with the reason in
+    // the message batch when a field could not be read, when it stands on no
+    // record or a key is Null.
+    BOOL ReadKeyValuesInto(std::vector<COleVariant>& values) { return ReadKeyValuesOf(m_details, values); }
+    // The same as a detail part reads them.
+    BOOL ReadKeyValuesOf(const CDataViewDetails& link, std::vector<COleVariant>& values);
+    // The same, as far as they were read.
+    std::vector<COleVariant> ReadKeyValues();
+    // The triggers of an operation on the sub-view's table ran: when a chain
+    // of them reaches the master table, the master's cells are read again
+    // and recalculated; 1 then.
+    int RefreshAfterTrigger(const CString& operation, CTableForm* detailForm);
+
+    // ---- printing (DataViewPrint.cpp) ----
+    // With a sub-view the master records of the job's range print with
+    // their lines; a master whose lines outgrow the sub-view's block prints
+    // again on the following pages with the next ones.
+    int ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck) override;
+    int PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
+                  int* height, int dataOnly) override;
+
     // ---- spreadsheets (DataViewExport.cpp) ----
     // Each master record followed by its sub-view's title row and records;
     // with 只针对当前从视图 the records of the sub-view alone.
@@ -166,9 +188,15 @@ private:
     // The sub-view's records of the master record of the row the record set
     // stands on, into that row's cell.
     void LoadSubViewOfRow(int row);
-    BOOL ReadMasterKeyValues(std::vector<COleVariant>& values) { return ReadMasterKeyValues(m_details, values); }
-    // The key values of the master record as the detail part reads them.
-    BOOL ReadMasterKeyValues(const CDataViewDetails& link, std::vector<COleVariant>& values);
+    void RefreshMasterCells();
+    int PrintsMasterRecords() const;
+    int GetPrintedRecordHeight() const;
+    int GetPrintedLinesPerBlock() const;
+    void MoveToPrintedRecord(int record);
+    // The blocks of lines the master record the record set stands on prints.
+    int CountLineBlocks();
+    void PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int top,
+                           int xOffset, int lineBlock, int dataOnly);
     void NoteImportSource(CRegularForm& subView);
     // The sub-view imports the master record's lines.
     void PrepareSubViewImport(CRegularForm& subView);
@@ -194,4 +222,8 @@ private:
     // Per detail form: how its records hang on the master record; null for
     // one that names no table.
     std::vector<std::unique_ptr<CDataViewDetails>> m_detailLinks;
+    // Where the print layout's last page stopped: the master record and its
+    // block of lines.
+    int m_nLaidOutRecord = -1;
+    int m_nLaidOutLineBlock = 0;
 };

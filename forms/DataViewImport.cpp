@@ -70,8 +70,5 @@ CString CDataViewForm::BuildImportFilter(const std::vector<COleVariant>& masterV
 void CDataViewForm::PrepareSubViewImport(CRegularForm& subView)
 {
     ResolveImportSource();
-    std::vector<COleVariant> values;
-    if (!IsOnAppendRow())
-        ReadMasterKeyValues(values);
-    subView.SetImportCondition(BuildImportFilter(values));
+    subView.SetImportCondition(BuildImportFilter(ReadKeyValues()));
 }

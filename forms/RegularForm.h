@@ -929,9 +929,13 @@ public:
     int CanDeleteRecord() override { return CanDeleteCurrent(); }
     int CanEditActiveUnit(int key) override;
     int AskTriggerQuestion(const CString& text) override;
-    void TriggersWrote(const CStringArray& passiveTables, BOOL activeChanged) override;
+    void TriggersWrote(const CString& operation, const CStringArray& passiveTables, BOOL activeChanged) override;
     // Triggers wrote into tables other forms of the owner show.
     virtual void PassiveTablesChanged(const CStringArray& tables) { (void)tables; }
+    // An inner form's owner shows records that the triggers of the form's
+    // writes may reach; it is told each operation whose triggers ran.
+    using TriggerWriteListener = std::function<void(const CString& operation)>;
+    void SetTriggerWriteListener(TriggerWriteListener listener) { m_triggerWrite = std::move(listener); }
     // Per-row check after a write (the forms built over others refuse rows).
     virtual int CheckWrittenRow(CString& message) { (void)message; return 1; }
     virtual void RecordChanged() {}
@@ -1173,6 +1177,11 @@ public:
     CTableForm* GetPrintTitleForm() const override;
     int LimitPrintToSelection() override;
     void EndPrinting(CPrintInfo* info) override;
+    // The records of another record set with the form's fields (a master
+    // record's lines) printed as the form's own: from state->firstRow, at
+    // most state->rowCount of them. The form's record set stays its own.
+    int PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* clip, const FormPrintContext* context,
+                       const FormPrintState* state, int dataOnly);
     // The form above this one that holds its column titles.
     void SetTitleForm(CTableForm* form) { m_pTitleForm = form; }
     // The spacing printed after each record, in points; the print dialog
@@ -1484,6 +1493,7 @@ protected:
     std::vector<std::vector<ChoiceEntry>> m_aChoiceConditions;
     std::vector<int> m_aHintKeyColumns;
     int m_bBuiltByOwner = 0;
+    TriggerWriteListener m_triggerWrite;
     int m_bLookupRulesEnabled = 1;
     int m_nReplayLength = 0; // length of the undo record being replayed
     CUIntArray m_aCalcCells;               // targets changed by the running recalculation

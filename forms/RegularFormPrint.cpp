@@ -316,6 +316,20 @@ int CRegularForm::PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintCont
     return result;
 }
 
+int CRegularForm::PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* clip, const FormPrintContext* context,
+                                 const FormPrintState* state, int dataOnly)
+{
+    if (!records)
+        return 1;
+    struct Lent {
+        CDaoRecordset*& held;
+        CDaoRecordset* const own;
+        ~Lent() { held = own; }
+    } lent{m_pRecordset, m_pRecordset};
+    m_pRecordset = records;
+    return PrintRecordRows(dc, clip, context, state, nullptr, dataOnly);
+}
+
 // The current record as a scratch row: its serial number written and the
 // row's calculations run over it.
 CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number)

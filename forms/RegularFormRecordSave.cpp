@@ -114,12 +114,14 @@ int CRegularForm::AskTriggerQuestion(const CString& text)
     return answer;
 }
 
-void CRegularForm::TriggersWrote(const CStringArray& passiveTables, BOOL activeChanged)
+void CRegularForm::TriggersWrote(const CString& operation, const CStringArray& passiveTables, BOOL activeChanged)
 {
     if (passiveTables.GetSize() > 0)
         PassiveTablesChanged(passiveTables);
     if (activeChanged)
         RefreshCurrentRow();
+    if (m_triggerWrite)
+        m_triggerWrite(operation);
 }
 
 CZarnDoc* CRegularForm::TriggerDocument() const

@@ -1,12 +1,15 @@
 // Jet SQL as users type it and the system composes it, translated for SQLite;
-// the data view's reading of typed SELECTs and conditions, and the key
-// equalities it writes from stored values.
+// the data view's reading of typed SELECTs and conditions, the key
+// equalities it writes from stored values, the key fields it adds to a
+// stored detail SELECT and the key pairs it reads from a stored relation.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
+#include "forms/DataViewDetails.h"
 #include "forms/DataViewSql.h"
 #include "platform/dao/JetSqlTranslator.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,59 @@ void ReadAsDataView(const CString& text)
     }
 }
 
+// The length of the text's whole characters from its start up to `end`: a
+// double-byte character that `end` cuts is left out. Characters are the
+// scanners' own (a lead byte before a blank or quote stands alone).
+int WholeCharacters(const CString& text, int end)
+{
+    const char* s = text.GetString();
+    int i = 0;
+    while (i < end) {
+        const int step = GbkCharLength(s + i, s + text.GetLength());
+        if (i + step > end)
+            break;
+        i += step;
+    }
+    return i;
+}
+
+// Key fields go into the field list of a stored detail SELECT between whole
+// characters, the rest of it kept; a stored relation row gives detail keys
+// only when it pairs every master key, and never reads past its end.
+void ReadAsDetails(const CString& text)
+{
+    CStringArray names;
+    names.Add("[t].[k]");
+    const CString added = CDataViewDetails::WithSelectNames(text, names);
+    if (added != text) {
+        const CString inserted = ",[t].[k]";
+        int differs = 0;
+        while (differs < text.GetLength() && added[differs] == text[differs])
+            ++differs;
+        // Inserted at or a little before the first byte that differs.
+        int at = -1;
+        for (int p = std::max(0, differs - inserted.GetLength()); p <= differs && at < 0; ++p)
+            if (added == text.Left(p) + inserted + text.Mid(p))
+                at = p;
+        fuzz::Require(at >= 0, "the SELECT changed beside the added names", added.str());
+        fuzz::Require(at < 0 || WholeCharacters(text, at) == at, "names inside a double-byte character", text.str());
+    }
+    CStringArray relation;
+    for (int start = 0; start <= text.GetLength();) {
+        const int comma = text.Find(',', start);
+        const int end = comma < 0 ? text.GetLength() : comma;
+        relation.Add(text.Mid(start, end - start));
+        start = end + 1;
+    }
+    for (int masterKeys = 0; masterKeys <= 3; ++masterKeys) {
+        CStringArray keys;
+        const BOOL paired = PairDetailKeys(relation, masterKeys, keys);
+        fuzz::Require(!paired || (masterKeys > 0 && keys.GetSize() >= masterKeys),
+                      "detail keys for fewer pairs than master keys", text.str());
+        fuzz::Require(paired || keys.GetSize() == 0, "detail keys of a refused relation", text.str());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -88,5 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     Translate(rule, text);
     ReadAsDataView(text);
+    ReadAsDetails(text);
     return 0;
 }

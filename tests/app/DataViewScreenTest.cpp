@@ -7,7 +7,9 @@
 #include "grid/FormList.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoTableDef.h"
+#include "units/FieldType.h"
 #include "units/Unit.h"
+#include "db/DefinitionRows.h"
 #include "db/UserInfo.h"
 #include "explorer/ZarnDockWnd.h"
 #include "res/ResourceIds.h"
@@ -272,6 +274,48 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
         else
             EXPECT_EQ(view->GetBrowseForm(), nullptr);
     }
+}
+
+// The orders count their pieces in 件数, which a trigger on adding a line
+// raises by the line's 数量.
+class DataViewTriggerScreenTest : public DataViewScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"订单", "件数", kFieldLong}};
+        DataViewScreenTest::SetUp();
+        Execute("UPDATE [订单] SET [件数] = 0");
+        const char* const row[FirstTriggerRow::Width] = {"计件", "添加", "订单明细", "订单", "数值类型字段", "数量",
+                                                         "件数", "加添加值", "否", "否", "", ""};
+        for (const char* cell : row)
+            view->GetDocument()->m_firstTriggers.Add(G(cell));
+    }
+};
+
+// A line saved in the sub-view whose trigger writes the order shows the
+// order's new value at once, the cursor still on the lines.
+TEST_F(DataViewTriggerScreenTest, ALineWhoseTriggerWritesTheOrderShowsItsNewValue)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(Column(orders, "件数"), std::vector<std::string>{"0"});
+    CRegularForm* lines = orders->GetSubViewForm();
+    const struct {
+        const char* field;
+        const char* typed;
+    } cells[] = {{"明细号", "9"}, {"商品号", "2"}, {"数量", "4"}};
+    for (const auto& c : cells) {
+        ClickSubViewCell(orders, 0, FieldColumn(lines, c.field));
+        Type(c.typed);
+    }
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT 件数 FROM 订单 WHERE 订单号 = 1001"), 4);
+    EXPECT_EQ(Column(orders, "件数"), std::vector<std::string>{"4"});
+    EXPECT_TRUE(orders->IsInnerFormActive());
+    EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{"9"});
+    EXPECT_EQ(Stored("SELECT 件数 FROM 订单 WHERE 订单号 = 1002"), 0) << "only the line's order";
 }
 
 } // namespace

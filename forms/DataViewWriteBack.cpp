@@ -1,0 +1,92 @@
+// What the writes of a view's sub-view read from the master and give back to
+// it: the master record's key values that a new line stores, and the master
+// row re-read when the triggers of a line's write reach the master table.
+#include "forms/DataViewForm.h"
+
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
+#include "db/ProjectDatabase.h"
+#include "db/RecordsetBookmark.h"
+#include "doc/ZarnDoc.h"
+#include "grid/UnitArray.h"
+#include "platform/core/Exception.h"
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
+#include "units/ContentBlock.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr UINT kIdsKeysOutOfMemory = 235;
+
+} // namespace
+
+BOOL CDataViewForm::ReadKeyValuesOf(const CDataViewDetails& link, std::vector<COleVariant>& values)
+{
+    values.clear();
+    if (!GetRecordset() || IsOnAppendRow())
+        return FALSE;
+    try {
+        return link.ReadMasterValues(*GetRecordset(), values);
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    } catch (CMemoryException* e) {
+        CMsgBatch::AddStringId(kIdsKeysOutOfMemory);
+        e->Delete();
+    } catch (CFileException* e) {
+        CMsgBatch::AddText(GetFileExceptionText(e));
+        e->Delete();
+    }
+    return FALSE;
+}
+
+std::vector<COleVariant> CDataViewForm::ReadKeyValues()
+{
+    std::vector<COleVariant> values;
+    ReadKeyValuesInto(values);
+    return values;
+}
+
+// Only the cells of the master's fields: the row's sub-view cell holds the
+// lines being edited, whose save is what ran the triggers.
+void CDataViewForm::RefreshMasterCells()
+{
+    CUnitArray* row = LocateRow(m_cur.row);
+    if (!row)
+        return;
+    // Visited again, the record is read anew with the triggers' writes.
+    ReturnToBookmark(*GetRecordset(), GetRecordset()->GetBookmark());
+    CProjectDatabase* database = GetProjectDatabase();
+    const RecordRowLayout layout = MakeRowLayout();
+    std::unique_ptr<CUnitArray> fresh(NewRowBlock(m_nRowHeight, 0));
+    fresh->LoadFromRecord(GetRecordset(), layout, database ? &database->GetDaoDatabase() : nullptr);
+    for (size_t j = 0; j < layout.columnRead.size(); ++j) {
+        if (!layout.columnRead[j])
+            continue;
+        const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
+        CContentBlock* shown = row->GetCell(cell);
+        const CContentBlock* read = fresh->GetCell(cell);
+        if (shown && read)
+            shown->CopyFrom(*read);
+    }
+    InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
+}
+
+int CDataViewForm::RefreshAfterTrigger(const CString& operation, CTableForm* detailForm)
+{
+    (void)detailForm; // the view's lines are its sub-view's
+    CProjectDatabase* database = GetProjectDatabase();
+    CZarnDoc* doc = database ? database->m_pDoc : nullptr;
+    const CString& inner = m_details.GetDetailTable();
+    if (!doc || inner.IsEmpty() || !GetRecordset() || IsOnAppendRow())
+        return 0;
+    if (!doc->IsFirstKindTriggerChain(inner, m_strTable, operation)
+        && !doc->IsSecondKindTriggerChain(inner, m_strTable, operation))
+        return 0;
+    RefreshMasterCells();
+    RecalcDependentCells(-1, nullptr, 1, nullptr);
+    return 1;
+}
