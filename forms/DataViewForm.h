@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CContentBlock;
 class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
@@ -25,9 +26,12 @@ public:
     // left in the list, when it cannot be shown.
     static CDataViewForm* OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
                                       int visibleRows);
-    // The view's design is there, readable, names its master table, and the
-    // user may see it; the reason in the message batch otherwise.
-    static BOOL CanOpenView(CZarnDoc& doc, const CString& name);
+    // The design of the request's table or view is there, readable, names
+    // its master table, and the user may see it; the reason in the message
+    // batch otherwise.
+    static BOOL CanOpen(CZarnDoc& doc, const CViewRequest& request);
+    // A request for a view (CViewRequest::SOURCE_VIEW), else for a table.
+    static int SourceKindOf(const CViewRequest& request);
 
     int GetSourceKind() const { return m_nSourceKind; }
     CString GetSourceName() const override { return m_strSourceName; }
@@ -39,6 +43,8 @@ public:
     // without a sub-view.
     CRegularForm* GetSubViewForm() const;
     int GetSubViewColumn() const { return GetColumnCount() - 1; }
+    // The binding of the column's template unit; null without a unit.
+    CUnitField* GetColumnBinding(int column) const override;
     // The record set of the inner form being edited, else the form's own.
     CDaoRecordset* GetCurrentRecordset() const;
     BOOL IsUpdatable() const;
@@ -83,6 +89,9 @@ public:
     CString BuildImportFilter(const std::vector<COleVariant>& masterValues) const;
 
 protected:
+    // A row's cell of a column without a field shows the design's text there
+    // (a title), as every record of the layout does.
+    CContentBlock* MakeContentBlock(int column) override;
     // Each loaded master row's sub-view reads that record's detail records.
     int AcceptLoadedRow(int row, CString& message) override;
     // A new master record's row lists its lines from now on.
@@ -94,8 +103,11 @@ private:
     CRegularForm* ShownInnerForm() const { return GetActiveInnerForm(); }
     void LeaveSubView();
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
-    static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
-                               CString* master, WORD* right);
+    static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
+                           CString* master, WORD* right);
+    int BindMasterColumns(CZarnDoc& doc);
+    void KeepFixedCells();
+    void FillFixedCells(int row);
     BOOL BindSubView(CZarnDoc& doc, CStringArray& masterFields);
     // The sub-view's records of the master record of the row the record set
     // stands on, into that row's cell.
@@ -117,4 +129,6 @@ private:
     // fields they feed, index by index.
     CStringArray m_aImportSourceFields;
     CStringArray m_aImportTargetFields;
+    // Per column, the design's content of a column without a field; null for others.
+    std::vector<std::unique_ptr<CContentBlock>> m_fixedCells;
 };

@@ -244,7 +244,8 @@ public:
     virtual int GetRecordsPerLine() const { return 1; }
     virtual int GetGroupGap() const { return 0; }
     virtual int GetBottomReserve() const { return 0; }
-    CUnitField* GetColumnBinding(int column) const;
+    // A data view's columns are its template's units: it answers with theirs.
+    virtual CUnitField* GetColumnBinding(int column) const;
     CString GetColumnTipText(int column) const;
     CString GetFirstColumnName() const;
     void CollectSerialNumberColumns();
