@@ -14,6 +14,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
+#include "forms/TableListForm.h"
 #include "forms/EventForm.h"
 #include "forms/StatForm.h"
 #include "grid/TableForm.h"
@@ -74,10 +75,11 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         GoToNewRecordRowIfAsked(request);
         return 1;
     }
-    // A table or view that cannot be shown leaves the form that is shown as it stands.
+    // A view that cannot be shown leaves the form that is shown as it stands.
+    const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
     const BOOL sameProject =
         request.m_strProjectPath.IsEmpty() || request.m_strProjectPath == doc->GetDatabaseProjectPath();
-    if (browse && request.m_strSql.IsEmpty() && doc->IsProjectOpen() && sameProject) {
+    if (browse && isView && doc->IsProjectOpen() && sameProject) {
         CMsgBatch batch;
         if (!CDataViewForm::CanOpen(*doc, request))
             return 0;
@@ -114,8 +116,10 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
             CRect client;
             GetClientRect(&client);
             const int rows = client.Height() / kBrowseRowHeight - 2;
-            if (browse)
+            if (browse && isView)
                 m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, rows);
+            else if (browse)
+                m_pBrowseForm = CTableListForm::OpenRequest(*doc, this, dc, request, rows);
             else if (sourceKind == CViewRequest::SOURCE_EVENT)
                 m_pBrowseForm = CEventForm::OpenRequest(*doc, this, dc, request, rows);
             else

@@ -483,8 +483,11 @@ void CCombinedForm::OnMouseMove(int x, int y)
         m_pActiveUnit->GetRect(&unitRect);
     if (m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
         ClassifyKind(m_pActiveUnit->IsOptionButton() ? 3 : 0, kIdsHelpHint);
+        // The edited cell offers its field's list or calendar, as a record list's does.
+        ShowInputPanel(0);
         return;
     }
+    HideInputPanel();
     const CRect records(m_origin.x, m_origin.y, m_origin.x + GetRecordAreaWidth(), m_origin.y + m_nAreaHeight);
     ClassifyKind(records.PtInRect(CPoint(x, y)) && ColumnAt(x, y, nullptr) >= 0 ? 17 : 3, kIdsHelpHint);
 }

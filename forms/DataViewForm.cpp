@@ -224,6 +224,11 @@ void CDataViewForm::KeepFixedCells()
     }
 }
 
+int CDataViewForm::IsFixedColumn(int column) const
+{
+    return column >= 0 && size_t(column) < m_fixedCells.size() && m_fixedCells[size_t(column)];
+}
+
 void CDataViewForm::FillFixedCells(int row)
 {
     CUnitArray* block = LocateRow(row);
@@ -370,6 +375,18 @@ CUnit* CDataViewForm::MoveToCell(int row, int column, int flags)
 {
     LeaveSubView();
     return CCombinedForm::MoveToCell(row, column, flags);
+}
+
+int CDataViewForm::MoveActiveByKey(UINT key, int unused)
+{
+    int moved = CCombinedForm::MoveActiveByKey(key, unused);
+    for (int step = 0; moved && step < GetColumnCount() && IsFixedColumn(m_nCurCol) && !IsInnerFormActive(); ++step) {
+        const CPoint before(m_nCurCol, m_cur.row);
+        moved = CCombinedForm::MoveActiveByKey(key, unused);
+        if (CPoint(m_nCurCol, m_cur.row) == before)
+            break;
+    }
+    return moved;
 }
 
 int CDataViewForm::MoveFirstRecord(int force, int redraw, int save)

@@ -63,6 +63,8 @@ public:
     // A record move reloads the rows whose cells hold the sub-view's lines:
     // the cursor leaves the sub-view for the master's cell first.
     CUnit* MoveToCell(int row, int column, int flags) override;
+    // A key passes over the cells of the design's fixed texts (titles).
+    int MoveActiveByKey(UINT key, int unused = 0) override;
     int MoveFirstRecord(int force, int redraw, int save) override;
     int MoveLastRecord(int force, int redraw) override;
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
@@ -108,6 +110,7 @@ private:
     int BindMasterColumns(CZarnDoc& doc);
     void KeepFixedCells();
     void FillFixedCells(int row);
+    int IsFixedColumn(int column) const;
     BOOL BindSubView(CZarnDoc& doc, CStringArray& masterFields);
     // The sub-view's records of the master record of the row the record set
     // stands on, into that row's cell.

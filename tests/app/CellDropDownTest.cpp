@@ -18,11 +18,11 @@ const char kDate[] = "日期";
 
 class CellDropDownTest : public ExampleProgramTest {
 protected:
-    CRegularForm* OpenForm(const char* table, int options = 0)
+    CTableListForm* OpenForm(const char* table, int options = 0)
     {
         return Open(table, options) == 1 ? view->GetBrowseForm() : nullptr;
     }
-    CString CellText(CRegularForm* form, int column)
+    CString CellText(CTableListForm* form, int column)
     {
         CString text;
         form->GetCurrentRowCellText(text, column, nullptr);
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSaved)
 {
-    CRegularForm* form = OpenForm("订单");
+    CTableListForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kDate));
     CSpinButton& button = view->GetCalendarSpin();
@@ -69,7 +69,7 @@ TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSave
 
 TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
 {
-    CRegularForm* form = OpenForm("订单");
+    CTableListForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kCustomer));
     CSpinButton& button = view->GetChoiceSpin();
@@ -121,7 +121,7 @@ TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.field);
-        CRegularForm* form = OpenForm(c.table, c.options);
+        CTableListForm* form = OpenForm(c.table, c.options);
         ASSERT_NE(form, nullptr);
         ClickCell(form, 0, FieldColumn(form, c.field));
         EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
@@ -133,7 +133,7 @@ TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
 // The calendar is read by a Chinese user: month and day names in Chinese.
 TEST_F(CellDropDownTest, TheCalendarNamesItsMonthAndDaysInChinese)
 {
-    CRegularForm* form = OpenForm("订单");
+    CTableListForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kDate));
     view->GetCalendarSpin().ActivateBuddy();
@@ -169,7 +169,7 @@ int InkOutside(const QImage& image, const QRect& area, const QRect& besides)
 TEST_F(CellDropDownTest, TheDateStaysInItsCellBesideTheButton)
 {
     constexpr int kGap = 2;
-    CRegularForm* form = OpenForm("订单");
+    CTableListForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kDate));
     CSpinButton& button = view->GetCalendarSpin();

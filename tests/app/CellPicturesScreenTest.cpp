@@ -80,7 +80,7 @@ protected:
         return CString::FromQString(path);
     }
     // A right click on a cell, answered by the menu entry that reads `entry`.
-    void CellMenu(CRegularForm* form, int row, int column, const char* entry)
+    void CellMenu(CTableListForm* form, int row, int column, const char* entry)
     {
         ClickCell(form, row, column);
         CRect cell = form->GetCellRect(row, column);
@@ -98,7 +98,7 @@ protected:
 TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFieldEmpty)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
 
@@ -288,7 +288,7 @@ protected:
 TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
@@ -347,7 +347,7 @@ TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
 TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
     ClickCell(form, 0, FieldColumn(form, kPictureField));
@@ -378,7 +378,7 @@ TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
 TEST_F(TwoPicturesScreen, TheInsertBoxPreviewsThePicturePointedAt)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QImage big(900, 700, QImage::Format_RGB32);
     for (int y = 0; y < big.height(); ++y)
@@ -467,7 +467,7 @@ protected:
 TEST_F(MetafileCellScreen, ACopiedMetafilePastesIntoAnotherRecordsCell)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
     ClickCell(form, 0, FieldColumn(form, kMetafileField));
@@ -518,7 +518,7 @@ protected:
     }
     // A right click on the object cell, answered by `entry`; the check marks
     // of 内容 and 描述 the menu showed.
-    std::pair<bool, bool> ChooseOnObject(CRegularForm* form, const char* entry)
+    std::pair<bool, bool> ChooseOnObject(CTableListForm* form, const char* entry)
     {
         ClickCell(form, 0, FieldColumn(form, kObjectField));
         CRect cell = form->GetCellRect(0, FieldColumn(form, kObjectField));
@@ -563,7 +563,7 @@ protected:
 TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
 
@@ -591,7 +591,7 @@ TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
 TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(qRgb(0, 160, 0));
@@ -667,7 +667,7 @@ TEST_F(TwoPicturesScreen, TheViewerDrawsFittedNaturalAndTurnedPicturesPixelForPi
     StoreInFirstRecords(project, "图片", values);
 
     ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
+    CTableListForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();

@@ -63,7 +63,7 @@ protected:
     }
     long Records() const { return form->GetRowCount() - form->GetAppendRows(); }
 
-    CRegularForm* form = nullptr;
+    CTableListForm* form = nullptr;
     long records = 0;
 };
 

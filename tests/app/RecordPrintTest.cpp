@@ -126,7 +126,7 @@ protected:
     QTemporaryDir m_dir;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
-    CRegularForm* form = nullptr;
+    CTableListForm* form = nullptr;
     std::unique_ptr<ProgramPdfPrinter> printer;
 };
 
