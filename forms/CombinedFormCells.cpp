@@ -321,13 +321,16 @@ void CCombinedForm::RecordActivePositionUndo()
 {
     // The default and blank blocks stand for every row without cells: an
     // edit must not reach them.
-    if (m_bInnerActive || !m_pActiveUnit || m_nCurCol < 0 || LocateRow(m_cur.row))
+    if (m_bInnerActive || !m_pActiveUnit || m_nCurCol < 0)
         return;
     POSITION pos = nullptr;
-    if (CUnitArray* block = SplitRowBlockAt(&pos, m_cur.row)) {
+    CUnitArray* block = LocateRow(m_cur.row) ? nullptr : SplitRowBlockAt(&pos, m_cur.row);
+    if (block) {
         const CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
         m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, m_pDC, nullptr);
     }
+    // Undo steps back to this cell before it replays what was typed there.
+    RecordCellPositionUndo();
 }
 
 int CCombinedForm::MoveByKey(UINT key, int flags)
@@ -404,7 +407,8 @@ int CCombinedForm::OnKeyDown(UINT key)
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
         && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
         return 1;
-    return MoveByKey(key, 0);
+    // A data view passes over its title cells: typing there would land in no field.
+    return MoveActiveByKey(key, 0);
 }
 
 int CCombinedForm::MoveActiveByKey(UINT key, int)

@@ -328,8 +328,12 @@ public:
     // last. The marks (the form's tracked point, x the row, y the column)
     // are the cell the records behind them belong to.
     void RecordActivePositionUndo() override;
+    // The position record alone, for a form that gives rows their cells itself.
+    void RecordCellPositionUndo();
     // Makes the noted cell current when another one is.
     void ReplayPosition() override;
+    // Where a replayed position record goes; a form placing its cells itself answers.
+    virtual void ActivateReplayedCell(int row, int column) { ActivateCell(row, column, 0); }
     // The records went: the next edit notes its cell afresh.
     void ForgetPositionMarks() { SetTrackedPosition(POINT{-1, -1}); }
     int RedirectToSourceColumn(int* column) const;
