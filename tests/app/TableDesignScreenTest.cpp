@@ -99,4 +99,36 @@ TEST_F(TableDesignScreenTest, AQuantityTypedIntoTheTableMovesTheStock)
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 3"), 50) << "the other line's goods stay";
 }
 
+// Tab leaves a field for the next field, never for a title cell, and undo
+// takes the typing back in the cell it was typed in.
+TEST_F(TableDesignScreenTest, TabGoesToTheNextFieldAndUndoFindsEachTypedCell)
+{
+    CDataViewForm* lines = OpenLines();
+    ASSERT_NE(lines, nullptr);
+    const int order = FieldColumn(lines, "订单号");
+    ClickCell(lines, 0, order);
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_unknown, "9");
+    SendKey(view, Qt::Key_Tab, "\t");
+    int row = -1, next = -1;
+    lines->GetCurrentCell(&row, &next);
+    ASSERT_EQ(row, 0);
+    ASSERT_NE(lines->GetColumnBinding(next), nullptr) << "column " << next << " is a title";
+    const std::string before = Cell(lines, 0, next);
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_unknown, "5");
+    EXPECT_EQ(Cell(lines, 0, order), "10019");
+    EXPECT_EQ(Cell(lines, 0, next), before + "5") << "typed after Tab into the next field";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    EXPECT_EQ(Cell(lines, 0, next), before);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "撤消"}));
+    EXPECT_EQ(Cell(lines, 0, order), "1001") << "the first cell's typing went back there";
+    EXPECT_EQ(Cell(lines, 0, next), before);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
+    EXPECT_EQ(Cell(lines, 0, order), "10019");
+    EXPECT_EQ(Cell(lines, 0, next), before + "5");
+}
+
 } // namespace
