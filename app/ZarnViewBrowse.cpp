@@ -81,7 +81,7 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         request.m_strProjectPath.IsEmpty() || request.m_strProjectPath == doc->GetDatabaseProjectPath();
     if (browse && isView && doc->IsProjectOpen() && sameProject) {
         CMsgBatch batch;
-        if (!CDataViewForm::CanOpenView(*doc, request.m_strSource))
+        if (!CDataViewForm::CanOpen(*doc, request))
             return 0;
     }
     if (!SettlePendingRow())

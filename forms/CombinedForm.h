@@ -178,8 +178,10 @@ public:
     int GetActiveCellRect(RECT* rect) const override;
     // The record area, and the tab strip above it.
     int IsPointInForm(int x, int y) const override;
-    // Before an edit: the current row gets cells of its own.
+    // Before an edit: the current row gets cells of its own, and the cell is
+    // noted as the regular form notes it.
     void RecordActivePositionUndo() override;
+    void ActivateReplayedCell(int row, int column) override { ActivateRecordCell(row, column, 0, 0, 0); }
     virtual void OnInnerFormSwitched() {}
     // An inner form's column the current cell may not go to now.
     virtual int RefusesInnerColumn(int column) { (void)column; return 0; }

@@ -357,13 +357,16 @@ void CCombinedForm::RecordActivePositionUndo()
 {
     // The default and blank blocks stand for every row without cells: an
     // edit must not reach them.
-    if (m_bInnerActive || !m_pActiveUnit || m_nCurCol < 0 || LocateRow(m_cur.row))
+    if (m_bInnerActive || !m_pActiveUnit || m_nCurCol < 0)
         return;
     POSITION pos = nullptr;
-    if (CUnitArray* block = SplitRowBlockAt(&pos, m_cur.row)) {
+    CUnitArray* block = LocateRow(m_cur.row) ? nullptr : SplitRowBlockAt(&pos, m_cur.row);
+    if (block) {
         const CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
         m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, m_pDC, nullptr);
     }
+    // Undo steps back to this cell before it replays what was typed there.
+    RecordCellPositionUndo();
 }
 
 int CCombinedForm::MoveByKey(UINT key, int flags)
@@ -440,7 +443,8 @@ int CCombinedForm::OnKeyDown(UINT key)
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
         && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
         return 1;
-    return MoveByKey(key, 0);
+    // A data view passes over its title cells: typing there would land in no field.
+    return MoveActiveByKey(key, 0);
 }
 
 int CCombinedForm::MoveActiveByKey(UINT key, int)
@@ -519,8 +523,11 @@ void CCombinedForm::OnMouseMove(int x, int y)
         m_pActiveUnit->GetRect(&unitRect);
     if (m_pActiveUnit && CRect(unitRect).PtInRect(CPoint(x, y))) {
         ClassifyKind(m_pActiveUnit->IsOptionButton() ? 3 : 0, kIdsHelpHint);
+        // The edited cell offers its field's list or calendar, as a record list's does.
+        ShowInputPanel(0);
         return;
     }
+    HideInputPanel();
     const CRect records(m_origin.x, m_origin.y, m_origin.x + GetRecordAreaWidth(), m_origin.y + m_nAreaHeight);
     ClassifyKind(records.PtInRect(CPoint(x, y)) && ColumnAt(x, y, nullptr) >= 0 ? 17 : 3, kIdsHelpHint);
 }

@@ -4,6 +4,7 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
+#include "doc/DesignCategory.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewDesign.h"
@@ -15,12 +16,15 @@
 #include "forms/SubStructForm.h"
 #include "grid/FormList.h"
 #include "grid/TableFieldDefs.h"
+#include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
+#include "units/ContentBlock.h"
+#include "units/Unit.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
@@ -60,6 +64,12 @@ CDataViewForm::CDataViewForm(IFormHostView* view, CDC* dc, float zoom) : CCombin
 CRegularForm* CDataViewForm::GetSubViewForm() const
 {
     return m_bHasSubView ? GetInnerFormOfColumn(GetSubViewColumn()) : nullptr;
+}
+
+CUnitField* CDataViewForm::GetColumnBinding(int column) const
+{
+    CUnit* unit = GetColumnUnit(column);
+    return unit ? unit->GetBinding() : nullptr;
 }
 
 CDaoRecordset* CDataViewForm::GetCurrentRecordset() const
@@ -102,20 +112,24 @@ CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CD
     return nullptr;
 }
 
-BOOL CDataViewForm::ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
-                                   CString* master, WORD* right)
+BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
+                               CString* master, WORD* right)
 {
-    if (doc.m_views.Find(name) < 0)
+    if (kind != CViewRequest::SOURCE_TABLE && kind != CViewRequest::SOURCE_VIEW)
         return FALSE;
-    *right = ItemRight(doc, doc.m_views, name);
+    CDesignCategory& items = *CDataViewDesign::CategoryOfKind(doc, kind);
+    if (items.Find(name) < 0)
+        return FALSE;
+    *right = ItemRight(doc, items, name);
     if (*right == CUserInfo::RIGHT_NO_ACCESS) {
         CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRightTo), name));
         return FALSE;
     }
-    design->reset(CDataViewDesign::LoadTemplate(doc, CViewRequest::SOURCE_VIEW, name));
+    design->reset(CDataViewDesign::LoadTemplate(doc, kind, name));
     if (!*design)
         return FALSE;
-    *master = (*design)->GetGeneratorText();
+    // A table's design shows the table itself; a view names its master table.
+    *master = kind == CViewRequest::SOURCE_TABLE ? name : (*design)->GetGeneratorText();
     if (master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
         CMsgBatch::AddText(NameInMessage(CString::FromUtf8(kViewWithoutMaster), name));
         return FALSE;
@@ -123,25 +137,32 @@ BOOL CDataViewForm::ReadViewDesign(CZarnDoc& doc, const CString& name, std::uniq
     return TRUE;
 }
 
-BOOL CDataViewForm::CanOpenView(CZarnDoc& doc, const CString& name)
+int CDataViewForm::SourceKindOf(const CViewRequest& request)
+{
+    const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
+    return isView ? CViewRequest::SOURCE_VIEW : CViewRequest::SOURCE_TABLE;
+}
+
+BOOL CDataViewForm::CanOpen(CZarnDoc& doc, const CViewRequest& request)
 {
     std::unique_ptr<CFormList> design;
     CString master;
     WORD right = 0;
-    return ReadViewDesign(doc, name, &design, &master, &right);
+    return ReadDesign(doc, SourceKindOf(request), request.m_strSource, &design, &master, &right);
 }
 
 BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows)
 {
-    m_nSourceKind = CViewRequest::SOURCE_VIEW;
+    m_nSourceKind = SourceKindOf(request);
     m_strSourceName = request.m_strSource;
     std::unique_ptr<CFormList> design;
     WORD right = 0;
-    if (!ReadViewDesign(doc, m_strSourceName, &design, &m_strTable, &right))
+    if (!ReadDesign(doc, m_nSourceKind, m_strSourceName, &design, &m_strTable, &right))
         return FALSE;
     m_bHasSubView = CDataViewDesign::SubViewForm(*design) != nullptr;
     if (!TakeTemplate(design.release(), nullptr, 0))
         return FALSE;
+    KeepFixedCells();
 
     CFormList& list = doc.m_formList;
     const POINT at = list.GetInsertPosition(FORM_INSERT_AFTER);
@@ -159,9 +180,10 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     const BOOL readOnly = right == CUserInfo::RIGHT_READ_ONLY || (request.m_nOpenOptions & CViewRequest::OPEN_READ_ONLY);
     SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
     SetUserRight(short(readOnly ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
+    // 打开(更新、排他) keeps others from writing the table while it is open.
     SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : request.m_nOpenOptions & dbDenyWrite);
     ResetRecordState(1);
-    if (BindColumnFields(GetTemplateFormCount() - (m_bHasSubView ? 1 : 0), m_strTable) == 0) {
+    if (BindMasterColumns(doc) == 0) {
         CMsgBatch::AddStringId(kIdsViewNoFieldUnit);
         return FALSE;
     }
@@ -174,9 +196,58 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
         return FALSE;
     CreateColumnUnits(nullptr);
     list.ActivateForm(dc, this, 1);
-    const CString sql = BuildTableSelect(masterFields, m_strTable, request.m_strCondition);
+    const CString sql = m_nSourceKind == CViewRequest::SOURCE_TABLE
+                            ? BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition,
+                                                      request.m_strBrowseSql)
+                            : BuildTableSelect(masterFields, m_strTable, request.m_strCondition);
     int failed = 0;
     return OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0) != nullptr;
+}
+
+// A table's columns take its fields as the project defines them: input
+// lists, formats and kinds; a view's take its design's.
+int CDataViewForm::BindMasterColumns(CZarnDoc& doc)
+{
+    if (m_nSourceKind != CViewRequest::SOURCE_TABLE)
+        return BindColumnFields(GetTemplateFormCount() - (m_bHasSubView ? 1 : 0), m_strTable);
+    return BindColumnsToFields(*this, m_strTable, ProjectFieldsOf(doc, doc.m_tables.Find(m_strTable)));
+}
+
+// Taken before any row is made or cell edited: the units edit the records' cells.
+void CDataViewForm::KeepFixedCells()
+{
+    m_fixedCells.clear();
+    m_fixedCells.resize(size_t(GetColumnCount()));
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const CUnit* unit = GetColumnUnit(c);
+        const CUnitField* binding = unit ? unit->GetBinding() : nullptr;
+        if (!unit || unit->GetText().IsEmpty() || (binding && !binding->Definition().fieldName.IsEmpty()))
+            continue;
+        auto fixed = std::make_unique<CContentBlock>(0, nullptr);
+        if (fixed->CopyTextFromUnit(*unit))
+            m_fixedCells[size_t(c)] = std::move(fixed);
+    }
+}
+
+int CDataViewForm::IsFixedColumn(int column) const
+{
+    return column >= 0 && size_t(column) < m_fixedCells.size() && m_fixedCells[size_t(column)];
+}
+
+void CDataViewForm::FillFixedCells(int row)
+{
+    CUnitArray* block = LocateRow(row);
+    for (int c = 0; block && c < block->GetSize() && size_t(c) < m_fixedCells.size(); ++c)
+        if (m_fixedCells[size_t(c)])
+            block->GetCell(c)->CopyFrom(*m_fixedCells[size_t(c)]);
+}
+
+CContentBlock* CDataViewForm::MakeContentBlock(int column)
+{
+    CContentBlock* cell = CCombinedForm::MakeContentBlock(column);
+    if (column >= 0 && size_t(column) < m_fixedCells.size() && m_fixedCells[size_t(column)])
+        cell->CopyFrom(*m_fixedCells[size_t(column)]);
+    return cell;
 }
 
 // The sub-view's columns name the detail table and its fields; the design
@@ -228,6 +299,8 @@ BOOL CDataViewForm::BindSubView(CZarnDoc& doc, CStringArray& masterFields)
 
 int CDataViewForm::AcceptLoadedRow(int row, CString& message)
 {
+    // A reused row block was renewed empty.
+    FillFixedCells(row);
     LoadSubViewOfRow(row);
     LoadDetailsForRow(row, &message);
     return 1;
@@ -299,6 +372,18 @@ CUnit* CDataViewForm::MoveToCell(int row, int column, int flags)
 {
     LeaveSubView();
     return CCombinedForm::MoveToCell(row, column, flags);
+}
+
+int CDataViewForm::MoveActiveByKey(UINT key, int unused)
+{
+    int moved = CCombinedForm::MoveActiveByKey(key, unused);
+    for (int step = 0; moved && step < GetColumnCount() && IsFixedColumn(m_nCurCol) && !IsInnerFormActive(); ++step) {
+        const CPoint before(m_nCurCol, m_cur.row);
+        moved = CCombinedForm::MoveActiveByKey(key, unused);
+        if (CPoint(m_nCurCol, m_cur.row) == before)
+            break;
+    }
+    return moved;
 }
 
 int CDataViewForm::MoveFirstRecord(int force, int redraw, int save)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CContentBlock;
 class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
@@ -26,9 +27,12 @@ public:
     // left in the list, when it cannot be shown.
     static CDataViewForm* OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
                                       int visibleRows);
-    // The view's design is there, readable, names its master table, and the
-    // user may see it; the reason in the message batch otherwise.
-    static BOOL CanOpenView(CZarnDoc& doc, const CString& name);
+    // The design of the request's table or view is there, readable, names
+    // its master table, and the user may see it; the reason in the message
+    // batch otherwise.
+    static BOOL CanOpen(CZarnDoc& doc, const CViewRequest& request);
+    // A request for a view (CViewRequest::SOURCE_VIEW), else for a table.
+    static int SourceKindOf(const CViewRequest& request);
 
     int GetSourceKind() const { return m_nSourceKind; }
     CString GetSourceName() const override { return m_strSourceName; }
@@ -40,6 +44,8 @@ public:
     // without a sub-view.
     CRegularForm* GetSubViewForm() const;
     int GetSubViewColumn() const { return GetColumnCount() - 1; }
+    // The binding of the column's template unit; null without a unit.
+    CUnitField* GetColumnBinding(int column) const override;
     // The record set of the inner form being edited, else the form's own.
     CDaoRecordset* GetCurrentRecordset() const;
     BOOL IsUpdatable() const;
@@ -58,6 +64,8 @@ public:
     // A record move reloads the rows whose cells hold the sub-view's lines:
     // the cursor leaves the sub-view for the master's cell first.
     CUnit* MoveToCell(int row, int column, int flags) override;
+    // A key passes over the cells of the design's fixed texts (titles).
+    int MoveActiveByKey(UINT key, int unused = 0) override;
     int MoveFirstRecord(int force, int redraw, int save) override;
     int MoveLastRecord(int force, int redraw) override;
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
@@ -163,6 +171,9 @@ public:
     CString BuildImportFilter(const std::vector<COleVariant>& masterValues) const;
 
 protected:
+    // A row's cell of a column without a field shows the design's text there
+    // (a title), as every record of the layout does.
+    CContentBlock* MakeContentBlock(int column) override;
     // Each loaded master row's sub-view reads that record's detail records.
     int AcceptLoadedRow(int row, CString& message) override;
     // A new master record's row lists its lines from now on.
@@ -179,8 +190,12 @@ private:
     void GoToCell(int row, int column);
     void LeaveSubView();
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
-    static BOOL ReadViewDesign(CZarnDoc& doc, const CString& name, std::unique_ptr<CFormList>* design,
-                               CString* master, WORD* right);
+    static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
+                           CString* master, WORD* right);
+    int BindMasterColumns(CZarnDoc& doc);
+    void KeepFixedCells();
+    void FillFixedCells(int row);
+    int IsFixedColumn(int column) const;
     BOOL BindSubView(CZarnDoc& doc, CStringArray& masterFields);
     BOOL BindDetailForms(CZarnDoc& doc, const CStringArray& masterFields);
     // Its key columns show, and its new records store, the master's key.
@@ -226,4 +241,6 @@ private:
     // block of lines.
     int m_nLaidOutRecord = -1;
     int m_nLaidOutLineBlock = 0;
+    // Per column, the design's content of a column without a field; null for others.
+    std::vector<std::unique_ptr<CContentBlock>> m_fixedCells;
 };

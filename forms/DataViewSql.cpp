@@ -154,6 +154,18 @@ CString BuildTableSelect(const CStringArray& fieldNames, const CString& table, c
     return AppendViewCondition(sql, condition);
 }
 
+CString BuildTableRequestSelect(const CStringArray& fieldNames, const CString& table, const CString& condition,
+                                const CString& ownSql)
+{
+    CString upper = ownSql;
+    upper.MakeUpper();
+    int from = -1;
+    if (ownSql.IsEmpty() || !FindTopLevelKeyword(upper, "FROM", &from) || from < 0)
+        return BuildTableSelect(fieldNames, table, condition);
+    const CString select = BuildTableSelect(fieldNames, table, CString());
+    return select.Left(FindFromBlank(select)) + " " + ownSql.Mid(from);
+}
+
 void ParseSourceTables(const CString& sql, CStringArray& tables, int* singleTable)
 {
     const CString cut = CutAtClauses(sql);

@@ -20,6 +20,12 @@ int StartsWithWhere(const CString& text);
 // "SELECT [a],[b] FROM [T]" and the condition; "SELECT  FROM [T]" without fields.
 CString BuildTableSelect(const CStringArray& fieldNames, const CString& table, const CString& condition);
 
+// The select list of the bound fields over a table request: its own
+// statement from FROM on when it has one (a saved query's condition and
+// order), else the table and the condition as BuildTableSelect adds them.
+CString BuildTableRequestSelect(const CStringArray& fieldNames, const CString& table, const CString& condition,
+                                const CString& ownSql);
+
 // The tables of a typed SELECT appended to `tables`, its FROM list cut at a
 // top-level WHERE, ORDER BY, GROUP BY or HAVING; *singleTable 1 unless the list
 // has a comma. A text without FROM leaves both alone.

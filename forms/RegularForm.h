@@ -245,7 +245,8 @@ public:
     // Only data views show several records per line.
     virtual int SetRecordGap(int gap) { (void)gap; return 0; }
     virtual int AdjustRecordsPerLine(int pixels) { (void)pixels; return 0; }
-    CUnitField* GetColumnBinding(int column) const;
+    // A data view's columns are its template's units: it answers with theirs.
+    virtual CUnitField* GetColumnBinding(int column) const;
     CString GetColumnTipText(int column) const;
     CString GetFirstColumnName() const;
     void CollectSerialNumberColumns();
@@ -331,8 +332,12 @@ public:
     // last. The marks (the form's tracked point, x the row, y the column)
     // are the cell the records behind them belong to.
     void RecordActivePositionUndo() override;
+    // The position record alone, for a form that gives rows their cells itself.
+    void RecordCellPositionUndo();
     // Makes the noted cell current when another one is.
     void ReplayPosition() override;
+    // Where a replayed position record goes; a form placing its cells itself answers.
+    virtual void ActivateReplayedCell(int row, int column) { ActivateCell(row, column, 0); }
     // The records went: the next edit notes its cell afresh.
     void ForgetPositionMarks() { SetTrackedPosition(POINT{-1, -1}); }
     int RedirectToSourceColumn(int* column) const;

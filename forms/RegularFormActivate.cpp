@@ -228,6 +228,11 @@ int CRegularForm::RefusesToLeaveCell()
 void CRegularForm::RecordActivePositionUndo()
 {
     SplitRowBlockAtCurrent(1);
+    RecordCellPositionUndo();
+}
+
+void CRegularForm::RecordCellPositionUndo()
+{
     if (m_nCurCol < 0)
         return;
     const POINT cell{m_cur.row, m_nCurCol};
@@ -243,7 +248,7 @@ void CRegularForm::ReplayPosition()
     const CPoint marks = GetTrackedPosition();
     if (marks.x < 0 || marks.y < 0 || (marks.x == m_cur.row && marks.y == m_nCurCol))
         return;
-    ActivateCell(marks.x, marks.y, 0);
+    ActivateReplayedCell(marks.x, marks.y);
 }
 
 int CRegularForm::RedirectToSourceColumn(int* column) const

@@ -423,7 +423,7 @@ int CRegularForm::ReplayRegularRecord(const BYTE* record, bool undo)
         const int row = RecordInt(record, undo ? 4 : 12), column = RecordInt(record, undo ? 8 : 16);
         if (row >= 0 && column >= 0) {
             SetTrackedPosition(POINT{row, column});
-            ActivateCell(row, column, 0);
+            ActivateReplayedCell(row, column);
         }
         return 1;
     }

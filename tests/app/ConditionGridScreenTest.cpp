@@ -88,12 +88,13 @@ protected:
     std::vector<long> ShownOrders()
     {
         std::vector<long> numbers;
-        CTableListForm* form = view->GetBrowseForm();
+        CRegularForm* form = view->GetBrowseForm();
         if (!form)
             return numbers;
+        const int order = FieldColumn(form, "订单号");
         for (int row = 0; row < form->GetRowCount() - form->GetAppendRows(); ++row) {
             CString text;
-            form->GetCellTextAtRow(text, row, 0, nullptr, nullptr);
+            form->GetCellTextAtRow(text, row, order, nullptr, nullptr);
             numbers.push_back(std::atol(text.GetString()));
         }
         return numbers;

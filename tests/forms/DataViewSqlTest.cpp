@@ -69,6 +69,30 @@ TEST(DataViewSql, ATableRequestSelectsItsBoundFieldsWithTheConditionRule)
     }
 }
 
+// A saved query's own statement keeps its condition and order behind the
+// bound fields; without one the request's condition follows the table.
+TEST(DataViewSql, ATableRequestWithItsOwnStatementKeepsItFromFromOn)
+{
+    const struct {
+        const char* condition;
+        const char* own;
+        const char* sql;
+    } cases[] = {
+        {"[a]>1", "", "SELECT [T].[a],[T].[b] FROM [T] WHERE [a]>1"},
+        {"[a]>1", "SELECT * FROM [T] WHERE [a]>1 ORDER BY [b]",
+         "SELECT [T].[a],[T].[b] FROM [T] WHERE [a]>1 ORDER BY [b]"},
+        // A statement without FROM cannot be taken: the condition rule stands.
+        {"", "SELECT 1", "SELECT [T].[a],[T].[b] FROM [T]"},
+        // "from" inside a name is no keyword.
+        {"", "SELECT [x from y] FROM [T] WHERE [a]=1", "SELECT [T].[a],[T].[b] FROM [T] WHERE [a]=1"},
+    };
+    for (const auto& c : cases) {
+        const CString sql = BuildTableRequestSelect(Names({"T.a", "T.b"}), "T", SqlGbk(c.condition), SqlGbk(c.own));
+        EXPECT_EQ(SqlUtf8(sql), c.sql) << c.own;
+        EXPECT_TRUE(Translates(sql)) << c.own;
+    }
+}
+
 TEST(DataViewSql, ATypedSelectNamesItsSourceTables)
 {
     const struct {
