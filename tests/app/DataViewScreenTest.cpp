@@ -65,6 +65,19 @@ protected:
         for (const QChar ch : QString::fromUtf8(text))
             SendKey(view, Qt::Key_unknown, QString(ch));
     }
+    // Line 9 of goods 2, quantity 4, typed into the sub-view's new line.
+    void TypeNewLine(CDataViewForm* orders)
+    {
+        CRegularForm* lines = orders->GetSubViewForm();
+        const struct {
+            const char* field;
+            const char* typed;
+        } cells[] = {{"明细号", "9"}, {"商品号", "2"}, {"数量", "4"}};
+        for (const auto& c : cells) {
+            ClickSubViewCell(orders, 0, FieldColumn(lines, c.field));
+            Type(c.typed);
+        }
+    }
 };
 
 TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
@@ -169,14 +182,7 @@ TEST_F(DataViewScreenTest, ALineTypedInTheSubViewIsStoredUnderTheCurrentOrder)
     EXPECT_TRUE(lines->GetColumnUnit(order)->IsReadOnly()) << "the key comes from the order";
     EXPECT_FALSE(lines->GetColumnUnit(FieldColumn(lines, "数量"))->IsReadOnly());
     ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 200);
-    const struct {
-        const char* field;
-        const char* typed;
-    } cells[] = {{"明细号", "9"}, {"商品号", "2"}, {"数量", "4"}};
-    for (const auto& c : cells) {
-        ClickSubViewCell(orders, 0, FieldColumn(lines, c.field));
-        Type(c.typed);
-    }
+    TypeNewLine(orders);
     CString shownKey;
     orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
                            [&](CRegularForm* shown) { shown->GetCellTextAtRow(0, order, &shownKey); });
@@ -299,15 +305,7 @@ TEST_F(DataViewTriggerScreenTest, ALineWhoseTriggerWritesTheOrderShowsItsNewValu
     CDataViewForm* orders = OpenOrders();
     ASSERT_NE(orders, nullptr);
     ASSERT_EQ(Column(orders, "件数"), std::vector<std::string>{"0"});
-    CRegularForm* lines = orders->GetSubViewForm();
-    const struct {
-        const char* field;
-        const char* typed;
-    } cells[] = {{"明细号", "9"}, {"商品号", "2"}, {"数量", "4"}};
-    for (const auto& c : cells) {
-        ClickSubViewCell(orders, 0, FieldColumn(lines, c.field));
-        Type(c.typed);
-    }
+    TypeNewLine(orders);
     SendKey(view, Qt::Key_Down, QString());
     Screen::Settle();
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
