@@ -137,10 +137,8 @@ TEST_F(FieldDialogsScreen, TheFieldTypeDialogSetsBothSelectedUnits)
         int corners[4];
         ASSERT_TRUE(Form()->GetCellRectFromTopLeft(name, &cell, corners));
         view->LogicalToClient(&cell);
-        QString missed;
-        Screen::ChooseInNextPopup({"单元", "设置数据类型..."}, &missed);
-        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
-        Screen::Settle();
+        const QString missed =
+            Screen::ChooseInContextMenu(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y), {"单元", "设置数据类型..."});
         ASSERT_TRUE(missed.isEmpty()) << missed.toStdString();
     }
     ASSERT_EQ(seen, 1);

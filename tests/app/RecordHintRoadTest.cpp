@@ -69,10 +69,8 @@ TEST_F(RecordHintRoadTest, TheHintSetThroughItsDialogIsKeptWithTheProject)
         int corners[4];
         ASSERT_TRUE(Form()->GetCellRectFromTopLeft(goods, &cell, corners));
         view->LogicalToClient(&cell);
-        QString missed;
-        Screen::ChooseInNextPopup({"单元", "记录提示..."}, &missed);
-        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
-        Screen::Settle();
+        const QString missed =
+            Screen::ChooseInContextMenu(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y), {"单元", "记录提示..."});
         ASSERT_TRUE(missed.isEmpty()) << missed.toStdString();
     }
     ASSERT_EQ(seen, 1);

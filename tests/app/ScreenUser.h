@@ -395,6 +395,17 @@ inline void RightClick(CWnd* wnd, QPoint at)
     QApplication::processEvents();
 }
 
+// A right click at `at` and `path` walked in the menu it opens; what was
+// missing or greyed on the way, empty when every entry was clicked.
+inline QString ChooseInContextMenu(CWnd* wnd, QPoint at, std::initializer_list<const char*> path)
+{
+    QString missed;
+    ChooseInNextPopup(path, &missed);
+    RightClick(wnd, at);
+    Settle();
+    return missed;
+}
+
 inline void Key(CWnd* wnd, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(Surface(wnd), key, modifiers);
