@@ -179,6 +179,10 @@ void CZarnView::DropBrowseForms()
 {
     if (!m_pBrowseForm)
         return;
+    // The drop buttons stood on the old form's cells: the next form shows its own.
+    for (CSpinButton* button : {&m_choiceSpin, &m_calendarSpin})
+        if (button->GetSafeHwnd())
+            button->Hide();
     m_pBrowseForm = nullptr;
     if (CZarnDoc* doc = GetDocument())
         doc->ResetCurrentItem();

@@ -2,6 +2,7 @@
 // drop-down behind a button at its end (the calendar of a date field, the
 // input list of a field that has one), and what is picked is saved with the
 // record like typed text.
+#include "forms/DataViewForm.h"
 #include "forms/TableListForm.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -65,6 +66,21 @@ TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSave
     Command(Cmd::kNextRecord);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1001 AND 日期 = #2026-01-20#"), 1);
+}
+
+// Another form shown in the view takes no button of the cell it replaced.
+TEST_F(CellDropDownTest, TheButtonsGoWithTheFormTheyStoodOn)
+{
+    for (const bool calendar : {true, false}) {
+        CTableListForm* form = OpenForm("订单");
+        ASSERT_NE(form, nullptr);
+        ClickCell(form, 0, FieldColumn(form, calendar ? kDate : kCustomer));
+        CSpinButton& button = calendar ? view->GetCalendarSpin() : view->GetChoiceSpin();
+        ASSERT_TRUE(button.IsWindowVisible());
+        ASSERT_TRUE(OpenInNavigator("订单及明细"));
+        ASSERT_NE(view->GetDataView(), nullptr);
+        EXPECT_FALSE(button.IsWindowVisible()) << (calendar ? "calendar" : "list");
+    }
 }
 
 TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)

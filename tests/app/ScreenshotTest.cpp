@@ -34,6 +34,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <utility>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -190,6 +192,16 @@ TEST(ScreenshotBrowse, RuntimeBrowsesATableWithItsRulersAndOnTheNewRecordRow)
         Click(calendarButton.GetClientWidget(), QPoint(calendarButton.GetSize() / 2, 4));
         GrabScreen("iOrvane-calendar.png");
         view->GetDropCalendar().CloseUp();
+    }
+
+    // The example's views in their designed layouts: one with a sub-view, one
+    // with the lines inside every order.
+    request.m_nSourceKind = CViewRequest::SOURCE_VIEW;
+    for (const auto& [name, file] : {std::pair{"订单及明细", "iOrvane-view-subview.png"},
+                                     std::pair{"订单及其明细行", "iOrvane-view-details.png"}}) {
+        request.m_strSource = CString::FromUtf8(name);
+        ASSERT_EQ(view->OpenBrowseForm(request, 1), 1) << name;
+        Grab(w, file);
     }
     app.m_pMainWnd->SendMessage(WM_CLOSE);
     QApplication::processEvents();
