@@ -5,7 +5,6 @@
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
-#include "forms/TableListForm.h"
 #include "forms/StatusPaneText.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
@@ -427,6 +426,6 @@ void CZarnView::ShowFontBoxFace(const char* face)
         frame->ShowFontBoxFace(face);
 }
 
-CTableListForm* CZarnView::GetBrowseForm() const { return dynamic_cast<CTableListForm*>(m_pBrowseForm); }
+CRegularForm* CZarnView::GetBrowseForm() const { return m_pBrowseForm; }
 
 CDataViewForm* CZarnView::GetDataView() const { return dynamic_cast<CDataViewForm*>(m_pBrowseForm); }

@@ -33,7 +33,6 @@ class COleDataObject;
 class CArchive;
 class CException;
 class CDataViewForm;
-class CTableListForm;
 class CDlgOpenPic;
 class CRegularForm;
 class CUIntArray;
@@ -92,9 +91,9 @@ public:
     // The navigator's double click, Enter and 打开(添加) open on the new-record row.
     void GoToNewRecordRowIfAsked(const CViewRequest& request);
     BOOL IsShowingQuery() override { return m_pBrowseForm != nullptr; }
-    // The table list, statistics or event shown; null for a view.
-    CTableListForm* GetBrowseForm() const;
-    // The view shown; null for other forms.
+    // The table, view, statistics or event shown; null for none.
+    CRegularForm* GetBrowseForm() const;
+    // The table or view shown; null for other forms.
     CDataViewForm* GetDataView() const;
     int OpenStatisticsItem(const CString& name, const CString& condition, int historyFlag);
     int OpenEventItem(const CString& name, int historyFlag);

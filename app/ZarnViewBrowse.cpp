@@ -75,11 +75,12 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
         GoToNewRecordRowIfAsked(request);
         return 1;
     }
-    // A view that cannot be shown leaves the form that is shown as it stands.
+    // A table or view that cannot be shown in its design leaves the form
+    // that is shown as it stands.
     const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
     const BOOL sameProject =
         request.m_strProjectPath.IsEmpty() || request.m_strProjectPath == doc->GetDatabaseProjectPath();
-    if (browse && isView && doc->IsProjectOpen() && sameProject) {
+    if (browse && doc->IsProjectOpen() && sameProject && (isView || CDataViewForm::HasDesign(*doc, request))) {
         CMsgBatch batch;
         if (!CDataViewForm::CanOpen(*doc, request))
             return 0;
@@ -116,7 +117,8 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
             CRect client;
             GetClientRect(&client);
             const int rows = client.Height() / kBrowseRowHeight - 2;
-            if (browse && isView)
+            // A table without a design item of its own shows as a list.
+            if (browse && (isView || CDataViewForm::HasDesign(*doc, request)))
                 m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, rows);
             else if (browse)
                 m_pBrowseForm = CTableListForm::OpenRequest(*doc, this, dc, request, rows);

@@ -5,6 +5,7 @@
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
 #include "doc/DesignCategory.h"
+#include "doc/FormListBlob.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewDesign.h"
@@ -153,9 +154,17 @@ BOOL CDataViewForm::CanOpen(CZarnDoc& doc, const CViewRequest& request)
 
 BOOL CDataViewForm::HasDesign(CZarnDoc& doc, const CViewRequest& request)
 {
-    const CDesignCategory& items = *CDataViewDesign::CategoryOfKind(doc, SourceKindOf(request));
+    const int kind = SourceKindOf(request);
+    const CDesignCategory& items = *CDataViewDesign::CategoryOfKind(doc, kind);
     const int index = items.Find(request.m_strSource);
-    return index >= 0 && items.m_blobs[index] && items.m_sizes[index];
+    if (index < 0)
+        return FALSE;
+    // An empty item is refused with its reason; a table's item that holds
+    // its fields but no layout shows the table as a list.
+    if (kind == CViewRequest::SOURCE_VIEW || !items.m_blobs[index] || !items.m_sizes[index])
+        return TRUE;
+    const std::unique_ptr<CFormList> design(LoadFormListFromBlob(items.m_blobs[index], items.m_sizes[index], &doc));
+    return design && design->GetCount() > 0;
 }
 
 BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows)

@@ -65,7 +65,7 @@ protected:
     }
     long Key()
     {
-        CTableListForm* form = view->GetBrowseForm();
+        CRegularForm* form = view->GetBrowseForm();
         return form && form->GetRecordset() ? form->GetRecordset()->GetFieldValue(0).lVal : -1;
     }
     void Enter(const char* text)
@@ -84,7 +84,7 @@ TEST_F(BrowseShellTest, ATableRequestOpensItsFormAndTheRecordCommandsMoveThrough
     Command(Cmd::kNextRecord); // does nothing without a form
 
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(view->GetCurrentForm(), form);
     EXPECT_EQ(form->GetColumnCount(), 4);
@@ -292,7 +292,7 @@ TEST_F(BrowseShellTest, ARequestsOwnStatementChoosesAndOrdersTheRecordsOfTheForm
     r.m_strBrowseSql = CString::FromUtf8("SELECT * FROM [商品] WHERE [库存] > 60 ORDER BY [库存] DESC");
     r.m_strProjectPath = view->GetDocument()->GetProjectPath();
     ASSERT_EQ(view->OpenBrowseForm(r, 1), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     EXPECT_EQ(form->GetColumnCount(), 4) << "the table's fields, whatever the statement selects";
     EXPECT_EQ(form->GetRowCount(), 3);
     CString first;
@@ -330,7 +330,7 @@ TEST_F(BrowseShellTest, TheQueryCommandBrowsesTheRecordsOfTheChosenCondition)
     });
     Command(Cmd::kQuery);
     EXPECT_EQ(answers.seen, 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CDataViewForm* form = view->GetDataView();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(U(form->GetSourceName()), "商品");
     EXPECT_EQ(form->GetRowCount(), 3) << "two goods under 150 and the new-record row";
@@ -371,7 +371,7 @@ TEST_F(BrowseShellTest, TheFindAndSortDialogsOfATablesFormMoveAndOrderItsRecords
 TEST_F(BrowseShellTest, TypingOnTheNewRecordRowMarksItAndRespondOffersToAddIt)
 {
     ASSERT_EQ(Open("订单明细"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_TRUE(form->IsOnAppendRow()) << "an empty table shows its new-record row";
     view->SetFocus();
     TypeRow(view, {"7", "1001", "1", "5"});
@@ -404,7 +404,7 @@ TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheSto
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         ASSERT_EQ(Open("订单明细"), 1);
-        CTableListForm* form = view->GetBrowseForm();
+        CRegularForm* form = view->GetBrowseForm();
         ASSERT_TRUE(form->IsOnAppendRow());
         view->SetFocus();
         TypeRow(view, {std::to_string(line).c_str(), "1001", "1", "5"});
@@ -431,7 +431,7 @@ TEST_F(BrowseShellTest, LeavingTheNewRecordRowOfAnEmptyTableAddsTheLineAndTheSto
 TEST_F(BrowseShellTest, TypingAnotherGoodsKeyAndLeavingItsCellRefillsThePrice)
 {
     ASSERT_EQ(Open("订单明细"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     view->SetFocus();
     const auto price = [&] {
         CString text;
@@ -458,7 +458,7 @@ TEST_F(BrowseShellTest, TypingAnotherGoodsKeyAndLeavingItsCellRefillsThePrice)
 TEST_F(BrowseShellTest, ADateWithoutAFormatIsShownAndTypedAsItsDate)
 {
     ASSERT_EQ(Open("订单"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     view->SetFocus();
     const int date = FieldColumn(form, "日期");
     CString shown;
@@ -484,7 +484,7 @@ TEST_F(BrowseShellTest, ADateWithoutAFormatIsShownAndTypedAsItsDate)
 TEST_F(BrowseShellTest, ATableIsBrowsedChangedAddedToAndDeletedFromInItsFile)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     view->SetFocus();
     EXPECT_FALSE(Enabled(Cmd::kFirstRecord));
     EXPECT_FALSE(Enabled(Cmd::kPrevRecord));
@@ -593,7 +593,7 @@ TEST_F(BrowseShellTest, TheNewRecordRowOfATableWithRecordsTakesTypedKeys)
     for (UINT command : {Cmd::kAddRecord, Cmd::kLastRecord}) {
         SCOPED_TRACE(command);
         ASSERT_EQ(Open("订单"), 1);
-        CTableListForm* form = view->GetBrowseForm();
+        CRegularForm* form = view->GetBrowseForm();
         view->SetFocus();
         Command(command);
         ASSERT_TRUE(form->IsOnAppendRow());
@@ -757,8 +757,8 @@ TEST_F(BrowseShellTest, CrossStatisticsShowTheirRowsInTheRecordListAndJoinTheHis
     EXPECT_EQ(doc->GetQueryHistoryEntry(1)->m_strSql, list->GetStatement());
     Command(Cmd::kHistoryBack);
     EXPECT_EQ(frame->GetViewKind(), 32);
-    ASSERT_NE(view->GetBrowseForm(), nullptr);
-    EXPECT_EQ(U(view->GetBrowseForm()->GetSourceName()), "商品");
+    ASSERT_NE(view->GetDataView(), nullptr);
+    EXPECT_EQ(U(view->GetDataView()->GetSourceName()), "商品");
     Command(Cmd::kHistoryForward);
     ASSERT_EQ(frame->GetViewKind(), 16);
     EXPECT_EQ(Shown(frame->GetRecordList()), "笔记本||200;钢笔|100|;");

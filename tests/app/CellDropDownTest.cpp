@@ -19,11 +19,11 @@ const char kDate[] = "日期";
 
 class CellDropDownTest : public ExampleProgramTest {
 protected:
-    CTableListForm* OpenForm(const char* table, int options = 0)
+    CRegularForm* OpenForm(const char* table, int options = 0)
     {
         return Open(table, options) == 1 ? view->GetBrowseForm() : nullptr;
     }
-    CString CellText(CTableListForm* form, int column)
+    CString CellText(CRegularForm* form, int column)
     {
         CString text;
         form->GetCurrentRowCellText(text, column, nullptr);
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSaved)
 {
-    CTableListForm* form = OpenForm("订单");
+    CRegularForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kDate));
     CSpinButton& button = view->GetCalendarSpin();
@@ -72,7 +72,7 @@ TEST_F(CellDropDownTest, ADateCellOpensTheCalendarOnItsDateAndThePickedDayIsSave
 TEST_F(CellDropDownTest, TheButtonsGoWithTheFormTheyStoodOn)
 {
     for (const bool calendar : {true, false}) {
-        CTableListForm* form = OpenForm("订单");
+        CRegularForm* form = OpenForm("订单");
         ASSERT_NE(form, nullptr);
         ClickCell(form, 0, FieldColumn(form, calendar ? kDate : kCustomer));
         CSpinButton& button = calendar ? view->GetCalendarSpin() : view->GetChoiceSpin();
@@ -85,7 +85,7 @@ TEST_F(CellDropDownTest, TheButtonsGoWithTheFormTheyStoodOn)
 
 TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
 {
-    CTableListForm* form = OpenForm("订单");
+    CRegularForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kCustomer));
     CSpinButton& button = view->GetChoiceSpin();
@@ -137,7 +137,7 @@ TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.field);
-        CTableListForm* form = OpenForm(c.table, c.options);
+        CRegularForm* form = OpenForm(c.table, c.options);
         ASSERT_NE(form, nullptr);
         ClickCell(form, 0, FieldColumn(form, c.field));
         EXPECT_FALSE(view->GetCalendarSpin().IsWindowVisible());
@@ -149,7 +149,7 @@ TEST_F(CellDropDownTest, CellsThatMayNotBeWrittenOfferNothing)
 // The calendar is read by a Chinese user: month and day names in Chinese.
 TEST_F(CellDropDownTest, TheCalendarNamesItsMonthAndDaysInChinese)
 {
-    CTableListForm* form = OpenForm("订单");
+    CRegularForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kDate));
     view->GetCalendarSpin().ActivateBuddy();
@@ -185,7 +185,7 @@ int InkOutside(const QImage& image, const QRect& area, const QRect& besides)
 TEST_F(CellDropDownTest, TheDateStaysInItsCellBesideTheButton)
 {
     constexpr int kGap = 2;
-    CTableListForm* form = OpenForm("订单");
+    CRegularForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kDate));
     CSpinButton& button = view->GetCalendarSpin();

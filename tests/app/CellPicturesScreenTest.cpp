@@ -86,7 +86,7 @@ protected:
     // Imports the files named (as typed into the box's name field, from the
     // test's folder) through the cell menu's `entry`; `fill` sets the box's
     // field panel first. Answers the report the progress window ends with.
-    QString Import(CTableListForm* form, const char* entry, const QString& names,
+    QString Import(CRegularForm* form, const char* entry, const QString& names,
                    const std::function<void(QWidget*)>& fill)
     {
         QString report;
@@ -122,7 +122,7 @@ protected:
         return report;
     }
     // A right click on a cell, answered by the menu entry that reads `entry`.
-    void CellMenu(CTableListForm* form, int row, int column, const char* entry)
+    void CellMenu(CRegularForm* form, int row, int column, const char* entry)
     {
         ClickCell(form, row, column);
         CRect cell = form->GetCellRect(row, column);
@@ -140,7 +140,7 @@ protected:
 TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFieldEmpty)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
 
@@ -318,7 +318,7 @@ protected:
 TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
@@ -377,7 +377,7 @@ TEST_F(TwoPicturesScreen, ItsMenuStepsTurnsSwitchesModesAndColoursAndCloses)
 TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
     ClickCell(form, 0, FieldColumn(form, kPictureField));
@@ -408,7 +408,7 @@ TEST_F(TwoPicturesScreen, ACopiedPicturePastesIntoAnotherRecordsCell)
 TEST_F(TwoPicturesScreen, TheInsertBoxPreviewsThePicturePointedAt)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QImage big(900, 700, QImage::Format_RGB32);
     for (int y = 0; y < big.height(); ++y)
@@ -497,7 +497,7 @@ protected:
 TEST_F(MetafileCellScreen, ACopiedMetafilePastesIntoAnotherRecordsCell)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QApplication::clipboard()->clear();
     ClickCell(form, 0, FieldColumn(form, kMetafileField));
@@ -548,7 +548,7 @@ protected:
     }
     // A right click on the object cell, answered by `entry`; the check marks
     // of 内容 and 描述 the menu showed.
-    std::pair<bool, bool> ChooseOnObject(CTableListForm* form, const char* entry)
+    std::pair<bool, bool> ChooseOnObject(CRegularForm* form, const char* entry)
     {
         ClickCell(form, 0, FieldColumn(form, kObjectField));
         CRect cell = form->GetCellRect(0, FieldColumn(form, kObjectField));
@@ -593,7 +593,7 @@ protected:
 TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
 
@@ -646,7 +646,7 @@ protected:
 TEST_F(NumberedImportScreen, SkippedFilesAreReportedAndTakeNoNumber)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     const char* const files[] = {"q1.bmp", "pen.bmp", "q2.bmp", "q3.bmp", "ink.bmp", "q4.bmp"};
     QString typed;
@@ -683,7 +683,7 @@ TEST_F(NumberedImportScreen, SkippedFilesAreReportedAndTakeNoNumber)
 TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QImage image(60, 40, QImage::Format_RGB32);
     image.fill(qRgb(0, 160, 0));
@@ -759,7 +759,7 @@ TEST_F(TwoPicturesScreen, TheViewerDrawsFittedNaturalAndTurnedPicturesPixelForPi
     StoreInFirstRecords(project, "图片", values);
 
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     CellMenu(form, 0, FieldColumn(form, kPictureField), "全屏");
     CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();

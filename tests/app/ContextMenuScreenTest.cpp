@@ -59,7 +59,7 @@ protected:
         ExampleProgramTest::SetUp();
     }
     // A right click in the middle of a cell of the browse form.
-    SeenMenu RightClick(CTableListForm* form, int row, const char* field)
+    SeenMenu RightClick(CRegularForm* form, int row, const char* field)
     {
         const int column = FieldColumn(form, field);
         ClickCell(form, row, column);
@@ -82,7 +82,7 @@ protected:
 TEST_F(PictureCellScreen, APictureCellsMenuFollowsWhetherTheRecordsTakeEdits)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->CanCommit());
     EXPECT_EQ(RightClick(form, 0, kMenuPictureField).title, "PopupForRecordsetPic") << "never sorted by";

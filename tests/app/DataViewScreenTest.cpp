@@ -257,14 +257,14 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
     doc->m_login.userName = G("张三");
     doc->m_tables.Add(G("空表"), nullptr, 0, 0, CString(), CString(), 0);
     ASSERT_EQ(Open("订单"), 1);
-    CTableListForm* shown = view->GetBrowseForm();
+    CRegularForm* shown = view->GetBrowseForm();
     const struct {
         const char* name;
         bool isView;
         const char* message;
     } cases[] = {
         {"订单及明细", true, "你无权访问“订单及明细”。"},
-        {"空表", false, "视图中没有包含字段单元。"},
+        {"空表", false, "\"空表\"的表体为空。"},
     };
     for (const auto& c : cases) {
         recorder.boxes.clear();
@@ -275,10 +275,7 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
         Screen::Settle();
         ASSERT_EQ(recorder.boxes.size(), 1u) << c.name;
         EXPECT_EQ(U(recorder.boxes[0].text), c.message);
-        if (c.isView)
-            EXPECT_EQ(view->GetBrowseForm(), shown);
-        else
-            EXPECT_EQ(view->GetBrowseForm(), nullptr);
+        EXPECT_EQ(view->GetBrowseForm(), shown) << "the form shown stays";
     }
 }
 

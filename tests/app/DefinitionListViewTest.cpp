@@ -246,7 +246,7 @@ TEST_F(DefinitionListView, ANewQueryEditedInTheGridRunsInTheRuntime)
     Screen::Settle();
     auto* browse = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
     ASSERT_NE(browse, nullptr);
-    CTableListForm* records = browse->GetBrowseForm();
+    CDataViewForm* records = browse->GetDataView();
     ASSERT_NE(records, nullptr);
     CDaoRecordset* rs = records->GetCurrentRecordset();
     ASSERT_NE(rs, nullptr);

@@ -32,7 +32,7 @@ protected:
 TEST_F(FormattedTextCellScreen, APastedBitmapBecomesAPictureInTheTextAndIsSaved)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->GetColumnCount(), 5);
     ClickCell(form, 0, kNoteColumn);

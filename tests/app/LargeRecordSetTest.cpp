@@ -63,7 +63,7 @@ protected:
     }
     long Records() const { return form->GetRowCount() - form->GetAppendRows(); }
 
-    CTableListForm* form = nullptr;
+    CRegularForm* form = nullptr;
     long records = 0;
 };
 

@@ -99,7 +99,7 @@ TEST_F(OdbcProjectProgramTest, ItsTableOpensFromTheNavigatorAndATypedRowIsStored
     nav.SelectItem(item);
     static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
     QApplication::processEvents();
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr) << Boxes();
     CString name;
     form->GetCellTextAtRow(0, FieldColumn(form, "name"), &name);

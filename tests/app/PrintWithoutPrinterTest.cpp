@@ -156,7 +156,7 @@ TEST_F(PrintWithoutPrinter, TheToolBarsPrintWritesTheCurrentRecordToTheFileItAsk
     ASSERT_NE(frame, nullptr);
     auto* view = dynamic_cast<CZarnView*>(frame->GetBrowseView());
     ASSERT_TRUE(view && view->GetBrowseForm());
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_TRUE(form->IsOnAppendRow());
     int appendRow = -1, column = -1;
     form->GetCurrentCell(&appendRow, &column);

@@ -249,7 +249,7 @@ TEST_F(PropertyGridRoad, ADesignedTableBecomesTheDatabase)
     ASSERT_NE(item, nullptr) << "the navigator lists the designed table";
     nav.SelectItem(item);
     static_cast<CTreeCtrl&>(nav).OnTreeDoubleClick(item);
-    CTableListForm* records = browse->GetBrowseForm();
+    CRegularForm* records = browse->GetBrowseForm();
     ASSERT_NE(records, nullptr);
     ASSERT_EQ(records->GetColumnCount(), 3);
     ASSERT_TRUE(records->IsOnAppendRow()) << "the new table shows its new-record row";

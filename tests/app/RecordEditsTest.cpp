@@ -58,7 +58,7 @@ const char kCustomer[] = "客户";
 
 class RecordEditsTest : public ExampleProgramTest {
 protected:
-    CTableListForm* OpenForm(const char* table)
+    CRegularForm* OpenForm(const char* table)
     {
         return Open(table) == 1 ? view->GetBrowseForm() : nullptr;
     }
@@ -90,7 +90,7 @@ protected:
         nav.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
         QApplication::processEvents();
     }
-    std::string Cell(CTableListForm* form, const char* field)
+    std::string Cell(CRegularForm* form, const char* field)
     {
         CString text;
         form->GetCurrentRowCellText(text, FieldColumn(form, field), nullptr);
@@ -128,7 +128,7 @@ protected:
 // log is empty, so 撤消 reaches no other record; 1002 stays as it was.
 TEST_F(RecordEditsTest, UndoAfterLeavingARecordWritesIntoNoOtherRecord)
 {
-    CTableListForm* form = OpenForm("订单");
+    CRegularForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kCustomer));
     view->GetChoiceSpin().ActivateBuddy();
@@ -157,7 +157,7 @@ TEST_F(RecordEditsTest, UndoAfterLeavingARecordWritesIntoNoOtherRecord)
 // comes again, without the row being written.
 TEST_F(RecordEditsTest, TypedTextInRecordCellsIsUndoneAndRedone)
 {
-    CTableListForm* form = OpenForm("订单");
+    CRegularForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     Menu("添加新记录");
     int row = 0, column = 0;
@@ -202,7 +202,7 @@ TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
         db.Close();
     }
     m_app->m_bMoveNext = FALSE; // the respond button stores and stays
-    CTableListForm* form = OpenForm("商品");
+    CRegularForm* form = OpenForm("商品");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kName));
     Key(VK_END);
@@ -230,7 +230,7 @@ TEST_F(RecordEditsTest, ASavedRowShowsWhatTheDatabaseKept)
 // Cancel keeps the program, the form and the typed text.
 TEST_F(RecordEditsTest, LeavingAnUnsavedRowAsksAndCancelKeepsTheWork)
 {
-    CTableListForm* form = OpenForm("订单");
+    CRegularForm* form = OpenForm("订单");
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, kCustomer));
     Type("z");
@@ -337,7 +337,7 @@ TEST_F(RecordEditsTest, NavigatorOpeningsDoWhatTheirItemsSay)
     }
 
     NavigatorCommand("商品", "打开(添加)");
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->IsOnAppendRow()) << "opened ready to add a record";
 }
@@ -352,7 +352,7 @@ TEST_F(RecordEditsTest, AViewThatCannotOpenAsAFormSaysWhy)
         doc->m_queryRows.Add(CString::FromUtf8(cell));
     CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
     nav.FillFromDocument(doc, FALSE);
-    CTableListForm* shown = OpenForm("订单");
+    CRegularForm* shown = OpenForm("订单");
     ASSERT_NE(shown, nullptr);
     for (const char* item : {"订单视图", "看订单视图"}) {
         SCOPED_TRACE(item);

@@ -32,18 +32,18 @@ protected:
         Screen::Settle();
     }
     void Key(UINT key) { view->SendMessage(WM_KEYDOWN, key, 0); }
-    std::string Cell(CTableListForm* form, const char* field)
+    std::string Cell(CRegularForm* form, const char* field)
     {
         CString text;
         form->GetCurrentRowCellText(text, FieldColumn(form, field), nullptr);
         return U(text);
     }
     // 订单明细 on a new line, its goods key hinting from 商品 with `filter`.
-    CTableListForm* NewLineWithHint(const char* filter)
+    CRegularForm* NewLineWithHint(const char* filter)
     {
         if (Open("订单明细") != 1)
             return nullptr;
-        CTableListForm* form = view->GetBrowseForm();
+        CRegularForm* form = view->GetBrowseForm();
         Command(kAddRecord);
         int row = 0, column = 0;
         form->GetCurrentCell(&row, &column);
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(RecordHintScreenTest, TypingShowsTheGoodsAndEnterFillsTheLine)
 {
-    CTableListForm* form = NewLineWithHint("");
+    CRegularForm* form = NewLineWithHint("");
     ASSERT_NE(form, nullptr);
     Type("2");
     ASSERT_NE(Popup(), nullptr);
@@ -100,7 +100,7 @@ TEST_F(RecordHintScreenTest, TypingShowsTheGoodsAndEnterFillsTheLine)
 
 TEST_F(RecordHintScreenTest, TheCommandShowsTheHintEvenWhenHintsAreOff)
 {
-    CTableListForm* form = NewLineWithHint("");
+    CRegularForm* form = NewLineWithHint("");
     ASSERT_NE(form, nullptr);
     WriteProfileInt("ExplorerOption", "RecPrompt", 0);
     Type("3");
@@ -114,7 +114,7 @@ TEST_F(RecordHintScreenTest, TheCommandShowsTheHintEvenWhenHintsAreOff)
 
 TEST_F(RecordHintScreenTest, AFilterThatFindsNothingOffersToCancelTheHint)
 {
-    CTableListForm* form = NewLineWithHint("[商品号] > 100");
+    CRegularForm* form = NewLineWithHint("[商品号] > 100");
     ASSERT_NE(form, nullptr);
     recorder.answer = IDYES;
     Type("1");
@@ -132,7 +132,7 @@ TEST_F(RecordHintScreenTest, TheWheelOverTheFormWalksTheShownHint)
         Execute(("INSERT INTO [商品] ([商品号],[名称],[单价],[库存]) VALUES (" + std::to_string(goods)
                  + ", '货', 1, 1)")
                     .c_str());
-    CTableListForm* form = NewLineWithHint("");
+    CRegularForm* form = NewLineWithHint("");
     ASSERT_NE(form, nullptr);
     Type("2");
     ASSERT_NE(Popup(), nullptr);

@@ -126,7 +126,7 @@ protected:
     QTemporaryDir m_dir;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
-    CTableListForm* form = nullptr;
+    CRegularForm* form = nullptr;
     std::unique_ptr<ProgramPdfPrinter> printer;
 };
 

@@ -37,7 +37,7 @@ protected:
     {
         if (Open("订单") != 1)
             return false;
-        CTableListForm* form = view->GetBrowseForm();
+        CRegularForm* form = view->GetBrowseForm();
         ClickCell(form, 0, FieldColumn(form, "客户"));
         ColumnButtonSettings settings = hint;
         settings.fetchSql = G(sql);

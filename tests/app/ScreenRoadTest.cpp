@@ -145,7 +145,7 @@ TEST_F(ScreenRoad, ANewProjectBecomesADatabaseThatTakesRecords)
     Screen::Settle();
     auto* browse = dynamic_cast<CZarnView*>(runtime->GetBrowseView());
     ASSERT_NE(browse, nullptr);
-    CTableListForm* records = browse->GetBrowseForm();
+    CRegularForm* records = browse->GetBrowseForm();
     ASSERT_NE(records, nullptr);
     ASSERT_EQ(records->GetColumnCount(), 3);
 

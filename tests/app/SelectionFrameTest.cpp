@@ -15,7 +15,7 @@ constexpr int kDark = 100;
 class SelectionFrameTest : public ExampleProgramTest {
 protected:
     QImage Shown() { return view->GetClientWidget()->grab().toImage(); }
-    CRect CellOnScreen(CTableListForm* form, int row, int column)
+    CRect CellOnScreen(CRegularForm* form, int row, int column)
     {
         CRect cell = form->GetCellRect(row, column);
         view->LogicalToClient(&cell);
@@ -43,7 +43,7 @@ int DarkAlong(const QImage& image, QPoint a, QPoint b)
 TEST_F(SelectionFrameTest, TheFrameIsWholeAndLeavesNothingBehindWhenARecordIsAdded)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     view->SetFocus();
     QApplication::processEvents();

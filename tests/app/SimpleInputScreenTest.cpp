@@ -58,7 +58,7 @@ protected:
     void LookUp(const char* code, const char* codeField = "代码")
     {
         CSimpleInputLookup lookup(*list);
-        CTableListForm* form = view->GetBrowseForm();
+        CRegularForm* form = view->GetBrowseForm();
         ASSERT_NE(form, nullptr);
         lookup.LookUp(*form, G("字典"), G(codeField), G("名称"), G(code), POINT{100, 100}, 16);
     }
@@ -139,7 +139,7 @@ TEST(SimpleInputLookupSql, TheCodeIsOneLiteralOfTheLikePattern)
 TEST_F(SimpleInputScreenTest, TypingACodeOffersTheTextsAndEnterTakesOne)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     const int name = FieldColumn(form, "名称");
     ClickCell(form, 0, name);

@@ -1,7 +1,6 @@
-// iOrvane offscreen on the example: a table request opened as a data view
-// shows the layout the table's design gives it, each record under its own
-// row of titles, and a value typed there is stored and followed by the
-// triggers.
+// iOrvane offscreen on the example: a table opens from the navigator in the
+// layout its design gives it, each record under its own row of titles, and a
+// value typed there is stored and followed by the triggers.
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "units/Unit.h"
@@ -12,27 +11,15 @@
 
 namespace {
 
-constexpr int kRows = 10;
-
 class TableDesignScreenTest : public ExampleProgramTest {
 protected:
     CDataViewForm* OpenLines()
     {
         Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
         Execute("INSERT INTO [订单明细] VALUES (2, 1002, 3, 4, 8.8)");
-        CViewRequest request;
-        request.m_nSourceKind = CViewRequest::SOURCE_TABLE;
-        request.m_strSource = G("订单明细");
-        CDC* dc = view->GetDC();
-        CDataViewForm* form = CDataViewForm::OpenRequest(*view->GetDocument(), view, dc, request, kRows);
-        // The view lends its forms a DC for each handler; this one goes now.
-        if (form)
-            form->SetDC(nullptr);
-        view->ReleaseDC(dc);
-        view->Invalidate();
-        Screen::Settle();
+        OpenInNavigator("订单明细");
         EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
-        return form;
+        return view->GetDataView();
     }
     // The column whose cell stands right above the column's cell in the
     // record's block; -1 for none.
@@ -58,7 +45,7 @@ TEST_F(TableDesignScreenTest, ATableShowsEachRecordUnderTheTitlesOfItsDesign)
 {
     CDataViewForm* lines = OpenLines();
     ASSERT_NE(lines, nullptr);
-    EXPECT_EQ(view->GetCurrentForm(), lines);
+    EXPECT_EQ(view->GetBrowseForm(), lines);
     EXPECT_EQ(lines->GetSourceKind(), 0);
     EXPECT_EQ(U(lines->GetTableName()), "订单明细");
     EXPECT_EQ(lines->HasSubView(), 0);
@@ -87,6 +74,7 @@ TEST_F(TableDesignScreenTest, AQuantityTypedIntoTheTableMovesTheStock)
     CDataViewForm* lines = OpenLines();
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100);
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "第一个记录"}));
     ClickCell(lines, 0, FieldColumn(lines, "数量"));
     SendKey(view, Qt::Key_End, QString());
     SendKey(view, Qt::Key_Backspace, "\b");

@@ -59,7 +59,7 @@ protected:
         return all;
     }
 
-    CTableListForm* form = nullptr;
+    CRegularForm* form = nullptr;
     // Any other dialog is closed and its texts kept, so that a test never waits.
     std::string dialogs;
     AppTest::ModalAnswers closeOthers{[this](QDialog* d) {

@@ -14,7 +14,7 @@ class ViewScroll : public ExampleProgramTest {};
 TEST_F(ViewScroll, ScrollingTheViewHidesBothRecordScrollBars)
 {
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     for (UINT message : {UINT(WM_VSCROLL), UINT(WM_HSCROLL)}) {
         SCOPED_TRACE(message);
         form->ShowRecordScrollBar(1);
