@@ -217,7 +217,18 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
                                                       request.m_strBrowseSql)
                             : BuildTableSelect(masterFields, m_strTable, request.m_strCondition);
     int failed = 0;
-    return OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0) != nullptr;
+    if (!OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
+        return FALSE;
+    LeaveFixedCell();
+    return TRUE;
+}
+
+// A title cell takes no keys for a field: the cursor starts on the first field's cell.
+void CDataViewForm::LeaveFixedCell()
+{
+    for (int c = 0; IsFixedColumn(m_nCurCol) && c < GetColumnCount(); ++c)
+        if (!IsFixedColumn(c))
+            ActivateRecordCell(std::max(0, m_cur.row), c, 0, 0, 0);
 }
 
 // A table's columns take its fields as the project defines them: input

@@ -51,6 +51,8 @@ public:
     // The record set of the inner form being edited, else the form's own.
     CDaoRecordset* GetCurrentRecordset() const;
     BOOL IsUpdatable() const;
+    // The master records are the form's own table's: their cells take pictures and files.
+    int TakesLongBinaryValues() const override { return 1; }
 
     // Pane 1: "记录13 ; 单元4" on a master cell, "记录13 ; 从视(5行,3列)" in
     // the sub-view (record numbers from 1; -1 without records).
@@ -94,6 +96,7 @@ public:
     // cell below or above in the same record.
     int MoveInRecordArea(UINT key, int plainMove);
     int OnKeyHook(UINT key) override { return MoveInRecordArea(key, 0); }
+    int OnKeyDown(UINT key) override;
     // 1 when the cursor may not go to that cell now: an edit not accepted,
     // a record of the part it leaves that cannot be saved, an inner part of
     // a master without key or of the new-record row.
@@ -198,6 +201,7 @@ private:
     void KeepFixedCells();
     void FillFixedCells(int row);
     int IsFixedColumn(int column) const;
+    void LeaveFixedCell();
     BOOL BindSubView(CZarnDoc& doc, CStringArray& masterFields);
     BOOL BindDetailForms(CZarnDoc& doc, const CStringArray& masterFields);
     // Its key columns show, and its new records store, the master's key.

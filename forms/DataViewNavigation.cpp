@@ -92,6 +92,14 @@ int CDataViewForm::PreviousTabTarget(int* row, int* column)
     return 1;
 }
 
+int CDataViewForm::OnKeyDown(UINT key)
+{
+    // The page keys move by the records shown, never through a cell's lines.
+    if ((key == VK_PRIOR || key == VK_NEXT) && !IsInnerFormActive())
+        return MoveByKey(key, 0);
+    return CCombinedForm::OnKeyDown(key);
+}
+
 int CDataViewForm::MoveInRecordArea(UINT key, int plainMove)
 {
     if (!IsBoundToDatabase())

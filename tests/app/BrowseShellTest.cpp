@@ -56,6 +56,18 @@ const UINT kRecordCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord,   Cmd::kNex
 
 class BrowseShellTest : public ExampleProgramTest {
 protected:
+    // Each field of 商品 shows in a column of its own.
+    static void ExpectGoodsFields(CRegularForm* form)
+    {
+        std::vector<int> columns;
+        for (const char* field : {"商品号", "名称", "单价", "库存"})
+            columns.push_back(FieldColumn(form, field));
+        for (size_t i = 0; i < columns.size(); ++i) {
+            EXPECT_GE(columns[i], 0) << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE(columns[i], columns[j]) << i;
+        }
+    }
     bool Enabled(UINT id)
     {
         CTestCmdUI ui;
@@ -87,7 +99,7 @@ TEST_F(BrowseShellTest, ATableRequestOpensItsFormAndTheRecordCommandsMoveThrough
     CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(view->GetCurrentForm(), form);
-    EXPECT_EQ(form->GetColumnCount(), 4);
+    ExpectGoodsFields(form);
     EXPECT_EQ(form->GetRowCount(), 4) << "three goods and the new-record row";
     CString name;
     form->GetCellTextAtRow(1, FieldColumn(form, "名称"), &name);
@@ -293,7 +305,7 @@ TEST_F(BrowseShellTest, ARequestsOwnStatementChoosesAndOrdersTheRecordsOfTheForm
     r.m_strProjectPath = view->GetDocument()->GetProjectPath();
     ASSERT_EQ(view->OpenBrowseForm(r, 1), 1);
     CRegularForm* form = view->GetBrowseForm();
-    EXPECT_EQ(form->GetColumnCount(), 4) << "the table's fields, whatever the statement selects";
+    ExpectGoodsFields(form); // the table's fields, whatever the statement selects
     EXPECT_EQ(form->GetRowCount(), 3);
     CString first;
     form->GetCellTextAtRow(0, FieldColumn(form, "名称"), &first);
@@ -521,7 +533,7 @@ TEST_F(BrowseShellTest, ATableIsBrowsedChangedAddedToAndDeletedFromInItsFile)
     ASSERT_EQ(Key(), 2);
     int row = -1, column = -1;
     form->GetCurrentCell(&row, &column);
-    ASSERT_EQ(column, 3) << "the column typed in last";
+    ASSERT_EQ(column, FieldColumn(form, "库存")) << "the column typed in last";
     TypeText(view, "5");
     CString typed;
     form->GetCellTextAtRow(row, column, &typed);
@@ -539,7 +551,7 @@ TEST_F(BrowseShellTest, ATableIsBrowsedChangedAddedToAndDeletedFromInItsFile)
     SendKey(view, Qt::Key_Left);
     SendKey(view, Qt::Key_Left);
     form->GetCurrentCell(&row, &column);
-    ASSERT_EQ(column, 1);
+    ASSERT_EQ(column, FieldColumn(form, "名称"));
     TypeText(view, "新");
     form->GetCellTextAtRow(row, column, &typed);
     ASSERT_EQ(U(typed), "新笔记本");
@@ -601,7 +613,7 @@ TEST_F(BrowseShellTest, TheNewRecordRowOfATableWithRecordsTakesTypedKeys)
         TypeRow(view, {std::to_string(key).c_str(), "北街书屋"});
         EXPECT_TRUE(form->IsDocumentModified());
         CString name;
-        form->GetCellTextAtRow(form->GetRowCount() - 1, 1, &name);
+        form->GetCellTextAtRow(form->GetRowCount() - 1, FieldColumn(form, "客户"), &name);
         EXPECT_EQ(U(name), "北街书屋");
         Command(Cmd::kPrevRecord);
         EXPECT_EQ(StoredText(("SELECT 客户 FROM 订单 WHERE 订单号 = " + std::to_string(key)).c_str()), "北街书屋");

@@ -142,7 +142,8 @@ TEST_F(CellPicturesScreen, ImportedPicturesArePrintedAndADeletedOneLeavesTheFiel
     ASSERT_EQ(Open("商品"), 1);
     CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->GetColumnCount(), 5);
+    for (const char* field : {"商品号", "名称", "单价", "库存", kPictureField})
+        ASSERT_GE(FieldColumn(form, field), 0) << field;
 
     Picture("p8.bmp", qRgb(200, 0, 0));
     Picture("p9.bmp", qRgb(0, 0, 200));
@@ -595,7 +596,8 @@ TEST_F(OleCellScreen, ContentAndDescriptionSwitchTheObjectCellsDisplay)
     ASSERT_EQ(Open("商品"), 1);
     CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->GetColumnCount(), 5);
+    for (const char* field : {"商品号", "名称", "单价", "库存", kObjectField})
+        ASSERT_GE(FieldColumn(form, field), 0) << field;
 
     const auto first = ChooseOnObject(form, "内容");
     EXPECT_FALSE(first.first);
