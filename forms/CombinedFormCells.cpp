@@ -564,7 +564,7 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
         return 0;
     if (GetInnerFormOfColumn(column))
         return InnerPressAt(flags, row, column, x, y);
-    ActivateRecordCell(row, column, 0, 0, 0);
+    ActivateClickedCell(row, column);
     BeginRowDrag(row);
     return 1;
 }

@@ -193,6 +193,7 @@ private:
     int NextTabTarget(int* row, int* column);
     int PreviousTabTarget(int* row, int* column);
     void GoToCell(int row, int column);
+    void ActivateClickedCell(int row, int column) override { GoToCell(row, column); }
     void LeaveSubView();
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
     static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
