@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kNoteColumn = 4;
-
 class FormattedTextCellScreen : public ExampleProgramTest {
 protected:
     void SetUp() override
@@ -34,8 +32,9 @@ TEST_F(FormattedTextCellScreen, APastedBitmapBecomesAPictureInTheTextAndIsSaved)
     ASSERT_EQ(Open("商品"), 1);
     CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->GetColumnCount(), 5);
-    ClickCell(form, 0, kNoteColumn);
+    const int noteColumn = FieldColumn(form, "说明");
+    ASSERT_GE(noteColumn, 0) << "the added field has its cell";
+    ClickCell(form, 0, noteColumn);
     CUnit* unit = form->GetActiveUnit();
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(unit->IsFormattedText()) << "the cell is formatted text";
