@@ -154,8 +154,8 @@ public:
     CPoint GetInnerCell() const { return m_ptInnerCell; }
     void InitCurrentCell();
     int ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags);
-    // A click on a plain cell; forms over a record set move their record there.
-    virtual void ActivateClickedCell(int row, int column) { ActivateRecordCell(row, column, 0, 0, 0); }
+    // A press on a plain cell: forms over records move their record there.
+    virtual void GoToCell(int row, int column) { ActivateRecordCell(row, column, 0, 0, 0); }
     // The regular form's record navigation makes its cell current here.
     void SetCurrentCell(int row, int column, const RECT& rect, int flags) override;
     int MoveByKey(UINT key, int flags);

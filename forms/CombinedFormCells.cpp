@@ -564,8 +564,8 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
         return 0;
     if (GetInnerFormOfColumn(column))
         return InnerPressAt(flags, row, column, x, y);
-    ActivateClickedCell(row, column);
-    BeginRowDrag(row);
+    GoToCell(row, column);
+    BeginRowDrag(m_cur.row);
     return 1;
 }
 

@@ -192,8 +192,7 @@ private:
     // Tab and Left in tab mode: 0 when a change of tab was the whole move.
     int NextTabTarget(int* row, int* column);
     int PreviousTabTarget(int* row, int* column);
-    void GoToCell(int row, int column);
-    void ActivateClickedCell(int row, int column) override { GoToCell(row, column); }
+    void GoToCell(int row, int column) override;
     void LeaveSubView();
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
     static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,

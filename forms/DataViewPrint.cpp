@@ -1,6 +1,6 @@
-// Printing a view with a sub-view: the master records of the job's range go
-// down the pages one after another, each read from the record set with the
-// lines of its sub-view. The sub-view's block holds as many lines as it
+// Printing a table or view in its design: the master records of the job's
+// range go down the pages one after another, each read from the record set
+// with the lines of its sub-view, if it has one. The sub-view's block holds as many lines as it
 // shows on the screen; a master with more lines prints again on the
 // following pages, each time with the next block of them, before the next
 // master follows.
@@ -33,7 +33,11 @@ enum PrintedPage { kFirstLineBlock = 0, kPrintedRecords = 1 };
 
 int CDataViewForm::PrintsMasterRecords() const
 {
-    return m_bHasSubView && GetSubViewForm() && GetRecordset() && GetPrintJob().active;
+    // A plain master record set prints its range of records too; detail
+    // forms print their blocks through the combined form.
+    if (m_bHasDetailForms || (m_bHasSubView && !GetSubViewForm()))
+        return 0;
+    return GetRecordset() && GetPrintJob().active;
 }
 
 int CDataViewForm::GetPrintedRecordHeight() const
