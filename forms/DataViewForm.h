@@ -107,6 +107,41 @@ public:
     int DeleteRecord() override;
     int DeleteAllRecords() override;
 
+    // ---- operations forwarded to the part the cursor stands in (DataViewForward.cpp) ----
+    // While an inner form is being edited these act on its records, else on
+    // the master records.
+    int SaveRecord() override;
+    int Refresh(int announce = 0) override;
+    int CanCommit() const override;
+    int CanSortByColumn() override;
+    int CanSort() override;
+    int SortAscending() override;
+    int SortDescending() override;
+    int SetSortText(const CString& sort) override;
+    int CanFind() const override;
+    int FindRecord(const CString& text, LONG direction, int byColumn) override;
+    // The inner form's choice condition with a sub-view or detail forms; the
+    // master's records need none.
+    CString GetCurrentRecordCondition() override;
+    // With a sub-view only the sub-view's OLE columns; without one the
+    // master's current column.
+    int IsOleColumn() const override;
+    int IsOleCellCurrent() override;
+    // Menu 260 over a dynaset or snapshot, 261 over a table; never the
+    // import menu of a detail form.
+    int ShowRecordMenu(POINT screen) override;
+    // The table records are written to: a table's own name; a view's master
+    // table with a sub-view, else its one source table.
+    CString GetTriggerTableName() const override;
+    // A number keeps its place when no column's unit carries it; 1 when
+    // every number was found.
+    int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
+    // The lines the current order's sub-view cell read: released before the
+    // order is written when they were read exclusively, and before it is
+    // deleted.
+    int BeforeSaveRecord() override;
+    int BeforeDeleteRecord() override;
+
     // ---- records per line and remembered settings (DataViewSettings.cpp) ----
     static constexpr int kMaxRecordsPerLine = 50;
     static constexpr int kMaxRecordGap = 200;
@@ -183,6 +218,8 @@ protected:
 
 private:
     CRegularForm* ShownInnerForm() const { return GetActiveInnerForm(); }
+    // The current row's sub-view cell holding a record set no form reads now; null otherwise.
+    CContentBlock* IdleSubViewCell() const;
     int IsPastLastRecord(int row) const;
     // Tab and Left in tab mode: 0 when a change of tab was the whole move.
     int NextTabTarget(int* row, int* column);
