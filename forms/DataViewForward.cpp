@@ -9,7 +9,6 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/ContentBlock.h"
-#include "units/UnitField.h"
 
 namespace {
 
@@ -146,14 +145,13 @@ int CDataViewForm::MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray
     columns.Copy(numbers);
     int all = 1;
     for (int i = 0; i < numbers.GetSize(); ++i) {
-        int found = -1;
-        for (int c = 0; c < GetColumnCount() && found < 0; ++c)
-            if (const CUnitField* binding = GetColumnBinding(c); binding && UINT(binding->GetNumber()) == numbers[i])
-                found = c;
-        if (found < 0)
-            all = 0;
+        // The columns' own bindings answer, one number at a time.
+        CUIntArray one, found;
+        one.Add(numbers[i]);
+        if (CRegularForm::MapUnitNumbersToColumns(one, found))
+            columns[i] = found[0];
         else
-            columns[i] = UINT(found);
+            all = 0;
     }
     return all;
 }
