@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr UINT kMenuForDynRecordset = 260;
-constexpr UINT kMenuForTableRecord = 261;
+constexpr UINT kViewMenuOverDynaset = 260;
+constexpr UINT kViewMenuOverTable = 261;
 
 } // namespace
 
@@ -127,7 +127,7 @@ int CDataViewForm::ShowRecordMenu(POINT screen)
         return 0;
     const int type = rs->GetType();
     const bool dynamic = type == dbOpenDynaset || type == dbOpenSnapshot;
-    return TrackRecordMenu(dynamic ? kMenuForDynRecordset : kMenuForTableRecord, screen);
+    return TrackRecordMenu(dynamic ? kViewMenuOverDynaset : kViewMenuOverTable, screen);
 }
 
 CString CDataViewForm::GetTriggerTableName() const
