@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -142,5 +143,8 @@ int main(int argc, char** argv)
         app.MainFrame()->SendMessage(WM_CLOSE);
         QApplication::processEvents();
     }
+    // The project and its database of a million orders go with the run.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return result;
 }
