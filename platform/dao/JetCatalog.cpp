@@ -404,6 +404,9 @@ bool HasIndexLeadingWith(JetConnection& c, const CString& table, const std::vect
 // catalog: the table's own index list does not show it.
 void EnsureForeignIndex(JetConnection& c, const CDaoRelationInfo& r)
 {
+    // A linked table's rows are in the other database.
+    if (c.TableInfo(r.m_strForeignTable).attributes & (dbAttachedTable | dbAttachedODBC))
+        return;
     std::vector<std::string> fields;
     std::string cols;
     for (short k = 0; k < r.m_nFields; ++k) {
