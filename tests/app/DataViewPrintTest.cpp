@@ -175,6 +175,21 @@ TEST_F(DataViewPrintTest, TheCurrentSubViewPrintsTheOrdersLinesAlone)
         int range;
         int firstLine;
     } cases[] = {{2, 2}, {0, 0}};
+    // Not offered while the cursor stands on the order.
+    ClickCell(orders, orders->GetCurrentRow(), FieldColumn(orders, "客户"));
+    Screen::Settle();
+    ASSERT_FALSE(orders->IsInnerFormActive());
+    {
+        int offered = -1;
+        ModalAnswers answers([&](QDialog* dialog) {
+            offered = ChildById<QAbstractButton>(dialog, 1358)->isEnabled();
+            dialog->reject();
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+        EXPECT_EQ(offered, 0);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);
         ClickSubViewCell(orders, 2, FieldColumn(orders->GetSubViewForm(), "明细号"));
