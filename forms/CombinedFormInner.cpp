@@ -188,7 +188,12 @@ void CCombinedForm::EnterInnerForm(const POINT* point)
             form->GetCurrentCell(&row, &column);
         }
     }
-    form->ActivateCell(row, column, CRegularForm::kClearSelection);
+    // With records the form's record set must stand on the row entered:
+    // its record commands act on that record.
+    if (form->GetRecordset())
+        form->MoveToCell(row, column, CRegularForm::kClearSelection);
+    else
+        form->ActivateCell(row, column, CRegularForm::kClearSelection);
     int innerRow = 0, innerColumn = 0;
     form->GetCurrentCell(&innerRow, &innerColumn);
     m_ptInnerCell = CPoint(innerColumn, innerRow);

@@ -9,12 +9,12 @@
 #include "forms/CombinedForm.h"
 #include "forms/DataViewDetails.h"
 #include "platform/core/DWordArray.h"
+#include "platform/dao/DaoRecordset.h"
 
 #include <memory>
 #include <vector>
 
 class CContentBlock;
-class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
 
@@ -179,12 +179,18 @@ public:
     int RefreshAfterTrigger(const CString& operation, CTableForm* detailForm);
 
     // ---- printing (DataViewPrint.cpp) ----
-    // With a sub-view the master records of the job's range print with
-    // their lines; a master whose lines outgrow the sub-view's block prints
-    // again on the following pages with the next ones.
+    // The master records of the job's range print from the record set, as
+    // many on a line as the view shows when the line fits the paper, each
+    // with its lines; a master whose lines outgrow the sub-view's block or
+    // a detail form's prints again on the following pages with the next
+    // ones. With 只打印当前从视图 the current master's sub-view prints its
+    // lines alone.
+    void OnPrintNotify(int event, CDC* dc, CPrintInfo* info) override;
+    void EndPrinting(CPrintInfo* info) override;
     int ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck) override;
     int PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                   int* height, int dataOnly) override;
+    int CountSubStructurePages(const FormPrintState& state) const override;
 
     // ---- spreadsheets (DataViewExport.cpp) ----
     // Each master record followed by its sub-view's title row and records;
@@ -242,13 +248,23 @@ private:
     void LoadSubViewOfRow(int row);
     void RefreshMasterCells();
     int PrintsMasterRecords() const;
+    int PrintsSubViewOnly() const;
     int GetPrintedRecordHeight() const;
     int GetPrintedLinesPerBlock() const;
+    // The records a printed line holds on paper of that width.
+    int FitRecordsPerLine(int pageWidth, int xOffset) const;
     void MoveToPrintedRecord(int record);
     // The blocks of lines the master record the record set stands on prints.
     int CountLineBlocks();
+    int CountDetailBlocks();
     void PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int top,
                            int xOffset, int lineBlock, int dataOnly);
+    // The detail forms of the template form at corner (printer pixels, on
+    // the page) with the master's lines of that block.
+    void PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly);
+    // 只打印当前从视图: the current master's lines, read once for the job.
+    void BeginSubViewOnlyJob(const PrintSettings* settings);
+    void EndSubViewOnlyJob();
     void NoteImportSource(CRegularForm& subView);
     // The sub-view imports the master record's lines.
     void PrepareSubViewImport(CRegularForm& subView);
@@ -278,6 +294,8 @@ private:
     // block of lines.
     int m_nLaidOutRecord = -1;
     int m_nLaidOutLineBlock = 0;
+    int m_nPrintedPerLine = 1;
+    std::unique_ptr<CDaoRecordset> m_printedLines;
     // Per column, the design's content of a column without a field; null for others.
     std::vector<std::unique_ptr<CContentBlock>> m_fixedCells;
 };

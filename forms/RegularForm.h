@@ -34,6 +34,7 @@
 class CCaseFormula;
 class CDaoException;
 class CDaoRecordset;
+struct PrintSettings;
 class CLookupRule;
 class CZarnDoc;
 class CDlgListExcelRange;
@@ -1196,7 +1197,17 @@ public:
     // record's lines) printed as the form's own: from state->firstRow, at
     // most state->rowCount of them. The form's record set stays its own.
     int PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* clip, const FormPrintContext* context,
-                       const FormPrintState* state, int dataOnly);
+                       const FormPrintState* state, int dataOnly, int* height = nullptr);
+    // The job of the settings' range over records counted from 0, current
+    // being the record the form shows.
+    static RecordPrintJob MakePrintJob(const PrintSettings* settings, int records, int current);
+    // The form prints such a job over another record set (PrintRecordsOf);
+    // an empty job ends it.
+    void SetPrintJob(const RecordPrintJob& job) { m_printJob = job; }
+    int FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
+    {
+        return FitRecordsOnPage(page, state, verticalCheck);
+    }
     // The form above this one that holds its column titles.
     void SetTitleForm(CTableForm* form) { m_pTitleForm = form; }
     // The spacing printed after each record, in points; the print dialog
