@@ -193,6 +193,21 @@ TEST_F(DataViewDetailFormsScreenTest, ALineTypedInAnOrdersBlockIsStoredUnderThat
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 196);
 }
 
+// A line typed into the first order's block and left for the second order's
+// block is stored under the first order before the cursor moves.
+TEST_F(DataViewDetailFormsScreenTest, ALineLeftForAnotherOrdersBlockIsStoredUnderItsOwnOrder)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    TypeNewLine(orders, 0);
+    ClickLineCell(orders, 1, 0, "明细号");
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 9"), 1001);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 196);
+    EXPECT_EQ(orders->GetCurrentRecord(), 1);
+}
+
 // A quantity changed and then the line deleted in the second shown order's
 // block go to that order's line; the first order's line stays as it was.
 TEST_F(DataViewDetailFormsScreenTest, ALineOfTheSecondOrderIsChangedAndDeletedInItsBlock)
