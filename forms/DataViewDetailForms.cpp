@@ -40,7 +40,8 @@ CString DetailTableOf(const CRegularForm& detail)
 
 // The detail's own fields, "table.field" in column order: a key it shows in
 // no column is read after them, once, for a new line to store.
-CStringArray DetailFieldsOf(const CRegularForm& detail, const CString& table, const std::vector<TableFieldRecord>& fields)
+CStringArray DetailFieldsOf(const CRegularForm& detail, const CString& table,
+                            const std::vector<TableFieldRecord>& fields)
 {
     CStringArray qualified;
     for (int c = 0; c < detail.GetColumnCount(); ++c) {
@@ -48,7 +49,8 @@ CStringArray DetailFieldsOf(const CRegularForm& detail, const CString& table, co
         if (!binding || binding->Definition().tableName != table)
             continue;
         const CString& name = binding->Definition().fieldName;
-        const bool known = std::any_of(fields.begin(), fields.end(), [&](const TableFieldRecord& f) { return f.name == name; });
+        const bool known =
+            std::any_of(fields.begin(), fields.end(), [&](const TableFieldRecord& f) { return f.name == name; });
         const CString field = table + "." + name;
         if (known && !Contains(qualified, field))
             qualified.Add(field);
@@ -126,7 +128,8 @@ BOOL CDataViewForm::BindDetailForms(CZarnDoc& doc, const CStringArray& masterFie
         detail->SetUserRight(
             short(m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
         CollectDetailKeys(i);
-        detail->SetTriggerWriteListener([this, detail](const CString& operation) { RefreshAfterTrigger(operation, detail); });
+        detail->SetTriggerWriteListener(
+            [this, detail](const CString& operation) { RefreshAfterTrigger(operation, detail); });
         m_bHasDetailForms = 1;
     }
     return TRUE;
