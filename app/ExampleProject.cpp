@@ -289,13 +289,13 @@ BOOL MakeLineBlock(CTableForm& form)
 // A plain view made as the designer makes one over 订单: the table's form
 // as the view's first form, and a form after it holding the block of
 // lines: every order shows its own lines in the block.
-BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view)
+BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view, const ExampleTable& orders)
 {
     const CString name = G(kOrderDetailFormsView);
     doc.m_views.Add(name, nullptr, 0, kPlainViewKind, CString(), CString(),
                     WORD(CZarnTree::IconCodeOfKind(kPlainViewKind, kViewsCategory)));
     doc.ResetCurrentItem();
-    if (!doc.OpenItemByName(name, kPlainViewKind) || !AddTableForm(doc, view, kTables[kOrdersTable]))
+    if (!doc.OpenItemByName(name, kPlainViewKind) || !AddTableForm(doc, view, orders))
         return FALSE;
     doc.m_formList.SetGeneratorTexts(G(kTables[kOrdersTable].name), CString());
     CDC* dc = view->GetDC();
@@ -609,6 +609,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
     {
         CZarnDoc doc;
         LayoutWindow window(doc);
+        // With their extra fields, which the orders' own form shows too.
+        std::vector<ExampleTable> tables;
         for (ExampleTable table : kTables) {
             for (int i = 0; i < count; ++i)
                 if (std::strcmp(extra[i].table, table.name) == 0)
@@ -618,6 +620,7 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;
             }
+            tables.push_back(table);
         }
         for (int i = 0; i < tableCount; ++i) {
             ExampleTable table{extraTables[i].name, {}};
@@ -635,7 +638,7 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
             return FALSE;
         }
         doc.ResetCurrentItem();
-        if (!AddOrderDetailFormsView(doc, window.view)) {
+        if (!AddOrderDetailFormsView(doc, window.view, tables[kOrdersTable])) {
             messages.Add(G("不能建立视图") + G(kOrderDetailFormsView));
             return FALSE;
         }

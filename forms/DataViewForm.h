@@ -85,6 +85,9 @@ public:
     // Every detail form of the row reads the records of the row's master
     // record (the record set stands on it) into the row's cell.
     int LoadDetailsForRow(int row, CString* message);
+    // A press in a detail form of another row makes that row's record the
+    // current one first, as a key would: its lines are written under it.
+    int OnLButtonDown(int flags, int x, int y) override;
 
     // ---- keys, guarded moves and routed deletions (DataViewNavigation.cpp) ----
     // The cursor keys of the record area: 1 when the key was the view's.
@@ -173,9 +176,9 @@ public:
     BOOL ReadKeyValuesOf(const CDataViewDetails& link, std::vector<COleVariant>& values);
     // The same, as far as they were read.
     std::vector<COleVariant> ReadKeyValues();
-    // The triggers of an operation on the sub-view's table ran: when a chain
-    // of them reaches the master table, the master's cells are read again
-    // and recalculated; 1 then.
+    // The triggers of an operation on the table of the detail form's lines
+    // (the sub-view's for null) ran: when a chain of them reaches the master
+    // table, the master's cells are read again and recalculated; 1 then.
     int RefreshAfterTrigger(const CString& operation, CTableForm* detailForm);
 
     // ---- printing (DataViewPrint.cpp) ----
@@ -247,6 +250,8 @@ private:
     // stands on, into that row's cell.
     void LoadSubViewOfRow(int row);
     void RefreshMasterCells();
+    // The table of the detail form's lines; the sub-view's for any other form.
+    const CString& InnerTableOf(const CTableForm* form) const;
     int PrintsMasterRecords() const;
     int PrintsSubViewOnly() const;
     int GetPrintedRecordHeight() const;
