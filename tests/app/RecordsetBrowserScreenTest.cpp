@@ -180,3 +180,35 @@ TEST_F(RecordsetBrowserScreenTest, TheHintColumnOffersTheGoodsAndEnterTakesThem)
     }, hint));
     EXPECT_EQ(Stored("SELECT [商品号] FROM [订单明细] WHERE [明细号] = 3 AND [订单号] = 1001"), 2);
 }
+
+// A hint popup whose window was closed stays away: typing into the hint
+// column goes on as in any column, and no question comes.
+TEST_F(RecordsetBrowserScreenTest, AClosedHintPopupStaysAwayAndTypingGoesOn)
+{
+    constexpr int kGoodsColumn = 2;
+    ColumnButtonSettings hint;
+    hint.hintSql = G("SELECT * FROM [商品] ORDER BY [商品号]");
+    hint.hintColumn = kGoodsColumn;
+    hint.searchField = G("商品号");
+    ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
+        CRecListForm* list = browser.GetList();
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        Type("3");
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        ASSERT_EQ(list->GetCurrentColumn(), kGoodsColumn);
+        Type("2");
+        CRecSelCtrl* popup = frame->GetRecSelCtrlIfMade();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->IsVisible());
+        popup->SendMessage(WM_CLOSE, 0, 0);
+        Screen::Settle();
+        ASSERT_TRUE(popup->IsClosed());
+        Type("3");
+        EXPECT_FALSE(popup->IsVisible());
+        EXPECT_EQ(Cell(kGoodsColumn), "23");
+        list->CancelRowEdits(); // no goods 23 to store
+    }, hint));
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
