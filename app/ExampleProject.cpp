@@ -131,14 +131,6 @@ const char* const kRecords[] = {
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
-// The stored length of a field of a further table, as the database gives it.
-int ExampleFieldLength(int kind)
-{
-    constexpr int kLongLength = 4;
-    constexpr int kWideLength = 8;
-    return kind == kFieldText ? kExtraTextLength : kind == kFieldLong ? kLongLength : kWideLength;
-}
-
 // A document window that lays the forms out while they are built.
 struct LayoutWindow {
     explicit LayoutWindow(CZarnDoc& doc)
@@ -554,7 +546,7 @@ void AddDefinitions(CZarnDoc& doc)
     doc.SetDefinitionRows(CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width, triggers);
 }
 
-// A number's design size is its stored one: the project checks them alike.
+// A field's design size is its stored one: the project checks them alike.
 int ExtraFieldSize(int kind)
 {
     return kind == kFieldText ? kExtraTextLength : int(jet::FieldSizeOf(short(FieldKindToDaoType(kind))));
@@ -625,7 +617,7 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
         for (int i = 0; i < tableCount; ++i) {
             ExampleTable table{extraTables[i].name, {}};
             for (const ExampleTableField& f : extraTables[i].fields)
-                table.fields.push_back({f.name, f.kind, ExampleFieldLength(f.kind), f.key});
+                table.fields.push_back({f.name, f.kind, ExtraFieldSize(f.kind), f.key});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;
