@@ -242,6 +242,49 @@ TEST_F(DataViewDetailFormsScreenTest, ALineOfTheSecondOrderIsChangedAndDeletedIn
     EXPECT_EQ(ShownLines(orders)["1002"], std::vector<std::string>{});
 }
 
+// With lines in both shown orders, a quantity changed in the first order's
+// block goes to that order's line, whichever order's lines were read last.
+TEST_F(DataViewDetailFormsScreenTest, ALineOfTheFirstOrderIsChangedInItsBlock)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 2, 3, 6)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ClickLineCell(orders, 1, 0, "数量");
+    ClickLineCell(orders, 0, 0, "数量");
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    Type("8");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 8);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 2"), 5);
+}
+
+// A customer typed into the second shown order's own cell is stored in that
+// order when the cursor leaves it; the first order keeps its customer.
+TEST_F(DataViewDetailFormsScreenTest, AFieldTypedInAnotherOrdersRowIsStoredInThatOrder)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(Column(orders, "订单号"), (std::vector<std::string>{"1001", "1002"}));
+    const std::string first = StoredText("SELECT 客户 FROM 订单 WHERE 订单号 = 1001");
+    ClickCell(orders, 1, FieldColumn(orders, "客户"));
+    EXPECT_EQ(orders->GetCurrentRecord(), 1) << "the order whose row it is";
+    SendKey(view, Qt::Key_End, QString());
+    Type("分店");
+    ClickCell(orders, 0, FieldColumn(orders, "订单号"));
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(StoredText("SELECT 客户 FROM 订单 WHERE 订单号 = 1001"), first);
+    const std::string second = StoredText("SELECT 客户 FROM 订单 WHERE 订单号 = 1002");
+    EXPECT_NE(second.find("分店"), std::string::npos) << second;
+}
+
 // The orders count their pieces in 件数, which a trigger on adding a line
 // raises by the line's 数量.
 class DataViewDetailFormsTriggerScreenTest : public DataViewDetailFormsScreenTest {
