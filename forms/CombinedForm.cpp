@@ -73,6 +73,7 @@ void CCombinedForm::ClearLayout()
     m_nBandsBefore = 0;
     m_templateBytes.clear();
     m_pTabStrip.reset();
+    GiveBackDesignUnits();
     if (m_pActiveUnit && m_aColumnUnits.GetSize() > 0) {
         // The active unit is one of the template's: it goes with the template.
         for (int c = 0; c < m_aColumnUnits.GetSize(); ++c)

@@ -123,10 +123,15 @@ public:
     void TakeRowSpacing(int pixels, double points);
     // The template's columns, for the regular form's record code too.
     int GetColumnCount() const override { return int(m_aColumnBinding.GetSize()); }
-    // A column's template unit edits and draws its cells: no units of its own.
+    // A column's unit edits and draws its cells: the template's, or for a
+    // field one of the field's kind in the template unit's place.
     CUnit* GetColumnUnit(int column) const override;
     CUnit* GetColumnPainter(int column) const override;
     void CreateColumnUnits(const CStringArray* options) override;
+    // The template's units back in their columns; the field's units go.
+    void GiveBackDesignUnits();
+    // The painter the template form itself prints the column's cells with.
+    CUnit* GetTemplatePainter(int column) const;
     int ColumnAcceptsFieldType(int column, CUnit* unit, short daoType) override;
     int GetVisibleRowCount() const { return m_nVisibleRows; }
     // Every record across a line, the gaps between them included.
@@ -421,6 +426,10 @@ private:
     // Per column.
     CPtrArray m_aColumnUnits;
     CPtrArray m_aColumnDrawUnits;
+    // The template's own units of the columns whose field's units took
+    // their place (null for the others), given back when the layout goes.
+    CPtrArray m_aDesignUnits;
+    CPtrArray m_aDesignPainters;
     CUIntArray m_aColumnBinding;
     CUIntArray m_aColumnRects;
     CUIntArray m_aColumnInitialRects;

@@ -136,14 +136,14 @@ void CCombinedForm::PrintPlainTemplateForm(CDC* dc, const RECT* clip, const Form
         first += int(m_aFormColumnCounts[i]);
     const int count = int(m_aFormColumnCounts[index]);
     for (int c = first; c < first + count; ++c)
-        if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
+        if (CUnit* unit = GetTemplatePainter(c))
             unit->AttachContent(GetCellOfBlock(block, c), nullptr, dc, nullptr);
     FormPrintState formState;
     formState.xOffset = xOffset + ScreenToPrinterX(GetDocument(), int(m_aFormOffsets[index] & 0xFFFF));
     formState.yOffset = y;
     form->PrintForm(dc, clip, &context, &formState, nullptr, dataOnly);
     for (int c = first; c < first + count; ++c)
-        if (auto* unit = static_cast<CUnit*>(m_aColumnDrawUnits[c]))
+        if (CUnit* unit = GetTemplatePainter(c))
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
+#include "units/UnitFormat.h"
 
 #include <algorithm>
 
@@ -19,14 +20,87 @@ CUnit* CCombinedForm::GetColumnPainter(int column) const
                                                                  : nullptr;
 }
 
+namespace {
+
+// The design's place and look (fill, colours, alignment) on a unit made for
+// the column's field; the binding stays the template unit's.
+void TakeDesignLook(CUnit* unit, const CUnit& design)
+{
+    CUnitFormat format;
+    design.GetFormat(&format);
+    unit->SetFormat(&format);
+    RECT rect;
+    design.GetRect(&rect);
+    unit->SetRect(rect, 1, 1, 1);
+    unit->SetBinding(design.GetBinding());
+    if (design.IsReadOnly())
+        unit->SetReadOnly(1);
+    unit->SetContentProtected(design.IsContentProtected());
+}
+
+} // namespace
+
+CUnit* CCombinedForm::GetTemplatePainter(int column) const
+{
+    if (column >= 0 && column < m_aDesignPainters.GetSize() && m_aDesignUnits[column])
+        return static_cast<CUnit*>(m_aDesignPainters[column]);
+    return GetColumnPainter(column);
+}
+
 void CCombinedForm::CreateColumnUnits(const CStringArray* options)
 {
-    (void)options;
-    // The template's units stay; a column whose field may not be edited
-    // locks its unit.
+    GiveBackDesignUnits();
+    // A field's column edits and paints through units of its field's kind
+    // (a date with its calendar, money with its digits, a picture); the
+    // design gives them their place and look.
+    m_aDesignUnits.SetSize(GetColumnCount());
+    m_aDesignPainters.SetSize(GetColumnCount());
+    CUnit* replacedActive = nullptr;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        CUnit* design = GetColumnUnit(c);
+        if (!design || GetColumnRecordsetField(c) < 0)
+            continue;
+        CUnit* edit = nullptr;
+        CUnit* paint = nullptr;
+        MakeColumnUnits(c, options, &edit, &paint);
+        TakeDesignLook(edit, *design);
+        if (auto* painter = GetColumnPainter(c))
+            TakeDesignLook(paint, *painter);
+        else
+            TakeDesignLook(paint, *design);
+        paint->SetReadOnly(0);
+        if (m_pActiveUnit == design)
+            replacedActive = design;
+        m_aDesignUnits.SetAt(c, design);
+        m_aDesignPainters.SetAt(c, m_aColumnDrawUnits[c]);
+        m_aColumnUnits.SetAt(c, edit);
+        m_aColumnDrawUnits.SetAt(c, paint);
+    }
     for (int c = 0; c < GetColumnCount(); ++c)
         if (CUnit* unit = GetColumnUnit(c); unit && !IsColumnEnabled(c))
             unit->SetReadOnly(1);
+    if (replacedActive) {
+        replacedActive->AttachContent(nullptr, nullptr, nullptr, nullptr);
+        PlaceActiveUnit();
+    }
+}
+
+void CCombinedForm::GiveBackDesignUnits()
+{
+    for (int c = 0; c < m_aDesignUnits.GetSize() && c < GetColumnCount(); ++c) {
+        auto* design = static_cast<CUnit*>(m_aDesignUnits[c]);
+        if (!design)
+            continue;
+        auto* made = static_cast<CUnit*>(m_aColumnUnits[c]);
+        if (m_pActiveUnit == made)
+            m_pActiveUnit = design;
+        DeleteColumnUnit(made);
+        DeleteColumnUnit(static_cast<CUnit*>(m_aColumnDrawUnits[c]));
+        m_aColumnUnits.SetAt(c, design);
+        m_aColumnDrawUnits.SetAt(c, m_aDesignPainters[c]);
+    }
+    m_aDesignUnits.RemoveAll();
+    m_aDesignPainters.RemoveAll();
 }
 
 // A template unit may be a plain one that shows any value: the field's

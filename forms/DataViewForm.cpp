@@ -151,6 +151,13 @@ BOOL CDataViewForm::CanOpen(CZarnDoc& doc, const CViewRequest& request)
     return ReadDesign(doc, SourceKindOf(request), request.m_strSource, &design, &master, &right);
 }
 
+BOOL CDataViewForm::HasDesign(CZarnDoc& doc, const CViewRequest& request)
+{
+    const CDesignCategory& items = *CDataViewDesign::CategoryOfKind(doc, SourceKindOf(request));
+    const int index = items.Find(request.m_strSource);
+    return index >= 0 && items.m_blobs[index] && items.m_sizes[index];
+}
+
 BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows)
 {
     m_nSourceKind = SourceKindOf(request);

@@ -31,6 +31,8 @@ public:
     // its master table, and the user may see it; the reason in the message
     // batch otherwise.
     static BOOL CanOpen(CZarnDoc& doc, const CViewRequest& request);
+    // The project has a design item for the request's table or view.
+    static BOOL HasDesign(CZarnDoc& doc, const CViewRequest& request);
     // A request for a view (CViewRequest::SOURCE_VIEW), else for a table.
     static int SourceKindOf(const CViewRequest& request);
 

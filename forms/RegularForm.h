@@ -1366,6 +1366,9 @@ protected:
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.
     static void DeleteColumnUnit(CUnit* unit);
+    // A column's editing and painting units, of the kind its field and
+    // format call for; the caller owns them.
+    void MakeColumnUnits(int column, const CStringArray* options, CUnit** edit, CUnit** paint) const;
     void WriteSerialNumbers(CUnitArray* block, int number);
     void UpdateBoundScrollBar(CScrollBar* bar);
     int FindTextInCells(const CString& text, int forward, int fromCurrent, int onlyColumn);

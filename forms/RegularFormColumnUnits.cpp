@@ -206,29 +206,36 @@ void CRegularForm::CreateColumnUnits(const CStringArray* options)
         units->RemoveAll();
     }
     m_aEditUnits.SetSize(GetColumnCount());
-    CWnd* owner = GetFormWnd();
     for (int c = 0; c < GetColumnCount(); ++c) {
-        const CUnitField* binding = GetColumnBinding(c);
-        const int field = c < int(m_aColumnField.size()) ? m_aColumnField[size_t(c)] : -1;
-        const int index = GetFieldToRecordset(field);
-        const int kind = field >= 0 ? m_aFieldKinds[size_t(field)] : -1;
-        const int size = field >= 0 ? m_aFieldSizes[size_t(field)] : 0;
-        const CString format = GetColumnFormat(c);
-        const CString checked = c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString();
-        const ColumnUnitKind k = ChooseKind(binding, index, kind, format, checked);
-        const OptionButtonTexts texts = OptionTextsOf(options, c);
-        CUnit* edit = MakeUnit(k, owner, binding, format, size, kind, texts);
-        CUnit* paint = MakeUnit(k, owner, binding, format, size, kind, texts);
-        if (k.editReadOnly)
-            edit->SetReadOnly(1);
-        if (index >= 0 && binding && binding->IsDefinition() && binding->Definition().sourceKind != 0 &&
-            binding->Definition().flag2)
-            edit->SetReadOnly(1); // the definition locks the column
-        if (!IsColumnEnabled(c))
-            edit->SetReadOnly(1);
+        CUnit* edit = nullptr;
+        CUnit* paint = nullptr;
+        MakeColumnUnits(c, options, &edit, &paint);
         m_aEditUnits.SetAt(c, edit);
         m_aEditUnits2.Add(paint);
     }
+}
+
+void CRegularForm::MakeColumnUnits(int column, const CStringArray* options, CUnit** edit, CUnit** paint) const
+{
+    const CUnitField* binding = GetColumnBinding(column);
+    const int field = column < int(m_aColumnField.size()) ? m_aColumnField[size_t(column)] : -1;
+    const int index = GetFieldToRecordset(field);
+    const int kind = field >= 0 ? m_aFieldKinds[size_t(field)] : -1;
+    const int size = field >= 0 ? m_aFieldSizes[size_t(field)] : 0;
+    const CString format = GetColumnFormat(column);
+    const CString checked = column < m_aCheckedValues.GetSize() ? m_aCheckedValues[column] : CString();
+    const ColumnUnitKind k = ChooseKind(binding, index, kind, format, checked);
+    const OptionButtonTexts texts = OptionTextsOf(options, column);
+    CWnd* owner = GetFormWnd();
+    *edit = MakeUnit(k, owner, binding, format, size, kind, texts);
+    *paint = MakeUnit(k, owner, binding, format, size, kind, texts);
+    if (k.editReadOnly)
+        (*edit)->SetReadOnly(1);
+    if (index >= 0 && binding && binding->IsDefinition() && binding->Definition().sourceKind != 0 &&
+        binding->Definition().flag2)
+        (*edit)->SetReadOnly(1); // the definition locks the column
+    if (!IsColumnEnabled(column))
+        (*edit)->SetReadOnly(1);
 }
 
 int CRegularForm::ColumnKindAcceptsFieldType(int column, const CUnitField* binding, short daoType) const

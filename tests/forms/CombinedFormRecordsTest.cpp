@@ -9,6 +9,7 @@
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
+#include "units/NumberUnit.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -167,9 +168,32 @@ TEST_F(CombinedFormRecordsTest, RegularRecordCodeSeesTheTemplatesColumns)
     ASSERT_NE(unit, nullptr);
     ASSERT_NE(unit->GetBinding(), nullptr);
     EXPECT_EQ(unit->GetBinding()->Definition().fieldName, G("客户"));
-    // The template's units stay the columns' units.
-    regular.CreateColumnUnits(nullptr);
-    EXPECT_EQ(regular.GetColumnUnit(customer), unit);
+    // A field's column edits through a unit of its field's kind, on the
+    // template unit's place, look and binding; made again, it stays so.
+    constexpr COLORREF kDesignBack = RGB(200, 220, 240);
+    unit->SetBackColorRaw(kDesignBack);
+    RECT designed;
+    unit->GetRect(&designed);
+    const int number = ColumnOf(form, "订单号");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        regular.CreateColumnUnits(nullptr);
+        CUnit* text = regular.GetColumnUnit(customer);
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(text, unit);
+        EXPECT_EQ(text->GetBinding(), unit->GetBinding());
+        EXPECT_EQ(text->GetMaxLength(), 20) << "the field's length";
+        EXPECT_EQ(text->GetBackColor(), kDesignBack);
+        ASSERT_NE(form->GetTemplatePainter(customer), regular.GetColumnPainter(customer));
+        EXPECT_EQ(regular.GetColumnPainter(customer)->GetBackColor(), form->GetTemplatePainter(customer)->GetBackColor());
+        RECT placed;
+        text->GetRect(&placed);
+        EXPECT_EQ(CRect(placed), designed);
+        auto* digits = dynamic_cast<CNumberUnit*>(regular.GetColumnUnit(number));
+        ASSERT_NE(digits, nullptr);
+        EXPECT_EQ(digits->GetNumberType(), kFieldLong);
+        EXPECT_EQ(ColumnOf(form, "客户"), customer) << "found by its binding";
+    }
     ASSERT_NE(OpenOrders(form), nullptr);
     EXPECT_EQ(regular.CheckFieldTypes(), 1);
 }
