@@ -5,6 +5,7 @@
 // fill-in printing each column's choice says whether its cells print.
 // Screen lengths reach the printer through points.
 #include "forms/RegularForm.h"
+#include "forms/LentRecordset.h"
 
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
@@ -328,12 +329,7 @@ int CRegularForm::PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* cl
         *height = 0;
     if (!records)
         return 1;
-    struct Lent {
-        CDaoRecordset*& held;
-        CDaoRecordset* const own;
-        ~Lent() { held = own; }
-    } lent{m_pRecordset, m_pRecordset};
-    m_pRecordset = records;
+    const CLentRecordset lent(m_pRecordset, records);
     return PrintRecordRows(dc, clip, context, state, height, dataOnly);
 }
 

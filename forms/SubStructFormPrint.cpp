@@ -3,6 +3,7 @@
 // rows than the block shows prints the rest on further pages, the block's
 // row count a page.
 #include "forms/SubStructForm.h"
+#include "forms/LentRecordset.h"
 
 #include "db/ProjectDatabase.h"
 #include "grid/FormPrintState.h"
@@ -66,13 +67,7 @@ void CSubStructForm::PrintRecordsAt(CDaoRecordset* records, CDC* dc, int firstRe
 {
     if (!dc || !records || m_nRowCount <= 0 || (records->IsBOF() && records->IsEOF()))
         return;
-    // The records are read with the form's own record set lent out.
-    struct Lent {
-        CDaoRecordset*& held;
-        CDaoRecordset* const own;
-        ~Lent() { held = own; }
-    } lent{m_pRecordset, m_pRecordset};
-    m_pRecordset = records;
+    const CLentRecordset lent(m_pRecordset, records);
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
     const RecordRowLayout layout = MakeRowLayout();

@@ -285,19 +285,14 @@ TEST_F(DataViewDetailFormsScreenTest, AFieldTypedInAnotherOrdersRowIsStoredInTha
     EXPECT_NE(second.find("分店"), std::string::npos) << second;
 }
 
-// The orders count their pieces in 件数, which a trigger on adding a line
-// raises by the line's 数量.
+// The orders count their pieces (件数) through a trigger.
 class DataViewDetailFormsTriggerScreenTest : public DataViewDetailFormsScreenTest {
 protected:
     void SetUp() override
     {
         m_extraFields = {{"订单", "件数", kFieldLong}};
         DataViewDetailFormsScreenTest::SetUp();
-        Execute("UPDATE [订单] SET [件数] = 0");
-        const char* const row[FirstTriggerRow::Width] = {"计件", "添加", "订单明细", "订单", "数值类型字段", "数量",
-                                                         "件数", "加添加值", "否", "否", "", ""};
-        for (const char* cell : row)
-            view->GetDocument()->m_firstTriggers.Add(G(cell));
+        CountOrderPieces();
     }
 };
 

@@ -90,6 +90,17 @@ protected:
 
 constexpr int kBrowserLineColumn = 0;
 constexpr int kBrowserOrderColumn = 1;
+constexpr int kGoodsColumn = 2;
+
+// The goods hinted in the lines' 商品号 column, found by their number.
+ColumnButtonSettings GoodsHint()
+{
+    ColumnButtonSettings hint;
+    hint.hintSql = G("SELECT * FROM [商品] ORDER BY [商品号]");
+    hint.hintColumn = kGoodsColumn;
+    hint.searchField = G("商品号");
+    return hint;
+}
 
 } // namespace
 
@@ -147,12 +158,8 @@ TEST_F(RecordsetBrowserScreenTest, AStatementEndingInTheReadOnlyMarkOpensReadOnl
 
 TEST_F(RecordsetBrowserScreenTest, TheHintColumnOffersTheGoodsAndEnterTakesThem)
 {
-    constexpr int kGoodsColumn = 2;
     constexpr int kPriceColumn = 4;
-    ColumnButtonSettings hint;
-    hint.hintSql = G("SELECT * FROM [商品] ORDER BY [商品号]");
-    hint.hintColumn = kGoodsColumn;
-    hint.searchField = G("商品号");
+    const ColumnButtonSettings hint = GoodsHint();
     ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
         CRecListForm* list = browser.GetList();
         Key(Qt::Key_Down);
@@ -185,11 +192,7 @@ TEST_F(RecordsetBrowserScreenTest, TheHintColumnOffersTheGoodsAndEnterTakesThem)
 // column goes on as in any column, and no question comes.
 TEST_F(RecordsetBrowserScreenTest, AClosedHintPopupStaysAwayAndTypingGoesOn)
 {
-    constexpr int kGoodsColumn = 2;
-    ColumnButtonSettings hint;
-    hint.hintSql = G("SELECT * FROM [商品] ORDER BY [商品号]");
-    hint.hintColumn = kGoodsColumn;
-    hint.searchField = G("商品号");
+    const ColumnButtonSettings hint = GoodsHint();
     ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
         CRecListForm* list = browser.GetList();
         Key(Qt::Key_Down);
