@@ -73,7 +73,7 @@ void CDlgQueryParams::OnOK()
 {
     m_aNames.RemoveAll();
     m_aValues.RemoveAll();
-    m_grid.GetParams(m_aNames, m_aValues, !m_strParamText.IsEmpty());
+    m_grid.GetParams(m_aNames, m_aValues, !m_strParamText.IsEmpty() && !m_bValuesAsTyped);
     EndDialog(IDOK);
 }
 

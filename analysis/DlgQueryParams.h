@@ -26,6 +26,9 @@ public:
     CString m_strParamText;
     CStringArray m_aParamNames;
     std::vector<int> m_aParamTypes;
+    // The values of a parameter text come back as typed, not as SQL
+    // literals, when they are bound to a statement's parameters.
+    BOOL m_bValuesAsTyped = FALSE;
     // The result: names and values of the parameters given a value.
     CStringArray m_aNames;
     CStringArray m_aValues;

@@ -81,10 +81,11 @@ BOOL CBrowseShell::HostViewForKind(int kind)
            && frame->SetBrowseViewKind(kind) != nullptr;
 }
 
-BOOL CBrowseShell::OpenRecordList(CViewRequest& request, BOOL addToHistory)
+BOOL CBrowseShell::OpenRecordList(CViewRequest& request, BOOL addToHistory, const CStringArray* paramNames,
+                                  const CStringArray* paramValues)
 {
     CMainFrame* frame = m_app.MainFrame();
-    return frame && frame->IsBrowseMode() && frame->RunQueryRequest(request, addToHistory);
+    return frame && frame->IsBrowseMode() && frame->RunQueryRequest(request, addToHistory, paramNames, paramValues);
 }
 
 BOOL CBrowseShell::OpenSavedRecordList(const CString& name, BOOL addToHistory)

@@ -28,7 +28,8 @@ public:
     int MaxReservedQueryCount() override;
     int MaxPopupMenuItemsInQuery() override;
     BOOL HostViewForKind(int kind) override;
-    BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) override;
+    BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory, const CStringArray* paramNames = nullptr,
+                        const CStringArray* paramValues = nullptr) override;
     BOOL OpenSavedRecordList(const CString& name, BOOL addToHistory) override;
     BOOL OpenSavedTrend(const CString& name) override;
     BOOL OpenTrendRequest(CViewRequest& request) override;

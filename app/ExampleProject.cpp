@@ -131,14 +131,6 @@ const char* const kRecords[] = {
 
 CString G(const char* utf8) { return CString::FromUtf8(utf8); }
 
-// The stored length of a field of a further table, as the database gives it.
-int ExampleFieldLength(int kind)
-{
-    constexpr int kLongLength = 4;
-    constexpr int kWideLength = 8;
-    return kind == kFieldText ? kExtraTextLength : kind == kFieldLong ? kLongLength : kWideLength;
-}
-
 // A document window that lays the forms out while they are built.
 struct LayoutWindow {
     explicit LayoutWindow(CZarnDoc& doc)
@@ -289,13 +281,13 @@ BOOL MakeLineBlock(CTableForm& form)
 // A plain view made as the designer makes one over 订单: the table's form
 // as the view's first form, and a form after it holding the block of
 // lines: every order shows its own lines in the block.
-BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view)
+BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view, const ExampleTable& orders)
 {
     const CString name = G(kOrderDetailFormsView);
     doc.m_views.Add(name, nullptr, 0, kPlainViewKind, CString(), CString(),
                     WORD(CZarnTree::IconCodeOfKind(kPlainViewKind, kViewsCategory)));
     doc.ResetCurrentItem();
-    if (!doc.OpenItemByName(name, kPlainViewKind) || !AddTableForm(doc, view, kTables[kOrdersTable]))
+    if (!doc.OpenItemByName(name, kPlainViewKind) || !AddTableForm(doc, view, orders))
         return FALSE;
     doc.m_formList.SetGeneratorTexts(G(kTables[kOrdersTable].name), CString());
     CDC* dc = view->GetDC();
@@ -554,7 +546,7 @@ void AddDefinitions(CZarnDoc& doc)
     doc.SetDefinitionRows(CDesignDefinitions::TRIGGERS_FIRST, FirstTriggerRow::Width, triggers);
 }
 
-// A number's design size is its stored one: the project checks them alike.
+// A field's design size is its stored one: the project checks them alike.
 int ExtraFieldSize(int kind)
 {
     return kind == kFieldText ? kExtraTextLength : int(jet::FieldSizeOf(short(FieldKindToDaoType(kind))));
@@ -609,6 +601,8 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
     {
         CZarnDoc doc;
         LayoutWindow window(doc);
+        // With their extra fields, which the orders' own form shows too.
+        std::vector<ExampleTable> tables;
         for (ExampleTable table : kTables) {
             for (int i = 0; i < count; ++i)
                 if (std::strcmp(extra[i].table, table.name) == 0)
@@ -618,11 +612,12 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;
             }
+            tables.push_back(table);
         }
         for (int i = 0; i < tableCount; ++i) {
             ExampleTable table{extraTables[i].name, {}};
             for (const ExampleTableField& f : extraTables[i].fields)
-                table.fields.push_back({f.name, f.kind, ExampleFieldLength(f.kind), f.key});
+                table.fields.push_back({f.name, f.kind, ExtraFieldSize(f.kind), f.key});
             if (!AddTableItem(doc, window.view, table)) {
                 messages.Add(G("不能建立表") + G(table.name));
                 return FALSE;
@@ -635,7 +630,7 @@ BOOL MakeExampleProject(const CString& folder, CStringArray& messages, const Exa
             return FALSE;
         }
         doc.ResetCurrentItem();
-        if (!AddOrderDetailFormsView(doc, window.view)) {
+        if (!AddOrderDetailFormsView(doc, window.view, tables[kOrdersTable])) {
             messages.Add(G("不能建立视图") + G(kOrderDetailFormsView));
             return FALSE;
         }

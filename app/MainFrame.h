@@ -123,7 +123,8 @@ public:
     CView* SetBrowseViewKind(int kind);
     CRecordsetView* GetRecordList() const { return m_pRecordList; }
     // Shows the record list and opens the request there.
-    BOOL RunQueryRequest(CViewRequest& request, BOOL addToHistory);
+    BOOL RunQueryRequest(CViewRequest& request, BOOL addToHistory, const CStringArray* paramNames = nullptr,
+                         const CStringArray* paramValues = nullptr);
     // Saves a changed layout of the shown record list.
     void SaveRecordListLayout();
     // Hosts the record list and opens the saved record list of that name.

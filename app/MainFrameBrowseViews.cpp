@@ -217,7 +217,8 @@ BOOL CMainFrame::MayQuery()
     return TRUE;
 }
 
-BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory)
+BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory, const CStringArray* paramNames,
+                                 const CStringArray* paramValues)
 {
     auto* list = dynamic_cast<CRecordsetView*>(SetBrowseViewKind(kKindRecordList));
     if (!list)
@@ -225,7 +226,8 @@ BOOL CMainFrame::RunQueryRequest(CViewRequest& request, BOOL addToHistory)
     CWaitCursor wait;
     CBusyAnimGuard busy;
     // A history entry comes back with the layout it was left with.
-    const BOOL opened = addToHistory ? list->OpenRequest(request, TRUE, addToHistory) : list->ReopenHistoryEntry(request);
+    const BOOL opened = addToHistory ? list->OpenRequest(request, TRUE, addToHistory, FALSE, paramNames, paramValues)
+                                     : list->ReopenHistoryEntry(request);
     list->SetFocus();
     return opened;
 }

@@ -1,5 +1,6 @@
 #include "app/NavigatorHost.h"
 
+#include "analysis/DlgQueryParams.h"
 #include "analysis/DlgRptWithExtra.h"
 #include "app/ZarnView.h"
 #include "doc/BrowseShell.h"
@@ -9,6 +10,30 @@
 namespace {
 
 constexpr int kSavedQueryKind = 0x1000;
+
+// The parameter values a statement came with, or those of a stored query's
+// parameters typed into the parameter dialog; FALSE when it was cancelled.
+BOOL ParameterValues(const NavigatorRequest& request, CStringArray& names, CStringArray& values)
+{
+    if (request.paramNames.empty())
+        return TRUE;
+    if (!request.paramValues.empty()) {
+        for (size_t i = 0; i < request.paramNames.size() && i < request.paramValues.size(); ++i) {
+            names.Add(request.paramNames[i]);
+            values.Add(request.paramValues[i]);
+        }
+        return TRUE;
+    }
+    CDlgQueryParams dialog(request.titleName);
+    for (const CString& name : request.paramNames)
+        dialog.m_aParamNames.Add(name);
+    dialog.m_aParamTypes = request.paramTypes;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    names.Copy(dialog.m_aNames);
+    values.Copy(dialog.m_aValues);
+    return TRUE;
+}
 
 } // namespace
 
@@ -50,9 +75,12 @@ int CNavigatorHost::OpenRequest(CZarnDoc* doc, const NavigatorRequest& request)
             // A saved record list, by its full name.
             opened = shell->OpenSavedRecordList(request.objectPath, TRUE) ? 1 : 0;
         } else {
+            CStringArray names, values;
+            if (!ParameterValues(request, names, values))
+                return 0;
             CViewRequest list;
             MakeViewRequest(*doc, request, list);
-            opened = shell->OpenRecordList(list, TRUE) ? 1 : 0;
+            opened = shell->OpenRecordList(list, TRUE, &names, &values) ? 1 : 0;
         }
         shell->ClearQueryText();
         return opened;

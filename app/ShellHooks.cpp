@@ -1,6 +1,8 @@
 #include "app/ShellHooks.h"
 
 #include "analysis/DlgQuery.h"
+#include "analysis/DlgQueryParams.h"
+#include "analysis/DlgRptWithExtra.h"
 #include "app/DlgPrompt.h"
 #include "app/MainFrame.h"
 #include "app/NavigatorHost.h"
@@ -16,6 +18,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
+#include "explorer/NavigatorRequest.h"
 #include "explorer/ProjectDialogs.h"
 #include "explorer/ZarnDockWnd.h"
 #include "analysis/DlgCancelRowChanges.h"
@@ -25,6 +28,7 @@
 #include "app/PrintFeedback.h"
 #include "recview/DlgRecordsetBrowser.h"
 #include "recview/RecordListHost.h"
+#include "platform/core/UIntArray.h"
 #include "units/StoredDocuments.h"
 
 #include <algorithm>
@@ -84,6 +88,34 @@ BOOL AskQuery(CZarnDoc* doc, const CString& name, BOOL isTable, BOOL readOnlyCha
     answer.readOnly = dialog.m_bReadOnly;
     answer.recordList = dialog.m_bRecordList;
     answer.viewOwnCondition = dialog.IsViewWithOwnCondition();
+    return TRUE;
+}
+
+// The extra condition of a design query with condition fields, then the
+// values of the parameters its custom condition names.
+BOOL AskDesignQuery(CZarnDoc* doc, const CString& name, DesignQueryAnswer& answer, CWnd* parent)
+{
+    CStringArray names, captions, formats, lists;
+    CUIntArray types;
+    CString parameters;
+    doc->GetQueryConditionFields(name, names, captions, types, formats, lists, parameters);
+    CDlgRptWithExtra extra(doc, name, CDlgRptWithExtra::kSavedQuery, parent);
+    if (extra.HasFields()) {
+        if (extra.DoModal() != IDOK)
+            return FALSE;
+        answer.condition = JoinConditionLines(extra.m_strCondition);
+    }
+    if (parameters.IsEmpty())
+        return TRUE;
+    CDlgQueryParams values(name, parent);
+    values.m_strParamText = parameters;
+    values.m_bValuesAsTyped = TRUE;
+    if (values.DoModal() != IDOK)
+        return FALSE;
+    for (int i = 0; i < values.m_aNames.GetSize(); ++i) {
+        answer.paramNames.push_back(values.m_aNames[i]);
+        answer.paramValues.push_back(values.m_aValues[i]);
+    }
     return TRUE;
 }
 
@@ -215,6 +247,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     SetNewFormAsker(AskNewForm);
     SetChartFormAsker(AskChartForm);
     SetQueryAsker(AskQuery);
+    SetDesignQueryAsker(AskDesignQuery);
     m_pPrevious->browser = SetRecordsetBrowser({});
     InstallRecordsetBrowser();
     m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
@@ -234,6 +267,7 @@ CShellHooks::~CShellHooks()
     SetNewFormAsker(nullptr);
     SetChartFormAsker(nullptr);
     SetQueryAsker(nullptr);
+    SetDesignQueryAsker(nullptr);
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));
     SetRecordListHost(std::move(m_pPrevious->recordListHost));

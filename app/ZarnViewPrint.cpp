@@ -11,6 +11,7 @@
 #include "dialogs/DlgPrintWithLable.h"
 #include "dialogs/DlgPrintZoom.h"
 #include "doc/ZarnDoc.h"
+#include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "grid/LineStyle.h"
@@ -226,7 +227,11 @@ int CZarnView::RunPrintDialog()
         dlg.m_fSpacing = spacingCm;
     };
     if (recordBound) {
-        CDlgPrint dlg(printer, FALSE, 1, preview, recordBound, FALSE, this);
+        // The sub-view prints alone while the cursor stands in it.
+        const auto* dataView = dynamic_cast<const CDataViewForm*>(form);
+        const BOOL hasSubView = dataView && dataView->HasSubView();
+        const BOOL innerView = hasSubView && dataView->IsInnerFormActive();
+        CDlgPrint dlg(printer, innerView, dataView && !hasSubView ? 2 : 1, preview, recordBound, FALSE, this);
         preset(dlg);
         if (dlg.DoModal() != IDOK)
             return 0;

@@ -95,9 +95,9 @@ int FillFindLists(CRegularForm& form, CDlgRecFind& dlg)
 // The record dialogs act on the part of a view the cursor stands in.
 CRegularForm* PartUnderCursor(CRegularForm* form)
 {
-    auto* view = dynamic_cast<CDataViewForm*>(form);
-    CRegularForm* inner = view && view->IsInnerFormActive() ? view->GetSubViewForm() : nullptr;
-    return inner && inner == static_cast<const CDataViewForm*>(view)->GetActiveInnerForm() ? inner : form;
+    const auto* view = dynamic_cast<const CDataViewForm*>(form);
+    CRegularForm* inner = view ? view->GetActiveInnerForm() : nullptr;
+    return inner ? inner : form;
 }
 
 CRegularForm* RegularFamilyForm(CTableForm* form)

@@ -1,8 +1,8 @@
 // The example's master/detail view 订单及明细 opened in the runtime over many
 // orders with two lines each, against its master table 订单 opened alone.
-// The view reads the lines of the current order only; without an index on
-// the lines' order number that read scans every line, so the view is timed
-// again with one. Best of five openings each.
+// The view reads the lines of the current order only, by the index the
+// relation between the two tables keeps on the lines' order number. Best of
+// five openings each.
 // Usage: DataViewBenchmark [orders]
 #include "BestOf.h"
 #include "app/ExampleProject.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -123,16 +124,6 @@ int main(int argc, char** argv)
         });
         std::printf("orders %d: master table %.1f ms, view with its sub-view %.1f ms, ratio %.2f\n", orders, tableMs,
                     viewMs, viewMs / std::max(tableMs, 0.001));
-        // With an index on the lines' order number, as the engine keeps for
-        // the foreign key of a relation, the lines are found without a scan.
-        CDaoDatabase& db = static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())->GetDaoDatabase();
-        Run(db.Connection()->Handle(), "CREATE INDEX bench_lines ON 订单明细(订单号)");
-        const double indexedMs = Time([&] {
-            view->CloseBrowseForm();
-            view->OpenQueryItem(CString::FromUtf8("订单及明细"), 0, 1, 0);
-        });
-        std::printf("orders %d: the view with an index on the lines' order number %.1f ms, ratio %.2f\n", orders,
-                    indexedMs, indexedMs / std::max(tableMs, 0.001));
         // The first order's lines, and no other, are in the sub-view.
         CDataViewForm* shown = view->GetDataView();
         int lineRows = -1;
@@ -152,5 +143,8 @@ int main(int argc, char** argv)
         app.MainFrame()->SendMessage(WM_CLOSE);
         QApplication::processEvents();
     }
+    // The project and its database of a million orders go with the run.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return result;
 }

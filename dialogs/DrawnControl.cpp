@@ -17,7 +17,11 @@ BOOL CDrawnControl::PlaceOver(CDialog* dialog, int placeholderId, Paint paint, C
     placeholder->SetDlgCtrlID(0);
     m_paint = std::move(paint);
     m_click = std::move(click);
-    return CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, dialog, UINT(placeholderId));
+    if (!CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, dialog, UINT(placeholderId)))
+        return FALSE;
+    // Looked up by the layout's id as the placeholder was.
+    SetDlgCtrlID(placeholderId);
+    return TRUE;
 }
 
 void CDrawnControl::Redraw()

@@ -43,8 +43,10 @@ public:
     // cannot show that kind.
     virtual BOOL HostViewForKind(int kind) = 0;
     // The main frame's record list opens the request (a copy of it goes into
-    // the history when asked); FALSE when nothing was opened.
-    virtual BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory) = 0;
+    // the history when asked), its parameters bound to the values given;
+    // FALSE when nothing was opened.
+    virtual BOOL OpenRecordList(CViewRequest& request, BOOL addToHistory, const CStringArray* paramNames = nullptr,
+                                const CStringArray* paramValues = nullptr) = 0;
     // The main frame's record list opens the saved record list of that name.
     virtual BOOL OpenSavedRecordList(const CString& name, BOOL addToHistory) = 0;
     // The main frame's trend view builds the saved chart of that name.

@@ -30,6 +30,12 @@ QueryAsker& Query()
     return asker;
 }
 
+DesignQueryAsker& DesignQuery()
+{
+    static DesignQueryAsker asker;
+    return asker;
+}
+
 } // namespace
 
 void SetIconPicker(IconPicker picker) { Picker() = std::move(picker); }
@@ -47,6 +53,10 @@ const ChartFormAsker& GetChartFormAsker() { return ChartAsker(); }
 void SetQueryAsker(QueryAsker asker) { Query() = std::move(asker); }
 
 const QueryAsker& GetQueryAsker() { return Query(); }
+
+void SetDesignQueryAsker(DesignQueryAsker asker) { DesignQuery() = std::move(asker); }
+
+const DesignQueryAsker& GetDesignQueryAsker() { return DesignQuery(); }
 
 int NewFormPlacementMode(const CTableForm* active)
 {

@@ -9,6 +9,7 @@
 #include "platform/core/Types.h"
 
 #include <functional>
+#include <vector>
 
 class CWnd;
 class CZarnDoc;
@@ -63,3 +64,18 @@ using QueryAsker = std::function<BOOL(CZarnDoc* doc, const CString& name, BOOL i
 
 void SetQueryAsker(QueryAsker asker);
 const QueryAsker& GetQueryAsker();
+
+// What a design query with a custom condition opens with: the condition
+// typed in its extra-condition dialog and the values typed for the
+// parameters its parameter text names (as typed: they are bound, never
+// written into the statement).
+struct DesignQueryAnswer {
+    CString condition;
+    std::vector<CString> paramNames;
+    std::vector<CString> paramValues;
+};
+// FALSE after 取消 in either dialog; without it nothing is asked.
+using DesignQueryAsker = std::function<BOOL(CZarnDoc* doc, const CString& name, DesignQueryAnswer& answer, CWnd* parent)>;
+
+void SetDesignQueryAsker(DesignQueryAsker asker);
+const DesignQueryAsker& GetDesignQueryAsker();

@@ -16,6 +16,7 @@ class CArchive;
 class CCmdUI;
 class CZarnDoc;
 class CZarnDockWnd;
+struct DesignQueryAnswer;
 
 class CNavTree : public CTreeCtrl {
 public:
@@ -117,7 +118,7 @@ private:
     void OnQuery();
     void OnUpdateOpenForUpdate(CCmdUI* pCmdUI);
     int OpenStatementQuery(CZarnDoc* doc, const CString& name, const CString& frame, const CString& queryCondition,
-                           int openOptions, int append);
+                           const DesignQueryAnswer& asked, int openOptions, int append);
 
     BOOL m_bInitialised = FALSE;
     CString m_strRootText;

@@ -10,8 +10,10 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/NavigatorRequest.h"
+#include "platform/core/Exception.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoQueryDef.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinApp.h"
@@ -202,6 +204,10 @@ int CNavTree::OpenDesignQuery(const CString& name, int openOptions, int append)
     while (at + QueryRow::Width <= rows.GetSize() && rows[at + QueryRow::Name] != name)
         at += QueryRow::Width;
     if (at + QueryRow::Width <= rows.GetSize()) {
+        DesignQueryAnswer asked;
+        const DesignQueryAsker& ask = GetDesignQueryAsker();
+        if (!rows[at + QueryRow::CustomCondition].IsEmpty() && ask && !ask(doc, name, asked, this))
+            return 0;
         const CString& frame = rows[at + QueryRow::Frame];
         const CString& queryCondition = rows[at + QueryRow::Condition];
         const int bracket = frame.ReverseFind('[');
@@ -214,11 +220,13 @@ int CNavTree::OpenDesignQuery(const CString& name, int openOptions, int append)
             const int stored = OpenStoredQuery(name, &found, 0);
             if (found)
                 return stored;
-            return OpenStatementQuery(doc, name, frame, queryCondition, openOptions, append);
+            return OpenStatementQuery(doc, name, frame, queryCondition, asked, openOptions, append);
         }
         if (bracket >= 0) {
             request.sourceName = frame.Left(bracket);
-            request.condition = queryCondition;
+            request.condition = asked.condition.IsEmpty() || queryCondition.IsEmpty()
+                                    ? asked.condition + queryCondition
+                                    : "(" + asked.condition + ") AND (" + queryCondition + ")";
             if (marker == CString::FromUtf8("[表]")) {
                 request.sql = SelectAllFrom(request.sourceName);
                 if (!request.condition.IsEmpty())
@@ -259,6 +267,16 @@ int CNavTree::OpenStoredQuery(const CString& name, BOOL* found, int openOptions)
             continue;
         *found = TRUE;
         NavigatorRequest request;
+        try {
+            CDaoQueryDef query(&dao);
+            query.Open(name);
+            for (const CDaoParameterInfo& param : query.Parameters()) {
+                request.paramNames.push_back(param.m_strName);
+                request.paramTypes.push_back(param.m_nType);
+            }
+        } catch (CException* e) {
+            e->Delete(); // the list's own opening reports what is wrong with it
+        }
         request.view = NavigatorRequest::kRecordGrid;
         request.storedQueryName = request.sourceName = request.titleName = name;
         request.openOptions = openOptions;
@@ -268,26 +286,29 @@ int CNavTree::OpenStoredQuery(const CString& name, BOOL* found, int openOptions)
     return 0;
 }
 
-// Step 6 of a design query whose frame is a statement: upper-cased, its own
-// WHERE and GROUP BY taken apart and the query's condition joined in front.
+// A design query whose frame is a statement: its own WHERE and GROUP BY taken
+// apart and the typed and the query's conditions joined in front. The text
+// keeps its case: upper-cased, its literals would look for other values.
 int CNavTree::OpenStatementQuery(CZarnDoc* doc, const CString& name, const CString& frame,
-                                 const CString& queryCondition, int openOptions, int append)
+                                 const CString& queryCondition, const DesignQueryAnswer& asked, int openOptions,
+                                 int append)
 {
     CString statement = frame;
-    statement.MakeUpper();
     CString where;
     CString order;
     SplitSqlClauses(statement, where, order);
     CString& scanned = where.IsEmpty() ? statement : where;
     CString groups;
     int span = 0;
-    const int groupAt = FindTopLevelKeywordPair(scanned, "GROUP", "BY", 0, &span);
+    CString upper = scanned;
+    upper.MakeUpper();
+    const int groupAt = FindTopLevelKeywordPair(upper, "GROUP", "BY", 0, &span);
     if (groupAt >= 0) {
         groups = scanned.Mid(groupAt + span);
         scanned = scanned.Left(groupAt);
     }
     CString condition;
-    for (CString part : {CString(), queryCondition, where}) {
+    for (CString part : {asked.condition, queryCondition, where}) {
         part.Trim();
         if (part.IsEmpty())
             continue;
@@ -308,6 +329,8 @@ int CNavTree::OpenStatementQuery(CZarnDoc* doc, const CString& name, const CStri
     request.sourceName = name;
     request.titleName = name;
     request.sourceKind = NavigatorRequest::kSourceQuery;
+    request.paramNames = asked.paramNames;
+    request.paramValues = asked.paramValues;
     return Open(doc, request);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
 
+#include <vector>
+
 class CZarnDoc;
 
 struct NavigatorRequest {
@@ -38,6 +40,12 @@ struct NavigatorRequest {
     int append = 0;
     // Trend charts, record lists and saved queries: the object's full path.
     CString objectPath;
+    // The parameters of a stored query, names and DAO types: the host asks
+    // for their values before the list opens. A statement comes with the
+    // values already typed, one per name.
+    std::vector<CString> paramNames;
+    std::vector<int> paramTypes;
+    std::vector<CString> paramValues;
 };
 
 class INavigatorHost {

@@ -7,6 +7,7 @@
 #include "forms/SubStructForm.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "platform/dao/DaoException.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
@@ -188,7 +189,21 @@ void CCombinedForm::EnterInnerForm(const POINT* point)
             form->GetCurrentCell(&row, &column);
         }
     }
-    form->ActivateCell(row, column, CRegularForm::kClearSelection);
+    // With records the form's record set must stand on the row entered:
+    // its record commands act on that record.
+    bool placed = false;
+    if (form->GetRecordset()) {
+        try {
+            form->MoveToCell(row, column, CRegularForm::kClearSelection);
+            placed = true;
+        } catch (CDaoException* e) {
+            // A detail's set may still hold the lines of the row read last
+            // (none, here): the cell is entered without moving it.
+            e->Delete();
+        }
+    }
+    if (!placed)
+        form->ActivateCell(row, column, CRegularForm::kClearSelection);
     int innerRow = 0, innerColumn = 0;
     form->GetCurrentCell(&innerRow, &innerColumn);
     m_ptInnerCell = CPoint(innerColumn, innerRow);

@@ -13,11 +13,13 @@
 #include "forms/ProjectTableFields.h"
 #include "forms/SubStructForm.h"
 #include "grid/UnitArray.h"
+#include "platform/core/StringArrayContains.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"
 #include "units/UnitField.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,26 @@ CString DetailTableOf(const CRegularForm& detail)
     return CString();
 }
 
+// The detail's own fields, "table.field" in column order: a key it shows in
+// no column is read after them, once, for a new line to store.
+CStringArray DetailFieldsOf(const CRegularForm& detail, const CString& table,
+                            const std::vector<TableFieldRecord>& fields)
+{
+    CStringArray qualified;
+    for (int c = 0; c < detail.GetColumnCount(); ++c) {
+        const CUnitField* binding = detail.GetColumnBinding(c);
+        if (!binding || binding->Definition().tableName != table)
+            continue;
+        const CString& name = binding->Definition().fieldName;
+        const bool known =
+            std::any_of(fields.begin(), fields.end(), [&](const TableFieldRecord& f) { return f.name == name; });
+        const CString field = table + "." + name;
+        if (known && !Contains(qualified, field))
+            qualified.Add(field);
+    }
+    return qualified;
+}
+
 } // namespace
 
 BOOL CDataViewForm::CheckDetailRelation(CZarnDoc& doc, int index, CString* message)
@@ -50,9 +72,7 @@ BOOL CDataViewForm::CheckDetailRelation(CZarnDoc& doc, int index, CString* messa
     const int found = doc.m_tables.Find(table);
     if (found < 0)
         return FALSE;
-    CStringArray qualified;
-    for (const TableFieldRecord& f : ProjectFieldsOf(doc, found))
-        qualified.Add(table + "." + f.name);
+    const CStringArray qualified = DetailFieldsOf(*detail, table, ProjectFieldsOf(doc, found));
     auto resolved = std::make_unique<CDataViewDetails>();
     auto* database = static_cast<CProjectDatabase*>(doc.GetDatabase());
     if (!resolved->Resolve(doc, database->GetDaoDatabase(), m_strTable, BuildTableSelect(qualified, table, CString()),
@@ -108,6 +128,8 @@ BOOL CDataViewForm::BindDetailForms(CZarnDoc& doc, const CStringArray& masterFie
         detail->SetUserRight(
             short(m_nUserRight == CUserInfo::RIGHT_READ_ONLY ? WORD(CUserInfo::RIGHT_READ_ONLY) : right));
         CollectDetailKeys(i);
+        detail->SetTriggerWriteListener(
+            [this, detail](const CString& operation) { RefreshAfterTrigger(operation, detail); });
         m_bHasDetailForms = 1;
     }
     return TRUE;
@@ -154,4 +176,21 @@ int CDataViewForm::LoadDetailsForRow(int row, CString* message)
         });
     }
     return loaded;
+}
+
+int CDataViewForm::OnLButtonDown(int flags, int x, int y)
+{
+    int row = 0;
+    UINT hint = 0;
+    const int column = ColumnAt(x, y, &row);
+    // A press in another record's row makes that record current first, as
+    // the keys do: what is typed there is written to its own record.
+    const bool otherRecord = column >= 0 && row != m_cur.row && GetRecordset();
+    if (otherRecord && HitCodeAt(x, y, &hint) < 0) {
+        GoToCell(row, column);
+        // Refused, or the rows scrolled under the pointer: the press is spent.
+        if (m_cur.row != row || GetCurrentColumn() != column)
+            return 1;
+    }
+    return CCombinedForm::OnLButtonDown(flags, x, y);
 }

@@ -483,7 +483,7 @@ void CDataViewForm::AppendPropertyLines(CStringArray* lines, CString* query)
         inner->AppendPropertyLines(lines, query);
         return;
     }
-    lines->Add(LoadStringById(kIdsViewName) + RecordsetTypeText(own));
+    lines->Add(SourceKindText(m_nSourceKind) + RecordsetTypeText(own));
     lines->Add(GetSourceName());
     lines->Add(UpdatableText(own));
     CRegularForm::AppendPropertyLines(lines, query);

@@ -9,12 +9,12 @@
 #include "forms/CombinedForm.h"
 #include "forms/DataViewDetails.h"
 #include "platform/core/DWordArray.h"
+#include "platform/dao/DaoRecordset.h"
 
 #include <memory>
 #include <vector>
 
 class CContentBlock;
-class CDaoRecordset;
 class CViewRequest;
 class CZarnDoc;
 
@@ -89,6 +89,9 @@ public:
     // Every detail form of the row reads the records of the row's master
     // record (the record set stands on it) into the row's cell.
     int LoadDetailsForRow(int row, CString* message);
+    // A press in a detail form of another row makes that row's record the
+    // current one first, as a key would: its lines are written under it.
+    int OnLButtonDown(int flags, int x, int y) override;
 
     // ---- keys, guarded moves and routed deletions (DataViewNavigation.cpp) ----
     // The cursor keys of the record area: 1 when the key was the view's.
@@ -111,6 +114,41 @@ public:
     int CanDeleteRecords() const override;
     int DeleteRecord() override;
     int DeleteAllRecords() override;
+
+    // ---- operations forwarded to the part the cursor stands in (DataViewForward.cpp) ----
+    // While an inner form is being edited these act on its records, else on
+    // the master records.
+    int SaveRecord() override;
+    int Refresh(int announce = 0) override;
+    int CanCommit() const override;
+    int CanSortByColumn() override;
+    int CanSort() override;
+    int SortAscending() override;
+    int SortDescending() override;
+    int SetSortText(const CString& sort) override;
+    int CanFind() const override;
+    int FindRecord(const CString& text, LONG direction, int byColumn) override;
+    // The inner form's choice condition with a sub-view or detail forms; the
+    // master's records need none.
+    CString GetCurrentRecordCondition() override;
+    // With a sub-view only the sub-view's OLE columns; without one the
+    // master's current column.
+    int IsOleColumn() const override;
+    int IsOleCellCurrent() override;
+    // Menu 260 over a dynaset or snapshot, 261 over a table; never the
+    // import menu of a detail form.
+    int ShowRecordMenu(POINT screen) override;
+    // The table records are written to: a table's own name; a view's master
+    // table with a sub-view, else its one source table.
+    CString GetTriggerTableName() const override;
+    // A number keeps its place when no column's unit carries it; 1 when
+    // every number was found.
+    int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const override;
+    // The lines the current order's sub-view cell read: released before the
+    // order is written when they were read exclusively, and before it is
+    // deleted.
+    int BeforeSaveRecord() override;
+    int BeforeDeleteRecord() override;
 
     // ---- records per line and remembered settings (DataViewSettings.cpp) ----
     static constexpr int kMaxRecordsPerLine = 50;
@@ -143,18 +181,24 @@ public:
     BOOL ReadKeyValuesOf(const CDataViewDetails& link, std::vector<COleVariant>& values);
     // The same, as far as they were read.
     std::vector<COleVariant> ReadKeyValues();
-    // The triggers of an operation on the sub-view's table ran: when a chain
-    // of them reaches the master table, the master's cells are read again
-    // and recalculated; 1 then.
+    // The triggers of an operation on the table of the detail form's lines
+    // (the sub-view's for null) ran: when a chain of them reaches the master
+    // table, the master's cells are read again and recalculated; 1 then.
     int RefreshAfterTrigger(const CString& operation, CTableForm* detailForm);
 
     // ---- printing (DataViewPrint.cpp) ----
-    // With a sub-view the master records of the job's range print with
-    // their lines; a master whose lines outgrow the sub-view's block prints
-    // again on the following pages with the next ones.
+    // The master records of the job's range print from the record set, as
+    // many on a line as the view shows when the line fits the paper, each
+    // with its lines; a master whose lines outgrow the sub-view's block or
+    // a detail form's prints again on the following pages with the next
+    // ones. With 只打印当前从视图 the current master's sub-view prints its
+    // lines alone.
+    void OnPrintNotify(int event, CDC* dc, CPrintInfo* info) override;
+    void EndPrinting(CPrintInfo* info) override;
     int ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck) override;
     int PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                   int* height, int dataOnly) override;
+    int CountSubStructurePages(const FormPrintState& state) const override;
 
     // ---- spreadsheets (DataViewExport.cpp) ----
     // Each master record followed by its sub-view's title row and records;
@@ -188,6 +232,8 @@ protected:
 
 private:
     CRegularForm* ShownInnerForm() const { return GetActiveInnerForm(); }
+    // The current row's sub-view cell holding a record set no form reads now; null otherwise.
+    CContentBlock* IdleSubViewCell() const;
     int IsPastLastRecord(int row) const;
     // Tab and Left in tab mode: 0 when a change of tab was the whole move.
     int NextTabTarget(int* row, int* column);
@@ -210,14 +256,26 @@ private:
     // stands on, into that row's cell.
     void LoadSubViewOfRow(int row);
     void RefreshMasterCells();
+    // The table of the detail form's lines; the sub-view's for any other form.
+    const CString& InnerTableOf(const CTableForm* form) const;
     int PrintsMasterRecords() const;
+    int PrintsSubViewOnly() const;
     int GetPrintedRecordHeight() const;
     int GetPrintedLinesPerBlock() const;
+    // The records a printed line holds on paper of that width.
+    int FitRecordsPerLine(int pageWidth, int xOffset) const;
     void MoveToPrintedRecord(int record);
     // The blocks of lines the master record the record set stands on prints.
     int CountLineBlocks();
+    int CountDetailBlocks();
     void PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int top,
                            int xOffset, int lineBlock, int dataOnly);
+    // The detail forms of the template form at corner (printer pixels, on
+    // the page) with the master's lines of that block.
+    void PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly);
+    // 只打印当前从视图: the current master's lines, read once for the job.
+    void BeginSubViewOnlyJob(const PrintSettings* settings);
+    void EndSubViewOnlyJob();
     void NoteImportSource(CRegularForm& subView);
     // The sub-view imports the master record's lines.
     void PrepareSubViewImport(CRegularForm& subView);
@@ -247,6 +305,8 @@ private:
     // block of lines.
     int m_nLaidOutRecord = -1;
     int m_nLaidOutLineBlock = 0;
+    int m_nPrintedPerLine = 1;
+    std::unique_ptr<CDaoRecordset> m_printedLines;
     // Per column, the design's content of a column without a field; null for others.
     std::vector<std::unique_ptr<CContentBlock>> m_fixedCells;
 };

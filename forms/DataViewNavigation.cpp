@@ -39,9 +39,10 @@ int CDataViewForm::IsMoveRefused(int row, int column)
         CRegularForm* inner = ShownInnerForm();
         if (inner)
             inner->SetDC(m_pDC);
-        if (column != c)
-            return inner && !inner->SaveRecord();
-        return IsPastLastRecord(row);
+        // A line typed there is saved while its master record is still the current one.
+        if ((column != c || row != r) && inner && !inner->SaveRecord())
+            return 1;
+        return column != c ? 0 : IsPastLastRecord(row);
     }
     if (column < firstInner)
         return 0;

@@ -1,9 +1,12 @@
-// Printing a table or view in its design: the master records of the job's
-// range go down the pages one after another, each read from the record set
-// with the lines of its sub-view, if it has one. The sub-view's block holds as many lines as it
-// shows on the screen; a master with more lines prints again on the
+// Printing a view: the master records of the job's range go down the pages
+// one line after another, each read from the record set; a line holds as
+// many records as the view shows across when they fit the paper, else one.
+// A master record brings its lines: the sub-view's after its plain forms,
+// a detail form's in the form's block. The blocks hold as many lines as
+// they show on the screen; a master with more lines prints again on the
 // following pages, each time with the next block of them, before the next
-// master follows.
+// master follows. With 只打印当前从视图 the sub-view prints the current
+// master's lines as a list of its own.
 //
 // A page's state: firstRow the page's first master record, further[0] the
 // block of lines that record starts with, further[1] how many records the
@@ -12,7 +15,9 @@
 #include "forms/DataViewForm.h"
 
 #include "db/ProjectDatabase.h"
+#include "forms/SubStructForm.h"
 #include "db/RecordsetBookmark.h"
+#include "grid/FormDocument.h"
 #include "grid/FormPrintState.h"
 #include "grid/PrintSettings.h"
 #include "grid/UnitArray.h"
@@ -21,23 +26,81 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/PrintInfo.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
 
 enum PrintedPage { kFirstLineBlock = 0, kPrintedRecords = 1 };
+// The form list's notice that a print layout starts.
+constexpr int kLayoutStart = 1;
 
 } // namespace
 
 int CDataViewForm::PrintsMasterRecords() const
 {
-    // A plain master record set prints its range of records too; detail
-    // forms print their blocks through the combined form.
-    if (m_bHasDetailForms || (m_bHasSubView && !GetSubViewForm()))
-        return 0;
     return GetRecordset() && GetPrintJob().active;
+}
+
+int CDataViewForm::CountSubStructurePages(const FormPrintState& state) const
+{
+    // Printed from the record set, a master's further lines have pages of
+    // their own in the layout already.
+    return PrintsMasterRecords() ? 0 : CCombinedForm::CountSubStructurePages(state);
+}
+
+int CDataViewForm::PrintsSubViewOnly() const
+{
+    const CRegularForm* lines = GetSubViewForm();
+    return m_bHasSubView && lines && lines->GetPrintJob().active;
+}
+
+void CDataViewForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
+{
+    CCombinedForm::OnPrintNotify(event, dc, info);
+    if (event == kLayoutStart)
+        BeginSubViewOnlyJob(info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr);
+}
+
+void CDataViewForm::EndPrinting(CPrintInfo* info)
+{
+    EndSubViewOnlyJob();
+    CCombinedForm::EndPrinting(info);
+}
+
+void CDataViewForm::BeginSubViewOnlyJob(const PrintSettings* settings)
+{
+    EndSubViewOnlyJob();
+    CRegularForm* lines = GetSubViewForm();
+    if (!settings || !settings->bCurrentSubViewOnly || !m_bHasSubView || !lines || !GetRecordset())
+        return;
+    // On the new-line row the job starts at the last line.
+    int current = 0;
+    auto currentOf = [&](CRegularForm* shown) {
+        current = shown->IsOnAppendRow() ? INT_MAX : shown->GetTopRecord() + shown->GetCurrentPosition().row;
+    };
+    // The cursor's line, or where the sub-view was left.
+    if (IsInnerFormActive() && GetActiveInnerForm() == lines)
+        currentOf(lines);
+    else
+        UseInnerFormAt(GetCurrentRow(), GetSubViewColumn(), 1, currentOf);
+    m_printedLines.reset(OpenSubViewRecordset());
+    int records = 0;
+    if (m_printedLines && !m_printedLines->IsEOF()) {
+        m_printedLines->MoveLast();
+        records = int(m_printedLines->GetRecordCount());
+    }
+    lines->SetPrintJob(MakePrintJob(settings, records, std::min(current, records - 1)));
+}
+
+void CDataViewForm::EndSubViewOnlyJob()
+{
+    if (CRegularForm* lines = GetSubViewForm())
+        lines->SetPrintJob(RecordPrintJob{});
+    m_printedLines.reset();
 }
 
 int CDataViewForm::GetPrintedRecordHeight() const
@@ -55,6 +118,15 @@ int CDataViewForm::GetPrintedLinesPerBlock() const
     return std::max(1, GetInnerRecordArea(GetTemplateFormCount() - 1).Height() / rowHeight);
 }
 
+int CDataViewForm::FitRecordsPerLine(int pageWidth, int xOffset) const
+{
+    const int perLine = std::max(1, GetRecordsPerLine());
+    if (perLine == 1)
+        return 1;
+    const int width = ScreenToPrinterX(GetDocument(), GetRecordWidth() * perLine + GetRecordGap() * (perLine - 1));
+    return xOffset + width <= pageWidth ? perLine : 1;
+}
+
 void CDataViewForm::MoveToPrintedRecord(int record)
 {
     // Table record sets have no absolute position.
@@ -65,6 +137,8 @@ void CDataViewForm::MoveToPrintedRecord(int record)
 
 int CDataViewForm::CountLineBlocks()
 {
+    if (!m_bHasSubView)
+        return m_bHasDetailForms ? CountDetailBlocks() : 1;
     std::unique_ptr<CDaoRecordset> lines(OpenSubViewRecordset());
     if (!lines || lines->IsEOF())
         return 1;
@@ -73,11 +147,28 @@ int CDataViewForm::CountLineBlocks()
     return std::max(1, (int(lines->GetRecordCount()) + perBlock - 1) / perBlock);
 }
 
+int CDataViewForm::CountDetailBlocks()
+{
+    int blocks = 1;
+    for (int i = 0; i < GetDetailCount(); ++i) {
+        const int perBlock = GetDetail(i)->GetRowCount();
+        std::unique_ptr<CDaoRecordset> lines(OpenDetailRecordset(0, i));
+        if (!lines || lines->IsEOF() || perBlock <= 0)
+            continue;
+        lines->MoveLast();
+        blocks = std::max(blocks, (int(lines->GetRecordCount()) + perBlock - 1) / perBlock);
+    }
+    return blocks;
+}
+
 int CDataViewForm::ComputePrintLayout(const RECT* page, FormPrintState* state, int verticalCheck)
 {
+    if (PrintsSubViewOnly())
+        return GetSubViewForm()->FitPrintJobOnPage(page, state, verticalCheck);
     if (!PrintsMasterRecords())
         return CCombinedForm::ComputePrintLayout(page, state, verticalCheck);
     CCombinedForm::ComputePrintLayout(page, state, 0);
+    m_nPrintedPerLine = FitRecordsPerLine(CRect(page).Width(), state->xOffset);
     if (!verticalCheck)
         return -1;
     const int pageHeight = CRect(page).Height();
@@ -97,19 +188,23 @@ int CDataViewForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
     const COleVariant bookmark = rs->IsBOF() || rs->IsEOF() ? COleVariant() : rs->GetBookmark();
     try {
         while (record < job.end) {
-            // A record goes whole onto the next page, unless it starts one.
+            // A line goes whole onto the next page, unless it starts one.
             if (y + height > pageHeight && (printed > 0 || y > 0))
                 break;
-            ++printed;
+            const int inLine = std::min(m_nPrintedPerLine, job.end - record);
+            printed += inLine;
             y += height;
-            MoveToPrintedRecord(record);
-            if (block + 1 < CountLineBlocks()) {
-                ++block; // the same master again, with its next lines
-                break;
+            if (m_nPrintedPerLine == 1) {
+                MoveToPrintedRecord(record);
+                if (block + 1 < CountLineBlocks()) {
+                    ++block; // the same master again, with its next lines
+                    break;
+                }
             }
             block = 0;
-            ++finished;
-            if (++record < job.end)
+            finished += inLine;
+            record += inLine;
+            if (record < job.end)
                 y += job.spacing;
         }
     } catch (...) {
@@ -144,9 +239,33 @@ void CDataViewForm::PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrint
     GetSubViewForm()->PrintRecordsOf(records.get(), dc, clip, &context, &lines, dataOnly);
 }
 
+void CDataViewForm::PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly)
+{
+    if (!m_bHasDetailForms)
+        return;
+    const int saved = dc->SaveDC();
+    if (clip)
+        dc->IntersectClipRect(clip);
+    try {
+        for (int i = 0; i < GetDetailCount(); ++i) {
+            if (GetDetailTemplateForm(i) != form)
+                continue;
+            CSubStructForm* detail = GetDetail(i);
+            std::unique_ptr<CDaoRecordset> lines(OpenDetailRecordset(0, i));
+            detail->PrintRecordsAt(lines.get(), dc, lineBlock * std::max(0, detail->GetRowCount()), corner, dataOnly);
+        }
+    } catch (CDaoException* e) {
+        // The master prints without the lines that could not be read.
+        e->Delete();
+    }
+    dc->RestoreDC(saved);
+}
+
 int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* context, const FormPrintState* state,
                              int* height, int dataOnly)
 {
+    if (PrintsSubViewOnly())
+        return GetSubViewForm()->PrintRecordsOf(m_printedLines.get(), dc, clip, context, state, dataOnly, height);
     if (!PrintsMasterRecords())
         return CCombinedForm::PrintForm(dc, clip, context, state, height, dataOnly);
     PrintSettings settings = context && context->settings ? *context->settings : PrintSettings{};
@@ -156,10 +275,12 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     own.settings = &settings;
     const int forms = GetTemplateFormCount();
     const int pitch = GetPrintedRecordHeight() + GetPrintJob().spacing;
+    const int perLine = std::max(1, m_nPrintedPerLine);
+    const CFormDocument* doc = GetDocument();
     CDaoRecordset* rs = GetRecordset();
     const bool marked = !rs->IsBOF() && !rs->IsEOF();
     COleVariant bookmark;
-    int result = 1, y = state->yOffset;
+    int result = 1, lines = 0;
     try {
         if (marked)
             bookmark = rs->GetBookmark();
@@ -173,15 +294,21 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
             std::unique_ptr<CUnitArray> block(
                 LoadPrintedRecord(layout, database ? &database->GetDaoDatabase() : nullptr, record + 1));
             const int lineBlock = k == 0 ? state->further[kFirstLineBlock] : 0;
+            const int y = state->yOffset + (k / perLine) * pitch;
+            const int x = state->xOffset + ScreenToPrinterX(doc, (k % perLine) * (GetRecordWidth() + GetRecordGap()));
+            lines = k / perLine + 1;
             for (int i = 0; i < forms; ++i) {
                 const int top = y + PrintedFormEdge(i, 0);
-                if (IsRegularTemplateKind(GetFormKind(i)))
-                    PrintSubViewLines(dc, clip, own, i, top, state->xOffset, lineBlock, dataOnly);
-                else
-                    PrintPlainTemplateForm(dc, clip, own, block.get(), i, top, state->xOffset, dataOnly);
+                if (IsRegularTemplateKind(GetFormKind(i))) {
+                    PrintSubViewLines(dc, clip, own, i, top, x, lineBlock, dataOnly);
+                    continue;
+                }
+                PrintPlainTemplateForm(dc, clip, own, block.get(), i, top, x, dataOnly);
+                const int left = x + ScreenToPrinterX(doc, GetFormOffset(i).x);
+                PrintDetailForms(dc, clip, i, POINT{own.pageOrigin.x + left, own.pageOrigin.y + top}, lineBlock,
+                                 dataOnly);
             }
             PrintExtra(dc, block.get(), clip, const_cast<FormPrintState*>(state));
-            y += pitch;
         }
     } catch (CDaoException* e) {
         AfxMessageBox(DaoErrorText(e, 0).GetString());
@@ -194,6 +321,6 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     if (marked)
         ReturnToBookmark(*rs, bookmark);
     if (height)
-        *height = y - state->yOffset;
+        *height = lines * pitch;
     return result;
 }

@@ -1,6 +1,7 @@
-// What the writes of a view's sub-view read from the master and give back to
-// it: the master record's key values that a new line stores, and the master
-// row re-read when the triggers of a line's write reach the master table.
+// What the writes of a view's lines (its sub-view's or its detail forms')
+// read from the master and give back to it: the master record's key values
+// that a new line stores, and the master row re-read when the triggers of a
+// line's write reach the master table.
 #include "forms/DataViewForm.h"
 
 #include "calc/ExceptionText.h"
@@ -8,6 +9,7 @@
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
 #include "doc/ZarnDoc.h"
+#include "forms/SubStructForm.h"
 #include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
@@ -75,12 +77,19 @@ void CDataViewForm::RefreshMasterCells()
     InvalidateCellRange(m_cur.row, m_cur.row, 0, GetColumnCount() - 1);
 }
 
+const CString& CDataViewForm::InnerTableOf(const CTableForm* form) const
+{
+    for (int i = 0; form && i < GetDetailCount(); ++i)
+        if (GetDetail(i) == form && size_t(i) < m_detailLinks.size() && m_detailLinks[size_t(i)])
+            return m_detailLinks[size_t(i)]->GetDetailTable();
+    return m_details.GetDetailTable();
+}
+
 int CDataViewForm::RefreshAfterTrigger(const CString& operation, CTableForm* detailForm)
 {
-    (void)detailForm; // the view's lines are its sub-view's
     CProjectDatabase* database = GetProjectDatabase();
     CZarnDoc* doc = database ? database->m_pDoc : nullptr;
-    const CString& inner = m_details.GetDetailTable();
+    const CString& inner = InnerTableOf(detailForm);
     if (!doc || inner.IsEmpty() || !GetRecordset() || IsOnAppendRow())
         return 0;
     if (!doc->IsFirstKindTriggerChain(inner, m_strTable, operation)

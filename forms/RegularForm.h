@@ -34,6 +34,7 @@
 class CCaseFormula;
 class CDaoException;
 class CDaoRecordset;
+struct PrintSettings;
 class CLookupRule;
 class CZarnDoc;
 class CDlgListExcelRange;
@@ -180,6 +181,8 @@ public:
     // whether it can be updated ("可" or "否").
     static CString RecordsetTypeText(CDaoRecordset* rs);
     static CString UpdatableText(CDaoRecordset* rs);
+    // 数据表, 视图, 统计 or 事件 by a source kind; empty for others.
+    static CString SourceKindText(int kind);
 
     // ---- row blocks (RegularFormRows.cpp) ----
     CPtrList* GetRows() const { return m_pRows; }
@@ -734,6 +737,8 @@ public:
     virtual void PrepareAutoFillRules();
     void SetSortOrder(const CString& sort) { m_strSort = sort; }
     void SetOpenOptions(int options) { m_nOpenOptions = options; }
+    // The options its record sets are opened with: read-only for a read-only user, else exclusive or none.
+    int GetRecordsetOptions() const;
     // A form on one table may walk it as a table (in index order); the
     // others open a dynaset of their SELECT.
     void SetOpenType(int type) { m_nOpenType = type; }
@@ -864,6 +869,8 @@ public:
     void SetAppendRows(int rows) { m_nAppendRows = rows; }
     // The current record is saved before every move; 0 refuses the move.
     virtual int SaveRecord();
+    // Asked by SaveRecord before it writes: 1 when the form let go of records it held.
+    virtual int BeforeSaveRecord() { return 0; }
     // Reopens the record set and goes to the first record; with `announce`
     // the person is told first. 1.
     virtual int Refresh(int announce = 0);
@@ -873,7 +880,7 @@ public:
     // The current row may be stored: columns bound, a record set that can be
     // written, and for add-only rights only on the append row.
     virtual int CanCommit() const;
-    int CanFind() const;
+    virtual int CanFind() const;
     // The table-form hooks the view asks.
     int CanMoveRecord() override { return HasRecordset(); }
     int IsRecordBound() const override { return m_pRecordset != nullptr; }
@@ -886,6 +893,8 @@ public:
     // ---- writing records through the triggers (RegularFormRecordSave.cpp, RegularFormBulk.cpp) ----
     int AddRecord(int* added);
     virtual int DeleteRecord();
+    // Asked by DeleteRecord first: 0 keeps the record.
+    virtual int BeforeDeleteRecord() { return 1; }
     virtual int CanChangeRecord() const;
     virtual int CanAddRecord() const;
     int ValidateCurrentRow();
@@ -996,7 +1005,7 @@ public:
     virtual int CanImportDocuments() { return 0; }
     virtual int CanImportOleFiles() { return 0; }
     int CanInsertDocument();
-    int IsOleCellCurrent();
+    virtual int IsOleCellCurrent();
     // Copy and paste of the current picture or metafile cell (RegularFormCellClipboard.cpp).
     int CopyCellToClipboard();
     int PasteIntoCell(COleDataObject* data);
@@ -1079,6 +1088,8 @@ public:
 
     // ---- context menu, import entry and command states (RegularFormCommandStates.cpp) ----
     int ShowRecordMenu(POINT screen) override;
+    // The first popup of the menu resource, tracked at the screen point; 0 when it cannot be loaded.
+    static int TrackRecordMenu(UINT id, POINT screen);
     virtual int CanImport();
     virtual int ImportFromSource();
     virtual int CanEditCurrentCell();
@@ -1186,7 +1197,17 @@ public:
     // record's lines) printed as the form's own: from state->firstRow, at
     // most state->rowCount of them. The form's record set stays its own.
     int PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* clip, const FormPrintContext* context,
-                       const FormPrintState* state, int dataOnly);
+                       const FormPrintState* state, int dataOnly, int* height = nullptr);
+    // The job of the settings' range over records counted from 0, current
+    // being the record the form shows.
+    static RecordPrintJob MakePrintJob(const PrintSettings* settings, int records, int current);
+    // The form prints such a job over another record set (PrintRecordsOf);
+    // an empty job ends it.
+    void SetPrintJob(const RecordPrintJob& job) { m_printJob = job; }
+    int FitPrintJobOnPage(const RECT* page, FormPrintState* state, int verticalCheck)
+    {
+        return FitRecordsOnPage(page, state, verticalCheck);
+    }
     // The form above this one that holds its column titles.
     void SetTitleForm(CTableForm* form) { m_pTitleForm = form; }
     // The spacing printed after each record, in points; the print dialog

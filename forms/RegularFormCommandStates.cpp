@@ -37,6 +37,11 @@ int CRegularForm::ShowRecordMenu(POINT screen)
     UINT id = kMenuForTableRecord;
     if (type == dbOpenDynaset || type == dbOpenSnapshot)
         id = CanImport() ? kMenuForSlave : kMenuForDynRecordset;
+    return TrackRecordMenu(id, screen);
+}
+
+int CRegularForm::TrackRecordMenu(UINT id, POINT screen)
+{
     CMenu menu;
     if (!menu.LoadMenu(id) || !menu.GetSubMenu(0))
         return 0;

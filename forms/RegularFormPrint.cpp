@@ -5,6 +5,7 @@
 // fill-in printing each column's choice says whether its cells print.
 // Screen lengths reach the printer through points.
 #include "forms/RegularForm.h"
+#include "forms/LentRecordset.h"
 
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
@@ -100,7 +101,12 @@ void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
     const int records = std::max(0, m_nRowCount - m_nAppendRows);
     // On the new-record row, which holds no record yet, the current record
     // is the last one, as the record set stands there.
-    const int current = std::clamp(IsOnAppendRow() ? records - 1 : m_nCurRecord, 0, records);
+    m_printJob = MakePrintJob(settings, records, IsOnAppendRow() ? records - 1 : m_nCurRecord);
+}
+
+RecordPrintJob CRegularForm::MakePrintJob(const PrintSettings* settings, int records, int current)
+{
+    current = std::clamp(current, 0, records);
     RecordPrintJob job;
     job.active = 1;
     job.end = records;
@@ -119,7 +125,7 @@ void CRegularForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
     } else {
         job.titlesOnTop = 1;
     }
-    m_printJob = job;
+    return job;
 }
 
 int CRegularForm::GetSelectedRecordRange(int* first, int* end) const
@@ -317,17 +323,14 @@ int CRegularForm::PrintRecordRows(CDC* dc, const RECT* clip, const FormPrintCont
 }
 
 int CRegularForm::PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* clip, const FormPrintContext* context,
-                                 const FormPrintState* state, int dataOnly)
+                                 const FormPrintState* state, int dataOnly, int* height)
 {
+    if (height)
+        *height = 0;
     if (!records)
         return 1;
-    struct Lent {
-        CDaoRecordset*& held;
-        CDaoRecordset* const own;
-        ~Lent() { held = own; }
-    } lent{m_pRecordset, m_pRecordset};
-    m_pRecordset = records;
-    return PrintRecordRows(dc, clip, context, state, nullptr, dataOnly);
+    const CLentRecordset lent(m_pRecordset, records);
+    return PrintRecordRows(dc, clip, context, state, height, dataOnly);
 }
 
 // The current record as a scratch row: its serial number written and the

@@ -8,9 +8,13 @@
 #include "platform/dao/DaoRecordset.h"
 #include "units/FieldType.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr UINT kIdsVariableLength = 567; // "可变长度"
+// 数据表, 视图, 统计, 事件 by source kind.
+constexpr UINT kSourceKindNames[] = {466, 467, 468, 469};
 // A field whose size the design does not give: the record set's.
 constexpr int kSizeFromRecordset = -1;
 
@@ -25,6 +29,11 @@ CString CRegularForm::RecordsetTypeText(CDaoRecordset* rs)
     case dbOpenSnapshot: return CString::FromUtf8("，快照(Snapshot-type recordset)");
     default: return CString::FromUtf8("，数据表(Table-type recordset)");
     }
+}
+
+CString CRegularForm::SourceKindText(int kind)
+{
+    return kind >= 0 && kind < int(std::size(kSourceKindNames)) ? LoadStringById(kSourceKindNames[kind]) : CString();
 }
 
 CString CRegularForm::UpdatableText(CDaoRecordset* rs)

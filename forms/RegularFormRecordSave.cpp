@@ -277,6 +277,7 @@ int CRegularForm::SaveRecord()
         return 0;
     if (!m_pFieldTypes && !rsPrepareColsType())
         return 0;
+    BeforeSaveRecord();
     if (IsOnAppendRow()) {
         int added = 0;
         AddRecord(&added);
@@ -502,6 +503,8 @@ int CRegularForm::DeleteRecord()
 {
     if (!CanDeleteCurrent())
         return 1;
+    if (!BeforeDeleteRecord())
+        return 0;
     TriggerHolder trigger;
     if (CZarnDoc* doc = TriggerDocument()) {
         trigger.check = std::make_unique<CTriggerCheck>(GetTriggerTableName(), doc, m_pRecordset, kTriggerDelete,

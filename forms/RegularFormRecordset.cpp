@@ -138,7 +138,7 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
         if (!sql.IsEmpty()) {
             ResetRecordState(1);
             const CString table = m_nOpenType == dbOpenTable ? SingleTableName() : CString();
-            const int options = m_nUserRight == 1 ? dbReadOnly : m_nOpenOptions & dbDenyWrite;
+            const int options = GetRecordsetOptions();
             CDaoRecordset* rs =
                 table.IsEmpty()
                     ? m_pProjectDb->OpenRecordset(dbOpenDynaset, sql, options,
@@ -186,6 +186,11 @@ CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBloc
                             SavedRecordCounters{m_nRowCount, m_nRowCount - m_nAppendRows, m_nCurRecord});
     m_pRecordset = slot();
     return m_pRecordset;
+}
+
+int CRegularForm::GetRecordsetOptions() const
+{
+    return m_nUserRight == 1 ? dbReadOnly : m_nOpenOptions & dbDenyWrite;
 }
 
 CString CRegularForm::SingleTableName() const

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCaseFormula;
+class CDaoRecordset;
 
 class CSubStructForm : public CRegularForm {
 public:
@@ -81,6 +82,9 @@ public:
     // The cell's rows from firstRow on, as many as the block holds, printed
     // at their places below the template form's corner (printer pixels).
     void PrintRowsOf(CDC* dc, const CContentBlock* cell, int firstRow, POINT formCorner, int dataOnly);
+    // The same for a master record's records read by the form's fields
+    // (a view's detail form): from firstRecord on, as many as the block holds.
+    void PrintRecordsAt(CDaoRecordset* records, CDC* dc, int firstRecord, POINT formCorner, int dataOnly);
     // The owning form paints the rows: only the visible rows are worked out.
     void DrawRecordArea(CDC* dc) override;
     void DrawSelectionFrame(CDC* dc) override;

@@ -3,15 +3,19 @@
 // rows than the block shows prints the rest on further pages, the block's
 // row count a page.
 #include "forms/SubStructForm.h"
+#include "forms/LentRecordset.h"
 
+#include "db/ProjectDatabase.h"
 #include "grid/FormPrintState.h"
 #include "grid/UnitArray.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -56,6 +60,28 @@ void CSubStructForm::PrintRowsOf(CDC* dc, const CContentBlock* cell, int firstRo
         if (row >= firstRow)
             PrintRow(dc, &screen, block, row - firstRow, formCorner, dataOnly);
         row += std::max(1, block->GetRowSpan());
+    }
+}
+
+void CSubStructForm::PrintRecordsAt(CDaoRecordset* records, CDC* dc, int firstRecord, POINT formCorner, int dataOnly)
+{
+    if (!dc || !records || m_nRowCount <= 0 || (records->IsBOF() && records->IsEOF()))
+        return;
+    const CLentRecordset lent(m_pRecordset, records);
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    const RecordRowLayout layout = MakeRowLayout();
+    CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
+    records->MoveLast();
+    if (records->GetRecordCount() <= firstRecord)
+        return;
+    records->MoveFirst();
+    if (firstRecord > 0)
+        records->Move(firstRecord);
+    for (int row = 0; row < m_nRowCount && !records->IsEOF(); ++row) {
+        std::unique_ptr<CUnitArray> block(LoadPrintedRecord(layout, database, firstRecord + row + 1));
+        PrintRow(dc, &screen, block.get(), row, formCorner, dataOnly);
+        records->MoveNext();
     }
 }
 

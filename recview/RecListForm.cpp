@@ -220,7 +220,7 @@ int CRecListForm::ShowRecordHint()
     if (m_strHintSql.IsEmpty() || m_nCurCol != m_nHintCol || !GetEditUnit(m_nCurCol) || !m_pOwnerDoc)
         return 0;
     CRecSelCtrl* popup = GetMainRecSelCtrl();
-    if (!popup)
+    if (!popup || popup->IsClosed())
         return 0;
     CRect cell = CurrentCellClientRect();
     ClientToScreen(&cell);

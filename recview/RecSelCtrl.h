@@ -58,6 +58,8 @@ public:
     void PlaceNear(const CRect& screen);
 
     CRecViewForSelCtrl* GetGrid() const { return m_pGrid; }
+    // Once its window was closed the popup stays away: no list asks it again.
+    BOOL IsClosed() const { return m_bClosed; }
     IRecordHintTaker* GetOwnerList() const { return m_pOwnerList; }
 
     // IRecordHintPopup

@@ -10,12 +10,16 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <string>
 
 namespace jet {
 namespace {
 
 std::string Q(const CString& gbk) { return JetSqlTranslator::QuoteIdent(Utf8Of(gbk)); }
 std::string L(const std::string& utf8) { return JetSqlTranslator::QuoteLiteral(utf8); }
+
+// SQLite name of the hidden index on a relation's foreign fields, before the relation's name.
+const std::string kForeignIndexPrefix = "_jet_relfk.";
 
 bool IsTextType(short t) { return t == dbText || t == dbMemo || t == dbChar; }
 
@@ -366,6 +370,64 @@ void EnsureForeignUnique(JetConnection& c, const CDaoRelationInfo& r)
            Q(r.m_strForeignTable) + " (" + cols + ")");
 }
 
+// Whether some index of the table, the hidden ones included, starts with
+// exactly these fields (in any order), so that it finds rows by them.
+bool HasIndexLeadingWith(JetConnection& c, const CString& table, const std::vector<std::string>& fields)
+{
+    Stmt list = c.Prepare("SELECT name FROM pragma_index_list(?1)");
+    Bind(list.get(), 1, table);
+    Stmt columns = c.Prepare("SELECT name FROM pragma_index_info(?1) ORDER BY seqno LIMIT ?2");
+    while (sqlite3_step(list.get()) == SQLITE_ROW) {
+        sqlite3_reset(columns.get());
+        sqlite3_bind_text(columns.get(), 1, reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int(columns.get(), 2, int(fields.size()));
+        size_t matched = 0;
+        while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+            const CString column = CString::FromUtf8(name ? name : "");
+            for (const std::string& f : fields)
+                if (column.CompareNoCase(CString::FromUtf8(f.c_str())) == 0) {
+                    ++matched;
+                    break;
+                }
+        }
+        if (matched == fields.size())
+            return true;
+    }
+    return false;
+}
+
+// The foreign side of a relation is read by its fields whenever the lines of
+// one primary record are shown or a primary key changes or goes, so they get
+// an index when none of the table's indexes serves. It stays out of the
+// catalog: the table's own index list does not show it.
+void EnsureForeignIndex(JetConnection& c, const CDaoRelationInfo& r)
+{
+    // A linked table's rows are in the other database.
+    if (c.TableInfo(r.m_strForeignTable).attributes & (dbAttachedTable | dbAttachedODBC))
+        return;
+    std::vector<std::string> fields;
+    std::string cols;
+    for (short k = 0; k < r.m_nFields; ++k) {
+        fields.push_back(Utf8Of(r.m_pFieldInfos[k].m_strForeignName));
+        cols += (k ? ", " : "") + Q(r.m_pFieldInfos[k].m_strForeignName);
+    }
+    if (HasIndexLeadingWith(c, r.m_strForeignTable, fields))
+        return;
+    c.Exec("CREATE INDEX " + JetSqlTranslator::QuoteIdent(kForeignIndexPrefix + Utf8Of(r.m_strName)) + " ON " +
+           Q(r.m_strForeignTable) + " (" + cols + ")");
+}
+
+// After the indexes of a foreign table changed, each relation into it finds
+// its rows by an index again.
+void EnsureForeignIndexes(JetConnection& c, const CString& table)
+{
+    for (const CDaoRelationInfo& r : c.Relations())
+        if (r.m_strForeignTable.CompareNoCase(table) == 0)
+            EnsureForeignIndex(c, r);
+}
+
 // Makes the table again from the catalog, keeping every row and its rowid.
 void Rebuild(JetConnection& c, const CString& table, const std::vector<CDaoFieldInfo>& oldFields)
 {
@@ -397,6 +459,7 @@ void Rebuild(JetConnection& c, const CString& table, const std::vector<CDaoField
         if (r.m_strForeignTable.CompareNoCase(table) == 0)
             EnsureForeignUnique(c, r);
     }
+    EnsureForeignIndexes(c, table);
     RecreateTriggers(c, table);
     Stmt check = c.Prepare("SELECT 1 FROM pragma_foreign_key_check(?1) LIMIT 1");
     Bind(check.get(), 1, table);
@@ -581,6 +644,7 @@ void DropIndex(JetConnection& c, const CString& table, const CString& name)
         Bind(st.get(), 1, table);
         Bind(st.get(), 2, name);
         Step(c, st.get());
+        EnsureForeignIndexes(c, table);
         RecreateTriggers(c, table);
         scope.Commit();
         return;
@@ -624,6 +688,7 @@ void CreateRelation(JetConnection& c, const CDaoRelationInfo& r)
     } else {
         EnsureForeignUnique(c, r);
     }
+    EnsureForeignIndex(c, r);
     scope.Commit();
 }
 
@@ -645,8 +710,11 @@ void DropRelation(JetConnection& c, const CString& name)
     Step(c, st.get());
     c.Exec("DROP INDEX IF EXISTS " + JetSqlTranslator::QuoteIdent("_jet_rel." + Utf8Of(found.m_strName)));
     c.Exec("DROP INDEX IF EXISTS " + JetSqlTranslator::QuoteIdent("_jet_rel1." + Utf8Of(found.m_strName)));
+    c.Exec("DROP INDEX IF EXISTS " + JetSqlTranslator::QuoteIdent(kForeignIndexPrefix + Utf8Of(found.m_strName)));
     if (enforced)
         Rebuild(c, found.m_strForeignTable, c.Fields(found.m_strForeignTable));
+    else
+        EnsureForeignIndexes(c, found.m_strForeignTable);
     scope.Commit();
 }
 

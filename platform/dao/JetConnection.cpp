@@ -25,6 +25,24 @@
 
 namespace jet {
 
+namespace {
+
+// A statement journal that once spilled to a temporary file stays one until
+// the transaction ends, so a long import into a related table wrote it page
+// by page. Kept in memory (small chunks, freed at each statement's end) it
+// costs nothing. A positive threshold would also be the size of each chunk.
+constexpr int kStatementJournalInMemory = -1;
+
+// The engine takes its settings only before its first connection.
+int OpenDatabase(const char* name, sqlite3** db, int flags)
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+    (void)configured;
+    return sqlite3_open_v2(name, db, flags, nullptr);
+}
+
+} // namespace
+
 void StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
 CachedStmt::~CachedStmt()
@@ -366,7 +384,7 @@ void JetConnection::OpenFile(const std::string& path, bool readOnlyFile)
             flags |= SQLITE_OPEN_URI;
         }
     }
-    if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (OpenDatabase(name.c_str(), &m_db, flags) != SQLITE_OK) {
         const int rc = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_CANTOPEN;
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -392,7 +410,7 @@ bool JetConnection::IsInUse(const CString& path)
 {
     const std::string p = Utf8Of(path);
     sqlite3* db = nullptr;
-    if (!FileExists(p) || sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (!FileExists(p) || OpenDatabase(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -428,7 +446,7 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
         ThrowDaoError(daoerr::ObjectExists);
     std::unique_ptr<JetConnection> c(new JetConnection);
     c->m_path = path;
-    if (sqlite3_open_v2(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (OpenDatabase(p.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
         const int rc = c->m_db ? sqlite3_errcode(c->m_db) : SQLITE_CANTOPEN;
         sqlite3_close(c->m_db);
         c->m_db = nullptr;
@@ -454,7 +472,7 @@ std::unique_ptr<JetConnection> JetConnection::Create(const CString& path, const 
 std::unique_ptr<JetConnection> JetConnection::OpenScratch()
 {
     std::unique_ptr<JetConnection> c(new JetConnection);
-    if (sqlite3_open_v2(":memory:", &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (OpenDatabase(":memory:", &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK)
         AfxThrowMemoryException();
     c->Setup();
     return c;

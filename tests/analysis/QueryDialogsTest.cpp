@@ -411,6 +411,21 @@ TEST(QueryParamsDialog, ATextOfParametersGivesRowsAndQuotedValues)
     EXPECT_EQ(U(dlg.m_aValues[0]), "\"O\"\"Neil\"");
 }
 
+// Values bound to a statement's parameters come back as typed, quotes and all.
+TEST(QueryParamsDialog, ValuesForBindingComeBackAsTyped)
+{
+    CDlgQueryParams dlg(G("参数"));
+    dlg.m_strParamText = G("TEXT:姓名");
+    dlg.m_bValuesAsTyped = TRUE;
+    ModalAnswers answers([&](QDialog* dialog) {
+        dlg.Grid().SetCellPart(0, 0, CGeneralQueryForm::kValue, G("O\"Neil"));
+        Button(dialog, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(dlg.m_aValues.GetSize(), 1);
+    EXPECT_EQ(U(dlg.m_aValues[0]), "O\"Neil");
+}
+
 TEST_F(QueryDialogsTest, TheQueryDialogMakesASelectThatOpens)
 {
     CDlgQuery dlg(&doc, G("人员"), TRUE, FALSE);

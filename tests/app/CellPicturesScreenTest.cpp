@@ -680,6 +680,58 @@ TEST_F(NumberedImportScreen, SkippedFilesAreReportedAndTakeNoNumber)
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 商品"), 7);
 }
 
+// A picture table of its own whose key is the text 编码: the numbering
+// fills the key, with a prefix, its numbers as wide as the start typed.
+class TextNumberedImportScreen : public CellPicturesScreen
+{
+protected:
+    void SetUp() override
+    {
+        m_extraTables.push_back(
+            {"图库", {{"编码", kFieldText, true}, {"名称", kFieldText}, {kPictureField, kFieldPicture}}, {}});
+        ExampleProgramTest::SetUp();
+    }
+};
+
+TEST_F(TextNumberedImportScreen, ATextFieldIsNumberedWithThePrefixAndTheStartsWidth)
+{
+    ASSERT_EQ(Open("图库"), 1);
+    CTableListForm* form = view->GetBrowseForm();
+    ASSERT_NE(form, nullptr);
+    QString typed;
+    for (const char* file : {"r1.bmp", "r2.bmp", "r3.bmp"}) {
+        Picture(file, qRgb(0, 0, 120));
+        typed += "\"" + Screen::Text(file) + "\" ";
+    }
+    const QString report = Import(form, "导入图像...", typed.trimmed(), [](QWidget* box) {
+        auto* name = ChildById<QComboBox>(box, 1317);
+        ASSERT_NE(name, nullptr);
+        const int named = name->findText(Screen::Text("名称"));
+        ASSERT_GE(named, 0);
+        name->setCurrentIndex(named);
+        emit name->activated(named);
+        ASSERT_TRUE(Screen::Press(box, "编号对应字段"));
+        auto* number = ChildById<QComboBox>(box, 1319);
+        ASSERT_NE(number, nullptr);
+        const int code = number->findText(Screen::Text("编码"));
+        ASSERT_GE(code, 0) << "the text field is offered";
+        number->setCurrentIndex(code);
+        emit number->activated(code);
+        ASSERT_TRUE(Screen::TypeInto(box, "前缀", "B"));
+        ASSERT_TRUE(Screen::TypeInto(box, "起始", "0099"));
+    });
+    EXPECT_TRUE(report.contains(Screen::Text("选择的文件全部导入，共3个。"))) << report.toStdString();
+    const struct {
+        const char* name;
+        const char* code;
+    } numbered[] = {{"r1", "B0099"}, {"r2", "B0100"}, {"r3", "B0101"}};
+    for (const auto& n : numbered)
+        EXPECT_EQ(StoredText(("SELECT 编码 FROM 图库 WHERE 名称 = '" + std::string(n.name) + "'").c_str()), n.code)
+            << n.name;
+    EXPECT_TRUE(recorder.boxes.empty()) << "no message on the way";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the progress window is closed";
+}
+
 // 插入图像... asks with the box of its own: titled 插入, OK reading 插入(&O),
 // 嵌入 or 链接 in 选项; 链接 stores the file's name, not its bytes.
 TEST_F(CellPicturesScreen, InsertingALinkedPictureStoresItsNameOnly)

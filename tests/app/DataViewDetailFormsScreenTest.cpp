@@ -2,11 +2,18 @@
 // a block of every order's row (从属). Each shown order lists its own lines,
 // also after the orders shown move on, and the cursor goes into a line.
 #include "calc/MsgBatch.h"
+#include "db/DefinitionRows.h"
 #include "forms/SubStructForm.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
+#include "tests/ModalAnswers.h"
+#include "units/FieldType.h"
+
+#include <QLabel>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +69,46 @@ protected:
             lines.push_back(std::to_string(n * 10 + k));
         return lines;
     }
+    // A press in the cell of the line's field in the row's block of lines.
+    void ClickLineCell(CDataViewForm* orders, int row, int line, const char* field)
+    {
+        CRect cell;
+        orders->UseInnerFormAt(row, DetailColumn(orders), 1, [&](CRegularForm* lines) {
+            cell = lines->GetCellRect(line, FieldColumn(lines, field));
+        });
+        ClickAt(cell);
+    }
+    void Type(const char* text)
+    {
+        for (const QChar ch : QString::fromUtf8(text))
+            SendKey(view, Qt::Key_unknown, QString(ch));
+    }
+    // A failed save asks whether to drop the row: answered no, its text kept.
+    void RefuseSaveQuestions()
+    {
+        saveQuestions.emplace([this](QDialog* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                asked += " | " + label->text().toStdString();
+            dialog->reject();
+        });
+    }
+    std::optional<ModalAnswers> saveQuestions;
+    std::string asked;
+    // Line 9 of goods 2, quantity 4, typed into the empty line of the row's block.
+    void TypeNewLine(CDataViewForm* orders, int row)
+    {
+        const struct {
+            const char* field;
+            const char* typed;
+        } cells[] = {{"明细号", "9"}, {"商品号", "2"}, {"数量", "4"}};
+        for (const auto& c : cells) {
+            ClickLineCell(orders, row, 0, c.field);
+            Type(c.typed);
+        }
+    }
     CDataViewForm* OpenOrders()
     {
+        RefuseSaveQuestions();
         // Room for several orders with their lines.
         frame->MoveWindow(CRect(0, 0, 900, 1000));
         QApplication::processEvents();
@@ -127,6 +172,146 @@ TEST_F(DataViewDetailFormsScreenTest, TheCursorEntersALineOfTheShownOrder)
     orders->AppendPropertyLines(&properties, &query);
     ASSERT_GT(properties.GetSize(), 0);
     EXPECT_NE(U(properties[0]).find("(从属结构)"), std::string::npos) << U(properties[0]);
+}
+
+// A line typed into the block of the second shown order is stored under that
+// order, not the one the cursor came from; the triggers take its quantity
+// off the stock.
+TEST_F(DataViewDetailFormsScreenTest, ALineTypedInAnOrdersBlockIsStoredUnderThatOrder)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(Column(orders, "订单号"), (std::vector<std::string>{"1001", "1002"}));
+    ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 200);
+    TypeNewLine(orders, 1);
+    EXPECT_EQ(orders->GetCurrentRecord(), 1) << "the order whose line it is";
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 9"), 1002);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 196);
+}
+
+// A line typed into the first order's block and left for the second order's
+// block is stored under the first order before the cursor moves.
+TEST_F(DataViewDetailFormsScreenTest, ALineLeftForAnotherOrdersBlockIsStoredUnderItsOwnOrder)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    TypeNewLine(orders, 0);
+    ClickLineCell(orders, 1, 0, "明细号");
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 9"), 1001);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 196);
+    EXPECT_EQ(orders->GetCurrentRecord(), 1);
+}
+
+// A quantity changed and then the line deleted in the second shown order's
+// block go to that order's line; the first order's line stays as it was.
+TEST_F(DataViewDetailFormsScreenTest, ALineOfTheSecondOrderIsChangedAndDeletedInItsBlock)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 2, 3, 6)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 200);
+    ClickLineCell(orders, 1, 0, "数量");
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    Type("7");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 2"), 7);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 198) << "the change of 2 is taken off";
+
+    ClickLineCell(orders, 1, 0, "数量");
+    recorder.answer = IDYES;
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "删除当前记录"}));
+    Screen::Settle();
+    recorder.answer = 0;
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 订单号 = 1002"), 0);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 2"), 205) << "the deleted 7 is given back";
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 3);
+    EXPECT_EQ(Stored("SELECT 订单号 FROM 订单明细 WHERE 明细号 = 1"), 1001);
+    EXPECT_EQ(ShownLines(orders)["1001"], std::vector<std::string>{"1"});
+    EXPECT_EQ(ShownLines(orders)["1002"], std::vector<std::string>{});
+}
+
+// With lines in both shown orders, a quantity changed in the first order's
+// block goes to that order's line, whichever order's lines were read last.
+TEST_F(DataViewDetailFormsScreenTest, ALineOfTheFirstOrderIsChangedInItsBlock)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 2, 3, 6)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ClickLineCell(orders, 1, 0, "数量");
+    ClickLineCell(orders, 0, 0, "数量");
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    Type("8");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 8);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 2"), 5);
+}
+
+// A customer typed into the second shown order's own cell is stored in that
+// order when the cursor leaves it; the first order keeps its customer.
+TEST_F(DataViewDetailFormsScreenTest, AFieldTypedInAnotherOrdersRowIsStoredInThatOrder)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(Column(orders, "订单号"), (std::vector<std::string>{"1001", "1002"}));
+    const std::string first = StoredText("SELECT 客户 FROM 订单 WHERE 订单号 = 1001");
+    ClickCell(orders, 1, FieldColumn(orders, "客户"));
+    EXPECT_EQ(orders->GetCurrentRecord(), 1) << "the order whose row it is";
+    SendKey(view, Qt::Key_End, QString());
+    Type("分店");
+    ClickCell(orders, 0, FieldColumn(orders, "订单号"));
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(StoredText("SELECT 客户 FROM 订单 WHERE 订单号 = 1001"), first);
+    const std::string second = StoredText("SELECT 客户 FROM 订单 WHERE 订单号 = 1002");
+    EXPECT_NE(second.find("分店"), std::string::npos) << second;
+}
+
+// The orders count their pieces (件数) through a trigger.
+class DataViewDetailFormsTriggerScreenTest : public DataViewDetailFormsScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"订单", "件数", kFieldLong}};
+        DataViewDetailFormsScreenTest::SetUp();
+        CountOrderPieces();
+    }
+};
+
+// A line saved in the second order's block shows that order's new count at
+// once; the first order's row keeps its own.
+TEST_F(DataViewDetailFormsTriggerScreenTest, ALineWhoseTriggerWritesItsOrderShowsTheNewCountInItsRow)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(Column(orders, "件数"), (std::vector<std::string>{"0", "0"}));
+    TypeNewLine(orders, 1);
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_EQ(saveQuestions->seen, 0) << asked;
+    EXPECT_EQ(Stored("SELECT 件数 FROM 订单 WHERE 订单号 = 1002"), 4);
+    EXPECT_EQ(Stored("SELECT 件数 FROM 订单 WHERE 订单号 = 1001"), 0);
+    EXPECT_EQ(Column(orders, "件数"), (std::vector<std::string>{"0", "4"}));
+    EXPECT_EQ(Column(orders, "订单号"), (std::vector<std::string>{"1001", "1002"}));
+    EXPECT_EQ(ShownLines(orders)["1002"], std::vector<std::string>{"9"});
 }
 
 } // namespace

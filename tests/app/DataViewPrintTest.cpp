@@ -1,17 +1,25 @@
-// The example's view of orders with their lines printed on a PDF printer:
-// an order whose lines outgrow the sub-view's block prints again on the
-// following pages with its next lines, then the next order follows; 当前记录
-// prints the current order with all its pages; the view stays on its order.
+// The example's views printed on a PDF printer. The view of orders with
+// their lines: an order whose lines outgrow the sub-view's block prints
+// again on the following pages with its next lines, then the next order
+// follows; 当前记录 prints the current order with all its pages; the view
+// stays on its order; 只打印当前从视图 prints the current order's lines
+// alone. The view whose orders hold their lines in a block (从属) prints them
+// the same way. A table in its designed layout prints all of its records,
+// several on a line as the view shows them when the line fits the paper.
+#include "forms/SubStructForm.h"
 #include "grid/PrintSettings.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
+#include "tests/app/ScreenUser.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPageSize>
 
 #include <algorithm>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,19 +34,13 @@ const char kSecondCustomer[] = "南湖文具";
 // The lines of order 1001 are numbered 101 on, those of 1002 from 201.
 std::string LineNumber(int order, int i) { return std::to_string((order == 1001 ? 100 : 200) + i + 1); }
 
-class DataViewPrintTest : public ExampleProgramTest {
+// The printer, and printing through the print dialog.
+class ViewPrintTest : public ExampleProgramTest {
 protected:
     void SetUp() override
     {
         ExampleProgramTest::SetUp();
-        for (int i = 0; i < kFirstOrderLines; ++i)
-            AddLine(1001, i);
-        for (int i = 0; i < 2; ++i)
-            AddLine(1002, i);
         printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
-        OpenInNavigator("订单及明细");
-        orders = view->GetDataView();
-        ASSERT_TRUE(orders && orders->GetSubViewForm());
     }
     void TearDown() override
     {
@@ -79,6 +81,23 @@ protected:
             out += w + " ";
         return out;
     }
+
+    std::unique_ptr<ProgramPdfPrinter> printer;
+};
+
+class DataViewPrintTest : public ViewPrintTest {
+protected:
+    void SetUp() override
+    {
+        ViewPrintTest::SetUp();
+        for (int i = 0; i < kFirstOrderLines; ++i)
+            AddLine(1001, i);
+        for (int i = 0; i < 2; ++i)
+            AddLine(1002, i);
+        OpenInNavigator("订单及明细");
+        orders = view->GetDataView();
+        ASSERT_TRUE(orders && orders->GetSubViewForm());
+    }
     std::vector<std::string> ShownLines()
     {
         std::vector<std::string> shown;
@@ -93,7 +112,6 @@ protected:
         return shown;
     }
 
-    std::unique_ptr<ProgramPdfPrinter> printer;
     CDataViewForm* orders = nullptr;
 };
 
@@ -146,6 +164,163 @@ TEST_F(DataViewPrintTest, TheCurrentRecordPrintsOneOrderWithAllItsLinePages)
         EXPECT_EQ(found[F(LineNumber(1001, i))].size(), 1u) << LineNumber(1001, i);
     EXPECT_EQ(orders->GetCurrentRecord(), 0);
     EXPECT_EQ(ShownLines().front(), LineNumber(1001, 0));
+}
+
+// 只打印当前从视图 in the dialog of 打印..., with the cursor on the first
+// order's third line: that order's lines alone, from the line the cursor
+// stands on for the range from the current record on, all of them for 全部.
+TEST_F(DataViewPrintTest, TheCurrentSubViewPrintsTheOrdersLinesAlone)
+{
+    const struct {
+        int range;
+        int firstLine;
+    } cases[] = {{2, 2}, {0, 0}};
+    // Not offered while the cursor stands on the order.
+    ClickCell(orders, orders->GetCurrentRow(), FieldColumn(orders, "客户"));
+    Screen::Settle();
+    ASSERT_FALSE(orders->IsInnerFormActive());
+    {
+        int offered = -1;
+        ModalAnswers answers([&](QDialog* dialog) {
+            offered = ChildById<QAbstractButton>(dialog, 1358)->isEnabled();
+            dialog->reject();
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+        EXPECT_EQ(offered, 0);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        ClickSubViewCell(orders, 2, FieldColumn(orders->GetSubViewForm(), "明细号"));
+        Screen::Settle();
+        ASSERT_TRUE(orders->IsInnerFormActive());
+        int offered = -1;
+        ModalAnswers answers([&](QDialog* dialog) {
+            auto* only = ChildById<QAbstractButton>(dialog, 1358);
+            offered = only->isEnabled();
+            only->click();
+            ChildById<QAbstractButton>(dialog, 1204 + c.range)->click();
+            ChildById<QAbstractButton>(dialog, IDOK)->click();
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+        Screen::Settle();
+        ASSERT_EQ(answers.seen, 1);
+        EXPECT_EQ(offered, 1);
+        const PdfPages pages = printer->Read();
+        auto found = PagesOfWords(pages);
+        EXPECT_TRUE(found[F(kFirstCustomer)].empty()) << "no order above its lines: " << Joined(pages.WordsOn(1));
+        EXPECT_TRUE(found[F(LineNumber(1002, 0))].empty());
+        for (int i = 0; i < kFirstOrderLines; ++i)
+            EXPECT_EQ(found[F(LineNumber(1001, i))].size(), i >= c.firstLine ? 1u : 0u) << LineNumber(1001, i);
+        EXPECT_EQ(orders->GetCurrentRecord(), 0);
+        EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    }
+}
+
+class DetailFormsPrintTest : public ViewPrintTest {};
+
+// Order 1001 with five lines in blocks of two prints on three pages, each
+// time with its next two lines; order 1002 follows on the third page.
+TEST_F(DetailFormsPrintTest, AnOrderPrintsAgainWithTheNextLinesOfItsBlock)
+{
+    constexpr int kLines = 5;
+    for (int i = 0; i < kLines; ++i)
+        AddLine(1001, i);
+    AddLine(1002, 0);
+    OpenInNavigator("订单及其明细行");
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_TRUE(orders && orders->HasDetailForms());
+    ASSERT_EQ(orders->GetDetail(0)->GetRowCount(), 2);
+
+    const PdfPages pages = Print(0);
+    auto found = PagesOfWords(pages);
+    EXPECT_EQ(found[F(kFirstCustomer)], (std::vector<int>{1, 2, 3})) << Joined(pages.WordsOn(1));
+    const int pageOfLine[kLines] = {1, 1, 2, 2, 3};
+    for (int i = 0; i < kLines; ++i)
+        EXPECT_EQ(found[F(LineNumber(1001, i))], std::vector<int>{pageOfLine[i]}) << LineNumber(1001, i);
+    EXPECT_EQ(found[F(kSecondCustomer)], std::vector<int>{3});
+    EXPECT_EQ(found[F(LineNumber(1002, 0))], std::vector<int>{3});
+    EXPECT_EQ(orders->GetCurrentRecord(), 0);
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+}
+
+class TableLayoutPrintTest : public ViewPrintTest {
+protected:
+    // Landscape paper with margins of 5 mm: room for two records of the
+    // lines' layout side by side.
+    void SetUp() override
+    {
+        ViewPrintTest::SetUp();
+        std::swap(m_app->m_nPaperWidth, m_app->m_nPaperHeight);
+        printer->pdf.printer.setPageSize(
+            QPageSize(QSizeF(841.9, 595.3), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        for (int& m : m_app->m_nPrintMargins)
+            m = 50;
+    }
+    // The lines' table opened in its designed layout, three records shown.
+    CDataViewForm* OpenLines()
+    {
+        CViewRequest request;
+        request.m_nSourceKind = CViewRequest::SOURCE_TABLE;
+        request.m_strSource = G("订单明细");
+        CDC* dc = view->GetDC();
+        CDataViewForm* form = CDataViewForm::OpenRequest(*view->GetDocument(), view, dc, request, 3);
+        if (form)
+            form->SetDC(nullptr);
+        view->ReleaseDC(dc);
+        Screen::Settle();
+        return form;
+    }
+    // As a drag of the records' right edge does it.
+    static void SetRecordsPerLine(CDataViewForm* form, int perLine)
+    {
+        const int pitch = form->GetRecordWidth() + form->GetRecordGap();
+        form->AdjustRecordsPerLine((perLine - form->GetRecordsPerLine()) * pitch);
+    }
+};
+
+// Every record once, also those not shown; two a line stand side by side,
+// as far apart as the record and its gap; fifty a line do not fit the paper
+// and print one a line.
+TEST_F(TableLayoutPrintTest, RecordsPrintAsManyALineAsFitThePaper)
+{
+    constexpr int kLines = 6;
+    for (int i = 0; i < kLines; ++i)
+        AddLine(1001, i);
+    CDataViewForm* lines = OpenLines();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(view->GetCurrentForm(), lines);
+    const struct {
+        int perLine;
+        int gap;
+        bool sideBySide;
+    } cases[] = {{1, 4, false}, {2, 0, true}, {2, 100, true}, {50, 4, false}};
+    std::map<int, double> apart;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.perLine << " a line, gap " << c.gap);
+        SetRecordsPerLine(lines, c.perLine);
+        lines->SetRecordGap(c.gap);
+        ASSERT_EQ(lines->GetRecordsPerLine(), c.perLine);
+        const PdfPages pages = Print(0);
+        auto found = PagesOfWords(pages);
+        for (int i = 0; i < kLines; ++i)
+            EXPECT_EQ(found[F(LineNumber(1001, i))].size(), 1u) << LineNumber(1001, i);
+        const PdfWord* first = pages.Find(LineNumber(1001, 0));
+        const PdfWord* second = pages.Find(LineNumber(1001, 1));
+        ASSERT_TRUE(first && second) << Joined(pages.WordsOn(1));
+        ASSERT_GT(pages.width, pages.height);
+        if (c.sideBySide) {
+            EXPECT_EQ(second->page, first->page);
+            EXPECT_NEAR(second->y, first->y, 1.0);
+            EXPECT_GT(second->x, first->right);
+            apart[c.gap] = second->x - first->x;
+        } else {
+            EXPECT_TRUE(second->page > first->page || second->y > first->bottom);
+        }
+    }
+    // 100 pixels more gap: 75 points more apart, the screen at 96 dpi.
+    EXPECT_NEAR(apart[100] - apart[0], 75.0, 2.0);
 }
 
 } // namespace

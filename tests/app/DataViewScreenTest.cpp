@@ -16,6 +16,12 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
+#include "tests/app/ShownProperties.h"
+#include "tests/ModalAnswers.h"
+#include "analysis/DlgRecFind.h"
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
 
 #include <string>
 #include <vector>
@@ -279,19 +285,117 @@ TEST_F(DataViewScreenTest, ARefusedOpeningSaysWhyAndKeepsTheFormShown)
     }
 }
 
-// The orders count their pieces in 件数, which a trigger on adding a line
-// raises by the line's 数量.
+// Where a cell of the sub-view in the current order's row is on the screen.
+QPoint SubViewCellPoint(CZarnView* view, CDataViewForm* orders, int row, int column)
+{
+    CRect cell;
+    orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                           [&](CRegularForm* lines) { cell = lines->GetCellRect(row, column); });
+    view->LogicalToClient(&cell);
+    return QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
+}
+
+// With the cursor in the sub-view, sorting from its menu, finding and
+// refreshing act on the current order's lines; the orders stay as they were.
+TEST_F(DataViewScreenTest, SortFindAndRefreshInTheSubViewLeaveTheOrdersAlone)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+    Execute("INSERT INTO [订单明细] VALUES (4, 1001, 2, 7, 3)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    CRegularForm* lines = orders->GetSubViewForm();
+    const int quantity = FieldColumn(lines, "数量");
+    ClickSubViewCell(orders, 0, quantity);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    EXPECT_EQ(Screen::ChooseInContextMenu(view, SubViewCellPoint(view, orders, 0, quantity), {"降序排列"}).toStdString(), "");
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"4", "1", "3"}));
+    EXPECT_EQ(U(orders->GetSortOrder()), "") << "the orders keep their order";
+    EXPECT_EQ(Column(orders, "订单号"), std::vector<std::string>{"1001"});
+
+    ModalAnswers find([](QDialog* dialog) {
+        ChildById<QPlainTextEdit>(dialog, CDlgRecFind::IDC_CONDITION)->setPlainText(QString::fromUtf8("[数量] = 1"));
+        ChildById<QAbstractButton>(dialog, CDlgRecFind::IDC_NEXT + CDlgRecFind::kFirst)->click();
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "查找..."}));
+    Screen::Settle();
+    EXPECT_EQ(find.seen, 1);
+    EXPECT_TRUE(orders->IsInnerFormActive());
+    EXPECT_EQ(lines->GetCurrentRecord(), 2) << "line 3, the last of the sorted lines";
+    EXPECT_EQ(orders->GetCurrentRecord(), 0);
+
+    // Written behind the form's back: the refresh reads the new line, not the order's new customer.
+    Execute("INSERT INTO [订单明细] VALUES (5, 1001, 1, 9, 1)");
+    Execute("UPDATE [订单] SET [客户] = '别人' WHERE [订单号] = 1001");
+    const std::vector<std::string> customer = Column(orders, "客户");
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "刷新"}));
+    Screen::Settle();
+    EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"5", "4", "1", "3"}));
+    EXPECT_EQ(Column(orders, "客户"), customer);
+}
+
+// 删除当前记录 on an order that has lines is refused by the relation; the
+// order keeps its lines, and they can still be edited and stored.
+TEST_F(DataViewScreenTest, ARefusedDeletionOfAnOrderKeepsItsLinesEditable)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
+    ASSERT_FALSE(orders->IsInnerFormActive());
+    recorder.answer = IDYES;
+    Command(Cmd::kDeleteRecord);
+    Screen::Settle();
+    recorder.answer = 0;
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_NE(U(recorder.boxes[1].text).find("3200"), std::string::npos) << U(recorder.boxes[1].text);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1001"), 1);
+    EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{"1"});
+    ClickSubViewCell(orders, 0, FieldColumn(orders->GetSubViewForm(), "数量"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    Type("6");
+    SendKey(view, Qt::Key_Down, QString());
+    Screen::Settle();
+    EXPECT_EQ(recorder.boxes.size(), 2u) << U(recorder.boxes.back().text);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 6);
+}
+
+// 属性信息 names the part the cursor stands in: the order view 视图 and its
+// sub-view 视图(从视图); the orders are written to the master table.
+TEST_F(DataViewScreenTest, PropertiesNameThePartTheCursorStandsIn)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(U(orders->GetTriggerTableName()), "订单");
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
+    ShownProperties shown = ShowPropertiesDialog(frame);
+    ASSERT_GE(shown.lines.size(), 3u);
+    EXPECT_EQ(shown.lines[0], "视图，动态集(Dynaset-type recordset)");
+    EXPECT_EQ(shown.lines[1], "订单及明细");
+    ClickSubViewCell(orders, 0, FieldColumn(orders->GetSubViewForm(), "数量"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    shown = ShowPropertiesDialog(frame);
+    ASSERT_EQ(shown.lines.size(), 8u);
+    EXPECT_EQ(shown.lines[0], "视图(从视图)，动态集(Dynaset-type recordset)");
+    EXPECT_EQ(shown.lines[3], "字段");
+    EXPECT_EQ(shown.lines[5], "长整型");
+
+}
+
+// The orders count their pieces (件数) through a trigger.
 class DataViewTriggerScreenTest : public DataViewScreenTest {
 protected:
     void SetUp() override
     {
         m_extraFields = {{"订单", "件数", kFieldLong}};
         DataViewScreenTest::SetUp();
-        Execute("UPDATE [订单] SET [件数] = 0");
-        const char* const row[FirstTriggerRow::Width] = {"计件", "添加", "订单明细", "订单", "数值类型字段", "数量",
-                                                         "件数", "加添加值", "否", "否", "", ""};
-        for (const char* cell : row)
-            view->GetDocument()->m_firstTriggers.Add(G(cell));
+        CountOrderPieces();
     }
 };
 

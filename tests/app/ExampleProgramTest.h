@@ -6,6 +6,7 @@
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
+#include "db/DefinitionRows.h"
 #include "db/ProjectDatabase.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
@@ -97,6 +98,16 @@ protected:
         static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())
             ->GetDaoDatabase()
             .Execute(G(sql), dbFailOnError);
+    }
+    // The orders count their pieces in 件数 (an extra field of 订单 set before
+    // SetUp), which a trigger on adding a line raises by the line's 数量.
+    void CountOrderPieces()
+    {
+        Execute("UPDATE [订单] SET [件数] = 0");
+        const char* const row[FirstTriggerRow::Width] = {"计件", "添加", "订单明细", "订单", "数值类型字段", "数量",
+                                                         "件数", "加添加值", "否", "否", "", ""};
+        for (const char* cell : row)
+            view->GetDocument()->m_firstTriggers.Add(G(cell));
     }
     // A double click on the navigator's item of that name; false when there is none.
     bool OpenInNavigator(const char* name)

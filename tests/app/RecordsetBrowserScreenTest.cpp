@@ -90,6 +90,17 @@ protected:
 
 constexpr int kBrowserLineColumn = 0;
 constexpr int kBrowserOrderColumn = 1;
+constexpr int kGoodsColumn = 2;
+
+// The goods hinted in the lines' 商品号 column, found by their number.
+ColumnButtonSettings GoodsHint()
+{
+    ColumnButtonSettings hint;
+    hint.hintSql = G("SELECT * FROM [商品] ORDER BY [商品号]");
+    hint.hintColumn = kGoodsColumn;
+    hint.searchField = G("商品号");
+    return hint;
+}
 
 } // namespace
 
@@ -147,12 +158,8 @@ TEST_F(RecordsetBrowserScreenTest, AStatementEndingInTheReadOnlyMarkOpensReadOnl
 
 TEST_F(RecordsetBrowserScreenTest, TheHintColumnOffersTheGoodsAndEnterTakesThem)
 {
-    constexpr int kGoodsColumn = 2;
     constexpr int kPriceColumn = 4;
-    ColumnButtonSettings hint;
-    hint.hintSql = G("SELECT * FROM [商品] ORDER BY [商品号]");
-    hint.hintColumn = kGoodsColumn;
-    hint.searchField = G("商品号");
+    const ColumnButtonSettings hint = GoodsHint();
     ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
         CRecListForm* list = browser.GetList();
         Key(Qt::Key_Down);
@@ -179,4 +186,32 @@ TEST_F(RecordsetBrowserScreenTest, TheHintColumnOffersTheGoodsAndEnterTakesThem)
         Press("提交");
     }, hint));
     EXPECT_EQ(Stored("SELECT [商品号] FROM [订单明细] WHERE [明细号] = 3 AND [订单号] = 1001"), 2);
+}
+
+// A hint popup whose window was closed stays away: typing into the hint
+// column goes on as in any column, and no question comes.
+TEST_F(RecordsetBrowserScreenTest, AClosedHintPopupStaysAwayAndTypingGoesOn)
+{
+    const ColumnButtonSettings hint = GoodsHint();
+    ASSERT_TRUE(ClickButtonFetching("SELECT * FROM [订单明细]", [&](CDlgRecordsetBrowser& browser) {
+        CRecListForm* list = browser.GetList();
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Down);
+        Type("3");
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        ASSERT_EQ(list->GetCurrentColumn(), kGoodsColumn);
+        Type("2");
+        CRecSelCtrl* popup = frame->GetRecSelCtrlIfMade();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->IsVisible());
+        popup->SendMessage(WM_CLOSE, 0, 0);
+        Screen::Settle();
+        ASSERT_TRUE(popup->IsClosed());
+        Type("3");
+        EXPECT_FALSE(popup->IsVisible());
+        EXPECT_EQ(Cell(kGoodsColumn), "23");
+        list->CancelRowEdits(); // no goods 23 to store
+    }, hint));
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 }

@@ -3,6 +3,7 @@
 // value typed there is stored and followed by the triggers.
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -117,6 +118,21 @@ TEST_F(TableDesignScreenTest, TabGoesToTheNextFieldAndUndoFindsEachTypedCell)
     ASSERT_TRUE(Screen::Choose(frame, {"编辑", "重复"}));
     EXPECT_EQ(Cell(lines, 0, order), "10019");
     EXPECT_EQ(Cell(lines, 0, next), before + "5");
+}
+
+// A table opened in its layout is described as 数据表 and written to under its own name.
+TEST_F(TableDesignScreenTest, PropertiesNameTheTableAndItsField)
+{
+    CDataViewForm* lines = OpenLines();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(U(lines->GetTriggerTableName()), "订单明细");
+    ClickCell(lines, 0, FieldColumn(lines, "数量"));
+    const ShownProperties shown = ShowPropertiesDialog(frame);
+    ASSERT_EQ(shown.lines.size(), 8u);
+    EXPECT_EQ(shown.lines[0], "数据表，动态集(Dynaset-type recordset)");
+    EXPECT_EQ(shown.lines[1], "订单明细");
+    EXPECT_EQ(shown.lines[3], "字段");
+    EXPECT_EQ(shown.lines[5], "长整型");
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "platform/dao/DaoQueryDef.h"
 #include "platform/dao/DaoWorkspace.h"
+#include "platform/dao/JetConnection.h"
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -60,6 +63,26 @@ protected:
         Exec("INSERT INTO [订单] ([单号],[客户号]) VALUES (10, 1)");
         Exec("INSERT INTO [订单] ([单号],[客户号]) VALUES (11, 1)");
         Exec("INSERT INTO [订单] ([单号],[客户号]) VALUES (20, 2)");
+    }
+
+    // The SQLite indexes of 订单 whose first column is 客户号, hidden ones included.
+    int OrderIndexesByCustomer()
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(m_db.Connection()->Handle(),
+                           "SELECT count(*) FROM pragma_index_list('订单') AS l"
+                           " WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='客户号'",
+                           -1, &st, nullptr);
+        const int count = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return count;
+    }
+
+    short VisibleOrderIndexes()
+    {
+        CDaoTableDef orders(&m_db);
+        orders.Open(G("订单"));
+        return orders.GetIndexCount();
     }
 };
 
@@ -403,6 +426,55 @@ TEST_F(DaoDefinitionsTest, RelationsSurviveRebuildsOfEitherTable)
     EXPECT_EQ(DaoErrorOf([&] { Exec("INSERT INTO [订单] ([单号],[客户名]) VALUES (40, \"丁\")"); }), 3201);
     Exec("INSERT INTO [订单] ([单号],[客户名]) VALUES (41, \"甲\")");
     EXPECT_EQ(Rows("SELECT Count(*) FROM [订单]"), "4;");
+}
+
+// Showing the lines of one primary record reads the foreign table by the
+// relation's fields: they get one index, made only when none serves, kept
+// through rebuilds and left out of the table's index list.
+TEST_F(DaoDefinitionsTest, RelationFindsForeignRowsByAnIndex)
+{
+    struct Case {
+        const char* what;
+        LONG attributes;
+        bool ownIndex; // the foreign table indexes 客户号 itself
+    };
+    const Case cases[] = {
+        {"enforced", 0, false},
+        {"with cascades", dbRelationUpdateCascade | dbRelationDeleteCascade, false},
+        {"not enforced", dbRelationDontEnforce, false},
+        {"one to one", dbRelationUnique, false},
+        {"over the table's own index", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_db.Close();
+        CreateDb((std::string(c.what) + ".mdb").c_str());
+        MakeCustomersAndOrders();
+        Exec("DELETE FROM [订单] WHERE [单号]=11");
+        if (c.ownIndex) {
+            CDaoTableDef orders(&m_db);
+            orders.Open(G("订单"));
+            CDaoIndexInfo own = Index("按客户", {"客户号"}, false);
+            orders.CreateIndex(own);
+        }
+        const short visible = VisibleOrderIndexes();
+        m_db.CreateRelation(G("客户订单"), G("客户"), G("订单"), c.attributes, G("编号"), G("客户号"));
+        EXPECT_EQ(OrderIndexesByCustomer(), 1);
+        EXPECT_EQ(VisibleOrderIndexes(), visible);
+
+        CDaoTableDef orders(&m_db);
+        orders.Open(G("订单"));
+        orders.CreateField(G("备注"), dbText, 20, 0); // rebuilds the foreign table
+        EXPECT_EQ(OrderIndexesByCustomer(), 1) << "after a rebuild";
+        if (c.ownIndex) {
+            orders.DeleteIndex(G("按客户"));
+            EXPECT_EQ(OrderIndexesByCustomer(), 1) << "after the own index went";
+        }
+        EXPECT_EQ(Rows("SELECT [单号] FROM [订单] WHERE [客户号]=2"), "20;");
+
+        m_db.DeleteRelation(G("客户订单"));
+        EXPECT_EQ(OrderIndexesByCustomer(), 0) << "after the relation went";
+    }
 }
 
 TEST_F(DaoDefinitionsTest, OneToOneRelationKeepsTheForeignSideUnique)

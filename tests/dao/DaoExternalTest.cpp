@@ -78,6 +78,14 @@ TEST_F(DaoExternalTest, LinkedTableReadsThroughTheLocalDatabase)
     m_db.Close();
     m_db.Open(m_path);
     EXPECT_EQ(Rows("SELECT Count(*) FROM [货品]"), "2;");
+    // A relation not enforced may end in the linked table, whose rows the
+    // local database cannot index.
+    CDaoTableDef names(&m_db);
+    names.Create(G("品名"));
+    names.CreateField(G("名"), dbText, 10, 0);
+    names.Append();
+    EXPECT_EQ(DaoErrorOf([&] { m_db.CreateRelation(G("品名货品"), G("品名"), G("货品"), dbRelationDontEnforce, G("名"), "NAME"); }), 0);
+    EXPECT_EQ(m_db.GetRelationCount(), 1);
 }
 
 TEST_F(DaoExternalTest, InClauseNamesAnotherKindOfSource)

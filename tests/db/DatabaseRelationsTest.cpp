@@ -84,6 +84,7 @@ TEST_F(DatabaseRelationsTest, KindAndCascadesBecomeAttributesAndBadRowsAreRefuse
         EXPECT_EQ(info.m_lAttributes, c.attributes) << U(row[0]);
     }
     EXPECT_EQ(m_db.GetRelationCount(), 2) << "refused rows make nothing";
+    EXPECT_TRUE(IndexesOf("从").empty()) << "the index kept for the foreign fields is not listed";
     CMsgBatch::Clear();
 }
 

@@ -7,6 +7,7 @@
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
 #include "platform/core/Archive.h"
+#include "platform/dao/DaoQueryDef.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 #include "res/ResourceIds.h"
@@ -386,7 +387,8 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
     tree.OpenDesignQuery(G("统计查询"), 0, 0);
     ASSERT_EQ(host.requests.size(), 3u);
     EXPECT_EQ(host.requests[2].view, NavigatorRequest::kRecordGrid);
-    EXPECT_EQ(U(host.requests[2].listSql), "SELECT A FROM T WHERE (y=2) AND (X=1) GROUP BY  A ORDER BY A");
+    EXPECT_EQ(U(host.requests[2].listSql), "select a from t WHERE (y=2) AND (x=1) GROUP BY  a ORDER BY a")
+        << "the statement keeps its case";
 
     // A long condition whose literals hold many GROUP BY pairs is read in one
     // pass (done once per pair, this took seconds).
@@ -399,7 +401,7 @@ TEST_F(NavigatorTest, DesignQueriesBecomeStatements)
     tree.FillFromDocument(&doc, FALSE);
     tree.OpenDesignQuery(G("长查询"), 0, 0);
     ASSERT_EQ(host.requests.size(), 4u);
-    EXPECT_EQ(host.requests[3].listSql, "SELECT A FROM T WHERE (" + condition + ") GROUP BY  A");
+    EXPECT_EQ(host.requests[3].listSql, "select a from t WHERE (" + condition + ") GROUP BY  a");
 
     for (const char* name : {"无源", "没有这个查询"}) {
         recorder.boxes.clear();
@@ -416,6 +418,64 @@ TEST(NavigatorConditions, LinesOfAConditionStayApart)
     EXPECT_EQ(U(JoinConditionLines(G("a\r\n\r\nb"))), "a  b");
     EXPECT_EQ(U(JoinConditionLines(G("single"))), "single");
     EXPECT_EQ(U(JoinConditionLines(G("a>1\nAND b<2"))), "a>1 AND b<2") << "a text box's line feed alone";
+}
+
+// A design query with a custom condition opens with what its dialogs gave:
+// the typed condition before the query's own, and the parameter values,
+// which go with the statement, never into it. 取消 opens nothing. A stored
+// query comes with its parameters for the host to ask their values.
+TEST_F(NavigatorTest, DesignQueriesOpenWithTheirTypedConditionAndParameterValues)
+{
+    OpenDatabase([](CDaoDatabase& db) {
+        MakeTable(db, "客户", {{"名称", dbText}, {"地区", dbText}});
+        CDaoQueryDef stored(&db);
+        stored.Create(G("按地区"), G("SELECT * FROM 客户 WHERE 地区 = [哪里]"));
+        stored.Append();
+    });
+    const char* rows[][8] = {
+        {"北京客户", "地区='北京'", "", "客户[表]", "名称", "", "0", ""},
+        {"按名称", "地区='北京'", "", "select * from 客户 where 名称 = [谁]", "名称 TEXT:谁", "", "0", ""},
+        {"按地区", "", "", "select * from 客户", "", "", "0", ""},
+    };
+    for (const auto& row : rows)
+        for (const char* cell : row)
+            doc.m_queryRows.Add(G(cell));
+    tree.FillFromDocument(&doc, FALSE);
+    RecordingHost host;
+    BOOL answer = TRUE;
+    int asked = 0;
+    SetDesignQueryAsker([&](CZarnDoc*, const CString& name, DesignQueryAnswer& given, CWnd*) {
+        ++asked;
+        EXPECT_NE(U(name), "按地区") << "no custom condition, nothing asked";
+        given.condition = G("名称 LIKE 'O''N*'");
+        given.paramNames = {G("谁")};
+        given.paramValues = {G("O'Neil")};
+        return answer;
+    });
+    ASSERT_EQ(tree.OpenDesignQuery(G("北京客户"), 0, 0), 1);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(U(host.requests[0].sql), "SELECT * FROM [客户] WHERE (名称 LIKE 'O''N*') AND (地区='北京')");
+
+    ASSERT_EQ(tree.OpenDesignQuery(G("按名称"), 0, 0), 1);
+    ASSERT_EQ(host.requests.size(), 2u);
+    EXPECT_EQ(U(host.requests[1].listSql),
+              "select * from 客户 WHERE (名称 LIKE 'O''N*') AND (地区='北京') AND (名称 = [谁])");
+    EXPECT_EQ(host.requests[1].paramNames, std::vector<CString>{G("谁")});
+    EXPECT_EQ(host.requests[1].paramValues, std::vector<CString>{G("O'Neil")});
+
+    ASSERT_EQ(tree.OpenDesignQuery(G("按地区"), 0, 0), 1);
+    ASSERT_EQ(host.requests.size(), 3u);
+    EXPECT_EQ(U(host.requests[2].storedQueryName), "按地区");
+    EXPECT_EQ(host.requests[2].paramNames, std::vector<CString>{G("哪里")});
+    EXPECT_EQ(host.requests[2].paramTypes.size(), 1u);
+    EXPECT_TRUE(host.requests[2].paramValues.empty()) << "the host asks them";
+    EXPECT_EQ(asked, 2);
+
+    answer = FALSE;
+    EXPECT_EQ(tree.OpenDesignQuery(G("北京客户"), 0, 0), 0);
+    EXPECT_EQ(tree.OpenDesignQuery(G("按名称"), 0, 0), 0);
+    EXPECT_EQ(host.requests.size(), 3u) << "cancelled";
+    SetDesignQueryAsker(nullptr);
 }
 
 TEST_F(NavigatorTest, ATablesMenuLosesTheExclusiveOpenOverAConnectString)

@@ -271,3 +271,26 @@ TEST(CombinedFormPrint, DetailRowsThatFitTheirBlockAddNoPage)
     const PdfPages out = d.Print(1, 300, 10000);
     EXPECT_EQ(PagesOf(out, "D1"), std::vector<int>{1});
 }
+
+// The print zoom (打印缩放) reaches the records: at 200 % the second form of
+// a record and the next record stand twice as far down.
+TEST(CombinedFormPrint, RecordsPrintAtThePrintZoom)
+{
+    double apart[2][2] = {};
+    for (const int percent : {100, 200}) {
+        SCOPED_TRACE(percent);
+        CombinedPrintDocument d;
+        d.doc.m_fScaleX = d.doc.m_fScaleY = float(percent) * 0.01f;
+        d.AddRecords(2);
+        ASSERT_EQ(d.Layout(1000, 2000), 1);
+        const PdfPages out = d.Print(1, 1000, 2000);
+        const PdfWord* a0 = out.Find("A0");
+        const PdfWord* b0 = out.Find("B0");
+        const PdfWord* a1 = out.Find("A1");
+        ASSERT_TRUE(a0 && b0 && a1);
+        apart[percent / 200][0] = b0->y - a0->y;
+        apart[percent / 200][1] = a1->y - a0->y;
+    }
+    EXPECT_NEAR(apart[1][0], 2 * apart[0][0], 2.0) << "the forms of a record";
+    EXPECT_NEAR(apart[1][1], 2 * apart[0][1], 2.0) << "one record to the next";
+}

@@ -1,0 +1,144 @@
+// A saved query with a parameter, opened from the navigator of the running
+// program on a copy of the example: its value typed into the parameter
+// dialog, the record list shows only the matching records and keeps the
+// value when sorted and refreshed through its menus.
+#include "analysis/GeneralQueryForm.h"
+#include "platform/dao/DaoQueryDef.h"
+#include "recview/RecordsetView.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
+
+#include <QTreeWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordListParametersScreenTest : public ExampleProgramTest {
+protected:
+    // A stored query and the design query of the same name that the
+    // navigator lists for it.
+    void AddStoredQuery(const char* name, const char* sql)
+    {
+        CZarnDoc* doc = view->GetDocument();
+        CDaoQueryDef query(&doc->GetDatabase()->GetDaoDatabase());
+        query.Create(G(name), G(sql));
+        query.Append();
+        for (const char* cell : {name, "", "", sql, "", "", "0", ""})
+            doc->m_queryRows.Add(G(cell));
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    }
+    // A double click on the navigator's item; the list shown afterwards.
+    CRecordsetView* OpenFromNavigator(const char* name)
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
+        QTreeWidgetItem* item = nav ? Screen::TreeItem(nav, name) : nullptr;
+        if (!item)
+            return nullptr;
+        Screen::Click(nav, item);
+        Screen::Settle();
+        Screen::DoubleClick(nav, item);
+        for (int i = 0; i < 100 && !dynamic_cast<CRecordsetView*>(frame->GetHostedView()); ++i)
+            Screen::WaitIdle();
+        Screen::Settle();
+        return dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    }
+    static CGeneralQueryForm* GridOf(QDialog* dialog)
+    {
+        CWnd* owner = CWnd::FromWidget(dialog);
+        return owner ? dynamic_cast<CGeneralQueryForm*>(owner->GetDlgItem(CGeneralQueryForm::kControlId)) : nullptr;
+    }
+    static std::vector<std::string> Names(CRecordsetView* list)
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < list->GetRecordCount(); ++row)
+            names.push_back(U(list->GetCellText(row, 1)));
+        return names;
+    }
+    void ChooseInListMenu(CRecordsetView* list, const char* item)
+    {
+        Screen::ChooseInNextPopup(item);
+        CPoint at = list->CurrentCellClientRect().CenterPoint();
+        list->ClientToScreen(&at);
+        list->SendMessage(WM_CONTEXTMENU, WPARAM(list->GetSafeHwnd()), MAKELPARAM(WORD(at.x), WORD(at.y)));
+        Screen::Settle();
+    }
+};
+
+TEST_F(RecordListParametersScreenTest, AStoredQueryAsksItsValueAndKeepsItWhenSortedAndRefreshed)
+{
+    AddStoredQuery("库存下限", "PARAMETERS [最少] Long; SELECT * FROM 商品 WHERE 库存 >= [最少]");
+    std::string asked;
+    ModalAnswers answers([&](QDialog* dialog) {
+        asked = dialog->windowTitle().toStdString();
+        CGeneralQueryForm* grid = GridOf(dialog);
+        if (!grid || grid->GetRowCount() != 1) {
+            ADD_FAILURE() << "no parameter row";
+            dialog->reject();
+            return;
+        }
+        EXPECT_EQ(U(grid->GetFieldName(0)), "最少");
+        const CPoint cell = grid->CellRect(0, 2).CenterPoint();
+        Screen::Click(grid, QPoint(cell.x, cell.y));
+        TypeText(grid, "100");
+        Screen::Press(dialog, "确定");
+    });
+    CRecordsetView* list = OpenFromNavigator("库存下限");
+    ASSERT_NE(list, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(asked, "库存下限");
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"钢笔", "笔记本"})) << "墨水 has 50";
+
+    list->SetCurrentCell(0, 3);
+    ChooseInListMenu(list, "降序排列");
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"笔记本", "钢笔"}));
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "刷新"}));
+    Screen::Settle();
+    EXPECT_EQ(Names(list).size(), 2u) << "the value stays bound";
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
+// A design query whose custom condition names a parameter asks its value
+// and binds it to the statement, which is run as written.
+TEST_F(RecordListParametersScreenTest, ADesignQueryAsksTheValueOfItsParameter)
+{
+    CZarnDoc* doc = view->GetDocument();
+    for (const char* cell : {"某号商品", "", "", "select * from 商品 where 商品号 = [号]", "<P>DIGI:号</P>", "", "0", ""})
+        doc->m_queryRows.Add(G(cell));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        CGeneralQueryForm* grid = GridOf(dialog);
+        if (!grid || grid->GetRowCount() != 1) {
+            ADD_FAILURE() << "no parameter row";
+            dialog->reject();
+            return;
+        }
+        EXPECT_EQ(U(grid->GetFieldName(0)), "号");
+        const CPoint cell = grid->CellRect(0, 2).CenterPoint();
+        Screen::Click(grid, QPoint(cell.x, cell.y));
+        TypeText(grid, "3");
+        Screen::Press(dialog, "确定");
+    });
+    CRecordsetView* list = OpenFromNavigator("某号商品");
+    ASSERT_NE(list, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"墨水"}));
+}
+
+// 取消 in the parameter dialog opens nothing.
+TEST_F(RecordListParametersScreenTest, CancellingTheParameterDialogOpensNothing)
+{
+    AddStoredQuery("库存下限", "PARAMETERS [最少] Long; SELECT * FROM 商品 WHERE 库存 >= [最少]");
+    ModalAnswers answers([](QDialog* dialog) { Screen::Press(dialog, "取消"); });
+    CRecordsetView* list = OpenFromNavigator("库存下限");
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_TRUE(!list || !list->GetRecordset()) << "no records shown";
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
+} // namespace
