@@ -696,7 +696,7 @@ protected:
 TEST_F(TextNumberedImportScreen, ATextFieldIsNumberedWithThePrefixAndTheStartsWidth)
 {
     ASSERT_EQ(Open("图库"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     QString typed;
     for (const char* file : {"r1.bmp", "r2.bmp", "r3.bmp"}) {

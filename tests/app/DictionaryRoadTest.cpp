@@ -103,7 +103,7 @@ TEST_F(DictionaryRoadTest, TheDictionarySetInTheDesignerIsOfferedInTheRuntimesCe
 
     StartOnProject();
     ASSERT_EQ(Open("商品"), 1);
-    CTableListForm* form = view->GetBrowseForm();
+    CRegularForm* form = view->GetBrowseForm();
     ASSERT_NE(form, nullptr);
     ClickCell(form, 0, FieldColumn(form, "名称"));
     ASSERT_NE(form->GetActiveUnit(), nullptr);
