@@ -37,8 +37,6 @@ int CDataViewForm::IsMoveRefused(int row, int column)
         return 0;
     if (c >= firstInner) {
         CRegularForm* inner = ShownInnerForm();
-        if (inner)
-            inner->SetDC(m_pDC);
         // A line typed there is saved while its master record is still the current one.
         if ((column != c || row != r) && inner && !inner->SaveRecord())
             return 1;
@@ -193,8 +191,6 @@ int CDataViewForm::ValidateBeforeLeave()
     if (!GetRecordset())
         return 1;
     CRegularForm* inner = ShownInnerForm();
-    if (inner)
-        inner->SetDC(m_pDC);
     return inner ? inner->SaveRecord() : SaveRecord();
 }
 
@@ -215,7 +211,6 @@ int CDataViewForm::DeleteRecord()
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::DeleteRecord();
-    inner->SetDC(m_pDC);
     return inner->DeleteRecord();
 }
 
@@ -227,6 +222,5 @@ int CDataViewForm::DeleteAllRecords()
     // The lines of the current master only, and none the inner form may not delete.
     if (!inner->CanDeleteRecords())
         return 1;
-    inner->SetDC(m_pDC);
     return inner->DeleteAllRecords();
 }
