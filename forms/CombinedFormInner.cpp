@@ -7,7 +7,7 @@
 #include "forms/SubStructForm.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
-#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
 #include "units/Unit.h"
@@ -190,19 +190,12 @@ void CCombinedForm::EnterInnerForm(const POINT* point)
         }
     }
     // With records the form's record set must stand on the row entered:
-    // its record commands act on that record.
-    bool placed = false;
-    if (form->GetRecordset()) {
-        try {
-            form->MoveToCell(row, column, CRegularForm::kClearSelection);
-            placed = true;
-        } catch (CDaoException* e) {
-            // A detail's set may still hold the lines of the row read last
-            // (none, here): the cell is entered without moving it.
-            e->Delete();
-        }
-    }
-    if (!placed)
+    // its record commands act on that record. A detail's set left empty by
+    // the row read last has none to stand on.
+    CDaoRecordset* records = form->GetRecordset();
+    if (records && !(records->IsBOF() && records->IsEOF()))
+        form->MoveToCell(row, column, CRegularForm::kClearSelection);
+    else
         form->ActivateCell(row, column, CRegularForm::kClearSelection);
     int innerRow = 0, innerColumn = 0;
     form->GetCurrentCell(&innerRow, &innerColumn);

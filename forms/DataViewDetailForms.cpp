@@ -177,20 +177,3 @@ int CDataViewForm::LoadDetailsForRow(int row, CString* message)
     }
     return loaded;
 }
-
-int CDataViewForm::OnLButtonDown(int flags, int x, int y)
-{
-    int row = 0;
-    UINT hint = 0;
-    const int column = ColumnAt(x, y, &row);
-    // A press in another record's row makes that record current first, as
-    // the keys do: what is typed there is written to its own record.
-    const bool otherRecord = column >= 0 && row != m_cur.row && GetRecordset();
-    if (otherRecord && HitCodeAt(x, y, &hint) < 0) {
-        GoToCell(row, column);
-        // Refused, or the rows scrolled under the pointer: the press is spent.
-        if (m_cur.row != row || GetCurrentColumn() != column)
-            return 1;
-    }
-    return CCombinedForm::OnLButtonDown(flags, x, y);
-}

@@ -231,7 +231,14 @@ protected:
     int GetExportColumnCount() const override;
 
 private:
-    CRegularForm* ShownInnerForm() const { return GetActiveInnerForm(); }
+    // The inner form being edited, drawing on the view's device context.
+    CRegularForm* ShownInnerForm() const
+    {
+        CRegularForm* inner = GetActiveInnerForm();
+        if (inner)
+            inner->SetDC(m_pDC);
+        return inner;
+    }
     // The current row's sub-view cell holding a record set no form reads now; null otherwise.
     CContentBlock* IdleSubViewCell() const;
     int IsPastLastRecord(int row) const;

@@ -22,7 +22,6 @@ int CDataViewForm::SaveRecord()
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::SaveRecord();
-    inner->SetDC(m_pDC);
     return inner->SaveRecord();
 }
 
@@ -31,7 +30,6 @@ int CDataViewForm::Refresh(int announce)
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::Refresh(announce);
-    inner->SetDC(m_pDC);
     return inner->Refresh(announce);
 }
 
@@ -58,7 +56,6 @@ int CDataViewForm::SortAscending()
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::SortAscending();
-    inner->SetDC(m_pDC);
     return inner->SortAscending();
 }
 
@@ -67,7 +64,6 @@ int CDataViewForm::SortDescending()
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::SortDescending();
-    inner->SetDC(m_pDC);
     return inner->SortDescending();
 }
 
@@ -76,7 +72,6 @@ int CDataViewForm::SetSortText(const CString& sort)
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::SetSortText(sort);
-    inner->SetDC(m_pDC);
     return inner->SetSortText(sort);
 }
 
@@ -91,7 +86,6 @@ int CDataViewForm::FindRecord(const CString& text, LONG direction, int byColumn)
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::FindRecord(text, direction, byColumn);
-    inner->SetDC(m_pDC);
     return inner->FindRecord(text, direction, byColumn);
 }
 
@@ -100,7 +94,6 @@ CString CDataViewForm::GetCurrentRecordCondition()
     CRegularForm* inner = ShownInnerForm();
     if (!inner || (!m_bHasSubView && !m_bHasDetailForms))
         return CString();
-    inner->SetDC(m_pDC);
     return inner->GetCurrentRecordCondition();
 }
 

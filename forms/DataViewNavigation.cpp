@@ -37,8 +37,6 @@ int CDataViewForm::IsMoveRefused(int row, int column)
         return 0;
     if (c >= firstInner) {
         CRegularForm* inner = ShownInnerForm();
-        if (inner)
-            inner->SetDC(m_pDC);
         // A line typed there is saved while its master record is still the current one.
         if ((column != c || row != r) && inner && !inner->SaveRecord())
             return 1;
@@ -164,6 +162,23 @@ int CDataViewForm::MoveInRecordArea(UINT key, int plainMove)
     return 1;
 }
 
+int CDataViewForm::OnLButtonDown(int flags, int x, int y)
+{
+    int row = 0;
+    UINT hint = 0;
+    const int column = ColumnAt(x, y, &row);
+    // A press in another record's row makes that record current first, as
+    // the keys do: what is typed there is written to its own record.
+    const bool otherRecord = column >= 0 && row != m_cur.row && GetRecordset();
+    if (otherRecord && HitCodeAt(x, y, &hint) < 0) {
+        GoToCell(row, column);
+        // Refused, or the rows scrolled under the pointer: the press is spent.
+        if (m_cur.row != row || GetCurrentColumn() != column)
+            return 1;
+    }
+    return CCombinedForm::OnLButtonDown(flags, x, y);
+}
+
 void CDataViewForm::GoToCell(int row, int column)
 {
     if ((row == m_cur.row && column == GetCurrentColumn()) || (row < 0 && GetTopRecord() == 0))
@@ -184,8 +199,6 @@ int CDataViewForm::ValidateBeforeLeave()
     if (!GetRecordset())
         return 1;
     CRegularForm* inner = ShownInnerForm();
-    if (inner)
-        inner->SetDC(m_pDC);
     return inner ? inner->SaveRecord() : SaveRecord();
 }
 
@@ -206,7 +219,6 @@ int CDataViewForm::DeleteRecord()
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::DeleteRecord();
-    inner->SetDC(m_pDC);
     return inner->DeleteRecord();
 }
 
@@ -218,6 +230,5 @@ int CDataViewForm::DeleteAllRecords()
     // The lines of the current master only, and none the inner form may not delete.
     if (!inner->CanDeleteRecords())
         return 1;
-    inner->SetDC(m_pDC);
     return inner->DeleteAllRecords();
 }
