@@ -17,6 +17,7 @@
 #include "forms/SubStructForm.h"
 #include "grid/FormList.h"
 #include "grid/TableFieldDefs.h"
+#include "grid/TablesFile.h"
 #include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
@@ -29,6 +30,7 @@
 #include "units/UnitField.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -163,6 +165,15 @@ BOOL CDataViewForm::HasDesign(CZarnDoc& doc, const CViewRequest& request)
     // its fields but no layout shows the table as a list.
     if (kind == CViewRequest::SOURCE_VIEW || !items.m_blobs[index] || !items.m_sizes[index])
         return TRUE;
+    // Fields with no layout before them, or bytes that are no layout: the
+    // list shows the table, without a word about a design it never had.
+    const auto* blob = static_cast<const BYTE*>(items.m_blobs[index]);
+    FieldDefHeader header;
+    const BYTE* fields = LocateFieldDefs(blob, items.m_sizes[index], &header);
+    const size_t layoutBytes = fields ? size_t(fields - kFieldDefHeaderBytes - blob) : items.m_sizes[index];
+    if (layoutBytes < size_t(kTablesFileHeaderLength)
+        || std::memcmp(blob, kTablesFileHeader, kTablesFileHeaderLength) != 0)
+        return FALSE;
     const std::unique_ptr<CFormList> design(LoadFormListFromBlob(items.m_blobs[index], items.m_sizes[index], &doc));
     return design && design->GetCount() > 0;
 }
