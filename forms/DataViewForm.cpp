@@ -43,6 +43,7 @@ constexpr UINT kIdsViewNoFieldUnit = 496; // "视图中没有包含字段单元�
 constexpr UINT kIdsViewTypeMismatch = 550;  // "类型不匹配。你无法就本视图进行任何操作。"
 constexpr UINT kIdsViewFieldMismatch = 551; // names the field
 constexpr UINT kIdsViewName = 467;
+constexpr UINT kIdsViewNoRecordset = 611; // "不能基于数据表“%”建立记录集。需要修改本主视图的设计。"
 // The caller counts the visible rows in rows of this height.
 constexpr int kViewRequestRowHeight = 24;
 // A design that names no master table cannot be opened.
@@ -52,6 +53,14 @@ CString NameInMessage(CString text, const CString& value)
 {
     text.Replace("%", value);
     return text;
+}
+
+CString JoinTables(const CStringArray& tables)
+{
+    CString joined;
+    for (int i = 0; i < tables.GetSize(); ++i)
+        joined += (i ? "," : "") + tables[i];
+    return joined;
 }
 
 WORD ItemRight(CZarnDoc& doc, const CDesignCategory& items, const CString& name)
@@ -223,10 +232,19 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
         return FALSE;
     CreateColumnUnits(nullptr);
     list.ActivateForm(dc, this, 1);
-    const CString sql = m_nSourceKind == CViewRequest::SOURCE_TABLE
-                            ? BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition,
-                                                      request.m_strBrowseSql)
-                            : BuildTableSelect(masterFields, m_strTable, request.m_strCondition);
+    CString sql;
+    if (m_nSourceKind == CViewRequest::SOURCE_TABLE) {
+        sql = BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition, request.m_strBrowseSql);
+    } else {
+        // A view's fields may span related tables: the others are looked
+        // up through the relations and the records come from one table.
+        CStringArray tables;
+        sql = BuildFromWhere(request.m_strCondition, tables);
+        if (sql.IsEmpty() || tables.GetSize() == 0) {
+            CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRecordset), JoinTables(tables)));
+            return FALSE;
+        }
+    }
     int failed = 0;
     if (!OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
         return FALSE;
