@@ -254,9 +254,12 @@ TEST_F(DetailFormsPrintTest, AnOrderPrintsAgainWithTheNextLinesOfItsBlock)
 }
 
 // The view whose orders hold their lines in a block, its two forms given
-// labels: it shows one form at a time under their tabs.
+// labels: it shows one form at a time under their tabs, each where the
+// first stands. The lines' form stands further right in the design.
 class TabbedViewPrintTest : public ViewPrintTest {
 protected:
+    static constexpr int kLinesFormShift = 60;
+
     CDataViewForm* OpenTabbedView()
     {
         CZarnDoc* doc = view->GetDocument();
@@ -271,6 +274,7 @@ protected:
             return nullptr;
         design->GetFormAt(0)->SetLabelName(G("订单"));
         design->GetFormAt(1)->SetLabelName(G("明细"));
+        design->GetFormAt(1)->OffsetForm(POINT{kLinesFormShift, 0});
         CMemFile file;
         {
             CArchive ar(&file, CArchive::store);
@@ -286,6 +290,7 @@ protected:
         Screen::Settle();
         return view->GetDataView();
     }
+    static double Middle(const PdfWord& w) { return (w.x + w.right) / 2; }
     // A press on the tab's middle in the strip above the records.
     void ClickTab(CDataViewForm* form, int tab)
     {
@@ -302,7 +307,8 @@ protected:
 
 // The tool bar's 打印 prints the current order with the tab it shows: the
 // first tab its own fields, the second its lines, block after block, from
-// the page's top; 打印... with 全部 prints every form of every order.
+// the record's top and left; 打印... with 全部 prints every form of every
+// order, each in its place, the lines in their block.
 TEST_F(TabbedViewPrintTest, TheToolBarsPrintPrintsTheShownTabAlone)
 {
     constexpr int kLines = 5;
@@ -321,7 +327,11 @@ TEST_F(TabbedViewPrintTest, TheToolBarsPrintPrintsTheShownTabAlone)
     EXPECT_EQ(foundInAll[F(kSecondCustomer)], std::vector<int>{3});
     EXPECT_EQ(foundInAll[F(LineNumber(1002, 0))], std::vector<int>{3});
     const PdfWord* belowTheOrder = all.Find(LineNumber(1001, 0));
-    ASSERT_NE(belowTheOrder, nullptr);
+    const PdfWord* linesTitle = all.Find("明细号");
+    const PdfWord* ordersTitle = all.Find("订单号");
+    ASSERT_TRUE(belowTheOrder && linesTitle && ordersTitle) << Joined(all.WordsOn(1));
+    EXPECT_NEAR(Middle(*belowTheOrder), Middle(*linesTitle), 20.0) << "a line stands under its title";
+    EXPECT_GT(Middle(*linesTitle), Middle(*ordersTitle) + 30.0) << "the lines' form in its own place";
 
     const struct {
         int tab;
@@ -346,8 +356,13 @@ TEST_F(TabbedViewPrintTest, TheToolBarsPrintPrintsTheShownTabAlone)
             EXPECT_EQ(found[F(LineNumber(1001, i))],
                       c.pageOfLine[i] ? std::vector<int>{c.pageOfLine[i]} : std::vector<int>{})
                 << LineNumber(1001, i);
-        if (const PdfWord* line = pages.Find(LineNumber(1001, 0)))
+        if (const PdfWord* line = pages.Find(LineNumber(1001, 0))) {
             EXPECT_LT(line->y, belowTheOrder->y) << "the lines' form prints at the record's top";
+            const PdfWord* title = pages.Find("明细号");
+            ASSERT_NE(title, nullptr);
+            EXPECT_NEAR(Middle(*title), Middle(*ordersTitle), 2.0) << "where the screen shows the tabs";
+            EXPECT_NEAR(Middle(*line), Middle(*title), 20.0);
+        }
         EXPECT_EQ(orders->GetCurrentRecord(), 0);
         EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
     }
