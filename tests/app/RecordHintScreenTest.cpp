@@ -2,10 +2,13 @@
 // set to hint from 商品, typing into it shows the popup on the goods typed,
 // Enter fills the line from the goods picked, and a hint whose filter finds
 // nothing offers to go.
+#include "app/ProgramVariant.h"
 #include "platform/ui/Menu.h"
 #include "recview/RecSelCtrl.h"
 #include "recview/RecViewForSelCtrl.h"
+#include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RecordHintDesigner.h"
 #include "tests/app/ScreenUser.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -38,17 +41,23 @@ protected:
         form->GetCurrentRowCellText(text, FieldColumn(form, field), nullptr);
         return U(text);
     }
+    // The shown form on a new line, its goods key's cell clicked.
+    CRegularForm* ClickNewLinesGoods()
+    {
+        CRegularForm* form = view->GetBrowseForm();
+        Command(kAddRecord);
+        int row = 0, column = 0;
+        form->GetCurrentCell(&row, &column);
+        ClickCell(form, row, FieldColumn(form, "商品号"));
+        return form;
+    }
     // 订单明细 on a new line, its goods key hinting from 商品 with `filter`.
     CRegularForm* NewLineWithHint(const char* filter)
     {
         if (Open("订单明细") != 1)
             return nullptr;
-        CRegularForm* form = view->GetBrowseForm();
-        Command(kAddRecord);
-        int row = 0, column = 0;
-        form->GetCurrentCell(&row, &column);
+        CRegularForm* form = ClickNewLinesGoods();
         const int goods = FieldColumn(form, "商品号");
-        ClickCell(form, row, goods);
         for (CUnitField* binding : {form->GetColumnBinding(goods), form->GetActiveUnit()->GetBinding()}) {
             FieldDefinition& d = binding->Definition();
             d.textsJtoO[0] = G("商品");
@@ -144,4 +153,42 @@ TEST_F(RecordHintScreenTest, TheWheelOverTheFormWalksTheShownHint)
     EXPECT_EQ(grid->GetDeviceScrollPosition().y, before + grid->GetRowHeight()) << "the hint's list moved a row";
     EXPECT_EQ(Cell(form, "商品号"), "2") << "the form stayed on its new line";
     EXPECT_TRUE(Popup()->IsVisible());
+}
+
+TEST_F(RecordHintScreenTest, TheHintSetInTheDesignerShowsOnTheDesignedLines)
+{
+    CMainFrame* designer = StartOn(CProgramVariant::Designer(), project);
+    ASSERT_NE(designer, nullptr);
+    Screen::Settle();
+    CZarnView* design = Screen::OpenDesignItem(designer, "订单明细");
+    ASSERT_NE(design, nullptr);
+    ASSERT_TRUE(Screen::SetRecordHint(design, design->GetDocument()->m_formList.GetFormAt(0), "商品号", "商品"));
+    ASSERT_TRUE(Screen::Choose(designer, {"文件", "保存"}));
+    Screen::Settle();
+    // The designer's window goes with it, as when its program ends.
+    designer->DestroyWindow();
+
+    StartOnProject();
+    ASSERT_TRUE(OpenInNavigator("订单明细"));
+    ASSERT_NE(view->GetDataView(), nullptr) << "the lines show in their designed layout";
+    CRegularForm* form = ClickNewLinesGoods();
+    Type("3");
+    ASSERT_NE(Popup(), nullptr);
+    ASSERT_TRUE(Popup()->IsVisible());
+    EXPECT_EQ(PopupCell("名称"), "墨水") << "the popup stands on the goods typed";
+    int row = 0, column = 0;
+    form->GetCurrentCell(&row, &column);
+    CRect cell = form->GetCellRect(row, column);
+    view->LogicalToClient(&cell);
+    view->ClientToScreen(&cell);
+    CRect shown;
+    Popup()->GetWindowRect(&shown);
+    EXPECT_EQ(shown.top, cell.bottom) << "the popup opens under the cell";
+    EXPECT_TRUE(shown.left <= cell.left && cell.left < shown.right) << "the desktop's edge may push it left";
+
+    Key(VK_RETURN);
+    EXPECT_FALSE(Popup()->IsVisible());
+    EXPECT_EQ(Cell(form, "商品号"), "3");
+    EXPECT_NE(Cell(form, "单价").find("8.8"), std::string::npos) << Cell(form, "单价");
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 }
