@@ -57,8 +57,14 @@ protected:
         if (Open("订单明细") != 1)
             return nullptr;
         CRegularForm* form = ClickNewLinesGoods();
-        const int goods = FieldColumn(form, "商品号");
-        for (CUnitField* binding : {form->GetColumnBinding(goods), form->GetActiveUnit()->GetBinding()}) {
+        HintFromGoods(form, filter);
+        return form;
+    }
+    // The form's goods key, its cell active, hints from 商品 with `filter`.
+    static void HintFromGoods(CRegularForm* form, const char* filter)
+    {
+        for (CUnitField* binding : {form->GetColumnBinding(FieldColumn(form, "商品号")),
+                                    form->GetActiveUnit()->GetBinding()}) {
             FieldDefinition& d = binding->Definition();
             d.textsJtoO[0] = G("商品");
             d.textsJtoO[1] = G("商品号");
@@ -66,7 +72,6 @@ protected:
             d.flag6 = 1;
             d.intP = 0;
         }
-        return form;
     }
     CRecSelCtrl* Popup() const { return frame->GetRecSelCtrlIfMade(); }
     std::string PopupCell(const char* title)
@@ -190,5 +195,27 @@ TEST_F(RecordHintScreenTest, TheHintSetInTheDesignerShowsOnTheDesignedLines)
     EXPECT_FALSE(Popup()->IsVisible());
     EXPECT_EQ(Cell(form, "商品号"), "3");
     EXPECT_NE(Cell(form, "单价").find("8.8"), std::string::npos) << Cell(form, "单价");
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
+TEST_F(RecordHintScreenTest, TheLinesOfAViewsSubViewTakeTheHintToo)
+{
+    ASSERT_TRUE(OpenInNavigator("订单及明细"));
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_NE(orders, nullptr);
+    CRegularForm* lines = orders->GetSubViewForm();
+    ASSERT_NE(lines, nullptr);
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "商品号"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    HintFromGoods(lines, "");
+    Type("3");
+    ASSERT_NE(Popup(), nullptr);
+    ASSERT_TRUE(Popup()->IsVisible());
+    EXPECT_EQ(PopupCell("名称"), "墨水");
+    Key(VK_RETURN);
+    EXPECT_FALSE(Popup()->IsVisible());
+    EXPECT_EQ(Cell(lines, "商品号"), "3");
+    EXPECT_EQ(Cell(lines, "单价"), "8.8");
+    EXPECT_TRUE(orders->IsInnerFormActive()) << "Enter took the hint, not the cell";
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
 }
