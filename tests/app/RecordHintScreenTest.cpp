@@ -5,7 +5,9 @@
 #include "app/ProgramVariant.h"
 #include "platform/ui/Menu.h"
 #include "recview/RecSelCtrl.h"
+#include "res/ResourceIds.h"
 #include "recview/RecViewForSelCtrl.h"
+#include "tests/ModalAnswers.h"
 #include "tests/app/DesignTreeScreen.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/RecordHintDesigner.h"
@@ -14,6 +16,7 @@
 #include "units/UnitField.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -110,6 +113,23 @@ TEST_F(RecordHintScreenTest, TypingShowsTheGoodsAndEnterFillsTheLine)
     EXPECT_NE(Cell(form, "单价"), "") << "the goods' fields of the same name go along";
     EXPECT_TRUE(form->IsDocumentModified());
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+
+    // The line completed and committed is stored with the goods picked.
+    int row = 0, column = 0;
+    form->GetCurrentCell(&row, &column);
+    for (const auto& [field, typed] : {std::pair{"明细号", "9"}, std::pair{"订单号", "1001"}, std::pair{"数量", "4"}}) {
+        ClickCell(form, row, FieldColumn(form, field));
+        Type(typed);
+    }
+    {
+        // A refused line would ask whether to drop it.
+        ModalAnswers refused([](QDialog* d) { d->reject(); });
+        Command(Cmd::kRespond);
+        Screen::Settle();
+        EXPECT_EQ(refused.seen, 0);
+    }
+    EXPECT_EQ(Stored("SELECT [商品号] FROM [订单明细] WHERE [明细号] = 9"), 2);
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 2"), 196) << "the triggers took the line";
 }
 
 TEST_F(RecordHintScreenTest, TheCommandShowsTheHintEvenWhenHintsAreOff)
@@ -217,5 +237,14 @@ TEST_F(RecordHintScreenTest, TheLinesOfAViewsSubViewTakeTheHintToo)
     EXPECT_EQ(Cell(lines, "商品号"), "3");
     EXPECT_EQ(Cell(lines, "单价"), "8.8");
     EXPECT_TRUE(orders->IsInnerFormActive()) << "Enter took the hint, not the cell";
+    // The line completed and left is stored with the goods picked.
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "明细号"));
+    Type("9");
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "数量"));
+    Type("4");
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT [商品号] FROM [订单明细] WHERE [明细号] = 9"), 3);
+    EXPECT_EQ(Stored("SELECT [单价] * 10 FROM [订单明细] WHERE [明细号] = 9"), 88);
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 3"), 46) << "the triggers took the line";
 }
