@@ -439,12 +439,10 @@ int CCombinedForm::OnKeyDown(UINT key)
 {
     if (m_bInnerActive && m_pInnerForm)
         return ForwardKeyToInnerForm(key);
-    const bool cellKey = key == VK_TAB || key == VK_RETURN;
-    if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
-        return 1;
-    // A data view passes over its title cells: typing there would land in no field.
-    return MoveActiveByKey(key, 0);
+    // The record form's keys: the popups beside the unit take theirs first,
+    // the unit its own, and the rest move through MoveActiveByKey, where a
+    // data view passes over its title cells.
+    return CRegularForm::OnKeyDown(key);
 }
 
 int CCombinedForm::MoveActiveByKey(UINT key, int)
