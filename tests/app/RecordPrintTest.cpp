@@ -1,7 +1,8 @@
 // A table's browse form printed on a PDF printer: the record range, the
 // titles and the row spacing chosen in the print dialog, pages that go on
 // with the next record, the preview's print button, and the form back on
-// its record afterwards.
+// its record afterwards. The list's titles stand above the records; a
+// designed layout prints each record with the titles of its design.
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "recview/RecordsetView.h"
@@ -24,6 +25,7 @@
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ExampleGoods.h"
+#include "tests/app/ListOnlyTable.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
@@ -53,6 +55,7 @@ struct Choice {
     const char* spacingCm = "0.00";
 };
 
+// 商品 as the list of its fields; the designed fixture below keeps its layout.
 class RecordPrint : public AppTest::ProgramTest {
 protected:
     void SetUp() override
@@ -71,6 +74,8 @@ protected:
         ASSERT_NE(view, nullptr);
         printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
 
+        if (!m_designed)
+            ASSERT_TRUE(DropTableLayout(*view->GetDocument(), CString::FromUtf8("商品")));
         CViewRequest request;
         request.m_strSource = CString::FromUtf8("商品");
         request.m_strProjectPath = view->GetDocument()->GetProjectPath();
@@ -78,6 +83,7 @@ protected:
         ASSERT_EQ(view->OpenBrowseForm(request, 1), 1);
         form = view->GetBrowseForm();
         ASSERT_TRUE(form && form->GetRecordset());
+        ASSERT_EQ(dynamic_cast<CTableListForm*>(form) == nullptr, m_designed);
     }
     void TearDown() override
     {
@@ -124,6 +130,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    bool m_designed = false;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
     CRegularForm* form = nullptr;
