@@ -55,7 +55,7 @@ struct Choice {
     const char* spacingCm = "0.00";
 };
 
-// 商品 as the list of its fields; the designed fixture below keeps its layout.
+// 商品 as the list of its fields, or in its designed layout when m_designed.
 class RecordPrint : public AppTest::ProgramTest {
 protected:
     void SetUp() override
@@ -137,28 +137,44 @@ protected:
     std::unique_ptr<ProgramPdfPrinter> printer;
 };
 
+// What both layouts print alike, with their titles: the list's stand on top
+// of every page, a design prints its own with every record.
+class RecordPrintInEitherLayout : public RecordPrint, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        m_designed = GetParam();
+        RecordPrint::SetUp();
+    }
+    int TitlesOf(const PdfPages& pages, int records) const { return m_designed ? records : pages.count; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RecordPrintInEitherLayout, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Designed" : "List"; });
+
 } // namespace
 
-TEST_F(RecordPrint, TheRangeOfTheDialogChoosesTheRecordsFromTheCurrentOne)
+TEST_P(RecordPrintInEitherLayout, TheRangeOfTheDialogChoosesTheRecordsFromTheCurrentOne)
 {
     struct Case {
         Choice choice;
         std::string records;
+        int count;
     };
     std::string rest;
     for (int i = 6; i <= kRecords; ++i)
         rest += Name(i) + " ";
     const Case cases[] = {
-        {{3, 4}, "N06 N07 N08 N09 "},
-        {{1}, "N06 "},
-        {{2}, rest},
+        {{3, 4}, "N06 N07 N08 N09 ", 4},
+        {{1}, "N06 ", 1},
+        {{2}, rest, kRecords - 5},
     };
     for (const Case& c : cases) {
         GoTo(5);
         const PdfPages pages = Print(c.choice);
         SCOPED_TRACE(c.choice.range);
         EXPECT_EQ(Printed(pages), c.records);
-        EXPECT_EQ(Count(pages, kTitleWord), pages.count) << "the title row on top of every page";
+        EXPECT_EQ(Count(pages, kTitleWord), TitlesOf(pages, c.count));
         EXPECT_EQ(form->GetCurrentRecord(), 5) << "the form stays on its record";
         EXPECT_EQ(form->GetRecordset()->GetFieldValue(0).lVal, 6);
         EXPECT_EQ(form->GetPrintJob().active, 0) << "the end of the job reached the form";
@@ -191,7 +207,7 @@ TEST_F(RecordPrint, TitlesPrintOnTopAboveEveryRecordOrNotAtAll)
     }
 }
 
-TEST_F(RecordPrint, AllRecordsGoOnOverPagesEachOnceInOrder)
+TEST_P(RecordPrintInEitherLayout, AllRecordsGoOnOverPagesEachOnceInOrder)
 {
     GoTo(10);
     const PdfPages pages = Print({0});
@@ -211,10 +227,10 @@ TEST_F(RecordPrint, AllRecordsGoOnOverPagesEachOnceInOrder)
                     firstOnSecond = std::min(firstOnSecond, i);
             }
     EXPECT_EQ(firstOnSecond, lastOnFirst + 1);
-    EXPECT_EQ(Count(pages, kTitleWord), pages.count);
+    EXPECT_EQ(Count(pages, kTitleWord), TitlesOf(pages, kRecords));
 }
 
-TEST_F(RecordPrint, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
+TEST_P(RecordPrintInEitherLayout, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
 {
     GoTo(3);
     auto gap = [&](const PdfPages& pages) {
@@ -240,7 +256,7 @@ TEST_F(RecordPrint, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
     EXPECT_NEAR(form->GetRowSpacingPt(), 28.35, 0.01);
 }
 
-TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialog)
+TEST_P(RecordPrintInEitherLayout, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialog)
 {
     GoTo(5);
     {
@@ -257,7 +273,7 @@ TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialo
     EXPECT_EQ(none.seen, 0) << "no print dialog";
     const PdfPages pages = printer->Read();
     EXPECT_EQ(Printed(pages), "N06 N07 ");
-    EXPECT_EQ(Count(pages, kTitleWord), 1);
+    EXPECT_EQ(Count(pages, kTitleWord), TitlesOf(pages, 2));
     EXPECT_EQ(form->GetCurrentRecord(), 5);
 }
 
@@ -345,7 +361,7 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
 
 // 套打: each column's 套打输出 choice (否, 是, 屏蔽占位) says whether it prints;
 // what prints moves by the corrections; no table line prints.
-TEST_F(RecordPrint, FillInPrintingPrintsTheChosenColumnsMovedByTheCorrectionsWithoutLines)
+TEST_P(RecordPrintInEitherLayout, FillInPrintingPrintsTheChosenColumnsMovedByTheCorrectionsWithoutLines)
 {
     GoTo(5);
     PrintSettings& s = view->m_printSettings;
