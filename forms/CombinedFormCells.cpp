@@ -547,6 +547,9 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 {
     if (m_pTabStrip && m_pTabStrip->OnLButtonDown(m_pDC, POINT{x, y}))
         return 1;
+    // A column button lies over the current record's cell: it takes the press.
+    if (GetButtonAt(POINT{x, y}))
+        return CRegularForm::OnLButtonDown(flags, x, y);
     if (BeginAreaDrag(x, y))
         return 1;
     RECT unitRect{};
@@ -571,6 +574,8 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
     if (m_nAreaDrag >= 0)
         return FollowAreaDrag(x, y);
+    if (m_nHitKind == kHitButton)
+        return CRegularForm::OnMouseDrag(flags, x, y);
     // A press that went to the inner form drags there.
     if (m_bInnerActive && m_bInnerTracking && m_pInnerForm) {
         m_pInnerForm->SetDC(m_pDC);
@@ -585,6 +590,8 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 
 int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
+    if (m_nHitKind == kHitButton)
+        return CRegularForm::OnLButtonUp(flags, x, y);
     ClipCursor(nullptr);
     m_bSelectionDragging = 0;
     if (m_nAreaDrag >= 0)
