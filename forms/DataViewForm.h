@@ -229,6 +229,9 @@ protected:
     void RecordAdded() override;
     int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer) override;
     int GetExportColumnCount() const override;
+    std::vector<bool> ColumnsLeftOutOfExport() const override;
+    // The sub-view's column or a detail form's.
+    int IsInnerPartColumn(int column) const;
 
 private:
     // The inner form being edited, drawing on the view's device context.
