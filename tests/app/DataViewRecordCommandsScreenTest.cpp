@@ -10,6 +10,7 @@
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>
@@ -60,6 +61,12 @@ protected:
         });
         return shown;
     }
+    // The respond button's caption, as the idle update leaves it.
+    std::string RespondText()
+    {
+        Enabled(Cmd::kRespond);
+        return U(frame->BrowseToolBar().GetButtonText(frame->BrowseToolBar().CommandToIndex(Cmd::kRespond)));
+    }
     // 删除记录... answered with that scope and Yes.
     void DeleteThroughDialog(int scope)
     {
@@ -85,8 +92,10 @@ TEST_F(DataViewRecordCommandsScreenTest, AddingAndDeletingActOnThePartTheCursorS
     ClickSubViewCell(orders, 1, FieldColumn(lines, "数量"));
     ASSERT_TRUE(orders->IsInnerFormActive());
     EXPECT_TRUE(Enabled(Cmd::kDeleteRecord));
+    EXPECT_EQ(RespondText(), " 提交 ");
 
     Choose("数据", "添加新记录");
+    EXPECT_EQ(RespondText(), "提交") << "a new line";
     EXPECT_TRUE(lines->IsOnAppendRow());
     EXPECT_EQ(lines->GetCurrentRecord(), 4);
     EXPECT_TRUE(orders->IsInnerFormActive());
@@ -144,6 +153,33 @@ TEST_F(DataViewRecordCommandsScreenTest, TheMovesGoFromOrderToOrderFromTheLines)
     Choose("浏览", "末一个记录");
     EXPECT_TRUE(orders->IsOnAppendRow());
     EXPECT_FALSE(orders->IsInnerFormActive());
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+}
+
+// 全部撤消 in the lines takes back what was typed into the line; nothing is
+// stored and the cursor stays in the lines.
+TEST_F(DataViewRecordCommandsScreenTest, UndoingAllInTheLinesTakesBackTheTypedQuantity)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    CRegularForm* lines = orders->GetSubViewForm();
+    const int quantity = FieldColumn(lines, "数量");
+    ClickSubViewCell(orders, 2, quantity);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    SendKey(view, Qt::Key_unknown, "7");
+    ASSERT_TRUE(lines->IsDocumentModified());
+    ASSERT_TRUE(Enabled(Cmd::kUndoAll));
+    Choose("编辑", "全部撤消");
+    EXPECT_FALSE(lines->IsDocumentModified());
+    CString shown;
+    orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                           [&](CRegularForm* form) { form->GetCellTextAtRow(2, quantity, &shown); });
+    EXPECT_EQ(U(shown), "1");
+    EXPECT_TRUE(orders->IsInnerFormActive());
+    Choose("浏览", "下一个记录");
+    EXPECT_EQ(Stored("SELECT SUM(数量) FROM 订单明细"), 5) << "nothing stored";
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
 }
 
