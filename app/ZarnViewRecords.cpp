@@ -53,16 +53,9 @@ using RespondButton::kImageCommitNew;
 const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord,
                                  Cmd::kLastRecord,  Cmd::kAddRecord,  Cmd::kDeleteRecord};
 
-// The inner form the cursor edits in, else the form itself.
-CRegularForm& EditedPart(CRegularForm& f)
+// part: the inner form the cursor stands in, else the form.
+bool CanRun(CRegularForm& f, CRegularForm& part, UINT id, CZarnDoc& doc)
 {
-    CRegularForm* inner = static_cast<const CRegularForm&>(f).GetActiveInnerForm();
-    return inner ? *inner : f;
-}
-
-bool CanRun(CRegularForm& f, UINT id, CZarnDoc& doc)
-{
-    CRegularForm& part = EditedPart(f);
     // The moves go through the form's own records, wherever the cursor stands.
     switch (id) {
     case Cmd::kFirstRecord: return !f.CRegularForm::IsAtFirstRecord();
@@ -172,7 +165,7 @@ void CZarnView::OnUpdateRecordHint(CCmdUI* pCmdUI)
 void CZarnView::OnUpdateRecordCommand(CCmdUI* pCmdUI)
 {
     CRegularForm* form = BoundForm(GetCurrentForm());
-    pCmdUI->Enable(form && CanRun(*form, pCmdUI->m_nID, *GetDocument()));
+    pCmdUI->Enable(form && CanRun(*form, *PartUnderCursor(form), pCmdUI->m_nID, *GetDocument()));
 }
 
 // The handler checks only that a bound form is there; the form's operations
@@ -189,7 +182,7 @@ void CZarnView::OnRecordCommand(UINT nID)
         break;
     case Cmd::kDeleteAllRecords:
     case Cmd::kUndoAll:
-        if (!CanRun(*form, nID, *GetDocument()))
+        if (!CanRun(*form, *PartUnderCursor(form), nID, *GetDocument()))
             return;
         if (nID == Cmd::kDeleteAllRecords && AfxMessageBox(IDS_DELETE_ALL, MB_YESNO) != IDYES)
             return;
@@ -300,7 +293,7 @@ void CZarnView::OnUpdateRespond(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
-    const bool append = EditedPart(*form).IsOnAppendRow();
+    const bool append = PartUnderCursor(form)->IsOnAppendRow();
     if (frame)
         frame->SetRespondButton(LoadStringById(append ? IDS_COMMIT_NEW : IDS_COMMIT),
                                 append ? kImageCommitNew : kImageCommit);

@@ -58,7 +58,8 @@ public:
     // the sub-view (record numbers from 1; -1 without records).
     static CString FormatStatus(int record, const CPoint* subViewCell, int column);
     void UpdateCellSizeIndicator() override;
-    void OnInnerFormSwitched() override { UpdateCellSizeIndicator(); }
+    // Pane 2 says whether the part the cursor entered can be updated.
+    void OnInnerFormSwitched() override;
     // A view's type check says 550, with the field in 551.
     int CheckFieldTypes(UINT titleId, UINT textId) override;
     // The master's current record is saved and has a key: its sub-view may

@@ -33,6 +33,13 @@ int CDataViewForm::Refresh(int announce)
     return inner->Refresh(announce);
 }
 
+void CDataViewForm::OnInnerFormSwitched()
+{
+    UpdateCellSizeIndicator();
+    CRegularForm* inner = ShownInnerForm();
+    (inner ? inner : this)->ShowUpdatableState();
+}
+
 int CDataViewForm::CanMoveNext() const
 {
     const CRegularForm* inner = ActiveDetailPart();

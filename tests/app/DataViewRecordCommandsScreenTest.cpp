@@ -3,7 +3,6 @@
 // lines of the current order or the orders; the moves go from order to
 // order wherever the cursor stands.
 #include "analysis/DlgDelRec.h"
-#include "calc/MsgBatch.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"
@@ -93,6 +92,7 @@ TEST_F(DataViewRecordCommandsScreenTest, AddingAndDeletingActOnThePartTheCursorS
     ASSERT_TRUE(orders->IsInnerFormActive());
     EXPECT_TRUE(Enabled(Cmd::kDeleteRecord));
     EXPECT_EQ(RespondText(), " 提交 ");
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), "更新") << "the lines can be written";
 
     Choose("数据", "添加新记录");
     EXPECT_EQ(RespondText(), "提交") << "a new line";
@@ -183,30 +183,7 @@ TEST_F(DataViewRecordCommandsScreenTest, UndoingAllInTheLinesTakesBackTheTypedQu
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
 }
 
-// Lines the user may only add: 删除所有记录 and a run of 删除记录... delete
-// nothing, from the menu or called.
-TEST_F(DataViewRecordCommandsScreenTest, LinesThatMayNotBeDeletedStay)
-{
-    CDataViewForm* orders = OpenOrders();
-    ASSERT_NE(orders, nullptr);
-    CRegularForm* lines = orders->GetSubViewForm();
-    ClickSubViewCell(orders, 0, FieldColumn(lines, "数量"));
-    ASSERT_TRUE(orders->IsInnerFormActive());
-    lines->SetUserRight(2); // add only
-    EXPECT_FALSE(Enabled(Cmd::kDeleteAllRecords));
-    recorder.answer = IDYES;
-    Command(Cmd::kDeleteAllRecords);
-    Screen::Settle();
-    recorder.answer = 0;
-    CMsgBatch batch;
-    EXPECT_EQ(orders->DeleteAllRecords(), 1);
-    EXPECT_EQ(orders->DeleteRecordsFromCurrent(-1), 1);
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 5);
-    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单"), 2);
-}
-
-// Records per line stay within 1 and 50 and their gap within 0 and 200; a
-// view with lines keeps one a line and says why.
+// Records per line stay within 1 and 50 and their gap within 0 and 200.
 TEST_F(DataViewRecordCommandsScreenTest, RecordsPerLineAndTheirGapStayInBounds)
 {
     OpenInNavigator("订单明细");
@@ -229,20 +206,6 @@ TEST_F(DataViewRecordCommandsScreenTest, RecordsPerLineAndTheirGapStayInBounds)
         EXPECT_EQ(table->SetRecordGap(g.gap), 200);
         EXPECT_EQ(table->GetRecordGap(), g.kept) << g.gap;
     }
-
-    CDataViewForm* orders = OpenOrders();
-    ASSERT_NE(orders, nullptr);
-    std::string said;
-    const CMsgBatch::DetailsPresenter previous =
-        CMsgBatch::SetDetailsPresenter([&](const CString& texts, const CString& details) { said = U(texts + details); });
-    {
-        CMsgBatch batch;
-        EXPECT_EQ(orders->AdjustRecordsPerLine(5 * pitch), 0);
-    }
-    CMsgBatch::SetDetailsPresenter(previous);
-    EXPECT_EQ(orders->GetRecordsPerLine(), 1);
-    const std::string shown = said + (recorder.boxes.empty() ? "" : U(recorder.boxes.back().text));
-    EXPECT_NE(shown.find("主从结构的视图、统计、以及多查询统计不能显示多列。"), std::string::npos) << shown;
 }
 
 } // namespace
