@@ -133,6 +133,14 @@ TEST_F(DataViewRecordCommandsScreenTest, TheMovesGoFromOrderToOrderFromTheLines)
     ASSERT_TRUE(orders->IsInnerFormActive());
     EXPECT_TRUE(Enabled(Cmd::kNextRecord));
     EXPECT_FALSE(Enabled(Cmd::kFirstRecord)) << "on the first order";
+    // Asked of the view itself, the lines answer: the last line of four.
+    EXPECT_FALSE(orders->IsAtFirstRecord());
+    EXPECT_TRUE(orders->CanMovePrev());
+    EXPECT_EQ(orders->MoveFirstRecord(0, 1, 1), 1);
+    EXPECT_EQ(lines->GetCurrentRecord(), 0);
+    EXPECT_EQ(orders->GetInnerCell().y, 0);
+    EXPECT_EQ(orders->GetCurrentRecord(), 0) << "the order stays";
+    EXPECT_TRUE(orders->IsAtFirstRecord());
 
     Choose("浏览", "下一个记录");
     EXPECT_EQ(orders->GetCurrentRecord(), 1);
