@@ -427,6 +427,9 @@ protected:
     void MapRecordCommands();
     // The form when it is a regular form bound to the database, else null.
     static CRegularForm* BoundForm(CTableForm* form);
+    // The inner form of a view the cursor stands in, else the form: what the
+    // record commands that add and delete act on.
+    static CRegularForm* PartUnderCursor(CRegularForm* form);
     // 输出到Excel... and 保存为Excel文件... (ZarnViewExcel.cpp).
     void MapExcelCommands();
     void OnOutputExcel();

@@ -92,20 +92,19 @@ int FillFindLists(CRegularForm& form, CDlgRecFind& dlg)
     return dlg.m_aNames.GetSize() > 0;
 }
 
-// The record dialogs act on the part of a view the cursor stands in.
-CRegularForm* PartUnderCursor(CRegularForm* form)
-{
-    const auto* view = dynamic_cast<const CDataViewForm*>(form);
-    CRegularForm* inner = view ? view->GetActiveInnerForm() : nullptr;
-    return inner ? inner : form;
-}
-
 CRegularForm* RegularFamilyForm(CTableForm* form)
 {
     return form && (form->GetKind() & kFamilyMask) == kRegularFamily ? dynamic_cast<CRegularForm*>(form) : nullptr;
 }
 
 } // namespace
+
+CRegularForm* CZarnView::PartUnderCursor(CRegularForm* form)
+{
+    const auto* view = dynamic_cast<const CDataViewForm*>(form);
+    CRegularForm* inner = view ? view->GetActiveInnerForm() : nullptr;
+    return inner ? inner : form;
+}
 
 void CZarnView::MapRecordDialogCommands()
 {

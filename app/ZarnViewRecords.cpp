@@ -10,6 +10,7 @@
 #include "calc/MsgBatch.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
+#include "forms/DataViewForm.h"
 #include "forms/TableListForm.h"
 #include "forms/EventForm.h"
 #include "forms/RegularForm.h"
@@ -52,14 +53,16 @@ using RespondButton::kImageCommitNew;
 const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNextRecord,
                                  Cmd::kLastRecord,  Cmd::kAddRecord,  Cmd::kDeleteRecord};
 
-bool CanRun(CRegularForm& f, UINT id, CZarnDoc& doc)
+// part: the inner form the cursor stands in, else the form.
+bool CanRun(CRegularForm& f, CRegularForm& part, UINT id, CZarnDoc& doc)
 {
+    // The moves go through the form's own records, wherever the cursor stands.
     switch (id) {
-    case Cmd::kFirstRecord: return !f.IsAtFirstRecord();
-    case Cmd::kPrevRecord: return f.CanMovePrev();
-    case Cmd::kNextRecord: return f.CanMoveNext();
-    case Cmd::kLastRecord: return !f.IsAtLastRecord();
-    case Cmd::kAddRecord: return f.GetRecordset() && f.GetRecordset()->CanAppend() && f.CanAddRecords();
+    case Cmd::kFirstRecord: return !f.CRegularForm::IsAtFirstRecord();
+    case Cmd::kPrevRecord: return f.CRegularForm::CanMovePrev();
+    case Cmd::kNextRecord: return f.CRegularForm::CanMoveNext();
+    case Cmd::kLastRecord: return !f.CRegularForm::IsAtLastRecord();
+    case Cmd::kAddRecord: return part.GetRecordset() && part.GetRecordset()->CanAppend() && part.CanAddRecords();
     case Cmd::kDeleteRecord: return f.CanDeleteCurrent();
     case Cmd::kDeleteAllRecords: return f.CanDeleteRecords();
     case Cmd::kRefresh: return f.HasRecordset();
@@ -162,7 +165,7 @@ void CZarnView::OnUpdateRecordHint(CCmdUI* pCmdUI)
 void CZarnView::OnUpdateRecordCommand(CCmdUI* pCmdUI)
 {
     CRegularForm* form = BoundForm(GetCurrentForm());
-    pCmdUI->Enable(form && CanRun(*form, pCmdUI->m_nID, *GetDocument()));
+    pCmdUI->Enable(form && CanRun(*form, *PartUnderCursor(form), pCmdUI->m_nID, *GetDocument()));
 }
 
 // The handler checks only that a bound form is there; the form's operations
@@ -179,7 +182,7 @@ void CZarnView::OnRecordCommand(UINT nID)
         break;
     case Cmd::kDeleteAllRecords:
     case Cmd::kUndoAll:
-        if (!CanRun(*form, nID, *GetDocument()))
+        if (!CanRun(*form, *PartUnderCursor(form), nID, *GetDocument()))
             return;
         if (nID == Cmd::kDeleteAllRecords && AfxMessageBox(IDS_DELETE_ALL, MB_YESNO) != IDYES)
             return;
@@ -211,16 +214,28 @@ void CZarnView::OnRecordCommand(UINT nID)
     std::optional<CCaretGuard> caret;
     if (!keepCaret)
         caret.emplace(this);
+    CDataViewForm* dataView = dynamic_cast<CDataViewForm*>(form);
     auto run = [&] {
         switch (nID) {
         case Cmd::kFirstRecord:
-            if (form->SaveRecord())
+            if (!form->SaveRecord())
+                break;
+            if (dataView)
+                dataView->GoToFirstRecord();
+            else
                 form->MoveFirstRecord(form->IsIndexOrderMode(), 1, 1);
             break;
         case Cmd::kPrevRecord:
         case Cmd::kNextRecord: {
             if (!form->SaveRecord())
                 break;
+            if (dataView) {
+                // As the arrow keys move between the master records.
+                if (nID == Cmd::kNextRecord)
+                    dataView->PrepareNextRecord();
+                dataView->MoveInRecordArea(nID == Cmd::kNextRecord ? VK_DOWN : VK_UP, 1);
+                break;
+            }
             int row = 0, column = 0;
             form->GetCurrentCell(&row, &column);
             form->MoveToCell(nID == Cmd::kNextRecord ? row + 1 : row - 1, column, CRegularForm::kFinishOldCell);
@@ -229,7 +244,10 @@ void CZarnView::OnRecordCommand(UINT nID)
         case Cmd::kLastRecord:
             if (!form->SaveRecord())
                 break;
-            form->MoveLastRecord(0, 1);
+            if (dataView)
+                dataView->GoToLastRecord();
+            else
+                form->MoveLastRecord(0, 1);
             break;
         case Cmd::kAddRecord: form->AppendNewRecord(); break;
         case Cmd::kDeleteRecord: form->DeleteRecord(); break;
@@ -275,7 +293,7 @@ void CZarnView::OnUpdateRespond(CCmdUI* pCmdUI)
         pCmdUI->Enable(FALSE);
         return;
     }
-    const bool append = form->IsOnAppendRow();
+    const bool append = PartUnderCursor(form)->IsOnAppendRow();
     if (frame)
         frame->SetRespondButton(LoadStringById(append ? IDS_COMMIT_NEW : IDS_COMMIT),
                                 append ? kImageCommitNew : kImageCommit);

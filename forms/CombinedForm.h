@@ -278,6 +278,8 @@ public:
     void UseInnerFormAt(int row, int column, int reload, const std::function<void(CRegularForm*)>& use);
     void DrawInnerFormCell(CDC* dc, int row, int column);
     int ForwardKeyToInnerForm(UINT key);
+    // The inner form's current cell, after a command moved it there.
+    void NoteInnerCell();
     // Typing in inner mode goes to the inner form's cell of this row.
     int OnChar(UINT ch) override;
     // 32900 删除当前子行 and 32902 插入子行: only in inner mode.

@@ -277,11 +277,18 @@ int CCombinedForm::DeleteInnerRow()
     if (!inner)
         return 0;
     const int result = inner->DeleteCurrentRow(m_cur.row, m_nCurCol, 1);
+    NoteInnerCell();
+    return result;
+}
+
+void CCombinedForm::NoteInnerCell()
+{
+    if (!m_bInnerActive || !m_pInnerForm)
+        return;
     int row = 0, column = 0;
-    inner->GetCurrentCell(&row, &column);
+    m_pInnerForm->GetCurrentCell(&row, &column);
     m_ptInnerCell = CPoint(column, row);
     UpdateCellSizeIndicator();
-    return result;
 }
 
 int CCombinedForm::InsertInnerRows(int position, int, int)

@@ -444,12 +444,22 @@ int CDataViewForm::MoveActiveByKey(UINT key, int unused)
 
 int CDataViewForm::MoveFirstRecord(int force, int redraw, int save)
 {
+    if (CRegularForm* inner = ShownDetailPart()) {
+        const int moved = inner->MoveFirstRecord(force, redraw, save);
+        NoteInnerCell();
+        return moved;
+    }
     LeaveSubView();
     return CCombinedForm::MoveFirstRecord(force, redraw, save);
 }
 
 int CDataViewForm::MoveLastRecord(int force, int redraw)
 {
+    if (CRegularForm* inner = ShownDetailPart()) {
+        const int moved = inner->MoveLastRecord(force, redraw);
+        NoteInnerCell();
+        return moved;
+    }
     LeaveSubView();
     return CCombinedForm::MoveLastRecord(force, redraw);
 }

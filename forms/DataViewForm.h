@@ -58,7 +58,8 @@ public:
     // the sub-view (record numbers from 1; -1 without records).
     static CString FormatStatus(int record, const CPoint* subViewCell, int column);
     void UpdateCellSizeIndicator() override;
-    void OnInnerFormSwitched() override { UpdateCellSizeIndicator(); }
+    // Pane 2 says whether the part the cursor entered can be updated.
+    void OnInnerFormSwitched() override;
     // A view's type check says 550, with the field in 551.
     int CheckFieldTypes(UINT titleId, UINT textId) override;
     // The master's current record is saved and has a key: its sub-view may
@@ -70,6 +71,8 @@ public:
     CUnit* MoveToCell(int row, int column, int flags) override;
     // A key passes over the cells of the design's fixed texts (titles).
     int MoveActiveByKey(UINT key, int unused = 0) override;
+    // With a sub-view or detail forms the inner form being edited moves
+    // through its own records; otherwise the master's records.
     int MoveFirstRecord(int force, int redraw, int save) override;
     int MoveLastRecord(int force, int redraw) override;
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
@@ -114,12 +117,32 @@ public:
     int CanDeleteRecords() const override;
     int DeleteRecord() override;
     int DeleteAllRecords() override;
+    int DeleteRecordsFromCurrent(int count) override;
+
+    // ---- the view's record moves (DataViewNavigation.cpp) ----
+    // 第一个记录 and 末一个记录 go to the master's first or last record,
+    // wherever the cursor stands.
+    int GoToFirstRecord();
+    int GoToLastRecord();
+    // Before 下一个记录 on the last saved master: the cursor leaves the inner
+    // part, which the new-record row has none of.
+    void PrepareNextRecord();
+    // The cursor goes to the master's first cell of the row.
+    void LeaveSubView();
 
     // ---- operations forwarded to the part the cursor stands in (DataViewForward.cpp) ----
     // While an inner form is being edited these act on its records, else on
     // the master records.
     int SaveRecord() override;
     int Refresh(int announce = 0) override;
+    // Master-detail only: where the inner form being edited stands.
+    int CanMoveNext() const override;
+    int CanMovePrev() const override;
+    int IsAtFirstRecord() const override;
+    int IsAtLastRecord() const override;
+    // The inner form's new-record row while it is edited.
+    int AppendNewRecord() override;
+    void UndoRowEdits() override;
     int CanCommit() const override;
     int CanSortByColumn() override;
     int CanSort() override;
@@ -242,6 +265,12 @@ private:
             inner->SetDC(m_pDC);
         return inner;
     }
+    // The same, only for a view with a sub-view or detail forms.
+    CRegularForm* ShownDetailPart() const { return m_bHasSubView || m_bHasDetailForms ? ShownInnerForm() : nullptr; }
+    const CRegularForm* ActiveDetailPart() const
+    {
+        return m_bHasSubView || m_bHasDetailForms ? GetActiveInnerForm() : nullptr;
+    }
     // The current row's sub-view cell holding a record set no form reads now; null otherwise.
     CContentBlock* IdleSubViewCell() const;
     int IsPastLastRecord(int row) const;
@@ -249,7 +278,6 @@ private:
     int NextTabTarget(int* row, int* column);
     int PreviousTabTarget(int* row, int* column);
     void GoToCell(int row, int column) override;
-    void LeaveSubView();
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
     static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
                            CString* master, WORD* right);

@@ -33,6 +33,57 @@ int CDataViewForm::Refresh(int announce)
     return inner->Refresh(announce);
 }
 
+void CDataViewForm::OnInnerFormSwitched()
+{
+    UpdateCellSizeIndicator();
+    CRegularForm* inner = ShownInnerForm();
+    (inner ? inner : this)->ShowUpdatableState();
+}
+
+int CDataViewForm::CanMoveNext() const
+{
+    const CRegularForm* inner = ActiveDetailPart();
+    return inner ? inner->CanMoveNext() : CCombinedForm::CanMoveNext();
+}
+
+int CDataViewForm::CanMovePrev() const
+{
+    const CRegularForm* inner = ActiveDetailPart();
+    return inner ? inner->CanMovePrev() : CCombinedForm::CanMovePrev();
+}
+
+int CDataViewForm::IsAtFirstRecord() const
+{
+    const CRegularForm* inner = ActiveDetailPart();
+    return inner ? inner->IsAtFirstRecord() : CCombinedForm::IsAtFirstRecord();
+}
+
+int CDataViewForm::IsAtLastRecord() const
+{
+    const CRegularForm* inner = ActiveDetailPart();
+    return inner ? inner->IsAtLastRecord() : CCombinedForm::IsAtLastRecord();
+}
+
+int CDataViewForm::AppendNewRecord()
+{
+    CRegularForm* inner = ShownInnerForm();
+    if (!inner)
+        return CCombinedForm::AppendNewRecord();
+    const int moved = inner->AppendNewRecord();
+    NoteInnerCell();
+    return moved;
+}
+
+void CDataViewForm::UndoRowEdits()
+{
+    CRegularForm* inner = ShownInnerForm();
+    if (!inner) {
+        CCombinedForm::UndoRowEdits();
+        return;
+    }
+    inner->UndoRowEdits();
+}
+
 int CDataViewForm::CanCommit() const
 {
     const CRegularForm* inner = GetActiveInnerForm();

@@ -219,7 +219,9 @@ int CDataViewForm::DeleteRecord()
     CRegularForm* inner = ShownInnerForm();
     if (!inner)
         return CCombinedForm::DeleteRecord();
-    return inner->DeleteRecord();
+    const int result = inner->DeleteRecord();
+    NoteInnerCell();
+    return result;
 }
 
 int CDataViewForm::DeleteAllRecords()
@@ -230,5 +232,38 @@ int CDataViewForm::DeleteAllRecords()
     // The lines of the current master only, and none the inner form may not delete.
     if (!inner->CanDeleteRecords())
         return 1;
-    return inner->DeleteAllRecords();
+    const int result = inner->DeleteAllRecords();
+    NoteInnerCell();
+    return result;
+}
+
+int CDataViewForm::DeleteRecordsFromCurrent(int count)
+{
+    CRegularForm* inner = ShownInnerForm();
+    if (!inner)
+        return CCombinedForm::DeleteRecordsFromCurrent(count);
+    if (!inner->CanDeleteRecords())
+        return 1;
+    const int result = inner->DeleteRecordsFromCurrent(count);
+    NoteInnerCell();
+    return result;
+}
+
+int CDataViewForm::GoToFirstRecord()
+{
+    LeaveSubView();
+    return CCombinedForm::MoveFirstRecord(IsIndexOrderMode(), 1, 1);
+}
+
+int CDataViewForm::GoToLastRecord()
+{
+    LeaveSubView();
+    return CCombinedForm::MoveLastRecord(0, 1);
+}
+
+void CDataViewForm::PrepareNextRecord()
+{
+    // The next row is the new-record row, whose inner part may not be entered.
+    if (IsInnerFormActive() && !CCombinedForm::IsOnAppendRow() && GetCurrentRecord() == GetRowCount() - 2)
+        LeaveSubView();
 }

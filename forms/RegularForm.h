@@ -876,7 +876,7 @@ public:
     virtual int Refresh(int announce = 0);
     // ---- what the view's record commands ask (RegularFormRecordCommands.cpp) ----
     // Moves to the append row unless the form stands on it.
-    int AppendNewRecord();
+    virtual int AppendNewRecord();
     // The current row may be stored: columns bound, a record set that can be
     // written, and for add-only rights only on the append row.
     virtual int CanCommit() const;

@@ -180,8 +180,9 @@ TEST_F(DataViewLayoutScreenTest, EachColumnKeepsTheKeyboardLayoutItWasLeftWith)
     ActivateKeyboardLayout(kChinese, 0);
 }
 
-// 删除所有记录 while the cursor stands in the sub-view, whose lines the user
-// may not delete, deletes nothing: neither the lines nor the orders.
+// 删除所有记录 or a run from the current line while the cursor stands in the
+// sub-view, whose lines the user may not delete, deletes nothing: neither
+// the lines nor the orders.
 TEST_F(DataViewLayoutScreenTest, DeletingAllInASubViewThatMayNotDeleteDeletesNothing)
 {
     Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
@@ -207,6 +208,7 @@ TEST_F(DataViewLayoutScreenTest, DeletingAllInASubViewThatMayNotDeleteDeletesNot
     {
         CMsgBatch batch;
         EXPECT_EQ(orders->DeleteAllRecords(), 1);
+        EXPECT_EQ(orders->DeleteRecordsFromCurrent(-1), 1);
     }
     recorder.answer = 0;
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单"), 2);
