@@ -6,6 +6,7 @@
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "grid/FormPopups.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
@@ -439,10 +440,16 @@ int CCombinedForm::OnKeyDown(UINT key)
 {
     if (m_bInnerActive && m_pInnerForm)
         return ForwardKeyToInnerForm(key);
+    if (FormPopups::PickWithKey(*this, key))
+        return 1;
     const bool cellKey = key == VK_TAB || key == VK_RETURN;
     if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
+        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0)) {
+        // What is left after a deletion is looked up in the dictionary again.
+        if (key == VK_BACK || key == VK_DELETE)
+            ShowDictionaryPrompt();
         return 1;
+    }
     // A data view passes over its title cells: typing there would land in no field.
     return MoveActiveByKey(key, 0);
 }
