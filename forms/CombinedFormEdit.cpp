@@ -250,7 +250,8 @@ int CCombinedForm::OnChoiceListPick(const CString& label)
         CRegularForm* inner = OwnInnerCell();
         return inner ? inner->OnChoiceListPick(label) : 0;
     }
-    if (!m_pActiveUnit || !m_pActiveUnit->GetContent() || m_pActiveUnit->IsReadOnlyByBinding())
+    // A closed list refuses typing, not its own picks.
+    if (!m_pActiveUnit || !m_pActiveUnit->GetContent() || !CanEditCurrentCell())
         return 0;
     const CString before = m_pActiveUnit->GetContent()->GetText();
     if (before == label)
