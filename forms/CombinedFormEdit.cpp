@@ -223,7 +223,7 @@ int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text
         CContentBlock* block = GetCurrentContentBlock();
         if (!block || !block->SetText(text))
             return 0;
-        const CRect rect = GetCellRectOf(row, column);
+        const CRect rect = GetActiveUnitRect();
         m_pActiveUnit->AttachContent(block, &rect, m_pDC, nullptr);
         if (dc)
             m_pActiveUnit->Redraw(dc, nullptr, 1);
