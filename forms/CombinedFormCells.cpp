@@ -475,6 +475,7 @@ int CCombinedForm::OnKeyDown(UINT key)
             ShowDictionaryPrompt();
         return 1;
     }
+    FormPopups::HideSimpleInput();
     // A data view passes over its title cells: typing there would land in no field.
     return MoveActiveByKey(key, 0);
 }
