@@ -6,7 +6,6 @@
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
-#include "grid/FormPopups.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
@@ -465,19 +464,10 @@ int CCombinedForm::OnKeyDown(UINT key)
 {
     if (m_bInnerActive && m_pInnerForm)
         return ForwardKeyToInnerForm(key);
-    if (FormPopups::PickWithKey(*this, key))
-        return 1;
-    const bool cellKey = key == VK_TAB || key == VK_RETURN;
-    if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0)) {
-        // What is left after a deletion is looked up in the dictionary again.
-        if (key == VK_BACK || key == VK_DELETE)
-            ShowDictionaryPrompt();
-        return 1;
-    }
-    FormPopups::HideSimpleInput();
-    // A data view passes over its title cells: typing there would land in no field.
-    return MoveActiveByKey(key, 0);
+    // The record form's keys: the popups beside the unit take theirs first,
+    // the unit its own, and the rest move through MoveActiveByKey, where a
+    // data view passes over its title cells.
+    return CRegularForm::OnKeyDown(key);
 }
 
 int CCombinedForm::MoveActiveByKey(UINT key, int)
@@ -582,6 +572,9 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 {
     if (m_pTabStrip && m_pTabStrip->OnLButtonDown(m_pDC, POINT{x, y}))
         return 1;
+    // A column button lies over the current record's cell: it takes the press.
+    if (GetButtonAt(POINT{x, y}))
+        return CRegularForm::OnLButtonDown(flags, x, y);
     if (BeginAreaDrag(x, y))
         return 1;
     RECT unitRect{};
@@ -606,6 +599,8 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
     if (m_nAreaDrag >= 0)
         return FollowAreaDrag(x, y);
+    if (m_nHitKind == kHitButton)
+        return CRegularForm::OnMouseDrag(flags, x, y);
     // A press that went to the inner form drags there.
     if (m_bInnerActive && m_bInnerTracking && m_pInnerForm) {
         m_pInnerForm->SetDC(m_pDC);
@@ -620,6 +615,8 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 
 int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
+    if (m_nHitKind == kHitButton)
+        return CRegularForm::OnLButtonUp(flags, x, y);
     ClipCursor(nullptr);
     m_bSelectionDragging = 0;
     if (m_nAreaDrag >= 0)
