@@ -410,6 +410,11 @@ private:
     void ShowCombinedCellStatus() const;
     void DrawCellAt(CDC* dc, int row, int column);
     void PlaceActiveUnit();
+    // The current cell less the room of its drop-down's button: the text
+    // being edited stays clear of the button.
+    CRect GetActiveUnitRect();
+    // The active unit and, beside it, the room its drop-down's button takes.
+    void DrawActiveCell(CDC* dc);
     // The current row with its block and offset in the row list.
     void PlaceCurrentRow(int row);
     void RedrawRows();

@@ -242,11 +242,37 @@ void CCombinedForm::PlaceActiveUnit()
         m_bInnerActive = 0;
         m_pInnerForm = nullptr;
         m_pActiveUnit = unit;
-        const CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
+        const CRect rect = GetActiveUnitRect();
         unit->AttachContent(GetCurrentContentBlock(), &rect, m_pDC, nullptr);
     }
     if (wasInner != m_bInnerActive)
         OnInnerFormSwitched();
+}
+
+CRect CCombinedForm::GetActiveUnitRect()
+{
+    CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
+    const int room = GetDropDownRoom();
+    if (room > 0 && rect.Width() > room)
+        rect.right -= room;
+    return rect;
+}
+
+void CCombinedForm::DrawActiveCell(CDC* dc)
+{
+    if (!dc || !m_pActiveUnit || !m_pActiveUnit->GetContent())
+        return;
+    const CRect cell = GetCellRectOf(m_cur.row, m_nCurCol);
+    if (cell.IsRectEmpty())
+        return;
+    RECT unit{};
+    m_pActiveUnit->GetRect(&unit);
+    // What the cell showed there before it was edited goes under the button.
+    if (unit.right < cell.right) {
+        const CRect room(unit.right, cell.top, cell.right, cell.bottom);
+        m_pActiveUnit->DrawBackgroundBand(dc, &room, 1, 1);
+    }
+    m_pActiveUnit->Redraw(dc, nullptr, 1);
 }
 
 int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int innerColumn, int flags)
@@ -280,8 +306,7 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     } else if (m_pDC && (oldRow != row || oldColumn != column)) {
         // The cell left shows its block again; the new one its unit.
         DrawCellAt(m_pDC, oldRow, oldColumn);
-        if (m_pActiveUnit && m_pActiveUnit->GetContent())
-            m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+        DrawActiveCell(m_pDC);
     }
     UpdateCellSizeIndicator();
     return 1;
@@ -362,7 +387,7 @@ void CCombinedForm::RecordActivePositionUndo()
     POSITION pos = nullptr;
     CUnitArray* block = LocateRow(m_cur.row) ? nullptr : SplitRowBlockAt(&pos, m_cur.row);
     if (block) {
-        const CRect rect = GetCellRectOf(m_cur.row, m_nCurCol);
+        const CRect rect = GetActiveUnitRect();
         m_pActiveUnit->AttachContent(block->GetCell(m_nCurCol), &rect, m_pDC, nullptr);
     }
     // Undo steps back to this cell before it replays what was typed there.

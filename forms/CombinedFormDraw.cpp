@@ -129,11 +129,7 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
                 if (!(row == m_cur.row && c == m_nCurCol && m_pActiveUnit))
                     DrawCellAt(dc, row, c);
     }
-    if (m_pActiveUnit && m_pActiveUnit->GetContent()) {
-        const CRect cell = GetCellRectOf(m_cur.row, m_nCurCol);
-        if (!cell.IsRectEmpty())
-            m_pActiveUnit->Redraw(dc, nullptr, 1);
-    }
+    DrawActiveCell(dc);
     DrawCellSelection(dc);
     DrawSelectionFrame(dc);
     // The column buttons stand in the current record's cells, over what was drawn.

@@ -223,7 +223,7 @@ int CCombinedForm::SetCellText(CDC* dc, int row, int column, const CString& text
         CContentBlock* block = GetCurrentContentBlock();
         if (!block || !block->SetText(text))
             return 0;
-        const CRect rect = GetCellRectOf(row, column);
+        const CRect rect = GetActiveUnitRect();
         m_pActiveUnit->AttachContent(block, &rect, m_pDC, nullptr);
         if (dc)
             m_pActiveUnit->Redraw(dc, nullptr, 1);
@@ -250,7 +250,8 @@ int CCombinedForm::OnChoiceListPick(const CString& label)
         CRegularForm* inner = OwnInnerCell();
         return inner ? inner->OnChoiceListPick(label) : 0;
     }
-    if (!m_pActiveUnit || !m_pActiveUnit->GetContent() || m_pActiveUnit->IsReadOnlyByBinding())
+    // A closed list refuses typing, not its own picks.
+    if (!m_pActiveUnit || !m_pActiveUnit->GetContent() || !CanEditCurrentCell())
         return 0;
     const CString before = m_pActiveUnit->GetContent()->GetText();
     if (before == label)

@@ -1175,6 +1175,9 @@ public:
     virtual void ShowCellChoices(int dropDown);
     void ShowInputPanel(int fromTyping) override { ShowCellChoices(fromTyping); }
     int HideInputPanel() override;
+    // The width the button of the current cell's drop-down takes at the
+    // cell's end, with its gap; 0 when the cell offers none.
+    int GetDropDownRoom();
     // A pick becomes the current cell's text, with its undo record.
     int OnChoiceListPick(const CString& label) override;
     int OnCalendarPick(const COleDateTime& date) override;
@@ -1295,6 +1298,8 @@ protected:
                                 const CZarnButtonCtrl* after, int created);
     int ReplayColumnButton(const BYTE* record, bool undo);
     int CanOfferCellChoices();
+    enum class CellDropDown { None, List, Calendar };
+    CellDropDown GetCellDropDown();
     // The active unit's cell changed from `before`: its undo record and its
     // redraw; 0 when the text stayed.
     int TakeActiveCellText(const CString& before);

@@ -7,6 +7,7 @@
 #include "grid/FormHostView.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/SystemMetrics.h"
 #include "units/ContentBlock.h"
 #include "units/DateTimeUnit.h"
 #include "units/FieldType.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kCellTexts = 0x1975;
+// Between a cell's text and the button of its drop-down.
+constexpr int kDropDownGap = 4;
 
 } // namespace
 
@@ -27,19 +30,34 @@ int CRegularForm::CanOfferCellChoices()
            CanEditCurrentCell() && CanEditCell(m_cur.row, m_nCurCol, &locked);
 }
 
-void CRegularForm::ShowCellChoices(int dropDown)
+CRegularForm::CellDropDown CRegularForm::GetCellDropDown()
 {
     // Forms of the designer have no records to choose for.
     CUnitField* binding = GetColumnBinding(m_nCurCol);
     if (!binding || !CanOfferCellChoices())
+        return CellDropDown::None;
+    if (!binding->InputList().IsEmpty())
+        return CellDropDown::List;
+    return binding->GetValueKind() == kFieldDate ? CellDropDown::Calendar : CellDropDown::None;
+}
+
+void CRegularForm::ShowCellChoices(int dropDown)
+{
+    const CellDropDown offered = GetCellDropDown();
+    if (offered == CellDropDown::None)
         return;
     const CRect cell = GetCurrentCellRect();
     if (cell.IsRectEmpty())
         return;
-    if (!binding->InputList().IsEmpty())
-        m_pView->ShowCellDropDown(cell, &binding->InputList(), dropDown, FALSE);
-    else if (binding->GetValueKind() == kFieldDate)
+    if (offered == CellDropDown::List)
+        m_pView->ShowCellDropDown(cell, &GetColumnBinding(m_nCurCol)->InputList(), dropDown, FALSE);
+    else
         m_pView->ShowCellDropDown(cell, nullptr, dropDown, TRUE);
+}
+
+int CRegularForm::GetDropDownRoom()
+{
+    return GetCellDropDown() == CellDropDown::None ? 0 : GetSystemMetrics(SM_CXVSCROLL) + kDropDownGap;
 }
 
 int CRegularForm::HideInputPanel() { return m_pView ? m_pView->IsInputSpinActive() : 0; }

@@ -89,6 +89,7 @@ int CRegularForm::OnKeyDown(UINT key)
             ShowDictionaryPrompt();
         return 1;
     }
+    FormPopups::HideSimpleInput();
     return MoveActiveByKey(key, 0);
 }
 

@@ -23,6 +23,12 @@ ISimpleInputPopup* FormPopups::VisibleSimpleInput()
     return g_simpleInput && g_simpleInput->IsVisible() ? g_simpleInput : nullptr;
 }
 
+void FormPopups::HideSimpleInput()
+{
+    if (ISimpleInputPopup* popup = VisibleSimpleInput())
+        popup->Hide();
+}
+
 IRecordHintPopup* FormPopups::VisibleRecordHint()
 {
     return g_recordHint && g_recordHint->IsVisible() ? g_recordHint : nullptr;

@@ -53,6 +53,9 @@ void TakeSimpleInput(CTableForm& form, const CString& text);
 // While the simple-input popup shows, Up and Down move its selection and
 // Enter puts its text into the form's unit and hides it; TRUE for those.
 BOOL PickWithKey(CTableForm& form, UINT key);
+// A key that leaves the unit hides the simple-input popup: its pick
+// belongs to the unit it was offered for.
+void HideSimpleInput();
 // Registered and shown now; null otherwise.
 ISimpleInputPopup* VisibleSimpleInput();
 IRecordHintPopup* VisibleRecordHint();

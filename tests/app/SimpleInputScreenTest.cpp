@@ -134,26 +134,40 @@ TEST(SimpleInputLookupSql, TheCodeIsOneLiteralOfTheLikePattern)
         EXPECT_EQ(U(CSimpleInputLookup::BuildSql(G("字典"), G("代码"), G("名称"), G(c.code))), c.sql) << c.code;
 }
 
+namespace {
+
+// The goods' 名称 cell of the first record made current, its field given the
+// dictionary as the designer sets it, and emptied of 钢笔 by two deletions.
+class SimpleInputNameCellTest : public SimpleInputScreenTest {
+protected:
+    void SetUp() override
+    {
+        SimpleInputScreenTest::SetUp();
+        ASSERT_EQ(Open("商品"), 1);
+        form = view->GetBrowseForm();
+        ASSERT_NE(form, nullptr);
+        const int name = FieldColumn(form, "名称");
+        ClickCell(form, 0, name);
+        for (CUnitField* binding : {form->GetColumnBinding(name), form->GetActiveUnit()->GetBinding()}) {
+            ASSERT_NE(binding, nullptr);
+            binding->Definition().textG = G("字典");
+            binding->Definition().textH = G("代码");
+            binding->Definition().textI = G("名称");
+        }
+        Key(VK_END);
+        Key(VK_BACK);
+        Key(VK_BACK);
+    }
+    CRegularForm* form = nullptr;
+};
+
+} // namespace
+
 // Typed into the unit of a field with a dictionary: the popup offers the
 // texts, Down moves to the next and Enter puts it into the unit.
-TEST_F(SimpleInputScreenTest, TypingACodeOffersTheTextsAndEnterTakesOne)
+TEST_F(SimpleInputNameCellTest, TypingACodeOffersTheTextsAndEnterTakesOne)
 {
-    ASSERT_EQ(Open("商品"), 1);
-    CRegularForm* form = view->GetBrowseForm();
-    ASSERT_NE(form, nullptr);
-    const int name = FieldColumn(form, "名称");
-    ClickCell(form, 0, name);
-    // The field's dictionary, as the designer sets it.
-    for (CUnitField* binding : {form->GetColumnBinding(name), form->GetActiveUnit()->GetBinding()}) {
-        ASSERT_NE(binding, nullptr);
-        binding->Definition().textG = G("字典");
-        binding->Definition().textH = G("代码");
-        binding->Definition().textI = G("名称");
-    }
-    // 钢笔 goes, and the emptied unit offers the whole dictionary.
-    Key(VK_END);
-    Key(VK_BACK);
-    Key(VK_BACK);
+    // The emptied unit offers the whole dictionary.
     ASSERT_TRUE(list->IsVisible());
     EXPECT_EQ(list->GetEntryCount(), 22);
     Type("b");
@@ -183,4 +197,24 @@ TEST_F(SimpleInputScreenTest, EachShownEntryHasItsMarker)
         for (int x = kFrame; x < kFrame + kTextLeft; ++x)
             marked += (shown.pixel(x, y) & 0xFFFFFF) == (kMarker & 0xFFFFFF);
     EXPECT_EQ(marked, kMarkerPixels * list->GetVisibleRows());
+}
+
+// A key that moves on to another cell takes the popup away: Enter there
+// must not put the dictionary's text into a cell it was not offered for.
+TEST_F(SimpleInputNameCellTest, LeavingTheCellHidesTheTexts)
+{
+    ASSERT_TRUE(list->IsVisible());
+    int row = 0, name = 0;
+    form->GetCurrentCell(&row, &name);
+    Key(VK_TAB);
+    EXPECT_FALSE(list->IsVisible());
+    int column = 0;
+    form->GetCurrentCell(&row, &column);
+    ASSERT_NE(column, name) << "the cell moved on";
+    CString before;
+    form->GetCurrentRowCellText(before, column, nullptr);
+    Key(VK_RETURN);
+    CString after;
+    form->GetCurrentRowCellText(after, column, nullptr);
+    EXPECT_EQ(U(after), U(before));
 }

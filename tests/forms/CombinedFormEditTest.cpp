@@ -7,6 +7,8 @@
 #include "units/CharFormatChange.h"
 #include "units/ContentBlock.h"
 #include "units/FillBlock.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
 
 #include <algorithm>
 #include <functional>
@@ -261,6 +263,16 @@ TEST(CombinedFormUndo, EachRecordUndoesAndRedoesToTheSameRowBytes)
         {"0x1930 horizontal", [](CCombinedForm* f) { f->SelectCurrentRow(), f->SetAlignmentOfSelection(2); }},
         {"0x1880 bold", [&](CCombinedForm* f) { f->SelectCurrentRow(), f->ApplyFormatToSelection(&bold); }},
         {"0x1910 choice", [](CCombinedForm* f) { f->OnChoiceListPick(GbkText("丙")); }},
+        // A list that may not be typed over still takes its own picks.
+        {"0x1910 closed list",
+         [](CCombinedForm* f) {
+             auto* closed = new CUnitField(1, 0);
+             closed->InputList().AddTail(GbkText("丙"));
+             closed->Header().listEditable = 0;
+             f->GetActiveUnit()->SetBinding(closed);
+             ASSERT_TRUE(f->GetActiveUnit()->IsReadOnlyByBinding());
+             f->OnChoiceListPick(GbkText("丙"));
+         }},
         {"0x1950 blank row", [](CCombinedForm* f) { f->ResetRowToBlank(1); }},
         {"0x1960 spacing", [](CCombinedForm* f) { f->SetRowSpacing(f->GetRowSpacing() + 7, 1); }},
     };
