@@ -103,13 +103,6 @@ int CEventForm::CanDeleteRecords() const
     return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CDataViewForm::CanDeleteRecords();
 }
 
-int CEventForm::CanChangeRecord() const
-{
-    if (IsAddEvent())
-        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CDataViewForm::CanChangeRecord();
-    return m_strMode == Utf8("浏览更改") && !IsOnAppendRow() && CDataViewForm::CanChangeRecord();
-}
-
 // The person may type into any unit that is not read-only of an updatable
 // record set; what may not be kept is refused when the event runs.
 int CEventForm::CanEditActiveUnit(int key)

@@ -32,9 +32,6 @@ public:
     int CanCommit() const override;
     int CanDeleteCurrent() const override;
     int CanDeleteRecords() const override;
-    // A changed existing record of an add event is kept only in 允许更改, one
-    // of a change event only when it is not the new one.
-    int CanChangeRecord() const override;
     int CanEditActiveUnit(int key) override;
     // Leaving a record saves it: an edit the event does not allow is
     // dropped and the reason shown (480, 479) instead.
@@ -75,8 +72,9 @@ public:
 
 protected:
     BOOL ShowsRecords() const override { return !IsConditional(); }
-    // The stored design gives its units the event's kind; a condition unit
-    // takes typed text, and becomes a column, by the conditional mode.
+    // The stored design gives its units the item's own texts; the units'
+    // tests (a condition unit takes typed text, a browsing unit shows its
+    // table's field) read the event's kind and mode.
     void OnTemplateLoaded(CFormList& design) override;
 
 private:

@@ -105,13 +105,13 @@ BOOL CEventForm::OpenEvent(CZarnDoc& doc, const CViewRequest& request, CDC* dc, 
 
 void CEventForm::OnTemplateLoaded(CFormList& design)
 {
-    if (!IsConditional())
-        return;
     for (int f = 0; f < design.GetCount(); ++f)
         if (CTableForm* form = design.GetFormAt(f))
             form->ForEachNode([&](int, CGridNode& node) {
                 CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
-                if (IsConditionUnit(binding))
-                    binding->Definition().textB = m_strMode;
+                if (!binding || !binding->IsDefinition() || binding->Definition().sourceKind != kOpenEventSource)
+                    return;
+                binding->Definition().textA = m_strKind;
+                binding->Definition().textB = m_strMode;
             });
 }
