@@ -371,3 +371,21 @@ TEST_F(PrintingEventTest, AChangeEventThatAsksPrintsTheSavedLineAtOnce)
     EXPECT_GE(pages.count, 1);
     EXPECT_NE(pages.Find("279"), nullptr) << "the saved quantity is printed";
 }
+
+// Dragging the record area: a browsing event keeps one line of records
+// whatever the height; the condition row lays out as any combined form.
+TEST_F(BrowsingEventTest, TheRecordAreaOfABrowsingEventHoldsOneLine)
+{
+    const struct {
+        const char* event;
+        int rows;
+    } cases[] = {{"修改明细", 1}, {"删除订单明细", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        CEventForm* form = OpenEvent(c.event);
+        ASSERT_NE(form, nullptr);
+        const int row = form->GetRecordRowHeight();
+        EXPECT_EQ(form->LayoutRecordRows(3 * row - form->GetRowSpacing()), c.rows);
+        EXPECT_EQ(form->GetRecordAreaHeight(), c.rows * row - form->GetRowSpacing());
+    }
+}
