@@ -11,6 +11,7 @@
 #include "dialogs/DlgPrintWithLable.h"
 #include "dialogs/DlgPrintZoom.h"
 #include "doc/ZarnDoc.h"
+#include "forms/CombinedForm.h"
 #include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
@@ -150,6 +151,9 @@ BOOL CZarnView::OnPreparePrinting(CPrintInfo* pInfo)
             m_bPrintHeaderFooter = 1;
             if (!CheckHeaderFooter())
                 return FALSE;
+            // A combined form in tab mode prints the tab it shows.
+            if (const auto* combined = dynamic_cast<const CCombinedForm*>(form))
+                m_printSettings.bCurrentTabOnly = combined->IsTabMode();
             m_printSettings.nRange = 1;
             m_printSettings.nCount = 1;
             m_printSettings.nRecordsPassed = 0;

@@ -118,7 +118,12 @@ CTableForm* CCombinedForm::GetTemplateForm(int index) const
 
 CPoint CCombinedForm::GetFormOffset(int form) const
 {
-    const DWORD packed = m_aFormOffsets[m_bTabMode ? 0 : form];
+    return GetTemplateFormOffset(m_bTabMode ? 0 : form);
+}
+
+CPoint CCombinedForm::GetTemplateFormOffset(int form) const
+{
+    const DWORD packed = m_aFormOffsets[form];
     return CPoint(int(packed & 0xFFFF), int(packed >> 16));
 }
 

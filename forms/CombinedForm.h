@@ -105,6 +105,8 @@ public:
     int GetFormKind(int form) const { return int(m_aFormKinds[form]); }
     int GetFormGap(int form) const { return int(m_aFormGaps[form]); }
     CPoint GetFormOffset(int form) const;
+    // The form's own place in the template, in tab mode too.
+    CPoint GetTemplateFormOffset(int form) const;
     int GetColumnBindingIndex(int column) const { return int(m_aColumnBinding[column]); }
     CRect GetColumnRect(int column) const;
     virtual int GetCalcRowShift() const { return 0; }

@@ -439,12 +439,10 @@ int CCombinedForm::OnKeyDown(UINT key)
 {
     if (m_bInnerActive && m_pInnerForm)
         return ForwardKeyToInnerForm(key);
-    const bool cellKey = key == VK_TAB || key == VK_RETURN;
-    if (!cellKey && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && !m_pActiveUnit->OnKeyDown(key, m_pDC, 1, nullptr, 0))
-        return 1;
-    // A data view passes over its title cells: typing there would land in no field.
-    return MoveActiveByKey(key, 0);
+    // The record form's keys: the popups beside the unit take theirs first,
+    // the unit its own, and the rest move through MoveActiveByKey, where a
+    // data view passes over its title cells.
+    return CRegularForm::OnKeyDown(key);
 }
 
 int CCombinedForm::MoveActiveByKey(UINT key, int)
@@ -549,6 +547,9 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
 {
     if (m_pTabStrip && m_pTabStrip->OnLButtonDown(m_pDC, POINT{x, y}))
         return 1;
+    // A column button lies over the current record's cell: it takes the press.
+    if (GetButtonAt(POINT{x, y}))
+        return CRegularForm::OnLButtonDown(flags, x, y);
     if (BeginAreaDrag(x, y))
         return 1;
     RECT unitRect{};
@@ -573,6 +574,8 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 {
     if (m_nAreaDrag >= 0)
         return FollowAreaDrag(x, y);
+    if (m_nHitKind == kHitButton)
+        return CRegularForm::OnMouseDrag(flags, x, y);
     // A press that went to the inner form drags there.
     if (m_bInnerActive && m_bInnerTracking && m_pInnerForm) {
         m_pInnerForm->SetDC(m_pDC);
@@ -587,6 +590,8 @@ int CCombinedForm::OnMouseDrag(int flags, int x, int y)
 
 int CCombinedForm::OnLButtonUp(int flags, int x, int y)
 {
+    if (m_nHitKind == kHitButton)
+        return CRegularForm::OnLButtonUp(flags, x, y);
     ClipCursor(nullptr);
     m_bSelectionDragging = 0;
     if (m_nAreaDrag >= 0)

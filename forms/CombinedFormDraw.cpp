@@ -136,6 +136,8 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
     }
     DrawCellSelection(dc);
     DrawSelectionFrame(dc);
+    // The column buttons stand in the current record's cells, over what was drawn.
+    PlaceColumnButtons(dc, 1);
 }
 
 void CCombinedForm::DrawSelectionFrame(CDC* dc)

@@ -18,6 +18,7 @@
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "grid/TableFieldDefs.h"
+#include "grid/TablesFile.h"
 #include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
@@ -30,6 +31,7 @@
 #include "units/UnitField.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,6 +45,7 @@ constexpr UINT kIdsViewNoFieldUnit = 496; // "视图中没有包含字段单元�
 constexpr UINT kIdsViewTypeMismatch = 550;  // "类型不匹配。你无法就本视图进行任何操作。"
 constexpr UINT kIdsViewFieldMismatch = 551; // names the field
 constexpr UINT kIdsViewName = 467;
+constexpr UINT kIdsViewNoRecordset = 611; // "不能基于数据表“%”建立记录集。需要修改本主视图的设计。"
 // The caller counts the visible rows in rows of this height.
 constexpr int kViewRequestRowHeight = 24;
 // A design that names no master table cannot be opened.
@@ -52,6 +55,14 @@ CString NameInMessage(CString text, const CString& value)
 {
     text.Replace("%", value);
     return text;
+}
+
+CString JoinTables(const CStringArray& tables)
+{
+    CString joined;
+    for (int i = 0; i < tables.GetSize(); ++i)
+        joined += (i ? "," : "") + tables[i];
+    return joined;
 }
 
 WORD ItemRight(CZarnDoc& doc, const CDesignCategory& items, const CString& name)
@@ -179,6 +190,15 @@ BOOL CDataViewForm::HasDesign(CZarnDoc& doc, const CViewRequest& request)
     // its fields but no layout shows the table as a list.
     if (kind == CViewRequest::SOURCE_VIEW || !items.m_blobs[index] || !items.m_sizes[index])
         return TRUE;
+    // Fields with no layout before them, or bytes that are no layout: the
+    // list shows the table, without a word about a design it never had.
+    const auto* blob = static_cast<const BYTE*>(items.m_blobs[index]);
+    FieldDefHeader header;
+    const BYTE* fields = LocateFieldDefs(blob, items.m_sizes[index], &header);
+    const size_t layoutBytes = fields ? size_t(fields - kFieldDefHeaderBytes - blob) : items.m_sizes[index];
+    if (layoutBytes < size_t(kTablesFileHeaderLength)
+        || std::memcmp(blob, kTablesFileHeader, kTablesFileHeaderLength) != 0)
+        return FALSE;
     const std::unique_ptr<CFormList> design(LoadFormListFromBlob(items.m_blobs[index], items.m_sizes[index], &doc));
     return design && design->GetCount() > 0;
 }
@@ -236,10 +256,19 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
         return FALSE;
     CreateColumnUnits(nullptr);
     list.ActivateForm(dc, this, 1);
-    const CString sql = m_nSourceKind == CViewRequest::SOURCE_TABLE
-                            ? BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition,
-                                                      request.m_strBrowseSql)
-                            : BuildTableSelect(masterFields, m_strTable, request.m_strCondition);
+    CString sql;
+    if (m_nSourceKind == CViewRequest::SOURCE_TABLE) {
+        sql = BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition, request.m_strBrowseSql);
+    } else {
+        // A view's fields may span related tables: the others are looked
+        // up through the relations and the records come from one table.
+        CStringArray tables;
+        sql = BuildFromWhere(request.m_strCondition, tables);
+        if (sql.IsEmpty() || tables.GetSize() == 0) {
+            CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRecordset), JoinTables(tables)));
+            return FALSE;
+        }
+    }
     int failed = 0;
     if (!OpenRecordsetBySql(sql, nullptr, sql, 0, &failed, 1, nullptr, 0))
         return FALSE;

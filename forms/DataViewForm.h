@@ -230,6 +230,9 @@ protected:
     void RecordAdded() override;
     int ExportRowsBelowRecord(int firstRow, SheetorEntry sheetor, int statisticsRow, CFromSheetor* writer) override;
     int GetExportColumnCount() const override;
+    std::vector<bool> ColumnsLeftOutOfExport() const override;
+    // The sub-view's column or a detail form's.
+    int IsInnerPartColumn(int column) const;
 
     // Runs `open`, which places the form after the list's current one, with
     // any exception said in the message batch; on failure the form leaves
@@ -277,7 +280,12 @@ private:
     const CString& InnerTableOf(const CTableForm* form) const;
     int PrintsMasterRecords() const;
     int PrintsSubViewOnly() const;
+    // The template forms a printed record holds, first to last.
+    void GetPrintedForms(int* first, int* last) const;
     int GetPrintedRecordHeight() const;
+    int GetPrintedRecordWidth() const;
+    // Where a printed form stands across its record, screen pixels.
+    int GetPrintedFormLeft(int form) const;
     int GetPrintedLinesPerBlock() const;
     // The records a printed line holds on paper of that width.
     int FitRecordsPerLine(int pageWidth, int xOffset) const;
@@ -323,6 +331,8 @@ private:
     int m_nLaidOutRecord = -1;
     int m_nLaidOutLineBlock = 0;
     int m_nPrintedPerLine = 1;
+    // 只打印当前标签 in tab mode: the tab whose form alone prints; -1 for all forms.
+    int m_nPrintedTab = -1;
     std::unique_ptr<CDaoRecordset> m_printedLines;
     // Per column, the design's content of a column without a field; null for others.
     std::vector<std::unique_ptr<CContentBlock>> m_fixedCells;

@@ -6,7 +6,8 @@
 // they show on the screen; a master with more lines prints again on the
 // following pages, each time with the next block of them, before the next
 // master follows. With 只打印当前从视图 the sub-view prints the current
-// master's lines as a list of its own.
+// master's lines as a list of its own; with 只打印当前标签 a view in tab
+// mode prints its current tab's form alone, where the screen shows it.
 //
 // A page's state: firstRow the page's first master record, further[0] the
 // block of lines that record starts with, further[1] how many records the
@@ -61,13 +62,17 @@ int CDataViewForm::PrintsSubViewOnly() const
 void CDataViewForm::OnPrintNotify(int event, CDC* dc, CPrintInfo* info)
 {
     CCombinedForm::OnPrintNotify(event, dc, info);
-    if (event == kLayoutStart)
-        BeginSubViewOnlyJob(info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr);
+    if (event != kLayoutStart)
+        return;
+    const auto* settings = info ? static_cast<const PrintSettings*>(info->m_lpUserData) : nullptr;
+    m_nPrintedTab = settings && settings->bCurrentTabOnly && IsTabMode() ? GetCurrentTab() : -1;
+    BeginSubViewOnlyJob(settings);
 }
 
 void CDataViewForm::EndPrinting(CPrintInfo* info)
 {
     EndSubViewOnlyJob();
+    m_nPrintedTab = -1;
     CCombinedForm::EndPrinting(info);
 }
 
@@ -103,10 +108,33 @@ void CDataViewForm::EndSubViewOnlyJob()
     m_printedLines.reset();
 }
 
+void CDataViewForm::GetPrintedForms(int* first, int* last) const
+{
+    if (m_nPrintedTab >= 0 && m_nPrintedTab < GetTemplateFormCount()) {
+        *first = *last = m_nPrintedTab;
+        return;
+    }
+    *first = 0;
+    *last = GetTemplateFormCount() - 1;
+}
+
 int CDataViewForm::GetPrintedRecordHeight() const
 {
-    const int forms = GetTemplateFormCount();
-    return forms > 0 ? PrintedFormEdge(forms - 1, 1) : 0;
+    int first = 0, last = 0;
+    GetPrintedForms(&first, &last);
+    return last >= first ? PrintedFormEdge(last, 1) - PrintedFormEdge(first, 0) : 0;
+}
+
+int CDataViewForm::GetPrintedRecordWidth() const
+{
+    // In tab mode a record on the screen is one tab's form wide.
+    return m_nPrintedTab >= 0 ? GetRecordWidth() : GetTemplateWidth();
+}
+
+int CDataViewForm::GetPrintedFormLeft(int form) const
+{
+    // The tab's form prints where the screen shows every tab's.
+    return GetTemplateFormOffset(m_nPrintedTab >= 0 ? 0 : form).x;
 }
 
 int CDataViewForm::GetPrintedLinesPerBlock() const
@@ -123,7 +151,8 @@ int CDataViewForm::FitRecordsPerLine(int pageWidth, int xOffset) const
     const int perLine = std::max(1, GetRecordsPerLine());
     if (perLine == 1)
         return 1;
-    const int width = ScreenToPrinterX(GetDocument(), GetRecordWidth() * perLine + GetRecordGap() * (perLine - 1));
+    const int width =
+        ScreenToPrinterX(GetDocument(), GetPrintedRecordWidth() * perLine + GetRecordGap() * (perLine - 1));
     return xOffset + width <= pageWidth ? perLine : 1;
 }
 
@@ -149,8 +178,12 @@ int CDataViewForm::CountLineBlocks()
 
 int CDataViewForm::CountDetailBlocks()
 {
-    int blocks = 1;
+    int blocks = 1, firstForm = 0, lastForm = 0;
+    GetPrintedForms(&firstForm, &lastForm);
     for (int i = 0; i < GetDetailCount(); ++i) {
+        const int form = GetDetailTemplateForm(i);
+        if (form < firstForm || form > lastForm)
+            continue;
         const int perBlock = GetDetail(i)->GetRowCount();
         std::unique_ptr<CDaoRecordset> lines(OpenDetailRecordset(0, i));
         if (!lines || lines->IsEOF() || perBlock <= 0)
@@ -273,7 +306,8 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
     settings.bPrintCompanions = 1;
     FormPrintContext own = context ? *context : FormPrintContext{};
     own.settings = &settings;
-    const int forms = GetTemplateFormCount();
+    int firstForm = 0, lastForm = 0;
+    GetPrintedForms(&firstForm, &lastForm);
     const int pitch = GetPrintedRecordHeight() + GetPrintJob().spacing;
     const int perLine = std::max(1, m_nPrintedPerLine);
     const CFormDocument* doc = GetDocument();
@@ -295,16 +329,19 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
                 LoadPrintedRecord(layout, database ? &database->GetDaoDatabase() : nullptr, record + 1));
             const int lineBlock = k == 0 ? state->further[kFirstLineBlock] : 0;
             const int y = state->yOffset + (k / perLine) * pitch;
-            const int x = state->xOffset + ScreenToPrinterX(doc, (k % perLine) * (GetRecordWidth() + GetRecordGap()));
+            const int x =
+                state->xOffset + ScreenToPrinterX(doc, (k % perLine) * (GetPrintedRecordWidth() + GetRecordGap()));
             lines = k / perLine + 1;
-            for (int i = 0; i < forms; ++i) {
-                const int top = y + PrintedFormEdge(i, 0);
+            for (int i = firstForm; i <= lastForm; ++i) {
+                const int top = y + PrintedFormEdge(i, 0) - PrintedFormEdge(firstForm, 0);
                 if (IsRegularTemplateKind(GetFormKind(i))) {
                     PrintSubViewLines(dc, clip, own, i, top, x, lineBlock, dataOnly);
                     continue;
                 }
-                PrintPlainTemplateForm(dc, clip, own, block.get(), i, top, x, dataOnly);
-                const int left = x + ScreenToPrinterX(doc, GetFormOffset(i).x);
+                const int left = x + ScreenToPrinterX(doc, GetPrintedFormLeft(i));
+                // The template form adds its own place to the record's left.
+                PrintPlainTemplateForm(dc, clip, own, block.get(), i, top,
+                                       left - ScreenToPrinterX(doc, GetTemplateFormOffset(i).x), dataOnly);
                 PrintDetailForms(dc, clip, i, POINT{own.pageOrigin.x + left, own.pageOrigin.y + top}, lineBlock,
                                  dataOnly);
             }

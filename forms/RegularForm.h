@@ -1242,6 +1242,8 @@ protected:
     }
     // The columns of the widest part an export writes.
     virtual int GetExportColumnCount() const { return GetColumnCount(); }
+    // The columns an export of the form's own records leaves out.
+    virtual std::vector<bool> ColumnsLeftOutOfExport() const { return UnionMemberColumns(); }
     // Moves a position by d rows over the blocks.
     void StepPosition(RowPosition& position, int d) const;
     // The line styles above and below a row, as the inner rectangle takes them.

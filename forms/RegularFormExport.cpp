@@ -160,7 +160,7 @@ int CRegularForm::ExportToSheetor(const CDlgListExcelRange* range, int statistic
             m_pRecordset->MoveFirst();
         std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
         const RecordRowLayout layout = MakeRowLayout();
-        const std::vector<bool> skipped = UnionMemberColumns();
+        const std::vector<bool> skipped = ColumnsLeftOutOfExport();
         CStringArray row;
         row.Add("1");
         AddExportTitles(row, m_pRecordset, &skipped);

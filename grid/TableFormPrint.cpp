@@ -21,6 +21,9 @@ constexpr UINT kStrOutOfMemory = 235;
 constexpr UINT kStrResourceError = 278;
 constexpr UINT kStrUnknownError = 154;
 constexpr double kPointsPerTenthMm = 72.0 / 254.0;
+// A binding's 套打输出 choice: 否, 是, 屏蔽占位 (printed in its display form).
+constexpr int kOverlayNotPrinted = 0;
+constexpr int kOverlayDisplayForm = 2;
 
 int PointsToPrinterX(const CFormDocument* doc, float points)
 {
@@ -149,16 +152,17 @@ void CTableForm::PrintCellsAt(CDC* dc, POINT offset, const FormPrintContext* con
     ForEachNode([&](int i, CGridNode& node) {
         if (!node.holdsUnit || !node.unit || HasSubStructMarkAt(i))
             return;
+        // The node's own unit carries the binding; a companion only paints.
+        const CUnitField* binding = node.unit->GetBinding();
+        if (dataOnly && (!binding || !binding->IsEditable() || binding->Definition().listIndex == kOverlayNotPrinted))
+            return;
         CUnit* unit = node.unit;
         if (settings && settings->bPrintCompanions && node.companionUnit)
             unit = node.companionUnit;
         if (skip && skip(i, unit))
             return;
-        if (dataOnly) {
-            const CUnitField* binding = unit->GetBinding();
-            if (!binding || !binding->IsEditable())
-                return;
-        }
+        if (dataOnly && binding->Definition().listIndex == kOverlayDisplayForm)
+            unit->PrepareLineDisplay();
         RECT cell{};
         int corners[4] = {-1, -1, -1, -1};
         if (!GetCellRectFromTopLeft(i, &cell, corners) || corners[2] < 0)

@@ -1,5 +1,5 @@
-// iOrvane offscreen on the example's view of orders with their lines: the
-// spreadsheet file of the view lists each order followed by the title row and
+// iOrvane offscreen on the example's views of orders with their lines: the
+// spreadsheet file of a view lists each order followed by the title row and
 // the records of its lines, numbered on without gaps; the sub-view's import
 // source of the design reaches the sub-view with the order's key.
 #include "doc/FormListBlob.h"
@@ -100,6 +100,34 @@ TEST_F(DataViewExportScreen, SavingTheViewWritesEachOrderFollowedByItsLines)
     EXPECT_EQ(SaveThroughMenu(), expected);
     EXPECT_EQ(orders->GetCurrentRecord(), 0) << "back on the first order";
     EXPECT_TRUE(opener.Opened().isEmpty()) << "a file is not opened";
+}
+
+// A view whose orders show their lines in detail forms: each order is
+// followed by the detail form's title row and its lines; the design's title
+// texts over the order's cells are no records and stay out.
+TEST_F(DataViewExportScreen, SavingAViewWithDetailFormsWritesEachOrderFollowedByItsLines)
+{
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+    OpenInNavigator("订单及其明细行");
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_TRUE(orders->HasDetailForms());
+    // As wide as the lines (four columns) and the row numbers.
+    const QStringList expected = {
+        "Col0|Col1|Col2|Col3|Col4",
+        "1|订单号|客户|日期",
+        "2|1001|东方书店|01/05/2026",
+        "3|明细号|商品号|数量|单价",
+        "4|1|1|2|12.5",
+        "5|3|3|1|8.8",
+        "6|1002|南湖文具|01/09/2026",
+        "7|明细号|商品号|数量|单价",
+        "8|2|2|5|6",
+    };
+    EXPECT_EQ(SaveThroughMenu(), expected);
+    EXPECT_EQ(orders->GetCurrentRecord(), 0) << "back on the first order";
 }
 
 // The design's 数据导入 source, a SELECT, and its 导入条件 reach the sub-view:

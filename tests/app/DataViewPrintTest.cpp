@@ -4,10 +4,16 @@
 // follows; 当前记录 prints the current order with all its pages; the view
 // stays on its order; 只打印当前从视图 prints the current order's lines
 // alone. The view whose orders hold their lines in a block (从属) prints them
-// the same way. A table in its designed layout prints all of its records,
+// the same way, and with its forms under tabs the tool bar's 打印 prints
+// the tab shown. A table in its designed layout prints all of its records,
 // several on a line as the view shows them when the line fits the paper.
+#include "doc/FormListBlob.h"
+#include "forms/FormTabStrip.h"
 #include "forms/SubStructForm.h"
+#include "grid/FormList.h"
 #include "grid/PrintSettings.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -15,10 +21,12 @@
 #include "tests/app/ScreenUser.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPageSize>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <map>
 #include <memory>
@@ -243,6 +251,121 @@ TEST_F(DetailFormsPrintTest, AnOrderPrintsAgainWithTheNextLinesOfItsBlock)
     EXPECT_EQ(found[F(LineNumber(1002, 0))], std::vector<int>{3});
     EXPECT_EQ(orders->GetCurrentRecord(), 0);
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+}
+
+// The view whose orders hold their lines in a block, its two forms given
+// labels: it shows one form at a time under their tabs, each where the
+// first stands. The lines' form stands further right in the design.
+class TabbedViewPrintTest : public ViewPrintTest {
+protected:
+    static constexpr int kLinesFormShift = 60;
+
+    CDataViewForm* OpenTabbedView()
+    {
+        CZarnDoc* doc = view->GetDocument();
+        const int source = doc->m_views.Find(G("订单及其明细行"));
+        EXPECT_GE(source, 0);
+        if (source < 0)
+            return nullptr;
+        std::unique_ptr<CFormList> design(
+            LoadFormListFromBlob(doc->m_views.m_blobs[source], doc->m_views.m_sizes[source], doc));
+        EXPECT_TRUE(design && design->GetCount() == 2);
+        if (!design || design->GetCount() != 2)
+            return nullptr;
+        design->GetFormAt(0)->SetLabelName(G("订单"));
+        design->GetFormAt(1)->SetLabelName(G("明细"));
+        design->GetFormAt(1)->OffsetForm(POINT{kLinesFormShift, 0});
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar.m_pDocument = doc;
+            EXPECT_TRUE(design->Serialize(ar, 0, 0, 0));
+            ar.Close();
+        }
+        const UINT size = UINT(file.GetLength());
+        BYTE* bytes = file.Detach();
+        doc->m_views.Add(G("订单分页"), bytes, size, doc->m_views.m_kinds[source], CString(), CString(), 0);
+        std::free(bytes);
+        view->OpenQueryItem(G("订单分页"), 0, 1, 0);
+        Screen::Settle();
+        return view->GetDataView();
+    }
+    static double Middle(const PdfWord& w) { return (w.x + w.right) / 2; }
+    // A press on the tab's middle in the strip above the records.
+    void ClickTab(CDataViewForm* form, int tab)
+    {
+        CFormTabStrip* strip = form->GetTabStrip();
+        const CPoint o = form->GetOrigin();
+        int left = o.x;
+        for (int i = 0; i < tab; ++i)
+            left += strip->GetTabWidth(i) + 1;
+        const CPoint at(left + strip->GetTabWidth(tab) / 2,
+                        o.y - CFormTabStrip::kBottomGap - CFormTabStrip::kTabHeight / 2);
+        ClickAt(CRect(at, CSize(1, 1)));
+    }
+};
+
+// The tool bar's 打印 prints the current order with the tab it shows: the
+// first tab its own fields, the second its lines, block after block, from
+// the record's top and left; 打印... with 全部 prints every form of every
+// order, each in its place, the lines in their block.
+TEST_F(TabbedViewPrintTest, TheToolBarsPrintPrintsTheShownTabAlone)
+{
+    constexpr int kLines = 5;
+    for (int i = 0; i < kLines; ++i)
+        AddLine(1001, i);
+    AddLine(1002, 0);
+    CDataViewForm* orders = OpenTabbedView();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_TRUE(orders->IsTabMode());
+    ASSERT_TRUE(orders->HasDetailForms());
+    ASSERT_EQ(orders->GetDetail(0)->GetRowCount(), 2);
+
+    const PdfPages all = Print(0);
+    auto foundInAll = PagesOfWords(all);
+    EXPECT_EQ(foundInAll[F(kFirstCustomer)], (std::vector<int>{1, 2, 3})) << Joined(all.WordsOn(1));
+    EXPECT_EQ(foundInAll[F(kSecondCustomer)], std::vector<int>{3});
+    EXPECT_EQ(foundInAll[F(LineNumber(1002, 0))], std::vector<int>{3});
+    const PdfWord* belowTheOrder = all.Find(LineNumber(1001, 0));
+    const PdfWord* linesTitle = all.Find("明细号");
+    const PdfWord* ordersTitle = all.Find("订单号");
+    ASSERT_TRUE(belowTheOrder && linesTitle && ordersTitle) << Joined(all.WordsOn(1));
+    EXPECT_NEAR(Middle(*belowTheOrder), Middle(*linesTitle), 20.0) << "a line stands under its title";
+    EXPECT_GT(Middle(*linesTitle), Middle(*ordersTitle) + 30.0) << "the lines' form in its own place";
+
+    const struct {
+        int tab;
+        std::vector<int> customerPages;
+        std::vector<int> pageOfLine; // 0: not printed
+    } cases[] = {{0, {1}, {0, 0, 0, 0, 0}}, {1, {}, {1, 1, 2, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        ClickTab(orders, c.tab);
+        ASSERT_EQ(orders->GetCurrentTab(), c.tab);
+        ASSERT_EQ(orders->GetCurrentRecord(), 0);
+        QToolButton* print = Screen::ToolButton(&frame->BrowseToolBar(), "打印");
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton);
+        Screen::Settle();
+        const PdfPages pages = printer->Read();
+        auto found = PagesOfWords(pages);
+        EXPECT_EQ(found[F(kFirstCustomer)], c.customerPages) << Joined(pages.WordsOn(1));
+        EXPECT_TRUE(found[F(kSecondCustomer)].empty());
+        EXPECT_TRUE(found[F(LineNumber(1002, 0))].empty());
+        for (int i = 0; i < kLines; ++i)
+            EXPECT_EQ(found[F(LineNumber(1001, i))],
+                      c.pageOfLine[i] ? std::vector<int>{c.pageOfLine[i]} : std::vector<int>{})
+                << LineNumber(1001, i);
+        if (const PdfWord* line = pages.Find(LineNumber(1001, 0))) {
+            EXPECT_LT(line->y, belowTheOrder->y) << "the lines' form prints at the record's top";
+            const PdfWord* title = pages.Find("明细号");
+            ASSERT_NE(title, nullptr);
+            EXPECT_NEAR(Middle(*title), Middle(*ordersTitle), 2.0) << "where the screen shows the tabs";
+            EXPECT_NEAR(Middle(*line), Middle(*title), 20.0);
+        }
+        EXPECT_EQ(orders->GetCurrentRecord(), 0);
+        EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    }
 }
 
 class TableLayoutPrintTest : public ViewPrintTest {

@@ -7,8 +7,11 @@
 #include "app/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
+#include "grid/TableForm.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "tests/app/ScreenUser.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
 
 #include <QDialog>
 #include <QTreeWidget>
@@ -77,6 +80,18 @@ inline CZarnView* OpenDesignItem(CMainFrame* frame, const char* name)
     DoubleClick(tree, item);
     Settle();
     return ActiveFormView(frame);
+}
+
+// The node of the design form's unit bound to the field; -1 for none.
+inline int BoundNode(CTableForm* form, const char* field)
+{
+    int found = -1;
+    form->ForEachNode([&](int node, CGridNode& n) {
+        const CUnitField* b = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
+        if (b && b->Definition().fieldName == CString::FromUtf8(field) && found < 0)
+            found = node;
+    });
+    return found;
 }
 
 } // namespace Screen

@@ -46,17 +46,6 @@ protected:
         ASSERT_EQ(combo->currentText(), Screen::Text(text)) << label;
         Screen::Settle();
     }
-    // The node of the design form's unit bound to the field, -1 for none.
-    static int FieldNode(CTableForm* form, const char* field)
-    {
-        int found = -1;
-        form->ForEachNode([&](int node, CGridNode& n) {
-            const CUnitField* b = n.holdsUnit && n.unit ? n.unit->GetBinding() : nullptr;
-            if (b && U(b->Definition().fieldName) == field && found < 0)
-                found = node;
-        });
-        return found;
-    }
     void Key(UINT key)
     {
         view->SendMessage(WM_KEYDOWN, key, 0);
@@ -75,7 +64,7 @@ TEST_F(DictionaryRoadTest, TheDictionarySetInTheDesignerIsOfferedInTheRuntimesCe
     ASSERT_NE(design, nullptr);
     CTableForm* goods = design->GetDocument()->m_formList.GetFormAt(0);
     ASSERT_NE(goods, nullptr);
-    const int name = FieldNode(goods, "名称");
+    const int name = Screen::BoundNode(goods, "名称");
     ASSERT_GE(name, 0);
     CRect cell;
     int corners[4];

@@ -1,7 +1,8 @@
 // A table's browse form printed on a PDF printer: the record range, the
 // titles and the row spacing chosen in the print dialog, pages that go on
 // with the next record, the preview's print button, and the form back on
-// its record afterwards.
+// its record afterwards. The list's titles stand above the records; a
+// designed layout prints each record with the titles of its design.
 #include "app/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "recview/RecordsetView.h"
@@ -24,6 +25,7 @@
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ExampleGoods.h"
+#include "tests/app/ListOnlyTable.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
@@ -53,6 +55,7 @@ struct Choice {
     const char* spacingCm = "0.00";
 };
 
+// 商品 as the list of its fields, or in its designed layout when m_designed.
 class RecordPrint : public AppTest::ProgramTest {
 protected:
     void SetUp() override
@@ -71,6 +74,8 @@ protected:
         ASSERT_NE(view, nullptr);
         printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
 
+        if (!m_designed)
+            ASSERT_TRUE(DropTableLayout(*view->GetDocument(), CString::FromUtf8("商品")));
         CViewRequest request;
         request.m_strSource = CString::FromUtf8("商品");
         request.m_strProjectPath = view->GetDocument()->GetProjectPath();
@@ -78,6 +83,7 @@ protected:
         ASSERT_EQ(view->OpenBrowseForm(request, 1), 1);
         form = view->GetBrowseForm();
         ASSERT_TRUE(form && form->GetRecordset());
+        ASSERT_EQ(dynamic_cast<CTableListForm*>(form) == nullptr, m_designed);
     }
     void TearDown() override
     {
@@ -124,34 +130,51 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    bool m_designed = false;
     CMainFrame* frame = nullptr;
     CZarnView* view = nullptr;
     CRegularForm* form = nullptr;
     std::unique_ptr<ProgramPdfPrinter> printer;
 };
 
+// What both layouts print alike, with their titles: the list's stand on top
+// of every page, a design prints its own with every record.
+class RecordPrintInEitherLayout : public RecordPrint, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        m_designed = GetParam();
+        RecordPrint::SetUp();
+    }
+    int TitlesOf(const PdfPages& pages, int records) const { return m_designed ? records : pages.count; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RecordPrintInEitherLayout, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Designed" : "List"; });
+
 } // namespace
 
-TEST_F(RecordPrint, TheRangeOfTheDialogChoosesTheRecordsFromTheCurrentOne)
+TEST_P(RecordPrintInEitherLayout, TheRangeOfTheDialogChoosesTheRecordsFromTheCurrentOne)
 {
     struct Case {
         Choice choice;
         std::string records;
+        int count;
     };
     std::string rest;
     for (int i = 6; i <= kRecords; ++i)
         rest += Name(i) + " ";
     const Case cases[] = {
-        {{3, 4}, "N06 N07 N08 N09 "},
-        {{1}, "N06 "},
-        {{2}, rest},
+        {{3, 4}, "N06 N07 N08 N09 ", 4},
+        {{1}, "N06 ", 1},
+        {{2}, rest, kRecords - 5},
     };
     for (const Case& c : cases) {
         GoTo(5);
         const PdfPages pages = Print(c.choice);
         SCOPED_TRACE(c.choice.range);
         EXPECT_EQ(Printed(pages), c.records);
-        EXPECT_EQ(Count(pages, kTitleWord), pages.count) << "the title row on top of every page";
+        EXPECT_EQ(Count(pages, kTitleWord), TitlesOf(pages, c.count));
         EXPECT_EQ(form->GetCurrentRecord(), 5) << "the form stays on its record";
         EXPECT_EQ(form->GetRecordset()->GetFieldValue(0).lVal, 6);
         EXPECT_EQ(form->GetPrintJob().active, 0) << "the end of the job reached the form";
@@ -184,7 +207,7 @@ TEST_F(RecordPrint, TitlesPrintOnTopAboveEveryRecordOrNotAtAll)
     }
 }
 
-TEST_F(RecordPrint, AllRecordsGoOnOverPagesEachOnceInOrder)
+TEST_P(RecordPrintInEitherLayout, AllRecordsGoOnOverPagesEachOnceInOrder)
 {
     GoTo(10);
     const PdfPages pages = Print({0});
@@ -204,10 +227,10 @@ TEST_F(RecordPrint, AllRecordsGoOnOverPagesEachOnceInOrder)
                     firstOnSecond = std::min(firstOnSecond, i);
             }
     EXPECT_EQ(firstOnSecond, lastOnFirst + 1);
-    EXPECT_EQ(Count(pages, kTitleWord), pages.count);
+    EXPECT_EQ(Count(pages, kTitleWord), TitlesOf(pages, kRecords));
 }
 
-TEST_F(RecordPrint, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
+TEST_P(RecordPrintInEitherLayout, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
 {
     GoTo(3);
     auto gap = [&](const PdfPages& pages) {
@@ -233,7 +256,7 @@ TEST_F(RecordPrint, TheSpacingGoesBetweenRecordsAndStaysWithTheForm)
     EXPECT_NEAR(form->GetRowSpacingPt(), 28.35, 0.01);
 }
 
-TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialog)
+TEST_P(RecordPrintInEitherLayout, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialog)
 {
     GoTo(5);
     {
@@ -250,7 +273,7 @@ TEST_F(RecordPrint, ThePreviewsPrintButtonPrintsItsRangeAndTitlesWithoutTheDialo
     EXPECT_EQ(none.seen, 0) << "no print dialog";
     const PdfPages pages = printer->Read();
     EXPECT_EQ(Printed(pages), "N06 N07 ");
-    EXPECT_EQ(Count(pages, kTitleWord), 1);
+    EXPECT_EQ(Count(pages, kTitleWord), TitlesOf(pages, 2));
     EXPECT_EQ(form->GetCurrentRecord(), 5);
 }
 
@@ -338,7 +361,7 @@ TEST_F(RecordPrint, TheRecordListPrintsTheRowsOfItsDialogsRangeInOrder)
 
 // 套打: each column's 套打输出 choice (否, 是, 屏蔽占位) says whether it prints;
 // what prints moves by the corrections; no table line prints.
-TEST_F(RecordPrint, FillInPrintingPrintsTheChosenColumnsMovedByTheCorrectionsWithoutLines)
+TEST_P(RecordPrintInEitherLayout, FillInPrintingPrintsTheChosenColumnsMovedByTheCorrectionsWithoutLines)
 {
     GoTo(5);
     PrintSettings& s = view->m_printSettings;

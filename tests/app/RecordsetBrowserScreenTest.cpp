@@ -1,10 +1,13 @@
 // The record-set browser in the started runtime on the example: a column
-// button of 订单 opens the order lines in dialog 500; on the new line the
+// button, drawn over 订单's cell in its designed layout, opens the order
+// lines in dialog 500; on the new line the
 // order key shows the current order's and takes no typing, the tool bar's
 // buttons follow the list, and 提交 stores the line under that order. A
 // statement ending in //R opens read-only. The button's hint offers the goods
 // on the line's goods key and Enter takes the goods picked.
 #include "forms/ColumnButtonSettings.h"
+#include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/StockObjects.h"
 #include "recview/DlgRecordsetBrowser.h"
 #include "recview/RecListForm.h"
 #include "recview/RecSelCtrl.h"
@@ -14,6 +17,7 @@
 #include "tests/app/ScreenUser.h"
 #include "units/ZarnButtonCtrl.h"
 
+#include <QImage>
 #include <QToolButton>
 
 #include <functional>
@@ -47,6 +51,7 @@ protected:
         const CZarnButtonCtrl* button = form->GetCurrentColumnButton();
         if (!button)
             return false;
+        EXPECT_TRUE(ShownAsButton(button->GetRect())) << "drawn over the cell after a repaint";
         ModalAnswers answers([&](QDialog* dialog) {
             auto* browser = dynamic_cast<CDlgRecordsetBrowser*>(CWnd::FromWidget(dialog));
             EXPECT_EQ(dialog->windowTitle().toStdString(), "订单的明细");
@@ -59,6 +64,21 @@ protected:
             });
         ClickAt(button->GetRect());
         return answers.seen == 1;
+    }
+    // Most of the rectangle's inside shows the button face on the screen.
+    bool ShownAsButton(CRect rect)
+    {
+        view->Invalidate();
+        Screen::Settle();
+        view->LogicalToClient(&rect);
+        const QImage shown = Screen::Surface(view)->grab().toImage();
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        const QRgb faceRgb = qRgb(GetRValue(face), GetGValue(face), GetBValue(face));
+        int faced = 0, all = 0;
+        for (int y = rect.top + 3; y < rect.bottom - 3; ++y)
+            for (int x = rect.left + 3; x < rect.right - 3; ++x, ++all)
+                faced += (shown.pixel(x, y) & 0xFFFFFF) == (faceRgb & 0xFFFFFF) ? 1 : 0;
+        return all > 0 && faced * 2 > all;
     }
     QToolButton* Tool(const char* text) { return Screen::ToolButton(&current->GetToolBar(), text); }
     bool Enabled(const char* text)

@@ -38,8 +38,9 @@ int DarkAlong(const QImage& image, QPoint a, QPoint b)
 
 } // namespace
 
-// The frame's four sides, 1 to 3 pixels outside the cell; the first row's
-// first cell has its top and left sides outside the record area.
+// The frame's four sides, 1 to 3 pixels outside the cell; the cell the form
+// starts on, the first row's first field, has its top and left sides away
+// from any other field's cell.
 TEST_F(SelectionFrameTest, TheFrameIsWholeAndLeavesNothingBehindWhenARecordIsAdded)
 {
     ASSERT_EQ(Open("商品"), 1);
@@ -54,22 +55,27 @@ TEST_F(SelectionFrameTest, TheFrameIsWholeAndLeavesNothingBehindWhenARecordIsAdd
                                   DarkAlong(shot, QPoint(c.right + kOut, c.top), QPoint(c.right + kOut, c.bottom)),
                                   DarkAlong(shot, QPoint(c.left, c.bottom + kOut), QPoint(c.right, c.bottom + kOut))};
     };
-    const CRect first = CellOnScreen(form, 0, 0);
+    int row = -1, column = -1;
+    form->GetCurrentCell(&row, &column);
+    ASSERT_EQ(row, 0);
+    ASSERT_EQ(column, FieldColumn(form, "商品号"));
+    const CRect first = CellOnScreen(form, row, column);
     std::array<int, 4> shown = sides(Shown(), first);
     for (int side = 0; side < 4; ++side)
         EXPECT_GT(shown[size_t(side)], 0) << "side " << side << " of the frame on the first cell";
 
     Command(Cmd::kAddRecord);
     QApplication::processEvents();
-    int row = 0, column = 0;
+    const int firstColumn = column;
     form->GetCurrentCell(&row, &column);
     ASSERT_GT(row, 0) << "on the new record's row";
+    EXPECT_EQ(column, firstColumn);
     const QImage after = Shown();
     shown = sides(after, first);
     // The left side of the first cell touches only the window's white.
     EXPECT_EQ(shown[0], 0) << "no stray frame left of the first row";
     EXPECT_EQ(shown[1], 0) << "no stray frame above the first row";
-    const CRect added = CellOnScreen(form, row, 0);
+    const CRect added = CellOnScreen(form, row, column);
     shown = sides(after, added);
     for (int side = 0; side < 4; ++side)
         EXPECT_GT(shown[size_t(side)], 0) << "side " << side << " of the frame on the new row";

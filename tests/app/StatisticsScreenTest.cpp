@@ -279,7 +279,8 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
 
     // A table: its kind and record set, the field of the current column.
     ASSERT_EQ(Open("商品"), 1);
-    ClickCell(view->GetBrowseForm(), 0, FieldColumn(view->GetBrowseForm(), "商品号"));
+    CRegularForm* goods = view->GetBrowseForm();
+    ClickCell(goods, 0, FieldColumn(goods, "商品号"));
     ExpectFieldProperties(ShowProperties(), "数据表", "商品", "可", "商品.商品号");
 }
 
