@@ -107,6 +107,7 @@ const ExampleTable kTables[] = {
                   {"数量", kFieldLong, 4, false}, {"单价", kFieldCurrency, 8, false}}},
 };
 constexpr size_t kOrdersTable = 1;
+constexpr size_t kLinesTable = 2;
 
 // Relations: name, main table, its keys, foreign table, its keys.
 const char* const kRelations[][5] = {
@@ -306,8 +307,9 @@ BOOL AddOrderDetailFormsView(CZarnDoc& doc, CZarnView* view, const ExampleTable&
 
 // An event on 订单明细 started as the designer starts an item (its first
 // form through the document), with the settings its property grid stores:
-// the event's texts in the form list and the second unit's binding, a
-// condition in the conditional modes and else the table's first field.
+// the event's texts in the form list and its units' bindings under a row of
+// titles: one condition unit in the conditional modes, else a unit for each
+// field of the table.
 BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
 {
     const CString name = G(event.name);
@@ -316,14 +318,17 @@ BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
     doc.ResetCurrentItem();
     if (!doc.OpenItemByName(name, kEventKind))
         return FALSE;
+    const CString mode = G(event.mode);
+    const BOOL conditional = mode == G("条件更改") || mode == G("条件删除");
+    const std::vector<ExampleField>& fields = kTables[kLinesTable].fields;
+    const int columns = conditional ? 1 : int(fields.size());
     CDC* dc = view->GetDC();
-    const int built = doc.InsertFirstTableForm(view, dc, 2, 1, kConditionWidth, kCellHeight);
+    const int built = doc.InsertFirstTableForm(view, dc, 2, columns, conditional ? kConditionWidth : kCellWidth,
+                                               kCellHeight);
     view->ReleaseDC(dc);
     CTableForm* form = doc.m_formList.GetFormAt(0);
     if (!built || !form)
         return FALSE;
-    const CString mode = G(event.mode);
-    const BOOL conditional = mode == G("条件更改") || mode == G("条件删除");
     CFormList& texts = doc.m_formList;
     texts.DocumentText(FormText::EventType) = G(event.kind);
     texts.DocumentText(FormText::EventSubtype) = mode;
@@ -333,20 +338,24 @@ BOOL AddLineEvent(CZarnDoc& doc, CZarnView* view, const ExampleEvent& event)
     form->ForEachNode([&](int, CGridNode& node) {
         if (!node.holdsUnit || !node.unit)
             return;
-        if (unit++ == 0) {
-            const CString title = G(conditional ? "条件" : "明细号");
+        const int column = unit % columns;
+        if (unit++ < columns) {
+            const CString title = G(conditional ? "条件" : fields[size_t(column)].name);
             node.unit->SetText(&title);
             return;
         }
-        auto* binding = new CUnitField(1, TRUE);
+        // Numbered as the designer numbers units, each its own.
+        auto* binding = new CUnitField(column + 1, TRUE);
         binding->SetContentType(CUnitField::kFieldDefinition);
         FieldDefinition& d = binding->Definition();
         d.textA = G(event.kind);
         d.textB = mode;
         d.flag2 = conditional ? kConditionUnit : kFieldUnit;
         d.tableName = G(kEventTable);
-        if (!conditional)
-            d.fieldName = G("明细号");
+        if (!conditional) {
+            d.fieldName = G(fields[size_t(column)].name);
+            d.fieldKind = fields[size_t(column)].kind;
+        }
         d.sourceKind = kEventSource;
         node.unit->SetBinding(binding);
     });

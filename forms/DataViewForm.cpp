@@ -16,6 +16,7 @@
 #include "forms/StatusPaneText.h"
 #include "forms/SubStructForm.h"
 #include "grid/FormList.h"
+#include "grid/FormListTexts.h"
 #include "grid/TableFieldDefs.h"
 #include "grid/TablesFile.h"
 #include "grid/UnitArray.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,9 +100,15 @@ CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CD
     if (!doc.IsDatabaseOpen())
         return nullptr;
     auto* form = new CDataViewForm(view, dc, 1.0f);
+    return KeepIfOpened(doc, dc, form, [&] { return form->Open(doc, request, dc, visibleRows); });
+}
+
+CDataViewForm* CDataViewForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm* form,
+                                           const std::function<BOOL()>& open)
+{
     BOOL opened = FALSE;
     try {
-        opened = form->Open(doc, request, dc, visibleRows);
+        opened = open();
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -127,7 +135,7 @@ CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CD
 BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
                                CString* master, WORD* right)
 {
-    if (kind != CViewRequest::SOURCE_TABLE && kind != CViewRequest::SOURCE_VIEW)
+    if (kind != CViewRequest::SOURCE_TABLE && kind != CViewRequest::SOURCE_VIEW && kind != CViewRequest::SOURCE_EVENT)
         return FALSE;
     CDesignCategory& items = *CDataViewDesign::CategoryOfKind(doc, kind);
     if (items.Find(name) < 0)
@@ -140,7 +148,13 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std
     design->reset(CDataViewDesign::LoadTemplate(doc, kind, name));
     if (!*design)
         return FALSE;
-    // A table's design shows the table itself; a view names its master table.
+    // A table's design shows the table itself; a view names its master
+    // table, an event the table it works on. An event that shows no
+    // records needs none.
+    if (kind == CViewRequest::SOURCE_EVENT) {
+        *master = (*design)->DocumentText(FormText::EventTable);
+        return TRUE;
+    }
     *master = kind == CViewRequest::SOURCE_TABLE ? name : (*design)->GetGeneratorText();
     if (master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
         CMsgBatch::AddText(NameInMessage(CString::FromUtf8(kViewWithoutMaster), name));
@@ -151,6 +165,8 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std
 
 int CDataViewForm::SourceKindOf(const CViewRequest& request)
 {
+    if (request.m_nSourceKind == CViewRequest::SOURCE_EVENT)
+        return CViewRequest::SOURCE_EVENT;
     const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
     return isView ? CViewRequest::SOURCE_VIEW : CViewRequest::SOURCE_TABLE;
 }
@@ -195,6 +211,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     WORD right = 0;
     if (!ReadDesign(doc, m_nSourceKind, m_strSourceName, &design, &m_strTable, &right))
         return FALSE;
+    OnTemplateLoaded(*design);
     m_bHasSubView = CDataViewDesign::SubViewForm(*design) != nullptr;
     if (!TakeTemplate(design.release(), nullptr, 0))
         return FALSE;
@@ -219,6 +236,13 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     // 打开(更新、排他) keeps others from writing the table while it is open.
     SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : request.m_nOpenOptions & dbDenyWrite);
     ResetRecordState(1);
+    if (!ShowsRecords()) {
+        // One blank row of cells to type into, no record set.
+        CreateColumnUnits(nullptr);
+        list.ActivateForm(dc, this, 1);
+        ResetRowToBlank(0);
+        return TRUE;
+    }
     if (BindMasterColumns(doc) == 0) {
         CMsgBatch::AddStringId(kIdsViewNoFieldUnit);
         return FALSE;

@@ -11,6 +11,7 @@
 #include "platform/core/DWordArray.h"
 #include "platform/dao/DaoRecordset.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -256,6 +257,16 @@ protected:
     // The sub-view's column or a detail form's.
     int IsInnerPartColumn(int column) const;
 
+    // Runs `open`, which places the form after the list's current one, with
+    // any exception said in the message batch; on failure the form leaves
+    // the list and is deleted: the form, or null.
+    static CDataViewForm* KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm* form, const std::function<BOOL()>& open);
+    BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
+    // A form that shows no records opens with one blank row of its cells.
+    virtual BOOL ShowsRecords() const { return TRUE; }
+    // The design just read, before its forms become the template.
+    virtual void OnTemplateLoaded(CFormList& design) { (void)design; }
+
 private:
     // The inner form being edited, drawing on the view's device context.
     CRegularForm* ShownInnerForm() const
@@ -278,7 +289,6 @@ private:
     int NextTabTarget(int* row, int* column);
     int PreviousTabTarget(int* row, int* column);
     void GoToCell(int row, int column) override;
-    BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
     static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
                            CString* master, WORD* right);
     int BindMasterColumns(CZarnDoc& doc);

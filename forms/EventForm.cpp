@@ -4,6 +4,7 @@
 #include "db/ProjectDatabase.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
+#include "forms/ConditionRowKeys.h"
 #include "forms/RespondButton.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -12,6 +13,9 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 #include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +43,7 @@ CString Utf8(const char* text) { return CString::FromUtf8(text); }
 } // namespace
 
 CEventForm::CEventForm(IFormHostView* view, CDC* dc, float zoom, const CString& kind, const CString& mode)
-    : CTableListForm(view, dc, zoom), m_strKind(kind), m_strMode(mode)
+    : CDataViewForm(view, dc, zoom), m_strKind(kind), m_strMode(mode)
 {
 }
 
@@ -78,32 +82,25 @@ CString CEventForm::GetEventButtonState(int* image, BOOL* enabled) const
     return LoadStringById(IDS_EVENT);
 }
 
-int CEventForm::CanAddRecords() const { return GetRecordset() && IsAddEvent() && CTableListForm::CanAddRecords(); }
+int CEventForm::CanAddRecords() const { return GetRecordset() && IsAddEvent() && CDataViewForm::CanAddRecords(); }
 
 int CEventForm::CanCommit() const
 {
     if (!GetRecordset())
         return 0;
     if (IsAddEvent())
-        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CTableListForm::CanCommit();
-    return m_strMode == Utf8("浏览更改") && CTableListForm::CanCommit();
+        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CDataViewForm::CanCommit();
+    return m_strMode == Utf8("浏览更改") && CDataViewForm::CanCommit();
 }
 
 int CEventForm::CanDeleteCurrent() const
 {
-    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CTableListForm::CanDeleteCurrent();
+    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CDataViewForm::CanDeleteCurrent();
 }
 
 int CEventForm::CanDeleteRecords() const
 {
-    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CTableListForm::CanDeleteRecords();
-}
-
-int CEventForm::CanChangeRecord() const
-{
-    if (IsAddEvent())
-        return (IsOnAppendRow() || m_strMode == Utf8("允许更改")) && CTableListForm::CanChangeRecord();
-    return m_strMode == Utf8("浏览更改") && !IsOnAppendRow() && CTableListForm::CanChangeRecord();
+    return m_strKind == Utf8("删除事件") && m_strMode == Utf8("浏览删除") && CDataViewForm::CanDeleteRecords();
 }
 
 // The person may type into any unit that is not read-only of an updatable
@@ -125,7 +122,13 @@ int CEventForm::SaveRecord()
         if (m_strMode == Utf8("浏览更改") && IsOnAppendRow())
             return RefuseEdit(IDS_NO_ADD_IN_CHANGE);
     }
-    return CTableListForm::SaveRecord();
+    return CDataViewForm::SaveRecord();
+}
+
+CString CEventForm::GetTriggerTableName() const
+{
+    const CString single = SingleTableName();
+    return single.IsEmpty() ? GetTableName() : single;
 }
 
 int CEventForm::GetContextMenuId()
@@ -151,17 +154,62 @@ int CEventForm::CheckFieldTypes(UINT, UINT)
 int CEventForm::MoveActiveByKey(UINT key, int unused)
 {
     if (GetRecordset() || !IsConditional())
-        return CTableListForm::MoveActiveByKey(key, unused);
-    return MoveAlongConditionRow(key);
+        return CDataViewForm::MoveActiveByKey(key, unused);
+    return MoveAlongConditions(key);
 }
 
+int CEventForm::OnKeyHook(UINT key)
+{
+    if (GetRecordset() || !IsConditional())
+        return CDataViewForm::OnKeyHook(key);
+    // A refused key is the row's too: nothing else moves the cell.
+    MoveAlongConditions(key);
+    return 1;
+}
+
+std::vector<int> CEventForm::ConditionColumns() const
+{
+    std::vector<int> columns;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (IsConditionUnit(GetColumnBinding(c)))
+            columns.push_back(c);
+    return columns;
+}
+
+// The cursor goes from condition unit to condition unit, over the design's
+// titles, and never off the row.
+int CEventForm::MoveAlongConditions(UINT key)
+{
+    const std::vector<int> columns = ConditionColumns();
+    const auto at = std::find(columns.begin(), columns.end(), m_nCurCol);
+    if (at == columns.end())
+        return CDataViewForm::MoveActiveByKey(key, 0);
+    const int index = int(at - columns.begin());
+    key = ConditionRowKey(key, index, int(columns.size()));
+    if (key != VK_LEFT && key != VK_RIGHT)
+        return key ? CDataViewForm::MoveActiveByKey(key, 0) : 0;
+    ActivateRecordCell(0, columns[size_t(index + (key == VK_RIGHT ? 1 : -1))], 0, 0, 0);
+    return 1;
+}
+
+int CEventForm::LayoutRecordRows(int height)
+{
+    if (!GetRecordset())
+        return CDataViewForm::LayoutRecordRows(height);
+    // One line of records, the height asked for left aside.
+    return CDataViewForm::LayoutRecordRows(GetRecordRowHeight() - GetRowSpacing());
+}
+
+// Every column whose unit is a condition unit, with the table its binding
+// names; a unit naming none is still listed, for the run to say so.
 std::vector<EventCondition> CEventForm::ReadConditions() const
 {
     std::vector<EventCondition> conditions;
-    for (int c = 0; c < int(m_conditionTables.size()) && c < GetColumnCount(); ++c) {
+    for (const int c : ConditionColumns()) {
+        const CUnitField* binding = GetColumnBinding(c);
         CString text;
         const_cast<CEventForm*>(this)->GetCellTextAtRow(0, c, &text);
-        conditions.push_back({m_conditionTables[size_t(c)], text});
+        conditions.push_back({binding->Definition().tableName, text});
     }
     return conditions;
 }
@@ -232,19 +280,19 @@ void CEventForm::OnMouseMove(int x, int y)
         ClassifyKind(kArrowPointer, kIdsReadyHint);
         return;
     }
-    CTableListForm::OnMouseMove(x, y);
+    CDataViewForm::OnMouseMove(x, y);
 }
 
 void CEventForm::RecordChanged()
 {
-    CTableListForm::RecordChanged();
+    CDataViewForm::RecordChanged();
     if (m_strKind == Utf8("更改事件"))
         PrintSavedRecord();
 }
 
 void CEventForm::RecordAdded()
 {
-    CTableListForm::RecordAdded();
+    CDataViewForm::RecordAdded();
     PrintSavedRecord();
 }
 

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kComputedNumberType = 5; // double
 constexpr int kHintSourceKind = 4;
+constexpr int kEventUnitSource = 3;
 
 OptionButtonTexts OptionTextsOf(const CStringArray* options, int column)
 {
@@ -231,8 +232,9 @@ void CRegularForm::MakeColumnUnits(int column, const CStringArray* options, CUni
     *paint = MakeUnit(k, owner, binding, format, size, kind, texts);
     if (k.editReadOnly)
         (*edit)->SetReadOnly(1);
+    // An event's unit keeps its kind of unit (label, field, condition) there, no lock.
     if (index >= 0 && binding && binding->IsDefinition() && binding->Definition().sourceKind != 0 &&
-        binding->Definition().flag2)
+        binding->Definition().sourceKind != kEventUnitSource && binding->Definition().flag2)
         (*edit)->SetReadOnly(1); // the definition locks the column
     if (!IsColumnEnabled(column))
         (*edit)->SetReadOnly(1);

@@ -1,5 +1,6 @@
 #include "forms/TableListForm.h"
 
+#include "forms/ConditionRowKeys.h"
 #include "forms/DataViewForm.h"
 
 #include "calc/ExceptionText.h"
@@ -114,13 +115,8 @@ CTableListForm::CTableListForm(IFormHostView* view, CDC* dc, float zoom) : CRegu
 
 int CTableListForm::MoveAlongConditionRow(UINT key)
 {
-    if (key == VK_RETURN || key == VK_DOWN || key == VK_TAB)
-        key = VK_RIGHT;
-    else if (key == VK_UP)
-        key = VK_LEFT;
-    if ((key == VK_LEFT && m_nCurCol <= 0) || (key == VK_RIGHT && m_nCurCol >= GetColumnCount() - 1))
-        return 0;
-    return CTableListForm::MoveActiveByKey(key, 0);
+    key = ConditionRowKey(key, m_nCurCol, GetColumnCount());
+    return key ? CTableListForm::MoveActiveByKey(key, 0) : 0;
 }
 
 void CTableListForm::SetShownItem(int sourceKind, const CString& name)

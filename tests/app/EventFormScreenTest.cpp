@@ -56,6 +56,14 @@ protected:
     {
         return Stored(("SELECT 库存 FROM 商品 WHERE 商品号 = " + std::to_string(goods)).c_str());
     }
+    // The cell of the design's (first) condition unit.
+    static int ConditionColumn(CEventForm* form)
+    {
+        for (int c = 0; c < form->GetColumnCount(); ++c)
+            if (CEventForm::IsConditionUnit(form->GetColumnBinding(c)))
+                return c;
+        return -1;
+    }
     CEventConditionRun Run() { return CEventConditionRun(*view->GetDocument(), Database(), CString(), TRUE); }
 
     std::vector<std::string> shownTexts, shownDetails;
@@ -71,7 +79,7 @@ TEST_F(EventFormScreenTest, TheConditionalDeleteRemovesTheSelectedLinesThroughTh
     auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
     ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_TRUE(form->IsConditional());
-    ClickCell(form, 0, 0);
+    ClickCell(form, 0, ConditionColumn(form));
     Type(G("数量>5"));
     ASSERT_EQ(form->ReadConditions().size(), 1u);
     EXPECT_EQ(U(form->ReadConditions()[0].text), "数量>5");
@@ -97,15 +105,16 @@ TEST_F(EventFormScreenTest, TheKeysDoNotLeaveTheConditionRow)
     OpenInNavigator("删除订单明细");
     auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(form->GetColumnCount(), 1);
-    ClickCell(form, 0, 0);
+    ASSERT_EQ(form->ReadConditions().size(), 1u);
+    const int condition = ConditionColumn(form);
+    ClickCell(form, 0, condition);
     for (const UINT key : {VK_DOWN, VK_TAB, VK_RETURN, VK_RIGHT, VK_UP, VK_LEFT}) {
         SCOPED_TRACE(key);
         view->SendMessage(WM_KEYDOWN, key, 0);
         int row = -1, column = -1;
         form->GetCurrentCell(&row, &column);
         EXPECT_EQ(row, 0);
-        EXPECT_EQ(column, 0);
+        EXPECT_EQ(column, condition) << "not onto the title";
     }
 }
 
@@ -121,7 +130,7 @@ TEST_F(EventFormScreenTest, TheConditionRowsMenuRunsTheEvent)
     OpenInNavigator("删除订单明细");
     auto* form = dynamic_cast<CEventForm*>(view->GetBrowseForm());
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, 0);
+    ClickCell(form, 0, ConditionColumn(form));
     Type(G("明细号=4"));
     Command(run);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 3);
@@ -250,8 +259,8 @@ TEST_F(BrowsingEventTest, AnAddEventRefusesAChangedExistingRecord)
     CEventForm* form = OpenEvent("添加明细");
     ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_FALSE(form->IsConditional());
-    constexpr int kQuantity = 3;
-    ClickCell(form, 0, kQuantity);
+    const int quantity = FieldColumn(form, "数量");
+    ClickCell(form, 0, quantity);
     view->SendMessage(WM_KEYDOWN, VK_END, 0);
     Type("9");
     ASSERT_TRUE(form->IsDocumentModified());
@@ -263,7 +272,7 @@ TEST_F(BrowsingEventTest, AnAddEventRefusesAChangedExistingRecord)
     EXPECT_FALSE(form->IsDocumentModified());
     EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 2);
     CString shown;
-    form->GetCellTextAtRow(0, kQuantity, &shown);
+    form->GetCellTextAtRow(0, quantity, &shown);
     EXPECT_EQ(U(shown), "2") << "the cell shows the stored value again";
 }
 
@@ -291,7 +300,7 @@ TEST_F(BrowsingEventTest, ThePropertiesNameTheEvent)
 {
     CEventForm* form = OpenEvent("修改明细");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, 0);
+    ClickCell(form, 0, FieldColumn(form, "明细号"));
     ExpectFieldProperties(ShowPropertiesDialog(frame), "事件", "修改明细", "可", "订单明细.明细号");
 }
 
@@ -319,7 +328,7 @@ TEST_F(BrowsingEventTest, ABrowsingDeleteEventDeletesTheCurrentLineThroughTheTri
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->CanEditActiveUnit(0) && form->GetActiveUnit() && !form->GetActiveUnit()->IsReadOnly())
         << "the lines are read-only";
-    ClickCell(form, 0, 0);
+    ClickCell(form, 0, FieldColumn(form, "明细号"));
     Command(Cmd::kRespond);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 明细号 = 1"), 0);
     EXPECT_EQ(Stock(1), 102) << "line 1's two come back";
@@ -334,8 +343,7 @@ protected:
     // A digit typed behind the first line's quantity, submitted with 提交.
     void ChangeFirstQuantity(CEventForm* form, const char* digit)
     {
-        constexpr int kQuantity = 3;
-        ClickCell(form, 0, kQuantity);
+        ClickCell(form, 0, FieldColumn(form, "数量"));
         view->SendMessage(WM_KEYDOWN, VK_END, 0);
         Type(digit);
         Command(Cmd::kRespond);
@@ -362,4 +370,22 @@ TEST_F(PrintingEventTest, AChangeEventThatAsksPrintsTheSavedLineAtOnce)
     const PdfPages pages = printer.Read();
     EXPECT_GE(pages.count, 1);
     EXPECT_NE(pages.Find("279"), nullptr) << "the saved quantity is printed";
+}
+
+// Dragging the record area: a browsing event keeps one line of records
+// whatever the height; the condition row lays out as any combined form.
+TEST_F(BrowsingEventTest, TheRecordAreaOfABrowsingEventHoldsOneLine)
+{
+    const struct {
+        const char* event;
+        int rows;
+    } cases[] = {{"修改明细", 1}, {"删除订单明细", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        CEventForm* form = OpenEvent(c.event);
+        ASSERT_NE(form, nullptr);
+        const int row = form->GetRecordRowHeight();
+        EXPECT_EQ(form->LayoutRecordRows(3 * row - form->GetRowSpacing()), c.rows);
+        EXPECT_EQ(form->GetRecordAreaHeight(), c.rows * row - form->GetRowSpacing());
+    }
 }
