@@ -63,14 +63,6 @@ CString FormatAmountText(const CString& text, const char* format)
     return out;
 }
 
-// printf's "%d" without its format parsing: a page of cells is formatted
-// each time records load.
-CString IntegerText(long value)
-{
-    char buffer[24];
-    return CString(buffer, int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
-}
-
 template <class T>
 int Order(T a, T b)
 {
@@ -99,6 +91,12 @@ CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRA
     if (value.vt == VT_DATE && (!format || !*format) && std::modf(value.date, &wholeDays) == 0.0)
         return text.Left(kStandardDateLength);
     return text;
+}
+
+CString IntegerText(long value)
+{
+    char buffer[24];
+    return CString(buffer, int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
 }
 
 CString DecimalToText(const COleVariant& value)

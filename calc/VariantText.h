@@ -16,6 +16,9 @@ CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut = nullptr, 
 // date without a format shows the standard text, or its date alone when it
 // has no time of day (which reads back as the same value).
 CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRAY** arrayOut = nullptr);
+// printf's "%d" without its format parsing: cells and the caret's place are
+// formatted every time records load.
+CString IntegerText(long value);
 // The decimal text of a VT_DECIMAL value (".5", "-123.45"); empty for other types.
 CString DecimalToText(const COleVariant& value);
 

@@ -17,6 +17,9 @@
 #include "units/FieldType.h"
 #include "units/Unit.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr UINT kIdsNoMemory = 235;      // "内存空间不够！"
@@ -64,7 +67,16 @@ void CRegularForm::SetLastBlockRowCount(int rows)
 
 RecordRowLayout CRegularForm::MakeRowLayout() const
 {
+    // Built for every page loaded: each list sized once.
     RecordRowLayout layout;
+    const size_t fields = size_t(std::max(0, GetFieldCount()));
+    const size_t columns = size_t(std::max(0, GetColumnCount()));
+    for (auto* list : {&layout.columnKinds, &layout.columnCells, &layout.columnRead, &layout.columnWrite})
+        list->reserve(fields);
+    layout.defaultTexts.reserve(fields);
+    layout.cellFormats.reserve(columns);
+    layout.cellUnions.reserve(columns);
+    layout.optionTexts.reserve(columns);
     for (int j = 0; j < GetFieldCount(); ++j) {
         layout.columnKinds.push_back(m_aFieldKinds[size_t(j)]);
         layout.columnCells.push_back(m_aFieldColumns[size_t(j)]);

@@ -3,6 +3,7 @@
 // unit), the mouse extending it, and the status texts of cell and selection.
 #include "forms/RegularForm.h"
 
+#include "calc/VariantText.h"
 #include "forms/StatusPaneText.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
@@ -191,13 +192,13 @@ void CRegularForm::SetSelection(const CellSelection& selection)
 CString CRegularForm::GetCellStatusText() const
 {
     // Every move of the caret asks for it: the fixed words are converted once.
-    static const CString kRow = CString::FromUtf8("行，"), kColumn = CString::FromUtf8("列");
-    CString text = LoadStringById(kIdsRegularForm);
-    CString numbers;
-    numbers.Format("%d", m_cur.row + 1);
-    text += numbers + kRow;
-    numbers.Format("%d", m_nCurCol + 1);
-    text += numbers + kColumn;
+    static const CString kHead = LoadStringById(kIdsRegularForm), kRow = CString::FromUtf8("行，"),
+                         kColumn = CString::FromUtf8("列");
+    CString text = kHead;
+    text += IntegerText(m_cur.row + 1);
+    text += kRow;
+    text += IntegerText(m_nCurCol + 1);
+    text += kColumn;
     return text;
 }
 

@@ -374,6 +374,31 @@ BOOL CRecordsetView::BindQueryParameters(CDaoQueryDef& query, const CStringArray
     return TRUE;
 }
 
+// One text per parameter of the statement, in its order, so that loading
+// binds them by position: a saved query's values already are; a typed
+// statement's go by name.
+void CRecordsetView::BoundParameterTexts(CDaoDatabase& db, const CString& queryName, CStringArray& texts)
+{
+    if (!queryName.IsEmpty() || m_arrParamNames.GetSize() == 0) {
+        texts.Copy(m_arrParamValues);
+        return;
+    }
+    try {
+        CDaoQueryDef query(&db);
+        query.Create(nullptr, m_strSql);
+        for (int p = 0; p < query.GetParameterCount(); ++p) {
+            CString text;
+            for (int i = 0; i < m_arrParamNames.GetSize() && i < m_arrParamValues.GetSize(); ++i)
+                if (SameParameterName(query.Parameters()[p].m_strName, m_arrParamNames[i]))
+                    text = m_arrParamValues[i];
+            texts.Add(text);
+        }
+    } catch (CDaoException* e) {
+        CMsgBatch::AddDaoError(e);
+        e->Delete();
+    }
+}
+
 CDaoRecordset* CRecordsetView::AttachRecordset(CDaoRecordset* recordset, BOOL rebuild, BOOL reportEmpty,
                                                CViewRequest* request, BOOL skipSavedLayout)
 {

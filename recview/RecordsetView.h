@@ -27,6 +27,7 @@ class CArchive;
 class CCmdUI;
 class CUnit;
 class CProgressHolder;
+class CDaoDatabase;
 class CDaoQueryDef;
 class CFont;
 class CDaoRecordset;
@@ -486,6 +487,8 @@ private:
     CDaoRecordset* OpenRequestRecordset(CZarnDoc& doc, CViewRequest& request, const CStringArray* paramNames,
                                         const CStringArray* paramValues);
     BOOL BindQueryParameters(CDaoQueryDef& query, const CStringArray* paramNames, const CStringArray& values);
+    CDaoRecordset* OpenWithStoredTexts(CDaoQueryDef& query, const CStringArray& paramTexts);
+    void BoundParameterTexts(CDaoDatabase& db, const CString& queryName, CStringArray& texts);
     // ---- alignment, font, sort dialog, page setup, clipboard and undo
     // (RecordsetViewLookCommands.cpp) ----
     void MapLookCommands();

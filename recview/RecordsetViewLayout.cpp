@@ -198,7 +198,11 @@ void CRecordsetView::SerializeParams(CArchive& ar, CStringArray* paramTexts, CSt
     CStringArray texts;
     CZarnDoc* doc = GetOwnerDoc();
     IProjectDatabase* database = doc ? doc->GetDatabase() : nullptr;
-    if (!name.IsEmpty() && database && !database->IsClosed()) {
+    // The values the list was opened with: a definition opened anew holds
+    // none, and a list reopened without them would show nothing.
+    if (m_arrParamValues.GetSize() > 0 && database && !database->IsClosed())
+        BoundParameterTexts(database->GetDaoDatabase(), name, texts);
+    else if (!name.IsEmpty() && database && !database->IsClosed()) {
         try {
             CDaoQueryDef query(&database->GetDaoDatabase());
             query.Open(name);

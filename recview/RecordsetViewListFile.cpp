@@ -141,6 +141,20 @@ int CRecordsetView::SaveRecordListIfModified()
     return written;
 }
 
+// Texts that are no value of their parameter's type leave it unset.
+CDaoRecordset* CRecordsetView::OpenWithStoredTexts(CDaoQueryDef& query, const CStringArray& paramTexts)
+{
+    for (int i = 0; i < paramTexts.GetSize() && i < query.GetParameterCount(); ++i) {
+        COleVariant value;
+        if (TextToVariant(paramTexts[i], value, query.Parameters()[i].m_nType, CString(), CString(), TRUE, FALSE))
+            query.SetParamValue(i, value);
+    }
+    m_arrParamValues.Copy(paramTexts);
+    auto opened = std::make_unique<CZarnRecordset>(query.m_pDatabase);
+    opened->Open(&query, dbOpenDynaset, m_nOpenOptions);
+    return opened.release();
+}
+
 BOOL CRecordsetView::OpenListRecordset(const CString& queryName, const CStringArray& paramTexts,
                                        CViewRequest* request, BOOL reportEmpty)
 {
@@ -152,20 +166,20 @@ BOOL CRecordsetView::OpenListRecordset(const CString& queryName, const CStringAr
     // A saved list binds its values by position.
     m_arrParamNames.RemoveAll();
     try {
+        CDaoDatabase& db = database->GetDaoDatabase();
         if (!queryName.IsEmpty()) {
-            CDaoDatabase& db = database->GetDaoDatabase();
             CDaoQueryDef query(&db);
             query.Open(queryName);
-            for (int i = 0; i < paramTexts.GetSize() && i < query.GetParameterCount(); ++i) {
-                COleVariant value;
-                if (TextToVariant(paramTexts[i], value, query.Parameters()[i].m_nType, CString(), CString(), TRUE,
-                                  FALSE))
-                    query.SetParamValue(i, value);
-            }
-            m_arrParamValues.Copy(paramTexts);
-            auto opened = std::make_unique<CZarnRecordset>(&db);
-            opened->Open(&query, dbOpenDynaset, m_nOpenOptions);
-            records = opened.release();
+            records = OpenWithStoredTexts(query, paramTexts);
+        } else if (paramTexts.GetSize() > 0) {
+            // A statement opened with values: they were stored in its order.
+            if (request)
+                request->m_strSql = m_strListSql;
+            CDaoQueryDef query(&db);
+            query.Create(nullptr, m_strListSql);
+            for (int p = 0; p < query.GetParameterCount(); ++p)
+                m_arrParamNames.Add(query.Parameters()[p].m_strName);
+            records = OpenWithStoredTexts(query, paramTexts);
         } else {
             if (request)
                 request->m_strSql = m_strListSql;

@@ -8,7 +8,10 @@
 #include "platform/dao/JetValue.h"
 #include "platform/dao/RecordCursor.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 
 IMPLEMENT_DYNAMIC(CDaoRecordset, CObject)
 
@@ -35,15 +38,39 @@ CString StripBrackets(const CString& s)
     return t;
 }
 
+bool IsSpace(char c) { return std::isspace((unsigned char)c) != 0; }
+
+// Every opening asks, with the whole statement: its first word is read in place.
 bool IsStatement(const CString& source)
 {
-    CString s = source;
-    s.TrimLeft();
-    CString word;
-    for (int i = 0; i < s.GetLength() && std::isalpha((unsigned char)s[i]); ++i)
-        word += s[i];
-    word.MakeUpper();
-    return word == "SELECT" || word == "TRANSFORM" || word == "PARAMETERS";
+    const char* p = source.GetString();
+    while (IsSpace(*p))
+        ++p;
+    const char* word = p;
+    while (std::isalpha((unsigned char)*p))
+        ++p;
+    const size_t length = size_t(p - word);
+    for (const char* keyword : {"SELECT", "TRANSFORM", "PARAMETERS"})
+        if (std::strlen(keyword) == length && strncasecmp(word, keyword, length) == 0)
+            return true;
+    return false;
+}
+
+// Blanks and semicolons after the statement cut off. A statement rarely ends
+// in them: its last byte says so without walking the characters.
+void TrimStatementEnd(CString& sql)
+{
+    const auto endsInCut = [&] {
+        const int n = sql.GetLength();
+        return n > 0 && (IsSpace(sql[n - 1]) || sql[n - 1] == ';');
+    };
+    if (!endsInCut())
+        return;
+    sql.TrimRight();
+    while (!sql.IsEmpty() && sql[sql.GetLength() - 1] == ';') {
+        sql = sql.Left(sql.GetLength() - 1);
+        sql.TrimRight();
+    }
 }
 
 } // namespace
@@ -100,11 +127,7 @@ void CDaoRecordset::OpenCursor(int type, const CString& source, int options, con
             name.Replace("]", "]]");
             sql = "SELECT * FROM [" + name + "]";
         }
-        sql.TrimRight();
-        while (!sql.IsEmpty() && sql[sql.GetLength() - 1] == ';') {
-            sql = sql.Left(sql.GetLength() - 1);
-            sql.TrimRight();
-        }
+        TrimStatementEnd(sql);
         if (!queryDef) {
             if (!m_strFilter.IsEmpty())
                 sql += " WHERE " + m_strFilter;

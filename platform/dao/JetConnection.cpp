@@ -68,6 +68,7 @@ Stmt JetConnection::TakeReader(const std::string& sql)
     if (it == m_readerPool.end())
         return Prepare(sql, Guard::ReadOnly);
     Stmt st = std::move(it->second.second);
+    m_readerTurns.erase(it->second.first);
     m_readerPool.erase(it);
     return st;
 }
@@ -78,14 +79,13 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
         return;
     sqlite3_reset(st.get());
     sqlite3_clear_bindings(st.get());
-    if (m_readerPool.size() >= kMostPooledReaders) {
-        auto oldest = m_readerPool.begin();
-        for (auto it = m_readerPool.begin(); it != m_readerPool.end(); ++it)
-            if (it->second.first < oldest->second.first)
-                oldest = it;
-        m_readerPool.erase(oldest);
+    if (m_readerPool.size() >= kMostPooledReaders && !m_readerTurns.empty()) {
+        const auto oldest = m_readerTurns.begin();
+        m_readerPool.erase(oldest->second);
+        m_readerTurns.erase(oldest);
     }
-    m_readerPool.emplace(sql, std::make_pair(++m_readerTurn, std::move(st)));
+    ++m_readerTurn;
+    m_readerTurns.emplace(m_readerTurn, m_readerPool.emplace(sql, std::make_pair(m_readerTurn, std::move(st))));
 }
 
 
@@ -323,7 +323,7 @@ short TypeFromDeclared(const std::string& decl)
 JetConnection::~JetConnection()
 {
     m_statements.clear();
-    m_readerPool.clear();
+    ClearReaderPool();
     if (m_db) {
         // Unfinished transactions end with the connection, as the engine does.
         sqlite3_close_v2(m_db);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -169,7 +170,7 @@ public:
     void SetDeniedTables(const std::set<std::string>& tables)
     {
         m_denied = {tables.begin(), tables.end()};
-        m_readerPool.clear(); // they were checked against the old list
+        ClearReaderPool(); // they were checked against the old list
     }
 
     static bool IsSystemTable(const CString& name);
@@ -205,8 +206,8 @@ private:
         std::map<std::string, std::vector<CDaoFieldInfo>> fields;
         std::map<std::string, std::vector<IndexMeta>> indexes;
         std::map<std::string, TableMeta> tables;
-        std::map<std::string, Description> descriptions;
-        std::map<std::string, Plan> plans;
+        std::unordered_map<std::string, Description> descriptions;
+        std::unordered_map<std::string, Plan> plans; // asked at every opening
         std::map<std::string, FieldTypes> views;
     };
     FieldTypes ViewFieldTypes(const CString& name);
@@ -235,10 +236,18 @@ private:
     std::set<std::string> m_linked; // tables of other kinds of source linked into temp
     std::map<std::string, Stmt> m_statements;
     // Statements given back, with the turn they were given back in: a full
-    // pool lets go of the least recently used.
+    // pool lets go of the least recently used, found by its turn (an opening
+    // of ever new statements gives one back each time).
     static constexpr size_t kMostPooledReaders = 32;
-    std::multimap<std::string, std::pair<uint64_t, Stmt>> m_readerPool;
+    using ReaderPool = std::multimap<std::string, std::pair<uint64_t, Stmt>>;
+    ReaderPool m_readerPool;
+    std::map<uint64_t, ReaderPool::iterator> m_readerTurns;
     uint64_t m_readerTurn = 0;
+    void ClearReaderPool()
+    {
+        m_readerTurns.clear();
+        m_readerPool.clear();
+    }
     std::set<OpenReader*> m_readers;
     CatalogCache m_cache;
     std::vector<CDaoFieldInfo> m_fieldsScratch;

@@ -130,6 +130,62 @@ TEST_F(RecordListParametersScreenTest, ADesignQueryAsksTheValueOfItsParameter)
     EXPECT_EQ(Names(list), (std::vector<std::string>{"墨水"}));
 }
 
+// Back in the history, a query's list comes again with the value typed
+// when it was opened, bound as before, without asking it again, and a sort
+// keeps it: a design query's named parameter and a stored query's.
+TEST_F(RecordListParametersScreenTest, TheHistoryReopensAQueryWithItsParameterValue)
+{
+    CZarnDoc* doc = view->GetDocument();
+    for (const char* cell : {"某号商品", "", "", "select * from 商品 where 商品号 = [号]", "<P>DIGI:号</P>", "", "0", ""})
+        doc->m_queryRows.Add(G(cell));
+    for (const char* cell : {"全部商品", "", "", "select * from 商品", "", "", "0", ""})
+        doc->m_queryRows.Add(G(cell));
+    AddStoredQuery("库存下限", "PARAMETERS [最少] Long; SELECT * FROM 商品 WHERE 库存 >= [最少]");
+    struct Case {
+        const char* query;
+        const char* value;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"某号商品", "3", {"墨水"}},
+        {"库存下限", "100", {"钢笔", "笔记本"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        ModalAnswers answers([&](QDialog* dialog) {
+            CGeneralQueryForm* grid = GridOf(dialog);
+            if (!grid || grid->GetRowCount() != 1) {
+                ADD_FAILURE() << "no parameter row";
+                dialog->reject();
+                return;
+            }
+            const CPoint cell = grid->CellRect(0, 2).CenterPoint();
+            Screen::Click(grid, QPoint(cell.x, cell.y));
+            TypeText(grid, c.value);
+            Screen::Press(dialog, "确定");
+        });
+        CRecordsetView* list = OpenFromNavigator(c.query);
+        ASSERT_NE(list, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+        ASSERT_EQ(Names(list), c.names);
+        list = OpenFromNavigator("全部商品");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(Names(list).size(), 3u);
+        ASSERT_EQ(answers.seen, 1);
+
+        ASSERT_TRUE(Screen::Choose(frame, {"浏览", "前一查询"}));
+        Screen::Settle();
+        list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(answers.seen, 1) << "the value is not asked again";
+        EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+        EXPECT_EQ(Names(list), c.names);
+        list->SetCurrentCell(0, 1);
+        ChooseInListMenu(list, "降序排列");
+        EXPECT_EQ(Names(list).size(), c.names.size()) << "sorted with the value still bound";
+        EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    }
+}
+
 // 取消 in the parameter dialog opens nothing.
 TEST_F(RecordListParametersScreenTest, CancellingTheParameterDialogOpensNothing)
 {

@@ -104,6 +104,37 @@ TEST_F(DaoRecordsetTest, FilterAndSortAreAddedAndReplacedOnRequery)
     EXPECT_EQ(grouped.GetRecordCount(), 3);
 }
 
+TEST_F(DaoRecordsetTest, SourcesOpenAsStatementsOrTablesNamedAlone)
+{
+    // A table whose name begins with a statement's first word is still a table.
+    CDaoTableDef selection(&m_db);
+    selection.Create("selections");
+    selection.CreateField("n", dbLong, 4, 0);
+    selection.Append();
+    Exec("INSERT INTO selections (n) VALUES (7)");
+    const struct {
+        const char* source;
+        const char* sql; // as the set keeps it
+        long count;
+    } cases[] = {
+        {"商品", "SELECT * FROM [商品]", 5},
+        {" [商品] ", "SELECT * FROM [商品]", 5},
+        {"selections", "SELECT * FROM [selections]", 1},
+        {"\t select * from [商品] where [编号] > 3 ; ;\n", "\t select * from [商品] where [编号] > 3", 2},
+        {"SELECT * FROM [商品] WHERE [名称] = \"梨\";", "SELECT * FROM [商品] WHERE [名称] = \"梨\"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G(c.source));
+        EXPECT_EQ(U(rs.GetSQL()), c.sql);
+        rs.MoveLast();
+        EXPECT_EQ(rs.GetRecordCount(), c.count);
+    }
+    CDaoRecordset table(&m_db);
+    EXPECT_NE(DaoErrorOf([&] { table.Open(dbOpenTable, G("  Select * FROM [商品]")); }), 0);
+}
+
 TEST_F(DaoRecordsetTest, BookmarksAndLastModified)
 {
     CDaoRecordset rs(&m_db);
