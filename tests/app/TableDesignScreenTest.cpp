@@ -3,6 +3,7 @@
 // value typed there is stored and followed by the triggers.
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
 #include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
