@@ -3,6 +3,7 @@
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
+#include "db/SqlClauses.h"
 #include "db/UserInfo.h"
 #include "doc/DesignCategory.h"
 #include "doc/FormListBlob.h"
@@ -48,8 +49,6 @@ constexpr UINT kIdsViewName = 467;
 constexpr UINT kIdsViewNoRecordset = 611; // "不能基于数据表“%”建立记录集。需要修改本主视图的设计。"
 // The caller counts the visible rows in rows of this height.
 constexpr int kViewRequestRowHeight = 24;
-// A design that names no master table cannot be opened.
-const char kViewWithoutMaster[] = "不能打开视图“%”：本系统尚未构造视图的浏览表单。";
 
 CString NameInMessage(CString text, const CString& value)
 {
@@ -149,15 +148,19 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std
     if (!*design)
         return FALSE;
     // A table's design shows the table itself; a view names its master
-    // table, an event the table it works on. An event that shows no
-    // records needs none.
+    // table, or the connect string of the database its records come from;
+    // an event the table it works on. An event that shows no records needs none.
     if (kind == CViewRequest::SOURCE_EVENT) {
         *master = (*design)->DocumentText(FormText::EventTable);
         return TRUE;
     }
     *master = kind == CViewRequest::SOURCE_TABLE ? name : (*design)->GetGeneratorText();
+    if (kind == CViewRequest::SOURCE_VIEW && !(*design)->DocumentText(FormText::ConnectString).IsEmpty()) {
+        master->Empty();
+        return TRUE;
+    }
     if (master->IsEmpty() || doc.m_tables.Find(*master) < 0) {
-        CMsgBatch::AddText(NameInMessage(CString::FromUtf8(kViewWithoutMaster), name));
+        CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRecordset), master->IsEmpty() ? name : *master));
         return FALSE;
     }
     return TRUE;
@@ -212,6 +215,8 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     if (!ReadDesign(doc, m_nSourceKind, m_strSourceName, &design, &m_strTable, &right))
         return FALSE;
     OnTemplateLoaded(*design);
+    m_strInPath = design->DocumentText(FormText::ConnectString);
+    m_strInCondition = design->DocumentText(FormText::FilterCondition);
     m_bHasSubView = CDataViewDesign::SubViewForm(*design) != nullptr;
     if (!TakeTemplate(design.release(), nullptr, 0))
         return FALSE;
@@ -250,15 +255,27 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     CStringArray masterFields;
     for (int j = 0; j < GetFieldCount(); ++j)
         masterFields.Add(m_pFieldNames->GetAt(j));
+    // Another database's records list no lines of the project's tables.
+    const BOOL external = !m_strInPath.IsEmpty();
+    if (external)
+        m_bHasSubView = 0;
     if (m_bHasSubView && !BindSubView(doc, masterFields))
         return FALSE;
-    if (!BindDetailForms(doc, masterFields))
+    if (!external && !BindDetailForms(doc, masterFields))
         return FALSE;
     CreateColumnUnits(nullptr);
     list.ActivateForm(dc, this, 1);
     CString sql;
     if (m_nSourceKind == CViewRequest::SOURCE_TABLE) {
         sql = BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition, request.m_strBrowseSql);
+    } else if (!m_strInPath.IsEmpty()) {
+        // The check says itself what is wrong with the connect text.
+        if (CheckOdbcTableSpec(m_strInPath))
+            return FALSE;
+        CStringArray tables;
+        sql = BuildExternalSelect(m_strInPath, m_strInCondition, tables);
+        if (sql.IsEmpty())
+            return FALSE;
     } else {
         // A view's fields may span related tables: the others are looked
         // up through the relations and the records come from one table.

@@ -291,6 +291,13 @@ private:
     void GoToCell(int row, int column) override;
     static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
                            CString* master, WORD* right);
+    // ---- a view over another database (DataViewExternal.cpp) ----
+    // The table every bound field names becomes the master table and its
+    // fields the ones read; fields of several tables leave all as they are.
+    void FindMainTable();
+    // "SELECT [t].[f],... FROM [t] IN path" and the condition; empty, with
+    // 496 or 497 in the message batch, when no field or an unnamed one.
+    CString BuildExternalSelect(const CString& inPath, const CString& condition, CStringArray& tables);
     int BindMasterColumns(CZarnDoc& doc);
     void KeepFixedCells();
     void FillFixedCells(int row);
@@ -336,6 +343,10 @@ private:
     int m_nSourceKind = 0;
     CString m_strSourceName;
     CString m_strTable;
+    // A view over another database: the " IN " text of its connect string
+    // and its own condition; empty for the project's tables.
+    CString m_strInPath;
+    CString m_strInCondition;
     int m_bHasSubView = 0;
     CDataViewDetails m_details;
     int m_nRecordsPerLine = 1;

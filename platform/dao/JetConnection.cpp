@@ -1110,13 +1110,25 @@ const std::vector<CDaoFieldInfo>& JetConnection::FieldsView(const CString& table
     return m_fieldsScratch;
 }
 
-std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table)
+std::vector<CDaoFieldInfo> JetConnection::AttachedFields(const std::string& schema, const CString& table)
+{
+    return ReadFields(table, schema);
+}
+
+std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const std::string& schema)
 {
     std::vector<CDaoFieldInfo> fields;
     const std::string t = Utf8Of(table);
-    if (HasCatalog()) {
-        CachedStmt st = Cached("SELECT name, ordinal, type, size, attributes, required, allow_zero_length, collating_order,"
-                               " default_value, validation_rule, validation_text FROM _jet_fields WHERE table_name=?1 ORDER BY ordinal");
+    const std::string in = schema.empty() ? std::string() : JetSqlTranslator::QuoteIdent(schema) + ".";
+    bool catalog = schema.empty() && HasCatalog();
+    if (!schema.empty()) {
+        Stmt probe = Prepare("SELECT 1 FROM " + in + "sqlite_master WHERE type='table' AND name='_jet_fields'");
+        catalog = sqlite3_step(probe.get()) == SQLITE_ROW;
+    }
+    if (catalog) {
+        Stmt st = Prepare("SELECT name, ordinal, type, size, attributes, required, allow_zero_length, collating_order,"
+                          " default_value, validation_rule, validation_text FROM " + in +
+                          "_jet_fields WHERE table_name=?1 ORDER BY ordinal");
         sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(st.get()) == SQLITE_ROW) {
             CDaoFieldInfo f;
@@ -1139,8 +1151,9 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table)
             return fields;
     }
     // A table our catalog does not describe (made by another program, or a system table).
-    Stmt st = Prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1)");
+    Stmt st = Prepare("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1, ?2)");
     sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st.get(), 2, schema.empty() ? "main" : schema.c_str(), -1, SQLITE_TRANSIENT);
     short ordinal = 0;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         CDaoFieldInfo f;

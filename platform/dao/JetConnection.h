@@ -158,6 +158,9 @@ public:
     std::vector<CDaoFieldInfo> Fields(const CString& table);
     // The same without a copy; valid until the next catalog call.
     const std::vector<CDaoFieldInfo>& FieldsView(const CString& table);
+    // The fields of a table of an attached database ("IN"), as its own catalog
+    // describes them when it keeps one.
+    std::vector<CDaoFieldInfo> AttachedFields(const std::string& schema, const CString& table);
     std::vector<IndexMeta> Indexes(const CString& table);
     std::vector<CDaoRelationInfo> Relations();
     std::vector<QueryMeta> Queries();
@@ -213,7 +216,7 @@ private:
     FieldTypes ViewFieldTypes(const CString& name);
     bool UseCache(bool* unchanged = nullptr);
     TableMeta ReadTableInfo(const CString& name);
-    std::vector<CDaoFieldInfo> ReadFields(const CString& table);
+    std::vector<CDaoFieldInfo> ReadFields(const CString& table, const std::string& schema = std::string());
     std::vector<IndexMeta> ReadIndexes(const CString& table);
 
     JetConnection() = default;

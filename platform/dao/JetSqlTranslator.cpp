@@ -639,14 +639,28 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
         v.erase(v.begin() + long(i) + 1, v.begin() + long(i + 1 + drop));
         // A table that carried no alias keeps its own name as alias, so that
         // qualified column names still resolve.
-        const std::string table = v[i].text;
-        auto& used = out.externals[size_t(index)].tables;
-        if (std::find(used.begin(), used.end(), table) == used.end())
-            used.push_back(table);
-        v[i] = {SqlToken::Group, QuoteIdent(out.externals[size_t(index)].alias) + "." + QuoteIdent(table), ""};
-        const bool aliased = i + 1 < v.size() && (v[i + 1].kind == SqlToken::Ident || IsKw(v[i + 1], "AS"));
-        if (!aliased)
-            v.insert(v.begin() + long(i) + 1, SqlToken{SqlToken::Ident, table, ""});
+        auto moveOut = [&](size_t at) {
+            const std::string table = v[at].text;
+            auto& used = out.externals[size_t(index)].tables;
+            if (std::find(used.begin(), used.end(), table) == used.end())
+                used.push_back(table);
+            v[at] = {SqlToken::Group, QuoteIdent(out.externals[size_t(index)].alias) + "." + QuoteIdent(table), ""};
+            const bool aliased = at + 1 < v.size() && (v[at + 1].kind == SqlToken::Ident || IsKw(v[at + 1], "AS"));
+            if (!aliased)
+                v.insert(v.begin() + long(at) + 1, SqlToken{SqlToken::Ident, table, ""});
+            return aliased ? 0 : 1;
+        };
+        // "FROM a, b IN path": the clause names the database of the whole list.
+        size_t first = i;
+        while (first >= 2 && v[first - 1].kind == SqlToken::Comma && v[first - 2].kind == SqlToken::Ident)
+            first -= 2;
+        const bool wholeList = first != i && first >= 1 && IsKw(v[first - 1], "FROM");
+        moveOut(i);
+        if (wholeList)
+            for (size_t at = i; at > first;) {
+                at -= 2;
+                i += size_t(moveOut(at));
+            }
     }
 
     // Rule bodies: bare names are the row being written.

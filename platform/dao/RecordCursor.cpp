@@ -392,6 +392,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
     int tableRuns = 0;
     size_t nextField = 0;
     const std::vector<CDaoFieldInfo>* fields = nullptr;
+    std::vector<CDaoFieldInfo> attached;
     for (int i = first; i < n; ++i) {
         Column& col = m_columns.emplace_back();
         const char* name = sqlite3_column_name(st, i);
@@ -400,12 +401,14 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
         const char* schema = sqlite3_column_database_name(st, i);
         if (table && origin) {
             if (!fields || lastTable != table) {
-                static const std::vector<CDaoFieldInfo> none;
                 const bool main = !schema || std::strcmp(schema, "main") == 0;
                 lastTable = table;
                 lastTableGbk = GbkOf(lastTable);
                 ++tableRuns;
-                fields = main ? &m_c.FieldsView(lastTableGbk) : &none;
+                // Another database's table: typed as its own catalog says.
+                if (!main)
+                    attached = m_c.AttachedFields(schema, lastTableGbk);
+                fields = main ? &m_c.FieldsView(lastTableGbk) : &attached;
                 nextField = 0;
                 lastBase = -1;
                 for (size_t b = 0; b < m_plan->baseTables.size(); ++b)

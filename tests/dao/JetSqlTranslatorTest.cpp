@@ -226,10 +226,18 @@ TEST_F(JetSqlTest, TablesOfAnotherDatabaseThroughIn)
     td.Create(G("外表"));
     td.CreateField(G("值"), dbLong, 4, 0);
     td.Append();
+    CDaoTableDef prices(&other);
+    prices.Create(G("外价"));
+    prices.CreateField(G("价"), dbLong, 4, 0);
+    prices.Append();
     other.Execute(G("INSERT INTO [外表] ([值]) VALUES (42)"));
+    other.Execute(G("INSERT INTO [外价] ([价]) VALUES (7)"));
     other.Close();
     const std::string sql = "SELECT [值] FROM [外表] IN \"" + U(otherPath) + "\"";
     EXPECT_EQ(Rows(sql.c_str()), "42;");
+    // The clause names the database of every table the list names.
+    const std::string both = "SELECT [外表].[值],[外价].[价] FROM [外表],[外价] IN \"" + U(otherPath) + "\"";
+    EXPECT_EQ(Rows(both.c_str()), "42|7;");
 }
 
 } // namespace

@@ -1,0 +1,213 @@
+// iOrvane offscreen on the example: a view over another database (外部视图)
+// opens from the navigator with the records of that database's table, typed
+// as that database keeps them, in the goods' designed layout. Its records are
+// read through " IN ", which gives no record set to write to: a stock typed
+// there changes neither database. Faulty designs are refused with the reason.
+#include "calc/MsgBatch.h"
+#include "doc/FormListBlob.h"
+#include "explorer/NavTree.h"
+#include "explorer/ZarnDockWnd.h"
+#include "grid/FormList.h"
+#include "grid/FormListTexts.h"
+#include "grid/TableForm.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MemFile.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
+#include "tests/app/TestServer.h"
+#include "units/Unit.h"
+#include "units/UnitField.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr DWORD kExternalViewKind = 0x1300;
+constexpr int kViewSource = 1;
+constexpr char kView[] = "外部货品";
+constexpr char kServerTable[] = "r9_goods";
+
+class ExternalViewScreenTest : public ExampleProgramTest {
+protected:
+    // The goods' own layout, its units naming `table` of the database the
+    // connect text reaches; 单价 left without a field.
+    void AddExternalView(const CString& table, const CString& connect, const CString& condition = CString(),
+                         bool bindFields = true)
+    {
+        CZarnDoc* doc = view->GetDocument();
+        const int goods = doc->m_tables.Find(G("商品"));
+        ASSERT_GE(goods, 0);
+        std::unique_ptr<CFormList> design(
+            LoadFormListFromBlob(doc->m_tables.m_blobs[goods], doc->m_tables.m_sizes[goods], doc));
+        ASSERT_TRUE(design);
+        design->SetGeneratorTexts(CString(), CString());
+        design->SetSubKind(int(kExternalViewKind));
+        design->DocumentText(FormText::ConnectString) = connect;
+        design->DocumentText(FormText::FilterCondition) = condition;
+        for (int f = 0; f < design->GetCount(); ++f)
+            design->GetFormAt(f)->ForEachNode([&](int, CGridNode& node) {
+                CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+                if (!binding)
+                    return;
+                FieldDefinition& d = binding->Definition();
+                d.sourceKind = kViewSource;
+                d.tableName = table;
+                if (d.fieldName == G("单价") || !bindFields)
+                    d.fieldName.Empty();
+            });
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            ar.m_pDocument = doc;
+            ASSERT_TRUE(design->Serialize(ar, 0, int(kExternalViewKind), 0));
+            ar.Close();
+        }
+        const UINT size = UINT(file.GetLength());
+        BYTE* bytes = file.Detach();
+        doc->m_views.Add(G(kView), bytes, size, kExternalViewKind, CString(), CString(), 0);
+        std::free(bytes);
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    }
+    // The other database: a Jet file beside the project with goods of its own.
+    CString MakeOtherDatabase()
+    {
+        const CString path = CString::FromUtf8(m_dir.filePath("外部.mdb").toStdString());
+        CDaoDatabase other;
+        other.Create(path);
+        CDaoTableDef def(&other);
+        def.Create(G("货品"));
+        def.CreateField(G("商品号"), dbLong, 4, 0);
+        def.CreateField(G("名称"), dbText, 20, 0);
+        def.CreateField(G("库存"), dbLong, 4, 0);
+        def.Append();
+        CDaoIndexInfo key;
+        key.m_strName = G("主索引");
+        key.SetFields({{G("商品号"), FALSE}});
+        key.m_bPrimary = TRUE;
+        def.CreateIndex(key);
+        def.Close();
+        other.Execute(G("INSERT INTO [货品] VALUES (1, '外部钢笔', 30)"), dbFailOnError);
+        other.Execute(G("INSERT INTO [货品] VALUES (2, '外部纸', 40)"), dbFailOnError);
+        other.Close();
+        return path;
+    }
+    static long OtherStock(const CString& path, int goods)
+    {
+        CDaoDatabase other;
+        other.Open(path, FALSE, TRUE, ";pwd=");
+        CDaoRecordset rs(&other);
+        rs.Open(dbOpenSnapshot, G(("SELECT [库存] FROM [货品] WHERE [商品号] = " + std::to_string(goods)).c_str()));
+        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        other.Close();
+        if (value.vt == VT_NULL || value.vt == VT_EMPTY)
+            return -1;
+        value.ChangeType(VT_I4);
+        return value.lVal;
+    }
+    static std::string Cell(CRegularForm* form, int row, const char* field)
+    {
+        CString text;
+        form->GetCellTextAtRow(row, FieldColumn(form, field), &text);
+        return U(text);
+    }
+    // The view opened by a double click; what the batch and the boxes said.
+    CDataViewForm* OpenView(std::string* said)
+    {
+        const CMsgBatch::DetailsPresenter previous = CMsgBatch::SetDetailsPresenter(
+            [&](const CString& texts, const CString& details) { *said += U(texts + details); });
+        OpenInNavigator(kView);
+        CMsgBatch::SetDetailsPresenter(previous);
+        for (const auto& box : recorder.boxes)
+            *said += U(box.text);
+        return view->GetDataView();
+    }
+    // A stock typed into the first record's cell, saved by moving on.
+    void TypeStock(CDataViewForm* goods, const char* typed)
+    {
+        ClickCell(goods, 0, FieldColumn(goods, "库存"));
+        SendKey(view, Qt::Key_End, QString());
+        SendKey(view, Qt::Key_Backspace, "\b");
+        SendKey(view, Qt::Key_Backspace, "\b");
+        TypeText(view, typed);
+        ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+        Screen::Settle();
+    }
+};
+
+TEST_F(ExternalViewScreenTest, TheOtherFilesGoodsAreShownAndAStockTypedChangesNothing)
+{
+    const CString path = MakeOtherDatabase();
+    AddExternalView(G("货品"), "\"" + path + "\"");
+    std::string said;
+    CDataViewForm* goods = OpenView(&said);
+    ASSERT_NE(goods, nullptr) << said;
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(U(goods->GetTableName()), "货品");
+    EXPECT_EQ(Cell(goods, 0, "名称"), "外部钢笔");
+    EXPECT_EQ(Cell(goods, 1, "名称"), "外部纸");
+    EXPECT_EQ(Cell(goods, 0, "库存"), "30");
+    EXPECT_FALSE(goods->IsUpdatable());
+
+    TypeStock(goods, "75");
+    EXPECT_EQ(OtherStock(path, 1), 30);
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100) << "the project's goods stay";
+}
+
+TEST_F(ExternalViewScreenTest, TheViewsConditionChoosesTheRecords)
+{
+    AddExternalView(G("货品"), "\"" + MakeOtherDatabase() + "\"", G("[商品号] = 2"));
+    std::string said;
+    CDataViewForm* goods = OpenView(&said);
+    ASSERT_NE(goods, nullptr) << said;
+    EXPECT_EQ(Cell(goods, 0, "名称"), "外部纸");
+    EXPECT_EQ(Cell(goods, 1, "名称"), "");
+}
+
+TEST_F(ExternalViewScreenTest, AFaultyDesignIsRefusedWithItsReason)
+{
+    const struct {
+        const char* connect;
+        bool bindFields;
+        const char* reason;
+    } cases[] = {
+        {"\"\" [ODBC;UID=u;PWD=p]", true, "没有指明数据源"},
+        {"\"x.mdb\"", false, "视图中没有包含字段单元。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connect);
+        AddExternalView(G("货品"), G(c.connect), CString(), c.bindFields);
+        std::string said;
+        EXPECT_EQ(OpenView(&said), nullptr);
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(said.find("PWD=p"), std::string::npos) << "the password is not shown";
+        recorder.boxes.clear();
+        CDesignCategory& views = view->GetDocument()->m_views;
+        views.RemoveAt(views.Find(G(kView)));
+    }
+}
+
+// The same view over a table of the PostgreSQL test server through ODBC.
+TEST_F(ExternalViewScreenTest, AServersGoodsAreShown)
+{
+    if (TestServerConnect().empty())
+        GTEST_SKIP() << "no test server";
+    const std::string table = kServerTable;
+    ASSERT_EQ(RunOnTestServer("DROP TABLE IF EXISTS " + table), "");
+    ASSERT_EQ(RunOnTestServer("CREATE TABLE " + table +
+                              " (\"商品号\" integer PRIMARY KEY, \"名称\" varchar(20), \"库存\" integer)"),
+              "");
+    ASSERT_EQ(RunOnTestServer("INSERT INTO " + table + " VALUES (1, '远程笔', 5), (2, '远程纸', 6)"), "");
+    AddExternalView(CString(kServerTable), CString("\"\" [") + TestServerConnect().c_str() + "]");
+    std::string said;
+    CDataViewForm* goods = OpenView(&said);
+    ASSERT_NE(goods, nullptr) << said;
+    EXPECT_EQ(Cell(goods, 0, "名称"), "远程笔");
+    EXPECT_EQ(Cell(goods, 1, "库存"), "6");
+    RunOnTestServer("DROP TABLE IF EXISTS " + table);
+}
+
+} // namespace
