@@ -4,6 +4,7 @@
 // triggers.
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
 #include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
