@@ -65,14 +65,30 @@ void CDaoWorkspace::RemoveDatabase(CDaoDatabase* db)
     m_databases.erase(std::remove(m_databases.begin(), m_databases.end(), db), m_databases.end());
 }
 
+namespace {
+
+// Another database of the workspace is open on the same file.
+bool FileShared(const std::vector<CDaoDatabase*>& databases, const jet::JetConnection& c)
+{
+    for (CDaoDatabase* db : databases)
+        if (const jet::JetConnection* other = db->Connection())
+            if (other != &c && other->SharesFileWith(c))
+                return true;
+    return false;
+}
+
+} // namespace
+
 void CDaoWorkspace::BeginTrans()
 {
     // Every open database joins at the new level; a failure undoes the others.
+    // Databases of one workspace on one file must not lock each other out:
+    // theirs wait for the first write to take the file's write lock.
     std::vector<jet::JetConnection*> begun;
     try {
         for (CDaoDatabase* db : m_databases)
             if (jet::JetConnection* c = db->Connection()) {
-                c->BeginTrans();
+                c->BeginTrans(FileShared(m_databases, *c));
                 begun.push_back(c);
             }
     } catch (...) {

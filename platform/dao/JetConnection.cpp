@@ -928,6 +928,11 @@ void JetConnection::DenyWrites(const std::string& table, const void* owner)
     g_denied.push_back({file, key, owner});
 }
 
+bool JetConnection::SharesFileWith(const JetConnection& other) const
+{
+    return !m_path.IsEmpty() && !other.m_path.IsEmpty() && FileKey(m_path) == FileKey(other.m_path);
+}
+
 void JetConnection::ReleaseWrites(const void* owner)
 {
     std::lock_guard<std::mutex> lock(g_denyMutex);
@@ -949,10 +954,10 @@ void JetConnection::CheckWritable(const std::string& table, const void* writer)
 // ---------------------------------------------------------------------------
 // Transactions
 
-void JetConnection::BeginTrans()
+void JetConnection::BeginTrans(bool deferred)
 {
     if (m_depth == 0)
-        Exec("BEGIN IMMEDIATE");
+        Exec(deferred ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
     else
         Exec("SAVEPOINT jet_level" + std::to_string(m_depth));
     ++m_depth;

@@ -144,7 +144,10 @@ public:
     long ExecuteTranslated(const Translation& t, const std::vector<const VARIANT*>& params);
 
     // Transactions: the outermost is BEGIN IMMEDIATE, inner ones savepoints.
-    void BeginTrans();
+    // A deferred outermost one takes the file's write lock only when it writes.
+    void BeginTrans(bool deferred = false);
+    // Both connections are open on the same file.
+    bool SharesFileWith(const JetConnection& other) const;
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const { return m_depth; }

@@ -243,6 +243,30 @@ TEST_F(DaoDatabaseTest, AddedRowRolledBackReadsAsDeleted)
     EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3167);
 }
 
+// Two programs of one process (the designer and the runtime) each keep the
+// file open in the default workspace: the workspace's transaction spans both,
+// and whichever writes in it must not find the file locked by the other.
+TEST_F(DaoDatabaseTest, DatabasesOfOneWorkspaceOnOneFileDoNotLockEachOtherOut)
+{
+    CDaoDatabase other;
+    other.Open(m_path);
+    ASSERT_EQ(other.m_pWorkspace, m_db.m_pWorkspace);
+    CDaoWorkspace* ws = m_db.m_pWorkspace;
+    for (CDaoDatabase* writer : {&other, &m_db})
+        ASSERT_EQ(DaoErrorOf([&] {
+                      ws->BeginTrans();
+                      writer->Execute(G("UPDATE [账户] SET [余额]=[余额]+1"), dbFailOnError);
+                      ws->CommitTrans();
+                  }),
+                  0)
+            << (writer == &m_db ? "the first opened" : "the second opened");
+    EXPECT_EQ(Rows("SELECT [余额] FROM [账户]"), "102;");
+    ws->BeginTrans();
+    other.Execute(G("UPDATE [账户] SET [余额]=0"), dbFailOnError);
+    ws->Rollback();
+    EXPECT_EQ(Rows("SELECT [余额] FROM [账户]"), "102;");
+}
+
 TEST_F(DaoDatabaseTest, CompactionCopiesAClosedDatabaseWithItsPassword)
 {
     m_db.Close();
