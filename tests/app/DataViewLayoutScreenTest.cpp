@@ -10,6 +10,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/ui/KeyboardLayout.h"
 #include "res/ResourceIds.h"
+#include "tests/app/DesignItemCopy.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -28,23 +29,10 @@ protected:
     void AddOrdersView()
     {
         CZarnDoc* doc = view->GetDocument();
-        const int table = doc->m_tables.Find(G("订单"));
-        ASSERT_GE(table, 0);
-        std::unique_ptr<CFormList> design(
-            LoadFormListFromBlob(doc->m_tables.m_blobs[table], doc->m_tables.m_sizes[table], doc));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G("订单"));
         ASSERT_TRUE(design);
         design->SetGeneratorTexts(G("订单"), CString());
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            ar.m_pDocument = doc;
-            ASSERT_TRUE(design->Serialize(ar, 0, 0, 0));
-            ar.Close();
-        }
-        const UINT size = UINT(file.GetLength());
-        BYTE* bytes = file.Detach();
-        doc->m_views.Add(G("订单一览"), bytes, size, kSingleTableViewKind, CString(), CString(), 0);
-        std::free(bytes);
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G("订单一览"), *design, kSingleTableViewKind));
     }
     CDataViewForm* OpenView(const char* name)
     {

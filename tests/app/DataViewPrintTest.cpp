@@ -16,6 +16,7 @@
 #include "platform/core/MemFile.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "tests/app/DesignItemCopy.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
@@ -264,28 +265,14 @@ protected:
     {
         CZarnDoc* doc = view->GetDocument();
         const int source = doc->m_views.Find(G("订单及其明细行"));
-        EXPECT_GE(source, 0);
-        if (source < 0)
-            return nullptr;
-        std::unique_ptr<CFormList> design(
-            LoadFormListFromBlob(doc->m_views.m_blobs[source], doc->m_views.m_sizes[source], doc));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_views, G("订单及其明细行"));
         EXPECT_TRUE(design && design->GetCount() == 2);
         if (!design || design->GetCount() != 2)
             return nullptr;
         design->GetFormAt(0)->SetLabelName(G("订单"));
         design->GetFormAt(1)->SetLabelName(G("明细"));
         design->GetFormAt(1)->OffsetForm(POINT{kLinesFormShift, 0});
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            ar.m_pDocument = doc;
-            EXPECT_TRUE(design->Serialize(ar, 0, 0, 0));
-            ar.Close();
-        }
-        const UINT size = UINT(file.GetLength());
-        BYTE* bytes = file.Detach();
-        doc->m_views.Add(G("订单分页"), bytes, size, doc->m_views.m_kinds[source], CString(), CString(), 0);
-        std::free(bytes);
+        EXPECT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G("订单分页"), *design, doc->m_views.m_kinds[source]));
         view->OpenQueryItem(G("订单分页"), 0, 1, 0);
         Screen::Settle();
         return view->GetDataView();

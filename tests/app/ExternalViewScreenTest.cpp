@@ -12,6 +12,7 @@
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
+#include "tests/app/DesignItemCopy.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -38,10 +39,7 @@ protected:
                          bool bindFields = true)
     {
         CZarnDoc* doc = view->GetDocument();
-        const int goods = doc->m_tables.Find(G("商品"));
-        ASSERT_GE(goods, 0);
-        std::unique_ptr<CFormList> design(
-            LoadFormListFromBlob(doc->m_tables.m_blobs[goods], doc->m_tables.m_sizes[goods], doc));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G("商品"));
         ASSERT_TRUE(design);
         design->SetGeneratorTexts(CString(), CString());
         design->SetSubKind(int(kExternalViewKind));
@@ -58,17 +56,8 @@ protected:
                 if (d.fieldName == G("单价") || !bindFields)
                     d.fieldName.Empty();
             });
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            ar.m_pDocument = doc;
-            ASSERT_TRUE(design->Serialize(ar, 0, int(kExternalViewKind), 0));
-            ar.Close();
-        }
-        const UINT size = UINT(file.GetLength());
-        BYTE* bytes = file.Detach();
-        doc->m_views.Add(G(kView), bytes, size, kExternalViewKind, CString(), CString(), 0);
-        std::free(bytes);
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G(kView), *design, kExternalViewKind,
+                                         int(kExternalViewKind)));
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     }
     // The other database: a Jet file beside the project with goods of its own.

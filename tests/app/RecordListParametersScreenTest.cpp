@@ -12,6 +12,7 @@
 
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,25 @@ protected:
     {
         CWnd* owner = CWnd::FromWidget(dialog);
         return owner ? dynamic_cast<CGeneralQueryForm*>(owner->GetDlgItem(CGeneralQueryForm::kControlId)) : nullptr;
+    }
+    // Types `value` into the parameter dialog's one row (named `name` when
+    // given) and presses 确定.
+    static std::function<void(QDialog*)> TypeParameter(const char* value, const char* name = nullptr)
+    {
+        return [value, name](QDialog* dialog) {
+            CGeneralQueryForm* grid = GridOf(dialog);
+            if (!grid || grid->GetRowCount() != 1) {
+                ADD_FAILURE() << "no parameter row";
+                dialog->reject();
+                return;
+            }
+            if (name)
+                EXPECT_EQ(U(grid->GetFieldName(0)), name);
+            const CPoint cell = grid->CellRect(0, 2).CenterPoint();
+            Screen::Click(grid, QPoint(cell.x, cell.y));
+            TypeText(grid, value);
+            Screen::Press(dialog, "确定");
+        };
     }
     static std::vector<std::string> Names(CRecordsetView* list)
     {
@@ -110,19 +130,7 @@ TEST_F(RecordListParametersScreenTest, ADesignQueryAsksTheValueOfItsParameter)
     for (const char* cell : {"某号商品", "", "", "select * from 商品 where 商品号 = [号]", "<P>DIGI:号</P>", "", "0", ""})
         doc->m_queryRows.Add(G(cell));
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
-    ModalAnswers answers([&](QDialog* dialog) {
-        CGeneralQueryForm* grid = GridOf(dialog);
-        if (!grid || grid->GetRowCount() != 1) {
-            ADD_FAILURE() << "no parameter row";
-            dialog->reject();
-            return;
-        }
-        EXPECT_EQ(U(grid->GetFieldName(0)), "号");
-        const CPoint cell = grid->CellRect(0, 2).CenterPoint();
-        Screen::Click(grid, QPoint(cell.x, cell.y));
-        TypeText(grid, "3");
-        Screen::Press(dialog, "确定");
-    });
+    ModalAnswers answers(TypeParameter("3", "号"));
     CRecordsetView* list = OpenFromNavigator("某号商品");
     ASSERT_NE(list, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
     EXPECT_EQ(answers.seen, 1);
@@ -152,18 +160,7 @@ TEST_F(RecordListParametersScreenTest, TheHistoryReopensAQueryWithItsParameterVa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
-        ModalAnswers answers([&](QDialog* dialog) {
-            CGeneralQueryForm* grid = GridOf(dialog);
-            if (!grid || grid->GetRowCount() != 1) {
-                ADD_FAILURE() << "no parameter row";
-                dialog->reject();
-                return;
-            }
-            const CPoint cell = grid->CellRect(0, 2).CenterPoint();
-            Screen::Click(grid, QPoint(cell.x, cell.y));
-            TypeText(grid, c.value);
-            Screen::Press(dialog, "确定");
-        });
+        ModalAnswers answers(TypeParameter(c.value));
         CRecordsetView* list = OpenFromNavigator(c.query);
         ASSERT_NE(list, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
         ASSERT_EQ(Names(list), c.names);

@@ -6,6 +6,7 @@
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
+#include "tests/app/DesignItemCopy.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -29,10 +30,7 @@ protected:
     void AddLinesWithGoodsView()
     {
         CZarnDoc* doc = view->GetDocument();
-        const int table = doc->m_tables.Find(G("订单明细"));
-        ASSERT_GE(table, 0);
-        std::unique_ptr<CFormList> design(
-            LoadFormListFromBlob(doc->m_tables.m_blobs[table], doc->m_tables.m_sizes[table], doc));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G("订单明细"));
         ASSERT_TRUE(design);
         design->SetGeneratorTexts(G("订单明细"), CString());
         int rebound = 0;
@@ -53,17 +51,7 @@ protected:
                 ++rebound;
             });
         ASSERT_EQ(rebound, 1);
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            ar.m_pDocument = doc;
-            ASSERT_TRUE(design->Serialize(ar, 0, 0, 0));
-            ar.Close();
-        }
-        const UINT size = UINT(file.GetLength());
-        BYTE* bytes = file.Detach();
-        doc->m_views.Add(G("明细及商品"), bytes, size, kPlainViewKind, CString(), CString(), 0);
-        std::free(bytes);
+        ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G("明细及商品"), *design, kPlainViewKind));
     }
     static std::string Cell(CRegularForm* form, int row, int column)
     {
