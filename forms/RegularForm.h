@@ -299,6 +299,7 @@ public:
     BOOL SaveUnitInputList() override;
     void AdoptUnitBinding();
     void SetUnitStateForCell(CUnit* unit, int row, int column);
+    void ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const RECT& rowRect);
     void MoveUnitToRect(const RECT& rect);
     void MoveUnitToCurrentCell();
     virtual void ShowCurrentCell();
@@ -1078,6 +1079,9 @@ public:
     // Each button onto its column's cell of the current row; keepOld: the
     // old places are not erased first.
     virtual void PlaceColumnButtons(CDC* dc, int keepOld);
+    // The current row moved: the buttons follow it at once, the cells they
+    // leave are drawn again by the next paint.
+    void MoveColumnButtonsToCurrentRow();
     // Takes the buttons off the view (hide) or draws them where they are.
     void DrawColumnButtons(CDC* dc, int hide);
     virtual CZarnButtonCtrl* GetButtonAt(POINT point);
@@ -1307,6 +1311,8 @@ protected:
                              const CStringArray& after);
     int ReplayCellTexts(const BYTE* record, bool undo);
     CZarnButtonCtrl* FindColumnButton(int column, int* index = nullptr);
+    // Where a button stands: its column's cell of the current row, 1 pixel smaller all round.
+    CRect ColumnButtonRect(const CZarnButtonCtrl& button) const;
     // The bytes lie inside the record being replayed: a replay never reads
     // past it, whatever the rows became since it was made.
     int ReplayFits(int offset, int bytes) const

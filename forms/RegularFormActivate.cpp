@@ -86,9 +86,21 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
     CContentBlock* cell = GetCurrentContentBlock();
     UseColumnUnit();
     unit = m_pActiveUnit;
+    if (unit)
+        ShowUnitInCurrentCell(unit, cell, rect);
+    // Over the active unit, which may stand in a button's column.
+    MoveColumnButtonsToCurrentRow();
     if (!unit)
         return;
-    const CRect outer(GetColumnLeft(column), rect.top, GetColumnRight(column), rect.bottom);
+    ShowCellStatus();
+    if (columnChanged)
+        ShowActiveUnitProperties(1);
+}
+
+void CRegularForm::ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const RECT& rowRect)
+{
+    const int row = m_cur.row, column = m_nCurCol;
+    const CRect outer(GetColumnLeft(column), rowRect.top, GetColumnRight(column), rowRect.bottom);
     const CRect inner = GetInnerCellRect(outer, m_cur.block, m_cur.offset, column);
     unit->AttachContent(cell, &inner, m_pDC, nullptr);
     BindUnitToColumn();
@@ -101,9 +113,6 @@ void CRegularForm::SetCurrentCell(int row, int column, const RECT& rect, int fla
         if (m_bFocused)
             PlaceActiveCaret();
     }
-    ShowCellStatus();
-    if (columnChanged)
-        ShowActiveUnitProperties(1);
 }
 
 CContentBlock* CRegularForm::GetCurrentContentBlock() const

@@ -72,18 +72,37 @@ CZarnButtonCtrl* CRegularForm::FindColumnButton(int column, int* index)
     return nullptr;
 }
 
+CRect CRegularForm::ColumnButtonRect(const CZarnButtonCtrl& button) const
+{
+    CRect rect = GetCellRect(m_cur.row, button.m_nCellKey);
+    rect.DeflateRect(1, 1);
+    return rect;
+}
+
 void CRegularForm::PlaceColumnButtons(CDC* dc, int keepOld)
 {
     CPtrArray& buttons = *GetButtons();
     for (int i = 0; i < buttons.GetSize(); ++i) {
         CZarnButtonCtrl* button = ButtonAt(buttons, i);
-        CRect rect = GetCellRect(m_cur.row, button->m_nCellKey);
-        rect.DeflateRect(1, 1);
+        const CRect rect = ColumnButtonRect(*button);
         if (!keepOld && rect != button->GetRect())
             button->Draw(dc, TRUE, TRUE);
         button->SetRect(rect);
         button->Draw(dc, TRUE);
     }
+}
+
+void CRegularForm::MoveColumnButtonsToCurrentRow()
+{
+    CPtrArray& buttons = *GetButtons();
+    for (int i = 0; i < buttons.GetSize(); ++i) {
+        CRect old = ButtonAt(buttons, i)->GetRect();
+        if (!old.IsRectEmpty() && old != ColumnButtonRect(*ButtonAt(buttons, i))) {
+            old.InflateRect(1, 1);
+            InvalidateLogical(old);
+        }
+    }
+    PlaceColumnButtons(m_pDC, 1);
 }
 
 void CRegularForm::DrawColumnButtons(CDC* dc, int hide)

@@ -47,6 +47,8 @@ void CRegularForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
             dc->RestoreDC(saved);
         }
     }
+    // The column buttons stand in the current record's cells, over what was drawn.
+    PlaceColumnButtons(dc, 1);
 }
 
 void CRegularForm::RedrawForm(CDC* dc, const RECT* context, int drawAll)

@@ -4,8 +4,10 @@
 // order key shows the current order's and takes no typing, the tool bar's
 // buttons follow the list, and 提交 stores the line under that order. A
 // statement ending in //R opens read-only. The button's hint offers the goods
-// on the line's goods key and Enter takes the goods picked.
+// on the line's goods key and Enter takes the goods picked. A table shown as
+// the plain list of its fields keeps its button over the current record too.
 #include "forms/ColumnButtonSettings.h"
+#include "forms/TableListForm.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/StockObjects.h"
 #include "recview/DlgRecordsetBrowser.h"
@@ -14,11 +16,14 @@
 #include "recview/RecViewForSelCtrl.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ListOnlyTable.h"
 #include "tests/app/ScreenUser.h"
 #include "units/ZarnButtonCtrl.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -39,8 +44,17 @@ protected:
     bool ClickButtonFetching(const char* sql, const std::function<void(CDlgRecordsetBrowser&)>& use,
                              const ColumnButtonSettings& hint = {})
     {
-        if (Open("订单") != 1)
+        const CZarnButtonCtrl* button = SetButtonFetching(sql, hint);
+        if (!button)
             return false;
+        EXPECT_TRUE(ShownAsButton(button->GetRect())) << "drawn over the cell after a repaint";
+        return PressButton(*button, use);
+    }
+    // 订单 on its first order with a button on 客户 fetching `sql`; null when none was set.
+    const CZarnButtonCtrl* SetButtonFetching(const char* sql, const ColumnButtonSettings& hint = {})
+    {
+        if (Open("订单") != 1)
+            return nullptr;
         CRegularForm* form = view->GetBrowseForm();
         ClickCell(form, 0, FieldColumn(form, "客户"));
         ColumnButtonSettings settings = hint;
@@ -48,10 +62,11 @@ protected:
         settings.caption = G("明细");
         settings.windowTitle = G("订单的明细");
         form->SetCurrentColumnButton(settings);
-        const CZarnButtonCtrl* button = form->GetCurrentColumnButton();
-        if (!button)
-            return false;
-        EXPECT_TRUE(ShownAsButton(button->GetRect())) << "drawn over the cell after a repaint";
+        return form->GetCurrentColumnButton();
+    }
+    // The button pressed; the browser it opens handed to `use`. False when none opened.
+    bool PressButton(const CZarnButtonCtrl& button, const std::function<void(CDlgRecordsetBrowser&)>& use)
+    {
         ModalAnswers answers([&](QDialog* dialog) {
             auto* browser = dynamic_cast<CDlgRecordsetBrowser*>(CWnd::FromWidget(dialog));
             EXPECT_EQ(dialog->windowTitle().toStdString(), "订单的明细");
@@ -62,7 +77,7 @@ protected:
             if (dialog->isVisible())
                 Press("退出");
             });
-        ClickAt(button->GetRect());
+        ClickAt(button.GetRect());
         return answers.seen == 1;
     }
     // Most of the rectangle's inside shows the button face on the screen.
@@ -79,6 +94,15 @@ protected:
             for (int x = rect.left + 3; x < rect.right - 3; ++x, ++all)
                 faced += (shown.pixel(x, y) & 0xFFFFFF) == (faceRgb & 0xFFFFFF) ? 1 : 0;
         return all > 0 && faced * 2 > all;
+    }
+    // One notch of the mouse wheel over the view.
+    void Wheel(int delta)
+    {
+        const QPointF at(100, 100);
+        QWheelEvent e(at, Screen::Surface(view)->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Screen::Surface(view), &e);
+        Screen::Settle();
     }
     QToolButton* Tool(const char* text) { return Screen::ToolButton(&current->GetToolBar(), text); }
     bool Enabled(const char* text)
@@ -234,4 +258,36 @@ TEST_F(RecordsetBrowserScreenTest, AClosedHintPopupStaysAwayAndTypingGoesOn)
         list->CancelRowEdits(); // no goods 23 to store
     }, hint));
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
+// A table without a design item shows as the plain list of its fields: its
+// button too stays over the current record's 客户 through a repaint, a click
+// on another record and scrolling, drawn there and taking the press.
+TEST_F(RecordsetBrowserScreenTest, AListFormKeepsItsButtonOverTheCurrentRecord)
+{
+    for (int order = 1003; order <= 1060; ++order)
+        Execute(("INSERT INTO [订单] ([订单号],[客户]) VALUES (" + std::to_string(order) + ", '东方书店')").c_str());
+    ASSERT_TRUE(DropTableLayout(*view->GetDocument(), G("订单")));
+    const CZarnButtonCtrl* button = SetButtonFetching("SELECT * FROM [订单明细]");
+    ASSERT_NE(button, nullptr);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_NE(dynamic_cast<CTableListForm*>(form), nullptr);
+    const int customer = FieldColumn(form, "客户");
+    const auto overCurrentCell = [&](const char* after) {
+        CRect cell = form->GetCellRect(form->GetCurrentPosition().row, customer);
+        cell.DeflateRect(1, 1);
+        EXPECT_TRUE(button->GetRect() == cell) << after;
+        EXPECT_TRUE(ShownAsButton(cell)) << after;
+    };
+    overCurrentCell("a repaint");
+
+    ClickCell(form, 2, customer);
+    ASSERT_EQ(form->GetCurrentRecord(), 2);
+    overCurrentCell("a click on another record");
+
+    Wheel(-120);
+    ASSERT_GT(form->GetTopRecord(), 0);
+    overCurrentCell("scrolling");
+
+    EXPECT_TRUE(PressButton(*button, [](CDlgRecordsetBrowser&) {}));
 }
