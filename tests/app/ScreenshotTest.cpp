@@ -182,7 +182,13 @@ TEST(ScreenshotBrowse, RuntimeBrowsesATableWithItsRulersAndOnTheNewRecordRow)
     // A date cell with its button, then its calendar open.
     request.m_strSource = CString::FromUtf8("订单");
     ASSERT_EQ(view->OpenBrowseForm(request, 1), 1);
-    CRect cell = view->GetBrowseForm()->GetCellRect(0, 2);
+    // The designed layout puts each record's titles above its fields.
+    struct Fields : AppTest::ProgramTest {
+        using ProgramTest::FieldColumn;
+    };
+    const int dateColumn = Fields::FieldColumn(view->GetBrowseForm(), "日期");
+    ASSERT_GE(dateColumn, 0);
+    CRect cell = view->GetBrowseForm()->GetCellRect(0, dateColumn);
     view->LogicalToClient(&cell);
     Click(view->GetClientWidget(), QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
     Hover(view->GetClientWidget(), QPoint(cell.CenterPoint().x + 1, cell.CenterPoint().y));
