@@ -268,7 +268,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     CString sql;
     if (m_nSourceKind == CViewRequest::SOURCE_TABLE) {
         sql = BuildTableRequestSelect(masterFields, m_strTable, request.m_strCondition, request.m_strBrowseSql);
-    } else if (!m_strInPath.IsEmpty()) {
+    } else if (external) {
         // The check says itself what is wrong with the connect text.
         if (CheckOdbcTableSpec(m_strInPath))
             return FALSE;

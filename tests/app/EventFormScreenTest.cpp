@@ -328,6 +328,12 @@ TEST_F(BrowsingEventTest, ABrowsingDeleteEventDeletesTheCurrentLineThroughTheTri
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->CanEditActiveUnit(0) && form->GetActiveUnit() && !form->GetActiveUnit()->IsReadOnly())
         << "the lines are read-only";
+    // A digit typed behind a quantity changes no line.
+    ClickCell(form, 0, FieldColumn(form, "数量"));
+    view->SendMessage(WM_KEYDOWN, VK_END, 0);
+    Type("9");
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 2);
     ClickCell(form, 0, FieldColumn(form, "明细号"));
     Command(Cmd::kRespond);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 明细号 = 1"), 0);
