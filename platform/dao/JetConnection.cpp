@@ -1120,6 +1120,29 @@ std::vector<CDaoFieldInfo> JetConnection::AttachedFields(const std::string& sche
     return ReadFields(table, schema);
 }
 
+void JetConnection::ReadCatalogFields(sqlite3_stmt* st, const CString& table, std::vector<CDaoFieldInfo>& fields)
+{
+    const std::string t = Utf8Of(table);
+    sqlite3_bind_text(st, 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        CDaoFieldInfo f;
+        f.m_strName = ColumnGbk(st, 0);
+        f.m_nOrdinalPosition = short(sqlite3_column_int(st, 1));
+        f.m_nType = short(sqlite3_column_int(st, 2));
+        f.m_lSize = LONG(sqlite3_column_int(st, 3));
+        f.m_lAttributes = LONG(sqlite3_column_int64(st, 4));
+        f.m_bRequired = sqlite3_column_int(st, 5) ? TRUE : FALSE;
+        f.m_bAllowZeroLength = sqlite3_column_int(st, 6) ? TRUE : FALSE;
+        f.m_lCollatingOrder = LONG(sqlite3_column_int(st, 7));
+        f.m_strDefaultValue = ColumnGbk(st, 8);
+        f.m_strValidationRule = ColumnGbk(st, 9);
+        f.m_strValidationText = ColumnGbk(st, 10);
+        f.m_strSourceTable = table;
+        f.m_strSourceField = f.m_strName;
+        fields.push_back(f);
+    }
+}
+
 std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const std::string& schema)
 {
     std::vector<CDaoFieldInfo> fields;
@@ -1131,26 +1154,17 @@ std::vector<CDaoFieldInfo> JetConnection::ReadFields(const CString& table, const
         catalog = sqlite3_step(probe.get()) == SQLITE_ROW;
     }
     if (catalog) {
-        Stmt st = Prepare("SELECT name, ordinal, type, size, attributes, required, allow_zero_length, collating_order,"
-                          " default_value, validation_rule, validation_text FROM " + in +
-                          "_jet_fields WHERE table_name=?1 ORDER BY ordinal");
-        sqlite3_bind_text(st.get(), 1, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st.get()) == SQLITE_ROW) {
-            CDaoFieldInfo f;
-            f.m_strName = ColumnGbk(st.get(), 0);
-            f.m_nOrdinalPosition = short(sqlite3_column_int(st.get(), 1));
-            f.m_nType = short(sqlite3_column_int(st.get(), 2));
-            f.m_lSize = LONG(sqlite3_column_int(st.get(), 3));
-            f.m_lAttributes = LONG(sqlite3_column_int64(st.get(), 4));
-            f.m_bRequired = sqlite3_column_int(st.get(), 5) ? TRUE : FALSE;
-            f.m_bAllowZeroLength = sqlite3_column_int(st.get(), 6) ? TRUE : FALSE;
-            f.m_lCollatingOrder = LONG(sqlite3_column_int(st.get(), 7));
-            f.m_strDefaultValue = ColumnGbk(st.get(), 8);
-            f.m_strValidationRule = ColumnGbk(st.get(), 9);
-            f.m_strValidationText = ColumnGbk(st.get(), 10);
-            f.m_strSourceTable = table;
-            f.m_strSourceField = f.m_strName;
-            fields.push_back(f);
+        const std::string sql = "SELECT name, ordinal, type, size, attributes, required, allow_zero_length,"
+                                " collating_order, default_value, validation_rule, validation_text FROM " +
+                                in + "_jet_fields WHERE table_name=?1 ORDER BY ordinal";
+        // The project's own catalog is read on every describe without the
+        // cache: its statement stays prepared.
+        if (schema.empty()) {
+            CachedStmt st = Cached(sql);
+            ReadCatalogFields(st.get(), table, fields);
+        } else {
+            Stmt st = Prepare(sql);
+            ReadCatalogFields(st.get(), table, fields);
         }
         if (!fields.empty())
             return fields;

@@ -220,6 +220,7 @@ private:
     bool UseCache(bool* unchanged = nullptr);
     TableMeta ReadTableInfo(const CString& name);
     std::vector<CDaoFieldInfo> ReadFields(const CString& table, const std::string& schema = std::string());
+    static void ReadCatalogFields(sqlite3_stmt* st, const CString& table, std::vector<CDaoFieldInfo>& fields);
     std::vector<IndexMeta> ReadIndexes(const CString& table);
 
     JetConnection() = default;
