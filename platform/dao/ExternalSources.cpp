@@ -6,6 +6,7 @@
 #include "platform/odbc/OdbcConnectString.h"
 #include "platform/odbc/OdbcError.h"
 #include "platform/odbc/OdbcLink.h"
+#include "platform/odbc/OdbcRemoteTable.h"
 
 namespace jet {
 namespace {
@@ -57,6 +58,18 @@ void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName
             CreateIsamLinkedTable(db, schema, localName, connect, sourceTable);
         else
             ThrowDaoError(3170);
+    } catch (const OdbcError& e) {
+        Raise(e);
+    }
+}
+
+bool ExternalTableWritable(const CString& connect, const CString& sourceTable)
+{
+    if (!OdbcConnectString::IsOdbc(connect))
+        return false;
+    try {
+        const auto conn = OdbcConnection::Get(StripPassword(connect));
+        return !OdbcRemoteTable::Describe(*conn, sourceTable.ToUtf8()).primaryKey.empty();
     } catch (const OdbcError& e) {
         Raise(e);
     }

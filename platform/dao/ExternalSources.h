@@ -21,6 +21,9 @@ std::vector<CString> ExternalTables(const CString& connect);
 // Links one table of the source as schema.localName (throws CDaoException).
 void LinkExternalTable(sqlite3* db, const char* schema, const CString& localName, const CString& connect,
                        const CString& sourceTable);
+// Whether rows of a linked table can be written: an ODBC table with a
+// primary key (the link finds a row by it); the file kinds are read only.
+bool ExternalTableWritable(const CString& connect, const CString& sourceTable);
 // The DAO error a virtual table put in SQLite's message, if any (throws CDaoException).
 void RaiseExternalError(const char* sqliteMessage);
 // The connect text with its password hidden, for texts shown.

@@ -749,11 +749,13 @@ void DropQuery(JetConnection& c, const CString& name)
     scope.Commit();
 }
 
-long long NextAutoNumber(JetConnection& c, const CString& table, const CString& field)
+long long NextAutoNumber(JetConnection& c, const CString& table, const CString& field, const std::string& schema)
 {
-    Stmt st = c.Prepare("SELECT jet_nextval(?1, ?2)");
+    Stmt st = c.Prepare(schema.empty() ? "SELECT jet_nextval(?1, ?2)" : "SELECT jet_nextval(?1, ?2, ?3)");
     Bind(st.get(), 1, table);
     Bind(st.get(), 2, field);
+    if (!schema.empty())
+        sqlite3_bind_text(st.get(), 3, schema.c_str(), int(schema.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st.get()) != SQLITE_ROW)
         c.Fail(sqlite3_extended_errcode(c.Handle()));
     return sqlite3_column_int64(st.get(), 0);

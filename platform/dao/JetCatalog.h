@@ -42,6 +42,8 @@ void SaveQuery(JetConnection& c, const CString& name, short type, const CString&
 void DropQuery(JetConnection& c, const CString& name);
 
 // The next value of an autonumber field, as a new record shows it.
-long long NextAutoNumber(JetConnection& c, const CString& table, const CString& field);
+// `schema` names the attached database of another file's table; empty for this file's.
+long long NextAutoNumber(JetConnection& c, const CString& table, const CString& field,
+                         const std::string& schema = std::string());
 
 } // namespace jet

@@ -735,13 +735,71 @@ void JetConnection::LinkExternalTables(Translation& t, const ExternalSource& src
         const std::string local = "jetlink_" + std::to_string(std::hash<std::string>()(Utf8Of(src.connect) + '\x1f' + table));
         if (!m_linked.count(local)) {
             LinkExternalTable(m_db, "temp", GbkOf(local), src.connect, GbkOf(table));
-            m_linked.insert(local);
+            m_linked[local] = {src.connect, GbkOf(table), ExternalTableWritable(src.connect, GbkOf(table))};
         }
         const std::string from = JetSqlTranslator::QuoteIdent(src.alias) + "." + JetSqlTranslator::QuoteIdent(table);
         for (SqlToken& tok : t.tokens)
             if (tok.kind == SqlToken::Group && tok.text == from)
                 tok.text = "temp." + JetSqlTranslator::QuoteIdent(local);
     }
+}
+
+namespace {
+
+// The name inside a quoted identifier that is the whole of `quoted`.
+bool UnquoteIdent(const std::string& quoted, std::string& name)
+{
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        return false;
+    name.clear();
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] == '"' && quoted[++i] != '"')
+            return false;
+        name += quoted[i];
+    }
+    return JetSqlTranslator::QuoteIdent(name) == quoted;
+}
+
+constexpr char kLinkedSchema[] = "temp";
+
+std::string FileKey(const CString& path);
+
+} // namespace
+
+bool JetConnection::FindExternalTable(const std::string& quoted, ExternalTableRef& ref)
+{
+    const std::string linked = std::string(kLinkedSchema) + ".";
+    std::string schema, table;
+    if (quoted.compare(0, linked.size(), linked) == 0) {
+        if (!UnquoteIdent(quoted.substr(linked.size()), table))
+            return false;
+        const auto link = m_linked.find(table);
+        if (link == m_linked.end())
+            return false;
+        const LinkedTable& l = link->second;
+        ref = {kLinkedSchema, table, "odbc:" + Utf8Of(StripConnectPassword(l.connect)) + '\x1f' + Utf8Of(l.table),
+               l.writable};
+        return true;
+    }
+    const size_t dot = quoted.find("\".\"");
+    if (dot == std::string::npos)
+        return false;
+    if (!UnquoteIdent(quoted.substr(0, dot + 1), schema) || !UnquoteIdent(quoted.substr(dot + 2), table))
+        return false;
+    for (const auto& [path, alias] : m_attached) {
+            if (alias != schema)
+            continue;
+        if (sqlite3_table_column_metadata(m_db, alias.c_str(), table.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr) != SQLITE_OK ||
+            IsSystemTable(GbkOf(table)))
+            return false;
+        // This very file named through IN would be written past the rights
+        // its own tables are checked by: it is read only that way.
+        const std::string file = FileKey(GbkOf(path));
+        ref = {alias, table, file, sqlite3_db_readonly(m_db, alias.c_str()) == 0 && file != FileKey(m_path)};
+        return true;
+    }
+    return false;
 }
 
 bool JetConnection::TypedFields(const std::string& table, FieldTypes& fields)
@@ -806,6 +864,14 @@ JetConnection::FieldTypes JetConnection::ViewFieldTypes(const CString& name)
     return fields;
 }
 
+std::string JetConnection::AliasOfFile(const std::string& path) const
+{
+    for (const auto& a : m_attached)
+        if (a.first == path)
+            return a.second;
+    return "jetfile" + std::to_string(m_attached.size() + 1);
+}
+
 Translation JetConnection::TranslateStatement(const CString& jetSql, const std::vector<CString>& implicit)
 {
     JetSqlTranslator tr;
@@ -817,17 +883,18 @@ Translation JetConnection::TranslateStatement(const CString& jetSql, const std::
     } catch (const TranslateError& e) {
         ThrowDaoError(e.code, e.text);
     }
-    // Attached databases keep the alias of their first use on this connection.
+    // Attached files keep the alias of their first use on this connection,
+    // named apart from a statement's own: a file met later never takes the
+    // alias of one attached before.
     for (ExternalSource& src : t.externals) {
-        const std::string path = Utf8Of(src.path);
-        for (const auto& a : m_attached)
-            if (a.first == path && src.connect.IsEmpty() && a.second != src.alias) {
-                const std::string from = JetSqlTranslator::QuoteIdent(src.alias) + ".";
-                for (SqlToken& tok : t.tokens)
-                    if (tok.kind == SqlToken::Group && tok.text.compare(0, from.size(), from) == 0)
-                        tok.text = JetSqlTranslator::QuoteIdent(a.second) + "." + tok.text.substr(from.size());
-                src.alias = a.second;
-            }
+        const std::string alias = src.connect.IsEmpty() ? AliasOfFile(Utf8Of(src.path)) : src.alias;
+        if (alias != src.alias) {
+            const std::string from = JetSqlTranslator::QuoteIdent(src.alias) + ".";
+            for (SqlToken& tok : t.tokens)
+                if (tok.kind == SqlToken::Group && tok.text.compare(0, from.size(), from) == 0)
+                    tok.text = JetSqlTranslator::QuoteIdent(alias) + "." + tok.text.substr(from.size());
+            src.alias = alias;
+        }
         AttachExternal(src);
         if (!src.connect.IsEmpty())
             LinkExternalTables(t, src);
@@ -918,9 +985,9 @@ std::string TableKey(const std::string& table)
 
 } // namespace
 
-void JetConnection::DenyWrites(const std::string& table, const void* owner)
+void JetConnection::DenyWrites(const std::string& table, const void* owner, const std::string& source)
 {
-    const std::string file = FileKey(m_path), key = TableKey(table);
+    const std::string file = source.empty() ? FileKey(m_path) : source, key = TableKey(table);
     std::lock_guard<std::mutex> lock(g_denyMutex);
     for (const DenyEntry& e : g_denied)
         if (e.file == file && e.table == key && e.owner != owner)
@@ -940,12 +1007,12 @@ void JetConnection::ReleaseWrites(const void* owner)
                    g_denied.end());
 }
 
-void JetConnection::CheckWritable(const std::string& table, const void* writer)
+void JetConnection::CheckWritable(const std::string& table, const void* writer, const std::string& source)
 {
     std::lock_guard<std::mutex> lock(g_denyMutex);
     if (g_denied.empty())
         return;
-    const std::string file = FileKey(m_path), key = TableKey(table);
+    const std::string file = source.empty() ? FileKey(m_path) : source, key = TableKey(table);
     for (const DenyEntry& e : g_denied)
         if (e.file == file && e.table == key && e.owner != writer)
             ThrowDaoError(daoerr::TableLocked);

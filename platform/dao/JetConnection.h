@@ -78,6 +78,14 @@ struct IndexMeta {
     std::string sqlName; // SQLite index name (UTF-8)
 };
 
+// A table of another database as a translated statement names it in FROM.
+struct ExternalTableRef {
+    std::string schema; // the SQLite schema it lives in (UTF-8)
+    std::string table;  // its SQLite name there (UTF-8)
+    std::string source; // tells the writers of one database apart
+    bool writable = false;
+};
+
 struct QueryMeta {
     CString name;
     short type = 0;
@@ -172,6 +180,11 @@ public:
     void SetMeta(const char* key, const CString& value);
     std::string PasswordVerifier();
 
+    // The table of another database that a translated FROM names by `quoted`
+    // ("alias"."table" of an attached file, temp."link" of a linked source);
+    // false for any other text.
+    bool FindExternalTable(const std::string& quoted, ExternalTableRef& ref);
+
     // Tables whose rows user-typed statements may not read (UTF-8 names).
     void SetDeniedTables(const std::set<std::string>& tables)
     {
@@ -183,9 +196,11 @@ public:
 
     // Tables a record set opened with dbDenyWrite keeps others from writing,
     // across every connection of the process (3008 for the others).
-    void DenyWrites(const std::string& table, const void* owner);
+    // `source` names another database's table (ExternalTableRef::source);
+    // empty for this file's own.
+    void DenyWrites(const std::string& table, const void* owner, const std::string& source = std::string());
     void ReleaseWrites(const void* owner);
-    void CheckWritable(const std::string& table, const void* writer);
+    void CheckWritable(const std::string& table, const void* writer, const std::string& source = std::string());
 
     // Record sets' column descriptions by the text of their select list and
     // FROM clause, and their plans by statement text, dropped with the
@@ -229,6 +244,8 @@ private:
     void TakeOpeningLock();
     void SwitchToWal();
     static int Authorize(void* self, int action, const char* a, const char* b, const char* db, const char* trigger);
+    // The schema name of an attached file, or the one it will take.
+    std::string AliasOfFile(const std::string& path) const;
     void AttachExternal(const ExternalSource& src);
     void LinkExternalTables(Translation& t, const ExternalSource& src);
 
@@ -240,7 +257,11 @@ private:
     Guard m_guard = Guard::Internal;
     std::set<std::string, std::less<>> m_denied;
     std::vector<std::pair<std::string, std::string>> m_attached; // (path utf8, alias)
-    std::set<std::string> m_linked; // tables of other kinds of source linked into temp
+    struct LinkedTable {
+        CString connect, table;
+        bool writable = false;
+    };
+    std::map<std::string, LinkedTable> m_linked; // tables of other kinds of source linked into temp, by local name
     std::map<std::string, Stmt> m_statements;
     // Statements given back, with the turn they were given back in: a full
     // pool lets go of the least recently used, found by its turn (an opening

@@ -1175,24 +1175,26 @@ struct Counters {
     std::map<std::string, long long> issued;
 };
 
-void FnNextVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+// jet_nextval(table, field[, schema]): the schema of another file's table.
+void FnNextVal(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* counters = static_cast<Counters*>(sqlite3_user_data(ctx));
     sqlite3* db = sqlite3_context_db_handle(ctx);
     const std::string table = Text(argv[0]), field = Text(argv[1]);
+    const std::string schema = argc > 2 ? Text(argv[2]) : std::string();
     auto quote = [](const std::string& s) {
         std::string q = "\"";
         for (char c : s)
             q += c == '"' ? std::string("\"\"") : std::string(1, c);
         return q + "\"";
     };
-    const std::string sql = "SELECT max(" + quote(field) + ") FROM " + quote(table);
+    const std::string sql = "SELECT max(" + quote(field) + ") FROM " + (schema.empty() ? "" : quote(schema) + ".") + quote(table);
     sqlite3_stmt* st = nullptr;
     long long top = 0;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         top = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    long long& last = counters->issued[table + '\x1f' + field];
+    long long& last = counters->issued[schema + '\x1f' + table + '\x1f' + field];
     last = std::max(last, top) + 1;
     sqlite3_result_int64(ctx, last);
 }
@@ -1377,8 +1379,11 @@ int RegisterFunctions(sqlite3* db)
             return rc;
     }
     auto* counters = new Counters;
-    return sqlite3_create_function_v2(db, "jet_nextval", 2, SQLITE_UTF8, counters, FnNextVal, nullptr, nullptr,
-                                      [](void* p) { delete static_cast<Counters*>(p); });
+    const int rc = sqlite3_create_function_v2(db, "jet_nextval", 2, SQLITE_UTF8, counters, FnNextVal, nullptr, nullptr,
+                                              [](void* p) { delete static_cast<Counters*>(p); });
+    if (rc != SQLITE_OK)
+        return rc;
+    return sqlite3_create_function_v2(db, "jet_nextval", 3, SQLITE_UTF8, counters, FnNextVal, nullptr, nullptr, nullptr);
 }
 
 } // namespace jet

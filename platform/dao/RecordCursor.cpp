@@ -46,11 +46,11 @@ void Step(JetConnection& c, sqlite3_stmt* st, const WriteContext& ctx = {})
         c.Fail(sqlite3_extended_errcode(c.Handle()), ctx);
 }
 
-// Tables of a FROM clause that rows can be written back to; false when the
-// clause holds anything else (a sub-query, another database's table, a view).
+// Tables of a FROM clause that rows can be written back to, this file's own
+// or another database's that can be written; false when the clause holds
+// anything else (a sub-query, a view, a table that cannot be written).
 // `ends`: the last token of each table's reference (its name or alias).
-bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, std::vector<std::string>& tables,
-                std::vector<std::string>& aliases, std::vector<size_t>& ends)
+bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, CursorPlan& p, std::vector<size_t>& ends)
 {
     bool expectTable = true;
     for (size_t i = 0; i < from.size(); ++i) {
@@ -84,14 +84,23 @@ bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, std::vector
             i = k - 1;
             continue;
         }
-        if (!expectTable || t.kind != SqlToken::Ident)
+        if (!expectTable)
             return false;
-        if (i + 1 < from.size() && from[i + 1].kind == SqlToken::Op && from[i + 1].text == ".")
+        ExternalTableRef external;
+        if (t.kind == SqlToken::Group) {
+            if (!c.FindExternalTable(t.text, external) || !external.writable)
+                return false;
+        } else if (t.kind != SqlToken::Ident) {
             return false;
-        const CString name = GbkOf(t.text);
-        if (!c.TableExists(name) || JetConnection::IsSystemTable(name))
-            return false;
-        std::string alias = t.text;
+        } else {
+            if (i + 1 < from.size() && from[i + 1].kind == SqlToken::Op && from[i + 1].text == ".")
+                return false;
+            const CString name = GbkOf(t.text);
+            if (!c.TableExists(name) || JetConnection::IsSystemTable(name))
+                return false;
+            external.table = t.text;
+        }
+        std::string alias = external.table;
         if (i + 1 < from.size() && from[i + 1].kind == SqlToken::Keyword && from[i + 1].text == "AS" && i + 2 < from.size()) {
             alias = from[i + 2].text;
             i += 2;
@@ -99,12 +108,26 @@ bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, std::vector
             alias = from[i + 1].text;
             ++i;
         }
-        tables.push_back(t.text);
-        aliases.push_back(Q(alias));
+        p.baseTables.push_back(external.table);
+        p.baseAliases.push_back(Q(alias));
+        p.baseSchemas.push_back(external.schema);
+        p.baseSources.push_back(external.source);
         ends.push_back(i);
         expectTable = false;
     }
-    return !tables.empty();
+    return !p.baseTables.empty();
+}
+
+// Base table b lives in the schema SQLite names for a column (null: main).
+bool SameSchema(const CursorPlan& p, size_t b, const char* schema)
+{
+    const std::string own = b < p.baseSchemas.size() ? p.baseSchemas[b] : std::string();
+    return (own.empty() ? std::string("main") : own) == (schema ? schema : "main");
+}
+
+bool AnyExternal(const CursorPlan& p)
+{
+    return std::any_of(p.baseSchemas.begin(), p.baseSchemas.end(), [](const std::string& s) { return !s.empty(); });
 }
 
 // SQLite literal of a stored value (for the pivot values of a cross tab).
@@ -358,11 +381,11 @@ void RecordCursor::Park()
 void RecordCursor::Claim(bool denyWrite)
 {
     // An updatable set may not open on a table another set holds against writing.
-    for (const std::string& table : m_plan->baseTables) {
+    for (size_t b = 0; b < m_plan->baseTables.size(); ++b) {
         if (m_updatable)
-            m_c.CheckWritable(table, this);
+            m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
         if (denyWrite)
-            m_c.DenyWrites(table, this);
+            m_c.DenyWrites(m_plan->baseTables[b], this, BaseSource(b));
     }
 }
 
@@ -412,7 +435,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
                 nextField = 0;
                 lastBase = -1;
                 for (size_t b = 0; b < m_plan->baseTables.size(); ++b)
-                    if (SameName(m_plan->baseTables[b], lastTable)) {
+                    if (SameName(m_plan->baseTables[b], lastTable) && SameSchema(*m_plan, b, schema)) {
                         lastBase = int(b);
                         break;
                     }
@@ -456,6 +479,12 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
             }
 }
 
+std::string CursorPlan::BaseTarget(size_t b) const
+{
+    const std::string table = Q(baseTables[b]);
+    return b < baseSchemas.size() && !baseSchemas[b].empty() ? Q(baseSchemas[b]) + "." + table : table;
+}
+
 std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CString& table, bool readOnly)
 {
     std::unique_ptr<RecordCursor> r(new RecordCursor(c));
@@ -466,6 +495,8 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
     plan->tableName = meta.name;
     plan->baseTables = {Utf8Of(meta.name)};
     plan->baseAliases = {Q(Utf8Of(meta.name))};
+    plan->baseSchemas = {std::string()};
+    plan->baseSources = {std::string()};
     r->m_plan = std::move(plan);
     r->m_updatable = !readOnly && !c.IsReadOnly() && !(meta.attributes & dbSystemObject);
     Stmt probe = c.Prepare("SELECT * FROM " + Q(Utf8Of(meta.name)) + " LIMIT 0", Guard::ReadOnly);
@@ -579,10 +610,12 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         p.starOfSource = f[0].text;
     std::vector<size_t> ends;
     const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
-                        !parts.hasAggregate && !parts.hasUnion && BaseTables(c, parts.from, p.baseTables, p.baseAliases, ends);
+                        !parts.hasAggregate && !parts.hasUnion && BaseTables(c, parts.from, p, ends);
     if (!keyset) {
         p.baseTables.clear();
         p.baseAliases.clear();
+        p.baseSchemas.clear();
+        p.baseSources.clear();
         p.kind = Kind::Snapshot;
         p.fillSql = t.Sql();
         p.describeKey = p.fillSql;
@@ -629,7 +662,8 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         const std::string keysOnly = "SELECT " + keys.substr(0, keys.size() - 2) + from + clauses + limit;
         p.headSql = OrdersBySourcesOnly(parts) && SortsEveryRow(c, keysOnly) ? keysOnly : p.fillSql + limit;
     }
-    if (p.baseTables.size() == 1)
+    // Another database's table has no definition in this file's catalog.
+    if (p.baseTables.size() == 1 && !AnyExternal(p))
         p.tableName = GbkOf(p.baseTables[0]);
     return p;
 }
@@ -915,7 +949,7 @@ void RecordCursor::ReserveKeys()
     m_reserved = true;
     int64_t estimate = 0;
     try {
-        Stmt st = m_c.Prepare("SELECT max(rowid) FROM " + Q(m_plan->baseTables[0]), Guard::ReadOnly);
+        Stmt st = m_c.Prepare("SELECT max(rowid) FROM " + m_plan->BaseTarget(0), Guard::ReadOnly);
         if (sqlite3_step(st.get()) == SQLITE_ROW)
             estimate = sqlite3_column_int64(st.get(), 0);
     } catch (CDaoException* e) {
@@ -1484,7 +1518,9 @@ std::vector<JetCell> RecordCursor::NewRow()
         const CString table = GbkOf(m_plan->baseTables[size_t(col.base)]);
         if ((col.info.m_lAttributes & dbAutoIncrField) && col.info.m_nType == dbLong) {
             row[i].type = SQLITE_INTEGER;
-            row[i].i = NextAutoNumber(m_c, table, GbkOf(col.baseColumn));
+            const size_t b = size_t(col.base);
+            row[i].i = NextAutoNumber(m_c, table, GbkOf(col.baseColumn),
+                                      b < m_plan->baseSchemas.size() ? m_plan->baseSchemas[b] : std::string());
         } else if (!col.info.m_strDefaultValue.IsEmpty()) {
             CString expr = col.info.m_strDefaultValue;
             expr.Trim();
@@ -1531,10 +1567,21 @@ void RecordCursor::StepKept(const std::string& sql)
         m_c.Fail(sqlite3_extended_errcode(m_c.Handle()));
 }
 
+const std::string& RecordCursor::BaseSource(size_t b) const
+{
+    static const std::string own;
+    return b < m_plan->baseSources.size() ? m_plan->baseSources[b] : own;
+}
+
+void RecordCursor::CheckTablesWritable()
+{
+    for (size_t b = 0; b < m_plan->baseTables.size(); ++b)
+        m_c.CheckWritable(m_plan->baseTables[b], this, BaseSource(b));
+}
+
 void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
-    for (const std::string& table : m_plan->baseTables)
-        m_c.CheckWritable(table, this);
+    CheckTablesWritable();
     const size_t nBase = m_plan->baseTables.size();
     std::vector<int64_t> key(nBase, INT64_MIN);
     // One INSERT is atomic by itself; the rows of a joined set go in together.
@@ -1555,8 +1602,8 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
             if (binds.empty() && nBase > 1)
                 continue;
             WriteContext ctx{WriteContext::Insert, m_plan->baseTables[b]};
-            const std::string sql = binds.empty() ? "INSERT INTO " + Q(m_plan->baseTables[b]) + " DEFAULT VALUES"
-                                                  : "INSERT INTO " + Q(m_plan->baseTables[b]) + " (" + cols + ") VALUES (" + marks + ")";
+            const std::string sql = binds.empty() ? "INSERT INTO " + m_plan->BaseTarget(b) + " DEFAULT VALUES"
+                                                  : "INSERT INTO " + m_plan->BaseTarget(b) + " (" + cols + ") VALUES (" + marks + ")";
             sqlite3_stmt* st = WriteStatement(sql, Guard::Action, ctx);
             for (size_t k = 0; k < binds.size(); ++k)
                 BindCell(st, int(k) + 1, *binds[k]);
@@ -1585,8 +1632,7 @@ void RecordCursor::Insert(const std::vector<JetCell>& values, const std::vector<
 
 void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty)
 {
-    for (const std::string& table : m_plan->baseTables)
-        m_c.CheckWritable(table, this);
+    CheckTablesWritable();
     Row();
     const size_t nBase = m_plan->baseTables.size();
     std::vector<int64_t> key(nBase);
@@ -1612,7 +1658,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
             if (key[b] == INT64_MIN)
                 ThrowDaoError(daoerr::NotUpdatable);
             WriteContext ctx{WriteContext::Update, m_plan->baseTables[b]};
-            Stmt st = m_c.Prepare("UPDATE " + Q(m_plan->baseTables[b]) + " SET " + sets + " WHERE rowid = ?", Guard::Action, ctx);
+            Stmt st = m_c.Prepare("UPDATE " + m_plan->BaseTarget(b) + " SET " + sets + " WHERE rowid = ?", Guard::Action, ctx);
             for (size_t k = 0; k < binds.size(); ++k)
                 BindCell(st.get(), int(k) + 1, *binds[k]);
             sqlite3_bind_int64(st.get(), int(binds.size()) + 1, key[b]);
@@ -1635,8 +1681,7 @@ void RecordCursor::UpdateCurrent(const std::vector<JetCell>& values, const std::
 
 void RecordCursor::DeleteCurrent()
 {
-    for (const std::string& table : m_plan->baseTables)
-        m_c.CheckWritable(table, this);
+    CheckTablesWritable();
     Row();
     const size_t nBase = m_plan->baseTables.size();
     int64_t rowid = m_rowid;
@@ -1650,7 +1695,7 @@ void RecordCursor::DeleteCurrent()
         rowid = k[base];
     }
     WriteContext ctx{WriteContext::Delete, m_plan->baseTables[base]};
-    Stmt st = m_c.Prepare("DELETE FROM " + Q(m_plan->baseTables[base]) + " WHERE rowid = ?", Guard::Action, ctx);
+    Stmt st = m_c.Prepare("DELETE FROM " + m_plan->BaseTarget(base) + " WHERE rowid = ?", Guard::Action, ctx);
     sqlite3_bind_int64(st.get(), 1, rowid);
     Step(m_c, st.get(), ctx);
     if (sqlite3_changes(m_c.Handle()) == 0)

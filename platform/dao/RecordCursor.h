@@ -48,6 +48,11 @@ struct CursorPlan {
     std::string starOfSource; // "SELECT * FROM x": x
     std::vector<std::string> baseTables;  // UTF-8
     std::vector<std::string> baseAliases; // UTF-8, quoted
+    // Per base table of another database: its schema and its source
+    // (ExternalTableRef); both empty for this file's own tables.
+    std::vector<std::string> baseSchemas, baseSources;
+    // The base table as a write names it, with its schema when it has one.
+    std::string BaseTarget(size_t b) const;
     CString tableName;
     std::vector<JetCell> literals;
     std::vector<short> columnTypes;
@@ -158,6 +163,8 @@ private:
         return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();
     }
     int64_t Fetched() const;
+    const std::string& BaseSource(size_t b) const;
+    void CheckTablesWritable(); // 3008 when another set holds a base table
     bool LoadRow(int64_t id, std::vector<JetCell>& row);
     bool ValidId(int64_t id);
     int64_t NextId(int64_t id);

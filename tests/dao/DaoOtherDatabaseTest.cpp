@@ -1,0 +1,309 @@
+// Record sets over another database's table, named through IN: another file
+// of ours (attached) and, with the test server, an ODBC source. They are
+// written as the project's own tables are: edits, additions and deletions land
+// in that database, with the same keyset, bookmark and transaction promises.
+#include "platform/odbc/OdbcConnection.h"
+#include "tests/dao/DaoTestSupport.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class DaoOtherDatabaseTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        CreateDb();
+        // The project keeps a table of the same name: writes must not reach it.
+        MakeGoods(m_db, {"1, '本地笔', 100"});
+        m_otherPath = PathOf("other.mdb");
+        CDaoDatabase other;
+        other.Create(m_otherPath);
+        MakeGoods(other, {"1, '外部钢笔', 30", "2, '外部纸', 40"});
+        other.Close();
+    }
+
+    static void MakeGoods(CDaoDatabase& db, std::initializer_list<const char*> rows)
+    {
+        CDaoTableDef def(&db);
+        def.Create(G("货品"));
+        def.CreateField(G("商品号"), dbLong, 4, 0);
+        def.CreateField(G("名称"), dbText, 20, 0);
+        def.CreateField(G("库存"), dbLong, 4, 0);
+        def.Append();
+        CDaoIndexInfo key;
+        key.m_strName = G("主索引");
+        key.SetFields({{G("商品号"), FALSE}});
+        key.m_bPrimary = TRUE;
+        def.CreateIndex(key);
+        def.Close();
+        for (const char* r : rows)
+            db.Execute(G((std::string("INSERT INTO [货品] VALUES (") + r + ")").c_str()), dbFailOnError);
+    }
+
+    // The statement a view over the other file opens.
+    CString OtherGoodsSql(const char* tail = "") const
+    {
+        return G("SELECT [货品].[商品号],[货品].[名称],[货品].[库存] FROM [货品] IN \"") + m_otherPath + "\" " + G(tail);
+    }
+
+    // The other file's goods as text, read by a connection of its own.
+    std::string OtherRows()
+    {
+        CDaoDatabase other;
+        other.Open(m_otherPath);
+        CDaoRecordset rs(&other);
+        rs.Open(dbOpenSnapshot, G("SELECT * FROM [货品] ORDER BY [商品号]"));
+        std::string out;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out += Text(rs.GetFieldValue(0)) + "|" + Text(rs.GetFieldValue(1)) + "|" + Text(rs.GetFieldValue(2)) + ";";
+        return out;
+    }
+
+    static LONG IdOf(CDaoRecordset& rs) { return rs.GetFieldValue(G("商品号")).lVal; }
+
+    CString m_otherPath;
+};
+
+TEST_F(DaoOtherDatabaseTest, EditsAdditionsAndDeletionsLandInTheOtherFile)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, OtherGoodsSql("ORDER BY [货品].[商品号]"));
+    ASSERT_TRUE(rs.CanUpdate());
+    rs.Edit();
+    rs.SetFieldValue(G("库存"), COleVariant(LONG(75)));
+    rs.Update();
+    EXPECT_EQ(rs.GetFieldValue(G("库存")).lVal, 75) << "the record reads its new value";
+
+    rs.AddNew();
+    rs.SetFieldValue(G("商品号"), COleVariant(LONG(3)));
+    rs.SetFieldValue(G("名称"), COleVariant(G("外部墨")));
+    rs.Update();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    EXPECT_EQ(IdOf(rs), 3);
+
+    rs.MoveFirst();
+    rs.MoveNext();
+    const COleVariant second = rs.GetBookmark();
+    rs.Delete();
+    EXPECT_TRUE(rs.IsDeleted());
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldValue(0); }), 3167);
+    rs.MoveNext();
+    EXPECT_EQ(IdOf(rs), 3);
+    rs.MovePrev(); // over the deleted record
+    EXPECT_EQ(IdOf(rs), 1);
+    EXPECT_EQ(DaoErrorOf([&] { rs.SetBookmark(second); rs.GetFieldValue(0); }), 3167);
+
+    EXPECT_EQ(OtherRows(), "1|外部钢笔|75;3|外部墨|NULL;");
+    EXPECT_EQ(Rows("SELECT * FROM [货品]"), "1|本地笔|100;") << "the project's own table stays";
+}
+
+TEST_F(DaoOtherDatabaseTest, ARollbackTakesBackWhatWasWrittenThere)
+{
+    CDaoWorkspace* ws = m_db.m_pWorkspace;
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, OtherGoodsSql());
+    ws->BeginTrans();
+    rs.Edit();
+    rs.SetFieldValue(G("库存"), COleVariant(LONG(0)));
+    rs.Update();
+    rs.AddNew();
+    rs.SetFieldValue(G("商品号"), COleVariant(LONG(9)));
+    rs.Update();
+    ws->Rollback();
+    EXPECT_EQ(OtherRows(), "1|外部钢笔|30;2|外部纸|40;");
+    rs.Requery();
+    EXPECT_EQ(rs.GetFieldValue(G("库存")).lVal, 30);
+}
+
+TEST_F(DaoOtherDatabaseTest, ADuplicateKeyOfTheOtherTableIsRefusedAndTheBufferKept)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, OtherGoodsSql());
+    rs.AddNew();
+    rs.SetFieldValue(G("商品号"), COleVariant(LONG(2))); // the other file's key, not the project's
+    EXPECT_EQ(DaoErrorOf([&] { rs.Update(); }), 3022);
+    EXPECT_EQ(rs.GetEditMode(), dbEditAdd);
+    rs.SetFieldValue(G("商品号"), COleVariant(LONG(3)));
+    rs.Update();
+    EXPECT_EQ(OtherRows(), "1|外部钢笔|30;2|外部纸|40;3|NULL|NULL;");
+}
+
+// A set held against writing keeps others from writing that database's
+// table, and only that one: the project's table of the same name is another.
+TEST_F(DaoOtherDatabaseTest, HoldingAgainstWritesTellsTheDatabasesApart)
+{
+    {
+        CDaoRecordset ownHeld(&m_db);
+        ownHeld.Open(dbOpenTable, G("货品"), dbDenyWrite);
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, OtherGoodsSql());
+        rs.Edit();
+        rs.SetFieldValue(G("库存"), COleVariant(LONG(31)));
+        rs.Update();
+    }
+    CDaoDatabase other;
+    other.Open(m_otherPath);
+    CDaoRecordset held(&other);
+    held.Open(dbOpenTable, G("货品"), dbDenyWrite);
+    CDaoRecordset rs(&m_db);
+    EXPECT_EQ(DaoErrorOf([&] { rs.Open(dbOpenDynaset, OtherGoodsSql()); }), 3008);
+    held.Close();
+    other.Close();
+    EXPECT_EQ(OtherRows(), "1|外部钢笔|31;2|外部纸|40;");
+}
+
+TEST_F(DaoOtherDatabaseTest, ANewRecordNumbersItselfFromTheOtherTable)
+{
+    CDaoDatabase other;
+    other.Open(m_otherPath);
+    CDaoTableDef def(&other);
+    def.Create(G("单据"));
+    def.CreateField(G("号"), dbLong, 4, dbAutoIncrField);
+    def.CreateField(G("摘要"), dbText, 20, 0);
+    def.Append();
+    def.Close();
+    other.Execute(G("INSERT INTO [单据] ([摘要]) VALUES ('甲')"), dbFailOnError);
+    other.Close();
+    // The project's table of the same name has far higher numbers.
+    CDaoTableDef own(&m_db);
+    own.Create(G("单据"));
+    own.CreateField(G("号"), dbLong, 4, 0);
+    own.CreateField(G("摘要"), dbText, 20, 0);
+    own.Append();
+    own.Close();
+    Exec("INSERT INTO [单据] VALUES (500, '本地')");
+
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT [号],[摘要] FROM [单据] IN \"") + m_otherPath + "\"");
+    rs.AddNew();
+    EXPECT_EQ(rs.GetFieldValue(G("号")).lVal, 2);
+    rs.SetFieldValue(G("摘要"), COleVariant(G("乙")));
+    rs.Update();
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    EXPECT_EQ(rs.GetFieldValue(G("号")).lVal, 2);
+}
+
+// Each file named through IN keeps a schema of its own on the connection: a
+// second file met later is not taken for the first.
+TEST_F(DaoOtherDatabaseTest, TwoOtherFilesAreReadAndWrittenOneAfterTheOther)
+{
+    const CString thirdPath = PathOf("third.mdb");
+    CDaoDatabase third;
+    third.Create(thirdPath);
+    MakeGoods(third, {"7, '第三笔', 70"});
+    third.Close();
+    EXPECT_EQ(Rows(U(OtherGoodsSql()).c_str()), "1|外部钢笔|30;2|外部纸|40;");
+    const CString thirdSql = G("SELECT [商品号],[库存] FROM [货品] IN \"") + thirdPath + "\"";
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, thirdSql);
+    rs.Edit();
+    rs.SetFieldValue(G("库存"), COleVariant(LONG(71)));
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(Rows(U(thirdSql).c_str()), "7|71;");
+    EXPECT_EQ(OtherRows(), "1|外部钢笔|30;2|外部纸|40;");
+}
+
+// What cannot be written back stays read-only: a set opened read-only, sets
+// that are no keyset, and the project's own file named through IN (its tables'
+// rights are checked by their own names).
+TEST_F(DaoOtherDatabaseTest, SetsThatCannotWriteStayReadOnly)
+{
+    const struct {
+        CString sql;
+        LONG options;
+    } cases[] = {
+        {OtherGoodsSql(), dbReadOnly},
+        {G("SELECT DISTINCT [名称] FROM [货品] IN \"") + m_otherPath + "\"", 0},
+        {G("SELECT Count(*) FROM [货品] IN \"") + m_otherPath + "\"", 0},
+        {G("SELECT [商品号],[库存] FROM [货品] IN \"") + m_path + "\"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U(c.sql));
+        CDaoRecordset rs(&m_db);
+        CString said;
+        ASSERT_EQ(DaoErrorOf([&] { rs.Open(dbOpenDynaset, c.sql, c.options); }, &said), 0) << U(said);
+        EXPECT_FALSE(rs.CanUpdate());
+    }
+}
+
+// The same through ODBC, on a table of the PostgreSQL test server.
+class DaoOdbcSourceTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        const char* connect = std::getenv("ORVANE_TEST_PG_CONNECT");
+        if (!connect || !*connect)
+            GTEST_SKIP() << "ORVANE_TEST_PG_CONNECT not set: run through scripts/test to start PostgreSQL";
+        m_connect = connect;
+        m_server = OdbcConnection::Get(CString(connect) + ";ApplicationName=orvane-dao-check");
+        m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed");
+        m_server->ExecDirect("CREATE TABLE dao_src_keyed (id integer PRIMARY KEY, name varchar(20), qty integer)");
+        m_server->ExecDirect("INSERT INTO dao_src_keyed VALUES (1, 'pen', 5), (2, 'ink', 6)");
+        m_server->ExecDirect("CREATE TABLE dao_src_unkeyed (name varchar(20))");
+        m_server->ExecDirect("INSERT INTO dao_src_unkeyed VALUES ('loose')");
+        CreateDb();
+    }
+    void TearDown() override
+    {
+        if (m_server)
+            m_server->ExecDirect("DROP TABLE IF EXISTS dao_src_keyed, dao_src_unkeyed");
+    }
+    CString Sql(const char* select, const char* table) const
+    {
+        return CString(select) + " FROM " + table + " IN \"\" [" + m_connect.c_str() + "]";
+    }
+    std::string ServerRows()
+    {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenSnapshot, Sql("SELECT id, name, qty", "dao_src_keyed") + " ORDER BY id");
+        std::string out;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            out += Text(rs.GetFieldValue(0)) + "|" + Text(rs.GetFieldValue(1)) + "|" + Text(rs.GetFieldValue(2)) + ";";
+        return out;
+    }
+
+    std::string m_connect;
+    std::shared_ptr<OdbcConnection> m_server;
+};
+
+TEST_F(DaoOdbcSourceTest, AKeyedTableIsWrittenOnTheServer)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, Sql("SELECT id, name, qty", "dao_src_keyed") + " ORDER BY id");
+    ASSERT_TRUE(rs.CanUpdate());
+    rs.Edit();
+    rs.SetFieldValue("qty", COleVariant(LONG(50)));
+    rs.Update();
+    rs.AddNew();
+    rs.SetFieldValue("id", COleVariant(LONG(3)));
+    rs.SetFieldValue("name", COleVariant(CString("nib")));
+    rs.Update();
+    rs.MoveNext();
+    rs.Delete();
+    EXPECT_TRUE(rs.IsDeleted());
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    EXPECT_EQ(rs.GetFieldValue("id").lVal, 3);
+    EXPECT_EQ(ServerRows(), "1|pen|50;3|nib|NULL;");
+
+    CDaoWorkspace* ws = m_db.m_pWorkspace;
+    ws->BeginTrans();
+    rs.MoveFirst();
+    rs.Edit();
+    rs.SetFieldValue("qty", COleVariant(LONG(0)));
+    rs.Update();
+    ws->Rollback();
+    EXPECT_EQ(ServerRows(), "1|pen|50;3|nib|NULL;");
+}
+
+TEST_F(DaoOdbcSourceTest, ATableWithoutKeyStaysReadOnly)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, Sql("SELECT name", "dao_src_unkeyed"));
+    EXPECT_FALSE(rs.CanUpdate());
+    EXPECT_EQ(Text(rs.GetFieldValue(0)), "loose");
+}
+
+} // namespace
