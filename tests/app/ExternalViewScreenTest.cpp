@@ -1,8 +1,9 @@
 // iOrvane offscreen on the example: a view over another database (外部视图)
 // opens from the navigator with the records of that database's table, typed
 // as that database keeps them, in the goods' designed layout. Its records are
-// read through " IN ", which gives no record set to write to: a stock typed
-// there changes neither database. Faulty designs are refused with the reason.
+// read through " IN " and written back there: a stock typed and saved lands in
+// that database, never in the project's. Faulty designs are refused with the
+// reason.
 #include "calc/MsgBatch.h"
 #include "doc/FormListBlob.h"
 #include "explorer/NavTree.h"
@@ -127,7 +128,7 @@ protected:
     }
 };
 
-TEST_F(ExternalViewScreenTest, TheOtherFilesGoodsAreShownAndAStockTypedChangesNothing)
+TEST_F(ExternalViewScreenTest, TheOtherFilesGoodsAreShownAndAStockTypedLandsThere)
 {
     const CString path = MakeOtherDatabase();
     AddExternalView(G("货品"), "\"" + path + "\"");
@@ -139,11 +140,31 @@ TEST_F(ExternalViewScreenTest, TheOtherFilesGoodsAreShownAndAStockTypedChangesNo
     EXPECT_EQ(Cell(goods, 0, "名称"), "外部钢笔");
     EXPECT_EQ(Cell(goods, 1, "名称"), "外部纸");
     EXPECT_EQ(Cell(goods, 0, "库存"), "30");
-    EXPECT_FALSE(goods->IsUpdatable());
+    EXPECT_TRUE(goods->IsUpdatable());
 
     TypeStock(goods, "75");
-    EXPECT_EQ(OtherStock(path, 1), 30);
+    EXPECT_EQ(OtherStock(path, 1), 75);
+    EXPECT_EQ(OtherStock(path, 2), 40);
+    EXPECT_EQ(Cell(goods, 0, "库存"), "75");
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100) << "the project's goods stay";
+}
+
+// 打开(只读) keeps the other database as it is, as for any view.
+TEST_F(ExternalViewScreenTest, OpenedReadOnlyAStockTypedChangesNothing)
+{
+    const CString path = MakeOtherDatabase();
+    AddExternalView(G("货品"), "\"" + path + "\"");
+    CNavTree& nav = frame->GetProjectWindow()->GetNavTree();
+    HTREEITEM item = AppTest::FindTreeItem(nav, nav.GetRootItem(), kView);
+    ASSERT_NE(item, nullptr);
+    nav.SelectItem(item);
+    nav.OnCmdMsg(33041, CN_COMMAND, nullptr, nullptr); // 打开(只读)
+    Screen::Settle();
+    CDataViewForm* goods = view->GetDataView();
+    ASSERT_NE(goods, nullptr);
+    EXPECT_FALSE(goods->IsUpdatable());
+    TypeStock(goods, "75");
+    EXPECT_EQ(OtherStock(path, 1), 30);
 }
 
 TEST_F(ExternalViewScreenTest, TheViewsConditionChoosesTheRecords)
@@ -196,6 +217,9 @@ TEST_F(ExternalViewScreenTest, AServersGoodsAreShown)
     ASSERT_NE(goods, nullptr) << said;
     EXPECT_EQ(Cell(goods, 0, "名称"), "远程笔");
     EXPECT_EQ(Cell(goods, 1, "库存"), "6");
+    TypeStock(goods, "55");
+    EXPECT_EQ(ValueOnTestServer("SELECT \"库存\" FROM " + table + " WHERE \"商品号\" = 1"), "55");
+    EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100) << "the project's goods stay";
     RunOnTestServer("DROP TABLE IF EXISTS " + table);
 }
 

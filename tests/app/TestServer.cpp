@@ -22,3 +22,19 @@ std::string RunOnTestServer(const std::string& sql)
     }
     return std::string();
 }
+
+std::string ValueOnTestServer(const std::string& sql)
+{
+    try {
+        const auto conn = OdbcConnection::Get(CString(TestServerConnect().c_str()) + ";ApplicationName=orvane-app");
+        OdbcStatement st(*conn);
+        st.Check(SQLExecDirect(st.Handle(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS),
+                 "SQLExecDirect");
+        std::string value;
+        if (SQL_SUCCEEDED(SQLFetch(st.Handle())))
+            st.GetText(1, value);
+        return value;
+    } catch (...) {
+        return std::string();
+    }
+}

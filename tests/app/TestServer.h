@@ -8,3 +8,5 @@
 std::string TestServerConnect();
 // Runs `sql` on the server; the statement's error text, empty on success.
 std::string RunOnTestServer(const std::string& sql);
+// The first column of the first row `sql` gives, as text; empty without one.
+std::string ValueOnTestServer(const std::string& sql);
