@@ -140,6 +140,7 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
         // measured once, not for the plain format and then again.
         NewCellLooks own;
         NewCellLooks& known = looks ? *looks : own;
+        known.reserve(size_t(block->GetSize()));
         for (int c = int(known.size()); c < block->GetSize(); ++c)
             known.push_back(LookOfNewCell(c));
         for (int c = 0; c < block->GetSize(); ++c) {

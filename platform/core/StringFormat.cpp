@@ -3,10 +3,13 @@
 #include "platform/core/String.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale.h>
@@ -348,15 +351,90 @@ void CString::FormatV(const char* fmt, va_list args)
     m_s = FormatWith(fmt, src);
 }
 
+namespace {
+
+// Binary fractions of at most this many places (halves, quarters, ...) are
+// printed from their exact digits.
+constexpr int kMostBinaryPlaces = 22;
+constexpr double kWholeDigitsLimit = 9007199254740992.0; // 2^53
+
+// The significant digits and decimal exponent of a whole number below 2^53 or
+// a short binary fraction, what stored amounts mostly are: such a value is
+// n / 2^k exactly, that is n * 5^k / 10^k, so its exact digits come from
+// integer arithmetic without the slow full-precision conversion. False for
+// any other value.
+bool ExactDigits(double magnitude, char (&digits)[24], int& count, int& exponent)
+{
+    constexpr int kMantissaBits = 52;
+    constexpr int kExponentBias = 1075; // of the mantissa taken as a whole number
+    if (!(magnitude < kWholeDigitsLimit))
+        return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = int(bits >> kMantissaBits);
+    uint64_t mantissa = bits & ((uint64_t(1) << kMantissaBits) - 1);
+    if (biased != 0)
+        mantissa |= uint64_t(1) << kMantissaBits;
+    // magnitude = mantissa * 2^power, made odd: places binary places after the point.
+    int power = (biased != 0 ? biased : 1) - kExponentBias;
+    if (mantissa == 0) {
+        power = 0;
+    } else {
+        const int zeros = std::countr_zero(mantissa);
+        mantissa >>= zeros;
+        power += zeros;
+    }
+    const int places = power < 0 ? -power : 0;
+    if (places > kMostBinaryPlaces)
+        return false;
+    uint64_t whole = power > 0 ? mantissa << power : mantissa; // below 2^53 when power > 0
+    for (int i = 0; i < places; ++i) {
+        if (whole > UINT64_MAX / 5)
+            return false;
+        whole *= 5;
+    }
+    const int length = int(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    count = length;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    exponent = length - 1 - places;
+    return true;
+}
+
+} // namespace
+
 CString ScientificText(double value, int digits)
 {
     // Record-bound forms print every double they load: widened in place.
     char buffer[48];
-    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::scientific,
-                              std::max(digits, 0)).ptr;
-    char* exponent = std::find(buffer, end, 'e');
-    if (exponent != end) {
-        char* d = exponent + 1;
+    char* end = buffer;
+    char shortest[24];
+    int count = 0, exponent = 0;
+    const int places = std::max(digits, 0);
+    if (std::isfinite(value) && places < 40 && ExactDigits(std::fabs(value), shortest, count, exponent) &&
+        count <= places + 1) {
+        if (std::signbit(value))
+            *end++ = '-';
+        *end++ = shortest[0];
+        if (places > 0) {
+            *end++ = '.';
+            end = std::copy(shortest + 1, shortest + count, end);
+            end = std::fill_n(end, places - (count - 1), '0');
+        }
+        *end++ = 'e';
+        *end++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 100)
+            *end++ = '0';
+        if (magnitude < 10)
+            *end++ = '0';
+        end = std::to_chars(end, buffer + sizeof buffer, magnitude).ptr;
+        return CString(buffer, int(end - buffer));
+    }
+    end = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::scientific, places).ptr;
+    char* exponentAt = std::find(buffer, end, 'e');
+    if (exponentAt != end) {
+        char* d = exponentAt + 1;
         if (d < end && (*d == '+' || *d == '-'))
             ++d;
         const long width = long(end - d);

@@ -142,7 +142,8 @@ bool JetConnection::UseCache(bool* unchanged)
         return false;
     int version = -1;
     {
-        CachedStmt st = Cached("PRAGMA schema_version");
+        static const std::string kSchemaVersion = "PRAGMA schema_version"; // asked at every opening
+        CachedStmt st = Cached(kSchemaVersion);
         if (sqlite3_step(st.get()) == SQLITE_ROW)
             version = sqlite3_column_int(st.get(), 0);
     }

@@ -240,6 +240,22 @@ void BindWhereLiterals(std::vector<SqlToken>& v, size_t first, std::vector<JetCe
     }
 }
 
+// Tokens first..last of v rendered after what out holds, set apart from it
+// as AppendRendered sets its tokens apart.
+void AppendRun(std::string& out, const std::vector<SqlToken>& v, size_t first, size_t last)
+{
+    if (first >= last)
+        return;
+    const auto isDot = [](const SqlToken& t) { return t.kind == SqlToken::Op && t.text == "."; };
+    const SqlToken& t = v[first];
+    const bool glued = first > 0 && (isDot(t) || isDot(v[first - 1]) || t.kind == SqlToken::Comma || t.kind == SqlToken::Close ||
+                                     v[first - 1].kind == SqlToken::Open ||
+                                     (t.kind == SqlToken::Open && v[first - 1].kind == SqlToken::Func));
+    if (first > 0 && !glued)
+        out += ' ';
+    JetSqlTranslator::AppendRendered(out, v, first, last);
+}
+
 // The key a keyset's columns are described under: its select list and FROM
 // clause with the tables' aliases numbered. What an alias is called changes
 // no column (a qualified column is named by its own name, an expression by
@@ -247,9 +263,12 @@ void BindWhereLiterals(std::vector<SqlToken>& v, size_t first, std::vector<JetCe
 // description.
 std::string DescribeShape(const SelectParts& parts, const std::vector<std::string>& aliases)
 {
-    const auto numbered = [&aliases](std::vector<SqlToken> v, bool from) {
+    // Each statement opened for the first time is described: the tokens are
+    // rendered as they stand, each alias by its number, no token list copied.
+    const auto appendNumbered = [&aliases](std::string& out, const std::vector<SqlToken>& v, bool from) {
+        size_t done = 0;
         for (size_t i = 0; i < v.size(); ++i) {
-            SqlToken& t = v[i];
+            const SqlToken& t = v[i];
             if (t.kind != SqlToken::Ident)
                 continue;
             const bool qualifier = i + 1 < v.size() && v[i + 1].kind == SqlToken::Op && v[i + 1].text == ".";
@@ -261,15 +280,22 @@ std::string DescribeShape(const SelectParts& parts, const std::vector<std::strin
             const std::string quoted = Q(t.text);
             for (size_t a = 0; a < aliases.size(); ++a)
                 if (strcasecmp(quoted.c_str(), aliases[a].c_str()) == 0) {
-                    t.text = "\x01" + std::to_string(a);
+                    AppendRun(out, v, done, i);
+                    const bool glued = i > 0 && (v[i - 1].kind == SqlToken::Open || (v[i - 1].kind == SqlToken::Op && v[i - 1].text == "."));
+                    if (i > 0 && !glued)
+                        out += ' ';
+                    out.append("\x01").append(std::to_string(a));
+                    done = i + 1;
                     break;
                 }
         }
-        return JetSqlTranslator::Render(v);
+        AppendRun(out, v, done, v.size());
     };
     // Marked apart from the statement texts other sets are described under.
     std::string shape = "\x02SELECT ";
-    shape.append(numbered(parts.columns, false)).append(" FROM ").append(numbered(parts.from, true));
+    appendNumbered(shape, parts.columns, false);
+    shape.append(" FROM ");
+    appendNumbered(shape, parts.from, true);
     return shape;
 }
 
@@ -627,8 +653,18 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
     keys.reserve(p.baseAliases.size() * 24);
     for (const std::string& alias : p.baseAliases)
         keys.append(alias).append(".rowid, ");
+    // The FROM clause rendered once, with the places where each table's
+    // index hint goes (after its name or alias) noted.
     std::string from = " FROM ";
-    JetSqlTranslator::AppendRendered(from, parts.from);
+    std::vector<size_t> hintAt;
+    hintAt.reserve(ends.size());
+    size_t rendered = 0;
+    for (size_t end : ends) {
+        AppendRun(from, parts.from, rendered, end + 1);
+        hintAt.push_back(from.size());
+        rendered = end + 1;
+    }
+    AppendRun(from, parts.from, rendered, parts.from.size());
     const std::string columns = JetSqlTranslator::Render(parts.columns);
     std::string clauses;
     if (!parts.where.empty())
@@ -649,10 +685,14 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
     p.fillSql.append("SELECT ").append(keys).append(columns).append(from).append(clauses);
     if (parts.limit.empty()) {
         // Each table marked where its index hint goes.
-        std::vector<SqlToken> marked = parts.from;
-        for (size_t b = ends.size(); b-- > 0;)
-            marked.insert(marked.begin() + long(ends[b] + 1), SqlToken{SqlToken::Group, HintMark(b), std::string()});
-        p.keysHead = "SELECT " + keys.substr(0, keys.size() - 2) + " FROM " + JetSqlTranslator::Render(marked);
+        p.keysHead.reserve(7 + keys.size() + from.size() + hintAt.size() * 8);
+        p.keysHead.append("SELECT ").append(keys, 0, keys.size() - 2);
+        size_t copied = 0;
+        for (size_t b = 0; b < hintAt.size(); ++b) {
+            p.keysHead.append(from, copied, hintAt[b] - copied).append(HintMark(b));
+            copied = hintAt[b];
+        }
+        p.keysHead.append(from, copied, std::string::npos);
         p.keysTail = clauses;
     }
     if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql)) {

@@ -312,7 +312,12 @@ TEST(CStringFormat, ScientificTextIsTheFormatsText)
 {
     const double values[] = {0.0, -0.0, 0.1, -2.5e-7, 1.0 / 3.0, 12345.678, 9.999999999999999e22, 1e300, -1e-300,
                              4.9e-324, 1.7976931348623157e308, 0.25, 1e100, std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                             // Whole numbers and binary fractions, printed from their shortest digits when
+                             // those are exact; the last ones need more digits than the shortest form has.
+                             7.5, -38000.0, 0.375, 123456789.0, 3.0517578125e-05, 1099511627775.5,
+                             9007199254740991.0, 9007199254740992.0, 1e22, 1048576.00000095367431640625,
+                             -4503599627370495.5};
     for (const double v : values)
         for (const int digits : {0, 1, 9, 16, 20}) {
             const CString format = FormatString("%%.%de", digits);
@@ -321,6 +326,17 @@ TEST(CStringFormat, ScientificTextIsTheFormatsText)
     const CommaLocale comma;
     if (comma.active())
         EXPECT_EQ(ScientificText(2.5, 1), "2.5e+000");
+}
+
+TEST(CStringFormat, ScientificTextOfStoredAmountsIsTheFormatsText)
+{
+    // Whole numbers and binary fractions take a shorter way than other values.
+    for (int i = -3000; i <= 3000; i += 7)
+        for (const double v : {i * 0.25, i * 1000.0 + 0.5, i / 1024.0, i / 3.0, i * 0.01, i * 1e12, i * 12345.0})
+            for (const int digits : {1, 9, 16}) {
+                const CString format = FormatString("%%.%de", digits);
+                EXPECT_EQ(ScientificText(v, digits), FormatString(format.GetString(), v)) << v << " to " << digits;
+            }
 }
 
 CString FormatThroughVaList(const char* fmt, ...)
