@@ -130,6 +130,10 @@ public:
     void PrepareNextRecord();
     // The cursor goes to the master's first cell of the row.
     void LeaveSubView();
+    // Before the view lets the form go: the edited unit finishes its edit;
+    // with cancel the inner form's and then the master's pending record
+    // edits are dropped, else only their marks are cleared.
+    void EndEditing(int cancel);
 
     // ---- operations forwarded to the part the cursor stands in (DataViewForward.cpp) ----
     // While an inner form is being edited these act on its records, else on

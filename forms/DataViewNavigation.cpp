@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/UiConstants.h"
+#include "units/Unit.h"
 
 namespace {
 
@@ -266,4 +267,21 @@ void CDataViewForm::PrepareNextRecord()
     // The next row is the new-record row, whose inner part may not be entered.
     if (IsInnerFormActive() && !CCombinedForm::IsOnAppendRow() && GetCurrentRecord() == GetRowCount() - 2)
         LeaveSubView();
+}
+
+void CDataViewForm::EndEditing(int cancel)
+{
+    // The inner form's unit while it is edited.
+    if (CUnit* unit = GetActiveUnit()) {
+        CDC* dc = m_pDC;
+        unit->OnLeave(&dc);
+    }
+    if (!cancel) {
+        // The marks of the part the cursor stands in.
+        ClearPendingEdits();
+        return;
+    }
+    if (CRegularForm* inner = ShownInnerForm())
+        inner->CancelRecordEdit(1);
+    CancelRecordEdit(1);
 }

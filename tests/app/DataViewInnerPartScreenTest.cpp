@@ -1,6 +1,6 @@
 // iOrvane offscreen on the example's view of orders with their lines: with
 // the cursor in the lines, 查找, 粘贴 and 全屏 act on the lines, not on the
-// orders.
+// orders; closing the view with a line typed into asks before the line goes.
 #include "analysis/DlgRecFind.h"
 #include "analysis/GeneralQueryForm.h"
 #include "app/PictureViewWnd.h"
@@ -186,4 +186,49 @@ TEST_F(DataViewInnerPartScreen, FullScreenStepsThroughTheLinesPictures)
     view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     Screen::Settle();
     EXPECT_FALSE(viewer->IsWindowVisible());
+}
+
+// 关闭浏览 with a quantity typed into a line asks about the lines' table:
+// Yes stores the line, No drops it, Cancel keeps the view with the typed
+// quantity. Switching to a record list asks the same.
+TEST_F(DataViewInnerPartScreen, ClosingWithATypedLineAsksFirst)
+{
+    const struct {
+        int answer;
+        bool viaRecordList;
+        long stored;
+        bool open;
+    } cases[] = {
+        {IDCANCEL, false, 2, true}, {IDNO, false, 2, false}, {IDYES, false, 7, false}, {IDNO, true, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.answer) + (c.viaRecordList ? " via the record list" : ""));
+        Execute("UPDATE [订单明细] SET [数量] = 2 WHERE [明细号] = 102");
+        CDataViewForm* orders = OpenOrders();
+        ASSERT_NE(orders, nullptr);
+        CRegularForm* lines = orders->GetSubViewForm();
+        ClickSubViewCell(orders, 1, FieldColumn(lines, "数量"));
+        ASSERT_TRUE(orders->IsInnerFormActive());
+        SendKey(view, Qt::Key_End);
+        SendKey(view, Qt::Key_Backspace, "\b");
+        TypeText(view, "7");
+        ASSERT_TRUE(lines->IsDocumentModified());
+        recorder.boxes.clear();
+        recorder.answer = c.answer;
+        if (c.viaRecordList)
+            frame->SetBrowseViewKind(CViewRequest::KIND_RECORD_LIST);
+        else
+            ASSERT_TRUE(Screen::Choose(frame, {"浏览", "关闭浏览"}));
+        Screen::Settle();
+        recorder.answer = 0;
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_NE(U(recorder.boxes[0].text).find("订单明细"), std::string::npos) << U(recorder.boxes[0].text);
+        EXPECT_EQ(Stored("SELECT [数量] FROM [订单明细] WHERE [明细号] = 102"), c.stored);
+        EXPECT_EQ(view->GetDataView() != nullptr, c.open);
+        if (c.open) {
+            EXPECT_EQ(LineCell(orders, 1, "数量"), "7") << "still typed";
+            recorder.answer = IDNO;
+            ASSERT_TRUE(Screen::Choose(frame, {"浏览", "关闭浏览"}));
+            recorder.answer = 0;
+        }
+    }
 }
