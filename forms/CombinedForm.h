@@ -170,6 +170,9 @@ public:
     int HitCodeAt(int x, int y, UINT* stringId) const;
     void OnMouseMove(int x, int y) override;
     int OnLButtonDown(int flags, int x, int y) override;
+    // A press on the record area itself, past the tab strip and the column
+    // buttons: an edge drag, the edited unit, an inner form or another cell.
+    int PressRecordArea(int flags, int x, int y);
     int OnMouseDrag(int flags, int x, int y) override;
     int OnLButtonUp(int flags, int x, int y) override;
     int OnLButtonDblClk(int flags, int x, int y) override;

@@ -176,6 +176,8 @@ int CDataViewForm::OnLButtonDown(int flags, int x, int y)
         // Refused, or the rows scrolled under the pointer: the press is spent.
         if (m_cur.row != row || GetCurrentColumn() != column)
             return 1;
+        // The column button came along to the pointer: the press is the cell's.
+        return PressRecordArea(flags, x, y);
     }
     return CCombinedForm::OnLButtonDown(flags, x, y);
 }
