@@ -130,9 +130,9 @@ public:
     void PrepareNextRecord();
     // The cursor goes to the master's first cell of the row.
     void LeaveSubView();
-    // Before the view lets the form go: the edited unit finishes its edit;
-    // with cancel the inner form's and then the master's pending record
-    // edits are dropped, else only their marks are cleared.
+    // Before the view lets the form go: with cancel the inner form's and
+    // then the master's pending record edits are dropped; else the edited
+    // unit finishes its edit and the pending marks are cleared.
     void EndEditing(int cancel);
 
     // ---- operations forwarded to the part the cursor stands in (DataViewForward.cpp) ----

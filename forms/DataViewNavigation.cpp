@@ -273,17 +273,18 @@ void CDataViewForm::PrepareNextRecord()
 
 void CDataViewForm::EndEditing(int cancel)
 {
+    if (cancel) {
+        // The text goes: it is not checked again before it is dropped.
+        if (CRegularForm* inner = ShownInnerForm())
+            inner->CancelRecordEdit(1);
+        CancelRecordEdit(1);
+        return;
+    }
     // The inner form's unit while it is edited.
     if (CUnit* unit = GetActiveUnit()) {
         CDC* dc = m_pDC;
         unit->OnLeave(&dc);
     }
-    if (!cancel) {
-        // The marks of the part the cursor stands in.
-        ClearPendingEdits();
-        return;
-    }
-    if (CRegularForm* inner = ShownInnerForm())
-        inner->CancelRecordEdit(1);
-    CancelRecordEdit(1);
+    // The marks of the part the cursor stands in.
+    ClearPendingEdits();
 }

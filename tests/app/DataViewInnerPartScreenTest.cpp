@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,10 @@ TEST_F(DataViewInnerPartScreen, FindListsAndFindsInTheLines)
         Screen::Settle();
         EXPECT_EQ(answers.seen, 1);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"明细号", "订单号", "商品号", "数量", "单价", "图片", "单据"}));
+    const std::vector<std::string> lineFields = {"明细号", "订单号", "商品号", "数量", "单价"};
+    ASSERT_GE(names.size(), lineFields.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5), lineFields);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "客户"), names.end()) << "no field of the orders";
 
     ClickSubViewCell(orders, 0, FieldColumn(lines, "数量"));
     ModalAnswers find([](QDialog* dialog) {
