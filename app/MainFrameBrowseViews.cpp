@@ -131,8 +131,10 @@ CView* CMainFrame::SetBrowseViewKind(int kind)
         return GetHostedView();
     }
     CView* oldView = GetHostedView();
-    // A row typed into the list is committed before the list is reset.
+    // A row typed into the list or the form is committed before it is reset.
     if (oldView && oldView == m_pRecordList && !m_pRecordList->SettlePendingRow())
+        return nullptr;
+    if (auto* form = dynamic_cast<CZarnView*>(oldView); form && !form->SettlePendingRow())
         return nullptr;
     CDocument* doc = oldView ? oldView->GetDocument() : nullptr;
     CView* newView = nullptr;

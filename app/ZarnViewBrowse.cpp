@@ -165,6 +165,10 @@ void CZarnView::CloseBrowseForm()
 {
     CZarnDoc* doc = GetDocument();
     if (doc && m_pBrowseForm) {
+        if (CDataViewForm* dataView = GetDataView()) {
+            FormDC dc(this);
+            dataView->EndEditing(0);
+        }
         doc->SaveFormViewStates();
         doc->SaveFormColumnLayouts();
         DropBrowseForms();

@@ -198,7 +198,8 @@ void CZarnView::MapCellPictureCommands()
 }
 
 // The picture at the screen's size; the viewer steps through the records
-// of the form's record set from the current one.
+// of the record set the cursor stands in (a view's inner records when it
+// stands there) from the current one.
 void CZarnView::ShowCellPictureFullScreen(CRegularForm* form)
 {
     CPictureUnit* unit = PictureUnitOf(form, CPictureUnit::kPictureField);
@@ -212,7 +213,7 @@ void CZarnView::ShowCellPictureFullScreen(CRegularForm* form)
     FormDC dc(this);
     if (viewer->ShowBitmap(image + sizeof(BITMAPFILEHEADER), size - sizeof(BITMAPFILEHEADER),
                            dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES), unit))
-        viewer->SetRecordset(form->GetRecordset(), form->GetCurrentFieldIndex());
+        viewer->SetRecordset(form->GetCurrentRecordset(), form->GetCurrentFieldIndex());
 }
 
 void CZarnView::OnResizeInlinePicture()
@@ -348,7 +349,7 @@ void CZarnView::OnCellPictureCommand(UINT nID)
             ImportCellFiles(form, file->GetDescription() + "|" + file->GetPattern() + "||", kKindDocument);
         break;
     case kCmdPrintCellPicture: PrintCellPicture(form); break;
-    case kCmdFullScreen: ShowCellPictureFullScreen(form); break;
+    case kCmdFullScreen: ShowCellPictureFullScreen(dynamic_cast<CRegularForm*>(GetCurrentForm())); break;
     case kCmdInsertCellMetafile: InsertCellMetafile(form); break;
     case kCmdSaveMetafile: SaveCellMetafile(form); break;
     case kCmdInsertDocument: InsertCellDocument(form); break;

@@ -70,7 +70,7 @@ void CZarnView::OnEditPaste()
         return;
     CTableForm* form = GetCurrentForm();
     COleDataObject data;
-    if (!form || !data.AttachClipboard())
+    if (!form || !form->CanPaste() || !data.AttachClipboard())
         return;
     // A formatted-text cell takes a picture when one is there, else text.
     if (ClipboardPictureCell() && (CanPasteCellPicture(data) || !TakesText(*form))) {
@@ -113,6 +113,11 @@ void CZarnView::OnUpdateEditPaste(CCmdUI* pCmdUI)
     if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditPaste))
         return;
     CTableForm* form = GetCurrentForm();
+    // The cell the cursor stands in, a view's inner one too, must take it.
+    if (form && !form->CanPaste()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
     if (form && ClipboardPictureCell()) {
         COleDataObject data;
         const BOOL picture = data.AttachClipboard() && CanPasteCellPicture(data);

@@ -21,14 +21,11 @@
 #include "forms/TableListForm.h"
 #include "forms/RegularForm.h"
 #include "forms/UpdateGuard.h"
-#include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoConstants.h"
-#include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WaitCursor.h"
-#include "units/FieldType.h"
 #include "units/ZarnButtonCtrl.h"
 #include "res/ResourceIds.h"
 
@@ -47,14 +44,16 @@ constexpr int kSourceTable = 0;
 constexpr int kSourceView = 1;
 constexpr int kToTheEnd = -1;
 
-bool CanRun(CRegularForm& f, UINT id)
+// f: the current form, which routes the find and the import to the part the
+// cursor stands in; part: that part, which the other dialogs act on.
+bool CanRun(CRegularForm& f, CRegularForm& part, UINT id)
 {
     switch (id) {
-    case Cmd::kSort: return f.CanSort();
-    case kCmdSortByIndex: return f.IsTableType();
+    case Cmd::kSort: return part.CanSort();
+    case kCmdSortByIndex: return part.IsTableType();
     case Cmd::kFind: return f.CanFind();
     case kCmdImportData: return f.CanImport();
-    case Cmd::kDeleteRecords: return f.CanDeleteRecords();
+    case Cmd::kDeleteRecords: return part.CanDeleteRecords();
     default: return false;
     }
 }
@@ -68,28 +67,6 @@ CString TableName(CRegularForm& form)
     if (auto* view = dynamic_cast<CDataViewForm*>(&form))
         return view->GetTableName();
     return form.GetRecordset() ? form.GetRecordset()->GetName() : CString();
-}
-
-// The find dialog over all fields of the form's record set, by their names
-// in the record set so that the condition finds in it.
-int FillFindLists(CRegularForm& form, CDlgRecFind& dlg)
-{
-    CDaoRecordset* records = form.GetRecordset();
-    if (!records)
-        return 0;
-    try {
-        for (int i = 0; i < records->GetFieldCount(); ++i) {
-            CDaoFieldInfo info;
-            records->GetFieldInfo(i, info);
-            dlg.m_aNames.Add(info.m_strName);
-            dlg.m_aTypes.push_back(DaoTypeToFieldKind(info.m_nType));
-            dlg.m_aFormats.Add(CString());
-        }
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
-    return dlg.m_aNames.GetSize() > 0;
 }
 
 CRegularForm* RegularFamilyForm(CTableForm* form)
@@ -121,7 +98,7 @@ void CZarnView::MapRecordDialogCommands()
 void CZarnView::OnUpdateRecordDialogCommand(CCmdUI* pCmdUI)
 {
     CRegularForm* form = BoundForm(GetCurrentForm());
-    pCmdUI->Enable(form && CanRun(*PartUnderCursor(form), pCmdUI->m_nID));
+    pCmdUI->Enable(form && CanRun(*form, *PartUnderCursor(form), pCmdUI->m_nID));
 }
 
 void CZarnView::OnRecordDialogCommand(UINT nID)
@@ -133,16 +110,16 @@ void CZarnView::OnRecordDialogCommand(UINT nID)
     switch (nID) {
     case Cmd::kSort: SortThroughDialog(*form); break;
     case kCmdSortByIndex: SortByIndexThroughDialog(*form); break;
-    case Cmd::kFind: FindThroughDialog(*form); break;
+    case Cmd::kFind: FindThroughDialog(*bound); break;
     case Cmd::kDeleteRecords:
-        if (CanRun(*form, nID))
+        if (CanRun(*bound, *form, nID))
             DeleteThroughDialog(*form);
         break;
     case kCmdImportData: {
         CMsgBatch batch;
         FormDC dc(this);
         CCaretGuard caret(this);
-        form->ImportFromSource();
+        bound->ImportFromSource();
         break;
     }
     default: break;
@@ -198,8 +175,9 @@ void CZarnView::SortByIndexThroughDialog(CRegularForm& form)
 }
 
 // A table or view of the project is found through its own field list, or
-// sought in an index when its record set is table-type; anything else is
-// found over the record set's fields.
+// sought in an index when its record set is table-type; anything else, and
+// the inner part of a view, is found over the record set's fields. The form
+// fills the lists and finds in the part the cursor stands in.
 void CZarnView::FindThroughDialog(CRegularForm& form)
 {
     CMsgBatch batch;
@@ -207,8 +185,10 @@ void CZarnView::FindThroughDialog(CRegularForm& form)
     auto* view = dynamic_cast<CDataViewForm*>(&form);
     const int kind = list ? list->GetSourceKind() : view ? view->GetSourceKind() : -1;
     const bool projectSource = kind == kSourceTable || kind == kSourceView;
-    CDaoRecordset* records = view ? view->GetCurrentRecordset() : form.GetRecordset();
-    if (projectSource && records && records->GetType() == dbOpenTable) {
+    // The master's field list would give a condition the inner records cannot meet.
+    const bool inner = view && view->IsInnerFormActive();
+    CDaoRecordset* records = form.GetCurrentRecordset();
+    if (projectSource && !inner && records && records->GetType() == dbOpenTable) {
         CDlgSeek dlg(GetDocument(), TableName(form), this);
         if (dlg.DoModal() != IDOK)
             return;
@@ -216,11 +196,10 @@ void CZarnView::FindThroughDialog(CRegularForm& form)
         form.SeekInIndex(dlg.m_strIndex, dlg.m_aValues, dlg.m_aKinds, dlg.m_aFormats, dlg.m_strComparison);
         return;
     }
-    const bool overFields = !projectSource || (view && view->IsInnerFormActive());
     std::optional<CDlgRecFind> dlg;
-    if (overFields) {
+    if (!projectSource || inner) {
         dlg.emplace(nullptr, CString(), TRUE, this);
-        if (!FillFindLists(form, *dlg))
+        if (!form.FillFindLists(dlg->m_aNames, dlg->m_aTypes, dlg->m_aFormats))
             return;
     } else {
         dlg.emplace(GetDocument(), list ? list->GetSourceName() : view->GetSourceName(), kind == kSourceTable, this);

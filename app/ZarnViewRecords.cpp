@@ -106,10 +106,13 @@ CRegularForm* CZarnView::BoundForm(CTableForm* form)
 BOOL CZarnView::SettlePendingRow()
 {
     CRegularForm* form = BoundForm(GetCurrentForm());
-    if (!form || !form->HasRecordset() || !form->IsDocumentModified())
+    // A view's inner records hold their own pending row; the form saves or
+    // drops it as routed.
+    CRegularForm* part = form ? PartUnderCursor(form) : nullptr;
+    if (!form || !form->HasRecordset() || !part->IsDocumentModified())
         return TRUE;
     CString prompt;
-    AfxFormatString1(prompt, IDS_ASK_TO_SAVE, form->GetTriggerTableName());
+    AfxFormatString1(prompt, IDS_ASK_TO_SAVE, part->GetTriggerTableName());
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDCANCEL:
         return FALSE;
@@ -120,7 +123,10 @@ BOOL CZarnView::SettlePendingRow()
     }
     default: {
         FormDC dc(this);
-        form->UndoRowEdits();
+        if (CDataViewForm* dataView = GetDataView(); dataView == form)
+            dataView->EndEditing(1);
+        else
+            form->UndoRowEdits();
         return TRUE;
     }
     }

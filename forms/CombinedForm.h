@@ -170,6 +170,9 @@ public:
     int HitCodeAt(int x, int y, UINT* stringId) const;
     void OnMouseMove(int x, int y) override;
     int OnLButtonDown(int flags, int x, int y) override;
+    // A press on the record area itself, past the tab strip and the column
+    // buttons: an edge drag, the edited unit, an inner form or another cell.
+    int PressRecordArea(int flags, int x, int y);
     int OnMouseDrag(int flags, int x, int y) override;
     int OnLButtonUp(int flags, int x, int y) override;
     int OnLButtonDblClk(int flags, int x, int y) override;
@@ -280,8 +283,9 @@ public:
     int ForwardKeyToInnerForm(UINT key);
     // The inner form's current cell, after a command moved it there.
     void NoteInnerCell();
-    // Typing in inner mode goes to the inner form's cell of this row.
+    // Typing and pasting in inner mode go to the inner form's cell of this row.
     int OnChar(UINT ch) override;
+    int PasteIntoActiveUnit(COleDataObject* data, int format) override;
     // 32900 删除当前子行 and 32902 插入子行: only in inner mode.
     int DeleteInnerRow() override;
     int InsertInnerRows(int position, int, int) override;

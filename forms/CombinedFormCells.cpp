@@ -308,6 +308,7 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
         DrawCellAt(m_pDC, oldRow, oldColumn);
         DrawActiveCell(m_pDC);
     }
+    MoveColumnButtonsToCurrentRow();
     UpdateCellSizeIndicator();
     return 1;
 }
@@ -338,6 +339,7 @@ void CCombinedForm::SetCurrentCell(int row, int column, const RECT& rect, int fl
     PlaceActiveUnit();
     if (m_pDC && oldRow >= 0 && oldColumn >= 0 && (oldRow != m_cur.row || oldColumn != m_nCurCol))
         DrawCellAt(m_pDC, oldRow, oldColumn);
+    MoveColumnButtonsToCurrentRow();
     UpdateCellSizeIndicator();
 }
 
@@ -575,6 +577,11 @@ int CCombinedForm::OnLButtonDown(int flags, int x, int y)
     // A column button lies over the current record's cell: it takes the press.
     if (GetButtonAt(POINT{x, y}))
         return CRegularForm::OnLButtonDown(flags, x, y);
+    return PressRecordArea(flags, x, y);
+}
+
+int CCombinedForm::PressRecordArea(int flags, int x, int y)
+{
     if (BeginAreaDrag(x, y))
         return 1;
     RECT unitRect{};

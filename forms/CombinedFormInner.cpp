@@ -230,6 +230,14 @@ int CCombinedForm::OnChar(UINT ch)
     return inner ? inner->OnChar(ch) : 0;
 }
 
+int CCombinedForm::PasteIntoActiveUnit(COleDataObject* data, int format)
+{
+    if (!m_bInnerActive)
+        return CRegularForm::PasteIntoActiveUnit(data, format);
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->PasteIntoActiveUnit(data, format) : 0;
+}
+
 int CCombinedForm::InnerPressAt(int flags, int row, int column, int x, int y)
 {
     const POINT point{x, y};

@@ -50,7 +50,7 @@ public:
     // The binding of the column's template unit; null without a unit.
     CUnitField* GetColumnBinding(int column) const override;
     // The record set of the inner form being edited, else the form's own.
-    CDaoRecordset* GetCurrentRecordset() const;
+    CDaoRecordset* GetCurrentRecordset() const override;
     BOOL IsUpdatable() const;
     // The master records are the form's own table's: their cells take pictures and files.
     int TakesLongBinaryValues() const override { return 1; }
@@ -130,6 +130,10 @@ public:
     void PrepareNextRecord();
     // The cursor goes to the master's first cell of the row.
     void LeaveSubView();
+    // Before the view lets the form go: with cancel the inner form's and
+    // then the master's pending record edits are dropped; else the edited
+    // unit finishes its edit and the pending marks are cleared.
+    void EndEditing(int cancel);
 
     // ---- operations forwarded to the part the cursor stands in (DataViewForward.cpp) ----
     // While an inner form is being edited these act on its records, else on
@@ -152,6 +156,15 @@ public:
     int SetSortText(const CString& sort) override;
     int CanFind() const override;
     int FindRecord(const CString& text, LONG direction, int byColumn) override;
+    int FillFindLists(CStringArray& names, std::vector<int>& kinds, CStringArray& formats) override;
+    int GetCurrentFieldIndex() override;
+    void ClearCurrentRowMarks() override;
+    // The inner form's cell takes a paste as the inner form allows it.
+    int CanPasteIntoCurrentCell() override;
+    // Only an inner form imports, into its records of the current master;
+    // the master's records take none.
+    int CanImport() override;
+    int ImportFromSource() override;
     // The inner form's choice condition with a sub-view or detail forms; the
     // master's records need none.
     CString GetCurrentRecordCondition() override;

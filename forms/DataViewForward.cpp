@@ -140,6 +140,46 @@ int CDataViewForm::FindRecord(const CString& text, LONG direction, int byColumn)
     return inner->FindRecord(text, direction, byColumn);
 }
 
+int CDataViewForm::FillFindLists(CStringArray& names, std::vector<int>& kinds, CStringArray& formats)
+{
+    CRegularForm* inner = ShownInnerForm();
+    return inner ? inner->FillFindLists(names, kinds, formats) : CCombinedForm::FillFindLists(names, kinds, formats);
+}
+
+int CDataViewForm::GetCurrentFieldIndex()
+{
+    CRegularForm* inner = ShownInnerForm();
+    return inner ? inner->GetCurrentFieldIndex() : CCombinedForm::GetCurrentFieldIndex();
+}
+
+void CDataViewForm::ClearCurrentRowMarks()
+{
+    CRegularForm* inner = ShownInnerForm();
+    if (!inner) {
+        CCombinedForm::ClearCurrentRowMarks();
+        return;
+    }
+    inner->ClearCurrentRowMarks();
+}
+
+int CDataViewForm::CanPasteIntoCurrentCell()
+{
+    CRegularForm* inner = ShownInnerForm();
+    return inner ? inner->CanPasteIntoCurrentCell() : CCombinedForm::CanPasteIntoCurrentCell();
+}
+
+int CDataViewForm::CanImport()
+{
+    CRegularForm* inner = ShownInnerForm();
+    return inner ? inner->CanImport() : 0;
+}
+
+int CDataViewForm::ImportFromSource()
+{
+    CRegularForm* inner = ShownInnerForm();
+    return inner ? inner->ImportFromSource() : 0;
+}
+
 CString CDataViewForm::GetCurrentRecordCondition()
 {
     CRegularForm* inner = ShownInnerForm();

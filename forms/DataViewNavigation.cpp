@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/UiConstants.h"
+#include "units/Unit.h"
 
 namespace {
 
@@ -175,6 +176,8 @@ int CDataViewForm::OnLButtonDown(int flags, int x, int y)
         // Refused, or the rows scrolled under the pointer: the press is spent.
         if (m_cur.row != row || GetCurrentColumn() != column)
             return 1;
+        // The column button came along to the pointer: the press is the cell's.
+        return PressRecordArea(flags, x, y);
     }
     return CCombinedForm::OnLButtonDown(flags, x, y);
 }
@@ -266,4 +269,22 @@ void CDataViewForm::PrepareNextRecord()
     // The next row is the new-record row, whose inner part may not be entered.
     if (IsInnerFormActive() && !CCombinedForm::IsOnAppendRow() && GetCurrentRecord() == GetRowCount() - 2)
         LeaveSubView();
+}
+
+void CDataViewForm::EndEditing(int cancel)
+{
+    if (cancel) {
+        // The text goes: it is not checked again before it is dropped.
+        if (CRegularForm* inner = ShownInnerForm())
+            inner->CancelRecordEdit(1);
+        CancelRecordEdit(1);
+        return;
+    }
+    // The inner form's unit while it is edited.
+    if (CUnit* unit = GetActiveUnit()) {
+        CDC* dc = m_pDC;
+        unit->OnLeave(&dc);
+    }
+    // The marks of the part the cursor stands in.
+    ClearPendingEdits();
 }

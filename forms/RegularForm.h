@@ -701,6 +701,9 @@ public:
     void SetProjectDatabase(CProjectDatabase* database) { m_pProjectDb = database; }
     CProjectDatabase* GetProjectDatabase() const { return m_pProjectDb; }
     CDaoRecordset* GetRecordset() const { return m_pRecordset; }
+    // The record set of the part the cursor stands in: a form holding inner
+    // forms answers the one of the inner form being edited.
+    virtual CDaoRecordset* GetCurrentRecordset() const { return m_pRecordset; }
     void ClearFieldBindings();
     void AddFieldBinding(const CString& name, int kind, int size, int column, int userName, const CString& hintSource,
                          int number1 = 0, int number2 = 0, const CString& text1 = CString(),
@@ -999,7 +1002,7 @@ public:
     // The picture and metafile commands' tests.
     int CanInsertMetafile();
     // The record set's index of the current column's field; -1 for none.
-    int GetCurrentFieldIndex();
+    virtual int GetCurrentFieldIndex();
     // File imports: only a form that holds inner forms answers, while none is active.
     virtual int CanImportPictures() { return 0; }
     virtual int CanImportMetafiles() { return 0; }
@@ -1053,6 +1056,9 @@ public:
     // direction: AFX_DAO_NEXT, _PREV, _FIRST or _LAST; byColumn: the text is
     // a value of the current column, else the whole condition.
     virtual int FindRecord(const CString& text, LONG direction, int byColumn);
+    // The find dialog's lists over every field of the record set, by its
+    // name there so that a condition finds in it: 0 without fields.
+    virtual int FillFindLists(CStringArray& names, std::vector<int>& kinds, CStringArray& formats);
     // ---- auto-fill rules (RegularFormAutoFillRules.cpp) ----
     virtual void BuildAutoFillRules(const std::vector<AutoFillBinding>& bindings);
     int GetAutoFillRuleCount() const { return int(m_aAutoFillRules.size()); }

@@ -172,6 +172,25 @@ CString CRegularForm::BuildFindCondition(const CString& text, int* refused)
     return BracketName(info.m_strName) + (pattern ? " LIKE " : " = ") + literal;
 }
 
+int CRegularForm::FillFindLists(CStringArray& names, std::vector<int>& kinds, CStringArray& formats)
+{
+    if (!m_pRecordset)
+        return 0;
+    try {
+        for (int i = 0; i < m_pRecordset->GetFieldCount(); ++i) {
+            CDaoFieldInfo info;
+            m_pRecordset->GetFieldInfo(i, info);
+            names.Add(info.m_strName);
+            kinds.push_back(DaoTypeToFieldKind(info.m_nType));
+            formats.Add(CString());
+        }
+    } catch (CException* e) {
+        e->Delete();
+        return 0;
+    }
+    return names.GetSize() > 0;
+}
+
 int CRegularForm::FindRecord(const CString& text, LONG direction, int byColumn)
 {
     if (!m_pRecordset) {

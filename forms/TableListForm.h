@@ -41,7 +41,6 @@ public:
     // Pane 1: "记录13 ; 单元4" (record numbers from 1; -1 without records).
     void UpdateCellSizeIndicator() override;
     BOOL IsUpdatable() const;
-    CDaoRecordset* GetCurrentRecordset() const { return GetRecordset(); }
     // Kind and type of the record set, the item's name and whether it can be
     // updated; then its columns'.
     void AppendPropertyLines(CStringArray* lines, CString* query) override;

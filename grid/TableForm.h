@@ -460,7 +460,7 @@ public:
     int CopyActiveUnit(COleClientItem* item);
     // 粘贴 in the format (the private one or CF_TEXT) from the data object,
     // the clipboard when null.
-    int PasteIntoActiveUnit(COleDataObject* data, int format);
+    virtual int PasteIntoActiveUnit(COleDataObject* data, int format);
     int ReplaceActiveUnitText(const CString& text);
     int DeleteActiveUnitOleItem();
 

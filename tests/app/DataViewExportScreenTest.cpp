@@ -73,6 +73,38 @@ protected:
         doc->m_views.m_sizes[index] = size;
     }
 
+    // 常购, the rows the sub-view's import reads: lines 11 to 13 of quantities 4, 1 and 2.
+    void MakeRegularPurchases()
+    {
+        {
+            CDaoTableDef table(&static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())->GetDaoDatabase());
+            table.Create(G("常购"));
+            for (const char* name : {"明细号", "商品号", "数量"})
+                table.CreateField(G(name), dbLong, 4, 0);
+            table.CreateField(G("单价"), dbCurrency, 8, 0);
+            table.Append();
+        }
+        Execute("INSERT INTO [常购] VALUES (11, 1, 4, 12.5)");
+        Execute("INSERT INTO [常购] VALUES (12, 2, 1, 6)");
+        Execute("INSERT INTO [常购] VALUES (13, 3, 2, 8.8)");
+    }
+    bool Enabled(UINT id)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_bEnabled;
+    }
+    // The middle of the lines' cell shown in the current order's row, in the view.
+    QPoint LineCellPoint(CDataViewForm* orders, int row, int column)
+    {
+        CRect cell;
+        orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1,
+                               [&](CRegularForm* lines) { cell = lines->GetCellRect(row, column); });
+        view->LogicalToClient(&cell);
+        return QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
+    }
+
     RecordingDesktopOpener opener;
 };
 
@@ -135,17 +167,7 @@ TEST_F(DataViewExportScreen, SavingAViewWithDetailFormsWritesEachOrderFollowedBy
 // condition in as lines of that order.
 TEST_F(DataViewExportScreen, TheSubViewImportsTheDesignsSourceUnderTheCurrentOrder)
 {
-    {
-        CDaoTableDef table(&static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase())->GetDaoDatabase());
-        table.Create(G("常购"));
-        for (const char* name : {"明细号", "商品号", "数量"})
-            table.CreateField(G(name), dbLong, 4, 0);
-        table.CreateField(G("单价"), dbCurrency, 8, 0);
-        table.Append();
-    }
-    Execute("INSERT INTO [常购] VALUES (11, 1, 4, 12.5)");
-    Execute("INSERT INTO [常购] VALUES (12, 2, 1, 6)");
-    Execute("INSERT INTO [常购] VALUES (13, 3, 2, 8.8)");
+    MakeRegularPurchases();
     Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
     SetSubViewImport("<SQL>SELECT [明细号],[商品号],[数量],[单价] FROM [常购]</SQL>", "[数量]>1");
     OpenInNavigator("订单及明细");
@@ -167,6 +189,38 @@ TEST_F(DataViewExportScreen, TheSubViewImportsTheDesignsSourceUnderTheCurrentOrd
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] = 1002"), 2) << "the rows with 数量>1";
     EXPECT_EQ(Stored("SELECT SUM([明细号]) FROM [订单明细] WHERE [订单号] = 1002"), 11 + 13);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] IS NULL"), 0) << "no line without its order";
+}
+
+// 导入数据 is offered in the menu of an order's empty lines only, never on
+// the orders' cells nor in lines that are there; chosen in the empty lines
+// it copies the source's rows in as lines of that order.
+TEST_F(DataViewExportScreen, ImportingIsOfferedInTheEmptyLinesOnly)
+{
+    constexpr UINT kCmdImportData = 33130;
+    MakeRegularPurchases();
+    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+    SetSubViewImport("<SQL>SELECT [明细号],[商品号],[数量],[单价] FROM [常购]</SQL>", "");
+    OpenInNavigator("订单及明细");
+    CDataViewForm* orders = view->GetDataView();
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(orders->GetSubViewForm(), nullptr);
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
+    EXPECT_FALSE(Enabled(kCmdImportData)) << "the orders take none";
+    EXPECT_FALSE(orders->ImportFromSource());
+    ClickSubViewCell(orders, 0, 0);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    EXPECT_FALSE(Enabled(kCmdImportData)) << "order 1001 has its line";
+
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    ClickSubViewCell(orders, 0, 0);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    EXPECT_TRUE(Enabled(kCmdImportData)) << "order 1002 has none";
+    EXPECT_EQ(Screen::ChooseInContextMenu(view, LineCellPoint(orders, 0, 0), {"导入数据"}).toStdString(), "");
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] = 1002"), 3);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [订单号] = 1001"), 1);
+    EXPECT_FALSE(Enabled(kCmdImportData)) << "the lines are there now";
 }
 
 // A table named as the source gives the sub-view the SELECT of the fields

@@ -395,3 +395,47 @@ TEST_F(BrowsingEventTest, TheRecordAreaOfABrowsingEventHoldsOneLine)
         EXPECT_EQ(form->GetRecordAreaHeight(), c.rows * row - form->GetRowSpacing());
     }
 }
+
+// Over the scroll strip of a conditional event's one row the pointer is an
+// arrow and no record scroll bar shows, and a drag of the row's bottom edge
+// leaves the row as it is: there are no records to scroll or show more of.
+// A table's view with records takes the same drag.
+TEST_F(EventFormScreenTest, TheConditionRowNeitherScrollsNorGrows)
+{
+    AddLines();
+    const struct {
+        const char* item;
+        bool records;
+    } cases[] = {{"删除订单明细", false}, {"订单明细", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        OpenInNavigator(c.item);
+        CRegularForm* form = view->GetBrowseForm();
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->GetRecordset() != nullptr, c.records);
+        if (!c.records) {
+            const CRect bar = form->GetRecordScrollBarRect();
+            CRect strip(CPoint(bar.right - 2, bar.CenterPoint().y), CSize(1, 1));
+            ASSERT_TRUE(form->IsPointOnScrollStrip(strip.left, strip.top));
+            view->LogicalToClient(&strip);
+            view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(strip.left), WORD(strip.top)));
+            QApplication::processEvents();
+            CScrollBar* scroll = form->GetRecordBar();
+            EXPECT_FALSE(scroll && scroll->IsWindowVisible());
+            EXPECT_TRUE(form->IsArrowCursor());
+        }
+
+        const int rows = form->GetVisibleRows();
+        const CRect area = form->GetRecordAreaBounds();
+        CRect edge(CPoint(area.CenterPoint().x, area.bottom), CSize(1, 1));
+        view->LogicalToClient(&edge);
+        const LPARAM from = MAKELPARAM(WORD(edge.left), WORD(edge.top));
+        const LPARAM to = MAKELPARAM(WORD(edge.left), WORD(edge.top + 3 * form->GetRecordRowHeight()));
+        view->SendMessage(WM_MOUSEMOVE, 0, from);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, from);
+        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, to);
+        view->SendMessage(WM_LBUTTONUP, 0, to);
+        QApplication::processEvents();
+        EXPECT_EQ(form->GetVisibleRows() > rows, c.records) << rows;
+    }
+}

@@ -291,3 +291,26 @@ TEST_F(RecordsetBrowserScreenTest, AListFormKeepsItsButtonOverTheCurrentRecord)
 
     EXPECT_TRUE(PressButton(*button, [](CDlgRecordsetBrowser&) {}));
 }
+
+// In 订单's designed layout the button goes with a click on another order's
+// cell at once, without pressing itself there: the click opens nothing,
+// the next press on the button does.
+TEST_F(RecordsetBrowserScreenTest, TheDesignedLayoutsButtonFollowsTheClickWithoutPressing)
+{
+    const CZarnButtonCtrl* button = SetButtonFetching("SELECT * FROM [订单明细]");
+    ASSERT_NE(button, nullptr);
+    CRegularForm* form = view->GetBrowseForm();
+    ASSERT_EQ(dynamic_cast<CTableListForm*>(form), nullptr) << "the designed layout";
+    const int customer = FieldColumn(form, "客户");
+    {
+        ModalAnswers none([](QDialog* dialog) { dialog->reject(); });
+        ClickCell(form, 1, customer);
+        EXPECT_EQ(none.seen, 0) << "the click opened the browser";
+    }
+    ASSERT_EQ(form->GetCurrentRecord(), 1);
+    CRect cell = form->GetCellRect(1, customer);
+    cell.DeflateRect(1, 1);
+    EXPECT_TRUE(button->GetRect() == cell) << "moved with the click";
+    EXPECT_TRUE(ShownAsButton(cell));
+    EXPECT_TRUE(PressButton(*button, [](CDlgRecordsetBrowser&) {}));
+}

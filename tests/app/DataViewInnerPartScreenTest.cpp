@@ -1,0 +1,238 @@
+// iOrvane offscreen on the example's view of orders with their lines: with
+// the cursor in the lines, 查找, 粘贴 and 全屏 act on the lines, not on the
+// orders; closing the view with a line typed into asks before the line goes.
+#include "analysis/DlgRecFind.h"
+#include "analysis/GeneralQueryForm.h"
+#include "app/PictureViewWnd.h"
+#include "platform/gdi/Dib.h"
+#include "res/ResourceIds.h"
+#include "tests/ModalAnswers.h"
+#include "tests/app/ExampleProgramTest.h"
+#include "tests/app/ScreenUser.h"
+#include "tests/app/ShownDocument.h"
+#include "units/FieldType.h"
+#include "units/LongBinary.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kCmdFullScreen = 33157;
+
+// Order 1001 has lines 101 to 104; the lines have a picture and a document field.
+class DataViewInnerPartScreen : public ExampleProgramTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"订单明细", "图片", kFieldPicture}, {"订单明细", "单据", kFieldDocument}};
+        ExampleProgramTest::SetUp();
+        for (const char* line : {"101, 1001, 1, 1, 2", "102, 1001, 2, 2, 2", "103, 1001, 3, 3, 2", "104, 1001, 1, 4, 2"})
+            Execute((std::string("INSERT INTO [订单明细] ([明细号], [订单号], [商品号], [数量], [单价]) VALUES (") + line
+                     + ")")
+                        .c_str());
+    }
+    CDataViewForm* OpenOrders()
+    {
+        OpenInNavigator("订单及明细");
+        CDataViewForm* orders = view->GetDataView();
+        return orders && orders->GetSubViewForm() ? orders : nullptr;
+    }
+    bool Enabled(UINT id)
+    {
+        CTestCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_bEnabled;
+    }
+    // The lines' cell shown in the current order's row, as text.
+    std::string LineCell(CDataViewForm* orders, int row, const char* field)
+    {
+        CString text;
+        orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 1, [&](CRegularForm* lines) {
+            lines->GetCellTextAtRow(row, FieldColumn(lines, field), &text);
+        });
+        return U(text);
+    }
+    // A one-colour BMP file of the test's folder, as a picture field stores it.
+    COleVariant Picture(const char* name, QRgb colour)
+    {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = m_dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CDib::EncodeFile(image, 24));
+        f.close();
+        COleVariant value;
+        EXPECT_TRUE(PictureFileToVariant(CString::FromQString(path), value, FALSE));
+        return value;
+    }
+    void StoreLinePicture(int line, const COleVariant& picture)
+    {
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project), FALSE, FALSE, ";pwd=");
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, G(("SELECT * FROM [订单明细] WHERE [明细号] = " + std::to_string(line)).c_str()));
+        ASSERT_FALSE(rs.IsEOF()) << line;
+        rs.Edit();
+        rs.SetFieldValue(G("图片"), picture);
+        rs.Update();
+        rs.Close();
+        db.Close();
+    }
+};
+
+} // namespace
+
+// 查找... in the lines lists the lines' own fields, not the orders'; a
+// condition found there moves the lines, never the orders.
+TEST_F(DataViewInnerPartScreen, FindListsAndFindsInTheLines)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    CRegularForm* lines = orders->GetSubViewForm();
+    ClickSubViewCell(orders, 1, FieldColumn(lines, "数量"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    std::vector<std::string> names;
+    {
+        ModalAnswers answers([&](QDialog* dialog) {
+            CWnd* owner = CWnd::FromWidget(dialog);
+            auto* grid =
+                owner ? dynamic_cast<CGeneralQueryForm*>(owner->GetDlgItem(CGeneralQueryForm::kControlId)) : nullptr;
+            for (int row = 0; grid && row < grid->GetRowCount(); ++row)
+                names.push_back(U(grid->GetFieldName(row)));
+            dialog->reject();
+        });
+        ASSERT_TRUE(Screen::Choose(frame, {"数据", "查找..."}));
+        Screen::Settle();
+        EXPECT_EQ(answers.seen, 1);
+    }
+    const std::vector<std::string> lineFields = {"明细号", "订单号", "商品号", "数量", "单价"};
+    ASSERT_GE(names.size(), lineFields.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5), lineFields);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "客户"), names.end()) << "no field of the orders";
+
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "数量"));
+    ModalAnswers find([](QDialog* dialog) {
+        ChildById<QPlainTextEdit>(dialog, CDlgRecFind::IDC_CONDITION)->setPlainText(QString::fromUtf8("[明细号] = 103"));
+        ChildById<QAbstractButton>(dialog, CDlgRecFind::IDC_NEXT + CDlgRecFind::kFirst)->click();
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "查找..."}));
+    Screen::Settle();
+    EXPECT_EQ(find.seen, 1);
+    EXPECT_TRUE(orders->IsInnerFormActive());
+    EXPECT_EQ(lines->GetCurrentRecord(), 2);
+    EXPECT_EQ(orders->GetCurrentRecord(), 0);
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+}
+
+// 粘贴 is offered as the line's cell allows it: a number cell takes the
+// text, which is stored with the line; a document cell takes none.
+TEST_F(DataViewInnerPartScreen, PasteFollowsTheLinesCell)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    CRegularForm* lines = orders->GetSubViewForm();
+    QApplication::clipboard()->setText("9");
+    const struct {
+        const char* field;
+        bool offered;
+    } cases[] = {{"单据", false}, {"数量", true}};
+    for (const auto& c : cases) {
+        ClickSubViewCell(orders, 1, FieldColumn(lines, c.field));
+        ASSERT_TRUE(orders->IsInnerFormActive()) << c.field;
+        EXPECT_EQ(Enabled(Cmd::kEditPaste), c.offered) << c.field;
+    }
+    SendKey(view, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        SendKey(view, Qt::Key_Backspace, "\b");
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "粘贴"}));
+    Screen::Settle();
+    EXPECT_EQ(LineCell(orders, 1, "数量"), "9");
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "数量"));
+    EXPECT_EQ(Stored("SELECT [数量] FROM [订单明细] WHERE [明细号] = 102"), 9);
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+}
+
+// 全屏 on a line's picture hands the viewer the lines' records: its keys
+// step to the next line's picture.
+TEST_F(DataViewInnerPartScreen, FullScreenStepsThroughTheLinesPictures)
+{
+    StoreLinePicture(101, Picture("red.bmp", qRgb(200, 0, 0)));
+    StoreLinePicture(102, Picture("blue.bmp", qRgb(0, 0, 200)));
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    CRegularForm* lines = orders->GetSubViewForm();
+    ClickSubViewCell(orders, 0, FieldColumn(lines, "图片"));
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    ASSERT_TRUE(Enabled(kCmdFullScreen));
+    frame->SendMessage(WM_COMMAND, kCmdFullScreen, 0);
+    Screen::Settle();
+    CPictureViewWnd* viewer = m_app->MainFrame()->GetPictureViewWnd();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->IsWindowVisible());
+    EXPECT_EQ(viewer->GetRecordset(), lines->GetRecordset());
+    EXPECT_NE(viewer->GetRecordset(), orders->GetRecordset());
+    auto shown = [&] { return CDib::DecodePacked(viewer->GetDib().data(), std::ptrdiff_t(viewer->GetDib().size())); };
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(200, 0, 0));
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    Screen::Settle();
+    EXPECT_EQ(shown().pixel(0, 0), qRgb(0, 0, 200)) << "line 102's picture";
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    Screen::Settle();
+    EXPECT_FALSE(viewer->IsWindowVisible());
+}
+
+// 关闭浏览 with a quantity typed into a line asks about the lines' table:
+// Yes stores the line, No drops it, Cancel keeps the view with the typed
+// quantity. Switching to a record list asks the same.
+TEST_F(DataViewInnerPartScreen, ClosingWithATypedLineAsksFirst)
+{
+    const struct {
+        int answer;
+        bool viaRecordList;
+        long stored;
+        bool open;
+    } cases[] = {
+        {IDCANCEL, false, 2, true}, {IDNO, false, 2, false}, {IDYES, false, 7, false}, {IDNO, true, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.answer) + (c.viaRecordList ? " via the record list" : ""));
+        Execute("UPDATE [订单明细] SET [数量] = 2 WHERE [明细号] = 102");
+        CDataViewForm* orders = OpenOrders();
+        ASSERT_NE(orders, nullptr);
+        CRegularForm* lines = orders->GetSubViewForm();
+        ClickSubViewCell(orders, 1, FieldColumn(lines, "数量"));
+        ASSERT_TRUE(orders->IsInnerFormActive());
+        SendKey(view, Qt::Key_End);
+        SendKey(view, Qt::Key_Backspace, "\b");
+        TypeText(view, "7");
+        ASSERT_TRUE(lines->IsDocumentModified());
+        recorder.boxes.clear();
+        recorder.answer = c.answer;
+        if (c.viaRecordList)
+            frame->SetBrowseViewKind(CViewRequest::KIND_RECORD_LIST);
+        else
+            ASSERT_TRUE(Screen::Choose(frame, {"浏览", "关闭浏览"}));
+        Screen::Settle();
+        recorder.answer = 0;
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_NE(U(recorder.boxes[0].text).find("订单明细"), std::string::npos) << U(recorder.boxes[0].text);
+        EXPECT_EQ(Stored("SELECT [数量] FROM [订单明细] WHERE [明细号] = 102"), c.stored);
+        EXPECT_EQ(view->GetDataView() != nullptr, c.open);
+        if (c.open) {
+            EXPECT_EQ(LineCell(orders, 1, "数量"), "7") << "still typed";
+            recorder.answer = IDNO;
+            ASSERT_TRUE(Screen::Choose(frame, {"浏览", "关闭浏览"}));
+            recorder.answer = 0;
+        }
+    }
+}
