@@ -232,14 +232,6 @@ void CStatForm::ReadColumns()
                 c.content.Empty();
 }
 
-int CStatForm::FindContentColumn(const CString& content) const
-{
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].content == content)
-            return int(c);
-    return -1;
-}
-
 int CStatForm::BindContents(CRegularForm& form, const std::vector<StatColumn>& columns)
 {
     form.ClearFieldBindings();

@@ -67,8 +67,6 @@ public:
     CDaoRecordset* OpenSubViewRecordset() override;
     // The statement that read the classification of a loaded row.
     CString GetClassSelectOfRow(int row) const;
-    // The column of the statistics' content; -1 when no cell shows it.
-    int FindContentColumn(const CString& content) const;
 
     // 统计 with its picture; enabled for a multi-query statistics with
     // condition variables once a value was typed.
