@@ -107,6 +107,8 @@ public:
     CPoint GetFormOffset(int form) const;
     // The form's own place in the template, in tab mode too.
     CPoint GetTemplateFormOffset(int form) const;
+    // Where the template form stands in the record row, form pixels.
+    CPoint FormPlaceInRow(int form, int row) const;
     int GetColumnBindingIndex(int column) const { return int(m_aColumnBinding[column]); }
     CRect GetColumnRect(int column) const;
     virtual int GetCalcRowShift() const { return 0; }
@@ -224,7 +226,7 @@ public:
     void DrawSelectionFrame(CDC* dc) override;
     int PaintRowBackgrounds(CDC* dc);
     void PaintPlainFormsOfRow(CDC* dc, int row);
-    void DrawRowCells(CDC* dc, int row, int drawCurrent);
+    virtual void DrawRowCells(CDC* dc, int row, int drawCurrent);
     void DrawEmptyRow(CDC* dc, int rowTop);
     void DrawTabStrip(CDC* dc);
     // Draws every plain template form into its picture.
@@ -245,9 +247,11 @@ public:
     // The record area of a regular template form within the form, in form
     // pixels: its left in the record, its top below the form's own top.
     CRect GetInnerRecordArea(int index) const;
-    virtual void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state)
+    // After a record's row block printed; corner: where the record's place
+    // (its forms' offsets count from it) stands on the page, printer pixels.
+    virtual void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state, POINT corner)
     {
-        (void)dc, (void)block, (void)page, (void)state;
+        (void)dc, (void)block, (void)page, (void)state, (void)corner;
     }
 
     // ---- calculations of the template (CombinedFormCalculations.cpp) ----
@@ -408,7 +412,6 @@ private:
     // The top-left of a shown record's copy of the template.
     CPoint RecordCorner(int row) const;
     int RowTopOf(int row) const;
-    CPoint FormPlaceInRow(int form, int row) const;
     int RowAtPoint(int x, int y) const;
     void ScrollRowIntoView(int row);
     void ShowCombinedCellStatus() const;

@@ -172,7 +172,10 @@ int CCombinedForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
             printed = y + PrintedFormEdge(slot, 1) - PrintedFormEdge(slot, 0) - state->further[kFirstTop];
             // After a record's last form.
             if (slot % forms == forms - 1 && k < state->rowCount && detailPage == 0)
-                PrintExtra(dc, LocateRow(slot / forms), clip, const_cast<FormPrintState*>(state));
+                PrintExtra(dc, LocateRow(slot / forms), clip, const_cast<FormPrintState*>(state),
+                           POINT{own.pageOrigin.x + state->xOffset,
+                                 state->further[kFirstTop] + PrintedFormEdge(slot - slot % forms, 0)
+                                     - PrintedFormEdge(first, 0) + own.pageOrigin.y});
         }
     } catch (...) {
         ShowFormPrintFailure();

@@ -134,7 +134,7 @@ CDataViewForm* CDataViewForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm
 BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
                                CString* master, WORD* right)
 {
-    if (kind != CViewRequest::SOURCE_TABLE && kind != CViewRequest::SOURCE_VIEW && kind != CViewRequest::SOURCE_EVENT)
+    if (kind < CViewRequest::SOURCE_TABLE || kind > CViewRequest::SOURCE_EVENT)
         return FALSE;
     CDesignCategory& items = *CDataViewDesign::CategoryOfKind(doc, kind);
     if (items.Find(name) < 0)
@@ -154,6 +154,9 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std
         *master = (*design)->DocumentText(FormText::EventTable);
         return TRUE;
     }
+    // A statistics reads the rows of its own statement.
+    if (kind == CViewRequest::SOURCE_STATISTICS)
+        return TRUE;
     *master = kind == CViewRequest::SOURCE_TABLE ? name : (*design)->GetGeneratorText();
     if (kind == CViewRequest::SOURCE_VIEW && !(*design)->DocumentText(FormText::ConnectString).IsEmpty()) {
         master->Empty();
@@ -168,8 +171,8 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std
 
 int CDataViewForm::SourceKindOf(const CViewRequest& request)
 {
-    if (request.m_nSourceKind == CViewRequest::SOURCE_EVENT)
-        return CViewRequest::SOURCE_EVENT;
+    if (request.m_nSourceKind == CViewRequest::SOURCE_EVENT || request.m_nSourceKind == CViewRequest::SOURCE_STATISTICS)
+        return request.m_nSourceKind;
     const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
     return isView ? CViewRequest::SOURCE_VIEW : CViewRequest::SOURCE_TABLE;
 }
@@ -217,7 +220,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     OnTemplateLoaded(*design);
     m_strInPath = design->DocumentText(FormText::ConnectString);
     m_strInCondition = design->DocumentText(FormText::FilterCondition);
-    m_bHasSubView = CDataViewDesign::SubViewForm(*design) != nullptr;
+    m_bHasSubView = HasSubViewIn(*design);
     if (!TakeTemplate(design.release(), nullptr, 0))
         return FALSE;
     KeepFixedCells();
@@ -227,7 +230,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     SetOrigin(at.x, at.y);
     // With a sub-view one master record is shown, the sub-view below it.
     const int rows = std::max(1, visibleRows * kViewRequestRowHeight / std::max(1, m_nRowHeight));
-    if (!SetVisibleRows(m_bHasSubView ? 1 : rows, 0))
+    if (!SetVisibleRows(RowsToShow(rows), 0))
         return FALSE;
     const int key = list.IsEmpty() ? 0 : list.GetFormIndex(list.GetCurrentForm()) + 1;
     ApplyViewSettings(doc, request, key);
@@ -241,6 +244,12 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     // 打开(更新、排他) keeps others from writing the table while it is open.
     SetOpenOptions(readOnly ? CViewRequest::OPEN_READ_ONLY : request.m_nOpenOptions & dbDenyWrite);
     ResetRecordState(1);
+    return OpenMasterRecords(doc, request, dc);
+}
+
+BOOL CDataViewForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc)
+{
+    CFormList& list = doc.m_formList;
     if (!ShowsRecords()) {
         // One blank row of cells to type into, no record set.
         CreateColumnUnits(nullptr);
@@ -291,6 +300,11 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
         return FALSE;
     LeaveFixedCell();
     return TRUE;
+}
+
+BOOL CDataViewForm::HasSubViewIn(const CFormList& design) const
+{
+    return CDataViewDesign::SubViewForm(design) != nullptr;
 }
 
 // A title cell takes no keys for a field: the cursor starts on the first field's cell.

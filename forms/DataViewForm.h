@@ -45,7 +45,7 @@ public:
     const CString& GetSubViewTable() const { return m_details.GetDetailTable(); }
     // The template's last form, which lists the detail records; null
     // without a sub-view.
-    CRegularForm* GetSubViewForm() const;
+    virtual CRegularForm* GetSubViewForm() const;
     int GetSubViewColumn() const { return GetColumnCount() - 1; }
     // The binding of the column's template unit; null without a unit.
     CUnitField* GetColumnBinding(int column) const override;
@@ -243,7 +243,7 @@ public:
     int ExportToSheetor(const CDlgListExcelRange* range, int statisticsRow, const CString* fileName) override;
     // The sub-view's records of the master's current record, read only; null
     // when it has none to read.
-    CDaoRecordset* OpenSubViewRecordset();
+    virtual CDaoRecordset* OpenSubViewRecordset();
 
     // ---- import into the sub-view (DataViewImport.cpp) ----
     // The sub-view's import source as its design gives it, handed to the
@@ -275,10 +275,21 @@ protected:
     // the list and is deleted: the form, or null.
     static CDataViewForm* KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm* form, const std::function<BOOL()>& open);
     BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
+    // On a row without records the cursor goes from one of `columns` to the
+    // next (Enter, Down and Tab) or the previous (Up), never off their ends
+    // (0 then); in another column keys move as in any record.
+    int MoveAlongColumns(UINT key, const std::vector<int>& columns);
     // A form that shows no records opens with one blank row of its cells.
     virtual BOOL ShowsRecords() const { return TRUE; }
+    // The records of the form standing in the list: the base reads the
+    // master records of its table or view.
+    virtual BOOL OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc);
+    // The record rows the form opens with where `rows` fit: one with a sub-view.
+    virtual int RowsToShow(int rows) const { return m_bHasSubView ? 1 : rows; }
     // The design just read, before its forms become the template.
     virtual void OnTemplateLoaded(CFormList& design) { (void)design; }
+    // The template's last form lists the detail records of the master's (从视).
+    virtual BOOL HasSubViewIn(const CFormList& design) const;
 
 private:
     // The inner form being edited, drawing on the view's device context.

@@ -4,11 +4,15 @@
 #include "forms/DataViewForm.h"
 
 #include "calc/MsgBatch.h"
+#include "forms/ConditionRowKeys.h"
 #include "forms/FormTabStrip.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/UiConstants.h"
 #include "units/Unit.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -287,4 +291,17 @@ void CDataViewForm::EndEditing(int cancel)
     }
     // The marks of the part the cursor stands in.
     ClearPendingEdits();
+}
+
+int CDataViewForm::MoveAlongColumns(UINT key, const std::vector<int>& columns)
+{
+    const auto at = std::find(columns.begin(), columns.end(), m_nCurCol);
+    if (at == columns.end())
+        return CDataViewForm::MoveActiveByKey(key, 0);
+    const int index = int(at - columns.begin());
+    key = ConditionRowKey(key, index, int(columns.size()));
+    if (key != VK_LEFT && key != VK_RIGHT)
+        return key ? CDataViewForm::MoveActiveByKey(key, 0) : 0;
+    ActivateRecordCell(0, columns[size_t(index + (key == VK_RIGHT ? 1 : -1))], 0, 0, 0);
+    return 1;
 }

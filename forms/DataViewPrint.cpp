@@ -345,7 +345,11 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
                 PrintDetailForms(dc, clip, i, POINT{own.pageOrigin.x + left, own.pageOrigin.y + top}, lineBlock,
                                  dataOnly);
             }
-            PrintExtra(dc, block.get(), clip, const_cast<FormPrintState*>(state));
+            // Where the record's place stands: its first form's place less that form's offset.
+            const POINT corner{own.pageOrigin.x + x,
+                               own.pageOrigin.y + y + PrintedFormEdge(0, 0) - PrintedFormEdge(firstForm, 0)
+                                   - ScreenToPrinterY(doc, GetTemplateFormOffset(0).y)};
+            PrintExtra(dc, block.get(), clip, const_cast<FormPrintState*>(state), corner);
         }
     } catch (CDaoException* e) {
         AfxMessageBox(DaoErrorText(e, 0).GetString());

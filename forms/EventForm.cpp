@@ -4,7 +4,6 @@
 #include "db/ProjectDatabase.h"
 #include "doc/ZarnDoc.h"
 #include "forms/CaretGuard.h"
-#include "forms/ConditionRowKeys.h"
 #include "forms/RespondButton.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
@@ -178,19 +177,7 @@ std::vector<int> CEventForm::ConditionColumns() const
 
 // The cursor goes from condition unit to condition unit, over the design's
 // titles, and never off the row.
-int CEventForm::MoveAlongConditions(UINT key)
-{
-    const std::vector<int> columns = ConditionColumns();
-    const auto at = std::find(columns.begin(), columns.end(), m_nCurCol);
-    if (at == columns.end())
-        return CDataViewForm::MoveActiveByKey(key, 0);
-    const int index = int(at - columns.begin());
-    key = ConditionRowKey(key, index, int(columns.size()));
-    if (key != VK_LEFT && key != VK_RIGHT)
-        return key ? CDataViewForm::MoveActiveByKey(key, 0) : 0;
-    ActivateRecordCell(0, columns[size_t(index + (key == VK_RIGHT ? 1 : -1))], 0, 0, 0);
-    return 1;
-}
+int CEventForm::MoveAlongConditions(UINT key) { return MoveAlongColumns(key, ConditionColumns()); }
 
 int CEventForm::LayoutRecordRows(int height)
 {

@@ -1474,12 +1474,6 @@ protected:
     // lets the columns' bindings choose the cells of fill-in printing.
     void PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight,
                   POINT fix, int dataOnly, int withBindings);
-    // What a form draws over a printed row besides its cells (a statistics'
-    // row chart), with PrintRow's lengths; nothing in fill-in printing.
-    virtual void PrintRowExtra(CDC* dc, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight)
-    {
-        (void)dc, (void)block, (void)lefts, (void)top, (void)rowHeight;
-    }
     void PrintCell(CDC* dc, CDC* screen, CContentBlock* cell, int column, const std::vector<int>& lefts, int top,
                    int rowHeight, const CUnitField* fillIn, POINT fix, int dataOnly);
     std::vector<int> PrintedColumnEdges(int left) const;

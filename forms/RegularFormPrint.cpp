@@ -366,8 +366,6 @@ void CRegularForm::PrintRow(CDC* dc, CDC* screen, CUnitArray* block, const std::
         const CUnitField* binding = withBindings ? GetColumnBinding(c) : nullptr;
         PrintCell(dc, screen, cell, c, lefts, top, rowHeight, dataOnly ? binding : nullptr, fix, dataOnly);
     }
-    if (!dataOnly)
-        PrintRowExtra(dc, block, lefts, top, rowHeight);
 }
 
 // fillIn is the column's binding in fill-in printing: it says whether the

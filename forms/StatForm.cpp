@@ -5,40 +5,30 @@
 #include "db/ProjectDatabase.h"
 #include "db/SqlTextScan.h"
 #include "db/UserInfo.h"
-#include "doc/FormListBlob.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "forms/SqlLiterals.h"
-#include "forms/StatChartForm.h"
 #include "forms/StatCondValues.h"
 #include "grid/FormList.h"
-#include "grid/FormPrintState.h"
-#include "grid/FormDocument.h"
+#include "grid/FormListTexts.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/Pen.h"
+#include "platform/ui/UiConstants.h"
 #include "platform/ui/WinApp.h"
-#include "units/ContentBlock.h"
 #include "units/FieldType.h"
-#include "units/FillBlock.h"
 #include "units/Unit.h"
-#include "grid/UnitArray.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr UINT IDS_FORM_STATISTICS = 511; // "统计"
-constexpr UINT IDS_FORM_NO_RIGHT_TO = 543; // "你无权访问“%”。"
 constexpr UINT IDS_FORM_OUT_OF_MEMORY = 235;
 constexpr UINT IDS_FORM_UNKNOWN_EXCEPTION = 154;
 constexpr UINT IDS_FORM_STAT_NO_CONTENTS = 578; // "此统计没有定义任何字段或统计单元。"
@@ -47,39 +37,21 @@ constexpr UINT kFormIdsStatFieldMismatch = 553;
 constexpr int kFormImageStatistics = 12;
 constexpr int kFormArrowCursor = 3;
 constexpr int kFormHelpTopic = 683;
-// After the item's name in double quotes: its stored design is empty.
-const char kFormEmptyBody[] = "的表体为空。";
 const char kFormFillInConditions[] = "请为条件变量指定具体数值，然后单击工具条上的“统计”按钮。";
 
 // Content kinds of a statistics unit's binding.
 constexpr int kFormKindMask = 0xF000;
 constexpr int kFormLabelKind = 0x1000;
 constexpr int kFormStatisticKind = 0x2000;
-constexpr int kFormCalculationKind = 0x3000;
 constexpr int kFormChartCellKind = 0x4000;
-constexpr int kFormFieldKind = 0x5000;
 constexpr int kFormVariableKind = 0x6000;
 constexpr int kFormUserKind = 0x8000;
 constexpr int kFormTimeKind = 0x9000;
 constexpr int kFormIndependentKind = 0xA000;
-// A bound form (a list) is the classification of a classified statistics.
-constexpr int kFormBoundKindMask = 0xF0;
-constexpr int kFormBoundKinds = 0x20;
-constexpr size_t kFormClassifiedForms = 3;
 constexpr int kFormStatSourceKind = 2;
 
-constexpr int kFormRowHeight = 24;
-constexpr int kFormChartRowHeight = 96;
-constexpr int kFormColumnWidth = 110;
-constexpr int kFormChartSlotWidth = 48;
-constexpr int kFormChartAxisRoom = 44;
-constexpr int kFormChartLabelBand = 10;
-constexpr int kFormChartMargin = 6;
-constexpr int kFormMinVisibleRows = 3;
-constexpr COLORREF kFormDefaultBarColour = RGB(125, 125, 125);
-constexpr COLORREF kFormChartBackground = RGB(255, 255, 255);
-constexpr int kFormLabelPointsTenths = 90;
 const char kFormLabelFace[] = "宋体";
+constexpr int kFormLabelPointsTenths = 90;
 const char kFormTimeFormat[] = "%m/%d/%Y %H:%M:%S";
 
 // Menus of the record area by the statistics' kind.
@@ -141,39 +113,7 @@ int StatKindFamily(int kind)
 
 } // namespace
 
-StatRowChart MakeStatRowChart(const std::vector<double>& values, int top, int bottom)
-{
-    StatRowChart chart;
-    chart.baseline = bottom;
-    chart.heights.assign(values.size(), 0);
-    if (values.empty())
-        return chart;
-    double minimum = *std::min_element(values.begin(), values.end());
-    double maximum = *std::max_element(values.begin(), values.end());
-    if (values.size() == 1) {
-        if (values[0] > 0)
-            minimum = 0;
-        else if (values[0] < 0)
-            maximum = 0;
-    }
-    const double range = minimum >= 0 ? maximum : maximum > 0 ? maximum - minimum : -minimum;
-    if (!(range > 0) || !std::isfinite(range)) {
-        chart.baselineOnly = TRUE;
-        return chart;
-    }
-    const double pixels = double(bottom - top) / range;
-    for (size_t i = 0; i < values.size(); ++i)
-        chart.heights[i] = int(values[i] * pixels);
-    // Negative bars hang below an origin moved up by the lowest one.
-    const int below = int(minimum * pixels);
-    if (below < 0)
-        chart.baseline += below;
-    ScaleFromRange(chart.scale, maximum, minimum);
-    chart.scale.pixelsPerUnit = pixels;
-    return chart;
-}
-
-CStatForm::CStatForm(IFormHostView* view, CDC* dc, float zoom) : CTableListForm(view, dc, zoom)
+CStatForm::CStatForm(IFormHostView* view, CDC* dc, float zoom) : CDataViewForm(view, dc, zoom)
 {
     if (!m_labelFont.CreatePointFont(kFormLabelPointsTenths, CString::FromUtf8(kFormLabelFace)))
         m_labelFont.CreateStockObject(SYSTEM_FONT);
@@ -185,131 +125,78 @@ CStatForm* CStatForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, c
     if (request.m_nSourceKind != CViewRequest::SOURCE_STATISTICS || !doc.IsDatabaseOpen())
         return nullptr;
     auto* form = new CStatForm(view, dc, 1.0f);
-    return static_cast<CStatForm*>(KeepIfOpened(doc, dc, form, [&](std::vector<CTableForm*>& placed) {
-        return form->Load(doc, request, dc, std::max(visibleRows, kFormMinVisibleRows), placed);
-    }));
+    const int index = doc.m_statistics.Find(request.m_strSource);
+    const BOOL header = index >= 0 && IsClassifiedStatCode(int(doc.m_statistics.m_kinds[index]));
+    auto* first = static_cast<CStatForm*>(
+        KeepIfOpened(doc, dc, form, [&] { return form->OpenStatistics(doc, request, dc, visibleRows, header); }));
+    if (!first || !first->m_bSecondFormNeeded)
+        return first;
+    // The comprehensive rows and their classification below the header.
+    auto* second = new CStatForm(view, dc, 1.0f);
+    auto* rows = static_cast<CStatForm*>(
+        KeepIfOpened(doc, dc, second, [&] { return second->OpenStatistics(doc, request, dc, visibleRows, FALSE); }));
+    if (!rows)
+        doc.m_formList.RemoveForm(dc, first, nullptr);
+    return rows;
 }
 
-BOOL CStatForm::Load(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
-                     std::vector<CTableForm*>& placed)
+BOOL CStatForm::OpenStatistics(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows, BOOL header)
 {
     m_pDoc = &doc;
     m_strName = request.m_strSource;
+    m_bHeaderRequested = header;
     m_strExtra = request.m_strCondition;
     m_strExtra.Trim();
-    if (!ReadDesign(doc))
-        return FALSE;
-    if (IsClassifiedStatCode(m_nTypeCode))
-        return LoadClassified(doc, dc, visibleRows, placed);
-    if (!PlaceColumns(doc, dc, visibleRows, placed))
-        return FALSE;
-    return Run(FALSE, FALSE);
-}
-
-BOOL CStatForm::ReadDesign(CZarnDoc& doc)
-{
     const int index = doc.m_statistics.Find(m_strName);
     if (index < 0)
         return FALSE;
     m_nTypeCode = int(doc.m_statistics.m_kinds[index]);
-    if (doc.GetObjectRight(m_strName, doc.m_statistics.m_kinds[index], 0) == CUserInfo::RIGHT_NO_ACCESS) {
-        CMsgBatch::AddText(FormReplacePercent(LoadStringById(IDS_FORM_NO_RIGHT_TO), m_strName));
-        return FALSE;
-    }
-    if (!doc.m_statistics.m_blobs[index] || !doc.m_statistics.m_sizes[index]) {
-        CMsgBatch::AddText("\"" + m_strName + "\"" + CString::FromUtf8(kFormEmptyBody));
-        return FALSE;
-    }
-    std::unique_ptr<CFormList> design(
-        LoadFormListFromBlob(doc.m_statistics.m_blobs[index], doc.m_statistics.m_sizes[index], &doc));
-    if (!design) {
-        CMsgBatch::AddStringId(IDS_FORM_UNKNOWN_EXCEPTION);
-        return FALSE;
-    }
-    m_strTable = design->DocumentText(FormText::StatTable);
-    m_strConnect = design->DocumentText(FormText::ConnectString);
-    if (IsClassifiedStatCode(m_nTypeCode))
-        return ReadClassifiedDesign(*design);
-    m_strCondition = design->DocumentText(FormText::StatCondition);
-    m_strGrouping = design->DocumentText(FormText::StatGrouping);
-    m_strOrdering = design->DocumentText(FormText::StatOrder);
-    for (int f = 0; f < design->GetCount(); ++f) {
-        CTableForm* form = design->GetFormAt(f);
-        if (!form)
-            continue;
-        if (HasStatChart() && form->GetKind() == kStatChartFormKind)
-            m_nChartType = static_cast<CStatChartForm*>(form)->GetChartSetting();
-        AddColumnsOf(form, m_columns);
-    }
-    if (m_columns.empty()) {
-        CMsgBatch::AddStringId(IDS_FORM_STAT_NO_CONTENTS);
-        return FALSE;
-    }
-    return TRUE;
+    return Open(doc, request, dc, visibleRows);
 }
 
-// Header, comprehensive rows and classification: the first of three body
-// forms is the header, a bound last form the classification, the forms
-// between them the comprehensive rows. Without comprehensive contents the
-// classification lists its rows alone.
-BOOL CStatForm::ReadClassifiedDesign(CFormList& design)
+void CStatForm::OnTemplateLoaded(CFormList& design)
 {
-    std::vector<CTableForm*> bodies;
-    for (int f = 0; f < design.GetCount(); ++f)
-        if (CTableForm* form = design.GetFormAt(f); form && !form->IsPageHeader() && !form->IsPageFooter())
-            bodies.push_back(form);
-    const bool classified = !bodies.empty() && (bodies.back()->GetKind() & kFormBoundKindMask) == kFormBoundKinds;
-    const bool header = classified && bodies.size() == kFormClassifiedForms;
-    const size_t first = header ? 1 : 0, end = bodies.size() - (classified ? 1 : 0);
-    if (header)
-        AddColumnsOf(bodies[0], m_headerColumns);
-    for (size_t f = first; f < end; ++f)
-        AddColumnsOf(bodies[f], m_columns);
-    if (classified)
-        AddColumnsOf(bodies.back(), m_classColumns);
-    m_strHeaderCondition = design.DocumentText(FormText::HeaderCondition);
-    m_strClassCondition = design.DocumentText(FormText::ClassCondition);
-    m_strClassGrouping = design.DocumentText(FormText::ClassGrouping);
-    m_strClassOrdering = design.DocumentText(FormText::ClassOrder);
-    if (m_columns.empty() && !m_classColumns.empty()) {
-        m_nPart = kClassPart;
-        m_columns.swap(m_classColumns);
-        m_strCondition = m_strClassCondition;
-        m_strGrouping = m_strClassGrouping;
-        m_strOrdering = m_strClassOrdering;
-    } else {
-        m_nPart = kComprehensivePart;
-        m_strCondition = design.DocumentText(FormText::OverallCondition);
+    m_strTable = design.DocumentText(FormText::StatTable);
+    m_strConnect = design.DocumentText(FormText::ConnectString);
+    m_strOrdering = design.DocumentText(FormText::StatOrder);
+    if (IsClassifiedStatCode(m_nTypeCode)) {
+        TrimTemplateForms(design);
+        m_strCondition = design.DocumentText(m_bHeaderMode ? FormText::HeaderCondition : FormText::OverallCondition);
         m_strGrouping = design.DocumentText(FormText::OverallGrouping);
-        m_strOrdering = design.DocumentText(FormText::StatOrder);
+        m_strClassCondition = design.DocumentText(FormText::ClassCondition);
+        m_strClassGrouping = design.DocumentText(FormText::ClassGrouping);
+        m_strClassOrdering = design.DocumentText(FormText::ClassOrder);
+    } else {
+        m_strCondition = design.DocumentText(FormText::StatCondition);
+        m_strGrouping = design.DocumentText(FormText::StatGrouping);
     }
-    if (m_columns.empty()) {
-        CMsgBatch::AddStringId(IDS_FORM_STAT_NO_CONTENTS);
-        return FALSE;
-    }
-    return TRUE;
+    // The connect text is the statistics' own: the data view reads no
+    // records of another database for it.
+    design.DocumentText(FormText::ConnectString).Empty();
 }
 
-void CStatForm::AddColumnsOf(CTableForm* form, std::vector<StatColumn>& columns) const
+BOOL CStatForm::ShowsRecords() const { return !IsMultiQueryStatCode(m_nTypeCode); }
+
+int CStatForm::RowsToShow(int rows) const
 {
-    if (auto* list = dynamic_cast<CRegularForm*>(form)) {
-        for (int c = 0; c < list->GetColumnCount(); ++c)
-            AddColumn(StatBindingOf(list->GetColumnBinding(c)), columns);
-        return;
-    }
-    form->ForEachNode([&](int, CGridNode& node) {
-        if (node.holdsUnit && node.unit)
-            AddColumn(StatBindingOf(node.unit->GetBinding()), columns);
-    });
+    return IsMultiQueryStatCode(m_nTypeCode) || m_bHeaderMode ? 1 : rows;
 }
 
-void CStatForm::AddColumn(const CUnitField* binding, std::vector<StatColumn>& columns) const
+int CStatForm::LayoutRecordRows(int height)
 {
+    if (!IsMultiQueryStatCode(m_nTypeCode) && !m_bHeaderMode)
+        return CDataViewForm::LayoutRecordRows(height);
+    return CDataViewForm::LayoutRecordRows(GetRecordRowHeight() - GetRowSpacing());
+}
+
+CStatForm::StatColumn CStatForm::ColumnOf(const CUnitField* binding) const
+{
+    StatColumn c;
+    binding = StatBindingOf(binding);
     if (!binding)
-        return;
+        return c;
     const BOOL multi = IsMultiQueryStatCode(m_nTypeCode);
     const FieldDefinition& d = binding->Definition();
-    StatColumn c;
     c.kind = d.columnContentKind;
     c.fieldKind = d.fieldKind >= 0 ? d.fieldKind : kFieldDouble;
     c.format = d.format;
@@ -317,75 +204,78 @@ void CStatForm::AddColumn(const CUnitField* binding, std::vector<StatColumn>& co
     c.constrains = d.flag2;
     if (multi && (c.kind & kFormKindMask) == kFormStatisticKind)
         c.content = BuildMultiQueryContent(d.tableName, d.fieldName, d.textA, d.textB);
-    else if (!multi && !(IsClassifiedStatCode(m_nTypeCode) && c.kind == kFormIndependentKind))
+    else if (!multi && c.kind != kFormIndependentKind)
         c.content = d.textA;
     c.title = !d.unitTip.IsEmpty() ? d.unitTip
               : multi && !d.fieldName.IsEmpty() ? d.textA + " " + d.fieldName
                                                   : FormTitleOfContent(c.content);
-    if ((c.kind & kFormKindMask) == kFormVariableKind) {
-        CString token;
-        token.Format("[%d]", c.number);
-        c.title = d.unitTip.IsEmpty() ? token : d.unitTip;
-    }
-    // A single-query statistics reads only its statistic and field units.
-    if (!multi && c.content.IsEmpty())
-        return;
-    columns.push_back(c);
+    if ((c.kind & kFormKindMask) == kFormVariableKind && d.unitTip.IsEmpty())
+        c.title.Format("[%d]", c.number);
+    return c;
 }
 
-BOOL CStatForm::PlaceColumns(CZarnDoc& doc, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed)
+std::vector<CStatForm::StatColumn> CStatForm::ColumnsOf(const CRegularForm& form) const
 {
-    const BOOL multi = IsMultiQueryStatCode(m_nTypeCode);
-    m_chartColumns.clear();
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        const int kind = m_columns[c].kind & kFormKindMask;
-        if (HasStatChart() && (kind == kFormStatisticKind || kind == kFormCalculationKind))
-            m_chartColumns.push_back(int(c));
-    }
-    std::vector<int> widths(m_columns.size(), kFormColumnWidth);
-    CStringArray titles;
-    for (const StatColumn& c : m_columns)
-        titles.Add(c.title);
-    if (!m_chartColumns.empty()) {
-        m_nChartColumn = int(m_columns.size());
-        widths.push_back(kFormChartAxisRoom + kFormChartSlotWidth * int(m_chartColumns.size()) + kFormChartMargin);
-        titles.Add(CString());
-    }
-    const int rowHeight = m_chartColumns.empty() ? kFormRowHeight : kFormChartRowHeight;
-    if (!PlaceUnderTitleRow(doc, dc, titles, widths, kFormRowHeight, rowHeight, multi ? 1 : visibleRows, placed))
-        return FALSE;
+    std::vector<StatColumn> columns;
+    for (int c = 0; c < form.GetColumnCount(); ++c)
+        columns.push_back(ColumnOf(form.GetColumnBinding(c)));
+    return columns;
+}
 
-    if (!multi)
-        SetProjectDatabase(static_cast<CProjectDatabase*>(doc.GetDatabase()));
+void CStatForm::ReadColumns()
+{
+    m_columns = ColumnsOf(*this);
+    // A multi-query row reads no record fields.
+    if (IsMultiQueryStatCode(m_nTypeCode))
+        for (StatColumn& c : m_columns)
+            if ((c.kind & kFormKindMask) != kFormStatisticKind)
+                c.content.Empty();
+}
+
+int CStatForm::BindContents(CRegularForm& form, const std::vector<StatColumn>& columns)
+{
+    form.ClearFieldBindings();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const StatColumn& s = columns[c];
+        if (s.content.IsEmpty()) {
+            form.AddColumnFormat(CString(), 0, kFieldText);
+            continue;
+        }
+        form.AddFieldBinding(s.content, s.fieldKind, -1, int(c), 0, CString());
+        form.AddColumnFormat(s.format, 0, s.fieldKind);
+    }
+    form.NoteFieldSlots();
+    return form.GetFieldCount();
+}
+
+BOOL CStatForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc)
+{
+    (void)request;
+    ReadColumns();
+    const BOOL multi = IsMultiQueryStatCode(m_nTypeCode);
+    if (!multi && BindContents(*this, m_columns) == 0 && !m_bHasClassification) {
+        CMsgBatch::AddStringId(IDS_FORM_STAT_NO_CONTENTS);
+        return FALSE;
+    }
+    if (m_bHasClassification && !BindClassification())
+        return FALSE;
     SetUserRight(short(CUserInfo::RIGHT_READ_ONLY));
     SetOpenOptions(CViewRequest::OPEN_READ_ONLY);
-    ResetRecordState(1);
-    ClearFieldBindings();
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        const StatColumn& s = m_columns[c];
-        AddFieldBinding(s.content, s.fieldKind, -1, int(c), 0, CString());
-        AddColumnFormat(s.format, 0, s.fieldKind);
-    }
-    NoteFieldSlots();
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        if (CUnitField* binding = GetColumnBinding(int(c))) {
-            FieldDefinition& d = binding->Definition();
-            d.fieldKind = m_columns[c].fieldKind;
-            d.format = m_columns[c].format;
-            d.fieldNumber = m_columns[c].number;
-            d.columnContentKind = m_columns[c].kind;
-            d.unionWord = 0;
-        }
-    InitColumnStates();
     CreateColumnUnits(nullptr);
-    for (int c = 0; c < int(widths.size()); ++c)
-        SetColumnReadOnly(c, 1);
-    MakeVariablesEditable();
-    return TRUE;
+    doc.m_formList.ActivateForm(dc, this, 1);
+    if (multi)
+        ResetRowToBlank(0);
+    SetColumnsReadOnly();
+    ReadChartPage();
+    return Run(FALSE, FALSE);
 }
 
-void CStatForm::MakeVariablesEditable()
+// Every cell is read only but a condition variable's, which takes the value
+// the statistics runs with.
+void CStatForm::SetColumnsReadOnly()
 {
+    for (int c = 0; c < GetColumnCount(); ++c)
+        SetColumnReadOnly(c, 1);
     for (size_t c = 0; c < m_columns.size(); ++c)
         if ((m_columns[c].kind & kFormKindMask) == kFormVariableKind)
             SetColumnReadOnly(int(c), 0);
@@ -396,9 +286,10 @@ BOOL CStatForm::Run(BOOL rerun, BOOL keepValues)
     (void)rerun;
     CMsgBatch batch;
     try {
+        CollectChartColumns();
         if (IsMultiQueryStatCode(m_nTypeCode))
             return RunMultiQuery(keepValues);
-        return IsClassifiedStatCode(m_nTypeCode) ? RunClassifiedPart() : RunSingleQuery();
+        return RunSingleQuery();
     } catch (CDaoException* e) {
         CMsgBatch::AddDaoError(e);
         e->Delete();
@@ -415,7 +306,8 @@ StatSelectTexts CStatForm::SelectTexts() const
     t.typeCode = m_nTypeCode;
     t.name = m_strName;
     for (const StatColumn& c : m_columns)
-        t.contents.push_back(c.content);
+        if (!c.content.IsEmpty())
+            t.contents.push_back(c.content);
     t.table = m_strTable;
     t.condition = m_strCondition;
     t.grouping = m_strGrouping;
@@ -425,7 +317,22 @@ StatSelectTexts CStatForm::SelectTexts() const
     return t;
 }
 
-BOOL CStatForm::RunSingleQuery() { return OpenRows(BuildSingleQuerySelect(SelectTexts())); }
+// A single-query statistics, and either part of a classified one: the
+// header without grouping, the comprehensive rows grouped.
+BOOL CStatForm::RunSingleQuery()
+{
+    const StatSelectTexts texts = SelectTexts();
+    if (!IsClassifiedStatCode(m_nTypeCode))
+        return OpenRows(BuildSingleQuerySelect(texts));
+    if (texts.contents.empty()) {
+        // Without comprehensive contents the classification lists its rows alone.
+        m_strSelect.Empty();
+        return m_bHasClassification;
+    }
+    m_bClassPrepared = FALSE;
+    m_classSelects.clear();
+    return OpenRows(BuildComprehensiveSelect(texts, m_bHeaderMode));
+}
 
 BOOL CStatForm::OpenRows(const CString& sql)
 {
@@ -433,8 +340,7 @@ BOOL CStatForm::OpenRows(const CString& sql)
     if (m_strSelect.IsEmpty())
         return FALSE;
     int failed = 0;
-    // The type check's own message goes to the batch; the rows show either way.
-    if (!OpenRecordsetBySql(m_strSelect, nullptr, m_strSelect, 0, &failed, 1, nullptr, 1) || failed)
+    if (!OpenRecordsetBySql(m_strSelect, nullptr, m_strSelect, 0, &failed, 1, nullptr, 0) || failed)
         return FALSE;
     // Its answer is not used: the rows show either way.
     CheckResultTypes();
@@ -454,14 +360,19 @@ BOOL CStatForm::CheckResultTypes()
     CDaoRecordset* rs = GetRecordset();
     if (!rs)
         return FALSE;
-    for (size_t c = 0; c < m_columns.size() && int(c) < rs->GetFieldCount(); ++c) {
+    int field = 0;
+    for (const StatColumn& c : m_columns) {
+        if (c.content.IsEmpty())
+            continue;
+        if (field >= rs->GetFieldCount())
+            break;
         CDaoFieldInfo info;
-        rs->GetFieldInfo(int(c), info, AFX_DAO_PRIMARY_INFO);
+        rs->GetFieldInfo(field++, info, AFX_DAO_PRIMARY_INFO);
         // A computed column without a row read yet has no type to compare.
-        if (info.m_nType == 0 || StatKindFamily(DaoTypeToFieldKind(info.m_nType)) == StatKindFamily(m_columns[c].fieldKind))
+        if (info.m_nType == 0 || StatKindFamily(DaoTypeToFieldKind(info.m_nType)) == StatKindFamily(c.fieldKind))
             continue;
         CMsgBatch::AddStringId(kFormIdsStatTypeMismatch);
-        CMsgBatch::AddDetail(FormReplacePercent(LoadStringById(kFormIdsStatFieldMismatch), m_columns[c].content));
+        CMsgBatch::AddDetail(FormReplacePercent(LoadStringById(kFormIdsStatFieldMismatch), c.content));
         return FALSE;
     }
     return TRUE;
@@ -494,6 +405,8 @@ BOOL CStatForm::RunMultiQuery(BOOL keepValues)
     for (size_t c = 0; c < m_columns.size(); ++c) {
         const StatColumn& s = m_columns[c];
         const int kind = s.kind & kFormKindMask;
+        if (kind == 0)
+            continue;
         if (kind == kFormVariableKind) {
             lastVariable = int(c);
             continue;
@@ -508,7 +421,7 @@ BOOL CStatForm::RunMultiQuery(BOOL keepValues)
         SetCellTextAt(dc, 0, int(c), text);
     }
     if (lastVariable >= 0)
-        ActivateCell(0, lastVariable, 0);
+        ActivateRecordCell(0, lastVariable, 0, 0, 0);
     InvalidateLogical(GetRecordAreaBounds());
     return TRUE;
 }
@@ -576,9 +489,11 @@ BOOL CStatForm::RerunWithConditionValues()
 
 int CStatForm::Refresh(int announce)
 {
-    if (IsMultiQueryStatCode(m_nTypeCode) || m_pClassForm)
+    if (IsMultiQueryStatCode(m_nTypeCode))
         return Run(TRUE, FALSE);
-    return CTableListForm::Refresh(announce);
+    m_bClassPrepared = FALSE;
+    m_classSelects.clear();
+    return CDataViewForm::Refresh(announce);
 }
 
 int CStatForm::OnKeyDown(UINT key)
@@ -588,16 +503,34 @@ int CStatForm::OnKeyDown(UINT key)
         RerunWithConditionValues();
         return 0;
     }
-    return CTableListForm::OnKeyDown(key);
+    return CDataViewForm::OnKeyDown(key);
+}
+
+std::vector<int> CStatForm::ValueColumns() const
+{
+    std::vector<int> columns;
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].kind != 0)
+            columns.push_back(int(c));
+    return columns;
 }
 
 int CStatForm::MoveActiveByKey(UINT key, int unused)
 {
     if (!m_pDoc || !m_pDoc->IsDatabaseOpen())
         return 0;
-    if (GetRecordset() || GetActiveInnerForm())
-        return CTableListForm::MoveActiveByKey(key, unused);
-    return MoveAlongConditionRow(key);
+    if (GetRecordset() || GetActiveInnerForm() || !IsMultiQueryStatCode(m_nTypeCode))
+        return CDataViewForm::MoveActiveByKey(key, unused);
+    return MoveAlongColumns(key, ValueColumns());
+}
+
+int CStatForm::OnKeyHook(UINT key)
+{
+    if (GetRecordset() || !IsMultiQueryStatCode(m_nTypeCode))
+        return CDataViewForm::OnKeyHook(key);
+    // A refused key is the row's too: nothing else moves the cell.
+    MoveActiveByKey(key, 0);
+    return 1;
 }
 
 int CStatForm::GetHelpTopic(int* id) const
@@ -606,16 +539,32 @@ int CStatForm::GetHelpTopic(int* id) const
     return 1;
 }
 
-CString CStatForm::GetSortFieldName()
+const CStatForm::StatColumn* CStatForm::CurrentColumn() const
 {
     const int column = GetCurrentColumnIndex();
-    return column >= 0 && size_t(column) < m_columns.size() ? StatSortExpression(m_columns[size_t(column)].content)
-                                                            : CString();
+    return column >= 0 && size_t(column) < m_columns.size() ? &m_columns[size_t(column)] : nullptr;
 }
 
-int CStatForm::SortAscending() { return SortByColumn(" ASC"); }
+CString CStatForm::GetSortFieldName()
+{
+    const StatColumn* current = CurrentColumn();
+    return current ? StatSortExpression(current->content) : CString();
+}
 
-int CStatForm::SortDescending() { return SortByColumn(" DESC"); }
+int CStatForm::CanSortByColumn()
+{
+    if (GetActiveInnerForm())
+        return CDataViewForm::CanSortByColumn();
+    return GetRecordset() && !GetSortFieldName().IsEmpty();
+}
+
+// In the classification its own lines are sorted.
+int CStatForm::SortAscending() { return GetActiveInnerForm() ? CDataViewForm::SortAscending() : SortByColumn(" ASC"); }
+
+int CStatForm::SortDescending()
+{
+    return GetActiveInnerForm() ? CDataViewForm::SortDescending() : SortByColumn(" DESC");
+}
 
 // The record set cannot take an order of its own: the statement has its
 // ORDER BY part already.
@@ -634,18 +583,18 @@ int CStatForm::SortByColumn(const char* direction)
     return 0;
 }
 
-int CStatForm::ComputeVisibleRows() const
-{
-    return m_nPart == kHeaderPart ? 1 : CTableListForm::ComputeVisibleRows();
-}
-
 void CStatForm::OnMouseMove(int x, int y)
 {
-    if (!GetRecordset() && IsPointOnScrollStrip(x, y)) {
+    if (!GetRecordset() && !GetActiveInnerForm() && IsPointOnScrollStrip(x, y)) {
         ClassifyKind(kFormArrowCursor, 0);
         return;
     }
-    CTableListForm::OnMouseMove(x, y);
+    CDataViewForm::OnMouseMove(x, y);
+}
+
+int CStatForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
+{
+    return m_bHeaderMode ? 0 : CDataViewForm::OnRecordScroll(code, pos, bar, fromWheel);
 }
 
 BOOL CStatForm::CanMakeTrendChart() const
@@ -662,10 +611,14 @@ BOOL CStatForm::MakeTrendDefinition(const CString& title, const CString& saveNam
     if (!rs || !IsSingleQueryStatCode(m_nTypeCode))
         return FALSE;
     std::vector<StatTrendColumn> columns;
-    for (size_t c = 0; c < m_columns.size() && int(c) < rs->GetFieldCount(); ++c) {
+    for (const StatColumn& c : m_columns) {
+        if (c.content.IsEmpty())
+            continue;
+        if (int(columns.size()) >= rs->GetFieldCount())
+            break;
         CDaoFieldInfo info;
-        rs->GetFieldInfo(int(c), info, AFX_DAO_PRIMARY_INFO);
-        columns.push_back({m_columns[c].content, m_columns[c].title, info.m_nType});
+        rs->GetFieldInfo(int(columns.size()), info, AFX_DAO_PRIMARY_INFO);
+        columns.push_back({c.content, c.title, info.m_nType});
     }
     if (!BuildStatTrendDefinition(m_strGrouping, columns, m_strCondition, m_strTable, out))
         return FALSE;
@@ -674,14 +627,6 @@ BOOL CStatForm::MakeTrendDefinition(const CString& title, const CString& saveNam
     out.extraCondition = condition;
     out.tip = tip;
     return TRUE;
-}
-
-int CStatForm::SetChartType(int type)
-{
-    const int previous = m_nChartType;
-    m_nChartType = type;
-    InvalidateLogical(GetRecordAreaBounds());
-    return previous;
 }
 
 UINT CStatForm::ContextMenuIdOf(int typeCode)
@@ -742,68 +687,4 @@ void CStatForm::KeepConditionValues()
     entry->itemName = name;
     entry->layout = std::move(blob);
     m_pDoc->m_statLayouts.push_back(std::move(entry));
-}
-
-void CStatForm::DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipCurrent, POSITION pos)
-{
-    CTableListForm::DrawRowCells(dc, block, top, height, skipCurrent, pos);
-    if (m_nChartColumn >= 0 && block)
-        DrawRowChart(dc, block, top, height);
-}
-
-void CStatForm::DrawRowChart(CDC* dc, CUnitArray* block, int top, int height)
-{
-    const RECT cell{GetColumnLeft(m_nChartColumn) + 1, top + 1, GetColumnRight(m_nChartColumn), top + height};
-    DrawChartIn(nullptr, dc, block, cell, &m_labelFont);
-}
-
-// On paper the chart fills the chart column's cell of the printed row, its
-// lengths and its label font converted from the screen's to the printer's.
-void CStatForm::PrintRowExtra(CDC* dc, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight)
-{
-    if (m_nChartColumn < 0 || !block || size_t(m_nChartColumn) + 1 >= lefts.size())
-        return;
-    const CFormDocument* doc = GetDocument();
-    const RECT cell{lefts[size_t(m_nChartColumn)] + 1, top + 1, lefts[size_t(m_nChartColumn) + 1],
-                    top + ScreenToPrinterY(doc, rowHeight)};
-    DrawChartIn(doc, dc, block, cell, &m_labelFont);
-}
-
-void CStatForm::DrawChartIn(const CFormDocument* converter, CDC* dc, CUnitArray* block, const RECT& cell, CFont* font)
-{
-    auto scaled = [converter](int length) { return converter ? ScreenToPrinterY(converter, length) : length; };
-    dc->FillSolidRect(&cell, kFormChartBackground);
-    if (m_nChartType <= CGraph::kNone)
-        return;
-    std::vector<double> values;
-    GraphBars bars;
-    const int axis = cell.left - 1 + scaled(kFormChartAxisRoom);
-    const int slotWidth = scaled(kFormChartSlotWidth);
-    for (size_t i = 0; i < m_chartColumns.size(); ++i) {
-        const CContentBlock* content = block->GetCell(m_chartColumns[i]);
-        const CString label = content ? content->GetFirstParagraph() : CString();
-        values.push_back(std::atof(label.GetString()));
-        const int slot = axis + int(i) * slotWidth;
-        bars.lefts.push_back(slot);
-        bars.rights.push_back(slot + slotWidth);
-        CUnit* unit = GetColumnUnit(m_chartColumns[i]);
-        FillBlock fill;
-        const bool solid = unit && unit->GetFillBlock(&fill) && fill.kind == kFillSolid;
-        bars.colours.push_back(solid ? COLORREF(fill.color) : kFormDefaultBarColour);
-    }
-    const int margin = scaled(kFormChartMargin);
-    const RECT area{axis, cell.top - 1 + margin, cell.right - margin, cell.bottom - scaled(kFormChartLabelBand)};
-    const StatRowChart chart = MakeStatRowChart(values, area.top, area.bottom);
-    if (chart.baselineOnly) {
-        CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
-        CPen* old = dc->SelectObject(&pen);
-        dc->MoveTo(area.left, chart.baseline);
-        dc->LineTo(area.right, chart.baseline);
-        dc->SelectObject(old);
-        return;
-    }
-    bars.heights = chart.heights;
-    CGraph graph;
-    graph.SetOrigin(POINT{axis, chart.baseline});
-    graph.Draw(converter, dc, m_nChartType, area, bars, chart.scale, font);
 }

@@ -1,20 +1,22 @@
-// The form of a statistics item in the runtime: a title row over a list
-// whose columns are the statistics' units. A single-query statistics lists
-// the rows of its grouped SELECT; a multi-query statistics shows one row in
-// which every unit asks its own query, with the condition values typed into
-// its condition-variable units. A statistics with chart draws a bar or pie
-// chart of each row's statistic values in a column at the row's end, on
-// the screen and on paper. A classified statistics is three such forms one
-// under the other: its header, its grouped rows, and the classification of
-// the current grouped row.
+// The form of a statistics item in the runtime: a data view in the
+// statistics' designed layout whose records are not a table's but the rows
+// of the grouped SELECT the definition makes, read only. A single-query
+// statistics shows one record row per result row; a multi-query statistics
+// one row in which every cell asks its own query, with the values typed
+// into its condition-variable cells. A statistics with chart draws the bar
+// or pie chart of each row in the chart cell of its chart page, over the
+// bars' own cells. A classified statistics opens as two forms: its header,
+// then its comprehensive rows, each with the classification of its group
+// listed below it (the template's last form, an inner form of the row).
 #pragma once
 
-#include "forms/TableListForm.h"
+#include "forms/DataViewForm.h"
 #include "forms/Graph.h"
 #include "forms/StatFormSql.h"
 #include "forms/StatTrendDefinition.h"
 #include "platform/gdi/Font.h"
 
+#include <map>
 #include <vector>
 
 class CFormList;
@@ -34,31 +36,38 @@ struct StatRowChart {
 };
 StatRowChart MakeStatRowChart(const std::vector<double>& values, int top, int bottom);
 
-class CStatForm : public CTableListForm {
+class CStatForm : public CDataViewForm {
 public:
     CStatForm(IFormHostView* view, CDC* dc, float zoom);
 
-    // Places the title row and the form after the current form of the list
-    // and runs the statistics the request names, with its condition as the
-    // extra condition. Null, with the reason in the message batch and
-    // nothing left in the list, when it cannot be shown.
+    // Places the statistics the request names after the current form of the
+    // list and runs it, with the request's condition as the extra condition.
+    // A classified statistics with a header places two forms, the header
+    // first; the one returned is the last. Null, with the reason in the
+    // message batch and nothing left in the list, when it cannot be shown.
     static CStatForm* OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
                                   int visibleRows);
-
-    // The part of a classified statistics a form shows: its header, its
-    // comprehensive rows, or the classification of the current one of them.
-    enum Part { kWholePart = 0, kHeaderPart, kComprehensivePart, kClassPart };
-    int GetPart() const { return m_nPart; }
-    // The classification below a comprehensive form; null for other forms.
-    CStatForm* GetClassForm() const { return m_pClassForm; }
-    // The statement of the classification of the current comprehensive row.
-    const CString& GetClassSelect() const { return m_strClassSelect; }
 
     BOOL IsStatForm() const override { return TRUE; }
     int GetTypeCode() const { return m_nTypeCode; }
     const CString& GetStatName() const { return m_strName; }
-    // The statement the last single-query run opened.
+    // The statement the last run opened.
     const CString& GetSelectText() const { return m_strSelect; }
+    // The header form of a classified statistics: its one header row.
+    BOOL IsHeaderMode() const { return m_bHeaderMode; }
+    // The comprehensive rows list the classification of their group.
+    BOOL HasClassification() const { return m_bHasClassification; }
+    // The column of the classification in each comprehensive row; -1 without.
+    int GetClassColumn() const { return m_nClassColumn; }
+    // The classification form, whose lines print under each comprehensive
+    // record; null without a classification.
+    CRegularForm* GetSubViewForm() const override;
+    // The classification's lines of the record the record set stands on,
+    // read only; null when it has none to read.
+    CDaoRecordset* OpenSubViewRecordset() override;
+    // The statement that read the classification of a loaded row.
+    CString GetClassSelectOfRow(int row) const;
+
     // 统计 with its picture; enabled for a multi-query statistics with
     // condition variables once a value was typed.
     CString GetStatButtonState(int* image, BOOL* enabled) const;
@@ -77,47 +86,61 @@ public:
     BOOL HasStatChart() const { return IsChartStatCode(m_nTypeCode); }
     int GetChartType() const { return m_nChartType; }
     int SetChartType(int type);
+    // Where the chart of a row is drawn: the chart page's chart cell in that
+    // row, form pixels; empty without a chart.
+    CRect GetRowChartRect(int row) const;
     // The record area's menu by the statistics' kind: the chart menus only
     // where a chart is drawn, the plain read-only menu for the others.
     static UINT ContextMenuIdOf(int typeCode);
     int GetContextMenuId() override { return int(ContextMenuIdOf(m_nTypeCode)); }
     int OnKeyDown(UINT key) override;
-    // The one row of a statistics without records keeps the cell on it, as
-    // the condition row of an event does; without the project's database no
-    // key moves it.
+    // The one row of a multi-query statistics keeps the cell on its value
+    // cells, as the condition row of an event does; without the project's
+    // database no key moves it.
     int MoveActiveByKey(UINT key, int unused = 0) override;
+    int OnKeyHook(UINT key) override;
     // 信息-打开数据表等, at 打开统计.
     int GetHelpTopic(int* id) const override;
     // The sort commands order the rows by the current column's content
     // without its alias; the statement is built again with that order.
     CString GetSortFieldName() override;
+    int CanSortByColumn() override;
     int SortAscending() override;
     int SortDescending() override;
-    // A header shows one row whatever its height.
-    int ComputeVisibleRows() const override;
+    // The header and the multi-query row show one record row whatever the height.
+    int LayoutRecordRows(int height) override;
     // A computed row without records shows no record scroll bar.
     void OnMouseMove(int x, int y) override;
     int CheckFieldTypes(UINT titleId, UINT textId) override;
     // The statistics' kind, name and updatability, then the current column's
     // content (StatFormProperties.cpp).
     void AppendPropertyLines(CStringArray* lines, CString* query) override;
+    // The header's one row does not scroll.
+    int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
 
     // The typed condition values as the environment file keeps them; FALSE
     // for a statistics without condition variables.
     BOOL GetConditionValues(int* typeCode, CString* name, std::vector<BYTE>* blob) const;
 
-    // The header's one row does not scroll.
-    int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
-
 protected:
-    void DrawRowCells(CDC* dc, CUnitArray* block, int top, int height, int skipCurrent, POSITION pos) override;
-    void PrintRowExtra(CDC* dc, CUnitArray* block, const std::vector<int>& lefts, int top, int rowHeight) override;
-    // The classification follows the current comprehensive row.
-    void FollowCurrentRecord() override;
+    BOOL ShowsRecords() const override;
+    int RowsToShow(int rows) const override;
+    // The definition's texts and kind; a classified template keeps its
+    // header alone, or its comprehensive part with the classification.
+    void OnTemplateLoaded(CFormList& design) override;
+    // A classification is no sub-view: its lines are read by the grouping
+    // values of its row, not by a master key.
+    BOOL HasSubViewIn(const CFormList& design) const override { (void)design; return FALSE; }
+    BOOL OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc) override;
+    // Each loaded comprehensive row reads the classification of its group.
+    int AcceptLoadedRow(int row, CString& message) override;
+    // A chart statistics draws each row's chart over its chart cell.
+    void DrawRowCells(CDC* dc, int row, int drawCurrent) override;
+    void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state, POINT corner) override;
 
 private:
-    // A column of the form: the design unit's binding copied, and what the
-    // statistics asks of it.
+    // A column of the form: its unit's statistics binding, and what the
+    // statistics asks of it; kind 0 for a column the statistics does not read.
     struct StatColumn {
         int kind = 0;
         CString content;
@@ -133,36 +156,24 @@ private:
         StatGroupingItem field;
         int constrains = 0;
     };
-    BOOL Load(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
-    BOOL ReadDesign(CZarnDoc& doc);
-    BOOL ReadClassifiedDesign(CFormList& design);
-    void AddColumnsOf(CTableForm* form, std::vector<StatColumn>& columns) const;
-    void AddColumn(const CUnitField* binding, std::vector<StatColumn>& columns) const;
-    BOOL LoadClassified(CZarnDoc& doc, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
-    // A form for another part of this classified statistics, placed below
-    // the list's current form; null (the form gone) when it cannot be.
-    CStatForm* PlacePart(int part, std::vector<StatColumn>& columns, CZarnDoc& doc, CDC* dc, int rows,
-                         std::vector<CTableForm*>& placed);
-    BOOL RunClassifiedPart();
-    // The classification's base statement and the grouping items, once.
-    BOOL PrepareClassification();
-    // The classification's statement for the current comprehensive row;
-    // empty, with the reason in the batch, when a grouping value cannot be
-    // read.
-    CString BuildClassificationSelect();
-    BOOL ReadGroupingValue(GroupingItem& item, COleVariant& value);
-    void LoadClassification();
-    StatSelectTexts SelectTexts() const;
-    // The first line of the properties: the statistics' kind, and of a
-    // classified statistics the part the form shows.
-    const char* PropertyKindText() const;
-    BOOL OpenRows(const CString& sql);
-    int SortByColumn(const char* direction);
-    BOOL PlaceColumns(CZarnDoc& doc, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed);
+    BOOL OpenStatistics(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows, BOOL header);
+    BOOL ReadDefinition(CZarnDoc& doc);
+    void ReadColumns();
+    std::vector<StatColumn> ColumnsOf(const CRegularForm& form) const;
+    StatColumn ColumnOf(const CUnitField* binding) const;
+    // The columns that show a content become the record fields: the
+    // statement's items in column order.
+    static int BindContents(CRegularForm& form, const std::vector<StatColumn>& columns);
+    void SetColumnsReadOnly();
     BOOL Run(BOOL rerun, BOOL keepValues);
     BOOL RunSingleQuery();
     BOOL RunMultiQuery(BOOL keepValues);
+    BOOL OpenRows(const CString& sql);
     BOOL CheckResultTypes();
+    StatSelectTexts SelectTexts() const;
+    int SortByColumn(const char* direction);
+    // The columns of the multi-query row the cursor stops in, in order.
+    std::vector<int> ValueColumns() const;
     CString ComputeItemValue(const CString& content, int column);
     // The typed condition values put in for their tokens; FALSE when one
     // that is used is missing or no literal of its type.
@@ -171,38 +182,54 @@ private:
     void RestoreConditionValues();
     // The values just run with go to the document's environment records.
     void KeepConditionValues();
-    void MakeVariablesEditable();
-    void DrawRowChart(CDC* dc, CUnitArray* block, int top, int height);
-    // The row chart of `block` in `cell`; printing passes the document that
-    // converts the screen's lengths and font to the printer's, the screen null.
-    void DrawChartIn(const CFormDocument* converter, CDC* dc, CUnitArray* block, const RECT& cell, CFont* font);
+    const StatColumn* CurrentColumn() const;
+    const char* PropertyKindText() const;
+
+    // ---- classification (StatFormClassified.cpp) ----
+    void TrimTemplateForms(CFormList& design);
+    BOOL PrepareClassification();
+    BOOL BindClassification();
+    // The classification's statement for the row the record set stands on;
+    // empty, with the reason in the batch, when a grouping value cannot be read.
+    CString BuildClassificationSelect();
+    BOOL ReadGroupingValue(GroupingItem& item, COleVariant& value);
+    int LoadRowInnerRecords(int row);
+    StatSelectTexts ClassSelectTexts() const;
+
+    // ---- charts (StatFormChart.cpp) ----
+    void CollectChartColumns();
+    void ReadChartPage();
+    // The row chart of `block` in `area` with its bars at `lefts`/`rights`;
+    // printing passes the document that converts the screen's lengths and
+    // font to the printer's, the screen null.
+    void DrawChartIn(const CFormDocument* converter, CDC* dc, CUnitArray* block, const RECT& area,
+                     const std::vector<int>& lefts, const std::vector<int>& rights);
 
     CZarnDoc* m_pDoc = nullptr;
     CString m_strName;
     int m_nTypeCode = 0;
     int m_nChartType = 0;
+    // The chart page's chart cell where the page stands in a record row.
+    CRect m_rcChartCell;
     CString m_strExtra;
     CString m_strSelect;
     // The order the sort commands chose, in place of the item's.
     CString m_strSortOrder;
     // The item's query texts.
     CString m_strTable, m_strCondition, m_strGrouping, m_strOrdering, m_strConnect;
+    CString m_strClassCondition, m_strClassGrouping, m_strClassOrdering;
+    // Per column of the form.
     std::vector<StatColumn> m_columns;
-    int m_nPart = kWholePart;
-    // A classified statistics' other parts while it is opened.
-    std::vector<StatColumn> m_headerColumns, m_classColumns;
-    CString m_strHeaderCondition, m_strClassCondition, m_strClassGrouping, m_strClassOrdering;
-    CStatForm* m_pClassForm = nullptr;
-    // The comprehensive form a classification belongs to.
-    CStatForm* m_pMasterStat = nullptr;
+    BOOL m_bHeaderRequested = FALSE;
+    BOOL m_bHeaderMode = FALSE;
+    BOOL m_bSecondFormNeeded = FALSE;
+    BOOL m_bHasClassification = FALSE;
+    int m_nClassColumn = -1;
+    std::vector<StatColumn> m_classColumns;
     BOOL m_bClassPrepared = FALSE;
     CString m_strClassBase;
-    CString m_strClassSelect;
     std::vector<GroupingItem> m_groupingItems;
-    // The comprehensive row whose classification shows; -1 before the first.
-    int m_nClassOfRecord = -1;
-    // The column the row chart is drawn in; -1 without a chart.
-    int m_nChartColumn = -1;
+    std::map<int, CString> m_classSelects;
     std::vector<int> m_chartColumns;
     CFont m_labelFont;
 };

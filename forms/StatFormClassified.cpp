@@ -1,32 +1,37 @@
-// A classified statistics in the runtime: its header row, its comprehensive
-// rows and, below them, the classification of the current comprehensive
-// row, each a title row over a list placed one under the other. The
-// classification's statement is the comprehensive row's grouping values
-// joined to the classification's own.
+// A classified statistics in the runtime: the header form shows the one row
+// of the header's statement; the comprehensive form shows the grouped rows,
+// each with the classification of its group listed below it in the
+// template's last form. The classification's statement is the row's
+// grouping values joined to the classification's own.
 #include "forms/StatForm.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/ZarnDoc.h"
+#include "db/ProjectDatabase.h"
+#include "db/UserInfo.h"
+#include "doc/ViewRequest.h"
 #include "grid/FormList.h"
+#include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 
-#include <algorithm>
+#include <memory>
 
 namespace {
 
 constexpr UINT kClassIdsGroupingUnitMissing = 577;
 constexpr UINT kClassIdsGroupingNeedsAlias = 576;
+constexpr UINT kClassIdsIncomplete = 483; // "统计设置不完整。"
 constexpr LONG kClassErrItemNotFound = 3265;
 constexpr int kClassContentMask = 0xF000;
 constexpr int kClassStatisticKind = 0x2000;
 constexpr int kClassFieldKind = 0x5000;
-constexpr int kClassHeaderRows = 1;
-// The title rows of the three parts and the header's row.
-constexpr int kClassRowsBesideLists = 4;
-constexpr int kClassMinListRows = 3;
+// A bound last form is the classification; with a header the template holds three forms.
+constexpr int kClassBoundKindMask = 0xF0;
+constexpr int kClassBoundKinds = 0x20;
+constexpr int kClassTemplateForms = 3;
 
 LONG ClassDaoCode(const CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
 
@@ -37,71 +42,77 @@ CString ClassPercent(UINT id, const CString& value)
     return text;
 }
 
+BOOL IsBoundForm(const CTableForm* form) { return form && (form->GetKind() & kClassBoundKindMask) == kClassBoundKinds; }
+
+void DropForm(CFormList& design, int index)
+{
+    CTableForm* form = design.GetFormAt(index);
+    if (form && design.DetachForm(form))
+        delete form;
+}
+
 } // namespace
 
-BOOL CStatForm::LoadClassified(CZarnDoc& doc, CDC* dc, int visibleRows, std::vector<CTableForm*>& placed)
+// The header form keeps the header alone and asks for a second form; that
+// one keeps the comprehensive part and the classification.
+void CStatForm::TrimTemplateForms(CFormList& design)
 {
-    const int listRows = std::max(kClassMinListRows, (visibleRows - kClassRowsBesideLists) / 2);
-    if (!m_headerColumns.empty()) {
-        CStatForm* header = PlacePart(kHeaderPart, m_headerColumns, doc, dc, kClassHeaderRows, placed);
-        if (!header || !header->Run(FALSE, FALSE))
-            return FALSE;
+    const int count = design.GetCount();
+    if (count == kClassTemplateForms && IsBoundForm(design.GetFormAt(count - 1))) {
+        if (m_bHeaderRequested) {
+            DropForm(design, count - 1);
+            DropForm(design, count - 2);
+            m_bSecondFormNeeded = TRUE;
+            m_bHeaderMode = TRUE;
+        } else {
+            DropForm(design, 0);
+        }
     }
-    if (!PlaceColumns(doc, dc, listRows, placed))
-        return FALSE;
-    if (m_nPart == kComprehensivePart && !m_classColumns.empty()) {
-        m_pClassForm = PlacePart(kClassPart, m_classColumns, doc, dc, listRows, placed);
-        if (!m_pClassForm)
-            return FALSE;
-        m_pClassForm->m_pMasterStat = this;
-        doc.m_formList.ActivateForm(dc, this, 1);
-    }
-    return Run(FALSE, FALSE);
+    m_bHasClassification = design.GetCount() > 0 && IsBoundForm(design.GetFormAt(design.GetCount() - 1));
 }
 
-CStatForm* CStatForm::PlacePart(int part, std::vector<StatColumn>& columns, CZarnDoc& doc, CDC* dc, int rows,
-                                std::vector<CTableForm*>& placed)
+StatSelectTexts CStatForm::ClassSelectTexts() const
 {
-    auto* form = new CStatForm(GetView(), dc, 1.0f);
-    form->m_pDoc = m_pDoc;
-    form->m_strName = m_strName;
-    form->m_nTypeCode = m_nTypeCode;
-    form->m_nPart = part;
-    form->m_strTable = m_strTable;
-    form->m_strConnect = m_strConnect;
-    form->m_columns.swap(columns);
-    if (part == kHeaderPart) {
-        form->m_strCondition = m_strHeaderCondition;
-        form->m_strExtra = m_strExtra;
-    } else {
-        form->m_strCondition = m_strClassCondition;
-        form->m_strGrouping = m_strClassGrouping;
-        form->m_strOrdering = m_strClassOrdering;
-    }
-    if (form->PlaceColumns(doc, dc, rows, placed))
-        return form;
-    if (std::find(placed.begin(), placed.end(), form) == placed.end())
-        delete form;
-    return nullptr;
+    StatSelectTexts t;
+    t.typeCode = m_nTypeCode;
+    t.name = m_strName;
+    for (const StatColumn& c : m_classColumns)
+        if (!c.content.IsEmpty())
+            t.contents.push_back(c.content);
+    t.table = m_strTable;
+    t.condition = m_strClassCondition;
+    t.grouping = m_strClassGrouping;
+    t.ordering = m_strClassOrdering;
+    t.connect = m_strConnect;
+    return t;
 }
 
-BOOL CStatForm::RunClassifiedPart()
+// The classification's columns show its contents, read only.
+BOOL CStatForm::BindClassification()
 {
-    const StatSelectTexts texts = SelectTexts();
-    if (m_nPart == kClassPart && m_pMasterStat) {
-        m_pMasterStat->LoadClassification();
+    m_nClassColumn = -1;
+    for (int c = GetColumnCount() - 1; c >= 0 && m_nClassColumn < 0; --c)
+        if (GetInnerFormOfColumn(c) && !GetDetailOfColumn(c))
+            m_nClassColumn = c;
+    CRegularForm* lines = GetInnerFormOfColumn(m_nClassColumn);
+    if (!lines) {
+        m_bHasClassification = FALSE;
         return TRUE;
     }
-    if (m_nPart == kClassPart) {
-        // The classification alone: every row of its own statement.
-        const CString base = BuildClassificationBaseSelect(texts);
-        return OpenRows(base.IsEmpty() ? base : AppendClassificationOrder(base, texts.grouping, texts.ordering));
-    }
-    m_bClassPrepared = FALSE;
-    m_nClassOfRecord = -1;
-    if (!OpenRows(BuildComprehensiveSelect(texts, m_nPart == kHeaderPart)))
+    m_classColumns = ColumnsOf(*lines);
+    if (BindContents(*lines, m_classColumns) == 0) {
+        CMsgBatch::AddStringId(kClassIdsIncomplete);
+        CMsgBatch::AddDetail(CString::FromUtf8("当前统计类型: 综合分类统计之分类统计\r\n当前统计名: ") + m_strName
+                             + CString::FromUtf8("\r\n原因: 分类统计没有定义任何字段或统计单元。"));
         return FALSE;
-    LoadClassification();
+    }
+    lines->InitColumnStates();
+    lines->CreateColumnUnits(nullptr);
+    lines->SetProjectDatabase(GetProjectDatabase());
+    lines->SetUserRight(short(CUserInfo::RIGHT_READ_ONLY));
+    lines->SetOpenOptions(CViewRequest::OPEN_READ_ONLY);
+    for (int c = 0; c < lines->GetColumnCount(); ++c)
+        lines->SetColumnReadOnly(c, 1);
     return TRUE;
 }
 
@@ -109,9 +120,7 @@ BOOL CStatForm::PrepareClassification()
 {
     if (m_bClassPrepared)
         return TRUE;
-    StatSelectTexts texts = m_pClassForm->SelectTexts();
-    texts.extra.Empty();
-    m_strClassBase = BuildClassificationBaseSelect(texts);
+    m_strClassBase = BuildClassificationBaseSelect(ClassSelectTexts());
     if (m_strClassBase.IsEmpty())
         return FALSE;
     m_groupingItems.clear();
@@ -180,33 +189,52 @@ CString CStatForm::BuildClassificationSelect()
         e->Delete();
         return CString();
     }
-    const StatSelectTexts own = m_pClassForm->SelectTexts();
-    return AppendClassificationOrder(AppendGroupingValues(m_strClassBase, values), own.grouping, own.ordering);
+    return AppendClassificationOrder(AppendGroupingValues(m_strClassBase, values), m_strClassGrouping,
+                                     m_strClassOrdering);
 }
 
-void CStatForm::LoadClassification()
+CRegularForm* CStatForm::GetSubViewForm() const
 {
-    if (!m_pClassForm)
-        return;
-    m_nClassOfRecord = GetCurrentRecord();
-    m_strClassSelect = BuildClassificationSelect();
-    // Without a statement the classification shows no rows.
-    int failed = 0;
-    m_pClassForm->m_strSelect = m_strClassSelect;
-    m_pClassForm->OpenRecordsetBySql(m_strClassSelect, nullptr, m_strClassSelect, 0, &failed, 1, nullptr, 1);
-    m_pClassForm->InvalidateLogical(m_pClassForm->GetRecordAreaBounds());
+    return m_bHasClassification ? GetInnerFormOfColumn(m_nClassColumn) : nullptr;
 }
 
-void CStatForm::FollowCurrentRecord()
+CDaoRecordset* CStatForm::OpenSubViewRecordset()
 {
-    CTableListForm::FollowCurrentRecord();
-    if (m_pClassForm && GetRecordset() && GetCurrentRecord() != m_nClassOfRecord) {
-        CMsgBatch batch;
-        LoadClassification();
-    }
+    CProjectDatabase* database = GetProjectDatabase();
+    const CString sql = m_bHasClassification && database ? BuildClassificationSelect() : CString();
+    return sql.IsEmpty() ? nullptr : database->OpenRecordset(dbOpenDynaset, sql, dbReadOnly, nullptr, nullptr);
 }
 
-int CStatForm::OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel)
+CString CStatForm::GetClassSelectOfRow(int row) const
 {
-    return m_nPart == kHeaderPart ? 0 : CTableListForm::OnRecordScroll(code, pos, bar, fromWheel);
+    const auto found = m_classSelects.find(row);
+    return found == m_classSelects.end() ? CString() : found->second;
+}
+
+// The record set stands on the row's record while the row loads.
+int CStatForm::LoadRowInnerRecords(int row)
+{
+    CUnitArray* record = LocateRow(row);
+    CContentBlock* cell = record && m_nClassColumn >= 0 ? record->GetCell(m_nClassColumn) : nullptr;
+    if (!cell || !GetRecordset())
+        return 0;
+    const CString sql = BuildClassificationSelect();
+    m_classSelects[row] = sql;
+    if (sql.IsEmpty())
+        return 0;
+    int loaded = 0;
+    UseInnerFormAt(row, m_nClassColumn, 1, [&](CRegularForm* lines) {
+        int failed = 0;
+        loaded = lines->OpenRecordsetBySql(sql, cell, sql, 0, &failed, 1, nullptr, 0) != nullptr;
+    });
+    return loaded;
+}
+
+int CStatForm::AcceptLoadedRow(int row, CString& message)
+{
+    CDataViewForm::AcceptLoadedRow(row, message);
+    // A group whose lines cannot be read still shows its own row.
+    if (m_bHasClassification)
+        LoadRowInnerRecords(row);
+    return 1;
 }

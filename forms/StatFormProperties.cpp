@@ -2,7 +2,8 @@
 // updatability, then the current column's content; a multi-query
 // statistics shows the query of the current cell with the typed values in.
 // A classified statistics names the part the person is in; a form worked
-// in inside a row (a sub-structure) describes itself below the statistics.
+// in inside a row (the classification, a sub-structure) describes itself
+// below the statistics.
 #include "forms/StatForm.h"
 
 #include "forms/SubStructForm.h"
@@ -25,11 +26,7 @@ const char* CStatForm::PropertyKindText() const
         return "多查询统计";
     if (!IsClassifiedStatCode(m_nTypeCode))
         return "单一查询统计";
-    switch (m_nPart) {
-    case kHeaderPart: return "综合分类统计(表头)";
-    case kClassPart: return "综合分类统计(分类统计)";
-    default: return "综合分类统计(综合统计)";
-    }
+    return m_bHeaderMode ? "综合分类统计(表头)" : "综合分类统计(综合统计)";
 }
 
 void CStatForm::AppendPropertyLines(CStringArray* lines, CString* query)
@@ -48,8 +45,7 @@ void CStatForm::AppendPropertyLines(CStringArray* lines, CString* query)
     }
     CDaoRecordset* rs = GetRecordset();
     const int column = GetCurrentColumnIndex();
-    const StatColumn* current =
-        column >= 0 && size_t(column) < m_columns.size() ? &m_columns[size_t(column)] : nullptr;
+    const StatColumn* current = CurrentColumn();
     if (IsMultiQueryStatCode(m_nTypeCode)) {
         AddUtf8Line(lines, PropertyKindText());
         lines->Add(m_strName);
@@ -78,13 +74,13 @@ void CStatForm::AppendPropertyLines(CStringArray* lines, CString* query)
         lines->Add(CString());
         lines->Add(GetFieldKindTitle(current->fieldKind));
         lines->Add(CString());
-    } else if (!rs || column >= rs->GetFieldCount()) {
+    } else if (!rs || GetColumnRecordsetField(column) < 0 || GetColumnRecordsetField(column) >= rs->GetFieldCount()) {
         AddUtf8Line(lines, "统计");
         for (int i = 0; i < 3; ++i)
             lines->Add(CString());
     } else {
         CDaoFieldInfo info;
-        rs->GetFieldInfo(column, info);
+        rs->GetFieldInfo(GetColumnRecordsetField(column), info);
         AddUtf8Line(lines, "字段/统计");
         lines->Add(current->content);
         lines->Add(GetFieldKindName(info.m_nType, TRUE));

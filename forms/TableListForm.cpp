@@ -1,6 +1,5 @@
 #include "forms/TableListForm.h"
 
-#include "forms/ConditionRowKeys.h"
 #include "forms/DataViewForm.h"
 
 #include "calc/ExceptionText.h"
@@ -112,18 +111,6 @@ CString SelectTailOf(const CViewRequest& request)
 } // namespace
 
 CTableListForm::CTableListForm(IFormHostView* view, CDC* dc, float zoom) : CRegularForm(view, dc, zoom) {}
-
-int CTableListForm::MoveAlongConditionRow(UINT key)
-{
-    key = ConditionRowKey(key, m_nCurCol, GetColumnCount());
-    return key ? CTableListForm::MoveActiveByKey(key, 0) : 0;
-}
-
-void CTableListForm::SetShownItem(int sourceKind, const CString& name)
-{
-    m_nSourceKind = sourceKind;
-    m_strSourceName = name;
-}
 
 CString CTableListForm::StatementOf(const CViewRequest& request)
 {

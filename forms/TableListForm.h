@@ -1,8 +1,7 @@
 // A table's records as a list in the form view: one regular form whose
 // columns are the table's fields, under a row of their titles, bound to the
 // records the request selects (its condition, or the rest of its own
-// statement from FROM on). The statistics and event forms place their rows
-// the same way.
+// statement from FROM on).
 #pragma once
 
 #include "forms/RegularForm.h"
@@ -73,13 +72,6 @@ protected:
     // makes this form its current one.
     BOOL PlaceUnderTitleRow(CZarnDoc& doc, CDC* dc, const CStringArray& titles, const std::vector<int>& widths,
                             int titleHeight, int rowHeight, int rows, std::vector<CTableForm*>& placed);
-    // A row of condition cells without records keeps the cell on its one
-    // row: Enter, Down and Tab move right, Up left, and neither passes the
-    // row's ends (0 then).
-    int MoveAlongConditionRow(UINT key);
-    // The design item the form stands for when it shows another item's
-    // records, as an event shows its table's.
-    void SetShownItem(int sourceKind, const CString& name);
 
 private:
     int m_nSourceKind = 0;

@@ -8,12 +8,14 @@
 #include "forms/TableListForm.h"
 #include "forms/DropCalendar.h"
 #include "doc/ViewRequest.h"
+#include "db/ProjectDatabase.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/PropertyPane.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "forms/ChoiceListWnd.h"
 #include "platform/core/MessageBox.h"
+#include "platform/dao/DaoConstants.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "propgrid/InputForm.h"
 #include "units/SpinButton.h"
@@ -207,6 +209,22 @@ TEST(ScreenshotBrowse, RuntimeBrowsesATableWithItsRulersAndOnTheNewRecordRow)
                                      std::pair{"订单及其明细行", "iOrvane-view-details.png"}}) {
         request.m_strSource = CString::FromUtf8(name);
         ASSERT_EQ(view->OpenBrowseForm(request, 1), 1) << name;
+        Grab(w, file);
+    }
+    // The example's statistics in their designed layouts: the chart page with
+    // each group's bar, the multi-query row, the header over the groups and
+    // their lines.
+    auto* database = static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase());
+    for (const char* sql : {"INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)",
+                            "INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)",
+                            "INSERT INTO [订单明细] VALUES (3, 1001, 1, 4, 12.5)"})
+        database->GetDaoDatabase().Execute(CString::FromUtf8(sql), dbFailOnError);
+    request.m_nSourceKind = CViewRequest::SOURCE_STATISTICS;
+    for (const auto& [name, file] : {std::pair{"商品销量", "iOrvane-stat-chart.png"},
+                                     std::pair{"单品统计", "iOrvane-stat-multi.png"},
+                                     std::pair{"分类销量", "iOrvane-stat-classified.png"}}) {
+        request.m_strSource = CString::FromUtf8(name);
+        ASSERT_EQ(view->OpenStatisticsForm(request, 1), 1) << name;
         Grab(w, file);
     }
     app.m_pMainWnd->SendMessage(WM_CLOSE);

@@ -1,6 +1,6 @@
 // A statistics with chart printed and previewed from iOrvane on the example:
-// its rows print with their titles, and each row's bar chart prints and
-// previews beside the row as on the screen.
+// its records print in the designed chart page, and each record's bar chart
+// prints and previews in the page's chart cell as on the screen.
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/StatForm.h"
@@ -22,8 +22,9 @@ namespace {
 constexpr UINT kCmdPrint = 57607;
 constexpr UINT kRangeAll = 1204;
 constexpr UINT kSpacingBox = 1294;
-// The bars of a chart without a colour of their own.
-constexpr int kBarGrey = 125;
+// The bars: grey without a colour of their own, else the light grey the
+// chart page gives its value cells.
+constexpr int kBarGreys[] = {125, 192};
 
 class StatisticsPrintTest : public ExampleProgramTest {
 protected:
@@ -81,8 +82,9 @@ protected:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb p = image.pixel(x, y);
-                n += std::abs(qRed(p) - kBarGrey) <= 2 && std::abs(qGreen(p) - kBarGrey) <= 2
-                     && std::abs(qBlue(p) - kBarGrey) <= 2;
+                for (int grey : kBarGreys)
+                    n += std::abs(qRed(p) - grey) <= 2 && std::abs(qGreen(p) - grey) <= 2
+                         && std::abs(qBlue(p) - grey) <= 2;
             }
         return n;
     }
@@ -100,22 +102,21 @@ protected:
 
 } // namespace
 
-TEST_F(StatisticsPrintTest, EachPrintedRowHasItsBarChartBesideIt)
+TEST_F(StatisticsPrintTest, EachPrintedRecordHasItsBarChartInItsChartCell)
 {
     const PdfPages pages = Print();
     ASSERT_EQ(pages.count, 1);
-    for (const char* word : {"商品号", "数量合计", "6", "5", "9"})
+    // The designed chart page with each record's values.
+    for (const char* word : {"标题", "6", "5", "9"})
         EXPECT_TRUE(Printed(pages, word)) << word;
-    const int bars = PrintedBarPixels();
-    // Three bars of a third of a slot each, the tallest the chart's height.
-    EXPECT_GT(bars, 200) << bars;
+    const int charted = PrintedBarPixels();
 
-    // The same rows without a chart print no bars.
+    // The same records without a chart print only their cells' own grey.
     form->SetChartType(0);
     const PdfPages plain = Print();
     EXPECT_TRUE(Printed(plain, "9"));
-    // Only the smoothed edges of the letters come near the bars' grey.
-    EXPECT_LT(PrintedBarPixels() * 10, bars);
+    // Three bars, each the chart's height.
+    EXPECT_GT(charted - PrintedBarPixels(), 200) << charted;
 }
 
 TEST_F(StatisticsPrintTest, ThePreviewShowsTheChartsThatPrint)
@@ -131,28 +132,36 @@ TEST_F(StatisticsPrintTest, ThePreviewShowsTheChartsThatPrint)
     // The page at the printer's 72 pixels per inch.
     QImage page(595, 842, QImage::Format_RGB32);
     ASSERT_TRUE(preview->RenderPage(1, &page));
-    EXPECT_GT(BarPixels(page), 0);
+    const int charted = BarPixels(page);
+    form->SetChartType(0);
+    ASSERT_TRUE(preview->RenderPage(1, &page));
+    EXPECT_GT(charted, BarPixels(page)) << "the bars preview";
     preview->OnPreviewClose();
     QApplication::processEvents();
     EXPECT_EQ(view->GetPreview(), nullptr);
     EXPECT_EQ(form->GetCurrentRecord(), 0) << "the form stays on its record";
 }
 
-// A classified statistics prints its header, its groups and the lines of
-// the current group, each under its titles.
-TEST_F(StatisticsPrintTest, AClassifiedStatisticsPrintsItsThreeParts)
+// A classified statistics prints its header, then each group in its
+// designed layout with the lines of that group below it.
+TEST_F(StatisticsPrintTest, AClassifiedStatisticsPrintsItsHeaderAndEachGroupWithItsLines)
 {
     CStatForm* groups = OpenInNavigator("分类销量");
     ASSERT_NE(groups, nullptr);
-    ASSERT_EQ(groups->GetPart(), CStatForm::kComprehensivePart);
+    ASSERT_FALSE(groups->IsHeaderMode());
     const PdfPages pages = Print();
     ASSERT_GE(pages.count, 1);
-    for (const char* word : {"数量总计", "数量合计", "明细号", "20", "6", "9"})
+    for (const char* word : {"数量总计", "数量合计", "20", "6", "9", "1001", "1002"})
         EXPECT_TRUE(Printed(pages, word)) << word;
     const PdfWord* total = pages.Find("数量总计");
     const PdfWord* grouped = pages.Find("数量合计");
-    const PdfWord* line = pages.Find("明细号");
+    const PdfWord* line = pages.Find("1001");
     ASSERT_TRUE(total && grouped && line);
     EXPECT_LT(total->y, grouped->y) << "the header first";
-    EXPECT_LT(grouped->y, line->y) << "the lines last";
+    EXPECT_LT(grouped->y, line->y) << "the lines below their group";
+    // The four lines, each once: the order numbers of goods 1's two and of goods 2's and 3's one each.
+    int orders = 0;
+    for (const PdfWord& w : pages.words)
+        orders += w.text == "1001" || w.text == "1002";
+    EXPECT_EQ(orders, 4);
 }

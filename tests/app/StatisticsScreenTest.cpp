@@ -17,13 +17,17 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/app/ShownProperties.h"
+#include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "units/UnitField.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QFile>
 #include <QLineEdit>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -31,7 +35,8 @@
 namespace {
 
 constexpr UINT kCmdStatistics = 33134;
-constexpr int kQuantityColumn = 1;
+const char kGoods[] = "商品号";
+const char kSold[] = "Sum([数量]) AS 数量合计";
 
 class StatisticsScreenTest : public ExampleProgramTest {
 protected:
@@ -77,17 +82,65 @@ protected:
     {
         return ExampleProgramTest::OpenInNavigator(name) ? dynamic_cast<CStatForm*>(view->GetBrowseForm()) : nullptr;
     }
-    std::string Cell(CStatForm* form, int row, int column)
+    std::string Cell(CRegularForm* form, int row, int column)
     {
         CString text;
         form->GetCellTextAtRow(row, column, &text);
         return text.ToUtf8();
     }
+    // The designed cell that shows a content (or, by its tip, a multi-query
+    // cell's value); -1 when none does.
+    static int StatColumn(CRegularForm* form, const char* shown)
+    {
+        const CString wanted = CString::FromUtf8(shown);
+        for (int c = 0; form && c < form->GetColumnCount(); ++c)
+            if (const CUnitField* binding = form->GetColumnBinding(c))
+                if (binding->Definition().textA == wanted || binding->Definition().unitTip == wanted)
+                    return c;
+        return -1;
+    }
+    // A cell of a line of the classification below a comprehensive row.
+    std::string LineCell(CStatForm* form, int row, int line, const char* shown)
+    {
+        std::string text;
+        form->UseInnerFormAt(row, form->GetClassColumn(), 1,
+                             [&](CRegularForm* lines) { text = Cell(lines, line, StatColumn(lines, shown)); });
+        return text;
+    }
+    void ClickLine(CStatForm* form, int row, int line, const char* shown)
+    {
+        CRect cell;
+        form->UseInnerFormAt(row, form->GetClassColumn(), 1,
+                             [&](CRegularForm* lines) { cell = lines->GetCellRect(line, StatColumn(lines, shown)); });
+        ClickAt(cell);
+    }
+    // A record of the form brought into sight as a person does: 第一个记录,
+    // then 下一个记录 until it is the current one; the cell of its row.
+    std::string RecordCell(CStatForm* form, int record, int column)
+    {
+        ShowRecord(form, record);
+        return Cell(form, form->GetCurrentRow(), column);
+    }
+    void ShowRecord(CStatForm* form, int record)
+    {
+        ClickCell(form, form->GetCurrentRow(), 0);
+        Command(Cmd::kFirstRecord);
+        for (int r = 0; r < record; ++r)
+            Command(Cmd::kNextRecord);
+        Screen::Settle();
+    }
+    static CStatForm* HeaderOf(CFormList& forms)
+    {
+        for (int f = 0; f < forms.GetCount(); ++f)
+            if (auto* stat = dynamic_cast<CStatForm*>(forms.GetFormAt(f)); stat && stat->IsHeaderMode())
+                return stat;
+        return nullptr;
+    }
     void TypeValue(CStatForm* form, const char* value)
     {
-        ClickCell(form, 0, 0);
+        ClickCell(form, 0, StatColumn(form, "商品号"));
         SendKey(view, Qt::Key_End, QString());
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 10; ++i)
             SendKey(view, Qt::Key_Backspace, "\b");
         for (const char* c = value; *c; ++c)
             SendKey(view, Qt::Key_unknown, QString(QChar(*c)));
@@ -114,16 +167,19 @@ TEST_F(StatisticsScreenTest, TheGroupedStatisticsShowsTheSumsTheFileGivesPerGood
     EXPECT_EQ(form->GetTypeCode(), 0x2110);
     EXPECT_TRUE(form->HasStatChart());
     EXPECT_EQ(form->GetChartType(), 1) << "the chart page's bars in one colour";
+    const int goodsColumn = StatColumn(form, kGoods), soldColumn = StatColumn(form, kSold);
+    ASSERT_GE(goodsColumn, 0);
+    ASSERT_GE(soldColumn, 0);
     // The lines name the goods 1, 2 and 3.
     const int goods = 3;
     for (int row = 0; row < goods; ++row) {
-        const std::string number = Cell(form, row, 0);
+        const std::string number = RecordCell(form, row, goodsColumn);
         ASSERT_FALSE(number.empty()) << row;
         const std::string sql = "SELECT Sum(数量) FROM 订单明细 WHERE 商品号=" + number;
-        EXPECT_EQ(std::stol(Cell(form, row, kQuantityColumn)), Stored(sql.c_str())) << number;
+        EXPECT_EQ(std::stol(Cell(form, form->GetCurrentRow(), soldColumn)), Stored(sql.c_str())) << number;
     }
-    EXPECT_EQ(Cell(form, 0, 0), "1") << "ordered by the goods' number";
-    EXPECT_EQ(Cell(form, goods, 0), "") << "no row beyond the groups";
+    EXPECT_EQ(Cell(form, form->GetCurrentRow() + 1, goodsColumn), "") << "no row beyond the groups";
+    EXPECT_EQ(RecordCell(form, 0, goodsColumn), "1") << "ordered by the goods' number";
     // A trend: the goods along the axis, the quantities up it.
     ASSERT_TRUE(form->CanMakeTrendChart());
     StatTrendDefinition trend;
@@ -133,10 +189,50 @@ TEST_F(StatisticsScreenTest, TheGroupedStatisticsShowsTheSumsTheFileGivesPerGood
     ASSERT_EQ(trend.yExpressions.size(), 1u);
     EXPECT_EQ(trend.yTitles[0].ToUtf8(), "数量合计");
     // The form is read-only: typing changes nothing.
-    ClickCell(form, 0, kQuantityColumn);
+    ClickCell(form, form->GetCurrentRow(), soldColumn);
     SendKey(view, Qt::Key_unknown, "9");
     Screen::Settle();
-    EXPECT_EQ(Cell(form, 0, kQuantityColumn), "6");
+    EXPECT_EQ(Cell(form, form->GetCurrentRow(), soldColumn), "6");
+}
+
+// The chart statistics opens in its chart page's layout: every group is a
+// record of the page, its bar drawn in the page's chart cell of that
+// record, above the cell of the sum it shows, as high as the chart allows
+// (one value per record); without a chart type the cell stays blank.
+TEST_F(StatisticsScreenTest, EachRecordsBarStandsInItsChartCellAboveItsSum)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    const int soldColumn = StatColumn(form, kSold);
+    ASSERT_GE(soldColumn, 0);
+    auto barHeights = [&] {
+        std::vector<int> heights;
+        for (int row = 0; row < 3; ++row) {
+            ShowRecord(form, row);
+            view->GetClientWidget()->repaint();
+            const QImage shown = view->GetClientWidget()->grab().toImage();
+            CRect chart = form->GetRowChartRect(form->GetCurrentRow());
+            CRect sold = form->GetCellRect(form->GetCurrentRow(), soldColumn);
+            EXPECT_FALSE(chart.IsRectEmpty() || sold.IsRectEmpty()) << row;
+            EXPECT_LE(chart.bottom, sold.top) << "the chart above the values, row " << row;
+            EXPECT_TRUE(sold.left >= chart.left && sold.right <= chart.right) << row;
+            view->LogicalToClient(&chart);
+            view->LogicalToClient(&sold);
+            // Down the middle of the sum's column, inside the chart cell.
+            int inked = 0;
+            for (int y = chart.top + 1; y < chart.bottom - 1; ++y)
+                inked += (shown.pixel(sold.CenterPoint().x, y) & 0xFFFFFF) != 0xFFFFFF;
+            heights.push_back(inked);
+        }
+        return heights;
+    };
+    const int chartHeight = form->GetRowChartRect(0).Height();
+    for (int inked : barHeights())
+        EXPECT_GT(inked, chartHeight / 2) << "a bar of the record's one value fills its chart";
+    form->SetChartType(0);
+    for (int inked : barHeights())
+        EXPECT_LE(inked, 1) << "no bar without a chart type";
 }
 
 TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept)
@@ -145,9 +241,25 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     CStatForm* form = OpenInNavigator("单品统计");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetTypeCode(), 0x2200);
+    const int number = StatColumn(form, kGoods), count = StatColumn(form, "明细数"), sum = StatColumn(form, "数量合计");
+    ASSERT_TRUE(number >= 0 && count >= 0 && sum >= 0);
+    // The designed layout: each value's cell stands in the second line of
+    // the table, below its title, which is drawn there.
+    view->GetClientWidget()->repaint();
+    const QImage shown = view->GetClientWidget()->grab().toImage();
+    for (const int column : {number, count, sum}) {
+        CRect cell = form->GetCellRect(0, column);
+        view->LogicalToClient(&cell);
+        const QRect title(cell.left + 2, cell.top - cell.Height() + 2, cell.Width() - 4, cell.Height() - 4);
+        int inked = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x)
+                inked += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(inked, 10) << "a title above column " << column;
+    }
     // Nothing typed: the statistics asks for the value, its cells stay empty.
     EXPECT_NE(Said().find("条件变量"), std::string::npos) << Said();
-    EXPECT_EQ(Cell(form, 0, 1), "");
+    EXPECT_EQ(Cell(form, 0, count), "");
     EXPECT_FALSE(RespondEnabled(kCmdStatistics));
     recorder.boxes.clear();
     prompts.clear();
@@ -157,20 +269,20 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     SendKey(view, Qt::Key_Return, "\r");
     Screen::Settle();
     EXPECT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
-    EXPECT_EQ(Cell(form, 0, 1), std::to_string(Stored("SELECT Count(*) FROM 订单明细 WHERE 商品号=1")));
-    EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=1")));
+    EXPECT_EQ(Cell(form, 0, count), std::to_string(Stored("SELECT Count(*) FROM 订单明细 WHERE 商品号=1")));
+    EXPECT_EQ(Cell(form, 0, sum), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=1")));
     EXPECT_FALSE(RespondEnabled(kCmdStatistics)) << "run with what was typed";
 
     TypeValue(form, "3");
     Command(kCmdStatistics);
     Screen::Settle();
-    EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=3")));
+    EXPECT_EQ(Cell(form, 0, sum), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=3")));
 
     // A value that is no number is not run.
     TypeValue(form, "3 OR 1=1");
     Command(kCmdStatistics);
     Screen::Settle();
-    EXPECT_EQ(Cell(form, 0, 2), "");
+    EXPECT_EQ(Cell(form, 0, sum), "");
     recorder.boxes.clear();
     prompts.clear();
 
@@ -181,17 +293,19 @@ TEST_F(StatisticsScreenTest, ATypedConditionValueRunsTheStatisticsAgainAndIsKept
     ASSERT_EQ(Open("商品"), 1);
     form = OpenInNavigator("单品统计");
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(Cell(form, 0, 0), "2");
-    EXPECT_EQ(Cell(form, 0, 2), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
+    EXPECT_EQ(Cell(form, 0, number), "2");
+    EXPECT_EQ(Cell(form, 0, sum), std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=2")));
 }
 
-// The multi-query statistics' one row keeps the cell on it: Enter, Down and
-// Tab move right, Up left, and the row's ends are not passed.
+// The multi-query statistics' one row keeps the cell on its value cells:
+// Enter, Down and Tab move right, Up left, over the design's titles, and
+// the row's ends are not passed.
 TEST_F(StatisticsScreenTest, TheKeysMoveAlongTheConditionRow)
 {
     CStatForm* form = OpenInNavigator("单品统计");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, 0);
+    const int cells[] = {StatColumn(form, kGoods), StatColumn(form, "明细数"), StatColumn(form, "数量合计")};
+    ClickCell(form, 0, cells[0]);
     const struct {
         int key;
         const char* text;
@@ -208,7 +322,7 @@ TEST_F(StatisticsScreenTest, TheKeysMoveAlongTheConditionRow)
         int row = -1, column = -1;
         form->GetCurrentCell(&row, &column);
         EXPECT_EQ(row, 0);
-        EXPECT_EQ(column, presses[i].column);
+        EXPECT_EQ(column, cells[presses[i].column]);
     }
 }
 
@@ -219,7 +333,8 @@ TEST_F(StatisticsScreenTest, TheCellMenuSetsTheChartType)
     AddLines();
     CStatForm* form = OpenInNavigator("商品销量");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kQuantityColumn);
+    const int soldColumn = StatColumn(form, kSold);
+    ClickCell(form, 0, soldColumn);
     EXPECT_TRUE(RespondEnabled(33001));
     std::string preset;
     {
@@ -229,7 +344,7 @@ TEST_F(StatisticsScreenTest, TheCellMenuSetsTheChartType)
             types->setCurrentIndex(types->findText(QString::fromUtf8("饼图")));
             Screen::Press(d, "确定");
         });
-        CRect cell = form->GetCellRect(0, kQuantityColumn);
+        CRect cell = form->GetCellRect(0, soldColumn);
         view->LogicalToClient(&cell);
         QString missed;
         Screen::ChooseInNextPopup({"统计图类型..."}, &missed);
@@ -251,7 +366,7 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
     AddLines();
     CStatForm* form = OpenInNavigator("商品销量");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kQuantityColumn);
+    ClickCell(form, 0, StatColumn(form, kSold));
     ShownProperties shown = ShowProperties();
     ASSERT_EQ(shown.lines.size(), 8u);
     EXPECT_EQ(shown.lines[0], "单一查询统计");
@@ -269,7 +384,7 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
     TypeValue(form, "3");
     SendKey(view, Qt::Key_Return, "\r");
     Screen::Settle();
-    ClickCell(form, 0, 2);
+    ClickCell(form, 0, StatColumn(form, "数量合计"));
     shown = ShowProperties();
     ASSERT_EQ(shown.lines.size(), 8u);
     EXPECT_EQ(shown.lines[0], "多查询统计");
@@ -285,9 +400,9 @@ TEST_F(StatisticsScreenTest, ThePropertiesDescribeTheStatisticsAndTheCurrentCell
 }
 
 // The header counts every line, the comprehensive rows count and sum the
-// lines of each goods, and below them the classification lists the lines of
-// the current goods, following the row the person moves to.
-TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheLinesOfTheCurrentGroup)
+// lines of each goods, and below each of them the classification lists the
+// lines of its goods.
+TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheLinesOfEachGroup)
 {
     AddLines();
     Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
@@ -295,49 +410,54 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
     EXPECT_EQ(form->GetTypeCode(), 0x2300);
-    ASSERT_EQ(form->GetPart(), CStatForm::kComprehensivePart);
-    CStatForm* header = nullptr;
+    ASSERT_FALSE(form->IsHeaderMode());
+    ASSERT_TRUE(form->HasClassification());
     CFormList& forms = view->GetDocument()->m_formList;
-    for (int f = 0; f < forms.GetCount(); ++f)
-        if (auto* stat = dynamic_cast<CStatForm*>(forms.GetFormAt(f)); stat && stat->GetPart() == CStatForm::kHeaderPart)
-            header = stat;
+    CStatForm* header = HeaderOf(forms);
     ASSERT_NE(header, nullptr);
     EXPECT_LT(forms.GetFormIndex(header), forms.GetFormIndex(form)) << "the header above the groups";
-    EXPECT_EQ(std::stol(Cell(header, 0, 0)), Stored("SELECT Count(*) FROM 订单明细"));
-    EXPECT_EQ(std::stol(Cell(header, 0, 1)), Stored("SELECT Sum(数量) FROM 订单明细"));
-    EXPECT_EQ(Cell(header, 1, 0), "") << "one header row";
+    const int all = StatColumn(header, "Count(*) AS 明细数"), allSold = StatColumn(header, "Sum([数量]) AS 数量总计");
+    ASSERT_TRUE(all >= 0 && allSold >= 0);
+    EXPECT_EQ(std::stol(Cell(header, 0, all)), Stored("SELECT Count(*) FROM 订单明细"));
+    EXPECT_EQ(std::stol(Cell(header, 0, allSold)), Stored("SELECT Sum(数量) FROM 订单明细"));
+    EXPECT_EQ(Cell(header, 1, all), "") << "one header row";
 
-    CStatForm* lines = form->GetClassForm();
-    ASSERT_NE(lines, nullptr);
-    EXPECT_GT(forms.GetFormIndex(lines), forms.GetFormIndex(form)) << "the classification below them";
+    const int goodsColumn = StatColumn(form, kGoods), countColumn = StatColumn(form, "Count(*) AS 明细数"),
+              soldColumn = StatColumn(form, kSold);
+    ASSERT_TRUE(goodsColumn >= 0 && countColumn >= 0 && soldColumn >= 0);
     const int goods = 3;
     for (int row = 0; row < goods; ++row) {
-        const std::string number = Cell(form, row, 0);
+        const std::string number = RecordCell(form, row, goodsColumn);
         ASSERT_FALSE(number.empty()) << row;
         const std::string where = " FROM 订单明细 WHERE 商品号=" + number;
-        EXPECT_EQ(std::stol(Cell(form, row, 1)), Stored(("SELECT Count(*)" + where).c_str())) << number;
-        EXPECT_EQ(std::stol(Cell(form, row, 2)), Stored(("SELECT Sum(数量)" + where).c_str())) << number;
+        const int shown = form->GetCurrentRow();
+        EXPECT_EQ(std::stol(Cell(form, shown, countColumn)), Stored(("SELECT Count(*)" + where).c_str())) << number;
+        EXPECT_EQ(std::stol(Cell(form, shown, soldColumn)), Stored(("SELECT Sum(数量)" + where).c_str())) << number;
 
-        ClickCell(form, row, 1);
-        Screen::Settle();
-        ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
         const long count = Stored(("SELECT Count(*)" + where).c_str());
         long previous = 0;
         for (int line = 0; line < count; ++line) {
-            const std::string id = Cell(lines, line, 0);
+            const std::string id = LineCell(form, shown, line, "明细号");
             ASSERT_FALSE(id.empty()) << number << " line " << line;
             EXPECT_GT(std::stol(id), previous) << "ordered by the line's number";
             previous = std::stol(id);
             const std::string which = " FROM 订单明细 WHERE 明细号=" + id;
             EXPECT_EQ(Stored(("SELECT 商品号" + which).c_str()), std::stol(number)) << id;
-            EXPECT_EQ(std::stol(Cell(lines, line, 1)), Stored(("SELECT 订单号" + which).c_str())) << id;
-            EXPECT_EQ(std::stol(Cell(lines, line, 2)), Stored(("SELECT 数量" + which).c_str())) << id;
+            EXPECT_EQ(std::stol(LineCell(form, shown, line, "订单号")), Stored(("SELECT 订单号" + which).c_str())) << id;
+            EXPECT_EQ(std::stol(LineCell(form, shown, line, "数量")), Stored(("SELECT 数量" + which).c_str())) << id;
         }
-        EXPECT_EQ(Cell(lines, int(count), 0), "") << "only the lines of goods " << number;
+        EXPECT_EQ(LineCell(form, shown, int(count), "明细号"), "") << "only the lines of goods " << number;
     }
+    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
     // The read-only classification takes the pointer and keeps its lines.
-    ClickCell(lines, 0, 2);
-    EXPECT_EQ(Cell(lines, 0, 2), std::to_string(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号=4")));
+    ShowRecord(form, 2);
+    ClickLine(form, form->GetCurrentRow(), 0, "数量");
+    Screen::Settle();
+    ASSERT_NE(form->GetActiveInnerForm(), nullptr) << "the classification takes the cursor";
+    SendKey(view, Qt::Key_unknown, "9");
+    Screen::Settle();
+    EXPECT_EQ(LineCell(form, form->GetCurrentRow(), 0, "数量"),
+              std::to_string(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号=4")));
 }
 
 // 属性信息... names the part of a classified statistics the clicked cell
@@ -347,30 +467,27 @@ TEST_F(StatisticsScreenTest, ThePropertiesOfAClassifiedStatisticsNameThePartOfTh
     AddLines();
     CStatForm* form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
-    CStatForm* header = nullptr;
-    CFormList& forms = view->GetDocument()->m_formList;
-    for (int f = 0; f < forms.GetCount(); ++f)
-        if (auto* stat = dynamic_cast<CStatForm*>(forms.GetFormAt(f)); stat && stat->GetPart() == CStatForm::kHeaderPart)
-            header = stat;
-    ASSERT_TRUE(header && form->GetClassForm());
+    CStatForm* header = HeaderOf(view->GetDocument()->m_formList);
+    ASSERT_TRUE(header && form->HasClassification());
+    // A line of the classification describes its column as the lines' own field.
     const struct {
-        CStatForm* part;
-        int column;
+        std::function<void()> click;
         const char* kind;
+        const char* column;
     } cases[] = {
-        {header, 1, "综合分类统计(表头)"},
-        {form, 2, "综合分类统计(综合统计)"},
-        {form->GetClassForm(), 2, "综合分类统计(分类统计)"},
+        {[&] { ClickCell(header, 0, StatColumn(header, "Sum([数量]) AS 数量总计")); }, "综合分类统计(表头)", "字段/统计"},
+        {[&] { ClickCell(form, 0, StatColumn(form, kSold)); }, "综合分类统计(综合统计)", "字段/统计"},
+        {[&] { ClickLine(form, 0, 0, "数量"); }, "综合分类统计(分类统计)", "字段"},
     };
     for (const auto& c : cases) {
-        ClickCell(c.part, 0, c.column);
+        c.click();
         Screen::Settle();
         const ShownProperties shown = ShowProperties();
         ASSERT_EQ(shown.lines.size(), 8u) << c.kind;
         EXPECT_EQ(shown.lines[0], c.kind);
         EXPECT_EQ(shown.lines[1], "分类销量") << c.kind;
         EXPECT_EQ(shown.lines[2], "否") << c.kind;
-        EXPECT_EQ(shown.lines[3], "字段/统计") << c.kind;
+        EXPECT_EQ(shown.lines[3], c.column) << c.kind;
         EXPECT_NE(shown.lines[4].find("数量"), std::string::npos) << c.kind << ": " << shown.lines[4];
     }
 }
@@ -382,20 +499,22 @@ TEST_F(StatisticsScreenTest, TheSortCommandsOrderTheGroupsByTheCurrentColumnsCon
     AddLines();
     CStatForm* form = OpenInNavigator("商品销量");
     ASSERT_NE(form, nullptr);
-    ClickCell(form, 0, kQuantityColumn);
+    const int goodsColumn = StatColumn(form, kGoods), soldColumn = StatColumn(form, kSold);
+    ClickCell(form, 0, soldColumn);
     Command(32973);
     Screen::Settle();
     ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
     EXPECT_NE(form->GetSelectText().Find(CString::FromUtf8("ORDER BY Sum([数量]) DESC")), -1) << form->GetSelectText().ToUtf8();
     std::vector<long> sums;
     for (int row = 0; row < 3; ++row)
-        sums.push_back(std::stol(Cell(form, row, kQuantityColumn)));
+        sums.push_back(std::stol(RecordCell(form, row, soldColumn)));
     EXPECT_EQ(sums, (std::vector<long>{7, 6, 5}));
-    ClickCell(form, 0, 0);
+    ShowRecord(form, 0);
+    ClickCell(form, 0, goodsColumn);
     Command(32971);
     Screen::Settle();
-    EXPECT_EQ(Cell(form, 0, 0), "1");
-    EXPECT_EQ(Cell(form, 2, 0), "3");
+    EXPECT_EQ(RecordCell(form, 0, goodsColumn), "1");
+    EXPECT_EQ(RecordCell(form, 2, goodsColumn), "3");
 }
 
 // Lines without goods make a group of their own, whose classification lists
@@ -407,36 +526,34 @@ TEST_F(StatisticsScreenTest, AGroupWithoutAValueIsClassifiedByItsMissingValue)
     CStatForm* form = OpenInNavigator("分类销量");
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
+    const int goodsColumn = StatColumn(form, kGoods);
     int row = 0;
-    while (row < 4 && !Cell(form, row, 0).empty())
+    while (row < 4 && !RecordCell(form, row, goodsColumn).empty())
         ++row;
     ASSERT_LT(row, 4) << "a group without goods";
-    EXPECT_EQ(Cell(form, row, 1), "1");
-    ClickCell(form, row, 1);
-    Screen::Settle();
-    ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
-    EXPECT_NE(form->GetClassSelect().Find(CString::FromUtf8("IsNull(商品号)")), -1) << form->GetClassSelect().ToUtf8();
-    EXPECT_EQ(Cell(form->GetClassForm(), 0, 0), "6");
-    EXPECT_EQ(Cell(form->GetClassForm(), 1, 0), "");
+    const int shown = form->GetCurrentRow();
+    EXPECT_EQ(Cell(form, shown, StatColumn(form, "Count(*) AS 明细数")), "1");
+    const CString select = form->GetClassSelectOfRow(shown);
+    EXPECT_NE(select.Find(CString::FromUtf8("IsNull(商品号)")), -1) << select.ToUtf8();
+    EXPECT_EQ(LineCell(form, shown, 0, "明细号"), "6");
+    EXPECT_EQ(LineCell(form, shown, 1, "明细号"), "");
 }
 
-// The pointer on the strip beside the rows shows the record scroll bar of a
-// statistics with rows, never that of the one computed row.
-TEST_F(StatisticsScreenTest, OnlyAStatisticsWithRowsShowsItsRecordScrollBar)
+// The pointer on the strip beside the one computed row of a multi-query
+// statistics shows no record scroll bar: there are no records to scroll.
+TEST_F(StatisticsScreenTest, TheComputedRowShowsNoRecordScrollBar)
 {
     AddLines();
-    for (const auto& [name, shows] : {std::pair{"商品销量", true}, std::pair{"单品统计", false}}) {
-        CStatForm* form = OpenInNavigator(name);
-        ASSERT_NE(form, nullptr) << name;
-        const CRect bar = form->GetRecordScrollBarRect();
-        CRect at(CPoint(bar.right - 2, bar.CenterPoint().y), CSize(1, 1));
-        ASSERT_TRUE(form->IsPointOnScrollStrip(at.left, at.top)) << name;
-        view->LogicalToClient(&at);
-        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(at.left), WORD(at.top)));
-        QApplication::processEvents();
-        CScrollBar* scroll = form->GetRecordBar();
-        EXPECT_EQ(scroll && scroll->IsWindowVisible(), shows) << name;
-    }
+    CStatForm* form = OpenInNavigator("单品统计");
+    ASSERT_NE(form, nullptr);
+    const CRect bar = form->GetRecordScrollBarRect();
+    CRect at(CPoint(bar.right - 2, bar.CenterPoint().y), CSize(1, 1));
+    ASSERT_TRUE(form->IsPointOnScrollStrip(at.left, at.top));
+    view->LogicalToClient(&at);
+    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(WORD(at.left), WORD(at.top)));
+    QApplication::processEvents();
+    CScrollBar* scroll = form->GetRecordBar();
+    EXPECT_FALSE(scroll && scroll->IsWindowVisible());
 }
 
 // 走势图... asks for the title, preset with the statistics' name, and hands
@@ -459,8 +576,8 @@ TEST_F(StatisticsScreenTest, ATrendFromTheStatisticsOpensTheTrendView)
         ChildById<QAbstractButton>(dialog, IDOK)->click();
     });
     // 走势图... of the record area's menu, over a cell of the statistics.
-    ClickCell(form, 0, kQuantityColumn);
-    CRect cell = form->GetCellRect(0, kQuantityColumn);
+    ClickCell(form, 0, StatColumn(form, kSold));
+    CRect cell = form->GetCellRect(0, StatColumn(form, kSold));
     view->LogicalToClient(&cell);
     QString missed;
     Screen::ChooseInNextPopup({"走势图..."}, &missed);
