@@ -723,7 +723,7 @@ public:
     int CountRecordsStep();
     int IsCountPending() const { return m_bCountPending; }
     // Records to know with the window at `top`.
-    int KnownAhead(int top) const;
+    LONG KnownAhead(LONGLONG top) const;
     int rsPrepareColsType();
     virtual int CheckFieldTypes(UINT titleId = 547, UINT textId = 546);
     // Whether the column's unit takes a field of the stored DAO type.

@@ -356,6 +356,9 @@ int CRegularForm::ScrollRecords(int delta, int force, int keepColumn)
         return 0;
     if (const int saved = SaveRecord(); !saved)
         return saved;
+    // A pending count knows the new window before the move is bounded by it.
+    if (delta > 0)
+        KnowRecords(KnownAhead(LONGLONG(m_nTopRecord) + delta));
     const bool onAppend = IsOnAppendRow();
     const int index = onAppend ? m_nCurRecord - 1 : m_nCurRecord;
     const int newTop = std::max(0, std::min(m_nTopRecord + delta, m_nRowCount - m_nVisibleRows));
