@@ -1357,12 +1357,7 @@ protected:
     void DropRowBlocks() { TakeRowBlocks(); }
     // What a new cell of a column starts with: worked out once for a page of
     // rows, not for every cell of it.
-    struct NewCellLook {
-        RunFormat run{};
-        bool hasRun = false;
-        bool hasAttributes = false;
-        CellTextAttributes attributes;
-    };
+    using NewCellLook = CellStart;
     using NewCellLooks = std::vector<NewCellLook>;
     // A record row block added at the end: one of `spare` renewed, else a new
     // one; `looks`, empty at first, keeps the columns' looks for the next block.
