@@ -726,7 +726,7 @@ public:
     int CountRecordsStep();
     int IsCountPending() const { return m_bCountPending; }
     // Records to know with the window at `top`.
-    int KnownAhead(int top) const;
+    LONG KnownAhead(LONGLONG top) const;
     int rsPrepareColsType();
     virtual int CheckFieldTypes(UINT titleId = 547, UINT textId = 546);
     // Whether the column's unit takes a field of the stored DAO type.
@@ -1363,12 +1363,7 @@ protected:
     void DropRowBlocks() { TakeRowBlocks(); }
     // What a new cell of a column starts with: worked out once for a page of
     // rows, not for every cell of it.
-    struct NewCellLook {
-        RunFormat run{};
-        bool hasRun = false;
-        bool hasAttributes = false;
-        CellTextAttributes attributes;
-    };
+    using NewCellLook = CellStart;
     using NewCellLooks = std::vector<NewCellLook>;
     // A record row block added at the end: one of `spare` renewed, else a new
     // one; `looks`, empty at first, keeps the columns' looks for the next block.

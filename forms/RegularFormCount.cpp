@@ -1,7 +1,8 @@
 // The record count of a regular form. The form's own dynaset shows its first
-// page without counting: m_nRowCount then holds the records read so far (kept
-// a page ahead of the window) and idle time counts on in steps; a move to the
-// last record, printing and bulk deletion count all first. Tables know their
+// page without counting: m_nRowCount then holds the records read so far (the
+// window and the record after it; a scroll reads on to its new window) and idle
+// time counts on in steps; a move to the last record, printing and bulk
+// deletion count all first. Tables know their
 // count, and the record sets of content blocks and inner forms are counted
 // when they open, as their saved counters expect.
 #include "forms/RegularForm.h"
@@ -52,7 +53,7 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
             MoveFirstRecord(1, move, move2);
         else
             MoveLastRecord(1, move);
-        // Loading the page read a page ahead; idle time counts the rest.
+        // Loading the page read one record past it; idle time counts the rest.
         if (m_bCountPending)
             UpdateRecordScrollBar();
     } else if (!m_bInnerForm) {
@@ -61,10 +62,13 @@ void CRegularForm::CountRecords(int move, int move2, int fromFirst)
     }
 }
 
-int CRegularForm::KnownAhead(int top) const
+LONG CRegularForm::KnownAhead(LONGLONG top) const
 {
-    // The window and a page below it: moves of a page or less stay inside.
-    return top + 2 * std::max(1, m_nVisibleRows) + 1;
+    // The window and the record after it: the last row shown is not taken
+    // for the last record. More is read by the move that needs it, or by
+    // idle time, never on the wait for the first page.
+    const LONGLONG records = std::max<LONGLONG>(0, top) + std::max(1, m_nVisibleRows) + 1;
+    return LONG(std::min<LONGLONG>(records, kAllRecords));
 }
 
 void CRegularForm::KnowRecords(LONG records)

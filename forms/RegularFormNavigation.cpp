@@ -136,20 +136,17 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
         block->SetHeight(m_nRowHeight);
         block->LineStyle() = m_lsInner;
         block->SetFurtherRows(0);
-        // Each cell starts from its column's format at once: the line is
-        // measured once, not for the plain format and then again.
+        // Each cell starts from its column's format at once: a line in it is
+        // measured once for the page, not for every cell.
         NewCellLooks own;
         NewCellLooks& known = looks ? *looks : own;
         known.reserve(size_t(block->GetSize()));
-        for (int c = int(known.size()); c < block->GetSize(); ++c)
+        for (int c = int(known.size()); c < block->GetSize(); ++c) {
             known.push_back(LookOfNewCell(c));
-        for (int c = 0; c < block->GetSize(); ++c) {
-            const NewCellLook& look = known[size_t(c)];
-            CContentBlock* cell = block->GetCell(c);
-            cell->Renew(look.hasRun ? &look.run : nullptr);
-            if (look.hasAttributes)
-                cell->SetTextAttributes(look.attributes, TRUE);
+            CContentBlock::MeasureStart(known.back());
         }
+        for (int c = 0; c < block->GetSize(); ++c)
+            block->GetCell(c)->Renew(known[size_t(c)]);
     } else {
         block.reset(NewRowBlock(m_nRowHeight, 0));
     }
@@ -356,6 +353,9 @@ int CRegularForm::ScrollRecords(int delta, int force, int keepColumn)
         return 0;
     if (const int saved = SaveRecord(); !saved)
         return saved;
+    // A pending count knows the new window before the move is bounded by it.
+    if (delta > 0)
+        KnowRecords(KnownAhead(LONGLONG(m_nTopRecord) + delta));
     const bool onAppend = IsOnAppendRow();
     const int index = onAppend ? m_nCurRecord - 1 : m_nCurRecord;
     const int newTop = std::max(0, std::min(m_nTopRecord + delta, m_nRowCount - m_nVisibleRows));

@@ -129,7 +129,7 @@ void CContentBlock::ResetText(const RunFormat* format)
     m_texts.AddTail(CString());
 }
 
-void CContentBlock::StartEmptyLine(LayoutLine* line, const RunFormat* format)
+void CContentBlock::StartEmptyLine(LayoutLine* line, const RunFormat* format, int textHeight)
 {
     RunFormat* run = static_cast<RunFormat*>(line->runs->GetHead());
     *run = format ? *format : DefaultContentRunFormat();
@@ -143,10 +143,50 @@ void CContentBlock::StartEmptyLine(LayoutLine* line, const RunFormat* format)
     line->hardBreak = 1;
     line->spacingPixels = kDefaultSpacing;
     line->spacingPoints = kDefaultSpacing;
-    CUnit::CalcLineHeight(line);
+    if (textHeight < 0) {
+        CUnit::CalcLineHeight(line);
+        return;
+    }
+    line->textHeight = textHeight;
+    line->totalHeight = textHeight + line->spacingPixels;
+}
+
+void CContentBlock::MeasureStart(CellStart& start)
+{
+    LayoutLine line{};
+    myCPtrList runs;
+    RunFormat run{};
+    runs.AddTail(&run);
+    line.runs = &runs;
+    StartEmptyLine(&line, start.hasRun ? &start.run : nullptr);
+    start.textHeight = line.textHeight;
+    runs.RemoveAll();
+}
+
+void CContentBlock::Renew(const CellStart& start)
+{
+    const RunFormat* format = start.hasRun ? &start.run : nullptr;
+    if (RenewKeepingLine())
+        StartEmptyLine(FirstLine(), format, start.textHeight);
+    else
+        ResetText(format);
+    if (!start.hasAttributes)
+        return;
+    // Renewed, the cell has no nested rows: the attributes are its own.
+    m_crBack = start.attributes.backColour;
+    m_nVertAlign = start.attributes.vertAlignment;
+    FirstLine()->alignment = start.attributes.horzAlignment;
 }
 
 void CContentBlock::Renew(const RunFormat* format)
+{
+    if (RenewKeepingLine())
+        StartEmptyLine(FirstLine(), format);
+    else
+        ResetText(format);
+}
+
+bool CContentBlock::RenewKeepingLine()
 {
     DeleteNestedRows();
     m_aux.clear();
@@ -159,12 +199,11 @@ void CContentBlock::Renew(const RunFormat* format)
     m_strSecond.Empty();
     m_bModified = 0;
     m_binary.Clear();
-    LayoutLine* line = FirstLine();
-    if (m_lines.GetCount() != 1 || m_texts.GetCount() != 1 || !line->runs || line->runs->GetCount() != 1) {
-        ResetText(format);
-        return;
-    }
-    // What ResetText does, on the line and run the cell has.
+    const LayoutLine* line = FirstLine();
+    if (m_lines.GetCount() != 1 || m_texts.GetCount() != 1 || !line->runs || line->runs->GetCount() != 1)
+        return false;
+    // What ResetText does, on the line and run the cell has; the caller
+    // starts the line afresh.
     FreeObjects();
     m_contents.clear();
     FreeData();
@@ -172,8 +211,8 @@ void CContentBlock::Renew(const RunFormat* format)
     m_pRecordset = nullptr;
     m_counters = SavedRecordCounters();
     m_saved = SavedRowPosition();
-    StartEmptyLine(line, format);
     m_texts.GetHead().Empty();
+    return true;
 }
 
 LayoutLine* CContentBlock::FirstLine() const

@@ -55,6 +55,17 @@ struct CellTextAttributes {
     BYTE horzAlignment = 1;
 };
 
+// How the cells of a column start when a page of records reloads them: the
+// run (else the default), the attributes (else the cell's own) and the text
+// height of an empty line in that run, measured once for all of them.
+struct CellStart {
+    RunFormat run{};
+    bool hasRun = false;
+    bool hasAttributes = false;
+    CellTextAttributes attributes;
+    int textHeight = -1; // -1: not measured
+};
+
 // The form that shows a nested cell's rows makes their first block.
 class IRowListHost {
 public:
@@ -81,6 +92,10 @@ public:
     // making again its line and run: forms renew the cells of the rows they
     // load page after page.
     void Renew(const RunFormat* format = nullptr);
+    // The same from a column's start, measured by MeasureStart; the
+    // attributes are set on the renewed cell itself.
+    void Renew(const CellStart& start);
+    static void MeasureStart(CellStart& start);
     // 0 when the text is the same byte for byte; else the paragraphs are
     // made again from the text split at '\n' and 1.
     int SetText(const CString& text);
@@ -210,7 +225,11 @@ private:
     template <class F> void ForEachCell(F&& f) const;
     void FreeTextModel();
     // The line as a new cell's only line, its one run a copy of the format.
-    static void StartEmptyLine(LayoutLine* line, const RunFormat* format);
+    // textHeight: the line's text height when known, else -1 to measure it.
+    static void StartEmptyLine(LayoutLine* line, const RunFormat* format, int textHeight = -1);
+    // Renew's resets; false when the text model is not one line in one run,
+    // which ResetText then makes again.
+    bool RenewKeepingLine();
     void FreeObjects();
     void FreeData();
     LayoutLine* FirstLine() const;

@@ -17,6 +17,7 @@ namespace {
 constexpr long kAdded = 1000000;
 constexpr long kFirstAdded = 2000001; // 订单号 of the first record added
 const char kCustomer[] = "客户";
+constexpr LONG kIdleRound = 8; // the idle calls of one round, the count's step among them
 
 class LargeRecordSetTest : public ExampleProgramTest {
 protected:
@@ -73,11 +74,21 @@ TEST_F(LargeRecordSetTest, TheFirstPageComesBeforeTheCountAndTheLastRecordAtOnce
 {
     EXPECT_TRUE(form->IsCountPending());
     EXPECT_LT(Records(), records) << "not counted on opening";
-    EXPECT_GE(Records(), form->KnownAhead(0)) << "a page beyond the window is known";
+    EXPECT_GE(Records(), form->GetVisibleRows() + 1) << "the window and the record after it are known";
     EXPECT_NE(form->GetRecordTipText(0).ToUtf8().find("+条]"), std::string::npos) << "the count is marked as not final";
+    // Before idle time has read on, a page down reads the page it needs.
     SendKey(view, Qt::Key_PageDown);
     EXPECT_EQ(form->GetCurrentRecord(), form->GetVisibleRows());
     EXPECT_FALSE(form->IsOnAppendRow());
+    SendKey(view, Qt::Key_PageDown);
+    EXPECT_EQ(form->GetCurrentRecord(), 2 * form->GetVisibleRows());
+    EXPECT_TRUE(form->IsCountPending());
+    // One round of idle time: a page beyond the window is known and shown as not final.
+    for (LONG n = 0; n <= kIdleRound; ++n)
+        m_app->OnIdle(n);
+    EXPECT_TRUE(form->IsCountPending());
+    EXPECT_GE(Records(), form->GetTopRecord() + 2 * form->GetVisibleRows() + 1) << "a page beyond the window is known";
+    EXPECT_NE(form->GetRecordTipText(form->GetTopRecord()).ToUtf8().find("+条]"), std::string::npos);
 
     Press("至尾部");
     EXPECT_FALSE(form->IsCountPending());

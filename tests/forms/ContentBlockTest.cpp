@@ -100,6 +100,16 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
              c.SetText(CString("y"));
              c.SetDefaultFormat(&big);
          }},
+        {"a tall run dropped by a text", [](CContentBlock& c) {
+             RunFormat tall = DefaultContentRunFormat();
+             tall.pointSize = 40.0f;
+             tall.font.lfHeight = -53;
+             c.SetText(CString("ab"));
+             auto* line = static_cast<LayoutLine*>(c.Lines().GetHead());
+             line->runs->AddTail(CopyBlock(tall));
+             line->textHeight = line->totalHeight = 200; // measured with the tall run
+             c.SetText(CString("x")); // one run again, the height left as it was
+         }},
         {"nested rows", [](CContentBlock& c) {
              auto* block = new CUnitArray(20);
              block->Add(new CContentBlock);
@@ -108,14 +118,33 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
                             SavedRecordCounters{1, 1, 0});
          }},
     };
-    CContentBlock fresh(0, &format);
-    const std::vector<BYTE> expected = fresh.SaveToMemory();
+    // Renewed from a column's start, measured once, the cell also takes the
+    // column's attributes as a new cell does.
+    CellStart start;
+    start.run = format;
+    start.hasRun = true;
+    start.hasAttributes = true;
+    start.attributes = CellTextAttributes{RGB(9, 8, 7), 0, 2};
+    CContentBlock::MeasureStart(start);
+    for (const bool fromStart : {false, true})
     for (const auto& [what, use] : uses) {
-        SCOPED_TRACE(what);
+        SCOPED_TRACE(testing::Message() << what << (fromStart ? ", from the column's start" : ""));
+        CContentBlock fresh(0, &format);
+        if (fromStart)
+            fresh.SetTextAttributes(start.attributes, TRUE);
+        const std::vector<BYTE> expected = fresh.SaveToMemory();
         CContentBlock cell;
         use(cell);
-        cell.Renew(&format);
+        if (fromStart)
+            cell.Renew(start);
+        else
+            cell.Renew(&format);
         EXPECT_EQ(cell.SaveToMemory(), expected);
+        const auto* line = static_cast<const LayoutLine*>(cell.Lines().GetHead());
+        const auto* freshLine = static_cast<const LayoutLine*>(fresh.Lines().GetHead());
+        EXPECT_EQ(line->textHeight, freshLine->textHeight);
+        EXPECT_EQ(line->totalHeight, freshLine->totalHeight);
+        EXPECT_EQ(line->runs->GetCount(), 1);
         EXPECT_EQ(cell.GetText(), CString());
         EXPECT_EQ(cell.Lines().GetCount(), 1);
         EXPECT_EQ(cell.Texts().GetCount(), 1);

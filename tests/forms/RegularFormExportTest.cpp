@@ -213,6 +213,7 @@ TEST_F(ExportTest, ADaoErrorMidwayKeepsTheRowsWrittenAndReturnsToTheRecord)
 {
     ExportForm* form = MakeGoodsForm();
     form->MoveToFoundRecord(2);
+    form->FinishCount(); // idle time has read every key before the record goes
     Database()->GetDaoDatabase().Execute(G("DELETE FROM 商品 WHERE 编号=6"), dbFailOnError);
     CMsgBatch batch;
     int result = 1;

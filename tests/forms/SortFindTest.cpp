@@ -152,6 +152,7 @@ TEST_F(SortFindTest, SortingByAColumnSetsItsQualifiedNameAndALaterSortReplacesIt
     EXPECT_GT(batch.GetTexts().GetSize(), 0);
     EXPECT_TRUE(form->GetRecordset()->IsOpen());
     EXPECT_EQ(U(form->GetSortOrder()), "");
+    form->FinishCount(); // as idle time does
     EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), 9);
     EXPECT_EQ(Cell(form, 0, 0), "1234");
 }
