@@ -47,7 +47,10 @@ TEST_F(FrameServices, TimerTicksReachTheActiveDocumentWindowsView)
     child->SetActiveView(view, FALSE);
     frame->MDIActivate(child);
 
-    while (view->ticks.size() < 2 && t.elapsed() < 3000)
+    // A loaded machine may take seconds to create the frame: the wait starts here.
+    QElapsedTimer wait;
+    wait.start();
+    while (view->ticks.size() < 2 && wait.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_GE(view->ticks.size(), 2u) << "the 400 ms timer runs";
     EXPECT_EQ(view->ticks[0], CMainFrame::kTimerId);
