@@ -293,6 +293,50 @@ TEST_F(QueryDialogsTest, TheFindDialogGivesTheConditionAndDirection)
     EXPECT_FALSE(records.FindFirst(dlg.m_strCondition)) << "the condition is one the engine takes";
 }
 
+// A view's fields: bare names of its base, or qualified names in the order
+// of the record set searched, dropping those it lacks; never a long binary.
+TEST_F(QueryDialogsTest, TheFindDialogOfAViewListsItsFieldsAsTheRecordsHoldThem)
+{
+    MakeTable(Db(), "部门", {{"部门号", dbLong}, {"名称", dbText}});
+    Exec(Db(), "INSERT INTO 部门 (部门号, 名称) VALUES (1, '总部')");
+    AddTable(doc, "部门", {{"部门号", kFieldLong}, {"名称", kFieldText}});
+    const std::vector<ViewField> fields = {{"部门.名称", kFieldText, {}, {}},
+                                           {"人员.照片", kFieldPicture, {}, {}},
+                                           {"人员.姓名", kFieldText, {}, {}},
+                                           {"部门.部门号", kFieldLong, {}, {}},
+                                           {"人员.编号", kFieldLong, {}, {}}};
+    AddView(doc, "在职", ViewBlob("人员", fields));
+    AddView(doc, "名册", ViewBlob("", fields));
+    const struct {
+        const char* view;
+        std::vector<std::string> rows;
+        const char* condition;
+    } cases[] = {
+        {"在职", {"姓名", "编号"}, "([姓名]= \"甲\")"},
+        {"名册", {"人员.编号", "人员.姓名", "部门.名称"}, "([人员].[姓名]= \"甲\")"},
+    };
+    for (const auto& c : cases) {
+        CDaoRecordset records(&Db());
+        records.Open(dbOpenDynaset,
+                     G("SELECT 人员.编号, 人员.姓名, 部门.名称 FROM 人员, 部门 WHERE 人员.编号 = 部门.部门号"));
+        CDlgRecFind dlg(&doc, G(c.view), FALSE);
+        dlg.SetSearchedRecords(&records);
+        ModalAnswers answers([&](QDialog* dialog) {
+            std::vector<std::string> rows;
+            for (int r = 0; r < dlg.Grid().GetRowCount(); ++r)
+                rows.push_back(U(dlg.Grid().GetFieldName(r)));
+            EXPECT_EQ(rows, c.rows) << c.view;
+            const int name = int(std::find(rows.begin(), rows.end(), c.rows[c.rows.size() == 2 ? 0 : 1]) - rows.begin());
+            dlg.Grid().SetCellPart(name, 0, CGeneralQueryForm::kValue, G("甲"));
+            dlg.Grid().NotifyChanged();
+            Button(dialog, IDOK)->click();
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK) << c.view;
+        EXPECT_EQ(U(dlg.m_strCondition), c.condition) << c.view;
+        EXPECT_TRUE(records.FindFirst(dlg.m_strCondition)) << c.view << ": the engine finds 甲 by it";
+    }
+}
+
 TEST_F(QueryDialogsTest, TheIndexDialogShowsEachIndexsFieldsAndGivesTheChosenOne)
 {
     CDlgSortByIndex dlg(&Db(), G("人员"), nullptr);
