@@ -552,6 +552,32 @@ TEST_F(QueryDialogsTest, TheQueryDialogOfAViewQueriesItsBaseOrJoinsItsTables)
     }
 }
 
+// A view's list that takes no other values keeps the condition to its
+// values, as a table's does.
+TEST_F(QueryDialogsTest, TheQueryDialogKeepsAViewsPickOnlyListsPickOnly)
+{
+    AddView(doc, "名单", ViewBlob("人员", {{"人员.姓名", kFieldText, {"甲", "乙"}, {}, 0},
+                                          {"人员.编号", kFieldLong, {}, {}, 0},
+                                          {"人员.编号", kFieldText, {"1", "2"}, {}, 1}}));
+    CDlgQuery dlg(&doc, G("名单"), FALSE, FALSE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        CGeneralQueryForm& grid = dlg.Grid();
+        ASSERT_EQ(grid.GetRowCount(), 3);
+        grid.SetFocus();
+        const struct {
+            int row;
+            bool typable;
+            const char* what;
+        } rows[] = {{0, false, "a pick-only list"}, {1, true, "no list at all"}, {2, true, "a list open to typing"}};
+        for (const auto& r : rows) {
+            grid.SetCurrentCell(r.row, 2);
+            EXPECT_EQ(bool(grid.TakesTypedText()), r.typable) << r.what;
+        }
+        Button(dialog, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 // A saved query's condition fields with their input lists: a pick-only
 // list, a typable one holding an empty item, and free typing.
 TEST_F(QueryDialogsTest, TheExtraConditionDialogOffersTheFieldsInputLists)
