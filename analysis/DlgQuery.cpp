@@ -1,7 +1,7 @@
 #include "analysis/DlgQuery.h"
 
-#include "db/SqlTextScan.h"
 #include "analysis/QuerySourceFields.h"
+#include "db/SqlTextScan.h"
 #include "doc/ZarnDoc.h"
 #include "platform/ui/UiConstants.h"
 

@@ -2,6 +2,7 @@
 
 #include "analysis/QuerySourceFields.h"
 #include "doc/ZarnDoc.h"
+#include "platform/core/Exception.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoConstants.h"
@@ -18,16 +19,21 @@ CString WithoutLineBreaks(CString text)
     return text;
 }
 
-// Each field of the record set as "table.field" of the table it comes from.
-CStringArray QualifiedRecordsetFields(CDaoRecordset& records)
+// Each field of the record set as "table.field" of the table it comes from;
+// FALSE when the record set cannot tell.
+BOOL QualifiedRecordsetFields(CDaoRecordset& records, CStringArray& names)
 {
-    CStringArray names;
-    for (int i = 0; i < records.GetFieldCount(); ++i) {
-        CDaoFieldInfo info;
-        records.GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
-        names.Add(info.m_strSourceTable + "." + info.m_strSourceField);
+    try {
+        for (int i = 0; i < records.GetFieldCount(); ++i) {
+            CDaoFieldInfo info;
+            records.GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
+            names.Add(info.m_strSourceTable + "." + info.m_strSourceField);
+        }
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
     }
-    return names;
+    return FALSE;
 }
 
 } // namespace
@@ -63,8 +69,10 @@ void CDlgRecFind::LoadSourceFields()
         fields.LoadTable(*m_pDoc, m_strSource, false);
     else
         fields.LoadView(*m_pDoc, m_strSource, false);
-    if (m_pRecords && fields.Count() > 0 && fields.names[0].Find('.') >= 0)
-        fields.KeepInOrderOf(QualifiedRecordsetFields(*m_pRecords));
+    CStringArray order;
+    if (m_pRecords && fields.Count() > 0 && fields.names[0].Find('.') >= 0
+        && QualifiedRecordsetFields(*m_pRecords, order))
+        fields.KeepInOrderOf(order);
     m_aNames.RemoveAll();
     m_aNames.Append(fields.names);
     m_aFormats.RemoveAll();
