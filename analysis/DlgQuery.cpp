@@ -1,14 +1,9 @@
 #include "analysis/DlgQuery.h"
 
+#include "analysis/QuerySourceFields.h"
 #include "db/SqlTextScan.h"
 #include "doc/ZarnDoc.h"
-#include "platform/core/UIntArray.h"
-#include "platform/core/PtrArray.h"
-#include "platform/core/StringList.h"
-#include "platform/core/WordArray.h"
 #include "platform/ui/UiConstants.h"
-
-#include <memory>
 
 namespace {
 
@@ -25,16 +20,6 @@ CString Bracketed(CString name)
 {
     name.Replace("]", "]]");
     return "[" + name + "]";
-}
-
-// The entries of a value list the caller owns, which goes.
-std::vector<CString> TakeListEntries(void* owned)
-{
-    std::unique_ptr<CStringList> list(static_cast<CStringList*>(owned));
-    std::vector<CString> values;
-    for (POSITION p = list ? list->GetHeadPosition() : nullptr; p;)
-        values.push_back(list->GetNext(p));
-    return values;
 }
 
 // "[table].[field]" for a qualified name, "[name]" for a bare one.
@@ -94,71 +79,19 @@ void CDlgQuery::LoadSource()
     m_viewTables.RemoveAll();
     m_strJoin.Empty();
     m_bViewOwnCondition = FALSE;
-    std::vector<int> kinds;
-    CStringArray formats;
-    std::vector<std::vector<CString>> lists;
-    std::vector<int> freeEntry;
-    if (!m_bTable && m_pDoc) {
-        LoadViewFields(kinds, formats, lists);
-        freeEntry.assign(kinds.size(), 1);
-    } else if (m_bTable && m_pDoc) {
-        CWordArray kindWords, editable;
-        CPtrArray valueLists;
-        m_pDoc->GetTableFieldDefs(m_strName, &m_fields, nullptr, nullptr, nullptr, nullptr, &kindWords, nullptr,
-                                  &formats, nullptr, &valueLists, &editable, nullptr, nullptr);
-        for (int i = 0; i < m_fields.GetSize(); ++i) {
-            kinds.push_back(i < kindWords.GetSize() ? kindWords[i] : 0);
-            lists.push_back(TakeListEntries(i < valueLists.GetSize() ? valueLists[i] : nullptr));
-            freeEntry.push_back(i < editable.GetSize() ? editable[i] : 1);
-        }
+    QuerySourceFields fields;
+    if (m_pDoc && m_bTable) {
+        fields.LoadTable(*m_pDoc, m_strName, true);
+    } else if (m_pDoc && fields.LoadView(*m_pDoc, m_strName, true)) {
+        m_strBase = fields.base;
+        m_bViewOwnCondition = SourceHasCondition(fields.viewSource);
+        m_viewTables.Append(fields.tables);
+        if (m_viewTables.GetSize() >= 2)
+            m_strJoin = m_pDoc->BuildJoinWhere(m_viewTables);
     }
-    // Long-binary fields are no part of a condition or of the select list.
-    for (int i = m_fields.GetSize() - 1; i >= 0; --i)
-        if (kinds[size_t(i)] >= 10 && kinds[size_t(i)] <= 14) {
-            m_fields.RemoveAt(i);
-            kinds.erase(kinds.begin() + i);
-            formats.RemoveAt(i);
-            lists.erase(lists.begin() + i);
-            freeEntry.erase(freeEntry.begin() + i);
-        }
-    m_grid.SetFields(m_fields, kinds, formats, &lists, &freeEntry, nullptr, 1, 1);
-}
-
-void CDlgQuery::LoadViewFields(std::vector<int>& kinds, CStringArray& formats,
-                               std::vector<std::vector<CString>>& lists)
-{
-    CStringArray names, allFormats;
-    CUIntArray types, valuesA;
-    CPtrArray valueLists;
-    CString base, source;
-    if (!m_pDoc->GetViewFieldInfo(m_strName, names, types, allFormats, valuesA, base, source, &valueLists))
-        return;
-    m_strBase = base;
-    m_bViewOwnCondition = SourceHasCondition(source);
-    for (int i = 0; i < names.GetSize(); ++i) {
-        std::vector<CString> values = TakeListEntries(i < valueLists.GetSize() ? valueLists[i] : nullptr);
-        CString name = names[i];
-        const int dot = name.Find('.');
-        if (!base.IsEmpty()) {
-            if (dot >= 0 && Unbracketed(name.Left(dot)) != Unbracketed(base))
-                continue;
-            if (dot >= 0)
-                name = name.Mid(dot + 1);
-        } else if (dot >= 0) {
-            const CString table = Unbracketed(name.Left(dot));
-            bool known = false;
-            for (int t = 0; t < m_viewTables.GetSize() && !known; ++t)
-                known = m_viewTables[t] == table;
-            if (!known)
-                m_viewTables.Add(table);
-        }
-        m_fields.Add(name);
-        kinds.push_back(int(types[i]));
-        formats.Add(i < allFormats.GetSize() ? allFormats[i] : CString());
-        lists.push_back(values);
-    }
-    if (m_viewTables.GetSize() >= 2)
-        m_strJoin = m_pDoc->BuildJoinWhere(m_viewTables);
+    fields.RemoveLongBinaries();
+    m_fields.Append(fields.names);
+    m_grid.SetFields(m_fields, fields.kinds, fields.formats, &fields.lists, &fields.freeEntry, nullptr, 1, 1);
 }
 
 CString CDlgQuery::FromClause() const

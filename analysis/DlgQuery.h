@@ -47,9 +47,6 @@ protected:
 
 private:
     void LoadSource();
-    // A view's fields, kept to its base table when it has one, and the join
-    // of its tables when it has several.
-    void LoadViewFields(std::vector<int>& kinds, CStringArray& formats, std::vector<std::vector<CString>>& lists);
     CString FromClause() const;
     void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();

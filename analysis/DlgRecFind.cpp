@@ -1,7 +1,10 @@
 #include "analysis/DlgRecFind.h"
 
+#include "analysis/QuerySourceFields.h"
 #include "doc/ZarnDoc.h"
-#include "platform/core/WordArray.h"
+#include "platform/core/Exception.h"
+#include "platform/dao/DaoInfos.h"
+#include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/ui/UiConstants.h"
 
@@ -14,6 +17,23 @@ CString WithoutLineBreaks(CString text)
     text.Remove('\r');
     text.Remove('\n');
     return text;
+}
+
+// Each field of the record set as "table.field" of the table it comes from;
+// FALSE when the record set cannot tell.
+BOOL QualifiedRecordsetFields(CDaoRecordset& records, CStringArray& names)
+{
+    try {
+        for (int i = 0; i < records.GetFieldCount(); ++i) {
+            CDaoFieldInfo info;
+            records.GetFieldInfo(i, info, AFX_DAO_SECONDARY_INFO);
+            names.Add(info.m_strSourceTable + "." + info.m_strSourceField);
+        }
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return FALSE;
 }
 
 } // namespace
@@ -29,25 +49,50 @@ CDlgRecFind::CDlgRecFind(CZarnDoc* doc, const CString& source, BOOL isTable, CWn
 BOOL CDlgRecFind::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (!m_strSource.IsEmpty() && m_bTable && m_pDoc) {
-        CStringArray names, formats;
-        CWordArray kinds;
-        m_pDoc->GetTableFieldDefs(m_strSource, &names, nullptr, nullptr, nullptr, nullptr, &kinds, nullptr, &formats,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr);
-        m_aNames.RemoveAll();
-        m_aNames.Append(names);
-        m_aFormats.RemoveAll();
-        m_aFormats.Append(formats);
-        m_aTypes.clear();
-        for (int i = 0; i < kinds.GetSize(); ++i)
-            m_aTypes.push_back(kinds[i]);
-    }
+    if (!m_strSource.IsEmpty() && m_pDoc)
+        LoadSourceFields();
+    RemoveLongBinaries();
     m_grid.PlaceOver(this, IDC_GRID);
     m_grid.SetFields(m_aNames, m_aTypes, m_aFormats, nullptr, nullptr, nullptr, 1, 1);
     CheckRadioButton(IDC_NEXT, IDC_LAST, IDC_NEXT + m_nDirection);
     UpdateOk();
     m_grid.SetFocus();
     return FALSE;
+}
+
+// The table's or view's design fields; a view's qualified fields in the
+// order of the record set the condition is found in.
+void CDlgRecFind::LoadSourceFields()
+{
+    QuerySourceFields fields;
+    if (m_bTable)
+        fields.LoadTable(*m_pDoc, m_strSource, false);
+    else
+        fields.LoadView(*m_pDoc, m_strSource, false);
+    CStringArray order;
+    if (m_pRecords && fields.Count() > 0 && fields.names[0].Find('.') >= 0
+        && QualifiedRecordsetFields(*m_pRecords, order))
+        fields.KeepInOrderOf(order);
+    m_aNames.RemoveAll();
+    m_aNames.Append(fields.names);
+    m_aFormats.RemoveAll();
+    m_aFormats.Append(fields.formats);
+    m_aTypes = fields.kinds;
+}
+
+void CDlgRecFind::RemoveLongBinaries()
+{
+    QuerySourceFields fields;
+    fields.names.Append(m_aNames);
+    fields.formats.Append(m_aFormats);
+    fields.kinds = m_aTypes;
+    fields.kinds.resize(size_t(m_aNames.GetSize()), 0);
+    fields.RemoveLongBinaries();
+    m_aNames.RemoveAll();
+    m_aNames.Append(fields.names);
+    m_aFormats.RemoveAll();
+    m_aFormats.Append(fields.formats);
+    m_aTypes = fields.kinds;
 }
 
 void CDlgRecFind::OnGridChanged(NMHDR*, intptr_t*)

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CDaoRecordset;
 class CZarnDoc;
 
 class CDlgRecFind : public CDialog {
@@ -29,6 +30,9 @@ public:
     // The direction as the record set's find takes it.
     LONG GetDaoDirection() const;
 
+    // The record set the condition is found in: a view's fields follow its order.
+    void SetSearchedRecords(CDaoRecordset* records) { m_pRecords = records; }
+
     CString m_strCondition;
     int m_nDirection = kNext;
     CStringArray m_aNames;
@@ -36,11 +40,14 @@ public:
     CStringArray m_aFormats;
 
 private:
+    void LoadSourceFields();
+    void RemoveLongBinaries();
     void OnGridChanged(NMHDR* header, intptr_t* result);
     void UpdateOk();
 
     CZarnDoc* m_pDoc;
     CString m_strSource;
     BOOL m_bTable;
+    CDaoRecordset* m_pRecords = nullptr;
     CGeneralQueryForm m_grid;
 };

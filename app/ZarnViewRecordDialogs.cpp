@@ -203,6 +203,7 @@ void CZarnView::FindThroughDialog(CRegularForm& form)
             return;
     } else {
         dlg.emplace(GetDocument(), list ? list->GetSourceName() : view->GetSourceName(), kind == kSourceTable, this);
+        dlg->SetSearchedRecords(records);
     }
     if (dlg->DoModal() != IDOK)
         return;

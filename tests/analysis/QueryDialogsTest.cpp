@@ -293,6 +293,50 @@ TEST_F(QueryDialogsTest, TheFindDialogGivesTheConditionAndDirection)
     EXPECT_FALSE(records.FindFirst(dlg.m_strCondition)) << "the condition is one the engine takes";
 }
 
+// A view's fields: bare names of its base, or qualified names in the order
+// of the record set searched, dropping those it lacks; never a long binary.
+TEST_F(QueryDialogsTest, TheFindDialogOfAViewListsItsFieldsAsTheRecordsHoldThem)
+{
+    MakeTable(Db(), "部门", {{"部门号", dbLong}, {"名称", dbText}});
+    Exec(Db(), "INSERT INTO 部门 (部门号, 名称) VALUES (1, '总部')");
+    AddTable(doc, "部门", {{"部门号", kFieldLong}, {"名称", kFieldText}});
+    const std::vector<ViewField> fields = {{"部门.名称", kFieldText, {}, {}},
+                                           {"人员.照片", kFieldPicture, {}, {}},
+                                           {"人员.姓名", kFieldText, {}, {}},
+                                           {"部门.部门号", kFieldLong, {}, {}},
+                                           {"人员.编号", kFieldLong, {}, {}}};
+    AddView(doc, "在职", ViewBlob("人员", fields));
+    AddView(doc, "名册", ViewBlob("", fields));
+    const struct {
+        const char* view;
+        std::vector<std::string> rows;
+        const char* condition;
+    } cases[] = {
+        {"在职", {"姓名", "编号"}, "([姓名]= \"甲\")"},
+        {"名册", {"人员.编号", "人员.姓名", "部门.名称"}, "([人员].[姓名]= \"甲\")"},
+    };
+    for (const auto& c : cases) {
+        CDaoRecordset records(&Db());
+        records.Open(dbOpenDynaset,
+                     G("SELECT 人员.编号, 人员.姓名, 部门.名称 FROM 人员, 部门 WHERE 人员.编号 = 部门.部门号"));
+        CDlgRecFind dlg(&doc, G(c.view), FALSE);
+        dlg.SetSearchedRecords(&records);
+        ModalAnswers answers([&](QDialog* dialog) {
+            std::vector<std::string> rows;
+            for (int r = 0; r < dlg.Grid().GetRowCount(); ++r)
+                rows.push_back(U(dlg.Grid().GetFieldName(r)));
+            EXPECT_EQ(rows, c.rows) << c.view;
+            const int name = int(std::find(rows.begin(), rows.end(), c.rows[c.rows.size() == 2 ? 0 : 1]) - rows.begin());
+            dlg.Grid().SetCellPart(name, 0, CGeneralQueryForm::kValue, G("甲"));
+            dlg.Grid().NotifyChanged();
+            Button(dialog, IDOK)->click();
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK) << c.view;
+        EXPECT_EQ(U(dlg.m_strCondition), c.condition) << c.view;
+        EXPECT_TRUE(records.FindFirst(dlg.m_strCondition)) << c.view << ": the engine finds 甲 by it";
+    }
+}
+
 TEST_F(QueryDialogsTest, TheIndexDialogShowsEachIndexsFieldsAndGivesTheChosenOne)
 {
     CDlgSortByIndex dlg(&Db(), G("人员"), nullptr);
@@ -506,6 +550,32 @@ TEST_F(QueryDialogsTest, TheQueryDialogOfAViewQueriesItsBaseOrJoinsItsTables)
         EXPECT_EQ(U(dlg.m_strSql), c.sql) << c.view;
         EXPECT_EQ(bool(dlg.IsViewWithOwnCondition()), c.ownCondition) << c.view;
     }
+}
+
+// A view's list that takes no other values keeps the condition to its
+// values, as a table's does.
+TEST_F(QueryDialogsTest, TheQueryDialogKeepsAViewsPickOnlyListsPickOnly)
+{
+    AddView(doc, "名单", ViewBlob("人员", {{"人员.姓名", kFieldText, {"甲", "乙"}, {}, 0},
+                                          {"人员.编号", kFieldLong, {}, {}, 0},
+                                          {"人员.编号", kFieldText, {"1", "2"}, {}, 1}}));
+    CDlgQuery dlg(&doc, G("名单"), FALSE, FALSE);
+    ModalAnswers answers([&](QDialog* dialog) {
+        CGeneralQueryForm& grid = dlg.Grid();
+        ASSERT_EQ(grid.GetRowCount(), 3);
+        grid.SetFocus();
+        const struct {
+            int row;
+            bool typable;
+            const char* what;
+        } rows[] = {{0, false, "a pick-only list"}, {1, true, "no list at all"}, {2, true, "a list open to typing"}};
+        for (const auto& r : rows) {
+            grid.SetCurrentCell(r.row, 2);
+            EXPECT_EQ(bool(grid.TakesTypedText()), r.typable) << r.what;
+        }
+        Button(dialog, IDCANCEL)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 // A saved query's condition fields with their input lists: a pick-only

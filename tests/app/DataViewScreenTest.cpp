@@ -19,6 +19,7 @@
 #include "tests/app/ShownProperties.h"
 #include "tests/ModalAnswers.h"
 #include "analysis/DlgRecFind.h"
+#include "analysis/GeneralQueryForm.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -335,6 +336,46 @@ TEST_F(DataViewScreenTest, SortFindAndRefreshInTheSubViewLeaveTheOrdersAlone)
     Screen::Settle();
     EXPECT_EQ(Lines(orders, "明细号"), (std::vector<std::string>{"5", "4", "1", "3"}));
     EXPECT_EQ(Column(orders, "客户"), customer);
+}
+
+// 查找... on the orders themselves offers the view's own fields of the
+// orders and moves to the order its condition names.
+TEST_F(DataViewScreenTest, FindOnTheOrdersOffersTheViewsFieldsAndMovesToTheOrderFound)
+{
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    ClickCell(orders, 0, FieldColumn(orders, "客户"));
+    ASSERT_FALSE(orders->IsInnerFormActive());
+    std::vector<std::string> rows;
+    std::string condition;
+    ModalAnswers find([&](QDialog* dialog) {
+        auto* dlg = dynamic_cast<CDlgRecFind*>(CWnd::FromWidget(dialog));
+        ASSERT_NE(dlg, nullptr);
+        CGeneralQueryForm& grid = dlg->Grid();
+        int customer = -1;
+        for (int r = 0; r < grid.GetRowCount(); ++r) {
+            rows.push_back(U(grid.GetFieldName(r)));
+            if (rows.back() == "客户")
+                customer = r;
+        }
+        ASSERT_GE(customer, 0);
+        grid.SetCellPart(customer, 0, CGeneralQueryForm::kValue, CString::FromUtf8("南湖文具"));
+        grid.NotifyChanged();
+        condition = ChildById<QPlainTextEdit>(dialog, CDlgRecFind::IDC_CONDITION)->toPlainText().toStdString();
+        ChildById<QAbstractButton>(dialog, CDlgRecFind::IDC_NEXT + CDlgRecFind::kFirst)->click();
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "查找..."}));
+    Screen::Settle();
+    EXPECT_EQ(find.seen, 1);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 3),
+              (std::vector<std::string>{"订单号", "客户", "日期"}))
+        << "the orders' fields, bare names of the view's base";
+    EXPECT_EQ(condition, "([客户]= \"南湖文具\")");
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(orders->GetCurrentRecord(), 1) << "order 1002 of 南湖文具";
+    EXPECT_EQ(Column(orders, "客户")[size_t(orders->GetCurrentRow())], "南湖文具");
 }
 
 // 删除当前记录 on an order that has lines is refused by the relation; the

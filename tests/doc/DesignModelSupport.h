@@ -112,6 +112,8 @@ struct ViewField {
     int type;
     std::vector<const char*> list;
     std::vector<const char*> secondList;
+    // Nonzero: the list takes other values too.
+    int listTakesOthers = 9;
 };
 
 // A view's blob: a stand-in image, then its field part with its base table
@@ -125,7 +127,7 @@ inline Bytes ViewBlob(const char* first, const std::vector<ViewField>& fields, i
         ar << G(first) << G(second);
         int a = 100;
         for (const ViewField& f : fields) {
-            ar << G(f.name) << f.type << G("格式") << a++ << short(7) << 8 << 9;
+            ar << G(f.name) << f.type << G("格式") << a++ << short(7) << 8 << f.listTakesOthers;
             ar << int(f.list.size());
             for (const char* e : f.list)
                 ar << G(e);
