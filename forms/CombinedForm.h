@@ -56,6 +56,7 @@ public:
     static constexpr int kUndoBlankRow = 0x1950;
     static constexpr int kUndoRecordSpacing = 0x1960;
     static constexpr int kUndoChoicePick = 0x1910;
+    static constexpr int kUndoCalendarPick = 0x1913;
     static constexpr int kUndoVertAlignment = 0x1920;
     static constexpr int kUndoHorzAlignment = 0x1930;
 
@@ -356,6 +357,9 @@ public:
     // A choice list's label into the current cell (0x1910); in inner mode
     // into the inner form's cell.
     int OnChoiceListPick(const CString& label) override;
+    // A calendar's date into the current date cell (0x1913); in inner mode
+    // into the inner form's cell.
+    int OnCalendarPick(const COleDateTime& date) override;
     // The nearest column of the current column's template form below
     // (above) the current cell; -1 in inner mode or when there is none.
     int FindColumnBelow() const;
@@ -376,7 +380,8 @@ public:
     int ReplayBlankRow(const BYTE* record, bool undo);
     int ReplayRecordSpacing(const BYTE* record, bool undo);
     int ReplayAlignment(const BYTE* record);
-    int ReplayChoicePick(const BYTE* record, bool undo);
+    // A choice list's label or a calendar's date, kept as the cell's text.
+    int ReplayPickedText(const BYTE* record, bool undo);
 
 private:
     int BeginAreaDrag(int x, int y);

@@ -8,6 +8,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/gdi/DC.h"
 #include "units/ContentBlock.h"
+#include "units/DateTimeUnit.h"
 #include "units/FillBlock.h"
 #include "units/Unit.h"
 
@@ -263,6 +264,31 @@ int CCombinedForm::OnChoiceListPick(const CString& label)
     m_pActiveUnit->SetText(&text);
     if (m_pDC)
         m_pActiveUnit->Redraw(m_pDC, nullptr, 1);
+    return 1;
+}
+
+int CCombinedForm::OnCalendarPick(const COleDateTime& date)
+{
+    if (m_bInnerActive) {
+        CRegularForm* inner = OwnInnerCell();
+        return inner ? inner->OnCalendarPick(date) : 0;
+    }
+    auto* unit = dynamic_cast<CDateTimeUnit*>(m_pActiveUnit);
+    if (!unit || !unit->IsDateUnit() || date.GetStatus() != COleDateTime::valid || !CanOfferCellChoices()
+        || !unit->GetContent())
+        return 0;
+    const CString before = unit->GetContent()->GetText();
+    RecordActivePositionUndo();
+    unit->SetDateTime(date);
+    // Kept as the texts the cell had: the regular form's cell-text record
+    // does not reach a template cell.
+    const CString after = unit->GetContent()->GetText();
+    if (after != before)
+        RecordUndo(kUndoCalendarPick, &after, &before);
+    if (m_pDC) {
+        unit->Redraw(m_pDC, nullptr, 1);
+        ShowUnitCaret();
+    }
     return 1;
 }
 

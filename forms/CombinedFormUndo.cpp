@@ -4,9 +4,9 @@
 // 0x1950 a row reset to an empty record's cells: type; row (4); column (8);
 // n (12); the row's block as stored before the reset (16, n bytes; 0 when
 // the row had no cells of its own).
-// 0x1910 a choice list's label into a cell: type; row (4); column (8);
-// length of the new text (12); length of the old text (16); the new text,
-// then the old (20).
+// 0x1910 a choice list's label into a cell, 0x1913 a calendar's date: type;
+// row (4); column (8); length of the new text (12); length of the old text
+// (16); the new text, then the old (20).
 // 0x1960 record spacing: type; new spacing (4); old spacing (8), pixels.
 // The alignments of the selection are the regular form's records; their
 // redo aligns the combined form's selection.
@@ -32,7 +32,8 @@ constexpr int kHorzSelection = 8;
 int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const void* a3, const void* a4,
                               const void* a5)
 {
-    if (type != kUndoBlankRow && type != kUndoRecordSpacing && type != kUndoChoicePick)
+    const bool picked = type == kUndoChoicePick || type == kUndoCalendarPick;
+    if (type != kUndoBlankRow && type != kUndoRecordSpacing && !picked)
         return CRegularForm::RecordUndo(type, a1, a2, a3, a4, a5);
     if (g_bUndoReplaying || !m_pView)
         return 1;
@@ -41,7 +42,7 @@ int CCombinedForm::RecordUndo(int type, const void* a1, const void* a2, const vo
     if (type == kUndoRecordSpacing) {
         w.Int(*static_cast<const int*>(a1));
         w.Int(*static_cast<const int*>(a2));
-    } else if (type == kUndoChoicePick) {
+    } else if (picked) {
         const auto& after = *static_cast<const CString*>(a1);
         const auto& before = *static_cast<const CString*>(a2);
         for (int v : {m_cur.row, m_nCurCol, after.GetLength(), before.GetLength()})
@@ -63,7 +64,8 @@ int CCombinedForm::DispatchUndo(const BYTE* record)
     switch (RecordInt(record, 0)) {
     case kUndoBlankRow: return ReplayBlankRow(record, true);
     case kUndoRecordSpacing: return ReplayRecordSpacing(record, true);
-    case kUndoChoicePick: return ReplayChoicePick(record, true);
+    case kUndoChoicePick:
+    case kUndoCalendarPick: return ReplayPickedText(record, true);
     default: return CRegularForm::DispatchUndo(record);
     }
 }
@@ -73,7 +75,8 @@ int CCombinedForm::DispatchRedo(const BYTE* record)
     switch (RecordInt(record, 0)) {
     case kUndoBlankRow: return ReplayBlankRow(record, false);
     case kUndoRecordSpacing: return ReplayRecordSpacing(record, false);
-    case kUndoChoicePick: return ReplayChoicePick(record, false);
+    case kUndoChoicePick:
+    case kUndoCalendarPick: return ReplayPickedText(record, false);
     case kUndoVertAlignment:
     case kUndoHorzAlignment: return ReplayAlignment(record);
     default: return CRegularForm::DispatchRedo(record);
@@ -92,7 +95,7 @@ int CCombinedForm::ReplayAlignment(const BYTE* record)
     return AlignSelection(type, type == kUndoVertAlignment ? RecordInt(record, 4) : record[4]);
 }
 
-int CCombinedForm::ReplayChoicePick(const BYTE* record, bool undo)
+int CCombinedForm::ReplayPickedText(const BYTE* record, bool undo)
 {
     const int length = UndoEntry::LengthAfter(record - UndoEntry::kHeaderSize);
     if (length < kChoiceHead)

@@ -20,6 +20,7 @@
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ExampleProgramTest.h"
+#include "tests/app/RespondButton.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QApplication>
@@ -33,22 +34,9 @@
 
 namespace {
 
-bool Enabled(CFrameWnd* frame, UINT id)
-{
-    CTestCmdUI ui;
-    ui.m_nID = id;
-    ui.DoUpdate(frame, FALSE);
-    return ui.m_bEnabled;
-}
+using RespondButton::Enabled;
 
-CString RespondText(CMainFrame* frame, int* image)
-{
-    CToolBar& bar = frame->BrowseToolBar();
-    const int index = bar.CommandToIndex(Cmd::kRespond);
-    UINT id = 0, style = 0;
-    bar.GetButtonInfo(index, id, style, *image);
-    return bar.GetButtonText(index);
-}
+CString RespondText(CMainFrame* frame, int* image) { return RespondButton::Text(frame, image); }
 
 using BrowseModeTest = AppTest::ProgramTest;
 

@@ -83,6 +83,27 @@ TEST_F(CellDropDownTest, TheButtonsGoWithTheFormTheyStoodOn)
     }
 }
 
+// The day picked in the order's designed layout is one step of undo: undone
+// and redone, the order's row holds the same bytes as before and after.
+TEST_F(CellDropDownTest, APickedDayUndoesAndRedoesToTheSameRowBytes)
+{
+    auto* form = dynamic_cast<CDataViewForm*>(OpenForm("订单"));
+    ASSERT_NE(form, nullptr) << "the orders open in their designed layout";
+    ClickCell(form, 0, FieldColumn(form, kDate));
+    const std::vector<BYTE> before = form->SnapshotCurrentRow();
+    view->GetCalendarSpin().ActivateBuddy();
+    auto* widget = qobject_cast<QCalendarWidget*>(view->GetDropCalendar().GetWidget());
+    ASSERT_NE(widget, nullptr);
+    emit widget->clicked(QDate(2026, 1, 20));
+    const std::vector<BYTE> after = form->SnapshotCurrentRow();
+    ASSERT_NE(after, before) << "the pick changed the row";
+    Command(Cmd::kEditUndo);
+    EXPECT_EQ(form->SnapshotCurrentRow(), before);
+    Command(Cmd::kEditRedo);
+    EXPECT_EQ(form->SnapshotCurrentRow(), after);
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+}
+
 TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
 {
     CRegularForm* form = OpenForm("订单");

@@ -120,6 +120,30 @@ TEST_F(DataViewLayoutScreenTest, AViewWithASubViewKeepsOneRecordALineAndSaysWhy)
     EXPECT_EQ(U(recorder.boxes[0].text), "主从结构的视图、统计、以及多查询统计不能显示多列。");
 }
 
+// Pane 1 counts the record from the first order on: with order 11 first on
+// the screen and the cursor on its third line, it reads record 13.
+TEST_F(DataViewLayoutScreenTest, ThePaneCountsTheRecordFromTheFirstOrderOn)
+{
+    for (int order = 1003; order <= 1020; ++order)
+        Execute(("INSERT INTO [订单] ([订单号],[客户]) VALUES (" + std::to_string(order) + ", 'c')").c_str());
+    AddOrdersView();
+    CDataViewForm* orders = OpenView("订单一览");
+    ASSERT_NE(orders, nullptr);
+    const struct {
+        const char* command;
+        int times;
+    } moves[] = {{"下一个记录", 14}, {"上一个记录", 2}};
+    for (const auto& m : moves)
+        for (int i = 0; i < m.times; ++i) {
+            ASSERT_TRUE(Screen::Choose(frame, {"浏览", m.command}));
+            Screen::Settle();
+        }
+    ASSERT_EQ(orders->GetTopRecord(), 10);
+    ASSERT_EQ(orders->GetCurrentRow(), 2);
+    ClickCell(orders, 2, 1);
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录13 ; 单元2");
+}
+
 // Tab on the last column goes to the first column of the next record, Left
 // on the first column back to the last column of the one before.
 TEST_F(DataViewLayoutScreenTest, TabAndLeftWrapFromRecordToRecord)

@@ -124,6 +124,29 @@ TEST_F(DataViewScreenTest, TheSubViewListsTheLinesOfTheCurrentOrder)
     EXPECT_EQ(Lines(orders, "明细号"), std::vector<std::string>{"2"});
 }
 
+// Pane 1 counts the record from the first order on, whichever order stands
+// first on the screen, and names the sub-view's cell by line and column.
+TEST_F(DataViewScreenTest, ThePaneNamesTheThirteenthOrderAndTheSubViewsCell)
+{
+    for (int order = 1003; order <= 1013; ++order)
+        Execute(("INSERT INTO [订单] ([订单号],[客户]) VALUES (" + std::to_string(order) + ", 'c')").c_str());
+    for (int line = 1; line <= 5; ++line)
+        Execute(("INSERT INTO [订单明细] VALUES (" + std::to_string(line) + ", 1013, 1, 1, 1)").c_str());
+    CDataViewForm* orders = OpenOrders();
+    ASSERT_NE(orders, nullptr);
+    for (int i = 0; i < 12; ++i)
+        Next("下一个记录");
+    ASSERT_EQ(orders->GetCurrentRecord(), 12);
+    EXPECT_EQ(orders->GetTopRecord() + orders->GetCurrentRow(), 12);
+    ASSERT_EQ(Lines(orders, "明细号").size(), 5u);
+    ClickSubViewCell(orders, 4, 2);
+    ASSERT_TRUE(orders->IsInnerFormActive());
+    EXPECT_EQ(orders->GetInnerCell(), CPoint(2, 4));
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录13 ; 从视(5行,3列)");
+    ClickCell(orders, orders->GetCurrentRow(), 1);
+    EXPECT_EQ(U(frame->StatusBar().GetPaneText(1)), "记录13 ; 单元2");
+}
+
 // A quantity typed into the sub-view and left is stored, and the triggers
 // take the change off the stock of its goods.
 TEST_F(DataViewScreenTest, AQuantityTypedInTheSubViewMovesTheStock)

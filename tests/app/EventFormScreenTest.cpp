@@ -12,6 +12,7 @@
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
+#include "tests/app/RespondButton.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
@@ -293,6 +294,91 @@ TEST_F(BrowsingEventTest, TheRespondButtonFollowsTheOpenedEvent)
         BOOL enabled = FALSE;
         EXPECT_EQ(form->GetEventButtonState(&image, &enabled), LoadStringById(c.text));
     }
+}
+
+namespace {
+
+struct ShownRespondButton {
+    std::string text;
+    int image;
+    bool enabled;
+    bool operator==(const ShownRespondButton& o) const
+    {
+        return text == o.text && image == o.image && enabled == o.enabled;
+    }
+};
+
+void PrintTo(const ShownRespondButton& s, std::ostream* os)
+{
+    *os << "{" << s.text << ", " << s.image << ", " << (s.enabled ? "enabled" : "grey") << "}";
+}
+
+// Beside the example's events, an add event that lets existing lines change.
+class RespondButtonEventTest : public BrowsingEventTest {
+protected:
+    RespondButtonEventTest() { m_extraEvents.push_back({"添加或改明细", "添加事件", "允许更改"}); }
+    using Shown = ShownRespondButton;
+    // The respond button as the idle update leaves it.
+    Shown Button()
+    {
+        const bool enabled = RespondButton::Enabled(frame, Cmd::kRespond);
+        int image = -1;
+        const std::string text = U(RespondButton::Text(frame, &image));
+        return {text, image, enabled};
+    }
+    static Shown Expected(UINT text, int image, bool enabled) { return {U(LoadStringById(text)), image, enabled}; }
+    // A digit typed behind the quantity of the current row, the row not left.
+    void TypeQuantity(CEventForm* form)
+    {
+        ClickCell(form, form->GetCurrentRow(), FieldColumn(form, "数量"));
+        view->SendMessage(WM_KEYDOWN, VK_END, 0);
+        Type("3");
+    }
+};
+
+} // namespace
+
+// The respond button on a stored line and on the new row, before and after a
+// digit is typed, for every browsing kind and mode: its text, picture and
+// enabling follow the opened event's rules.
+TEST_F(RespondButtonEventTest, TheButtonFollowsTheRowAndWhetherItWasTyped)
+{
+    const struct {
+        const char* event;
+        bool newRow;
+        Shown before, typed;
+    } cases[] = {
+        {"添加或改明细", false, Expected(500, 9, false), Expected(500, 9, true)},
+        {"添加或改明细", true, Expected(499, 6, false), Expected(499, 6, true)},
+        {"添加明细", false, Expected(499, 6, false), Expected(499, 6, false)},
+        {"添加明细", true, Expected(499, 6, false), Expected(499, 6, true)},
+        {"修改明细", false, Expected(500, 9, false), Expected(500, 9, true)},
+        {"逐个删除明细", false, Expected(502, 15, true), Expected(502, 15, true)},
+        {"删除订单明细", false, Expected(727, 15, true), Expected(727, 15, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + (c.newRow ? " new row" : " stored line"));
+        CEventForm* form = OpenEvent(c.event);
+        ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+        if (!form->IsConditional()) {
+            if (c.newRow) {
+                ASSERT_TRUE(Screen::Choose(frame, {"浏览", "末一个记录"}));
+                Screen::Settle();
+            }
+            ASSERT_EQ(bool(form->IsOnAppendRow()), c.newRow);
+        }
+        EXPECT_EQ(Button(), c.before);
+        if (!form->IsConditional())
+            TypeQuantity(form);
+        EXPECT_EQ(Button(), c.typed);
+        if (form->IsDocumentModified()) {
+            ASSERT_TRUE(Screen::Choose(frame, {"编辑", "全部撤消"}));
+            Screen::Settle();
+            EXPECT_EQ(Button(), c.before) << "taken back, as before";
+        }
+    }
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+    EXPECT_EQ(Stored("SELECT SUM(数量) FROM 订单明细"), 21) << "nothing stored";
 }
 
 // 属性信息... names the event, not the table it browses.

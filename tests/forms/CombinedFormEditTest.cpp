@@ -7,7 +7,9 @@
 #include "units/CharFormatChange.h"
 #include "units/ContentBlock.h"
 #include "units/FillBlock.h"
+#include "units/OptionButtonUnit.h"
 #include "units/Unit.h"
+#include "units/UnitConvert.h"
 #include "units/UnitField.h"
 
 #include <algorithm>
@@ -292,3 +294,65 @@ TEST(CombinedFormUndo, EachRecordUndoesAndRedoesToTheSameRowBytes)
         EXPECT_EQ(s.Row(), after);
     }
 }
+
+namespace {
+
+// The template of the undo cases with its middle unit an option button.
+Bytes TemplateWithOptionButton()
+{
+    InstallFormClasses();
+    TestDocument t;
+    CTableForm* form = t.AddForm(1, 3, 40, 30);
+    int k = 0;
+    form->ForEachNode([&](int, CGridNode& n) {
+        if (!n.holdsUnit || !n.unit)
+            return;
+        CString text;
+        text.Format("u%d", ++k);
+        n.unit->SetText(&text);
+        if (k != 2)
+            return;
+        COptionButtonUnit* button = ConvertToOptionButtonUnit(&n.unit);
+        n.unit = button;
+        button->SetValuesAndCaptions({GbkText("是"), GbkText("否"), GbkText("是"), GbkText("否")});
+        const CString unchecked = GbkText("否");
+        button->SetText(&unchecked);
+    });
+    return StoredTemplate(t);
+}
+
+} // namespace
+
+// An option button clicked in a row of the combined form (undo 0x1955)
+// undoes and redoes to the same row bytes.
+TEST(CombinedFormUndo, AnOptionButtonChangeUndoesAndRedoesToTheSameRowBytes)
+{
+    BasicTestDocument<CZarnDoc> d;
+    d.EnableUndo();
+    auto* form = AddCombinedForm(d, TemplateWithOptionButton(), 4);
+    d.list.ActivateForm(d.dc, form, 0);
+    ASSERT_EQ(form->GetColumnCount(), 3);
+    for (int c : {0, 1, 2})
+        ASSERT_EQ(form->SetCellText(nullptr, 1, c, GbkText(c == 1 ? "否" : "甲")), 1);
+    ASSERT_EQ(form->ActivateRecordCell(1, 1, 0, 0, 0), 1);
+    auto* button = dynamic_cast<COptionButtonUnit*>(form->GetActiveUnit());
+    ASSERT_NE(button, nullptr) << "the template's option button is the column's unit";
+    ASSERT_EQ(button->GetCheck(), 0);
+    const auto row = [&] {
+        form->ActivateRecordCell(1, 1, 0, 0, 0);
+        return form->SnapshotCurrentRow();
+    };
+    const std::vector<BYTE> before = row();
+    RECT rect;
+    button->GetRect(&rect);
+    form->ToggleOptionCell(CRect(rect).CenterPoint(), 1, 1);
+    const std::vector<BYTE> after = row();
+    ASSERT_NE(after, before) << "the toggle changed the row";
+    ASSERT_EQ(d.list.Undo(d.dc), 1);
+    const std::vector<BYTE> undone = row();
+    EXPECT_EQ(undone, before) << "first difference at byte " << FirstDifference(undone, before);
+    ASSERT_EQ(d.list.Redo(d.dc), 1);
+    EXPECT_EQ(row(), after);
+    EXPECT_EQ(form->GetCellBlock(0, 1)->GetText(), CString()) << "other rows keep their cells";
+}
+
