@@ -94,6 +94,7 @@ TEST_F(CellDropDownTest, APickedDayUndoesAndRedoesToTheSameRowBytes)
     view->GetCalendarSpin().ActivateBuddy();
     auto* widget = qobject_cast<QCalendarWidget*>(view->GetDropCalendar().GetWidget());
     ASSERT_NE(widget, nullptr);
+    widget->setSelectedDate(QDate(2026, 1, 20));
     emit widget->clicked(QDate(2026, 1, 20));
     const std::vector<BYTE> after = form->SnapshotCurrentRow();
     ASSERT_NE(after, before) << "the pick changed the row";
@@ -101,7 +102,10 @@ TEST_F(CellDropDownTest, APickedDayUndoesAndRedoesToTheSameRowBytes)
     EXPECT_EQ(form->SnapshotCurrentRow(), before);
     Command(Cmd::kEditRedo);
     EXPECT_EQ(form->SnapshotCurrentRow(), after);
+    Command(Cmd::kNextRecord);
     EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单 WHERE 订单号 = 1001 AND 日期 = #2026-01-20#"), 1)
+        << "the redone day is saved";
 }
 
 TEST_F(CellDropDownTest, ACellWithAnInputListOffersItAndThePickIsSavedAndUndone)
