@@ -98,6 +98,8 @@ public:
     // cells, as the condition row of an event does; without the project's
     // database no key moves it.
     int MoveActiveByKey(UINT key, int unused = 0) override;
+    // The rows are results: no move goes past the last one to a new-record row.
+    CUnit* MoveToCell(int row, int column, int flags) override;
     int OnKeyHook(UINT key) override;
     // 信息-打开数据表等, at 打开统计.
     int GetHelpTopic(int* id) const override;
@@ -188,6 +190,10 @@ private:
     // ---- classification (StatFormClassified.cpp) ----
     void TrimTemplateForms(CFormList& design);
     BOOL PrepareClassification();
+    // Comprehensive rows without contents: one row whose classification
+    // lists all its lines.
+    BOOL ListsClassificationAlone() const;
+    BOOL ListClassificationAlone();
     BOOL BindClassification();
     // The classification's statement for the row the record set stands on;
     // empty, with the reason in the batch, when a grouping value cannot be read.

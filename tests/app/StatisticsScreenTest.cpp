@@ -13,12 +13,14 @@
 #include "platform/core/AppPaths.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Help.h"
+#include "tests/app/DesignItemCopy.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/app/ShownProperties.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "units/Unit.h"
 #include "units/UnitField.h"
 
 #include <QAbstractButton>
@@ -29,6 +31,7 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -515,6 +518,82 @@ TEST_F(StatisticsScreenTest, TheSortCommandsOrderTheGroupsByTheCurrentColumnsCon
     Screen::Settle();
     EXPECT_EQ(RecordCell(form, 0, goodsColumn), "1");
     EXPECT_EQ(RecordCell(form, 2, goodsColumn), "3");
+}
+
+// 下一个记录, the arrow down and Page Down on the last group leave it the
+// current one: a statistics' rows are results, with no new-record row after them.
+TEST_F(StatisticsScreenTest, NoMoveGoesPastTheLastGroup)
+{
+    AddLines();
+    const struct {
+        const char* statistics;
+        const char* move;
+        std::function<void()> run;
+    } cases[] = {
+        {"商品销量", "下一个记录", [&] { Command(Cmd::kNextRecord); }},
+        {"商品销量", "Down", [&] { SendKey(view, Qt::Key_Down, QString()); }},
+        {"商品销量", "PageDown", [&] { SendKey(view, Qt::Key_PageDown, QString()); }},
+        {"分类销量", "下一个记录", [&] { Command(Cmd::kNextRecord); }},
+    };
+    const int groups = 3;
+    const std::string last = std::to_string(Stored("SELECT Max(商品号) FROM 订单明细"));
+    for (const auto& c : cases) {
+        CStatForm* form = OpenInNavigator(c.statistics);
+        ASSERT_NE(form, nullptr) << c.statistics;
+        const int goodsColumn = StatColumn(form, kGoods);
+        ASSERT_EQ(RecordCell(form, groups - 1, goodsColumn), last) << c.statistics;
+        for (int again = 0; again < 2; ++again) {
+            c.run();
+            Screen::Settle();
+            EXPECT_EQ(form->GetCurrentRecord(), groups - 1) << c.statistics << " " << c.move;
+            EXPECT_FALSE(form->IsOnAppendRow()) << c.statistics << " " << c.move;
+            EXPECT_EQ(Cell(form, form->GetCurrentRow(), goodsColumn), last) << c.statistics << " " << c.move;
+        }
+    }
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A classified statistics whose comprehensive cells show no contents has no
+// groups: its one row lists every line of the classification.
+TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsAllItsLines)
+{
+    AddLines();
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
+    ASSERT_TRUE(design && design->GetCount() == 3);
+    int cleared = 0;
+    design->GetFormAt(1)->ForEachNode([&](int, CGridNode& node) {
+        CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        if (binding && binding->IsDefinition() && !binding->Definition().textA.IsEmpty()) {
+            binding->Definition().textA.Empty();
+            ++cleared;
+        }
+    });
+    ASSERT_GT(cleared, 0);
+    constexpr DWORD kClassified = 0x2300;
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("分类明细"), *design, kClassified, int(kClassified)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+
+    CStatForm* form = OpenInNavigator("分类明细");
+    ASSERT_NE(form, nullptr) << Said();
+    EXPECT_TRUE(Said().empty()) << Said();
+    ASSERT_TRUE(form->HasClassification());
+    CStatForm* header = HeaderOf(doc->m_formList);
+    ASSERT_NE(header, nullptr) << "the header stays";
+    EXPECT_EQ(std::stol(Cell(header, 0, StatColumn(header, "Count(*) AS 明细数"))), Stored("SELECT Count(*) FROM 订单明细"));
+
+    const long lines = Stored("SELECT Count(*) FROM 订单明细");
+    long previous = 0;
+    for (int line = 0; line < lines; ++line) {
+        const std::string id = LineCell(form, 0, line, "明细号");
+        ASSERT_FALSE(id.empty()) << "line " << line;
+        EXPECT_EQ(std::stol(id), Stored(("SELECT Min(明细号) FROM 订单明细 WHERE 明细号>" + std::to_string(previous)).c_str()))
+            << "every line, ordered by its number";
+        previous = std::stol(id);
+        EXPECT_EQ(std::stol(LineCell(form, 0, line, "数量")),
+                  Stored(("SELECT 数量 FROM 订单明细 WHERE 明细号=" + id).c_str()));
+    }
+    EXPECT_EQ(LineCell(form, 0, int(lines), "明细号"), "");
 }
 
 // Lines without goods make a group of their own, whose classification lists
