@@ -259,6 +259,8 @@ BOOL CStatForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CD
     }
     if (m_bHasClassification && !BindClassification())
         return FALSE;
+    if (IsSingleQueryStatCode(m_nTypeCode) && GetDetailCount() > 0 && !BindSubStructures())
+        return FALSE;
     SetUserRight(short(CUserInfo::RIGHT_READ_ONLY));
     SetOpenOptions(CViewRequest::OPEN_READ_ONLY);
     CreateColumnUnits(nullptr);

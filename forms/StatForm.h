@@ -202,6 +202,17 @@ private:
     int LoadRowInnerRecords(int row);
     StatSelectTexts ClassSelectTexts() const;
 
+    // ---- sub-structures (StatFormSubStructures.cpp) ----
+    // Each detail form of a single-query statistics shows its contents, read
+    // only, over its own table; FALSE, with the reason in the batch, when
+    // one has no content or no table.
+    BOOL BindSubStructures();
+    // The detail's statement for the master row it stands in: its base, its
+    // condition with the row's values put in, its grouping and its order.
+    CString BuildSubStructSelect(int index);
+    CDaoRecordset* OpenDetailRecordset(int ignored, int index) override;
+    int LoadDetailsForRow(int row, CString* message) override;
+
     // ---- charts (StatFormChart.cpp) ----
     void CollectChartColumns();
     void ReadChartPage();
@@ -237,5 +248,7 @@ private:
     std::vector<GroupingItem> m_groupingItems;
     std::map<int, CString> m_classSelects;
     std::vector<int> m_chartColumns;
+    // "SELECT contents FROM table" per detail form.
+    std::vector<CString> m_subStructBases;
     CFont m_labelFont;
 };

@@ -10,6 +10,8 @@
 #include "calc/MsgBatch.h"
 #include "forms/StatForm.h"
 #include "grid/FormList.h"
+#include "grid/FormListTexts.h"
+#include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Help.h"
@@ -594,6 +596,86 @@ TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsA
                   Stored(("SELECT 数量 FROM 订单明细 WHERE 明细号=" + id).c_str()));
     }
     EXPECT_EQ(LineCell(form, 0, int(lines), "明细号"), "");
+}
+
+// A single-query statistics of the goods with a sub-structure made as
+// 设置从属结构 makes it: below each goods its orders, newest first, with
+// the quantity of the goods in each, from the sub-structure's own query.
+TEST_F(StatisticsScreenTest, EachGroupsSubStructureListsWhatItsOwnQueryGivesForTheGroup)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    constexpr DWORD kSingle = 0x2100;
+    design->SetSubKind(int(kSingle));
+    design->DocumentText(FormText::StatTable) = G("订单明细");
+    design->DocumentText(FormText::StatGrouping) = G("商品号");
+    design->DocumentText(FormText::StatOrder) = G("商品号");
+    CTableForm* form = design->GetFormAt(0);
+    std::vector<int> cells;
+    form->ForEachNode([&](int i, CGridNode& node) {
+        if (node.holdsUnit && node.unit)
+            cells.push_back(i);
+    });
+    ASSERT_EQ(cells.size(), 6u) << "titles over three cells";
+    // The goods, then its orders and their quantities.
+    const struct {
+        int content;
+        const char* text;
+        int type;
+    } units[] = {{0x5000, "商品号", 3}, {0x5000, "订单号", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
+    for (int c = 0; c < 3; ++c) {
+        CUnitField* binding = form->GetGridNodes()[cells[size_t(3 + c)]].unit->GetBinding();
+        binding->SetNumber(c + 1);
+        FieldDefinition& d = binding->Definition();
+        d.columnContentKind = units[c].content;
+        d.textA = G(units[c].text);
+        d.fieldKind = units[c].type;
+        d.fieldNumber = c + 1;
+        d.statisticsVariant = int(kSingle);
+        d.tableName.Empty();
+        d.fieldName.Empty();
+        d.textB.Empty();
+        d.unitTip.Empty();
+    }
+    form->ClearUnitSelection(0);
+    form->SelectUnit(cells[4]);
+    form->SelectUnit(cells[5]);
+    constexpr int kQueryBlock = 2;
+    ASSERT_EQ(form->SetSubStructure(kQueryBlock, 0), 1);
+    form->ClearUnitSelection(0);
+    CStringArray& query = form->GetGridNodes()[cells[4]].unit->GetBinding()->Definition().strings;
+    ASSERT_EQ(query.GetSize(), 4);
+    query[0] = G("订单明细");
+    query[1] = G("商品号=[1]");
+    query[2] = G("订单号");
+    query[3] = G("订单号 DESC");
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("商品订单"), *design, kSingle, int(kSingle)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+
+    CStatForm* stat = OpenInNavigator("商品订单");
+    ASSERT_NE(stat, nullptr) << Said();
+    EXPECT_TRUE(Said().empty()) << Said();
+    ASSERT_EQ(stat->GetDetailCount(), 1);
+    const int detailColumn = stat->GetColumnCount() - 1, goodsColumn = StatColumn(stat, kGoods);
+    for (int record = 0; record < 3; ++record) {
+        const std::string goods = RecordCell(stat, record, goodsColumn);
+        ASSERT_FALSE(goods.empty()) << record;
+        const std::string where = " FROM 订单明细 WHERE 商品号=" + goods;
+        const long newest = Stored(("SELECT Max(订单号)" + where).c_str());
+        std::string order, sold;
+        stat->UseInnerFormAt(stat->GetCurrentRow(), detailColumn, 1, [&](CRegularForm* detail) {
+            order = Cell(detail, 0, StatColumn(detail, "订单号"));
+            sold = Cell(detail, 0, StatColumn(detail, "Sum([数量]) AS 数量"));
+        });
+        ASSERT_FALSE(order.empty()) << "goods " << goods;
+        EXPECT_EQ(std::stol(order), newest) << "goods " << goods;
+        EXPECT_EQ(std::stol(sold), Stored(("SELECT Sum(数量)" + where + " AND 订单号=" + std::to_string(newest)).c_str()))
+            << "goods " << goods;
+    }
+    EXPECT_TRUE(Said().empty()) << Said();
 }
 
 // Lines without goods make a group of their own, whose classification lists
