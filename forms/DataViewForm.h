@@ -89,10 +89,10 @@ public:
     BOOL CheckDetailRelation(CZarnDoc& doc, int index, CString* message);
     // The detail form's records of the master's current record, read only;
     // null when it has none to read.
-    CDaoRecordset* OpenDetailRecordset(int ignored, int index);
+    virtual CDaoRecordset* OpenDetailRecordset(int ignored, int index);
     // Every detail form of the row reads the records of the row's master
     // record (the record set stands on it) into the row's cell.
-    int LoadDetailsForRow(int row, CString* message);
+    virtual int LoadDetailsForRow(int row, CString* message);
     // A press in a detail form of another row makes that row's record the
     // current one first, as a key would: its lines are written under it.
     int OnLButtonDown(int flags, int x, int y) override;
@@ -290,6 +290,8 @@ protected:
     virtual void OnTemplateLoaded(CFormList& design) { (void)design; }
     // The template's last form lists the detail records of the master's (从视).
     virtual BOOL HasSubViewIn(const CFormList& design) const;
+    // A derived form that binds the detail forms itself says they are there.
+    void NoteDetailFormsBound() { m_bHasDetailForms = 1; }
 
 private:
     // The inner form being edited, drawing on the view's device context.

@@ -757,6 +757,9 @@ public:
     int IsColumnEnabled(int column) const;
     int IsFieldEditable(int field) const;
     int GetTypeCheckState() const { return m_nTypeCheck; }
+    // Computed columns are typed by the rows read: a form of them takes its
+    // records without the check.
+    void PassFieldTypeCheck() { m_nTypeCheck = 16; }
     const std::vector<int>& GetKeyColumns() const { return m_aKeyColumns; }
     const CStringArray& GetMissingKeyNames() const { return m_aMissingKeyNames; }
     // The key fields (by key index) the form shows in no column.

@@ -179,12 +179,12 @@ BOOL CStatForm::ShowsRecords() const { return !IsMultiQueryStatCode(m_nTypeCode)
 
 int CStatForm::RowsToShow(int rows) const
 {
-    return IsMultiQueryStatCode(m_nTypeCode) || m_bHeaderMode ? 1 : rows;
+    return IsMultiQueryStatCode(m_nTypeCode) || m_bHeaderMode || ListsClassificationAlone() ? 1 : rows;
 }
 
 int CStatForm::LayoutRecordRows(int height)
 {
-    if (!IsMultiQueryStatCode(m_nTypeCode) && !m_bHeaderMode)
+    if (!IsMultiQueryStatCode(m_nTypeCode) && !m_bHeaderMode && !ListsClassificationAlone())
         return CDataViewForm::LayoutRecordRows(height);
     return CDataViewForm::LayoutRecordRows(GetRecordRowHeight() - GetRowSpacing());
 }
@@ -259,6 +259,8 @@ BOOL CStatForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CD
     }
     if (m_bHasClassification && !BindClassification())
         return FALSE;
+    if (IsSingleQueryStatCode(m_nTypeCode) && GetDetailCount() > 0 && !BindSubStructures())
+        return FALSE;
     SetUserRight(short(CUserInfo::RIGHT_READ_ONLY));
     SetOpenOptions(CViewRequest::OPEN_READ_ONLY);
     CreateColumnUnits(nullptr);
@@ -324,13 +326,10 @@ BOOL CStatForm::RunSingleQuery()
     const StatSelectTexts texts = SelectTexts();
     if (!IsClassifiedStatCode(m_nTypeCode))
         return OpenRows(BuildSingleQuerySelect(texts));
-    if (texts.contents.empty()) {
-        // Without comprehensive contents the classification lists its rows alone.
-        m_strSelect.Empty();
-        return m_bHasClassification;
-    }
     m_bClassPrepared = FALSE;
     m_classSelects.clear();
+    if (texts.contents.empty())
+        return ListClassificationAlone();
     return OpenRows(BuildComprehensiveSelect(texts, m_bHeaderMode));
 }
 
@@ -489,7 +488,7 @@ BOOL CStatForm::RerunWithConditionValues()
 
 int CStatForm::Refresh(int announce)
 {
-    if (IsMultiQueryStatCode(m_nTypeCode))
+    if (IsMultiQueryStatCode(m_nTypeCode) || ListsClassificationAlone())
         return Run(TRUE, FALSE);
     m_bClassPrepared = FALSE;
     m_classSelects.clear();
@@ -522,6 +521,21 @@ int CStatForm::MoveActiveByKey(UINT key, int unused)
     if (GetRecordset() || GetActiveInnerForm() || !IsMultiQueryStatCode(m_nTypeCode))
         return CDataViewForm::MoveActiveByKey(key, unused);
     return MoveAlongColumns(key, ValueColumns());
+}
+
+CUnit* CStatForm::MoveToCell(int row, int column, int flags)
+{
+    if (GetRecordset() && !GetActiveInnerForm()) {
+        auto lastRow = [this] { return m_cur.row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord(); };
+        if (row > lastRow() && IsCountPending())
+            FinishCount();
+        if (row > lastRow()) {
+            row = lastRow();
+            if (row < 0 || (row == m_cur.row && column == GetCurrentColumn()))
+                return GetActiveUnit();
+        }
+    }
+    return CDataViewForm::MoveToCell(row, column, flags);
 }
 
 int CStatForm::OnKeyHook(UINT key)

@@ -98,6 +98,8 @@ public:
     // cells, as the condition row of an event does; without the project's
     // database no key moves it.
     int MoveActiveByKey(UINT key, int unused = 0) override;
+    // The rows are results: no move goes past the last one to a new-record row.
+    CUnit* MoveToCell(int row, int column, int flags) override;
     int OnKeyHook(UINT key) override;
     // 信息-打开数据表等, at 打开统计.
     int GetHelpTopic(int* id) const override;
@@ -188,6 +190,10 @@ private:
     // ---- classification (StatFormClassified.cpp) ----
     void TrimTemplateForms(CFormList& design);
     BOOL PrepareClassification();
+    // Comprehensive rows without contents: one row whose classification
+    // lists all its lines.
+    BOOL ListsClassificationAlone() const;
+    BOOL ListClassificationAlone();
     BOOL BindClassification();
     // The classification's statement for the row the record set stands on;
     // empty, with the reason in the batch, when a grouping value cannot be read.
@@ -195,6 +201,17 @@ private:
     BOOL ReadGroupingValue(GroupingItem& item, COleVariant& value);
     int LoadRowInnerRecords(int row);
     StatSelectTexts ClassSelectTexts() const;
+
+    // ---- sub-structures (StatFormSubStructures.cpp) ----
+    // Each detail form of a single-query statistics shows its contents, read
+    // only, over its own table; FALSE, with the reason in the batch, when
+    // one has no content or no table.
+    BOOL BindSubStructures();
+    // The detail's statement for the master row it stands in: its base, its
+    // condition with the row's values put in, its grouping and its order.
+    CString BuildSubStructSelect(int index);
+    CDaoRecordset* OpenDetailRecordset(int ignored, int index) override;
+    int LoadDetailsForRow(int row, CString* message) override;
 
     // ---- charts (StatFormChart.cpp) ----
     void CollectChartColumns();
@@ -231,5 +248,7 @@ private:
     std::vector<GroupingItem> m_groupingItems;
     std::map<int, CString> m_classSelects;
     std::vector<int> m_chartColumns;
+    // "SELECT contents FROM table" per detail form.
+    std::vector<CString> m_subStructBases;
     CFont m_labelFont;
 };

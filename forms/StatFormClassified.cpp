@@ -24,6 +24,7 @@ namespace {
 constexpr UINT kClassIdsGroupingUnitMissing = 577;
 constexpr UINT kClassIdsGroupingNeedsAlias = 576;
 constexpr UINT kClassIdsIncomplete = 483; // "统计设置不完整。"
+constexpr UINT kClassIdsNoContents = 578; // "此统计没有定义任何字段或统计单元。"
 constexpr LONG kClassErrItemNotFound = 3265;
 constexpr int kClassContentMask = 0xF000;
 constexpr int kClassStatisticKind = 0x2000;
@@ -171,12 +172,13 @@ BOOL CStatForm::ReadGroupingValue(GroupingItem& item, COleVariant& value)
 CString CStatForm::BuildClassificationSelect()
 {
     CDaoRecordset* rs = GetRecordset();
-    if (!rs || rs->IsBOF() || rs->IsEOF() || !PrepareClassification())
+    const BOOL alone = ListsClassificationAlone();
+    if ((!alone && (!rs || rs->IsBOF() || rs->IsEOF())) || !PrepareClassification())
         return CString();
     std::vector<StatGroupingValue> values;
     try {
         for (GroupingItem& g : m_groupingItems) {
-            if (!g.constrains)
+            if (!g.constrains || alone)
                 continue;
             COleVariant value;
             StatGroupingValue v;
@@ -191,6 +193,32 @@ CString CStatForm::BuildClassificationSelect()
     }
     return AppendClassificationOrder(AppendGroupingValues(m_strClassBase, values), m_strClassGrouping,
                                      m_strClassOrdering);
+}
+
+BOOL CStatForm::ListsClassificationAlone() const
+{
+    if (!m_bHasClassification || m_bHeaderMode)
+        return FALSE;
+    for (const StatColumn& c : ColumnsOf(*this))
+        if (!c.content.IsEmpty())
+            return FALSE;
+    return TRUE;
+}
+
+// No rows to group by: the one blank row holds every line of the
+// classification, and the cursor starts in them.
+BOOL CStatForm::ListClassificationAlone()
+{
+    m_strSelect.Empty();
+    if (!m_bHasClassification) {
+        CMsgBatch::AddStringId(kClassIdsNoContents);
+        return FALSE;
+    }
+    ResetRowToBlank(0);
+    if (LoadRowInnerRecords(0))
+        ActivateRecordCell(0, m_nClassColumn, 0, 0, 0);
+    InvalidateLogical(GetRecordAreaBounds());
+    return TRUE;
 }
 
 CRegularForm* CStatForm::GetSubViewForm() const
@@ -216,7 +244,7 @@ int CStatForm::LoadRowInnerRecords(int row)
 {
     CUnitArray* record = LocateRow(row);
     CContentBlock* cell = record && m_nClassColumn >= 0 ? record->GetCell(m_nClassColumn) : nullptr;
-    if (!cell || !GetRecordset())
+    if (!cell || (!GetRecordset() && !ListsClassificationAlone()))
         return 0;
     const CString sql = BuildClassificationSelect();
     m_classSelects[row] = sql;

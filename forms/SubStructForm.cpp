@@ -288,6 +288,8 @@ CString CSubStructForm::LookupDefinitionText(int index) const
     return head->Definition().strings[index];
 }
 
+CString CSubStructForm::GetLookupTable() const { return LookupDefinitionText(kLookupTable); }
+
 CString CSubStructForm::GetLookupCondition() const { return LookupDefinitionText(kLookupGrouping); }
 
 CString CSubStructForm::GetLookupText() const { return LookupDefinitionText(kLookupOrder); }

@@ -49,6 +49,7 @@ public:
     // The detail query the head cell's binding keeps (table, condition,
     // grouping, order): its GROUP BY text and its ORDER BY text as designed,
     // empty without them.
+    CString GetLookupTable() const;
     CString GetLookupCondition() const;
     CString GetLookupText() const;
     // Its condition with the owning form's current values put in; FALSE,

@@ -10,15 +10,19 @@
 #include "calc/MsgBatch.h"
 #include "forms/StatForm.h"
 #include "grid/FormList.h"
+#include "grid/FormListTexts.h"
+#include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Help.h"
+#include "tests/app/DesignItemCopy.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
 #include "tests/app/ShownProperties.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "units/Unit.h"
 #include "units/UnitField.h"
 
 #include <QAbstractButton>
@@ -29,6 +33,7 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -515,6 +520,162 @@ TEST_F(StatisticsScreenTest, TheSortCommandsOrderTheGroupsByTheCurrentColumnsCon
     Screen::Settle();
     EXPECT_EQ(RecordCell(form, 0, goodsColumn), "1");
     EXPECT_EQ(RecordCell(form, 2, goodsColumn), "3");
+}
+
+// 下一个记录, the arrow down and Page Down on the last group leave it the
+// current one: a statistics' rows are results, with no new-record row after them.
+TEST_F(StatisticsScreenTest, NoMoveGoesPastTheLastGroup)
+{
+    AddLines();
+    const struct {
+        const char* statistics;
+        const char* move;
+        std::function<void()> run;
+    } cases[] = {
+        {"商品销量", "下一个记录", [&] { Command(Cmd::kNextRecord); }},
+        {"商品销量", "Down", [&] { SendKey(view, Qt::Key_Down, QString()); }},
+        {"商品销量", "PageDown", [&] { SendKey(view, Qt::Key_PageDown, QString()); }},
+        {"分类销量", "下一个记录", [&] { Command(Cmd::kNextRecord); }},
+    };
+    const int groups = 3;
+    const std::string last = std::to_string(Stored("SELECT Max(商品号) FROM 订单明细"));
+    for (const auto& c : cases) {
+        CStatForm* form = OpenInNavigator(c.statistics);
+        ASSERT_NE(form, nullptr) << c.statistics;
+        const int goodsColumn = StatColumn(form, kGoods);
+        ASSERT_EQ(RecordCell(form, groups - 1, goodsColumn), last) << c.statistics;
+        for (int again = 0; again < 2; ++again) {
+            c.run();
+            Screen::Settle();
+            EXPECT_EQ(form->GetCurrentRecord(), groups - 1) << c.statistics << " " << c.move;
+            EXPECT_FALSE(form->IsOnAppendRow()) << c.statistics << " " << c.move;
+            EXPECT_EQ(Cell(form, form->GetCurrentRow(), goodsColumn), last) << c.statistics << " " << c.move;
+        }
+    }
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A classified statistics whose comprehensive cells show no contents has no
+// groups: its one row lists every line of the classification.
+TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsAllItsLines)
+{
+    AddLines();
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
+    ASSERT_TRUE(design && design->GetCount() == 3);
+    int cleared = 0;
+    design->GetFormAt(1)->ForEachNode([&](int, CGridNode& node) {
+        CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        if (binding && binding->IsDefinition() && !binding->Definition().textA.IsEmpty()) {
+            binding->Definition().textA.Empty();
+            ++cleared;
+        }
+    });
+    ASSERT_GT(cleared, 0);
+    constexpr DWORD kClassified = 0x2300;
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("分类明细"), *design, kClassified, int(kClassified)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+
+    CStatForm* form = OpenInNavigator("分类明细");
+    ASSERT_NE(form, nullptr) << Said();
+    EXPECT_TRUE(Said().empty()) << Said();
+    ASSERT_TRUE(form->HasClassification());
+    CStatForm* header = HeaderOf(doc->m_formList);
+    ASSERT_NE(header, nullptr) << "the header stays";
+    EXPECT_EQ(std::stol(Cell(header, 0, StatColumn(header, "Count(*) AS 明细数"))), Stored("SELECT Count(*) FROM 订单明细"));
+
+    const long lines = Stored("SELECT Count(*) FROM 订单明细");
+    long previous = 0;
+    for (int line = 0; line < lines; ++line) {
+        const std::string id = LineCell(form, 0, line, "明细号");
+        ASSERT_FALSE(id.empty()) << "line " << line;
+        EXPECT_EQ(std::stol(id), Stored(("SELECT Min(明细号) FROM 订单明细 WHERE 明细号>" + std::to_string(previous)).c_str()))
+            << "every line, ordered by its number";
+        previous = std::stol(id);
+        EXPECT_EQ(std::stol(LineCell(form, 0, line, "数量")),
+                  Stored(("SELECT 数量 FROM 订单明细 WHERE 明细号=" + id).c_str()));
+    }
+    EXPECT_EQ(LineCell(form, 0, int(lines), "明细号"), "");
+}
+
+// A single-query statistics of the goods with a sub-structure made as
+// 设置从属结构 makes it: below each goods its orders, newest first, with
+// the quantity of the goods in each, from the sub-structure's own query.
+TEST_F(StatisticsScreenTest, EachGroupsSubStructureListsWhatItsOwnQueryGivesForTheGroup)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    constexpr DWORD kSingle = 0x2100;
+    design->SetSubKind(int(kSingle));
+    design->DocumentText(FormText::StatTable) = G("订单明细");
+    design->DocumentText(FormText::StatGrouping) = G("商品号");
+    design->DocumentText(FormText::StatOrder) = G("商品号");
+    CTableForm* form = design->GetFormAt(0);
+    std::vector<int> cells;
+    form->ForEachNode([&](int i, CGridNode& node) {
+        if (node.holdsUnit && node.unit)
+            cells.push_back(i);
+    });
+    ASSERT_EQ(cells.size(), 6u) << "titles over three cells";
+    // The goods, then its orders and their quantities.
+    const struct {
+        int content;
+        const char* text;
+        int type;
+    } units[] = {{0x5000, "商品号", 3}, {0x5000, "订单号", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
+    for (int c = 0; c < 3; ++c) {
+        CUnitField* binding = form->GetGridNodes()[cells[size_t(3 + c)]].unit->GetBinding();
+        binding->SetNumber(c + 1);
+        FieldDefinition& d = binding->Definition();
+        d.columnContentKind = units[c].content;
+        d.textA = G(units[c].text);
+        d.fieldKind = units[c].type;
+        d.fieldNumber = c + 1;
+        d.statisticsVariant = int(kSingle);
+        d.tableName.Empty();
+        d.fieldName.Empty();
+        d.textB.Empty();
+        d.unitTip.Empty();
+    }
+    form->ClearUnitSelection(0);
+    form->SelectUnit(cells[4]);
+    form->SelectUnit(cells[5]);
+    constexpr int kQueryBlock = 2;
+    ASSERT_EQ(form->SetSubStructure(kQueryBlock, 0), 1);
+    form->ClearUnitSelection(0);
+    CStringArray& query = form->GetGridNodes()[cells[4]].unit->GetBinding()->Definition().strings;
+    ASSERT_EQ(query.GetSize(), 4);
+    query[0] = G("订单明细");
+    query[1] = G("商品号=[1]");
+    query[2] = G("订单号");
+    query[3] = G("订单号 DESC");
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("商品订单"), *design, kSingle, int(kSingle)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+
+    CStatForm* stat = OpenInNavigator("商品订单");
+    ASSERT_NE(stat, nullptr) << Said();
+    EXPECT_TRUE(Said().empty()) << Said();
+    ASSERT_EQ(stat->GetDetailCount(), 1);
+    const int detailColumn = stat->GetColumnCount() - 1, goodsColumn = StatColumn(stat, kGoods);
+    for (int record = 0; record < 3; ++record) {
+        const std::string goods = RecordCell(stat, record, goodsColumn);
+        ASSERT_FALSE(goods.empty()) << record;
+        const std::string where = " FROM 订单明细 WHERE 商品号=" + goods;
+        const long newest = Stored(("SELECT Max(订单号)" + where).c_str());
+        std::string order, sold;
+        stat->UseInnerFormAt(stat->GetCurrentRow(), detailColumn, 1, [&](CRegularForm* detail) {
+            order = Cell(detail, 0, StatColumn(detail, "订单号"));
+            sold = Cell(detail, 0, StatColumn(detail, "Sum([数量]) AS 数量"));
+        });
+        ASSERT_FALSE(order.empty()) << "goods " << goods;
+        EXPECT_EQ(std::stol(order), newest) << "goods " << goods;
+        EXPECT_EQ(std::stol(sold), Stored(("SELECT Sum(数量)" + where + " AND 订单号=" + std::to_string(newest)).c_str()))
+            << "goods " << goods;
+    }
+    EXPECT_TRUE(Said().empty()) << Said();
 }
 
 // Lines without goods make a group of their own, whose classification lists
