@@ -526,15 +526,20 @@ TEST_F(BrowsingEventTest, AnOpenedBrowsingEventShowsOneRecordAtATime)
     };
     EXPECT_EQ(shownKey(), "1");
 
-    // Where a second line would be, the grabbed screen shows nothing.
-    CRect below = form->GetRecordAreaBounds();
-    below.top += form->GetRecordRowHeight() + 2;
-    below.bottom = below.top + form->GetRecordRowHeight() - form->GetRowSpacing() - 4;
-    below.left = form->GetCellRect(0, 0).left + 2;
-    below.right = form->GetCellRect(0, form->GetColumnCount() - 1).right - 2;
-    view->LogicalToClient(&below);
+    // On the grabbed screen the first line is drawn and nothing where a
+    // second line would be.
+    const auto line = [&](int index) {
+        CRect r = form->GetRecordAreaBounds();
+        r.top += index * form->GetRecordRowHeight() + 2;
+        r.bottom = r.top + form->GetRecordRowHeight() - form->GetRowSpacing() - 4;
+        r.left = form->GetCellRect(0, 0).left + 2;
+        r.right = form->GetCellRect(0, form->GetColumnCount() - 1).right - 2;
+        view->LogicalToClient(&r);
+        return QRect(r.left, r.top, r.Width(), r.Height());
+    };
     const QImage shown = Screen::Surface(view)->grab().toImage();
-    EXPECT_TRUE(IsBlank(shown, QRect(below.left, below.top, below.Width(), below.Height())));
+    EXPECT_FALSE(IsBlank(shown, line(0))) << "the first line";
+    EXPECT_TRUE(IsBlank(shown, line(1))) << "no second line";
 
     ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
     Screen::Settle();
