@@ -94,6 +94,11 @@ BOOL CEventForm::OpenEvent(CZarnDoc& doc, const CViewRequest& request, CDC* dc, 
     if (!Open(doc, request, dc, visibleRows))
         return FALSE;
     SetUseTriggers(m_bTriggers);
+    // A browsing event works on one record at a time, moved with the record
+    // commands: with its records open the form lays out again at its present
+    // height, which the event's own layout turns into one line of records.
+    if (GetRecordset())
+        ChangeVisibleHeight(0);
     // The cursor starts on the first condition, not on a title.
     if (const std::vector<int> conditions = ConditionColumns(); !conditions.empty())
         ActivateRecordCell(0, conditions.front(), 0, 0, 0);

@@ -17,6 +17,8 @@
 #include "tests/app/ShownProperties.h"
 #include "units/Unit.h"
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -272,8 +274,11 @@ TEST_F(BrowsingEventTest, AnAddEventRefusesAChangedExistingRecord)
     EXPECT_EQ(recorder.boxes[0].text, LoadStringById(480));
     EXPECT_FALSE(form->IsDocumentModified());
     EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 2);
+    // The event shows one line at a time: back on the first one.
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
+    Screen::Settle();
     CString shown;
-    form->GetCellTextAtRow(0, quantity, &shown);
+    form->GetCellTextAtRow(form->GetCurrentRow(), quantity, &shown);
     EXPECT_EQ(U(shown), "2") << "the cell shows the stored value again";
 }
 
@@ -420,7 +425,10 @@ TEST_F(BrowsingEventTest, ABrowsingDeleteEventDeletesTheCurrentLineThroughTheTri
     Type("9");
     view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 1"), 2);
-    ClickCell(form, 0, FieldColumn(form, "明细号"));
+    // Down brought the second line into the event's one line: back to the first.
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "上一个记录"}));
+    Screen::Settle();
+    ClickCell(form, form->GetCurrentRow(), FieldColumn(form, "明细号"));
     Command(Cmd::kRespond);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 明细号 = 1"), 0);
     EXPECT_EQ(Stock(1), 102) << "line 1's two come back";
@@ -480,6 +488,86 @@ TEST_F(BrowsingEventTest, TheRecordAreaOfABrowsingEventHoldsOneLine)
         EXPECT_EQ(form->LayoutRecordRows(3 * row - form->GetRowSpacing()), c.rows);
         EXPECT_EQ(form->GetRecordAreaHeight(), c.rows * row - form->GetRowSpacing());
     }
+}
+
+namespace {
+
+// One colour all over: nothing is drawn there.
+bool IsBlank(const QImage& image, const QRect& area)
+{
+    const QRect inside = area & image.rect();
+    if (inside.isEmpty())
+        return false;
+    const QRgb first = image.pixel(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+} // namespace
+
+// An opened browsing event shows one line, its first record, and nothing
+// below it; 下一个记录 brings the next line and 添加新记录 the new row into
+// that place, and what is typed there is stored with 提交.
+TEST_F(BrowsingEventTest, AnOpenedBrowsingEventShowsOneRecordAtATime)
+{
+    CEventForm* form = OpenEvent("添加明细");
+    ASSERT_NE(form, nullptr) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    Screen::Settle();
+    EXPECT_EQ(form->GetVisibleRows(), 1);
+    EXPECT_EQ(form->GetRecordAreaHeight(), form->GetRecordRowHeight() - form->GetRowSpacing());
+    const int key = FieldColumn(form, "明细号");
+    const auto shownKey = [&] {
+        CString text;
+        form->GetCellTextAtRow(form->GetCurrentRow(), key, &text);
+        return U(text);
+    };
+    EXPECT_EQ(shownKey(), "1");
+
+    // On the grabbed screen the first line is drawn and nothing where a
+    // second line would be.
+    const auto line = [&](int index) {
+        CRect r = form->GetRecordAreaBounds();
+        r.top += index * form->GetRecordRowHeight() + 2;
+        r.bottom = r.top + form->GetRecordRowHeight() - form->GetRowSpacing() - 4;
+        r.left = form->GetCellRect(0, 0).left + 2;
+        r.right = form->GetCellRect(0, form->GetColumnCount() - 1).right - 2;
+        view->LogicalToClient(&r);
+        return QRect(r.left, r.top, r.Width(), r.Height());
+    };
+    const QImage shown = Screen::Surface(view)->grab().toImage();
+    EXPECT_FALSE(IsBlank(shown, line(0))) << "the first line";
+    EXPECT_TRUE(IsBlank(shown, line(1))) << "no second line";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetVisibleRows(), 1);
+    EXPECT_EQ(form->GetTopRecord(), 1);
+    EXPECT_EQ(shownKey(), "2");
+
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "添加新记录"}));
+    Screen::Settle();
+    ASSERT_TRUE(form->IsOnAppendRow());
+    EXPECT_EQ(form->GetVisibleRows(), 1);
+    EXPECT_EQ(shownKey(), "");
+    const struct {
+        const char* field;
+        const char* value;
+    } typed[] = {{"明细号", "5"}, {"订单号", "1001"}, {"商品号", "3"}, {"数量", "4"}, {"单价", "8.8"}};
+    for (const auto& t : typed) {
+        ClickCell(form, form->GetCurrentRow(), FieldColumn(form, t.field));
+        Screen::Type(Screen::Surface(view), t.value);
+    }
+    QToolButton* submit = Screen::ToolButton(&frame->BrowseToolBar(), "提交");
+    ASSERT_NE(submit, nullptr);
+    ASSERT_TRUE(submit->isEnabled());
+    QTest::mouseClick(submit, Qt::LeftButton);
+    Screen::Settle();
+    EXPECT_TRUE(recorder.boxes.empty()) << (recorder.boxes.empty() ? "" : U(recorder.boxes[0].text));
+    EXPECT_EQ(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号 = 5 AND 订单号 = 1001 AND 商品号 = 3"), 4);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细"), 5);
 }
 
 // Over the scroll strip of a conditional event's one row the pointer is an
