@@ -302,19 +302,27 @@ BOOL CStatForm::Run(BOOL rerun, BOOL keepValues)
     return FALSE;
 }
 
-StatSelectTexts CStatForm::SelectTexts() const
+StatSelectTexts CStatForm::TextsOf(const std::vector<StatColumn>& columns, const CString& condition,
+                                   const CString& grouping, const CString& ordering) const
 {
     StatSelectTexts t;
     t.typeCode = m_nTypeCode;
     t.name = m_strName;
-    for (const StatColumn& c : m_columns)
+    for (const StatColumn& c : columns)
         if (!c.content.IsEmpty())
             t.contents.push_back(c.content);
     t.table = m_strTable;
-    t.condition = m_strCondition;
-    t.grouping = m_strGrouping;
-    t.ordering = m_strSortOrder.IsEmpty() ? m_strOrdering : m_strSortOrder;
+    t.condition = condition;
+    t.grouping = grouping;
+    t.ordering = ordering;
     t.connect = m_strConnect;
+    return t;
+}
+
+StatSelectTexts CStatForm::SelectTexts() const
+{
+    StatSelectTexts t = TextsOf(m_columns, m_strCondition, m_strGrouping,
+                                m_strSortOrder.IsEmpty() ? m_strOrdering : m_strSortOrder);
     t.extra = m_strExtra;
     return t;
 }

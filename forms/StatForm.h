@@ -172,6 +172,9 @@ private:
     BOOL RunMultiQuery(BOOL keepValues);
     BOOL OpenRows(const CString& sql);
     BOOL CheckResultTypes();
+    // The texts of a statement over the columns' contents and the statistics' table.
+    StatSelectTexts TextsOf(const std::vector<StatColumn>& columns, const CString& condition,
+                            const CString& grouping, const CString& ordering) const;
     StatSelectTexts SelectTexts() const;
     int SortByColumn(const char* direction);
     // The columns of the multi-query row the cursor stops in, in order.

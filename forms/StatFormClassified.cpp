@@ -74,18 +74,7 @@ void CStatForm::TrimTemplateForms(CFormList& design)
 
 StatSelectTexts CStatForm::ClassSelectTexts() const
 {
-    StatSelectTexts t;
-    t.typeCode = m_nTypeCode;
-    t.name = m_strName;
-    for (const StatColumn& c : m_classColumns)
-        if (!c.content.IsEmpty())
-            t.contents.push_back(c.content);
-    t.table = m_strTable;
-    t.condition = m_strClassCondition;
-    t.grouping = m_strClassGrouping;
-    t.ordering = m_strClassOrdering;
-    t.connect = m_strConnect;
-    return t;
+    return TextsOf(m_classColumns, m_strClassCondition, m_strClassGrouping, m_strClassOrdering);
 }
 
 // The classification's columns show its contents, read only.
