@@ -56,6 +56,10 @@ const UINT kGuardedCommands[] = {Cmd::kFirstRecord, Cmd::kPrevRecord, Cmd::kNext
 // part: the inner form the cursor stands in, else the form.
 bool CanRun(CRegularForm& f, CRegularForm& part, UINT id, CZarnDoc& doc)
 {
+    // A statistics' rows are results: its new-record row is never a record to move to.
+    auto* stat = dynamic_cast<CStatForm*>(&f);
+    if (stat && stat->GetRecordset() && (id == Cmd::kNextRecord || id == Cmd::kLastRecord))
+        return stat->HasLaterResult();
     // The moves go through the form's own records, wherever the cursor stands.
     switch (id) {
     case Cmd::kFirstRecord: return !f.CRegularForm::IsAtFirstRecord();

@@ -546,6 +546,11 @@ CUnit* CStatForm::MoveToCell(int row, int column, int flags)
     return CDataViewForm::MoveToCell(row, column, flags);
 }
 
+int CStatForm::HasLaterResult() const
+{
+    return IsCountPending() || GetCurrentRecord() < GetRowCount() - GetAppendRows() - 1;
+}
+
 int CStatForm::OnKeyHook(UINT key)
 {
     if (GetRecordset() || !IsMultiQueryStatCode(m_nTypeCode))

@@ -100,6 +100,8 @@ public:
     int MoveActiveByKey(UINT key, int unused = 0) override;
     // The rows are results: no move goes past the last one to a new-record row.
     CUnit* MoveToCell(int row, int column, int flags) override;
+    // A result row follows the current one (or the count is not yet known).
+    int HasLaterResult() const;
     int OnKeyHook(UINT key) override;
     // 信息-打开数据表等, at 打开统计.
     int GetHelpTopic(int* id) const override;

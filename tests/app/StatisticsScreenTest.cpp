@@ -551,6 +551,9 @@ TEST_F(StatisticsScreenTest, NoMoveGoesPastTheLastGroup)
             EXPECT_FALSE(form->IsOnAppendRow()) << c.statistics << " " << c.move;
             EXPECT_EQ(Cell(form, form->GetCurrentRow(), goodsColumn), last) << c.statistics << " " << c.move;
         }
+        EXPECT_FALSE(RespondEnabled(Cmd::kNextRecord)) << c.statistics << ": 下一个记录 on the last group";
+        EXPECT_FALSE(RespondEnabled(Cmd::kLastRecord)) << c.statistics << ": 末一个记录 on the last group";
+        EXPECT_TRUE(RespondEnabled(Cmd::kPrevRecord)) << c.statistics;
     }
     EXPECT_TRUE(Said().empty()) << Said();
 }
