@@ -7,6 +7,7 @@
 #include "platform/gdi/Dib.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "tests/app/RespondButton.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -45,13 +46,7 @@ protected:
         CDataViewForm* orders = view->GetDataView();
         return orders && orders->GetSubViewForm() ? orders : nullptr;
     }
-    bool Enabled(UINT id)
-    {
-        CTestCmdUI ui;
-        ui.m_nID = id;
-        ui.DoUpdate(frame, FALSE);
-        return ui.m_bEnabled;
-    }
+    bool Enabled(UINT id) { return RespondButton::Enabled(frame, id); }
     // The lines' cell shown in the current order's row, as text.
     std::string LineCell(CDataViewForm* orders, int row, const char* field)
     {

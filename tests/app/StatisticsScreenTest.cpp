@@ -16,6 +16,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Help.h"
 #include "tests/app/DesignItemCopy.h"
+#include "tests/app/RespondButton.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/ShownDocument.h"
@@ -152,13 +153,7 @@ protected:
         Screen::Settle();
     }
     ShownProperties ShowProperties() { return ShowPropertiesDialog(frame); }
-    bool RespondEnabled(UINT id)
-    {
-        CTestCmdUI ui;
-        ui.m_nID = id;
-        ui.DoUpdate(frame, FALSE);
-        return ui.m_bEnabled;
-    }
+    bool RespondEnabled(UINT id) { return RespondButton::Enabled(frame, id); }
 };
 
 } // namespace
