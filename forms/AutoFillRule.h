@@ -17,6 +17,9 @@ struct AutoFillRule {
     int column = 0;    // the column that receives the value
     std::vector<AutoFillCondition> conditions;
     int field = -1;    // the bound field whose link made it; -1 when the builder gave it
+    // The other database the table is read in (the text after " IN "); empty
+    // for the project's own tables.
+    CString inPath;
 };
 
 // What the form's builder knows of a column bound to a value looked up in a

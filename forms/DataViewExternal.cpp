@@ -29,6 +29,13 @@ void CDataViewForm::FindMainTable()
     MapFieldsToRecordset();
 }
 
+void CDataViewForm::PrepareAutoFillRules()
+{
+    CCombinedForm::PrepareAutoFillRules();
+    for (AutoFillRule& rule : m_aAutoFillRules)
+        rule.inPath = m_strInPath;
+}
+
 CString CDataViewForm::BuildExternalSelect(const CString& inPath, const CString& condition, CStringArray& tables)
 {
     if (condition.IsEmpty())

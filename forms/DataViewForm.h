@@ -63,6 +63,9 @@ public:
     void OnInnerFormSwitched() override;
     // A view's type check says 550, with the field in 551.
     int CheckFieldTypes(UINT titleId, UINT textId) override;
+    // A view over another database reads the tables its fields are looked
+    // up in there, never the project's tables of the same names.
+    void PrepareAutoFillRules() override;
     // The master's current record is saved and has a key: its sub-view may
     // be entered.
     int IsReadyForSubView();

@@ -302,7 +302,8 @@ int CRegularForm::AutoFill(int redraw)
         if (condition.IsEmpty() || !current || dot < 0 || !block)
             continue;
         const CString table = rule.source.Left(dot), field = rule.source.Mid(dot + 1);
-        const CString sql = "SELECT " + BracketName(field) + " FROM " + BracketName(table) + condition;
+        const CString from = rule.inPath.IsEmpty() ? BracketName(table) : BracketName(table) + " IN " + rule.inPath;
+        const CString sql = "SELECT " + BracketName(field) + " FROM " + from + condition;
         std::unique_ptr<CZarnRecordset> found(m_pProjectDb->OpenRecordset(dbOpenSnapshot, sql, 0, nullptr, nullptr));
         bool filled = false;
         if (found) {

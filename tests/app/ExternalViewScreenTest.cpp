@@ -39,8 +39,15 @@ protected:
     void AddExternalView(const CString& table, const CString& connect, const CString& condition = CString(),
                          bool bindFields = true)
     {
+        AddExternalLayout("商品", "单价", table, connect, condition, bindFields);
+    }
+    // The layout of the project's table item `layout` over `table` of the
+    // other database; the unit of `unbound` shows no field.
+    void AddExternalLayout(const char* layout, const char* unbound, const CString& table, const CString& connect,
+                           const CString& condition, bool bindFields)
+    {
         CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G("商品"));
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_tables, G(layout));
         ASSERT_TRUE(design);
         design->SetGeneratorTexts(CString(), CString());
         design->SetSubKind(int(kExternalViewKind));
@@ -54,7 +61,7 @@ protected:
                 FieldDefinition& d = binding->Definition();
                 d.sourceKind = kViewSource;
                 d.tableName = table;
-                if (d.fieldName == G("单价") || !bindFields)
+                if (d.fieldName == G(unbound) || !bindFields)
                     d.fieldName.Empty();
             });
         ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_views, G(kView), *design, kExternalViewKind,
@@ -83,6 +90,49 @@ protected:
         other.Execute(G("INSERT INTO [货品] VALUES (2, '外部纸', 40)"), dbFailOnError);
         other.Close();
         return path;
+    }
+    // Another project's file: its goods at prices of its own, and a line of
+    // its orders, in tables named as the project's.
+    CString MakeOtherOrderLines()
+    {
+        const CString path = CString::FromUtf8(m_dir.filePath("外部明细.mdb").toStdString());
+        CDaoDatabase other;
+        other.Create(path);
+        MakeKeyedTable(other, "商品", {{"商品号", dbLong}, {"名称", dbText}, {"单价", dbCurrency}, {"库存", dbLong}});
+        MakeKeyedTable(other, "订单明细",
+                       {{"明细号", dbLong}, {"订单号", dbLong}, {"商品号", dbLong}, {"数量", dbLong}, {"单价", dbCurrency}});
+        other.Execute(G("INSERT INTO [商品] VALUES (1, '外部钢笔', 20.25, 5)"), dbFailOnError);
+        other.Execute(G("INSERT INTO [商品] VALUES (2, '外部本', 33.5, 5)"), dbFailOnError);
+        other.Execute(G("INSERT INTO [订单明细] VALUES (1, 1001, 1, 3, 20.25)"), dbFailOnError);
+        other.Close();
+        return path;
+    }
+    // A table whose first field is its primary key.
+    static void MakeKeyedTable(CDaoDatabase& db, const char* name,
+                               std::initializer_list<std::pair<const char*, short>> fields)
+    {
+        CDaoTableDef def(&db);
+        def.Create(G(name));
+        for (const auto& [field, type] : fields)
+            def.CreateField(G(field), type, type == dbText ? 20 : 0, 0);
+        def.Append();
+        CDaoIndexInfo key;
+        key.m_strName = G("主索引");
+        key.SetFields({{G(fields.begin()->first), FALSE}});
+        key.m_bPrimary = TRUE;
+        def.CreateIndex(key);
+        def.Close();
+    }
+    static COleVariant OtherValue(const CString& path, const char* sql)
+    {
+        CDaoDatabase other;
+        other.Open(path, FALSE, TRUE, ";pwd=");
+        CDaoRecordset rs(&other);
+        rs.Open(dbOpenSnapshot, G(sql));
+        COleVariant value = rs.IsEOF() ? COleVariant() : rs.GetFieldValue(0);
+        rs.Close();
+        other.Close();
+        return value;
     }
     static long OtherStock(const CString& path, int goods)
     {
@@ -147,6 +197,38 @@ TEST_F(ExternalViewScreenTest, TheOtherFilesGoodsAreShownAndAStockTypedLandsTher
     EXPECT_EQ(OtherStock(path, 2), 40);
     EXPECT_EQ(Cell(goods, 0, "库存"), "75");
     EXPECT_EQ(Stored("SELECT 库存 FROM 商品 WHERE 商品号 = 1"), 100) << "the project's goods stay";
+}
+
+// The project relates its goods to its order lines by 商品号. Over another
+// database's lines the goods number typed looks its price up in that
+// database's goods, never in the project's goods of the same name; the line
+// stored there takes it.
+TEST_F(ExternalViewScreenTest, AGoodsNumberTypedTakesThePriceOfTheOtherDatabasesGoods)
+{
+    const CString path = MakeOtherOrderLines();
+    AddExternalLayout("订单明细", "", G("订单明细"), "\"" + path + "\"", CString(), true);
+    std::string said;
+    CDataViewForm* lines = OpenView(&said);
+    ASSERT_NE(lines, nullptr) << said;
+    ASSERT_TRUE(lines->IsUpdatable());
+    ASSERT_EQ(Cell(lines, 0, "商品号"), "1");
+
+    ClickCell(lines, 0, FieldColumn(lines, "商品号"));
+    SendKey(view, Qt::Key_End, QString());
+    SendKey(view, Qt::Key_Backspace, "\b");
+    TypeText(view, "2");
+    ClickCell(lines, 0, FieldColumn(lines, "数量"));
+    EXPECT_NE(Cell(lines, 0, "单价").find("33.5"), std::string::npos) << Cell(lines, 0, "单价");
+    EXPECT_EQ(Cell(lines, 0, "单价").find("6"), std::string::npos) << "not the project's 笔记本";
+
+    ASSERT_TRUE(Screen::Choose(frame, {"浏览", "下一个记录"}));
+    Screen::Settle();
+    COleVariant price = OtherValue(path, "SELECT [单价] FROM [订单明细] WHERE [明细号] = 1");
+    price.ChangeType(VT_R8);
+    EXPECT_DOUBLE_EQ(price.dblVal, 33.5);
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM 订单明细 WHERE 明细号 = 1"), 0) << "the project's lines stay";
+    for (const auto& box : recorder.boxes)
+        ADD_FAILURE() << U(box.text);
 }
 
 // 打开(只读) keeps the other database as it is, as for any view.
