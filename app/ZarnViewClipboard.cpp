@@ -15,6 +15,10 @@
 
 namespace {
 
+// The edit mode a cut asks the form for: a record form refuses it where its
+// record or unit cannot be changed.
+constexpr int kCutEditMode = 32;
+
 // The text the active unit could take, or no active unit to refuse it.
 bool TakesText(const CTableForm& form)
 {
@@ -46,7 +50,10 @@ void CZarnView::OnEditCut()
 {
     if (ForwardEditClipboardCommand(Cmd::kEditCut))
         return;
-    RunOnCurrentForm([](CTableForm& form) { return form.CutActiveUnit(); });
+    CTableForm* form = GetCurrentForm();
+    if (!form || !form->CanEditActiveUnit(kCutEditMode))
+        return;
+    RunOnCurrentForm([](CTableForm& f) { return f.CutActiveUnit(); });
 }
 
 void CZarnView::OnEditCopy()
@@ -91,7 +98,7 @@ void CZarnView::OnUpdateEditCut(CCmdUI* pCmdUI)
         return;
     CTableForm* form = GetCurrentForm();
     BOOL enable = FALSE;
-    if (form) {
+    if (form && form->CanEditActiveUnit(kCutEditMode)) {
         CUnit* unit = form->GetActiveUnit();
         enable = form->CanCutSelection() ||
                  (form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform() && unit->CanCut());

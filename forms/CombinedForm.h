@@ -291,6 +291,7 @@ public:
     // Typing and pasting in inner mode go to the inner form's cell of this row.
     int OnChar(UINT ch) override;
     int PasteIntoActiveUnit(COleDataObject* data, int format) override;
+    int CutActiveUnit() override;
     // 32900 删除当前子行 and 32902 插入子行: only in inner mode.
     int DeleteInnerRow() override;
     int InsertInnerRows(int position, int, int) override;

@@ -230,6 +230,14 @@ int CCombinedForm::OnChar(UINT ch)
     return inner ? inner->OnChar(ch) : 0;
 }
 
+int CCombinedForm::CutActiveUnit()
+{
+    if (!m_bInnerActive)
+        return CRegularForm::CutActiveUnit();
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->CutActiveUnit() : 0;
+}
+
 int CCombinedForm::PasteIntoActiveUnit(COleDataObject* data, int format)
 {
     if (!m_bInnerActive)

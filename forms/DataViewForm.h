@@ -164,6 +164,9 @@ public:
     void ClearCurrentRowMarks() override;
     // The inner form's cell takes a paste as the inner form allows it.
     int CanPasteIntoCurrentCell() override;
+    // A character typed or a cut in an inner form's cell is taken as that
+    // form's records and rights allow it, whatever the master's allow.
+    int CanEditActiveUnit(int key) override;
     // Only an inner form imports, into its records of the current master;
     // the master's records take none.
     int CanImport() override;

@@ -162,6 +162,12 @@ void CDataViewForm::ClearCurrentRowMarks()
     inner->ClearCurrentRowMarks();
 }
 
+int CDataViewForm::CanEditActiveUnit(int key)
+{
+    CRegularForm* inner = ShownInnerForm();
+    return inner ? inner->CanEditActiveUnit(key) : CCombinedForm::CanEditActiveUnit(key);
+}
+
 int CDataViewForm::CanPasteIntoCurrentCell()
 {
     CRegularForm* inner = ShownInnerForm();

@@ -74,9 +74,11 @@ int CRegularForm::OnKeyDown(UINT key)
         key = VK_TAB;
     // The unit moves its caret inside its text; the keys it leaves move the cell.
     const bool cellKey = key == VK_TAB || key == VK_RETURN;
-    // A deleting key edits the cell: its records go behind the cell's position.
-    if ((key == VK_BACK || key == VK_DELETE) && m_pActiveUnit && m_pActiveUnit->GetContent()
-        && CanEditActiveUnit(int(key))) {
+    // A deleting key edits the cell: its records go behind the cell's
+    // position; a record that cannot be changed keeps its text.
+    if ((key == VK_BACK || key == VK_DELETE) && m_pActiveUnit && m_pActiveUnit->GetContent()) {
+        if (!CanEditActiveUnit(int(key)))
+            return 0;
         int result = 0;
         if (ShowRecordHint(key, &result, 1, 0, 0))
             return 1;

@@ -26,22 +26,26 @@ const LOGFONTA* CTableForm::GetActiveUnitFont()
     return m_pActiveUnit ? &m_pActiveUnit->GetCaretRun()->font : nullptr;
 }
 
+// The unit being edited: an inner form's while the cursor stands in it.
 BOOL CTableForm::ActiveUnitHasSelection()
 {
-    return m_pActiveUnit && m_pActiveUnit->IsSelecting() && !m_pActiveUnit->IsSelectionEmpty();
+    const CUnit* unit = GetActiveUnit();
+    return unit && unit->IsSelecting() && !unit->IsSelectionEmpty();
 }
 
 int CTableForm::IsActiveSelectionFormatUniform()
 {
-    return m_pActiveUnit ? m_pActiveUnit->IsSelectionMade() : 0;
+    const CUnit* unit = GetActiveUnit();
+    return unit ? unit->IsSelectionMade() : 0;
 }
 
 void CTableForm::GetActiveSelectionFormat(CharFormatSummary* out)
 {
-    if (!m_pActiveUnit)
+    CUnit* unit = GetActiveUnit();
+    if (!unit)
         return;
-    CharFormatSummary* own = m_pActiveUnit->GetFormatSummary();
-    m_pActiveUnit->GetSelectionCharFormat(own);
+    CharFormatSummary* own = unit->GetFormatSummary();
+    unit->GetSelectionCharFormat(own);
     *out = *own;
 }
 
@@ -130,9 +134,10 @@ int CTableForm::CutActiveUnit()
 
 int CTableForm::CopyActiveUnit(COleClientItem* item)
 {
-    if (!m_pActiveUnit)
+    CUnit* unit = GetActiveUnit();
+    if (!unit)
         return 0;
-    const int copied = item ? int(CUnitClipboard::kPutFailed) : m_pActiveUnit->CopySelection();
+    const int copied = item ? int(CUnitClipboard::kPutFailed) : unit->CopySelection();
     if (copied == CUnitClipboard::kPutFailed) {
         MessageBoxAndRepaint(kIdsCopyFailed, MB_OK | MB_ICONEXCLAMATION);
         return 0;

@@ -4,6 +4,7 @@
 #include "analysis/DlgRecFind.h"
 #include "analysis/GeneralQueryForm.h"
 #include "app/PictureViewWnd.h"
+#include "db/UserInfo.h"
 #include "platform/gdi/Dib.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr UINT kCmdFullScreen = 33157;
+constexpr UINT kCmdCut = 57635;
 
 // Order 1001 has lines 101 to 104; the lines have a picture and a document field.
 class DataViewInnerPartScreen : public ExampleProgramTest {
@@ -47,6 +49,49 @@ protected:
         return orders && orders->GetSubViewForm() ? orders : nullptr;
     }
     bool Enabled(UINT id) { return RespondButton::Enabled(frame, id); }
+    // 张三 is logged in with these rights on the view and the tables.
+    void LogInWithRights(std::initializer_list<std::pair<const char*, WORD>> rights)
+    {
+        CZarnDoc* doc = view->GetDocument();
+        auto* user = new CUserInfo;
+        user->m_strUserName = G("张三");
+        for (const auto& [name, right] : rights) {
+            const CDesignCategory& items = doc->m_views.Find(G(name)) >= 0 ? doc->m_views : doc->m_tables;
+            user->m_objectNames.Add(G(name));
+            user->m_objectKinds.Add(items.m_kinds[items.Find(G(name))]);
+            user->m_objectKeys.Add(0);
+            user->m_objectRights.Add(right);
+        }
+        doc->m_users.Add(user);
+        doc->m_login.loginNeeded = TRUE;
+        doc->m_login.userName = G("张三");
+    }
+    // "7" typed over the cell's text, as a person would.
+    void TypeOver(const char* text)
+    {
+        SendKey(view, Qt::Key_End, QString());
+        SendKey(view, Qt::Key_Backspace, "\b");
+        TypeText(view, text);
+    }
+    // Typing and 剪切 in the first line's 数量 (1), as the rights allow it.
+    void TypeAndCutInALine(bool taken)
+    {
+        CDataViewForm* orders = OpenOrders();
+        ASSERT_NE(orders, nullptr);
+        CRegularForm* lines = orders->GetSubViewForm();
+        ClickSubViewCell(orders, 0, FieldColumn(lines, "数量"));
+        ASSERT_TRUE(orders->IsInnerFormActive());
+        TypeOver("7");
+        EXPECT_EQ(LineCell(orders, 0, "数量"), taken ? "7" : "1");
+        orders->UseInnerFormAt(orders->GetCurrentRow(), orders->GetSubViewColumn(), 0, [](CRegularForm* inner) {
+            if (CUnit* unit = inner->GetActiveUnit())
+                unit->SelectAll();
+        });
+        EXPECT_EQ(Enabled(kCmdCut), taken);
+        Command(kCmdCut);
+        Screen::Settle();
+        EXPECT_EQ(LineCell(orders, 0, "数量"), taken ? "" : "1");
+    }
     // The lines' cell shown in the current order's row, as text.
     std::string LineCell(CDataViewForm* orders, int row, const char* field)
     {
@@ -230,4 +275,37 @@ TEST_F(DataViewInnerPartScreen, ClosingWithATypedLineAsksFirst)
             recorder.answer = 0;
         }
     }
+}
+
+// A line cannot be typed into nor cut from where its table is read-only,
+// though the order may be changed; the order's own cells take what is typed.
+TEST_F(DataViewInnerPartScreen, ReadOnlyLinesOfAChangeableOrderTakeNoKeys)
+{
+    LogInWithRights({{"订单明细", CUserInfo::RIGHT_READ_ONLY}});
+    TypeAndCutInALine(false);
+    CDataViewForm* orders = view->GetDataView();
+    ClickCell(orders, orders->GetCurrentRow(), FieldColumn(orders, "客户"));
+    TypeOver("x");
+    CString text;
+    orders->GetCellTextAtRow(orders->GetCurrentRow(), FieldColumn(orders, "客户"), &text);
+    EXPECT_EQ(U(text).back(), 'x');
+    for (const auto& box : recorder.boxes)
+        ADD_FAILURE() << U(box.text);
+}
+
+// The lines take keys and cuts where their table may be changed, though the
+// orders may only be added to; the order's own cells take none.
+TEST_F(DataViewInnerPartScreen, ChangeableLinesOfAnOrderOnlyAddedToTakeKeys)
+{
+    LogInWithRights({{"订单及明细", CUserInfo::RIGHT_ADD_ONLY}});
+    TypeAndCutInALine(true);
+    CDataViewForm* orders = view->GetDataView();
+    SendKey(view, Qt::Key_Escape, QString());
+    ClickCell(orders, orders->GetCurrentRow(), FieldColumn(orders, "客户"));
+    TypeOver("x");
+    CString text;
+    orders->GetCellTextAtRow(orders->GetCurrentRow(), FieldColumn(orders, "客户"), &text);
+    EXPECT_EQ(U(text), "东方书店");
+    for (const auto& box : recorder.boxes)
+        ADD_FAILURE() << U(box.text);
 }
