@@ -14,6 +14,7 @@
 #include "doc/ZarnDoc.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
+#include "forms/DesignTemplateCache.h"
 #include "forms/TableListForm.h"
 #include "forms/EventForm.h"
 #include "forms/StatForm.h"
@@ -80,9 +81,13 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
     const BOOL isView = request.m_nSourceIsView || request.m_nSourceKind == CViewRequest::SOURCE_VIEW;
     const BOOL sameProject =
         request.m_strProjectPath.IsEmpty() || request.m_strProjectPath == doc->GetDatabaseProjectPath();
-    if (browse && doc->IsProjectOpen() && sameProject && (isView || CDataViewForm::HasDesign(*doc, request))) {
+    // The design is read once for the checks and the opening, again only
+    // when the project changed it in between.
+    CDesignTemplateCache design;
+    if (browse && doc->IsProjectOpen() && sameProject &&
+        (isView || CDataViewForm::HasDesign(*doc, request, &design))) {
         CMsgBatch batch;
-        if (!CDataViewForm::CanOpen(*doc, request))
+        if (!CDataViewForm::CanOpen(*doc, request, &design))
             return 0;
     }
     if (!SettlePendingRow())
@@ -118,8 +123,8 @@ int CZarnView::OpenRequestForm(const CViewRequest& request, int historyFlag, int
             GetClientRect(&client);
             const int rows = client.Height() / kBrowseRowHeight - 2;
             // A table without a design item of its own shows as a list.
-            if (browse && (isView || CDataViewForm::HasDesign(*doc, request)))
-                m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, rows);
+            if (browse && (isView || CDataViewForm::HasDesign(*doc, request, &design)))
+                m_pBrowseForm = CDataViewForm::OpenRequest(*doc, this, dc, request, rows, &design);
             else if (browse)
                 m_pBrowseForm = CTableListForm::OpenRequest(*doc, this, dc, request, rows);
             else if (sourceKind == CViewRequest::SOURCE_EVENT)

@@ -2,9 +2,9 @@
 
 #include "calc/MsgBatch.h"
 #include "doc/DesignCategory.h"
-#include "doc/FormListBlob.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "forms/DesignTemplateCache.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
 
@@ -34,6 +34,13 @@ CDesignCategory* CDataViewDesign::CategoryOfKind(CZarnDoc& doc, int kind)
 
 CFormList* CDataViewDesign::LoadTemplate(CZarnDoc& doc, int kind, const CString& name)
 {
+    CDesignTemplateCache cache;
+    return ReadTemplate(doc, kind, name, cache) ? cache.Take(doc, kind, name).release() : nullptr;
+}
+
+const CFormList* CDataViewDesign::ReadTemplate(CZarnDoc& doc, int kind, const CString& name,
+                                               CDesignTemplateCache& cache)
+{
     CDesignCategory* items = CategoryOfKind(doc, kind);
     const int index = items ? items->Find(name) : -1;
     if (index < 0)
@@ -42,7 +49,7 @@ CFormList* CDataViewDesign::LoadTemplate(CZarnDoc& doc, int kind, const CString&
         CMsgBatch::AddText("\"" + name + "\"" + CString::FromUtf8(kEmptyBody));
         return nullptr;
     }
-    CFormList* design = LoadFormListFromBlob(items->m_blobs[index], items->m_sizes[index], &doc);
+    const CFormList* design = cache.Read(doc, kind, name);
     if (!design)
         CMsgBatch::AddStringId(kIdsDesignUnreadable);
     return design;

@@ -6,6 +6,7 @@
 #include "platform/core/String.h"
 
 class CDesignCategory;
+class CDesignTemplateCache;
 class CFormList;
 class CRegularForm;
 class CZarnDoc;
@@ -19,6 +20,9 @@ public:
     // message), with an empty stored body ("\"name\"的表体为空。") or a body
     // that does not load (154).
     static CFormList* LoadTemplate(CZarnDoc& doc, int kind, const CString& name);
+    // The same, kept by the cache, which reads the item once while its bytes
+    // stay the same; the messages are said on every call that fails.
+    static const CFormList* ReadTemplate(CZarnDoc& doc, int kind, const CString& name, CDesignTemplateCache& cache);
     // The template's sub-view (从视): its last form, a regular form, when the
     // design's flag marks a form of it (the master's, never the sub-view
     // itself); null otherwise.

@@ -6,11 +6,11 @@
 #include "db/SqlClauses.h"
 #include "db/UserInfo.h"
 #include "doc/DesignCategory.h"
-#include "doc/FormListBlob.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "forms/DataViewDesign.h"
 #include "forms/DataViewSql.h"
+#include "forms/DesignTemplateCache.h"
 #include "forms/FieldColumnBinding.h"
 #include "forms/ProjectTableFields.h"
 #include "forms/RelationKeys.h"
@@ -94,12 +94,12 @@ CDaoRecordset* CDataViewForm::GetCurrentRecordset() const
 BOOL CDataViewForm::IsUpdatable() const { return GetCurrentRecordset() && GetCurrentRecordset()->CanUpdate(); }
 
 CDataViewForm* CDataViewForm::OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
-                                          int visibleRows)
+                                          int visibleRows, CDesignTemplateCache* cache)
 {
     if (!doc.IsDatabaseOpen())
         return nullptr;
     auto* form = new CDataViewForm(view, dc, 1.0f);
-    return KeepIfOpened(doc, dc, form, [&] { return form->Open(doc, request, dc, visibleRows); });
+    return KeepIfOpened(doc, dc, form, [&] { return form->Open(doc, request, dc, visibleRows, cache); });
 }
 
 CDataViewForm* CDataViewForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm* form,
@@ -131,7 +131,7 @@ CDataViewForm* CDataViewForm::KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm
     return nullptr;
 }
 
-BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
+BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, CDesignTemplateCache& cache,
                                CString* master, WORD* right)
 {
     if (kind < CViewRequest::SOURCE_TABLE || kind > CViewRequest::SOURCE_EVENT)
@@ -144,21 +144,21 @@ BOOL CDataViewForm::ReadDesign(CZarnDoc& doc, int kind, const CString& name, std
         CMsgBatch::AddText(NameInMessage(LoadStringById(kIdsViewNoRightTo), name));
         return FALSE;
     }
-    design->reset(CDataViewDesign::LoadTemplate(doc, kind, name));
-    if (!*design)
+    const CFormList* design = CDataViewDesign::ReadTemplate(doc, kind, name, cache);
+    if (!design)
         return FALSE;
     // A table's design shows the table itself; a view names its master
     // table, or the connect string of the database its records come from;
     // an event the table it works on. An event that shows no records needs none.
     if (kind == CViewRequest::SOURCE_EVENT) {
-        *master = (*design)->DocumentText(FormText::EventTable);
+        *master = design->DocumentText(FormText::EventTable);
         return TRUE;
     }
     // A statistics reads the rows of its own statement.
     if (kind == CViewRequest::SOURCE_STATISTICS)
         return TRUE;
-    *master = kind == CViewRequest::SOURCE_TABLE ? name : (*design)->GetGeneratorText();
-    if (kind == CViewRequest::SOURCE_VIEW && !(*design)->DocumentText(FormText::ConnectString).IsEmpty()) {
+    *master = kind == CViewRequest::SOURCE_TABLE ? name : design->GetGeneratorText();
+    if (kind == CViewRequest::SOURCE_VIEW && !design->DocumentText(FormText::ConnectString).IsEmpty()) {
         master->Empty();
         return TRUE;
     }
@@ -177,15 +177,15 @@ int CDataViewForm::SourceKindOf(const CViewRequest& request)
     return isView ? CViewRequest::SOURCE_VIEW : CViewRequest::SOURCE_TABLE;
 }
 
-BOOL CDataViewForm::CanOpen(CZarnDoc& doc, const CViewRequest& request)
+BOOL CDataViewForm::CanOpen(CZarnDoc& doc, const CViewRequest& request, CDesignTemplateCache* cache)
 {
-    std::unique_ptr<CFormList> design;
+    CDesignTemplateCache own;
     CString master;
     WORD right = 0;
-    return ReadDesign(doc, SourceKindOf(request), request.m_strSource, &design, &master, &right);
+    return ReadDesign(doc, SourceKindOf(request), request.m_strSource, cache ? *cache : own, &master, &right);
 }
 
-BOOL CDataViewForm::HasDesign(CZarnDoc& doc, const CViewRequest& request)
+BOOL CDataViewForm::HasDesign(CZarnDoc& doc, const CViewRequest& request, CDesignTemplateCache* cache)
 {
     const int kind = SourceKindOf(request);
     const CDesignCategory& items = *CDataViewDesign::CategoryOfKind(doc, kind);
@@ -205,17 +205,23 @@ BOOL CDataViewForm::HasDesign(CZarnDoc& doc, const CViewRequest& request)
     if (layoutBytes < size_t(kTablesFileHeaderLength)
         || std::memcmp(blob, kTablesFileHeader, kTablesFileHeaderLength) != 0)
         return FALSE;
-    const std::unique_ptr<CFormList> design(LoadFormListFromBlob(items.m_blobs[index], items.m_sizes[index], &doc));
+    CDesignTemplateCache own;
+    const CFormList* design = (cache ? *cache : own).Read(doc, kind, request.m_strSource);
     return design && design->GetCount() > 0;
 }
 
-BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows)
+BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+                         CDesignTemplateCache* cache)
 {
     m_nSourceKind = SourceKindOf(request);
     m_strSourceName = request.m_strSource;
-    std::unique_ptr<CFormList> design;
+    CDesignTemplateCache own;
+    CDesignTemplateCache& read = cache ? *cache : own;
     WORD right = 0;
-    if (!ReadDesign(doc, m_nSourceKind, m_strSourceName, &design, &m_strTable, &right))
+    if (!ReadDesign(doc, m_nSourceKind, m_strSourceName, read, &m_strTable, &right))
+        return FALSE;
+    std::unique_ptr<CFormList> design = read.Take(doc, m_nSourceKind, m_strSourceName);
+    if (!design)
         return FALSE;
     OnTemplateLoaded(*design);
     m_strInPath = design->DocumentText(FormText::ConnectString);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CContentBlock;
+class CDesignTemplateCache;
 class CViewRequest;
 class CZarnDoc;
 
@@ -26,14 +27,16 @@ public:
     // Places the view after the current form of the list and reads its
     // master records. Null, with the reason in the message batch and nothing
     // left in the list, when it cannot be shown.
+    // The checks before it and the opening may share a cache, which reads
+    // the design once for all of them.
     static CDataViewForm* OpenRequest(CZarnDoc& doc, IFormHostView* view, CDC* dc, const CViewRequest& request,
-                                      int visibleRows);
+                                      int visibleRows, CDesignTemplateCache* cache = nullptr);
     // The design of the request's table or view is there, readable, names
     // its master table, and the user may see it; the reason in the message
     // batch otherwise.
-    static BOOL CanOpen(CZarnDoc& doc, const CViewRequest& request);
+    static BOOL CanOpen(CZarnDoc& doc, const CViewRequest& request, CDesignTemplateCache* cache = nullptr);
     // The project has a design item for the request's table or view.
-    static BOOL HasDesign(CZarnDoc& doc, const CViewRequest& request);
+    static BOOL HasDesign(CZarnDoc& doc, const CViewRequest& request, CDesignTemplateCache* cache = nullptr);
     // A request for a view (CViewRequest::SOURCE_VIEW), else for a table.
     static int SourceKindOf(const CViewRequest& request);
 
@@ -280,7 +283,8 @@ protected:
     // any exception said in the message batch; on failure the form leaves
     // the list and is deleted: the form, or null.
     static CDataViewForm* KeepIfOpened(CZarnDoc& doc, CDC* dc, CDataViewForm* form, const std::function<BOOL()>& open);
-    BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows);
+    BOOL Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, int visibleRows,
+              CDesignTemplateCache* cache = nullptr);
     // On a row without records the cursor goes from one of `columns` to the
     // next (Enter, Down and Tab) or the previous (Up), never off their ends
     // (0 then); in another column keys move as in any record.
@@ -321,7 +325,7 @@ private:
     int NextTabTarget(int* row, int* column);
     int PreviousTabTarget(int* row, int* column);
     void GoToCell(int row, int column) override;
-    static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, std::unique_ptr<CFormList>* design,
+    static BOOL ReadDesign(CZarnDoc& doc, int kind, const CString& name, CDesignTemplateCache& cache,
                            CString* master, WORD* right);
     // ---- a view over another database (DataViewExternal.cpp) ----
     // The table every bound field names becomes the master table and its
