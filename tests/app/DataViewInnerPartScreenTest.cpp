@@ -29,6 +29,7 @@ namespace {
 
 constexpr UINT kCmdFullScreen = 33157;
 constexpr UINT kCmdCut = 57635;
+constexpr UINT kCmdCopy = 57634;
 
 // Order 1001 has lines 101 to 104; the lines have a picture and a document field.
 class DataViewInnerPartScreen : public ExampleProgramTest {
@@ -73,7 +74,8 @@ protected:
         SendKey(view, Qt::Key_Backspace, "\b");
         TypeText(view, text);
     }
-    // Typing and 剪切 in the first line's 数量 (1), as the rights allow it.
+    // Typing and 剪切 in the first line's 数量 (1), as the rights allow it;
+    // 复制 copies the line's text either way.
     void TypeAndCutInALine(bool taken)
     {
         CDataViewForm* orders = OpenOrders();
@@ -87,6 +89,10 @@ protected:
             if (CUnit* unit = inner->GetActiveUnit())
                 unit->SelectAll();
         });
+        EXPECT_TRUE(Enabled(kCmdCopy));
+        QApplication::clipboard()->clear();
+        Command(kCmdCopy);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), taken ? "7" : "1");
         EXPECT_EQ(Enabled(kCmdCut), taken);
         Command(kCmdCut);
         Screen::Settle();
