@@ -534,16 +534,28 @@ int CStatForm::MoveActiveByKey(UINT key, int unused)
 CUnit* CStatForm::MoveToCell(int row, int column, int flags)
 {
     if (GetRecordset() && !GetActiveInnerForm()) {
-        auto lastRow = [this] { return m_cur.row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord(); };
-        if (row > lastRow() && IsCountPending())
+        if (row > LastResultRow() && IsCountPending())
             FinishCount();
-        if (row > lastRow()) {
-            row = lastRow();
+        if (row > LastResultRow()) {
+            row = LastResultRow();
             if (row < 0 || (row == m_cur.row && column == GetCurrentColumn()))
                 return GetActiveUnit();
         }
     }
     return CDataViewForm::MoveToCell(row, column, flags);
+}
+
+int CStatForm::LastResultRow() const
+{
+    return m_cur.row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord();
+}
+
+int CStatForm::ShowsRow(int row) const
+{
+    // The header keeps its one row; a computed row is always there.
+    if (!GetRecordset() || m_bHeaderMode)
+        return 1;
+    return row <= LastResultRow();
 }
 
 int CStatForm::HasLaterResult() const

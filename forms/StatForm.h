@@ -102,6 +102,8 @@ public:
     CUnit* MoveToCell(int row, int column, int flags) override;
     // A result row follows the current one (or the count is not yet known).
     int HasLaterResult() const;
+    // The row of the last result row known; -1 without any.
+    int LastResultRow() const;
     int OnKeyHook(UINT key) override;
     // 信息-打开数据表等, at 打开统计.
     int GetHelpTopic(int* id) const override;
@@ -138,6 +140,8 @@ protected:
     BOOL OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc) override;
     // Each loaded comprehensive row reads the classification of its group.
     int AcceptLoadedRow(int row, CString& message) override;
+    // Nothing is drawn past the last result row: no row takes a new record.
+    int ShowsRow(int row) const override;
     // A chart statistics draws each row's chart over its chart cell.
     void DrawRowCells(CDC* dc, int row, int drawCurrent) override;
     void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state, POINT corner) override;

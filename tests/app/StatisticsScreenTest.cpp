@@ -153,6 +153,68 @@ protected:
         Screen::Settle();
     }
     ShownProperties ShowProperties() { return ShowPropertiesDialog(frame); }
+    // 单品统计's layout made a single-query statistics of the goods: each
+    // goods' number, its lines and their quantity in a small record row.
+    CStatForm* OpenGoodsSummary(const char* condition = "")
+    {
+        CZarnDoc* doc = view->GetDocument();
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+        if (!design || design->GetCount() != 1)
+            return nullptr;
+        constexpr DWORD kSingle = 0x2100;
+        design->SetSubKind(int(kSingle));
+        design->DocumentText(FormText::StatTable) = G("订单明细");
+        design->DocumentText(FormText::StatCondition) = G(condition);
+        design->DocumentText(FormText::StatGrouping) = G("商品号");
+        design->DocumentText(FormText::StatOrder) = G("商品号");
+        CTableForm* form = design->GetFormAt(0);
+        std::vector<CUnit*> units;
+        form->ForEachNode([&](int, CGridNode& node) {
+            if (node.holdsUnit && node.unit)
+                units.push_back(node.unit);
+        });
+        if (units.size() != 6)
+            return nullptr;
+        const struct {
+            int content;
+            const char* text;
+            int type;
+        } shown[] = {{0x5000, "商品号", 3}, {0x2000, "Count(*) AS 明细数", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
+        for (int c = 0; c < 3; ++c) {
+            CUnitField* binding = units[size_t(3 + c)]->GetBinding();
+            binding->SetNumber(c + 1);
+            FieldDefinition& d = binding->Definition();
+            d.columnContentKind = shown[c].content;
+            d.textA = G(shown[c].text);
+            d.fieldKind = shown[c].type;
+            d.fieldNumber = c + 1;
+            d.statisticsVariant = int(kSingle);
+            d.tableName.Empty();
+            d.fieldName.Empty();
+            d.textB.Empty();
+            d.unitTip.Empty();
+        }
+        const CString name = G("商品汇总");
+        if (!DesignItems::AddItem(*doc, doc->m_statistics, name, *design, kSingle, int(kSingle)))
+            return nullptr;
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+        return OpenInNavigator("商品汇总");
+    }
+    // Pixels other than white in the record area below the row (and the
+    // current cell's frame round it).
+    int InkedBelowRow(CStatForm* form, int row)
+    {
+        view->GetClientWidget()->repaint();
+        const QImage shown = view->GetClientWidget()->grab().toImage();
+        CRect area = form->GetRecordAreaBounds();
+        CRect below(area.left, form->GetCellRect(row, 0).bottom + 4, area.right, area.bottom);
+        view->LogicalToClient(&below);
+        int inked = 0;
+        for (int y = std::max(0, int(below.top)); y < std::min(shown.height(), int(below.bottom)); ++y)
+            for (int x = std::max(0, int(below.left)); x < std::min(shown.width(), int(below.right)); ++x)
+                inked += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return inked;
+    }
     bool RespondEnabled(UINT id) { return RespondButton::Enabled(frame, id); }
 };
 
@@ -792,4 +854,27 @@ TEST_F(StatisticsScreenTest, F1OpensTheHelpPageOfTheStatisticsKind)
     QFile::remove(page);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], page.toStdString());
+}
+
+// A statistics' rows are results: below the last one nothing is drawn, not
+// the empty row a table keeps for a new record nor the rows the area has
+// room for, and the records counted stay the groups.
+TEST_F(StatisticsScreenTest, NothingIsDrawnBelowTheLastResultRow)
+{
+    AddLines();
+    CStatForm* form = OpenGoodsSummary();
+    ASSERT_NE(form, nullptr) << Said();
+    ASSERT_TRUE(Said().empty()) << Said();
+    const int groups = 3;
+    ASSERT_GT(form->GetVisibleRows(), groups) << "room for rows past the groups";
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), groups);
+    EXPECT_EQ(Cell(form, groups - 1, StatColumn(form, kGoods)), "3");
+    EXPECT_GT(InkedBelowRow(form, groups - 2), 100) << "the last group is drawn";
+    EXPECT_EQ(InkedBelowRow(form, groups - 1), 0);
+    // A click on the blank below takes the cursor no further than the last group.
+    CRect last = form->GetCellRect(groups - 1, 0);
+    ClickAt(last + CPoint(0, 2 * last.Height()));
+    EXPECT_EQ(form->GetCurrentRecord(), groups - 1);
+    EXPECT_EQ(InkedBelowRow(form, groups - 1), 0);
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), groups);
 }
