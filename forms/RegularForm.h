@@ -1377,7 +1377,7 @@ protected:
     const RunFormat* NewCellFormat(int column, RunFormat& run) const;
     void SetNewCellAttributes(CContentBlock* cell, int column) const;
     // False when a new cell keeps its own attributes.
-    bool NewCellAttributes(int column, CellTextAttributes& out) const;
+    virtual bool NewCellAttributes(int column, CellTextAttributes& out) const;
     NewCellLook LookOfNewCell(int column) const;
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);

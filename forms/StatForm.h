@@ -84,6 +84,10 @@ public:
                              const CString& tip, StatTrendDefinition& out) const;
 
     BOOL HasStatChart() const { return IsChartStatCode(m_nTypeCode); }
+    // 单元背景 takes a solid colour only: the current cell's and its
+    // column's from then on; with a chart every row's cell of the column,
+    // whose bars take it too. In the classification its own lines'.
+    int SetFillOfSelection(const FillBlock& fill) override;
     int GetChartType() const { return m_nChartType; }
     int SetChartType(int type);
     // Where the chart of a row is drawn: the chart page's chart cell in that
@@ -138,6 +142,8 @@ protected:
     // values of its row, not by a master key.
     BOOL HasSubViewIn(const CFormList& design) const override { (void)design; return FALSE; }
     BOOL OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc) override;
+    // A row read later shows its column's colour.
+    bool NewCellAttributes(int column, CellTextAttributes& out) const override;
     // Each loaded comprehensive row reads the classification of its group.
     int AcceptLoadedRow(int row, CString& message) override;
     // Nothing is drawn past the last result row: no row takes a new record.
@@ -257,6 +263,8 @@ private:
     std::vector<GroupingItem> m_groupingItems;
     std::map<int, CString> m_classSelects;
     std::vector<int> m_chartColumns;
+    // The colour 单元背景 gave each column; -1 for none.
+    std::vector<COLORREF> m_columnColours;
     // "SELECT contents FROM table" per detail form.
     std::vector<CString> m_subStructBases;
     CFont m_labelFont;

@@ -14,6 +14,7 @@
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ColorDialog.h"
 #include "platform/ui/Help.h"
 #include "tests/app/DesignItemCopy.h"
 #include "tests/app/RespondButton.h"
@@ -23,6 +24,7 @@
 #include "tests/app/ShownProperties.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "units/FillBlock.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -877,4 +879,64 @@ TEST_F(StatisticsScreenTest, NothingIsDrawnBelowTheLastResultRow)
     EXPECT_EQ(form->GetCurrentRecord(), groups - 1);
     EXPECT_EQ(InkedBelowRow(form, groups - 1), 0);
     EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), groups);
+}
+
+// 单元背景... of the chart statistics' cell menu over a sum, with a colour of
+// the colour box: every group's sum cell and the bar above it take it. A
+// fill that is no plain colour (a pattern) leaves them as they are.
+TEST_F(StatisticsScreenTest, TheCellBackgroundColoursEveryGroupsSumAndItsBar)
+{
+    AddLines();
+    constexpr COLORREF kChosen = RGB(0, 160, 0);
+    auto previous = SetColorDialogHandler([](COLORREF, COLORREF& chosen) {
+        chosen = kChosen;
+        return IDOK;
+    });
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    const int sold = StatColumn(form, kSold);
+    ASSERT_GE(sold, 0);
+    ShowRecord(form, 1);
+    ClickCell(form, form->GetCurrentRow(), sold);
+    CRect cell = form->GetCellRect(form->GetCurrentRow(), sold);
+    view->LogicalToClient(&cell);
+    {
+        ModalAnswers answers([](QDialog* d) {
+            ChildById<QAbstractButton>(d, 1020)->click(); // 其他颜色...
+            ChildById<QAbstractButton>(d, IDOK)->click();
+        });
+        QString missed;
+        Screen::ChooseInNextPopup({"单元背景..."}, &missed);
+        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+        ASSERT_TRUE(missed.isEmpty()) << missed.toStdString();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    SetColorDialogHandler(previous);
+    FillBlock pattern;
+    pattern.style = 2;
+    pattern.kind = kFillPattern;
+    pattern.color = int32_t(RGB(255, 0, 0));
+    auto colours = [&] {
+        std::vector<std::pair<QColor, QColor>> shown;
+        for (int record = 0; record < 3; ++record) {
+            ShowRecord(form, record);
+            ClickCell(form, form->GetCurrentRow(), StatColumn(form, kGoods));
+            view->GetClientWidget()->repaint();
+            const QImage screen = view->GetClientWidget()->grab().toImage();
+            CRect sum = form->GetCellRect(form->GetCurrentRow(), sold);
+            CRect chart = form->GetRowChartRect(form->GetCurrentRow());
+            view->LogicalToClient(&sum);
+            view->LogicalToClient(&chart);
+            shown.emplace_back(QColor(screen.pixel(sum.right - 4, sum.bottom - 4)),
+                               QColor(screen.pixel(sum.CenterPoint().x, chart.bottom - 20)));
+        }
+        return shown;
+    };
+    const std::pair<QColor, QColor> green{QColor(0, 160, 0), QColor(0, 160, 0)};
+    EXPECT_EQ(colours(), (std::vector<std::pair<QColor, QColor>>(3, green))) << "the sum and the bar of each group";
+    ClickCell(form, form->GetCurrentRow(), sold);
+    EXPECT_EQ(form->SetFillOfSelection(pattern), 0);
+    EXPECT_EQ(colours(), (std::vector<std::pair<QColor, QColor>>(3, green)));
+    EXPECT_TRUE(Said().empty()) << Said();
 }
