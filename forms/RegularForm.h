@@ -1115,7 +1115,8 @@ public:
     int GetHelpTopic(int* id) const override;
     virtual int GetMinimumDragSize() const { return 60; }
     virtual CPoint GetSubOffset() const { return CPoint(0, 0); }
-    void ShowUpdatableState();
+    // Pane 2 of the status bar: whether the record set takes edits.
+    virtual void ShowUpdatableState();
     void GetBorderStyles(CLineStyle styles[4]) const;
 
     // ---- column services (RegularFormColumnServices.cpp) ----

@@ -7,6 +7,7 @@
 #include "db/UserInfo.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "forms/CellMenus.h"
 #include "forms/SqlLiterals.h"
 #include "forms/StatCondValues.h"
 #include "grid/FormList.h"
@@ -17,8 +18,11 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/WinApp.h"
+#include "res/ResourceIds.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -60,6 +64,12 @@ constexpr UINT kFormMenuGraphReport = 294;
 constexpr UINT kFormMenuReportForm = 366;
 constexpr UINT kFormMenuMultiReport = 432;
 constexpr UINT kFormMenuMultiGraphReport = 443;
+// A read-only cell's menus by what it holds.
+constexpr CellMenus kFormReadOnlyCells{ResId::kPicReadOnlyMenu,  ResId::kMetaReadOnlyMenu,
+                                       ResId::kOleReadOnlyMenu,  ResId::kFileReadOnlyMenu,
+                                       ResId::kFormattedTextObjReadOnlyMenu, 0};
+constexpr UINT kFormIdsReadOnly = 486; // "只读"
+constexpr int kFormUpdatablePane = 2;
 
 CString FormReplacePercent(CString text, const CString& value)
 {
@@ -269,7 +279,10 @@ BOOL CStatForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CD
         ResetRowToBlank(0);
     SetColumnsReadOnly();
     ReadChartPage();
-    return Run(FALSE, FALSE);
+    if (!Run(FALSE, FALSE))
+        return FALSE;
+    ShowUpdatableState();
+    return TRUE;
 }
 
 // Every cell is read only but a condition variable's, which takes the value
@@ -677,6 +690,28 @@ UINT CStatForm::ContextMenuIdOf(int typeCode)
     case stat_code::kSingle: return kFormMenuReportForm;
     default: return kFormMenuReadOnly;
     }
+}
+
+int CStatForm::GetContextMenuId()
+{
+    if (CUnit* unit = GetActiveUnit())
+        if (const UINT id = kFormReadOnlyCells.Of(*unit))
+            return int(id);
+    return int(ContextMenuIdOf(m_nTypeCode));
+}
+
+void CStatForm::ShowUpdatableState()
+{
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CStatusBar* bar = frame ? dynamic_cast<CStatusBar*>(frame->GetMessageBar()) : nullptr;
+    if (bar && bar->GetPaneCount() > kFormUpdatablePane)
+        bar->SetPaneText(kFormUpdatablePane, LoadStringById(kFormIdsReadOnly));
+}
+
+void CStatForm::OnInnerFormSwitched()
+{
+    CDataViewForm::OnInnerFormSwitched();
+    ShowUpdatableState();
 }
 
 void CStatForm::RestoreConditionValues()

@@ -96,7 +96,15 @@ public:
     // The record area's menu by the statistics' kind: the chart menus only
     // where a chart is drawn, the plain read-only menu for the others.
     static UINT ContextMenuIdOf(int typeCode);
-    int GetContextMenuId() override { return int(ContextMenuIdOf(m_nTypeCode)); }
+    // A cell holding a picture, an object, a metafile, a file or formatted
+    // text with an object at the caret has its read-only menu first.
+    int GetContextMenuId() override;
+    // A statistics is read only, whatever part of it the cursor is in.
+    void ShowUpdatableState() override;
+    void OnInnerFormSwitched() override;
+    // Without its header form the template's forms stand one place before
+    // where their calculations were designed.
+    int GetCalcRowShift() const override { return m_bHeadFormRemoved ? -1 : 0; }
     int OnKeyDown(UINT key) override;
     // The one row of a multi-query statistics keeps the cell on its value
     // cells, as the condition row of an event does; without the project's
@@ -254,6 +262,7 @@ private:
     std::vector<StatColumn> m_columns;
     BOOL m_bHeaderRequested = FALSE;
     BOOL m_bHeaderMode = FALSE;
+    BOOL m_bHeadFormRemoved = FALSE;
     BOOL m_bSecondFormNeeded = FALSE;
     BOOL m_bHasClassification = FALSE;
     int m_nClassColumn = -1;

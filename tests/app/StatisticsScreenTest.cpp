@@ -7,6 +7,7 @@
 #include "app/TrendView.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
+#include "calc/CellCalc.h"
 #include "calc/MsgBatch.h"
 #include "forms/StatForm.h"
 #include "grid/FormList.h"
@@ -938,5 +939,106 @@ TEST_F(StatisticsScreenTest, TheCellBackgroundColoursEveryGroupsSumAndItsBar)
     ClickCell(form, form->GetCurrentRow(), sold);
     EXPECT_EQ(form->SetFillOfSelection(pattern), 0);
     EXPECT_EQ(colours(), (std::vector<std::pair<QColor, QColor>>(3, green)));
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// Pane 2 of the status bar says 只读 over every kind of statistics and each
+// part of it, after a table that takes edits said 更新.
+TEST_F(StatisticsScreenTest, TheStatusBarSaysEveryStatisticsIsReadOnly)
+{
+    AddLines();
+    const struct {
+        const char* statistics;
+        std::function<void(CStatForm*)> click;
+        bool inClassification;
+    } cases[] = {
+        {"商品销量", [&](CStatForm* f) { ClickCell(f, 0, StatColumn(f, kSold)); }, false},
+        {"单品统计", [&](CStatForm* f) { ClickCell(f, 0, StatColumn(f, "数量合计")); }, false},
+        {"分类销量", [&](CStatForm* f) { ClickCell(f, 0, StatColumn(f, kSold)); }, false},
+        {"分类销量", [&](CStatForm* f) { ClickLine(f, 0, 0, "数量"); }, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Open("商品"), 1);
+        CRegularForm* goods = view->GetBrowseForm();
+        ClickCell(goods, 0, FieldColumn(goods, "商品号"));
+        frame->StatusBar().SetPaneText(2, CString::FromUtf8("更新"));
+        CStatForm* form = OpenInNavigator(c.statistics);
+        ASSERT_NE(form, nullptr) << c.statistics;
+        EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), "只读") << c.statistics << " opened";
+        frame->StatusBar().SetPaneText(2, CString());
+        c.click(form);
+        Screen::Settle();
+        ASSERT_EQ(form->GetActiveInnerForm() != nullptr, c.inClassification) << c.statistics;
+        if (c.inClassification)
+            EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), "只读") << c.statistics << ": its classification";
+    }
+}
+
+// A calculation designed in the comprehensive part of a classified
+// statistics (count plus sum of each group into a cell of its own) reads
+// and writes that part's columns, though the header, designed before it,
+// stands in a form of its own.
+TEST_F(StatisticsScreenTest, TheComprehensivePartsCalculationReadsItsOwnColumns)
+{
+    AddLines();
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
+    ASSERT_TRUE(design && design->GetCount() == 3);
+    CTableForm* overall = design->GetFormAt(1);
+    int count = -1, sum = -1, free = -1, numbers = 0;
+    overall->ForEachNode([&](int i, CGridNode& node) {
+        if (!node.holdsUnit || !node.unit)
+            return;
+        const CUnitField* binding = node.unit->GetBinding();
+        const CString content = binding && binding->IsDefinition() ? binding->Definition().textA : CString();
+        numbers = std::max(numbers, binding ? binding->GetNumber() : 0);
+        if (content == G("Count(*) AS 明细数"))
+            count = i;
+        else if (content == G(kSold))
+            sum = i;
+        else if (!binding && free < 0)
+            free = i;
+    });
+    ASSERT_TRUE(count >= 0 && sum >= 0 && free >= 0);
+    CUnitField* target = NewFieldDefinition(numbers + 1, 0);
+    target->Definition().sourceKind = 2;
+    target->Definition().columnContentKind = 0x3000;
+    target->Definition().fieldKind = 5;
+    target->Definition().fieldNumber = numbers + 1;
+    target->Definition().statisticsVariant = 0x2300;
+    overall->GetGridNodes()[size_t(free)].unit->SetBinding(target);
+    auto entry = std::make_unique<CCellCalc::Entry>();
+    entry->form = overall;
+    entry->numbers.Add(UINT(count));
+    entry->numbers.Add(UINT(sum));
+    CCellCalc::EntryList entries;
+    entries.push_back(std::move(entry));
+    CCellCalc::Target to;
+    to.form = overall;
+    to.cell = free;
+    auto calc = std::make_unique<CCellCalc>();
+    ASSERT_TRUE(calc->SetMultiSources(std::move(entries), CALC_SUM, to));
+    calc.release(); // the target form holds it
+    constexpr DWORD kClassified = 0x2300;
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("分类合计"), *design, kClassified, int(kClassified)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+
+    CStatForm* form = OpenInNavigator("分类合计");
+    ASSERT_NE(form, nullptr) << Said();
+    const int countColumn = StatColumn(form, "Count(*) AS 明细数"), sumColumn = StatColumn(form, kSold);
+    int total = -1;
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        if (const CUnitField* binding = form->GetColumnBinding(c); binding && binding->GetNumber() == numbers + 1)
+            total = c;
+    ASSERT_TRUE(total >= 0 && countColumn >= 0 && sumColumn >= 0);
+    ASSERT_EQ(form->GetExportedCalculationCount(), 1);
+    const auto* made = static_cast<const CCellCalc*>(form->GetCalculations()->GetAt(0));
+    EXPECT_EQ(made->GetTargetCell(), total);
+    ASSERT_EQ(made->GetSourceEntries().size(), 1u);
+    const CUIntArray& read = made->GetSourceEntries()[0]->numbers;
+    // A column and four unused words each.
+    ASSERT_EQ(read.GetSize(), 10);
+    EXPECT_EQ(int(read[0]), countColumn);
+    EXPECT_EQ(int(read[5]), sumColumn);
     EXPECT_TRUE(Said().empty()) << Said();
 }
