@@ -102,6 +102,9 @@ public:
     // A statistics is read only, whatever part of it the cursor is in.
     void ShowUpdatableState() override;
     void OnInnerFormSwitched() override;
+    // The header and the comprehensive part of one statistics keep their
+    // layouts apart wherever they stand in the list.
+    int GetSettingsKey(int listIndex) const override { (void)listIndex; return m_bHeadFormRemoved; }
     // Without its header form the template's forms stand one place before
     // where their calculations were designed.
     int GetCalcRowShift() const override { return m_bHeadFormRemoved ? -1 : 0; }

@@ -1042,3 +1042,29 @@ TEST_F(StatisticsScreenTest, TheComprehensivePartsCalculationReadsItsOwnColumns)
     EXPECT_EQ(int(read[5]), sumColumn);
     EXPECT_TRUE(Said().empty()) << Said();
 }
+
+// The header and the comprehensive part of a classified statistics keep
+// their layouts apart: a gap given to the comprehensive records comes back
+// to them alone when the statistics opens again.
+TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApart)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    CZarnDoc* doc = view->GetDocument();
+    const int headerGap = HeaderOf(doc->m_formList)->GetRecordGap();
+    const int gap = headerGap + 17;
+    form->SetRecordGap(gap);
+    ASSERT_EQ(Open("商品"), 1);
+    int kept = 0;
+    for (const auto& state : doc->m_formViewStates)
+        if (state->sourceName == G("分类销量")) {
+            EXPECT_EQ(state->columnGap, state->formIndex == 1 ? gap : headerGap) << "entry " << state->formIndex;
+            ++kept;
+        }
+    EXPECT_EQ(kept, 2);
+    form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetRecordGap(), gap);
+    EXPECT_EQ(HeaderOf(doc->m_formList)->GetRecordGap(), headerGap);
+}
