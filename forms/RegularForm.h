@@ -1194,6 +1194,8 @@ public:
     int GetDropDownRoom();
     // A pick becomes the current cell's text, with its undo record.
     int OnChoiceListPick(const CString& label) override;
+    // The picked text becomes the active cell's as typed text, one step of undo.
+    int TypeChoiceIntoActiveCell(const CString& label);
     int OnCalendarPick(const COleDateTime& date) override;
 
     // The import's condition, after its SELECT; it may name cells.

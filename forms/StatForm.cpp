@@ -10,6 +10,7 @@
 #include "forms/CellMenus.h"
 #include "forms/SqlLiterals.h"
 #include "forms/StatCondValues.h"
+#include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "platform/core/Exception.h"
@@ -595,6 +596,38 @@ const CStatForm::StatColumn* CStatForm::CurrentColumn() const
 {
     const int column = GetCurrentColumnIndex();
     return column >= 0 && size_t(column) < m_columns.size() ? &m_columns[size_t(column)] : nullptr;
+}
+
+CUnitField* CStatForm::CurrentConditionChoices()
+{
+    const StatColumn* current = CurrentColumn();
+    if (GetActiveInnerForm() || !m_pActiveUnit || !current || (current->kind & kFormKindMask) != kFormVariableKind)
+        return nullptr;
+    CUnitField* binding = GetColumnBinding(GetCurrentColumnIndex());
+    if (!binding || !binding->IsDefinition())
+        return nullptr;
+    if (binding->InputList().IsEmpty())
+        for (const CString& choice : SplitConditionChoices(binding->Definition().textC))
+            binding->InputList().AddTail(choice);
+    return binding->InputList().IsEmpty() ? nullptr : binding;
+}
+
+void CStatForm::ShowCellChoices(int dropDown)
+{
+    CUnitField* binding = CurrentConditionChoices();
+    const CRect cell = binding ? GetCurrentCellRect() : CRect();
+    if (!binding || cell.IsRectEmpty() || !m_pView) {
+        CDataViewForm::ShowCellChoices(dropDown);
+        return;
+    }
+    m_pView->ShowCellDropDown(cell, &binding->InputList(), dropDown, FALSE);
+}
+
+int CStatForm::OnChoiceListPick(const CString& label)
+{
+    if (!CurrentConditionChoices() || !m_pActiveUnit->GetContent())
+        return CDataViewForm::OnChoiceListPick(label);
+    return TypeChoiceIntoActiveCell(label);
 }
 
 CString CStatForm::GetSortFieldName()

@@ -136,6 +136,10 @@ public:
     // The statistics' kind, name and updatability, then the current column's
     // content (StatFormProperties.cpp).
     void AppendPropertyLines(CStringArray* lines, CString* query) override;
+    // A condition variable's cell offers the choices of its input list
+    // below it; the one picked is typed into the cell.
+    void ShowCellChoices(int dropDown) override;
+    int OnChoiceListPick(const CString& label) override;
     // The header's one row does not scroll.
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
 
@@ -211,6 +215,9 @@ private:
     // The values just run with go to the document's environment records.
     void KeepConditionValues();
     const StatColumn* CurrentColumn() const;
+    // The current condition variable's binding, its choices read from its
+    // input-list text; null for another cell or a variable without choices.
+    CUnitField* CurrentConditionChoices();
     const char* PropertyKindText() const;
 
     // ---- classification (StatFormClassified.cpp) ----

@@ -5,6 +5,7 @@
 // and keeps the value for the next opening. 属性信息... describes each.
 #include "dialogs/DlgChartType.h"
 #include "app/TrendView.h"
+#include "forms/ChoiceListWnd.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "calc/CellCalc.h"
@@ -1067,4 +1068,58 @@ TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApa
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetRecordGap(), gap);
     EXPECT_EQ(HeaderOf(doc->m_formList)->GetRecordGap(), headerGap);
+}
+
+// A condition variable with an input list ("/1/2/3": its first character
+// cuts it) offers the list below its cell; the goods picked there is typed
+// into the cell, and 统计 runs with it.
+TEST_F(StatisticsScreenTest, AConditionVariablesInputListTypesThePickedValue)
+{
+    AddLines();
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    int variables = 0;
+    design->GetFormAt(0)->ForEachNode([&](int, CGridNode& node) {
+        CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        if (binding && binding->IsDefinition() && binding->Definition().columnContentKind == 0x6000) {
+            binding->Definition().textC = G("/1/2/3");
+            ++variables;
+        }
+    });
+    ASSERT_EQ(variables, 1);
+    constexpr DWORD kMulti = 0x2200;
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("选品统计"), *design, kMulti, int(kMulti)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    CStatForm* form = OpenInNavigator("选品统计");
+    ASSERT_NE(form, nullptr);
+    recorder.boxes.clear();
+    prompts.clear();
+
+    ClickCell(form, 0, StatColumn(form, "数量合计"));
+    EXPECT_FALSE(view->GetChoiceSpin().IsWindowVisible()) << "a value cell offers nothing";
+    const int number = StatColumn(form, kGoods);
+    ClickCell(form, 0, number);
+    CSpinButton& button = view->GetChoiceSpin();
+    ASSERT_TRUE(button.IsWindowVisible()) << "the variable's cell shows its list's button";
+    button.ActivateBuddy();
+    CChoiceListWnd& list = view->GetChoiceList();
+    ASSERT_TRUE(list.IsWindowVisible());
+    ASSERT_EQ(list.GetDisplayItems().GetSize(), 3);
+    CRect cell = form->GetCellRect(0, number), shown;
+    view->LogicalToClient(&cell);
+    view->ClientToScreen(&cell);
+    list.GetWindowRect(&shown);
+    EXPECT_GE(shown.top, cell.bottom) << "below the cell";
+    for (int i = 0; i < 5; ++i)
+        list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(list.IsWindowVisible());
+    EXPECT_EQ(Cell(form, 0, number), "3");
+    EXPECT_TRUE(RespondEnabled(kCmdStatistics)) << "a picked value counts as typed";
+    Command(kCmdStatistics);
+    Screen::Settle();
+    EXPECT_EQ(Cell(form, 0, StatColumn(form, "数量合计")),
+              std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=3")));
+    EXPECT_TRUE(Said().empty()) << Said();
 }
