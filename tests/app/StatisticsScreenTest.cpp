@@ -26,6 +26,7 @@
 #include "tests/app/ShownProperties.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "units/FieldType.h"
 #include "units/FillBlock.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -35,6 +36,9 @@
 #include <QImage>
 #include <QFile>
 #include <QLineEdit>
+#include <QApplication>
+#include <QTimer>
+#include <QMenu>
 
 #include <functional>
 #include <iterator>
@@ -157,9 +161,15 @@ protected:
         Screen::Settle();
     }
     ShownProperties ShowProperties() { return ShowPropertiesDialog(frame); }
-    // 单品统计's layout made a single-query statistics of the goods: each
-    // goods' number, its lines and their quantity in a small record row.
-    CStatForm* OpenGoodsSummary(const char* condition = "")
+    // 单品统计's layout made a single-query statistics `name` of its three
+    // value cells' contents over `table`.
+    struct Shown {
+        int content;
+        const char* text;
+        int type;
+    };
+    CStatForm* OpenSingleQueryOf(const char* name, const char* table, const char* condition, const char* grouping,
+                                 const Shown (&shown)[3])
     {
         CZarnDoc* doc = view->GetDocument();
         std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
@@ -167,9 +177,9 @@ protected:
             return nullptr;
         constexpr DWORD kSingle = 0x2100;
         design->SetSubKind(int(kSingle));
-        design->DocumentText(FormText::StatTable) = G("订单明细");
+        design->DocumentText(FormText::StatTable) = G(table);
         design->DocumentText(FormText::StatCondition) = G(condition);
-        design->DocumentText(FormText::StatGrouping) = G("商品号");
+        design->DocumentText(FormText::StatGrouping) = G(grouping);
         design->DocumentText(FormText::StatOrder) = G("商品号");
         CTableForm* form = design->GetFormAt(0);
         std::vector<CUnit*> units;
@@ -179,11 +189,6 @@ protected:
         });
         if (units.size() != 6)
             return nullptr;
-        const struct {
-            int content;
-            const char* text;
-            int type;
-        } shown[] = {{0x5000, "商品号", 3}, {0x2000, "Count(*) AS 明细数", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
         for (int c = 0; c < 3; ++c) {
             CUnitField* binding = units[size_t(3 + c)]->GetBinding();
             binding->SetNumber(c + 1);
@@ -198,11 +203,16 @@ protected:
             d.textB.Empty();
             d.unitTip.Empty();
         }
-        const CString name = G("商品汇总");
-        if (!DesignItems::AddItem(*doc, doc->m_statistics, name, *design, kSingle, int(kSingle)))
+        if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
             return nullptr;
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
-        return OpenInNavigator("商品汇总");
+        return OpenInNavigator(name);
+    }
+    // Each goods' number, its lines and their quantity in a small record row.
+    CStatForm* OpenGoodsSummary(const char* condition = "")
+    {
+        const Shown shown[3] = {{0x5000, "商品号", 3}, {0x2000, "Count(*) AS 明细数", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
+        return OpenSingleQueryOf("商品汇总", "订单明细", condition, "商品号", shown);
     }
     // Pixels other than white in the record area below the row (and the
     // current cell's frame round it).
@@ -1122,4 +1132,57 @@ TEST_F(StatisticsScreenTest, AConditionVariablesInputListTypesThePickedValue)
     EXPECT_EQ(Cell(form, 0, StatColumn(form, "数量合计")),
               std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=3")));
     EXPECT_TRUE(Said().empty()) << Said();
+}
+
+namespace {
+
+// The goods with a picture and a metafile of their own.
+class StatisticsCellMenuTest : public StatisticsScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", "图片", kFieldPicture}, {"商品", "图元", kFieldMetafile}};
+        StatisticsScreenTest::SetUp();
+    }
+    // The entries of the menu a right click on the cell opens.
+    std::vector<std::string> MenuOver(CRegularForm* form, int column)
+    {
+        ClickCell(form, 0, column);
+        CRect cell = form->GetCellRect(0, column);
+        view->LogicalToClient(&cell);
+        std::vector<std::string> entries;
+        QTimer::singleShot(20, [&entries] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        entries.push_back(Screen::Shown(a->text()).toStdString());
+                menu->close();
+            }
+        });
+        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+        return entries;
+    }
+};
+
+} // namespace
+
+// Over a cell holding a picture or a metafile a statistics opens that cell's
+// read-only menu; over its other cells its own.
+TEST_F(StatisticsCellMenuTest, ACellOfPictureOrMetafileOpensItsReadOnlyMenu)
+{
+    const Shown shown[3] = {{0x5000, "商品号", 3}, {0x5000, "图片", kFieldPicture}, {0x5000, "图元", kFieldMetafile}};
+    CStatForm* form = OpenSingleQueryOf("商品图片", "商品", "", "", shown);
+    ASSERT_NE(form, nullptr) << Said();
+    const struct {
+        const char* column;
+        const char* first;
+    } cases[] = {{"图片", "适应"}, {"图元", "保存图元..."}, {"商品号", "升序排列"}};
+    for (const auto& c : cases) {
+        const int column = StatColumn(form, c.column);
+        ASSERT_GE(column, 0) << c.column;
+        const std::vector<std::string> entries = MenuOver(form, column);
+        ASSERT_FALSE(entries.empty()) << c.column;
+        EXPECT_EQ(entries[0], c.first) << c.column;
+    }
 }
