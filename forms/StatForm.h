@@ -117,7 +117,7 @@ public:
     CUnit* MoveToCell(int row, int column, int flags) override;
     // A result row follows the current one (or the count is not yet known).
     int HasLaterResult() const;
-    // The row of the last result row known; -1 without any.
+    // The last result row known (above the first row when there is none).
     int LastResultRow() const;
     int OnKeyHook(UINT key) override;
     // 信息-打开数据表等, at 打开统计.
