@@ -7,6 +7,7 @@
 #include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
 #include "doc/ZarnDoc.h"
+#include "forms/CellMenus.h"
 #include "forms/RegularForm.h"
 #include "grid/FormPopups.h"
 #include "grid/TableForm.h"
@@ -27,15 +28,6 @@ constexpr int kLastRecordFormKind = 63;
 // Statistics items whose forms are charts.
 constexpr int kChartStatisticsTypes[] = {0x2110, 0x2210, 0x2510, 0x2610};
 
-// The menus of the cells that hold long binaries or formatted text.
-struct CellMenus {
-    UINT picture;
-    UINT metafile;
-    UINT ole;
-    UINT file;
-    UINT textWithObject; // an inline picture at the caret
-    UINT text;
-};
 constexpr CellMenus kReadOnlyCells{ResId::kPicReadOnlyMenu, ResId::kMetaReadOnlyMenu, ResId::kOleReadOnlyMenu,
                                    ResId::kFileReadOnlyMenu, 0, 0};
 constexpr CellMenus kDynasetCells{ResId::kDynRecordsetPicMenu,  ResId::kDynRecordsetMetaMenu,
@@ -44,22 +36,6 @@ constexpr CellMenus kDynasetCells{ResId::kDynRecordsetPicMenu,  ResId::kDynRecor
 constexpr CellMenus kRecordsetCells{ResId::kRecordsetPicMenu,   ResId::kRecordsetMetaMenu,
                                     ResId::kRecordsetOleMenu,   ResId::kFileContainerMenu,
                                     ResId::kFormattedTextObjMenu, ResId::kFormattedTextMenu};
-
-// 0 for a unit of no such kind.
-UINT CellMenuOf(const CellMenus& menus, CUnit& unit)
-{
-    if (unit.IsPictureBound())
-        return menus.picture;
-    if (unit.IsMetafileUnit())
-        return menus.metafile;
-    if (unit.IsOleUnit())
-        return menus.ole;
-    if (unit.IsFileUnit())
-        return menus.file;
-    if (unit.IsFormattedText())
-        return unit.GetInlineObjectAtCaret() ? menus.textWithObject : menus.text;
-    return 0;
-}
 
 bool InKinds(int kind, int first, int last) { return kind >= first && kind <= last; }
 
@@ -77,7 +53,7 @@ UINT CZarnView::ChooseContextMenu(CTableForm& form, CUnit& unit, POINT screen)
     if (!bound->CanCommit()) {
         if (form.IsStatForm())
             return UINT(std::max(form.GetContextMenuId(), 0));
-        if (const UINT id = CellMenuOf(kReadOnlyCells, unit))
+        if (const UINT id = kReadOnlyCells.Of(unit))
             return id;
         if (form.CanMakeTrendChart())
             return ResId::kReportFormMenu;
@@ -85,10 +61,10 @@ UINT CZarnView::ChooseContextMenu(CTableForm& form, CUnit& unit, POINT screen)
         return own < 0 ? ResId::kReadOnlyMenu : UINT(own);
     }
     if (bound->CanSortByColumn()) {
-        const UINT id = CellMenuOf(kDynasetCells, unit);
+        const UINT id = kDynasetCells.Of(unit);
         return id ? id : ResId::kDynRecordsetMenu;
     }
-    if (const UINT id = CellMenuOf(kRecordsetCells, unit))
+    if (const UINT id = kRecordsetCells.Of(unit))
         return id;
     return form.ShowRecordMenu(screen) ? 0 : ResId::kTableRecordMenu;
 }

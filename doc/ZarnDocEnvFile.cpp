@@ -234,7 +234,8 @@ void CZarnDoc::SaveFormViewStates()
         CTableForm* form = m_formList.GetNext(pos);
         RECT rect{};
         form->GetFormRect(&rect);
-        StoreFormViewState(POINT{rect.left, rect.top}, rect.bottom - rect.top, index, form->GetRecordsPerLine(),
+        StoreFormViewState(POINT{rect.left, rect.top}, rect.bottom - rect.top, form->GetSettingsKey(index),
+                           form->GetRecordsPerLine(),
                            form->GetRecordGap(), std::max(0, form->GetRowSpacing()), form->GetRowSpacingPoints());
     }
     SaveStatLayout();
@@ -280,14 +281,16 @@ void CZarnDoc::SaveFormColumnLayouts()
     int index = 0;
     for (POSITION pos = m_formList.GetHeadPosition(); pos; ++index) {
         CDWordArray layouts;
-        if (!m_formList.GetNext(pos)->AppendKeyboardLayouts(&layouts))
+        const CTableForm* form = m_formList.GetNext(pos);
+        if (!form->AppendKeyboardLayouts(&layouts))
             continue;
-        auto* entry = const_cast<FormColumnLayout*>(FindFormColumnLayout(r.m_nSourceKind, r.m_strSource, index));
+        const int key = form->GetSettingsKey(index);
+        auto* entry = const_cast<FormColumnLayout*>(FindFormColumnLayout(r.m_nSourceKind, r.m_strSource, key));
         if (!entry) {
             auto made = std::make_unique<FormColumnLayout>();
             made->sourceKind = SHORT(r.m_nSourceKind);
             made->sourceName = r.m_strSource;
-            made->formIndex = index;
+            made->formIndex = key;
             entry = made.get();
             m_formColumnLayouts.push_back(std::move(made));
         }

@@ -227,6 +227,9 @@ public:
     void DrawSelectionFrame(CDC* dc) override;
     int PaintRowBackgrounds(CDC* dc);
     void PaintPlainFormsOfRow(CDC* dc, int row);
+    // Whether the row is drawn at all: a form whose rows are results draws
+    // none past its last one.
+    virtual int ShowsRow(int row) const { (void)row; return 1; }
     virtual void DrawRowCells(CDC* dc, int row, int drawCurrent);
     void DrawEmptyRow(CDC* dc, int rowTop);
     void DrawTabStrip(CDC* dc);

@@ -52,7 +52,8 @@ int CCombinedForm::PaintRowBackgrounds(CDC* dc)
     int drawn = 0;
     for (int line = 0; drawn < m_nAreaHeight && m_nRowHeight > 0; ++line) {
         for (int slot = 0; slot < perLine; ++slot)
-            PaintPlainFormsOfRow(dc, m_nFirstVisibleRow + line * perLine + slot);
+            if (const int row = m_nFirstVisibleRow + line * perLine + slot; ShowsRow(row))
+                PaintPlainFormsOfRow(dc, row);
         drawn += m_nRowHeight;
     }
     return 0;
@@ -119,6 +120,8 @@ void CCombinedForm::DrawForm(CDC* dc, const RECT* context, int drawAll)
         const int row = m_nFirstVisibleRow + shown;
         if (row >= m_nRowLimit)
             break;
+        if (!ShowsRow(row))
+            continue;
         if (LocateRow(row))
             DrawRowCells(dc, row, 0);
         else

@@ -238,7 +238,7 @@ BOOL CDataViewForm::Open(CZarnDoc& doc, const CViewRequest& request, CDC* dc, in
     const int rows = std::max(1, visibleRows * kViewRequestRowHeight / std::max(1, m_nRowHeight));
     if (!SetVisibleRows(RowsToShow(rows), 0))
         return FALSE;
-    const int key = list.IsEmpty() ? 0 : list.GetFormIndex(list.GetCurrentForm()) + 1;
+    const int key = GetSettingsKey(list.IsEmpty() ? 0 : list.GetFormIndex(list.GetCurrentForm()) + 1);
     ApplyViewSettings(doc, request, key);
     RestoreKeyboardLayouts(doc, m_nSourceKind, m_strSourceName, key);
     list.InsertForm(dc, this, FORM_INSERT_AFTER, m_nAreaHeight, nullptr, -1, nullptr, 0);

@@ -208,7 +208,7 @@ public:
     // changed; 673 in the message batch for a view that shows one only.
     int AdjustRecordsPerLine(int pixels) override;
     // The position, lines, records per line, gap and spacing the view was
-    // left with when it closed, as the form at index key of the list.
+    // left with when it closed, kept under key (GetSettingsKey).
     void ApplyViewSettings(CZarnDoc& doc, const CViewRequest& request, int key);
     // The keyboard layout of each column as the view was left.
     void RestoreKeyboardLayouts(CZarnDoc& doc, int kind, const CString& name, int key);

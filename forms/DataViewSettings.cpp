@@ -59,8 +59,9 @@ void CDataViewForm::ApplyViewSettings(CZarnDoc& doc, const CViewRequest& request
         return;
     int x = std::min(std::max(state->x, 0), GetSystemMetrics(SM_CXSCREEN) / 2);
     int y = std::min(std::max(state->y, 0), GetSystemMetrics(SM_CYSCREEN) / 2);
-    if (key > 0)
-        if (const CTableForm* previous = doc.m_formList.GetFormAt(key - 1)) {
+    // Below the form it is placed after, whatever its key.
+    if (!doc.m_formList.IsEmpty())
+        if (const CTableForm* previous = doc.m_formList.GetCurrentForm()) {
             RECT rect{};
             previous->GetFormRect(&rect);
             if (y < rect.bottom)

@@ -1115,7 +1115,8 @@ public:
     int GetHelpTopic(int* id) const override;
     virtual int GetMinimumDragSize() const { return 60; }
     virtual CPoint GetSubOffset() const { return CPoint(0, 0); }
-    void ShowUpdatableState();
+    // Pane 2 of the status bar: whether the record set takes edits.
+    virtual void ShowUpdatableState();
     void GetBorderStyles(CLineStyle styles[4]) const;
 
     // ---- column services (RegularFormColumnServices.cpp) ----
@@ -1193,6 +1194,8 @@ public:
     int GetDropDownRoom();
     // A pick becomes the current cell's text, with its undo record.
     int OnChoiceListPick(const CString& label) override;
+    // The picked text becomes the active cell's as typed text, one step of undo.
+    int TypeChoiceIntoActiveCell(const CString& label);
     int OnCalendarPick(const COleDateTime& date) override;
 
     // The import's condition, after its SELECT; it may name cells.
@@ -1377,7 +1380,7 @@ protected:
     const RunFormat* NewCellFormat(int column, RunFormat& run) const;
     void SetNewCellAttributes(CContentBlock* cell, int column) const;
     // False when a new cell keeps its own attributes.
-    bool NewCellAttributes(int column, CellTextAttributes& out) const;
+    virtual bool NewCellAttributes(int column, CellTextAttributes& out) const;
     NewCellLook LookOfNewCell(int column) const;
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);

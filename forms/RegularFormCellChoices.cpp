@@ -84,6 +84,11 @@ int CRegularForm::OnChoiceListPick(const CString& label)
 {
     if (!CanOfferCellChoices() || !m_pActiveUnit->GetContent())
         return 0;
+    return TypeChoiceIntoActiveCell(label);
+}
+
+int CRegularForm::TypeChoiceIntoActiveCell(const CString& label)
+{
     const CString before = m_pActiveUnit->GetContent()->GetText();
     if (before != label) {
         RecordActivePositionUndo();

@@ -7,8 +7,10 @@
 #include "db/UserInfo.h"
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
+#include "forms/CellMenus.h"
 #include "forms/SqlLiterals.h"
 #include "forms/StatCondValues.h"
+#include "grid/FormHostView.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "platform/core/Exception.h"
@@ -17,8 +19,11 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/WinApp.h"
+#include "res/ResourceIds.h"
 #include "units/FieldType.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
@@ -60,6 +65,12 @@ constexpr UINT kFormMenuGraphReport = 294;
 constexpr UINT kFormMenuReportForm = 366;
 constexpr UINT kFormMenuMultiReport = 432;
 constexpr UINT kFormMenuMultiGraphReport = 443;
+// A read-only cell's menus by what it holds.
+constexpr CellMenus kFormReadOnlyCells{ResId::kPicReadOnlyMenu,  ResId::kMetaReadOnlyMenu,
+                                       ResId::kOleReadOnlyMenu,  ResId::kFileReadOnlyMenu,
+                                       ResId::kFormattedTextObjReadOnlyMenu, 0};
+constexpr UINT kFormIdsReadOnly = 486; // "只读"
+constexpr int kFormUpdatablePane = 2;
 
 CString FormReplacePercent(CString text, const CString& value)
 {
@@ -269,7 +280,10 @@ BOOL CStatForm::OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CD
         ResetRowToBlank(0);
     SetColumnsReadOnly();
     ReadChartPage();
-    return Run(FALSE, FALSE);
+    if (!Run(FALSE, FALSE))
+        return FALSE;
+    ShowUpdatableState();
+    return TRUE;
 }
 
 // Every cell is read only but a condition variable's, which takes the value
@@ -534,16 +548,28 @@ int CStatForm::MoveActiveByKey(UINT key, int unused)
 CUnit* CStatForm::MoveToCell(int row, int column, int flags)
 {
     if (GetRecordset() && !GetActiveInnerForm()) {
-        auto lastRow = [this] { return m_cur.row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord(); };
-        if (row > lastRow() && IsCountPending())
+        if (row > LastResultRow() && IsCountPending())
             FinishCount();
-        if (row > lastRow()) {
-            row = lastRow();
+        if (row > LastResultRow()) {
+            row = LastResultRow();
             if (row < 0 || (row == m_cur.row && column == GetCurrentColumn()))
                 return GetActiveUnit();
         }
     }
     return CDataViewForm::MoveToCell(row, column, flags);
+}
+
+int CStatForm::LastResultRow() const
+{
+    return m_cur.row + GetRowCount() - GetAppendRows() - 1 - GetCurrentRecord();
+}
+
+int CStatForm::ShowsRow(int row) const
+{
+    // The header keeps its one row; a computed row is always there.
+    if (!GetRecordset() || m_bHeaderMode)
+        return 1;
+    return row <= LastResultRow();
 }
 
 int CStatForm::HasLaterResult() const
@@ -570,6 +596,38 @@ const CStatForm::StatColumn* CStatForm::CurrentColumn() const
 {
     const int column = GetCurrentColumnIndex();
     return column >= 0 && size_t(column) < m_columns.size() ? &m_columns[size_t(column)] : nullptr;
+}
+
+CUnitField* CStatForm::CurrentConditionChoices()
+{
+    const StatColumn* current = CurrentColumn();
+    if (GetActiveInnerForm() || !m_pActiveUnit || !current || (current->kind & kFormKindMask) != kFormVariableKind)
+        return nullptr;
+    CUnitField* binding = GetColumnBinding(GetCurrentColumnIndex());
+    if (!binding || !binding->IsDefinition())
+        return nullptr;
+    if (binding->InputList().IsEmpty())
+        for (const CString& choice : SplitConditionChoices(binding->Definition().textC))
+            binding->InputList().AddTail(choice);
+    return binding->InputList().IsEmpty() ? nullptr : binding;
+}
+
+void CStatForm::ShowCellChoices(int dropDown)
+{
+    CUnitField* binding = CurrentConditionChoices();
+    const CRect cell = binding ? GetCurrentCellRect() : CRect();
+    if (!binding || cell.IsRectEmpty() || !m_pView) {
+        CDataViewForm::ShowCellChoices(dropDown);
+        return;
+    }
+    m_pView->ShowCellDropDown(cell, &binding->InputList(), dropDown, FALSE);
+}
+
+int CStatForm::OnChoiceListPick(const CString& label)
+{
+    if (!CurrentConditionChoices() || !m_pActiveUnit->GetContent())
+        return CDataViewForm::OnChoiceListPick(label);
+    return TypeChoiceIntoActiveCell(label);
 }
 
 CString CStatForm::GetSortFieldName()
@@ -665,6 +723,28 @@ UINT CStatForm::ContextMenuIdOf(int typeCode)
     case stat_code::kSingle: return kFormMenuReportForm;
     default: return kFormMenuReadOnly;
     }
+}
+
+int CStatForm::GetContextMenuId()
+{
+    if (CUnit* unit = GetActiveUnit())
+        if (const UINT id = kFormReadOnlyCells.Of(*unit))
+            return int(id);
+    return int(ContextMenuIdOf(m_nTypeCode));
+}
+
+void CStatForm::ShowUpdatableState()
+{
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CStatusBar* bar = frame ? dynamic_cast<CStatusBar*>(frame->GetMessageBar()) : nullptr;
+    if (bar && bar->GetPaneCount() > kFormUpdatablePane)
+        bar->SetPaneText(kFormUpdatablePane, LoadStringById(kFormIdsReadOnly));
+}
+
+void CStatForm::OnInnerFormSwitched()
+{
+    CDataViewForm::OnInnerFormSwitched();
+    ShowUpdatableState();
 }
 
 void CStatForm::RestoreConditionValues()

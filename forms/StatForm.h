@@ -84,6 +84,10 @@ public:
                              const CString& tip, StatTrendDefinition& out) const;
 
     BOOL HasStatChart() const { return IsChartStatCode(m_nTypeCode); }
+    // 单元背景 takes a solid colour only: the current cell's and its
+    // column's from then on; with a chart every row's cell of the column,
+    // whose bars take it too. In the classification its own lines'.
+    int SetFillOfSelection(const FillBlock& fill) override;
     int GetChartType() const { return m_nChartType; }
     int SetChartType(int type);
     // Where the chart of a row is drawn: the chart page's chart cell in that
@@ -92,7 +96,18 @@ public:
     // The record area's menu by the statistics' kind: the chart menus only
     // where a chart is drawn, the plain read-only menu for the others.
     static UINT ContextMenuIdOf(int typeCode);
-    int GetContextMenuId() override { return int(ContextMenuIdOf(m_nTypeCode)); }
+    // A cell holding a picture, an object, a metafile, a file or formatted
+    // text with an object at the caret has its read-only menu first.
+    int GetContextMenuId() override;
+    // A statistics is read only, whatever part of it the cursor is in.
+    void ShowUpdatableState() override;
+    void OnInnerFormSwitched() override;
+    // The header and the comprehensive part of one statistics keep their
+    // layouts apart wherever they stand in the list.
+    int GetSettingsKey(int listIndex) const override { (void)listIndex; return m_bHeadFormRemoved; }
+    // Without its header form the template's forms stand one place before
+    // where their calculations were designed.
+    int GetCalcRowShift() const override { return m_bHeadFormRemoved ? -1 : 0; }
     int OnKeyDown(UINT key) override;
     // The one row of a multi-query statistics keeps the cell on its value
     // cells, as the condition row of an event does; without the project's
@@ -102,6 +117,8 @@ public:
     CUnit* MoveToCell(int row, int column, int flags) override;
     // A result row follows the current one (or the count is not yet known).
     int HasLaterResult() const;
+    // The last result row known (above the first row when there is none).
+    int LastResultRow() const;
     int OnKeyHook(UINT key) override;
     // 信息-打开数据表等, at 打开统计.
     int GetHelpTopic(int* id) const override;
@@ -119,6 +136,10 @@ public:
     // The statistics' kind, name and updatability, then the current column's
     // content (StatFormProperties.cpp).
     void AppendPropertyLines(CStringArray* lines, CString* query) override;
+    // A condition variable's cell offers the choices of its input list
+    // below it; the one picked is typed into the cell.
+    void ShowCellChoices(int dropDown) override;
+    int OnChoiceListPick(const CString& label) override;
     // The header's one row does not scroll.
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
 
@@ -136,8 +157,12 @@ protected:
     // values of its row, not by a master key.
     BOOL HasSubViewIn(const CFormList& design) const override { (void)design; return FALSE; }
     BOOL OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc) override;
+    // A row read later shows its column's colour.
+    bool NewCellAttributes(int column, CellTextAttributes& out) const override;
     // Each loaded comprehensive row reads the classification of its group.
     int AcceptLoadedRow(int row, CString& message) override;
+    // Nothing is drawn past the last result row: no row takes a new record.
+    int ShowsRow(int row) const override;
     // A chart statistics draws each row's chart over its chart cell.
     void DrawRowCells(CDC* dc, int row, int drawCurrent) override;
     void PrintExtra(CDC* dc, CUnitArray* block, const RECT* page, FormPrintState* state, POINT corner) override;
@@ -190,6 +215,9 @@ private:
     // The values just run with go to the document's environment records.
     void KeepConditionValues();
     const StatColumn* CurrentColumn() const;
+    // The current condition variable's binding, its choices read from its
+    // input-list text; null for another cell or a variable without choices.
+    CUnitField* CurrentConditionChoices();
     const char* PropertyKindText() const;
 
     // ---- classification (StatFormClassified.cpp) ----
@@ -244,6 +272,7 @@ private:
     std::vector<StatColumn> m_columns;
     BOOL m_bHeaderRequested = FALSE;
     BOOL m_bHeaderMode = FALSE;
+    BOOL m_bHeadFormRemoved = FALSE;
     BOOL m_bSecondFormNeeded = FALSE;
     BOOL m_bHasClassification = FALSE;
     int m_nClassColumn = -1;
@@ -253,6 +282,8 @@ private:
     std::vector<GroupingItem> m_groupingItems;
     std::map<int, CString> m_classSelects;
     std::vector<int> m_chartColumns;
+    // The colour 单元背景 gave each column; -1 for none.
+    std::vector<COLORREF> m_columnColours;
     // "SELECT contents FROM table" per detail form.
     std::vector<CString> m_subStructBases;
     CFont m_labelFont;

@@ -5,6 +5,7 @@
 #include "forms/StatForm.h"
 
 #include "forms/StatChartForm.h"
+#include "forms/UpdateGuard.h"
 #include "grid/FormPrintState.h"
 #include "grid/UnitArray.h"
 #include "platform/gdi/DC.h"
@@ -112,6 +113,42 @@ CRect CStatForm::GetRowChartRect(int row) const
     if (m_rcChartCell.IsRectEmpty() || GetColumnCount() == 0 || GetCellRectOf(row, 0).IsRectEmpty())
         return CRect();
     return m_rcChartCell + FormPlaceInRow(0, row);
+}
+
+int CStatForm::SetFillOfSelection(const FillBlock& fill)
+{
+    if (GetActiveInnerForm())
+        return CDataViewForm::SetFillOfSelection(fill);
+    const int column = GetCurrentColumnIndex();
+    if (!m_pActiveUnit || fill.style < 0 || fill.kind != kFillSolid || column < 0 || column >= GetColumnCount())
+        return 0;
+    CUpdateGuard guard(this);
+    const COLORREF colour = COLORREF(fill.color);
+    // A look, not a record's edit: nothing to take back.
+    m_pActiveUnit->SetFillBlock(m_pDC, fill, 0);
+    if (m_columnColours.size() < size_t(GetColumnCount()))
+        m_columnColours.resize(size_t(GetColumnCount()), COLORREF(-1));
+    m_columnColours[size_t(column)] = colour;
+    // The bars take their colours from the cells their units stand in.
+    if (HasStatChart() && GetRows())
+        for (POSITION pos = GetRows()->GetHeadPosition(); pos;) {
+            auto* block = static_cast<CUnitArray*>(GetRows()->GetNext(pos));
+            if (CContentBlock* cell = block && column < block->GetSize() ? block->GetCell(column) : nullptr)
+                cell->SetBackColour(colour);
+        }
+    InvalidateLogical(GetRecordAreaBounds());
+    return 1;
+}
+
+bool CStatForm::NewCellAttributes(int column, CellTextAttributes& out) const
+{
+    const bool own = CDataViewForm::NewCellAttributes(column, out);
+    if (column < 0 || size_t(column) >= m_columnColours.size() || m_columnColours[size_t(column)] == COLORREF(-1))
+        return own;
+    if (!own)
+        out = CellTextAttributes{};
+    out.backColour = m_columnColours[size_t(column)];
+    return true;
 }
 
 void CStatForm::DrawRowCells(CDC* dc, int row, int drawCurrent)

@@ -67,6 +67,7 @@ void CStatForm::TrimTemplateForms(CFormList& design)
             m_bHeaderMode = TRUE;
         } else {
             DropForm(design, 0);
+            m_bHeadFormRemoved = TRUE;
         }
     }
     m_bHasClassification = design.GetCount() > 0 && IsBoundForm(design.GetFormAt(design.GetCount() - 1));

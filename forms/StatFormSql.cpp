@@ -8,6 +8,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/core/StringTable.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -329,4 +330,23 @@ BOOL SubstituteConditionVariables(CString& content, const std::vector<StatCondit
         content.Replace(v.token, literal);
     }
     return TRUE;
+}
+
+std::vector<CString> SplitConditionChoices(const CString& text)
+{
+    static const char kSeparators[] = ",/;\\";
+    CString rest = text;
+    char separator = ';';
+    if (!rest.IsEmpty() && std::strchr(kSeparators, rest[0])) {
+        separator = rest[0];
+        rest = rest.Mid(1);
+    }
+    std::vector<CString> choices;
+    for (int at = rest.Find(separator); at >= 0; at = rest.Find(separator)) {
+        choices.push_back(rest.Left(at));
+        rest = rest.Mid(at + 1);
+    }
+    if (!rest.IsEmpty())
+        choices.push_back(rest);
+    return choices;
 }

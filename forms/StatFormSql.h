@@ -116,3 +116,9 @@ using StatLiteralOf = std::function<BOOL(const StatConditionVariable&, CString&)
 // no value of its type.
 BOOL SubstituteConditionVariables(CString& content, const std::vector<StatConditionVariable>& variables,
                                   const StatLiteralOf& literalOf);
+
+// The choices of a condition variable's input list: a first character of
+// ",", "/", ";" or "\\" is the separator and is dropped, else ";" is; each
+// piece between separators is a choice (an empty one too), and a rest
+// after the last separator unless it is empty.
+std::vector<CString> SplitConditionChoices(const CString& text);

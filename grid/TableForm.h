@@ -141,6 +141,9 @@ public:
     virtual int GetRecordsPerLine() const { return 1; }
     virtual int GetRecordGap() const { return 0; }
     virtual double GetRowSpacingPoints() const { return 0.0; }
+    // The key the environment keeps the form's layout and keyboard layouts
+    // under: its place in the list.
+    virtual int GetSettingsKey(int listIndex) const { return listIndex; }
     // The keyboard layout of each column appended; 0 for a form without one.
     virtual int AppendKeyboardLayouts(CDWordArray* layouts) const { (void)layouts; return 0; }
     virtual void NotifyLayout() {}

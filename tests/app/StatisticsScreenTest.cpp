@@ -5,8 +5,10 @@
 // and keeps the value for the next opening. 属性信息... describes each.
 #include "dialogs/DlgChartType.h"
 #include "app/TrendView.h"
+#include "forms/ChoiceListWnd.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
+#include "calc/CellCalc.h"
 #include "calc/MsgBatch.h"
 #include "forms/StatForm.h"
 #include "grid/FormList.h"
@@ -14,6 +16,7 @@
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/ColorDialog.h"
 #include "platform/ui/Help.h"
 #include "tests/app/DesignItemCopy.h"
 #include "tests/app/RespondButton.h"
@@ -23,6 +26,8 @@
 #include "tests/app/ShownProperties.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
+#include "units/FieldType.h"
+#include "units/FillBlock.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
 
@@ -31,6 +36,9 @@
 #include <QImage>
 #include <QFile>
 #include <QLineEdit>
+#include <QApplication>
+#include <QTimer>
+#include <QMenu>
 
 #include <functional>
 #include <iterator>
@@ -153,6 +161,74 @@ protected:
         Screen::Settle();
     }
     ShownProperties ShowProperties() { return ShowPropertiesDialog(frame); }
+    // 单品统计's layout made a single-query statistics `name` of its three
+    // value cells' contents over `table`.
+    struct Shown {
+        int content;
+        const char* text;
+        int type;
+    };
+    CStatForm* OpenSingleQueryOf(const char* name, const char* table, const char* condition, const char* grouping,
+                                 const Shown (&shown)[3])
+    {
+        CZarnDoc* doc = view->GetDocument();
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+        if (!design || design->GetCount() != 1)
+            return nullptr;
+        constexpr DWORD kSingle = 0x2100;
+        design->SetSubKind(int(kSingle));
+        design->DocumentText(FormText::StatTable) = G(table);
+        design->DocumentText(FormText::StatCondition) = G(condition);
+        design->DocumentText(FormText::StatGrouping) = G(grouping);
+        design->DocumentText(FormText::StatOrder) = G("商品号");
+        CTableForm* form = design->GetFormAt(0);
+        std::vector<CUnit*> units;
+        form->ForEachNode([&](int, CGridNode& node) {
+            if (node.holdsUnit && node.unit)
+                units.push_back(node.unit);
+        });
+        if (units.size() != 6)
+            return nullptr;
+        for (int c = 0; c < 3; ++c) {
+            CUnitField* binding = units[size_t(3 + c)]->GetBinding();
+            binding->SetNumber(c + 1);
+            FieldDefinition& d = binding->Definition();
+            d.columnContentKind = shown[c].content;
+            d.textA = G(shown[c].text);
+            d.fieldKind = shown[c].type;
+            d.fieldNumber = c + 1;
+            d.statisticsVariant = int(kSingle);
+            d.tableName.Empty();
+            d.fieldName.Empty();
+            d.textB.Empty();
+            d.unitTip.Empty();
+        }
+        if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
+            return nullptr;
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+        return OpenInNavigator(name);
+    }
+    // Each goods' number, its lines and their quantity in a small record row.
+    CStatForm* OpenGoodsSummary(const char* condition = "")
+    {
+        const Shown shown[3] = {{0x5000, "商品号", 3}, {0x2000, "Count(*) AS 明细数", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
+        return OpenSingleQueryOf("商品汇总", "订单明细", condition, "商品号", shown);
+    }
+    // Pixels other than white in the record area below the row (and the
+    // current cell's frame round it).
+    int InkedBelowRow(CStatForm* form, int row)
+    {
+        view->GetClientWidget()->repaint();
+        const QImage shown = view->GetClientWidget()->grab().toImage();
+        CRect area = form->GetRecordAreaBounds();
+        CRect below(area.left, form->GetCellRect(row, 0).bottom + 4, area.right, area.bottom);
+        view->LogicalToClient(&below);
+        int inked = 0;
+        for (int y = std::max(0, int(below.top)); y < std::min(shown.height(), int(below.bottom)); ++y)
+            for (int x = std::max(0, int(below.left)); x < std::min(shown.width(), int(below.right)); ++x)
+                inked += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return inked;
+    }
     bool RespondEnabled(UINT id) { return RespondButton::Enabled(frame, id); }
 };
 
@@ -792,4 +868,321 @@ TEST_F(StatisticsScreenTest, F1OpensTheHelpPageOfTheStatisticsKind)
     QFile::remove(page);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], page.toStdString());
+}
+
+// A statistics' rows are results: below the last one nothing is drawn, not
+// the empty row a table keeps for a new record nor the rows the area has
+// room for, and the records counted stay the groups.
+TEST_F(StatisticsScreenTest, NothingIsDrawnBelowTheLastResultRow)
+{
+    AddLines();
+    CStatForm* form = OpenGoodsSummary();
+    ASSERT_NE(form, nullptr) << Said();
+    ASSERT_TRUE(Said().empty()) << Said();
+    const int groups = 3;
+    ASSERT_GT(form->GetVisibleRows(), groups) << "room for rows past the groups";
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), groups);
+    EXPECT_EQ(Cell(form, groups - 1, StatColumn(form, kGoods)), "3");
+    EXPECT_GT(InkedBelowRow(form, groups - 2), 100) << "the last group is drawn";
+    EXPECT_EQ(InkedBelowRow(form, groups - 1), 0);
+    // A click on the blank below takes the cursor no further than the last group.
+    CRect last = form->GetCellRect(groups - 1, 0);
+    ClickAt(last + CPoint(0, 2 * last.Height()));
+    EXPECT_EQ(form->GetCurrentRecord(), groups - 1);
+    EXPECT_EQ(InkedBelowRow(form, groups - 1), 0);
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), groups);
+}
+
+// 单元背景... of the chart statistics' cell menu over a sum, with a colour of
+// the colour box: every group's sum cell and the bar above it take it. A
+// fill that is no plain colour (a pattern) leaves them as they are.
+TEST_F(StatisticsScreenTest, TheCellBackgroundColoursEveryGroupsSumAndItsBar)
+{
+    AddLines();
+    constexpr COLORREF kChosen = RGB(0, 160, 0);
+    auto previous = SetColorDialogHandler([](COLORREF, COLORREF& chosen) {
+        chosen = kChosen;
+        return IDOK;
+    });
+    CStatForm* form = OpenInNavigator("商品销量");
+    ASSERT_NE(form, nullptr);
+    const int sold = StatColumn(form, kSold);
+    ASSERT_GE(sold, 0);
+    ShowRecord(form, 1);
+    ClickCell(form, form->GetCurrentRow(), sold);
+    CRect cell = form->GetCellRect(form->GetCurrentRow(), sold);
+    view->LogicalToClient(&cell);
+    {
+        ModalAnswers answers([](QDialog* d) {
+            ChildById<QAbstractButton>(d, 1020)->click(); // 其他颜色...
+            ChildById<QAbstractButton>(d, IDOK)->click();
+        });
+        QString missed;
+        Screen::ChooseInNextPopup({"单元背景..."}, &missed);
+        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+        ASSERT_TRUE(missed.isEmpty()) << missed.toStdString();
+        ASSERT_EQ(answers.seen, 1);
+    }
+    SetColorDialogHandler(previous);
+    FillBlock pattern;
+    pattern.style = 2;
+    pattern.kind = kFillPattern;
+    pattern.color = int32_t(RGB(255, 0, 0));
+    auto colours = [&] {
+        std::vector<std::pair<QColor, QColor>> shown;
+        for (int record = 0; record < 3; ++record) {
+            ShowRecord(form, record);
+            ClickCell(form, form->GetCurrentRow(), StatColumn(form, kGoods));
+            view->GetClientWidget()->repaint();
+            const QImage screen = view->GetClientWidget()->grab().toImage();
+            CRect sum = form->GetCellRect(form->GetCurrentRow(), sold);
+            CRect chart = form->GetRowChartRect(form->GetCurrentRow());
+            view->LogicalToClient(&sum);
+            view->LogicalToClient(&chart);
+            shown.emplace_back(QColor(screen.pixel(sum.right - 4, sum.bottom - 4)),
+                               QColor(screen.pixel(sum.CenterPoint().x, chart.bottom - 20)));
+        }
+        return shown;
+    };
+    const std::pair<QColor, QColor> green{QColor(0, 160, 0), QColor(0, 160, 0)};
+    EXPECT_EQ(colours(), (std::vector<std::pair<QColor, QColor>>(3, green))) << "the sum and the bar of each group";
+    ClickCell(form, form->GetCurrentRow(), sold);
+    EXPECT_EQ(form->SetFillOfSelection(pattern), 0);
+    EXPECT_EQ(colours(), (std::vector<std::pair<QColor, QColor>>(3, green)));
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// Pane 2 of the status bar says 只读 over every kind of statistics and each
+// part of it, after a table that takes edits said 更新.
+TEST_F(StatisticsScreenTest, TheStatusBarSaysEveryStatisticsIsReadOnly)
+{
+    AddLines();
+    const struct {
+        const char* statistics;
+        std::function<void(CStatForm*)> click;
+        bool inClassification;
+    } cases[] = {
+        {"商品销量", [&](CStatForm* f) { ClickCell(f, 0, StatColumn(f, kSold)); }, false},
+        {"单品统计", [&](CStatForm* f) { ClickCell(f, 0, StatColumn(f, "数量合计")); }, false},
+        {"分类销量", [&](CStatForm* f) { ClickCell(f, 0, StatColumn(f, kSold)); }, false},
+        {"分类销量", [&](CStatForm* f) { ClickLine(f, 0, 0, "数量"); }, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Open("商品"), 1);
+        CRegularForm* goods = view->GetBrowseForm();
+        ClickCell(goods, 0, FieldColumn(goods, "商品号"));
+        frame->StatusBar().SetPaneText(2, CString::FromUtf8("更新"));
+        CStatForm* form = OpenInNavigator(c.statistics);
+        ASSERT_NE(form, nullptr) << c.statistics;
+        EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), "只读") << c.statistics << " opened";
+        frame->StatusBar().SetPaneText(2, CString());
+        c.click(form);
+        Screen::Settle();
+        ASSERT_EQ(form->GetActiveInnerForm() != nullptr, c.inClassification) << c.statistics;
+        if (c.inClassification)
+            EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), "只读") << c.statistics << ": its classification";
+    }
+}
+
+// A calculation designed in the comprehensive part of a classified
+// statistics (count plus sum of each group into a cell of its own) reads
+// and writes that part's columns, though the header, designed before it,
+// stands in a form of its own.
+TEST_F(StatisticsScreenTest, TheComprehensivePartsCalculationReadsItsOwnColumns)
+{
+    AddLines();
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
+    ASSERT_TRUE(design && design->GetCount() == 3);
+    CTableForm* overall = design->GetFormAt(1);
+    int count = -1, sum = -1, free = -1, numbers = 0;
+    overall->ForEachNode([&](int i, CGridNode& node) {
+        if (!node.holdsUnit || !node.unit)
+            return;
+        const CUnitField* binding = node.unit->GetBinding();
+        const CString content = binding && binding->IsDefinition() ? binding->Definition().textA : CString();
+        numbers = std::max(numbers, binding ? binding->GetNumber() : 0);
+        if (content == G("Count(*) AS 明细数"))
+            count = i;
+        else if (content == G(kSold))
+            sum = i;
+        else if (!binding && free < 0)
+            free = i;
+    });
+    ASSERT_TRUE(count >= 0 && sum >= 0 && free >= 0);
+    CUnitField* target = NewFieldDefinition(numbers + 1, 0);
+    target->Definition().sourceKind = 2;
+    target->Definition().columnContentKind = 0x3000;
+    target->Definition().fieldKind = 5;
+    target->Definition().fieldNumber = numbers + 1;
+    target->Definition().statisticsVariant = 0x2300;
+    overall->GetGridNodes()[size_t(free)].unit->SetBinding(target);
+    auto entry = std::make_unique<CCellCalc::Entry>();
+    entry->form = overall;
+    entry->numbers.Add(UINT(count));
+    entry->numbers.Add(UINT(sum));
+    CCellCalc::EntryList entries;
+    entries.push_back(std::move(entry));
+    CCellCalc::Target to;
+    to.form = overall;
+    to.cell = free;
+    auto calc = std::make_unique<CCellCalc>();
+    ASSERT_TRUE(calc->SetMultiSources(std::move(entries), CALC_SUM, to));
+    calc.release(); // the target form holds it
+    constexpr DWORD kClassified = 0x2300;
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("分类合计"), *design, kClassified, int(kClassified)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+
+    CStatForm* form = OpenInNavigator("分类合计");
+    ASSERT_NE(form, nullptr) << Said();
+    const int countColumn = StatColumn(form, "Count(*) AS 明细数"), sumColumn = StatColumn(form, kSold);
+    int total = -1;
+    for (int c = 0; c < form->GetColumnCount(); ++c)
+        if (const CUnitField* binding = form->GetColumnBinding(c); binding && binding->GetNumber() == numbers + 1)
+            total = c;
+    ASSERT_TRUE(total >= 0 && countColumn >= 0 && sumColumn >= 0);
+    ASSERT_EQ(form->GetExportedCalculationCount(), 1);
+    const auto* made = static_cast<const CCellCalc*>(form->GetCalculations()->GetAt(0));
+    EXPECT_EQ(made->GetTargetCell(), total);
+    ASSERT_EQ(made->GetSourceEntries().size(), 1u);
+    const CUIntArray& read = made->GetSourceEntries()[0]->numbers;
+    // A column and four unused words each.
+    ASSERT_EQ(read.GetSize(), 10);
+    EXPECT_EQ(int(read[0]), countColumn);
+    EXPECT_EQ(int(read[5]), sumColumn);
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// The header and the comprehensive part of a classified statistics keep
+// their layouts apart: a gap given to the comprehensive records comes back
+// to them alone when the statistics opens again.
+TEST_F(StatisticsScreenTest, TheHeaderAndTheComprehensivePartKeepTheirLayoutsApart)
+{
+    AddLines();
+    CStatForm* form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    CZarnDoc* doc = view->GetDocument();
+    const int headerGap = HeaderOf(doc->m_formList)->GetRecordGap();
+    const int gap = headerGap + 17;
+    form->SetRecordGap(gap);
+    ASSERT_EQ(Open("商品"), 1);
+    int kept = 0;
+    for (const auto& state : doc->m_formViewStates)
+        if (state->sourceName == G("分类销量")) {
+            EXPECT_EQ(state->columnGap, state->formIndex == 1 ? gap : headerGap) << "entry " << state->formIndex;
+            ++kept;
+        }
+    EXPECT_EQ(kept, 2);
+    form = OpenInNavigator("分类销量");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetRecordGap(), gap);
+    EXPECT_EQ(HeaderOf(doc->m_formList)->GetRecordGap(), headerGap);
+}
+
+// A condition variable with an input list ("/1/2/3": its first character
+// cuts it) offers the list below its cell; the goods picked there is typed
+// into the cell, and 统计 runs with it.
+TEST_F(StatisticsScreenTest, AConditionVariablesInputListTypesThePickedValue)
+{
+    AddLines();
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    int variables = 0;
+    design->GetFormAt(0)->ForEachNode([&](int, CGridNode& node) {
+        CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        if (binding && binding->IsDefinition() && binding->Definition().columnContentKind == 0x6000) {
+            binding->Definition().textC = G("/1/2/3");
+            ++variables;
+        }
+    });
+    ASSERT_EQ(variables, 1);
+    constexpr DWORD kMulti = 0x2200;
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("选品统计"), *design, kMulti, int(kMulti)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    CStatForm* form = OpenInNavigator("选品统计");
+    ASSERT_NE(form, nullptr);
+    recorder.boxes.clear();
+    prompts.clear();
+
+    ClickCell(form, 0, StatColumn(form, "数量合计"));
+    EXPECT_FALSE(view->GetChoiceSpin().IsWindowVisible()) << "a value cell offers nothing";
+    const int number = StatColumn(form, kGoods);
+    ClickCell(form, 0, number);
+    CSpinButton& button = view->GetChoiceSpin();
+    ASSERT_TRUE(button.IsWindowVisible()) << "the variable's cell shows its list's button";
+    button.ActivateBuddy();
+    CChoiceListWnd& list = view->GetChoiceList();
+    ASSERT_TRUE(list.IsWindowVisible());
+    ASSERT_EQ(list.GetDisplayItems().GetSize(), 3);
+    CRect cell = form->GetCellRect(0, number), shown;
+    view->LogicalToClient(&cell);
+    view->ClientToScreen(&cell);
+    list.GetWindowRect(&shown);
+    EXPECT_GE(shown.top, cell.bottom) << "below the cell";
+    for (int i = 0; i < 5; ++i)
+        list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(list.IsWindowVisible());
+    EXPECT_EQ(Cell(form, 0, number), "3");
+    EXPECT_TRUE(RespondEnabled(kCmdStatistics)) << "a picked value counts as typed";
+    Command(kCmdStatistics);
+    Screen::Settle();
+    EXPECT_EQ(Cell(form, 0, StatColumn(form, "数量合计")),
+              std::to_string(Stored("SELECT Sum(数量) FROM 订单明细 WHERE 商品号=3")));
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+namespace {
+
+// The goods with a picture and a metafile of their own.
+class StatisticsCellMenuTest : public StatisticsScreenTest {
+protected:
+    void SetUp() override
+    {
+        m_extraFields = {{"商品", "图片", kFieldPicture}, {"商品", "图元", kFieldMetafile}};
+        StatisticsScreenTest::SetUp();
+    }
+    // The entries of the menu a right click on the cell opens.
+    std::vector<std::string> MenuOver(CRegularForm* form, int column)
+    {
+        ClickCell(form, 0, column);
+        CRect cell = form->GetCellRect(0, column);
+        view->LogicalToClient(&cell);
+        std::vector<std::string> entries;
+        QTimer::singleShot(20, [&entries] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator())
+                        entries.push_back(Screen::Shown(a->text()).toStdString());
+                menu->close();
+            }
+        });
+        Screen::RightClick(view, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
+        Screen::Settle();
+        return entries;
+    }
+};
+
+} // namespace
+
+// Over a cell holding a picture or a metafile a statistics opens that cell's
+// read-only menu; over its other cells its own.
+TEST_F(StatisticsCellMenuTest, ACellOfPictureOrMetafileOpensItsReadOnlyMenu)
+{
+    const Shown shown[3] = {{0x5000, "商品号", 3}, {0x5000, "图片", kFieldPicture}, {0x5000, "图元", kFieldMetafile}};
+    CStatForm* form = OpenSingleQueryOf("商品图片", "商品", "", "", shown);
+    ASSERT_NE(form, nullptr) << Said();
+    const struct {
+        const char* column;
+        const char* first;
+    } cases[] = {{"图片", "适应"}, {"图元", "保存图元..."}, {"商品号", "升序排列"}};
+    for (const auto& c : cases) {
+        const int column = StatColumn(form, c.column);
+        ASSERT_GE(column, 0) << c.column;
+        const std::vector<std::string> entries = MenuOver(form, column);
+        ASSERT_FALSE(entries.empty()) << c.column;
+        EXPECT_EQ(entries[0], c.first) << c.column;
+    }
 }

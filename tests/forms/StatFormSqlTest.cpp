@@ -304,3 +304,26 @@ TEST(StatFormSql, TheSortCommandsOrderByTheContentWithoutItsAlias)
     for (const auto& [content, expression] : cases)
         EXPECT_EQ(StatU(StatSortExpression(StatG(content))), expression) << content;
 }
+
+TEST(StatFormSql, AConditionVariablesChoicesAreCutAtItsSeparator)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> choices;
+    } cases[] = {
+        {"甲;乙", {"甲", "乙"}},
+        {",1,2,3", {"1", "2", "3"}},
+        {"/a/b;c/", {"a", "b;c"}},
+        {"\\x\\y", {"x", "y"}},
+        {";;a;", {"", "a"}},
+        {"a,b", {"a,b"}},
+        {"", {}},
+        {";", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> got;
+        for (const CString& choice : SplitConditionChoices(CString::FromUtf8(c.text)))
+            got.push_back(choice.ToUtf8());
+        EXPECT_EQ(got, c.choices) << c.text;
+    }
+}
