@@ -206,8 +206,14 @@ int CRegularForm::LoadRows(int first, int redraw)
     const bool marked = OnRecord(m_pRecordset);
     if (marked)
         bookmark = m_pRecordset->GetBookmark();
-    NewCellLooks looks;
-    const RecordRowLayout layout = MakeRowLayout();
+    // A load inside this one (an inner form's) finds no scratch and makes its own.
+    std::unique_ptr<PageScratch> scratch = std::move(m_pPageScratch);
+    if (!scratch)
+        scratch = std::make_unique<PageScratch>();
+    NewCellLooks& looks = scratch->looks;
+    looks.clear();
+    const RecordRowLayout& layout = scratch->layout;
+    FillRowLayout(scratch->layout);
     CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
     int loaded = 0;
@@ -245,6 +251,7 @@ int CRegularForm::LoadRows(int first, int redraw)
         e->Delete();
         result = 0;
     }
+    m_pPageScratch = std::move(scratch);
     KnowRecords(KnownAhead(first));
     if (marked)
         m_pRecordset->SetBookmark(bookmark);
