@@ -256,6 +256,7 @@ int CRegularForm::rsPrepareColsType()
     if (m_pFieldTypes)
         return TRUE;
     auto types = std::make_unique<std::vector<short>>();
+    types->reserve(size_t(std::max(0, GetFieldCount())));
     try {
         int index = 0;
         for (int j = 0; j < GetFieldCount(); ++j) {
@@ -263,10 +264,10 @@ int CRegularForm::rsPrepareColsType()
                 types->push_back(short(FieldKindToDaoType(m_aFieldKinds[size_t(j)])));
                 continue;
             }
-            CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(index++, info, AFX_DAO_PRIMARY_INFO);
-            types->push_back(info.m_nType);
-            if (info.m_nType == dbLong && (info.m_lAttributes & dbAutoIncrField)) {
+            const short type = m_pRecordset->GetFieldType(index);
+            const LONG attributes = m_pRecordset->GetFieldAttributes(index++);
+            types->push_back(type);
+            if (type == dbLong && (attributes & dbAutoIncrField)) {
                 SetColumnReadOnly(m_aFieldColumns[size_t(j)], 1);
                 m_aFieldEditable[size_t(j)] = 0;
             }
@@ -335,10 +336,8 @@ int CRegularForm::ReadSourceFieldInfo()
                 m_aRequired.push_back(0);
                 continue;
             }
-            CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(index++, info, AFX_DAO_ALL_INFO);
-            m_aDefaultValues.Add(info.m_strDefaultValue);
-            m_aRequired.push_back(info.m_bRequired ? 1 : 0);
+            m_aDefaultValues.Add(m_pRecordset->GetFieldDefaultValue(index));
+            m_aRequired.push_back(m_pRecordset->IsFieldRequired(index++) ? 1 : 0);
         }
     } catch (CException* e) {
         if (dynamic_cast<CMemoryException*>(e))
