@@ -1387,6 +1387,9 @@ protected:
     // False when a new cell keeps its own attributes.
     bool NewCellAttributes(int column, CellTextAttributes& out) const;
     NewCellLook LookOfNewCell(int column) const;
+    // Every column's look into `looks`, which hold the last page's: a run
+    // the same byte for byte keeps its measured height.
+    void RefreshCellLooks(NewCellLooks& looks) const;
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.

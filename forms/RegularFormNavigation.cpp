@@ -23,6 +23,7 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -154,6 +155,24 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
     return block.release();
 }
 
+void CRegularForm::RefreshCellLooks(NewCellLooks& looks) const
+{
+    const size_t columns = size_t(std::max(0, GetColumnCount()));
+    const size_t known = std::min(columns, looks.size());
+    looks.resize(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        NewCellLook look = LookOfNewCell(int(c));
+        const NewCellLook& before = looks[c];
+        const bool sameRun = c < known && before.textHeight >= 0 && look.hasRun == before.hasRun &&
+                             (!look.hasRun || std::memcmp(&look.run, &before.run, sizeof look.run) == 0);
+        if (sameRun)
+            look.textHeight = before.textHeight;
+        else
+            CContentBlock::MeasureStart(look);
+        looks[c] = look;
+    }
+}
+
 void CRegularForm::ReleaseUnitCells()
 {
     for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
@@ -211,7 +230,7 @@ int CRegularForm::LoadRows(int first, int redraw)
     if (!scratch)
         scratch = std::make_unique<PageScratch>();
     NewCellLooks& looks = scratch->looks;
-    looks.clear();
+    RefreshCellLooks(looks);
     const RecordRowLayout& layout = scratch->layout;
     FillRowLayout(scratch->layout);
     CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
