@@ -93,6 +93,36 @@ CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRA
     return text;
 }
 
+bool PlainCellText(const COleVariant& value, const char* format, char (&buffer)[kScientificChars],
+                   std::string_view& text)
+{
+    if (format && *format)
+        return false;
+    switch (value.vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+        text = std::string_view();
+        return true;
+    case VT_I2:
+    case VT_I4: {
+        const long number = value.vt == VT_I2 ? long(value.iVal) : long(value.lVal);
+        text = std::string_view(buffer, size_t(std::to_chars(buffer, buffer + kScientificChars, number).ptr - buffer));
+        return true;
+    }
+    case VT_R4:
+        text = std::string_view(buffer, size_t(ScientificChars(double(value.fltVal), 9, buffer)));
+        return true;
+    case VT_R8:
+        text = std::string_view(buffer, size_t(ScientificChars(value.dblVal, 16, buffer)));
+        return true;
+    case VT_BSTR:
+        text = value.bstrVal.str();
+        return true;
+    default:
+        return false;
+    }
+}
+
 CString IntegerText(long value)
 {
     char buffer[24];

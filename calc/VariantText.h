@@ -5,6 +5,8 @@
 #include "platform/core/OleVariant.h"
 #include "platform/core/String.h"
 
+#include <string_view>
+
 // The value as text. `arrayOut`, when given, receives the array of a
 // VT_ARRAY value (and of VT_SAFEARRAY). The format applies when
 // `applyFormat` is non-zero and the format is not empty (strings are padded
@@ -16,6 +18,12 @@ CString VariantToText(const COleVariant& value, SAFEARRAY** arrayOut = nullptr, 
 // date without a format shows the standard text, or its date alone when it
 // has no time of day (which reads back as the same value).
 CString VariantToCellText(const COleVariant& value, const char* format, SAFEARRAY** arrayOut = nullptr);
+// VariantToCellText's text for the values a page of records is mostly made of
+// (none, whole numbers, floating numbers, text) when there is no format:
+// written into `buffer`, or the value's own text, without a string made for
+// it. False, `text` untouched, for any other value or with a format.
+bool PlainCellText(const COleVariant& value, const char* format, char (&buffer)[kScientificChars],
+                   std::string_view& text);
 // printf's "%d" without its format parsing: cells and the caret's place are
 // formatted every time records load.
 CString IntegerText(long value);

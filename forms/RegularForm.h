@@ -769,6 +769,8 @@ public:
     CString GetRecordSourceText() const override { return m_strRecordSource; }
     // The row layout the row blocks read records with.
     RecordRowLayout MakeRowLayout() const;
+    // The same into `layout`, whose lists keep their room.
+    void FillRowLayout(RecordRowLayout& layout) const;
 
     // ---- column units and cell values (RegularFormColumnUnits.cpp, RegularFormCellValues.cpp) ----
     // options: four texts per column (checked value, unchecked value and
@@ -1371,6 +1373,12 @@ protected:
     // rows, not for every cell of it.
     using NewCellLook = CellStart;
     using NewCellLooks = std::vector<NewCellLook>;
+    // What loading a page works with, kept for the next page so that its
+    // lists are not made and freed every time; taken while a load uses it.
+    struct PageScratch {
+        RecordRowLayout layout;
+        NewCellLooks looks;
+    };
     // A record row block added at the end: one of `spare` renewed, else a new
     // one; `looks`, empty at first, keeps the columns' looks for the next block.
     CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr, NewCellLooks* looks = nullptr);
@@ -1382,6 +1390,9 @@ protected:
     // False when a new cell keeps its own attributes.
     virtual bool NewCellAttributes(int column, CellTextAttributes& out) const;
     NewCellLook LookOfNewCell(int column) const;
+    // Every column's look into `looks`, which hold the last page's: a run
+    // the same byte for byte keeps its measured height.
+    void RefreshCellLooks(NewCellLooks& looks) const;
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.
@@ -1528,6 +1539,7 @@ protected:
     CStringArray m_aMissingKeyNames;
     int m_bSingleTable = 1;
     std::vector<std::unique_ptr<CLookupRule>> m_aLookupRules;
+    std::unique_ptr<PageScratch> m_pPageScratch;
     std::vector<std::unique_ptr<CUIntArray>> m_aColumnUnions;
     CStringArray m_aCheckedValues;
     std::vector<int> m_aLinkValueIndexes;

@@ -23,6 +23,7 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -154,6 +155,24 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
     return block.release();
 }
 
+void CRegularForm::RefreshCellLooks(NewCellLooks& looks) const
+{
+    const size_t columns = size_t(std::max(0, GetColumnCount()));
+    const size_t known = std::min(columns, looks.size());
+    looks.resize(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        NewCellLook look = LookOfNewCell(int(c));
+        const NewCellLook& before = looks[c];
+        const bool sameRun = c < known && before.textHeight >= 0 && look.hasRun == before.hasRun &&
+                             (!look.hasRun || std::memcmp(&look.run, &before.run, sizeof look.run) == 0);
+        if (sameRun)
+            look.textHeight = before.textHeight;
+        else
+            CContentBlock::MeasureStart(look);
+        looks[c] = look;
+    }
+}
+
 void CRegularForm::ReleaseUnitCells()
 {
     for (CUnit* unit : {m_pActiveUnit, m_pSavedUnit})
@@ -206,8 +225,14 @@ int CRegularForm::LoadRows(int first, int redraw)
     const bool marked = OnRecord(m_pRecordset);
     if (marked)
         bookmark = m_pRecordset->GetBookmark();
-    NewCellLooks looks;
-    const RecordRowLayout layout = MakeRowLayout();
+    // A load inside this one (an inner form's) finds no scratch and makes its own.
+    std::unique_ptr<PageScratch> scratch = std::move(m_pPageScratch);
+    if (!scratch)
+        scratch = std::make_unique<PageScratch>();
+    NewCellLooks& looks = scratch->looks;
+    RefreshCellLooks(looks);
+    const RecordRowLayout& layout = scratch->layout;
+    FillRowLayout(scratch->layout);
     CDaoDatabase* database = m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr;
     int result = 1;
     int loaded = 0;
@@ -245,6 +270,7 @@ int CRegularForm::LoadRows(int first, int redraw)
         e->Delete();
         result = 0;
     }
+    m_pPageScratch = std::move(scratch);
     KnowRecords(KnownAhead(first));
     if (marked)
         m_pRecordset->SetBookmark(bookmark);

@@ -67,29 +67,39 @@ void CRegularForm::SetLastBlockRowCount(int rows)
 
 RecordRowLayout CRegularForm::MakeRowLayout() const
 {
-    // Built for every page loaded: each list sized once.
     RecordRowLayout layout;
+    FillRowLayout(layout);
+    return layout;
+}
+
+void CRegularForm::FillRowLayout(RecordRowLayout& layout) const
+{
+    // Refilled for every page loaded: the lists keep their room.
     const size_t fields = size_t(std::max(0, GetFieldCount()));
     const size_t columns = size_t(std::max(0, GetColumnCount()));
-    for (auto* list : {&layout.columnKinds, &layout.columnCells, &layout.columnRead, &layout.columnWrite})
+    for (auto* list : {&layout.columnKinds, &layout.columnCells, &layout.columnRead, &layout.columnWrite}) {
+        list->clear();
         list->reserve(fields);
-    layout.defaultTexts.reserve(fields);
-    layout.cellFormats.reserve(columns);
+    }
+    layout.defaultTexts.resize(fields);
+    layout.cellFormats.resize(columns);
+    layout.cellUnions.clear();
     layout.cellUnions.reserve(columns);
-    layout.optionTexts.reserve(columns);
+    layout.optionTexts.resize(columns);
     for (int j = 0; j < GetFieldCount(); ++j) {
         layout.columnKinds.push_back(m_aFieldKinds[size_t(j)]);
         layout.columnCells.push_back(m_aFieldColumns[size_t(j)]);
         layout.columnRead.push_back(IsFieldPresent(j));
         layout.columnWrite.push_back(IsFieldPresent(j) && IsFieldEditable(j));
-        layout.defaultTexts.push_back(j < m_aDefaultValues.GetSize() ? m_aDefaultValues[j] : CString());
+        layout.defaultTexts[size_t(j)] = j < m_aDefaultValues.GetSize() ? m_aDefaultValues[j] : CString();
     }
     for (int c = 0; c < GetColumnCount(); ++c) {
-        layout.cellFormats.push_back(GetColumnFormat(c));
+        layout.cellFormats[size_t(c)] = GetColumnFormat(c);
         layout.cellUnions.push_back(size_t(c) < m_aColumnUnions.size() ? m_aColumnUnions[size_t(c)].get()
                                                                       : nullptr);
-        layout.optionTexts.push_back(c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString());
+        layout.optionTexts[size_t(c)] = c < m_aCheckedValues.GetSize() ? m_aCheckedValues[c] : CString();
     }
+    layout.lookups.clear();
     for (const auto& rule : m_aLookupRules) {
         RowLookup lookup;
         lookup.table = rule->m_strTable;
@@ -103,7 +113,6 @@ RecordRowLayout CRegularForm::MakeRowLayout() const
         }
         layout.lookups.push_back(std::move(lookup));
     }
-    return layout;
 }
 
 CDaoRecordset* CRegularForm::OpenRecordsetBySql(const CString& sql, CContentBlock* block, const CString& source,
@@ -247,6 +256,7 @@ int CRegularForm::rsPrepareColsType()
     if (m_pFieldTypes)
         return TRUE;
     auto types = std::make_unique<std::vector<short>>();
+    types->reserve(size_t(std::max(0, GetFieldCount())));
     try {
         int index = 0;
         for (int j = 0; j < GetFieldCount(); ++j) {
@@ -254,10 +264,10 @@ int CRegularForm::rsPrepareColsType()
                 types->push_back(short(FieldKindToDaoType(m_aFieldKinds[size_t(j)])));
                 continue;
             }
-            CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(index++, info, AFX_DAO_PRIMARY_INFO);
-            types->push_back(info.m_nType);
-            if (info.m_nType == dbLong && (info.m_lAttributes & dbAutoIncrField)) {
+            const short type = m_pRecordset->GetFieldType(index);
+            const LONG attributes = m_pRecordset->GetFieldAttributes(index++);
+            types->push_back(type);
+            if (type == dbLong && (attributes & dbAutoIncrField)) {
                 SetColumnReadOnly(m_aFieldColumns[size_t(j)], 1);
                 m_aFieldEditable[size_t(j)] = 0;
             }
@@ -326,10 +336,8 @@ int CRegularForm::ReadSourceFieldInfo()
                 m_aRequired.push_back(0);
                 continue;
             }
-            CDaoFieldInfo info;
-            m_pRecordset->GetFieldInfo(index++, info, AFX_DAO_ALL_INFO);
-            m_aDefaultValues.Add(info.m_strDefaultValue);
-            m_aRequired.push_back(info.m_bRequired ? 1 : 0);
+            m_aDefaultValues.Add(m_pRecordset->GetFieldDefaultValue(index));
+            m_aRequired.push_back(m_pRecordset->IsFieldRequired(index++) ? 1 : 0);
         }
     } catch (CException* e) {
         if (dynamic_cast<CMemoryException*>(e))

@@ -67,16 +67,6 @@ double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int
     return result;
 }
 
-CString RecordRowLayout::FormatOf(int cell) const
-{
-    return cell >= 0 && size_t(cell) < cellFormats.size() ? cellFormats[size_t(cell)] : CString();
-}
-
-const CUIntArray* RecordRowLayout::UnionOf(int cell) const
-{
-    return cell >= 0 && size_t(cell) < cellUnions.size() ? cellUnions[size_t(cell)] : nullptr;
-}
-
 int RecordRowLayout::FieldIndexOf(int column) const
 {
     int index = 0;
@@ -92,11 +82,6 @@ CUnitArray::~CUnitArray()
     for (int i = 0; i < GetSize(); ++i)
         delete GetCell(i);
     RemoveAll();
-}
-
-CContentBlock* CUnitArray::GetCell(int index) const
-{
-    return index >= 0 && index < GetSize() ? static_cast<CContentBlock*>(GetAt(index)) : nullptr;
 }
 
 int CUnitArray::IsEmpty() const

@@ -50,9 +50,18 @@ struct RecordRowLayout {
     std::vector<const CUIntArray*> cellUnions; // per cell: the union it heads, or null
     std::vector<CString> optionTexts;   // per cell: the option text of an option member
     std::vector<RowLookup> lookups;
+    // The values of the row being loaded: one vector for a whole page.
+    mutable std::vector<COleVariant> rowValues;
 
-    CString FormatOf(int cell) const;
-    const CUIntArray* UnionOf(int cell) const;
+    const CString& FormatOf(int cell) const
+    {
+        static const CString none;
+        return cell >= 0 && size_t(cell) < cellFormats.size() ? cellFormats[size_t(cell)] : none;
+    }
+    const CUIntArray* UnionOf(int cell) const
+    {
+        return cell >= 0 && size_t(cell) < cellUnions.size() ? cellUnions[size_t(cell)] : nullptr;
+    }
     // The record-set field index of a column: the read columns before it.
     int FieldIndexOf(int column) const;
 };
@@ -65,7 +74,10 @@ public:
     CUnitArray(const CUnitArray&) = delete;
     CUnitArray& operator=(const CUnitArray&) = delete;
 
-    CContentBlock* GetCell(int index) const;
+    CContentBlock* GetCell(int index) const
+    {
+        return index >= 0 && index < GetSize() ? static_cast<CContentBlock*>(GetAt(index)) : nullptr;
+    }
     int GetHeight() const { return m_nHeight; }
     void SetHeight(int height) { m_nHeight = height; }
     int GetFurtherRows() const { return m_nFurtherRows; }

@@ -72,11 +72,15 @@ void RunLookups(const RecordRowLayout& layout, CDaoDatabase* database, std::vect
 int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database)
 {
     const size_t columns = layout.columnKinds.size();
-    std::vector<COleVariant> values(columns);
+    std::vector<COleVariant>& values = layout.rowValues;
+    values.resize(columns);
     int field = 0;
-    for (size_t j = 0; j < columns; ++j)
+    for (size_t j = 0; j < columns; ++j) {
         if (Flagged(layout.columnRead, j))
             recordset->GetFieldValue(field++, values[j]);
+        else
+            values[j].Clear();
+    }
     RunLookups(layout, database, values);
     for (size_t j = 0; j < columns; ++j) {
         const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
@@ -97,6 +101,14 @@ CContentBlock* CUnitArray::SetCellFromVariant(const COleVariant& value, int cell
     CContentBlock* block = GetCell(cell);
     if (!block)
         return nullptr;
+    // The common values go into the cell without a string made for them.
+    char buffer[kScientificChars];
+    std::string_view plain;
+    if (!descriptor && FieldKindToDaoType(fieldKind) != dbLongBinary &&
+        PlainCellText(value, format.GetString(), buffer, plain)) {
+        block->SetTextChars(plain);
+        return block;
+    }
     SAFEARRAY* array = nullptr;
     CString text = VariantToCellText(value, format, &array);
     if (!array) {

@@ -22,6 +22,10 @@ void CBinaryCell::ReadFrom(const std::vector<BYTE>* first, const std::vector<BYT
 
 void CBinaryCell::Clear()
 {
+    // Every cell of a page of records is cleared when the page loads again.
+    if (m_bytes.capacity() == 0 && m_decoded.capacity() == 0 && m_text.IsEmpty() && !m_bPlaceholder &&
+        !m_nScrollX && !m_nScrollY && !m_bDecodedInBytes && !m_nDecodedAt)
+        return;
     std::vector<BYTE>().swap(m_bytes);
     m_text.Empty();
     m_bPlaceholder = 0;

@@ -167,7 +167,7 @@ void CContentBlock::Renew(const CellStart& start)
 {
     const RunFormat* format = start.hasRun ? &start.run : nullptr;
     if (RenewKeepingLine())
-        StartEmptyLine(FirstLine(), format, start.textHeight);
+        StartEmptyLine(static_cast<LayoutLine*>(m_lines.GetHead()), format, start.textHeight);
     else
         ResetText(format);
     if (!start.hasAttributes)
@@ -175,7 +175,7 @@ void CContentBlock::Renew(const CellStart& start)
     // Renewed, the cell has no nested rows: the attributes are its own.
     m_crBack = start.attributes.backColour;
     m_nVertAlign = start.attributes.vertAlignment;
-    FirstLine()->alignment = start.attributes.horzAlignment;
+    static_cast<LayoutLine*>(m_lines.GetHead())->alignment = start.attributes.horzAlignment;
 }
 
 void CContentBlock::Renew(const RunFormat* format)
@@ -188,7 +188,10 @@ void CContentBlock::Renew(const RunFormat* format)
 
 bool CContentBlock::RenewKeepingLine()
 {
-    DeleteNestedRows();
+    // Every page of records renews every cell it shows: what a loaded cell
+    // never holds is looked at before it is freed.
+    if (!m_nestedRows.IsEmpty())
+        DeleteNestedRows();
     m_aux.clear();
     m_bAuxOwned = 1;
     m_crBack = COLORREF(-1);
@@ -199,12 +202,15 @@ bool CContentBlock::RenewKeepingLine()
     m_strSecond.Empty();
     m_bModified = 0;
     m_binary.Clear();
-    const LayoutLine* line = FirstLine();
-    if (m_lines.GetCount() != 1 || m_texts.GetCount() != 1 || !line->runs || line->runs->GetCount() != 1)
+    if (m_lines.GetCount() != 1 || m_texts.GetCount() != 1)
+        return false;
+    const LayoutLine* line = static_cast<const LayoutLine*>(m_lines.GetHead());
+    if (!line->runs || line->runs->GetCount() != 1)
         return false;
     // What ResetText does, on the line and run the cell has; the caller
     // starts the line afresh.
-    FreeObjects();
+    if (!m_objects.IsEmpty())
+        FreeObjects();
     m_contents.clear();
     FreeData();
     delete m_pRecordset;
@@ -228,6 +234,8 @@ RunFormat* CContentBlock::FirstRun() const
 
 int CContentBlock::SetText(const CString& text)
 {
+    if (const int set = SetOneRunText(text.str()); set >= 0)
+        return set;
     // The same text keeps what the cell holds besides it. A one-paragraph
     // cell (every cell a page of records loads) is compared without joining.
     if (m_texts.GetCount() == 1 ? text == m_texts.GetHead() : text == GetText())
@@ -273,6 +281,38 @@ int CContentBlock::SetText(const CString& text)
             break;
         start = end + 1;
     }
+    return 1;
+}
+
+int CContentBlock::SetTextChars(std::string_view text)
+{
+    if (const int set = SetOneRunText(text); set >= 0)
+        return set;
+    return SetText(CString(text));
+}
+
+int CContentBlock::SetOneRunText(std::string_view text)
+{
+    // A page of records sets every cell it shows: a cell of one line in one
+    // run with nothing else in it takes a text of one paragraph in place, as
+    // the steps of SetText would.
+    if (m_texts.GetCount() != 1 || m_lines.GetCount() != 1 || !m_objects.IsEmpty() || !m_contents.empty() ||
+        !m_data.empty() || m_pOleItem)
+        return -1;
+    LayoutLine* line = static_cast<LayoutLine*>(m_lines.GetHead());
+    if (!line->runs || line->runs->GetCount() != 1 || text.find('\n') != std::string_view::npos)
+        return -1;
+    std::string& old = m_texts.GetHead().str();
+    if (old == text)
+        return 0;
+    RunFormat* run = static_cast<RunFormat*>(line->runs->GetHead());
+    m_binary.ClearDecoded();
+    line->currentRun = line->runs->GetHeadPosition();
+    run->object = nullptr;
+    m_bModified = 1;
+    old.assign(text.data(), text.size());
+    run->charCount = int(text.size());
+    line->hardBreak = 1;
     return 1;
 }
 

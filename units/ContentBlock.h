@@ -16,6 +16,7 @@
 #include "units/RunFormat.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class CArchive;
@@ -99,6 +100,8 @@ public:
     // 0 when the text is the same byte for byte; else the paragraphs are
     // made again from the text split at '\n' and 1.
     int SetText(const CString& text);
+    // The same from characters not held in a string.
+    int SetTextChars(std::string_view text);
     // The paragraphs joined, '\n' after every one that ends a paragraph.
     CString GetText() const;
     CString GetFirstParagraph() const;
@@ -230,6 +233,9 @@ private:
     // Renew's resets; false when the text model is not one line in one run,
     // which ResetText then makes again.
     bool RenewKeepingLine();
+    // SetText on a cell of one line in one run and nothing else, with a text
+    // of one paragraph; -1, nothing done, for any other cell or text.
+    int SetOneRunText(std::string_view text);
     void FreeObjects();
     void FreeData();
     LayoutLine* FirstLine() const;

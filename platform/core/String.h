@@ -222,6 +222,9 @@ CString FormatString(const char* fmt, const Args&... args)
 // FormatString("%.<digits>e", value) without parsing a format: cells of
 // numbers are formatted each time records load.
 CString ScientificText(double value, int digits);
+// The same written into `buffer`; its length.
+constexpr int kScientificChars = 48;
+int ScientificChars(double value, int digits, char (&buffer)[kScientificChars]);
 
 // Character helpers on raw GBK buffers.
 // Length in bytes of the character starting at p (1 or 2; 1 for a lone lead byte at the end).

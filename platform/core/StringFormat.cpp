@@ -405,8 +405,13 @@ bool ExactDigits(double magnitude, char (&digits)[24], int& count, int& exponent
 
 CString ScientificText(double value, int digits)
 {
+    char buffer[kScientificChars];
+    return CString(buffer, ScientificChars(value, digits, buffer));
+}
+
+int ScientificChars(double value, int digits, char (&buffer)[kScientificChars])
+{
     // Record-bound forms print every double they load: widened in place.
-    char buffer[48];
     char* end = buffer;
     char shortest[24];
     int count = 0, exponent = 0;
@@ -429,7 +434,7 @@ CString ScientificText(double value, int digits)
         if (magnitude < 10)
             *end++ = '0';
         end = std::to_chars(end, buffer + sizeof buffer, magnitude).ptr;
-        return CString(buffer, int(end - buffer));
+        return int(end - buffer);
     }
     end = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::scientific, places).ptr;
     char* exponentAt = std::find(buffer, end, 'e');
@@ -444,5 +449,5 @@ CString ScientificText(double value, int digits)
             end += 3 - width;
         }
     }
-    return CString(buffer, int(end - buffer));
+    return int(end - buffer);
 }

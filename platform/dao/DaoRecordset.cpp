@@ -480,19 +480,36 @@ void CDaoRecordset::SetFieldValueNull(const char* lpszName) { SetFieldValueNull(
 
 short CDaoRecordset::GetFieldCount() { return short(Cursor().Columns().size()); }
 
-void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& info, DWORD options)
+const CDaoFieldInfo& CDaoRecordset::KeptFieldInfo(int nIndex)
 {
     jet::RecordCursor& c = Cursor();
     if (nIndex < 0 || nIndex >= int(c.Columns().size()))
         ThrowDaoError(daoerr::ItemNotFound);
-    const CDaoFieldInfo& f = c.Columns()[size_t(nIndex)].info;
+    return c.Columns()[size_t(nIndex)].info;
+}
+
+void CDaoRecordset::GetFieldInfo(int nIndex, CDaoFieldInfo& info, DWORD options)
+{
+    const CDaoFieldInfo& f = KeptFieldInfo(nIndex);
     CopyFieldInfo(f, info, options);
-    // A column without a declared type reads as text; the position is the one in this recordset.
-    if (!f.m_nType)
-        info.m_nType = dbText;
+    info.m_nType = GetFieldType(nIndex);
+    // The position is the one in this recordset.
     if (options & AFX_DAO_SECONDARY_INFO)
         info.m_nOrdinalPosition = short(nIndex);
 }
+
+short CDaoRecordset::GetFieldType(int nIndex)
+{
+    // A column without a declared type reads as text.
+    const short type = KeptFieldInfo(nIndex).m_nType;
+    return type ? type : short(dbText);
+}
+
+LONG CDaoRecordset::GetFieldAttributes(int nIndex) { return KeptFieldInfo(nIndex).m_lAttributes; }
+
+const CString& CDaoRecordset::GetFieldDefaultValue(int nIndex) { return KeptFieldInfo(nIndex).m_strDefaultValue; }
+
+BOOL CDaoRecordset::IsFieldRequired(int nIndex) { return KeptFieldInfo(nIndex).m_bRequired; }
 
 void CDaoRecordset::GetFieldInfo(const char* lpszName, CDaoFieldInfo& info, DWORD options)
 {

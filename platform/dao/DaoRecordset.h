@@ -93,6 +93,13 @@ public:
     short GetFieldCount();
     void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void GetFieldInfo(const char* lpszName, CDaoFieldInfo& fieldInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    // The field's type as GetFieldInfo gives it, its attributes, default and
+    // required flag, without copying its information: forms read them on
+    // every opening.
+    short GetFieldType(int nIndex);
+    LONG GetFieldAttributes(int nIndex);
+    const CString& GetFieldDefaultValue(int nIndex);
+    BOOL IsFieldRequired(int nIndex);
     short GetIndexCount();
     void GetIndexInfo(int nIndex, CDaoIndexInfo& indexInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void GetIndexInfo(const char* lpszName, CDaoIndexInfo& indexInfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
@@ -130,6 +137,8 @@ public:
 private:
     void OpenCursor(int type, const CString& source, int options, const CDaoQueryDef* queryDef);
     jet::RecordCursor& Cursor() const;
+    // The field's information as the cursor keeps it; ItemNotFound outside the fields.
+    const CDaoFieldInfo& KeptFieldInfo(int nIndex);
     int ColumnIndex(const char* name) const;
     void RequireEditable() const;
 

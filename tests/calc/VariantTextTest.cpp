@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 COleVariant Decimal(ULONGLONG magnitude, BYTE scale, bool negative = false, ULONG hi = 0)
@@ -228,6 +232,49 @@ TEST(VariantText, PaddingByFormat)
     CString text = "1";
     EXPECT_TRUE(PadTextByFormat(text, "2000000000;0"));
     EXPECT_LE(text.GetLength(), 65535);
+}
+
+TEST(VariantText, PlainCellTextIsTheCellText)
+{
+    // A page of records takes these texts without VariantToCellText: each is
+    // its text, byte for byte, and every value or format it does not take is
+    // left to it.
+    COleVariant shortNumber;
+    shortNumber.vt = VT_I2;
+    shortNumber.iVal = -32768;
+    COleVariant single;
+    single.vt = VT_R4;
+    single.fltVal = 0.1f;
+    const double doubles[] = {0.0, -0.0, 0.25, -1.5, 1e300, -2.2250738585072014e-308, 5e-324, 123456789.125,
+                              0.1, 1.0 / 3.0, 9007199254740993.0, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    std::vector<COleVariant> taken = {COleVariant(), Typed(VT_NULL), COleVariant(long(0)), COleVariant(long(-2147483647 - 1)),
+                                      COleVariant(long(2147483647)), shortNumber, single, COleVariant(CString()),
+                                      COleVariant(CString("name 0000001")), COleVariant(Gbk("姓名 ab")),
+                                      COleVariant(CString("two\nlines"))};
+    for (double d : doubles)
+        taken.emplace_back(d);
+    for (const COleVariant& value : taken) {
+        char buffer[kScientificChars];
+        std::string_view text;
+        ASSERT_TRUE(PlainCellText(value, "", buffer, text)) << value.vt;
+        EXPECT_EQ(CString(text), VariantToCellText(value, "")) << value.vt;
+        ASSERT_TRUE(PlainCellText(value, nullptr, buffer, text)) << value.vt;
+        EXPECT_EQ(CString(text), VariantToCellText(value, nullptr)) << value.vt;
+    }
+    const COleVariant left[] = {Date(2024, 1, 2, 0, 0, 0), Currency(12345), Decimal(5, 1), Typed(VT_BOOL),
+                                Typed(VT_UI1)};
+    for (const COleVariant& value : left) {
+        char buffer[kScientificChars];
+        std::string_view text = "kept";
+        EXPECT_FALSE(PlainCellText(value, "", buffer, text)) << value.vt;
+        EXPECT_EQ(text, "kept");
+    }
+    for (const COleVariant& value : taken) {
+        char buffer[kScientificChars];
+        std::string_view text;
+        EXPECT_FALSE(PlainCellText(value, "0.00", buffer, text)) << value.vt;
+    }
 }
 
 } // namespace

@@ -152,6 +152,25 @@ TEST_F(DaoDefinitionsTest, FieldsIndexesAndRulesReadBackAsMade)
     CDaoFieldInfo missing;
     EXPECT_EQ(DaoErrorOf([&] { back.GetFieldInfo(G("没有"), missing); }), 3265);
 
+    // A record set's fields as its GetFieldInfo gives them, through what a
+    // form reads on every opening without copying the information.
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT *, [值] * 2 FROM [档案]"), 0);
+    ASSERT_EQ(rs.GetFieldCount(), short(made.size() + 1));
+    for (int i = 0; i < rs.GetFieldCount(); ++i) {
+        CDaoFieldInfo f;
+        rs.GetFieldInfo(i, f, AFX_DAO_ALL_INFO);
+        EXPECT_NE(f.m_nType, 0) << i;
+        EXPECT_EQ(rs.GetFieldType(i), f.m_nType) << i;
+        EXPECT_EQ(rs.GetFieldAttributes(i), f.m_lAttributes) << i;
+        EXPECT_EQ(rs.GetFieldDefaultValue(i), f.m_strDefaultValue) << i;
+        EXPECT_EQ(rs.IsFieldRequired(i), f.m_bRequired) << i;
+    }
+    EXPECT_TRUE(rs.IsFieldRequired(1));
+    EXPECT_EQ(U(rs.GetFieldDefaultValue(1)), U(made[1].m_strDefaultValue));
+    EXPECT_EQ(rs.GetFieldAttributes(0) & dbAutoIncrField, dbAutoIncrField);
+    EXPECT_EQ(DaoErrorOf([&] { rs.GetFieldType(rs.GetFieldCount()); }), 3265);
+
     // The catalog tables are reported as system objects.
     bool sawSystem = false;
     for (short i = 0; i < m_db.GetTableDefCount(); ++i) {

@@ -19,6 +19,7 @@
 #include "units/CharUnit.h"
 #include "units/FileUnit.h"
 #include "units/FormattedTextUnit.h"
+#include "units/LayoutLine.h"
 #include "units/OleObjectUnit.h"
 #include "units/PictureUnit.h"
 #include "units/MaskedTextUnit.h"
@@ -29,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <typeinfo>
@@ -232,6 +235,30 @@ TEST_F(BoundFormTest, AnAutoIncrementLongColumnIsReadOnly)
 
 // What the form view asks any form about its records, answered by a bound
 // form from its record set and current cell.
+// Each opening renews the cells of the last page in their column's run: a run
+// changed in between gives the renewed cells its height, not the last one's.
+TEST_F(BoundFormTest, ARunChangedBetweenOpeningsGivesTheRenewedCellsItsHeight)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});
+    ASSERT_NE(form->GetDefaultBlock(), nullptr);
+    const CString sql = Select(form);
+    const auto firstLineHeight = [&](int row) {
+        const CContentBlock* cell = CellAt(form, row, 1);
+        return cell ? static_cast<const LayoutLine*>(cell->Lines().GetHead())->textHeight : -1;
+    };
+    ASSERT_TRUE(Open(form, sql));
+    const int before = firstLineHeight(1);
+    RunFormat big{};
+    ASSERT_TRUE(form->GetDefaultBlock()->GetDefaultFormat(&big));
+    big.font.lfHeight = -3 * std::max(8, before);
+    big.pointSize *= 3;
+    form->GetDefaultBlock()->SetDefaultFormat(&big);
+    ASSERT_TRUE(Open(form, sql));
+    EXPECT_EQ(Cell(form, 1, 1), "5");
+    EXPECT_EQ(firstLineHeight(1), std::abs(big.font.lfHeight) + std::abs(big.effectYPixels));
+    EXPECT_NE(firstLineHeight(1), before);
+}
+
 TEST_F(BoundFormTest, TheViewsRecordQueriesAnswerFromTheRecordSet)
 {
     TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});

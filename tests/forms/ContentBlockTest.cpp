@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,42 @@ TEST(ContentBlock, TheSameTextKeepsTheContentsAndAnotherFreesThem)
     EXPECT_EQ(cell.SetText(CString("y")), 1);
     EXPECT_TRUE(cell.GetContents().empty());
     EXPECT_TRUE(cell.IsModified());
+}
+
+// A page of records sets the text of one-line cells in place, from a string
+// or from characters: the cell then stores and reads as one the general steps
+// gave the same text (here a cell of two paragraphs).
+TEST(ContentBlock, AOneLineCellTakesItsTextAsTheGeneralStepsWould)
+{
+    const char* texts[] = {"", "name 0000001", "2.5000000000000000e-01", "a\nb", "x"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        CContentBlock general;
+        general.SetText(CString("x\ny"));
+        CContentBlock fromString;
+        fromString.SetText(CString("x"));
+        CContentBlock fromChars;
+        fromChars.SetTextChars("x");
+        EXPECT_EQ(general.SetText(CString(text)), 1);
+        const int changed = std::string_view(text) != "x" ? 1 : 0;
+        EXPECT_EQ(fromString.SetText(CString(text)), changed);
+        EXPECT_EQ(fromChars.SetTextChars(text), changed);
+        for (CContentBlock* cell : {&fromString, &fromChars}) {
+            EXPECT_EQ(cell->SaveToMemory(), general.SaveToMemory());
+            EXPECT_EQ(cell->GetText(), CString(text));
+            EXPECT_EQ(cell->Lines().GetCount(), general.Lines().GetCount());
+            EXPECT_TRUE(cell->IsModified());
+        }
+    }
+    // A cell holding contents besides its line takes the general steps.
+    CContentBlock held;
+    held.SetTextChars("x");
+    const BYTE bytes[] = {1, 2, 3};
+    held.SetContents(bytes, 3);
+    EXPECT_EQ(held.SetTextChars("x"), 0);
+    EXPECT_EQ(held.GetContents().size(), 3u);
+    EXPECT_EQ(held.SetTextChars("y"), 1);
+    EXPECT_TRUE(held.GetContents().empty());
 }
 
 // Forms renew the cells of the rows they load page after page: whatever the
