@@ -264,6 +264,9 @@ public:
     int GetExportedCalculationCount() const { return int(m_exportedCalcs.size()); }
     // A calculation that goes leaves the exported ones too.
     void RemoveCalculation(CCellCalc* calc, int flag) override;
+    // The template's calculations over a record: each source is a column,
+    // its own cell's text or a rectangle of the rows an inner form's cell holds.
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
 
     // ---- inner forms (CombinedFormInner.cpp) ----
     // The inner form while the current cell is in one, else null.

@@ -243,7 +243,9 @@ void CCombinedForm::PlaceActiveUnit()
         m_pInnerForm = nullptr;
         m_pActiveUnit = unit;
         const CRect rect = GetActiveUnitRect();
-        unit->AttachContent(GetCurrentContentBlock(), &rect, m_pDC, nullptr);
+        CContentBlock* cell = GetCurrentContentBlock();
+        unit->AttachContent(cell, &rect, m_pDC, nullptr);
+        m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
     }
     if (wasInner != m_bInnerActive)
         OnInnerFormSwitched();
@@ -293,6 +295,9 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     CUpdateGuard guard(this);
     if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
         m_pActiveUnit->ClearSelection(m_pDC);
+    // What was typed counts before the cell goes: its calculations follow.
+    if (!m_bInnerActive && (row != m_cur.row || column != m_nCurCol))
+        FinishCellInput();
     LeaveInnerForm();
     const int oldFirst = m_nFirstVisibleRow;
     ScrollRowIntoView(row);

@@ -125,6 +125,23 @@ protected:
     Bytes TemplateBytes() const override { return TemplateWithSubStructure(); }
 };
 
+// Two labels over a form whose third number sums the first two.
+class CombinedCalculationScreen : public CombinedFormScreen {
+protected:
+    Bytes TemplateBytes() const override { return TemplateWithCalculations(); }
+    // The dark pixels inside a cell of the grabbed view.
+    int InkIn(const CRect& cell)
+    {
+        const QImage shown = Screen::Surface(view)->grab().toImage();
+        const QPoint from = ToClient(cell.TopLeft()), to = ToClient(cell.BottomRight());
+        int ink = 0;
+        for (int y = from.y() + 3; y < to.y() - 3; ++y)
+            for (int x = from.x() + 3; x < to.x() - 3; ++x)
+                ink += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return ink;
+    }
+};
+
 } // namespace
 
 TEST_F(CombinedInnerFormScreen, ClicksAndTypingReachTheInnerFormOfTheRow)
@@ -276,4 +293,28 @@ TEST_F(CombinedDetailScreen, ATypedDetailValueIsSavedAndComesBackWithTheFile)
     ASSERT_NE(form->GetCellBlock(2, column), nullptr);
     EXPECT_EQ(form->GetCellBlock(2, column)->GetCellText(1, 1), CString("Q7"));
     EXPECT_EQ(form->GetCellBlock(1, column)->GetCellText(1, 1), CString()) << "the other records' rows stay empty";
+}
+
+// Values typed into a record's numbered cells: the design's sum of them
+// shows in the record's own sum cell, the other records' stay empty.
+TEST_F(CombinedCalculationScreen, TheDesignsSumFollowsTheValuesTypedIntoItsRecord)
+{
+    ASSERT_EQ(form->GetColumnCount(), 5);
+    const CRect sum = form->GetCellRectOf(1, 4);
+    ASSERT_FALSE(sum.IsRectEmpty());
+    EXPECT_EQ(InkIn(sum), 0);
+    const struct {
+        int column;
+        const char* typed;
+    } cells[] = {{2, "3"}, {3, "4"}};
+    for (const auto& c : cells) {
+        Screen::Click(view, ToClient(form->GetCellRectOf(1, c.column).CenterPoint()));
+        ASSERT_EQ(form->GetCurrentColumn(), c.column);
+        QTest::keyClicks(Screen::Surface(view), c.typed);
+        Screen::Settle();
+    }
+    Screen::Click(view, ToClient(form->GetCellRectOf(0, 0).CenterPoint()));
+    EXPECT_EQ(form->GetCellBlock(1, 4)->GetText(), CString("7.00"));
+    EXPECT_EQ(form->GetCellBlock(2, 4)->GetText(), CString());
+    EXPECT_GT(InkIn(sum), 0) << "the sum is drawn";
 }
