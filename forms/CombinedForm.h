@@ -365,6 +365,8 @@ public:
     int OnCalendarPick(const COleDateTime& date) override;
     // The nearest column of the current column's template form below
     // (above) the current cell; -1 in inner mode or when there is none.
+    // 查找 in the cells from the current one on (CombinedFormFind.cpp); 1 when found.
+    int FindTextInForm(const char* text, int forward, int continueFromActive) override;
     int FindColumnBelow() const;
     int FindColumnAbove() const;
     int FindColumnBeside(bool below) const;
@@ -391,6 +393,7 @@ private:
     int FollowAreaDrag(int x, int y);
     int EndAreaDrag(int x, int y);
     void DeleteExportedCalculations();
+    int FindInCurrentCell(const char* text, int forward);
     void EnterInnerForm(const POINT* point);
     void LeaveInnerForm();
     // The master row gets cells of its own; the inner form takes its cell.

@@ -356,3 +356,46 @@ TEST(CombinedFormUndo, AnOptionButtonChangeUndoesAndRedoesToTheSameRowBytes)
     EXPECT_EQ(form->GetCellBlock(0, 1)->GetText(), CString()) << "other rows keep their cells";
 }
 
+
+// 查找下一个 and 查找上一个 go on from the text last found through the cells
+// in row and column order, over rows without cells of their own and into
+// the rows an inner form's cell holds; going up from column 0 goes on at the
+// last column of the row before. The text found is selected in its cell.
+TEST(CombinedFormEdit, FindingTextVisitsTheCellsInRowAndColumnOrder)
+{
+    InnerFormCase s;
+    ASSERT_EQ(s.form->ActivateRecordCell(2, 2, 1, 1, 0), 1);
+    s.form->OnChar('k');
+    ASSERT_EQ(s.form->SetCellText(s.d.dc, 0, 1, CString("k")), 1);
+    ASSERT_EQ(s.form->SetCellText(s.d.dc, 2, 0, CString("xk")), 1);
+    ASSERT_EQ(s.form->ActivateRecordCell(0, 0, 0, 0, 0), 1);
+    const struct {
+        int forward;
+        int row, column;
+        CPoint inner;
+    } steps[] = {
+        {1, 0, 1, {0, 0}}, {1, 2, 0, {0, 0}}, // row 1 has no cells of its own
+        // Up from the text found in a cell takes that text first, as a unit does.
+        {1, 2, 2, {1, 1}}, {0, 2, 2, {1, 1}}, {0, 2, 0, {0, 0}}, {0, 0, 1, {0, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.row) + "," + std::to_string(step.column));
+        ASSERT_EQ(s.form->FindTextInForm("k", step.forward, 1), 1);
+        EXPECT_EQ(s.form->GetCurrentRow(), step.row);
+        EXPECT_EQ(s.form->GetCurrentColumn(), step.column);
+        if (step.column == 2)
+            EXPECT_EQ(s.form->GetInnerCell(), step.inner);
+        ASSERT_NE(s.form->GetActiveUnit(), nullptr);
+        EXPECT_TRUE(s.form->GetActiveUnit()->IsSelecting()) << "the text found is selected";
+    }
+    EXPECT_EQ(s.form->FindTextInForm("k", 0, 1), 0) << "nothing before the first cell";
+    EXPECT_EQ(s.form->GetCurrentRow(), 0);
+    EXPECT_EQ(s.form->GetCurrentColumn(), 1);
+
+    // In the inner form the search goes on through its own cells first.
+    ASSERT_EQ(s.form->ActivateRecordCell(2, 2, 0, 0, 0), 1);
+    ASSERT_EQ(s.form->FindTextInForm("k", 1, 1), 1);
+    EXPECT_EQ(s.form->GetCurrentColumn(), 2);
+    EXPECT_EQ(s.form->GetInnerCell(), CPoint(1, 1));
+    EXPECT_EQ(s.form->FindTextInForm("zz", 1, 1), 0);
+}
