@@ -350,6 +350,9 @@ public:
     void DrawCellSelection(CDC* dc);
     int IsCurrentCellSelected() const override;
     int SetFillOfSelection(const FillBlock& fill) override;
+    // 设置表线: the horizontal lines of the cells selected in an inner form
+    // only; any other setting shows 305 (the form's own lines are its template's).
+    int ApplyLineStyleChange(const LineStyleSettings& settings, int direction) override;
     int ApplyFormatToSelection(const CharFormatChange* change) override;
     void SetAlignmentOfSelection(int alignment) override;
     void SetVerticalAlignmentOfSelection(int alignment) override;

@@ -4,6 +4,8 @@
 #include "forms/CombinedForm.h"
 
 #include "forms/UpdateGuard.h"
+#include "grid/LineStyle.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/gdi/DC.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr UINT kRowSnapshotGrowth = 1024;
 constexpr int kRowSnapshotBuffer = 4096;
+constexpr int kSelectedCellsScope = 2;    // the line dialog's 选定区域
+constexpr int kHorizontalLinesOnly = 1;   // its 横线
+constexpr UINT kIdsInnerLinesOnly = 305;  // "只能设置规则表单节点中的横线。"
 
 } // namespace
 
@@ -149,6 +154,18 @@ int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
         return 1;
     }
     return SetSelectionFill(&fill);
+}
+
+int CCombinedForm::ApplyLineStyleChange(const LineStyleSettings& settings, int direction)
+{
+    if (!m_bInnerActive || !m_pInnerForm || m_nSelectionKind == 2 || !m_pInnerForm->HasSelection())
+        return 0;
+    if (settings.scope != kSelectedCellsScope || direction != kHorizontalLinesOnly) {
+        MessageBoxAndRepaint(kIdsInnerLinesOnly, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->ApplyLineSetting(settings, direction, m_cur.row, m_nCurCol) : 0;
 }
 
 int CCombinedForm::ApplyFormatToSelection(const CharFormatChange* change)

@@ -2,6 +2,9 @@
 // typing and commands), the selection's formats, text set by program, the
 // nearest column above and below, and the undo records of the form.
 #include "doc/ZarnDoc.h"
+#include "grid/LineStyle.h"
+#include "grid/UnitArray.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "platform/ui/UiConstants.h"
 #include "units/CharFormatChange.h"
@@ -398,4 +401,53 @@ TEST(CombinedFormEdit, FindingTextVisitsTheCellsInRowAndColumnOrder)
     EXPECT_EQ(s.form->GetCurrentColumn(), 2);
     EXPECT_EQ(s.form->GetInnerCell(), CPoint(1, 1));
     EXPECT_EQ(s.form->FindTextInForm("zz", 1, 1), 0);
+}
+
+// 设置表线 on a combined form reaches only the horizontal lines of the cells
+// selected in an inner form, in the record's own rows; any other setting
+// says so (305) and changes no line, and without cells selected in an inner
+// form nothing happens.
+TEST(CombinedFormEdit, TableLinesAreSetOnTheInnerFormsSelectedCellsOnly)
+{
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    auto redLines = [](int scope) {
+        LineStyleSettings s{};
+        s.change.lineColour = kRed;
+        s.change.changeLineColour = 1;
+        s.scope = scope;
+        return s;
+    };
+    auto redBlocks = [&](const CPtrList* rows) {
+        int red = 0;
+        for (POSITION p = rows ? rows->GetHeadPosition() : nullptr; p;)
+            red += static_cast<CUnitArray*>(rows->GetNext(p))->LineStyle().lineColour == kRed;
+        return red;
+    };
+    InnerFormCase s;
+    MessageRecorder recorder;
+    EXPECT_EQ(s.form->ApplyLineStyleChange(redLines(2), 1), 0) << "no inner form";
+    ASSERT_EQ(s.form->ActivateRecordCell(1, 2, 0, 0, 0), 1);
+    CRegularForm* inner = ActiveInner(s.form);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(s.form->ApplyLineStyleChange(redLines(2), 1), 0) << "no cells selected";
+    EXPECT_TRUE(recorder.boxes.empty());
+
+    inner->SetSelectionRect(1, 0, 1, 0, 0);
+    const struct {
+        int scope, direction;
+    } refused[] = {{2, 0}, {2, 2}, {5, 1}, {7, 1}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::to_string(c.scope) + "/" + std::to_string(c.direction));
+        recorder.boxes.clear();
+        EXPECT_EQ(s.form->ApplyLineStyleChange(redLines(c.scope), c.direction), 0);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(U(recorder.boxes[0].text), "只能设置规则表单节点中的横线。");
+    }
+    EXPECT_EQ(redBlocks(s.form->GetRows()), 0);
+
+    recorder.boxes.clear();
+    ASSERT_EQ(s.form->ApplyLineStyleChange(redLines(2), 1), 1);
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_GT(redBlocks(inner->GetRows()), 0) << "the selected cells' lines";
+    EXPECT_EQ(redBlocks(s.form->GetRows()), 0) << "the combined form's own lines are its template's";
 }
