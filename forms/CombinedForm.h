@@ -350,6 +350,9 @@ public:
     void DrawCellSelection(CDC* dc);
     int IsCurrentCellSelected() const override;
     int SetFillOfSelection(const FillBlock& fill) override;
+    // The fill bottle: a solid colour only (349 for any other fill), into the
+    // selection or a current cell that shows no picture or object.
+    int ApplyFillBottle() override;
     // 设置表线: the horizontal lines of the cells selected in an inner form
     // only; any other setting shows 305 (the form's own lines are its template's).
     int ApplyLineStyleChange(const LineStyleSettings& settings, int direction) override;
@@ -397,6 +400,7 @@ private:
     int EndAreaDrag(int x, int y);
     void DeleteExportedCalculations();
     int FindInCurrentCell(const char* text, int forward);
+    int PourFillBottleAt(int x, int y);
     void EnterInnerForm(const POINT* point);
     void LeaveInnerForm();
     // The master row gets cells of its own; the inner form takes its cell.

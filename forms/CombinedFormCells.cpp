@@ -2,10 +2,13 @@
 // moves by key and mouse, pointer hints and the cell status text.
 #include "forms/CombinedForm.h"
 
+#include "grid/ToolKind.h"
+
 #include "forms/FormTabStrip.h"
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "grid/ToolKind.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
@@ -631,8 +634,11 @@ int CCombinedForm::OnLButtonUp(int flags, int x, int y)
         return CRegularForm::OnLButtonUp(flags, x, y);
     ClipCursor(nullptr);
     m_bSelectionDragging = 0;
-    if (m_nAreaDrag >= 0)
-        return EndAreaDrag(x, y);
+    if (m_nAreaDrag >= 0) {
+        const int ended = EndAreaDrag(x, y);
+        PourFillBottleAt(x, y);
+        return ended;
+    }
     if (m_bInnerTracking && m_pInnerForm) {
         m_bInnerTracking = 0;
         m_pInnerForm->SetDC(m_pDC);
@@ -640,7 +646,17 @@ int CCombinedForm::OnLButtonUp(int flags, int x, int y)
     }
     if (m_pTabStrip && m_pTabStrip->OnLButtonUp(m_pDC, POINT{x, y}))
         return 1;
-    return 0;
+    return PourFillBottleAt(x, y);
+}
+
+// The press made the cell under the bottle current: it takes the fill.
+int CCombinedForm::PourFillBottleAt(int x, int y)
+{
+    int row = -1;
+    if (!g_bFillBottleArmed || ColumnAt(x, y, &row) < 0)
+        return 0;
+    ApplyFillBottle();
+    return 1;
 }
 
 int CCombinedForm::OnLButtonDblClk(int flags, int x, int y)

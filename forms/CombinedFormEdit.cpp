@@ -5,6 +5,7 @@
 
 #include "forms/UpdateGuard.h"
 #include "grid/LineStyle.h"
+#include "grid/ToolKind.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
@@ -25,6 +26,7 @@ constexpr int kRowSnapshotBuffer = 4096;
 constexpr int kSelectedCellsScope = 2;    // the line dialog's 选定区域
 constexpr int kHorizontalLinesOnly = 1;   // its 横线
 constexpr UINT kIdsInnerLinesOnly = 305;  // "只能设置规则表单节点中的横线。"
+constexpr UINT kIdsSolidFillOnly = 349;   // "只能用纯色填充规则(和组合)表单单元背景。"
 
 } // namespace
 
@@ -154,6 +156,25 @@ int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
         return 1;
     }
     return SetSelectionFill(&fill);
+}
+
+int CCombinedForm::ApplyFillBottle()
+{
+    if (!g_bFillBottleArmed)
+        return 0;
+    const FillBlock& fill = GetBottleFill();
+    if (fill.kind != kFillSolid) {
+        MessageBoxAndRepaint(kIdsSolidFillOnly, MB_OK);
+        return 0;
+    }
+    if (!m_bSelection) {
+        CUnit* unit = GetActiveUnit();
+        FillBlock own;
+        if (!unit || unit->IsPictureBound() || unit->IsOleUnit()
+            || (unit->GetFillBlock(&own) && own.kind == kFillSolid && own.color == fill.color))
+            return 0;
+    }
+    return SetFillOfSelection(fill);
 }
 
 int CCombinedForm::ApplyLineStyleChange(const LineStyleSettings& settings, int direction)

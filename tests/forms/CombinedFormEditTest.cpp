@@ -451,3 +451,38 @@ TEST(CombinedFormEdit, TableLinesAreSetOnTheInnerFormsSelectedCellsOnly)
     EXPECT_GT(redBlocks(inner->GetRows()), 0) << "the selected cells' lines";
     EXPECT_EQ(redBlocks(s.form->GetRows()), 0) << "the combined form's own lines are its template's";
 }
+
+// The fill bottle takes the current cell's fill and pours it into the cell
+// clicked next; a cell already of that colour is left alone, and a fill
+// that is no solid colour is refused with 349.
+TEST(CombinedFormEdit, TheFillBottlePoursSolidColoursOnly)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}}), 4);
+    MessageRecorder recorder;
+    FillBlock red;
+    red.style = 1;
+    red.kind = kFillSolid;
+    red.color = int32_t(RGB(200, 10, 10));
+    ASSERT_EQ(form->ActivateRecordCell(0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(form->SetFillOfSelection(red), 1);
+    ASSERT_TRUE(form->ToggleFillBottle());
+    ASSERT_EQ(form->ActivateRecordCell(2, 1, 0, 0, 0), 1);
+    EXPECT_EQ(form->ApplyFillBottle(), 1);
+    EXPECT_EQ(form->GetCellBlock(2, 1)->GetBackColour(), RGB(200, 10, 10));
+    EXPECT_EQ(form->ApplyFillBottle(), 0) << "the cell has the colour already";
+    EXPECT_TRUE(recorder.boxes.empty());
+    form->ToggleFillBottle();
+
+    FillBlock pattern = red;
+    pattern.kind = kFillPattern;
+    ASSERT_EQ(form->ActivateRecordCell(1, 0, 0, 0, 0), 1);
+    ASSERT_EQ(form->SetFillOfSelection(pattern), 1);
+    ASSERT_TRUE(form->ToggleFillBottle());
+    ASSERT_EQ(form->ActivateRecordCell(3, 2, 0, 0, 0), 1);
+    EXPECT_EQ(form->ApplyFillBottle(), 0);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "只能用纯色填充规则(和组合)表单单元背景。");
+    EXPECT_NE(form->GetCellBlock(3, 2)->GetBackColour(), RGB(200, 10, 10));
+    form->ToggleFillBottle();
+}
