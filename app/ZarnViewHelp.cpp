@@ -22,6 +22,7 @@ constexpr DWORD kKindFamily = 0xF000;
 constexpr DWORD kViewFamily = 0x1000;
 constexpr DWORD kStatFamily = 0x2000;
 constexpr DWORD kEventFamily = 0x3000;
+constexpr int kTableSource = 0; // the data view's source kind of a table
 
 // The topic of a statistics, view or event kind: 0 for one of those
 // families that names none, -1 for any other kind.
@@ -53,7 +54,8 @@ DWORD ShownKind(const CZarnDoc* doc, CTableForm* form)
         return DWORD(stat->GetTypeCode());
     if (dynamic_cast<CEventForm*>(form))
         return kEventFamily;
-    if (auto* data = dynamic_cast<CDataViewForm*>(form))
+    // A table's records are no view: the form names their page.
+    if (auto* data = dynamic_cast<CDataViewForm*>(form); data && data->GetSourceKind() != kTableSource)
         return data->HasSubView() ? kMasterDetailViewKind : kPlainViewKind;
     return CZarnDoc::KIND_NONE;
 }

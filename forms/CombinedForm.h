@@ -267,6 +267,9 @@ public:
     int GetExportedCalculationCount() const { return int(m_exportedCalcs.size()); }
     // A calculation that goes leaves the exported ones too.
     void RemoveCalculation(CCellCalc* calc, int flag) override;
+    // The template's calculations over a record: each source is a column,
+    // its own cell's text or a rectangle of the rows an inner form's cell holds.
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
 
     // ---- inner forms (CombinedFormInner.cpp) ----
     // The inner form while the current cell is in one, else null.
@@ -351,6 +354,12 @@ public:
     void DrawCellSelection(CDC* dc);
     int IsCurrentCellSelected() const override;
     int SetFillOfSelection(const FillBlock& fill) override;
+    // The fill bottle: a solid colour only (349 for any other fill), into the
+    // selection or a current cell that shows no picture or object.
+    int ApplyFillBottle() override;
+    // 设置表线: the horizontal lines of the cells selected in an inner form
+    // only; any other setting shows 305 (the form's own lines are its template's).
+    int ApplyLineStyleChange(const LineStyleSettings& settings, int direction) override;
     int ApplyFormatToSelection(const CharFormatChange* change) override;
     void SetAlignmentOfSelection(int alignment) override;
     void SetVerticalAlignmentOfSelection(int alignment) override;
@@ -366,6 +375,8 @@ public:
     int OnCalendarPick(const COleDateTime& date) override;
     // The nearest column of the current column's template form below
     // (above) the current cell; -1 in inner mode or when there is none.
+    // 查找 in the cells from the current one on (CombinedFormFind.cpp); 1 when found.
+    int FindTextInForm(const char* text, int forward, int continueFromActive) override;
     int FindColumnBelow() const;
     int FindColumnAbove() const;
     int FindColumnBeside(bool below) const;
@@ -392,6 +403,8 @@ private:
     int FollowAreaDrag(int x, int y);
     int EndAreaDrag(int x, int y);
     void DeleteExportedCalculations();
+    int FindInCurrentCell(const char* text, int forward);
+    int PourFillBottleAt(int x, int y);
     void EnterInnerForm(const POINT* point);
     void LeaveInnerForm();
     // The master row gets cells of its own; the inner form takes its cell.

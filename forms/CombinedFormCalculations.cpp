@@ -5,9 +5,36 @@
 
 #include "calc/CellCalc.h"
 #include "grid/FormList.h"
+#include "grid/UnitArray.h"
 #include "platform/core/ObArray.h"
+#include "units/ContentBlock.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A source of the list: a column, then -1 and three unused words for the
+// cell's own text, or the rectangle {column, row, column, row} of its rows.
+constexpr size_t kRectListWords = 5;
+constexpr int kOwnText = -1;
+
+// Folds one value into an aggregate of the kind; a count takes one per source.
+void FoldValue(int kind, double value, bool* taken, double* result)
+{
+    switch (kind) {
+    case CALC_AVERAGE:
+    case CALC_SUM: *result += value; break;
+    case CALC_PRODUCT: *result *= value; break;
+    case CALC_MAXIMUM: *result = *taken && *result > value ? *result : value; break;
+    case CALC_MINIMUM: *result = *taken && *result < value ? *result : value; break;
+    case CALC_COUNT: *result += 1.0; break;
+    default: break;
+    }
+    *taken = true;
+}
+
+} // namespace
 
 void CCombinedForm::ExportTemplateCalculations()
 {
@@ -60,4 +87,36 @@ void CCombinedForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
         throw;
     }
     m_pCalculations = all;
+}
+
+double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty)
+{
+    double result = kind == CALC_PRODUCT ? 1.0 : 0.0;
+    bool taken = false;
+    for (size_t i = 0; i + kRectListWords <= records.size(); i += kRectListWords) {
+        const int column = int(records[i]);
+        double value = 0;
+        if (int(records[i + 1]) == kOwnText) {
+            const CString text = GetRowCellText(row, column, nullptr);
+            if (text.IsEmpty()) {
+                if (kind == CALC_PRODUCT) // an empty factor makes the product 0
+                    return 0.0;
+                continue;
+            }
+            value = std::atof(text.GetString());
+        } else {
+            // Row -1 is the record being recalculated outside the rows (printing).
+            const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_cur.row : row);
+            const CContentBlock* cell = block ? block->GetCell(column) : nullptr;
+            const int rect[4] = {int(records[i + 1]), int(records[i + 2]), int(records[i + 3]), int(records[i + 4])};
+            int empty = 1;
+            value = cell ? cell->AggregateCells(kind, rect, &empty) : 0.0;
+            if (empty)
+                continue;
+        }
+        if (allEmpty)
+            *allEmpty = 0;
+        FoldValue(kind, value, &taken, &result);
+    }
+    return result;
 }

@@ -2,10 +2,13 @@
 // moves by key and mouse, pointer hints and the cell status text.
 #include "forms/CombinedForm.h"
 
+#include "grid/ToolKind.h"
+
 #include "forms/FormTabStrip.h"
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"
 #include "grid/FormList.h"
+#include "grid/ToolKind.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiConstants.h"
@@ -243,7 +246,9 @@ void CCombinedForm::PlaceActiveUnit()
         m_pInnerForm = nullptr;
         m_pActiveUnit = unit;
         const CRect rect = GetActiveUnitRect();
-        unit->AttachContent(GetCurrentContentBlock(), &rect, m_pDC, nullptr);
+        CContentBlock* cell = GetCurrentContentBlock();
+        unit->AttachContent(cell, &rect, m_pDC, nullptr);
+        m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
     }
     if (wasInner != m_bInnerActive)
         OnInnerFormSwitched();
@@ -293,6 +298,9 @@ int CCombinedForm::ActivateRecordCell(int row, int column, int innerRow, int inn
     CUpdateGuard guard(this);
     if (m_pActiveUnit && m_pActiveUnit->IsSelecting() && m_pDC)
         m_pActiveUnit->ClearSelection(m_pDC);
+    // What was typed counts before the cell goes: its calculations follow.
+    if (!m_bInnerActive && (row != m_cur.row || column != m_nCurCol))
+        FinishCellInput();
     LeaveInnerForm();
     const int oldFirst = m_nFirstVisibleRow;
     ScrollRowIntoView(row);
@@ -626,8 +634,11 @@ int CCombinedForm::OnLButtonUp(int flags, int x, int y)
         return CRegularForm::OnLButtonUp(flags, x, y);
     ClipCursor(nullptr);
     m_bSelectionDragging = 0;
-    if (m_nAreaDrag >= 0)
-        return EndAreaDrag(x, y);
+    if (m_nAreaDrag >= 0) {
+        const int ended = EndAreaDrag(x, y);
+        PourFillBottleAt(x, y);
+        return ended;
+    }
     if (m_bInnerTracking && m_pInnerForm) {
         m_bInnerTracking = 0;
         m_pInnerForm->SetDC(m_pDC);
@@ -635,7 +646,17 @@ int CCombinedForm::OnLButtonUp(int flags, int x, int y)
     }
     if (m_pTabStrip && m_pTabStrip->OnLButtonUp(m_pDC, POINT{x, y}))
         return 1;
-    return 0;
+    return PourFillBottleAt(x, y);
+}
+
+// The press made the cell under the bottle current: it takes the fill.
+int CCombinedForm::PourFillBottleAt(int x, int y)
+{
+    int row = -1;
+    if (!g_bFillBottleArmed || ColumnAt(x, y, &row) < 0)
+        return 0;
+    ApplyFillBottle();
+    return 1;
 }
 
 int CCombinedForm::OnLButtonDblClk(int flags, int x, int y)

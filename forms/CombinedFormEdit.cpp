@@ -4,6 +4,9 @@
 #include "forms/CombinedForm.h"
 
 #include "forms/UpdateGuard.h"
+#include "grid/LineStyle.h"
+#include "grid/ToolKind.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/gdi/DC.h"
@@ -20,6 +23,10 @@ namespace {
 
 constexpr UINT kRowSnapshotGrowth = 1024;
 constexpr int kRowSnapshotBuffer = 4096;
+constexpr int kSelectedCellsScope = 2;    // the line dialog's 选定区域
+constexpr int kHorizontalLinesOnly = 1;   // its 横线
+constexpr UINT kIdsInnerLinesOnly = 305;  // "只能设置规则表单节点中的横线。"
+constexpr UINT kIdsSolidFillOnly = 349;   // "只能用纯色填充规则(和组合)表单单元背景。"
 
 } // namespace
 
@@ -149,6 +156,37 @@ int CCombinedForm::SetFillOfSelection(const FillBlock& fill)
         return 1;
     }
     return SetSelectionFill(&fill);
+}
+
+int CCombinedForm::ApplyFillBottle()
+{
+    if (!g_bFillBottleArmed)
+        return 0;
+    const FillBlock& fill = GetBottleFill();
+    if (fill.kind != kFillSolid) {
+        MessageBoxAndRepaint(kIdsSolidFillOnly, MB_OK);
+        return 0;
+    }
+    if (!m_bSelection) {
+        CUnit* unit = GetActiveUnit();
+        FillBlock own;
+        if (!unit || unit->IsPictureBound() || unit->IsOleUnit()
+            || (unit->GetFillBlock(&own) && own.kind == kFillSolid && own.color == fill.color))
+            return 0;
+    }
+    return SetFillOfSelection(fill);
+}
+
+int CCombinedForm::ApplyLineStyleChange(const LineStyleSettings& settings, int direction)
+{
+    if (!m_bInnerActive || !m_pInnerForm || m_nSelectionKind == 2 || !m_pInnerForm->HasSelection())
+        return 0;
+    if (settings.scope != kSelectedCellsScope || direction != kHorizontalLinesOnly) {
+        MessageBoxAndRepaint(kIdsInnerLinesOnly, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    CRegularForm* inner = OwnInnerCell();
+    return inner ? inner->ApplyLineSetting(settings, direction, m_cur.row, m_nCurCol) : 0;
 }
 
 int CCombinedForm::ApplyFormatToSelection(const CharFormatChange* change)

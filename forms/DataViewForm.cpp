@@ -49,6 +49,7 @@ constexpr UINT kIdsViewName = 467;
 constexpr UINT kIdsViewNoRecordset = 611; // "不能基于数据表“%”建立记录集。需要修改本主视图的设计。"
 // The caller counts the visible rows in rows of this height.
 constexpr int kViewRequestRowHeight = 24;
+constexpr int kHelpDataPage = 644; // "::/Web/信息-数据信息管理.htm"
 
 CString NameInMessage(CString text, const CString& value)
 {
@@ -566,6 +567,12 @@ void CDataViewForm::UpdateCellSizeIndicator()
         SetStatusPaneText(FormatStatus(record, nullptr, GetCurrentColumn() + 1));
         SwitchKeyboardLayout(GetCurrentColumn());
     }
+}
+
+int CDataViewForm::GetHelpTopic(int* id) const
+{
+    *id = kHelpDataPage;
+    return 1;
 }
 
 void CDataViewForm::AppendPropertyLines(CStringArray* lines, CString* query)

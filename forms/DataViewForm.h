@@ -84,6 +84,8 @@ public:
     int MoveLastRecord(int force, int redraw) override;
     int OnRecordScroll(UINT code, UINT pos, CScrollBar* bar, int fromWheel) override;
     void AppendPropertyLines(CStringArray* lines, CString* query) override;
+    // The page on working with the data (644), not the regular form's design page.
+    int GetHelpTopic(int* id) const override;
 
     // ---- detail forms (从属, DataViewDetailForms.cpp) ----
     // The template's sub-structures show, in every master row, the records

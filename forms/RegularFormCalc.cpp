@@ -22,11 +22,13 @@ bool CalcListHas(const CUIntArray& list, int value)
     return false;
 }
 
-bool CalcReadsAnyColumn(const CRegularForm& form, const CCellCalc* calc, const CUIntArray& columns)
+// A combined form's calculations made from its template's list their
+// columns among rectangles; the calculation itself tells those apart.
+bool CalcReadsAnyColumn(CRegularForm& form, CCellCalc* calc, const CUIntArray& columns)
 {
     const CUIntArray* sources = form.ColumnSourcesOf(calc);
-    for (int i = 0; sources && i < columns.GetSize(); ++i)
-        if (CalcListHas(*sources, int(columns[i])))
+    for (int i = 0; i < columns.GetSize(); ++i)
+        if (sources ? CalcListHas(*sources, int(columns[i])) : calc->IsSourceCell(&form, int(columns[i]), CUIntArray()))
             return true;
     return false;
 }

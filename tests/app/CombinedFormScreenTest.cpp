@@ -2,6 +2,7 @@
 // forms: the tab strip shows both, a click on the second shows its form, the
 // arrow keys move the cell with the status pane following, the preview and
 // a PDF printer get the records, and saving writes the file back unchanged.
+#include "analysis/DlgFindText.h"
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
 #include "doc/ZarnDoc.h"
@@ -11,13 +12,18 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/PreviewView.h"
 #include "platform/ui/PrintInfo.h"
+#include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/forms/CombinedFormSupport.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,6 +129,23 @@ protected:
 class CombinedDetailScreen : public CombinedFormScreen {
 protected:
     Bytes TemplateBytes() const override { return TemplateWithSubStructure(); }
+};
+
+// Two labels over a form whose third number sums the first two.
+class CombinedCalculationScreen : public CombinedFormScreen {
+protected:
+    Bytes TemplateBytes() const override { return TemplateWithCalculations(); }
+    // The dark pixels inside a cell of the grabbed view.
+    int InkIn(const CRect& cell)
+    {
+        const QImage shown = Screen::Surface(view)->grab().toImage();
+        const QPoint from = ToClient(cell.TopLeft()), to = ToClient(cell.BottomRight());
+        int ink = 0;
+        for (int y = from.y() + 3; y < to.y() - 3; ++y)
+            for (int x = from.x() + 3; x < to.x() - 3; ++x)
+                ink += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return ink;
+    }
 };
 
 } // namespace
@@ -276,4 +299,60 @@ TEST_F(CombinedDetailScreen, ATypedDetailValueIsSavedAndComesBackWithTheFile)
     ASSERT_NE(form->GetCellBlock(2, column), nullptr);
     EXPECT_EQ(form->GetCellBlock(2, column)->GetCellText(1, 1), CString("Q7"));
     EXPECT_EQ(form->GetCellBlock(1, column)->GetCellText(1, 1), CString()) << "the other records' rows stay empty";
+}
+
+// Values typed into a record's numbered cells: the design's sum of them
+// shows in the record's own sum cell, the other records' stay empty.
+TEST_F(CombinedCalculationScreen, TheDesignsSumFollowsTheValuesTypedIntoItsRecord)
+{
+    ASSERT_EQ(form->GetColumnCount(), 5);
+    const CRect sum = form->GetCellRectOf(1, 4);
+    ASSERT_FALSE(sum.IsRectEmpty());
+    EXPECT_EQ(InkIn(sum), 0);
+    const struct {
+        int column;
+        const char* typed;
+    } cells[] = {{2, "3"}, {3, "4"}};
+    for (const auto& c : cells) {
+        Screen::Click(view, ToClient(form->GetCellRectOf(1, c.column).CenterPoint()));
+        ASSERT_EQ(form->GetCurrentColumn(), c.column);
+        QTest::keyClicks(Screen::Surface(view), c.typed);
+        Screen::Settle();
+    }
+    Screen::Click(view, ToClient(form->GetCellRectOf(0, 0).CenterPoint()));
+    EXPECT_EQ(form->GetCellBlock(1, 4)->GetText(), CString("7.00"));
+    EXPECT_EQ(form->GetCellBlock(2, 4)->GetText(), CString());
+    EXPECT_GT(InkIn(sum), 0) << "the sum is drawn";
+}
+
+// 查找... finds a typed text in the records' cells, on the other tab too,
+// and makes its cell current; a text no cell holds is named in a message.
+TEST_F(CombinedFormScreen, FindMakesTheCellHoldingTheTextCurrent)
+{
+    MessageRecorder recorder;
+    const char* typed = "r2";
+    ModalAnswers answers([&typed](QDialog* dialog) {
+        ChildById<QComboBox>(dialog, CDlgFindText::IDC_TEXT)->lineEdit()->setText(QString::fromUtf8(typed));
+        ChildById<QAbstractButton>(dialog, IDOK)->click();
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "查找..."}));
+    Screen::Settle();
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(form->GetCurrentRow(), 2);
+    EXPECT_EQ(form->GetCurrentColumn(), 2);
+    EXPECT_EQ(StatusPane(), "组合表单 ：3行，3列");
+
+    typed = "r3";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "查找..."}));
+    Screen::Settle();
+    EXPECT_EQ(form->GetCurrentRow(), 3);
+    EXPECT_EQ(form->GetCurrentColumn(), 3);
+    EXPECT_EQ(form->GetCurrentTab(), 1) << "the second form's tab is shown";
+
+    typed = "zz";
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "查找..."}));
+    Screen::Settle();
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "没找到字符串“zz”！");
+    EXPECT_EQ(form->GetCurrentColumn(), 3);
 }

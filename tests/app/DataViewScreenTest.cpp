@@ -12,6 +12,8 @@
 #include "db/DefinitionRows.h"
 #include "db/UserInfo.h"
 #include "explorer/ZarnDockWnd.h"
+#include "platform/core/AppPaths.h"
+#include "platform/ui/Help.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -22,6 +24,7 @@
 #include "analysis/GeneralQueryForm.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPlainTextEdit>
 
 #include <string>
@@ -482,3 +485,37 @@ TEST_F(DataViewTriggerScreenTest, ALineWhoseTriggerWritesTheOrderShowsItsNewValu
 }
 
 } // namespace
+
+// F1 on a table's records opens the page on working with data; a view
+// keeps the page of its kind.
+TEST_F(DataViewScreenTest, F1OnATableOpensThePageOnWorkingWithData)
+{
+    const struct {
+        const char* name;
+        int topic;
+    } cases[] = {{"订单明细", 644}, {"订单及明细", 662}};
+    for (const auto& c : cases) {
+        OpenInNavigator(c.name);
+        ASSERT_NE(view->GetDataView(), nullptr) << c.name;
+        int topic = 0;
+        EXPECT_TRUE(frame->GetHelpTopic(&topic)) << c.name;
+        EXPECT_EQ(topic, c.topic) << c.name;
+    }
+    OpenInNavigator("订单明细");
+    std::vector<std::string> opened;
+    auto previous = SetHelpOpener([&](const CString& path) {
+        opened.push_back(U(path));
+        return true;
+    });
+    const QString page = UserDataPath(G("help/Web/信息-数据信息管理.html")).ToQString();
+    ASSERT_FALSE(page.isEmpty());
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    view->SetFocus();
+    Screen::Key(view, Qt::Key_F1);
+    SetHelpOpener(previous);
+    QFile::remove(page);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], page.toStdString());
+}

@@ -9,6 +9,7 @@
 #include "tests/app/ScreenUser.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"
+#include "forms/TipText.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -217,4 +218,46 @@ TEST_F(SimpleInputNameCellTest, LeavingTheCellHidesTheTexts)
     CString after;
     form->GetCurrentRowCellText(after, column, nullptr);
     EXPECT_EQ(U(after), U(before));
+}
+
+// An empty code lists the whole dictionary; Down on the last entry and Up
+// on the first change nothing; near the desktop's right or bottom edge the
+// list moves left, or above the line, to stay on the desktop.
+TEST_F(SimpleInputScreenTest, TheWholeDictionaryForNoCodeAndTheListStaysOnTheDesktop)
+{
+    ASSERT_EQ(Open("商品"), 1);
+    LookUp("");
+    ASSERT_TRUE(list->IsVisible());
+    EXPECT_EQ(list->GetEntryCount(), 22);
+    list->SelectPrevious();
+    EXPECT_EQ(list->GetCurrentIndex(), 0);
+    for (int i = 0; i < 30; ++i)
+        list->SelectNext();
+    EXPECT_EQ(list->GetCurrentIndex(), 21);
+    EXPECT_EQ(list->GetFirstVisible(), 12) << "the last ten rows are shown";
+    list->SelectNext();
+    EXPECT_EQ(list->GetCurrentIndex(), 21);
+
+    const CRect desktop = DesktopRect();
+    constexpr int kLine = 16;
+    const struct {
+        POINT at;
+        bool left, above;
+    } cases[] = {
+        {{100, 100}, false, false},
+        {{desktop.right - 10, 100}, true, false},
+        {{100, desktop.bottom - 10}, false, true},
+    };
+    CSimpleInputLookup lookup(*list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        lookup.LookUp(*view->GetBrowseForm(), G("字典"), G("代码"), G("名称"), G("b"), c.at, kLine);
+        ASSERT_TRUE(list->IsVisible());
+        CRect shown;
+        list->GetWindowRect(&shown);
+        EXPECT_EQ(shown.left, c.left ? desktop.right - shown.Width() : c.at.x);
+        EXPECT_EQ(shown.top, c.above ? c.at.y - shown.Height() : c.at.y + kLine);
+        EXPECT_LE(shown.right, desktop.right);
+        EXPECT_LE(shown.bottom, desktop.bottom);
+    }
 }

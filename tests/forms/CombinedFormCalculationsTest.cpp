@@ -4,77 +4,15 @@
 #include "platform/core/ObArray.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/UnitField.h"
+#include "units/ContentBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
-
-std::vector<int> UnitNodes(CTableForm* form)
-{
-    std::vector<int> cells;
-    form->ForEachNode([&](int i, CGridNode& n) {
-        if (n.holdsUnit && n.unit)
-            cells.push_back(i);
-    });
-    return cells;
-}
-
-void BindNumber(CTableForm* form, int node, int number)
-{
-    auto* field = new CUnitField(1, 1);
-    field->Definition().fieldName.Format("f%d", number);
-    field->Definition().fieldNumber = number;
-    form->GetGridNodes()[node].unit->SetBinding(field);
-}
-
-// A sum over the cells into the target, all of one form.
-void AddSum(CTableForm* form, std::initializer_list<int> sources, int target)
-{
-    auto entry = std::make_unique<CCellCalc::Entry>();
-    entry->form = form;
-    for (int node : sources)
-        entry->numbers.Add(UINT(node));
-    CCellCalc::EntryList entries;
-    entries.push_back(std::move(entry));
-    CCellCalc::Target to;
-    to.form = form;
-    to.cell = target;
-    auto calc = std::make_unique<CCellCalc>();
-    ASSERT_TRUE(calc->SetMultiSources(std::move(entries), CALC_SUM, to));
-    calc.release(); // the target form holds it
-}
-
-// A template of a plain form of two labels (columns 0 and 1), then a form of
-// 2 x 4 cells: cells 7 and 3 numbered 2 and 1, cell 4 numbered 3. Its
-// calculations: cells 7 and 3 into cell 4; the unnumbered cell 5 and cell 3
-// into cell 4.
-Bytes TemplateWithCalculations()
-{
-    InstallFormClasses();
-    TestDocument t;
-    CTableForm* labels = t.AddForm(1, 2, 40, 30);
-    for (int node : UnitNodes(labels)) {
-        const CString text("u");
-        labels->GetGridNodes()[node].unit->SetText(&text);
-    }
-    CTableForm* form = t.AddForm(2, 4, 40, 30);
-    const std::vector<int> cells = UnitNodes(form);
-    BindNumber(form, cells[6], 2);
-    BindNumber(form, cells[2], 1);
-    BindNumber(form, cells[3], 3);
-    AddSum(form, {cells[6], cells[2]}, cells[3]);
-    AddSum(form, {cells[4], cells[2]}, cells[3]);
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        t.list.Serialize(ar, 0, 0, 1);
-        ar.Close();
-    }
-    return TakeBytes(file);
-}
 
 const CCellCalc* OnlyCalculation(CCombinedForm* form)
 {
@@ -135,4 +73,35 @@ TEST(CombinedFormCalculations, ExportedCalculationsAreMadeAgainOnLoadingAndNotSt
     ASSERT_EQ(loaded->ReplaceTemplate(plain.data(), int(plain.size())), 1);
     EXPECT_EQ(loaded->GetExportedCalculationCount(), 0);
     EXPECT_EQ(loaded->GetCalculations() ? loaded->GetCalculations()->GetSize() : 0, 0);
+}
+
+// The template's calculation over a record reads the record's own cells:
+// each kind folds the two typed values, an empty factor ends a product at 0
+// and a count takes the cells that hold a value.
+TEST(CombinedFormCalculations, ATemplatesCalculationFoldsTheCellsOfItsRecord)
+{
+    const struct {
+        int kind;
+        const char* first;
+        const char* second;
+        double value;
+        bool allEmpty;
+    } cases[] = {
+        {CALC_SUM, "3", "4", 7, false},      {CALC_SUM, "", "", 0, true},        {CALC_PRODUCT, "3", "4", 12, false},
+        {CALC_PRODUCT, "3", "", 0, false},   {CALC_MAXIMUM, "-3", "-4", -3, false}, {CALC_MINIMUM, "3", "4", 3, false},
+        {CALC_COUNT, "3", "", 1, false},     {CALC_AVERAGE, "3", "5", 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " over '" + c.first + "' and '" + c.second + "'");
+        TestDocument d;
+        auto* form = AddCombinedForm(d, TemplateWithCalculations(c.kind), 3);
+        ASSERT_EQ(form->ActivateRecordCell(0, 0, 0, 0, 0), 1);
+        form->SetCellText(d.dc, 1, 2, CString(c.first));
+        form->SetCellText(d.dc, 1, 3, CString(c.second));
+        form->SetCellText(d.dc, 2, 2, CString("100")); // another record's cell counts not
+        auto* calc = const_cast<CCellCalc*>(OnlyCalculation(form));
+        ASSERT_NE(calc, nullptr);
+        EXPECT_DOUBLE_EQ(calc->Compute(1), c.value);
+        EXPECT_EQ(calc->AllSourcesEmpty() != 0, c.allEmpty);
+    }
 }

@@ -2,6 +2,9 @@
 // typing and commands), the selection's formats, text set by program, the
 // nearest column above and below, and the undo records of the form.
 #include "doc/ZarnDoc.h"
+#include "grid/LineStyle.h"
+#include "grid/UnitArray.h"
+#include "tests/calc/MessageRecorder.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "platform/ui/UiConstants.h"
 #include "units/CharFormatChange.h"
@@ -356,3 +359,130 @@ TEST(CombinedFormUndo, AnOptionButtonChangeUndoesAndRedoesToTheSameRowBytes)
     EXPECT_EQ(form->GetCellBlock(0, 1)->GetText(), CString()) << "other rows keep their cells";
 }
 
+
+// 查找下一个 and 查找上一个 go on from the text last found through the cells
+// in row and column order, over rows without cells of their own and into
+// the rows an inner form's cell holds; going up from column 0 goes on at the
+// last column of the row before. The text found is selected in its cell.
+TEST(CombinedFormEdit, FindingTextVisitsTheCellsInRowAndColumnOrder)
+{
+    InnerFormCase s;
+    ASSERT_EQ(s.form->ActivateRecordCell(2, 2, 1, 1, 0), 1);
+    s.form->OnChar('k');
+    ASSERT_EQ(s.form->SetCellText(s.d.dc, 0, 1, CString("k")), 1);
+    ASSERT_EQ(s.form->SetCellText(s.d.dc, 2, 0, CString("xk")), 1);
+    ASSERT_EQ(s.form->ActivateRecordCell(0, 0, 0, 0, 0), 1);
+    const struct {
+        int forward;
+        int row, column;
+        CPoint inner;
+    } steps[] = {
+        {1, 0, 1, {0, 0}}, {1, 2, 0, {0, 0}}, // row 1 has no cells of its own
+        // Up from the text found in a cell takes that text first, as a unit does.
+        {1, 2, 2, {1, 1}}, {0, 2, 2, {1, 1}}, {0, 2, 0, {0, 0}}, {0, 0, 1, {0, 0}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.row) + "," + std::to_string(step.column));
+        ASSERT_EQ(s.form->FindTextInForm("k", step.forward, 1), 1);
+        EXPECT_EQ(s.form->GetCurrentRow(), step.row);
+        EXPECT_EQ(s.form->GetCurrentColumn(), step.column);
+        if (step.column == 2)
+            EXPECT_EQ(s.form->GetInnerCell(), step.inner);
+        ASSERT_NE(s.form->GetActiveUnit(), nullptr);
+        EXPECT_TRUE(s.form->GetActiveUnit()->IsSelecting()) << "the text found is selected";
+    }
+    EXPECT_EQ(s.form->FindTextInForm("k", 0, 1), 0) << "nothing before the first cell";
+    EXPECT_EQ(s.form->GetCurrentRow(), 0);
+    EXPECT_EQ(s.form->GetCurrentColumn(), 1);
+
+    // In the inner form the search goes on through its own cells first.
+    ASSERT_EQ(s.form->ActivateRecordCell(2, 2, 0, 0, 0), 1);
+    ASSERT_EQ(s.form->FindTextInForm("k", 1, 1), 1);
+    EXPECT_EQ(s.form->GetCurrentColumn(), 2);
+    EXPECT_EQ(s.form->GetInnerCell(), CPoint(1, 1));
+    EXPECT_EQ(s.form->FindTextInForm("zz", 1, 1), 0);
+}
+
+// 设置表线 on a combined form reaches only the horizontal lines of the cells
+// selected in an inner form, in the record's own rows; any other setting
+// says so (305) and changes no line, and without cells selected in an inner
+// form nothing happens.
+TEST(CombinedFormEdit, TableLinesAreSetOnTheInnerFormsSelectedCellsOnly)
+{
+    constexpr COLORREF kRed = RGB(255, 0, 0);
+    auto redLines = [](int scope) {
+        LineStyleSettings s{};
+        s.change.lineColour = kRed;
+        s.change.changeLineColour = 1;
+        s.scope = scope;
+        return s;
+    };
+    auto redBlocks = [&](const CPtrList* rows) {
+        int red = 0;
+        for (POSITION p = rows ? rows->GetHeadPosition() : nullptr; p;)
+            red += static_cast<CUnitArray*>(rows->GetNext(p))->LineStyle().lineColour == kRed;
+        return red;
+    };
+    InnerFormCase s;
+    MessageRecorder recorder;
+    EXPECT_EQ(s.form->ApplyLineStyleChange(redLines(2), 1), 0) << "no inner form";
+    ASSERT_EQ(s.form->ActivateRecordCell(1, 2, 0, 0, 0), 1);
+    CRegularForm* inner = ActiveInner(s.form);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(s.form->ApplyLineStyleChange(redLines(2), 1), 0) << "no cells selected";
+    EXPECT_TRUE(recorder.boxes.empty());
+
+    inner->SetSelectionRect(1, 0, 1, 0, 0);
+    const struct {
+        int scope, direction;
+    } refused[] = {{2, 0}, {2, 2}, {5, 1}, {7, 1}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::to_string(c.scope) + "/" + std::to_string(c.direction));
+        recorder.boxes.clear();
+        EXPECT_EQ(s.form->ApplyLineStyleChange(redLines(c.scope), c.direction), 0);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(U(recorder.boxes[0].text), "只能设置规则表单节点中的横线。");
+    }
+    EXPECT_EQ(redBlocks(s.form->GetRows()), 0);
+
+    recorder.boxes.clear();
+    ASSERT_EQ(s.form->ApplyLineStyleChange(redLines(2), 1), 1);
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_GT(redBlocks(inner->GetRows()), 0) << "the selected cells' lines";
+    EXPECT_EQ(redBlocks(s.form->GetRows()), 0) << "the combined form's own lines are its template's";
+}
+
+// The fill bottle takes the current cell's fill and pours it into the cell
+// clicked next; a cell already of that colour is left alone, and a fill
+// that is no solid colour is refused with 349.
+TEST(CombinedFormEdit, TheFillBottlePoursSolidColoursOnly)
+{
+    TestDocument d;
+    auto* form = AddCombinedForm(d, TemplateFile({{3, "", 1}}), 4);
+    MessageRecorder recorder;
+    FillBlock red;
+    red.style = 1;
+    red.kind = kFillSolid;
+    red.color = int32_t(RGB(200, 10, 10));
+    ASSERT_EQ(form->ActivateRecordCell(0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(form->SetFillOfSelection(red), 1);
+    ASSERT_TRUE(form->ToggleFillBottle());
+    ASSERT_EQ(form->ActivateRecordCell(2, 1, 0, 0, 0), 1);
+    EXPECT_EQ(form->ApplyFillBottle(), 1);
+    EXPECT_EQ(form->GetCellBlock(2, 1)->GetBackColour(), RGB(200, 10, 10));
+    EXPECT_EQ(form->ApplyFillBottle(), 0) << "the cell has the colour already";
+    EXPECT_TRUE(recorder.boxes.empty());
+    form->ToggleFillBottle();
+
+    FillBlock pattern = red;
+    pattern.kind = kFillPattern;
+    ASSERT_EQ(form->ActivateRecordCell(1, 0, 0, 0, 0), 1);
+    ASSERT_EQ(form->SetFillOfSelection(pattern), 1);
+    ASSERT_TRUE(form->ToggleFillBottle());
+    ASSERT_EQ(form->ActivateRecordCell(3, 2, 0, 0, 0), 1);
+    EXPECT_EQ(form->ApplyFillBottle(), 0);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(U(recorder.boxes[0].text), "只能用纯色填充规则(和组合)表单单元背景。");
+    EXPECT_NE(form->GetCellBlock(3, 2)->GetBackColour(), RGB(200, 10, 10));
+    form->ToggleFillBottle();
+}

@@ -2,10 +2,13 @@
 // regular forms, and a combined form over it placed in a test document.
 #pragma once
 
+#include "calc/CellCalc.h"
 #include "forms/CombinedForm.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/UnitField.h"
 
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 // One form of a template: a plain form of `units` numbered units a row
@@ -131,5 +134,53 @@ inline Bytes TemplateWithSubStructure()
     SetTemplateUnitText(form, cells[7], "XX");
     SetTemplateUnitText(form, cells[8], "XX");
     MarkTemplateBlock(form, {4, 5, 7, 8});
+    return StoredTemplate(t);
+}
+
+inline void BindTemplateNumber(CTableForm* form, int node, int number)
+{
+    auto* field = new CUnitField(1, 1);
+    field->Definition().fieldName.Format("f%d", number);
+    field->Definition().fieldNumber = number;
+    form->GetGridNodes()[node].unit->SetBinding(field);
+}
+
+// An aggregate of the kind over the cells into the target, all of one form.
+inline void AddTemplateCalculation(CTableForm* form, std::initializer_list<int> sources, int target, int kind)
+{
+    auto entry = std::make_unique<CCellCalc::Entry>();
+    entry->form = form;
+    for (int node : sources)
+        entry->numbers.Add(UINT(node));
+    CCellCalc::EntryList entries;
+    entries.push_back(std::move(entry));
+    CCellCalc::Target to;
+    to.form = form;
+    to.cell = target;
+    auto calc = std::make_unique<CCellCalc>();
+    ASSERT_TRUE(calc->SetMultiSources(std::move(entries), kind, to));
+    calc.release(); // the target form holds it
+}
+
+// A template of a plain form of two labels (columns 0 and 1), then a form of
+// 2 x 4 cells: cells 7 and 3 numbered 2 and 1, cell 4 numbered 3 (columns 3,
+// 2 and 4 of the combined form). Its calculations of the kind: cells 7 and 3
+// into cell 4; the unnumbered cell 5 and cell 3 into cell 4.
+inline Bytes TemplateWithCalculations(int kind = CALC_SUM)
+{
+    InstallFormClasses();
+    TestDocument t;
+    CTableForm* labels = t.AddForm(1, 2, 40, 30);
+    for (int node : SubStructTemplateCells(labels)) {
+        const CString text("u");
+        labels->GetGridNodes()[node].unit->SetText(&text);
+    }
+    CTableForm* form = t.AddForm(2, 4, 40, 30);
+    const std::vector<int> cells = SubStructTemplateCells(form);
+    BindTemplateNumber(form, cells[6], 2);
+    BindTemplateNumber(form, cells[2], 1);
+    BindTemplateNumber(form, cells[3], 3);
+    AddTemplateCalculation(form, {cells[6], cells[2]}, cells[3], kind);
+    AddTemplateCalculation(form, {cells[4], cells[2]}, cells[3], kind);
     return StoredTemplate(t);
 }
