@@ -18,6 +18,7 @@
 #include <mutex>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string_view>
@@ -333,7 +334,9 @@ JetConnection::~JetConnection()
 
 bool JetConnection::IsSystemTable(const CString& name)
 {
-    return name.Left(5).CompareNoCase("_jet_") == 0 || name.Left(7).CompareNoCase("sqlite_") == 0;
+    // Asked of every table a statement opens: compared in place.
+    const char* n = name.GetString();
+    return strncasecmp(n, "_jet_", 5) == 0 || strncasecmp(n, "sqlite_", 7) == 0;
 }
 
 // SQLite's own locks keep the openings apart, for every program that uses

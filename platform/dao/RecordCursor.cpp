@@ -1166,7 +1166,8 @@ void RecordCursor::SetCurrent(int64_t id)
     m_state = State::On;
     m_rowLoaded = false;
     m_currentDeleted = false;
-    m_maxVisited = std::max(m_maxVisited, LogicalIndex(id));
+    // A fetched row is its own place: no call on the walk through the rows.
+    m_maxVisited = std::max(m_maxVisited, id < kAppendBase ? id : LogicalIndex(id));
 }
 
 bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
@@ -1462,20 +1463,12 @@ const std::vector<JetCell>& RecordCursor::Row()
     return m_row;
 }
 
-void RecordCursor::Value(size_t column, COleVariant& out)
+void RecordCursor::ValueNotOnFill(size_t column, short type, COleVariant& out)
 {
-    const short type = m_columns[column].info.m_nType;
-    if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted) {
-        // The row the fill statement stands on is read from it directly, a
-        // snapshot's from the copy kept.
-        if (m_kind == Kind::Dynaset && m_current == m_fillRowId && m_fill) {
-            ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
-            return;
-        }
-        if (m_kind == Kind::Snapshot) {
-            CellToVariant(m_rows[size_t(m_current)][column], type, out);
-            return;
-        }
+    // A snapshot's row is read from the copy kept.
+    if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Snapshot) {
+        CellToVariant(m_rows[size_t(m_current)][column], type, out);
+        return;
     }
     CellToVariant(Row()[column], type, out);
 }

@@ -104,8 +104,18 @@ public:
 
     // The current row (3021 without one, 3167 when it is gone).
     const std::vector<JetCell>& Row();
-    // One value of the current row as a variant of its field's type.
-    void Value(size_t column, COleVariant& out);
+    // One value of the current row as a variant of its field's type. Grids
+    // and forms read every field of every row shown: the row the fill
+    // statement stands on is read from it directly, without a call more.
+    void Value(size_t column, COleVariant& out)
+    {
+        const short type = m_columns[column].info.m_nType;
+        if (type != 0 && m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && !m_currentDeleted &&
+            m_kind == Kind::Dynaset && m_fill)
+            ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
+        else
+            ValueNotOnFill(column, type, out);
+    }
     std::vector<JetCell> NewRow();
     void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
@@ -172,6 +182,7 @@ private:
     int64_t LogicalIndex(int64_t id) const;
     void SetCurrent(int64_t id);
     void ReadCurrentAgain();
+    void ValueNotOnFill(size_t column, short type, COleVariant& out);
     void BindParams(sqlite3_stmt* st) const;
     // The parameters and the WHERE clause's values, for the fill statement and its kin.
     void BindFillParams(sqlite3_stmt* st) const;
