@@ -141,6 +141,18 @@ bool JetConnection::UseCache(bool* unchanged)
         *unchanged = false;
     if (m_ddlDepth > 0)
         return false;
+    // Inside a read with no transaction of our own, a file whose data has not
+    // changed since the schema was last read (by anybody, this connection
+    // too) has the same schema: asked at every opening, answered without a
+    // statement.
+    unsigned dataVersion = 0;
+    const bool reading = sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ &&
+                         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    if (reading && m_cache.version >= 0 && m_cache.dataVersion == int64_t(dataVersion)) {
+        if (unchanged)
+            *unchanged = true;
+        return true;
+    }
     int version = -1;
     {
         static const std::string kSchemaVersion = "PRAGMA schema_version"; // asked at every opening
@@ -154,6 +166,7 @@ bool JetConnection::UseCache(bool* unchanged)
     } else if (unchanged) {
         *unchanged = true;
     }
+    m_cache.dataVersion = reading ? int64_t(dataVersion) : -1;
     return true;
 }
 

@@ -223,6 +223,7 @@ public:
 private:
     struct CatalogCache {
         int version = -1;
+        int64_t dataVersion = -1; // the file's data version when version was read inside a read
         int hasCatalog = -1;
         std::map<std::string, std::vector<CDaoFieldInfo>> fields;
         std::map<std::string, std::vector<IndexMeta>> indexes;
