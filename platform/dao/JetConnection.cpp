@@ -65,13 +65,13 @@ CachedStmt JetConnection::Cached(const std::string& sql, Guard guard)
 
 Stmt JetConnection::TakeReader(const std::string& sql)
 {
-    auto it = m_readerPool.find(sql);
-    if (it == m_readerPool.end())
-        return Prepare(sql, Guard::ReadOnly);
-    Stmt st = std::move(it->second.second);
-    m_readerTurns.erase(it->second.first);
-    m_readerPool.erase(it);
-    return st;
+    for (PooledReader& r : m_readerPool)
+        if (r.st && r.sql == sql) {
+            Stmt st = std::move(r.st);
+            r.sql.clear(); // an empty place, taken first by the next given back
+            return st;
+        }
+    return Prepare(sql, Guard::ReadOnly);
 }
 
 void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
@@ -80,13 +80,24 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
         return;
     sqlite3_reset(st.get());
     sqlite3_clear_bindings(st.get());
-    if (m_readerPool.size() >= kMostPooledReaders && !m_readerTurns.empty()) {
-        const auto oldest = m_readerTurns.begin();
-        m_readerPool.erase(oldest->second);
-        m_readerTurns.erase(oldest);
+    PooledReader* place = nullptr;
+    if (m_readerPool.size() < kMostPooledReaders) {
+        place = &m_readerPool.emplace_back();
+    } else {
+        // An empty place, else the least recently used.
+        place = &m_readerPool.front();
+        for (PooledReader& r : m_readerPool) {
+            if (!r.st) {
+                place = &r;
+                break;
+            }
+            if (r.turn < place->turn)
+                place = &r;
+        }
     }
-    ++m_readerTurn;
-    m_readerTurns.emplace(m_readerTurn, m_readerPool.emplace(sql, std::make_pair(m_readerTurn, std::move(st))));
+    place->sql.assign(sql);
+    place->turn = ++m_readerTurn;
+    place->st = std::move(st);
 }
 
 
