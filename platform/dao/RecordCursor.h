@@ -27,6 +27,43 @@ struct Column {
     std::string baseColumn; // UTF-8
 };
 
+// A record set's columns: shared with the statement's kept description until
+// the set types a column for itself (most never do), so that an opening
+// copies no column.
+class ColumnList {
+public:
+    const std::vector<Column>& All() const { return m_shared ? *m_shared : m_own; }
+    size_t size() const { return All().size(); }
+    const Column& operator[](size_t i) const { return All()[i]; }
+    std::vector<Column>::const_iterator begin() const { return All().begin(); }
+    std::vector<Column>::const_iterator end() const { return All().end(); }
+    void Share(std::shared_ptr<const std::vector<Column>> kept)
+    {
+        m_shared = std::move(kept);
+        m_own.clear();
+    }
+    // The set's own columns, copied from the shared ones on the first change.
+    std::vector<Column>& Edit()
+    {
+        if (m_shared) {
+            m_own = *m_shared;
+            m_shared.reset();
+        }
+        return m_own;
+    }
+    // Own columns to be described anew.
+    std::vector<Column>& Fresh()
+    {
+        m_shared.reset();
+        m_own.clear();
+        return m_own;
+    }
+
+private:
+    std::shared_ptr<const std::vector<Column>> m_shared;
+    std::vector<Column> m_own;
+};
+
 // The record being added or edited; kept after a failed Update.
 struct EditBuffer {
     std::vector<JetCell> values;
@@ -76,7 +113,7 @@ public:
 
     Kind GetKind() const { return m_kind; }
     bool Updatable() const { return m_updatable; }
-    const std::vector<Column>& Columns() const { return m_columns; }
+    const std::vector<Column>& Columns() const { return m_columns.All(); }
     const CString& TableName() const { return m_plan->tableName; }
 
     void First();
@@ -201,7 +238,7 @@ private:
     Kind m_kind = Kind::Snapshot;
     bool m_updatable = false;
     bool m_appendOnly = false;
-    std::vector<Column> m_columns;
+    ColumnList m_columns;
     std::shared_ptr<const CursorPlan> m_plan; // the statements and the tables written to
     std::vector<COleVariant> m_params;
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)
