@@ -359,6 +359,26 @@ TEST_F(DaoRecordsetTest, StatementsDifferingOnlyInTheirAliasesDescribeTheirOwnCo
     }
 }
 
+// Sets of statements with one select list share its described columns; a
+// column the engine types by its first value is typed for each set alone.
+TEST_F(DaoRecordsetTest, AColumnTypedByItsFirstValueIsTypedForEachSetAlone)
+{
+    const char* statements[] = {
+        "SELECT [编号], IIf([编号] = 1, \"一\", [编号]) AS v FROM [商品] WHERE [编号] = 1",
+        "SELECT [编号], IIf([编号] = 1, \"一\", [编号]) AS v FROM [商品] WHERE [编号] = 2",
+        "SELECT [编号], IIf([编号] = 1, \"一\", [编号]) AS v FROM [商品] WHERE [编号] = 1",
+    };
+    const VARTYPE expected[] = {VT_BSTR, VT_I4, VT_BSTR};
+    for (size_t k = 0; k < 3; ++k) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G(statements[k]));
+        EXPECT_EQ(rs.GetFieldValue(1).vt, expected[k]) << statements[k];
+        CDaoFieldInfo info;
+        rs.GetFieldInfo(1, info);
+        EXPECT_EQ(info.m_nType, expected[k] == VT_BSTR ? dbText : dbLong) << statements[k];
+    }
+}
+
 TEST_F(DaoRecordsetTest, LongBinaryAndGbkTextRoundTrip)
 {
     CDaoRecordset rs(&m_db);
