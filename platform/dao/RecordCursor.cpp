@@ -648,11 +648,14 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         return p;
     }
     p.kind = Kind::Dynaset;
-    // Each text built in one buffer of its size.
+    // Each text built in one buffer of its size. The keys are expressions
+    // (+rowid, the same value), not columns: SQLite then works out no table,
+    // origin and declared type for them, a good part of what the extra
+    // column costs each statement opened for the first time.
     std::string keys;
     keys.reserve(p.baseAliases.size() * 24);
     for (const std::string& alias : p.baseAliases)
-        keys.append(alias).append(".rowid, ");
+        keys.append("+").append(alias).append(".rowid, ");
     // The FROM clause rendered once, with the places where each table's
     // index hint goes (after its name or alias) noted.
     std::string from = " FROM ";
