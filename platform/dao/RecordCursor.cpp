@@ -541,7 +541,10 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
 {
     // A statement opened again (forms, grids and lookups do, all the time) is
     // not translated and worked out again.
-    const std::string key = jetSql.str() + '\x1f' + char('0' + int(wanted)) + std::to_string(params.size());
+    const std::string count = std::to_string(params.size());
+    std::string key;
+    key.reserve(jetSql.GetLength() + 2 + count.size());
+    key.append(jetSql.str()).append(1, '\x1f').append(1, char('0' + int(wanted))).append(count);
     if (JetConnection::Plan known = c.KeptPlan(key))
         if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, params))
             return r;
