@@ -4,6 +4,8 @@
 #include "tests/dao/DaoTestSupport.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -377,6 +379,29 @@ TEST_F(DaoRecordsetTest, AColumnTypedByItsFirstValueIsTypedForEachSetAlone)
         rs.GetFieldInfo(1, info);
         EXPECT_EQ(info.m_nType, expected[k] == VT_BSTR ? dbText : dbLong) << statements[k];
     }
+}
+
+// Text is read as GBK with its ASCII run copied whole: a Chinese character at
+// any place of texts around eight and sixteen bytes long reads back intact.
+TEST_F(DaoRecordsetTest, TextWithAChineseCharacterAnywhereReadsBackIntact)
+{
+    MakeTable("文本", {{"n", dbLong}, {"t", dbText}});
+    std::vector<std::string> texts;
+    for (size_t length = 6; length <= 18; ++length)
+        for (size_t at = 0; at < length; ++at)
+            texts.push_back(std::string(at, 'a') + "中" + std::string(length - at - 1, 'b'));
+    texts.push_back(std::string(16, 'c'));
+    texts.push_back(std::string(17, 'd'));
+    for (size_t i = 0; i < texts.size(); ++i)
+        Exec(("INSERT INTO [文本] (n, t) VALUES (" + std::to_string(i) + ", '" + texts[i] + "')").c_str());
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT n, t FROM [文本] ORDER BY n"));
+    size_t read = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++read) {
+        ASSERT_LT(read, texts.size());
+        EXPECT_EQ(rs.GetFieldValue(1).bstrVal, G(texts[read].c_str())) << texts[read];
+    }
+    EXPECT_EQ(read, texts.size());
 }
 
 TEST_F(DaoRecordsetTest, LongBinaryAndGbkTextRoundTrip)
