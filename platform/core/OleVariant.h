@@ -117,7 +117,12 @@ public:
     COleVariant(const DECIMAL& d) { vt = VT_DECIMAL; decVal = d; }
     // VT_ARRAY | VT_UI1 holding a copy of the bytes.
     COleVariant(const BYTE* data, ULONG size);
-    ~COleVariant() { Clear(); }
+    // Only an array needs freeing; the members go with the object.
+    ~COleVariant()
+    {
+        if (parray)
+            Clear();
+    }
 
     COleVariant& operator=(const COleVariant& src);
     COleVariant& operator=(COleVariant&& src) noexcept;

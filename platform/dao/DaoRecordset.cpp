@@ -84,10 +84,17 @@ CDaoRecordset::~CDaoRecordset()
 
 BOOL CDaoRecordset::IsOpen() const { return m_cursor ? TRUE : FALSE; }
 
-jet::RecordCursor& CDaoRecordset::Cursor() const
+namespace {
+
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowClosed() { ThrowDaoError(daoerr::ObjectClosed); }
+
+} // namespace
+
+// Asked on every move and every field read: the check stays inline.
+inline jet::RecordCursor& CDaoRecordset::Cursor() const
 {
-    if (!m_cursor)
-        ThrowDaoError(daoerr::ObjectClosed);
+    if (!m_cursor) [[unlikely]]
+        ThrowClosed();
     return *m_cursor;
 }
 

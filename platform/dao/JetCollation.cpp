@@ -112,25 +112,33 @@ int CompareText(const char* a, size_t lenA, const char* b, size_t lenB)
     return 0;
 }
 
-void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
+namespace {
+
+// How many bytes of the text are ASCII before its first other byte; looked
+// for eight bytes at a time, the last eight of a longer text in one look.
+size_t AsciiPrefix(const unsigned char* p, size_t len)
 {
-    auto p = reinterpret_cast<const unsigned char*>(utf8);
-    const auto end = p + len;
-    // Pure ASCII (most stored text) is the same bytes in GBK; looked for
-    // eight bytes at a time.
-    auto high = p;
-    for (uint64_t word; end - high >= 8; high += 8) {
-        std::memcpy(&word, high, 8);
-        if (word & 0x8080808080808080ull)
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t word;
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        std::memcpy(&word, p + i, 8);
+        if (word & kHigh)
             break;
     }
-    while (high < end && *high < 0x80)
-        ++high;
-    out.assign(utf8, size_t(high - p));
-    if (high == end)
-        return;
-    out.reserve(len);
-    p = high;
+    if (i + 8 > len && len >= 8) {
+        std::memcpy(&word, p + len - 8, 8);
+        if (!(word & kHigh))
+            return len;
+    }
+    while (i < len && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// The rest of a text that is not all ASCII, character by character.
+[[gnu::noinline]] void AppendGbkOf(const unsigned char* p, const unsigned char* end, std::string& out)
+{
     const auto& table = GbkTable();
     while (p < end) {
         if (*p < 0x80) {
@@ -151,6 +159,21 @@ void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
             out += char(g >> 8);
         }
     }
+}
+
+} // namespace
+
+void Utf8ToGbk(const char* utf8, size_t len, std::string& out)
+{
+    // Pure ASCII (most stored text) is the same bytes in GBK.
+    const auto p = reinterpret_cast<const unsigned char*>(utf8);
+    const size_t ascii = AsciiPrefix(p, len);
+    out.clear(); // then appended: a plain copy into the buffer held
+    out.append(utf8, ascii);
+    if (ascii == len)
+        return;
+    out.reserve(len);
+    AppendGbkOf(p + ascii, p + len, out);
 }
 
 std::string Utf8ToGbk(const char* utf8, size_t len)

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string_view>
@@ -64,13 +65,13 @@ CachedStmt JetConnection::Cached(const std::string& sql, Guard guard)
 
 Stmt JetConnection::TakeReader(const std::string& sql)
 {
-    auto it = m_readerPool.find(sql);
-    if (it == m_readerPool.end())
-        return Prepare(sql, Guard::ReadOnly);
-    Stmt st = std::move(it->second.second);
-    m_readerTurns.erase(it->second.first);
-    m_readerPool.erase(it);
-    return st;
+    for (PooledReader& r : m_readerPool)
+        if (r.st && r.sql == sql) {
+            Stmt st = std::move(r.st);
+            r.sql.clear(); // an empty place, taken first by the next given back
+            return st;
+        }
+    return Prepare(sql, Guard::ReadOnly);
 }
 
 void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
@@ -79,13 +80,24 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
         return;
     sqlite3_reset(st.get());
     sqlite3_clear_bindings(st.get());
-    if (m_readerPool.size() >= kMostPooledReaders && !m_readerTurns.empty()) {
-        const auto oldest = m_readerTurns.begin();
-        m_readerPool.erase(oldest->second);
-        m_readerTurns.erase(oldest);
+    PooledReader* place = nullptr;
+    if (m_readerPool.size() < kMostPooledReaders) {
+        place = &m_readerPool.emplace_back();
+    } else {
+        // An empty place, else the least recently used.
+        place = &m_readerPool.front();
+        for (PooledReader& r : m_readerPool) {
+            if (!r.st) {
+                place = &r;
+                break;
+            }
+            if (r.turn < place->turn)
+                place = &r;
+        }
     }
-    ++m_readerTurn;
-    m_readerTurns.emplace(m_readerTurn, m_readerPool.emplace(sql, std::make_pair(m_readerTurn, std::move(st))));
+    place->sql.assign(sql);
+    place->turn = ++m_readerTurn;
+    place->st = std::move(st);
 }
 
 
@@ -140,6 +152,18 @@ bool JetConnection::UseCache(bool* unchanged)
         *unchanged = false;
     if (m_ddlDepth > 0)
         return false;
+    // Inside a read with no transaction of our own, a file whose data has not
+    // changed since the schema was last read (by anybody, this connection
+    // too) has the same schema: asked at every opening, answered without a
+    // statement.
+    unsigned dataVersion = 0;
+    const bool reading = sqlite3_get_autocommit(m_db) && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_READ &&
+                         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    if (reading && m_cache.version >= 0 && m_cache.dataVersion == int64_t(dataVersion)) {
+        if (unchanged)
+            *unchanged = true;
+        return true;
+    }
     int version = -1;
     {
         static const std::string kSchemaVersion = "PRAGMA schema_version"; // asked at every opening
@@ -153,6 +177,7 @@ bool JetConnection::UseCache(bool* unchanged)
     } else if (unchanged) {
         *unchanged = true;
     }
+    m_cache.dataVersion = reading ? int64_t(dataVersion) : -1;
     return true;
 }
 
@@ -333,7 +358,9 @@ JetConnection::~JetConnection()
 
 bool JetConnection::IsSystemTable(const CString& name)
 {
-    return name.Left(5).CompareNoCase("_jet_") == 0 || name.Left(7).CompareNoCase("sqlite_") == 0;
+    // Asked of every table a statement opens: compared in place.
+    const char* n = name.GetString();
+    return strncasecmp(n, "_jet_", 5) == 0 || strncasecmp(n, "sqlite_", 7) == 0;
 }
 
 // SQLite's own locks keep the openings apart, for every program that uses

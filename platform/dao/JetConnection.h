@@ -223,6 +223,7 @@ public:
 private:
     struct CatalogCache {
         int version = -1;
+        int64_t dataVersion = -1; // the file's data version when version was read inside a read
         int hasCatalog = -1;
         std::map<std::string, std::vector<CDaoFieldInfo>> fields;
         std::map<std::string, std::vector<IndexMeta>> indexes;
@@ -264,18 +265,19 @@ private:
     std::map<std::string, LinkedTable> m_linked; // tables of other kinds of source linked into temp, by local name
     std::map<std::string, Stmt> m_statements;
     // Statements given back, with the turn they were given back in: a full
-    // pool lets go of the least recently used, found by its turn (an opening
-    // of ever new statements gives one back each time).
+    // pool lets go of the least recently used, found by its turn. An opening
+    // of ever new statements gives one back each time: the few places are
+    // looked through in a row and reused, text buffer and all, so the pool
+    // allocates nothing once full.
     static constexpr size_t kMostPooledReaders = 32;
-    using ReaderPool = std::multimap<std::string, std::pair<uint64_t, Stmt>>;
-    ReaderPool m_readerPool;
-    std::map<uint64_t, ReaderPool::iterator> m_readerTurns;
+    struct PooledReader {
+        std::string sql;
+        uint64_t turn = 0;
+        Stmt st;
+    };
+    std::vector<PooledReader> m_readerPool;
     uint64_t m_readerTurn = 0;
-    void ClearReaderPool()
-    {
-        m_readerTurns.clear();
-        m_readerPool.clear();
-    }
+    void ClearReaderPool() { m_readerPool.clear(); }
     std::set<OpenReader*> m_readers;
     CatalogCache m_cache;
     std::vector<CDaoFieldInfo> m_fieldsScratch;

@@ -82,8 +82,12 @@ bool IsKeyword(std::string_view upper)
 // ---------------------------------------------------------------------------
 // Token helpers
 
-// Token texts are compared many times per statement: lengths first.
-bool Eq(const std::string& s, std::string_view w) { return s.size() == w.size() && std::memcmp(s.data(), w.data(), w.size()) == 0; }
+// Token texts are compared many times per statement: lengths first, inline,
+// so that a text of another length costs no call.
+[[gnu::always_inline]] inline bool Eq(const std::string& s, std::string_view w)
+{
+    return s.size() == w.size() && std::memcmp(s.data(), w.data(), w.size()) == 0;
+}
 bool IsOp(const SqlToken& t, std::string_view op) { return t.kind == SqlToken::Op && Eq(t.text, op); }
 bool IsKw(const SqlToken& t, std::string_view kw) { return t.kind == SqlToken::Keyword && Eq(t.text, kw); }
 

@@ -201,42 +201,13 @@ COleVariant CellToVariant(const JetCell& c, short type)
     return v;
 }
 
-void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
+namespace {
+
+// Any value into any field type, the general way (see ViewToVariant).
+[[gnu::noinline]] void ValueToVariant(sqlite3_value* value, int stored, short type, COleVariant& out)
 {
-    sqlite3_value* value = sqlite3_column_value(st, col); // see ReadCell
-    CellView v{sqlite3_value_type(value), 0, 0, nullptr, 0};
-    // A value in the class its field's type is stored as goes straight across
-    // (the common case: grids read every field of every row shown).
-    switch (type) {
-    case dbLong:
-        if (v.type == SQLITE_INTEGER) {
-            Reset(out, VT_I4).lVal = LONG(sqlite3_value_int64(value));
-            return;
-        }
-        break;
-    case dbDouble:
-    case dbDate:
-        if (v.type == SQLITE_FLOAT || v.type == SQLITE_INTEGER) { // whole numbers may be kept as integers
-            const double d = sqlite3_value_double(value);
-            if (type == dbDate)
-                Reset(out, VT_DATE).date = d;
-            else
-                Reset(out, VT_R8).dblVal = d;
-            return;
-        }
-        break;
-    case dbText:
-    case dbMemo:
-        if (v.type == SQLITE_TEXT) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            SetText(out, text, size_t(sqlite3_value_bytes(value)));
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    switch (v.type) {
+    CellView v{stored, 0, 0, nullptr, 0};
+    switch (stored) {
     case SQLITE_INTEGER: v.i = sqlite3_value_int64(value); break;
     case SQLITE_FLOAT: v.d = sqlite3_value_double(value); break;
     case SQLITE_TEXT:
@@ -250,6 +221,47 @@ void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
     default: break;
     }
     ViewToVariant(v, type, out);
+}
+
+} // namespace
+
+void ColumnToVariant(sqlite3_stmt* st, int col, short type, COleVariant& out)
+{
+    sqlite3_value* value = sqlite3_column_value(st, col); // see ReadCell
+    const int stored = sqlite3_value_type(value);
+    // A value in the class its field's type is stored as goes straight across
+    // (the common case: grids read every field of every row shown); nothing
+    // else is set up for it.
+    switch (type) {
+    case dbLong:
+        if (stored == SQLITE_INTEGER) {
+            Reset(out, VT_I4).lVal = LONG(sqlite3_value_int64(value));
+            return;
+        }
+        break;
+    case dbDouble:
+    case dbDate:
+        if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) { // whole numbers may be kept as integers
+            const double d = sqlite3_value_double(value);
+            if (type == dbDate)
+                Reset(out, VT_DATE).date = d;
+            else
+                Reset(out, VT_R8).dblVal = d;
+            return;
+        }
+        break;
+    case dbText:
+    case dbMemo:
+        if (stored == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            SetText(out, text, size_t(sqlite3_value_bytes(value)));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    ValueToVariant(value, stored, type, out);
 }
 
 COleVariant ColumnToVariant(sqlite3_stmt* st, int col, short type)

@@ -430,10 +430,10 @@ void RecordCursor::BindFillParams(sqlite3_stmt* st) const
 
 void RecordCursor::Describe(sqlite3_stmt* st, int first)
 {
-    m_columns.clear();
+    std::vector<Column>& columns = m_columns.Fresh();
     int expr = 1000;
     const int n = sqlite3_column_count(st);
-    m_columns.reserve(size_t(std::max(0, n - first)));
+    columns.reserve(size_t(std::max(0, n - first)));
     // Columns come table by table: the table's facts are looked up once per run.
     std::string lastTable;
     CString lastTableGbk;
@@ -443,7 +443,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
     const std::vector<CDaoFieldInfo>* fields = nullptr;
     std::vector<CDaoFieldInfo> attached;
     for (int i = first; i < n; ++i) {
-        Column& col = m_columns.emplace_back();
+        Column& col = columns.emplace_back();
         const char* name = sqlite3_column_name(st, i);
         const char* table = sqlite3_column_table_name(st, i);
         const char* origin = sqlite3_column_origin_name(st, i);
@@ -495,13 +495,13 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
             col.info.m_lCollatingOrder = dbSortGeneral;
     }
     // Equal names of a join are told apart by their table, as the engine names them.
-    for (size_t i = 0; tableRuns > 1 && i < m_columns.size(); ++i)
-        for (size_t k = i + 1; k < m_columns.size(); ++k)
-            if (m_columns[i].info.m_strName.CompareNoCase(m_columns[k].info.m_strName) == 0 &&
-                !m_columns[i].info.m_strSourceTable.IsEmpty() && !m_columns[k].info.m_strSourceTable.IsEmpty() &&
-                m_columns[i].info.m_strSourceTable.CompareNoCase(m_columns[k].info.m_strSourceTable) != 0) {
-                m_columns[i].info.m_strName = m_columns[i].info.m_strSourceTable + "." + m_columns[i].info.m_strSourceField;
-                m_columns[k].info.m_strName = m_columns[k].info.m_strSourceTable + "." + m_columns[k].info.m_strSourceField;
+    for (size_t i = 0; tableRuns > 1 && i < columns.size(); ++i)
+        for (size_t k = i + 1; k < columns.size(); ++k)
+            if (columns[i].info.m_strName.CompareNoCase(columns[k].info.m_strName) == 0 &&
+                !columns[i].info.m_strSourceTable.IsEmpty() && !columns[k].info.m_strSourceTable.IsEmpty() &&
+                columns[i].info.m_strSourceTable.CompareNoCase(columns[k].info.m_strSourceTable) != 0) {
+                columns[i].info.m_strName = columns[i].info.m_strSourceTable + "." + columns[i].info.m_strSourceField;
+                columns[k].info.m_strName = columns[k].info.m_strSourceTable + "." + columns[k].info.m_strSourceField;
             }
 }
 
@@ -527,7 +527,7 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CS
     r->m_updatable = !readOnly && !c.IsReadOnly() && !(meta.attributes & dbSystemObject);
     Stmt probe = c.Prepare("SELECT * FROM " + Q(Utf8Of(meta.name)) + " LIMIT 0", Guard::ReadOnly);
     r->Describe(probe.get(), 0);
-    for (Column& col : r->m_columns) {
+    for (Column& col : r->m_columns.Edit()) {
         col.base = 0;
         col.baseColumn = Utf8Of(col.info.m_strSourceField.IsEmpty() ? col.info.m_strName : col.info.m_strSourceField);
     }
@@ -541,7 +541,10 @@ std::unique_ptr<RecordCursor> RecordCursor::OpenStatement(JetConnection& c, cons
 {
     // A statement opened again (forms, grids and lookups do, all the time) is
     // not translated and worked out again.
-    const std::string key = jetSql.str() + '\x1f' + char('0' + int(wanted)) + std::to_string(params.size());
+    const std::string count = std::to_string(params.size());
+    std::string key;
+    key.reserve(jetSql.GetLength() + 2 + count.size());
+    key.append(jetSql.str()).append(1, '\x1f').append(1, char('0' + int(wanted))).append(count);
     if (JetConnection::Plan known = c.KeptPlan(key))
         if (std::unique_ptr<RecordCursor> r = Instantiate(c, known, true, readOnly, appendOnly, params))
             return r;
@@ -648,11 +651,14 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         return p;
     }
     p.kind = Kind::Dynaset;
-    // Each text built in one buffer of its size.
+    // Each text built in one buffer of its size. The keys are expressions
+    // (+rowid, the same value), not columns: SQLite then works out no table,
+    // origin and declared type for them, a good part of what the extra
+    // column costs each statement opened for the first time.
     std::string keys;
     keys.reserve(p.baseAliases.size() * 24);
     for (const std::string& alias : p.baseAliases)
-        keys.append(alias).append(".rowid, ");
+        keys.append("+").append(alias).append(".rowid, ");
     // The FROM clause rendered once, with the places where each table's
     // index hint goes (after its name or alias) noted.
     std::string from = " FROM ";
@@ -745,10 +751,10 @@ std::unique_ptr<RecordCursor> RecordCursor::Instantiate(JetConnection& c, const 
     else if (!p.columns || p.columns->size() != count)
         p.columns = c.KeptDescription(p.describeKey);
     if (p.columns && p.columns->size() == count) {
-        r->m_columns = *p.columns;
+        r->m_columns.Share(p.columns);
     } else {
         r->Describe(r->m_fill.get(), r->m_firstColumn);
-        p.columns = std::make_shared<const std::vector<Column>>(r->m_columns);
+        p.columns = std::make_shared<const std::vector<Column>>(r->m_columns.All());
         c.KeepDescription(p.describeKey, p.columns);
     }
     r->TypeFromStatement(p);
@@ -1166,7 +1172,8 @@ void RecordCursor::SetCurrent(int64_t id)
     m_state = State::On;
     m_rowLoaded = false;
     m_currentDeleted = false;
-    m_maxVisited = std::max(m_maxVisited, LogicalIndex(id));
+    // A fetched row is its own place: no call on the walk through the rows.
+    m_maxVisited = std::max(m_maxVisited, id < kAppendBase ? id : LogicalIndex(id));
 }
 
 bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
@@ -1462,20 +1469,12 @@ const std::vector<JetCell>& RecordCursor::Row()
     return m_row;
 }
 
-void RecordCursor::Value(size_t column, COleVariant& out)
+void RecordCursor::ValueNotOnFill(size_t column, short type, COleVariant& out)
 {
-    const short type = m_columns[column].info.m_nType;
-    if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted) {
-        // The row the fill statement stands on is read from it directly, a
-        // snapshot's from the copy kept.
-        if (m_kind == Kind::Dynaset && m_current == m_fillRowId && m_fill) {
-            ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
-            return;
-        }
-        if (m_kind == Kind::Snapshot) {
-            CellToVariant(m_rows[size_t(m_current)][column], type, out);
-            return;
-        }
+    // A snapshot's row is read from the copy kept.
+    if (type != 0 && m_state == State::On && !m_rowLoaded && !m_currentDeleted && m_kind == Kind::Snapshot) {
+        CellToVariant(m_rows[size_t(m_current)][column], type, out);
+        return;
     }
     CellToVariant(Row()[column], type, out);
 }
@@ -1488,8 +1487,8 @@ void RecordCursor::TypeFromStatement(const CursorPlan& p)
     const size_t pivots = std::min(m_plan->pivotColumns, m_columns.size());
     const size_t listed = m_columns.size() - pivots;
     auto set = [&](size_t column, short type) {
-        CDaoFieldInfo& info = m_columns[column].info;
-        if (type > 0 && info.m_nType == 0) {
+        if (type > 0 && m_columns[column].info.m_nType == 0) {
+            CDaoFieldInfo& info = m_columns.Edit()[column].info;
             info.m_nType = type;
             info.m_lSize = FieldSizeOf(type);
         }
@@ -1526,21 +1525,21 @@ void RecordCursor::TypeComputedColumns()
         return;
     bool all = true;
     for (size_t i = 0; i < m_columns.size() && i < m_row.size(); ++i) {
-        short& type = m_columns[i].info.m_nType;
-        if (type != 0)
+        if (m_columns[i].info.m_nType != 0)
             continue;
         if (m_row[i].IsNull()) {
             all = false;
             continue;
         }
+        CDaoFieldInfo& info = m_columns.Edit()[i].info;
         switch (m_row[i].type) {
-        case SQLITE_INTEGER: type = dbLong; break;
-        case SQLITE_FLOAT: type = dbDouble; break;
-        case SQLITE_TEXT: type = dbText; m_columns[i].info.m_lSize = 255; break;
-        default: type = dbLongBinary; break;
+        case SQLITE_INTEGER: info.m_nType = dbLong; break;
+        case SQLITE_FLOAT: info.m_nType = dbDouble; break;
+        case SQLITE_TEXT: info.m_nType = dbText; info.m_lSize = 255; break;
+        default: info.m_nType = dbLongBinary; break;
         }
-        if (m_columns[i].info.m_lSize == 0)
-            m_columns[i].info.m_lSize = FieldSizeOf(type);
+        if (info.m_lSize == 0)
+            info.m_lSize = FieldSizeOf(info.m_nType);
     }
     m_allTyped = all && m_row.size() >= m_columns.size();
 }

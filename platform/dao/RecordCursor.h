@@ -27,6 +27,43 @@ struct Column {
     std::string baseColumn; // UTF-8
 };
 
+// A record set's columns: shared with the statement's kept description until
+// the set types a column for itself (most never do), so that an opening
+// copies no column.
+class ColumnList {
+public:
+    const std::vector<Column>& All() const { return m_shared ? *m_shared : m_own; }
+    size_t size() const { return All().size(); }
+    const Column& operator[](size_t i) const { return All()[i]; }
+    std::vector<Column>::const_iterator begin() const { return All().begin(); }
+    std::vector<Column>::const_iterator end() const { return All().end(); }
+    void Share(std::shared_ptr<const std::vector<Column>> kept)
+    {
+        m_shared = std::move(kept);
+        m_own.clear();
+    }
+    // The set's own columns, copied from the shared ones on the first change.
+    std::vector<Column>& Edit()
+    {
+        if (m_shared) {
+            m_own = *m_shared;
+            m_shared.reset();
+        }
+        return m_own;
+    }
+    // Own columns to be described anew.
+    std::vector<Column>& Fresh()
+    {
+        m_shared.reset();
+        m_own.clear();
+        return m_own;
+    }
+
+private:
+    std::shared_ptr<const std::vector<Column>> m_shared;
+    std::vector<Column> m_own;
+};
+
 // The record being added or edited; kept after a failed Update.
 struct EditBuffer {
     std::vector<JetCell> values;
@@ -76,7 +113,7 @@ public:
 
     Kind GetKind() const { return m_kind; }
     bool Updatable() const { return m_updatable; }
-    const std::vector<Column>& Columns() const { return m_columns; }
+    const std::vector<Column>& Columns() const { return m_columns.All(); }
     const CString& TableName() const { return m_plan->tableName; }
 
     void First();
@@ -104,8 +141,18 @@ public:
 
     // The current row (3021 without one, 3167 when it is gone).
     const std::vector<JetCell>& Row();
-    // One value of the current row as a variant of its field's type.
-    void Value(size_t column, COleVariant& out);
+    // One value of the current row as a variant of its field's type. Grids
+    // and forms read every field of every row shown: the row the fill
+    // statement stands on is read from it directly, without a call more.
+    void Value(size_t column, COleVariant& out)
+    {
+        const short type = m_columns[column].info.m_nType;
+        if (type != 0 && m_current == m_fillRowId && m_state == State::On && !m_rowLoaded && !m_currentDeleted &&
+            m_kind == Kind::Dynaset && m_fill)
+            ColumnToVariant(m_fill.get(), m_firstColumn + int(column), type, out);
+        else
+            ValueNotOnFill(column, type, out);
+    }
     std::vector<JetCell> NewRow();
     void Insert(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
     void UpdateCurrent(const std::vector<JetCell>& values, const std::vector<bool>& dirty);
@@ -172,6 +219,7 @@ private:
     int64_t LogicalIndex(int64_t id) const;
     void SetCurrent(int64_t id);
     void ReadCurrentAgain();
+    void ValueNotOnFill(size_t column, short type, COleVariant& out);
     void BindParams(sqlite3_stmt* st) const;
     // The parameters and the WHERE clause's values, for the fill statement and its kin.
     void BindFillParams(sqlite3_stmt* st) const;
@@ -190,7 +238,7 @@ private:
     Kind m_kind = Kind::Snapshot;
     bool m_updatable = false;
     bool m_appendOnly = false;
-    std::vector<Column> m_columns;
+    ColumnList m_columns;
     std::shared_ptr<const CursorPlan> m_plan; // the statements and the tables written to
     std::vector<COleVariant> m_params;
     int m_firstColumn = 0;     // the fill statement's first field column (after the keys)

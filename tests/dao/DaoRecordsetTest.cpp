@@ -4,6 +4,8 @@
 #include "tests/dao/DaoTestSupport.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -357,6 +359,49 @@ TEST_F(DaoRecordsetTest, StatementsDifferingOnlyInTheirAliasesDescribeTheirOwnCo
         }
         EXPECT_EQ(U(rs.GetFieldValue(1).bstrVal), std::strcmp(c.tables[1], "类别表") == 0 ? "Fruit" : "苹果") << c.sql;
     }
+}
+
+// Sets of statements with one select list share its described columns; a
+// column the engine types by its first value is typed for each set alone.
+TEST_F(DaoRecordsetTest, AColumnTypedByItsFirstValueIsTypedForEachSetAlone)
+{
+    const char* statements[] = {
+        "SELECT [编号], IIf([编号] = 1, \"一\", [编号]) AS v FROM [商品] WHERE [编号] = 1",
+        "SELECT [编号], IIf([编号] = 1, \"一\", [编号]) AS v FROM [商品] WHERE [编号] = 2",
+        "SELECT [编号], IIf([编号] = 1, \"一\", [编号]) AS v FROM [商品] WHERE [编号] = 1",
+    };
+    const VARTYPE expected[] = {VT_BSTR, VT_I4, VT_BSTR};
+    for (size_t k = 0; k < 3; ++k) {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G(statements[k]));
+        EXPECT_EQ(rs.GetFieldValue(1).vt, expected[k]) << statements[k];
+        CDaoFieldInfo info;
+        rs.GetFieldInfo(1, info);
+        EXPECT_EQ(info.m_nType, expected[k] == VT_BSTR ? dbText : dbLong) << statements[k];
+    }
+}
+
+// Text is read as GBK with its ASCII run copied whole: a Chinese character at
+// any place of texts around eight and sixteen bytes long reads back intact.
+TEST_F(DaoRecordsetTest, TextWithAChineseCharacterAnywhereReadsBackIntact)
+{
+    MakeTable("文本", {{"n", dbLong}, {"t", dbText}});
+    std::vector<std::string> texts;
+    for (size_t length = 6; length <= 18; ++length)
+        for (size_t at = 0; at < length; ++at)
+            texts.push_back(std::string(at, 'a') + "中" + std::string(length - at - 1, 'b'));
+    texts.push_back(std::string(16, 'c'));
+    texts.push_back(std::string(17, 'd'));
+    for (size_t i = 0; i < texts.size(); ++i)
+        Exec(("INSERT INTO [文本] (n, t) VALUES (" + std::to_string(i) + ", '" + texts[i] + "')").c_str());
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT n, t FROM [文本] ORDER BY n"));
+    size_t read = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++read) {
+        ASSERT_LT(read, texts.size());
+        EXPECT_EQ(rs.GetFieldValue(1).bstrVal, G(texts[read].c_str())) << texts[read];
+    }
+    EXPECT_EQ(read, texts.size());
 }
 
 TEST_F(DaoRecordsetTest, LongBinaryAndGbkTextRoundTrip)

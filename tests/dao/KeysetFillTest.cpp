@@ -8,6 +8,8 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoWorkspace.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -188,6 +190,29 @@ TEST_F(KeysetFillTest, AStatementOpenedAgainSeesTheTableAsItIsNow)
     other.Execute("UPDATE U SET amount = 0.1", dbFailOnError);
     other.Close();
     EXPECT_EQ(typeOfX(), VT_CY);
+}
+
+// The schema is asked again only when the file's data changed: a field that
+// another program (plain SQLite, not this layer) adds is seen at the next
+// opening, after openings that found nothing changed.
+TEST_F(KeysetFillTest, AnOpeningSeesAFieldAnotherProgramAdded)
+{
+    auto fieldCount = [&] {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, "SELECT * FROM T WHERE id = 2");
+        EXPECT_EQ(rs.GetFieldValue("id").lVal, 2);
+        return rs.GetFieldCount();
+    };
+    EXPECT_EQ(fieldCount(), 3);
+    EXPECT_EQ(fieldCount(), 3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.ToUtf8().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE T SET k = k + 1 WHERE id = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(fieldCount(), 3);
+    ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE T ADD COLUMN note INTEGER", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(fieldCount(), 4);
+    EXPECT_EQ(fieldCount(), 4);
 }
 
 TEST_F(KeysetFillTest, AFieldDroppedUnderAnOpenSetReadsAsNull)
