@@ -19,6 +19,7 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/Help.h"
 #include "tests/app/DesignItemCopy.h"
+#include "tests/app/StatCalculationCopy.h"
 #include "tests/app/RespondButton.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -150,58 +151,12 @@ protected:
                 return stat;
         return nullptr;
     }
-    // 分类销量 saved again as `name` with a calculation in a free cell of
-    // its part `part` (0 the header, 1 the comprehensive rows): the sum of
-    // the cells showing `first` and `second`. The calculated cell's unit
-    // number; 0 when the design has no such cells.
+    // 分类销量 saved again as `name` with a calculated cell in its part `part`.
     int AddTotalCalculation(int part, const char* first, const char* second, const char* name = "分类合计")
     {
-        CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
-        if (!design || design->GetCount() != 3)
-            return 0;
-        CTableForm* form = design->GetFormAt(part);
-        int one = -1, other = -1, free = -1, numbers = 0;
-        form->ForEachNode([&](int i, CGridNode& node) {
-            if (!node.holdsUnit || !node.unit)
-                return;
-            const CUnitField* binding = node.unit->GetBinding();
-            const CString content = binding && binding->IsDefinition() ? binding->Definition().textA : CString();
-            numbers = std::max(numbers, binding ? binding->GetNumber() : 0);
-            if (content == G(first))
-                one = i;
-            else if (content == G(second))
-                other = i;
-            else if (!binding && free < 0)
-                free = i;
-        });
-        if (one < 0 || other < 0 || free < 0)
-            return 0;
-        CUnitField* target = NewFieldDefinition(numbers + 1, 0);
-        target->Definition().sourceKind = 2;
-        target->Definition().columnContentKind = 0x3000;
-        target->Definition().fieldKind = 5;
-        target->Definition().fieldNumber = numbers + 1;
-        target->Definition().statisticsVariant = 0x2300;
-        form->GetGridNodes()[size_t(free)].unit->SetBinding(target);
-        auto entry = std::make_unique<CCellCalc::Entry>();
-        entry->form = form;
-        entry->numbers.Add(UINT(one));
-        entry->numbers.Add(UINT(other));
-        CCellCalc::EntryList entries;
-        entries.push_back(std::move(entry));
-        CCellCalc::Target to;
-        to.form = form;
-        to.cell = free;
-        auto calc = std::make_unique<CCellCalc>();
-        if (!calc->SetMultiSources(std::move(entries), CALC_SUM, to))
-            return 0;
-        calc.release(); // the target form holds it
-        constexpr DWORD kClassified = 0x2300;
-        if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kClassified, int(kClassified)))
-            return 0;
-        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
-        return numbers + 1;
+        const int number = DesignItems::AddTotalCalculation(*view->GetDocument(), part, first, second, name);
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
+        return number;
     }
     // The column showing the unit numbered `number`; -1 without.
     static int NumberedColumn(CRegularForm* form, int number)
