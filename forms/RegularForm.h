@@ -526,6 +526,10 @@ public:
     CString GetCellText(int cell, COleVariant* value) override;
     CString GetRowCellText(int row, int cell, COleVariant* value) override;
     double AggregateBlockRect(int kind, const int rect[4], int* allEmpty) override;
+    // Records of five from a combined form's template: a column with four
+    // unused words is that column of the row (of the block a row -1 works
+    // on). A record with a rectangle of an inner form adds nothing here.
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
     int WriteBlockCellText(CDC* dc, int row, int cell, const CString& text) override;
     int WriteBlockCellValue(CDC* dc, int row, int cell, const CFormulaValue& value, CContentBlock* block) override;
     int GetCellTextAtRow(int row, int column, CString* text) const;
@@ -569,6 +573,9 @@ public:
     // The settings that read the changed cells (all without a list) for a
     // row, or for a block when row is -1; those that read changed targets follow.
     virtual int RecalcDependentCells(int row, const CUIntArray* changed, int draw, CUnitArray* block);
+    // The calculations of a row read or printed, written into its block
+    // without drawing; that is no edit, so the changed targets stay as they were.
+    void RecalcReadRow(CUnitArray* block);
     int RecalcAllRows(int draw);
     int RecalcAll();
     const CUIntArray& GetChangedTargets() const { return m_aCalcCells; }

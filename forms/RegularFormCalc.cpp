@@ -37,6 +37,11 @@ bool CalcReadsAnyColumn(CRegularForm& form, CCellCalc* calc, const CUIntArray& c
 // loop of calculations stops there instead of running for ever.
 int CalcCascadeLimit(const CObArray* calcs) { return (calcs ? calcs->GetSize() : 0) + 1; }
 
+// A record of a combined form's rectangle list: a column, then four words
+// that are all unused when the record names the column alone.
+constexpr size_t kRectRecordWords = 5;
+constexpr UINT kUnusedRectWord = UINT(-1);
+
 // A copy of a list of calculations: a calculation that writes may change the list.
 template <class List> std::vector<CCellCalc*> CopyCalcList(const List* list)
 {
@@ -89,6 +94,19 @@ double CRegularForm::AggregateBlockRect(int kind, const int rect[4], int* allEmp
 {
     // The calculations keep a rectangle as {column, row, column, row}.
     return m_pRows ? AggregateRowBlocks(*m_pRows, kind, rect, allEmpty, 1) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
+}
+
+double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty)
+{
+    const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_cur.row : row);
+    std::vector<int> columns;
+    for (size_t i = 0; i + kRectRecordWords <= records.size(); i += kRectRecordWords)
+        if (std::all_of(records.begin() + std::ptrdiff_t(i) + 1, records.begin() + std::ptrdiff_t(i + kRectRecordWords),
+                        [](UINT word) { return word == kUnusedRectWord; }))
+            columns.push_back(int(records[i]));
+    if (!block)
+        return 0.0;
+    return AggregateBlockCells(*block, kind, columns, allEmpty, 1);
 }
 
 double CRegularForm::AggregateColumn(int kind, int column, int* allEmpty) const
@@ -296,6 +314,15 @@ void CRegularForm::RecalcForCalc(CCellCalc* calc)
         row += block->GetRowSpan();
     }
     RecalcEachCalc(CopyCalcList(GetOutsideCalcs()), m_pDC);
+}
+
+void CRegularForm::RecalcReadRow(CUnitArray* block)
+{
+    if (!block || !HasColumnCalcs())
+        return;
+    const INT_PTR changedBefore = m_aCalcCells.GetSize();
+    RecalcDependentCells(-1, nullptr, 0, block);
+    m_aCalcCells.SetSize(changedBefore);
 }
 
 int CRegularForm::RecalcAllRows(int draw)

@@ -340,10 +340,7 @@ CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoD
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     block->LoadFromRecord(m_pRecordset, layout, database);
     WriteSerialNumbers(block.get(), number);
-    // The scratch row is no row of the form: what changed in it is no edit.
-    const INT_PTR changedBefore = m_aCalcCells.GetSize();
-    RecalcDependentCells(-1, nullptr, 0, block.get());
-    m_aCalcCells.SetSize(changedBefore);
+    RecalcReadRow(block.get());
     return block.release();
 }
 std::vector<int> CRegularForm::PrintedColumnEdges(int left) const

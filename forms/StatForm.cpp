@@ -441,6 +441,7 @@ BOOL CStatForm::RunMultiQuery(BOOL keepValues)
             text = ComputeItemValue(s.content, int(c));
         SetCellTextAt(dc, 0, int(c), text);
     }
+    RecalcReadRow(LocateRow(0));
     if (lastVariable >= 0)
         ActivateRecordCell(0, lastVariable, 0, 0, 0);
     InvalidateLogical(GetRecordAreaBounds());

@@ -159,7 +159,8 @@ protected:
     BOOL OpenMasterRecords(CZarnDoc& doc, const CViewRequest& request, CDC* dc) override;
     // A row read later shows its column's colour.
     bool NewCellAttributes(int column, CellTextAttributes& out) const override;
-    // Each loaded comprehensive row reads the classification of its group.
+    // Each loaded row computes its calculated cells; a comprehensive row
+    // reads the classification of its group.
     int AcceptLoadedRow(int row, CString& message) override;
     // Nothing is drawn past the last result row: no row takes a new record.
     int ShowsRow(int row) const override;

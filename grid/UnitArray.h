@@ -136,6 +136,10 @@ private:
 // emptyEndsProduct: an empty cell makes a product 0 (the record area's
 // rectangles); otherwise empty cells are skipped.
 double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty, int emptyEndsProduct = 0);
+// The same over the cells of one row block at the columns listed; a column
+// the block has not counts as an empty cell.
+double AggregateBlockCells(const CUnitArray& block, int kind, const std::vector<int>& columns, int* allEmpty,
+                           int emptyEndsProduct = 0);
 
 // The digit text of a digit union: the format's currency symbol and percent
 // sign taken off (the percent sign kept in suffix), separators and point

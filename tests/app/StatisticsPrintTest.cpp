@@ -10,6 +10,7 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
+#include "tests/app/StatCalculationCopy.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -164,4 +165,21 @@ TEST_F(StatisticsPrintTest, AClassifiedStatisticsPrintsItsHeaderAndEachGroupWith
     for (const PdfWord& w : pages.words)
         orders += w.text == "1001" || w.text == "1002";
     EXPECT_EQ(orders, 4);
+}
+
+// A calculated cell of a group prints its value in each printed group: the
+// lines counted plus the quantity summed, as the file gives them.
+TEST_F(StatisticsPrintTest, AGroupsCalculatedCellPrintsItsValue)
+{
+    CZarnDoc* doc = view->GetDocument();
+    ASSERT_GT(DesignItems::AddTotalCalculation(*doc, 1, "Count(*) AS 明细数", "Sum([数量]) AS 数量合计", "分类合计"), 0);
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    ASSERT_NE(OpenInNavigator("分类合计"), nullptr);
+    const PdfPages pages = Print();
+    ASSERT_GE(pages.count, 1);
+    for (const char* goods : {"1", "2", "3"}) {
+        const std::string where = std::string(" FROM 订单明细 WHERE 商品号=") + goods;
+        const long total = Stored(("SELECT Count(*)+Sum(数量)" + where).c_str());
+        EXPECT_TRUE(Printed(pages, std::to_string(total) + ".00")) << "goods " << goods << ": " << total;
+    }
 }

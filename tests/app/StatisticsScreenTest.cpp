@@ -19,6 +19,7 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/Help.h"
 #include "tests/app/DesignItemCopy.h"
+#include "tests/app/StatCalculationCopy.h"
 #include "tests/app/RespondButton.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -149,6 +150,21 @@ protected:
             if (auto* stat = dynamic_cast<CStatForm*>(forms.GetFormAt(f)); stat && stat->IsHeaderMode())
                 return stat;
         return nullptr;
+    }
+    // 分类销量 saved again as `name` with a calculated cell in its part `part`.
+    int AddTotalCalculation(int part, const char* first, const char* second, const char* name = "分类合计")
+    {
+        const int number = DesignItems::AddTotalCalculation(*view->GetDocument(), part, first, second, name);
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
+        return number;
+    }
+    // The column showing the unit numbered `number`; -1 without.
+    static int NumberedColumn(CRegularForm* form, int number)
+    {
+        for (int c = 0; form && c < form->GetColumnCount(); ++c)
+            if (const CUnitField* binding = form->GetColumnBinding(c); binding && binding->GetNumber() == number)
+                return c;
+        return -1;
     }
     void TypeValue(CStatForm* form, const char* value)
     {
@@ -992,55 +1008,12 @@ TEST_F(StatisticsScreenTest, TheStatusBarSaysEveryStatisticsIsReadOnly)
 TEST_F(StatisticsScreenTest, TheComprehensivePartsCalculationReadsItsOwnColumns)
 {
     AddLines();
-    CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("分类销量"));
-    ASSERT_TRUE(design && design->GetCount() == 3);
-    CTableForm* overall = design->GetFormAt(1);
-    int count = -1, sum = -1, free = -1, numbers = 0;
-    overall->ForEachNode([&](int i, CGridNode& node) {
-        if (!node.holdsUnit || !node.unit)
-            return;
-        const CUnitField* binding = node.unit->GetBinding();
-        const CString content = binding && binding->IsDefinition() ? binding->Definition().textA : CString();
-        numbers = std::max(numbers, binding ? binding->GetNumber() : 0);
-        if (content == G("Count(*) AS 明细数"))
-            count = i;
-        else if (content == G(kSold))
-            sum = i;
-        else if (!binding && free < 0)
-            free = i;
-    });
-    ASSERT_TRUE(count >= 0 && sum >= 0 && free >= 0);
-    CUnitField* target = NewFieldDefinition(numbers + 1, 0);
-    target->Definition().sourceKind = 2;
-    target->Definition().columnContentKind = 0x3000;
-    target->Definition().fieldKind = 5;
-    target->Definition().fieldNumber = numbers + 1;
-    target->Definition().statisticsVariant = 0x2300;
-    overall->GetGridNodes()[size_t(free)].unit->SetBinding(target);
-    auto entry = std::make_unique<CCellCalc::Entry>();
-    entry->form = overall;
-    entry->numbers.Add(UINT(count));
-    entry->numbers.Add(UINT(sum));
-    CCellCalc::EntryList entries;
-    entries.push_back(std::move(entry));
-    CCellCalc::Target to;
-    to.form = overall;
-    to.cell = free;
-    auto calc = std::make_unique<CCellCalc>();
-    ASSERT_TRUE(calc->SetMultiSources(std::move(entries), CALC_SUM, to));
-    calc.release(); // the target form holds it
-    constexpr DWORD kClassified = 0x2300;
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("分类合计"), *design, kClassified, int(kClassified)));
-    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
-
+    const int numbers = AddTotalCalculation(1, "Count(*) AS 明细数", kSold);
+    ASSERT_GT(numbers, 0);
     CStatForm* form = OpenInNavigator("分类合计");
     ASSERT_NE(form, nullptr) << Said();
     const int countColumn = StatColumn(form, "Count(*) AS 明细数"), sumColumn = StatColumn(form, kSold);
-    int total = -1;
-    for (int c = 0; c < form->GetColumnCount(); ++c)
-        if (const CUnitField* binding = form->GetColumnBinding(c); binding && binding->GetNumber() == numbers + 1)
-            total = c;
+    const int total = NumberedColumn(form, numbers);
     ASSERT_TRUE(total >= 0 && countColumn >= 0 && sumColumn >= 0);
     ASSERT_EQ(form->GetExportedCalculationCount(), 1);
     const auto* made = static_cast<const CCellCalc*>(form->GetCalculations()->GetAt(0));
@@ -1051,6 +1024,39 @@ TEST_F(StatisticsScreenTest, TheComprehensivePartsCalculationReadsItsOwnColumns)
     ASSERT_EQ(read.GetSize(), 10);
     EXPECT_EQ(int(read[0]), countColumn);
     EXPECT_EQ(int(read[5]), sumColumn);
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A calculated cell shows its value in every result row as it loads: in
+// the header's one row, and in each group's row brought into sight.
+TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    const int header = AddTotalCalculation(0, "Count(*) AS 明细数", "Sum([数量]) AS 数量总计", "总计合计");
+    const int groups = AddTotalCalculation(1, "Count(*) AS 明细数", kSold, "分类合计");
+    ASSERT_TRUE(header > 0 && groups > 0);
+    const std::string sum = "SELECT Count(*)+Sum(数量) FROM 订单明细";
+
+    CStatForm* form = OpenInNavigator("总计合计");
+    ASSERT_NE(form, nullptr) << Said();
+    CStatForm* top = HeaderOf(view->GetDocument()->m_formList);
+    ASSERT_NE(top, nullptr);
+    const std::string all = Cell(top, 0, NumberedColumn(top, header));
+    ASSERT_FALSE(all.empty()) << "the header's calculation";
+    EXPECT_DOUBLE_EQ(std::stod(all), double(Stored(sum.c_str())));
+
+    form = OpenInNavigator("分类合计");
+    ASSERT_NE(form, nullptr) << Said();
+    const int total = NumberedColumn(form, groups), goods = StatColumn(form, kGoods);
+    ASSERT_TRUE(total >= 0 && goods >= 0);
+    for (int record = 0; record < 3; ++record) {
+        const std::string number = RecordCell(form, record, goods);
+        ASSERT_FALSE(number.empty()) << record;
+        const std::string shown = Cell(form, form->GetCurrentRow(), total);
+        ASSERT_FALSE(shown.empty()) << "goods " << number;
+        EXPECT_DOUBLE_EQ(std::stod(shown), double(Stored((sum + " WHERE 商品号=" + number).c_str()))) << number;
+    }
     EXPECT_TRUE(Said().empty()) << Said();
 }
 
