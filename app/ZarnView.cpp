@@ -197,9 +197,12 @@ void CZarnView::OnInitialUpdate()
     // The forms must know their document and view before the first refresh.
     doc->m_formList.SetDocument(doc);
     doc->m_formList.SetView(this);
-    if (GetCurrentForm()) {
+    if (CTableForm* form = GetCurrentForm()) {
         FormDC dc(this);
         doc->m_formList.PrepareAllForms(dc);
+        // A file's form is worked in at once, as an opened design item's is:
+        // only a focused form hears the end of a click or a drag.
+        doc->m_formList.ActivateForm(dc, form, 1);
     }
 }
 

@@ -2,8 +2,6 @@
 // moves by key and mouse, pointer hints and the cell status text.
 #include "forms/CombinedForm.h"
 
-#include "grid/ToolKind.h"
-
 #include "forms/FormTabStrip.h"
 #include "forms/StatusPaneText.h"
 #include "forms/UpdateGuard.h"

@@ -1,7 +1,8 @@
 // The designer on a frame file holding a combined form of two labelled plain
 // forms: the tab strip shows both, a click on the second shows its form, the
 // arrow keys move the cell with the status pane following, the preview and
-// a PDF printer get the records, and saving writes the file back unchanged.
+// a PDF printer get the records, saving writes the file back unchanged, and
+// the fill bottle pours into a clicked cell.
 #include "analysis/DlgFindText.h"
 #include "app/MainFrame.h"
 #include "app/ZarnView.h"
@@ -19,6 +20,8 @@
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/forms/CombinedFormSupport.h"
+#include "units/ContentBlock.h"
+#include "units/FillBlock.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -355,4 +358,53 @@ TEST_F(CombinedFormScreen, FindMakesTheCellHoldingTheTextCurrent)
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(U(recorder.boxes[0].text), "没找到字符串“zz”！");
     EXPECT_EQ(form->GetCurrentColumn(), 3);
+}
+
+// A combined form opened from a frame file has the focus at once, so the
+// release of a click reaches it: the fill bottle, armed from the menu on a
+// red cell, pours into the cell clicked next, on the screen and in the file.
+TEST_F(CombinedFormScreen, TheFillBottlePoursIntoTheClickedCellOfAnOpenedFile)
+{
+    EXPECT_TRUE(form->IsFocused()) << "the opened file's form takes the mouse and keys";
+    const COLORREF red = RGB(200, 10, 10);
+    const auto shownColour = [&](int row, int column) {
+        const CRect cell = form->GetCellRectOf(row, column);
+        const QRgb pixel = Screen::Surface(view)->grab().toImage().pixel(ToClient(cell.TopLeft() + CPoint(4, 4)));
+        return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+    };
+    Screen::Click(view, ToClient(form->GetCellRectOf(0, 0).CenterPoint()));
+    ASSERT_EQ(form->GetCurrentRow(), 0);
+    FillBlock fill;
+    fill.style = 1;
+    fill.kind = kFillSolid;
+    fill.color = int32_t(red);
+    CDC* dc = view->GetDC();
+    form->SetDC(dc);
+    const int filled = form->SetFillOfSelection(fill);
+    form->SetDC(nullptr);
+    view->ReleaseDC(dc);
+    ASSERT_EQ(filled, 1);
+    ASSERT_NE(shownColour(2, 1), red);
+
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "工具", "填充瓶"}));
+    ASSERT_TRUE(form->IsFillBottleArmed());
+    Screen::Click(view, ToClient(form->GetCellRectOf(2, 1).CenterPoint()));
+    EXPECT_EQ(form->GetCellBlock(2, 1)->GetBackColour(), red);
+    EXPECT_NE(form->GetCellBlock(1, 1)->GetBackColour(), red) << "only the clicked cell";
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    Screen::Settle();
+    EXPECT_EQ(shownColour(2, 1), red);
+    ASSERT_TRUE(Screen::Choose(frame, {"编辑", "工具", "填充瓶"}));
+    EXPECT_FALSE(form->IsFillBottleArmed());
+
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
+    Screen::Settle();
+    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+    Screen::Settle();
+    doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetCellBlock(2, 1)->GetBackColour(), red);
 }
