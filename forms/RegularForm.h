@@ -1372,10 +1372,23 @@ protected:
     CString SingleTableName() const;
     // Makes (row, column) current after the rows were loaded.
     void ActivateLoadedCell(int row, int column, int redraw);
-    using RowBlocks = std::vector<std::unique_ptr<CUnitArray>>;
-    // Every row block taken off the list; the units let go of their cells first.
-    RowBlocks TakeRowBlocks();
-    void DropRowBlocks() { TakeRowBlocks(); }
+    // Row blocks taken off the list, to be renewed for the next page; those
+    // not taken back go with it.
+    struct RowBlocks {
+        RowBlocks() = default;
+        RowBlocks(const RowBlocks&) = delete;
+        RowBlocks& operator=(const RowBlocks&) = delete;
+        ~RowBlocks();
+        CPtrList blocks;
+    };
+    // Every row block moved off the list into `into` (empty); the units let go
+    // of their cells first.
+    void TakeRowBlocks(RowBlocks* into);
+    void DropRowBlocks()
+    {
+        RowBlocks gone;
+        TakeRowBlocks(&gone);
+    }
     // What a new cell of a column starts with: worked out once for a page of
     // rows, not for every cell of it.
     using NewCellLook = CellStart;

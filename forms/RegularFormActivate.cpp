@@ -107,9 +107,14 @@ void CRegularForm::ShowUnitInCurrentCell(CUnit* unit, CContentBlock* cell, const
     SetUnitStateForCell(unit, row, column);
     m_strCellOnEntry = cell && cell != m_pDefaultBlock ? cell->GetText() : CString();
     if (m_pDC && outer.Height() > 0) {
-        if (!m_bAreaAwaitsPaint)
+        // Attaching measured the line; a drawing clears the caret's pending
+        // advance, so only after one does the line need measuring again.
+        const bool measured = cell && unit->GetCurrentLinePos();
+        const bool drawn = !m_bAreaAwaitsPaint;
+        if (drawn)
             unit->Redraw(m_pDC, nullptr, 1);
-        unit->MeasureLine(m_pDC, 0);
+        if (drawn || !measured)
+            unit->MeasureLine(m_pDC, 0);
         if (m_bFocused)
             PlaceActiveCaret();
     }

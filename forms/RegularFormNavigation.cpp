@@ -119,19 +119,22 @@ int CRegularForm::IsDocumentModified() const
 CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
 {
     // A page of records loads into the blocks of the last one: each cell is
-    // renewed in place rather than freed and made again.
+    // renewed in place rather than freed and made again, and the block keeps
+    // its node of the list.
     const auto renewable = [this](const CUnitArray& b) {
         for (int c = 0; c < b.GetSize(); ++c)
             if (!b.GetCell(c))
                 return false;
         return b.GetSize() == GetColumnCount();
     };
-    std::unique_ptr<CUnitArray> block;
-    while (spare && !spare->empty() && !block) {
-        block = std::move(spare->back());
-        spare->pop_back();
-        if (!renewable(*block))
-            block.reset();
+    CUnitArray* block = nullptr;
+    while (spare && !spare->blocks.IsEmpty() && !block) {
+        block = static_cast<CUnitArray*>(spare->blocks.GetHead());
+        if (renewable(*block))
+            break;
+        delete block;
+        block = nullptr;
+        spare->blocks.RemoveHead();
     }
     if (block) {
         block->SetHeight(m_nRowHeight);
@@ -148,11 +151,12 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
         }
         for (int c = 0; c < block->GetSize(); ++c)
             block->GetCell(c)->Renew(known[size_t(c)]);
-    } else {
-        block.reset(NewRowBlock(m_nRowHeight, 0));
+        spare->blocks.MoveHeadTo(*m_pRows);
+        return block;
     }
-    m_pRows->AddTail(block.get());
-    return block.release();
+    block = NewRowBlock(m_nRowHeight, 0);
+    m_pRows->AddTail(block);
+    return block;
 }
 
 void CRegularForm::RefreshCellLooks(NewCellLooks& looks) const
@@ -180,18 +184,21 @@ void CRegularForm::ReleaseUnitCells()
             unit->AttachContent(nullptr, nullptr, nullptr, nullptr);
 }
 
-CRegularForm::RowBlocks CRegularForm::TakeRowBlocks()
+CRegularForm::RowBlocks::~RowBlocks()
+{
+    while (!blocks.IsEmpty())
+        delete static_cast<CUnitArray*>(blocks.RemoveHead());
+}
+
+void CRegularForm::TakeRowBlocks(RowBlocks* into)
 {
     // The units show cells of the blocks going: they let go of them first.
     ReleaseUnitCells();
-    RowBlocks blocks;
-    blocks.reserve(size_t(m_pRows->GetCount()));
     while (!m_pRows->IsEmpty())
-        blocks.emplace_back(static_cast<CUnitArray*>(m_pRows->RemoveHead()));
+        m_pRows->MoveHeadTo(into->blocks);
     m_top = RowPosition{};
     m_cur.block = nullptr;
     m_cur.offset = 0;
-    return blocks;
 }
 
 void CRegularForm::PlaceCurrentAfterLoad(int failed, int extraRows)
@@ -220,7 +227,8 @@ void CRegularForm::WriteSerialNumbers(CUnitArray* block, int number)
 
 int CRegularForm::LoadRows(int first, int redraw)
 {
-    RowBlocks spare = TakeRowBlocks();
+    RowBlocks spare;
+    TakeRowBlocks(&spare);
     COleVariant bookmark;
     const bool marked = OnRecord(m_pRecordset);
     if (marked)

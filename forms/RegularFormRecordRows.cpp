@@ -32,7 +32,8 @@ int CRegularForm::ReloadVisibleRows()
 {
     if (!m_pRecordset)
         return 0;
-    RowBlocks spare = TakeRowBlocks();
+    RowBlocks spare;
+    TakeRowBlocks(&spare);
     COleVariant bookmark;
     const bool marked = !m_pRecordset->IsBOF() && !m_pRecordset->IsEOF();
     if (marked)

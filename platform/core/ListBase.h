@@ -119,6 +119,14 @@ public:
         return Link(new Node{v}, at, at->next);
     }
     void RemoveAt(POSITION pos) { Unlink(At(pos)); }
+    // The head element moves to the tail of `to` with its node: nothing is
+    // freed or made, and its position stays valid (now in `to`).
+    POSITION MoveHeadTo(CListBase& to)
+    {
+        Node* n = NonEmpty(m_head);
+        Detach(n);
+        return to.Link(n, to.m_tail, nullptr);
+    }
 
     // The first element equal to v after `after` (from the head when null).
     POSITION Find(ArgType v, POSITION after = nullptr) const
@@ -168,11 +176,15 @@ private:
         ++m_count;
         return n;
     }
-    void Unlink(Node* n)
+    void Detach(Node* n)
     {
         (n->prev ? n->prev->next : m_head) = n->next;
         (n->next ? n->next->prev : m_tail) = n->prev;
         --m_count;
+    }
+    void Unlink(Node* n)
+    {
+        Detach(n);
         delete n;
     }
 

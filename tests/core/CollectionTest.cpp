@@ -211,6 +211,35 @@ TEST(Lists, AddingListsAndNullPositions)
     EXPECT_EQ(l.GetTail(), &v[3]);
 }
 
+// A moved element keeps its position, now in the other list, and both lists
+// stay linked both ways.
+TEST(Lists, MovingTheHeadKeepsItsPositionInTheOtherList)
+{
+    int v[3] = {};
+    CPtrList from, to;
+    const POSITION first = from.AddTail(&v[0]);
+    from.AddTail(&v[1]);
+    to.AddTail(&v[2]);
+    EXPECT_EQ(from.MoveHeadTo(to), first);
+    EXPECT_EQ(to.GetAt(first), &v[0]);
+    EXPECT_EQ(Items(to), (std::vector<void*>{&v[2], &v[0]}));
+    EXPECT_EQ(to.GetTailPosition(), first);
+    POSITION back = to.GetTailPosition();
+    to.GetPrev(back);
+    EXPECT_EQ(to.GetAt(back), &v[2]);
+    EXPECT_EQ(Items(from), (std::vector<void*>{&v[1]}));
+    EXPECT_EQ(from.GetTail(), &v[1]);
+
+    from.MoveHeadTo(to);
+    EXPECT_TRUE(from.IsEmpty());
+    EXPECT_EQ(from.GetHeadPosition(), nullptr);
+    EXPECT_EQ(from.GetTailPosition(), nullptr);
+    EXPECT_EQ(to.GetCount(), 3);
+    EXPECT_THROW(from.MoveHeadTo(to), std::invalid_argument);
+    to.RemoveAt(first);
+    EXPECT_EQ(Items(to), (std::vector<void*>{&v[2], &v[1]}));
+}
+
 TEST(Lists, MisuseThrowsInsteadOfCrashing)
 {
     CObList l;

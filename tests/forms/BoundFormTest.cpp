@@ -259,6 +259,40 @@ TEST_F(BoundFormTest, ARunChangedBetweenOpeningsGivesTheRenewedCellsItsHeight)
     EXPECT_NE(firstLineHeight(1), before);
 }
 
+// A reopening loads its page into the blocks already on the list, in their
+// order; blocks the page does not need go, and a longer page adds new ones.
+TEST_F(BoundFormTest, AReopenedPageRenewsTheListedBlocksAndDropsTheRest)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});
+    const auto blocks = [&] {
+        std::vector<void*> listed;
+        for (POSITION p = form->GetRows()->GetHeadPosition(); p;)
+            listed.push_back(form->GetRows()->GetNext(p));
+        return listed;
+    };
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    const std::vector<void*> all = blocks();
+    ASSERT_GE(all.size(), 2u);
+
+    ASSERT_NE(Open(form, Select(form, "WHERE [数量] > 4")), nullptr);
+    const std::vector<void*> fewer = blocks();
+    ASSERT_EQ(fewer.size(), all.size() - 1);
+    EXPECT_TRUE(std::equal(fewer.begin(), fewer.end(), all.begin()));
+    EXPECT_EQ(Cell(form, 0, 0), "2");
+    EXPECT_EQ(Cell(form, 0, 1), "5");
+    EXPECT_EQ(Cell(form, 1, 0), "") << "the append row";
+    ASSERT_NE(form->GetActiveUnit(), nullptr);
+    EXPECT_EQ(form->GetActiveUnit()->GetContent(), CellAt(form, 0, 0)) << "the unit shows the renewed cell";
+
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    const std::vector<void*> again = blocks();
+    ASSERT_EQ(again.size(), all.size());
+    EXPECT_TRUE(std::equal(fewer.begin(), fewer.end(), again.begin()));
+    EXPECT_EQ(Cell(form, 0, 0), "1");
+    EXPECT_EQ(Cell(form, 1, 0), "2");
+    EXPECT_EQ(Cell(form, 1, 1), "5");
+}
+
 TEST_F(BoundFormTest, TheViewsRecordQueriesAnswerFromTheRecordSet)
 {
     TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}});
