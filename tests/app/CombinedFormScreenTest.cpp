@@ -111,6 +111,16 @@ protected:
         return QPoint(rect.left, rect.top);
     }
     std::string StatusPane() { return std::string(frame->StatusBar().GetPaneText(1).ToUtf8()); }
+    // The file closed from the menu and opened again: its form as read back.
+    void CloseAndReopen()
+    {
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
+        Screen::Settle();
+        doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
+        ASSERT_NE(form, nullptr);
+    }
 
     QTemporaryDir m_dir;
     CString path;
@@ -293,12 +303,7 @@ TEST_F(CombinedDetailScreen, ATypedDetailValueIsSavedAndComesBackWithTheFile)
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
     Screen::Settle();
     EXPECT_NE(ReadBytes(path.GetString()), original);
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
-    Screen::Settle();
-    doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
-    ASSERT_NE(doc, nullptr);
-    form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
-    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseAndReopen());
     ASSERT_NE(form->GetCellBlock(2, column), nullptr);
     EXPECT_EQ(form->GetCellBlock(2, column)->GetCellText(1, 1), CString("Q7"));
     EXPECT_EQ(form->GetCellBlock(1, column)->GetCellText(1, 1), CString()) << "the other records' rows stay empty";
@@ -400,11 +405,6 @@ TEST_F(CombinedFormScreen, TheFillBottlePoursIntoTheClickedCellOfAnOpenedFile)
 
     ASSERT_TRUE(Screen::Choose(frame, {"文件", "保存"}));
     Screen::Settle();
-    ASSERT_TRUE(Screen::Choose(frame, {"文件", "关闭"}));
-    Screen::Settle();
-    doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
-    ASSERT_NE(doc, nullptr);
-    form = dynamic_cast<CCombinedForm*>(doc->m_formList.GetFormAt(0));
-    ASSERT_NE(form, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseAndReopen());
     EXPECT_EQ(form->GetCellBlock(2, 1)->GetBackColour(), red);
 }

@@ -53,6 +53,23 @@ constexpr UINT kCmdStatistics = 33134;
 const char kGoods[] = "商品号";
 const char kSold[] = "Sum([数量]) AS 数量合计";
 
+// The value cell `number` of a single-query statistics shows `text` of
+// content kind `content` as a field of type `type`.
+void BindStatisticCell(CUnitField* binding, int number, int content, const char* text, int type, int variant)
+{
+    binding->SetNumber(number);
+    FieldDefinition& d = binding->Definition();
+    d.columnContentKind = content;
+    d.textA = G(text);
+    d.fieldKind = type;
+    d.fieldNumber = number;
+    d.statisticsVariant = variant;
+    d.tableName.Empty();
+    d.fieldName.Empty();
+    d.textB.Empty();
+    d.unitTip.Empty();
+}
+
 class StatisticsScreenTest : public ExampleProgramTest {
 protected:
     // Messages with details show in a prompt: kept here instead.
@@ -206,18 +223,8 @@ protected:
         if (units.size() != 6)
             return nullptr;
         for (int c = 0; c < 3; ++c) {
-            CUnitField* binding = units[size_t(3 + c)]->GetBinding();
-            binding->SetNumber(c + 1);
-            FieldDefinition& d = binding->Definition();
-            d.columnContentKind = shown[c].content;
-            d.textA = G(shown[c].text);
-            d.fieldKind = shown[c].type;
-            d.fieldNumber = c + 1;
-            d.statisticsVariant = int(kSingle);
-            d.tableName.Empty();
-            d.fieldName.Empty();
-            d.textB.Empty();
-            d.unitTip.Empty();
+            BindStatisticCell(units[size_t(3 + c)]->GetBinding(), c + 1, shown[c].content, shown[c].text,
+                              shown[c].type, int(kSingle));
         }
         if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
             return nullptr;
@@ -717,18 +724,8 @@ TEST_F(StatisticsScreenTest, EachGroupsSubStructureListsWhatItsOwnQueryGivesForT
         int type;
     } units[] = {{0x5000, "商品号", 3}, {0x5000, "订单号", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
     for (int c = 0; c < 3; ++c) {
-        CUnitField* binding = form->GetGridNodes()[cells[size_t(3 + c)]].unit->GetBinding();
-        binding->SetNumber(c + 1);
-        FieldDefinition& d = binding->Definition();
-        d.columnContentKind = units[c].content;
-        d.textA = G(units[c].text);
-        d.fieldKind = units[c].type;
-        d.fieldNumber = c + 1;
-        d.statisticsVariant = int(kSingle);
-        d.tableName.Empty();
-        d.fieldName.Empty();
-        d.textB.Empty();
-        d.unitTip.Empty();
+        BindStatisticCell(form->GetGridNodes()[cells[size_t(3 + c)]].unit->GetBinding(), c + 1, units[c].content,
+                          units[c].text, units[c].type, int(kSingle));
     }
     form->ClearUnitSelection(0);
     form->SelectUnit(cells[4]);
