@@ -169,6 +169,9 @@ public:
     const CLineStyle& GetBorderStyle(int side) const { return m_lsBorder[side]; }
     CLineStyle* GetColumnLineStyle(int column) const;
     void SetSingleRowBlocks(int on) { m_bRecordRows = on; }
+    // Only the rows holding records are drawn and printed: a read-only list
+    // shows no new-record row and no blank rows below its last record.
+    void SetRecordsOnly(int on) { m_bRecordsOnly = on; }
     int HasRecordset() const { return m_pRecordset != nullptr; }
     virtual int IsIndexOrderMode() const { return m_bIndexOrder; }
     // The form is bound to the project's database.
@@ -359,6 +362,10 @@ public:
     virtual void DrawCell(CDC* dc, CContentBlock* cell, const RECT& rect, CUnit* unit, int state);
     virtual void DrawLines(CDC* dc, int backgroundOnly = 0);
     virtual void FillBelowRows(CDC* dc, int y);
+    // The rows from the head of the row list that are drawn.
+    int DrawnRowLimit() const;
+    // The height of the record area the drawn rows take.
+    int DrawnAreaHeight() const;
     virtual COLORREF GetRecordAreaColour() const { return RGB(255, 255, 255); }
     virtual void InvalidateSideBorder();
     void InvalidateLogical(const RECT& rect, BOOL erase = TRUE);
@@ -1477,6 +1484,7 @@ protected:
     int m_nTipState = kTipWaiting;
     CPoint m_ptTip{-1, -1};
     int m_bRecordRows = 0;
+    int m_bRecordsOnly = 0;
     int m_bIndexOrder = 0;
     CUIntArray m_aSerialColumns;
     CUnit* m_pSavedUnit = nullptr;

@@ -13,6 +13,7 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -58,6 +59,14 @@ void CRegularForm::RedrawForm(CDC* dc, const RECT* context, int drawAll)
 
 void CRegularForm::DrawRecordArea(CDC* dc)
 {
+    if (m_bRecordsOnly && dc) {
+        // What an earlier drawing left below the records goes first.
+        const CRect outer = GetRecordAreaOuterBounds();
+        const CRect below(outer.left, m_origin.y + DrawnAreaHeight(), outer.right, outer.bottom);
+        DrawLineSegment(dc, m_lsInner, below, FALSE, 1);
+        if (DrawnAreaHeight() == 0)
+            return;
+    }
     DrawLines(dc);
     int crossing = 0, runOut = -1;
     GetRowsThatFit(&crossing, &runOut);
@@ -66,13 +75,39 @@ void CRegularForm::DrawRecordArea(CDC* dc)
     DrawRows(dc, -1, -1, 0);
 }
 
+int CRegularForm::DrawnRowLimit() const
+{
+    if (!m_bRecordsOnly)
+        return INT_MAX;
+    return std::max(0, m_nRowCount - m_nAppendRows - m_nTopRecord);
+}
+
+int CRegularForm::DrawnAreaHeight() const
+{
+    if (!m_bRecordsOnly)
+        return m_nAreaHeight;
+    const int limit = DrawnRowLimit();
+    int height = 0;
+    POSITION at = m_top.block;
+    int offset = m_top.offset;
+    for (int row = m_top.row; at && row < limit && height < m_nAreaHeight; ++row) {
+        const CUnitArray* block = BlockAt(at);
+        height += offset == 0 ? block->GetHeight() : m_nRowHeight;
+        if (++offset > block->GetFurtherRows()) {
+            offset = 0;
+            m_pRows->GetNext(at);
+        }
+    }
+    return std::min(height, m_nAreaHeight);
+}
+
 void CRegularForm::DrawRows(CDC* dc, int first, int last, int flags)
 {
     (void)flags;
     if (!dc)
         return;
     const bool all = first < 0 && last < 0;
-    const int bottom = m_origin.y + m_nAreaHeight;
+    const int bottom = m_origin.y + DrawnAreaHeight();
     int y = m_origin.y;
     POSITION at = m_top.block;
     int offset = m_top.offset;
@@ -166,7 +201,7 @@ void CRegularForm::DrawLines(CDC* dc, int backgroundOnly)
         dc->IntersectClipRect(&client);
     }
     const int left = m_origin.x, top = m_origin.y;
-    const int right = left + GetRecordAreaWidth(), bottom = top + m_nAreaHeight;
+    const int right = left + GetRecordAreaWidth(), bottom = top + DrawnAreaHeight();
     for (int i = 0; i + 1 < GetColumnCount(); ++i) {
         const CLineStyle& style = *GetColumnLineStyle(i);
         DrawLineSegment(dc, style, VerticalBand(left + GetColumnsWidth(i + 1), style.drawnWidth, top, bottom), TRUE,

@@ -459,6 +459,7 @@ int CRegularForm::FitRowsOnPage(const RECT* page, FormPrintState* state, int ver
     if (!GetRowBlockAt(state->firstRow, &pos, &offset))
         return -1;
     const POSITION last = m_pRows->GetTailPosition();
+    const int limit = DrawnRowLimit();
     int sum = 0, rows = 0;
     auto finish = [&](int fitting) {
         state->rowCount = rows;
@@ -471,6 +472,10 @@ int CRegularForm::FitRowsOnPage(const RECT* page, FormPrintState* state, int ver
         m_pRows->GetNext(pos);
         const int span = at == last ? 1 : block->GetRowSpan();
         for (; offset < span; ++offset) {
+            if (state->firstRow + rows >= limit) {
+                state->finishedVertically = 1;
+                return finish(sum);
+            }
             const int h = offset == 0 ? block->GetHeight() : m_nRowHeight;
             // A row that does not fit an empty page would never be placed.
             if (h + keep > pageRows)

@@ -78,7 +78,8 @@ StatSelectTexts CStatForm::ClassSelectTexts() const
     return TextsOf(m_classColumns, m_strClassCondition, m_strClassGrouping, m_strClassOrdering);
 }
 
-// The classification's columns show its contents, read only.
+// The classification's columns show its contents, read only, and its
+// lines alone.
 BOOL CStatForm::BindClassification()
 {
     m_nClassColumn = -1;
@@ -102,6 +103,8 @@ BOOL CStatForm::BindClassification()
     lines->SetProjectDatabase(GetProjectDatabase());
     lines->SetUserRight(short(CUserInfo::RIGHT_READ_ONLY));
     lines->SetOpenOptions(CViewRequest::OPEN_READ_ONLY);
+    // Nothing is entered there: no row is drawn for a new line.
+    lines->SetRecordsOnly(1);
     for (int c = 0; c < lines->GetColumnCount(); ++c)
         lines->SetColumnReadOnly(c, 1);
     return TRUE;

@@ -241,10 +241,25 @@ protected:
     // current cell's frame round it).
     int InkedBelowRow(CStatForm* form, int row)
     {
+        const CRect area = form->GetRecordAreaBounds();
+        return InkedIn(CRect(area.left, form->GetCellRect(row, 0).bottom + 4, area.right, area.bottom));
+    }
+    // The same below the line of the classification of a comprehensive row,
+    // inside the classification's record area.
+    int InkedBelowLine(CStatForm* form, int row, int line)
+    {
+        CRect below;
+        form->UseInnerFormAt(row, form->GetClassColumn(), 1, [&](CRegularForm* lines) {
+            const CRect area = lines->GetRecordAreaBounds();
+            below = CRect(area.left, lines->GetCellRect(line, 0).bottom + 4, area.right, area.bottom);
+        });
+        return InkedIn(below);
+    }
+    // Pixels other than white on the screen in a rectangle of the form.
+    int InkedIn(CRect below)
+    {
         view->GetClientWidget()->repaint();
         const QImage shown = view->GetClientWidget()->grab().toImage();
-        CRect area = form->GetRecordAreaBounds();
-        CRect below(area.left, form->GetCellRect(row, 0).bottom + 4, area.right, area.bottom);
         view->LogicalToClient(&below);
         int inked = 0;
         for (int y = std::max(0, int(below.top)); y < std::min(shown.height(), int(below.bottom)); ++y)
@@ -546,6 +561,11 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
             EXPECT_EQ(std::stol(LineCell(form, shown, line, "数量")), Stored(("SELECT 数量" + which).c_str())) << id;
         }
         EXPECT_EQ(LineCell(form, shown, int(count), "明细号"), "") << "only the lines of goods " << number;
+        // Below the last line neither the empty row for a new line nor the
+        // rows the area has room for are drawn.
+        if (count > 1)
+            EXPECT_GT(InkedBelowLine(form, shown, int(count) - 2), 100) << "the last line of " << number;
+        EXPECT_EQ(InkedBelowLine(form, shown, int(count) - 1), 0) << number;
     }
     ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
     // The read-only classification takes the pointer and keeps its lines.
@@ -557,6 +577,7 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
     Screen::Settle();
     EXPECT_EQ(LineCell(form, form->GetCurrentRow(), 0, "数量"),
               std::to_string(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号=4")));
+    EXPECT_EQ(InkedBelowLine(form, form->GetCurrentRow(), 0), 0) << "the classification with the cursor";
 }
 
 // 属性信息... names the part of a classified statistics the clicked cell
