@@ -11,6 +11,7 @@
 #include "calc/CellCalc.h"
 #include "calc/MsgBatch.h"
 #include "forms/StatForm.h"
+#include "grid/FormPrintState.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "grid/TableForm.h"
@@ -566,6 +567,13 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
         if (count > 1)
             EXPECT_GT(InkedBelowLine(form, shown, int(count) - 2), 100) << "the last line of " << number;
         EXPECT_EQ(InkedBelowLine(form, shown, int(count) - 1), 0) << number;
+        // Printed in its record, on a page with room to spare, it keeps its lines alone.
+        FormPrintState printed;
+        form->UseInnerFormAt(shown, form->GetClassColumn(), 0, [&](CRegularForm* lines) {
+            const RECT page{0, 0, 10000, 10000};
+            lines->ComputePrintLayout(&page, &printed, 1);
+        });
+        EXPECT_EQ(printed.rowCount, count) << "the printed lines of " << number;
     }
     ASSERT_TRUE(recorder.boxes.empty() && prompts.empty()) << Said();
     // The read-only classification takes the pointer and keeps its lines.
