@@ -19,21 +19,6 @@ namespace {
 constexpr size_t kRectListWords = 5;
 constexpr int kOwnText = -1;
 
-// Folds one value into an aggregate of the kind; a count takes one per source.
-void FoldValue(int kind, double value, bool* taken, double* result)
-{
-    switch (kind) {
-    case CALC_AVERAGE:
-    case CALC_SUM: *result += value; break;
-    case CALC_PRODUCT: *result *= value; break;
-    case CALC_MAXIMUM: *result = *taken && *result > value ? *result : value; break;
-    case CALC_MINIMUM: *result = *taken && *result < value ? *result : value; break;
-    case CALC_COUNT: *result += 1.0; break;
-    default: break;
-    }
-    *taken = true;
-}
-
 } // namespace
 
 void CCombinedForm::ExportTemplateCalculations()
@@ -91,32 +76,22 @@ void CCombinedForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
 
 double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty)
 {
-    double result = kind == CALC_PRODUCT ? 1.0 : 0.0;
-    bool taken = false;
+    CAggregateFold fold(kind, allEmpty, 1); // an empty factor makes the product 0
     for (size_t i = 0; i + kRectListWords <= records.size(); i += kRectListWords) {
         const int column = int(records[i]);
-        double value = 0;
         if (int(records[i + 1]) == kOwnText) {
-            const CString text = GetRowCellText(row, column, nullptr);
-            if (text.IsEmpty()) {
-                if (kind == CALC_PRODUCT) // an empty factor makes the product 0
-                    return 0.0;
-                continue;
-            }
-            value = std::atof(text.GetString());
-        } else {
-            // Row -1 is the record being recalculated outside the rows (printing).
-            const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_cur.row : row);
-            const CContentBlock* cell = block ? block->GetCell(column) : nullptr;
-            const int rect[4] = {int(records[i + 1]), int(records[i + 2]), int(records[i + 3]), int(records[i + 4])};
-            int empty = 1;
-            value = cell ? cell->AggregateCells(kind, rect, &empty) : 0.0;
-            if (empty)
-                continue;
+            if (!fold.TakeText(GetRowCellText(row, column, nullptr)))
+                break;
+            continue;
         }
-        if (allEmpty)
-            *allEmpty = 0;
-        FoldValue(kind, value, &taken, &result);
+        // Row -1 is the record being recalculated outside the rows (printing).
+        const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_cur.row : row);
+        const CContentBlock* cell = block ? block->GetCell(column) : nullptr;
+        const int rect[4] = {int(records[i + 1]), int(records[i + 2]), int(records[i + 3]), int(records[i + 4])};
+        int empty = 1;
+        const double value = cell ? cell->AggregateCells(kind, rect, &empty) : 0.0;
+        if (!empty)
+            fold.TakeValue(value);
     }
-    return result;
+    return fold.Result();
 }

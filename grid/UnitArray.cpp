@@ -28,58 +28,49 @@ enum AggregateKind { kAverage = 1, kProduct = 2, kMaximum = 3, kMinimum = 4, kSu
 
 } // namespace
 
-namespace {
+CAggregateFold::CAggregateFold(int kind, int* allEmpty, int emptyEndsProduct)
+    : m_kind(kind), m_allEmpty(allEmpty), m_emptyEndsProduct(emptyEndsProduct),
+      m_result(kind == kProduct ? 1.0 : 0.0)
+{
+}
 
-// The cells' texts folded one by one into the aggregate of a kind.
-class CellFold {
-public:
-    CellFold(int kind, int* allEmpty, int emptyEndsProduct)
-        : m_kind(kind), m_allEmpty(allEmpty), m_emptyEndsProduct(emptyEndsProduct),
-          m_result(kind == kProduct ? 1.0 : 0.0)
-    {
+bool CAggregateFold::TakeText(const CString& text)
+{
+    if (text.IsEmpty() && m_kind == kProduct && m_emptyEndsProduct) {
+        m_result = 0.0;
+        return false;
     }
-    // False once an empty cell ended a product: the result is then 0.
-    bool Take(const CContentBlock* cell)
-    {
-        const CString text = cell ? cell->GetFirstParagraph() : CString();
-        if (text.IsEmpty() && m_kind == kProduct && m_emptyEndsProduct) {
-            m_result = 0.0;
-            return false;
-        }
-        if (text.IsEmpty())
-            return true;
-        if (m_allEmpty)
-            *m_allEmpty = 0;
-        const double value = std::atof(text.GetString());
-        switch (m_kind) {
-        case kAverage:
-        case kSum: m_result += value; break;
-        case kProduct: m_result *= value; break;
-        case kMaximum: m_result = m_taken && m_result > value ? m_result : value; break;
-        case kMinimum: m_result = m_taken && m_result < value ? m_result : value; break;
-        case kCount: m_result += 1.0; break;
-        default: break;
-        }
-        m_taken = true;
-        return true;
+    if (!text.IsEmpty())
+        TakeValue(std::atof(text.GetString()));
+    return true;
+}
+
+bool CAggregateFold::Take(const CContentBlock* cell)
+{
+    return TakeText(cell ? cell->GetFirstParagraph() : CString());
+}
+
+void CAggregateFold::TakeValue(double value)
+{
+    if (m_allEmpty)
+        *m_allEmpty = 0;
+    switch (m_kind) {
+    case kAverage:
+    case kSum: m_result += value; break;
+    case kProduct: m_result *= value; break;
+    case kMaximum: m_result = m_taken && m_result > value ? m_result : value; break;
+    case kMinimum: m_result = m_taken && m_result < value ? m_result : value; break;
+    case kCount: m_result += 1.0; break;
+    default: break;
     }
-    double Result() const { return m_result; }
-
-private:
-    int m_kind;
-    int* m_allEmpty;
-    int m_emptyEndsProduct;
-    double m_result;
-    bool m_taken = false;
-};
-
-} // namespace
+    m_taken = true;
+}
 
 double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty, int emptyEndsProduct)
 {
     const int firstColumn = std::min(rect[0], rect[2]), lastColumn = std::max(rect[0], rect[2]);
     const int firstRow = std::min(rect[1], rect[3]), lastRow = std::max(rect[1], rect[3]);
-    CellFold fold(kind, allEmpty, emptyEndsProduct);
+    CAggregateFold fold(kind, allEmpty, emptyEndsProduct);
     // Only the first row of a block has cells; the rows inside a block are empty.
     int start = 0;
     for (POSITION p = rows.GetHeadPosition(); p && start <= lastRow;) {
@@ -98,7 +89,7 @@ double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int
 double AggregateBlockCells(const CUnitArray& block, int kind, const std::vector<int>& columns, int* allEmpty,
                            int emptyEndsProduct)
 {
-    CellFold fold(kind, allEmpty, emptyEndsProduct);
+    CAggregateFold fold(kind, allEmpty, emptyEndsProduct);
     for (int c : columns)
         if (!fold.Take(block.GetCell(c)))
             break;

@@ -128,6 +128,26 @@ private:
     CLineStyle m_lineStyle;
 };
 
+// Values folded one by one into the aggregate of a kind (numbered as below);
+// a count takes one per value. *allEmpty is cleared by every value taken.
+class CAggregateFold {
+public:
+    CAggregateFold(int kind, int* allEmpty, int emptyEndsProduct);
+    // A cell's text; an empty one is skipped, or with emptyEndsProduct ends
+    // a product at 0 and gives false.
+    bool TakeText(const CString& text);
+    bool Take(const CContentBlock* cell);
+    void TakeValue(double value);
+    double Result() const { return m_result; }
+
+private:
+    int m_kind;
+    int* m_allEmpty;
+    int m_emptyEndsProduct;
+    double m_result;
+    bool m_taken = false;
+};
+
 // The aggregate of a kind (1 average's sum, 2 product, 3 maximum, 4 minimum,
 // 5 sum, 6 count) over the cells of a list of row blocks in a rectangle
 // {first column, first row, last column, last row}, either order. Empty
