@@ -65,8 +65,9 @@ CachedStmt JetConnection::Cached(const std::string& sql, Guard guard)
 
 Stmt JetConnection::TakeReader(const std::string& sql)
 {
+    const size_t hash = std::hash<std::string>{}(sql);
     for (PooledReader& r : m_readerPool)
-        if (r.st && r.sql == sql) {
+        if (r.hash == hash && r.st && r.sql == sql) {
             Stmt st = std::move(r.st);
             r.sql.clear(); // an empty place, taken first by the next given back
             return st;
@@ -96,6 +97,7 @@ void JetConnection::GiveBackReader(const std::string& sql, Stmt st)
         }
     }
     place->sql.assign(sql);
+    place->hash = std::hash<std::string>{}(sql);
     place->turn = ++m_readerTurn;
     place->st = std::move(st);
 }

@@ -268,10 +268,12 @@ private:
     // pool lets go of the least recently used, found by its turn. An opening
     // of ever new statements gives one back each time: the few places are
     // looked through in a row and reused, text buffer and all, so the pool
-    // allocates nothing once full.
+    // allocates nothing once full. The texts' hashes are compared first:
+    // looking through the pool then reads no text but the one that matches.
     static constexpr size_t kMostPooledReaders = 32;
     struct PooledReader {
         std::string sql;
+        size_t hash = 0;
         uint64_t turn = 0;
         Stmt st;
     };

@@ -384,11 +384,13 @@ namespace {
 void AppendQuotedIdent(std::string& out, const std::string& s)
 {
     out += '"';
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    // Runs up to each quote copied whole: most names hold none.
+    size_t from = 0;
+    for (size_t q = s.find('"'); q != std::string::npos; q = s.find('"', from)) {
+        out.append(s, from, q + 1 - from).append(1, '"');
+        from = q + 1;
     }
+    out.append(s, from, std::string::npos);
     out += '"';
 }
 

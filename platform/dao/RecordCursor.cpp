@@ -321,7 +321,15 @@ std::vector<std::string> PlanOf(JetConnection& c, const std::string& sql, const 
     return lines;
 }
 
-std::string HintMark(size_t base) { return "\x01" + std::to_string(base) + "\x01"; }
+// Where base table `base`'s index hint goes in a keys-only statement.
+void AppendHintMark(std::string& out, size_t base) { out.append(1, '\x01').append(std::to_string(base)).append(1, '\x01'); }
+
+std::string HintMark(size_t base)
+{
+    std::string mark;
+    AppendHintMark(mark, base);
+    return mark;
+}
 
 // The hint that keeps a table of a rowid-only statement on the index (or
 // table) the full one walks: SQLite would otherwise take the smallest
@@ -654,11 +662,15 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
     // Each text built in one buffer of its size. The keys are expressions
     // (+rowid, the same value), not columns: SQLite then works out no table,
     // origin and declared type for them, a good part of what the extra
-    // column costs each statement opened for the first time.
+    // column costs each statement opened for the first time. One table's
+    // rowid goes unqualified: the same value, resolved with less work.
     std::string keys;
     keys.reserve(p.baseAliases.size() * 24);
-    for (const std::string& alias : p.baseAliases)
-        keys.append("+").append(alias).append(".rowid, ");
+    if (p.baseAliases.size() == 1)
+        keys.append("+rowid, ");
+    else
+        for (const std::string& alias : p.baseAliases)
+            keys.append("+").append(alias).append(".rowid, ");
     // The FROM clause rendered once, with the places where each table's
     // index hint goes (after its name or alias) noted.
     std::string from = " FROM ";
@@ -695,7 +707,7 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         p.keysHead.append("SELECT ").append(keys, 0, keys.size() - 2);
         size_t copied = 0;
         for (size_t b = 0; b < hintAt.size(); ++b) {
-            p.keysHead.append(from, copied, hintAt[b] - copied).append(HintMark(b));
+            AppendHintMark(p.keysHead.append(from, copied, hintAt[b] - copied), b);
             copied = hintAt[b];
         }
         p.keysHead.append(from, copied, std::string::npos);
