@@ -88,6 +88,9 @@ namespace {
 
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowClosed() { ThrowDaoError(daoerr::ObjectClosed); }
 
+// Out of line, so that a field read sets up no frame for the error's texts.
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowNoSuchField() { ThrowDaoError(daoerr::ItemNotFound); }
+
 } // namespace
 
 // Asked on every move and every field read: the check stays inline.
@@ -147,7 +150,7 @@ void CDaoRecordset::OpenCursor(int type, const CString& source, int options, con
                 params.push_back(p.m_varValue);
         const auto kind = type == dbOpenDynaset ? jet::RecordCursor::Kind::Dynaset : jet::RecordCursor::Kind::Snapshot;
         m_cursor = jet::RecordCursor::OpenStatement(c, sql, kind, readOnly || type != dbOpenDynaset, (options & dbAppendOnly) != 0, params);
-        m_strSQL = sql;
+        m_strSQL = std::move(sql);
         m_strName = queryDef ? queryDef->GetName() : source.Left(256);
     } else {
         ThrowDaoError(3001, CString::FromUtf8("无效的记录集类型。"));
@@ -428,8 +431,8 @@ int CDaoRecordset::ColumnIndex(const char* lpszName) const
 void CDaoRecordset::GetFieldValue(int nIndex, COleVariant& varValue)
 {
     jet::RecordCursor& c = Cursor();
-    if (nIndex < 0 || nIndex >= int(c.Columns().size()))
-        ThrowDaoError(daoerr::ItemNotFound);
+    if (nIndex < 0 || nIndex >= int(c.Columns().size())) [[unlikely]]
+        ThrowNoSuchField();
     if (m_nEditMode != dbEditNone) {
         jet::CellToVariant(c.Buffer().values[size_t(nIndex)], c.Columns()[size_t(nIndex)].info.m_nType, varValue);
         return;

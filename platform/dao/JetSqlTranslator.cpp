@@ -40,7 +40,7 @@ std::string Upper(const std::string& s)
 
 bool SameNoCase(const CString& a, const std::string& b) { return a.CompareNoCase(b.c_str()) == 0; }
 
-std::string Utf8(const std::string& gbk)
+std::string Utf8(std::string gbk)
 {
     // ASCII (most names and literals) reads the same in both.
     for (char c : gbk)
@@ -815,26 +815,27 @@ bool JetSqlTranslator::TranslatePlainSelect(const CString& jetSql, Translation& 
         return false;
     std::vector<SqlToken> v;
     v.reserve(raw.size());
-    v.push_back({SqlToken::Keyword, "SELECT", ""});
+    v.push_back({SqlToken::Keyword, "SELECT", std::string()});
+    // A text that stays as the lexer read it is moved, not copied.
     for (size_t i = 1; raw[i].kind != RawToken::End; ++i) {
-        const RawToken& t = raw[i];
+        RawToken& t = raw[i];
         switch (t.kind) {
         case RawToken::Word: {
-            const std::string up = Upper(t.text);
+            std::string up = Upper(t.text);
             if (IsKeyword(up)) {
                 if (!IsPlainSelectKeyword(up))
                     return false;
-                v.push_back({SqlToken::Keyword, up, ""});
+                v.push_back({SqlToken::Keyword, std::move(up), std::string()});
                 break;
             }
             // Words Translate turns into literals, operators or nothing.
             if (Eq(up, "TRUE") || Eq(up, "FALSE") || Eq(up, "NULL") || Eq(up, "MOD") || Eq(up, "DISTINCTROW"))
                 return false;
-            v.push_back({SqlToken::Ident, Utf8(t.text), ""});
+            v.push_back({SqlToken::Ident, Utf8(std::move(t.text)), std::string()});
             break;
         }
-        case RawToken::Bracket: v.push_back({SqlToken::Ident, Utf8(t.text), ""}); break;
-        case RawToken::Number: v.push_back({SqlToken::Literal, t.text, ""}); break;
+        case RawToken::Bracket: v.push_back({SqlToken::Ident, Utf8(std::move(t.text)), std::string()}); break;
+        case RawToken::Number: v.push_back({SqlToken::Literal, std::move(t.text), std::string()}); break;
         case RawToken::String: {
             std::string text = Utf8(t.text);
             v.push_back({SqlToken::Literal, QuoteLiteral(text), std::move(text)});
@@ -842,9 +843,9 @@ bool JetSqlTranslator::TranslatePlainSelect(const CString& jetSql, Translation& 
         }
         case RawToken::Op:
             if (Eq(t.text, ","))
-                v.push_back({SqlToken::Comma, ",", ""});
+                v.push_back({SqlToken::Comma, std::move(t.text), std::string()});
             else if (Eq(t.text, "*") ? IsKw(v.back(), "SELECT") || IsOp(v.back(), ".") : IsPlainSelectOp(t.text))
-                v.push_back({SqlToken::Op, t.text, ""});
+                v.push_back({SqlToken::Op, std::move(t.text), std::string()});
             else
                 return false;
             break;

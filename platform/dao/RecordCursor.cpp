@@ -39,6 +39,9 @@ int64_t Decode(const std::string& s)
     return int64_t(v);
 }
 
+// Out of line, so that a move sets up no frame for the error's texts.
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowNoCurrentRecord() { ThrowDaoError(daoerr::NoCurrentRecord); }
+
 void Step(JetConnection& c, sqlite3_stmt* st, const WriteContext& ctx = {})
 {
     const int rc = c.StepWrite(st);
@@ -110,8 +113,14 @@ bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, CursorPlan&
         }
         p.baseTables.push_back(external.table);
         p.baseAliases.push_back(Q(alias));
-        p.baseSchemas.push_back(external.schema);
-        p.baseSources.push_back(external.source);
+        // Kept from the first table of another database on, this file's own
+        // tables before it given empty places.
+        if (!external.schema.empty() || !external.source.empty() || !p.baseSchemas.empty()) {
+            p.baseSchemas.resize(p.baseTables.size() - 1);
+            p.baseSources.resize(p.baseTables.size() - 1);
+            p.baseSchemas.push_back(external.schema);
+            p.baseSources.push_back(external.source);
+        }
         ends.push_back(i);
         expectTable = false;
     }
@@ -711,13 +720,13 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
             copied = hintAt[b];
         }
         p.keysHead.append(from, copied, std::string::npos);
-        p.keysTail = clauses;
+        p.keysTail = std::move(clauses);
     }
     if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql)) {
         // The keys alone when the order allows: the sort then holds small
         // records (the rows are read by key when shown).
         const std::string limit = " LIMIT " + std::to_string(kHeadRows);
-        const std::string keysOnly = "SELECT " + keys.substr(0, keys.size() - 2) + from + clauses + limit;
+        const std::string keysOnly = "SELECT " + keys.substr(0, keys.size() - 2) + from + p.keysTail + limit;
         p.headSql = OrdersBySourcesOnly(parts) && SortsEveryRow(c, keysOnly) ? keysOnly : p.fillSql + limit;
     }
     // Another database's table has no definition in this file's catalog.
@@ -1264,8 +1273,8 @@ void RecordCursor::Last()
 
 void RecordCursor::Next()
 {
-    if (m_state == State::Eof)
-        ThrowDaoError(daoerr::NoCurrentRecord);
+    if (m_state == State::Eof) [[unlikely]]
+        ThrowNoCurrentRecord();
     if (m_kind == Kind::Table) {
         if (m_state == State::Bof)
             TableStep(true, false);
@@ -1289,8 +1298,8 @@ void RecordCursor::Next()
 
 void RecordCursor::Prev()
 {
-    if (m_state == State::Bof)
-        ThrowDaoError(daoerr::NoCurrentRecord);
+    if (m_state == State::Bof) [[unlikely]]
+        ThrowNoCurrentRecord();
     if (m_kind == Kind::Table) {
         if (m_state == State::Eof)
             TableStep(false, false);

@@ -86,7 +86,8 @@ struct CursorPlan {
     std::vector<std::string> baseTables;  // UTF-8
     std::vector<std::string> baseAliases; // UTF-8, quoted
     // Per base table of another database: its schema and its source
-    // (ExternalTableRef); both empty for this file's own tables.
+    // (ExternalTableRef); both empty for this file's own tables, and no
+    // places at all while every table is this file's own.
     std::vector<std::string> baseSchemas, baseSources;
     // The base table as a write names it, with its schema when it has one.
     std::string BaseTarget(size_t b) const;
