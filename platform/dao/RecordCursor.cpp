@@ -452,7 +452,7 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
     const int n = sqlite3_column_count(st);
     columns.reserve(size_t(std::max(0, n - first)));
     // Columns come table by table: the table's facts are looked up once per run.
-    std::string lastTable;
+    std::string lastTable, lastSchema;
     CString lastTableGbk;
     int lastBase = -1;
     int tableRuns = 0;
@@ -466,9 +466,12 @@ void RecordCursor::Describe(sqlite3_stmt* st, int first)
         const char* origin = sqlite3_column_origin_name(st, i);
         const char* schema = sqlite3_column_database_name(st, i);
         if (table && origin) {
-            if (!fields || lastTable != table) {
+            // A run is one table of one database: another database's table of
+            // the same name starts a run of its own.
+            if (!fields || lastTable != table || lastSchema != (schema ? schema : "")) {
                 const bool main = !schema || std::strcmp(schema, "main") == 0;
                 lastTable = table;
+                lastSchema = schema ? schema : "";
                 lastTableGbk = GbkOf(lastTable);
                 ++tableRuns;
                 // Another database's table: typed as its own catalog says.

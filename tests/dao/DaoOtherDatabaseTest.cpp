@@ -185,6 +185,23 @@ TEST_F(DaoOtherDatabaseTest, ANewRecordNumbersItselfFromTheOtherTable)
     EXPECT_EQ(rs.GetFieldValue(G("号")).lVal, 2);
 }
 
+// A join of the project's table with the other file's table of the same
+// name: each field is written back to the database its table lives in.
+TEST_F(DaoOtherDatabaseTest, AJoinWritesEachFieldToItsOwnDatabase)
+{
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT l.[名称], o.[库存] FROM [货品] AS l INNER JOIN [货品] IN \"") + m_otherPath +
+                               G("\" AS o ON l.[商品号] = o.[商品号]"));
+    ASSERT_TRUE(rs.CanUpdate());
+    rs.Edit();
+    rs.SetFieldValue(G("名称"), COleVariant(G("新笔")));
+    rs.SetFieldValue(G("库存"), COleVariant(LONG(35)));
+    rs.Update();
+    EXPECT_EQ(Text(rs.GetFieldValue(G("名称"))) + "|" + Text(rs.GetFieldValue(G("库存"))), "新笔|35");
+    EXPECT_EQ(OtherRows(), "1|外部钢笔|35;2|外部纸|40;");
+    EXPECT_EQ(Rows("SELECT * FROM [货品]"), "1|新笔|100;");
+}
+
 // Each file named through IN keeps a schema of its own on the connection: a
 // second file met later is not taken for the first.
 TEST_F(DaoOtherDatabaseTest, TwoOtherFilesAreReadAndWrittenOneAfterTheOther)
