@@ -161,19 +161,25 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
 
 void CRegularForm::RefreshCellLooks(NewCellLooks& looks) const
 {
+    // Each look is brought up to date in place (what LookOfNewCell gives):
+    // a run unchanged byte for byte keeps its measured height.
     const size_t columns = size_t(std::max(0, GetColumnCount()));
     const size_t known = std::min(columns, looks.size());
     looks.resize(columns);
+    RunFormat copied;
     for (size_t c = 0; c < columns; ++c) {
-        NewCellLook look = LookOfNewCell(int(c));
-        const NewCellLook& before = looks[c];
-        const bool sameRun = c < known && before.textHeight >= 0 && look.hasRun == before.hasRun &&
-                             (!look.hasRun || std::memcmp(&look.run, &before.run, sizeof look.run) == 0);
+        NewCellLook& look = looks[c];
+        const RunFormat* run = NewCellFormat(int(c), copied);
+        const bool sameRun = c < known && look.textHeight >= 0 && look.hasRun == (run != nullptr) &&
+                             (!run || std::memcmp(run, &look.run, sizeof look.run) == 0);
+        look.hasAttributes = NewCellAttributes(int(c), look.attributes);
+        if (!look.hasAttributes)
+            look.attributes = CellTextAttributes();
         if (sameRun)
-            look.textHeight = before.textHeight;
-        else
-            CContentBlock::MeasureStart(look);
-        looks[c] = look;
+            continue;
+        look.run = run ? *run : RunFormat{};
+        look.hasRun = run != nullptr;
+        CContentBlock::MeasureStart(look);
     }
 }
 
