@@ -253,16 +253,25 @@ int CRegularForm::LoadRows(int first, int redraw)
     try {
         for (int i = 0; i < m_nVisibleRows; ++i) {
             // A pending count reads one key ahead of the row only: the row
-            // then comes from the statement that read its key.
-            KnowRecords(first + i + 1);
-            if (first + i >= m_nRowCount - m_nAppendRows) {
-                if (i == 0)
-                    MakeRecordBlock(&spare, &looks);
-                break;
+            // then comes from the statement that read its key. Past the first
+            // row the move itself reads that key, and the records end where
+            // it finds none.
+            const bool readOn = i > 0 && m_bCountPending;
+            if (readOn) {
+                m_pRecordset->MoveNext();
+                if (m_pRecordset->IsEOF())
+                    break;
+            } else {
+                KnowRecords(first + i + 1);
+                if (first + i >= m_nRowCount - m_nAppendRows) {
+                    if (i == 0)
+                        MakeRecordBlock(&spare, &looks);
+                    break;
+                }
             }
             CUnitArray* block = MakeRecordBlock(&spare, &looks);
             ++loaded;
-            if (i > 0)
+            if (i > 0 && !readOn)
                 m_pRecordset->MoveNext();
             block->LoadFromRecord(m_pRecordset, layout, database);
             WriteSerialNumbers(block, first + i + 1);
