@@ -121,11 +121,12 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
     // A page of records loads into the blocks of the last one: each cell is
     // renewed in place rather than freed and made again, and the block keeps
     // its node of the list.
-    const auto renewable = [this](const CUnitArray& b) {
-        for (int c = 0; c < b.GetSize(); ++c)
-            if (!b.GetCell(c))
-                return false;
-        return b.GetSize() == GetColumnCount();
+    const int columns = GetColumnCount();
+    const auto renewable = [columns](const CUnitArray& b) {
+        if (b.GetSize() != columns)
+            return false;
+        void* const* cells = b.GetData();
+        return std::all_of(cells, cells + columns, [](const void* cell) { return cell != nullptr; });
     };
     CUnitArray* block = nullptr;
     while (spare && !spare->blocks.IsEmpty() && !block) {
@@ -144,13 +145,16 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
         // measured once for the page, not for every cell.
         NewCellLooks own;
         NewCellLooks& known = looks ? *looks : own;
-        known.reserve(size_t(block->GetSize()));
-        for (int c = int(known.size()); c < block->GetSize(); ++c) {
-            known.push_back(LookOfNewCell(c));
-            CContentBlock::MeasureStart(known.back());
+        if (int(known.size()) < columns) {
+            known.reserve(size_t(columns));
+            for (int c = int(known.size()); c < columns; ++c) {
+                known.push_back(LookOfNewCell(c));
+                CContentBlock::MeasureStart(known.back());
+            }
         }
-        for (int c = 0; c < block->GetSize(); ++c)
-            block->GetCell(c)->Renew(known[size_t(c)]);
+        void* const* cells = block->GetData();
+        for (int c = 0; c < columns; ++c)
+            static_cast<CContentBlock*>(cells[c])->Renew(known[size_t(c)]);
         spare->blocks.MoveHeadTo(*m_pRows);
         return block;
     }
