@@ -121,11 +121,12 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
     // A page of records loads into the blocks of the last one: each cell is
     // renewed in place rather than freed and made again, and the block keeps
     // its node of the list.
-    const auto renewable = [this](const CUnitArray& b) {
-        for (int c = 0; c < b.GetSize(); ++c)
-            if (!b.GetCell(c))
-                return false;
-        return b.GetSize() == GetColumnCount();
+    const int columns = GetColumnCount();
+    const auto renewable = [columns](const CUnitArray& b) {
+        if (b.GetSize() != columns)
+            return false;
+        void* const* cells = b.GetData();
+        return std::all_of(cells, cells + columns, [](const void* cell) { return cell != nullptr; });
     };
     CUnitArray* block = nullptr;
     while (spare && !spare->blocks.IsEmpty() && !block) {
@@ -144,13 +145,16 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
         // measured once for the page, not for every cell.
         NewCellLooks own;
         NewCellLooks& known = looks ? *looks : own;
-        known.reserve(size_t(block->GetSize()));
-        for (int c = int(known.size()); c < block->GetSize(); ++c) {
-            known.push_back(LookOfNewCell(c));
-            CContentBlock::MeasureStart(known.back());
+        if (int(known.size()) < columns) {
+            known.reserve(size_t(columns));
+            for (int c = int(known.size()); c < columns; ++c) {
+                known.push_back(LookOfNewCell(c));
+                CContentBlock::MeasureStart(known.back());
+            }
         }
-        for (int c = 0; c < block->GetSize(); ++c)
-            block->GetCell(c)->Renew(known[size_t(c)]);
+        void* const* cells = block->GetData();
+        for (int c = 0; c < columns; ++c)
+            static_cast<CContentBlock*>(cells[c])->Renew(known[size_t(c)]);
         spare->blocks.MoveHeadTo(*m_pRows);
         return block;
     }
@@ -161,19 +165,25 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
 
 void CRegularForm::RefreshCellLooks(NewCellLooks& looks) const
 {
+    // Each look is brought up to date in place (what LookOfNewCell gives):
+    // a run unchanged byte for byte keeps its measured height.
     const size_t columns = size_t(std::max(0, GetColumnCount()));
     const size_t known = std::min(columns, looks.size());
     looks.resize(columns);
+    RunFormat copied;
     for (size_t c = 0; c < columns; ++c) {
-        NewCellLook look = LookOfNewCell(int(c));
-        const NewCellLook& before = looks[c];
-        const bool sameRun = c < known && before.textHeight >= 0 && look.hasRun == before.hasRun &&
-                             (!look.hasRun || std::memcmp(&look.run, &before.run, sizeof look.run) == 0);
+        NewCellLook& look = looks[c];
+        const RunFormat* run = NewCellFormat(int(c), copied);
+        const bool sameRun = c < known && look.textHeight >= 0 && look.hasRun == (run != nullptr) &&
+                             (!run || std::memcmp(run, &look.run, sizeof look.run) == 0);
+        look.hasAttributes = NewCellAttributes(int(c), look.attributes);
+        if (!look.hasAttributes)
+            look.attributes = CellTextAttributes();
         if (sameRun)
-            look.textHeight = before.textHeight;
-        else
-            CContentBlock::MeasureStart(look);
-        looks[c] = look;
+            continue;
+        look.run = run ? *run : RunFormat{};
+        look.hasRun = run != nullptr;
+        CContentBlock::MeasureStart(look);
     }
 }
 
@@ -247,16 +257,25 @@ int CRegularForm::LoadRows(int first, int redraw)
     try {
         for (int i = 0; i < m_nVisibleRows; ++i) {
             // A pending count reads one key ahead of the row only: the row
-            // then comes from the statement that read its key.
-            KnowRecords(first + i + 1);
-            if (first + i >= m_nRowCount - m_nAppendRows) {
-                if (i == 0)
-                    MakeRecordBlock(&spare, &looks);
-                break;
+            // then comes from the statement that read its key. Past the first
+            // row the move itself reads that key, and the records end where
+            // it finds none.
+            const bool readOn = i > 0 && m_bCountPending;
+            if (readOn) {
+                m_pRecordset->MoveNext();
+                if (m_pRecordset->IsEOF())
+                    break;
+            } else {
+                KnowRecords(first + i + 1);
+                if (first + i >= m_nRowCount - m_nAppendRows) {
+                    if (i == 0)
+                        MakeRecordBlock(&spare, &looks);
+                    break;
+                }
             }
             CUnitArray* block = MakeRecordBlock(&spare, &looks);
             ++loaded;
-            if (i > 0)
+            if (i > 0 && !readOn)
                 m_pRecordset->MoveNext();
             block->LoadFromRecord(m_pRecordset, layout, database);
             WriteSerialNumbers(block, first + i + 1);

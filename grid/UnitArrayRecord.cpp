@@ -17,6 +17,8 @@
 #include "units/LongBinary.h"
 #include "units/TextToVariant.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kIdsRequiredEmpty = 362; // "字段“%”的值不能为空！"
@@ -71,22 +73,30 @@ void RunLookups(const RecordRowLayout& layout, CDaoDatabase* database, std::vect
 
 int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database)
 {
+    // Every row of every page comes here: the layout's lists are looked up
+    // once for the row, not again after each call that reads or sets a value.
     const size_t columns = layout.columnKinds.size();
     std::vector<COleVariant>& values = layout.rowValues;
     values.resize(columns);
+    COleVariant* value = values.data();
+    const int* read = layout.columnRead.data();
+    const size_t reads = std::min(columns, layout.columnRead.size());
     int field = 0;
     for (size_t j = 0; j < columns; ++j) {
-        if (Flagged(layout.columnRead, j))
-            recordset->GetFieldValue(field++, values[j]);
+        if (j < reads && read[j] != 0)
+            recordset->GetFieldValue(field++, value[j]);
         else
-            values[j].Clear();
+            value[j].Clear();
     }
-    RunLookups(layout, database, values);
+    if (!layout.lookups.empty())
+        RunLookups(layout, database, values);
+    const int* kinds = layout.columnKinds.data();
+    const int* cells = layout.columnCells.data();
+    const size_t placed = std::min(columns, layout.columnCells.size());
     for (size_t j = 0; j < columns; ++j) {
-        const int cell = j < layout.columnCells.size() ? layout.columnCells[j] : int(j);
+        const int cell = j < placed ? cells[j] : int(j);
         try {
-            SetCellFromVariant(values[j], cell, layout.FormatOf(cell), layout.columnKinds[j], layout.UnionOf(cell),
-                               layout);
+            SetCellFromVariant(value[j], cell, layout.FormatOf(cell), kinds[j], layout.UnionOf(cell), layout);
         } catch (CDaoException* e) {
             e->Delete(); // one column's value does not stop the row
         }

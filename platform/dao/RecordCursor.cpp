@@ -820,13 +820,6 @@ void RecordCursor::StartFill()
     BindFillParams(m_fill.get());
 }
 
-int64_t RecordCursor::Fetched() const
-{
-    if (m_kind == Kind::Snapshot)
-        return int64_t(m_rows.size());
-    return m_plan->baseTables.empty() ? 0 : int64_t(m_keys.size() / m_plan->baseTables.size());
-}
-
 // The fill statement ended (rc is not a row): done, or parked after a rollback.
 void RecordCursor::EndOfFill(int rc)
 {
@@ -848,6 +841,8 @@ void RecordCursor::EndOfFill(int rc)
 
 bool RecordCursor::EnsureFetched(int64_t count)
 {
+    if (count <= Fetched())
+        return true;
     const size_t nBase = m_plan->baseTables.size();
     if (!m_complete && count > Fetched() + kRowsBeforeKeysOnly)
         ReserveKeys();
@@ -1148,27 +1143,26 @@ int64_t RecordCursor::LogicalIndex(int64_t id) const
 bool RecordCursor::ValidId(int64_t id)
 {
     if (id >= kAppendBase)
-        return (id - kAppendBase) < int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+        return (id - kAppendBase) < AppendedCount();
     return id >= 0 && EnsureFetched(id + 1);
 }
 
 int64_t RecordCursor::NextId(int64_t id)
 {
-    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
     for (;;) {
         if (id < kAppendBase) {
             if (EnsureFetched(id + 2))
                 id = id + 1;
-            else if (appended > 0)
+            else if (AppendedCount() > 0)
                 id = kAppendBase;
             else
                 return -1;
-        } else if (id - kAppendBase + 1 < appended) {
+        } else if (id - kAppendBase + 1 < AppendedCount()) {
             ++id;
         } else {
             return -1;
         }
-        if (!m_deleted.count(id))
+        if (m_deleted.empty() || !m_deleted.count(id))
             return id;
     }
 }
@@ -1262,7 +1256,7 @@ void RecordCursor::Last()
         return;
     }
     FetchAll();
-    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+    const int64_t appended = AppendedCount();
     const int64_t id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
     if (id < 0) {
         m_state = State::Bof;
@@ -1313,7 +1307,7 @@ void RecordCursor::Prev()
     int64_t from = m_current;
     if (m_state == State::Eof) {
         FetchAll();
-        const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+        const int64_t appended = AppendedCount();
         from = appended > 0 ? kAppendBase + appended : Fetched();
     }
     const int64_t id = PrevId(from);
@@ -1390,7 +1384,7 @@ long RecordCursor::KnownCount(long atLeast)
         FetchAll(); // all of them, the quick way
     else
         EnsureFetched(int64_t(atLeast) + int64_t(m_deleted.size()));
-    const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+    const int64_t appended = AppendedCount();
     return long(Fetched() + appended - int64_t(m_deleted.size()));
 }
 
@@ -1420,7 +1414,7 @@ void RecordCursor::SetPosition(long position)
         return;
     }
     const int64_t k = position - Fetched();
-    if (k < int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()))) {
+    if (k < AppendedCount()) {
         SetCurrent(kAppendBase + k);
         return;
     }

@@ -13,6 +13,7 @@
 #include "platform/dao/JetConnection.h"
 #include "platform/dao/JetValue.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -210,7 +211,19 @@ private:
     {
         return m_kind == Kind::Dynaset && m_plan->baseTables.size() == 1 && m_appendedFirst.empty() && m_head.empty();
     }
-    int64_t Fetched() const;
+    // Asked on every move and every record a page reads ahead: a one-table
+    // keyset holds one key per row and needs no division.
+    int64_t Fetched() const
+    {
+        if (m_kind == Kind::Snapshot)
+            return int64_t(m_rows.size());
+        const size_t nBase = m_plan->baseTables.size();
+        return nBase == 1 ? int64_t(m_keys.size()) : nBase ? int64_t(m_keys.size() / nBase) : 0;
+    }
+    int64_t AppendedCount() const
+    {
+        return m_appended.empty() ? 0 : int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+    }
     const std::string& BaseSource(size_t b) const;
     void CheckTablesWritable(); // 3008 when another set holds a base table
     bool LoadRow(int64_t id, std::vector<JetCell>& row);

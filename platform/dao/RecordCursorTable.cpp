@@ -307,13 +307,13 @@ bool RecordCursor::Find(long direction, const CString& criteria)
         id = NextId(-1);
     } else if (direction == AFX_DAO_LAST) {
         FetchAll();
-        const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+        const int64_t appended = AppendedCount();
         id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
     } else if (m_state != State::On) {
         id = forward ? NextId(-1) : -1;
         if (!forward && m_state == State::Eof) {
             FetchAll();
-            const int64_t appended = int64_t(m_appended.size() / std::max<size_t>(1, m_plan->baseTables.size()));
+            const int64_t appended = AppendedCount();
             id = PrevId(appended > 0 ? kAppendBase + appended : Fetched());
         }
     } else {

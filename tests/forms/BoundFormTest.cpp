@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <typeinfo>
 
 using namespace design_model;
@@ -291,6 +292,41 @@ TEST_F(BoundFormTest, AReopenedPageRenewsTheListedBlocksAndDropsTheRest)
     EXPECT_EQ(Cell(form, 0, 0), "1");
     EXPECT_EQ(Cell(form, 1, 0), "2");
     EXPECT_EQ(Cell(form, 1, 1), "5");
+}
+
+// While the count is pending, a page reads on by its moves: records fewer
+// than the window end the page at the last one with the count known; more
+// leave it pending, one record past the page known. Either way the record
+// set stands on the page's first record afterwards.
+TEST_F(BoundFormTest, APendingCountsPageEndsWhereTheRecordsDo)
+{
+    TestForm* form = MakeForm({{"明细.行号", kFieldLong}, {"明细.数量", kFieldLong}}, 3);
+    const auto firstRecord = [&] {
+        COleVariant value;
+        form->GetRecordset()->GetFieldValue(0, value);
+        return value.lVal;
+    };
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    EXPECT_FALSE(form->IsCountPending());
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), 2);
+    EXPECT_EQ(Cell(form, 1, 1), "5");
+    EXPECT_EQ(Cell(form, 2, 0), "") << "the append row";
+    EXPECT_EQ(form->GetRows()->GetCount(), 2) << "a block per record";
+    EXPECT_EQ(batch.GetTexts().GetSize(), 0) << "nothing is read past the last record";
+    EXPECT_EQ(firstRecord(), 1);
+
+    for (const char* row : {"(3, 100, 7)", "(4, 100, 9)", "(5, 100, 11)"})
+        Exec(Database()->GetDaoDatabase(), (std::string("INSERT INTO 明细 VALUES ") + row).c_str());
+    ASSERT_NE(Open(form, Select(form)), nullptr);
+    ASSERT_EQ(form->GetVisibleRows(), 3);
+    EXPECT_TRUE(form->IsCountPending());
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), 4) << "the page and the record after it";
+    EXPECT_EQ(Cell(form, 2, 0), "3");
+    EXPECT_EQ(Cell(form, 2, 1), "7");
+    EXPECT_EQ(firstRecord(), 1);
+    form->MoveLastRecord(1, 1);
+    EXPECT_FALSE(form->IsCountPending());
+    EXPECT_EQ(form->GetRowCount() - form->GetAppendRows(), 5);
 }
 
 TEST_F(BoundFormTest, TheViewsRecordQueriesAnswerFromTheRecordSet)
