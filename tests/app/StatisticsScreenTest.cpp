@@ -1086,6 +1086,54 @@ TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
     EXPECT_TRUE(Said().empty()) << Said();
 }
 
+// A group's calculation over a rectangle of its classification's lines
+// folds the lines inside the rectangle once they are read: every line of
+// the goods, or the first alone, in the quantity's column.
+TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRectangle)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    constexpr int kQuantity = 2; // 明细号, 订单号, 数量
+    const struct {
+        const char* name;
+        int kind;
+        int lastLine;
+        const char* sql; // % the goods' number
+    } cases[] = {
+        {"明细合计", CALC_SUM, 9, "SELECT Sum(数量) FROM 订单明细 WHERE 商品号=%"},
+        {"明细最大", CALC_MAXIMUM, 9, "SELECT Max(数量) FROM 订单明细 WHERE 商品号=%"},
+        {"首行数量", CALC_SUM, 0,
+         "SELECT 数量 FROM 订单明细 WHERE 明细号=(SELECT Min(明细号) FROM 订单明细 WHERE 商品号=%)"},
+    };
+    std::vector<int> numbers;
+    for (const auto& c : cases) {
+        numbers.push_back(DesignItems::AddLinesCalculation(*view->GetDocument(), c.kind, kQuantity, 0, kQuantity,
+                                                           c.lastLine, c.name));
+        ASSERT_GT(numbers.back(), 0) << c.name;
+    }
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        CStatForm* form = OpenInNavigator(c.name);
+        ASSERT_NE(form, nullptr) << Said();
+        const int total = NumberedColumn(form, numbers[i]), goods = StatColumn(form, kGoods);
+        ASSERT_TRUE(total >= 0 && goods >= 0);
+        for (int record = 0; record < 3; ++record) {
+            const std::string goodsNumber = RecordCell(form, record, goods);
+            ASSERT_FALSE(goodsNumber.empty()) << record;
+            std::string sql = c.sql;
+            sql.replace(sql.find('%'), 1, goodsNumber);
+            const std::string shown = Cell(form, form->GetCurrentRow(), total);
+            ASSERT_FALSE(shown.empty()) << "goods " << goodsNumber;
+            EXPECT_DOUBLE_EQ(std::stod(shown), double(Stored(sql.c_str()))) << "goods " << goodsNumber;
+        }
+    }
+    // A computed value is no edit of a result row: leaving asks nothing.
+    ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
 // The header and the comprehensive part of a classified statistics keep
 // their layouts apart: a gap given to the comprehensive records comes back
 // to them alone when the statistics opens again.
