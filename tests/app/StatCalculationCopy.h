@@ -1,5 +1,5 @@
-// The example's classified statistics stored again with a calculated cell,
-// as the designer stores one whose free cell was given a calculation.
+// The example's statistics stored again with a calculated cell, as the
+// designer stores one whose cell was given a calculation.
 #pragma once
 
 #include "calc/CellCalc.h"
@@ -14,13 +14,6 @@
 #include <memory>
 
 namespace DesignItems {
-
-// The cells of a part and their binding numbers, as a calculation's sources
-// are picked from them.
-struct PartCells {
-    int free = -1;    // the first cell without a binding
-    int numbers = 0;  // the highest unit number of the part
-};
 
 // What a calculation reads in the design `design` whose part `part` it is
 // set in: false when the design lacks the cells.
@@ -38,6 +31,38 @@ inline int CellShowing(CTableForm& form, const char* content)
     return found;
 }
 
+// The cell `cell` of `design`'s part `part` made a calculated cell of a
+// statistics of kind `statKind`: the aggregate `kind` of what `sources`
+// picks. Its unit number; 0 when the design lacks the cells.
+inline int SetCalculation(CFormList& design, int part, int cell, int kind, const CalcSources& sources, DWORD statKind)
+{
+    CTableForm* form = design.GetFormAt(part);
+    int numbers = 0;
+    form->ForEachNode([&](int, CGridNode& node) {
+        const CUnitField* binding = node.holdsUnit && node.unit ? node.unit->GetBinding() : nullptr;
+        numbers = std::max(numbers, binding ? binding->GetNumber() : 0);
+    });
+    CCellCalc::EntryList entries;
+    if (cell < 0 || !sources(design, *form, entries))
+        return 0;
+    const int number = numbers + 1;
+    CUnitField* target = NewFieldDefinition(number, 0);
+    target->Definition().sourceKind = 2;
+    target->Definition().columnContentKind = 0x3000;
+    target->Definition().fieldKind = 5;
+    target->Definition().fieldNumber = number;
+    target->Definition().statisticsVariant = int(statKind);
+    form->GetGridNodes()[size_t(cell)].unit->SetBinding(target);
+    CCellCalc::Target to;
+    to.form = form;
+    to.cell = cell;
+    auto calc = std::make_unique<CCellCalc>();
+    if (!calc->SetMultiSources(std::move(entries), kind, to))
+        return 0;
+    calc.release(); // the target form holds it
+    return number;
+}
+
 // 分类销量 stored as `name` with a calculation of `kind` in the first free
 // cell of its part `part` (0 the header, 1 the comprehensive rows) over
 // what `sources` picks. The calculated cell's unit number; 0 when the
@@ -47,53 +72,38 @@ inline int AddCalculation(CZarnDoc& doc, int part, int kind, const CalcSources& 
     std::unique_ptr<CFormList> design = LoadCopy(doc, doc.m_statistics, CString::FromUtf8("分类销量"));
     if (!design || design->GetCount() != 3)
         return 0;
-    CTableForm* form = design->GetFormAt(part);
-    PartCells cells;
-    form->ForEachNode([&](int i, CGridNode& node) {
-        if (!node.holdsUnit || !node.unit)
-            return;
-        const CUnitField* binding = node.unit->GetBinding();
-        cells.numbers = std::max(cells.numbers, binding ? binding->GetNumber() : 0);
-        if (!binding && cells.free < 0)
-            cells.free = i;
+    int free = -1;
+    design->GetFormAt(part)->ForEachNode([&](int i, CGridNode& node) {
+        if (node.holdsUnit && node.unit && !node.unit->GetBinding() && free < 0)
+            free = i;
     });
-    CCellCalc::EntryList entries;
-    if (cells.free < 0 || !sources(*design, *form, entries))
-        return 0;
     constexpr DWORD kClassified = 0x2300;
-    const int number = cells.numbers + 1;
-    CUnitField* target = NewFieldDefinition(number, 0);
-    target->Definition().sourceKind = 2;
-    target->Definition().columnContentKind = 0x3000;
-    target->Definition().fieldKind = 5;
-    target->Definition().fieldNumber = number;
-    target->Definition().statisticsVariant = int(kClassified);
-    form->GetGridNodes()[size_t(cells.free)].unit->SetBinding(target);
-    CCellCalc::Target to;
-    to.form = form;
-    to.cell = cells.free;
-    auto calc = std::make_unique<CCellCalc>();
-    if (!calc->SetMultiSources(std::move(entries), kind, to))
-        return 0;
-    calc.release(); // the target form holds it
-    if (!AddItem(doc, doc.m_statistics, CString::FromUtf8(name), *design, kClassified, int(kClassified)))
+    const int number = SetCalculation(*design, part, free, kind, sources, kClassified);
+    if (!number || !AddItem(doc, doc.m_statistics, CString::FromUtf8(name), *design, kClassified, int(kClassified)))
         return 0;
     return number;
+}
+
+// The sum of the cells `first` and `second` of a part.
+inline CalcSources SumOfCells(int first, int second)
+{
+    return [first, second](CFormList&, CTableForm& form, CCellCalc::EntryList& entries) {
+        if (first < 0 || second < 0)
+            return false;
+        auto entry = std::make_unique<CCellCalc::Entry>();
+        entry->form = &form;
+        entry->numbers.Add(UINT(first));
+        entry->numbers.Add(UINT(second));
+        entries.push_back(std::move(entry));
+        return true;
+    };
 }
 
 // The sum of the cells of part `part` showing `first` and `second`.
 inline int AddTotalCalculation(CZarnDoc& doc, int part, const char* first, const char* second, const char* name)
 {
-    const auto both = [&](CFormList&, CTableForm& form, CCellCalc::EntryList& entries) {
-        const int one = CellShowing(form, first), other = CellShowing(form, second);
-        if (one < 0 || other < 0)
-            return false;
-        auto entry = std::make_unique<CCellCalc::Entry>();
-        entry->form = &form;
-        entry->numbers.Add(UINT(one));
-        entry->numbers.Add(UINT(other));
-        entries.push_back(std::move(entry));
-        return true;
+    const auto both = [&](CFormList& design, CTableForm& form, CCellCalc::EntryList& entries) {
+        return SumOfCells(CellShowing(form, first), CellShowing(form, second))(design, form, entries);
     };
     return AddCalculation(doc, part, CALC_SUM, both, name);
 }

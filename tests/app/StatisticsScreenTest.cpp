@@ -176,6 +176,16 @@ protected:
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
         return number;
     }
+    // The cells of a form that hold units, in the grid's order.
+    static std::vector<int> UnitCells(CTableForm& form)
+    {
+        std::vector<int> cells;
+        form.ForEachNode([&](int i, CGridNode& node) {
+            if (node.holdsUnit && node.unit)
+                cells.push_back(i);
+        });
+        return cells;
+    }
     // The column showing the unit numbered `number`; -1 without.
     static int NumberedColumn(CRegularForm* form, int number)
     {
@@ -202,8 +212,9 @@ protected:
         const char* text;
         int type;
     };
+    // `change` changes the design before it is stored.
     CStatForm* OpenSingleQueryOf(const char* name, const char* table, const char* condition, const char* grouping,
-                                 const Shown (&shown)[3])
+                                 const Shown (&shown)[3], const std::function<bool(CFormList&)>& change = nullptr)
     {
         CZarnDoc* doc = view->GetDocument();
         std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
@@ -227,6 +238,8 @@ protected:
             BindStatisticCell(units[size_t(3 + c)]->GetBinding(), c + 1, shown[c].content, shown[c].text,
                               shown[c].type, int(kSingle));
         }
+        if (change && !change(*design))
+            return nullptr;
         if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
             return nullptr;
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
@@ -1131,6 +1144,73 @@ TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRec
     }
     // A computed value is no edit of a result row: leaving asks nothing.
     ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A single-query statistics whose first title cell sums its row's count
+// and quantity shows in every result row what the file gives for that
+// row's goods.
+TEST_F(StatisticsScreenTest, ASingleQueryStatisticsCalculatesEachResultRow)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    const Shown shown[3] = {{0x5000, "商品号", 3}, {0x2000, "Count(*) AS 明细数", 5}, {0x2000, "Sum([数量]) AS 数量", 5}};
+    int number = 0;
+    CStatForm* form = OpenSingleQueryOf("商品合计", "订单明细", "", "商品号", shown, [&](CFormList& design) {
+        const std::vector<int> cells = UnitCells(*design.GetFormAt(0));
+        constexpr DWORD kSingle = 0x2100;
+        number = cells.size() == 6 ? DesignItems::SetCalculation(design, 0, cells[0], CALC_SUM,
+                                                                 DesignItems::SumOfCells(cells[4], cells[5]), kSingle)
+                                   : 0;
+        return number > 0;
+    });
+    ASSERT_NE(form, nullptr) << Said();
+    const int total = NumberedColumn(form, number), goods = StatColumn(form, kGoods);
+    ASSERT_TRUE(total >= 0 && goods >= 0);
+    for (int record = 0; record < 3; ++record) {
+        const std::string goodsNumber = RecordCell(form, record, goods);
+        ASSERT_FALSE(goodsNumber.empty()) << record;
+        const std::string value = Cell(form, form->GetCurrentRow(), total);
+        ASSERT_FALSE(value.empty()) << "goods " << goodsNumber;
+        const std::string sql = "SELECT Count(*)+Sum(数量) FROM 订单明细 WHERE 商品号=" + goodsNumber;
+        EXPECT_DOUBLE_EQ(std::stod(value), double(Stored(sql.c_str()))) << "goods " << goodsNumber;
+    }
+    ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A multi-query statistics whose first title cell sums its count and
+// quantity follows each goods' number run with 统计.
+TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditionValue)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    const std::vector<int> cells = UnitCells(*design->GetFormAt(0));
+    ASSERT_EQ(cells.size(), 6u);
+    constexpr DWORD kMulti = 0x2200;
+    const int number =
+        DesignItems::SetCalculation(*design, 0, cells[0], CALC_SUM, DesignItems::SumOfCells(cells[4], cells[5]), kMulti);
+    ASSERT_GT(number, 0);
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("单品合计"), *design, kMulti, int(kMulti)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    CStatForm* form = OpenInNavigator("单品合计");
+    ASSERT_NE(form, nullptr);
+    const int total = NumberedColumn(form, number);
+    ASSERT_GE(total, 0);
+    recorder.boxes.clear();
+    prompts.clear();
+    for (const char* goods : {"1", "3", "2"}) {
+        TypeValue(form, goods);
+        Command(kCmdStatistics);
+        Screen::Settle();
+        const std::string value = Cell(form, 0, total);
+        ASSERT_FALSE(value.empty()) << "goods " << goods;
+        const std::string sql = std::string("SELECT Count(*)+Sum(数量) FROM 订单明细 WHERE 商品号=") + goods;
+        EXPECT_DOUBLE_EQ(std::stod(value), double(Stored(sql.c_str()))) << "goods " << goods;
+    }
     EXPECT_TRUE(Said().empty()) << Said();
 }
 
