@@ -259,16 +259,18 @@ protected:
         return InkedIn(CRect(area.left, form->GetCellRect(row, 0).bottom + 4, area.right, area.bottom));
     }
     // The same below the line of the classification of a comprehensive row,
-    // inside the classification's record area.
+    // in the classification's record area and the borders beside it.
     int InkedBelowLine(CStatForm* form, int row, int line)
     {
         CRect below;
         form->UseInnerFormAt(row, form->GetClassColumn(), 1, [&](CRegularForm* lines) {
             const CRect area = lines->GetRecordAreaBounds();
-            below = CRect(area.left, lines->GetCellRect(line, 0).bottom + 4, area.right, area.bottom);
+            below = CRect(area.left - kBorderBand, lines->GetCellRect(line, 0).bottom + 4, area.right + kBorderBand,
+                          area.bottom + kBorderBand);
         });
         return InkedIn(below);
     }
+    static constexpr int kBorderBand = 3;
     // Pixels other than white on the screen in a rectangle of the form.
     int InkedIn(CRect below)
     {
@@ -575,8 +577,9 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
             EXPECT_EQ(std::stol(LineCell(form, shown, line, "数量")), Stored(("SELECT 数量" + which).c_str())) << id;
         }
         EXPECT_EQ(LineCell(form, shown, int(count), "明细号"), "") << "only the lines of goods " << number;
-        // Below the last line neither the empty row for a new line nor the
-        // rows the area has room for are drawn.
+        // Below the last line neither the empty row for a new line, the
+        // rows the area has room for nor a border of an earlier group's
+        // longer list are drawn.
         if (count > 1)
             EXPECT_GT(InkedBelowLine(form, shown, int(count) - 2), 100) << "the last line of " << number;
         EXPECT_EQ(InkedBelowLine(form, shown, int(count) - 1), 0) << number;
@@ -599,6 +602,12 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
     EXPECT_EQ(LineCell(form, form->GetCurrentRow(), 0, "数量"),
               std::to_string(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号=4")));
     EXPECT_EQ(InkedBelowLine(form, form->GetCurrentRow(), 0), 0) << "the classification with the cursor";
+    // Moving in the last group's line, past its ends too, leaves nothing beside it.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down}) {
+        SendKey(view, key, QString());
+        Screen::Settle();
+        EXPECT_EQ(InkedBelowLine(form, form->GetCurrentRow(), 0), 0) << "after key " << int(key);
+    }
 }
 
 // 属性信息... names the part of a classified statistics the clicked cell
