@@ -1110,7 +1110,8 @@ TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
 
 // A group's calculation over a rectangle of its classification's lines
 // folds the lines inside the rectangle once they are read: every line of
-// the goods, or the first alone, in the quantity's column.
+// the goods, or the first alone, in the quantity's column; a count counts
+// the lines, not the rectangle.
 TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRectangle)
 {
     AddLines();
@@ -1124,6 +1125,7 @@ TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRec
     } cases[] = {
         {"明细合计", CALC_SUM, 9, "SELECT Sum(数量) FROM 订单明细 WHERE 商品号=%"},
         {"明细最大", CALC_MAXIMUM, 9, "SELECT Max(数量) FROM 订单明细 WHERE 商品号=%"},
+        {"明细个数", CALC_COUNT, 9, "SELECT Count(数量) FROM 订单明细 WHERE 商品号=%"},
         {"首行数量", CALC_SUM, 0,
          "SELECT 数量 FROM 订单明细 WHERE 明细号=(SELECT Min(明细号) FROM 订单明细 WHERE 商品号=%)"},
     };
