@@ -91,7 +91,7 @@ double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UIN
         int empty = 1;
         const double value = cell ? cell->AggregateCells(kind, rect, &empty) : 0.0;
         if (!empty)
-            fold.TakeValue(value);
+            fold.TakePart(value);
     }
     return fold.Result();
 }

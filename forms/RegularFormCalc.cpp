@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -320,9 +321,16 @@ void CRegularForm::RecalcReadRow(CUnitArray* block)
 {
     if (!block || !HasColumnCalcs())
         return;
+    // A computed value is no edit of the record: the row stays as it was read.
+    std::vector<int> marks;
+    for (int c = 0; c < block->GetSize(); ++c)
+        marks.push_back(block->GetCell(c) ? block->GetCell(c)->IsModified() : 0);
     const INT_PTR changedBefore = m_aCalcCells.GetSize();
     RecalcDependentCells(-1, nullptr, 0, block);
     m_aCalcCells.SetSize(changedBefore);
+    for (int c = 0; c < block->GetSize() && c < int(marks.size()); ++c)
+        if (CContentBlock* cell = block->GetCell(c))
+            cell->SetModified(marks[size_t(c)]);
 }
 
 int CRegularForm::RecalcAllRows(int draw)

@@ -306,7 +306,7 @@ int CRegularForm::LoadRows(int first, int redraw)
     PlaceCurrentAfterLoad(!result, HasRecords() ? m_nAppendRows : 0);
     FillLoadedStatistics(loaded);
     if (redraw)
-        InvalidateLogical(GetRecordAreaBounds());
+        InvalidateLogical(GetRecordAreaOuterBounds());
     RowsLoaded();
     return result;
 }

@@ -76,7 +76,7 @@ int CRegularForm::ReloadVisibleRows()
     if (m_pRows->IsEmpty())
         return 0;
     PlaceCurrentAfterLoad(!result, CanAddRecords() ? m_nAppendRows : 0);
-    InvalidateLogical(GetRecordAreaBounds());
+    InvalidateLogical(GetRecordAreaOuterBounds());
     return result;
 }
 

@@ -246,7 +246,7 @@ void CRegularForm::ClearToOneEmptyBlock()
     m_top = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
     m_cur = RowPosition{m_pRows->GetHeadPosition(), 0, 0};
     ActivateLoadedCell(0, m_nCurCol, 1);
-    InvalidateLogical(GetRecordAreaBounds());
+    InvalidateLogical(GetRecordAreaOuterBounds());
 }
 
 int CRegularForm::rsPrepareColsType()

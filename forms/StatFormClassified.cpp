@@ -254,10 +254,11 @@ int CStatForm::LoadRowInnerRecords(int row)
 int CStatForm::AcceptLoadedRow(int row, CString& message)
 {
     CDataViewForm::AcceptLoadedRow(row, message);
-    // No field keeps a calculated cell: each row read computes it.
-    RecalcReadRow(LocateRow(row));
     // A group whose lines cannot be read still shows its own row.
     if (m_bHasClassification)
         LoadRowInnerRecords(row);
+    // No field keeps a calculated cell: each row read computes it, after
+    // the lines it may fold.
+    RecalcReadRow(LocateRow(row));
     return 1;
 }

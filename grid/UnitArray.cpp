@@ -66,6 +66,18 @@ void CAggregateFold::TakeValue(double value)
     m_taken = true;
 }
 
+void CAggregateFold::TakePart(double part)
+{
+    if (m_kind != kCount) {
+        TakeValue(part);
+        return;
+    }
+    if (m_allEmpty)
+        *m_allEmpty = 0;
+    m_result += part;
+    m_taken = true;
+}
+
 double AggregateRowBlocks(const CPtrList& rows, int kind, const int rect[4], int* allEmpty, int emptyEndsProduct)
 {
     const int firstColumn = std::min(rect[0], rect[2]), lastColumn = std::max(rect[0], rect[2]);

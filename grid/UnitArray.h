@@ -138,6 +138,9 @@ public:
     bool TakeText(const CString& text);
     bool Take(const CContentBlock* cell);
     void TakeValue(double value);
+    // A part already folded over some cells of its own (a rectangle's):
+    // a count adds the cells it counted, the other kinds fold it as a value.
+    void TakePart(double part);
     double Result() const { return m_result; }
 
 private:

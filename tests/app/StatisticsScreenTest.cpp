@@ -176,6 +176,16 @@ protected:
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
         return number;
     }
+    // The cells of a form that hold units, in the grid's order.
+    static std::vector<int> UnitCells(CTableForm& form)
+    {
+        std::vector<int> cells;
+        form.ForEachNode([&](int i, CGridNode& node) {
+            if (node.holdsUnit && node.unit)
+                cells.push_back(i);
+        });
+        return cells;
+    }
     // The column showing the unit numbered `number`; -1 without.
     static int NumberedColumn(CRegularForm* form, int number)
     {
@@ -202,8 +212,9 @@ protected:
         const char* text;
         int type;
     };
+    // `change` changes the design before it is stored.
     CStatForm* OpenSingleQueryOf(const char* name, const char* table, const char* condition, const char* grouping,
-                                 const Shown (&shown)[3])
+                                 const Shown (&shown)[3], const std::function<bool(CFormList&)>& change = nullptr)
     {
         CZarnDoc* doc = view->GetDocument();
         std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
@@ -227,6 +238,8 @@ protected:
             BindStatisticCell(units[size_t(3 + c)]->GetBinding(), c + 1, shown[c].content, shown[c].text,
                               shown[c].type, int(kSingle));
         }
+        if (change && !change(*design))
+            return nullptr;
         if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
             return nullptr;
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
@@ -246,16 +259,18 @@ protected:
         return InkedIn(CRect(area.left, form->GetCellRect(row, 0).bottom + 4, area.right, area.bottom));
     }
     // The same below the line of the classification of a comprehensive row,
-    // inside the classification's record area.
+    // in the classification's record area and the borders beside it.
     int InkedBelowLine(CStatForm* form, int row, int line)
     {
         CRect below;
         form->UseInnerFormAt(row, form->GetClassColumn(), 1, [&](CRegularForm* lines) {
             const CRect area = lines->GetRecordAreaBounds();
-            below = CRect(area.left, lines->GetCellRect(line, 0).bottom + 4, area.right, area.bottom);
+            below = CRect(area.left - kBorderBand, lines->GetCellRect(line, 0).bottom + 4, area.right + kBorderBand,
+                          area.bottom + kBorderBand);
         });
         return InkedIn(below);
     }
+    static constexpr int kBorderBand = 3;
     // Pixels other than white on the screen in a rectangle of the form.
     int InkedIn(CRect below)
     {
@@ -562,8 +577,9 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
             EXPECT_EQ(std::stol(LineCell(form, shown, line, "数量")), Stored(("SELECT 数量" + which).c_str())) << id;
         }
         EXPECT_EQ(LineCell(form, shown, int(count), "明细号"), "") << "only the lines of goods " << number;
-        // Below the last line neither the empty row for a new line nor the
-        // rows the area has room for are drawn.
+        // Below the last line neither the empty row for a new line, the
+        // rows the area has room for nor a border of an earlier group's
+        // longer list are drawn.
         if (count > 1)
             EXPECT_GT(InkedBelowLine(form, shown, int(count) - 2), 100) << "the last line of " << number;
         EXPECT_EQ(InkedBelowLine(form, shown, int(count) - 1), 0) << number;
@@ -586,6 +602,12 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
     EXPECT_EQ(LineCell(form, form->GetCurrentRow(), 0, "数量"),
               std::to_string(Stored("SELECT 数量 FROM 订单明细 WHERE 明细号=4")));
     EXPECT_EQ(InkedBelowLine(form, form->GetCurrentRow(), 0), 0) << "the classification with the cursor";
+    // Moving in the last group's line, past its ends too, leaves nothing beside it.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down}) {
+        SendKey(view, key, QString());
+        Screen::Settle();
+        EXPECT_EQ(InkedBelowLine(form, form->GetCurrentRow(), 0), 0) << "after key " << int(key);
+    }
 }
 
 // 属性信息... names the part of a classified statistics the clicked cell
@@ -1082,6 +1104,123 @@ TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
         const std::string shown = Cell(form, form->GetCurrentRow(), total);
         ASSERT_FALSE(shown.empty()) << "goods " << number;
         EXPECT_DOUBLE_EQ(std::stod(shown), double(Stored((sum + " WHERE 商品号=" + number).c_str()))) << number;
+    }
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A group's calculation over a rectangle of its classification's lines
+// folds the lines inside the rectangle once they are read: every line of
+// the goods, or the first alone, in the quantity's column; a count counts
+// the lines, not the rectangle.
+TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRectangle)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    constexpr int kQuantity = 2; // 明细号, 订单号, 数量
+    const struct {
+        const char* name;
+        int kind;
+        int lastLine;
+        const char* sql; // % the goods' number
+    } cases[] = {
+        {"明细合计", CALC_SUM, 9, "SELECT Sum(数量) FROM 订单明细 WHERE 商品号=%"},
+        {"明细最大", CALC_MAXIMUM, 9, "SELECT Max(数量) FROM 订单明细 WHERE 商品号=%"},
+        {"明细个数", CALC_COUNT, 9, "SELECT Count(数量) FROM 订单明细 WHERE 商品号=%"},
+        {"首行数量", CALC_SUM, 0,
+         "SELECT 数量 FROM 订单明细 WHERE 明细号=(SELECT Min(明细号) FROM 订单明细 WHERE 商品号=%)"},
+    };
+    std::vector<int> numbers;
+    for (const auto& c : cases) {
+        numbers.push_back(DesignItems::AddLinesCalculation(*view->GetDocument(), c.kind, kQuantity, 0, kQuantity,
+                                                           c.lastLine, c.name));
+        ASSERT_GT(numbers.back(), 0) << c.name;
+    }
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        CStatForm* form = OpenInNavigator(c.name);
+        ASSERT_NE(form, nullptr) << Said();
+        const int total = NumberedColumn(form, numbers[i]), goods = StatColumn(form, kGoods);
+        ASSERT_TRUE(total >= 0 && goods >= 0);
+        for (int record = 0; record < 3; ++record) {
+            const std::string goodsNumber = RecordCell(form, record, goods);
+            ASSERT_FALSE(goodsNumber.empty()) << record;
+            std::string sql = c.sql;
+            sql.replace(sql.find('%'), 1, goodsNumber);
+            const std::string shown = Cell(form, form->GetCurrentRow(), total);
+            ASSERT_FALSE(shown.empty()) << "goods " << goodsNumber;
+            EXPECT_DOUBLE_EQ(std::stod(shown), double(Stored(sql.c_str()))) << "goods " << goodsNumber;
+        }
+    }
+    // A computed value is no edit of a result row: leaving asks nothing.
+    ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A single-query statistics whose first title cell sums its row's count
+// and quantity shows in every result row what the file gives for that
+// row's goods.
+TEST_F(StatisticsScreenTest, ASingleQueryStatisticsCalculatesEachResultRow)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    const Shown shown[3] = {{0x5000, "商品号", 3}, {0x2000, "Count(*) AS 明细数", 5}, {0x2000, "Sum([数量]) AS 数量", 5}};
+    int number = 0;
+    CStatForm* form = OpenSingleQueryOf("商品合计", "订单明细", "", "商品号", shown, [&](CFormList& design) {
+        const std::vector<int> cells = UnitCells(*design.GetFormAt(0));
+        constexpr DWORD kSingle = 0x2100;
+        number = cells.size() == 6 ? DesignItems::SetCalculation(design, 0, cells[0], CALC_SUM,
+                                                                 DesignItems::SumOfCells(cells[4], cells[5]), kSingle)
+                                   : 0;
+        return number > 0;
+    });
+    ASSERT_NE(form, nullptr) << Said();
+    const int total = NumberedColumn(form, number), goods = StatColumn(form, kGoods);
+    ASSERT_TRUE(total >= 0 && goods >= 0);
+    for (int record = 0; record < 3; ++record) {
+        const std::string goodsNumber = RecordCell(form, record, goods);
+        ASSERT_FALSE(goodsNumber.empty()) << record;
+        const std::string value = Cell(form, form->GetCurrentRow(), total);
+        ASSERT_FALSE(value.empty()) << "goods " << goodsNumber;
+        const std::string sql = "SELECT Count(*)+Sum(数量) FROM 订单明细 WHERE 商品号=" + goodsNumber;
+        EXPECT_DOUBLE_EQ(std::stod(value), double(Stored(sql.c_str()))) << "goods " << goodsNumber;
+    }
+    ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A multi-query statistics whose first title cell sums its count and
+// quantity follows each goods' number run with 统计.
+TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditionValue)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    CZarnDoc* doc = view->GetDocument();
+    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+    ASSERT_TRUE(design && design->GetCount() == 1);
+    const std::vector<int> cells = UnitCells(*design->GetFormAt(0));
+    ASSERT_EQ(cells.size(), 6u);
+    constexpr DWORD kMulti = 0x2200;
+    const int number =
+        DesignItems::SetCalculation(*design, 0, cells[0], CALC_SUM, DesignItems::SumOfCells(cells[4], cells[5]), kMulti);
+    ASSERT_GT(number, 0);
+    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("单品合计"), *design, kMulti, int(kMulti)));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    CStatForm* form = OpenInNavigator("单品合计");
+    ASSERT_NE(form, nullptr);
+    const int total = NumberedColumn(form, number);
+    ASSERT_GE(total, 0);
+    recorder.boxes.clear();
+    prompts.clear();
+    for (const char* goods : {"1", "3", "2"}) {
+        TypeValue(form, goods);
+        Command(kCmdStatistics);
+        Screen::Settle();
+        const std::string value = Cell(form, 0, total);
+        ASSERT_FALSE(value.empty()) << "goods " << goods;
+        const std::string sql = std::string("SELECT Count(*)+Sum(数量) FROM 订单明细 WHERE 商品号=") + goods;
+        EXPECT_DOUBLE_EQ(std::stod(value), double(Stored(sql.c_str()))) << "goods " << goods;
     }
     EXPECT_TRUE(Said().empty()) << Said();
 }
