@@ -366,11 +366,13 @@ private:
     // The blocks of lines the master record the record set stands on prints.
     int CountLineBlocks();
     int CountDetailBlocks();
+    // The lines of the printed master record, whose cells are `master`'s.
     void PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int top,
-                           int xOffset, int lineBlock, int dataOnly);
+                           int xOffset, int lineBlock, int dataOnly, CUnitArray* master);
     // The detail forms of the template form at corner (printer pixels, on
     // the page) with the master's lines of that block.
-    void PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly);
+    void PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly,
+                          CUnitArray* master);
     // 只打印当前从视图: the current master's lines, read once for the job.
     void BeginSubViewOnlyJob(const PrintSettings* settings);
     void EndSubViewOnlyJob();

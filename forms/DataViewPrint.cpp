@@ -39,6 +39,23 @@ enum PrintedPage { kFirstLineBlock = 0, kPrintedRecords = 1 };
 // The form list's notice that a print layout starts.
 constexpr int kLayoutStart = 1;
 
+// While an inner form prints the lines of a printed master record, the
+// values its lines read of their master are that record's.
+class MasterRowOfPrint {
+public:
+    MasterRowOfPrint(CRegularForm& form, CUnitArray* master) : m_form(form), m_shown(form.GetRowRecord())
+    {
+        m_form.SetRowRecord(master);
+    }
+    ~MasterRowOfPrint() { m_form.SetRowRecord(m_shown); }
+    MasterRowOfPrint(const MasterRowOfPrint&) = delete;
+    MasterRowOfPrint& operator=(const MasterRowOfPrint&) = delete;
+
+private:
+    CRegularForm& m_form;
+    CUnitArray* m_shown;
+};
+
 } // namespace
 
 int CDataViewForm::PrintsMasterRecords() const
@@ -258,7 +275,7 @@ int CDataViewForm::ComputePrintLayout(const RECT* page, FormPrintState* state, i
 }
 
 void CDataViewForm::PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrintContext& context, int form, int top,
-                                      int xOffset, int lineBlock, int dataOnly)
+                                      int xOffset, int lineBlock, int dataOnly, CUnitArray* master)
 {
     std::unique_ptr<CDaoRecordset> records(OpenSubViewRecordset());
     if (!records || records->IsEOF())
@@ -269,10 +286,13 @@ void CDataViewForm::PrintSubViewLines(CDC* dc, const RECT* clip, const FormPrint
     lines.yOffset = top + ScreenToPrinterY(GetDocument(), area.top);
     lines.rowCount = GetPrintedLinesPerBlock();
     lines.firstRow = lineBlock * lines.rowCount;
-    GetSubViewForm()->PrintRecordsOf(records.get(), dc, clip, &context, &lines, dataOnly);
+    CRegularForm* printedLines = GetSubViewForm();
+    const MasterRowOfPrint printed(*printedLines, master);
+    printedLines->PrintRecordsOf(records.get(), dc, clip, &context, &lines, dataOnly);
 }
 
-void CDataViewForm::PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly)
+void CDataViewForm::PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT corner, int lineBlock, int dataOnly,
+                                     CUnitArray* master)
 {
     if (!m_bHasDetailForms)
         return;
@@ -285,6 +305,7 @@ void CDataViewForm::PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT 
                 continue;
             CSubStructForm* detail = GetDetail(i);
             std::unique_ptr<CDaoRecordset> lines(OpenDetailRecordset(0, i));
+            const MasterRowOfPrint printed(*detail, master);
             detail->PrintRecordsAt(lines.get(), dc, lineBlock * std::max(0, detail->GetRowCount()), corner, dataOnly);
         }
     } catch (CDaoException* e) {
@@ -335,7 +356,7 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
             for (int i = firstForm; i <= lastForm; ++i) {
                 const int top = y + PrintedFormEdge(i, 0) - PrintedFormEdge(firstForm, 0);
                 if (IsRegularTemplateKind(GetFormKind(i))) {
-                    PrintSubViewLines(dc, clip, own, i, top, x, lineBlock, dataOnly);
+                    PrintSubViewLines(dc, clip, own, i, top, x, lineBlock, dataOnly, block.get());
                     continue;
                 }
                 const int left = x + ScreenToPrinterX(doc, GetPrintedFormLeft(i));
@@ -343,7 +364,7 @@ int CDataViewForm::PrintForm(CDC* dc, const RECT* clip, const FormPrintContext* 
                 PrintPlainTemplateForm(dc, clip, own, block.get(), i, top,
                                        left - ScreenToPrinterX(doc, GetTemplateFormOffset(i).x), dataOnly);
                 PrintDetailForms(dc, clip, i, POINT{own.pageOrigin.x + left, own.pageOrigin.y + top}, lineBlock,
-                                 dataOnly);
+                                 dataOnly, block.get());
             }
             // Where the record's place stands: its first form's place less that form's offset.
             const POINT corner{own.pageOrigin.x + x,

@@ -566,7 +566,9 @@ public:
     // After the person changed the current cell; the owning forms follow.
     virtual void RecalcAfterEdit();
     // The form whose cell holds this one; a form on its own has none.
-    virtual CRegularForm* GetContainingForm() const { return nullptr; }
+    virtual CRegularForm* GetContainingForm() const { return m_pContainingForm; }
+    // An inner form whose lines belong to the row of `form` it stands in.
+    void SetContainingForm(CRegularForm* form) { m_pContainingForm = form; }
     void OnCellInputDone() { RecalcAfterEdit(); }
     // The current cell is being left: its calculations follow a changed text.
     void FinishCellInput();
@@ -643,6 +645,9 @@ public:
     int FillIndependentStatistics(CUnitArray* block, int rowIndex, int targetRow);
     // The statistics of the first `rows` loaded rows, then what depends on them.
     void FillLoadedStatistics(int rows);
+    // The statistics of a row outside the loaded ones (exported, printed),
+    // read from its block, then what depends on them.
+    int FillBlockStatistics(CUnitArray* block, int statisticsRow);
     // The first column whose unit carries each number; FALSE when one names
     // none (RegularFormUnitNumbers.cpp).
     virtual int MapUnitNumbersToColumns(const CUIntArray& numbers, CUIntArray& columns) const;
@@ -1446,6 +1451,7 @@ protected:
     int m_bSubForm = 0;                    // rows and record set belong to a content block
     CPtrList* m_pOwnRows = nullptr;        // the form's own rows while it shows a cell's
     CUnitArray* m_pMasterRow = nullptr;    // the master row of a combined form's inner form
+    CRegularForm* m_pContainingForm = nullptr; // the form whose cells hold this one's lines
     CDaoRecordset* m_pOwnRecordset = nullptr; // the form's own record set while it shows a cell's
     int m_nUndoCol = -1;
     int m_nUndoRow = -1;

@@ -89,13 +89,7 @@ void CRegularForm::LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const Rec
 {
     block->LoadFromRecord(rs, layout, m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
     RecalcDependentCells(-1, nullptr, 0, block);
-    // The statistics read the row's cells from the block being exported.
-    CUnitArray* const calcBlockBefore = m_pCalcBlock;
-    m_pCalcBlock = block;
-    const int filled = FillIndependentStatistics(block, statisticsRow, -1);
-    m_pCalcBlock = calcBlockBefore;
-    if (filled)
-        RecalcDependentCells(-1, nullptr, 0, block);
+    FillBlockStatistics(block, statisticsRow);
 }
 
 int CRegularForm::ExportThroughOdbcSheet(CDaoRecordset* rs, int firstRow, SheetorEntry sheetor, int statisticsRow,

@@ -333,14 +333,17 @@ int CRegularForm::PrintRecordsOf(CDaoRecordset* records, CDC* dc, const RECT* cl
     return PrintRecordRows(dc, clip, context, state, height, dataOnly);
 }
 
-// The current record as a scratch row: its serial number written and the
-// row's calculations run over it.
+// The current record as a scratch row: its serial number written, the
+// row's calculations run over it and its statistics filled as the screen's
+// loading prepared them (a failed preparation was said there).
 CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoDatabase* database, int number)
 {
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     block->LoadFromRecord(m_pRecordset, layout, database);
     WriteSerialNumbers(block.get(), number);
     RecalcReadRow(block.get());
+    if (m_bStatRefsBuilt)
+        FillBlockStatistics(block.get(), -1);
     return block.release();
 }
 std::vector<int> CRegularForm::PrintedColumnEdges(int left) const

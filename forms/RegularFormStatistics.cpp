@@ -17,6 +17,7 @@
 #include "units/UnitField.h"
 
 #include <cctype>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -164,11 +165,12 @@ int CRegularForm::PrepareIndependentStatistics()
 int CRegularForm::BuildStatisticReplacements(int row, int masterRow)
 {
     m_aStatReplacements.RemoveAll();
-    auto add = [this](CRegularForm& form, int at, int column, UINT number, int square) {
+    auto add = [this](CRegularForm& form, const std::function<void(CString&, COleVariant*, short*)>& read,
+                      int column, UINT number, int square) {
         CString text;
         COleVariant value;
         short daoType = dbText;
-        form.GetCellTextAtRow(text, at, column, &value, &daoType);
+        read(text, &value, &daoType);
         CString literal;
         if (!CellValueLiteral(text, value, daoType, literal)) {
             CMsgBatch::AddText(StatisticValueMessage(form, column), TRUE);
@@ -178,14 +180,31 @@ int CRegularForm::BuildStatisticReplacements(int row, int masterRow)
         m_aStatReplacements.Add(literal);
         return true;
     };
-    for (int i = 0; i < m_aStatRefColumns.GetSize() && i < m_aStatRefNumbers.GetSize(); ++i)
-        if (!add(*this, row, int(m_aStatRefColumns[i]), m_aStatRefNumbers[i], 1))
+    for (int i = 0; i < m_aStatRefColumns.GetSize() && i < m_aStatRefNumbers.GetSize(); ++i) {
+        const int column = int(m_aStatRefColumns[i]);
+        const auto read = [&](CString& text, COleVariant* value, short* daoType) {
+            GetCellTextAtRow(text, row, column, value, daoType);
+        };
+        if (!add(*this, read, column, m_aStatRefNumbers[i], 1))
             return FALSE;
+    }
     if (CRegularForm* master = GetContainingForm()) {
+        // The master row this form's lines belong to (a combined form's row,
+        // which need not be the current one while the rows load), else the
+        // given or the master's current row.
+        CUnitArray* block = masterRow < 0 ? GetRowRecord() : nullptr;
         const int at = masterRow >= 0 ? masterRow : master->GetCurrentPosition().row;
-        for (int i = 0; i < m_aStatMasterColumns.GetSize() && i < m_aStatMasterNumbers.GetSize(); ++i)
-            if (!add(*master, at, int(m_aStatMasterColumns[i]), m_aStatMasterNumbers[i], 0))
+        for (int i = 0; i < m_aStatMasterColumns.GetSize() && i < m_aStatMasterNumbers.GetSize(); ++i) {
+            const int column = int(m_aStatMasterColumns[i]);
+            const auto read = [&](CString& text, COleVariant* value, short* daoType) {
+                if (block)
+                    master->GetRowCellText(text, block, column, value, daoType);
+                else
+                    master->GetCellTextAtRow(text, at, column, value, daoType);
+            };
+            if (!add(*master, read, column, m_aStatMasterNumbers[i], 0))
                 return FALSE;
+        }
     }
     return TRUE;
 }
@@ -233,4 +252,15 @@ void CRegularForm::FillLoadedStatistics(int rows)
         RecalcDependentCells(row, &m_aStatColumns, 0, nullptr);
         row += block->GetRowSpan();
     }
+}
+
+int CRegularForm::FillBlockStatistics(CUnitArray* block, int statisticsRow)
+{
+    CUnitArray* const calcBlockBefore = m_pCalcBlock;
+    m_pCalcBlock = block;
+    const int filled = FillIndependentStatistics(block, statisticsRow, -1);
+    m_pCalcBlock = calcBlockBefore;
+    if (filled)
+        RecalcDependentCells(-1, nullptr, 0, block);
+    return filled;
 }

@@ -57,6 +57,9 @@ public:
     BOOL IsHeaderMode() const { return m_bHeaderMode; }
     // The comprehensive rows list the classification of their group.
     BOOL HasClassification() const { return m_bHasClassification; }
+    // The statistics' own independent statistics, then its classification's
+    // or, without one, its sub-structures' (StatFormClassified.cpp).
+    int CollectIndependentStatistics() override;
     // The column of the classification in each comprehensive row; -1 without.
     int GetClassColumn() const { return m_nClassColumn; }
     // The classification form, whose lines print under each comprehensive

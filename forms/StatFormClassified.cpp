@@ -9,6 +9,7 @@
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
 #include "doc/ViewRequest.h"
+#include "forms/SubStructForm.h"
 #include "grid/FormList.h"
 #include "grid/UnitArray.h"
 #include "platform/core/Exception.h"
@@ -98,6 +99,8 @@ BOOL CStatForm::BindClassification()
                              + CString::FromUtf8("\r\n原因: 分类统计没有定义任何字段或统计单元。"));
         return FALSE;
     }
+    // Its independent statistics read the group's cells as {n}.
+    lines->SetContainingForm(this);
     lines->InitColumnStates();
     lines->CreateColumnUnits(nullptr);
     lines->SetProjectDatabase(GetProjectDatabase());
@@ -261,4 +264,17 @@ int CStatForm::AcceptLoadedRow(int row, CString& message)
     // the lines it may fold.
     RecalcReadRow(LocateRow(row));
     return 1;
+}
+
+int CStatForm::CollectIndependentStatistics()
+{
+    const int columns = CDataViewForm::CollectIndependentStatistics();
+    if (CRegularForm* lines = GetSubViewForm()) {
+        lines->CollectIndependentStatistics();
+        return columns;
+    }
+    for (int i = 0; i < GetDetailCount(); ++i)
+        if (CSubStructForm* detail = GetDetail(i))
+            detail->CollectIndependentStatistics();
+    return columns;
 }

@@ -11,11 +11,14 @@
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/StatCalculationCopy.h"
+#include "tests/app/StatLineStatisticsCopy.h"
+#include "units/FieldType.h"
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QLineEdit>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -181,5 +184,40 @@ TEST_F(StatisticsPrintTest, AGroupsCalculatedCellPrintsItsValue)
         const std::string where = std::string(" FROM 订单明细 WHERE 商品号=") + goods;
         const long total = Stored(("SELECT Count(*)+Sum(数量)" + where).c_str());
         EXPECT_TRUE(Printed(pages, std::to_string(total) + ".00")) << "goods " << goods << ": " << total;
+    }
+}
+
+// Each printed line of a classification prints what its independent
+// statistics give for it: the customer of its order, and a hundred times
+// the quantity of its group's goods in that order, as the file gives them.
+TEST_F(StatisticsPrintTest, EachPrintedLineOfAClassificationPrintsItsIndependentStatistics)
+{
+    // Names whose characters the PDF's text gives back as they were written.
+    auto* db = static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase());
+    db->GetDaoDatabase().Execute(CString::FromUtf8("UPDATE [订单] SET [客户]='东湖书店' WHERE [订单号]=1001"), dbFailOnError);
+    db->GetDaoDatabase().Execute(CString::FromUtf8("UPDATE [订单] SET [客户]='南湖书店' WHERE [订单号]=1002"), dbFailOnError);
+    CZarnDoc* doc = view->GetDocument();
+    ASSERT_TRUE(DesignItems::AddLineStatistics(
+        *doc,
+        {{"SELECT 客户 FROM 订单 WHERE 订单号=[1]", kFieldText},
+         {"SELECT Sum(数量)*100 FROM 订单明细 WHERE 订单号=[1] AND 商品号={4}", kFieldLong}},
+        "分类客户"));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    ASSERT_NE(OpenInNavigator("分类客户"), nullptr);
+    const PdfPages pages = Print();
+    ASSERT_GE(pages.count, 1);
+    std::map<std::string, int> printed;
+    for (const PdfWord& w : pages.words)
+        ++printed[w.text];
+    for (const char* order : {"1001", "1002"}) {
+        const std::string customer = StoredText((std::string("SELECT 客户 FROM 订单 WHERE 订单号=") + order).c_str());
+        EXPECT_EQ(printed[customer], 2) << "the two lines of order " << order;
+    }
+    for (const char* line : {"1", "2", "3", "4"}) {
+        const std::string where = std::string(" FROM 订单明细 WHERE 明细号=") + line;
+        const long order = Stored(("SELECT 订单号" + where).c_str()), goods = Stored(("SELECT 商品号" + where).c_str());
+        const long inOrder = Stored(("SELECT Sum(数量)*100 FROM 订单明细 WHERE 订单号=" + std::to_string(order)
+                                     + " AND 商品号=" + std::to_string(goods)).c_str());
+        EXPECT_GE(printed[std::to_string(inOrder)], 1) << "line " << line << ": " << inOrder;
     }
 }

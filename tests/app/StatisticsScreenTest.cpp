@@ -21,6 +21,7 @@
 #include "platform/ui/Help.h"
 #include "tests/app/DesignItemCopy.h"
 #include "tests/app/StatCalculationCopy.h"
+#include "tests/app/StatLineStatisticsCopy.h"
 #include "tests/app/RespondButton.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -244,6 +245,53 @@ protected:
             return nullptr;
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
         return OpenInNavigator(name);
+    }
+    // 单品统计 made the single-query statistics `name` of the goods, as
+    // 设置从属结构 makes it: below each goods a sub-structure of its orders,
+    // newest first (its first column the order, its second `second`).
+    bool AddGoodsOrders(const char* name, const Shown& second)
+    {
+        CZarnDoc* doc = view->GetDocument();
+        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
+        if (!design || design->GetCount() != 1)
+            return false;
+        constexpr DWORD kSingle = 0x2100;
+        design->SetSubKind(int(kSingle));
+        design->DocumentText(FormText::StatTable) = G("订单明细");
+        design->DocumentText(FormText::StatGrouping) = G("商品号");
+        design->DocumentText(FormText::StatOrder) = G("商品号");
+        CTableForm* form = design->GetFormAt(0);
+        std::vector<int> cells;
+        form->ForEachNode([&](int i, CGridNode& node) {
+            if (node.holdsUnit && node.unit)
+                cells.push_back(i);
+        });
+        if (cells.size() != 6) // titles over three cells
+            return false;
+        // The goods, then its orders and `second`.
+        const Shown units[] = {{0x5000, "商品号", 3}, {0x5000, "订单号", 3}, second};
+        for (int c = 0; c < 3; ++c) {
+            BindStatisticCell(form->GetGridNodes()[cells[size_t(3 + c)]].unit->GetBinding(), c + 1, units[c].content,
+                              units[c].text, units[c].type, int(kSingle));
+        }
+        form->ClearUnitSelection(0);
+        form->SelectUnit(cells[4]);
+        form->SelectUnit(cells[5]);
+        constexpr int kQueryBlock = 2;
+        if (form->SetSubStructure(kQueryBlock, 0) != 1)
+            return false;
+        form->ClearUnitSelection(0);
+        CStringArray& query = form->GetGridNodes()[cells[4]].unit->GetBinding()->Definition().strings;
+        if (query.GetSize() != 4)
+            return false;
+        query[0] = G("订单明细");
+        query[1] = G("商品号=[1]");
+        query[2] = G("订单号");
+        query[3] = G("订单号 DESC");
+        if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
+            return false;
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+        return true;
     }
     // Each goods' number, its lines and their quantity in a small record row.
     CStatForm* OpenGoodsSummary(const char* condition = "")
@@ -753,46 +801,7 @@ TEST_F(StatisticsScreenTest, EachGroupsSubStructureListsWhatItsOwnQueryGivesForT
 {
     AddLines();
     Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
-    CZarnDoc* doc = view->GetDocument();
-    std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
-    ASSERT_TRUE(design && design->GetCount() == 1);
-    constexpr DWORD kSingle = 0x2100;
-    design->SetSubKind(int(kSingle));
-    design->DocumentText(FormText::StatTable) = G("订单明细");
-    design->DocumentText(FormText::StatGrouping) = G("商品号");
-    design->DocumentText(FormText::StatOrder) = G("商品号");
-    CTableForm* form = design->GetFormAt(0);
-    std::vector<int> cells;
-    form->ForEachNode([&](int i, CGridNode& node) {
-        if (node.holdsUnit && node.unit)
-            cells.push_back(i);
-    });
-    ASSERT_EQ(cells.size(), 6u) << "titles over three cells";
-    // The goods, then its orders and their quantities.
-    const struct {
-        int content;
-        const char* text;
-        int type;
-    } units[] = {{0x5000, "商品号", 3}, {0x5000, "订单号", 3}, {0x2000, "Sum([数量]) AS 数量", 5}};
-    for (int c = 0; c < 3; ++c) {
-        BindStatisticCell(form->GetGridNodes()[cells[size_t(3 + c)]].unit->GetBinding(), c + 1, units[c].content,
-                          units[c].text, units[c].type, int(kSingle));
-    }
-    form->ClearUnitSelection(0);
-    form->SelectUnit(cells[4]);
-    form->SelectUnit(cells[5]);
-    constexpr int kQueryBlock = 2;
-    ASSERT_EQ(form->SetSubStructure(kQueryBlock, 0), 1);
-    form->ClearUnitSelection(0);
-    CStringArray& query = form->GetGridNodes()[cells[4]].unit->GetBinding()->Definition().strings;
-    ASSERT_EQ(query.GetSize(), 4);
-    query[0] = G("订单明细");
-    query[1] = G("商品号=[1]");
-    query[2] = G("订单号");
-    query[3] = G("订单号 DESC");
-    ASSERT_TRUE(DesignItems::AddItem(*doc, doc->m_statistics, G("商品订单"), *design, kSingle, int(kSingle)));
-    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
-
+    ASSERT_TRUE(AddGoodsOrders("商品订单", {0x2000, "Sum([数量]) AS 数量", 5}));
     CStatForm* stat = OpenInNavigator("商品订单");
     ASSERT_NE(stat, nullptr) << Said();
     EXPECT_TRUE(Said().empty()) << Said();
@@ -812,6 +821,39 @@ TEST_F(StatisticsScreenTest, EachGroupsSubStructureListsWhatItsOwnQueryGivesForT
         EXPECT_EQ(std::stol(order), newest) << "goods " << goods;
         EXPECT_EQ(std::stol(sold), Stored(("SELECT Sum(数量)" + where + " AND 订单号=" + std::to_string(newest)).c_str()))
             << "goods " << goods;
+    }
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A sub-structure's independent statistics show per order of the goods what
+// they give for it: [0] the order of the detail's row, {1} the goods of its
+// group.
+TEST_F(StatisticsScreenTest, EachSubStructureRowShowsItsIndependentStatistics)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    const char inOrder[] = "SELECT Sum(数量) FROM 订单明细 WHERE 订单号=[0] AND 商品号={1}";
+    ASSERT_TRUE(AddGoodsOrders("商品订单量", {0xA000, inOrder, 5}));
+    CStatForm* stat = OpenInNavigator("商品订单量");
+    ASSERT_NE(stat, nullptr) << Said();
+    EXPECT_TRUE(Said().empty()) << Said();
+    ASSERT_EQ(stat->GetDetailCount(), 1);
+    const int detailColumn = stat->GetColumnCount() - 1, goodsColumn = StatColumn(stat, kGoods);
+    for (int record = 0; record < 3; ++record) {
+        const std::string goods = RecordCell(stat, record, goodsColumn);
+        ASSERT_FALSE(goods.empty()) << record;
+        // The block shows one order: the newest.
+        std::string order, sold;
+        stat->UseInnerFormAt(stat->GetCurrentRow(), detailColumn, 1, [&](CRegularForm* detail) {
+            order = Cell(detail, 0, StatColumn(detail, "订单号"));
+            sold = Cell(detail, 0, StatColumn(detail, inOrder));
+        });
+        ASSERT_FALSE(order.empty()) << "goods " << goods;
+        EXPECT_EQ(std::stol(order), Stored(("SELECT Max(订单号) FROM 订单明细 WHERE 商品号=" + goods).c_str()));
+        ASSERT_FALSE(sold.empty()) << "goods " << goods << " order " << order;
+        EXPECT_EQ(std::stol(sold),
+                  Stored(("SELECT Sum(数量) FROM 订单明细 WHERE 订单号=" + order + " AND 商品号=" + goods).c_str()))
+            << "goods " << goods << " order " << order;
     }
     EXPECT_TRUE(Said().empty()) << Said();
 }
@@ -836,6 +878,66 @@ TEST_F(StatisticsScreenTest, AGroupWithoutAValueIsClassifiedByItsMissingValue)
     EXPECT_NE(select.Find(CString::FromUtf8("IsNull(商品号)")), -1) << select.ToUtf8();
     EXPECT_EQ(LineCell(form, shown, 0, "明细号"), "6");
     EXPECT_EQ(LineCell(form, shown, 1, "明细号"), "");
+}
+
+// Each line of a group's classification shows what its independent
+// statistics give for it: the customer of the line's order ([1], the line's
+// 订单号) and how much of the group's goods ({4}, the group's 商品号) that
+// order holds.
+TEST_F(StatisticsScreenTest, EachLineOfAClassificationShowsItsIndependentStatistics)
+{
+    AddLines();
+    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    const char customer[] = "SELECT 客户 FROM 订单 WHERE 订单号=[1]";
+    const char inOrder[] = "SELECT Sum(数量) FROM 订单明细 WHERE 订单号=[1] AND 商品号={4}";
+    CZarnDoc* doc = view->GetDocument();
+    ASSERT_TRUE(DesignItems::AddLineStatistics(*doc, {{customer, kFieldText}, {inOrder, kFieldDouble}}, "分类客户"));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    CStatForm* form = OpenInNavigator("分类客户");
+    ASSERT_NE(form, nullptr) << Said();
+    EXPECT_TRUE(Said().empty()) << Said();
+    const int goodsColumn = StatColumn(form, kGoods);
+    ASSERT_EQ(NumberedColumn(form, 4), goodsColumn) << "{4} is the group's goods";
+    int shownLines = 0;
+    for (int row = 0; row < 3; ++row) {
+        const std::string goods = RecordCell(form, row, goodsColumn);
+        ASSERT_FALSE(goods.empty()) << row;
+        const int shown = form->GetCurrentRow();
+        const long count = Stored(("SELECT Count(*) FROM 订单明细 WHERE 商品号=" + goods).c_str());
+        for (int line = 0; line < count; ++line) {
+            const std::string id = LineCell(form, shown, line, "明细号");
+            ASSERT_FALSE(id.empty()) << goods << " line " << line;
+            const std::string order = std::to_string(Stored(("SELECT 订单号 FROM 订单明细 WHERE 明细号=" + id).c_str()));
+            EXPECT_EQ(LineCell(form, shown, line, customer),
+                      StoredText(("SELECT 客户 FROM 订单 WHERE 订单号=" + order).c_str()))
+                << "line " << id;
+            const std::string sum = LineCell(form, shown, line, inOrder);
+            ASSERT_FALSE(sum.empty()) << "line " << id;
+            EXPECT_EQ(std::stol(sum), Stored(("SELECT Sum(数量) FROM 订单明细 WHERE 订单号=" + order
+                                              + " AND 商品号=" + goods).c_str()))
+                << "line " << id;
+            ++shownLines;
+        }
+    }
+    EXPECT_EQ(shownLines, Stored("SELECT Count(*) FROM 订单明细"));
+    EXPECT_TRUE(Said().empty()) << Said();
+}
+
+// A classification's independent statement that cannot run says why, with
+// the statement, as a record list's does; its cells stay empty.
+TEST_F(StatisticsScreenTest, AClassificationsFailingIndependentStatementSaysWhy)
+{
+    AddLines();
+    const char broken[] = "SELECT Sum(数量) FROM 无此表 WHERE 订单号=[1]";
+    CZarnDoc* doc = view->GetDocument();
+    ASSERT_TRUE(DesignItems::AddLineStatistics(*doc, {{broken, kFieldDouble}}, "分类失败"));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    CStatForm* form = OpenInNavigator("分类失败");
+    ASSERT_NE(form, nullptr) << Said();
+    EXPECT_NE(Said().find("无此表"), std::string::npos) << Said();
+    EXPECT_NE(Said().find("查询语句"), std::string::npos) << Said();
+    ASSERT_FALSE(LineCell(form, form->GetCurrentRow(), 0, "明细号").empty());
+    EXPECT_EQ(LineCell(form, form->GetCurrentRow(), 0, broken), "");
 }
 
 // The pointer on the strip beside the one computed row of a multi-query
