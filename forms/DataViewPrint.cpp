@@ -304,8 +304,9 @@ void CDataViewForm::PrintDetailForms(CDC* dc, const RECT* clip, int form, POINT 
             if (GetDetailTemplateForm(i) != form)
                 continue;
             CSubStructForm* detail = GetDetail(i);
-            std::unique_ptr<CDaoRecordset> lines(OpenDetailRecordset(0, i));
+            // A detail whose condition reads its master's cells lists the printed record's lines.
             const MasterRowOfPrint printed(*detail, master);
+            std::unique_ptr<CDaoRecordset> lines(OpenDetailRecordset(0, i));
             detail->PrintRecordsAt(lines.get(), dc, lineBlock * std::max(0, detail->GetRowCount()), corner, dataOnly);
         }
     } catch (CDaoException* e) {

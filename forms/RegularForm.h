@@ -637,7 +637,8 @@ public:
     // ---- independent statistics columns (RegularFormStatistics.cpp) ----
     // A column of content kind 0xA000 shows the first value of its own
     // SELECT per row; [n] in it names a cell of the row, {n} in a detail
-    // form a cell of the master's current row, each put in as a literal.
+    // form a cell of the master row its lines belong to, each put in as a
+    // literal.
     virtual int CollectIndependentStatistics();
     int PrepareIndependentStatistics();
     // FALSE, with a message naming the column, when a value is no literal of its kind.

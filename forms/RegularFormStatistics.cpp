@@ -1,7 +1,7 @@
 // Independent statistics columns: a column whose binding carries a SELECT of
 // its own shows that statement's first value in every loaded row. The
-// references [n] (a cell of the row) and {n} (a cell of the master's
-// current row) go into the statement as literals of their fields' kinds,
+// references [n] (a cell of the row) and {n} (a cell of the master row
+// the form's lines belong to) go into the statement as literals of their fields' kinds,
 // so no cell text can change what the statement does; it runs as one read
 // statement per row.
 #include "forms/RegularForm.h"
@@ -17,7 +17,6 @@
 #include "units/UnitField.h"
 
 #include <cctype>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -25,6 +24,13 @@ namespace {
 constexpr int kContentIndependentStatistics = 0xA000;
 constexpr UINT kIdsBadStatisticRefs = 617;
 constexpr int kSnapshot = 4;
+
+// A referenced cell: its text and its value as its field's type.
+struct CellValue {
+    CString text;
+    COleVariant value;
+    short daoType = dbText;
+};
 
 void AddOnce(CUIntArray& list, UINT value)
 {
@@ -165,14 +171,9 @@ int CRegularForm::PrepareIndependentStatistics()
 int CRegularForm::BuildStatisticReplacements(int row, int masterRow)
 {
     m_aStatReplacements.RemoveAll();
-    auto add = [this](CRegularForm& form, const std::function<void(CString&, COleVariant*, short*)>& read,
-                      int column, UINT number, int square) {
-        CString text;
-        COleVariant value;
-        short daoType = dbText;
-        read(text, &value, &daoType);
+    auto add = [this](const CRegularForm& form, int column, const CellValue& cell, UINT number, int square) {
         CString literal;
-        if (!CellValueLiteral(text, value, daoType, literal)) {
+        if (!CellValueLiteral(cell.text, cell.value, cell.daoType, literal)) {
             CMsgBatch::AddText(StatisticValueMessage(form, column), TRUE);
             return false;
         }
@@ -182,27 +183,25 @@ int CRegularForm::BuildStatisticReplacements(int row, int masterRow)
     };
     for (int i = 0; i < m_aStatRefColumns.GetSize() && i < m_aStatRefNumbers.GetSize(); ++i) {
         const int column = int(m_aStatRefColumns[i]);
-        const auto read = [&](CString& text, COleVariant* value, short* daoType) {
-            GetCellTextAtRow(text, row, column, value, daoType);
-        };
-        if (!add(*this, read, column, m_aStatRefNumbers[i], 1))
+        CellValue cell;
+        GetCellTextAtRow(cell.text, row, column, &cell.value, &cell.daoType);
+        if (!add(*this, column, cell, m_aStatRefNumbers[i], 1))
             return FALSE;
     }
     if (CRegularForm* master = GetContainingForm()) {
         // The master row this form's lines belong to (a combined form's row,
-        // which need not be the current one while the rows load), else the
-        // given or the master's current row.
+        // which is not the current one while the rows load or print), else
+        // the given or the master's current row.
         CUnitArray* block = masterRow < 0 ? GetRowRecord() : nullptr;
         const int at = masterRow >= 0 ? masterRow : master->GetCurrentPosition().row;
         for (int i = 0; i < m_aStatMasterColumns.GetSize() && i < m_aStatMasterNumbers.GetSize(); ++i) {
             const int column = int(m_aStatMasterColumns[i]);
-            const auto read = [&](CString& text, COleVariant* value, short* daoType) {
-                if (block)
-                    master->GetRowCellText(text, block, column, value, daoType);
-                else
-                    master->GetCellTextAtRow(text, at, column, value, daoType);
-            };
-            if (!add(*master, read, column, m_aStatMasterNumbers[i], 0))
+            CellValue cell;
+            if (block)
+                master->GetRowCellText(cell.text, block, column, &cell.value, &cell.daoType);
+            else
+                master->GetCellTextAtRow(cell.text, at, column, &cell.value, &cell.daoType);
+            if (!add(*master, column, cell, m_aStatMasterNumbers[i], 0))
                 return FALSE;
         }
     }

@@ -11,7 +11,7 @@
 #include "tests/app/ProgramPdfPrinter.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/app/StatCalculationCopy.h"
-#include "tests/app/StatLineStatisticsCopy.h"
+#include "tests/app/StatInnerStatisticsCopy.h"
 #include "units/FieldType.h"
 
 #include <QAbstractButton>
@@ -220,4 +220,30 @@ TEST_F(StatisticsPrintTest, EachPrintedLineOfAClassificationPrintsItsIndependent
                                      + " AND 商品号=" + std::to_string(goods)).c_str());
         EXPECT_GE(printed[std::to_string(inOrder)], 1) << "line " << line << ": " << inOrder;
     }
+}
+
+// Each printed goods' sub-structure lists that goods' newest order, not the
+// current goods', and prints what its independent statistics give for that
+// order and the goods of its own record.
+TEST_F(StatisticsPrintTest, EachPrintedSubStructurePrintsItsIndependentStatistics)
+{
+    CZarnDoc* doc = view->GetDocument();
+    const char inOrder[] = "SELECT Sum(数量)*100 FROM 订单明细 WHERE 订单号=[0] AND 商品号={1}";
+    ASSERT_TRUE(DesignItems::AddGoodsOrders(*doc, "商品订单量", {0xA000, inOrder, kFieldLong}));
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+    ASSERT_NE(OpenInNavigator("商品订单量"), nullptr);
+    const PdfPages pages = Print();
+    ASSERT_GE(pages.count, 1);
+    std::map<std::string, int> printed, listed;
+    for (const PdfWord& w : pages.words)
+        ++printed[w.text];
+    for (const char* goods : {"1", "2", "3"}) {
+        const std::string where = std::string(" FROM 订单明细 WHERE 商品号=") + goods;
+        const long newest = Stored(("SELECT Max(订单号)" + where).c_str());
+        ++listed[std::to_string(newest)];
+        const long sold = Stored(("SELECT Sum(数量)*100" + where + " AND 订单号=" + std::to_string(newest)).c_str());
+        EXPECT_TRUE(Printed(pages, std::to_string(sold))) << "goods " << goods << ": " << sold;
+    }
+    for (const auto& [order, times] : listed)
+        EXPECT_EQ(printed[order], times) << "order " << order;
 }

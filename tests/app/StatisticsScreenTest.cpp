@@ -21,7 +21,7 @@
 #include "platform/ui/Help.h"
 #include "tests/app/DesignItemCopy.h"
 #include "tests/app/StatCalculationCopy.h"
-#include "tests/app/StatLineStatisticsCopy.h"
+#include "tests/app/StatInnerStatisticsCopy.h"
 #include "tests/app/RespondButton.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
@@ -55,22 +55,7 @@ constexpr UINT kCmdStatistics = 33134;
 const char kGoods[] = "商品号";
 const char kSold[] = "Sum([数量]) AS 数量合计";
 
-// The value cell `number` of a single-query statistics shows `text` of
-// content kind `content` as a field of type `type`.
-void BindStatisticCell(CUnitField* binding, int number, int content, const char* text, int type, int variant)
-{
-    binding->SetNumber(number);
-    FieldDefinition& d = binding->Definition();
-    d.columnContentKind = content;
-    d.textA = G(text);
-    d.fieldKind = type;
-    d.fieldNumber = number;
-    d.statisticsVariant = variant;
-    d.tableName.Empty();
-    d.fieldName.Empty();
-    d.textB.Empty();
-    d.unitTip.Empty();
-}
+using DesignItems::BindStatisticCell;
 
 class StatisticsScreenTest : public ExampleProgramTest {
 protected:
@@ -208,11 +193,7 @@ protected:
     ShownProperties ShowProperties() { return ShowPropertiesDialog(frame); }
     // 单品统计's layout made a single-query statistics `name` of its three
     // value cells' contents over `table`.
-    struct Shown {
-        int content;
-        const char* text;
-        int type;
-    };
+    using Shown = DesignItems::StatCell;
     // `change` changes the design before it is stored.
     CStatForm* OpenSingleQueryOf(const char* name, const char* table, const char* condition, const char* grouping,
                                  const Shown (&shown)[3], const std::function<bool(CFormList&)>& change = nullptr)
@@ -246,51 +227,12 @@ protected:
         frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
         return OpenInNavigator(name);
     }
-    // 单品统计 made the single-query statistics `name` of the goods, as
-    // 设置从属结构 makes it: below each goods a sub-structure of its orders,
-    // newest first (its first column the order, its second `second`).
+    // The goods statistics with its orders' sub-structure, in the navigator.
     bool AddGoodsOrders(const char* name, const Shown& second)
     {
-        CZarnDoc* doc = view->GetDocument();
-        std::unique_ptr<CFormList> design = DesignItems::LoadCopy(*doc, doc->m_statistics, G("单品统计"));
-        if (!design || design->GetCount() != 1)
+        if (!DesignItems::AddGoodsOrders(*view->GetDocument(), name, second))
             return false;
-        constexpr DWORD kSingle = 0x2100;
-        design->SetSubKind(int(kSingle));
-        design->DocumentText(FormText::StatTable) = G("订单明细");
-        design->DocumentText(FormText::StatGrouping) = G("商品号");
-        design->DocumentText(FormText::StatOrder) = G("商品号");
-        CTableForm* form = design->GetFormAt(0);
-        std::vector<int> cells;
-        form->ForEachNode([&](int i, CGridNode& node) {
-            if (node.holdsUnit && node.unit)
-                cells.push_back(i);
-        });
-        if (cells.size() != 6) // titles over three cells
-            return false;
-        // The goods, then its orders and `second`.
-        const Shown units[] = {{0x5000, "商品号", 3}, {0x5000, "订单号", 3}, second};
-        for (int c = 0; c < 3; ++c) {
-            BindStatisticCell(form->GetGridNodes()[cells[size_t(3 + c)]].unit->GetBinding(), c + 1, units[c].content,
-                              units[c].text, units[c].type, int(kSingle));
-        }
-        form->ClearUnitSelection(0);
-        form->SelectUnit(cells[4]);
-        form->SelectUnit(cells[5]);
-        constexpr int kQueryBlock = 2;
-        if (form->SetSubStructure(kQueryBlock, 0) != 1)
-            return false;
-        form->ClearUnitSelection(0);
-        CStringArray& query = form->GetGridNodes()[cells[4]].unit->GetBinding()->Definition().strings;
-        if (query.GetSize() != 4)
-            return false;
-        query[0] = G("订单明细");
-        query[1] = G("商品号=[1]");
-        query[2] = G("订单号");
-        query[3] = G("订单号 DESC");
-        if (!DesignItems::AddItem(*doc, doc->m_statistics, G(name), *design, kSingle, int(kSingle)))
-            return false;
-        frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
+        frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
         return true;
     }
     // Each goods' number, its lines and their quantity in a small record row.
