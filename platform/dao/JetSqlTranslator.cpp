@@ -857,6 +857,7 @@ bool JetSqlTranslator::TranslatePlainSelect(const CString& jetSql, Translation& 
     out = Translation();
     out.kind = StatementKind::Select;
     out.tokens = std::move(v);
+    out.plain = true;
     return true;
 }
 

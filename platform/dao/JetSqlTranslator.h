@@ -57,6 +57,9 @@ struct Translation {
     static constexpr short kExpands = -1;
     std::vector<short> columnTypes;
     short transformType = 0;
+    // A SELECT of one table whose only clauses are WHERE and ORDER BY, with
+    // nothing in it the translation rewrites (TranslatePlainSelect).
+    bool plain = false;
 
     std::string Sql() const;
 };

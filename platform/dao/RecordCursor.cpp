@@ -15,6 +15,26 @@
 #include <set>
 
 namespace jet {
+
+// A clause's tokens: a run of its own vector (the general path's split
+// clauses) or of the whole statement's (a plain SELECT's, not copied).
+struct TokenRun {
+    const std::vector<SqlToken>* v = nullptr;
+    size_t first = 0, last = 0;
+
+    TokenRun() = default;
+    TokenRun(const std::vector<SqlToken>& all, size_t from, size_t to) : v(&all), first(from), last(to) {}
+    explicit TokenRun(const std::vector<SqlToken>& all) : TokenRun(all, 0, all.size()) {}
+    size_t size() const { return last - first; }
+    bool empty() const { return first >= last; }
+    const SqlToken& operator[](size_t i) const { return (*v)[first + i]; }
+};
+
+// The clauses a keyset's texts are built from.
+struct SelectRuns {
+    TokenRun columns, from, where, orderBy, limit;
+};
+
 namespace {
 
 std::string Q(const std::string& utf8) { return JetSqlTranslator::QuoteIdent(utf8); }
@@ -49,11 +69,51 @@ void Step(JetConnection& c, sqlite3_stmt* st, const WriteContext& ctx = {})
         c.Fail(sqlite3_extended_errcode(c.Handle()), ctx);
 }
 
+SelectRuns RunsOf(const SelectParts& parts)
+{
+    return {TokenRun(parts.columns), TokenRun(parts.from), TokenRun(parts.where), TokenRun(parts.orderBy), TokenRun(parts.limit)};
+}
+
+// A plain SELECT's clauses in one walk over its tokens (it holds no
+// parentheses). False, for the general split to deal with, unless FROM comes
+// once, then WHERE and ORDER BY at most once each and in this order, and BY
+// only after ORDER.
+bool PlainRuns(const std::vector<SqlToken>& v, SelectRuns& r)
+{
+    const size_t none = v.size();
+    size_t from = none, where = none, order = none;
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (v[i].kind != SqlToken::Keyword)
+            continue;
+        const std::string& w = v[i].text;
+        size_t* at = w == "FROM" ? &from : w == "WHERE" ? &where : w == "ORDER" ? &order : nullptr;
+        if (!at) {
+            if (w == "BY" && i != order + 1)
+                return false;
+            continue;
+        }
+        if (*at != none || (at != &from && from == none) || (at == &where && order != none))
+            return false;
+        *at = i;
+        if (at == &order && (i + 1 == v.size() || v[i + 1].kind != SqlToken::Keyword || v[i + 1].text != "BY"))
+            return false;
+    }
+    if (from == none)
+        return false;
+    r.columns = TokenRun(v, 1, from);
+    r.from = TokenRun(v, from + 1, std::min(where, order));
+    if (where != none)
+        r.where = TokenRun(v, where + 1, order);
+    if (order != none)
+        r.orderBy = TokenRun(v, order + 2, none);
+    return true;
+}
+
 // Tables of a FROM clause that rows can be written back to, this file's own
 // or another database's that can be written; false when the clause holds
 // anything else (a sub-query, a view, a table that cannot be written).
 // `ends`: the last token of each table's reference (its name or alias).
-bool BaseTables(JetConnection& c, const std::vector<SqlToken>& from, CursorPlan& p, std::vector<size_t>& ends)
+bool BaseTables(JetConnection& c, const TokenRun& from, CursorPlan& p, std::vector<size_t>& ends)
 {
     bool expectTable = true;
     for (size_t i = 0; i < from.size(); ++i) {
@@ -251,7 +311,7 @@ void BindWhereLiterals(std::vector<SqlToken>& v, size_t first, std::vector<JetCe
 
 // Tokens first..last of v rendered after what out holds, set apart from it
 // as AppendRendered sets its tokens apart.
-void AppendRun(std::string& out, const std::vector<SqlToken>& v, size_t first, size_t last)
+void AppendRun(std::string& out, const TokenRun& v, size_t first, size_t last)
 {
     if (first >= last)
         return;
@@ -262,7 +322,7 @@ void AppendRun(std::string& out, const std::vector<SqlToken>& v, size_t first, s
                                      (t.kind == SqlToken::Open && v[first - 1].kind == SqlToken::Func));
     if (first > 0 && !glued)
         out += ' ';
-    JetSqlTranslator::AppendRendered(out, v, first, last);
+    JetSqlTranslator::AppendRendered(out, *v.v, v.first + first, v.first + last);
 }
 
 // The key a keyset's columns are described under: its select list and FROM
@@ -270,11 +330,11 @@ void AppendRun(std::string& out, const std::vector<SqlToken>& v, size_t first, s
 // no column (a qualified column is named by its own name, an expression by
 // its position), so statements that differ only in their aliases share one
 // description.
-std::string DescribeShape(const SelectParts& parts, const std::vector<std::string>& aliases)
+std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string>& aliases)
 {
     // Each statement opened for the first time is described: the tokens are
     // rendered as they stand, each alias by its number, no token list copied.
-    const auto appendNumbered = [&aliases](std::string& out, const std::vector<SqlToken>& v, bool from) {
+    const auto appendNumbered = [&aliases](std::string& out, const TokenRun& v, bool from) {
         size_t done = 0;
         for (size_t i = 0; i < v.size(); ++i) {
             const SqlToken& t = v[i];
@@ -382,13 +442,14 @@ bool SortsEveryRow(JetConnection& c, const std::string& sql)
 
 // An ORDER BY that names no column of the select list (its alias or its
 // position): it orders the same rows the same way with another select list.
-bool OrdersBySourcesOnly(const SelectParts& parts)
+bool OrdersBySourcesOnly(const SelectRuns& parts)
 {
     std::vector<std::string> aliases;
     for (size_t i = 0; i + 1 < parts.columns.size(); ++i)
         if (parts.columns[i].kind == SqlToken::Keyword && parts.columns[i].text == "AS")
             aliases.push_back(parts.columns[i + 1].text);
-    for (const SqlToken& t : parts.orderBy) {
+    for (size_t i = 0; i < parts.orderBy.size(); ++i) {
+        const SqlToken& t = parts.orderBy[i];
         if (t.kind == SqlToken::Literal || t.kind == SqlToken::Param)
             return false;
         if (t.kind == SqlToken::Ident && t.qualifierHint.empty())
@@ -647,10 +708,27 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         ThrowDaoError(daoerr::InvalidOperation, CString::FromUtf8("只能在选择查询上打开记录集。"));
     p.keep = true;
     BindWhereLiterals(t.tokens, params.size(), p.literals);
+    // A plain SELECT's clauses are runs of its own tokens, split in one walk.
+    SelectRuns runs;
+    if (t.plain && PlainRuns(t.tokens, runs)) {
+        PlanSelect(c, t, runs, wanted == Kind::Dynaset, params.size(), p);
+        return p;
+    }
     const SelectParts parts = JetSqlTranslator::SplitSelect(t.tokens);
+    const bool keyable = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
+                         !parts.hasAggregate && !parts.hasUnion;
+    PlanSelect(c, t, RunsOf(parts), keyable, params.size(), p);
+    return p;
+}
+
+// The texts of a SELECT's plan; `keyable`: a keyset may serve it, when its
+// tables allow.
+void RecordCursor::PlanSelect(JetConnection& c, const Translation& t, const SelectRuns& parts, bool keyable, size_t paramCount,
+                              CursorPlan& p)
+{
     // "SELECT * FROM query" (or q.*): typed by the query's view.
-    const std::vector<SqlToken>& f = parts.from;
-    const std::vector<SqlToken>& l = parts.columns;
+    const TokenRun& f = parts.from;
+    const TokenRun& l = parts.columns;
     const bool star = (l.size() == 1 && l[0].kind == SqlToken::Op && l[0].text == "*") ||
                       (l.size() == 3 && l[1].kind == SqlToken::Op && l[1].text == "." && l[2].text == "*");
     if (star && !f.empty() && f[0].kind == SqlToken::Ident &&
@@ -658,9 +736,7 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
          (f.size() == 3 && f[1].kind == SqlToken::Keyword && f[1].text == "AS" && f[2].kind == SqlToken::Ident)))
         p.starOfSource = f[0].text;
     std::vector<size_t> ends;
-    const bool keyset = wanted == Kind::Dynaset && !parts.distinct && parts.groupBy.empty() && parts.having.empty() &&
-                        !parts.hasAggregate && !parts.hasUnion && BaseTables(c, parts.from, p, ends);
-    if (!keyset) {
+    if (!keyable || !BaseTables(c, parts.from, p, ends)) {
         p.baseTables.clear();
         p.baseAliases.clear();
         p.baseSchemas.clear();
@@ -668,7 +744,7 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         p.kind = Kind::Snapshot;
         p.fillSql = t.Sql();
         p.describeKey = p.fillSql;
-        return p;
+        return;
     }
     p.kind = Kind::Dynaset;
     // Each text built in one buffer of its size. The keys are expressions
@@ -695,21 +771,22 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
         rendered = end + 1;
     }
     AppendRun(from, parts.from, rendered, parts.from.size());
-    const std::string columns = JetSqlTranslator::Render(parts.columns);
+    std::string columns;
+    AppendRun(columns, parts.columns, 0, parts.columns.size());
     std::string clauses;
     if (!parts.where.empty())
-        JetSqlTranslator::AppendRendered(clauses.append(" WHERE "), parts.where);
+        AppendRun(clauses.append(" WHERE "), parts.where, 0, parts.where.size());
     if (!parts.orderBy.empty())
-        JetSqlTranslator::AppendRendered(clauses.append(" ORDER BY "), parts.orderBy);
+        AppendRun(clauses.append(" ORDER BY "), parts.orderBy, 0, parts.orderBy.size());
     if (!parts.limit.empty())
-        JetSqlTranslator::AppendRendered(clauses.append(" LIMIT "), parts.limit);
+        AppendRun(clauses.append(" LIMIT "), parts.limit, 0, parts.limit.size());
     p.rowSql.reserve(14 + columns.size() + from.size() + p.baseAliases.size() * 40);
     p.rowSql.append("SELECT ").append(columns).append(from).append(" WHERE ");
     for (size_t b = 0; b < p.baseAliases.size(); ++b)
         p.rowSql.append(b ? " AND " : "")
             .append(p.baseAliases[b])
             .append(p.baseAliases.size() == 1 ? ".rowid = ?" : ".rowid IS ?")
-            .append(std::to_string(params.size() + b + 1));
+            .append(std::to_string(paramCount + b + 1));
     p.describeKey = DescribeShape(parts, p.baseAliases);
     p.fillSql.reserve(7 + keys.size() + columns.size() + from.size() + clauses.size());
     p.fillSql.append("SELECT ").append(keys).append(columns).append(from).append(clauses);
@@ -735,7 +812,6 @@ CursorPlan RecordCursor::MakePlan(JetConnection& c, Translation& t, Kind wanted,
     // Another database's table has no definition in this file's catalog.
     if (p.baseTables.size() == 1 && !AnyExternal(p))
         p.tableName = GbkOf(p.baseTables[0]);
-    return p;
 }
 
 // A kept plan gives no record set (nullptr) when the catalog changed since it

@@ -73,6 +73,9 @@ struct EditBuffer {
 
 enum class CursorKind { Table, Dynaset, Snapshot };
 
+// A SELECT's clauses as runs of tokens (the plan's texts are built from them).
+struct SelectRuns;
+
 // What opening a statement works out before it runs: kept per statement text
 // with the catalog cache, so a statement opened again is not worked out again.
 struct CursorPlan {
@@ -187,6 +190,8 @@ private:
     static constexpr int64_t kMostKeysReserved = int64_t(1) << 25;
 
     explicit RecordCursor(JetConnection& c) : m_c(c) {}
+    static void PlanSelect(JetConnection& c, const Translation& t, const SelectRuns& parts, bool keyable, size_t paramCount,
+                           CursorPlan& p);
     static std::unique_ptr<RecordCursor> Instantiate(JetConnection& c, const JetConnection::Plan& plan, bool kept, bool readOnly,
                                                      bool appendOnly, const std::vector<COleVariant>& params);
     void Describe(sqlite3_stmt* st, int firstColumn);

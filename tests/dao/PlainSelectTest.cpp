@@ -35,6 +35,8 @@ protected:
     }
 
     jet::JetConnection& Conn() { return *m_db.Connection(); }
+    void ExpectSameAsGeneral(const std::string& sql, bool open);
+    int m_plain = 0; // statements the plain path took
 
     static std::string Tokens(const jet::Translation& t)
     {
@@ -94,6 +96,98 @@ TEST_F(PlainSelectTest, GivesTheGeneralPathsStatementPlanAndRows)
         EXPECT_EQ(rows, Rows(generalSql.c_str(), dbOpenDynaset));
         EXPECT_EQ(rows, Rows(sql, dbOpenDynaset)) << "opened again from the kept plan";
     }
+}
+
+// Plans and outcomes of both paths for one statement: the plain path's plan
+// must equal the general one's, and opening the statement as typed (plain
+// path) and with an end mark (general path) must give the same rows or error.
+void PlainSelectTest::ExpectSameAsGeneral(const std::string& sql, bool open)
+{
+    SCOPED_TRACE(sql);
+    jet::Translation plain;
+    if (!jet::JetSqlTranslator::TranslatePlainSelect(G(sql.c_str()), plain))
+        return;
+    ++m_plain;
+    jet::Translation general;
+    long generalError = DaoErrorOf([&] { general = Conn().TranslateStatement(G(sql.c_str())); });
+    if (generalError == 0) {
+        EXPECT_EQ(plain.Sql(), general.Sql());
+        for (jet::CursorKind kind : {jet::CursorKind::Dynaset, jet::CursorKind::Snapshot}) {
+            std::string plainPlan, generalPlan;
+            const long plainError = DaoErrorOf([&] { plainPlan = PlanText(jet::RecordCursor::MakePlan(Conn(), plain, kind, {})); });
+            generalError = DaoErrorOf([&] { generalPlan = PlanText(jet::RecordCursor::MakePlan(Conn(), general, kind, {})); });
+            EXPECT_EQ(plainError, generalError);
+            EXPECT_EQ(plainPlan, generalPlan);
+        }
+    }
+    if (!open)
+        return;
+    std::string plainRows, generalRows;
+    const long plainError = DaoErrorOf([&] { plainRows = Rows(sql.c_str(), dbOpenDynaset); });
+    generalError = DaoErrorOf([&] { generalRows = Rows((sql + ";").c_str(), dbOpenDynaset); });
+    EXPECT_EQ(plainError, generalError);
+    EXPECT_EQ(plainRows, generalRows);
+}
+
+TEST_F(PlainSelectTest, EveryCombinationOfPlainClausesGivesTheGeneralPlan)
+{
+    const char* lists[] = {"*", "x.*", "id, name", "[id] AS [编 号], x.name AS n", "name, id, name"};
+    const char* tables[] = {"T", "[T]", "t"};
+    const char* aliases[] = {"", " x", " AS x", " AS [x]"};
+    const char* wheres[] = {"", " WHERE id > 1", " WHERE x.name = 'a''b' OR NOT [id] <> 3", " WHERE name >= '' AND id <= 2.5",
+                            " WHERE nosuch = 1"};
+    const char* orders[] = {"", " ORDER BY id", " ORDER BY x.name DESC, 1 ASC", " ORDER BY n"};
+    for (const char* list : lists)
+        for (const char* table : tables)
+            for (const char* alias : aliases)
+                for (const char* where : wheres)
+                    for (const char* order : orders) {
+                        std::string sql = std::string("SELECT ") + list + " FROM " + table + alias + where + order;
+                        ExpectSameAsGeneral(sql, true);
+                    }
+    EXPECT_GT(m_plain, 500);
+}
+
+TEST_F(PlainSelectTest, ClausesOutOfPlaceGiveTheGeneralPlanAndError)
+{
+    // Plain in their words, but not in their order: the general split deals
+    // with them, and opening them fails as it does on the general path.
+    const char* statements[] = {
+        "SELECT * FROM T ORDER id",
+        "SELECT * FROM T WHERE id > 1 ORDER id",
+        "SELECT * FROM T WHERE id > 1 WHERE id < 3",
+        "SELECT * FROM T ORDER BY id WHERE id > 1",
+        "SELECT * FROM T ORDER BY id ORDER BY name",
+        "SELECT * FROM T WHERE id BY 2",
+        "SELECT * FROM T ORDER BY BY id",
+        "SELECT * FROM T ORDER BY",
+        "SELECT * FROM T WHERE",
+        "SELECT FROM T",
+    };
+    for (const char* sql : statements)
+        ExpectSameAsGeneral(sql, true);
+    EXPECT_EQ(m_plain, int(std::size(statements)));
+}
+
+TEST_F(PlainSelectTest, ShuffledStatementsGiveTheGeneralPlan)
+{
+    // Statements made of plain words in any order (a fixed seed): whichever
+    // the plain path takes must give the general path's plan and outcome.
+    const char* words[] = {"SELECT", "*", "id", "name", "x", "T", "U", "[单 价]", "客户", ".", ",", "AS", "FROM", "WHERE",
+                           "ORDER", "BY", "ASC", "DESC", "AND", "OR", "NOT", "=", "<", ">=", "<>", "1", "2.5", "'a''b'"};
+    const char* heads[] = {"SELECT * FROM T", "SELECT id FROM T x", "SELECT x.* FROM T AS x", "SELECT * FROM 客户"};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        std::string sql = heads[next(4)];
+        for (uint32_t n = next(9); n > 0; --n)
+            sql.append(" ").append(words[next(sizeof words / sizeof *words)]);
+        ExpectSameAsGeneral(sql, k % 10 == 0);
+    }
+    EXPECT_GT(m_plain, 300);
 }
 
 TEST_F(PlainSelectTest, StatementsTheTranslatorRewritesTakeTheGeneralPath)
