@@ -269,7 +269,8 @@ public:
     void RemoveCalculation(CCellCalc* calc, int flag) override;
     // The template's calculations over a record: each source is a column,
     // its own cell's text or a rectangle of the rows an inner form's cell holds.
-    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
+                             int* cells) override;
 
     // ---- inner forms (CombinedFormInner.cpp) ----
     // The inner form while the current cell is in one, else null.
