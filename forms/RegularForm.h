@@ -883,6 +883,9 @@ public:
     int GetAppendRows() const { return m_nAppendRows; }
     // The row check of loading (the forms built over others refuse rows).
     virtual int AcceptLoadedRow(int row, CString& message) { (void)row; (void)message; return 1; }
+    // A record read outside the rows (a printed one) reads what its inner
+    // cells hold before its calculations fold them.
+    virtual void LoadOffRowInnerRecords(CUnitArray* block) { (void)block; }
     virtual void RowsLoaded() {}
     virtual void EnteredAppendRow() {}
     virtual int JumpsToFirstColumnOnAppend() const { return 0; }

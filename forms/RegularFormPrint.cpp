@@ -340,6 +340,7 @@ CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoD
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     block->LoadFromRecord(m_pRecordset, layout, database);
     WriteSerialNumbers(block.get(), number);
+    LoadOffRowInnerRecords(block.get());
     RecalcReadRow(block.get());
     return block.release();
 }
