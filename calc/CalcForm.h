@@ -67,7 +67,10 @@ public:
     // last column, last row}; clears *allEmpty when a cell had text.
     virtual double AggregateBlockRect(int kind, const int rect[4], int* allEmpty) = 0;
     // The combined family: the aggregate over records of five integers.
-    virtual double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) = 0;
+    // *cells receives how many cells an average divides it by: one per cell
+    // of the row's own, the cells holding a value in an inner rectangle.
+    virtual double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
+                                     int* cells) = 0;
     virtual void TrimBlockCells(const std::vector<UINT>& cells) = 0;
     virtual void TrimBlockRect(CDC* dc, const int rect[4]) = 0;
 };

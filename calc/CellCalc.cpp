@@ -219,12 +219,15 @@ double CCellCalc::Compute(int row)
     }
     bool first = true;
     bool stop = false;
+    int listedCells = 0; // the cells the forms' rectangle lists went over
     for (const auto& e : m_entries) {
         ICalcForm* form = e->form;
         // A rectangle list carries the list flag too: it must be told apart first.
         if (e->rectList) {
             std::vector<UINT> records(e->numbers.GetData(), e->numbers.GetData() + e->numbers.GetSize());
-            value = form->AggregateRectList(m_nKind, row, records, &m_bAllEmpty);
+            int cells = 0;
+            value = form->AggregateRectList(m_nKind, row, records, &m_bAllEmpty, &cells);
+            listedCells += cells;
             first = false;
         } else if (!e->block || e->list) {
             for (int i = 0; i < e->numbers.GetSize() && !stop; ++i) {
@@ -244,7 +247,9 @@ double CCellCalc::Compute(int row)
         }
     }
     if (m_nKind == CALC_AVERAGE) {
-        const int n = CountSourceCells();
+        // A rectangle list's inner rows vary in number: its form says how
+        // many cells it took.
+        const int n = CountCellsBesideRectLists() + listedCells;
         if (n > 0)
             value /= n;
     }
@@ -253,11 +258,20 @@ double CCellCalc::Compute(int row)
 
 int CCellCalc::CountSourceCells() const
 {
+    int count = CountCellsBesideRectLists();
+    for (const auto& e : m_entries)
+        if (e->rectList)
+            count += e->numbers.GetSize() / 5;
+    return count;
+}
+
+int CCellCalc::CountCellsBesideRectLists() const
+{
     int count = 0;
     for (const auto& e : m_entries) {
         if (e->rectList)
-            count += e->numbers.GetSize() / 5;
-        else if (!e->block || e->list)
+            continue;
+        if (!e->block || e->list)
             count += e->numbers.GetSize();
         else if (e->numbers.GetSize() >= 4)
             count += Span(e->numbers[1], e->numbers[3]) * Span(e->numbers[0], e->numbers[2]);

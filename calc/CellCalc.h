@@ -108,6 +108,7 @@ private:
     int RecalcCase(CDC* dc, int row, CContentBlock* block);
     int WriteBlockText(CDC* dc, int row, const CString& text);
     void FoldText(const CString& text, double& value, bool& first, bool& stop);
+    int CountCellsBesideRectLists() const;
 
     EntryList m_entries;
     int m_nKind = 0;

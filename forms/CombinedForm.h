@@ -269,7 +269,8 @@ public:
     void RemoveCalculation(CCellCalc* calc, int flag) override;
     // The template's calculations over a record: each source is a column,
     // its own cell's text or a rectangle of the rows an inner form's cell holds.
-    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
+                             int* cells) override;
 
     // ---- inner forms (CombinedFormInner.cpp) ----
     // The inner form while the current cell is in one, else null.
@@ -287,9 +288,16 @@ public:
     bool IsBlankInnerCell(const CContentBlock* block) const;
     // Places the column's inner form in the row and gives it the row's cell.
     CRegularForm* BindInnerForm(int row, int column, int reload);
+    CRegularForm* BindInnerFormTo(int row, int column, CUnitArray* record, CContentBlock* cell, int reload);
+    // bind gives the inner form its cell; the form returns to the screen's after use.
+    void UseBoundInnerForm(int column, const std::function<void()>& bind,
+                           const std::function<void(CRegularForm*)>& use);
     // The column's inner form given the row's cell for use, then the cell
     // it shows on the screen (none outside inner mode).
     void UseInnerFormAt(int row, int column, int reload, const std::function<void(CRegularForm*)>& use);
+    // The same for a record outside the rows (a printed one), its inner form
+    // placed in the current row.
+    void UseInnerFormFor(CUnitArray* record, int column, const std::function<void(CRegularForm*)>& use);
     void DrawInnerFormCell(CDC* dc, int row, int column);
     int ForwardKeyToInnerForm(UINT key);
     // The inner form's current cell, after a command moved it there.

@@ -74,12 +74,15 @@ void CCombinedForm::SerializeCalculations(CArchive& ar, ICalcFormList* forms)
     m_pCalculations = all;
 }
 
-double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty)
+double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
+                                        int* cells)
 {
     CAggregateFold fold(kind, allEmpty, 1); // an empty factor makes the product 0
+    *cells = 0;
     for (size_t i = 0; i + kRectListWords <= records.size(); i += kRectListWords) {
         const int column = int(records[i]);
         if (int(records[i + 1]) == kOwnText) {
+            ++*cells; // an empty cell of the row counts as 0
             if (!fold.TakeText(GetRowCellText(row, column, nullptr)))
                 break;
             continue;
@@ -90,8 +93,12 @@ double CCombinedForm::AggregateRectList(int kind, int row, const std::vector<UIN
         const int rect[4] = {int(records[i + 1]), int(records[i + 2]), int(records[i + 3]), int(records[i + 4])};
         int empty = 1;
         const double value = cell ? cell->AggregateCells(kind, rect, &empty) : 0.0;
-        if (!empty)
-            fold.TakePart(value);
+        if (empty)
+            continue;
+        fold.TakePart(value);
+        // The rectangle's rows are as many as the inner form holds: its
+        // empty cells are no values to average.
+        *cells += int(cell->AggregateCells(CALC_COUNT, rect, &empty));
     }
     return fold.Result();
 }

@@ -90,6 +90,12 @@ void CCombinedForm::PlaceInnerForm(CRegularForm* form, int formIndex, int row)
 
 CRegularForm* CCombinedForm::BindInnerForm(int row, int column, int reload)
 {
+    return BindInnerFormTo(row, column, LocateRow(row), GetInnerCellBlock(row, column), reload);
+}
+
+// Placed in the row, the form works on the record's cell.
+CRegularForm* CCombinedForm::BindInnerFormTo(int row, int column, CUnitArray* record, CContentBlock* cell, int reload)
+{
     CRegularForm* form = GetInnerFormOfColumn(column);
     if (!form)
         return nullptr;
@@ -97,8 +103,8 @@ CRegularForm* CCombinedForm::BindInnerForm(int row, int column, int reload)
     GetColumnForm(column, &index);
     form->SetDC(m_pDC);
     PlaceInnerForm(form, index, row);
-    form->SetRowRecord(LocateRow(row));
-    form->SetContentBlock(GetInnerCellBlock(row, column), reload);
+    form->SetRowRecord(record);
+    form->SetContentBlock(cell, reload);
     return form;
 }
 
@@ -131,13 +137,27 @@ void CCombinedForm::DrawInnerFormCell(CDC* dc, int row, int column)
 
 void CCombinedForm::UseInnerFormAt(int row, int column, int reload, const std::function<void(CRegularForm*)>& use)
 {
+    UseBoundInnerForm(column, [&] { BindInnerForm(row, column, reload); }, use);
+}
+
+void CCombinedForm::UseInnerFormFor(CUnitArray* record, int column, const std::function<void(CRegularForm*)>& use)
+{
+    CContentBlock* cell = record && column >= 0 && column < record->GetSize() ? record->GetCell(column) : nullptr;
+    if (!cell)
+        return;
+    UseBoundInnerForm(column, [&] { BindInnerFormTo(std::max(m_cur.row, 0), column, record, cell, 1); }, use);
+}
+
+void CCombinedForm::UseBoundInnerForm(int column, const std::function<void()>& bind,
+                                      const std::function<void(CRegularForm*)>& use)
+{
     CRegularForm* form = GetInnerFormOfColumn(column);
     if (!form)
         return;
     const bool shared = m_bInnerActive && form == m_pInnerForm;
     if (shared)
         form->SaveContentBlockPosition();
-    BindInnerForm(row, column, reload);
+    bind();
     use(form);
     if (shared) {
         BindInnerForm(m_cur.row, m_nCurCol, 1);

@@ -536,7 +536,8 @@ public:
     // Records of five from a combined form's template: a column with four
     // unused words is that column of the row (of the block a row -1 works
     // on). A record with a rectangle of an inner form adds nothing here.
-    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
+                             int* cells) override;
     int WriteBlockCellText(CDC* dc, int row, int cell, const CString& text) override;
     int WriteBlockCellValue(CDC* dc, int row, int cell, const CFormulaValue& value, CContentBlock* block) override;
     int GetCellTextAtRow(int row, int column, CString* text) const;
@@ -888,6 +889,9 @@ public:
     int GetAppendRows() const { return m_nAppendRows; }
     // The row check of loading (the forms built over others refuse rows).
     virtual int AcceptLoadedRow(int row, CString& message) { (void)row; (void)message; return 1; }
+    // A record read outside the rows (a printed one) reads what its inner
+    // cells hold before its calculations fold them.
+    virtual void LoadOffRowInnerRecords(CUnitArray* block) { (void)block; }
     virtual void RowsLoaded() {}
     virtual void EnteredAppendRow() {}
     virtual int JumpsToFirstColumnOnAppend() const { return 0; }

@@ -97,7 +97,8 @@ double CRegularForm::AggregateBlockRect(int kind, const int rect[4], int* allEmp
     return m_pRows ? AggregateRowBlocks(*m_pRows, kind, rect, allEmpty, 1) : (kind == CALC_PRODUCT ? 1.0 : 0.0);
 }
 
-double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty)
+double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
+                                       int* cells)
 {
     const CUnitArray* block = row < 0 && m_pCalcBlock ? m_pCalcBlock : LocateRow(row < 0 ? m_cur.row : row);
     std::vector<int> columns;
@@ -105,6 +106,7 @@ double CRegularForm::AggregateRectList(int kind, int row, const std::vector<UINT
         if (std::all_of(records.begin() + std::ptrdiff_t(i) + 1, records.begin() + std::ptrdiff_t(i + kRectRecordWords),
                         [](UINT word) { return word == kUnusedRectWord; }))
             columns.push_back(int(records[i]));
+    *cells = int(columns.size()); // an empty cell counts as 0
     if (!block)
         return 0.0;
     return AggregateBlockCells(*block, kind, columns, allEmpty, 1);

@@ -341,6 +341,7 @@ CUnitArray* CRegularForm::LoadPrintedRecord(const RecordRowLayout& layout, CDaoD
     std::unique_ptr<CUnitArray> block(NewRowBlock(m_nRowHeight, 0));
     block->LoadFromRecord(m_pRecordset, layout, database);
     WriteSerialNumbers(block.get(), number);
+    LoadOffRowInnerRecords(block.get());
     RecalcReadRow(block.get());
     if (m_bStatRefsBuilt)
         FillBlockStatistics(block.get(), -1);

@@ -237,6 +237,10 @@ private:
     CString BuildClassificationSelect();
     BOOL ReadGroupingValue(GroupingItem& item, COleVariant& value);
     int LoadRowInnerRecords(int row);
+    // The classification's lines for the record the record set stands on,
+    // into the record's cell; row -1 for a record outside the rows.
+    int LoadClassificationLines(CUnitArray* record, int row);
+    void LoadOffRowInnerRecords(CUnitArray* block) override;
     StatSelectTexts ClassSelectTexts() const;
 
     // ---- sub-structures (StatFormSubStructures.cpp) ----

@@ -238,20 +238,36 @@ CString CStatForm::GetClassSelectOfRow(int row) const
 // The record set stands on the row's record while the row loads.
 int CStatForm::LoadRowInnerRecords(int row)
 {
-    CUnitArray* record = LocateRow(row);
+    return LoadClassificationLines(LocateRow(row), row);
+}
+
+int CStatForm::LoadClassificationLines(CUnitArray* record, int row)
+{
     CContentBlock* cell = record && m_nClassColumn >= 0 ? record->GetCell(m_nClassColumn) : nullptr;
     if (!cell || (!GetRecordset() && !ListsClassificationAlone()))
         return 0;
     const CString sql = BuildClassificationSelect();
-    m_classSelects[row] = sql;
+    if (row >= 0)
+        m_classSelects[row] = sql;
     if (sql.IsEmpty())
         return 0;
     int loaded = 0;
-    UseInnerFormAt(row, m_nClassColumn, 1, [&](CRegularForm* lines) {
+    const auto load = [&](CRegularForm* lines) {
         int failed = 0;
         loaded = lines->OpenRecordsetBySql(sql, cell, sql, 0, &failed, 1, nullptr, 0) != nullptr;
-    });
+    };
+    if (row >= 0)
+        UseInnerFormAt(row, m_nClassColumn, 1, load);
+    else
+        UseInnerFormFor(record, m_nClassColumn, load);
     return loaded;
+}
+
+// A printed group's calculations fold the lines the screen shows it with.
+void CStatForm::LoadOffRowInnerRecords(CUnitArray* block)
+{
+    if (m_bHasClassification)
+        LoadClassificationLines(block, -1);
 }
 
 int CStatForm::AcceptLoadedRow(int row, CString& message)

@@ -1031,7 +1031,8 @@ public:
     int WriteBlockCellValue(CDC* dc, int row, int cell, const CFormulaValue& value, CContentBlock* block) override;
     void OnBlockCellWritten(int row) override;
     double AggregateBlockRect(int kind, const int rect[4], int* allEmpty) override;
-    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty) override;
+    double AggregateRectList(int kind, int row, const std::vector<UINT>& records, int* allEmpty,
+                             int* cells) override;
     void TrimBlockCells(const std::vector<UINT>& cells) override;
     void TrimBlockRect(CDC* dc, const int rect[4]) override;
     // The unit of a cell; null for a number that names none.

@@ -155,8 +155,9 @@ double CTableForm::AggregateBlockRect(int, const int[4], int*)
     return 0;
 }
 
-double CTableForm::AggregateRectList(int, int, const std::vector<UINT>&, int*)
+double CTableForm::AggregateRectList(int, int, const std::vector<UINT>&, int*, int* cells)
 {
+    *cells = 0;
     return 0;
 }
 

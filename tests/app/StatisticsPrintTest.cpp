@@ -1,6 +1,7 @@
 // A statistics with chart printed and previewed from iOrvane on the example:
 // its records print in the designed chart page, and each record's bar chart
 // prints and previews in the page's chart cell as on the screen.
+#include "calc/CellCalc.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/StatForm.h"
@@ -13,6 +14,7 @@
 #include "tests/app/StatCalculationCopy.h"
 #include "tests/app/StatInnerStatisticsCopy.h"
 #include "units/FieldType.h"
+#include "units/UnitField.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -246,4 +248,38 @@ TEST_F(StatisticsPrintTest, EachPrintedSubStructurePrintsItsIndependentStatistic
     }
     for (const auto& [order, times] : listed)
         EXPECT_EQ(printed[order], times) << "order " << order;
+}
+
+// A group's calculation over its classification's lines prints what the
+// screen shows for it: the mean of the group's quantities, a line without
+// one left out.
+TEST_F(StatisticsPrintTest, AGroupsCalculationOverItsLinesPrintsAsOnTheScreen)
+{
+    auto* db = static_cast<CProjectDatabase*>(view->GetDocument()->GetDatabase());
+    for (const char* sql : {"INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)",
+                            "INSERT INTO [订单明细] VALUES (6, 1002, 1, NULL, 12.5)"})
+        db->GetDaoDatabase().Execute(CString::FromUtf8(sql), dbFailOnError);
+    constexpr int kQuantity = 2; // 明细号, 订单号, 数量
+    const int number =
+        DesignItems::AddLinesCalculation(*view->GetDocument(), CALC_AVERAGE, kQuantity, 0, kQuantity, 9, "明细平均");
+    ASSERT_GT(number, 0);
+    frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
+    CStatForm* groups = OpenInNavigator("明细平均");
+    ASSERT_NE(groups, nullptr);
+    int column = -1;
+    for (int c = 0; c < groups->GetColumnCount() && column < 0; ++c)
+        if (const CUnitField* binding = groups->GetColumnBinding(c); binding && binding->GetNumber() == number)
+            column = c;
+    ASSERT_GE(column, 0);
+    CString onScreen;
+    groups->GetCellTextAtRow(groups->GetCurrentRow(), column, &onScreen);
+    ASSERT_FALSE(onScreen.IsEmpty());
+
+    const PdfPages pages = Print();
+    ASSERT_GE(pages.count, 1);
+    EXPECT_TRUE(Printed(pages, onScreen.ToUtf8())) << onScreen.ToUtf8();
+    for (const char* goods : {"1", "2", "3"}) {
+        const long mean = Stored((std::string("SELECT Avg(数量) FROM 订单明细 WHERE 商品号=") + goods).c_str());
+        EXPECT_TRUE(Printed(pages, std::to_string(mean) + ".00")) << "goods " << goods << ": " << mean;
+    }
 }

@@ -1155,11 +1155,13 @@ TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
 // A group's calculation over a rectangle of its classification's lines
 // folds the lines inside the rectangle once they are read: every line of
 // the goods, or the first alone, in the quantity's column; a count counts
-// the lines, not the rectangle.
+// the lines, not the rectangle, and an average is the mean of the lines
+// holding a quantity.
 TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRectangle)
 {
     AddLines();
     Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
+    Execute("INSERT INTO [订单明细] VALUES (6, 1002, 1, NULL, 12.5)");
     constexpr int kQuantity = 2; // 明细号, 订单号, 数量
     const struct {
         const char* name;
@@ -1170,6 +1172,7 @@ TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRec
         {"明细合计", CALC_SUM, 9, "SELECT Sum(数量) FROM 订单明细 WHERE 商品号=%"},
         {"明细最大", CALC_MAXIMUM, 9, "SELECT Max(数量) FROM 订单明细 WHERE 商品号=%"},
         {"明细个数", CALC_COUNT, 9, "SELECT Count(数量) FROM 订单明细 WHERE 商品号=%"},
+        {"明细平均", CALC_AVERAGE, 9, "SELECT Avg(数量) FROM 订单明细 WHERE 商品号=%"},
         {"首行数量", CALC_SUM, 0,
          "SELECT 数量 FROM 订单明细 WHERE 明细号=(SELECT Min(明细号) FROM 订单明细 WHERE 商品号=%)"},
     };

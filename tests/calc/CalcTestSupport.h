@@ -34,6 +34,7 @@ public:
     int activeCell = 0;
     double rectListAggregate = 0; // what the combined family computes over rectangles
     std::vector<UINT> rectListRecords;
+    int rectListCells = -1; // the cells it went over; -1 one per record
 
     // A user's edit: the new text, then the cell's dependents recalculate.
     void Edit(int cell, const char* text)
@@ -118,9 +119,10 @@ public:
     }
     void OnBlockCellWritten(int) override { ++blockWritesNoticed; }
     double AggregateBlockRect(int, const int[4], int*) override { return 0; }
-    double AggregateRectList(int, int, const std::vector<UINT>& records, int* allEmpty) override
+    double AggregateRectList(int, int, const std::vector<UINT>& records, int* allEmpty, int* cells) override
     {
         rectListRecords = records;
+        *cells = rectListCells < 0 ? int(records.size() / 5) : rectListCells;
         *allEmpty = 0;
         return rectListAggregate;
     }

@@ -195,17 +195,20 @@ TEST(CellCalc, BlockCellsRectanglesAndSourceTests)
 }
 
 // A rectangle list carries the block and list flags too; its records of
-// five go to the form whole, never read as cells.
+// five go to the form whole, never read as cells. An average divides by the
+// cells the form went over, which its inner rows decide.
 TEST(CellCalc, RectangleListsAreAggregatedByTheForm)
 {
     const struct {
         int kind;
+        int cells;
         const char* expected;
-    } cases[] = {{CALC_SUM, "12.00"}, {CALC_AVERAGE, "6.00"}};
+    } cases[] = {{CALC_SUM, -1, "12.00"}, {CALC_AVERAGE, -1, "6.00"}, {CALC_AVERAGE, 5, "2.40"}};
     for (const auto& c : cases) {
         TestCalcForm form;
         form.kind = 48;
         form.rectListAggregate = 12;
+        form.rectListCells = c.cells;
         form.texts[3] = "100"; // a cell number of a record: not a source of its own
         CCellCalc::EntryList entries;
         auto list = UnitEntry(&form, {3, 0, 0, 1, 1, 4, 2, 2, 3, 3});
