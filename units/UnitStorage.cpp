@@ -33,6 +33,14 @@ constexpr UINT kIdsOutOfMemory = 235;
 // The inline objects of runs are pictures placed in the text.
 constexpr const char* kInlineObjectClass = "CObjectInRectForPic";
 
+// The mark every stored text starts with; fetched once, as every unit of a
+// file is read or written with it.
+const CString& TextVersion()
+{
+    static const CString version = LoadStringById(kIdsTextVersion);
+    return version;
+}
+
 [[noreturn]] void ThrowBadData()
 {
     AfxThrowArchiveException(CArchiveException::badIndex);
@@ -223,19 +231,22 @@ void LoadRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecord
 // character boundary, so that no walk over the line can leave its text.
 void CheckRunsCoverText(const LayoutLine* line, const CString& text)
 {
-    std::vector<bool> boundary(size_t(text.GetLength()) + 1, false);
-    for (int i = 0; i < text.GetLength();) {
-        boundary[size_t(i)] = true;
-        i += IsDBCSLeadByte(BYTE(text[i])) && i + 1 < text.GetLength() ? 2 : 1;
-    }
-    boundary[size_t(text.GetLength())] = true;
+    // Run ends never go back, so one walk over the characters meets them all.
+    const int length = text.GetLength();
+    const char* bytes = text.GetString();
     long long sum = 0;
+    int boundary = 0; // the first character boundary at or after sum
     for (POSITION p = line->runs->GetHeadPosition(); p;) {
-        sum += static_cast<const RunFormat*>(line->runs->GetNext(p))->charCount;
-        if (sum > text.GetLength() || !boundary[size_t(sum)])
+        const int count = static_cast<const RunFormat*>(line->runs->GetNext(p))->charCount;
+        sum += count;
+        if (count < 0 || sum > length)
+            ThrowBadData();
+        while (boundary < sum)
+            boundary += IsDBCSLeadByte(BYTE(bytes[boundary])) && boundary + 1 < length ? 2 : 1;
+        if (boundary != sum)
             ThrowBadData();
     }
-    if (sum != text.GetLength())
+    if (sum != length)
         ThrowBadData();
 }
 
@@ -251,7 +262,7 @@ namespace {
 void StoreFormattedText(CArchive& ar, CStringList* texts, CPtrList* lines, int embed, int pooled,
                         CArchiveRecordPool* pool)
 {
-    ar << LoadStringById(kIdsTextVersion);
+    ar << TextVersion();
     for (POSITION p = texts->GetHeadPosition(); p;)
         ar << texts->GetNext(p);
     for (POSITION p = lines->GetHeadPosition(); p;) {
@@ -269,7 +280,7 @@ BOOL LoadFormattedText(CArchive& ar, CPtrArray* objects, CStringList* texts, CPt
 {
     CString version;
     ar >> version;
-    if (version != LoadStringById(kIdsTextVersion)) {
+    if (version != TextVersion()) {
         CMsgBatch::AddStringId(kIdsBadTextVersion);
         return FALSE;
     }
