@@ -36,10 +36,10 @@ RunFormat* RunOf(myCPtrList* runs, POSITION pos)
     return static_cast<RunFormat*>(runs->GetAt(pos));
 }
 
-// Byte length of the character at offset.
+// Byte length of the character at offset (0 <= offset <= the length).
 int CharBytes(const CString& text, int offset)
 {
-    return IsDBCSLeadByte(BYTE(text[offset])) && offset + 1 < text.GetLength() ? 2 : 1;
+    return IsDBCSLeadByte(BYTE(text.GetString()[offset])) && offset + 1 < text.GetLength() ? 2 : 1;
 }
 
 // Selects a run's font with no character extra for the scope.
