@@ -41,6 +41,14 @@ const CString& TextVersion()
     return version;
 }
 
+// Deletes the inline objects an array holds and empties it.
+void DeleteObjects(CPtrArray* objects)
+{
+    for (int i = 0; i < objects->GetSize(); ++i)
+        delete static_cast<CObjectInRect*>(objects->GetAt(i));
+    objects->RemoveAll();
+}
+
 [[noreturn]] void ThrowBadData()
 {
     AfxThrowArchiveException(CArchiveException::badIndex);
@@ -433,9 +441,7 @@ void CUnit::AddRunFormatsToPool(CArchiveRecordPool* pool)
 int CUnit::FreeInlineObjects()
 {
     if (m_pObjects) {
-        for (int i = 0; i < m_pObjects->GetSize(); ++i)
-            delete static_cast<CObjectInRect*>(m_pObjects->GetAt(i));
-        m_pObjects->RemoveAll();
+        DeleteObjects(m_pObjects);
         delete m_pObjects;
         m_pObjects = nullptr;
     }
@@ -555,8 +561,7 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
     try {
         replaced = SerializeFormattedText(ar, &newObjects, m_pTextList, m_pLineList, lineCount, embed, pooled, pool);
     } catch (...) {
-        for (int i = 0; i < newObjects.GetSize(); ++i)
-            delete static_cast<CObjectInRect*>(newObjects.GetAt(i));
+        DeleteObjects(&newObjects);
         throw;
     }
 
@@ -591,9 +596,10 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
     m_bWordWrap = wordWrap;
     m_nDecimals = decimals;
 
-    if (replaced) { // the old text's objects went with it
-        FreeInlineObjects();
-        m_pObjects = new CPtrArray;
+    if (replaced) { // the old text's objects went with it; their array stays
+        if (!m_pObjects)
+            m_pObjects = new CPtrArray;
+        DeleteObjects(m_pObjects);
         for (int i = 0; i < newObjects.GetSize(); ++i)
             m_pObjects->Add(newObjects.GetAt(i));
     }
