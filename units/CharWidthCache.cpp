@@ -60,7 +60,7 @@ CCharWidthCache& CCharWidthCache::For(CDC* dc, const LOGFONTA& lf)
     return *it->second;
 }
 
-int CCharWidthCache::Width(CDC* dc, const char* p, int bytes)
+int CCharWidthCache::MeasuredWidth(CDC* dc, const char* p, int bytes)
 {
     if (bytes == 2) {
         const unsigned code = unsigned(BYTE(p[0])) << 8 | BYTE(p[1]);
@@ -78,13 +78,6 @@ int CCharWidthCache::Width(CDC* dc, const char* p, int bytes)
         m_singleKnown[c] = true;
     }
     return m_single[c];
-}
-
-int CCharWidthCache::Overhang(CDC* dc)
-{
-    if (!m_metricsRead)
-        SelectAndRead(dc, nullptr, 0, nullptr);
-    return m_overhang;
 }
 
 void CCharWidthCache::SelectAndRead(CDC* dc, const char* p, int bytes, int* width)

@@ -20,12 +20,24 @@ public:
 
     // A character of one or two bytes; the first time it is measured with the
     // font selected (and the selection put back). The overhang is the font's.
-    int Width(CDC* dc, const char* p, int bytes);
-    int Overhang(CDC* dc);
+    // A layout asks for every character it places: the known answers come
+    // without a call.
+    int Width(CDC* dc, const char* p, int bytes)
+    {
+        const BYTE c = BYTE(*p);
+        return bytes != 2 && m_singleKnown[c] ? m_single[c] : MeasuredWidth(dc, p, bytes);
+    }
+    int Overhang(CDC* dc)
+    {
+        if (!m_metricsRead)
+            SelectAndRead(dc, nullptr, 0, nullptr);
+        return m_overhang;
+    }
 
     explicit CCharWidthCache(CFont* font) : m_font(font) {}
 
 private:
+    int MeasuredWidth(CDC* dc, const char* p, int bytes);
     void SelectAndRead(CDC* dc, const char* p, int bytes, int* width);
 
     CFont* m_font;
