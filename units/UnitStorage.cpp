@@ -129,6 +129,27 @@ void FreeRuns(LayoutLine* line)
     line->runs = nullptr;
 }
 
+// Makes a list hold the items in order, in the nodes it has where it can: a
+// new unit read from a file keeps the places of its first line.
+template <class List, class Item>
+void Refill(List* list, const std::vector<Item>& items)
+{
+    POSITION p = list->GetHeadPosition();
+    for (const Item& item : items) {
+        if (!p) {
+            list->AddTail(item);
+            continue;
+        }
+        list->SetAt(p, item);
+        list->GetNext(p);
+    }
+    while (p) {
+        const POSITION spare = p;
+        list->GetNext(p);
+        list->RemoveAt(spare);
+    }
+}
+
 // Lines read so far, freed with their runs unless handed over.
 struct LineBuild {
     std::vector<LayoutLine*> lines;
@@ -331,13 +352,9 @@ BOOL LoadFormattedText(CArchive& ar, CPtrArray* objects, CStringList* texts, CPt
         FreeRuns(old);
         ::operator delete(old);
     }
-    lines->RemoveAll();
-    texts->RemoveAll();
-    for (LayoutLine* line : build.lines)
-        lines->AddTail(line);
+    Refill(lines, build.lines);
     build.lines.clear();
-    for (const CString& text : newTexts)
-        texts->AddTail(text);
+    Refill(texts, newTexts);
     // The objects now belong to the array, or, without one, to the caller
     // that owns the runs.
     if (objects)
