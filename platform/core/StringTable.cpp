@@ -17,13 +17,14 @@ const StringTableEntry* FindEntry(UINT id)
 }
 
 // The GBK text of an entry, converted once: a file read asks for the same few
-// texts for every unit it holds, and each conversion goes through iconv.
+// texts for every unit it holds, and each conversion goes through iconv. The
+// kept texts are never freed, so destructors of other statics may still ask.
 const CString& GbkText(const StringTableEntry& entry)
 {
-    static std::mutex guard;
-    static const auto texts = std::make_unique<std::unique_ptr<const CString>[]>(g_stringTableSize);
+    static auto* const guard = new std::mutex;
+    static auto* const texts = new std::unique_ptr<const CString>[g_stringTableSize];
     std::unique_ptr<const CString>& text = texts[size_t(&entry - g_stringTable)];
-    const std::lock_guard lock(guard);
+    const std::lock_guard lock(*guard);
     if (!text)
         text = std::make_unique<const CString>(CString::FromUtf8(entry.text));
     return *text;
