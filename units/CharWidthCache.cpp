@@ -3,7 +3,9 @@
 #include "platform/gdi/DC.h"
 #include "units/RunFontCache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -60,24 +62,30 @@ CCharWidthCache& CCharWidthCache::For(CDC* dc, const LOGFONTA& lf)
     return *it->second;
 }
 
+CCharWidthCache::CCharWidthCache(CFont* font) : m_font(font)
+{
+    std::fill(std::begin(m_single), std::end(m_single), kUnknown);
+}
+
 int CCharWidthCache::MeasuredWidth(CDC* dc, const char* p, int bytes)
 {
-    if (bytes == 2) {
-        const unsigned code = unsigned(BYTE(p[0])) << 8 | BYTE(p[1]);
-        auto it = m_double.find(code);
-        if (it != m_double.end())
-            return it->second;
-        int w = 0;
-        SelectAndRead(dc, p, 2, &w);
-        m_double.emplace(code, w);
+    const BYTE c = BYTE(*p);
+    int w = 0;
+    if (bytes != 2) {
+        SelectAndRead(dc, p, 1, &w);
+        m_single[c] = w;
         return w;
     }
-    const BYTE c = BYTE(*p);
-    if (!m_singleKnown[c]) {
-        SelectAndRead(dc, p, 1, &m_single[c]);
-        m_singleKnown[c] = true;
+    SelectAndRead(dc, p, 2, &w);
+    if (IsDBCSLeadByte(c)) {
+        std::unique_ptr<int[]>& row = m_double[c - kFirstLead];
+        if (!row) {
+            row = std::make_unique<int[]>(kRowSize);
+            std::fill(row.get(), row.get() + kRowSize, kUnknown);
+        }
+        row[BYTE(p[1])] = w;
     }
-    return m_single[c];
+    return w;
 }
 
 void CCharWidthCache::SelectAndRead(CDC* dc, const char* p, int bytes, int* width)
