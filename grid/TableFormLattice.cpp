@@ -403,6 +403,10 @@ int WalkToCoordinate(const std::vector<CGridNode>& nodes, int from, bool vertica
     return -1;
 }
 
+// A cell's outline is mostly its rectangle, or a few steps more where borders
+// of different widths meet: room for eight points.
+constexpr int kOutlineWordsReserved = 16;
+
 void AddPoint(CUIntArray& pts, int x, int y)
 {
     pts.Add(UINT(x));
@@ -444,6 +448,7 @@ CUIntArray* CTableForm::GetUnitInnerRect(RECT* inner, int topLeft, int bottomRig
     };
     auto node = [&](int n) -> const CGridNode& { return m_nodes[size_t(n)]; };
     CUIntArray pts;
+    pts.Reserve(kOutlineWordsReserved);
     const size_t guardMax = m_nodes.size();
 
     int cur = tl.y + HalfUp(tl.rightStyle.drawnWidth);

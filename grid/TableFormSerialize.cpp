@@ -29,6 +29,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -470,13 +471,16 @@ void CTableForm::PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc)
 int CTableForm::RelayoutUnits(CDC* dc)
 {
     CWnd* wnd = GetFormWnd();
+    std::optional<float> zoom; // the units share their owner, hence their zoom
     ForEachNode([&](int, CGridNode& n) {
         if (!n.holdsUnit || !n.unit)
             return;
         n.unit->SetOwner(wnd);
         if (!n.unit->GetTextList())
             return;
-        n.unit->RescaleToZoom();
+        if (!zoom)
+            zoom = n.unit->GetZoom();
+        n.unit->RescaleToZoom(*zoom);
         n.unit->SetVerticalAlignment(dc, n.unit->GetVerticalAlignment(), TRUE, FALSE, TRUE, FALSE);
         if (dc)
             n.unit->MeasureLine(dc, 0);

@@ -43,6 +43,10 @@ constexpr int kMessageNewerVersion = 390;
 constexpr int kFormIdLimit = kFormExtentLimit;
 // A zoom outside this makes displayed positions overflow.
 constexpr float kZoomLimit = 64.0f;
+// A file of many forms is megabytes read in small values: a larger read buffer
+// asks the system for them in fewer calls. It lives on the stack, as freeing a
+// heap block this large makes the allocator sort all small blocks freed before.
+constexpr int kLoadBufferBytes = 64 * 1024;
 
 [[noreturn]] void ThrowDamaged()
 {
@@ -426,7 +430,8 @@ BOOL LoadTablesFile(CFormList& list, const char* path, int titleRowFlag)
         return FALSE;
     }
     error->Delete();
-    CArchive ar(&file, CArchive::load);
+    BYTE buffer[kLoadBufferBytes];
+    CArchive ar(&file, CArchive::load, kLoadBufferBytes, buffer);
     try {
         const int result = list.Serialize(ar, titleRowFlag, kKindWordOnLoad, 1);
         ar.Close();

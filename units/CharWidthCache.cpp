@@ -3,6 +3,9 @@
 #include "platform/gdi/DC.h"
 #include "units/RunFontCache.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -22,48 +25,67 @@ std::map<WidthKey, std::unique_ptr<CCharWidthCache>>& Tables()
     return tables;
 }
 
+// The table asked for last: the runs of a layout mostly share one font, and
+// comparing the LOGFONT's bytes (it has no padding) is cheaper than the lookups.
+struct LastTable {
+    LOGFONTA font;
+    CSize viewport, window;
+    CCharWidthCache* table = nullptr;
+};
+
+LastTable& Last()
+{
+    static LastTable last;
+    return last;
+}
+
 } // namespace
 
 CCharWidthCache& CCharWidthCache::For(CDC* dc, const LOGFONTA& lf)
 {
-    CFont* font = CRunFontCache::Get(lf);
     const CSize viewport = dc->GetViewportExt();
     const CSize window = dc->GetWindowExt();
+    LastTable& last = Last();
+    if (last.table && last.viewport == viewport && last.window == window
+        && std::memcmp(&last.font, &lf, sizeof lf) == 0)
+        return *last.table;
+    CFont* font = CRunFontCache::Get(lf);
     const WidthKey key{font, viewport.cx, viewport.cy, window.cx, window.cy};
     auto& tables = Tables();
     auto it = tables.find(key);
-    if (it != tables.end())
-        return *it->second;
-    if (tables.size() >= kTablesKept)
-        tables.clear();
-    return *tables.emplace(key, std::make_unique<CCharWidthCache>(font)).first->second;
+    if (it == tables.end()) {
+        if (tables.size() >= kTablesKept)
+            tables.clear();
+        it = tables.emplace(key, std::make_unique<CCharWidthCache>(font)).first;
+    }
+    last = LastTable{lf, viewport, window, it->second.get()};
+    return *it->second;
 }
 
-int CCharWidthCache::Width(CDC* dc, const char* p, int bytes)
+CCharWidthCache::CCharWidthCache(CFont* font) : m_font(font)
 {
-    if (bytes == 2) {
-        const unsigned code = unsigned(BYTE(p[0])) << 8 | BYTE(p[1]);
-        auto it = m_double.find(code);
-        if (it != m_double.end())
-            return it->second;
-        int w = 0;
-        SelectAndRead(dc, p, 2, &w);
-        m_double.emplace(code, w);
+    std::fill(std::begin(m_single), std::end(m_single), kUnknown);
+}
+
+int CCharWidthCache::MeasuredWidth(CDC* dc, const char* p, int bytes)
+{
+    const BYTE c = BYTE(*p);
+    int w = 0;
+    if (bytes != 2) {
+        SelectAndRead(dc, p, 1, &w);
+        m_single[c] = w;
         return w;
     }
-    const BYTE c = BYTE(*p);
-    if (!m_singleKnown[c]) {
-        SelectAndRead(dc, p, 1, &m_single[c]);
-        m_singleKnown[c] = true;
+    SelectAndRead(dc, p, 2, &w);
+    if (IsDBCSLeadByte(c)) {
+        std::unique_ptr<int[]>& row = m_double[c - kFirstLead];
+        if (!row) {
+            row = std::make_unique<int[]>(kRowSize);
+            std::fill(row.get(), row.get() + kRowSize, kUnknown);
+        }
+        row[BYTE(p[1])] = w;
     }
-    return m_single[c];
-}
-
-int CCharWidthCache::Overhang(CDC* dc)
-{
-    if (!m_metricsRead)
-        SelectAndRead(dc, nullptr, 0, nullptr);
-    return m_overhang;
+    return w;
 }
 
 void CCharWidthCache::SelectAndRead(CDC* dc, const char* p, int bytes, int* width)

@@ -6,7 +6,8 @@
 #include "platform/core/LogFont.h"
 #include "platform/core/Types.h"
 
-#include <unordered_map>
+#include <climits>
+#include <memory>
 
 class CDC;
 class CFont;
@@ -20,18 +21,46 @@ public:
 
     // A character of one or two bytes; the first time it is measured with the
     // font selected (and the selection put back). The overhang is the font's.
-    int Width(CDC* dc, const char* p, int bytes);
-    int Overhang(CDC* dc);
+    // A layout asks for every character it places: the known answers come
+    // without a call.
+    int Width(CDC* dc, const char* p, int bytes)
+    {
+        const int known = *Slot(p, bytes);
+        return known != kUnknown ? known : MeasuredWidth(dc, p, bytes);
+    }
+    int Overhang(CDC* dc)
+    {
+        if (!m_metricsRead)
+            SelectAndRead(dc, nullptr, 0, nullptr);
+        return m_overhang;
+    }
 
-    explicit CCharWidthCache(CFont* font) : m_font(font) {}
+    explicit CCharWidthCache(CFont* font);
 
 private:
+    static constexpr int kUnknown = INT_MIN;
+    static constexpr int kFirstLead = 0x81;
+    static constexpr int kLeads = 0xFE - kFirstLead + 1;
+    static constexpr int kRowSize = 256;
+    static constexpr int kUnknownSlot = kUnknown;
+
+    // Where a character's width is kept. Two-byte characters have a row per
+    // lead byte (a flat table of all would be 126 KiB per font and scale),
+    // made when a character of the row is first measured.
+    const int* Slot(const char* p, int bytes) const
+    {
+        const BYTE c = BYTE(*p);
+        if (bytes != 2)
+            return &m_single[c];
+        const int* row = IsDBCSLeadByte(c) ? m_double[c - kFirstLead].get() : nullptr;
+        return row ? &row[BYTE(p[1])] : &kUnknownSlot;
+    }
+    int MeasuredWidth(CDC* dc, const char* p, int bytes);
     void SelectAndRead(CDC* dc, const char* p, int bytes, int* width);
 
     CFont* m_font;
     int m_overhang = 0;
     bool m_metricsRead = false;
-    int m_single[256];
-    bool m_singleKnown[256] = {};
-    std::unordered_map<unsigned, int> m_double;
+    int m_single[kRowSize];
+    std::unique_ptr<int[]> m_double[kLeads];
 };

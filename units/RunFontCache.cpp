@@ -2,18 +2,21 @@
 
 #include "platform/gdi/Font.h"
 
-#include <cstring>
+#include <array>
 #include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
+// The LOGFONT's stored bytes: a key without padding, made on the stack (a
+// layout asks for the font of every run it measures).
+using FontKey = std::array<BYTE, kLogFontBytes>;
+
 // Never trimmed while the program runs: a DC may still hold any of these
 // fonts, and the distinct run fonts of a program are few.
-std::map<std::string, std::unique_ptr<CFont>>& Fonts()
+std::map<FontKey, std::unique_ptr<CFont>>& Fonts()
 {
-    static std::map<std::string, std::unique_ptr<CFont>> fonts;
+    static std::map<FontKey, std::unique_ptr<CFont>> fonts;
     return fonts;
 }
 
@@ -21,14 +24,13 @@ std::map<std::string, std::unique_ptr<CFont>>& Fonts()
 
 CFont* CRunFontCache::Get(const LOGFONTA& lf)
 {
-    BYTE key[kLogFontBytes];
-    StoreLogFont(lf, key);
+    FontKey key;
+    StoreLogFont(lf, key.data());
     auto& fonts = Fonts();
-    const std::string k(reinterpret_cast<const char*>(key), sizeof key);
-    auto it = fonts.find(k);
+    auto it = fonts.find(key);
     if (it != fonts.end())
         return it->second.get();
     auto font = std::make_unique<CFont>();
     font->CreateFontIndirect(&lf);
-    return fonts.emplace(k, std::move(font)).first->second.get();
+    return fonts.emplace(key, std::move(font)).first->second.get();
 }

@@ -86,7 +86,8 @@ RunFormat* CUnit::NewRun(const LOGFONTA* font) const
         run->font = *font;
         run->pointSize = float(std::abs(font->lfHeight));
     } else {
-        run->font = s_defaultFont ? *s_defaultFont : DefaultFaceFont();
+        static const LOGFONTA face = DefaultFaceFont(); // every new unit's first run asks for it
+        run->font = s_defaultFont ? *s_defaultFont : face;
         run->pointSize = kDefaultPointSize;
     }
     // Sizes are kept in points; the device sizes always follow the zoom, so a

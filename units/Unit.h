@@ -236,7 +236,9 @@ public:
     void InvertArea(CDC* dc);
     void OffsetLinesHorz(int dx);
     void ConvertRunFontSize(RunFormat* run, int toDevice) const;
-    void RescaleToZoom();
+    // Device sizes of the lines and runs at `zoom` (GetZoom()'s, passed in by a
+    // form that rescales all its units, which share one owner).
+    void RescaleToZoom(float zoom);
     void ScaleFontSizes(float factor, int width, int height);
     struct RunSize {
         int count;

@@ -194,9 +194,8 @@ void CUnit::ConvertRunFontSize(RunFormat* run, int toDevice) const
     }
 }
 
-void CUnit::RescaleToZoom()
+void CUnit::RescaleToZoom(float zoom)
 {
-    const float zoom = GetZoom();
     for (POSITION p = GetFirstLinePos(); p;) {
         LayoutLine* line = static_cast<LayoutLine*>(m_pLineList->GetNext(p));
         line->spacingPixels = CScreenScale::PointsToPixelsY(float(line->spacingPoints), zoom);

@@ -36,10 +36,10 @@ RunFormat* RunOf(myCPtrList* runs, POSITION pos)
     return static_cast<RunFormat*>(runs->GetAt(pos));
 }
 
-// Byte length of the character at offset.
-int CharBytes(const CString& text, int offset)
+// Byte length of the character at offset (0 <= offset <= the length).
+int CharBytes(const char* text, int length, int offset)
 {
-    return IsDBCSLeadByte(BYTE(text[offset])) && offset + 1 < text.GetLength() ? 2 : 1;
+    return IsDBCSLeadByte(BYTE(text[offset])) && offset + 1 < length ? 2 : 1;
 }
 
 // Selects a run's font with no character extra for the scope.
@@ -71,16 +71,45 @@ CCharWidthCache& RunWidths(CDC* dc, const RunFormat* run)
     return CCharWidthCache::For(dc, run->font);
 }
 
-// The advance of one character of a run, from its font's kept widths.
-int RunCharWidth(CDC* dc, CCharWidthCache& widths, const char* p, int bytes, const RunFormat* run, CFormDocument* doc)
-{
-    int w = 0;
-    if (bytes != 2 && run->object)
-        w = dc->IsPrinting() ? run->object->GetDisplayWidth(doc) : run->object->GetWidth();
-    else
-        w = widths.Width(dc, p, bytes);
-    return w + run->extraPixels - widths.Overhang(dc);
-}
+// The advances of a run's characters, from its font's kept widths. What a
+// character's advance owes to the run alone is taken once per run.
+class RunAdvances {
+public:
+    RunAdvances(CDC* dc, const RunFormat* run, CFormDocument* doc)
+        : m_dc(dc), m_object(run->object), m_doc(doc), m_widths(RunWidths(dc, run)),
+          m_adjust(run->extraPixels - m_widths.Overhang(dc))
+    {
+    }
+    int operator()(const char* p, int bytes) const
+    {
+        if (bytes != 2 && m_object)
+            return ObjectWidth() + m_adjust;
+        return m_widths.Width(m_dc, p, bytes) + m_adjust;
+    }
+    // The advances of the characters [from, to) of text added up.
+    int Sum(const char* text, int length, int from, int to) const
+    {
+        int width = 0;
+        for (int i = from; i < to;) {
+            const int n = CharBytes(text, length, i);
+            width += (*this)(text + i, n);
+            i += n;
+        }
+        return width;
+    }
+
+private:
+    int ObjectWidth() const
+    {
+        return m_dc->IsPrinting() ? m_object->GetDisplayWidth(m_doc) : m_object->GetWidth();
+    }
+
+    CDC* m_dc;
+    CObjectInRect* m_object;
+    CFormDocument* m_doc;
+    CCharWidthCache& m_widths;
+    int m_adjust;
+};
 
 // The document a walk over widths passes on. Only a printed inline object is
 // measured through it: the screen's layout of a file places every unit's line
@@ -256,7 +285,7 @@ int CUnit::MeasureChar(CDC* dc, const char** text, int offset, int* bytes, const
         start = i;
         n = offset - i;
     }
-    const int w = RunCharWidth(dc, RunWidths(dc, run), s + start, n, run, doc);
+    const int w = RunAdvances(dc, run, doc)(s + start, n);
     *bytes = forward ? n : -n;
     return forward ? w : -w;
 }
@@ -278,6 +307,8 @@ struct WidthWalk {
 WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int to, int stopAt, CFormDocument* doc)
 {
     WidthWalk walk;
+    const char* chars = text.GetString();
+    const int length = text.GetLength();
     int runStart = 0;
     int index = 0;
     for (POSITION p = line->runs->GetHeadPosition(); p; ++index) {
@@ -286,12 +317,14 @@ WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int t
         const int runEnd = std::min(runStart + run->charCount, to);
         walk.run = at;
         walk.runIndex = index;
-        if (runEnd > runStart || run->object) {
-            CCharWidthCache& widths = RunWidths(dc, run);
+        if (runEnd > runStart && stopAt < 0) {
+            walk.width += RunAdvances(dc, run, doc).Sum(chars, length, runStart, runEnd);
+        } else if (runEnd > runStart) {
+            const RunAdvances advance(dc, run, doc);
             for (int i = runStart; i < runEnd;) {
-                const int n = CharBytes(text, i);
-                const int w = RunCharWidth(dc, widths, text.GetString() + i, n, run, doc);
-                if (stopAt >= 0 && walk.width + w > stopAt) {
+                const int n = CharBytes(chars, length, i);
+                const int w = advance(chars + i, n);
+                if (walk.width + w > stopAt) {
                     walk.offset = i;
                     walk.runOffset = i - runStart;
                     walk.stopped = true;
@@ -316,15 +349,17 @@ void CUnit::MeasureLineChars(CDC* dc, const LayoutLine* line, const CString& tex
 {
     widths->assign(size_t(text.GetLength()) + 1, 0);
     CFormDocument* doc = GetDocument();
+    const char* chars = text.GetString();
+    const int length = text.GetLength();
     int start = 0;
-    for (POSITION p = line->runs->GetHeadPosition(); p && start < text.GetLength();) {
+    for (POSITION p = line->runs->GetHeadPosition(); p && start < length;) {
         const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
-        const int end = std::min(start + run->charCount, text.GetLength());
+        const int end = std::min(start + run->charCount, length);
         if (end > start) {
-            CCharWidthCache& runWidths = RunWidths(dc, run);
+            const RunAdvances advance(dc, run, doc);
             for (int i = start; i < end;) {
-                const int n = CharBytes(text, i);
-                (*widths)[size_t(i)] = RunCharWidth(dc, runWidths, text.GetString() + i, n, run, doc);
+                const int n = CharBytes(chars, length, i);
+                (*widths)[size_t(i)] = advance(chars + i, n);
                 i += n;
             }
         }
@@ -623,7 +658,7 @@ LayoutLine* CUnit::BuildLineDisplayCopy(CDC* dc, POSITION pos, POSITION textPos,
             run = static_cast<RunFormat*>(copy->runs->GetNext(r));
             runEnd += run->charCount;
         }
-        const int n = CharBytes(text, i);
+        const int n = CharBytes(text.GetString(), len, i);
         const bool dbcs = n == 2;
         const bool beforeDbcs = !dbcs && i + 1 < len && IsDBCSLeadByte(BYTE(text[i + 1]));
         chars.push_back(JustifyChar{i, n, run, dbcs || text[i] == ' ' || beforeDbcs});

@@ -33,6 +33,22 @@ constexpr UINT kIdsOutOfMemory = 235;
 // The inline objects of runs are pictures placed in the text.
 constexpr const char* kInlineObjectClass = "CObjectInRectForPic";
 
+// The mark every stored text starts with; fetched once, as every unit of a
+// file is read or written with it.
+const CString& TextVersion()
+{
+    static const CString version = LoadStringById(kIdsTextVersion);
+    return version;
+}
+
+// Deletes the inline objects an array holds and empties it.
+void DeleteObjects(CPtrArray* objects)
+{
+    for (int i = 0; i < objects->GetSize(); ++i)
+        delete static_cast<CObjectInRect*>(objects->GetAt(i));
+    objects->RemoveAll();
+}
+
 [[noreturn]] void ThrowBadData()
 {
     AfxThrowArchiveException(CArchiveException::badIndex);
@@ -111,6 +127,27 @@ void FreeRuns(LayoutLine* line)
     line->runs->DeleteAll(); // inline objects are not the runs' own
     delete line->runs;
     line->runs = nullptr;
+}
+
+// Makes a list hold the items in order, in the nodes it has where it can: a
+// new unit read from a file keeps the places of its first line.
+template <class List, class Item>
+void Refill(List* list, const std::vector<Item>& items)
+{
+    POSITION p = list->GetHeadPosition();
+    for (const Item& item : items) {
+        if (!p) {
+            list->AddTail(item);
+            continue;
+        }
+        list->SetAt(p, item);
+        list->GetNext(p);
+    }
+    while (p) {
+        const POSITION spare = p;
+        list->GetNext(p);
+        list->RemoveAt(spare);
+    }
 }
 
 // Lines read so far, freed with their runs unless handed over.
@@ -223,19 +260,22 @@ void LoadRun(CArchive& ar, RunFormat* run, int embed, int pooled, CArchiveRecord
 // character boundary, so that no walk over the line can leave its text.
 void CheckRunsCoverText(const LayoutLine* line, const CString& text)
 {
-    std::vector<bool> boundary(size_t(text.GetLength()) + 1, false);
-    for (int i = 0; i < text.GetLength();) {
-        boundary[size_t(i)] = true;
-        i += IsDBCSLeadByte(BYTE(text[i])) && i + 1 < text.GetLength() ? 2 : 1;
-    }
-    boundary[size_t(text.GetLength())] = true;
+    // Run ends never go back, so one walk over the characters meets them all.
+    const int length = text.GetLength();
+    const char* bytes = text.GetString();
     long long sum = 0;
+    int boundary = 0; // the first character boundary at or after sum
     for (POSITION p = line->runs->GetHeadPosition(); p;) {
-        sum += static_cast<const RunFormat*>(line->runs->GetNext(p))->charCount;
-        if (sum > text.GetLength() || !boundary[size_t(sum)])
+        const int count = static_cast<const RunFormat*>(line->runs->GetNext(p))->charCount;
+        sum += count;
+        if (count < 0 || sum > length)
+            ThrowBadData();
+        while (boundary < sum)
+            boundary += IsDBCSLeadByte(BYTE(bytes[boundary])) && boundary + 1 < length ? 2 : 1;
+        if (boundary != sum)
             ThrowBadData();
     }
-    if (sum != text.GetLength())
+    if (sum != length)
         ThrowBadData();
 }
 
@@ -251,7 +291,7 @@ namespace {
 void StoreFormattedText(CArchive& ar, CStringList* texts, CPtrList* lines, int embed, int pooled,
                         CArchiveRecordPool* pool)
 {
-    ar << LoadStringById(kIdsTextVersion);
+    ar << TextVersion();
     for (POSITION p = texts->GetHeadPosition(); p;)
         ar << texts->GetNext(p);
     for (POSITION p = lines->GetHeadPosition(); p;) {
@@ -269,7 +309,7 @@ BOOL LoadFormattedText(CArchive& ar, CPtrArray* objects, CStringList* texts, CPt
 {
     CString version;
     ar >> version;
-    if (version != LoadStringById(kIdsTextVersion)) {
+    if (version != TextVersion()) {
         CMsgBatch::AddStringId(kIdsBadTextVersion);
         return FALSE;
     }
@@ -312,13 +352,9 @@ BOOL LoadFormattedText(CArchive& ar, CPtrArray* objects, CStringList* texts, CPt
         FreeRuns(old);
         ::operator delete(old);
     }
-    lines->RemoveAll();
-    texts->RemoveAll();
-    for (LayoutLine* line : build.lines)
-        lines->AddTail(line);
+    Refill(lines, build.lines);
     build.lines.clear();
-    for (const CString& text : newTexts)
-        texts->AddTail(text);
+    Refill(texts, newTexts);
     // The objects now belong to the array, or, without one, to the caller
     // that owns the runs.
     if (objects)
@@ -422,9 +458,7 @@ void CUnit::AddRunFormatsToPool(CArchiveRecordPool* pool)
 int CUnit::FreeInlineObjects()
 {
     if (m_pObjects) {
-        for (int i = 0; i < m_pObjects->GetSize(); ++i)
-            delete static_cast<CObjectInRect*>(m_pObjects->GetAt(i));
-        m_pObjects->RemoveAll();
+        DeleteObjects(m_pObjects);
         delete m_pObjects;
         m_pObjects = nullptr;
     }
@@ -544,8 +578,7 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
     try {
         replaced = SerializeFormattedText(ar, &newObjects, m_pTextList, m_pLineList, lineCount, embed, pooled, pool);
     } catch (...) {
-        for (int i = 0; i < newObjects.GetSize(); ++i)
-            delete static_cast<CObjectInRect*>(newObjects.GetAt(i));
+        DeleteObjects(&newObjects);
         throw;
     }
 
@@ -580,9 +613,10 @@ void CUnit::LoadLayout(CArchive& ar, int embed, int pooled, CArchiveRecordPool* 
     m_bWordWrap = wordWrap;
     m_nDecimals = decimals;
 
-    if (replaced) { // the old text's objects went with it
-        FreeInlineObjects();
-        m_pObjects = new CPtrArray;
+    if (replaced) { // the old text's objects went with it; their array stays
+        if (!m_pObjects)
+            m_pObjects = new CPtrArray;
+        DeleteObjects(m_pObjects);
         for (int i = 0; i < newObjects.GetSize(); ++i)
             m_pObjects->Add(newObjects.GetAt(i));
     }

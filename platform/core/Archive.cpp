@@ -115,7 +115,7 @@ size_t CArchive::FillBuffer(size_t nWanted)
     return m_nBufLen;
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nMax)
+UINT CArchive::ReadFromFile(void* lpBuf, UINT nMax)
 {
     CheckLoading();
     auto* out = static_cast<BYTE*>(lpBuf);
@@ -140,9 +140,9 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
     return nMax - UINT(left);
 }
 
-void CArchive::ReadExact(void* lpBuf, UINT nCount)
+void CArchive::ReadExactFromFile(void* lpBuf, UINT nCount)
 {
-    if (Read(lpBuf, nCount) != nCount)
+    if (ReadFromFile(lpBuf, nCount) != nCount)
         Throw(CArchiveException::endOfFile);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/core/String.h"
 
 #include <concepts>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     CFile* GetFile() const { return m_pFile; }
 
     // Raw bytes. Read returns fewer than nMax only at the end of the file.
-    UINT Read(void* lpBuf, UINT nMax);
+    UINT Read(void* lpBuf, UINT nMax) { return TakeBuffered(lpBuf, nMax) ? nMax : ReadFromFile(lpBuf, nMax); }
     void Write(const void* lpBuf, UINT nMax);
     // Storing: writes the buffer to the file. Loading: moves the file back to
     // the archive's position and drops the read-ahead.
@@ -128,7 +129,24 @@ private:
         ReadExact(&v, sizeof v);
         return *this;
     }
-    void ReadExact(void* lpBuf, UINT nCount);
+    void ReadExact(void* lpBuf, UINT nCount)
+    {
+        if (!TakeBuffered(lpBuf, nCount))
+            ReadExactFromFile(lpBuf, nCount);
+    }
+    // A file holds its values in small pieces: most reads lie inside the read
+    // buffer and take neither a call nor the checks (only a loading archive
+    // with a file holds buffered bytes).
+    bool TakeBuffered(void* lpBuf, size_t nCount)
+    {
+        if (!IsLoading() || nCount == 0 || nCount > m_nBufLen - m_nBufCur)
+            return false;
+        std::memcpy(lpBuf, m_lpBufStart + m_nBufCur, nCount);
+        m_nBufCur += nCount;
+        return true;
+    }
+    UINT ReadFromFile(void* lpBuf, UINT nMax);
+    void ReadExactFromFile(void* lpBuf, UINT nCount);
     size_t FillBuffer(size_t nWanted);
     void CheckLoading() const;
     void CheckStoring() const;

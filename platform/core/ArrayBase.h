@@ -37,6 +37,8 @@ public:
             m_items.reserve(std::max(size_t(newSize), m_items.size() + size_t(m_growBy)));
         m_items.resize(size_t(newSize));
     }
+    // Room for n elements, so that adding up to n grows nothing.
+    void Reserve(int n) { m_items.reserve(size_t(std::max(n, 0))); }
     void FreeExtra() { m_items.shrink_to_fit(); }
     void RemoveAll() { m_items.clear(); }
 

@@ -3,6 +3,8 @@
 #include "platform/core/String.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -14,12 +16,26 @@ const StringTableEntry* FindEntry(UINT id)
     return it != end && it->id == id ? it : nullptr;
 }
 
+// The GBK text of an entry, converted once: a file read asks for the same few
+// texts for every unit it holds, and each conversion goes through iconv. The
+// kept texts are never freed, so destructors of other statics may still ask.
+const CString& GbkText(const StringTableEntry& entry)
+{
+    static auto* const guard = new std::mutex;
+    static auto* const texts = new std::unique_ptr<const CString>[g_stringTableSize];
+    std::unique_ptr<const CString>& text = texts[size_t(&entry - g_stringTable)];
+    const std::lock_guard lock(*guard);
+    if (!text)
+        text = std::make_unique<const CString>(CString::FromUtf8(entry.text));
+    return *text;
+}
+
 } // namespace
 
 CString LoadStringById(UINT id)
 {
     const StringTableEntry* entry = FindEntry(id);
-    return entry ? CString::FromUtf8(entry->text) : CString();
+    return entry ? GbkText(*entry) : CString();
 }
 
 bool HasStringId(UINT id)
@@ -41,7 +57,7 @@ BOOL CString::LoadString(UINT id)
     const StringTableEntry* entry = FindEntry(id);
     if (!entry)
         return FALSE;
-    *this = FromUtf8(entry->text);
+    *this = GbkText(*entry);
     return TRUE;
 }
 

@@ -40,7 +40,9 @@ TEST(CharWidthCache, KeptWidthsAreTheMeasuredOnesPerFontAndScale)
     CFont other;
     other.CreatePointFont(120, "Arial");
     CFont* before = dc.SelectObject(&other);
-    const char* text = "Wi1 .\xB5\xA5\xD4\xAA"; // "Wi1 .单元"
+    // Two-byte characters of one lead byte, and of one trail byte under
+    // other leads, each keep their own width.
+    const char* text = "Wi1 .\xB5\xA5\xD4\xAA\xB5\xC4\xA3\xA5\xA1\xA4\xA1\xA5"; // "Wi1 .单元的％·ˉ"
     for (const int scale : {1, 3}) {
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(scale, scale);

@@ -362,6 +362,46 @@ TEST(UnitStorage, DamagedCountsAreRefusedWithoutTouchingTheUnit)
     EXPECT_EQ(Load(bad, [&](CArchive& ar) { target.Serialize(ar, 1, 0, nullptr); }), CArchiveException::endOfFile);
 }
 
+// Runs over several characters of one and two bytes: each run end must fall
+// on a character boundary, and together they must cover the text exactly.
+TEST(UnitStorage, RunEndsMustFallOnCharacterBoundaries)
+{
+    const CString text = Gbk("中a文b"); // boundaries 0, 2, 3, 5, 6
+    struct Case {
+        const char* what;
+        std::vector<int> counts;
+        bool sound;
+    } cases[] = {
+        {"one run", {6}, true},
+        {"a run per character", {2, 1, 2, 1}, true},
+        {"empty runs between", {0, 2, 0, 0, 4, 0}, true},
+        {"second run ends inside a character", {2, 2, 2}, false},
+        {"first run ends inside a character", {1, 5}, false},
+        {"runs short of the text", {2, 1}, false},
+        {"runs past the text", {3, 5}, false},
+        {"a negative run", {5, -1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        LayoutLine line{};
+        myCPtrList runs;
+        line.runs = &runs;
+        for (int count : c.counts) {
+            RunFormat* run = NewBlock<RunFormat>();
+            run->charCount = count;
+            runs.AddTail(run);
+        }
+        int cause = -1;
+        try {
+            CheckRunsCoverText(&line, text);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(cause, c.sound ? -1 : int(CArchiveException::badIndex)) << c.what;
+        runs.DeleteAll();
+    }
+}
+
 TEST(UnitStorage, PooledRunsWithBadIndexesOrAForeignPoolAreRefused)
 {
     StoredUnit u;
