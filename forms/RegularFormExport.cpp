@@ -88,7 +88,9 @@ void CRegularForm::LoadExportRow(CUnitArray* block, CDaoRecordset* rs, const Rec
                                  int statisticsRow)
 {
     block->LoadFromRecord(rs, layout, m_pProjectDb ? &m_pProjectDb->GetDaoDatabase() : nullptr);
-    RecalcDependentCells(-1, nullptr, 0, block);
+    // As printed: the row's calculations fold the inner lines its record shows.
+    LoadOffRowInnerRecords(block);
+    RecalcReadRow(block);
     FillBlockStatistics(block, statisticsRow);
 }
 
