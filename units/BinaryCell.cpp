@@ -7,6 +7,7 @@
 void CBinaryCell::SetBytes(const BYTE* bytes, size_t count)
 {
     ClearDecoded();
+    m_bCleared = false;
     if (bytes && count)
         m_bytes.assign(bytes, bytes + count);
     else
@@ -23,8 +24,7 @@ void CBinaryCell::ReadFrom(const std::vector<BYTE>* first, const std::vector<BYT
 void CBinaryCell::Clear()
 {
     // Every cell of a page of records is cleared when the page loads again.
-    if (m_bytes.capacity() == 0 && m_decoded.capacity() == 0 && m_text.IsEmpty() && !m_bPlaceholder &&
-        !m_nScrollX && !m_nScrollY && !m_bDecodedInBytes && !m_nDecodedAt)
+    if (m_bCleared && !m_nScrollX && !m_nScrollY)
         return;
     std::vector<BYTE>().swap(m_bytes);
     m_text.Empty();
@@ -34,6 +34,7 @@ void CBinaryCell::Clear()
     std::vector<BYTE>().swap(m_decoded);
     m_bDecodedInBytes = false;
     m_nDecodedAt = 0;
+    m_bCleared = true;
 }
 
 const std::vector<BYTE>& CBinaryCell::GetBytes() const
@@ -63,6 +64,7 @@ void CBinaryCell::SetDecodedCopy(std::vector<BYTE> picture)
 {
     m_decoded = std::move(picture);
     m_bDecodedInBytes = false;
+    m_bCleared = false;
 }
 
 void CBinaryCell::SetDecodedInBytes(size_t offset)
@@ -70,10 +72,13 @@ void CBinaryCell::SetDecodedInBytes(size_t offset)
     m_decoded.clear();
     m_nDecodedAt = offset;
     m_bDecodedInBytes = true;
+    m_bCleared = false;
 }
 
 void CBinaryCell::ClearDecoded()
 {
+    if (m_bCleared)
+        return; // nothing decoded since the cell was cleared
     m_decoded.clear();
     m_bDecodedInBytes = false;
     m_nDecodedAt = 0;

@@ -22,9 +22,17 @@ public:
     void Clear();
     const std::vector<BYTE>& GetBytes() const;
     int GetByteCount() const { return int(GetBytes().size()); }
-    void SetText(const CString& text) { m_text = text; }
+    void SetText(const CString& text)
+    {
+        m_text = text;
+        m_bCleared = false;
+    }
     const CString& GetText() const { return m_text; }
-    void SetPlaceholder(int placeholder) { m_bPlaceholder = placeholder; }
+    void SetPlaceholder(int placeholder)
+    {
+        m_bPlaceholder = placeholder;
+        m_bCleared = false;
+    }
     int IsPlaceholder() const { return m_bPlaceholder; }
 
     // The decoded picture (a BMP file image): a copy the cell owns, or a
@@ -44,6 +52,10 @@ public:
     int m_nScrollY = 0;
 
 private:
+    // Nothing but the scroll offsets was set since the cell was made or
+    // cleared: Clear and ClearDecoded then look at nothing else. Every
+    // setter below clears it.
+    bool m_bCleared = true;
     std::vector<BYTE> m_bytes;
     const std::vector<BYTE>* m_pFirst = nullptr;
     const std::vector<BYTE>* m_pSecond = nullptr;

@@ -189,19 +189,16 @@ void CContentBlock::Renew(const RunFormat* format)
 bool CContentBlock::RenewKeepingLine()
 {
     // Every page of records renews every cell it shows: what a loaded cell
-    // never holds is looked at before it is freed.
+    // never holds is looked at, and freed or emptied only when it is there.
     if (!m_nestedRows.IsEmpty())
         DeleteNestedRows();
-    m_aux.clear();
-    m_bAuxOwned = 1;
     m_crBack = COLORREF(-1);
     m_nVertAlign = 1;
     m_bReload = 0;
-    m_strDescription.Empty();
-    m_nFlag = 1;
-    m_strSecond.Empty();
     m_bModified = 0;
-    m_binary.Clear();
+    if (!m_strDescription.IsEmpty())
+        m_strDescription.Empty();
+    m_binary.Clear(); // drops the decoded picture too
     if (m_lines.GetCount() != 1 || m_texts.GetCount() != 1)
         return false;
     const LayoutLine* line = static_cast<const LayoutLine*>(m_lines.GetHead());
@@ -211,13 +208,19 @@ bool CContentBlock::RenewKeepingLine()
     // starts the line afresh.
     if (!m_objects.IsEmpty())
         FreeObjects();
-    m_contents.clear();
-    FreeData();
-    delete m_pRecordset;
-    m_pRecordset = nullptr;
+    if (!m_contents.empty())
+        m_contents.clear();
+    if (!m_data.empty())
+        m_data.clear();
+    m_pOleItem = nullptr;
+    if (m_pRecordset) {
+        delete m_pRecordset;
+        m_pRecordset = nullptr;
+    }
     m_counters = SavedRecordCounters();
     m_saved = SavedRowPosition();
-    m_texts.GetHead().Empty();
+    if (CString& text = m_texts.GetHead(); !text.IsEmpty())
+        text.Empty();
     return true;
 }
 
@@ -397,8 +400,6 @@ void CContentBlock::FreeContents()
 {
     m_binary.ClearDecoded();
     m_contents.clear();
-    if (m_bAuxOwned)
-        m_aux.clear();
     m_strDescription.Empty();
 }
 

@@ -40,6 +40,7 @@ struct SavedRowPosition {
     int currentOffset = -1;
     int currentColumn = -1;
     int currentRow = -1;
+    bool operator==(const SavedRowPosition&) const = default;
 };
 
 // The record counters of the form whose rows a nested cell holds.
@@ -248,25 +249,25 @@ private:
     // This cell read from stored bytes into a new cell; null when damaged.
     static std::unique_ptr<CContentBlock> ReadFromMemory(const BYTE* bytes, int length);
 
-    std::vector<BYTE> m_aux; // auxiliary contents, freed with the contents
-    int m_bAuxOwned = 1;
-    CPtrList m_nestedRows;   // of CUnitArray, owned
-    SavedRowPosition m_saved;
-    COLORREF m_crBack = COLORREF(-1);
-    int m_nVertAlign = 1;
+    // Every page of records renews each cell it shows: what a renewal sets
+    // comes first, what it looks at next, the binary cell last (its first
+    // words tell whether it holds anything), so a renewal touches few cache
+    // lines of the cell.
     CStringList m_texts;
     myCPtrList m_lines;
-    CPtrArray m_objects;     // of CObjectInRect, owned
+    COLORREF m_crBack = COLORREF(-1);
+    int m_nVertAlign = 1;
     int m_bReload = 0;
-    CString m_strDescription;
-    std::vector<BYTE> m_contents;
-    CDaoRecordset* m_pRecordset = nullptr;
-    std::vector<BYTE> m_data;
-    COleClientItem* m_pOleItem = nullptr; // OLE has no host here: always null
-    int m_nFlag = 1;
-    SavedRecordCounters m_counters;
-    CString m_strSecond;
     int m_bModified = 0;
+    CPtrList m_nestedRows;   // of CUnitArray, owned
+    CPtrArray m_objects;     // of CObjectInRect, owned
+    std::vector<BYTE> m_contents;
+    std::vector<BYTE> m_data;
+    CDaoRecordset* m_pRecordset = nullptr;
+    COleClientItem* m_pOleItem = nullptr; // OLE has no host here: always null
+    CString m_strDescription;
+    SavedRecordCounters m_counters;
+    SavedRowPosition m_saved;
     CBinaryCell m_binary; // reads m_contents, else m_data
 };
 

@@ -154,6 +154,18 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
              c.SavePosition(SavedRowPosition{c.NestedRows().GetHeadPosition(), 0, 0, nullptr, 0, 0, 0},
                             SavedRecordCounters{1, 1, 0});
          }},
+        {"a saved position alone", [](CContentBlock& c) {
+             c.SavePosition(SavedRowPosition{nullptr, 3, 1, nullptr, 2, 1, 4}, SavedRecordCounters{5, 6, 2});
+         }},
+        {"a picture shown, scrolled and waiting", [&](CContentBlock& c) {
+             c.SetContents(bytes, 3);
+             CBinaryCell* binary = c.GetBinaryCell();
+             binary->SetDecodedCopy({7, 7});
+             binary->SetText(CString("c:/p.bmp"));
+             binary->SetPlaceholder(1);
+             binary->m_nScrollY = 4;
+         }},
+        {"scrolled alone", [](CContentBlock& c) { c.GetBinaryCell()->m_nScrollX = 5; }},
     };
     // Renewed from a column's start, measured once, the cell also takes the
     // column's attributes as a new cell does.
@@ -188,8 +200,16 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
         EXPECT_FALSE(cell.IsModified());
         EXPECT_TRUE(cell.GetContents().empty());
         EXPECT_TRUE(cell.GetDataBuffer().empty());
-        EXPECT_EQ(cell.GetBinaryCell()->GetByteCount(), 0);
+        const CBinaryCell& binary = *cell.GetBinaryCell();
+        EXPECT_EQ(binary.GetByteCount(), 0);
+        EXPECT_EQ(binary.GetDecodedPicture(), nullptr);
+        EXPECT_EQ(binary.GetText(), CString());
+        EXPECT_EQ(binary.IsPlaceholder(), 0);
+        EXPECT_EQ(binary.m_nScrollX, 0);
+        EXPECT_EQ(binary.m_nScrollY, 0);
         EXPECT_TRUE(cell.NestedRows().IsEmpty());
+        EXPECT_TRUE(cell.GetSavedPosition() == SavedRowPosition());
+        EXPECT_TRUE(cell.IsBlank());
         EXPECT_EQ(cell.GetBackColour(), fresh.GetBackColour());
         EXPECT_EQ(cell.GetVertAlignment(), fresh.GetVertAlignment());
         EXPECT_EQ(cell.GetHorzAlignment(), fresh.GetHorzAlignment());

@@ -8,6 +8,8 @@
 #include "units/LayoutLine.h"
 #include "units/RunFormat.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,4 +86,60 @@ TEST(ContentBlockText, RenewedCellShowsItsNextBytesNotTheOldOnes)
     cell.SetContents(next, 2);
     ASSERT_EQ(cell.GetBinaryCell()->GetByteCount(), 2);
     EXPECT_EQ(cell.GetBinaryCell()->GetBytes()[0], 9);
+}
+
+// Cleared after any one setter, and again after it is used once more, a
+// binary cell is as a new one: nothing decoded, no text, bytes or scroll.
+TEST(ContentBlockText, BinaryCellClearedAfterEachSetterTwice)
+{
+    const BYTE bytes[] = {1, 2, 3, 4};
+    const std::vector<std::pair<const char*, std::function<void(CBinaryCell&)>>> setters = {
+        {"bytes", [&](CBinaryCell& c) { c.SetBytes(bytes, 4); }},
+        {"text", [](CBinaryCell& c) { c.SetText(CString("p.bmp")); }},
+        {"placeholder", [](CBinaryCell& c) { c.SetPlaceholder(1); }},
+        {"decoded copy", [](CBinaryCell& c) { c.SetDecodedCopy({5, 6}); }},
+        {"decoded in the bytes", [&](CBinaryCell& c) {
+             c.SetBytes(bytes, 4);
+             c.SetDecodedInBytes(1);
+         }},
+        {"scroll x", [](CBinaryCell& c) { c.m_nScrollX = 3; }},
+        {"scroll y", [](CBinaryCell& c) { c.m_nScrollY = 3; }},
+    };
+    for (const auto& [what, set] : setters) {
+        SCOPED_TRACE(what);
+        CBinaryCell cell;
+        for (int round = 0; round < 2; ++round) {
+            set(cell);
+            cell.Clear();
+            EXPECT_EQ(cell.GetByteCount(), 0);
+            EXPECT_EQ(cell.GetDecodedPicture(), nullptr);
+            EXPECT_EQ(cell.GetDecodedSize(), 0u);
+            EXPECT_EQ(cell.GetText(), CString());
+            EXPECT_EQ(cell.IsPlaceholder(), 0);
+            EXPECT_EQ(cell.m_nScrollX, 0);
+            EXPECT_EQ(cell.m_nScrollY, 0);
+        }
+    }
+}
+
+// Dropping the decoded picture keeps the bytes, whichever way it was decoded,
+// also on a cell cleared before.
+TEST(ContentBlockText, BinaryCellDropsOnlyItsDecodedPicture)
+{
+    const BYTE bytes[] = {1, 2, 3, 4};
+    for (const bool inBytes : {false, true}) {
+        SCOPED_TRACE(inBytes ? "in the bytes" : "a copy");
+        CBinaryCell cell;
+        cell.Clear();
+        cell.SetBytes(bytes, 4);
+        if (inBytes)
+            cell.SetDecodedInBytes(2);
+        else
+            cell.SetDecodedCopy({9});
+        ASSERT_NE(cell.GetDecodedPicture(), nullptr);
+        cell.ClearDecoded();
+        EXPECT_EQ(cell.GetDecodedPicture(), nullptr);
+        EXPECT_EQ(cell.GetDecodedSize(), 0u);
+        EXPECT_EQ(cell.GetByteCount(), 4);
+    }
 }
