@@ -25,30 +25,12 @@ std::map<WidthKey, std::unique_ptr<CCharWidthCache>>& Tables()
     return tables;
 }
 
-// The table asked for last: the runs of a layout mostly share one font, and
-// comparing the LOGFONT's bytes (it has no padding) is cheaper than the lookups.
-struct LastTable {
-    LOGFONTA font;
-    CSize viewport, window;
-    CCharWidthCache* table = nullptr;
-};
-
-LastTable& Last()
-{
-    static LastTable last;
-    return last;
-}
-
 } // namespace
 
-CCharWidthCache& CCharWidthCache::For(CDC* dc, const LOGFONTA& lf)
+CCharWidthCache& CCharWidthCache::Find(CDC* dc, const LOGFONTA& lf)
 {
     const CSize viewport = dc->GetViewportExt();
     const CSize window = dc->GetWindowExt();
-    LastTable& last = Last();
-    if (last.table && last.viewport == viewport && last.window == window
-        && std::memcmp(&last.font, &lf, sizeof lf) == 0)
-        return *last.table;
     CFont* font = CRunFontCache::Get(lf);
     const WidthKey key{font, viewport.cx, viewport.cy, window.cx, window.cy};
     auto& tables = Tables();
@@ -58,7 +40,7 @@ CCharWidthCache& CCharWidthCache::For(CDC* dc, const LOGFONTA& lf)
             tables.clear();
         it = tables.emplace(key, std::make_unique<CCharWidthCache>(font)).first;
     }
-    last = LastTable{lf, viewport, window, it->second.get()};
+    s_last = LastAsked{lf, viewport, window, it->second.get()};
     return *it->second;
 }
 

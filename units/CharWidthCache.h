@@ -5,11 +5,12 @@
 
 #include "platform/core/LogFont.h"
 #include "platform/core/Types.h"
+#include "platform/gdi/DC.h"
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
-class CDC;
 class CFont;
 
 class CCharWidthCache {
@@ -17,7 +18,15 @@ public:
     // The widths of a run font (CRunFontCache's, which lives as long as the
     // program) at dc's scale, made on first use. A reference stays valid
     // until the next For.
-    static CCharWidthCache& For(CDC* dc, const LOGFONTA& lf);
+    // The runs of a layout mostly share one font: the table asked for last
+    // comes without a lookup (the LOGFONT has no padding to compare).
+    static CCharWidthCache& For(CDC* dc, const LOGFONTA& lf)
+    {
+        if (s_last.table && std::memcmp(&s_last.font, &lf, sizeof lf) == 0 && s_last.viewport == dc->GetViewportExt()
+            && s_last.window == dc->GetWindowExt())
+            return *s_last.table;
+        return Find(dc, lf);
+    }
 
     // A character of one or two bytes; the first time it is measured with the
     // font selected (and the selection put back). The overhang is the font's.
@@ -27,6 +36,21 @@ public:
     {
         const int known = *Slot(p, bytes);
         return known != kUnknown ? known : MeasuredWidth(dc, p, bytes);
+    }
+    // The widths of the characters [from, to) of text added up, with
+    // perChar added for each; a layout walks whole runs this way.
+    int Sum(CDC* dc, const char* text, int length, int from, int to, int perChar)
+    {
+        int width = 0;
+        for (int i = from; i < to; ++i) {
+            const BYTE c = BYTE(text[i]);
+            const bool two = IsDBCSLeadByte(c) && i + 1 < length;
+            const int* row = two ? m_double[c - kFirstLead].get() : m_single;
+            const int known = row ? row[two ? BYTE(text[i + 1]) : c] : kUnknown;
+            width += (known != kUnknown ? known : MeasuredWidth(dc, text + i, two ? 2 : 1)) + perChar;
+            i += two;
+        }
+        return width;
     }
     int Overhang(CDC* dc)
     {
@@ -38,6 +62,15 @@ public:
     explicit CCharWidthCache(CFont* font);
 
 private:
+    struct LastAsked {
+        LOGFONTA font;
+        CSize viewport, window;
+        CCharWidthCache* table; // none until the first lookup (static storage starts zeroed)
+    };
+    static inline LastAsked s_last;
+
+    static CCharWidthCache& Find(CDC* dc, const LOGFONTA& lf);
+
     static constexpr int kUnknown = INT_MIN;
     static constexpr int kFirstLead = 0x81;
     static constexpr int kLeads = 0xFE - kFirstLead + 1;

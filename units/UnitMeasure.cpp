@@ -89,6 +89,8 @@ public:
     // The advances of the characters [from, to) of text added up.
     int Sum(const char* text, int length, int from, int to) const
     {
+        if (!m_object)
+            return m_widths.Sum(m_dc, text, length, from, to, m_adjust);
         int width = 0;
         for (int i = from; i < to;) {
             const int n = CharBytes(text, length, i);
@@ -121,9 +123,10 @@ CFormDocument* WidthDocument(const CUnit& unit, CDC* dc)
 
 int CountSpaces(const CString& text, bool fromEnd)
 {
+    const char* s = text.GetString();
     const int n = text.GetLength();
     int c = 0;
-    while (c < n && text[fromEnd ? n - 1 - c : c] == ' ')
+    while (c < n && s[fromEnd ? n - 1 - c : c] == ' ')
         ++c;
     return c;
 }

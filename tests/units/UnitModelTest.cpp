@@ -313,6 +313,31 @@ TEST(UnitMetrics, CharactersMeasureByBytesForwardAndBackward)
     EXPECT_EQ(u.GetLineTextWidth(&s.dc, u.GetCurrentLine(), &t, nullptr), wa + wz);
 }
 
+TEST(UnitMetrics, ALineIsAsWideAsItsCharactersWithEachRunsExtra)
+{
+    TestSurface s(100, 100);
+    CUnit u(kCell, nullptr, nullptr, kAlignLeft);
+    // A lead byte closing the text is a character of its own.
+    const CString t = Gbk("ab中文c") + CString("\xB5");
+    u.SetText(&t);
+    SetLineRuns(u, 0, {{4, "宋体", 9}, {t.GetLength() - 4, "黑体", 12}});
+    LayoutLine* line = u.GetCurrentLine();
+    auto eachAddedUp = [&] {
+        std::vector<int> widths;
+        u.MeasureLineChars(&s.dc, line, t, &widths);
+        int sum = 0;
+        for (const int w : widths)
+            sum += w;
+        return sum;
+    };
+    const int plain = u.GetLineTextWidth(&s.dc, line, &t, nullptr);
+    EXPECT_EQ(plain, eachAddedUp());
+    RunNo(line, 1)->extraPixels = 3;
+    const int charsOfSecondRun = 3; // 文, c and the lone lead byte
+    EXPECT_EQ(u.GetLineTextWidth(&s.dc, line, &t, nullptr), plain + 3 * charsOfSecondRun);
+    EXPECT_EQ(u.GetLineTextWidth(&s.dc, line, &t, nullptr), eachAddedUp());
+}
+
 TEST(UnitMetrics, TrailingSpacesCountInTheWidthOnlyForScrollingLines)
 {
     TestSurface s(100, 100);
