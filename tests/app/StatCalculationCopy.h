@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/CellCalc.h"
+#include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "tests/app/DesignItemCopy.h"
@@ -126,6 +127,15 @@ inline int AddLinesCalculation(CZarnDoc& doc, int kind, int firstColumn, int fir
         return true;
     };
     return AddCalculation(doc, 1, kind, rectangle, name);
+}
+
+// The column of `form` showing the cell of unit number `number`; -1 without.
+inline int NumberedColumn(const CRegularForm* form, int number)
+{
+    for (int c = 0; form && c < form->GetColumnCount(); ++c)
+        if (const CUnitField* binding = form->GetColumnBinding(c); binding && binding->GetNumber() == number)
+            return c;
+    return -1;
 }
 
 } // namespace DesignItems

@@ -38,14 +38,6 @@ protected:
     {
         return ExampleProgramTest::OpenInNavigator(name) ? dynamic_cast<CStatForm*>(view->GetBrowseForm()) : nullptr;
     }
-    // The column of the calculated cell of that unit number; -1 without.
-    static int NumberedColumn(CRegularForm* form, int number)
-    {
-        for (int c = 0; c < form->GetColumnCount(); ++c)
-            if (const CUnitField* binding = form->GetColumnBinding(c); binding && binding->GetNumber() == number)
-                return c;
-        return -1;
-    }
     // A cell of the current row as the screen shows it.
     static std::string Cell(CStatForm* form, int column)
     {
@@ -96,7 +88,7 @@ TEST_F(StatisticsExportTest, AGroupsCalculationOverItsLinesIsSavedInItsRow)
         SCOPED_TRACE(c.name);
         CStatForm* form = OpenInNavigator(c.name);
         ASSERT_NE(form, nullptr);
-        const int column = NumberedColumn(form, numbers[k]);
+        const int column = DesignItems::NumberedColumn(form, numbers[k]);
         ASSERT_GE(column, 0);
         const std::string shown = Cell(form, column);
         ASSERT_FALSE(shown.empty());

@@ -266,10 +266,7 @@ TEST_F(StatisticsPrintTest, AGroupsCalculationOverItsLinesPrintsAsOnTheScreen)
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(view->GetDocument(), FALSE);
     CStatForm* groups = OpenInNavigator("明细平均");
     ASSERT_NE(groups, nullptr);
-    int column = -1;
-    for (int c = 0; c < groups->GetColumnCount() && column < 0; ++c)
-        if (const CUnitField* binding = groups->GetColumnBinding(c); binding && binding->GetNumber() == number)
-            column = c;
+    const int column = DesignItems::NumberedColumn(groups, number);
     ASSERT_GE(column, 0);
     CString onScreen;
     groups->GetCellTextAtRow(groups->GetCurrentRow(), column, &onScreen);

@@ -140,6 +140,22 @@ protected:
         ShowRecord(form, record);
         return Cell(form, form->GetCurrentRow(), column);
     }
+    // Each of the first three groups shows in `column` what `sql` gives on
+    // the file, % standing for the group's goods number.
+    void ExpectEachGroupAsTheFile(CStatForm* form, int column, const std::string& sql)
+    {
+        const int goods = StatColumn(form, kGoods);
+        ASSERT_TRUE(column >= 0 && goods >= 0);
+        for (int record = 0; record < 3; ++record) {
+            const std::string goodsNumber = RecordCell(form, record, goods);
+            ASSERT_FALSE(goodsNumber.empty()) << record;
+            std::string query = sql;
+            query.replace(query.find('%'), 1, goodsNumber);
+            const std::string shown = Cell(form, form->GetCurrentRow(), column);
+            ASSERT_FALSE(shown.empty()) << "goods " << goodsNumber;
+            EXPECT_DOUBLE_EQ(std::stod(shown), double(Stored(query.c_str()))) << "goods " << goodsNumber;
+        }
+    }
     void ShowRecord(CStatForm* form, int record)
     {
         ClickCell(form, form->GetCurrentRow(), 0);
@@ -171,14 +187,6 @@ protected:
                 cells.push_back(i);
         });
         return cells;
-    }
-    // The column showing the unit numbered `number`; -1 without.
-    static int NumberedColumn(CRegularForm* form, int number)
-    {
-        for (int c = 0; form && c < form->GetColumnCount(); ++c)
-            if (const CUnitField* binding = form->GetColumnBinding(c); binding && binding->GetNumber() == number)
-                return c;
-        return -1;
     }
     void TypeValue(CStatForm* form, const char* value)
     {
@@ -839,7 +847,7 @@ TEST_F(StatisticsScreenTest, EachLineOfAClassificationShowsItsIndependentStatist
     ASSERT_NE(form, nullptr) << Said();
     EXPECT_TRUE(Said().empty()) << Said();
     const int goodsColumn = StatColumn(form, kGoods);
-    ASSERT_EQ(NumberedColumn(form, 4), goodsColumn) << "{4} is the group's goods";
+    ASSERT_EQ(DesignItems::NumberedColumn(form, 4), goodsColumn) << "{4} is the group's goods";
     int shownLines = 0;
     for (int row = 0; row < 3; ++row) {
         const std::string goods = RecordCell(form, row, goodsColumn);
@@ -1105,7 +1113,7 @@ TEST_F(StatisticsScreenTest, TheComprehensivePartsCalculationReadsItsOwnColumns)
     CStatForm* form = OpenInNavigator("分类合计");
     ASSERT_NE(form, nullptr) << Said();
     const int countColumn = StatColumn(form, "Count(*) AS 明细数"), sumColumn = StatColumn(form, kSold);
-    const int total = NumberedColumn(form, numbers);
+    const int total = DesignItems::NumberedColumn(form, numbers);
     ASSERT_TRUE(total >= 0 && countColumn >= 0 && sumColumn >= 0);
     ASSERT_EQ(form->GetExportedCalculationCount(), 1);
     const auto* made = static_cast<const CCellCalc*>(form->GetCalculations()->GetAt(0));
@@ -1134,13 +1142,13 @@ TEST_F(StatisticsScreenTest, ACalculatedCellShowsItsValueInEveryResultRow)
     ASSERT_NE(form, nullptr) << Said();
     CStatForm* top = HeaderOf(view->GetDocument()->m_formList);
     ASSERT_NE(top, nullptr);
-    const std::string all = Cell(top, 0, NumberedColumn(top, header));
+    const std::string all = Cell(top, 0, DesignItems::NumberedColumn(top, header));
     ASSERT_FALSE(all.empty()) << "the header's calculation";
     EXPECT_DOUBLE_EQ(std::stod(all), double(Stored(sum.c_str())));
 
     form = OpenInNavigator("分类合计");
     ASSERT_NE(form, nullptr) << Said();
-    const int total = NumberedColumn(form, groups), goods = StatColumn(form, kGoods);
+    const int total = DesignItems::NumberedColumn(form, groups), goods = StatColumn(form, kGoods);
     ASSERT_TRUE(total >= 0 && goods >= 0);
     for (int record = 0; record < 3; ++record) {
         const std::string number = RecordCell(form, record, goods);
@@ -1188,17 +1196,7 @@ TEST_F(StatisticsScreenTest, AGroupsCalculationOverItsLinesFoldsTheLinesOfItsRec
         SCOPED_TRACE(c.name);
         CStatForm* form = OpenInNavigator(c.name);
         ASSERT_NE(form, nullptr) << Said();
-        const int total = NumberedColumn(form, numbers[i]), goods = StatColumn(form, kGoods);
-        ASSERT_TRUE(total >= 0 && goods >= 0);
-        for (int record = 0; record < 3; ++record) {
-            const std::string goodsNumber = RecordCell(form, record, goods);
-            ASSERT_FALSE(goodsNumber.empty()) << record;
-            std::string sql = c.sql;
-            sql.replace(sql.find('%'), 1, goodsNumber);
-            const std::string shown = Cell(form, form->GetCurrentRow(), total);
-            ASSERT_FALSE(shown.empty()) << "goods " << goodsNumber;
-            EXPECT_DOUBLE_EQ(std::stod(shown), double(Stored(sql.c_str()))) << "goods " << goodsNumber;
-        }
+        ExpectEachGroupAsTheFile(form, DesignItems::NumberedColumn(form, numbers[i]), c.sql);
     }
     // A computed value is no edit of a result row: leaving asks nothing.
     ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
@@ -1223,16 +1221,8 @@ TEST_F(StatisticsScreenTest, ASingleQueryStatisticsCalculatesEachResultRow)
         return number > 0;
     });
     ASSERT_NE(form, nullptr) << Said();
-    const int total = NumberedColumn(form, number), goods = StatColumn(form, kGoods);
-    ASSERT_TRUE(total >= 0 && goods >= 0);
-    for (int record = 0; record < 3; ++record) {
-        const std::string goodsNumber = RecordCell(form, record, goods);
-        ASSERT_FALSE(goodsNumber.empty()) << record;
-        const std::string value = Cell(form, form->GetCurrentRow(), total);
-        ASSERT_FALSE(value.empty()) << "goods " << goodsNumber;
-        const std::string sql = "SELECT Count(*)+Sum(数量) FROM 订单明细 WHERE 商品号=" + goodsNumber;
-        EXPECT_DOUBLE_EQ(std::stod(value), double(Stored(sql.c_str()))) << "goods " << goodsNumber;
-    }
+    ExpectEachGroupAsTheFile(form, DesignItems::NumberedColumn(form, number),
+                             "SELECT Count(*)+Sum(数量) FROM 订单明细 WHERE 商品号=%");
     ASSERT_NE(OpenInNavigator("分类销量"), nullptr);
     EXPECT_TRUE(Said().empty()) << Said();
 }
@@ -1256,7 +1246,7 @@ TEST_F(StatisticsScreenTest, AMultiQueryStatisticsCalculatesItsRowForEachConditi
     frame->GetProjectWindow()->GetNavTree().FillFromDocument(doc, FALSE);
     CStatForm* form = OpenInNavigator("单品合计");
     ASSERT_NE(form, nullptr);
-    const int total = NumberedColumn(form, number);
+    const int total = DesignItems::NumberedColumn(form, number);
     ASSERT_GE(total, 0);
     recorder.boxes.clear();
     prompts.clear();
