@@ -746,66 +746,49 @@ TEST_F(StatisticsScreenTest, WithoutComprehensiveContentsTheClassificationListsA
 
 // A single-query statistics of the goods with a sub-structure made as
 // 设置从属结构 makes it: below each goods its orders, newest first, with
-// the quantity of the goods in each, from the sub-structure's own query.
+// the quantity of the goods in each, from the sub-structure's own query or
+// from an independent statistics of the row ([0] the detail row's order,
+// {1} the goods of its group).
 TEST_F(StatisticsScreenTest, EachGroupsSubStructureListsWhatItsOwnQueryGivesForTheGroup)
 {
     AddLines();
     Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
-    ASSERT_TRUE(AddGoodsOrders("商品订单", {0x2000, "Sum([数量]) AS 数量", 5}));
-    CStatForm* stat = OpenInNavigator("商品订单");
-    ASSERT_NE(stat, nullptr) << Said();
-    EXPECT_TRUE(Said().empty()) << Said();
-    ASSERT_EQ(stat->GetDetailCount(), 1);
-    const int detailColumn = stat->GetColumnCount() - 1, goodsColumn = StatColumn(stat, kGoods);
-    for (int record = 0; record < 3; ++record) {
-        const std::string goods = RecordCell(stat, record, goodsColumn);
-        ASSERT_FALSE(goods.empty()) << record;
-        const std::string where = " FROM 订单明细 WHERE 商品号=" + goods;
-        const long newest = Stored(("SELECT Max(订单号)" + where).c_str());
-        std::string order, sold;
-        stat->UseInnerFormAt(stat->GetCurrentRow(), detailColumn, 1, [&](CRegularForm* detail) {
-            order = Cell(detail, 0, StatColumn(detail, "订单号"));
-            sold = Cell(detail, 0, StatColumn(detail, "Sum([数量]) AS 数量"));
-        });
-        ASSERT_FALSE(order.empty()) << "goods " << goods;
-        EXPECT_EQ(std::stol(order), newest) << "goods " << goods;
-        EXPECT_EQ(std::stol(sold), Stored(("SELECT Sum(数量)" + where + " AND 订单号=" + std::to_string(newest)).c_str()))
-            << "goods " << goods;
+    const struct {
+        const char* name;
+        Shown sold;
+    } cases[] = {
+        {"商品订单", {0x2000, "Sum([数量]) AS 数量", 5}},
+        {"商品订单量", {0xA000, "SELECT Sum(数量) FROM 订单明细 WHERE 订单号=[0] AND 商品号={1}", 5}},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(AddGoodsOrders(c.name, c.sold));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStatForm* stat = OpenInNavigator(c.name);
+        ASSERT_NE(stat, nullptr) << Said();
+        EXPECT_TRUE(Said().empty()) << Said();
+        ASSERT_EQ(stat->GetDetailCount(), 1);
+        const int detailColumn = stat->GetColumnCount() - 1, goodsColumn = StatColumn(stat, kGoods);
+        for (int record = 0; record < 3; ++record) {
+            const std::string goods = RecordCell(stat, record, goodsColumn);
+            ASSERT_FALSE(goods.empty()) << record;
+            const std::string where = " FROM 订单明细 WHERE 商品号=" + goods;
+            // The block shows one order: the newest.
+            const long newest = Stored(("SELECT Max(订单号)" + where).c_str());
+            std::string order, sold;
+            stat->UseInnerFormAt(stat->GetCurrentRow(), detailColumn, 1, [&](CRegularForm* detail) {
+                order = Cell(detail, 0, StatColumn(detail, "订单号"));
+                sold = Cell(detail, 0, StatColumn(detail, c.sold.text));
+            });
+            ASSERT_FALSE(order.empty()) << "goods " << goods;
+            EXPECT_EQ(std::stol(order), newest) << "goods " << goods;
+            ASSERT_FALSE(sold.empty()) << "goods " << goods << " order " << order;
+            EXPECT_EQ(std::stol(sold),
+                      Stored(("SELECT Sum(数量)" + where + " AND 订单号=" + std::to_string(newest)).c_str()))
+                << "goods " << goods;
+        }
+        EXPECT_TRUE(Said().empty()) << Said();
     }
-    EXPECT_TRUE(Said().empty()) << Said();
-}
-
-// A sub-structure's independent statistics show per order of the goods what
-// they give for it: [0] the order of the detail's row, {1} the goods of its
-// group.
-TEST_F(StatisticsScreenTest, EachSubStructureRowShowsItsIndependentStatistics)
-{
-    AddLines();
-    Execute("INSERT INTO [订单明细] VALUES (5, 1002, 1, 3, 12.5)");
-    const char inOrder[] = "SELECT Sum(数量) FROM 订单明细 WHERE 订单号=[0] AND 商品号={1}";
-    ASSERT_TRUE(AddGoodsOrders("商品订单量", {0xA000, inOrder, 5}));
-    CStatForm* stat = OpenInNavigator("商品订单量");
-    ASSERT_NE(stat, nullptr) << Said();
-    EXPECT_TRUE(Said().empty()) << Said();
-    ASSERT_EQ(stat->GetDetailCount(), 1);
-    const int detailColumn = stat->GetColumnCount() - 1, goodsColumn = StatColumn(stat, kGoods);
-    for (int record = 0; record < 3; ++record) {
-        const std::string goods = RecordCell(stat, record, goodsColumn);
-        ASSERT_FALSE(goods.empty()) << record;
-        // The block shows one order: the newest.
-        std::string order, sold;
-        stat->UseInnerFormAt(stat->GetCurrentRow(), detailColumn, 1, [&](CRegularForm* detail) {
-            order = Cell(detail, 0, StatColumn(detail, "订单号"));
-            sold = Cell(detail, 0, StatColumn(detail, inOrder));
-        });
-        ASSERT_FALSE(order.empty()) << "goods " << goods;
-        EXPECT_EQ(std::stol(order), Stored(("SELECT Max(订单号) FROM 订单明细 WHERE 商品号=" + goods).c_str()));
-        ASSERT_FALSE(sold.empty()) << "goods " << goods << " order " << order;
-        EXPECT_EQ(std::stol(sold),
-                  Stored(("SELECT Sum(数量) FROM 订单明细 WHERE 订单号=" + order + " AND 商品号=" + goods).c_str()))
-            << "goods " << goods << " order " << order;
-    }
-    EXPECT_TRUE(Said().empty()) << Said();
 }
 
 // Lines without goods make a group of their own, whose classification lists
