@@ -288,10 +288,6 @@ public:
     bool IsBlankInnerCell(const CContentBlock* block) const;
     // Places the column's inner form in the row and gives it the row's cell.
     CRegularForm* BindInnerForm(int row, int column, int reload);
-    CRegularForm* BindInnerFormTo(int row, int column, CUnitArray* record, CContentBlock* cell, int reload);
-    // bind gives the inner form its cell; the form returns to the screen's after use.
-    void UseBoundInnerForm(int column, const std::function<void()>& bind,
-                           const std::function<void(CRegularForm*)>& use);
     // The column's inner form given the row's cell for use, then the cell
     // it shows on the screen (none outside inner mode).
     void UseInnerFormAt(int row, int column, int reload, const std::function<void(CRegularForm*)>& use);
@@ -407,6 +403,10 @@ public:
     int ReplayPickedText(const BYTE* record, bool undo);
 
 private:
+    CRegularForm* BindInnerFormTo(int row, int column, CUnitArray* record, CContentBlock* cell, int reload);
+    // bind gives the inner form its cell; the form returns to the screen's after use.
+    void UseBoundInnerForm(int column, const std::function<void()>& bind,
+                           const std::function<void(CRegularForm*)>& use);
     int BeginAreaDrag(int x, int y);
     int FollowAreaDrag(int x, int y);
     int EndAreaDrag(int x, int y);
