@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 int CScreenScale::m_nLogPixelsX = 96;
@@ -13,12 +15,62 @@ namespace {
 // whole point sizes land on whole pixels instead of one below.
 const long double kPerPoint = static_cast<long double>(1.0f / 72.0f);
 
+int WideFloatPoints(int logPixels, float points, float zoom)
+{
+    const long double r = std::trunc(logPixels * static_cast<long double>(points) * zoom * kPerPoint);
+    return r <= 0 ? 1 : CScreenScale::ClampToInt(r);
+}
+
+// Laying out a file converts the same few sizes (its fonts, its line
+// spacing) at one zoom for every run of every unit, and the wide arithmetic
+// is slow: the last answers are kept, each with all it was worked out from.
+class FloatPointsMemo {
+public:
+    int Get(int logPixels, float points, float zoom)
+    {
+        const Key key{logPixels, Bits(points), Bits(zoom)};
+        for (const Entry& e : m_entries)
+            if (e.key == key)
+                return e.pixels;
+        const int pixels = WideFloatPoints(logPixels, points, zoom);
+        m_entries[m_next] = Entry{key, pixels};
+        m_next = (m_next + 1) % kEntries;
+        return pixels;
+    }
+
+private:
+    struct Key {
+        int logPixels;
+        uint32_t points; // the floats' bits: -0 and NaN are keys like any other
+        uint32_t zoom;
+        bool operator==(const Key& o) const
+        {
+            return logPixels == o.logPixels && points == o.points && zoom == o.zoom;
+        }
+    };
+    struct Entry {
+        Key key{0, 0, 0}; // points of 0 are never looked up
+        int pixels = 0;
+    };
+    static constexpr int kEntries = 4;
+
+    static uint32_t Bits(float f)
+    {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    }
+
+    Entry m_entries[kEntries];
+    int m_next = 0;
+};
+
 int FloatPoints(int logPixels, float points, float zoom)
 {
     if (!(points >= 0.001f))
         return 0;
-    const long double r = std::trunc(logPixels * static_cast<long double>(points) * zoom * kPerPoint);
-    return r <= 0 ? 1 : CScreenScale::ClampToInt(r);
+    thread_local FloatPointsMemo memo;
+    return memo.Get(logPixels, points, zoom);
 }
 
 int IntPoints(int logPixels, int points, float zoom)
