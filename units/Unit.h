@@ -857,18 +857,39 @@ protected:
     int VisibleWidth() const { return m_rcText.right - m_rcText.left; }
 
     // ---- the record ----------------------------------------------------
+    // What laying out a file reads of each unit comes first, together: the
+    // units are walked one after another, and each cache line of theirs the
+    // layout touches is a fetch from memory.
+    CWnd* m_pOwner = nullptr;
+    CStringList* m_pTextList = nullptr;
+    myCPtrList* m_pLineList = nullptr;
+    POSITION m_posText = nullptr;
+    POSITION m_posLine = nullptr;
+    // The display copy swapped into the line list, so that no scope builds a
+    // copy of a copy.
+    const LayoutLine* m_pActiveCopy = nullptr;
+    CRect m_rcText;
+    int m_nTextTop = 0;
+    int m_nLineTop = 0;
+    int m_nLineX = 0;
+    int m_nVertAlign = 1;
+    int m_nCaretInRun = 0;
+    int m_nCaretInLine = 0;
+    int m_nCaretHeight = 0;
+    int m_nPendingAdvance = 0;
+    int m_bSelecting = 0;
+    UnitProtection m_protection;
+
     CString m_strKeyRefusal;
     int m_bTakeCellFill = 1;
     int m_bRecordsUndo = 1;
     int m_bSingleLine = 0;
-    CWnd* m_pOwner = nullptr;
     int m_nCaretX = 0, m_nCaretY = 0;
-    int m_nCaretWidth = 2, m_nCaretHeight = 0;
+    int m_nCaretWidth = 2;
     int m_bCaretShown = 1;
     CUnitField* m_pBinding = nullptr;
     CContentBlock* m_pContent = nullptr;
     CBinaryCell* m_pBinaryCell = nullptr;
-    int m_bSelecting = 0;
     int m_bSelectionMade = 0;
     POSITION m_posSelAnchorLine = nullptr, m_posSelEndLine = nullptr;
     POSITION m_posSelEndText = nullptr;
@@ -879,25 +900,13 @@ protected:
     int m_nPrevEndX = 0, m_nPrevEndY = 0;
     int m_nEndOffset = 0;
     int m_nAnchorOffset = 0;
-    CRect m_rcText;
     CRect m_rcMargins;               // left, top, right, bottom insets
-    CStringList* m_pTextList = nullptr;
-    myCPtrList* m_pLineList = nullptr;
     CPtrArray* m_pObjects = nullptr;
     FillBlock m_fill;
     CFillPicture* m_pBackPicture = nullptr;
     CString m_strBackPicturePath;
     COLORREF m_crBack = 0;
-    int m_nCaretInRun = 0;
-    int m_nCaretInLine = 0;
-    POSITION m_posText = nullptr;
-    POSITION m_posLine = nullptr;
-    int m_nPendingAdvance = 0;
     int m_nTextLeft = 0;
-    int m_nTextTop = 0;
-    int m_nLineX = 0;
-    int m_nLineTop = 0;
-    int m_nVertAlign = 1;
     DiagonalLineStyle m_diagonal;
     COleClientItem* m_pOleItem = nullptr;
     int m_bMarked = 0;
@@ -909,7 +918,6 @@ protected:
     CRect m_rcOutlineBounds;
     CUIntArray m_outline;
     int m_bPrintThroughBitmap = 0;
-    UnitProtection m_protection;
     int m_nDecimals = 2;
     CCellCalc* m_pCalc = nullptr;
     CUnitDependent* m_pCalcRecalc = nullptr;
@@ -923,7 +931,4 @@ protected:
     CharFormatSummary m_formatSummary;
     int m_nEmbeddedPictureSize = 0;
     BYTE* m_pEmbeddedPicture = nullptr;
-    // The display copy swapped into the line list, so that no scope builds a
-    // copy of a copy.
-    const LayoutLine* m_pActiveCopy = nullptr;
 };
