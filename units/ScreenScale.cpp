@@ -1,9 +1,9 @@
 #include "units/ScreenScale.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 int CScreenScale::m_nLogPixelsX = 96;
@@ -28,7 +28,7 @@ class FloatPointsMemo {
 public:
     int Get(int logPixels, float points, float zoom)
     {
-        const Key key{logPixels, Bits(points), Bits(zoom)};
+        const Key key{logPixels, std::bit_cast<uint32_t>(points), std::bit_cast<uint32_t>(zoom)};
         for (const Entry& e : m_entries)
             if (e.key == key)
                 return e.pixels;
@@ -53,13 +53,6 @@ private:
         int pixels = 0;
     };
     static constexpr int kEntries = 4;
-
-    static uint32_t Bits(float f)
-    {
-        uint32_t b;
-        std::memcpy(&b, &f, sizeof b);
-        return b;
-    }
 
     Entry m_entries[kEntries];
     int m_next = 0;

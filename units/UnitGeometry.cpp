@@ -6,6 +6,8 @@
 #include "units/ScreenScale.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -20,16 +22,56 @@ void ForEachRun(myCPtrList* lines, Fn fn)
     }
 }
 
+// A run's sizes in points and what their pixels depend on besides.
+struct RunPointSizes {
+    uint32_t pointSize, pointWidth, zoom; // the floats' bits
+    int32_t effectX, effectY, extra;
+    int logPixelsX, logPixelsY;
+    bool operator==(const RunPointSizes&) const = default;
+};
+
+struct RunPixelSizes {
+    LONG height, width;
+    int32_t effectX, effectY, extra;
+};
+
+RunPixelSizes WorkOutPixels(const RunFormat& run, float zoom)
+{
+    return RunPixelSizes{-CScreenScale::PointsToPixelsY(run.pointSize, zoom),
+                         CScreenScale::PointsToPixelsX(run.pointWidth, zoom),
+                         CScreenScale::IntPointsToPixelsX(run.effectXPoints, zoom),
+                         CScreenScale::IntPointsToPixelsY(run.effectYPoints, zoom),
+                         CScreenScale::IntPointsToPixelsX(run.extraPoints, zoom)};
+}
+
 // A run's sizes in points made device pixels at the zoom. The zoom is asked
 // of the host view once per unit, not per run: laying out a file asks for
-// every run of every unit.
+// every run of every unit. Those runs share a few formats, so the last two
+// answers are kept, each with everything it was worked out from.
 void RunSizesToDevice(RunFormat* run, float zoom)
 {
-    run->font.lfHeight = -CScreenScale::PointsToPixelsY(run->pointSize, zoom);
-    run->font.lfWidth = CScreenScale::PointsToPixelsX(run->pointWidth, zoom);
-    run->effectXPixels = CScreenScale::IntPointsToPixelsX(run->effectXPoints, zoom);
-    run->effectYPixels = CScreenScale::IntPointsToPixelsY(run->effectYPoints, zoom);
-    run->extraPixels = CScreenScale::IntPointsToPixelsX(run->extraPoints, zoom);
+    struct Kept {
+        RunPointSizes from{}; // all zero: so are its pixels
+        RunPixelSizes pixels{};
+    };
+    thread_local Kept kept[2];
+    thread_local int older = 0;
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const RunPointSizes from{bits(run->pointSize), bits(run->pointWidth), bits(zoom), run->effectXPoints,
+                             run->effectYPoints, run->extraPoints, CScreenScale::m_nLogPixelsX,
+                             CScreenScale::m_nLogPixelsY};
+    const Kept* found = kept[0].from == from ? &kept[0] : kept[1].from == from ? &kept[1] : nullptr;
+    if (!found) {
+        kept[older] = Kept{from, WorkOutPixels(*run, zoom)};
+        found = &kept[older];
+        older ^= 1;
+    }
+    const RunPixelSizes& px = found->pixels;
+    run->font.lfHeight = px.height;
+    run->font.lfWidth = px.width;
+    run->effectXPixels = px.effectX;
+    run->effectYPixels = px.effectY;
+    run->extraPixels = px.extra;
 }
 
 } // namespace

@@ -269,6 +269,54 @@ TEST(UnitGeometry, FontSizesScaleAndComeBackFromAListOfRunSizes)
     EXPECT_EQ(LineNo(u, 1)->textHeight, 21); // 16 points
 }
 
+// Rescaling keeps its last answers: runs that differ in any one size, taken
+// in turns at changing zooms, each get the pixels of their own sizes.
+TEST(UnitGeometry, RescaledRunsTakeThePixelsOfTheirOwnSizesAtTheZoom)
+{
+    struct Sizes {
+        float height, width;
+        int effectX, effectY, extra;
+    } const formats[] = {
+        {9, 0, 0, 0, 0},
+        {12, 6, 3, 0, 0},
+        {9, 6, 0, 9, 6}, // the first's height with the second's width
+        {9, 0, 0, 0, 6}, // the first with only an extra
+    };
+    struct Pixels {
+        LONG height, width;
+        int effectX, effectY, extra;
+    };
+    const auto at = [](const Sizes& s, float zoom) {
+        const auto px = [zoom](float points) { return int(points * 96.0f / 72.0f * zoom); };
+        return Pixels{-px(s.height), px(s.width), px(float(s.effectX)), px(float(s.effectY)), px(float(s.extra))};
+    };
+    std::vector<std::unique_ptr<CUnit>> units;
+    for (const Sizes& s : formats) {
+        units.push_back(std::make_unique<CUnit>(kCell, nullptr, nullptr, kAlignLeft));
+        RunFormat* run = units.back()->GetFirstRunFont();
+        run->pointSize = s.height;
+        run->pointWidth = s.width;
+        run->effectXPoints = s.effectX;
+        run->effectYPoints = s.effectY;
+        run->extraPoints = s.extra;
+    }
+    // Neighbours that differ in one size, and each zoom starting with the
+    // format the last one ended with.
+    const size_t order[] = {0, 3, 0, 1, 2, 1, 0};
+    for (const float zoom : {1.0f, 2.0f, 0.5f, 1.0f})
+        for (const size_t i : order) {
+            units[i]->RescaleToZoom(zoom);
+            const RunFormat* run = units[i]->GetFirstRunFont();
+            const Pixels want = at(formats[i], zoom);
+            EXPECT_EQ(run->font.lfHeight, want.height) << i << " at " << zoom;
+            EXPECT_EQ(run->font.lfWidth, want.width) << i << " at " << zoom;
+            EXPECT_EQ(run->effectXPixels, want.effectX) << i << " at " << zoom;
+            EXPECT_EQ(run->effectYPixels, want.effectY) << i << " at " << zoom;
+            EXPECT_EQ(run->extraPixels, want.extra) << i << " at " << zoom;
+            EXPECT_EQ(units[i]->GetCurrentLine()->textHeight, -want.height + want.effectY) << i << " at " << zoom;
+        }
+}
+
 TEST(UnitMetrics, HeightsCountOnlyRunsWithCharactersUnlessAskedForTheTallest)
 {
     CUnit u(kCell, nullptr, nullptr, kAlignLeft);
