@@ -38,8 +38,9 @@ public:
         return known != kUnknown ? known : MeasuredWidth(dc, p, bytes);
     }
     // The widths of the characters [from, to) of text added up, with
-    // perChar added for each; a layout walks whole runs this way.
-    int Sum(CDC* dc, const char* text, int length, int from, int to, int perChar)
+    // perChar added for each; a layout walks whole runs this way. With
+    // advances, each character's is also put at its offset there.
+    int Sum(CDC* dc, const char* text, int length, int from, int to, int perChar, int* advances = nullptr)
     {
         int width = 0;
         for (int i = from; i < to; ++i) {
@@ -47,7 +48,10 @@ public:
             const bool two = IsDBCSLeadByte(c) && i + 1 < length;
             const int* row = two ? m_double[c - kFirstLead].get() : m_single;
             const int known = row ? row[two ? BYTE(text[i + 1]) : c] : kUnknown;
-            width += (known != kUnknown ? known : MeasuredWidth(dc, text + i, two ? 2 : 1)) + perChar;
+            const int advance = (known != kUnknown ? known : MeasuredWidth(dc, text + i, two ? 2 : 1)) + perChar;
+            if (advances)
+                advances[i] = advance;
+            width += advance;
             i += two;
         }
         return width;

@@ -86,15 +86,19 @@ public:
             return ObjectWidth() + m_adjust;
         return m_widths.Width(m_dc, p, bytes) + m_adjust;
     }
-    // The advances of the characters [from, to) of text added up.
-    int Sum(const char* text, int length, int from, int to) const
+    // The advances of the characters [from, to) of text added up; with
+    // advances, each is also put at its character's offset there.
+    int Sum(const char* text, int length, int from, int to, int* advances) const
     {
         if (!m_object)
-            return m_widths.Sum(m_dc, text, length, from, to, m_adjust);
+            return m_widths.Sum(m_dc, text, length, from, to, m_adjust, advances);
         int width = 0;
         for (int i = from; i < to;) {
             const int n = CharBytes(text, length, i);
-            width += (*this)(text + i, n);
+            const int advance = (*this)(text + i, n);
+            if (advances)
+                advances[i] = advance;
+            width += advance;
             i += n;
         }
         return width;
@@ -307,7 +311,10 @@ struct WidthWalk {
     bool stopped = false;
 };
 
-WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int to, int stopAt, CFormDocument* doc)
+// Without stopAt, advances (when given) receives each character's advance
+// at its offset.
+WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int to, int stopAt, CFormDocument* doc,
+                     int* advances = nullptr)
 {
     WidthWalk walk;
     const char* chars = text.GetString();
@@ -321,7 +328,7 @@ WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int t
         walk.run = at;
         walk.runIndex = index;
         if (runEnd > runStart && stopAt < 0) {
-            walk.width += RunAdvances(dc, run, doc).Sum(chars, length, runStart, runEnd);
+            walk.width += RunAdvances(dc, run, doc).Sum(chars, length, runStart, runEnd, advances);
         } else if (runEnd > runStart) {
             const RunAdvances advance(dc, run, doc);
             for (int i = runStart; i < runEnd;) {
@@ -344,6 +351,41 @@ WidthWalk WalkWidths(CDC* dc, const LayoutLine* line, const CString& text, int t
     walk.offset = std::min(to, runStart);
     walk.runOffset = walk.run ? static_cast<const RunFormat*>(line->runs->GetAt(walk.run))->charCount : 0;
     return walk;
+}
+
+// A centred or right-aligned line wider than its rectangle is walked for its
+// width and then for its first visible character. The first walk keeps the
+// advances of short lines, and the second looks them up instead.
+struct KeptAdvances {
+    static constexpr int kBytes = 256;
+    int at[kBytes];
+    int to = -1; // the characters [0, to) are kept; -1: none
+};
+
+// The character of [0, kept.to) whose end first passes stopAt, found as
+// WalkWidths would find it; false when none does before kept.to.
+bool FindKeptCharPast(const LayoutLine* line, const CString& text, const KeptAdvances& kept, int stopAt,
+                      WidthWalk* out)
+{
+    const char* chars = text.GetString();
+    const int length = text.GetLength();
+    int width = 0;
+    int runStart = 0;
+    int index = 0;
+    for (POSITION p = line->runs->GetHeadPosition(); p && runStart < kept.to; ++index) {
+        POSITION at = p;
+        const RunFormat* run = static_cast<const RunFormat*>(line->runs->GetNext(p));
+        const int runEnd = std::min(runStart + run->charCount, kept.to);
+        for (int i = runStart; i < runEnd; i += CharBytes(chars, length, i)) {
+            if (width + kept.at[i] > stopAt) {
+                *out = WidthWalk{width, i, i - runStart, index, at, true};
+                return true;
+            }
+            width += kept.at[i];
+        }
+        runStart += run->charCount;
+    }
+    return false;
 }
 
 } // namespace
@@ -389,19 +431,28 @@ POINT* CUnit::GetCharPos(POINT* out, CDC* dc, int offset)
     return out;
 }
 
-int CUnit::GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CFormDocument* doc) const
+namespace {
+
+// The width of a line's text, without its trailing spaces unless it scrolls;
+// with kept, the advances of a short line are kept for a later search.
+int TextWidth(CDC* dc, const LayoutLine* line, const CString& text, CFormDocument* doc, KeptAdvances* kept)
 {
-    int end = text->GetLength();
+    int end = text.GetLength();
     if (line->alignment != kAlignLeftScroll)
-        end -= CountTrailingSpaces(*text);
+        end -= CountTrailingSpaces(text);
     if (end <= 0)
         return 0;
-    return WalkWidths(dc, line, *text, end, -1, doc).width;
+    const bool keep = kept && end <= KeptAdvances::kBytes;
+    const int width = WalkWidths(dc, line, text, end, -1, doc, keep ? kept->at : nullptr).width;
+    if (keep)
+        kept->to = end;
+    return width;
 }
 
-void CUnit::FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const
+// The first visible character a walk stopped at, or the end of the line
+// when it passed them all.
+void TakeFirstVisible(const WidthWalk& walk, const LayoutLine* line, const CString& text, LinePlacement* place)
 {
-    const WidthWalk walk = WalkWidths(dc, line, *text, text->GetLength(), place->lineX, WidthDocument(*this, dc));
     place->lineX = walk.width;
     place->firstRun = walk.run;
     place->firstRunIndex = walk.runIndex;
@@ -410,10 +461,23 @@ void CUnit::FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* te
         place->firstRunOffset = walk.runOffset;
         place->runCharsLeft = RunOf(line->runs, walk.run)->charCount - walk.runOffset;
     } else {
-        place->firstOffset = text->GetLength();
+        place->firstOffset = text.GetLength();
         place->firstRunOffset = walk.runOffset;
         place->runCharsLeft = 0;
     }
+}
+
+} // namespace
+
+int CUnit::GetLineTextWidth(CDC* dc, const LayoutLine* line, const CString* text, CFormDocument* doc) const
+{
+    return TextWidth(dc, line, *text, doc, nullptr);
+}
+
+void CUnit::FindOffsetAtWidth(CDC* dc, const LayoutLine* line, const CString* text, LinePlacement* place) const
+{
+    const WidthWalk walk = WalkWidths(dc, line, *text, text->GetLength(), place->lineX, WidthDocument(*this, dc));
+    TakeFirstVisible(walk, line, *text, place);
 }
 
 void CUnit::PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* text, LinePlacement* place,
@@ -426,9 +490,10 @@ void CUnit::PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* t
     *place = LinePlacement();
     place->lineX = place->textX = left;
 
+    KeptAdvances kept;
     int hidden = 0; // width of the text hidden left of the rectangle
     if (alignment == kAlignCenter || alignment == kAlignRight) {
-        const int w = GetLineTextWidth(dc, line, text, doc);
+        const int w = TextWidth(dc, line, *text, doc, &kept);
         if (w <= room) {
             place->lineX = place->textX = alignment == kAlignCenter ? left + (room - w) / 2 : right - w;
         } else {
@@ -436,7 +501,7 @@ void CUnit::PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* t
             place->textX = left - hidden;
         }
     } else if ((alignment == kAlignFill || alignment == kAlignLeftScroll) && keepCaretVisible) {
-        const int w = GetLineTextWidth(dc, line, text, doc);
+        const int w = TextWidth(dc, line, *text, doc, &kept);
         if (w > room) {
             int textX = line->textX;
             const bool caretLine = m_posLine && LineAt(m_posLine) == line;
@@ -453,9 +518,11 @@ void CUnit::PlaceLine(CDC* dc, int alignment, LayoutLine* line, const CString* t
         }
     }
     if (hidden > 0) {
+        WidthWalk walk;
+        if (!FindKeptCharPast(line, *text, kept, hidden, &walk))
+            walk = WalkWidths(dc, line, *text, text->GetLength(), hidden, doc);
         LinePlacement found;
-        found.lineX = hidden;
-        FindOffsetAtWidth(dc, line, text, &found);
+        TakeFirstVisible(walk, line, *text, &found);
         place->lineX = place->textX + found.lineX;
         place->firstOffset = found.firstOffset;
         place->firstRunOffset = found.firstRunOffset;

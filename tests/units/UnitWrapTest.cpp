@@ -302,6 +302,58 @@ TEST(UnitAlign, LinesArePlacedForTheirAlignment)
     EXPECT_EQ(cut.lineX - cut.textX, u.WidthUpTo(&s.dc, line, t, cut.firstOffset));
 }
 
+// Placing a line wider than its rectangle finds the first shown character
+// from the advances its width was summed from; it must be the character a
+// walk from the line's start finds, for every width, run and line length.
+TEST(UnitAlign, ACutLineStartsAtTheCharacterAWalkFromItsStartFinds)
+{
+    TestSurface s(400, 100);
+    const CString twoFonts = Gbk(kFirst);
+    CString longLine; // longer than the advances kept from the first walk
+    for (int i = 0; i < 6; ++i)
+        longLine += twoFonts;
+    const CString trailing = Gbk("中文 ab          ");
+    struct Case {
+        const char* name;
+        CString text;
+        int firstRunBytes;
+        int extraPoints; // of the first run; negative ones make widths go back
+    } const cases[] = {
+        {"two fonts", twoFonts, 16, 0},
+        {"narrowed characters", twoFonts, 16, -4},
+        {"widened characters", twoFonts, 30, 3},
+        {"long line", longLine, 100, 0},
+        {"trailing spaces", trailing, 4, 0},
+    };
+    for (const Case& c : cases) {
+        CUnit u(CRect(10, 0, 210, 100), nullptr, nullptr, kAlignLeft);
+        u.SetText(&c.text);
+        SetLineRuns(u, 0, {{c.firstRunBytes, "宋体", 9}, {c.text.GetLength() - c.firstRunBytes, "黑体", 12}});
+        LayoutLine* line = LineNo(u, 0);
+        RunNo(line, 0)->extraPoints = c.extraPoints;
+        u.ConvertRunFontSize(RunNo(line, 0), 1);
+        const int w = u.GetLineTextWidth(&s.dc, line, &c.text, nullptr);
+        ASSERT_GT(w, 40) << c.name;
+        for (const BYTE align : {kAlignCenter, kAlignRight})
+            for (const int room : {0, 1, 7, 40, w / 3, w / 2, w - 1}) {
+                u.SetRect(CRect(10, 0, 10 + room, 100), 1);
+                LinePlacement place;
+                u.PlaceLine(&s.dc, align, line, &c.text, &place, TRUE);
+                LinePlacement walked;
+                walked.lineX = align == kAlignCenter ? (w - room) / 2 : w - room;
+                u.FindOffsetAtWidth(&s.dc, line, &c.text, &walked);
+                const std::string at = std::string(c.name) + (align == kAlignCenter ? " centred in " : " right in ")
+                                     + std::to_string(room);
+                EXPECT_EQ(place.firstOffset, walked.firstOffset) << at;
+                EXPECT_EQ(place.firstRunOffset, walked.firstRunOffset) << at;
+                EXPECT_EQ(place.firstRunIndex, walked.firstRunIndex) << at;
+                EXPECT_EQ(place.firstRun, walked.firstRun) << at;
+                EXPECT_EQ(place.runCharsLeft, walked.runCharsLeft) << at;
+                EXPECT_EQ(place.lineX, place.textX + walked.lineX) << at;
+            }
+    }
+}
+
 TEST(UnitAlign, AlignmentCommandsChangeTheLinesUnlessProtected)
 {
     TestSurface s(300, 100);
