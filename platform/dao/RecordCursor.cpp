@@ -325,6 +325,25 @@ void AppendRun(std::string& out, const TokenRun& v, size_t first, size_t last)
     JetSqlTranslator::AppendRendered(out, *v.v, v.first + first, v.first + last);
 }
 
+// `quoted`, as Q writes a name, names `name` (letters of either case alike);
+// compared in place, as every qualifier of a statement opened for the first
+// time is.
+bool QuotesName(const std::string& quoted, const std::string& name)
+{
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (quoted.size() < name.size() + 2 || quoted.front() != '"')
+        return false;
+    size_t k = 1;
+    for (char c : name) {
+        if (k >= quoted.size() || fold(quoted[k]) != fold(c))
+            return false;
+        ++k;
+        if (c == '"' && (k >= quoted.size() || quoted[k++] != '"'))
+            return false;
+    }
+    return k + 1 == quoted.size() && quoted[k] == '"';
+}
+
 // The key a keyset's columns are described under: its select list and FROM
 // clause with the tables' aliases numbered. What an alias is called changes
 // no column (a qualified column is named by its own name, an expression by
@@ -346,9 +365,8 @@ std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string
                                 (v[i - 1].kind == SqlToken::Ident || (v[i - 1].kind == SqlToken::Keyword && v[i - 1].text == "AS"));
             if (!qualifier && !naming)
                 continue;
-            const std::string quoted = Q(t.text);
             for (size_t a = 0; a < aliases.size(); ++a)
-                if (strcasecmp(quoted.c_str(), aliases[a].c_str()) == 0) {
+                if (QuotesName(aliases[a], t.text)) {
                     AppendRun(out, v, done, i);
                     const bool glued = i > 0 && (v[i - 1].kind == SqlToken::Open || (v[i - 1].kind == SqlToken::Op && v[i - 1].text == "."));
                     if (i > 0 && !glued)
