@@ -348,8 +348,8 @@ bool QuotesName(const std::string& quoted, const std::string& name)
 // clause with the tables' aliases numbered. What an alias is called changes
 // no column (a qualified column is named by its own name, an expression by
 // its position), so statements that differ only in their aliases share one
-// description.
-std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string>& aliases)
+// description. `size`: about its length (room made at once).
+std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string>& aliases, size_t size)
 {
     // Each statement opened for the first time is described: the tokens are
     // rendered as they stand, each alias by its number, no token list copied.
@@ -379,7 +379,9 @@ std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string
         AppendRun(out, v, done, v.size());
     };
     // Marked apart from the statement texts other sets are described under.
-    std::string shape = "\x02SELECT ";
+    std::string shape;
+    shape.reserve(size);
+    shape.append("\x02SELECT ");
     appendNumbered(shape, parts.columns, false);
     shape.append(" FROM ");
     appendNumbered(shape, parts.from, true);
@@ -851,7 +853,7 @@ void RecordCursor::PlanSelect(JetConnection& c, const Translation& t, const Sele
         AppendRun(sql.append(" LIMIT "), parts.limit, 0, parts.limit.size());
     at.keyParamsAfter = paramCount;
     at.keysOnly = parts.limit.empty();
-    p.describeKey = DescribeShape(parts, p.baseAliases);
+    p.describeKey = DescribeShape(parts, p.baseAliases, at.clauses - at.columns + 16);
     if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql)) {
         // The keys alone when the order allows: the sort then holds small
         // records (the rows are read by key when shown).
@@ -930,11 +932,16 @@ void RecordCursor::StartFill()
         m_keys.reserve(kFirstKeys * m_plan->baseTables.size());
     m_rows.clear();
     m_appended.clear();
-    m_appendedFirst.clear();
-    m_head.clear();
+    // Sets cleared only when they hold anything: a set that opens holds
+    // nothing, and clearing empties the buckets all the same.
+    if (!m_appendedFirst.empty())
+        m_appendedFirst.clear();
+    if (!m_head.empty())
+        m_head.clear();
     m_headMet = 0;
     m_reserved = false;
-    m_deleted.clear();
+    if (!m_deleted.empty())
+        m_deleted.clear();
     m_complete = false;
     m_skipped = 0;
     m_fillRowId = -1;
