@@ -47,7 +47,8 @@ std::vector<JetToken> LexJetSql(const std::string& s)
             space = true;
             continue;
         }
-        JetToken t{JetToken::Op, std::string(), space, i};
+        // Made in its place: statements are lexed on every first open.
+        JetToken& t = out.emplace_back(JetToken::Op, std::string(), space, i);
         space = false;
         if (IsDBCSLeadByte(c) || IsAsciiLetter(c) || c == '_') {
             size_t j = i;
@@ -86,7 +87,7 @@ std::vector<JetToken> LexJetSql(const std::string& s)
                 }
             }
             t.kind = JetToken::Number;
-            t.text = s.substr(i, j - i);
+            t.text.assign(s, i, j - i);
             i = j;
         } else if (c == '&' && i + 2 < n && (s[i + 1] == 'H' || s[i + 1] == 'h') && std::isxdigit((unsigned char)s[i + 2])) {
             size_t j = i + 2;
@@ -120,7 +121,7 @@ std::vector<JetToken> LexJetSql(const std::string& s)
                 }
             }
             t.kind = JetToken::Bracket;
-            t.text = name;
+            t.text = std::move(name);
             i = j;
         } else if (c == '"' || c == '\'' || c == '#') {
             const char q = char(c);
@@ -150,7 +151,7 @@ std::vector<JetToken> LexJetSql(const std::string& s)
                 }
             }
             t.kind = q == '#' ? JetToken::Date : JetToken::String;
-            t.text = value;
+            t.text = std::move(value);
             i = j;
         } else {
             t.kind = JetToken::Op;
@@ -165,7 +166,6 @@ std::vector<JetToken> LexJetSql(const std::string& s)
                 SyntaxError(s.substr(i, 20));
             i += t.text.size();
         }
-        out.push_back(std::move(t));
     }
     out.push_back(JetToken{JetToken::End, std::string(), space, n});
     return out;

@@ -758,12 +758,15 @@ Translation JetSqlTranslator::Translate(const CString& jetSql)
 
 namespace {
 
+// The longest word the plain path tells apart (DISTINCTROW).
+constexpr size_t kLongestPlainWord = 11;
+
 // The keywords a plain one-table SELECT is made of; any other goes the general way.
-bool IsPlainSelectKeyword(const std::string& up)
+bool IsPlainSelectKeyword(std::string_view up)
 {
     static constexpr std::string_view plain[] = {"FROM", "AS", "WHERE", "AND", "OR", "NOT", "ORDER", "BY", "ASC", "DESC"};
     for (std::string_view w : plain)
-        if (Eq(up, w))
+        if (up == w)
             return true;
     return false;
 }
@@ -821,15 +824,24 @@ bool JetSqlTranslator::TranslatePlainSelect(const CString& jetSql, Translation& 
         RawToken& t = raw[i];
         switch (t.kind) {
         case RawToken::Word: {
-            std::string up = Upper(t.text);
+            // Upper case in place: no word this path looks for is longer.
+            char buffer[kLongestPlainWord];
+            std::string_view up;
+            if (t.text.size() <= sizeof buffer) {
+                for (size_t k = 0; k < t.text.size(); ++k) {
+                    const char c = t.text[k];
+                    buffer[k] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+                }
+                up = std::string_view(buffer, t.text.size());
+            }
             if (IsKeyword(up)) {
                 if (!IsPlainSelectKeyword(up))
                     return false;
-                v.push_back({SqlToken::Keyword, std::move(up), std::string()});
+                v.push_back({SqlToken::Keyword, std::string(up), std::string()});
                 break;
             }
             // Words Translate turns into literals, operators or nothing.
-            if (Eq(up, "TRUE") || Eq(up, "FALSE") || Eq(up, "NULL") || Eq(up, "MOD") || Eq(up, "DISTINCTROW"))
+            if (up == "TRUE" || up == "FALSE" || up == "NULL" || up == "MOD" || up == "DISTINCTROW")
                 return false;
             v.push_back({SqlToken::Ident, Utf8(std::move(t.text)), std::string()});
             break;

@@ -325,12 +325,31 @@ void AppendRun(std::string& out, const TokenRun& v, size_t first, size_t last)
     JetSqlTranslator::AppendRendered(out, *v.v, v.first + first, v.first + last);
 }
 
+// `quoted`, as Q writes a name, names `name` (letters of either case alike);
+// compared in place, as every qualifier of a statement opened for the first
+// time is.
+bool QuotesName(const std::string& quoted, const std::string& name)
+{
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (quoted.size() < name.size() + 2 || quoted.front() != '"')
+        return false;
+    size_t k = 1;
+    for (char c : name) {
+        if (k >= quoted.size() || fold(quoted[k]) != fold(c))
+            return false;
+        ++k;
+        if (c == '"' && (k >= quoted.size() || quoted[k++] != '"'))
+            return false;
+    }
+    return k + 1 == quoted.size() && quoted[k] == '"';
+}
+
 // The key a keyset's columns are described under: its select list and FROM
 // clause with the tables' aliases numbered. What an alias is called changes
 // no column (a qualified column is named by its own name, an expression by
 // its position), so statements that differ only in their aliases share one
-// description.
-std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string>& aliases)
+// description. `size`: about its length (room made at once).
+std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string>& aliases, size_t size)
 {
     // Each statement opened for the first time is described: the tokens are
     // rendered as they stand, each alias by its number, no token list copied.
@@ -346,9 +365,8 @@ std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string
                                 (v[i - 1].kind == SqlToken::Ident || (v[i - 1].kind == SqlToken::Keyword && v[i - 1].text == "AS"));
             if (!qualifier && !naming)
                 continue;
-            const std::string quoted = Q(t.text);
             for (size_t a = 0; a < aliases.size(); ++a)
-                if (strcasecmp(quoted.c_str(), aliases[a].c_str()) == 0) {
+                if (QuotesName(aliases[a], t.text)) {
                     AppendRun(out, v, done, i);
                     const bool glued = i > 0 && (v[i - 1].kind == SqlToken::Open || (v[i - 1].kind == SqlToken::Op && v[i - 1].text == "."));
                     if (i > 0 && !glued)
@@ -361,7 +379,9 @@ std::string DescribeShape(const SelectRuns& parts, const std::vector<std::string
         AppendRun(out, v, done, v.size());
     };
     // Marked apart from the statement texts other sets are described under.
-    std::string shape = "\x02SELECT ";
+    std::string shape;
+    shape.reserve(size);
+    shape.append("\x02SELECT ");
     appendNumbered(shape, parts.columns, false);
     shape.append(" FROM ");
     appendNumbered(shape, parts.from, true);
@@ -466,8 +486,8 @@ RecordCursor::~RecordCursor()
 {
     if (!m_plan->fillSql.empty() && !m_fillIsRestart)
         m_c.GiveBackReader(m_plan->fillSql, std::move(m_fill));
-    if (!m_plan->rowSql.empty())
-        m_c.GiveBackReader(m_plan->rowSql, std::move(m_rowStmt));
+    if (m_rowStmt)
+        m_c.GiveBackReader(m_plan->RowSql(), std::move(m_rowStmt));
     m_c.RemoveReader(this);
     m_c.ReleaseWrites(this);
 }
@@ -590,6 +610,51 @@ std::string CursorPlan::BaseTarget(size_t b) const
 {
     const std::string table = Q(baseTables[b]);
     return b < baseSchemas.size() && !baseSchemas[b].empty() ? Q(baseSchemas[b]) + "." + table : table;
+}
+
+const std::string& CursorPlan::RowSql() const
+{
+    MakeKeyTexts();
+    return m_rowSql;
+}
+
+const std::string& CursorPlan::KeysHead() const
+{
+    MakeKeyTexts();
+    return m_keysHead;
+}
+
+const std::string& CursorPlan::KeysTail() const
+{
+    MakeKeyTexts();
+    return m_keysTail;
+}
+
+void CursorPlan::MakeKeyTexts() const
+{
+    if (m_keyTextsMade || kind != CursorKind::Dynaset)
+        return;
+    m_keyTextsMade = true;
+    const FillParts& at = fillParts;
+    const size_t nBase = baseAliases.size();
+    m_rowSql.append("SELECT ").append(fillSql, at.columns, at.clauses - at.columns).append(" WHERE ");
+    for (size_t b = 0; b < nBase; ++b)
+        m_rowSql.append(b ? " AND " : "")
+            .append(baseAliases[b])
+            .append(nBase == 1 ? ".rowid = ?" : ".rowid IS ?")
+            .append(std::to_string(at.keyParamsAfter + b + 1));
+    if (!at.keysOnly)
+        return;
+    // The keys without the comma after them, then FROM with each table marked
+    // where its index hint goes.
+    m_keysHead.append(fillSql, 0, at.columns - 2);
+    size_t copied = at.from;
+    for (size_t b = 0; b < at.hintAt.size(); ++b) {
+        AppendHintMark(m_keysHead.append(fillSql, copied, at.hintAt[b] - copied), b);
+        copied = at.hintAt[b];
+    }
+    m_keysHead.append(fillSql, copied, at.clauses - copied);
+    m_keysTail.assign(fillSql, at.clauses, std::string::npos);
 }
 
 std::unique_ptr<RecordCursor> RecordCursor::OpenTable(JetConnection& c, const CString& table, bool readOnly)
@@ -747,66 +812,53 @@ void RecordCursor::PlanSelect(JetConnection& c, const Translation& t, const Sele
         return;
     }
     p.kind = Kind::Dynaset;
-    // Each text built in one buffer of its size. The keys are expressions
-    // (+rowid, the same value), not columns: SQLite then works out no table,
-    // origin and declared type for them, a good part of what the extra
-    // column costs each statement opened for the first time. One table's
-    // rowid goes unqualified: the same value, resolved with less work.
-    std::string keys;
-    keys.reserve(p.baseAliases.size() * 24);
+    // The fill statement built in one buffer, its parts' places noted for
+    // the texts made from it later. The keys are expressions (+rowid, the
+    // same value), not columns: SQLite then works out no table, origin and
+    // declared type for them, a good part of what the extra column costs each
+    // statement opened for the first time. One table's rowid goes
+    // unqualified: the same value, resolved with less work.
+    std::string& sql = p.fillSql;
+    CursorPlan::FillParts& at = p.fillParts;
+    size_t room = 32 + 24 * p.baseAliases.size();
+    for (const TokenRun* run : {&parts.columns, &parts.from, &parts.where, &parts.orderBy, &parts.limit})
+        for (size_t i = 0; i < run->size(); ++i)
+            room += (*run)[i].text.size() + 3; // quoted, set apart
+    sql.reserve(room);
+    sql.append("SELECT ");
     if (p.baseAliases.size() == 1)
-        keys.append("+rowid, ");
+        sql.append("+rowid, ");
     else
         for (const std::string& alias : p.baseAliases)
-            keys.append("+").append(alias).append(".rowid, ");
-    // The FROM clause rendered once, with the places where each table's
-    // index hint goes (after its name or alias) noted.
-    std::string from = " FROM ";
-    std::vector<size_t> hintAt;
-    hintAt.reserve(ends.size());
+            sql.append("+").append(alias).append(".rowid, ");
+    at.columns = sql.size();
+    AppendRun(sql, parts.columns, 0, parts.columns.size());
+    at.from = sql.size();
+    sql.append(" FROM ");
+    // Each table's index hint goes after its name or alias.
+    at.hintAt = std::move(ends);
     size_t rendered = 0;
-    for (size_t end : ends) {
-        AppendRun(from, parts.from, rendered, end + 1);
-        hintAt.push_back(from.size());
+    for (size_t& end : at.hintAt) {
+        AppendRun(sql, parts.from, rendered, end + 1);
         rendered = end + 1;
+        end = sql.size();
     }
-    AppendRun(from, parts.from, rendered, parts.from.size());
-    std::string columns;
-    AppendRun(columns, parts.columns, 0, parts.columns.size());
-    std::string clauses;
+    AppendRun(sql, parts.from, rendered, parts.from.size());
+    at.clauses = sql.size();
     if (!parts.where.empty())
-        AppendRun(clauses.append(" WHERE "), parts.where, 0, parts.where.size());
+        AppendRun(sql.append(" WHERE "), parts.where, 0, parts.where.size());
     if (!parts.orderBy.empty())
-        AppendRun(clauses.append(" ORDER BY "), parts.orderBy, 0, parts.orderBy.size());
+        AppendRun(sql.append(" ORDER BY "), parts.orderBy, 0, parts.orderBy.size());
     if (!parts.limit.empty())
-        AppendRun(clauses.append(" LIMIT "), parts.limit, 0, parts.limit.size());
-    p.rowSql.reserve(14 + columns.size() + from.size() + p.baseAliases.size() * 40);
-    p.rowSql.append("SELECT ").append(columns).append(from).append(" WHERE ");
-    for (size_t b = 0; b < p.baseAliases.size(); ++b)
-        p.rowSql.append(b ? " AND " : "")
-            .append(p.baseAliases[b])
-            .append(p.baseAliases.size() == 1 ? ".rowid = ?" : ".rowid IS ?")
-            .append(std::to_string(paramCount + b + 1));
-    p.describeKey = DescribeShape(parts, p.baseAliases);
-    p.fillSql.reserve(7 + keys.size() + columns.size() + from.size() + clauses.size());
-    p.fillSql.append("SELECT ").append(keys).append(columns).append(from).append(clauses);
-    if (parts.limit.empty()) {
-        // Each table marked where its index hint goes.
-        p.keysHead.reserve(7 + keys.size() + from.size() + hintAt.size() * 8);
-        p.keysHead.append("SELECT ").append(keys, 0, keys.size() - 2);
-        size_t copied = 0;
-        for (size_t b = 0; b < hintAt.size(); ++b) {
-            AppendHintMark(p.keysHead.append(from, copied, hintAt[b] - copied), b);
-            copied = hintAt[b];
-        }
-        p.keysHead.append(from, copied, std::string::npos);
-        p.keysTail = std::move(clauses);
-    }
+        AppendRun(sql.append(" LIMIT "), parts.limit, 0, parts.limit.size());
+    at.keyParamsAfter = paramCount;
+    at.keysOnly = parts.limit.empty();
+    p.describeKey = DescribeShape(parts, p.baseAliases, at.clauses - at.columns + 16);
     if (p.baseTables.size() == 1 && parts.limit.empty() && !parts.orderBy.empty() && SortsEveryRow(c, p.fillSql)) {
         // The keys alone when the order allows: the sort then holds small
         // records (the rows are read by key when shown).
         const std::string limit = " LIMIT " + std::to_string(kHeadRows);
-        const std::string keysOnly = "SELECT " + keys.substr(0, keys.size() - 2) + from + p.keysTail + limit;
+        const std::string keysOnly = sql.substr(0, at.columns - 2) + sql.substr(at.from) + limit;
         p.headSql = OrdersBySourcesOnly(parts) && SortsEveryRow(c, keysOnly) ? keysOnly : p.fillSql + limit;
     }
     // Another database's table has no definition in this file's catalog.
@@ -880,11 +932,16 @@ void RecordCursor::StartFill()
         m_keys.reserve(kFirstKeys * m_plan->baseTables.size());
     m_rows.clear();
     m_appended.clear();
-    m_appendedFirst.clear();
-    m_head.clear();
+    // Sets cleared only when they hold anything: a set that opens holds
+    // nothing, and clearing empties the buckets all the same.
+    if (!m_appendedFirst.empty())
+        m_appendedFirst.clear();
+    if (!m_head.empty())
+        m_head.clear();
     m_headMet = 0;
     m_reserved = false;
-    m_deleted.clear();
+    if (!m_deleted.empty())
+        m_deleted.clear();
     m_complete = false;
     m_skipped = 0;
     m_fillRowId = -1;
@@ -1122,7 +1179,7 @@ bool RecordCursor::FetchNextKey()
 void RecordCursor::FetchAll()
 {
     // A long read of a one-table keyset goes on with the keys alone.
-    if (!m_complete && !m_plan->keysHead.empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty() && m_head.empty()) {
+    if (!m_complete && !m_plan->KeysHead().empty() && m_kind == Kind::Dynaset && m_appendedFirst.empty() && m_head.empty()) {
         EnsureFetched(Fetched() + kRowsBeforeKeysOnly);
         if (!m_complete && FetchRestByKeys())
             return;
@@ -1148,7 +1205,7 @@ bool RecordCursor::FetchRestByKeys()
         const std::vector<std::string> plan = PlanOf(m_c, m_plan->fillSql, bind);
         if (plan.empty() || UsesSort(plan))
             return false; // a sort may order equal keys differently
-        std::string sql = m_plan->keysHead + m_plan->keysTail;
+        std::string sql = m_plan->KeysHead() + m_plan->KeysTail();
         for (size_t b = 0; b < nBase; ++b) {
             const std::string mark = HintMark(b);
             const std::string& quoted = m_plan->baseAliases[b];
@@ -1284,7 +1341,7 @@ bool RecordCursor::LoadRow(int64_t id, std::vector<JetCell>& row)
     }
     const int64_t* key = id >= kAppendBase ? &m_appended[size_t(id - kAppendBase) * nBase] : &m_keys[size_t(id) * nBase];
     if (!m_rowStmt)
-        m_rowStmt = m_c.TakeReader(m_plan->rowSql);
+        m_rowStmt = m_c.TakeReader(m_plan->RowSql());
     sqlite3_stmt* st = m_rowStmt.get();
     sqlite3_reset(st);
     BindParams(st);

@@ -81,7 +81,25 @@ struct SelectRuns;
 struct CursorPlan {
     CursorKind kind = CursorKind::Snapshot;
     size_t parameters = 0; // the statement's parameters, declared and implicit
-    std::string fillSql, rowSql, keysHead, keysTail;
+    std::string fillSql;
+    // A keyset's statement that reads one row by its keys, and the one that
+    // reads the keys alone (its head marks where each table's index hint
+    // goes; no such statement under a LIMIT): made from the fill statement's
+    // text when first asked, as most sets never read by either. Empty for
+    // other sets.
+    const std::string& RowSql() const;
+    const std::string& KeysHead() const;
+    const std::string& KeysTail() const;
+    // Where a keyset's fill statement has its select list, its FROM clause
+    // and the clauses after it, and where a table's index hint goes in the
+    // FROM clause (after its name or alias); the keys' parameters follow the
+    // first `keyParamsAfter`.
+    struct FillParts {
+        size_t columns = 0, from = 0, clauses = 0;
+        std::vector<size_t> hintAt;
+        size_t keyParamsAfter = 0;
+        bool keysOnly = false;
+    } fillParts;
     // A sorted one-table keyset whose sort reads every row: its first rows
     // come from this limited statement while the full sort waits.
     std::string headSql;
@@ -102,6 +120,11 @@ struct CursorPlan {
     size_t pivotColumns = 0;
     bool keep = false; // not a cross tab (its columns follow the data)
     mutable JetConnection::Description columns; // once described
+
+private:
+    void MakeKeyTexts() const;
+    mutable bool m_keyTextsMade = false;
+    mutable std::string m_rowSql, m_keysHead, m_keysTail;
 };
 
 class RecordCursor : public OpenReader {

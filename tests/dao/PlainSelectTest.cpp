@@ -48,7 +48,7 @@ protected:
 
     static std::string PlanText(const jet::CursorPlan& p)
     {
-        std::string out = std::to_string(int(p.kind)) + "\n" + p.fillSql + "\n" + p.rowSql + "\n" + p.keysHead + "\n" + p.keysTail +
+        std::string out = std::to_string(int(p.kind)) + "\n" + p.fillSql + "\n" + p.RowSql() + "\n" + p.KeysHead() + "\n" + p.KeysTail() +
                           "\n" + p.headSql + "\n" + p.describeKey + "\n" + p.starOfSource + "\n" + U(p.tableName) + "\n" +
                           std::to_string(p.parameters) + " " + std::to_string(p.columnTypes.size()) + " " + std::to_string(p.keep);
         for (const std::string& b : p.baseTables)
