@@ -155,33 +155,38 @@ void CUnitArray::FillCellsRenewing(const RecordRowLayout& layout, const std::vec
         FillCells(layout);
         return;
     }
+    // Every cell of every page comes here: the lists are walked by pointer.
     const COleVariant* value = layout.rowValues.data();
     const int* kinds = layout.columnKinds.data();
+    const CellStart* start = starts.data();
+    void* const* cells = GetData();
+    const CString* formats = layout.cellFormats.data();
+    const size_t formatted = std::min(columns, layout.cellFormats.size());
+    static const CString none;
     char buffer[kScientificChars];
     std::string_view plain;
     size_t j = 0;
     try {
         for (; j < columns; ++j) {
-            const int cell = int(j);
-            CContentBlock* block = GetCell(cell);
+            auto* block = static_cast<CContentBlock*>(cells[j]);
             if (!block)
                 continue;
-            const CString& format = layout.FormatOf(cell);
+            const CString& format = j < formatted ? formats[j] : none;
             if (PlainValueText(value[j], format, kinds[j], nullptr, buffer, plain)) {
-                block->RenewWithText(starts[j], plain);
+                block->RenewWithText(start[j], plain);
                 continue;
             }
-            block->Renew(starts[j]);
+            block->Renew(start[j]);
             try {
-                SetCellFromVariant(value[j], cell, format, kinds[j], nullptr, layout);
+                SetCellFromVariant(value[j], int(j), format, kinds[j], nullptr, layout);
             } catch (CDaoException* e) {
                 e->Delete(); // one column's value does not stop the row
             }
         }
     } catch (...) {
         for (; j < columns; ++j) // the cells not filled show empty
-            if (CContentBlock* block = GetCell(int(j)))
-                block->Renew(starts[j]);
+            if (auto* block = static_cast<CContentBlock*>(cells[j]))
+                block->Renew(start[j]);
         throw;
     }
 }
