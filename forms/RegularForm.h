@@ -1418,7 +1418,10 @@ protected:
     };
     // A record row block added at the end: one of `spare` renewed, else a new
     // one; `looks`, empty at first, keeps the columns' looks for the next block.
-    CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr, NewCellLooks* looks = nullptr);
+    // With renewOnLoad (and looks), a reused block's cells are left for the
+    // record's load to renew: *renewOnLoad is the looks to pass it, else null.
+    CUnitArray* MakeRecordBlock(RowBlocks* spare = nullptr, NewCellLooks* looks = nullptr,
+                                const NewCellLooks** renewOnLoad = nullptr);
     // The format and attributes a new cell of the column starts with.
     void FormatNewCell(CContentBlock* cell, int column);
     // The column's format for a new cell (null: the cell's own); `run` holds it when copied.
@@ -1430,6 +1433,9 @@ protected:
     // Every column's look into `looks`, which hold the last page's: a run
     // the same byte for byte keeps its measured height.
     void RefreshCellLooks(NewCellLooks& looks) const;
+    // The move to a block's record; a block left for its load to renew
+    // (renew not null) is renewed when the move fails.
+    void MoveNextForBlock(CUnitArray* block, const NewCellLooks* renew);
     // The current row's block after loading; the last block gets extraRows.
     void PlaceCurrentAfterLoad(int failed, int extraRows);
     // Lets a column's unit go of its cell and binding and deletes it.

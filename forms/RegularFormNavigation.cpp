@@ -116,8 +116,10 @@ int CRegularForm::IsDocumentModified() const
 
 // ---- loading the window ---------------------------------------------------------------
 
-CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
+CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks, const NewCellLooks** renewOnLoad)
 {
+    if (renewOnLoad)
+        *renewOnLoad = nullptr;
     // A page of records loads into the blocks of the last one: each cell is
     // renewed in place rather than freed and made again, and the block keeps
     // its node of the list.
@@ -152,9 +154,10 @@ CUnitArray* CRegularForm::MakeRecordBlock(RowBlocks* spare, NewCellLooks* looks)
                 CContentBlock::MeasureStart(known.back());
             }
         }
-        void* const* cells = block->GetData();
-        for (int c = 0; c < columns; ++c)
-            static_cast<CContentBlock*>(cells[c])->Renew(known[size_t(c)]);
+        if (renewOnLoad && looks)
+            *renewOnLoad = looks;
+        else
+            block->RenewCells(known);
         spare->blocks.MoveHeadTo(*m_pRows);
         return block;
     }
@@ -273,11 +276,12 @@ int CRegularForm::LoadRows(int first, int redraw)
                     break;
                 }
             }
-            CUnitArray* block = MakeRecordBlock(&spare, &looks);
+            const NewCellLooks* renew = nullptr;
+            CUnitArray* block = MakeRecordBlock(&spare, &looks, &renew);
             ++loaded;
             if (i > 0 && !readOn)
-                m_pRecordset->MoveNext();
-            block->LoadFromRecord(m_pRecordset, layout, database);
+                MoveNextForBlock(block, renew);
+            block->LoadFromRecord(m_pRecordset, layout, database, renew);
             WriteSerialNumbers(block, first + i + 1);
             ClearRowMarks(block);
             CString message;
@@ -309,6 +313,17 @@ int CRegularForm::LoadRows(int first, int redraw)
         InvalidateLogical(GetRecordAreaOuterBounds());
     RowsLoaded();
     return result;
+}
+
+void CRegularForm::MoveNextForBlock(CUnitArray* block, const NewCellLooks* renew)
+{
+    try {
+        m_pRecordset->MoveNext();
+    } catch (...) {
+        if (renew)
+            block->RenewCells(*renew); // the row shows empty, as a renewed block would
+        throw;
+    }
 }
 
 void CRegularForm::ActivateLoadedCell(int row, int column, int redraw)

@@ -49,8 +49,9 @@ int CRegularForm::ReloadVisibleRows()
                     MakeRecordBlock(&spare, &looks);
                 break;
             }
-            CUnitArray* block = MakeRecordBlock(&spare, &looks);
-            block->LoadFromRecord(m_pRecordset, layout, database);
+            const NewCellLooks* renew = nullptr;
+            CUnitArray* block = MakeRecordBlock(&spare, &looks, &renew);
+            block->LoadFromRecord(m_pRecordset, layout, database, renew);
             ClearRowMarks(block);
             CString message;
             if (!AcceptLoadedRow(i, message)) {

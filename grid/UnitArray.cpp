@@ -116,6 +116,20 @@ int RecordRowLayout::FieldIndexOf(int column) const
     return index;
 }
 
+bool RecordRowLayout::FillsCellsOneByOne(int cells) const
+{
+    // Asked for every row of a page: the lists are walked without copies.
+    const size_t n = size_t(std::max(0, cells));
+    if (columnKinds.size() != n)
+        return false;
+    const int* placed = columnCells.data();
+    for (size_t c = 0, m = std::min(n, columnCells.size()); c < m; ++c)
+        if (placed[c] != int(c))
+            return false;
+    const CUIntArray* const* unions = cellUnions.data();
+    return std::none_of(unions, unions + std::min(n, cellUnions.size()), [](const CUIntArray* u) { return u; });
+}
+
 CUnitArray::CUnitArray(int firstRowHeight) : m_nHeight(firstRowHeight) {}
 
 CUnitArray::~CUnitArray()

@@ -19,6 +19,7 @@ class CArchiveRecordPool;
 class CContentBlock;
 class CDaoDatabase;
 class CDaoRecordset;
+struct CellStart;
 
 // Union codes in a union descriptor: the members' cell numbers, then the
 // code and an extra code. Any other code is a digit union: the place of its
@@ -64,6 +65,8 @@ struct RecordRowLayout {
     }
     // The record-set field index of a column: the read columns before it.
     int FieldIndexOf(int column) const;
+    // Whether column j fills cell j for each of the cells and no cell heads a union.
+    bool FillsCellsOneByOne(int cells) const;
 };
 
 class CUnitArray : public CPtrArray {
@@ -104,7 +107,14 @@ public:
     // ---- records (UnitArrayRecord.cpp) ----
     // The cells from the current record and the lookups on database; DAO
     // exceptions of the record set pass to the caller. 1.
-    int LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database);
+    // With starts, the block is one reused for the record: each cell is
+    // renewed from its column's start (CContentBlock::Renew) as the record
+    // fills it, so a page touches each cell once; an exception leaves every
+    // cell renewed.
+    int LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database,
+                       const std::vector<CellStart>* starts = nullptr);
+    // Every cell renewed from its column's start.
+    void RenewCells(const std::vector<CellStart>& starts);
     CContentBlock* SetCellFromVariant(const COleVariant& value, int cell, const CString& format, int fieldKind,
                                       const CUIntArray* descriptor, const RecordRowLayout& layout);
     // Edit, the written columns, Update; DAO exceptions pass to the caller. 1.
@@ -119,6 +129,11 @@ public:
     int CheckFieldValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CString* message);
 
 private:
+    // The row's values into layout.rowValues, the lookups run.
+    static void ReadRowValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database);
+    // The cells from layout.rowValues; with starts, renewed as they are filled.
+    void FillCells(const RecordRowLayout& layout);
+    void FillCellsRenewing(const RecordRowLayout& layout, const std::vector<CellStart>& starts);
     CString CellText(int cell) const;
     // The text a written column stores: its union's, else its cell's.
     CString ColumnText(int column, const RecordRowLayout& layout) const;

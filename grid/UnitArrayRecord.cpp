@@ -69,9 +69,44 @@ void RunLookups(const RecordRowLayout& layout, CDaoDatabase* database, std::vect
     }
 }
 
+// The common values' text, made without a string: what a cell that is no
+// union's and no long binary's takes as it is.
+bool PlainValueText(const COleVariant& value, const CString& format, int fieldKind, const CUIntArray* descriptor,
+                    char (&buffer)[kScientificChars], std::string_view& text)
+{
+    return !descriptor && FieldKindToDaoType(fieldKind) != dbLongBinary &&
+           PlainCellText(value, format.GetString(), buffer, text);
+}
+
 } // namespace
 
-int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database)
+int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database,
+                               const std::vector<CellStart>* starts)
+{
+    if (!starts) {
+        ReadRowValues(recordset, layout, database);
+        FillCells(layout);
+        return 1;
+    }
+    try {
+        ReadRowValues(recordset, layout, database);
+    } catch (...) {
+        RenewCells(*starts); // the row shows empty, as a block made for it would
+        throw;
+    }
+    FillCellsRenewing(layout, *starts);
+    return 1;
+}
+
+void CUnitArray::RenewCells(const std::vector<CellStart>& starts)
+{
+    const int cells = std::min(GetSize(), int(starts.size()));
+    for (int c = 0; c < cells; ++c)
+        if (CContentBlock* cell = GetCell(c))
+            cell->Renew(starts[size_t(c)]);
+}
+
+void CUnitArray::ReadRowValues(CDaoRecordset* recordset, const RecordRowLayout& layout, CDaoDatabase* database)
 {
     // Every row of every page comes here: the layout's lists are looked up
     // once for the row, not again after each call that reads or sets a value.
@@ -90,6 +125,12 @@ int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& 
     }
     if (!layout.lookups.empty())
         RunLookups(layout, database, values);
+}
+
+void CUnitArray::FillCells(const RecordRowLayout& layout)
+{
+    const size_t columns = layout.columnKinds.size();
+    const COleVariant* value = layout.rowValues.data();
     const int* kinds = layout.columnKinds.data();
     const int* cells = layout.columnCells.data();
     const size_t placed = std::min(columns, layout.columnCells.size());
@@ -101,7 +142,53 @@ int CUnitArray::LoadFromRecord(CDaoRecordset* recordset, const RecordRowLayout& 
             e->Delete(); // one column's value does not stop the row
         }
     }
-    return 1;
+}
+
+void CUnitArray::FillCellsRenewing(const RecordRowLayout& layout, const std::vector<CellStart>& starts)
+{
+    // Column j fills cell j (no union, every cell one column's): each cell
+    // is renewed and filled in one step. Else all are renewed first, as a
+    // union fills its members after that.
+    const size_t columns = layout.columnKinds.size();
+    if (!layout.FillsCellsOneByOne(GetSize()) || starts.size() < columns) {
+        RenewCells(starts);
+        FillCells(layout);
+        return;
+    }
+    // Every cell of every page comes here: the lists are walked by pointer.
+    const COleVariant* value = layout.rowValues.data();
+    const int* kinds = layout.columnKinds.data();
+    const CellStart* start = starts.data();
+    void* const* cells = GetData();
+    const CString* formats = layout.cellFormats.data();
+    const size_t formatted = std::min(columns, layout.cellFormats.size());
+    static const CString none;
+    char buffer[kScientificChars];
+    std::string_view plain;
+    size_t j = 0;
+    try {
+        for (; j < columns; ++j) {
+            auto* block = static_cast<CContentBlock*>(cells[j]);
+            if (!block)
+                continue;
+            const CString& format = j < formatted ? formats[j] : none;
+            if (PlainValueText(value[j], format, kinds[j], nullptr, buffer, plain)) {
+                block->RenewWithText(start[j], plain);
+                continue;
+            }
+            block->Renew(start[j]);
+            try {
+                SetCellFromVariant(value[j], int(j), format, kinds[j], nullptr, layout);
+            } catch (CDaoException* e) {
+                e->Delete(); // one column's value does not stop the row
+            }
+        }
+    } catch (...) {
+        for (; j < columns; ++j) // the cells not filled show empty
+            if (auto* block = static_cast<CContentBlock*>(cells[j]))
+                block->Renew(start[j]);
+        throw;
+    }
 }
 
 CContentBlock* CUnitArray::SetCellFromVariant(const COleVariant& value, int cell, const CString& format,
@@ -114,8 +201,7 @@ CContentBlock* CUnitArray::SetCellFromVariant(const COleVariant& value, int cell
     // The common values go into the cell without a string made for them.
     char buffer[kScientificChars];
     std::string_view plain;
-    if (!descriptor && FieldKindToDaoType(fieldKind) != dbLongBinary &&
-        PlainCellText(value, format.GetString(), buffer, plain)) {
+    if (PlainValueText(value, format, fieldKind, descriptor, buffer, plain)) {
         block->SetTextChars(plain);
         return block;
     }

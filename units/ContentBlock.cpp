@@ -163,13 +163,30 @@ void CContentBlock::MeasureStart(CellStart& start)
     runs.RemoveAll();
 }
 
-void CContentBlock::Renew(const CellStart& start)
+void CContentBlock::Renew(const CellStart& start) { RenewWithText(start, std::string_view()); }
+
+void CContentBlock::RenewWithText(const CellStart& start, std::string_view text)
 {
+    if (text.find('\n') != std::string_view::npos) {
+        Renew(start);
+        SetTextChars(text);
+        return;
+    }
     const RunFormat* format = start.hasRun ? &start.run : nullptr;
-    if (RenewKeepingLine())
-        StartEmptyLine(static_cast<LayoutLine*>(m_lines.GetHead()), format, start.textHeight);
-    else
+    if (RenewKeepingLine(text)) {
+        // What SetOneRunText does on the empty line, which already starts
+        // its paragraph at its one run.
+        LayoutLine* line = static_cast<LayoutLine*>(m_lines.GetHead());
+        StartEmptyLine(line, format, start.textHeight);
+        if (!text.empty()) {
+            static_cast<RunFormat*>(line->runs->GetHead())->charCount = int(text.size());
+            m_bModified = 1;
+        }
+    } else {
         ResetText(format);
+        if (!text.empty())
+            SetTextChars(text);
+    }
     if (!start.hasAttributes)
         return;
     // Renewed, the cell has no nested rows: the attributes are its own.
@@ -186,7 +203,7 @@ void CContentBlock::Renew(const RunFormat* format)
         ResetText(format);
 }
 
-bool CContentBlock::RenewKeepingLine()
+bool CContentBlock::RenewKeepingLine(std::string_view text)
 {
     // Every page of records renews every cell it shows: what a loaded cell
     // never holds is looked at, and freed or emptied only when it is there.
@@ -219,8 +236,8 @@ bool CContentBlock::RenewKeepingLine()
     }
     m_counters = SavedRecordCounters();
     m_saved = SavedRowPosition();
-    if (CString& text = m_texts.GetHead(); !text.IsEmpty())
-        text.Empty();
+    if (std::string& paragraph = m_texts.GetHead().str(); paragraph != text)
+        paragraph.assign(text.data(), text.size());
     return true;
 }
 

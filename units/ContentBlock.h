@@ -97,6 +97,9 @@ public:
     // The same from a column's start, measured by MeasureStart; the
     // attributes are set on the renewed cell itself.
     void Renew(const CellStart& start);
+    // Renew(start) and then SetTextChars(text) in one pass over the cell:
+    // a page of records renews each cell as it fills it.
+    void RenewWithText(const CellStart& start, std::string_view text);
     static void MeasureStart(CellStart& start);
     // 0 when the text is the same byte for byte; else the paragraphs are
     // made again from the text split at '\n' and 1.
@@ -231,9 +234,10 @@ private:
     // The line as a new cell's only line, its one run a copy of the format.
     // textHeight: the line's text height when known, else -1 to measure it.
     static void StartEmptyLine(LayoutLine* line, const RunFormat* format, int textHeight = -1);
-    // Renew's resets; false when the text model is not one line in one run,
+    // Renew's resets, the one paragraph taking text (no '\n' in it); false,
+    // the text untouched, when the text model is not one line in one run,
     // which ResetText then makes again.
-    bool RenewKeepingLine();
+    bool RenewKeepingLine(std::string_view text = {});
     // SetText on a cell of one line in one run and nothing else, with a text
     // of one paragraph; -1, nothing done, for any other cell or text.
     int SetOneRunText(std::string_view text);

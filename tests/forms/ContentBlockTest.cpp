@@ -112,14 +112,11 @@ TEST(ContentBlock, AOneLineCellTakesItsTextAsTheGeneralStepsWould)
     EXPECT_TRUE(held.GetContents().empty());
 }
 
-// Forms renew the cells of the rows they load page after page: whatever the
-// cell held, it then stores, reads and shows as a new cell of that format.
-TEST(ContentBlock, ARenewedCellIsANewCell)
+// What a cell may hold before a form renews it, each put into a cell by a use.
+std::vector<std::pair<const char*, std::function<void(CContentBlock&)>>> PriorUses()
 {
-    RunFormat format = DefaultContentRunFormat();
-    format.pointSize = 14.0f;
-    const BYTE bytes[] = {1, 2, 3};
-    const std::vector<std::pair<const char*, std::function<void(CContentBlock&)>>> uses = {
+    static const BYTE bytes[] = {1, 2, 3};
+    return {
         {"one paragraph", [](CContentBlock& c) { c.SetText(CString("abc")); }},
         {"two paragraphs", [](CContentBlock& c) { c.SetText(CString("a\nb")); }},
         {"attributes", [](CContentBlock& c) {
@@ -129,8 +126,8 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
              c.SetHorzAlignment(3);
              c.SetDescription(CString("d"));
          }},
-        {"contents", [&](CContentBlock& c) { c.SetContents(bytes, 3); }},
-        {"data", [&](CContentBlock& c) { c.SetDataBuffer(bytes, 3); }},
+        {"contents", [](CContentBlock& c) { c.SetContents(bytes, 3); }},
+        {"data", [](CContentBlock& c) { c.SetDataBuffer(bytes, 3); }},
         {"another format", [](CContentBlock& c) {
              RunFormat big = DefaultContentRunFormat();
              big.pointSize = 30.0f;
@@ -157,7 +154,7 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
         {"a saved position alone", [](CContentBlock& c) {
              c.SavePosition(SavedRowPosition{nullptr, 3, 1, nullptr, 2, 1, 4}, SavedRecordCounters{5, 6, 2});
          }},
-        {"a picture shown, scrolled and waiting", [&](CContentBlock& c) {
+        {"a picture shown, scrolled and waiting", [](CContentBlock& c) {
              c.SetContents(bytes, 3);
              CBinaryCell* binary = c.GetBinaryCell();
              binary->SetDecodedCopy({7, 7});
@@ -167,14 +164,31 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
          }},
         {"scrolled alone", [](CContentBlock& c) { c.GetBinaryCell()->m_nScrollX = 5; }},
     };
-    // Renewed from a column's start, measured once, the cell also takes the
-    // column's attributes as a new cell does.
+}
+
+// A column's start for renewed cells: 14 points and the column's attributes.
+CellStart ColumnStart()
+{
     CellStart start;
-    start.run = format;
+    start.run = DefaultContentRunFormat();
+    start.run.pointSize = 14.0f;
     start.hasRun = true;
     start.hasAttributes = true;
     start.attributes = CellTextAttributes{RGB(9, 8, 7), 0, 2};
     CContentBlock::MeasureStart(start);
+    return start;
+}
+
+// Forms renew the cells of the rows they load page after page: whatever the
+// cell held, it then stores, reads and shows as a new cell of that format.
+TEST(ContentBlock, ARenewedCellIsANewCell)
+{
+    RunFormat format = DefaultContentRunFormat();
+    format.pointSize = 14.0f;
+    const auto uses = PriorUses();
+    // Renewed from a column's start, measured once, the cell also takes the
+    // column's attributes as a new cell does.
+    const CellStart start = ColumnStart();
     for (const bool fromStart : {false, true})
     for (const auto& [what, use] : uses) {
         SCOPED_TRACE(testing::Message() << what << (fromStart ? ", from the column's start" : ""));
@@ -219,6 +233,48 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
         EXPECT_EQ(read.charCount, 0);
         EXPECT_EQ(cell.SetText(CString("new")), 1);
         EXPECT_EQ(cell.GetText(), CString("new"));
+    }
+}
+
+// A page of records renews each cell as it fills it: whatever the cell held,
+// it ends as the renewed cell given the text would, in the column's font and
+// height, with no old run, line or paragraph left.
+TEST(ContentBlock, ACellRenewedWithItsTextIsTheRenewedCellGivenTheText)
+{
+    const CellStart start = ColumnStart();
+    for (const auto& [what, use] : PriorUses())
+    for (const char* text : {"", "7", "name 0000012, longer than a short string", "two\nparagraphs"}) {
+        SCOPED_TRACE(testing::Message() << what << ", text \"" << text << '"');
+        CContentBlock expected;
+        use(expected);
+        expected.Renew(start);
+        expected.SetTextChars(text);
+        CContentBlock cell;
+        use(cell);
+        cell.RenewWithText(start, text);
+        EXPECT_EQ(cell.SaveToMemory(), expected.SaveToMemory());
+        EXPECT_EQ(cell.GetText(), expected.GetText());
+        EXPECT_EQ(cell.IsModified(), expected.IsModified());
+        ASSERT_EQ(cell.Lines().GetCount(), expected.Lines().GetCount());
+        for (POSITION p = cell.Lines().GetHeadPosition(), q = expected.Lines().GetHeadPosition(); p && q;) {
+            const auto* line = static_cast<const LayoutLine*>(cell.Lines().GetNext(p));
+            const auto* want = static_cast<const LayoutLine*>(expected.Lines().GetNext(q));
+            EXPECT_EQ(line->textHeight, want->textHeight);
+            EXPECT_EQ(line->totalHeight, want->totalHeight);
+            EXPECT_EQ(line->hardBreak, want->hardBreak);
+            ASSERT_EQ(line->runs->GetCount(), 1);
+            EXPECT_EQ(line->currentRun, line->runs->GetHeadPosition());
+            const auto* run = static_cast<const RunFormat*>(line->runs->GetHead());
+            EXPECT_EQ(run->charCount, static_cast<const RunFormat*>(want->runs->GetHead())->charCount);
+            EXPECT_EQ(run->pointSize, 14.0f);
+            EXPECT_EQ(run->object, nullptr);
+        }
+        EXPECT_TRUE(cell.IsBlank());
+        EXPECT_TRUE(cell.GetContents().empty());
+        EXPECT_TRUE(cell.GetDataBuffer().empty());
+        EXPECT_EQ(cell.GetBinaryCell()->m_nScrollY, 0);
+        EXPECT_EQ(cell.GetBackColour(), RGB(9, 8, 7));
+        EXPECT_EQ(cell.GetHorzAlignment(), 2);
     }
 }
 

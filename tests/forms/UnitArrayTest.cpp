@@ -4,10 +4,12 @@
 #include "grid/UnitArray.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
 #include "tests/dao/DaoTestSupport.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
+#include "units/RunFormat.h"
 
 namespace {
 
@@ -99,6 +101,83 @@ TEST_F(UnitArrayRecord, ARowFromARecordLooksUpAKeyHoldingAQuoteAndWritesBack)
     row->GetCell(1)->SetText(G("张三丰"));
     EXPECT_EQ(row->SaveToRecord(&rs, layout), 1);
     EXPECT_EQ(Rows("SELECT [名], [部门] FROM [人员]"), "张三丰|R\"&D;");
+}
+
+// A page reuses the row blocks of the last one, and the load renews each cell
+// as it fills it: the row ends as a renewed row loaded would, whatever its
+// cells held; a record that cannot be read leaves the row renewed and empty,
+// not showing the last page's values.
+TEST_F(UnitArrayRecord, AReusedRowRenewedByItsLoadEndsAsARenewedRowLoaded)
+{
+    CellStart start;
+    start.run = DefaultContentRunFormat();
+    start.run.pointSize = 14.0f;
+    start.hasRun = true;
+    start.hasAttributes = true;
+    start.attributes = CellTextAttributes{RGB(9, 8, 7), 0, 2};
+    CContentBlock::MeasureStart(start);
+    const std::vector<CellStart> starts(4, start);
+    const auto lastPages = [] {
+        auto row = Row(4);
+        row->GetCell(0)->SetText(CString("9"));
+        row->GetCell(1)->SetText(CString("a\nb"));
+        RunFormat big = DefaultContentRunFormat();
+        big.pointSize = 30.0f;
+        row->GetCell(2)->SetText(CString("old"));
+        row->GetCell(2)->SetDefaultFormat(&big);
+        row->GetCell(3)->SetBackColour(RGB(1, 2, 3));
+        return row;
+    };
+    const auto sameCells = [](const CUnitArray& row, const CUnitArray& expected) {
+        for (int i = 0; i < row.GetSize(); ++i) {
+            SCOPED_TRACE(testing::Message() << "cell " << i);
+            EXPECT_EQ(row.GetCell(i)->SaveToMemory(), expected.GetCell(i)->SaveToMemory());
+            EXPECT_EQ(row.GetCell(i)->IsModified(), expected.GetCell(i)->IsModified());
+            EXPECT_EQ(row.GetCell(i)->GetBackColour(), expected.GetCell(i)->GetBackColour());
+        }
+    };
+    const struct {
+        const char* what;
+        std::vector<int> cells;
+        const char* format;
+    } layouts[] = {
+        {"column j in cell j", {0, 1, 2, 3}, ""},
+        {"a column with a display format", {0, 1, 2, 3}, "0.00"},
+        {"columns in other cells", {1, 0, 2, 3}, ""},
+    };
+    for (const auto& c : layouts) {
+        SCOPED_TRACE(c.what);
+        layout.columnCells = c.cells;
+        layout.cellFormats = {CString(c.format), CString(), CString(), CString()};
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenDynaset, G("SELECT [号], [名], [部门] FROM [人员]"));
+        auto expected = lastPages();
+        expected->RenewCells(starts);
+        expected->LoadFromRecord(&rs, layout, &m_db);
+        auto row = lastPages();
+        EXPECT_EQ(row->LoadFromRecord(&rs, layout, &m_db, &starts), 1);
+        sameCells(*row, *expected);
+        EXPECT_EQ(Texts(*row)[size_t(c.cells[1])], "张三");
+        EXPECT_EQ(Texts(*row)[3], "李四");
+    }
+
+    CDaoRecordset rs(&m_db);
+    rs.Open(dbOpenDynaset, G("SELECT [号], [名], [部门] FROM [人员]"));
+    rs.MoveNext();
+    ASSERT_TRUE(rs.IsEOF());
+    auto row = lastPages();
+    bool refused = false;
+    try {
+        row->LoadFromRecord(&rs, layout, &m_db, &starts);
+    } catch (CDaoException* e) {
+        e->Delete();
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
+    auto renewed = Row(4);
+    renewed->RenewCells(starts);
+    sameCells(*row, *renewed);
+    EXPECT_EQ(Texts(*row), (std::vector<std::string>{"", "", "", ""}));
 }
 
 TEST_F(UnitArrayRecord, ARequiredFieldLeftEmptyIsNamedAndAnAutoNumberIsNot)
