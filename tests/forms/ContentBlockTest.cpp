@@ -2,6 +2,7 @@
 // nested rows stored and read back at their top, and the aggregates of
 // nested cells.
 #include "grid/UnitArray.h"
+#include "tests/forms/ColumnCellStart.h"
 #include "units/ContentBlock.h"
 #include "units/LayoutLine.h"
 
@@ -166,19 +167,6 @@ std::vector<std::pair<const char*, std::function<void(CContentBlock&)>>> PriorUs
     };
 }
 
-// A column's start for renewed cells: 14 points and the column's attributes.
-CellStart ColumnStart()
-{
-    CellStart start;
-    start.run = DefaultContentRunFormat();
-    start.run.pointSize = 14.0f;
-    start.hasRun = true;
-    start.hasAttributes = true;
-    start.attributes = CellTextAttributes{RGB(9, 8, 7), 0, 2};
-    CContentBlock::MeasureStart(start);
-    return start;
-}
-
 // Forms renew the cells of the rows they load page after page: whatever the
 // cell held, it then stores, reads and shows as a new cell of that format.
 TEST(ContentBlock, ARenewedCellIsANewCell)
@@ -188,7 +176,7 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
     const auto uses = PriorUses();
     // Renewed from a column's start, measured once, the cell also takes the
     // column's attributes as a new cell does.
-    const CellStart start = ColumnStart();
+    const CellStart start = ColumnCellStart();
     for (const bool fromStart : {false, true})
     for (const auto& [what, use] : uses) {
         SCOPED_TRACE(testing::Message() << what << (fromStart ? ", from the column's start" : ""));
@@ -241,7 +229,7 @@ TEST(ContentBlock, ARenewedCellIsANewCell)
 // height, with no old run, line or paragraph left.
 TEST(ContentBlock, ACellRenewedWithItsTextIsTheRenewedCellGivenTheText)
 {
-    const CellStart start = ColumnStart();
+    const CellStart start = ColumnCellStart();
     for (const auto& [what, use] : PriorUses())
     for (const char* text : {"", "7", "name 0000012, longer than a short string", "two\nparagraphs"}) {
         SCOPED_TRACE(testing::Message() << what << ", text \"" << text << '"');

@@ -6,6 +6,7 @@
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
+#include "tests/forms/ColumnCellStart.h"
 #include "tests/dao/DaoTestSupport.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
@@ -109,14 +110,7 @@ TEST_F(UnitArrayRecord, ARowFromARecordLooksUpAKeyHoldingAQuoteAndWritesBack)
 // not showing the last page's values.
 TEST_F(UnitArrayRecord, AReusedRowRenewedByItsLoadEndsAsARenewedRowLoaded)
 {
-    CellStart start;
-    start.run = DefaultContentRunFormat();
-    start.run.pointSize = 14.0f;
-    start.hasRun = true;
-    start.hasAttributes = true;
-    start.attributes = CellTextAttributes{RGB(9, 8, 7), 0, 2};
-    CContentBlock::MeasureStart(start);
-    const std::vector<CellStart> starts(4, start);
+    const std::vector<CellStart> starts(4, ColumnCellStart());
     const auto lastPages = [] {
         auto row = Row(4);
         row->GetCell(0)->SetText(CString("9"));
