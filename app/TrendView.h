@@ -319,6 +319,10 @@ private:
     void ComputeRange();
     void RecordHistory();
     void ReportNoData(const CString& table, const CStringArray& statements);
+    // The records of the chart's conditions without a date, which a date axis
+    // leaves out; 0 when there are none or they cannot be counted.
+    int CountUndatedRecords(const TrendQueryDefinition& definition);
+    void ReportUndated(int count, const CString& dateField);
     void FinishBuild(BOOL built);
     COleDateTime BucketDate(CDaoRecordset* records);
     int BucketDistance(const COleDateTime& a, const COleDateTime& b) const;
