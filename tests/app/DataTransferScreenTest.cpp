@@ -5,6 +5,7 @@
 #include "calc/VariantText.h"
 #include "dialogs/DlgAppToTable.h"
 #include "dialogs/DropCellList.h"
+#include "dialogs/FieldMapListCtrl.h"
 #include "forms/ChoiceListWnd.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
@@ -13,12 +14,17 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/PropertyGridScreen.h"
 #include "tests/app/ScreenUser.h"
+#include "units/FieldType.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
 
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -149,6 +155,74 @@ protected:
     MessageRecorder recorder;
 };
 
+// The example with a table of pictures and documents, 相册, as the source;
+// a second example whose table 图库 names its picture and document fields
+// otherwise, as the target.
+class PictureTransferScreen : public ExampleProgramTest, protected TransferDialogUser {
+protected:
+    void SetUp() override
+    {
+        m_extraTables.push_back(Album());
+        ExampleProgramTest::SetUp();
+        CDaoDatabase db;
+        db.Open(ProjectDatabasePath(project));
+        CDaoRecordset rs(&db);
+        rs.Open(dbOpenDynaset, G("SELECT [编号],[图片],[文件] FROM [相册]"));
+        for (int i = 0; i < kRecords; ++i) {
+            rs.AddNew();
+            rs.SetFieldValue(0, COleVariant(LONG(i + 1)));
+            const std::string picture = Bytes("GIF89a", i), document = Bytes("%PDF-1.4\n", i + 7);
+            rs.SetFieldValue(1, COleVariant(reinterpret_cast<const BYTE*>(picture.data()), ULONG(picture.size())));
+            rs.SetFieldValue(2, COleVariant(reinterpret_cast<const BYTE*>(document.data()), ULONG(document.size())));
+            rs.Update();
+        }
+        rs.Close();
+        db.Close();
+        CStringArray messages;
+        const CString folder = CString::FromQString(m_targetDir.path());
+        const ExampleExtraTable gallery{"图库",
+                                        {{"号", kFieldLong, true}, {"照片", kFieldPicture}, {"附件", kFieldDocument}},
+                                        {}};
+        ASSERT_TRUE(MakeExampleProject(folder, messages, nullptr, 0, nullptr, 0, &gallery, 1))
+            << (messages.GetSize() ? messages[0].ToUtf8() : "");
+        target = folder + "/" + ExampleProjectName();
+    }
+    static ExampleExtraTable Album()
+    {
+        return {"相册", {{"编号", kFieldLong, true}, {"图片", kFieldPicture}, {"文件", kFieldDocument}}, {}};
+    }
+    // A file's worth of bytes behind its head: every byte value, zero among them.
+    static std::string Bytes(const char* head, int seed)
+    {
+        constexpr int kBody = 3000;
+        std::string bytes = head;
+        for (int i = 0; i < kBody; ++i)
+            bytes += char((i * 7 + seed) & 0xFF);
+        return bytes;
+    }
+    // Each value of the statement's rows, as SQLite itself reads it from the file.
+    static std::vector<std::string> StoredBytes(const CString& path, const char* sql)
+    {
+        std::vector<std::string> out;
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(path.ToUtf8().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, c));
+                        out.emplace_back(data ? data : "", size_t(sqlite3_column_bytes(st, c)));
+                    }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(h);
+        return out;
+    }
+    static constexpr int kRecords = 2;
+    QTemporaryDir m_targetDir;
+    CString target;
+};
+
 } // namespace
 
 TEST_F(DataTransferScreen, OrderLinesReachASecondDatabaseThroughTheMapping)
@@ -269,4 +343,53 @@ TEST_F(DataTransferDesignerScreen, PickedRulesDecideWhatTwoRunsStore)
     EXPECT_EQ(Rows(second + ".mdb", "SELECT [订单号],[日期] FROM [订单副本] ORDER BY [订单号]"),
               "1001|2026年01月05日;1002|2026年01月09日;");
     EXPECT_EQ(Rows(second + ".mdb", "SELECT [名称],[价] FROM [价格]"), "钢笔|1234.5;");
+}
+
+// 数据传递... from the example's 相册 into the second example's 图库: the
+// picture and document rows offer the source fields of their own kind, and
+// the bytes reach the target's SQLite file as they were stored.
+TEST_F(PictureTransferScreen, PicturesAndDocumentsReachTheTargetFileByteForByte)
+{
+    std::string report;
+    std::vector<std::string> offered[2];
+    ModalAnswers answers([&](QDialog* d) {
+        std::unique_ptr<QDialog, void (*)(QDialog*)> closer(d, [](QDialog* open) {
+            if (open->isVisible())
+                open->reject();
+        });
+        ASSERT_TRUE(Screen::TypeInto(d, "目标数据库", target.ToUtf8().c_str()));
+        ASSERT_TRUE(Screen::TypeInto(d, "源数据库", project.ToUtf8().c_str()));
+        Pick(d, "目标表", "图库");
+        Pick(d, "源表", "相册");
+        auto* map = ChildById<QTreeWidget>(d, 1304);
+        ASSERT_EQ(map->topLevelItemCount(), 3);
+        EXPECT_EQ(map->topLevelItem(1)->text(1), Screen::Text("图像"));
+        auto* list = dynamic_cast<CFieldMapListCtrl*>(CWnd::FromWidget(map));
+        ASSERT_NE(list, nullptr);
+        for (int row : {1, 2}) {
+            CStringArray candidates;
+            list->CollectCandidates(row, candidates);
+            for (int i = 0; i < candidates.GetSize(); ++i)
+                offered[row - 1].push_back(U(candidates[i]));
+        }
+        PickSource(map, 0, "编号");
+        PickSource(map, 1, "图片");
+        PickSource(map, 2, "文件");
+        ASSERT_TRUE(Screen::Press(d, "导入"));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        EXPECT_TRUE(Screen::Press(d, "关闭"));
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"工具", "数据传递..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1);
+    EXPECT_EQ(offered[0], (std::vector<std::string>{"[无]", "图片"})) << "a picture takes a picture";
+    EXPECT_EQ(offered[1], (std::vector<std::string>{"[无]", "文件"})) << "a document takes a document";
+    EXPECT_NE(report.find("导入个数:  2个记录被导入。"), std::string::npos) << report;
+    EXPECT_EQ(report.find("提示信息"), std::string::npos) << report;
+    const std::vector<std::string> source =
+        StoredBytes(ProjectDatabasePath(project), "SELECT \"图片\", \"文件\" FROM \"相册\" ORDER BY \"编号\"");
+    ASSERT_EQ(source.size(), size_t(2 * kRecords));
+    EXPECT_EQ(source[0], Bytes("GIF89a", 0)) << "the source holds what was stored";
+    EXPECT_EQ(StoredBytes(ProjectDatabasePath(target), "SELECT \"照片\", \"附件\" FROM \"图库\" ORDER BY \"号\""), source);
 }
