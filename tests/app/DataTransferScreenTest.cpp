@@ -110,15 +110,9 @@ class AddToOrderLinesScreen : public DataTransferScreen {
 protected:
     void SetUp() override
     {
-        m_extraTables.push_back({"明细存档",
-                                 {{"明细号", kFieldLong, true},
-                                  {"订单号", kFieldLong},
-                                  {"商品号", kFieldLong},
-                                  {"数量", kFieldLong},
-                                  {"单价", kFieldCurrency}},
-                                 {"INSERT INTO [明细存档] VALUES (11, 1002, 1, 3, 12.5)",
-                                  "INSERT INTO [明细存档] VALUES (12, 1002, 2, 4, 6)",
-                                  "INSERT INTO [明细存档] VALUES (13, 1002, 1, 5, 12.5)"}});
+        m_extraTables.push_back(LineArchive({"INSERT INTO [明细存档] VALUES (11, 1002, 1, 3, 12.5)",
+                                             "INSERT INTO [明细存档] VALUES (12, 1002, 2, 4, 6)",
+                                             "INSERT INTO [明细存档] VALUES (13, 1002, 1, 5, 12.5)"}));
         DataTransferScreen::SetUp();
     }
     // 打开(栅格) from the navigator's menu of the table.
