@@ -695,6 +695,10 @@ public:
     // Every calculated column's formula compiles; at the first failure the
     // batch takes message 512 unless *firstError was set already.
     int CheckColumnFormulas(int* firstError);
+    // Each calculated column's formula becomes that column's calculation
+    // when the design is stored; a formula that fails leaves its detail
+    // lines and, once while *errorShown is 0, message 512. 1.
+    int SetFormulaCalculations(int* errorShown, int checkNumbers) override;
     // The formula compiled; with a target (>= 0) it becomes that column's
     // calculation. Null, with detail lines in the batch, when it fails.
     int CompileColumnFormula(int target, const CString& text, int* firstError);

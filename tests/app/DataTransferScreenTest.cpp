@@ -1,6 +1,7 @@
 // 数据传递... in the started runtime and designer on the example: the rows of
 // sales.mdb's tables reach a second SQLite database through the mapping, with
-// rules picked in the rule editor; 添加到 on a record list's records.
+// rules picked in the rule editor; 添加到 on a record list's records, also
+// into the order lines through their stock trigger.
 #include "calc/ExceptionText.h"
 #include "calc/VariantText.h"
 #include "dialogs/DlgAppToTable.h"
@@ -9,6 +10,7 @@
 #include "forms/ChoiceListWnd.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoTableDef.h"
+#include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/TestTables.h"
 #include "tests/app/ExampleProgramTest.h"
@@ -17,6 +19,7 @@
 #include "units/FieldType.h"
 
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 
 #include <initializer_list>
@@ -105,6 +108,32 @@ protected:
     }
     std::string SecondRows() { return Rows(second, "SELECT [明细号],[数量],[单价] FROM [明细] ORDER BY [明细号]"); }
     CString second;
+};
+
+// The example with an archive of three order lines, two of goods 1 and one
+// of goods 2, which are not yet in 订单明细.
+class AddToOrderLinesScreen : public DataTransferScreen {
+protected:
+    void SetUp() override
+    {
+        m_extraTables.push_back(LineArchive({"INSERT INTO [明细存档] VALUES (11, 1002, 1, 3, 12.5)",
+                                             "INSERT INTO [明细存档] VALUES (12, 1002, 2, 4, 6)",
+                                             "INSERT INTO [明细存档] VALUES (13, 1002, 1, 5, 12.5)"}));
+        DataTransferScreen::SetUp();
+    }
+    // 打开(栅格) from the navigator's menu of the table.
+    void OpenInGrid(const char* table)
+    {
+        auto* nav = qobject_cast<QTreeWidget*>(frame->GetProjectWindow()->GetNavTree().GetWidget());
+        ASSERT_NE(nav, nullptr);
+        QTreeWidgetItem* item = Screen::TreeItem(nav, table);
+        ASSERT_NE(item, nullptr) << table;
+        Screen::Click(nav, item);
+        Screen::Settle();
+        Screen::ChooseInNextPopup("打开(栅格)");
+        Screen::RightClick(nav, item);
+        Screen::Settle();
+    }
 };
 
 // The designer started on a fresh copy of the example, beside a second
@@ -392,4 +421,42 @@ TEST_F(PictureTransferScreen, PicturesAndDocumentsReachTheTargetFileByteForByte)
     ASSERT_EQ(source.size(), size_t(2 * kRecords));
     EXPECT_EQ(source[0], Bytes("GIF89a", 0)) << "the source holds what was stored";
     EXPECT_EQ(StoredBytes(ProjectDatabasePath(target), "SELECT \"照片\", \"附件\" FROM \"图库\" ORDER BY \"号\""), source);
+}
+
+// The archive's lines, listed with 打开(栅格) and added to 订单明细 with
+// 数据 > 添加到...: all three are stored, the report says three, and the
+// stock trigger took each line's quantity from its goods.
+TEST_F(AddToOrderLinesScreen, ThreeArchivedLinesReachTheOrderLinesThroughTheStockTrigger)
+{
+    OpenInGrid("明细存档");
+    auto* list = dynamic_cast<CRecordsetView*>(frame->GetHostedView());
+    ASSERT_NE(list, nullptr) << "打开(栅格) showed no record list";
+    ASSERT_EQ(list->GetRecordCount(), 3);
+    std::string report;
+    ModalAnswers answers([&](QDialog* d) {
+        std::unique_ptr<QDialog, void (*)(QDialog*)> closer(d, [](QDialog* open) {
+            if (open->isVisible())
+                open->reject();
+        });
+        ASSERT_EQ(d->windowTitle(), Screen::Text("添加到数据表"));
+        Pick(d, "目标表", "订单明细");
+        auto* map = ChildById<QTreeWidget>(d, 1304);
+        ASSERT_EQ(map->topLevelItemCount(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(map->topLevelItem(i)->text(3), map->topLevelItem(i)->text(0)) << "the same fields match";
+        ASSERT_TRUE(Screen::Press(d, "添加"));
+        Screen::Settle();
+        report = ChildById<QPlainTextEdit>(d, 1307)->toPlainText().toStdString();
+        EXPECT_TRUE(Screen::Press(d, "关闭"));
+    });
+    ASSERT_TRUE(Screen::Choose(frame, {"数据", "添加到..."}));
+    Screen::Settle();
+    ASSERT_EQ(answers.seen, 1);
+    EXPECT_NE(report.find("导入个数:  3个记录被添加。"), std::string::npos) << report;
+    EXPECT_EQ(report.find("提示信息"), std::string::npos) << report;
+    EXPECT_EQ(Stored("SELECT COUNT(*) FROM [订单明细] WHERE [明细号] > 10"), 3);
+    EXPECT_EQ(Stored("SELECT SUM([数量]) FROM [订单明细] WHERE [明细号] > 10"), 12);
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 1"), 92) << "100 less 3 and 5";
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 2"), 196) << "200 less 4";
+    EXPECT_EQ(Stored("SELECT [库存] FROM [商品] WHERE [商品号] = 3"), 50);
 }
