@@ -29,6 +29,7 @@ constexpr DWORD kClassifiedKind = 0x2300;
 constexpr DWORD kExternalClassifiedKind = 0x2700;
 // A statistics over another database: its kind word above the local one's.
 constexpr DWORD kExternalStatisticsOffset = 0x400;
+constexpr DWORD kExternalStatisticsFirst = 0x2500;
 constexpr DWORD kPlainViewKind = 0x1100;
 constexpr DWORD kSourceFieldViewKind = 0x1300;
 // The document keeps no file-mode value of its own: the dialog gets 0.
@@ -176,7 +177,7 @@ void CZarnTree::OnNew()
             if (dlg.DoModal() != IDOK)
                 return;
             name = dlg.m_strName;
-            kind = dlg.m_nType == 1 ? 0x1200 : 0x1100;
+            kind = dlg.m_nType == 1 ? kMasterDetailKind : dlg.m_bExternal ? kSourceFieldViewKind : kPlainViewKind;
             additions.Add(name);
             if (kind == 0x1200) {
                 additions.Add(dlg.m_strMaster);
@@ -241,6 +242,9 @@ HTREEITEM CZarnTree::AddNewItem(CZarnDoc* doc, const CString& category, const CS
         doc->SwitchCurrentItem(name, kind, FALSE);
         InitNewForm(doc);
     }
+    // The item's connect texts are stored only under its own kind word.
+    if (kind == kSourceFieldViewKind || ((kind & 0xF000) == kKindStatistics && kind >= kExternalStatisticsFirst))
+        doc->m_formList.SetSubKind(int(kind));
     doc->m_hCurrentTreeItem = item;
     doc->RecordDesignAddition(additions, kind, nullptr, 0);
     return item;
