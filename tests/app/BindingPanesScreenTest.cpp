@@ -49,6 +49,21 @@ protected:
         Screen::Click(view, CellCentre(column));
         Screen::Hover(view, CellCentre(column));
     }
+    // The spin button that shows at the cell's unit, clicked: the panel it
+    // opens, or null (with the failure said) when either is not shown.
+    static IInputPanel* OpenPanelAt(CZarnView* view, int column)
+    {
+        PointAtCell(view, column);
+        CSpinButton* spin = view->GetFormList()->InputPanels().CurrentSpin();
+        EXPECT_NE(spin, nullptr) << "the spin button stands at the active unit";
+        if (!spin || !spin->IsWindowVisible())
+            return nullptr;
+        Screen::Click(spin, QPoint(spin->GetSize() / 2, spin->GetSize() / 2));
+        Screen::Settle();
+        IInputPanel* pane = view->GetFormList()->InputPanels().CurrentPanel();
+        EXPECT_TRUE(pane && pane->IsPanelVisible());
+        return pane && pane->IsPanelVisible() ? pane : nullptr;
+    }
 };
 
 } // namespace
@@ -73,15 +88,8 @@ TEST_F(BindingPanesScreen, TheFieldPaneEditsTheUnitsDefinitionThatTheProjectKeep
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_EQ(list->InputPanels().GetMode(), 2) << "a table item's forms edit field definitions";
 
-    PointAtCell(view, 0);
-    CSpinButton* spin = list->InputPanels().CurrentSpin();
-    ASSERT_NE(spin, nullptr) << "the spin button stands at the active unit";
-    ASSERT_TRUE(spin->IsWindowVisible());
-    Screen::Click(spin, QPoint(spin->GetSize() / 2, spin->GetSize() / 2));
-    Screen::Settle();
-    IInputPanel* pane = list->InputPanels().CurrentPanel();
+    IInputPanel* pane = OpenPanelAt(view, 0);
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(pane->IsPanelVisible());
     QWidget* shown = pane->GetPanelWnd()->GetWidget();
     ASSERT_TRUE(Screen::TypeInto(shown, "域名/列名", "客户号"));
     auto* type = qobject_cast<QComboBox*>(Screen::Field(shown, "数据类型"));
@@ -177,15 +185,8 @@ TEST_F(BindingPanesScreen, ATableDocumentsUnitsTakeTheirBindingFromThePanel)
     CFormList* list = view->GetFormList();
     EXPECT_EQ(list->InputPanels().GetMode(), 1) << "a table document's forms bind their units";
 
-    PointAtCell(view, 0);
-    CSpinButton* spin = list->InputPanels().CurrentSpin();
-    ASSERT_NE(spin, nullptr) << "the spin button stands at the active unit";
-    ASSERT_TRUE(spin->IsWindowVisible());
-    Screen::Click(spin, QPoint(spin->GetSize() / 2, spin->GetSize() / 2));
-    Screen::Settle();
-    IInputPanel* pane = list->InputPanels().CurrentPanel();
+    IInputPanel* pane = OpenPanelAt(view, 0);
     ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(pane->IsPanelVisible());
     QWidget* shown = pane->GetPanelWnd()->GetWidget();
     // Offscreen the panel's window never becomes active for keys: the name is put in.
     auto* name = qobject_cast<QLineEdit*>(Screen::Field(shown, "名称"));

@@ -107,6 +107,18 @@ protected:
         return QPoint(cell.CenterPoint().x, cell.CenterPoint().y);
     }
 
+    // Two lines of order 1001 and one of 1002, under the view of orders with
+    // their detail forms; the view, or null when it has no detail forms.
+    CDataViewForm* OpenOrdersWithLines()
+    {
+        Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
+        Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
+        Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
+        OpenInNavigator("订单及其明细行");
+        CDataViewForm* orders = view->GetDataView();
+        return orders && orders->HasDetailForms() ? orders : nullptr;
+    }
+
     RecordingDesktopOpener opener;
 };
 
@@ -141,13 +153,8 @@ TEST_F(DataViewExportScreen, SavingTheViewWritesEachOrderFollowedByItsLines)
 // texts over the order's cells are no records and stay out.
 TEST_F(DataViewExportScreen, SavingAViewWithDetailFormsWritesEachOrderFollowedByItsLines)
 {
-    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
-    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
-    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
-    OpenInNavigator("订单及其明细行");
-    CDataViewForm* orders = view->GetDataView();
+    CDataViewForm* orders = OpenOrdersWithLines();
     ASSERT_NE(orders, nullptr);
-    ASSERT_TRUE(orders->HasDetailForms());
     // As wide as the lines (four columns) and the row numbers.
     const QStringList expected = {
         "Col0|Col1|Col2|Col3|Col4",
@@ -261,13 +268,8 @@ TEST_F(DataViewExportScreen, AProjectTableAsTheSourceIsMappedByItsFieldsAndKeys)
 // lines of that order alone. Outside the lines the box stays greyed.
 TEST_F(DataViewExportScreen, OutputToExcelFromAnOrdersLinesWritesOnlyThoseLines)
 {
-    Execute("INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)");
-    Execute("INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)");
-    Execute("INSERT INTO [订单明细] VALUES (3, 1001, 3, 1, 8.8)");
-    OpenInNavigator("订单及其明细行");
-    CDataViewForm* orders = view->GetDataView();
+    CDataViewForm* orders = OpenOrdersWithLines();
     ASSERT_NE(orders, nullptr);
-    ASSERT_TRUE(orders->HasDetailForms());
     const int detailColumn = orders->GetColumnCount() - orders->GetDetailCount();
 
     struct Seen {
