@@ -680,9 +680,6 @@ public:
     CContentBlock* OwnCurrentCell();
     // The new value into the current cell, with its undo record.
     int StoreCellValue(int type, const CellValueState& value, int relayout);
-    int InsertOleObject() { return 0; }
-    int DeleteOleObject() { return 0; }
-    int OpenOleObject() { return 0; }
 
     // ---- computed values and column formulas (RegularFormFormulas.cpp) ----
     // Through the column's display format; a union head spreads the digits
@@ -1043,6 +1040,10 @@ public:
     virtual int CanImportOleFiles() { return 0; }
     int CanInsertDocument();
     virtual int IsOleCellCurrent();
+    // The current cell holds a stored OLE object.
+    int HasCurrentOleObject();
+    // 删除对象: the current cell's OLE object cleared, undone as one step (0x1AC0).
+    int DeleteCellOleObject();
     // Copy and paste of the current picture or metafile cell (RegularFormCellClipboard.cpp).
     int CopyCellToClipboard();
     int PasteIntoCell(COleDataObject* data);
@@ -1303,6 +1304,8 @@ protected:
     int GetLineTolerance() const { return m_nGripTolerance; }
     int HitLine(int x, int y);
     void ApplyLineMove(int kind, int distance, int keep);
+    // The undo record of a line moved by `distance` (0x1800); 0 refuses the move.
+    int RecordLineMove(int kind, int distance, int keep = 0, int outerRow = -1, int outerColumn = -1);
     void RedrawAfterSizeChange();
     void FinishRecordAreaBuild(int activate);
     // The option that makes Enter move as Tab does.
