@@ -65,13 +65,8 @@ protected:
         });
         CMainFrame* frame = Start(CProgramVariant::Designer());
         ASSERT_NE(frame, nullptr);
-        frame->MoveWindow(CRect(0, 0, 1000, 700));
-        Screen::Settle();
-        ASSERT_TRUE(Screen::Choose(frame, {"文件", "新建"}));
-        Screen::Settle();
-        auto* design = dynamic_cast<CZarnView*>(frame->MDIGetActive()->GetActiveView());
-        ASSERT_NE(design, nullptr);
-        ASSERT_TRUE(Screen::ChooseNewTable(frame));
+        CZarnView* design = nullptr;
+        ASSERT_TRUE(Screen::NewTableInNewProject(frame, &design));
         CInputForm* grid = Screen::PropertyGrid(frame);
         ASSERT_NE(grid, nullptr);
         const auto line = [&](int n) {

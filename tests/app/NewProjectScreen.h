@@ -34,6 +34,22 @@ inline void AnswerNewProjectRoad(QDialog* d, const QString& project, const char*
     }
 }
 
+// In the started designer, its window 1000 x 700: 文件 > 新建, then a new
+// table item from the design tree (the caller answers its dialogs); *view
+// is the new item's form view.
+inline ::testing::AssertionResult NewTableInNewProject(CMainFrame* frame, CZarnView** view)
+{
+    frame->MoveWindow(CRect(0, 0, 1000, 700));
+    Settle();
+    if (::testing::AssertionResult chosen = Choose(frame, {"文件", "新建"}); !chosen)
+        return chosen;
+    Settle();
+    *view = ActiveFormView(frame);
+    if (!*view)
+        return ::testing::AssertionFailure() << "新建 shows no form view";
+    return ChooseNewTable(frame);
+}
+
 // The designer's property grid.
 inline CInputForm* PropertyGrid(CMainFrame* frame)
 {
