@@ -122,6 +122,9 @@ public:
     void PrepareForDisplay(IFormHostView* view, float zoom, CDC* dc = nullptr) override;
     int GetRowSpacing() const override { return m_nSpacing; }
     double GetRowSpacingPoints() const override { return m_dSpacingPoints; }
+    // The area ends above the last row's spacing: that row still fits
+    // whole, so stepping onto it scrolls nothing under the records.
+    int GetBottomReserve() const override { return m_nSpacing; }
     void SetRowSpacing(int pixels, int recordUndo);
     void SetRowSpacingPoints(double points);
     // Both spacings as remembered, without undo.
