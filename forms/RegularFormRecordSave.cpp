@@ -31,7 +31,6 @@ namespace {
 constexpr UINT kIdsUnknownException = 154;
 constexpr UINT kIdsNoMemory = 235;
 constexpr UINT kIdsRequiredEmpty = 362;
-constexpr UINT kIdsPrepareFailed = 491;
 constexpr UINT kIdsDeleteFailed = 718;
 constexpr UINT kIdsDeleteFailedDetail = 717;
 

@@ -40,7 +40,7 @@ protected:
         });
         if (!Screen::Choose(frame, {"工具", "保存为Excel文件..."}))
             return {};
-        QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
+        (void)QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
         Screen::Settle();
         return XlsxSheetLines(file);
     }

@@ -120,8 +120,9 @@ TEST_F(RulerTest, WithoutAPrinterTheWorkingRectangleIsWhiteAndWithOneThePageShow
     QImage page = Drawn(ruler);
     EXPECT_EQ(page.pixel(start + 5, freeRow), Rgb(kWhite));
     const int pastEnd = end + 10;
-    if (pastEnd < work.right)
+    if (pastEnd < work.right) {
         EXPECT_EQ(page.pixel(pastEnd, freeRow), Rgb(CRulerBar::kMarginColour)) << "the right margin";
+    }
 }
 
 TEST_F(RulerTest, AFittedZoomFarBeyondTheLimitsDrawsAndIsKept)

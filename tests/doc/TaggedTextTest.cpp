@@ -139,8 +139,9 @@ TEST(TaggedText, SqlScansReadNamesAndLiteralsAsTheEngineDoes)
         int at = 0;
         EXPECT_EQ(FindTopLevelKeyword(G(c.text), "WHERE", &at) != FALSE, c.where >= 0) << c.text;
         EXPECT_EQ(at, c.where) << c.text;
-        if (c.where >= 0)
+        if (c.where >= 0) {
             EXPECT_TRUE(IsSqlBalanced(G(c.text).Left(c.where))) << c.text;
+        }
     }
     EXPECT_FALSE(IsSqlBalanced(G("[it's")));
     EXPECT_TRUE(IsSqlBalanced(G("[it's]")));

@@ -243,8 +243,9 @@ TEST_F(StockTest, SecondKindConditionsRefuseAskOrLetTheWriteGoOn)
         EXPECT_EQ(result, c.result) << c.what << "\n" << Texts();
         EXPECT_NE(Texts().find(c.message), std::string::npos) << c.what << "\n" << Texts();
         EXPECT_EQ(asked.size(), c.answer ? 1u : 0u) << c.what;
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(asked[0], "触发主动条件不满足。取消本次操作吗？") << c.what;
+        }
         if (!result)
             EXPECT_EQ(AllRows(), before) << c.what;
         else
@@ -474,8 +475,9 @@ TEST_F(StockTest, ACalculatedSectionStaysAValueOfItsCondition)
         AddSecondKind(doc, {.name = "算", .type = "更改", .activeCondition = c.condition});
         auto rs = Receipt(100);
         EXPECT_EQ(Write("更改", *rs, [&] { SetField(*rs, "日期", COleVariant()); }), c.result) << c.condition << Texts();
-        if (!c.result)
+        if (!c.result) {
             EXPECT_EQ(Texts().rfind("在二类触发“算”中，触发主动条件“数量 > <Calc>名称</Calc>”错误。", 0), 0u) << Texts();
+        }
         CMsgBatch::Clear();
     }
 }

@@ -176,8 +176,9 @@ TEST_F(RecordWriteTest, CellsAreReadOnlyWhereTheRightForbidsTheEdit)
         CRegularForm* form = OpenForm(5, c.right);
         EXPECT_EQ(form->CanEditActiveUnit('1'), c.existing) << "right " << c.right;
         form->GoToAppendRow();
-        if (form->IsOnAppendRow())
+        if (form->IsOnAppendRow()) {
             EXPECT_EQ(form->CanEditActiveUnit('1'), c.appendRow) << "right " << c.right;
+        }
         EXPECT_EQ(form->CanDeleteRecord(), 0) << "the append row is no record";
     }
 }

@@ -265,8 +265,9 @@ TEST(RegularFormCalc, RowFormulasOfTheSelectedColumns)
         form->SetSelectionRect(0, 0, c.last, c.first, 0);
         CString formula;
         EXPECT_EQ(form->MakeRowFormula(c.kind, &formula), c.formula ? 1 : 0) << c.first << c.last << c.kind;
-        if (c.formula)
+        if (c.formula) {
             EXPECT_EQ(formula.ToUtf8(), c.formula);
+        }
     }
 }
 

@@ -144,8 +144,9 @@ TEST(CellValueLiterals, EveryValueIsOneLiteralOfItsKindOrRefused)
             value = COleVariant(G(c.text));
         CString literal;
         EXPECT_EQ(CellValueLiteral(G(c.text), value, c.daoType, literal), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(U(literal), c.literal) << c.text;
+        }
     }
 }
 
