@@ -1,6 +1,6 @@
 #include "app/TrendView.h"
 
-#include "app/ZarnApp.h"
+#include "app/TrendHost.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/ColorTable.h"
 #include "doc/TrendConditionFile.h"
@@ -65,17 +65,11 @@ void CTrendView::OnDestroy()
 void CTrendView::MakeFonts()
 {
     const CString face = LoadStringById(IDS_TREND_FONT_FACE);
-    CZarnApp* app = CZarnApp::Get();
-    const ENUMLOGFONTEXA* found = nullptr;
-    if (app)
-        for (const ENUMLOGFONTEXA& f : app->m_screenFonts)
-            if (face.CompareNoCase(f.elfLogFont.lfFaceName) == 0) {
-                found = &f;
-                break;
-            }
+    const TrendHost& host = GetTrendHost();
+    const LOGFONTA* found = host.screenFont ? host.screenFont(face) : nullptr;
     LOGFONTA lf{};
     if (found) {
-        lf = found->elfLogFont;
+        lf = *found;
         lf.lfHeight = CScreenScale::IntPointsToPixelsY(kTrendFontPoints, 1.0f);
         lf.lfWidth = 0;
     } else {

@@ -6,9 +6,6 @@
 
 #include "analysis/DlgRecordsetInfo.h"
 #include "analysis/DlgSort.h"
-#include "app/MainFrame.h"
-#include "app/ZarnApp.h"
-#include "app/ZarnView.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/ColorTable.h"
 #include "dialogs/DlgParamForTrend.h"
@@ -23,10 +20,12 @@
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ColorDialog.h"
+#include "platform/ui/FocusEdit.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/UiConstants.h"
 #include "platform/ui/WaitCursor.h"
 #include "recview/DlgTrendDef.h"
+#include "recview/RecordListHost.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
@@ -137,18 +136,17 @@ void CTrendView::OnUpdateXAxisNames(CCmdUI* pCmdUI)
 // The browse tool bar's button reads 浏览 and stays disabled on a chart.
 void CTrendView::OnUpdateRespond(CCmdUI* pCmdUI)
 {
-    CZarnApp* app = CZarnApp::Get();
-    if (CMainFrame* frame = app ? app->MainFrame() : nullptr)
-        frame->SetRespondButton(LoadStringById(kIdsTrendBrowse), kTrendRespondImage);
+    if (const RecordListHost& host = GetRecordListHost(); host.setRespondButton)
+        host.setRespondButton(LoadStringById(kIdsTrendBrowse), kTrendRespondImage);
     pCmdUI->Enable(FALSE);
 }
 
 // The chart has no clipboard: the commands go to a focused edit box.
-BOOL CTrendView::OnClipboard(UINT id) { return CZarnView::ForwardEditClipboardCommand(id); }
+BOOL CTrendView::OnClipboard(UINT id) { return RunFocusEditCommand(id); }
 
 void CTrendView::OnUpdateClipboard(CCmdUI* pCmdUI)
 {
-    if (!CZarnView::UpdateEditClipboardCommand(pCmdUI, pCmdUI->m_nID))
+    if (!UpdateFocusEditCommand(pCmdUI, pCmdUI->m_nID))
         pCmdUI->Enable(FALSE);
 }
 

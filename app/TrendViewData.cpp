@@ -1,8 +1,7 @@
 // Building a trend chart: its statements run, the extremes of every series
 // read, the value range and scale fixed and the time axis laid out.
-#include "app/MainFrame.h"
+#include "app/TrendHost.h"
 #include "app/TrendView.h"
-#include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
@@ -296,10 +295,8 @@ void CTrendView::FinishBuild(BOOL built)
     UpdateScrollBar();
     if (GetSafeHwnd())
         Invalidate();
-    CZarnApp* app = CZarnApp::Get();
-    CMainFrame* frame = app ? app->MainFrame() : nullptr;
-    if (frame && frame->StatusBar().GetSafeHwnd())
-        frame->StatusBar().SetPaneText(kTrendReadOnlyPane, LoadStringById(IDS_TREND_READ_ONLY));
+    if (const TrendHost& host = GetTrendHost(); host.setStatusPane)
+        host.setStatusPane(kTrendReadOnlyPane, LoadStringById(IDS_TREND_READ_ONLY));
     ShowBucketInStatus();
     if (auto* doc = dynamic_cast<CZarnDoc*>(GetDocument()); doc && built)
         doc->SetMainWindowTitle(m_strName);

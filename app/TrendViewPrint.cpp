@@ -4,9 +4,7 @@
 // to each slice while it prints and comes back to where it stood.
 #include "app/TrendView.h"
 
-#include "app/MainFrame.h"
 #include "app/PrintFeedback.h"
-#include "app/ZarnApp.h"
 #include "dialogs/DlgPrintTrend.h"
 #include "doc/ZarnDoc.h"
 #include "grid/FormPrintState.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/StandardCommands.h"
+#include "recview/RecordListHost.h"
 #include "res/ResourceIds.h"
 
 #include <algorithm>
@@ -83,8 +82,8 @@ void CTrendView::OnFilePrintPreview() { DoPrintPreview(); }
 
 void CTrendView::OnPageSetup()
 {
-    if (CZarnApp* app = CZarnApp::Get())
-        app->RunPageSetup(this);
+    if (const RecordListHost& host = GetRecordListHost(); host.pageSetup)
+        host.pageSetup(this);
 }
 
 int CTrendView::PrintWithCommand(UINT command)
@@ -105,18 +104,17 @@ BOOL CTrendView::DoPrintPreview()
 {
     if (m_print.preview || m_aRecordsets.empty() || !RunPrintDialog(TRUE))
         return FALSE;
-    CZarnApp* app = CZarnApp::Get();
-    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    const RecordListHost& host = GetRecordListHost();
     m_print.command = Cmd::kFilePrintPreview;
-    m_print.preview = frame ? frame->PreviewHostedView(this) : nullptr;
+    m_print.preview = host.beginPreview ? host.beginPreview(this) : nullptr;
     m_print.command = 0;
     return m_print.preview != nullptr;
 }
 
 BOOL CTrendView::RunPrintDialog(BOOL preview)
 {
-    CZarnApp* app = CZarnApp::Get();
-    CDlgPrintTrend dlg(app ? app->GetPrinterName() : CString(), preview, this);
+    const RecordListHost& host = GetRecordListHost();
+    CDlgPrintTrend dlg(host.printerName ? host.printerName() : CString(), preview, this);
     dlg.m_nRange = m_print.range;
     dlg.m_nFrom = m_print.from;
     dlg.m_nTo = m_print.to;
@@ -166,14 +164,15 @@ void CTrendView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
 {
     PrintRun& p = m_print;
     auto* doc = dynamic_cast<CZarnDoc*>(GetDocument());
-    CZarnApp* app = CZarnApp::Get();
+    const RecordListHost& host = GetRecordListHost();
     const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     if (doc) {
         doc->m_nLogPixelsX = dpiX;
         doc->m_nLogPixelsY = dpiY;
     }
     static const int kNoMargins[4] = {0, 0, 0, 0};
-    const int* m = app ? app->m_nPrintMargins : kNoMargins;
+    const int* programMargins = host.margins ? host.margins() : nullptr;
+    const int* m = programMargins ? programMargins : kNoMargins;
     p.margins.SetRect(int(m[0] * dpiX * kInchPerHundredthMm), int(m[1] * dpiY * kInchPerHundredthMm),
                       int(m[2] * dpiX * kInchPerHundredthMm), int(m[3] * dpiY * kInchPerHundredthMm));
     p.pointX = std::max(1, int(dpiX * kInchPerPoint));

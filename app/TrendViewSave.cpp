@@ -2,8 +2,6 @@
 // .tnd file or from a history request, saving a modified chart, and 保存...
 #include "app/TrendView.h"
 
-#include "app/MainFrame.h"
-#include "app/ZarnApp.h"
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgNameTrend.h"
@@ -11,12 +9,12 @@
 #include "doc/ViewRequest.h"
 #include "doc/ZarnDoc.h"
 #include "explorer/NavTree.h"
-#include "explorer/ZarnDockWnd.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
+#include "recview/RecordListHost.h"
 #include "res/ResourceIds.h"
 
 #include <cstdlib>
@@ -39,10 +37,9 @@ using TrendImage = std::unique_ptr<BYTE, FreeImage>;
 
 CNavTree* TrendNavigatorTree()
 {
-    CZarnApp* app = CZarnApp::Get();
-    CMainFrame* frame = app ? app->MainFrame() : nullptr;
-    CZarnDockWnd* dock = frame ? frame->GetProjectWindow() : nullptr;
-    return dock && dock->GetNavTree().GetSafeHwnd() ? &dock->GetNavTree() : nullptr;
+    const RecordListHost& host = GetRecordListHost();
+    CNavTree* tree = host.navigatorTree ? host.navigatorTree() : nullptr;
+    return tree && tree->GetSafeHwnd() ? tree : nullptr;
 }
 
 void ShowImageError(const CString& text)

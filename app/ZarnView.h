@@ -493,12 +493,6 @@ protected:
     void RunOnCurrentForm(const std::function<int(CTableForm&)>& run);
 
 public:
-    // With the focus in an edit box, 复制, 剪切 and 粘贴 act on it, also for
-    // the other browse views: TRUE when the command went there
-    // (ZarnViewServices.cpp).
-    static BOOL ForwardEditClipboardCommand(UINT id);
-    // The update of those commands for a focused edit box: TRUE when it decided.
-    static BOOL UpdateEditClipboardCommand(CCmdUI* pCmdUI, UINT id);
     // Prints the picture held for printing on one page: inside the page's
     // drawing rectangle less the print margins, scaled by the percentages;
     // no further page follows (ZarnViewPrintPicture.cpp).

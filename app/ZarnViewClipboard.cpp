@@ -8,6 +8,7 @@
 
 #include "grid/TableForm.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/FocusEdit.h"
 #include "platform/ui/OleDataObject.h"
 #include "res/ResourceIds.h"
 #include "units/Unit.h"
@@ -48,7 +49,7 @@ void CZarnView::MapClipboardCommands()
 
 void CZarnView::OnEditCut()
 {
-    if (ForwardEditClipboardCommand(Cmd::kEditCut))
+    if (RunFocusEditCommand(Cmd::kEditCut))
         return;
     CTableForm* form = GetCurrentForm();
     if (!form || !form->CanEditActiveUnit(kCutEditMode))
@@ -58,7 +59,7 @@ void CZarnView::OnEditCut()
 
 void CZarnView::OnEditCopy()
 {
-    if (ForwardEditClipboardCommand(Cmd::kEditCopy))
+    if (RunFocusEditCommand(Cmd::kEditCopy))
         return;
     CTableForm* form = GetCurrentForm();
     if (!form || !form->GetActiveUnit())
@@ -73,7 +74,7 @@ void CZarnView::OnEditCopy()
 
 void CZarnView::OnEditPaste()
 {
-    if (ForwardEditClipboardCommand(Cmd::kEditPaste))
+    if (RunFocusEditCommand(Cmd::kEditPaste))
         return;
     CTableForm* form = GetCurrentForm();
     COleDataObject data;
@@ -94,7 +95,7 @@ void CZarnView::OnEditPaste()
 
 void CZarnView::OnUpdateEditCut(CCmdUI* pCmdUI)
 {
-    if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditCut))
+    if (UpdateFocusEditCommand(pCmdUI, Cmd::kEditCut))
         return;
     CTableForm* form = GetCurrentForm();
     BOOL enable = FALSE;
@@ -108,7 +109,7 @@ void CZarnView::OnUpdateEditCut(CCmdUI* pCmdUI)
 
 void CZarnView::OnUpdateEditCopy(CCmdUI* pCmdUI)
 {
-    if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditCopy))
+    if (UpdateFocusEditCommand(pCmdUI, Cmd::kEditCopy))
         return;
     CTableForm* form = GetCurrentForm();
     pCmdUI->Enable((form && form->ActiveUnitHasSelection() && form->IsActiveSelectionFormatUniform()) ||
@@ -117,7 +118,7 @@ void CZarnView::OnUpdateEditCopy(CCmdUI* pCmdUI)
 
 void CZarnView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {
-    if (UpdateEditClipboardCommand(pCmdUI, Cmd::kEditPaste))
+    if (UpdateFocusEditCommand(pCmdUI, Cmd::kEditPaste))
         return;
     CTableForm* form = GetCurrentForm();
     // The cell the cursor stands in, a view's inner one too, must take it.

@@ -35,34 +35,6 @@ CZarnView::SystemClock& TheSystemClock()
 
 } // namespace
 
-BOOL CZarnView::ForwardEditClipboardCommand(UINT id)
-{
-    if (!FocusIsEditBox())
-        return FALSE;
-    switch (id) {
-    case Cmd::kEditCopy: return RunFocusEditClipboard(EditClipboardAction::Copy);
-    case Cmd::kEditCut: return RunFocusEditClipboard(EditClipboardAction::Cut);
-    case Cmd::kEditPaste: return RunFocusEditClipboard(EditClipboardAction::Paste);
-    default: return FALSE;
-    }
-}
-
-BOOL CZarnView::UpdateEditClipboardCommand(CCmdUI* pCmdUI, UINT id)
-{
-    if (!FocusIsEditBox())
-        return FALSE;
-    switch (id) {
-    case Cmd::kEditCopy:
-    case Cmd::kEditCut: pCmdUI->Enable(FocusEditHasSelection()); return TRUE;
-    case Cmd::kEditPaste: {
-        COleDataObject data;
-        pCmdUI->Enable(data.AttachClipboard() && data.IsDataAvailable(CF_TEXT));
-        return TRUE;
-    }
-    default: return FALSE;
-    }
-}
-
 CZarnView::SystemClock CZarnView::SetSystemClock(SystemClock clock)
 {
     SystemClock previous = std::move(TheSystemClock());
