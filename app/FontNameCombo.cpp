@@ -1,4 +1,4 @@
-#include "designer/FontNameCombo.h"
+#include "app/FontNameCombo.h"
 
 #include "platform/core/StringTable.h"
 #include "platform/gdi/Bitmap.h"

@@ -1,4 +1,4 @@
-#include "app/DesignerVariant.h"
+#include "designer/DesignerVariant.h"
 
 #include "app/AboutDlg.h"
 #include "app/DockWndPos.h"

@@ -1,6 +1,6 @@
 // Makes the bundled example project and its database in the folder named on
 // the command line (default "examples").
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/WindowSystem.h"
 

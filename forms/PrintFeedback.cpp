@@ -1,4 +1,4 @@
-#include "app/PrintFeedback.h"
+#include "forms/PrintFeedback.h"
 
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/PrintInfo.h"

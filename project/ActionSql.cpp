@@ -1,13 +1,13 @@
 // Action statements through the data triggers: the statement's table and
 // operation are read from its text; a table with triggers for the operation
 // is written inside a trigger object that checks before and acts after.
-#include "doc/ActionSql.h"
+#include "project/ActionSql.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/Trigger.h"
-#include "doc/TriggerCheck.h"
-#include "doc/ZarnDoc.h"
+#include "project/Trigger.h"
+#include "project/TriggerCheck.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"

@@ -1,4 +1,4 @@
-#include "doc/CalcSections.h"
+#include "project/CalcSections.h"
 
 #include "platform/dao/JetLiteral.h"
 

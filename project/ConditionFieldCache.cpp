@@ -1,4 +1,4 @@
-#include "doc/ConditionFieldCache.h"
+#include "project/ConditionFieldCache.h"
 
 void ConditionFieldLists::Add(const CString& name, const CString& caption, UINT type, const CString& format,
                               const CString& inputList) const

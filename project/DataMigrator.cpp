@@ -1,4 +1,4 @@
-#include "doc/DataMigrator.h"
+#include "project/DataMigrator.h"
 
 #include "calc/ExceptionText.h"
 #include "db/DesignListBlob.h"
@@ -6,7 +6,7 @@
 #include "db/OdbcScratchDatabase.h"
 #include "db/ProjectDatabase.h"
 #include "db/ZarnRecordset.h"
-#include "doc/DataXch.h"
+#include "project/DataXch.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoException.h"

@@ -5,7 +5,7 @@
 // copies the fields whose names both sides have, without rules or triggers.
 #pragma once
 
-#include "doc/ProjectDefs.h"
+#include "project/ProjectDefs.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"

@@ -1,4 +1,4 @@
-#include "doc/DataXch.h"
+#include "project/DataXch.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
@@ -7,7 +7,7 @@
 #include "db/OdbcScratchDatabase.h"
 #include "db/ProjectDatabase.h"
 #include "db/ZarnRecordset.h"
-#include "doc/TriggerCheck.h"
+#include "project/TriggerCheck.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"

@@ -2,7 +2,7 @@
 // conversion is exact: a value the target cannot hold, or a text that does
 // not read as the target's kind, is left as it was with a note, so that the
 // record is refused and the person asked, instead of a changed value stored.
-#include "doc/DataXch.h"
+#include "project/DataXch.h"
 
 #include "calc/DateFormat.h"
 #include "calc/NumberFormat.h"

@@ -1,4 +1,4 @@
-#include "doc/DesignCategory.h"
+#include "project/DesignCategory.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

@@ -1,6 +1,6 @@
-#include "doc/DesignDefinitions.h"
+#include "project/DesignDefinitions.h"
 
-#include "doc/DesignCategory.h"
+#include "project/DesignCategory.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 

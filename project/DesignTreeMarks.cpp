@@ -1,6 +1,6 @@
-#include "doc/DesignTreeMarks.h"
+#include "project/DesignTreeMarks.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // window.
 #pragma once
 
-#include "doc/DesignTreeHost.h"
+#include "project/DesignTreeHost.h"
 
 #include <set>
 #include <string>

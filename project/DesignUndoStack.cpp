@@ -1,4 +1,4 @@
-#include "doc/DesignUndoStack.h"
+#include "project/DesignUndoStack.h"
 
 #include <algorithm>
 #include <cstdlib>

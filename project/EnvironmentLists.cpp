@@ -1,6 +1,6 @@
-#include "doc/EnvironmentLists.h"
+#include "project/EnvironmentLists.h"
 
-#include "doc/ArchiveCount.h"
+#include "project/ArchiveCount.h"
 
 #include "platform/core/Archive.h"
 #include "units/ScreenScale.h"

@@ -1,6 +1,6 @@
-#include "doc/FormListBlob.h"
+#include "project/FormListBlob.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

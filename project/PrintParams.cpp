@@ -1,4 +1,4 @@
-#include "doc/PrintParams.h"
+#include "project/PrintParams.h"
 
 #include "platform/core/Archive.h"
 

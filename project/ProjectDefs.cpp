@@ -1,9 +1,9 @@
-#include "doc/ProjectDefs.h"
+#include "project/ProjectDefs.h"
 
 #include "calc/ExceptionText.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
-#include "doc/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

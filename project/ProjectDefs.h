@@ -4,8 +4,8 @@
 #pragma once
 
 #include "db/ProjectLogin.h"
-#include "doc/DesignCategory.h"
-#include "doc/DesignDefinitions.h"
+#include "project/DesignCategory.h"
+#include "project/DesignDefinitions.h"
 #include "platform/core/String.h"
 #include "platform/core/WordArray.h"
 #include "platform/dao/DaoInfos.h"

@@ -1,7 +1,7 @@
-#include "doc/ProjectDesignReader.h"
+#include "project/ProjectDesignReader.h"
 
-#include "doc/ProjectDefs.h"
-#include "doc/ZarnDoc.h"
+#include "project/ProjectDefs.h"
+#include "project/ZarnDoc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "doc/ProjectDialogs.h"
+#include "project/ProjectDialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "doc/ProjectFile.h"
+#include "project/ProjectFile.h"
 
 #include "calc/ExceptionText.h"
 #include "platform/core/Exception.h"

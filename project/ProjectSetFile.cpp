@@ -1,4 +1,4 @@
-#include "doc/ProjectSetFile.h"
+#include "project/ProjectSetFile.h"
 
 #include "calc/ExceptionText.h"
 #include "db/ProjectTailFile.h"

@@ -1,9 +1,9 @@
-#include "doc/RecordListFile.h"
+#include "project/RecordListFile.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectSidePath.h"
-#include "doc/RecordRunFile.h"
-#include "doc/ViewRequest.h"
+#include "project/RecordRunFile.h"
+#include "project/ViewRequest.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

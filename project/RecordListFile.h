@@ -1,6 +1,6 @@
 // What the document and its dialogs read and remove of the project's
 // record-list layouts file (.rcl): the names of the saved record lists. The
-// file is a run of records (doc/RecordRunFile.h), each a layout image whose
+// file is a run of records (project/RecordRunFile.h), each a layout image whose
 // head is:
 //
 //   int creator rights; string name; string description; string source;

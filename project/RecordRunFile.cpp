@@ -1,4 +1,4 @@
-#include "doc/RecordRunFile.h"
+#include "project/RecordRunFile.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"

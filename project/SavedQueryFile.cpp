@@ -1,8 +1,8 @@
-#include "doc/SavedQueryFile.h"
+#include "project/SavedQueryFile.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectSidePath.h"
-#include "doc/RecordRunFile.h"
+#include "project/RecordRunFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

@@ -1,4 +1,4 @@
-#include "doc/TaggedText.h"
+#include "project/TaggedText.h"
 
 #include "db/SqlTextScan.h"
 

@@ -1,8 +1,8 @@
-#include "doc/TrendConditionFile.h"
+#include "project/TrendConditionFile.h"
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectSidePath.h"
-#include "doc/RecordRunFile.h"
+#include "project/RecordRunFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

@@ -1,5 +1,5 @@
 // The project's trend definitions file (.tnd): a run of records
-// (doc/RecordRunFile.h), each the definition image of one saved chart, whose
+// (project/RecordRunFile.h), each the definition image of one saved chart, whose
 // head is:
 //
 //   int creator rights; string name; string tip; string custom condition;

@@ -1,16 +1,16 @@
 // The first-kind trigger object: selecting the triggers of the operation,
 // capturing what the write destroys, the transaction, protected fields and
 // the split of a change that moves the record to another passive record.
-#include "doc/Trigger.h"
+#include "project/Trigger.h"
 
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/DefinitionRows.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/TriggerCheck.h"
-#include "doc/TriggerForm.h"
-#include "doc/ZarnDoc.h"
+#include "project/TriggerCheck.h"
+#include "project/TriggerForm.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"

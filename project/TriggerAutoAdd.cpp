@@ -1,14 +1,14 @@
 // The two services that complete first-kind updates: adding the passive
 // record a new active record refers to and lacks, and the alarm check on
 // the passive records after a successful operation.
-#include "doc/Trigger.h"
+#include "project/Trigger.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/DefinitionRows.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ActionSql.h"
-#include "doc/ZarnDoc.h"
+#include "project/ActionSql.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringArrayContains.h"
 #include "platform/core/StringTable.h"

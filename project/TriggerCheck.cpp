@@ -2,16 +2,16 @@
 // checked before or after the write, their questions, and the update
 // expressions run after it; the transaction ends here for the outermost
 // object, and its alarms are shown after the commit.
-#include "doc/TriggerCheck.h"
+#include "project/TriggerCheck.h"
 
 #include "calc/CaseFormula.h"
 #include "calc/FormulaValue.h"
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ActionSql.h"
-#include "doc/TriggerForm.h"
-#include "doc/ZarnDoc.h"
+#include "project/ActionSql.h"
+#include "project/TriggerForm.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"

@@ -4,8 +4,8 @@
 // write and runs their update expressions.
 #pragma once
 
-#include "doc/CalcSections.h"
-#include "doc/Trigger.h"
+#include "project/CalcSections.h"
+#include "project/Trigger.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "doc/TriggerResults.h"
+#include "project/TriggerResults.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Writing the passive field of one first-kind trigger: the SET part by
 // operation and result, run as an UPDATE through the action statements so
 // that the passive table's own triggers fire in turn.
-#include "doc/Trigger.h"
+#include "project/Trigger.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/DefinitionRows.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ActionSql.h"
-#include "doc/TriggerResults.h"
-#include "doc/ZarnDoc.h"
+#include "project/ActionSql.h"
+#include "project/TriggerResults.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/core/StringTable.h"

@@ -1,4 +1,4 @@
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

@@ -1,4 +1,4 @@
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/ExceptionText.h"
 #include "db/ODBCPreConnect.h"
@@ -6,7 +6,7 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
-#include "doc/ProjectFile.h"
+#include "project/ProjectFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

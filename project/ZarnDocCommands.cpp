@@ -1,11 +1,11 @@
 // Document accessors and small commands: the project and the current item,
 // the main window's title, the property page of the current item, the
 // per-form print settings (switched off), and saving the current picture.
-#include "doc/ZarnDoc.h"
-#include "doc/PageNumberSettings.h"
+#include "project/ZarnDoc.h"
+#include "project/PageNumberSettings.h"
 
 #include "calc/ExceptionText.h"
-#include "doc/ProjectWindowHost.h"
+#include "project/ProjectWindowHost.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"

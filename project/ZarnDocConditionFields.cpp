@@ -3,13 +3,13 @@
 // conditions on, each matched against the fields of the item's tables.
 // Keywords and tags are found case-blind; names, captions and input lists
 // keep the case in which they were written.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "db/DefinitionRows.h"
-#include "doc/FormListBlob.h"
+#include "project/FormListBlob.h"
 #include "db/SqlTextScan.h"
-#include "doc/TaggedText.h"
-#include "doc/TrendConditionFile.h"
+#include "project/TaggedText.h"
+#include "project/TrendConditionFile.h"
 #include "grid/FormList.h"
 #include "units/DefaultFieldFormat.h"
 #include "units/FieldType.h"

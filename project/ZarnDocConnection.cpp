@@ -1,6 +1,6 @@
 // Where the project's data lives and the external database's schema, and the
 // index command of the project's own database.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "db/DlgIndexEdit.h"
 #include "db/DlgSetOdbcConnectStr.h"

@@ -1,11 +1,11 @@
 // Definition rows and tagged texts: the definition lists the design model
 // writes, SQL value lists run on the project database, and the field list of
 // a view as the query and find dialogs read it.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ConditionGrid.h"
+#include "project/ConditionGrid.h"
 #include "db/DesignListBlob.h"
 #include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"

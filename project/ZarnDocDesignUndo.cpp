@@ -1,6 +1,6 @@
 // The design tree's history: recording a deleted item, and undo and redo of
 // deletions, additions, renames and changes of the database location.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "db/ODBCPreConnect.h"
 #include "platform/core/Exception.h"

@@ -9,16 +9,16 @@
 // Blob: query texts (int count, strings); form view states (int count,
 // records); statistics layouts; column layouts; print settings; navigator
 // state (int count, strings "depth;text"); int last-query flag and request.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
-#include "doc/ArchiveCount.h"
+#include "project/ArchiveCount.h"
 
 #include "db/ProjectDatabaseAccess.h"
 #include "db/ProjectEnvFile.h"
 #include "db/ProjectTailFile.h"
-#include "doc/BrowseShell.h"
-#include "doc/PrintParams.h"
-#include "doc/ProjectWindowHost.h"
+#include "project/BrowseShell.h"
+#include "project/PrintParams.h"
+#include "project/ProjectWindowHost.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/DWordArray.h"

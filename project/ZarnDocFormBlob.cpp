@@ -1,6 +1,6 @@
 // Item blobs: the form list's image followed, for tables and views, by the
 // field-definition part; and the lookups of a table's fields in its blob.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/ExceptionText.h"
 #include "grid/TableFieldDefs.h"

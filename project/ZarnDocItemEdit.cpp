@@ -1,11 +1,11 @@
 // Design item editing and lookups: renames and additions recorded on the
 // design-tree undo stack, the redo of an addition, item blobs, positions and
 // tips, the fields of tables, and the document's project database.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "db/ProjectDatabaseAccess.h"
 #include "db/DefinitionRows.h"
-#include "doc/DesignTreeHost.h"
+#include "project/DesignTreeHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UIntArray.h"

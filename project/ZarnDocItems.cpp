@@ -1,6 +1,6 @@
 // The design item shown as forms: committing it into the design model,
 // opening, switching and deleting items, and the title that names it.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "grid/FormHostView.h"
 #include "grid/TableForm.h"

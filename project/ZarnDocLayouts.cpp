@@ -2,11 +2,11 @@
 // lays out itself for a new comprehensive statistics item and for a new view
 // of a main table with its detail table, and the page numbers printed at the
 // bottom of every page.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "db/DefinitionRows.h"
-#include "doc/GeneratedLayoutForms.h"
-#include "doc/PageNumberSettings.h"
+#include "project/GeneratedLayoutForms.h"
+#include "project/PageNumberSettings.h"
 #include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"

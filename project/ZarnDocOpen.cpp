@@ -1,14 +1,14 @@
 // Opening projects and project sets in the runtime: from the open dialogs,
 // the recent lists, a dropped file and the command line; closing the
 // database; the project's own help page.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/BrowseFormView.h"
-#include "doc/BrowseShell.h"
-#include "doc/ProjectDialogs.h"
-#include "doc/ProjectSetFile.h"
-#include "doc/ProjectWindowHost.h"
+#include "project/BrowseFormView.h"
+#include "project/BrowseShell.h"
+#include "project/ProjectDialogs.h"
+#include "project/ProjectSetFile.h"
+#include "project/ProjectWindowHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"

@@ -2,7 +2,7 @@
 // logged in, the database checked against the project and opened (an ODBC
 // source through a scratch database of linked tables), then the trigger and
 // query lists the forms work with.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
@@ -13,12 +13,12 @@
 #include "db/ProjectTailFile.h"
 #include "db/TriggerDefChecks.h"
 #include "db/ZarnRecordset.h"
-#include "doc/BrowseFormView.h"
-#include "doc/ProjectSetFile.h"
-#include "doc/SavedQueryFile.h"
-#include "doc/ViewRequest.h"
+#include "project/BrowseFormView.h"
+#include "project/ProjectSetFile.h"
+#include "project/SavedQueryFile.h"
+#include "project/ViewRequest.h"
 #include "grid/TableForm.h"
-#include "doc/ProjectWindowHost.h"
+#include "project/ProjectWindowHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"

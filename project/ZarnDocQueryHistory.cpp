@@ -1,10 +1,10 @@
 // The query history: every request the form view, record list or trend
 // chart opened, oldest first, with a cursor on the one shown. 前一查询 and
 // 后一查询 and the drop-down lists of their buttons walk it.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
-#include "doc/BrowseFormView.h"
-#include "doc/BrowseShell.h"
+#include "project/BrowseFormView.h"
+#include "project/BrowseShell.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"

@@ -1,7 +1,7 @@
 // Relation definitions: the relation rows of the design model as table
 // pairs, key lists, join conditions and record-tip references, and the
 // relation information of the design or of the open database.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "db/ProjectDatabaseAccess.h"
 #include "db/DefinitionRows.h"

@@ -1,13 +1,13 @@
 // The document's life with its files: new, open, save, Save As and the
 // question before closing, by kind (project, frame file, table file).
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "db/ProjectTailFile.h"
-#include "doc/DefinitionListView.h"
-#include "doc/NewDocumentSource.h"
-#include "doc/ProjectFile.h"
+#include "project/DefinitionListView.h"
+#include "project/NewDocumentSource.h"
+#include "project/ProjectFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

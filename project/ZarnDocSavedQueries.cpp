@@ -1,10 +1,10 @@
 // The names and tips of the project's trend charts, record lists and saved
 // queries (with their icons), for the navigator and the dialogs.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
-#include "doc/BrowseFormView.h"
-#include "doc/BrowseShell.h"
-#include "doc/ProjectDialogs.h"
+#include "project/BrowseFormView.h"
+#include "project/BrowseShell.h"
+#include "project/ProjectDialogs.h"
 #include "platform/ui/CmdUI.h"
 
 namespace {

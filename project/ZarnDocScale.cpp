@@ -1,6 +1,6 @@
 // The serial printing of a form: one copy per number of a series, the
 // marked cells showing their running numbers.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "grid/TableForm.h"
 #include "platform/ui/PrintInfo.h"

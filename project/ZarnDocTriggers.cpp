@@ -1,12 +1,12 @@
 // Trigger definitions of the document: the fields triggers protect, the
 // calculation blocks of second-kind triggers compiled once when a project
 // opens, and the questions the forms and the database ask about triggers.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
-#include "doc/TaggedText.h"
+#include "project/TaggedText.h"
 #include "platform/core/StringTable.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The document's undo log: appending records, the modified mark that follows
 // from the log, and parking the log of a design item in a temporary file
 // while another item is shown.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "grid/TableForm.h"
 #include "platform/core/AppPaths.h"

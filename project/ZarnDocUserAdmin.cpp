@@ -1,12 +1,12 @@
 // 33014 用户管理: the dialog edits copies of the users and their rights; on
 // 确定 the trailer takes the system users, the database password follows the
 // system user's, and the project file is written again with the rights.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/MsgBatch.h"
 #include "db/SystemUsers.h"
 #include "db/UserInfo.h"
-#include "doc/UserAdminLists.h"
+#include "project/UserAdminLists.h"
 #include "platform/ui/CmdUI.h"
 
 namespace {

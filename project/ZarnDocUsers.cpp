@@ -1,6 +1,6 @@
 // The login state of the open project and what the rest of the system asks of
 // it: who is logged in, the current user's rights, and password changes.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"

@@ -2,7 +2,7 @@
 // tables, their relations and fields, and a choice sets the rows it governs.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "units/FieldType.h"
 
 namespace {

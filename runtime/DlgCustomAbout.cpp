@@ -1,4 +1,4 @@
-#include "app/DlgCustomAbout.h"
+#include "runtime/DlgCustomAbout.h"
 
 #include "app/AboutDlg.h"
 #include "app/ZarnApp.h"

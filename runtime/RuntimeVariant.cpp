@@ -1,7 +1,7 @@
-#include "app/RuntimeVariant.h"
+#include "runtime/RuntimeVariant.h"
 
 #include "app/AboutDlg.h"
-#include "app/DlgCustomAbout.h"
+#include "runtime/DlgCustomAbout.h"
 #include "app/DockWndPos.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"

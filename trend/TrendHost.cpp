@@ -1,4 +1,4 @@
-#include "app/TrendHost.h"
+#include "trend/TrendHost.h"
 
 #include <utility>
 

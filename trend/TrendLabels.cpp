@@ -1,7 +1,7 @@
 // The names of the x buckets: time buckets by their date, record buckets by
 // their x fields' values; and the tip of a position.
-#include "app/TrendLabels.h"
-#include "app/TrendView.h"
+#include "trend/TrendLabels.h"
+#include "trend/TrendView.h"
 
 #include "calc/VariantText.h"
 #include "platform/core/Exception.h"

@@ -1,6 +1,6 @@
 // The legend table below a trend chart, one block of columns per record set
 // and one column per series, and its row of current values.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "calc/VariantText.h"
 #include "platform/core/Exception.h"

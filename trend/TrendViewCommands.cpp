@@ -2,7 +2,7 @@
 // bucket, the menus switch lines and bars and open the parameter, y-axis,
 // sort, title-font and properties dialogs, a colour of the picker recolours
 // a line, 刷新 runs the definition again and 关闭浏览 empties the view.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "analysis/DlgRecordsetInfo.h"
 #include "analysis/DlgSort.h"
@@ -10,7 +10,7 @@
 #include "dialogs/ColorTable.h"
 #include "dialogs/DlgParamForTrend.h"
 #include "dialogs/DlgYAxis.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"

@@ -1,12 +1,12 @@
 // Building a trend chart: its statements run, the extremes of every series
 // read, the value range and scale fixed and the time axis laid out.
-#include "app/TrendHost.h"
-#include "app/TrendView.h"
+#include "trend/TrendHost.h"
+#include "trend/TrendView.h"
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/StatusPaneText.h"
 #include "platform/core/Exception.h"
 #include "platform/core/OleDateTimeSpan.h"

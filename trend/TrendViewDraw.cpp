@@ -1,7 +1,7 @@
 // Drawing a trend chart: the title, the grid, the y scale with its labels,
 // the x labels with their ticks, the series as lines or bars and the
 // current-x marker. The legend and the current values are TrendLegend.cpp.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "calc/MsgBatch.h"
 #include "calc/NumberFormat.h"

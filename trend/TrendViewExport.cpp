@@ -1,7 +1,7 @@
 // The chart's data sent to a workbook of the bridge library, across (buckets
 // in columns) or down (buckets in rows); the x-axis names and the title
 // edited in their dialogs.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "analysis/DlgXAxisNames.h"
 #include "calc/MsgBatch.h"

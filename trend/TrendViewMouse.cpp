@@ -2,7 +2,7 @@
 // bucket, the borders of the plot, the x-axis band, the title band and the
 // legend columns are dragged, and a right click opens the menu of what lies
 // under it.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "dialogs/ColorTable.h"
 #include "dialogs/PickerMenu.h"

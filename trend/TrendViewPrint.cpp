@@ -2,11 +2,11 @@
 // page takes, each slice on as many pages as the chart and its legend are
 // high, every page with the document's page-number line. The chart scrolls
 // to each slice while it prints and comes back to where it stood.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
-#include "app/PrintFeedback.h"
+#include "forms/PrintFeedback.h"
 #include "dialogs/DlgPrintTrend.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormPrintState.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"

@@ -1,13 +1,13 @@
 // Charts kept by name: the definition image read back from the project's
 // .tnd file or from a history request, saving a modified chart, and 保存...
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgNameTrend.h"
-#include "doc/TrendConditionFile.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/TrendConditionFile.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "explorer/NavTree.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

@@ -1,6 +1,6 @@
 // The scroll bars of a trend chart: the horizontal one moves the first
 // bucket shown, the vertical one reaches the legend below the plot.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"

@@ -2,7 +2,7 @@
 // what a kind-48 history request carries as its blob. Lists are an int count
 // and their elements; reading appends, so a definition is read into a view
 // whose definition was reset first.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 
 #include "dialogs/DlgParamForTrend.h"
 

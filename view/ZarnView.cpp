@@ -1,8 +1,8 @@
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/StatusPaneText.h"

@@ -4,7 +4,7 @@
 // forms' and the units' questions about their view.
 #pragma once
 
-#include "doc/BrowseFormView.h"
+#include "project/BrowseFormView.h"
 #include "forms/ChoiceListWnd.h"
 #include "forms/DropCalendar.h"
 #include "grid/PrintSettings.h"

@@ -1,7 +1,7 @@
 // 单元背景: the sheet "背景" over the active unit's background; the page
 // shown last decides what reaches the units: a fill for the selected units
 // (or the active one), or a picture or texture for the active unit.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/FillPage.h"
 #include "dialogs/FillSheets.h"

@@ -1,17 +1,17 @@
 // The form view in browse mode: opening a view request as a form, closing
 // it, and building the requests of the navigator's queries, statistics and
 // events.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "analysis/DlgRptWithExtra.h"
 #include "app/MainFrame.h"
 #include "recview/RecordsetView.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "explorer/NavigatorRequest.h"
 #include "forms/DataViewForm.h"
 #include "forms/DesignTemplateCache.h"

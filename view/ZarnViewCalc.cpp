@@ -2,7 +2,7 @@
 // two calculation selections) and its painting, alignment, label and form
 // copy commands. Each hands its work to the current form with the caret
 // hidden; the form records the undo step.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "calc/AggregateKinds.h"
 #include "dialogs/DlgCalcFormulas.h"

@@ -3,7 +3,7 @@
 // mode, printed on a page of their own, and imported as new records. OLE
 // objects have no host here: their commands stay disabled and only the
 // description can be switched.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
@@ -17,7 +17,7 @@
 #include "dialogs/DlgOpenPic.h"
 #include "dialogs/DlgPicSize.h"
 #include "dialogs/DlgPrintPic.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
 #include "forms/UpdateGuard.h"

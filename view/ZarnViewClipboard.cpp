@@ -4,7 +4,7 @@
 // pictures and metafiles, its formatted-text cells take pictures into their
 // text; other units take unit text and plain text.
 // Embedded objects have no holder here.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "grid/TableForm.h"
 #include "platform/ui/CmdUI.h"

@@ -1,12 +1,12 @@
 // The form view's context menu: chosen by the document, by whether the
 // current form is bound to the database and takes edits, and by what its
 // active unit holds. Its commands go through the main window.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/MainFrame.h"
 #include "app/PictureViewWnd.h"
 #include "app/ZarnApp.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CellMenus.h"
 #include "forms/RegularForm.h"
 #include "grid/FormPopups.h"

@@ -1,8 +1,8 @@
 // 删除当前表单: the current form leaves the document's form list with an
 // undo record. The page bands have their own delete commands.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/ui/CmdUI.h"

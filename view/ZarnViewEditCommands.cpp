@@ -1,7 +1,7 @@
 // The form view's edit commands: the font and line-spacing dialogs, finding
 // text across the forms, pasting a whole form, the window background, and
 // the report of an unexpected exception.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "analysis/DlgFindText.h"
 #include "app/DlgException.h"
@@ -10,7 +10,7 @@
 #include "dialogs/DlgPasteForm.h"
 #include "dialogs/DlgRowDistForText.h"
 #include "dialogs/DlgWindowBackground.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"

@@ -1,7 +1,7 @@
 // The records of the current form to spreadsheets: 输出到Excel... asks which
 // records and sends them to a new workbook the desktop opens; 保存为Excel
 // 文件... asks for a file and writes every record into it.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"

@@ -2,13 +2,13 @@
 // fields: their data type, their names from neighbouring cells, their unit
 // numbers, and a unit's input dictionary. Each asks its dialog, then the form
 // applies the choice with its undo step.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/DlgSetFieldName.h"
 #include "dialogs/DlgSetFieldOrder.h"
 #include "dialogs/DlgSetFieldType.h"
 #include "dialogs/DlgSimput.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "units/Unit.h"
 #include "units/UnitField.h"

@@ -2,7 +2,7 @@
 // and the font boxes' values: a character-format change given to the
 // selected units and to the active unit's selection, or to the text typed
 // next at its caret.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"

@@ -3,7 +3,7 @@
 // (or beside the active cell), merging, splitting, fusing and deleting. The
 // view decides whether a command applies and hands the form a DC of its
 // window; the form does the work, its undo records and its repainting.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/DlgSplit.h"
 #include "forms/CaretGuard.h"

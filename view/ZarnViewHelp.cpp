@@ -1,7 +1,7 @@
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/DataViewForm.h"
 #include "forms/EventForm.h"
 #include "forms/StatForm.h"

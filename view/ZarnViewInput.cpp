@@ -2,7 +2,7 @@
 // input to the current form with a DC of the view and the caret hidden.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "calc/MsgBatch.h"
 #include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"

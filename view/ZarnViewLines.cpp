@@ -3,7 +3,7 @@
 // eraser, hiding and showing lines, and moving a line by a dialog or pixel
 // by pixel. The view decides whether a command applies and prepares the DC;
 // the form changes, records and repaints.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/DlgInnerFrame.h"
 #include "dialogs/DlgLine.h"

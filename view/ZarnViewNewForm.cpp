@@ -1,12 +1,12 @@
 // 插入表单...: a new table form of the shape the insert-form dialog asks
 // for, below or above the current form, with its undo step; the page header
 // and footer bands are added and deleted here too.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/NewFormDialog.h"
 #include "calc/ExceptionText.h"
-#include "doc/GeneratedLayoutForms.h"
-#include "doc/ZarnDoc.h"
+#include "project/GeneratedLayoutForms.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
 #include "forms/StatChartForm.h"

@@ -1,16 +1,16 @@
 // Printing and previewing the document's forms: which settings apply and
 // who asks for them, the page's margins and header and footer in printer
 // pixels, and each page handed to the form list.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/MainFrame.h"
-#include "app/PrintFeedback.h"
+#include "forms/PrintFeedback.h"
 #include "app/ZarnApp.h"
 #include "dialogs/DlgPageMargin.h"
 #include "dialogs/DlgPrint.h"
 #include "dialogs/DlgPrintWithLable.h"
 #include "dialogs/DlgPrintZoom.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CombinedForm.h"
 #include "forms/DataViewForm.h"
 #include "forms/RegularForm.h"

@@ -1,5 +1,5 @@
 // Printing the picture the form view holds for printing, on one page.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Dib.h"

@@ -1,7 +1,7 @@
 // The record area's row and column commands of record forms: 插入行,
 // 插入列..., 删除当前行, 删除当前列, 选择当前行 and 选择当前列. The form does
 // the work and its undo records; the view asks for the position and sizes first.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/DlgInsertRows.h"
 #include "dialogs/DlgRegInsCol.h"

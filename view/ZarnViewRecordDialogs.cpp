@@ -3,7 +3,7 @@
 // record set), the deletion of a chosen run of records, the import into an
 // empty detail record set, the button of the current column, and the query
 // of a table or view chosen from the project.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "analysis/DlgDelRec.h"
 #include "analysis/DlgGeneralQuery.h"
@@ -14,8 +14,8 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "dialogs/DlgButtonEdit.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/TableListForm.h"

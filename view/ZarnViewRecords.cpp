@@ -2,13 +2,13 @@
 // records (each move saves the record first), adding, deleting, refreshing,
 // sorting, finding, undoing a record's edits, the respond button of the
 // browse bar and closing the browse form.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/DataViewForm.h"
 #include "forms/TableListForm.h"

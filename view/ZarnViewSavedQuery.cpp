@@ -1,13 +1,13 @@
 // Saved queries of the form view: keeping the request shown under a name in
 // the project's .qry file, and opening one again.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "calc/ExceptionText.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgNameQuery.h"
-#include "doc/SavedQueryFile.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/SavedQueryFile.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/TableListForm.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

@@ -1,9 +1,9 @@
 // The form view's serial-number command: the cell of a plain table form gets
 // (or loses) the running numbers it prints in serial copies.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/DlgSerialPrintUnit.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/PrintRepeatItem.h"
 #include "grid/TableForm.h"
 #include "platform/ui/CmdUI.h"

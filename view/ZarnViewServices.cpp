@@ -2,13 +2,13 @@
 // aids units pop up while the user types (the choice list with its spin
 // button, the drop-down calendar), the rulers kept in step with scrolling,
 // zoom and the forms' origin.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
 #include "calc/MsgBatch.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"

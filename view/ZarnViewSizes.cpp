@@ -1,10 +1,10 @@
 // The form view's commands on the sizes of the selection's rows and columns
 // (by dialog or made equal) and on sorting the selection's rows.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/DlgRegRowHeight.h"
 #include "dialogs/DlgRowColInSel.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/RegularForm.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"

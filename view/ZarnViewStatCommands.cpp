@@ -2,7 +2,7 @@
 // properties: 统计图类型... sets the chart a statistics with chart draws,
 // 构造统计图... gives a chart statistics item its chart form, and 属性信息...
 // shows what the current form's record set and cell are.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "analysis/DlgRecordsetInfo.h"
 #include "dialogs/DlgChartType.h"

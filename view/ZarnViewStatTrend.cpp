@@ -1,6 +1,6 @@
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgTrendFromStat.h"
 #include "forms/TableListForm.h"

@@ -1,8 +1,8 @@
 // 撤消 and 重复 of the form view, and the view's hand-over of undo records to
 // its document.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/MessageBox.h"

@@ -3,7 +3,7 @@
 // shows its dialog, then hands the result to the form, which records the
 // undo step.
 // The cell's context menu offers them.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "app/ZarnApp.h"
 #include "forms/RegularForm.h"
@@ -16,7 +16,7 @@
 #include "dialogs/DlgVertEdit.h"
 #include "forms/CaretGuard.h"
 #include "calc/MsgBatch.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "grid/VerticalTextSettings.h"
 #include "platform/gdi/DC.h"

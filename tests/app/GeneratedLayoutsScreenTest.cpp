@@ -5,9 +5,9 @@
 // statistics item with a chart starts with its chart table, which is stored
 // with the project and read back.
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "dialogs/DlgGraphRpt.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "forms/AutoListForm.h"
@@ -21,7 +21,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignerProject.h"
 #include "tests/app/ScreenUser.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/UnitField.h"
 

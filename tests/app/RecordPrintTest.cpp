@@ -3,11 +3,11 @@
 // with the next record, the preview's print button, and the form back on
 // its record afterwards. The list's titles stand above the records; a
 // designed layout prints each record with the titles of its design.
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "recview/RecordsetView.h"
 #include "calc/VariantText.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "forms/TableListForm.h"
 #include "grid/FormList.h"
@@ -27,8 +27,8 @@
 #include "tests/app/ExampleGoods.h"
 #include "tests/app/ListOnlyTable.h"
 #include "tests/app/ProgramPdfPrinter.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 
 #include <QAbstractButton>
 #include <QImage>

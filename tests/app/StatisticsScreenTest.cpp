@@ -4,7 +4,7 @@
 // runs again when a condition value is typed and Enter or 统计 is pressed,
 // and keeps the value for the next opening. 属性信息... describes each.
 #include "dialogs/DlgChartType.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "forms/ChoiceListWnd.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"

@@ -3,7 +3,7 @@
 // dragged, the context menus, the long axis scrolled with its tip, and the
 // chart's data sent to a workbook across or down.
 #include "app/MainFrame.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgExcelDirection.h"
 #include "dialogs/ColorTable.h"

@@ -2,7 +2,7 @@
 // are bound in each mode, that any of its columns may go and that its rows
 // are not the person's to insert or delete.
 #include "calc/CellCalc.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/AutoListForm.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/DefaultFieldFormat.h"

@@ -1,7 +1,7 @@
 // Combined forms: inner forms inside the rows (routing of keys, presses,
 // typing and commands), the selection's formats, text set by program, the
 // nearest column above and below, and the undo records of the form.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/LineStyle.h"
 #include "grid/UnitArray.h"
 #include "tests/calc/MessageRecorder.h"

@@ -5,7 +5,7 @@
 #include "forms/AutoListForm.h"
 #include "forms/FieldColumnBinding.h"
 #include "platform/dao/DaoRecordset.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"

@@ -7,7 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
-#include "tests/doc/StockTriggerFixture.h"
+#include "tests/project/StockTriggerFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "calc/MsgBatch.h"
 #include "calc/NumberFormat.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringTable.h"
 #include "units/UnitField.h"

@@ -7,7 +7,7 @@
 #include "forms/SqlLiterals.h"
 #include "grid/UnitArray.h"
 #include "platform/dao/DaoException.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/FieldType.h"
 #include "units/OptionButtonUnit.h"

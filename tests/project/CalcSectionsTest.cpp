@@ -1,6 +1,6 @@
 // "<Calc>" sections replaced by what their formulas compute: each once, left
 // to right, as a value of the literal or name around it.
-#include "doc/CalcSections.h"
+#include "project/CalcSections.h"
 #include "platform/dao/JetSqlLexer.h"
 
 #include <gtest/gtest.h>

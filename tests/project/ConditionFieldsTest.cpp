@@ -3,7 +3,7 @@
 #include "db/DefinitionRows.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "db/DlgIndexEdit.h"
 #include "db/ODBCPreConnect.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoTableDef.h"

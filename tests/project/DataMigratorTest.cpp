@@ -1,6 +1,6 @@
 // Data migration between two SQLite database files: the order the target's
 // relations ask for, cycles, and the report lines.
-#include "doc/DataMigrator.h"
+#include "project/DataMigrator.h"
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"

@@ -1,7 +1,7 @@
 // The transfer engine on real SQLite files: conversions of values between
 // field types, and copies between tables with refused records, conditions
 // and counted ranges.
-#include "doc/DataXch.h"
+#include "project/DataXch.h"
 
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"

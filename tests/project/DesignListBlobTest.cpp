@@ -1,7 +1,7 @@
 // Definition lists as the design model writes them and as the readers and
 // extractors take them apart.
 #include "db/DesignListBlob.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "db/DefinitionRows.h"
-#include "doc/DesignDefinitions.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignDefinitions.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "grid/TableFieldDefs.h"

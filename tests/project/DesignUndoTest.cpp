@@ -1,6 +1,6 @@
 // The design tree's history: deleted items come back whole, renames and
 // database changes go back and forth.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "units/UndoReplaying.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Small commands of the document: the main window's title, the property page
 // of the current item, and saving the current picture.
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ProjectWindowHost.h"
-#include "doc/ZarnDoc.h"
+#include "project/ProjectWindowHost.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/FileDialog.h"

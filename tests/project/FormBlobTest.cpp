@@ -1,7 +1,7 @@
 // Item blobs built from a document's forms and loaded back, and the lookups
 // of a table's fields in its blob.
 #include "calc/ExceptionText.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableFieldDefs.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"

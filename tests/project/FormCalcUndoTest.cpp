@@ -1,7 +1,7 @@
 // Stored calculations of forms taken back with the forms by the document's
 // undo log.
 #include "calc/CellCalc.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/ObArray.h"
 #include "tests/grid/CalcSampleFile.h"
 #include "units/Unit.h"

@@ -1,7 +1,7 @@
 // Aggregates, decimals, labels and record hints of forms taken back and
 // done again through the document's undo log.
 #include "calc/CellCalc.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/ObArray.h"
 #include "tests/grid/CalcSampleFile.h"
 #include "units/Unit.h"

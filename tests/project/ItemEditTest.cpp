@@ -1,8 +1,8 @@
 // Design items renamed, added and looked up, with their entries on the
 // design-tree undo stack.
 #include "db/UserInfo.h"
-#include "doc/DesignTreeMarks.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "project/DesignTreeMarks.h"
+#include "tests/project/DesignModelSupport.h"
 #include "units/UndoReplaying.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "tests/db/DbTestSupport.h"
-#include "tests/doc/ProjectDatabaseBuildSupport.h"
+#include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <cstdlib>
 #include <string>

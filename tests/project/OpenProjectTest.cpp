@@ -10,7 +10,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
 #include "tests/db/DbTestSupport.h"
-#include "tests/doc/ProjectDatabaseBuildSupport.h"
+#include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

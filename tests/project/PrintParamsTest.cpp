@@ -1,6 +1,6 @@
 // The print parameters of one printed item as the environment file keeps
 // them: the printer's blocks are opaque bytes that come back as they went.
-#include "doc/PrintParams.h"
+#include "project/PrintParams.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"

@@ -5,14 +5,14 @@
 #pragma once
 
 #include "db/DefinitionRows.h"
-#include "doc/DesignDefinitions.h"
-#include "doc/ProjectDesignReader.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignDefinitions.h"
+#include "project/ProjectDesignReader.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 #include "units/FieldType.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
-#include "tests/doc/ProjectDatabaseBuildSupport.h"
+#include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <QDir>
 

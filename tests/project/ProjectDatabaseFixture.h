@@ -3,7 +3,7 @@
 #pragma once
 
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoTableDef.h"
 #include "tests/calc/MessageRecorder.h"

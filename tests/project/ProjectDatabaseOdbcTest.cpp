@@ -3,7 +3,7 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "platform/odbc/OdbcConnection.h"
-#include "tests/doc/ProjectDatabaseBuildSupport.h"
+#include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <cstdlib>
 #include <string>

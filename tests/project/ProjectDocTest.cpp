@@ -3,8 +3,8 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
-#include "doc/ProjectDefs.h"
-#include "doc/ZarnDoc.h"
+#include "project/ProjectDefs.h"
+#include "project/ZarnDoc.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include "platform/core/StringTable.h"

@@ -2,9 +2,9 @@
 // each user, the saved queries and the project set.
 #include "calc/MsgBatch.h"
 #include "db/ProjectEnvFile.h"
-#include "doc/ProjectSetFile.h"
-#include "doc/SavedQueryFile.h"
-#include "doc/ZarnDoc.h"
+#include "project/ProjectSetFile.h"
+#include "project/SavedQueryFile.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"

@@ -2,8 +2,8 @@
 // relation information.
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoInfos.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <gtest/gtest.h>
 

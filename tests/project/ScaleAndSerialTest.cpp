@@ -1,6 +1,6 @@
 // Points and pixels at the document's scale, and serial printing of a form
 // whose marked cells show running numbers.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/PrintRepeatItem.h"
 #include "platform/ui/PrintInfo.h"

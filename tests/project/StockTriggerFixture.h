@@ -7,12 +7,12 @@
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/DefinitionRows.h"
-#include "doc/TriggerCheck.h"
+#include "project/TriggerCheck.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoWorkspace.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 // The small languages inside definition texts, and SQL value lists run on a
 // real project database.
 #include "db/SqlTextScan.h"
-#include "doc/TaggedText.h"
+#include "project/TaggedText.h"
 #include "platform/core/StringList.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <gtest/gtest.h>
 

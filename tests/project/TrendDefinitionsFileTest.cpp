@@ -2,7 +2,7 @@
 // listed and removed by their exact name, and what a damaged or missing
 // file does to each.
 #include "calc/MsgBatch.h"
-#include "doc/TrendConditionFile.h"
+#include "project/TrendConditionFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "tests/calc/CalcTestSupport.h"

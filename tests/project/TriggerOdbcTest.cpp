@@ -4,12 +4,12 @@
 #include "calc/MsgBatch.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ActionSql.h"
-#include "doc/TriggerCheck.h"
+#include "project/ActionSql.h"
+#include "project/TriggerCheck.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/odbc/OdbcConnection.h"
-#include "tests/doc/ProjectDatabaseBuildSupport.h"
+#include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <cstdlib>
 #include <functional>

@@ -2,9 +2,9 @@
 // count of the goods, second-kind conditions and updates, the automatic add
 // of a missing passive record, alarms, action statements, and writes that
 // fail half-way leaving every table as it was.
-#include "doc/ActionSql.h"
-#include "doc/TriggerResults.h"
-#include "tests/doc/StockTriggerFixture.h"
+#include "project/ActionSql.h"
+#include "project/TriggerResults.h"
+#include "tests/project/StockTriggerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "calc/CaseFormula.h"
 #include "calc/MsgBatch.h"
 #include "db/DefinitionRows.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The document's undo log: appending, stepping, dropping old entries when it
 // is full, the modified mark that follows from it, and parking the log of an
 // item in a temporary file while another item is shown.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "grid/UndoLogAccess.h"
 #include "platform/core/MessageBox.h"

@@ -6,7 +6,7 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/dao/DaoException.h"
 #include "platform/ui/CmdUI.h"
 #include "res/ResourceIds.h"

@@ -1,7 +1,7 @@
 // The field list of a view as the query and find dialogs read it.
 #include "platform/core/StringList.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The view request as a value: its archive layout (a file format), copying
 // by kind, and what makes two requests the same view.
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "tests/calc/MessageRecorder.h"

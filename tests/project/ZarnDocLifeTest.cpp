@@ -1,7 +1,7 @@
 // The project document's life with its files and items: new, open by kind,
 // Save and Save As with the file box, the question before closing, and the
 // design item shown (commit, open, delete, title).
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormHostView.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"
