@@ -4,7 +4,7 @@
 
 #include "calc/MsgBatch.h"
 #include "db/ExternalFiles.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/WordArray.h"

@@ -1,6 +1,6 @@
 #include "analysis/DlgGeneralQuery.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 CDlgGeneralQuery::CDlgGeneralQuery(CZarnDoc* doc, CWnd* pParent)
     : CDlgQuery(IDD, doc, CString(), TRUE, TRUE, pParent)

@@ -2,7 +2,7 @@
 
 #include "analysis/QuerySourceFields.h"
 #include "db/SqlTextScan.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/ui/UiConstants.h"
 
 namespace {

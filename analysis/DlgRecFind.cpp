@@ -1,7 +1,7 @@
 #include "analysis/DlgRecFind.h"
 
 #include "analysis/QuerySourceFields.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoInfos.h"
 #include "platform/dao/DaoRecordset.h"

@@ -1,7 +1,7 @@
 #include "analysis/DlgRptWithExtra.h"
 
-#include "doc/TaggedText.h"
-#include "doc/ZarnDoc.h"
+#include "project/TaggedText.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/StringList.h"
 #include "platform/core/UIntArray.h"
 #include "platform/ui/UiConstants.h"

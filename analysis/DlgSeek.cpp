@@ -2,7 +2,7 @@
 
 #include "calc/ExceptionText.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/WordArray.h"
 #include "platform/dao/DaoDatabase.h"

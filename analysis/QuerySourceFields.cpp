@@ -1,6 +1,6 @@
 #include "analysis/QuerySourceFields.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/StringList.h"
 #include "platform/core/UIntArray.h"

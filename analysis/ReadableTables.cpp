@@ -1,7 +1,7 @@
 #include "analysis/ReadableTables.h"
 
 #include "db/UserInfo.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/ui/ComboBox.h"
 
 void AddReadableTables(const CZarnDoc* doc, CComboBox& box)

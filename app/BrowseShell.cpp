@@ -2,11 +2,11 @@
 
 #include "analysis/DlgCreateCrossTab.h"
 #include "app/MainFrame.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "recview/RecordsetView.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "app/ZarnApp.h"
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 
 void CBrowseShell::GetQueryTexts(CStringArray& texts)
 {

@@ -3,7 +3,7 @@
 // options and remembered folder, and the hosted view.
 #pragma once
 
-#include "doc/BrowseShell.h"
+#include "project/BrowseShell.h"
 
 class CZarnApp;
 

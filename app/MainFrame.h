@@ -11,7 +11,7 @@
 #include "app/PropertyGridPane.h"
 #include "app/RulerPair.h"
 #include "explorer/ZarnDockWnd.h"
-#include "designer/FontNameCombo.h"
+#include "app/FontNameCombo.h"
 #include "platform/core/Rect.h"
 #include "platform/ui/AnimateCtrl.h"
 #include "platform/ui/ComboBoxEx.h"

@@ -2,8 +2,8 @@
 // the rulers, in place of the document windows, and routes commands to it.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/MDIChildWnd.h"

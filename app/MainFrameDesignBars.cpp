@@ -2,7 +2,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/MDIChildWnd.h"

@@ -3,7 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "app/PictureViewWnd.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnListView.h"
 #include "platform/ui/Help.h"

@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ChildFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "grid/FormList.h"
 #include "platform/ui/CmdUI.h"
 

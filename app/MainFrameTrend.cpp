@@ -3,10 +3,10 @@
 // charts and history entries open in the same view.
 #include "app/MainFrame.h"
 
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "calc/MsgBatch.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WaitCursor.h"
 #include "recview/DlgTrendDef.h"

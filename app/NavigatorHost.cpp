@@ -2,10 +2,10 @@
 
 #include "analysis/DlgQueryParams.h"
 #include "analysis/DlgRptWithExtra.h"
-#include "app/ZarnView.h"
-#include "doc/BrowseShell.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/BrowseShell.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 
 namespace {
 

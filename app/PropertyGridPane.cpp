@@ -1,6 +1,6 @@
 #include "app/PropertyGridPane.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "propgrid/DefinitionRowStore.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnEdit.h"

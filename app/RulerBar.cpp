@@ -2,8 +2,8 @@
 
 #include "app/RulerDigits.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
 #include "grid/FormList.h"

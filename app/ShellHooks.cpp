@@ -7,15 +7,16 @@
 #include "app/MainFrame.h"
 #include "app/NavigatorHost.h"
 #include "app/NewFormDialog.h"
+#include "trend/TrendHost.h"
 #include "app/ZarnApp.h"
 #include "db/DlgLogin.h"
 #include "dialogs/DlgGraphRpt.h"
 #include "dialogs/DlgSelIcon.h"
 #include "dialogs/DlgUserAdmin.h"
-#include "doc/DataXch.h"
-#include "doc/UserAdminLists.h"
+#include "project/DataXch.h"
+#include "project/UserAdminLists.h"
 #include "db/ProjectLogin.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DbTabStrip.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/NavigatorRequest.h"
@@ -25,7 +26,7 @@
 #include "forms/RecordsetBrowser.h"
 #include "forms/RowChangePrompt.h"
 #include "calc/MsgBatch.h"
-#include "app/PrintFeedback.h"
+#include "forms/PrintFeedback.h"
 #include "recview/DlgRecordsetBrowser.h"
 #include "recview/RecordListHost.h"
 #include "platform/core/UIntArray.h"
@@ -218,6 +219,29 @@ RecordListHost ProgramRecordListHost()
     return host;
 }
 
+// The trend chart's face among the screen fonts the main frame listed, and
+// its read-only pane on the main frame's status bar.
+TrendHost ProgramTrendHost()
+{
+    TrendHost host;
+    host.screenFont = [](const CString& face) -> const LOGFONTA* {
+        CZarnApp* app = CZarnApp::Get();
+        if (!app)
+            return nullptr;
+        for (const ENUMLOGFONTEXA& f : app->m_screenFonts)
+            if (face.CompareNoCase(f.elfLogFont.lfFaceName) == 0)
+                return &f.elfLogFont;
+        return nullptr;
+    };
+    host.setStatusPane = [](int pane, const CString& text) {
+        CZarnApp* app = CZarnApp::Get();
+        CMainFrame* frame = app ? app->MainFrame() : nullptr;
+        if (frame && frame->StatusBar().GetSafeHwnd())
+            frame->StatusBar().SetPaneText(pane, text);
+    };
+    return host;
+}
+
 } // namespace
 
 struct CShellHooks::Previous {
@@ -230,6 +254,7 @@ struct CShellHooks::Previous {
     UserAdminDialog userAdmin;
     CDataXch::RefusalPrompt refusal;
     RecordListHost recordListHost;
+    TrendHost trendHost;
 };
 
 CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
@@ -252,6 +277,7 @@ CShellHooks::CShellHooks() : m_pPrevious(std::make_unique<Previous>())
     InstallRecordsetBrowser();
     m_pPrevious->rowChange = SetRowChangeDialog(AskRowChange);
     m_pPrevious->recordListHost = SetRecordListHost(ProgramRecordListHost());
+    m_pPrevious->trendHost = SetTrendHost(ProgramTrendHost());
 }
 
 CShellHooks::~CShellHooks()
@@ -271,6 +297,7 @@ CShellHooks::~CShellHooks()
     SetRecordsetBrowser(std::move(m_pPrevious->browser));
     SetRowChangeDialog(std::move(m_pPrevious->rowChange));
     SetRecordListHost(std::move(m_pPrevious->recordListHost));
+    SetTrendHost(std::move(m_pPrevious->trendHost));
     SetUserAdminDialog(std::move(m_pPrevious->userAdmin));
     CDataXch::SetRefusalPrompt(std::move(m_pPrevious->refusal));
 }

@@ -3,7 +3,7 @@
 #include "app/SimpleInputList.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"

@@ -1,8 +1,8 @@
 #include "app/ViewDesignItemOpener.h"
 
 #include "app/ChildFrame.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ZarnListView.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/ProgramVariant.h"
-#include "doc/NewDocumentSource.h"
+#include "project/NewDocumentSource.h"
 #include "platform/core/LogFont.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"

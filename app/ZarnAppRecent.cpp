@@ -3,10 +3,10 @@
 // or chosen with 打开 in the browse document.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "calc/RecentTexts.h"
-#include "doc/ProjectSetFile.h"
-#include "doc/ZarnDoc.h"
+#include "project/ProjectSetFile.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/Menu.h"
 #include "res/ResourceIds.h"

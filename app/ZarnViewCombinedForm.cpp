@@ -1,7 +1,7 @@
 // A combined form's own commands: 以缺省数据填充当前记录 puts an empty
 // record's cells back into the current row, 设置组合表单行间距... sets the
 // spacing between its record lines. Both are undone as one step.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 
 #include "dialogs/DlgTableRowSpacing.h"
 #include "forms/CaretGuard.h"

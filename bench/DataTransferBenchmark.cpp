@@ -3,7 +3,7 @@
 // the conversion of its field; printed beside a plain INSERT … SELECT of the
 // same rows through the SQLite C API, as a ratio. The two copies must agree.
 // Usage: DataTransferBenchmark [rows]
-#include "doc/DataXch.h"
+#include "project/DataXch.h"
 #include "platform/core/String.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"

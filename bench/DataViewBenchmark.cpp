@@ -5,13 +5,13 @@
 // five openings each.
 // Usage: DataViewBenchmark [orders]
 #include "BestOf.h"
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/DataViewForm.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoDatabase.h"

@@ -8,17 +8,17 @@ set(ORVANE_COMPILED_ALONE
   app/DlgCustomToolbar.cpp
   app/DlgWait.cpp
   app/MainFrame.cpp
-  app/RuntimeVariant.cpp
+  runtime/RuntimeVariant.cpp
   app/ZarnApp.cpp
   app/ZarnAppRecent.cpp
-  app/ZarnView.cpp
-  app/ZarnViewGrid.cpp
-  app/ZarnViewInput.cpp
-  app/ZarnViewLines.cpp
-  app/ZarnViewPrint.cpp
-  app/ZarnViewRecords.cpp
-  app/ZarnViewSavedQuery.cpp
-  app/ZarnViewSizes.cpp
+  view/ZarnView.cpp
+  view/ZarnViewGrid.cpp
+  view/ZarnViewInput.cpp
+  view/ZarnViewLines.cpp
+  view/ZarnViewPrint.cpp
+  view/ZarnViewRecords.cpp
+  view/ZarnViewSavedQuery.cpp
+  view/ZarnViewSizes.cpp
   calc/CellCalc.cpp
   calc/ChineseMoney.cpp
   calc/DateFormat.cpp
@@ -61,21 +61,21 @@ set(ORVANE_COMPILED_ALONE
   dialogs/DlgVertEdit.cpp
   dialogs/PatternCombo.cpp
   dialogs/PickerMenu.cpp
-  doc/RecordRunFile.cpp
-  doc/Trigger.cpp
-  doc/TriggerAutoAdd.cpp
-  doc/TriggerCheck.cpp
-  doc/TriggerUpdate.cpp
-  doc/ZarnDocDesignUndo.cpp
-  doc/ZarnDocFormBlob.cpp
-  doc/ZarnDocItemEdit.cpp
-  doc/ZarnDocItems.cpp
-  doc/ZarnDocLayouts.cpp
-  doc/ZarnDocOpen.cpp
-  doc/ZarnDocOpenProject.cpp
-  doc/ZarnDocSave.cpp
-  doc/ZarnDocTriggers.cpp
-  doc/ZarnDocUsers.cpp
+  project/RecordRunFile.cpp
+  project/Trigger.cpp
+  project/TriggerAutoAdd.cpp
+  project/TriggerCheck.cpp
+  project/TriggerUpdate.cpp
+  project/ZarnDocDesignUndo.cpp
+  project/ZarnDocFormBlob.cpp
+  project/ZarnDocItemEdit.cpp
+  project/ZarnDocItems.cpp
+  project/ZarnDocLayouts.cpp
+  project/ZarnDocOpen.cpp
+  project/ZarnDocOpenProject.cpp
+  project/ZarnDocSave.cpp
+  project/ZarnDocTriggers.cpp
+  project/ZarnDocUsers.cpp
   explorer/DesignItemOpener.cpp
   explorer/DlgCreateDb.cpp
   explorer/DlgDefineDdg.cpp
@@ -167,17 +167,17 @@ set(ORVANE_COMPILED_ALONE
   tests/dialogs/SerialPrintUnitDialogTest.cpp
   tests/dialogs/StructureDialogsTest.cpp
   tests/dialogs/UnitKindDialogsTest.cpp
-  tests/doc/FormBlobTest.cpp
-  tests/doc/FormSettingsUndoTest.cpp
-  tests/doc/ItemEditTest.cpp
-  tests/doc/ProjectDocTest.cpp
-  tests/doc/ProjectFilesTest.cpp
-  tests/doc/RelationsTest.cpp
-  tests/doc/TaggedTextTest.cpp
-  tests/doc/TriggerWriteTest.cpp
-  tests/doc/UndoLogTest.cpp
-  tests/doc/ViewFieldInfoTest.cpp
-  tests/doc/ZarnDocLifeTest.cpp
+  tests/project/FormBlobTest.cpp
+  tests/project/FormSettingsUndoTest.cpp
+  tests/project/ItemEditTest.cpp
+  tests/project/ProjectDocTest.cpp
+  tests/project/ProjectFilesTest.cpp
+  tests/project/RelationsTest.cpp
+  tests/project/TaggedTextTest.cpp
+  tests/project/TriggerWriteTest.cpp
+  tests/project/UndoLogTest.cpp
+  tests/project/ViewFieldInfoTest.cpp
+  tests/project/ZarnDocLifeTest.cpp
   tests/explorer/ItemDialogsTest.cpp
   tests/explorer/SavedObjectsDialogsTest.cpp
   tests/forms/AutoFillRulesTest.cpp

@@ -23,21 +23,28 @@ set(ORVANE_PLATFORM_USES_shell core)
 # dialogs and analysis: the record grid opens their find, print and row
 # failure dialogs. propgrid lies below
 # dialogs: the transfer dialogs edit their conversion rules in a one-row
-# property grid. db lies below doc:
+# property grid. db lies below project:
 # the document reads the project trailer and the users that db holds. res
 # (the ids, menus, tool bars and accelerators of the shell) uses the platform
 # alone and lies at the bottom, as the document maps commands by their ids.
+# The trend chart lies above the record grid, whose host and definition
+# dialog it uses, and below the application, which opens it; the form view
+# and the application use each other. At the top each program has its own
+# place beside the example maker: what only the designer has, what only the
+# runtime has.
 set(ORVANE_LEVELS
   calc,res
   grid+units
   undo
   db
-  doc
+  project
   forms
   propgrid
-  dialogs,explorer,analysis,designer
+  dialogs,explorer,analysis
   recview
-  app)
+  trend
+  app+view
+  designer,runtime,examples)
 
 # The folders of the level that holds `folder`, and of the levels below it,
 # into out_same and out_below; both empty for a folder of no level.

@@ -1,11 +1,11 @@
 #include "dialogs/AccessListCtrl.h"
 
 #include "db/UserInfo.h"
-#include "doc/DesignDefinitions.h"
-#include "doc/RecordListFile.h"
-#include "doc/SavedQueryFile.h"
-#include "doc/TrendConditionFile.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignDefinitions.h"
+#include "project/RecordListFile.h"
+#include "project/SavedQueryFile.h"
+#include "project/TrendConditionFile.h"
+#include "project/ZarnDoc.h"
 #include "db/DesignListBlob.h"
 #include "platform/core/StringTable.h"
 

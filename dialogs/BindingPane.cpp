@@ -1,6 +1,6 @@
 #include "dialogs/BindingPane.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiConstants.h"

@@ -4,7 +4,7 @@
 
 #include "dialogs/FieldDefPanel.h"
 #include "dialogs/UnitFieldPanel.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "db/ODBCPreConnect.h"
 #include "dialogs/FieldMapListCtrl.h"
 #include "dialogs/RuleInputForm.h"
-#include "doc/ProjectDefs.h"
+#include "project/ProjectDefs.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
 #include "platform/ui/ComboBox.h"

@@ -1,7 +1,7 @@
 #include "dialogs/DlgDataMove.h"
 
-#include "doc/DataMigrator.h"
-#include "doc/ZarnDoc.h"
+#include "project/DataMigrator.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/FileDialog.h"

@@ -1,7 +1,7 @@
 #include "dialogs/DlgNameQuery.h"
 
 #include "dialogs/DlgSelIcon.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/ui/DataExchange.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "dialogs/DlgPatternPic.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/FileDialog.h"

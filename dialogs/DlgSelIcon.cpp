@@ -1,7 +1,7 @@
 #include "dialogs/DlgSelIcon.h"
 
 #include "calc/ExceptionText.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/StringTable.h"

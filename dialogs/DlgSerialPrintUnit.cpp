@@ -1,6 +1,6 @@
 #include "dialogs/DlgSerialPrintUnit.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/PrintRepeatItem.h"
 
 #include <algorithm>

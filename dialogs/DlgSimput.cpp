@@ -1,6 +1,6 @@
 #include "dialogs/DlgSimput.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "units/FieldType.h"
 

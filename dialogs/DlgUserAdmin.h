@@ -3,7 +3,7 @@
 // of the project's users and rights); the command commits them on 确定.
 #pragma once
 
-#include "doc/UserAdminLists.h"
+#include "project/UserAdminLists.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
 

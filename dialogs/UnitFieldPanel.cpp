@@ -71,7 +71,7 @@ void CUnitFieldPanel::LoadValues(const CUnitField* binding)
     const UnitFieldHeader& header = binding->Header();
     m_nNumber = UINT(header.number);
     m_strName = binding->GetHeaderName();
-    m_nKind = header.contentType <= CUnitField::kPicture ? header.contentType : CUnitField::kText;
+    m_nKind = header.contentType <= CUnitField::kPicture ? header.contentType : int(CUnitField::kText);
     m_bEditable = header.editable;
     m_bSingleLine = header.singleLine;
     m_bListEditable = header.listEditable;

@@ -1,6 +1,6 @@
 #include "explorer/DesignItemOpener.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormHostView.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/View.h"

@@ -1,6 +1,6 @@
 #include "explorer/DlgChangeTreeItemName.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/ItemNameRules.h"
 

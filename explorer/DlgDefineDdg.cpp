@@ -1,6 +1,6 @@
 #include "explorer/DlgDefineDdg.h"
 
-#include "doc/ProjectSetFile.h"
+#include "project/ProjectSetFile.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/FileDialog.h"
 

@@ -1,7 +1,7 @@
 #include "explorer/NavTree.h"
 
 #include "db/DefinitionRows.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/NavigatorSources.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/ProgramTips.h"

@@ -7,7 +7,7 @@
 #include "db/ProjectDatabaseAccess.h"
 #include "db/SqlClauses.h"
 #include "db/SqlTextScan.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ItemDialogHooks.h"
 #include "explorer/NavigatorRequest.h"
 #include "platform/core/Exception.h"

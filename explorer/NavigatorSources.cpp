@@ -1,9 +1,9 @@
 #include "explorer/NavigatorSources.h"
 
-#include "doc/RecordListFile.h"
-#include "doc/SavedQueryFile.h"
-#include "doc/TrendConditionFile.h"
-#include "doc/ZarnDoc.h"
+#include "project/RecordListFile.h"
+#include "project/SavedQueryFile.h"
+#include "project/TrendConditionFile.h"
+#include "project/ZarnDoc.h"
 
 namespace {
 

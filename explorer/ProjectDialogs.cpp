@@ -1,7 +1,7 @@
 #include "explorer/ProjectDialogs.h"
 
-#include "doc/BrowseShell.h"
-#include "doc/ZarnDoc.h"
+#include "project/BrowseShell.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DlgDefineDdg.h"
 #include "explorer/DlgDelTrend.h"
 #include "explorer/DlgOpenDb.h"

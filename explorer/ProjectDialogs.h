@@ -3,7 +3,7 @@
 // deleted objects out of the project window's navigator).
 #pragma once
 
-#include "doc/ProjectDialogs.h"
+#include "project/ProjectDialogs.h"
 
 class CProjectDialogs : public IProjectDialogs {
 public:

@@ -1,7 +1,7 @@
 #include "explorer/ZarnDockWnd.h"
 
-#include "doc/DefinitionListView.h"
-#include "doc/ZarnDoc.h"
+#include "project/DefinitionListView.h"
+#include "project/ZarnDoc.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"

@@ -7,7 +7,7 @@
 // grid's height, and routes commands to its focused pane.
 #pragma once
 
-#include "doc/ProjectWindowHost.h"
+#include "project/ProjectWindowHost.h"
 #include "explorer/BlankPropertyPane.h"
 #include "explorer/DbTabStrip.h"
 #include "explorer/NavTree.h"

@@ -2,8 +2,8 @@
 
 #include "db/DesignListBlob.h"
 #include "db/ODBCPreConnect.h"
-#include "doc/DesignDefinitions.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignDefinitions.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DlgNewName.h"
 #include "explorer/ListUndoRecord.h"
 #include "explorer/PropertyPane.h"

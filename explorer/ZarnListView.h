@@ -5,7 +5,7 @@
 // undo log and the list reaches the document's blob when it is stored.
 #pragma once
 
-#include "doc/DefinitionListView.h"
+#include "project/DefinitionListView.h"
 #include "platform/core/StringArray.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/ui/ListCtrl.h"

@@ -3,7 +3,7 @@
 #include "explorer/ZarnListView.h"
 
 #include "db/ODBCPreConnect.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DlgNewName.h"
 #include "explorer/ListUndoRecord.h"
 #include "explorer/ZarnDockWnd.h"

@@ -1,7 +1,7 @@
 #include "explorer/ZarnTree.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DesignItemOpener.h"
 #include "explorer/ZarnDockWnd.h"
 #include "platform/core/MessageBox.h"

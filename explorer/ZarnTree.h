@@ -8,7 +8,7 @@
 // the document's marks, and the design undo steps it replays, reach the tree.
 #pragma once
 
-#include "doc/DesignTreeHost.h"
+#include "project/DesignTreeHost.h"
 #include "platform/core/DWordArray.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/WordArray.h"

@@ -3,7 +3,7 @@
 // steps and replays them through the tree).
 #include "explorer/ZarnTree.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DesignItemBlock.h"
 #include "explorer/DlgPasteNode.h"
 #include "platform/core/Exception.h"

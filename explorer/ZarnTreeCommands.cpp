@@ -2,7 +2,7 @@
 // design items of the project.
 #include "explorer/ZarnTree.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DesignItemOpener.h"
 #include "explorer/DlgChangeTreeItemName.h"
 #include "explorer/DlgNewItem.h"

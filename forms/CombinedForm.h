@@ -398,7 +398,7 @@ public:
     // The current row takes the stored block (no bytes: its cells cleared). 1.
     int LoadRowSnapshot(const BYTE* bytes, int length);
     void ClearCurrentRowCells();
-    int HasBlankRowSnapshot() const { return !m_blankRow.empty(); }
+    int HasBlankRowSnapshot() const override { return !m_blankRow.empty(); }
     // The current row back to an empty record's cells (0x1950 with undo).
     int ResetRowToBlank(int recordUndo);
     int RecordUndo(int type, const void* a1 = nullptr, const void* a2 = nullptr, const void* a3 = nullptr,

@@ -1,9 +1,9 @@
 #include "forms/DataViewDesign.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/DesignCategory.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignCategory.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/DesignTemplateCache.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"

@@ -7,7 +7,7 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/DataViewSql.h"
 #include "forms/FieldColumnBinding.h"
 #include "forms/ProjectTableFields.h"

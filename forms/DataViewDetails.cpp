@@ -2,7 +2,7 @@
 
 #include "calc/MsgBatch.h"
 #include "db/SqlTextScan.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/DataViewSql.h"
 #include "forms/RegularForm.h"
 #include "forms/RelationKeys.h"

@@ -4,7 +4,7 @@
 // records.
 #include "forms/DataViewForm.h"
 
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "grid/UnitArray.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoRecordset.h"

@@ -5,7 +5,7 @@
 #include "forms/DataViewForm.h"
 
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/DataViewSql.h"
 #include "forms/ProjectTableFields.h"
 #include "forms/SqlLiterals.h"

@@ -4,9 +4,9 @@
 #include "forms/DataViewForm.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/EnvironmentLists.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/EnvironmentLists.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/KeyboardLayout.h"

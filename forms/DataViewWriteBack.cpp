@@ -8,7 +8,7 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/SubStructForm.h"
 #include "grid/UnitArray.h"
 #include "platform/core/Exception.h"

@@ -1,7 +1,7 @@
 #include "forms/DesignTemplateCache.h"
 
-#include "doc/DesignCategory.h"
-#include "doc/FormListBlob.h"
+#include "project/DesignCategory.h"
+#include "project/FormListBlob.h"
 #include "forms/DataViewDesign.h"
 #include "grid/FormList.h"
 

@@ -2,7 +2,7 @@
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RespondButton.h"
 #include "platform/core/MessageBox.h"

@@ -5,8 +5,8 @@
 #include "forms/EventForm.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/DataViewDesign.h"
 #include "grid/EventSettings.h"
 #include "grid/FormList.h"

@@ -1,6 +1,6 @@
 #include "forms/FormClasses.h"
 
-#include "doc/GeneratedLayoutForms.h"
+#include "project/GeneratedLayoutForms.h"
 #include "forms/AutoListForm.h"
 #include "forms/CombinedForm.h"
 #include "forms/RegularForm.h"

@@ -1,6 +1,6 @@
 #include "forms/ProjectTableFields.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 std::vector<TableFieldRecord> ProjectFieldsOf(const CZarnDoc& doc, int index)
 {

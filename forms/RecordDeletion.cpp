@@ -1,7 +1,7 @@
 #include "forms/RecordDeletion.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/TriggerCheck.h"
+#include "project/TriggerCheck.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"

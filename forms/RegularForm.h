@@ -11,7 +11,7 @@
 // the current row; the current column is a plain index.
 #pragma once
 
-#include "doc/TriggerForm.h"
+#include "project/TriggerForm.h"
 #include "grid/TableForm.h"
 #include "grid/UnitArray.h"
 #include "platform/core/DWordArray.h"

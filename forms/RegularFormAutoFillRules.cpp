@@ -6,7 +6,7 @@
 #include "forms/RegularForm.h"
 
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/RelationKeys.h"
 #include "forms/SqlLiterals.h"
 #include "platform/core/WordArray.h"

@@ -7,7 +7,7 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/SqlClauses.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/RelationKeys.h"
 #include "forms/SqlLiterals.h"
 #include "platform/core/StringArrayContains.h"

@@ -2,7 +2,7 @@
 // columns read, and which of them that table can fill.
 #include "forms/RegularForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/ProjectTableFields.h"
 #include "platform/core/StringArrayContains.h"
 #include "units/UnitField.h"

@@ -6,7 +6,7 @@
 
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/dao/DaoConstants.h"

@@ -8,8 +8,8 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/RecordsetBookmark.h"
-#include "doc/TriggerCheck.h"
-#include "doc/ZarnDoc.h"
+#include "project/TriggerCheck.h"
+#include "project/ZarnDoc.h"
 #include "forms/CaretGuard.h"
 #include "forms/RowChangePrompt.h"
 #include "forms/UpdateGuard.h"
@@ -31,7 +31,6 @@ namespace {
 constexpr UINT kIdsUnknownException = 154;
 constexpr UINT kIdsNoMemory = 235;
 constexpr UINT kIdsRequiredEmpty = 362;
-constexpr UINT kIdsPrepareFailed = 491;
 constexpr UINT kIdsDeleteFailed = 718;
 constexpr UINT kIdsDeleteFailedDetail = 717;
 

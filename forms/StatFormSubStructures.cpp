@@ -6,7 +6,7 @@
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabase.h"
 #include "db/UserInfo.h"
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "forms/SubStructForm.h"
 #include "grid/UnitArray.h"
 #include "platform/dao/DaoConstants.h"

@@ -5,8 +5,8 @@
 #include "fuzz/LiteralCheck.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/ActionSql.h"
-#include "doc/Trigger.h"
+#include "project/ActionSql.h"
+#include "project/Trigger.h"
 #include "platform/dao/JetSqlTranslator.h"
 
 #include <string>

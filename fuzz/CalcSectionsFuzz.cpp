@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
-#include "doc/CalcSections.h"
+#include "project/CalcSections.h"
 
 #include <string>
 #include <vector>

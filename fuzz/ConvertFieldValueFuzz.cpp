@@ -5,7 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/LiteralCheck.h"
 
-#include "doc/DataXch.h"
+#include "project/DataXch.h"
 #include "platform/dao/DaoConstants.h"
 
 #include <string>

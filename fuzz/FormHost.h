@@ -2,7 +2,7 @@
 // readers of forms fill the list, then every form is laid out and drawn.
 #pragma once
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/CombinedForm.h"
 #include "forms/FormClasses.h"
 #include "forms/RegularForm.h"

@@ -5,8 +5,8 @@
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
-#include "doc/ProjectDefs.h"
-#include "doc/ZarnDoc.h"
+#include "project/ProjectDefs.h"
+#include "project/ZarnDoc.h"
 
 #include <QImage>
 

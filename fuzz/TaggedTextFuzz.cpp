@@ -5,7 +5,7 @@
 #include "fuzz/LiteralCheck.h"
 
 #include "db/SqlTextScan.h"
-#include "doc/TaggedText.h"
+#include "project/TaggedText.h"
 #include "platform/core/StringArray.h"
 
 #include <string>

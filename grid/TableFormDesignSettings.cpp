@@ -25,7 +25,6 @@ constexpr int kUndoBindingEdit = 0x19B0;
 constexpr int kUndoNames = 0x19D0;
 constexpr int kUndoNumbers = 0x19E0;
 constexpr int kUndoKinds = 0x19F0;
-constexpr int kDefaultTextLength = 50;
 constexpr WORD kTextPlaceholder = '_';
 
 // Bytes of a field of each own kind; text keeps its own.
@@ -38,13 +37,6 @@ int DefaultLength(int kind)
 
 enum ItemKind : DWORD { kTableItem = 0x0000, kViewItem = 0x1000, kStatItem = 0x2000 };
 enum Side { kLeft = 0, kAbove = 1, kRight = 2, kBelow = 3 };
-
-CString NodeName(int node)
-{
-    CString name;
-    name.Format("%d", node);
-    return name;
-}
 
 } // namespace
 

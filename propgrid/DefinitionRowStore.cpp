@@ -1,7 +1,7 @@
 #include "propgrid/DefinitionRowStore.h"
 
 #include "db/DesignListBlob.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "propgrid/InputForm.h"
 
 namespace {

@@ -58,7 +58,7 @@ BOOL CInputForm::IsPlaceholderRow() const
     const BOOL sourceFields = (m_nSubkind & 0xFF00) == kSourceFieldViewRows;
     return (m_nObjectKind == kObjectTableUnit && m_nCurRow == kRowPlaceholder) ||
            (m_nObjectKind == kObjectEventUnit && m_nCurRow == kEvPlaceholder) ||
-           (m_nObjectKind == kObjectViewUnit && m_nCurRow == (sourceFields ? kSfPlaceholder : kViewPlaceholder));
+           (m_nObjectKind == kObjectViewUnit && m_nCurRow == (sourceFields ? int(kSfPlaceholder) : int(kViewPlaceholder)));
 }
 
 int CInputForm::GetMaxTextLength() const

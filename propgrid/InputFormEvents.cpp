@@ -3,7 +3,7 @@
 // list, and the unit's own label, calculation, field or condition value.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/EventSettings.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"

@@ -2,7 +2,7 @@
 // the list's row, offered the project's tables, read back for the list.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/StringTable.h"
 #include "units/MaxLengthTextUnit.h"
 

@@ -3,7 +3,7 @@
 // formula row a form writes into.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "units/FieldType.h"

@@ -4,7 +4,7 @@
 // keeps only the item's tip.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"
 #include "grid/TableForm.h"

@@ -4,7 +4,7 @@
 // list.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/StatChartForm.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"

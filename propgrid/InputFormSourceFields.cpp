@@ -27,8 +27,6 @@ constexpr int kSfTypeCount = 15;
 constexpr int kSfFirstRecordFormKind = 0x20;
 constexpr int kSfLastRecordFormKind = 0x2F;
 
-CString SfUtf8(const char* s) { return CString::FromUtf8(s); }
-
 CString SfDecimal(int n)
 {
     CString s;

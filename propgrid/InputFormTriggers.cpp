@@ -2,7 +2,7 @@
 // tables, their relations and fields, and a choice sets the rows it governs.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "units/FieldType.h"
 
 namespace {
@@ -11,7 +11,6 @@ CString Utf8(const char* s) { return CString::FromUtf8(s); }
 
 const char* const kNumberKind = "数值类型字段";
 const char* const kTextKind = "文本类型字段";
-const char* const kDateKind = "日期类型字段";
 
 void AddAll(CStringList& list, const CStringArray& texts)
 {

@@ -2,7 +2,7 @@
 // source table, its dictionary, fill and import tables, format and printing.
 #include "propgrid/InputForm.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/AutoListForm.h"
 #include "forms/RegularForm.h"
 #include "forms/TitleRowForm.h"

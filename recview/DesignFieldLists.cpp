@@ -2,7 +2,7 @@
 // field definitions, or the view's own field list.
 #include "recview/DesignFieldLists.h"
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/UIntArray.h"
 

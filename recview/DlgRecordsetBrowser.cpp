@@ -1,8 +1,8 @@
 #include "recview/DlgRecordsetBrowser.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/RecordsetBrowser.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"

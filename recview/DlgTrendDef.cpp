@@ -3,7 +3,7 @@
 #include "analysis/ReadableTables.h"
 #include "calc/VariantText.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"

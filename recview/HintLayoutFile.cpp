@@ -1,7 +1,7 @@
 #include "recview/HintLayoutFile.h"
 
 #include "calc/MsgBatch.h"
-#include "doc/RecordRunFile.h"
+#include "project/RecordRunFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"

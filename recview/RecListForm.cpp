@@ -1,7 +1,7 @@
 #include "recview/RecListForm.h"
 
 #include "calc/VariantText.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormPopups.h"
 #include "platform/core/Exception.h"
 #include "platform/dao/DaoConstants.h"

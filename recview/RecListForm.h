@@ -5,7 +5,7 @@
 // offer the record hint to pick values from another table.
 #pragma once
 
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "platform/core/OleVariant.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"

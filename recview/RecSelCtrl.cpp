@@ -1,7 +1,7 @@
 #include "recview/RecSelCtrl.h"
 
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/RegularForm.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"

@@ -5,8 +5,8 @@
 
 #include "analysis/DlgDelRec.h"
 #include "calc/MsgBatch.h"
-#include "doc/Trigger.h"
-#include "doc/TriggerCheck.h"
+#include "project/Trigger.h"
+#include "project/TriggerCheck.h"
 #include "forms/DlgDeleteProgress.h"
 #include "forms/RecordDeletion.h"
 #include "platform/core/Exception.h"

@@ -4,7 +4,7 @@
 #include "recview/RecordsetView.h"
 
 #include "calc/DateFormat.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/PtrArray.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/ui/MonthCalCtrl.h"

@@ -8,9 +8,9 @@
 
 #include "analysis/DlgCancelRowChanges.h"
 #include "calc/MsgBatch.h"
-#include "doc/Trigger.h"
-#include "doc/TriggerCheck.h"
-#include "doc/ZarnDoc.h"
+#include "project/Trigger.h"
+#include "project/TriggerCheck.h"
+#include "project/ZarnDoc.h"
 #include "forms/RespondButton.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"

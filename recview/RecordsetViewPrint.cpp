@@ -8,7 +8,7 @@
 #include "calc/VariantText.h"
 #include "db/RecordsetBookmark.h"
 #include "dialogs/DlgPrintRecView.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoException.h"

@@ -9,7 +9,7 @@
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgAppToTable.h"
 #include "dialogs/DlgTrendFromReclist.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoConstants.h"

@@ -24,7 +24,6 @@ public:
 private:
     CUnit* m_unit;
     POSITION m_line;
-    POSITION m_text;
     BOOL m_forPrint;
     LayoutLine* m_copy = nullptr;
     LayoutLine* m_own = nullptr;

@@ -779,7 +779,7 @@ LayoutLine* CUnit::BuildLineDisplayCopy(CDC* dc, POSITION pos, POSITION textPos,
 }
 
 LineDisplayCopy::LineDisplayCopy(CDC* dc, CUnit* unit, POSITION line, POSITION text, BOOL forPrint, bool active)
-    : m_unit(unit), m_line(line), m_text(text), m_forPrint(forPrint)
+    : m_unit(unit), m_line(line), m_forPrint(forPrint)
 {
     if (!active || !line || !text || unit->LineAt(line) == unit->m_pActiveCopy)
         return;

@@ -142,6 +142,9 @@ public:
     // Same type and same value (strings and arrays by bytes; R4/R8 by ==).
     bool operator==(const VARIANT& o) const;
     bool operator!=(const VARIANT& o) const { return !(*this == o); }
+    // Exact for two variants, so that C++20 does not weigh the reversed form.
+    bool operator==(const COleVariant& o) const { return *this == static_cast<const VARIANT&>(o); }
+    bool operator!=(const COleVariant& o) const { return !(*this == o); }
 
     // Back to VT_EMPTY; frees the string and the array.
     void Clear();

@@ -22,6 +22,9 @@ public:
     void Offset(const POINT& p) { x += p.x; y += p.y; }
     void Offset(const SIZE& s) { x += s.cx; y += s.cy; }
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
+    // Exact for two points, so that C++20 does not weigh the reversed form.
+    bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
+    bool operator!=(const CPoint& o) const { return !(*this == o); }
     bool operator!=(const POINT& o) const { return !(*this == o); }
     CPoint operator+(const SIZE& s) const { return CPoint(x + s.cx, y + s.cy); }
     CPoint operator-(const SIZE& s) const { return CPoint(x - s.cx, y - s.cy); }

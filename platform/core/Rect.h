@@ -83,6 +83,9 @@ public:
 
     bool operator==(const RECT& r) const { return EqualRect(&r); }
     bool operator!=(const RECT& r) const { return !EqualRect(&r); }
+    // Exact for two rectangles, so that C++20 does not weigh the reversed form.
+    bool operator==(const CRect& r) const { return EqualRect(&r); }
+    bool operator!=(const CRect& r) const { return !EqualRect(&r); }
     CRect& operator&=(const RECT& r) { IntersectRect(this, &r); return *this; }
     CRect& operator|=(const RECT& r) { UnionRect(this, &r); return *this; }
     CRect operator&(const RECT& r) const { CRect o; o.IntersectRect(this, &r); return o; }

@@ -14,6 +14,9 @@ public:
     CSize(int x, int y) { cx = x; cy = y; }
     CSize(const SIZE& s) : SIZE(s) {}
     bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
+    // Exact for two sizes, so that C++20 does not weigh the reversed form.
+    bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
+    bool operator!=(const CSize& o) const { return !(*this == o); }
     bool operator!=(const SIZE& o) const { return !(*this == o); }
     CSize operator+(const SIZE& o) const { return CSize(cx + o.cx, cy + o.cy); }
     CSize operator-(const SIZE& o) const { return CSize(cx - o.cx, cy - o.cy); }

@@ -59,7 +59,7 @@ constexpr LONG dbDescending = 0x1; // index field order
 // Table-definition attributes
 constexpr LONG dbAttachExclusive = 0x10000;
 constexpr LONG dbAttachSavePWD = 0x20000;
-constexpr LONG dbSystemObject = long(0x80000002);
+constexpr LONG dbSystemObject = LONG(0x80000002u);
 constexpr LONG dbAttachedTable = 0x40000000;
 constexpr LONG dbAttachedODBC = 0x20000000;
 constexpr LONG dbHiddenObject = 0x1;

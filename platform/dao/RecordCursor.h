@@ -127,7 +127,7 @@ private:
     mutable std::string m_rowSql, m_keysHead, m_keysTail;
 };
 
-class RecordCursor : public OpenReader {
+class RecordCursor final : public OpenReader {
 public:
     using Kind = CursorKind;
 

@@ -1,5 +1,9 @@
 #include "platform/ui/FocusEdit.h"
 
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/OleDataObject.h"
+#include "platform/ui/StandardCommands.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -42,4 +46,32 @@ BOOL RunFocusEditClipboard(EditClipboardAction action)
     case EditClipboardAction::Paste: edit->paste(); break;
     }
     return TRUE;
+}
+
+BOOL RunFocusEditCommand(UINT id)
+{
+    if (!FocusIsEditBox())
+        return FALSE;
+    switch (id) {
+    case Cmd::kEditCopy: return RunFocusEditClipboard(EditClipboardAction::Copy);
+    case Cmd::kEditCut: return RunFocusEditClipboard(EditClipboardAction::Cut);
+    case Cmd::kEditPaste: return RunFocusEditClipboard(EditClipboardAction::Paste);
+    default: return FALSE;
+    }
+}
+
+BOOL UpdateFocusEditCommand(CCmdUI* pCmdUI, UINT id)
+{
+    if (!FocusIsEditBox())
+        return FALSE;
+    switch (id) {
+    case Cmd::kEditCopy:
+    case Cmd::kEditCut: pCmdUI->Enable(FocusEditHasSelection()); return TRUE;
+    case Cmd::kEditPaste: {
+        COleDataObject data;
+        pCmdUI->Enable(data.AttachClipboard() && data.IsDataAvailable(CF_TEXT));
+        return TRUE;
+    }
+    default: return FALSE;
+    }
 }

@@ -5,8 +5,8 @@
 #include "db/UserInfo.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -18,8 +18,8 @@
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The panes beside the active unit in the started designer: the spin
 // button at the unit, the field definition pane it opens, a click into the
 // form that applies and hides it, and the project saved and opened again.
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "grid/FormList.h"

@@ -1,6 +1,6 @@
 // A regular form bound to a real SQLite table in a form view offscreen,
 // moved by the view's record commands, keys, the wheel and index seeks.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "analysis/DlgRecFind.h"
 #include "analysis/DlgSort.h"
 #include "analysis/DlgSortByIndex.h"

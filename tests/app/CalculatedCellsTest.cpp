@@ -1,8 +1,8 @@
 // Calculated cells in the running form view: a Tables file opened by the
 // document and shown in a real window; typing into a source cell and leaving
 // it redraws the sums that follow from it.
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/gdi/DC.h"

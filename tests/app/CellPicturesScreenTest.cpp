@@ -437,7 +437,7 @@ TEST_F(TwoPicturesScreen, TheInsertBoxPreviewsThePicturePointedAt)
         ASSERT_TRUE(preview && area && list);
         QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, QPoint(6, preview->height() / 2));
         QModelIndex file;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             QAbstractItemModel* model = list->model();
             const QModelIndexList found =
                 model->match(model->index(0, 0, list->rootIndex()), Qt::DisplayRole, "big.bmp", 1, Qt::MatchExactly);

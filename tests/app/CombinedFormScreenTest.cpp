@@ -5,8 +5,8 @@
 // the fill bottle pours into a clicked cell.
 #include "analysis/DlgFindText.h"
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "forms/FormTabStrip.h"
 #include "forms/SubStructForm.h"
 #include "platform/ui/DocTemplate.h"

@@ -1,7 +1,7 @@
 // The form view's context menus: which menu a right click or Shift+F10
 // opens, by the document, the form and what its current cell holds; in the
 // started runtime on the example, and on forms of a design.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "forms/RegularForm.h"
 #include "res/ResourceIds.h"
 #include "tests/app/ExampleProgramTest.h"

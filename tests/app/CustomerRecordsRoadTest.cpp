@@ -6,7 +6,7 @@
 // decimals and a time); reopened, 年龄 edited and 提交: the edit is stored at
 // once and every other field stays byte for byte. The records' blocks each
 // show their own record after 后一个 and an edit.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"

@@ -121,8 +121,9 @@ protected:
         EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
         CDataViewForm* orders = view->GetDataView();
         EXPECT_NE(orders, nullptr);
-        if (orders)
+        if (orders) {
             EXPECT_EQ(orders->HasDetailForms(), 1);
+        }
         return orders && orders->HasDetailForms() ? orders : nullptr;
     }
 };

@@ -3,7 +3,7 @@
 // the records of its lines, numbered on without gaps; the sub-view's import
 // source of the design reaches the sub-view with the order's key.
 #include "db/DlgExcelRange.h"
-#include "doc/FormListBlob.h"
+#include "project/FormListBlob.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewDesign.h"
@@ -42,7 +42,7 @@ protected:
         });
         if (!Screen::Choose(frame, {"工具", "保存为Excel文件..."}))
             return {};
-        QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
+        (void)QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
         Screen::Settle();
         return XlsxSheetLines(file);
     }

@@ -4,7 +4,7 @@
 // cursor stands in the sub-view reaches its lines only.
 #include "calc/MsgBatch.h"
 #include "db/UserInfo.h"
-#include "doc/FormListBlob.h"
+#include "project/FormListBlob.h"
 #include "grid/FormList.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"

@@ -7,7 +7,7 @@
 // the same way, and with its forms under tabs the tool bar's 打印 prints
 // the tab shown. A table in its designed layout prints all of its records,
 // several on a line as the view shows them when the line fits the paper.
-#include "doc/FormListBlob.h"
+#include "project/FormListBlob.h"
 #include "forms/FormTabStrip.h"
 #include "forms/SubStructForm.h"
 #include "grid/FormList.h"

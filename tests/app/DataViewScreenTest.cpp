@@ -61,8 +61,9 @@ protected:
         EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
         CDataViewForm* orders = view->GetDataView();
         EXPECT_NE(orders, nullptr);
-        if (orders)
+        if (orders) {
             EXPECT_NE(orders->GetSubViewForm(), nullptr);
+        }
         return orders && orders->GetSubViewForm() ? orders : nullptr;
     }
     void Next(const char* command)

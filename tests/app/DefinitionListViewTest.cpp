@@ -3,10 +3,10 @@
 // through its name dialog, the property grid edits it, 撤消 and 重复 take the
 // list's changes back and forth, and a saved query runs in iOrvane.
 #include "app/ChildFrame.h"
-#include "app/ExampleProject.h"
-#include "app/ZarnView.h"
-#include "doc/DesignDefinitions.h"
-#include "doc/ZarnDoc.h"
+#include "examples/ExampleProject.h"
+#include "view/ZarnView.h"
+#include "project/DesignDefinitions.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DesignItemBlock.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"

@@ -2,9 +2,9 @@
 // as another item of the project, as the designer stores an item it saves.
 #pragma once
 
-#include "doc/DesignCategory.h"
-#include "doc/FormListBlob.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignCategory.h"
+#include "project/FormListBlob.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"

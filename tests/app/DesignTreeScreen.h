@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "grid/TableForm.h"

@@ -1,10 +1,10 @@
 // A table opened as a browse form in the designer's browse mode, over the
 // project of the designer's document window.
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "res/ResourceIds.h"
 #include "tests/app/AppTestSupport.h"

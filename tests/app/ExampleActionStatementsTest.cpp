@@ -3,7 +3,7 @@
 // stock triggers, or is refused when triggers are not allowed.
 #include "calc/MsgBatch.h"
 #include "db/ProjectDatabaseAccess.h"
-#include "doc/ActionSql.h"
+#include "project/ActionSql.h"
 #include "tests/app/ExampleProgramTest.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // records 4 to `last` of 商品 are named N04, N05, ...
 #pragma once
 
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "db/ProjectDatabase.h"
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"

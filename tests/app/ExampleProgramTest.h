@@ -3,13 +3,13 @@
 // the SQLite file is read on a connection of its own.
 #pragma once
 
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/DefinitionRows.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/DataViewForm.h"

@@ -74,7 +74,7 @@ TEST_F(ExcelExportScreen, SavingAsASpreadsheetFileWritesTheFieldNamesAndEveryRec
             Screen::Press(d, "确定"); // the final message
     });
     ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为Excel文件..."}));
-    QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
+    (void)QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 2; }, 10000);
     Screen::Settle();
     QStringList sheet = XlsxSheetLines(file);
     ASSERT_FALSE(sheet.isEmpty());
@@ -103,7 +103,7 @@ TEST_F(ExcelExportScreen, ALiveWorkbookFromTheCurrentRowWithNoRowsWritesNothing)
         });
     });
     ASSERT_TRUE(Screen::Choose(frame, {"工具", "输出到Excel..."}));
-    QTest::qWaitFor([&] { return asked && !QApplication::activeModalWidget(); }, 10000);
+    (void)QTest::qWaitFor([&] { return asked && !QApplication::activeModalWidget(); }, 10000);
     Screen::Settle();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(opener.Opened().isEmpty()) << "no workbook";

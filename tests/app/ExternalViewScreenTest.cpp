@@ -5,7 +5,7 @@
 // that database, never in the project's. Faulty designs are refused with the
 // reason.
 #include "calc/MsgBatch.h"
-#include "doc/FormListBlob.h"
+#include "project/FormListBlob.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "grid/FormList.h"

@@ -2,8 +2,8 @@
 // the started designer: 编辑 > 查找..., 查找下一个 and 查找上一个 over a new
 // table item, 复制表单 and 粘贴表单... putting a second form below, and the
 // format dialogs of 格式 opening from their menu texts.
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "tests/app/AppTestSupport.h"

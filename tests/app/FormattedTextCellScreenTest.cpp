@@ -65,7 +65,7 @@ TEST_F(FormattedTextCellScreen, APastedBitmapBecomesAPictureInTheTextAndIsSaved)
         Screen::ChooseInNextPopup("图像大小...");
         view->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(WORD(-1), WORD(-1)));
         Screen::Settle();
-        QTest::qWaitFor([&] { return !sizeBox.isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !sizeBox.isEmpty(); }, 5000);
     }
     EXPECT_EQ(sizeBox, Screen::Text("图像大小"));
 

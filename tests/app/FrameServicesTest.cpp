@@ -3,7 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/WndPosGuard.h"
 #include "app/ZarnApp.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/View.h"
 #include "units/UnitField.h"

@@ -6,12 +6,12 @@
 // with the project and read back. A formula 求和 writes on the list is stored
 // as the list's column calculation, or said with its reason.
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "calc/CellCalc.h"
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgGraphRpt.h"
-#include "doc/FormListBlob.h"
-#include "doc/ZarnDoc.h"
+#include "project/FormListBlob.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "forms/AutoListForm.h"
@@ -26,7 +26,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DesignerProject.h"
 #include "tests/app/ScreenUser.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/UnitField.h"
 

@@ -2,7 +2,7 @@
 // runtime shows such a table as the plain list of its fields.
 #pragma once
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableFieldDefs.h"
 #include "platform/core/Archive.h"

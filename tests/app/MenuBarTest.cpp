@@ -2,7 +2,7 @@
 // person sees in that state: the designer with no document window, with a
 // new project and with a project file opened, and the runtime browsing a
 // database. A command listed and not shown is a command nobody can click.
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"

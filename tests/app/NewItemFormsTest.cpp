@@ -2,8 +2,8 @@
 // through the design tree's opener: a plain table of the insert-form
 // dialog's settings, and the generated forms of a classified statistics item.
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "dialogs/DlgGraphRpt.h"
 #include "explorer/DesignItemOpener.h"
 #include "explorer/ZarnDockWnd.h"

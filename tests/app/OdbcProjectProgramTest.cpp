@@ -2,9 +2,9 @@
 // reached through ODBC: its table opens as a form from the navigator, shows
 // the server's rows, and a row typed into it is stored on the server.
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ProjectDesignReader.h"
+#include "project/ProjectDesignReader.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/TableListForm.h"
@@ -14,7 +14,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/TestServer.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/ProjectDatabaseBuildSupport.h"
+#include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

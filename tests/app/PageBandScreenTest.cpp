@@ -4,7 +4,7 @@
 // the project saved and opened again keeps the header and the inserted
 // form, the header prints at the top of the page, and a page-count item in
 // it shows the job's page count on every page and in the preview of page 3.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "grid/FormList.h"

@@ -3,10 +3,10 @@
 // back with poppler-utils), the tool bar's 打印 prints the current record and
 // says so in the status bar, and the preview draws its page.
 #include "analysis/DlgCreateCrossTab.h"
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
-#include "doc/ViewRequest.h"
+#include "view/ZarnView.h"
+#include "project/ViewRequest.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "forms/TableListForm.h"

@@ -3,8 +3,8 @@
 // runtime's kept layout; the runtime ignores 新建 and keeps its own menus.
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/core/Profile.h"
 #include "platform/ui/DocTemplate.h"

@@ -3,17 +3,17 @@
 // lists across a restart, and the query history driven through the view.
 #include "analysis/DlgRptWithExtra.h"
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "db/ProjectTailFile.h"
 #include "db/ProjectTailRecord.h"
 #include "db/UserInfo.h"
 #include "dialogs/DlgNameQuery.h"
-#include "doc/SavedQueryFile.h"
-#include "doc/BrowseShell.h"
-#include "doc/ProjectSetFile.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/SavedQueryFile.h"
+#include "project/BrowseShell.h"
+#include "project/ProjectSetFile.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "calc/MsgBatch.h"
 #include "explorer/DbTabStrip.h"
 #include "explorer/DlgDelTrend.h"
@@ -33,7 +33,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ScreenUser.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/ProjectDatabaseBuildSupport.h"
+#include "tests/project/ProjectDatabaseBuildSupport.h"
 
 #include <QApplication>
 #include <QDir>

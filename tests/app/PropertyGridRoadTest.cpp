@@ -3,13 +3,13 @@
 // fields typed into the property grid, the project saved, 创建数据库, the
 // SQLite file checked; then iOrvane opens the project, the navigator lists
 // the table and its browse form adds a record that gets its number.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "explorer/NavTree.h"
 #include "forms/ChoiceListWnd.h"
 #include "forms/RegularForm.h"
 #include "forms/TableListForm.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnEdit.h"
 #include "explorer/ZarnTree.h"

@@ -4,9 +4,9 @@
 // with 取消计算 and takes that back with 撤消; columns are inserted and
 // deleted from the form's own menu; every table line takes a new colour.
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "calc/CellCalc.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/FormClasses.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"

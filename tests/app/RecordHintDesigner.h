@@ -3,7 +3,7 @@
 // dialog the hint allowed, a related table picked and all its fields taken.
 #pragma once
 
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "grid/TableForm.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/AppTestSupport.h"

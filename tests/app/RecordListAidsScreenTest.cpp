@@ -2,10 +2,10 @@
 // running program, each reached through a menu by its text, on 商品 of the
 // bundled example.
 #include "analysis/DlgRecordsetInfo.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "dialogs/DlgAppToTable.h"
 #include "dialogs/DlgTrendFromReclist.h"
-#include "doc/DataXch.h"
+#include "project/DataXch.h"
 #include "platform/ui/ColorDialog.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"

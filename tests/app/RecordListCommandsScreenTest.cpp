@@ -3,7 +3,7 @@
 #include "analysis/DlgSort.h"
 #include "app/NavigatorHost.h"
 #include "app/ZarnApp.h"
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/Cursor.h"
 #include "recview/RecordsetView.h"

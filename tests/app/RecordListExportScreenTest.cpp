@@ -80,7 +80,7 @@ TEST_F(RecordListExportScreen, ASpreadsheetFileHoldsTheTitleRowAndEveryRecordWho
             Acknowledge(d);
     });
     ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为Excel文件..."}));
-    QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000);
+    (void)QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000);
     Screen::Settle();
     const QStringList sheet = XlsxSheetLines(file);
     ASSERT_EQ(sheet.size(), 5);
@@ -108,7 +108,7 @@ TEST_F(RecordListExportScreen, ATextFileRunsTheColumnsTogether)
             Acknowledge(d);
     });
     ASSERT_TRUE(Screen::Choose(frame, {"工具", "保存为文本文件..."}));
-    QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000);
+    (void)QTest::qWaitFor([&] { return QFile::exists(file) && answers.seen >= 1; }, 10000);
     Screen::Settle();
     QFile text(file);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));

@@ -3,7 +3,7 @@
 // of the table under it.
 #include "analysis/DlgQuery.h"
 #include "calc/MsgBatch.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"

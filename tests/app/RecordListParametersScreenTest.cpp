@@ -63,8 +63,9 @@ protected:
                 dialog->reject();
                 return;
             }
-            if (name)
+            if (name) {
                 EXPECT_EQ(U(grid->GetFieldName(0)), name);
+            }
             const CPoint cell = grid->CellRect(0, 2).CenterPoint();
             Screen::Click(grid, QPoint(cell.x, cell.y));
             TypeText(grid, value);

@@ -3,7 +3,7 @@
 // restart with its layout, and deleted.
 #include "app/MainFrame.h"
 #include "db/UserInfo.h"
-#include "doc/RecordListFile.h"
+#include "project/RecordListFile.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
 #include "recview/RecordsetView.h"

@@ -3,7 +3,7 @@
 // what the list and the chart write there once the program has been idle.
 #include "analysis/DlgGeneralQuery.h"
 #include "analysis/DlgQuery.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "recview/DlgTrendDef.h"
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"

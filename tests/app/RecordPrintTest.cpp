@@ -3,11 +3,11 @@
 // with the next record, the preview's print button, and the form back on
 // its record afterwards. The list's titles stand above the records; a
 // designed layout prints each record with the titles of its design.
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "recview/RecordsetView.h"
 #include "calc/VariantText.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "forms/TableListForm.h"
 #include "grid/FormList.h"
@@ -27,8 +27,8 @@
 #include "tests/app/ExampleGoods.h"
 #include "tests/app/ListOnlyTable.h"
 #include "tests/app/ProgramPdfPrinter.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -74,8 +74,9 @@ protected:
         ASSERT_NE(view, nullptr);
         printer = std::make_unique<ProgramPdfPrinter>(m_app.get());
 
-        if (!m_designed)
+        if (!m_designed) {
             ASSERT_TRUE(DropTableLayout(*view->GetDocument(), CString::FromUtf8("商品")));
+        }
         CViewRequest request;
         request.m_strSource = CString::FromUtf8("商品");
         request.m_strProjectPath = view->GetDocument()->GetProjectPath();
@@ -201,8 +202,9 @@ TEST_F(RecordPrint, TitlesPrintOnTopAboveEveryRecordOrNotAtAll)
         const PdfWord* first = pages.Find("N06");
         const PdfWord* second = pages.Find("N07");
         ASSERT_TRUE(first && second);
-        if (const PdfWord* title = pages.Find(kTitleWord))
+        if (const PdfWord* title = pages.Find(kTitleWord)) {
             EXPECT_LT(title->y, first->y);
+        }
         EXPECT_GT(second->y - first->y, c.everyRow ? 30 : 15);
     }
 }
@@ -502,6 +504,7 @@ TEST_F(RecordPrint, TheRecordListPrintsItsLayoutInColumnSlices)
     EXPECT_GE(slices, 2);
     EXPECT_EQ(pages.count % slices, 0);
     for (int page = 1; page <= pages.count; ++page)
-        if ((page - 1) % slices != 0)
+        if ((page - 1) % slices != 0) {
             EXPECT_EQ(recordsOn(pages, page) + titlesOn(pages, page), 0) << page;
+        }
 }

@@ -1,10 +1,10 @@
 // The columns of a record-bound form bound to a record source in the
 // designer, against the tables of the bundled example project: which
 // columns a table can fill, and the source texts every column keeps.
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "forms/RegularForm.h"
 #include "grid/FormList.h"
 #include "platform/ui/MDIChildWnd.h"

@@ -1,6 +1,6 @@
 // The record area's sizes taken back and done again through the view's
 // undo and redo commands.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "forms/RegularForm.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/StandardCommands.h"

@@ -5,9 +5,9 @@
 // and size commands on the cell selection, and the rules of the commands on
 // rows, columns and the form itself.
 #include "forms/TipWnd.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "calc/CellCalc.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/FormClasses.h"
 #include "forms/RegularForm.h"
 #include "forms/UnitTipWindow.h"

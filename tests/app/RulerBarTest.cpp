@@ -4,8 +4,8 @@
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/RulerBar.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ZarnListView.h"
 #include "forms/ProgramTips.h"
 #include "forms/TipWnd.h"
@@ -120,8 +120,9 @@ TEST_F(RulerTest, WithoutAPrinterTheWorkingRectangleIsWhiteAndWithOneThePageShow
     QImage page = Drawn(ruler);
     EXPECT_EQ(page.pixel(start + 5, freeRow), Rgb(kWhite));
     const int pastEnd = end + 10;
-    if (pastEnd < work.right)
+    if (pastEnd < work.right) {
         EXPECT_EQ(page.pixel(pastEnd, freeRow), Rgb(CRulerBar::kMarginColour)) << "the right margin";
+    }
 }
 
 TEST_F(RulerTest, AFittedZoomFarBeyondTheLimitsDrawsAndIsKept)

@@ -5,7 +5,7 @@
 // table opened from the navigator and two records typed and kept. Menus,
 // buttons, fields, tree items and grid rows are found by their text; the
 // SQLite file is read at the end.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "db/ProjectDatabase.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"

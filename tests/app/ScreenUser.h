@@ -126,7 +126,7 @@ inline ::testing::AssertionResult Choose(CWnd* frame, std::initializer_list<cons
         // A sub-menu opens under the pointer after the menu's own delay.
         if (from != bar && !in->isVisible()) {
             QTest::mouseMove(from, r.center());
-            QTest::qWaitFor([in] { return in->isVisible(); }, 1000);
+            (void)QTest::qWaitFor([in] { return in->isVisible(); }, 1000);
         }
         if (!in->isVisible()) {
             CloseMenus();

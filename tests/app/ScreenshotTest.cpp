@@ -1,15 +1,15 @@
 // Screenshots of each program's main window on a real X server (Xvfb):
 // scripts/screenshots runs this; under the offscreen platform it is skipped,
 // since nothing is drawn to a screen there.
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
 #include "app/ZarnApp.h"
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "forms/TableListForm.h"
 #include "forms/DropCalendar.h"
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/PropertyPane.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"

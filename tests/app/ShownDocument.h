@@ -2,8 +2,8 @@
 // in a given one, with one focused form of rows x 3 cells of 60 x 30.
 #pragma once
 
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/gdi/DC.h"

@@ -153,8 +153,9 @@ TEST_F(ItemPropertiesScreen, AClassifiedItemShowsTheQueryTextsOfEachPartAndStore
     ASSERT_EQ(grid->GetObjectKind(), kObjectStatUnit);
     EXPECT_EQ(Row("统计类型"), "综合分类统计(分类)");
     EXPECT_EQ(Choices("单元类型"), (std::vector<std::string>{"标识", "统计", "计算", "字段", "独立统计", "序号"}));
-    if (Row("单元类型") != "统计")
+    if (Row("单元类型") != "统计") {
         ASSERT_TRUE(Screen::PickInGridRow(grid, "单元类型", "统计"));
+    }
     EXPECT_EQ(Row("数据表"), "订单");
     EXPECT_EQ(Row("条件"), "");
     EXPECT_FALSE(Enabled("单元序号"));

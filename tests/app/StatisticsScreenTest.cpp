@@ -4,7 +4,7 @@
 // runs again when a condition value is typed and Enter or 统计 is pressed,
 // and keeps the value for the next opening. 属性信息... describes each.
 #include "dialogs/DlgChartType.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "forms/ChoiceListWnd.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"
@@ -578,8 +578,9 @@ TEST_F(StatisticsScreenTest, AClassifiedStatisticsShowsItsHeaderItsGroupsAndTheL
         // Below the last line neither the empty row for a new line, the
         // rows the area has room for nor a border of an earlier group's
         // longer list are drawn.
-        if (count > 1)
+        if (count > 1) {
             EXPECT_GT(InkedBelowLine(form, shown, int(count) - 2), 100) << "the last line of " << number;
+        }
         EXPECT_EQ(InkedBelowLine(form, shown, int(count) - 1), 0) << number;
         // Printed in its record, on a page with room to spare, it keeps its lines alone.
         FormPrintState printed;
@@ -1079,8 +1080,9 @@ TEST_F(StatisticsScreenTest, TheStatusBarSaysEveryStatisticsIsReadOnly)
         c.click(form);
         Screen::Settle();
         ASSERT_EQ(form->GetActiveInnerForm() != nullptr, c.inClassification) << c.statistics;
-        if (c.inClassification)
+        if (c.inClassification) {
             EXPECT_EQ(U(frame->StatusBar().GetPaneText(2)), "只读") << c.statistics << ": its classification";
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // dragged, the context menus, the long axis scrolled with its tip, and the
 // chart's data sent to a workbook across or down.
 #include "app/MainFrame.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "calc/MsgBatch.h"
 #include "db/DlgExcelDirection.h"
 #include "dialogs/ColorTable.h"
@@ -281,7 +281,7 @@ TEST_F(TrendChartInteractionTest, TheContextMenusFollowThePartUnderTheMouse)
     Screen::ChooseInNextPopup({"图形", "折线图"}, &missed);
     const CRect plot = trend->GetPlotRect();
     Screen::RightClick(trend, At(plot.CenterPoint().x, plot.CenterPoint().y));
-    QTest::qWaitFor([&] { return trend->m_nChartKind == CTrendView::kLineChart || !missed.isEmpty(); }, 2000);
+    (void)QTest::qWaitFor([&] { return trend->m_nChartKind == CTrendView::kLineChart || !missed.isEmpty(); }, 2000);
     EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
     EXPECT_EQ(trend->m_nChartKind, CTrendView::kLineChart);
     EXPECT_EQ(trend->m_bModified, 1);
@@ -294,7 +294,7 @@ TEST_F(TrendChartInteractionTest, TheContextMenusFollowThePartUnderTheMouse)
     });
     Screen::ChooseInNextPopup({"标题内容..."}, &missed);
     Screen::RightClick(trend, At(title.CenterPoint().x, title.CenterPoint().y));
-    QTest::qWaitFor([&] { return asked || !missed.isEmpty(); }, 2000);
+    (void)QTest::qWaitFor([&] { return asked || !missed.isEmpty(); }, 2000);
     Screen::Settle();
     EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
     EXPECT_TRUE(asked);
@@ -337,7 +337,7 @@ TEST_F(TrendChartInteractionTest, TheLegendRowsOpenTheirOwnMenus)
     };
     watch();
     Screen::RightClick(trend, rowAbove(3));
-    QTest::qWaitFor([&] { return !entries.isEmpty(); }, 2000);
+    (void)QTest::qWaitFor([&] { return !entries.isEmpty(); }, 2000);
     EXPECT_EQ(entries.join('|'), Screen::Text("横坐标...(greyed)")) << "a date axis has no x names";
 
     bool asked = false;
@@ -350,7 +350,7 @@ TEST_F(TrendChartInteractionTest, TheLegendRowsOpenTheirOwnMenus)
     QString missed;
     Screen::ChooseInNextPopup({"纵坐标..."}, &missed);
     Screen::RightClick(trend, rowAbove(2));
-    QTest::qWaitFor([&] { return asked || !missed.isEmpty(); }, 2000);
+    (void)QTest::qWaitFor([&] { return asked || !missed.isEmpty(); }, 2000);
     Screen::Settle();
     EXPECT_TRUE(missed.isEmpty()) << missed.toStdString();
     ASSERT_EQ(trend->m_saYAliases.GetSize(), 2);
@@ -362,7 +362,7 @@ TEST_F(TrendChartInteractionTest, TheLegendRowsOpenTheirOwnMenus)
     table.GetColor(&colour, 5);
     watch();
     Screen::RightClick(trend, rowAbove(1));
-    QTest::qWaitFor([&] { return !entries.isEmpty(); }, 2000);
+    (void)QTest::qWaitFor([&] { return !entries.isEmpty(); }, 2000);
     EXPECT_EQ(entries.size(), 17) << entries.join('|').toStdString();
     // The colours are drawn, not written: the sixth entry is clicked where it shows.
     auto* poll = new QTimer;
@@ -377,7 +377,7 @@ TEST_F(TrendChartInteractionTest, TheLegendRowsOpenTheirOwnMenus)
     });
     poll->start();
     Screen::RightClick(trend, rowAbove(1));
-    QTest::qWaitFor([&] { return trend->m_aColors[1] == colour; }, 2000);
+    (void)QTest::qWaitFor([&] { return trend->m_aColors[1] == colour; }, 2000);
     EXPECT_EQ(trend->m_aColors[1], colour);
     EXPECT_NE(trend->m_aColors[0], colour);
 }

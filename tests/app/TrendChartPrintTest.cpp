@@ -3,7 +3,7 @@
 // buckets, a page too narrow for the axis, and the preview leaving the chart
 // where it stood. Pages are read back with the poppler tools.
 #include "app/MainFrame.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "grid/FormPrintState.h"
 #include "recview/DlgTrendDef.h"
 #include "res/ResourceIds.h"

@@ -2,10 +2,10 @@
 // table 销售 of four March 2026 sales: the chart a definition opens, its
 // statements, buckets, scale and history entry, and its pictures.
 #include "app/MainFrame.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "calc/MsgBatch.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "platform/gdi/DC.h"
 #include "recview/DlgTrendDef.h"
 #include "res/ResourceIds.h"

@@ -1,7 +1,7 @@
 // The definition image of a trend chart: what it writes reads back the
 // same, and a damaged image (geometry outside the dialogs' ranges, counts
 // beyond the bytes left) is refused and leaves the view empty.
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MemFile.h"

@@ -1,5 +1,5 @@
 // The names of a trend chart's time buckets and the position tip.
-#include "app/TrendLabels.h"
+#include "trend/TrendLabels.h"
 #include "db/TrendStatements.h"
 
 #include <gtest/gtest.h>

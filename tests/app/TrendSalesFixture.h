@@ -4,8 +4,8 @@
 // picture of its own.
 #pragma once
 
-#include "app/ExampleProject.h"
-#include "app/TrendView.h"
+#include "examples/ExampleProject.h"
+#include "trend/TrendView.h"
 #include "platform/gdi/DC.h"
 #include "recview/DlgTrendDef.h"
 #include "tests/calc/MessageRecorder.h"

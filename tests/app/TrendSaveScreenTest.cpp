@@ -3,10 +3,10 @@
 // item draws it again after a restart, a history entry brings it back and
 // 删除走势图... takes record, item and shown chart away.
 #include "app/MainFrame.h"
-#include "app/TrendView.h"
+#include "trend/TrendView.h"
 #include "dialogs/DlgNameTrend.h"
-#include "doc/TrendConditionFile.h"
-#include "doc/ZarnDoc.h"
+#include "project/TrendConditionFile.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DlgDelTrend.h"
 #include "explorer/NavTree.h"
 #include "explorer/ZarnDockWnd.h"

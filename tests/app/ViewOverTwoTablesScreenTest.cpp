@@ -1,7 +1,7 @@
 // iOrvane offscreen on the example: a view over 订单明细 whose design also
 // shows 商品's name opens with the name of each line's goods looked up, and a
 // quantity typed there is stored in its line through the triggers.
-#include "doc/FormListBlob.h"
+#include "project/FormListBlob.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/Archive.h"

@@ -2,10 +2,10 @@
 // 订单明细, its units edited through the property grid's view rows as a
 // person does (clicks, typing, picks), each commit one undo step, and the
 // project saved and opened again keeping what was set.
-#include "app/ExampleProject.h"
+#include "examples/ExampleProject.h"
 #include "app/MainFrame.h"
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"
 #include "forms/RegularForm.h"

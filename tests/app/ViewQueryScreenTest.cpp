@@ -4,13 +4,13 @@
 #include "analysis/DlgGeneralQuery.h"
 #include "analysis/GeneralQueryForm.h"
 #include "app/MainFrame.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "recview/RecordsetView.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/ScreenUser.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // The form view's calculation, painting and label commands, their dialogs
 // answered as a person would.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "calc/CellCalc.h"
 #include "grid/ToolKind.h"
 #include "platform/ui/CmdTarget.h"

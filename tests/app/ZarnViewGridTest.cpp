@@ -2,7 +2,7 @@
 // current form with a DC of the view, and the view's side of the edits:
 // its scroll limit, following the content that grew at the left, and
 // moving the forms below a form that grew at the bottom.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/ui/CmdUI.h"

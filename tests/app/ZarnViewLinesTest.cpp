@@ -1,6 +1,6 @@
 // The form view's commands on table lines, row and column sizes and sorting:
 // what they offer, and their effect on the pixels the view paints.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UIntArray.h"

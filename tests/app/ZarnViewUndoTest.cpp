@@ -1,8 +1,8 @@
 // 撤消 and 重复 of the form view: every edit built today taken back and done
 // again through the view's commands, the form's stored image compared byte
 // for byte, and a step a protection refuses.
-#include "app/ZarnView.h"
-#include "doc/ZarnDoc.h"
+#include "view/ZarnView.h"
+#include "project/ZarnDoc.h"
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "grid/UndoLogAccess.h"

@@ -1,6 +1,6 @@
 // The form view's unit commands: offered by their tests, their dialogs
 // answered as a person would, the result handed to the current form.
-#include "app/ZarnView.h"
+#include "view/ZarnView.h"
 #include "forms/RegularForm.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/core/MessageBox.h"
@@ -11,7 +11,7 @@
 #include "res/ResourceIds.h"
 #include "platform/ui/UiConstants.h"
 #include "tests/app/ShownDocument.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/ObjectInRectForPic.h"
 #include "units/OptionButtonUnit.h"

@@ -324,8 +324,9 @@ TEST(CStringFormat, ScientificTextIsTheFormatsText)
             EXPECT_EQ(ScientificText(v, digits), FormatString(format.GetString(), v)) << v << " to " << digits;
         }
     const CommaLocale comma;
-    if (comma.active())
+    if (comma.active()) {
         EXPECT_EQ(ScientificText(2.5, 1), "2.5e+000");
+    }
 }
 
 TEST(CStringFormat, ScientificTextOfStoredAmountsIsTheFormatsText)

@@ -59,8 +59,9 @@ TEST(ProgressWindow, FinalMessageOnlyAfterTheLastStep)
                 holder.SetPos(step);
         }
         ASSERT_EQ(recorder.boxes.size(), c.told ? 1u : 0u) << c.start << "/" << c.lastStep;
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(U(recorder.boxes[0].text), "成功连接指定数据库!");
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // opened by their button's command.
 #include "dialogs/FieldDefPanel.h"
 #include "dialogs/UnitFieldPanel.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiConstants.h"

@@ -4,7 +4,7 @@
 #include "dialogs/DlgNumberFormat.h"
 #include "dialogs/DlgRowDistForText.h"
 #include "dialogs/DlgSimput.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/MessageBox.h"
 #include "tests/ModalAnswers.h"
 

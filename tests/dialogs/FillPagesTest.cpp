@@ -9,7 +9,7 @@
 #include "dialogs/DlgPureColorPage.h"
 #include "dialogs/DlgTexturePage.h"
 #include "dialogs/FillSheets.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/StringTable.h"
 #include "platform/gdi/DC.h"

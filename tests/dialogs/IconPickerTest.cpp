@@ -2,7 +2,7 @@
 // picking by click, removing only the project's own icons and adding the
 // corner of a bitmap file.
 #include "dialogs/DlgSelIcon.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/dialogs/ProjectIcons.h"
 

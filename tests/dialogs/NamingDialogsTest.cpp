@@ -5,7 +5,7 @@
 #include "dialogs/DlgNameReclist.h"
 #include "dialogs/DlgNameTrend.h"
 #include "dialogs/DlgSelIcon.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
 #include "tests/dialogs/ProjectIcons.h"

@@ -49,8 +49,9 @@ TEST(PickerMenu, ItemsShowTheirColourOnTheHalfOfTheirKind)
         const QImage image = DrawPickerItem(c.kind, c.name, c.highlighted);
         EXPECT_EQ(image.pixel(c.swatchX, 9), c.swatch) << c.name;
         EXPECT_EQ(image.pixel(c.swatchX, 1), c.frame) << c.name << ": the frame one pixel in";
-        if (c.highlighted)
+        if (c.highlighted) {
             EXPECT_EQ(image.pixel(c.swatchX, 0), qRgb(0, 0, 128)) << "navy behind it";
+        }
     }
     CPickerMenu picker(CPickerMenu::kTextColours);
     MEASUREITEMSTRUCT m;

@@ -72,10 +72,12 @@ TEST(PrintDialogs, LineSpacingUpTo20CentimetresUnlessOnlyTheInnerViewPrints)
         ClearRecordedMessages();
         dlg.OnOK();
         EXPECT_EQ(!Open(dlg), c.accepted);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(LastMessage(), CString::FromUtf8(c.message));
-        if (c.accepted && !c.innerOnly)
+        }
+        if (c.accepted && !c.innerOnly) {
             EXPECT_FLOAT_EQ(dlg.m_fSpacing, 20.0f);
+        }
         dlg.DestroyWindow();
     }
 }
@@ -139,8 +141,9 @@ TEST(PrintDialogs, TrendRangeMayRunToTheLastRecordButNotBackwards)
         ClearRecordedMessages();
         dlg.OnOK();
         EXPECT_EQ(!Open(dlg), c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(LastMessage(), CString::FromUtf8("打印范围设置错误。"));
+        }
         dlg.DestroyWindow();
     }
 }

@@ -1,7 +1,7 @@
 // A document holding a number of plain icons, for the dialogs that pick one.
 #pragma once
 
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 
 #include <QImage>
 

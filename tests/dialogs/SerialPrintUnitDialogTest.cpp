@@ -1,7 +1,7 @@
 // The serial print unit dialog: the range of numbers it shows while the
 // values are typed, and the values it starts from.
 #include "dialogs/DlgSerialPrintUnit.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/PrintRepeatItem.h"
 #include "grid/TableForm.h"
 

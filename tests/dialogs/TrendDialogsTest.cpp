@@ -177,8 +177,9 @@ TEST(TrendDialogs, TheYAxisFormatsFollowTheSeriesType)
         auto* formats = TrendCtrl<QComboBox>(dlg, CDlgYAxis::IDC_FORMAT);
         EXPECT_EQ(formats->isEnabled(), c.list) << c.daoType;
         EXPECT_EQ(formats->count() > 0, c.list) << c.daoType;
-        if (c.first)
+        if (c.first) {
             EXPECT_EQ(formats->itemText(0).toStdString(), c.first);
+        }
         EXPECT_EQ(formats->currentText().toStdString(), c.current) << c.daoType;
         EXPECT_TRUE(TrendCtrl<QLineEdit>(dlg, CDlgYAxis::IDC_NAME)->isReadOnly());
         TrendType(dlg, CDlgYAxis::IDC_ALIAS, "营业额");

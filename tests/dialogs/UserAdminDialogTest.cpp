@@ -5,7 +5,7 @@
 #include "db/UserInfo.h"
 #include "dialogs/DlgAccessCtrl.h"
 #include "dialogs/DlgUserAdmin.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "tests/calc/MessageRecorder.h"
 
 #include <QLineEdit>

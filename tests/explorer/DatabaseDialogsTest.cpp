@@ -1,8 +1,8 @@
 // The create-database, report and compaction dialogs offscreen, and
 // compaction on real SQLite files.
 #include "calc/MsgBatch.h"
-#include "doc/ProjectDesignReader.h"
-#include "doc/ZarnDoc.h"
+#include "project/ProjectDesignReader.h"
+#include "project/ZarnDoc.h"
 #include "explorer/CompactDatabaseFile.h"
 #include "explorer/CreateDatabaseWithDialog.h"
 #include "explorer/DlgCompactDb.h"

@@ -1,5 +1,5 @@
 // The dialogs that name new, pasted and renamed design items, offscreen.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DlgChangeTreeItemName.h"
 #include "explorer/DlgNewItem.h"
 #include "explorer/DlgNewName.h"

@@ -11,7 +11,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/core/StringTable.h"
 #include "res/ResourceIds.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QApplication>
 #include <QMenu>

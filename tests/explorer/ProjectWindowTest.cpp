@@ -1,6 +1,6 @@
 // The project window and its design tree as real windows offscreen, over
 // real project documents.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "explorer/DesignItemOpener.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnTree.h"

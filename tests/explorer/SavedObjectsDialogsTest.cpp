@@ -2,10 +2,10 @@
 // and the database project set dialog 421 with the open-database box, on
 // real files in a scratch folder.
 #include "db/UserInfo.h"
-#include "doc/ProjectSetFile.h"
-#include "doc/RecordListFile.h"
-#include "doc/SavedQueryFile.h"
-#include "doc/TrendConditionFile.h"
+#include "project/ProjectSetFile.h"
+#include "project/RecordListFile.h"
+#include "project/SavedQueryFile.h"
+#include "project/TrendConditionFile.h"
 #include "explorer/DlgDefineDdg.h"
 #include "explorer/DlgDelTrend.h"
 #include "explorer/DlgOpenDb.h"
@@ -14,7 +14,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FileDialog.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QFile>
 #include <QListWidget>

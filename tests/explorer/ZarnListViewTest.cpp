@@ -3,8 +3,8 @@
 // records what the list shows and hands back the edit a person made.
 #include "db/DefinitionRows.h"
 #include "db/ODBCPreConnect.h"
-#include "doc/DesignDefinitions.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignDefinitions.h"
+#include "project/ZarnDoc.h"
 #include "explorer/BlankPropertyPane.h"
 #include "explorer/ZarnDockWnd.h"
 #include "explorer/ZarnListView.h"

@@ -7,8 +7,8 @@
 #include "forms/RegularForm.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/dao/DaoRecordset.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 
 #include <gtest/gtest.h>

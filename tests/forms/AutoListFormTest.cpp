@@ -4,7 +4,7 @@
 // become calculations when its design is stored.
 #include "calc/CellCalc.h"
 #include "calc/MsgBatch.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "forms/AutoListForm.h"
 #include "platform/core/StringTable.h"
 #include "tests/forms/RegularFormSupport.h"

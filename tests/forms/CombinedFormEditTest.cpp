@@ -1,7 +1,7 @@
 // Combined forms: inner forms inside the rows (routing of keys, presses,
 // typing and commands), the selection's formats, text set by program, the
 // nearest column above and below, and the undo records of the form.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/LineStyle.h"
 #include "grid/UnitArray.h"
 #include "tests/calc/MessageRecorder.h"
@@ -386,8 +386,9 @@ TEST(CombinedFormEdit, FindingTextVisitsTheCellsInRowAndColumnOrder)
         ASSERT_EQ(s.form->FindTextInForm("k", step.forward, 1), 1);
         EXPECT_EQ(s.form->GetCurrentRow(), step.row);
         EXPECT_EQ(s.form->GetCurrentColumn(), step.column);
-        if (step.column == 2)
+        if (step.column == 2) {
             EXPECT_EQ(s.form->GetInnerCell(), step.inner);
+        }
         ASSERT_NE(s.form->GetActiveUnit(), nullptr);
         EXPECT_TRUE(s.form->GetActiveUnit()->IsSelecting()) << "the text found is selected";
     }

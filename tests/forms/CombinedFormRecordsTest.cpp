@@ -5,7 +5,7 @@
 #include "forms/AutoListForm.h"
 #include "forms/FieldColumnBinding.h"
 #include "platform/dao/DaoRecordset.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/CombinedFormSupport.h"
 #include "units/ContentBlock.h"
 #include "units/FieldType.h"
@@ -141,8 +141,9 @@ TEST_F(CombinedFormRecordsTest, EachRecordFillsTheBoundCellsOfItsRow)
     EXPECT_EQ(Column(form, number), (std::vector<std::string>{"1001", "1002"}));
     EXPECT_EQ(Column(form, customer), (std::vector<std::string>{"东方书店", "南湖文具"}));
     for (int c = 0; c < form->GetColumnCount(); ++c)
-        if (c != number && c != customer)
+        if (c != number && c != customer) {
             EXPECT_EQ(form->GetColumnFieldName(c, G("订单")), CString()) << c;
+        }
 }
 
 TEST_F(CombinedFormRecordsTest, ColumnsOfTheFormsLeftOutShowNoField)

@@ -61,8 +61,9 @@ TEST(CombinedFormLayout, ColumnsAndTabModeComeFromTheTemplate)
         EXPECT_EQ(form->GetColumnBindingIndex(0), 0);
         EXPECT_EQ(form->IsTabMode() != 0, c.tabMode);
         EXPECT_EQ(form->GetTabStrip() != nullptr, c.tabMode);
-        if (c.rowHeight > 0)
+        if (c.rowHeight > 0) {
             EXPECT_EQ(form->GetRecordRowHeight(), c.rowHeight);
+        }
         EXPECT_EQ(form->GetTemplateRect().TopLeft(), CPoint(0, 0));
     }
 }

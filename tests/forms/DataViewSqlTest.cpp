@@ -165,8 +165,9 @@ TEST(DataViewSql, KeyEqualitiesQuoteTheMasterValuesAndEndOnANull)
         CString text = "stale";
         EXPECT_EQ(BuildKeyEqualities(SqlGbk("订单明细"), keys, c.values, text), c.built) << c.text;
         EXPECT_EQ(SqlUtf8(text), c.text);
-        if (c.built)
+        if (c.built) {
             EXPECT_TRUE(Translates("SELECT * FROM [订单明细] WHERE " + text)) << SqlUtf8(text);
+        }
     }
 }
 

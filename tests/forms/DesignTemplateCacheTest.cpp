@@ -1,9 +1,9 @@
 // A view's design is read once for the checks before its opening and the
 // opening itself, and read again when the project changed the item between
 // them.
-#include "doc/DesignCategory.h"
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignCategory.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "forms/DesignTemplateCache.h"
 #include "grid/FormList.h"
 #include "grid/FormListTexts.h"

@@ -98,8 +98,9 @@ TEST(GraphPictures, EachKindMatchesItsKeptPicture)
     for (int kind = CGraph::kFlat; kind <= CGraph::kCylinder; ++kind) {
         const QImage drawn = DrawKind(kind, SampleBars());
         const std::string path = PicturePath("graph-kind-" + std::to_string(kind));
-        if (write)
+        if (write) {
             ASSERT_TRUE(drawn.save(QString::fromStdString(path))) << path;
+        }
         QImage kept;
         ASSERT_TRUE(kept.load(QString::fromStdString(path))) << path;
         EXPECT_TRUE(kept.convertToFormat(QImage::Format_RGB32) == drawn) << "kind " << kind;

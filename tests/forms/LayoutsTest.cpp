@@ -1,6 +1,6 @@
 // The layouts the document builds for new statistics items and relation
 // views, and the page-number line of printed pages.
-#include "doc/PageNumberSettings.h"
+#include "project/PageNumberSettings.h"
 #include "forms/AutoListForm.h"
 #include "forms/FormClasses.h"
 #include "forms/TitleRowForm.h"
@@ -8,8 +8,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/ui/PrintInfo.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/WhitePage.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/WhitePage.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/UnitField.h"
 

@@ -6,7 +6,7 @@
 #include "forms/RegularForm.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/gdi/Dib.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/FieldType.h"
 #include "units/LongBinary.h"

@@ -7,7 +7,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/ModalAnswers.h"
-#include "tests/doc/StockTriggerFixture.h"
+#include "tests/project/StockTriggerFixture.h"
 #include "tests/forms/ReceiptForm.h"
 #include "tests/forms/RegularFormSupport.h"
 
@@ -153,8 +153,9 @@ TEST_F(RecordWriteTest, CellsAreReadOnlyWhereTheRightForbidsTheEdit)
         CRegularForm* form = OpenForm(5, c.right);
         EXPECT_EQ(form->CanEditActiveUnit('1'), c.existing) << "right " << c.right;
         form->GoToAppendRow();
-        if (form->IsOnAppendRow())
+        if (form->IsOnAppendRow()) {
             EXPECT_EQ(form->CanEditActiveUnit('1'), c.appendRow) << "right " << c.right;
+        }
         EXPECT_EQ(form->CanDeleteRecord(), 0) << "the append row is no record";
     }
 }

@@ -8,7 +8,7 @@
 #include "calc/MsgBatch.h"
 #include "calc/NumberFormat.h"
 #include "db/ProjectDatabase.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringTable.h"
 #include "units/UnitField.h"
@@ -265,8 +265,9 @@ TEST(RegularFormCalc, RowFormulasOfTheSelectedColumns)
         form->SetSelectionRect(0, 0, c.last, c.first, 0);
         CString formula;
         EXPECT_EQ(form->MakeRowFormula(c.kind, &formula), c.formula ? 1 : 0) << c.first << c.last << c.kind;
-        if (c.formula)
+        if (c.formula) {
             EXPECT_EQ(formula.ToUtf8(), c.formula);
+        }
     }
 }
 

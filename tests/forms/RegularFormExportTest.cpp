@@ -9,7 +9,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "tests/RecordingDesktopOpener.h"
 #include "tests/XlsxReadBack.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The record area's table lines: a setting reaches exactly the lines of its
 // kind and direction, is undone to the old styles and redone; hiding and
 // showing all lines; the fill bottle refuses anything but a solid colour.
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/ContentBlock.h"
 #include "units/FillBlock.h"

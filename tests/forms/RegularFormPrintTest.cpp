@@ -53,8 +53,9 @@ TEST(RegularFormPrint, RowsFitUpToTheLargerHalfOfTheBottomLine)
         const FormPrintState state = LayOutOnPage(form, c.pageHeight, c.above);
         EXPECT_EQ(state.rowCount, c.rows) << c.pageHeight << " above " << c.above;
         EXPECT_EQ(state.finishedVertically, c.finished) << c.pageHeight << " above " << c.above;
-        if (!c.finished)
+        if (!c.finished) {
             EXPECT_EQ(state.pageFull, 1) << c.pageHeight << " above " << c.above;
+        }
     }
 
     // The next page goes on at the row that did not fit.

@@ -3,7 +3,7 @@
 // calculations follow their columns, and every edit is undone and redone
 // through the document's log to the same blocks and cells.
 #include "calc/CellCalc.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/ContentBlock.h"
 #include "units/UnitField.h"

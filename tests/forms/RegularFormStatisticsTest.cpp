@@ -7,7 +7,7 @@
 #include "forms/SqlLiterals.h"
 #include "grid/UnitArray.h"
 #include "platform/dao/DaoException.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/FieldType.h"
 #include "units/OptionButtonUnit.h"
@@ -144,8 +144,9 @@ TEST(CellValueLiterals, EveryValueIsOneLiteralOfItsKindOrRefused)
             value = COleVariant(G(c.text));
         CString literal;
         EXPECT_EQ(CellValueLiteral(G(c.text), value, c.daoType, literal), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(U(literal), c.literal) << c.text;
+        }
     }
 }
 

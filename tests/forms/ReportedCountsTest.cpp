@@ -2,11 +2,11 @@
 // run on the stock database with its triggers on and off: the number it
 // reports is the number of rows the SQLite file shows changed, and the
 // goods' counts moved once for each of them.
-#include "doc/DataMigrator.h"
-#include "doc/DataXch.h"
+#include "project/DataMigrator.h"
+#include "project/DataXch.h"
 #include "forms/EventConditionRun.h"
 #include "forms/RecordDeletion.h"
-#include "tests/doc/StockTriggerFixture.h"
+#include "tests/project/StockTriggerFixture.h"
 #include "tests/forms/ReceiptForm.h"
 
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "grid/UndoLogAccess.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoRecordset.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "forms/RegularForm.h"
 #include "platform/dao/DaoRecordset.h"
 #include "tests/StoredFields.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/dao/DaoException.h"
 #include "platform/gdi/Bitmap.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/forms/RegularFormSupport.h"
 #include "units/FieldType.h"
 #include "units/UnitField.h"

@@ -120,8 +120,9 @@ TEST(PictureLibrary, EveryFormatRoundTripsAsABottomUpDibBlock)
         EXPECT_EQ(DibBlockSize(read), size_t(14 + 40 + palette + rowBytes * kHeight));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                if (std::abs(x - kWidth / 2) >= c.edge && std::abs(y - kHeight / 2) >= c.edge)
+                if (std::abs(x - kWidth / 2) >= c.edge && std::abs(y - kHeight / 2) >= c.edge) {
                     ASSERT_LE(Distance(PixelOf(p, x, y), ColourAt(x, y)), c.tolerance) << x << "," << y;
+                }
         DibBlockUnlock(read);
         DibBlockFree(read);
     }

@@ -2,7 +2,7 @@
 // status bar, the field names of the connected database, a table's field
 // definitions, and the formula row a form writes into.
 #include "db/ODBCPreConnect.h"
-#include "doc/ZarnDoc.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/dao/DaoDatabase.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "tests/db/DbTestSupport.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/propgrid/GridFixture.h"
 
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // project's definition rows.
 #include "db/DefinitionRows.h"
 #include "db/DesignListBlob.h"
-#include "doc/DesignDefinitions.h"
-#include "doc/ZarnDoc.h"
+#include "project/DesignDefinitions.h"
+#include "project/ZarnDoc.h"
 #include "propgrid/DefinitionRowStore.h"
-#include "tests/doc/DesignModelSupport.h"
+#include "tests/project/DesignModelSupport.h"
 #include "tests/propgrid/GridFixture.h"
 
 #include <initializer_list>

@@ -88,7 +88,8 @@ TEST(ExternalStatRows, UnitNumbersAreStoredWithoutBoundsAndATooLongOneIsRefused)
         EXPECT_EQ(f.grid.ApplyEdits(&unit.slot, FALSE), 1);
         EXPECT_EQ(unit.d().fieldNumber, c.stored) << c.typed;
         ASSERT_EQ(recorder.boxes.size(), c.boxes) << c.typed;
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(U(recorder.boxes[0].text), "请输入一个介于 0 和 2147483647 之间的整数。");
+        }
     }
 }

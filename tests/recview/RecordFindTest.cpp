@@ -1,6 +1,6 @@
 // Finding a record of the list by a text typed for the current column: the
 // condition built by the column's type, and the find on a real window.
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "platform/dao/DaoConstants.h"
 #include "platform/ui/View.h"
 #include "recview/DlgBoolFormatInRecview.h"
@@ -10,7 +10,7 @@
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The current cell of the record list under keys and the mouse, and the
 // band of row numbers, on the moves alone and on a real window.
-#include "doc/ViewRequest.h"
+#include "project/ViewRequest.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/ClientDC.h"
 #include "platform/ui/View.h"
@@ -12,7 +12,7 @@
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,15 +1,15 @@
 // Typing into the record list through the editing unit of each field's kind,
 // and the design of the base table: its formats and the field that takes
 // the user's name.
-#include "doc/ViewRequest.h"
-#include "doc/ZarnDoc.h"
+#include "project/ViewRequest.h"
+#include "project/ZarnDoc.h"
 #include "grid/TableForm.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoTableDef.h"
 #include "platform/ui/UiConstants.h"
 #include "recview/RecordsetView.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 #include "tests/grid/FormTestSupport.h"
 #include "units/DateTimeUnit.h"
 #include "units/MaxLengthTextUnit.h"

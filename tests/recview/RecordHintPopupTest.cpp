@@ -3,7 +3,7 @@
 // which a damaged entry does not take down.
 #include "calc/MsgBatch.h"
 #include "db/UserInfo.h"
-#include "doc/RecordRunFile.h"
+#include "project/RecordRunFile.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MemFile.h"
 #include "platform/dao/DaoRecordset.h"
@@ -11,7 +11,7 @@
 #include "recview/RecSelCtrl.h"
 #include "recview/RecViewForSelCtrl.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QFile>
 

@@ -3,8 +3,8 @@
 // same records.
 #include "calc/MsgBatch.h"
 #include "dialogs/DlgNameQuery.h"
-#include "doc/RecordListFile.h"
-#include "doc/ViewRequest.h"
+#include "project/RecordListFile.h"
+#include "project/ViewRequest.h"
 #include "platform/core/Archive.h"
 #include "platform/core/LogFont.h"
 #include "platform/core/MemFile.h"
@@ -12,7 +12,7 @@
 #include "recview/RecordsetView.h"
 #include "tests/ModalAnswers.h"
 #include "tests/calc/MessageRecorder.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QFile>
 #include <QLineEdit>

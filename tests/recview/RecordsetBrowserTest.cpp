@@ -11,8 +11,8 @@
 #include "recview/RecListForm.h"
 #include "res/ResourceIds.h"
 #include "tests/ModalAnswers.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QApplication>
 

@@ -5,8 +5,8 @@
 #include "recview/DlgTrendDef.h"
 #include "recview/RecViewForDlg.h"
 #include "tests/ModalAnswers.h"
-#include "tests/doc/DesignModelSupport.h"
-#include "tests/doc/ProjectDatabaseFixture.h"
+#include "tests/project/DesignModelSupport.h"
+#include "tests/project/ProjectDatabaseFixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -141,7 +141,7 @@ TEST(FileDialog, TheListNamesFoldersAndDatesInChinese)
         QAbstractItemModel* model = list->model();
         // The folder is read in the background.
         QModelIndex sub;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             const QModelIndexList found =
                 model->match(model->index(0, 0, list->rootIndex()), Qt::DisplayRole, "sub", 1, Qt::MatchExactly);
             sub = found.isEmpty() ? QModelIndex() : found.first();
@@ -220,7 +220,7 @@ bool PointAt(QFileDialog* box, const QString& name)
     if (!list)
         return false;
     QModelIndex file;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         QAbstractItemModel* model = list->model();
         const QModelIndexList found =
             model->match(model->index(0, 0, list->rootIndex()), Qt::DisplayRole, name, 1, Qt::MatchExactly);

@@ -148,8 +148,9 @@ TEST_F(UnitKinds, TypingAndKeysFollowTheKind)
             s.key ? unit->OnKeyDown(s.code, nullptr) : unit->OnChar(s.code, nullptr);
         EXPECT_EQ(Utf8(unit->GetText()), c.after);
         EXPECT_EQ(beeps.beeps, c.beeps);
-        if (c.caretAfter >= 0)
+        if (c.caretAfter >= 0) {
             EXPECT_EQ(unit->GetCaretOffset(), c.caretAfter);
+        }
         EXPECT_EQ(CUnit::s_insertMode, c.insertMode); // every kind gives the mode back
     }
 }

@@ -1,0 +1,11 @@
+#include "project/ProjectDialogs.h"
+
+namespace {
+
+IProjectDialogs* g_dialogs = nullptr;
+
+} // namespace
+
+void SetProjectDialogs(IProjectDialogs* dialogs) { g_dialogs = dialogs; }
+
+IProjectDialogs* GetProjectDialogs() { return g_dialogs; }

@@ -1,0 +1,162 @@
+// The login state of the open project and what the rest of the system asks of
+// it: who is logged in, the current user's rights, and password changes.
+#include "project/ZarnDoc.h"
+
+#include "calc/ExceptionText.h"
+#include "calc/MsgBatch.h"
+#include "db/DlgChangePassword.h"
+#include "db/ProjectDatabase.h"
+#include "db/ProjectDatabaseAccess.h"
+#include "db/ProjectTailFile.h"
+#include "db/UserInfo.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoException.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/WinApp.h"
+
+namespace {
+
+constexpr UINT IDS_OUT_OF_MEMORY = 235;
+constexpr char kChangeDone[] = "更改口令成功!";
+constexpr char kChangeFailed[] = "更改口令失败!";
+
+BOOL ShowBlobException(CException* e)
+{
+    if (auto* archive = dynamic_cast<CArchiveException*>(e))
+        GetArchiveExceptionText(archive, TRUE);
+    else if (dynamic_cast<CMemoryException*>(e))
+        AfxMessageBox(IDS_OUT_OF_MEMORY, MB_OK);
+    e->Delete();
+    return FALSE;
+}
+
+} // namespace
+
+void CZarnDoc::ClearUserLogin()
+{
+    DeleteUserInfos(m_users);
+    m_login = ProjectLogin();
+    m_bHasLogins = FALSE;
+}
+
+BOOL CZarnDoc::IsSystemUserLogin() const
+{
+    if (!IsDatabaseOpen())
+        return FALSE;
+    if (!HasUsers())
+        return TRUE;
+    return m_login.userName == m_login.systemName && m_login.password == m_login.systemPassword;
+}
+
+WORD CZarnDoc::GetUserRights() const { return HasUsers() ? m_login.rights : WORD(0); }
+
+int CZarnDoc::GetUserQueryRight() const
+{
+    if (!HasUsers())
+        return 1;
+    const CUserInfo* user = FindUserInfo(m_users, m_login.userName);
+    return user ? user->m_nQueryRight : 1;
+}
+
+WORD CZarnDoc::GetObjectRight(const CString& name, DWORD kind, WORD key) const
+{
+    // Without a system password every user holds every right.
+    if (!HasUsers() || name.IsEmpty())
+        return CUserInfo::RIGHT_READ_WRITE;
+    return FindUserObjectRight(m_users, m_login.userName, name, kind, key);
+}
+
+void CZarnDoc::GetCurrentUser(CString& name, CString& password) const
+{
+    name = m_login.userName;
+    password = m_login.password;
+}
+
+void CZarnDoc::GetSystemUser(CString& name, CString& password) const
+{
+    name = m_login.systemName;
+    password = m_login.systemPassword;
+}
+
+BOOL CZarnDoc::ChangeUserPassword(const CString& userName, const CString& newPassword, BOOL systemUser,
+                                  BOOL hasDatabase)
+{
+    BOOL ok = FALSE;
+    if (systemUser && hasDatabase && !IsDatabaseOpen()) {
+        // The database's password changes with the system user's, so the
+        // file is opened for it when the project does not hold it open.
+        try {
+            CDaoDatabase database;
+            database.Open(ProjectDatabasePath(m_strProjectPath), TRUE, FALSE, ";pwd=" + m_login.systemPassword);
+            ok = SetProjectPassword(&database, m_strProjectPath, userName, newPassword, TRUE, TRUE);
+            database.Close();
+        } catch (CException* e) {
+            if (auto* dao = dynamic_cast<CDaoException*>(e))
+                CMsgBatch::AddDaoError(dao);
+            e->Delete();
+            return FALSE;
+        }
+    } else {
+        CDaoDatabase* database = IsDatabaseOpen() ? &m_pDatabase->GetDaoDatabase() : nullptr;
+        ok = SetProjectPassword(database, m_strProjectPath, userName, newPassword, systemUser, hasDatabase);
+    }
+    if (!ok)
+        return FALSE;
+    m_login.userName = userName;
+    m_login.password = newPassword;
+    if (systemUser) {
+        m_login.systemName = userName;
+        m_login.systemPassword = newPassword;
+    }
+    return TRUE;
+}
+
+BYTE* CZarnDoc::StoreUserListBlob(int& size) const
+{
+    size = 0;
+    try {
+        return StoreUserInfoBlob(m_users, size);
+    } catch (CException* e) {
+        size = 0;
+        ShowBlobException(e);
+        return nullptr;
+    }
+}
+
+BOOL CZarnDoc::LoadUserListBlob(const BYTE* block, int size)
+{
+    try {
+        return LoadUserInfoBlob(m_users, block, size);
+    } catch (CException* e) {
+        return ShowBlobException(e);
+    }
+}
+
+BOOL CZarnDoc::HasOwnDatabase() const
+{
+    // Only the project's own database shares the system user's password; an
+    // external source keeps its own.
+    return m_strConnect.IsEmpty() && (IsDatabaseOpen() || CFile::Exists(ProjectDatabasePath(m_strProjectPath)));
+}
+
+void CZarnDoc::OnUpdateChangePassword(CCmdUI* cmdUI) { cmdUI->Enable(!m_login.password.IsEmpty()); }
+
+void CZarnDoc::OnChangePassword()
+{
+    CMsgBatch batch;
+    CString user, password;
+    GetCurrentUser(user, password);
+    if (password.IsEmpty())
+        return;
+    const BOOL systemUser = user == m_login.systemName && password == m_login.systemPassword;
+    CDlgChangePassword dlg(user, password, AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (ChangeUserPassword(user, dlg.m_strNewPassword, systemUser, HasOwnDatabase()))
+        AfxMessageBox(CString::FromUtf8(kChangeDone), MB_OK);
+    else
+        CMsgBatch::AddText(CString::FromUtf8(kChangeFailed));
+}

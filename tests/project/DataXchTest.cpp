@@ -1,0 +1,332 @@
+// The transfer engine on real SQLite files: conversions of values between
+// field types, and copies between tables with refused records, conditions
+// and counted ranges.
+#include "project/DataXch.h"
+
+#include "platform/dao/DaoConstants.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoTableDef.h"
+#include "tests/calc/MessageRecorder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+struct Converted {
+    int result;
+    COleVariant value;
+    CString note;
+};
+
+Converted Convert(const COleVariant& in, short type, LONG size, const char* rule = "")
+{
+    Converted c{0, in, CString()};
+    const CString r = G(rule);
+    c.result = CDataXch::ConvertFieldValue(&c.value, type, size, &r, &c.note);
+    return c;
+}
+
+COleVariant Text(const char* utf8) { return COleVariant(G(utf8)); }
+COleVariant Bool(bool b) { return COleVariant(short(b ? 1 : 0), VT_BOOL); }
+COleVariant Money(LONGLONG amount) { return COleVariant(COleCurrency::FromAmount(amount)); }
+
+} // namespace
+
+TEST(DataXchConvert, NumbersConvertExactly)
+{
+    Converted c = Convert(Text("12.75"), dbCurrency, 8);
+    ASSERT_EQ(c.value.vt, VT_CY);
+    EXPECT_EQ(c.value.cyVal.int64, 127500); // 12.7500, not 12.0000
+    c = Convert(Money(127500), dbDouble, 8);
+    ASSERT_EQ(c.value.vt, VT_R8);
+    EXPECT_EQ(c.value.dblVal, 12.75); // not 12.0
+    c = Convert(COleVariant(12.75), dbCurrency, 8);
+    EXPECT_EQ(c.value.cyVal.int64, 127500);
+    c = Convert(COleVariant(0.29), dbCurrency, 8);
+    EXPECT_EQ(c.value.cyVal.int64, 2900); // no binary crumbs
+
+    struct { double in; LONG out; } truncated[] = {{1.5, 1}, {-1.5, -1}, {255.9, 255}};
+    for (const auto& t : truncated) {
+        c = Convert(COleVariant(float(t.in)), t.out == 255 ? dbByte : dbInteger, 2);
+        ASSERT_EQ(c.result, CDataXch::kConvertDone) << t.in;
+        EXPECT_EQ(t.out == 255 ? LONG(c.value.bVal) : LONG(c.value.iVal), t.out) << t.in;
+    }
+}
+
+TEST(DataXchConvert, ValuesTheTargetCannotHoldAreRefusedWithANote)
+{
+    struct { COleVariant in; short type; } cases[] = {
+        {COleVariant(LONG(300)), dbByte},   {COleVariant(LONG(-1)), dbByte},
+        {COleVariant(LONG(40000)), dbInteger}, {COleVariant(1e12), dbLong},
+        {Text("abc"), dbLong},              {Text("12x"), dbDouble},
+        {Text("abc"), dbCurrency},          {Money(3000000LL * 10000), dbInteger},
+        {Text("99-99-99"), dbDate},
+    };
+    for (auto& t : cases) {
+        const COleVariant before = t.in;
+        Converted c{0, t.in, CString()};
+        const CString rule = t.type == dbDate ? G("yyyy-MM-dd") : CString();
+        c.result = CDataXch::ConvertFieldValue(&c.value, t.type, 4, &rule, &c.note);
+        EXPECT_EQ(c.result, CDataXch::kConvertRefused) << int(t.type);
+        EXPECT_TRUE(c.value == before) << int(t.type);
+        EXPECT_FALSE(c.note.IsEmpty()) << int(t.type);
+    }
+}
+
+TEST(DataXchConvert, TextsAreCutOnCharacters)
+{
+    EXPECT_EQ(U(Convert(Text("abcdef"), dbText, 4).value.bstrVal), "abcd");
+    // The fourth byte begins a double-byte character: three stay.
+    EXPECT_EQ(U(Convert(Text("abc是"), dbText, 4).value.bstrVal), "abc");
+    EXPECT_EQ(U(Convert(Text("是否"), dbText, 3).value.bstrVal), "是");
+    EXPECT_EQ(U(Convert(Text("是否"), dbText, 4).value.bstrVal), "是否");
+    EXPECT_EQ(U(Convert(Text("是否"), dbText, 0).value.bstrVal), "");
+    EXPECT_EQ(U(Convert(Text("是否是否"), dbMemo, 2).value.bstrVal), "是否是否");
+}
+
+TEST(DataXchConvert, BooleanRulesReadTheirTexts)
+{
+    struct { const char* rule; const char* text; bool expected; } cases[] = {
+        {"是/否", "是", true},  {"是/否", "否", false}, {"是/否", "也许", true},
+        {"/否", "是", true},    {"/否", "否", false},   {"/否", "其他", true},
+        {"是/", "是", true},    {"是/", "否", false},   {"是/", "其他", false},
+        {"", "0", false},       {"", "7", true},
+    };
+    for (const auto& t : cases) {
+        Converted c = Convert(Text(t.text), dbBoolean, 1, t.rule);
+        ASSERT_EQ(c.value.vt, VT_BOOL) << t.rule << " " << t.text;
+        EXPECT_EQ(c.value.boolVal != 0, t.expected) << t.rule << " " << t.text;
+    }
+    // The rule /否 has its '/' first: a boolean writes the standard texts.
+    EXPECT_EQ(U(Convert(Bool(true), dbText, 10, "/否").value.bstrVal), "True");
+    EXPECT_EQ(U(Convert(Bool(false), dbText, 10, "/否").value.bstrVal), "False");
+    EXPECT_EQ(U(Convert(Bool(false), dbText, 10, "对/错").value.bstrVal), "错");
+}
+
+TEST(DataXchConvert, MissingRulesLeaveTheValueWithTheirNote)
+{
+    Converted c = Convert(COleVariant(LONG(5)), dbDecimal, 16);
+    EXPECT_EQ(c.value.vt, VT_I4);
+    EXPECT_EQ(U(c.note), "试图转换到数值型(Decimal 或 Numeric)数据，你没有指定适当的转换规则(数据格式)。");
+    c = Convert(Text("2026-01-05"), dbDate, 8);
+    EXPECT_EQ(c.value.vt, VT_BSTR);
+    EXPECT_EQ(U(c.note), "文本类型转换为日期类型必须指定适当的转换规则。");
+    c = Convert(Text("2026-01-05"), dbDate, 8, "yyyy-MM-dd");
+    ASSERT_EQ(c.value.vt, VT_DATE);
+    EXPECT_EQ(U(COleDateTime(c.value.date).Format("%Y/%m/%d")), "2026/01/05");
+    c = Convert(Text("1,234.5"), dbDecimal, 16, "2");
+    ASSERT_EQ(c.value.vt, VT_DECIMAL);
+    EXPECT_EQ(U(FormatDecimal(c.value.decVal)), "1234.50");
+}
+
+// ---- the engine on SQLite files ---------------------------------------------
+
+class DataXchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = Path("a.mdb");
+        CDaoDatabase db;
+        db.Create(m_path);
+        db.Close();
+        m_db.Open(m_path);
+        m_previous = CDataXch::SetRefusalPrompt([this](const CString& question, const CString& details) {
+            prompts.push_back(U(question) + "|" + U(details));
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        CDataXch::SetRefusalPrompt(m_previous);
+        m_db.Close();
+    }
+    CString Path(const char* name) const { return CString::FromQString(m_dir.filePath(QString::fromUtf8(name))); }
+
+    // A table (号 long with a primary key, 名 text 20, 值 given type).
+    void MakeTable(const char* name, short valueType = dbLong)
+    {
+        CDaoTableDef td(&m_db);
+        td.Create(G(name));
+        td.CreateField(G("号"), dbLong, 4);
+        td.CreateField(G("名"), dbText, 20);
+        td.CreateField(G("值"), valueType, valueType == dbText ? 20 : 0);
+        CDaoIndexInfo pk;
+        pk.m_strName = "pk";
+        pk.SetFields({{G("号"), FALSE}});
+        pk.m_bPrimary = TRUE;
+        td.CreateIndex(pk);
+        td.Append();
+    }
+    void Fill(const char* table, int from, int to)
+    {
+        for (int i = from; i <= to; ++i)
+            m_db.Execute(G("INSERT INTO [") + G(table) + "] VALUES (" + FormatString("%d, 'n%d', %d", i, i, i) + ")");
+    }
+    long Count(const char* sql)
+    {
+        CDaoRecordset rs(&m_db);
+        rs.Open(dbOpenSnapshot, G(sql));
+        COleVariant v = rs.GetFieldValue(0);
+        v.ChangeType(VT_I4);
+        return v.lVal;
+    }
+    static CStringArray Fields(std::initializer_list<const char*> names)
+    {
+        CStringArray out;
+        for (const char* n : names)
+            out.Add(G(n));
+        return out;
+    }
+    int Transfer(const char* target, const char* source, const char* condition, const CString& sourceDb = CString())
+    {
+        const CStringArray fields = Fields({"号", "名", "值"});
+        CStringArray rules;
+        rules.SetSize(3);
+        CDataXch xch;
+        return xch.TransferTable(m_path, sourceDb.IsEmpty() ? m_path : sourceDb, "", "", G(target), G(source), "",
+                                 "", fields, fields, G(condition), rules, &added, message, &matched, nullptr,
+                                 nullptr, nullptr);
+    }
+
+    QTemporaryDir m_dir;
+    CString m_path;
+    CDaoDatabase m_db;
+    CDataXch::RefusalPrompt m_previous;
+    std::vector<std::string> prompts;
+    BOOL answer = TRUE;
+    int added = -1, matched = -1;
+    CString message;
+};
+
+TEST_F(DataXchTest, TheSameTableOfTheSameDatabaseIsRefused)
+{
+    MakeTable("甲");
+    Fill("甲", 1, 3);
+    EXPECT_EQ(Transfer("甲", "甲", ""), 0);
+    EXPECT_EQ(U(message), "不能在同一个数据库中的同一个数据表中进行数据传递。\r\n");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM [甲]"), 3);
+}
+
+TEST_F(DataXchTest, ConditionsJoinTheSelectText)
+{
+    const CString base = CDataXch::BuildSelectText(Fields({"号", "名"}), G("甲"));
+    EXPECT_EQ(U(base), "SELECT [号],[名]FROM [甲]");
+    struct { const char* condition; const char* expected; } cases[] = {
+        {"", "SELECT [号],[名]FROM [甲]"},
+        {"[号]>2", "SELECT [号],[名]FROM [甲] WHERE [号]>2"},
+        {"  where [号]>2", "SELECT [号],[名]FROM [甲]   where [号]>2"},
+        {"WHERE [号]>2", "SELECT [号],[名]FROM [甲] WHERE [号]>2"},
+    };
+    for (const auto& t : cases)
+        EXPECT_EQ(U(CDataXch::AppendCondition(base, G(t.condition))), t.expected) << t.condition;
+    // Same database, another table: the condition picks the records.
+    MakeTable("甲");
+    MakeTable("乙");
+    Fill("甲", 1, 6);
+    EXPECT_EQ(Transfer("乙", "甲", "where [号] > 4"), 1) << U(message);
+    EXPECT_EQ(matched, 2);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(Count("SELECT SUM([号]) FROM [乙]"), 11);
+}
+
+TEST_F(DataXchTest, OneRefusalPromptPerErrorAndYesSkipsTheRest)
+{
+    MakeTable("甲");
+    MakeTable("乙");
+    Fill("甲", 1, 12);
+    Fill("乙", 3, 12); // ten records already there: ten key violations
+    EXPECT_EQ(Transfer("乙", "甲", ""), 1) << U(message);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].rfind("发现不能导入记录！", 0), 0u);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(matched, 12);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM [乙]"), 12);
+}
+
+TEST_F(DataXchTest, NoStopsTheCopyAndKeepsWhatWasAdded)
+{
+    MakeTable("甲");
+    MakeTable("乙");
+    Fill("甲", 1, 5);
+    Fill("乙", 3, 3);
+    answer = FALSE;
+    EXPECT_EQ(Transfer("乙", "甲", ""), 0);
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_NE(U(message).find("3022"), std::string::npos) << U(message);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM [乙]"), 3);
+}
+
+TEST_F(DataXchTest, AValueTooLargeForAByteIsRefusedNotWrapped)
+{
+    MakeTable("甲");
+    MakeTable("乙", dbByte);
+    m_db.Execute(G("INSERT INTO [甲] VALUES (1, 'a', 300)"));
+    m_db.Execute(G("INSERT INTO [甲] VALUES (2, 'b', 30)"));
+    m_db.Execute(G("INSERT INTO [甲] VALUES (3, 'c', 20)"));
+    EXPECT_EQ(Transfer("乙", "甲", ""), 1) << U(message);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].find("300"), std::string::npos) << prompts[0];
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM [乙] WHERE [值]=44"), 0);
+    EXPECT_EQ(Count("SELECT SUM([值]) FROM [乙]"), 50);
+}
+
+TEST_F(DataXchTest, ACountedCopyStartsAtTheCurrentRecord)
+{
+    MakeTable("甲");
+    MakeTable("乙");
+    Fill("甲", 1, 100);
+    CDaoRecordset source(&m_db), target(&m_db);
+    source.Open(dbOpenDynaset, G("SELECT [号],[名],[值] FROM [甲] ORDER BY [号]"), dbReadOnly);
+    target.Open(dbOpenDynaset, G("SELECT [号],[名],[值] FROM [乙]"), dbAppendOnly);
+    source.Move(39);
+    CXchAddOptions options;
+    options.bUseCount = 1;
+    options.nCount = 5;
+    EXPECT_EQ(CDataXch::CopyRecords(&source, &target, nullptr, &added, &message, &matched, nullptr, &options), 1);
+    EXPECT_EQ(added, 5);
+    EXPECT_EQ(Count("SELECT MIN([号]) FROM [乙]"), 40);
+    EXPECT_EQ(Count("SELECT MAX([号]) FROM [乙]"), 44);
+    // Without options the whole source is copied from its first record.
+    source.Move(10);
+    m_db.Execute(G("DELETE FROM [乙]"));
+    EXPECT_EQ(CDataXch::CopyRecords(&source, &target, nullptr, &added, &message, &matched, nullptr, nullptr), 1);
+    EXPECT_EQ(added, 100);
+    EXPECT_EQ(matched, 100);
+}
+
+TEST_F(DataXchTest, ADbaseFileIsReadAsASource)
+{
+    // A dBase III table: 号 N(5), 名 C(10), 值 N(5), two records.
+    std::string b(32 + 96 + 1, '\0');
+    b[0] = 0x03;
+    b[4] = 2;
+    b[8] = char(129);
+    b[10] = char(1 + 20);
+    const struct { const char* name; char type; int len; } fields[] = {{"号", 'N', 5}, {"名", 'C', 10}, {"值", 'N', 5}};
+    for (int i = 0; i < 3; ++i) {
+        char* d = &b[size_t(32 + 32 * i)];
+        const CString name = G(fields[i].name);
+        std::memcpy(d, name.GetString(), size_t(name.GetLength()));
+        d[11] = fields[i].type;
+        d[16] = char(fields[i].len);
+    }
+    b[128] = 0x0D;
+    b += std::string(" ") + "    7" + "seven     " + "   70";
+    b += std::string(" ") + "    8" + "eight     " + "   80";
+    b += "\x1A";
+    QDir().mkpath(m_dir.filePath("dbf"));
+    const CString file = Path("dbf/源.dbf");
+    std::ofstream(file.ToUtf8(), std::ios::binary) << b;
+    MakeTable("乙");
+    EXPECT_EQ(Transfer("乙", "源", "", file), 1) << U(message);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(Count("SELECT SUM([值]) FROM [乙]"), 150);
+}
