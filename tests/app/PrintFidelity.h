@@ -1,0 +1,232 @@
+// Judging a printed job as a person does: every word read back from the PDF
+// at the size in points its unit shows, inside the printable area, and the
+// preview's page showing the same ink in the same places as the paper.
+// The print dialog's printer button is answered with Qt's own PDF writer
+// (打印到文件(PDF)) and a file name.
+#pragma once
+
+#include "forms/CombinedForm.h"
+#include "forms/DataViewForm.h"
+#include "forms/RegularForm.h"
+#include "forms/SubStructForm.h"
+#include "grid/FormList.h"
+#include "grid/TableForm.h"
+#include "platform/core/StringList.h"
+#include "tests/ModalAnswers.h"
+#include "tests/PrintPages.h"
+#include "tests/app/ScreenUser.h"
+#include "units/LayoutLine.h"
+#include "units/MyPtrList.h"
+#include "units/RunFormat.h"
+#include "units/Unit.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace PrintFidelity {
+
+// A printed word is within this share of its unit's size.
+constexpr double kSizeTolerance = 0.15;
+
+// The height of a line of text in ems as the PDF's fonts give it: poppler
+// frames a word from its font's ascent to its descent. Every font the
+// program embeds frames its em alike (the CJK faces); 0 without fonts.
+inline double FontEm(const std::string& pdf)
+{
+    QFile file(QString::fromStdString(pdf));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QString bytes = QString::fromLatin1(file.readAll());
+    static const QRegularExpression ascent(R"(/Ascent\s+(-?\d+(?:\.\d+)?))");
+    static const QRegularExpression descent(R"(/Descent\s+(-?\d+(?:\.\d+)?))");
+    std::vector<double> ems;
+    auto a = ascent.globalMatch(bytes);
+    auto d = descent.globalMatch(bytes);
+    while (a.hasNext() && d.hasNext())
+        ems.push_back((a.next().captured(1).toDouble() - d.next().captured(1).toDouble()) / 1000);
+    if (ems.empty())
+        return 0;
+    const auto [low, high] = std::minmax_element(ems.begin(), ems.end());
+    EXPECT_LT(*high / *low, 1.05) << "the embedded fonts frame their ems differently";
+    return ems.front();
+}
+
+// A text a unit prints and its size in points; empty text for a unit that
+// prints the values of records.
+struct UnitText {
+    QString text;
+    double points = 0;
+};
+
+inline void AddUnit(const CUnit* unit, std::vector<UnitText>* out)
+{
+    if (!unit || !unit->GetLineList())
+        return;
+    const CStringList* texts = unit->GetTextList();
+    POSITION t = texts ? texts->GetHeadPosition() : nullptr;
+    for (POSITION l = unit->GetLineList()->GetHeadPosition(); l;) {
+        const auto* line = static_cast<const LayoutLine*>(unit->GetLineList()->GetNext(l));
+        const QString text = t ? texts->GetNext(t).ToQString() : QString();
+        for (POSITION r = line->runs->GetHeadPosition(); r;) {
+            const auto* run = static_cast<const RunFormat*>(line->runs->GetNext(r));
+            out->push_back(UnitText{text.simplified(), run->pointSize});
+        }
+    }
+}
+
+// Every unit of a form and of the forms inside it: template forms, details,
+// a view's sub-view, the columns of record forms.
+inline void AddForm(CTableForm* form, std::vector<UnitText>* out)
+{
+    if (!form)
+        return;
+    form->ForEachNode([out](int, CGridNode& node) {
+        if (node.holdsUnit) {
+            AddUnit(node.unit, out);
+            AddUnit(node.companionUnit, out);
+        }
+    });
+    if (auto* records = dynamic_cast<CRegularForm*>(form))
+        for (int c = 0; c < records->GetColumnCount(); ++c)
+            AddUnit(records->GetColumnUnit(c), out);
+    if (auto* combined = dynamic_cast<CCombinedForm*>(form)) {
+        for (int i = 0; i < combined->GetTemplateFormCount(); ++i)
+            AddForm(combined->GetTemplateForm(i), out);
+        for (int i = 0; i < combined->GetDetailCount(); ++i)
+            AddForm(combined->GetDetail(i), out);
+    }
+    if (auto* view = dynamic_cast<CDataViewForm*>(form))
+        AddForm(view->GetSubViewForm(), out);
+}
+
+inline std::vector<UnitText> FormListTexts(CFormList& list)
+{
+    std::vector<UnitText> out;
+    for (POSITION p = list.GetHeadPosition(); p;)
+        AddForm(list.GetNext(p), &out);
+    return out;
+}
+
+// The sizes a word may print at: those of the units whose text holds it;
+// a word no unit holds is a record's value and may have any unit's size.
+inline std::vector<double> SizesFor(const std::vector<UnitText>& units, const std::string& word)
+{
+    const QString folded = PdfPages::Folded(word);
+    std::vector<double> own, any;
+    for (const UnitText& u : units) {
+        any.push_back(u.points);
+        if (!u.text.isEmpty() && u.text.normalized(QString::NormalizationForm_KC).contains(folded))
+            own.push_back(u.points);
+    }
+    return own.empty() ? any : own;
+}
+
+// The size in points a word printed at, by its height and the fonts' em.
+inline double PrintedPoints(const PdfWord& w, double em) { return em > 0 ? (w.bottom - w.y) / em : 0; }
+
+// The words not at a size their units have, each with its size; empty when
+// all are. `pageRect` is the printable area in points: a word outside it is
+// named too.
+inline std::string WrongWords(const PdfPages& pages, double em, const std::vector<UnitText>& units,
+                              const QRectF& pageRect)
+{
+    std::ostringstream wrong;
+    for (const PdfWord& w : pages.words) {
+        const double printed = PrintedPoints(w, em);
+        const std::vector<double> sizes = SizesFor(units, w.text);
+        const bool sized = std::any_of(sizes.begin(), sizes.end(), [printed](double s) {
+            return s > 0 && std::fabs(printed / s - 1) <= kSizeTolerance;
+        });
+        if (!sized) {
+            wrong << " " << w.text << "@" << printed << "pt(p" << w.page << ", units:";
+            for (double s : sizes)
+                wrong << " " << s;
+            wrong << ")";
+        }
+        constexpr double kSlack = 0.5;
+        if (w.x < pageRect.left() - kSlack || w.right > pageRect.right() + kSlack || w.y < pageRect.top() - kSlack
+            || w.bottom > pageRect.bottom() + kSlack)
+            wrong << " " << w.text << " outside the printable area (p" << w.page << " " << w.x << "," << w.y << ")";
+    }
+    return wrong.str();
+}
+
+// The print dialog's 打印机... answered with Qt's PDF writer into `file`,
+// then its 确定: the job goes to that file. A form of records prints them all.
+inline void PrintToPdfFile(QDialog* printDialog, const QString& file)
+{
+    Screen::Press(printDialog, "全部");
+    {
+        ModalAnswers printers([&file](QDialog* d) {
+            auto* names = qobject_cast<QComboBox*>(Screen::Field(d, "名称"));
+            const int pdf = names ? names->findText(Screen::Text("打印到文件(PDF)")) : -1;
+            if (pdf < 0) {
+                ADD_FAILURE() << "the printers offer no 打印到文件(PDF)";
+                d->reject();
+                return;
+            }
+            names->setFocus();
+            QTest::keyClick(names, Qt::Key_Home);
+            while (names->currentIndex() < pdf)
+                QTest::keyClick(names, Qt::Key_Down);
+            Screen::TypeInto(d, "输出文件", file.toUtf8().constData());
+            Screen::Press(d, "确定");
+        });
+        EXPECT_TRUE(Screen::Press(printDialog, "打印机..."));
+        EXPECT_EQ(printers.seen, 1) << "the printers";
+    }
+    EXPECT_TRUE(Screen::Press(printDialog, "确定"));
+}
+
+// Dark pixels of a page picture.
+inline std::vector<bool> Ink(const QImage& page)
+{
+    std::vector<bool> ink(size_t(page.width()) * size_t(page.height()));
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink[size_t(y) * size_t(page.width()) + size_t(x)] = qGray(page.pixel(x, y)) < 128;
+    return ink;
+}
+
+// The share of `a`'s ink that `b` has nowhere near (within `reach` pixels).
+inline double InkMissing(const QImage& a, const QImage& b, int reach)
+{
+    const std::vector<bool> inkA = Ink(a), inkB = Ink(b);
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    int total = 0, missing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!inkA[size_t(y) * size_t(a.width()) + size_t(x)])
+                continue;
+            ++total;
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; ++dy)
+                for (int dx = -reach; dx <= reach && !near; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    near = nx >= 0 && ny >= 0 && nx < b.width() && ny < b.height()
+                           && inkB[size_t(ny) * size_t(b.width()) + size_t(nx)];
+                }
+            missing += near ? 0 : 1;
+        }
+    return total ? double(missing) / total : 0;
+}
+
+// Page `page` (1-based) of a PDF as a picture at `dpi`.
+inline QImage PdfPagePicture(const std::string& pdf, int page, int dpi)
+{
+    const std::string prefix = pdf + "-page";
+    RunCommand("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page)
+               + " -singlefile -png '" + pdf + "' '" + prefix + "'");
+    QImage picture(QString::fromStdString(prefix + ".png"));
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace PrintFidelity
