@@ -129,8 +129,16 @@ inline std::vector<double> SizesFor(const std::vector<UnitText>& units, const st
     return own.empty() ? any : own;
 }
 
-// The size in points a word printed at, by its height and the fonts' em.
-inline double PrintedPoints(const PdfWord& w, double em) { return em > 0 ? (w.bottom - w.y) / em : 0; }
+// The size in points a word printed at, by the fonts' em across its line:
+// its height, or its width for a word of three characters or more that runs
+// down the page.
+inline double PrintedPoints(const PdfWord& w, double em)
+{
+    constexpr int kTurnedLeast = 3;
+    const double width = w.right - w.x, height = w.bottom - w.y;
+    const bool turned = QString::fromStdString(w.text).toUcs4().size() >= kTurnedLeast && height > width;
+    return em > 0 ? (turned ? width : height) / em : 0;
+}
 
 // The words not at a size their units have, each with its size; empty when
 // all are. `pageRect` is the printable area in points: a word outside it is
@@ -186,37 +194,111 @@ inline void PrintToPdfFile(QDialog* printDialog, const QString& file)
     EXPECT_TRUE(Screen::Press(printDialog, "确定"));
 }
 
-// Dark pixels of a page picture.
-inline std::vector<bool> Ink(const QImage& page)
+// Pixels darker than `level`: ink at 128, any mark at all near white.
+inline std::vector<bool> Darker(const QImage& page, int level)
 {
     std::vector<bool> ink(size_t(page.width()) * size_t(page.height()));
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
-            ink[size_t(y) * size_t(page.width()) + size_t(x)] = qGray(page.pixel(x, y)) < 128;
+            ink[size_t(y) * size_t(page.width()) + size_t(x)] = qGray(page.pixel(x, y)) < level;
     return ink;
 }
 
-// The share of `a`'s ink that `b` has nowhere near (within `reach` pixels).
-inline double InkMissing(const QImage& a, const QImage& b, int reach)
+inline int DarkerIn(const QImage& page, const QRect& r, int level)
 {
-    const std::vector<bool> inkA = Ink(a), inkB = Ink(b);
-    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
-    int total = 0, missing = 0;
+    int n = 0;
+    const QRect in = r.intersected(page.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            n += qGray(page.pixel(x, y)) < level;
+    return n;
+}
+
+constexpr int kInk = 128;
+constexpr int kMark = 230;
+// Small glyphs come out grey, darker or lighter by the renderer.
+constexpr int kGlyphInk = 210;
+
+// A page picture without its table lines: runs of marks across or down
+// at least `length` pixels long turn white. Lines print thinner than a
+// coarse preview can draw them; glyphs are shorter.
+inline QImage WithoutLines(const QImage& page, int length)
+{
+    QImage out = page.copy();
+    const std::vector<bool> marks = Darker(page, kMark);
+    const int w = page.width(), h = page.height();
+    auto mark = [&](int x, int y) { return bool(marks[size_t(y) * size_t(w) + size_t(x)]); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;) {
+            int end = x;
+            while (end < w && mark(end, y))
+                ++end;
+            if (end - x >= length)
+                for (int i = x; i < end; ++i)
+                    out.setPixel(i, y, qRgb(255, 255, 255));
+            x = std::max(end, x + 1);
+        }
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h;) {
+            int end = y;
+            while (end < h && mark(x, end))
+                ++end;
+            if (end - y >= length)
+                for (int i = y; i < end; ++i)
+                    out.setPixel(x, i, qRgb(255, 255, 255));
+            y = std::max(end, y + 1);
+        }
+    return out;
+}
+
+// The pixels of `shown`'s ink that have no mark of `paper` within `reach`
+// pixels, and all of its ink: what the preview draws that does not print.
+struct StrayInk {
+    int stray = 0;
+    int ink = 0;
+};
+
+inline StrayInk InkNotOnPaper(const QImage& shown, const QImage& paper, int reach)
+{
+    const std::vector<bool> ink = Darker(shown, kGlyphInk), marks = Darker(paper, kMark);
+    const int w = std::min(shown.width(), paper.width()), h = std::min(shown.height(), paper.height());
+    StrayInk out;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (!inkA[size_t(y) * size_t(a.width()) + size_t(x)])
+            if (!ink[size_t(y) * size_t(shown.width()) + size_t(x)])
                 continue;
-            ++total;
+            ++out.ink;
             bool near = false;
             for (int dy = -reach; dy <= reach && !near; ++dy)
                 for (int dx = -reach; dx <= reach && !near; ++dx) {
                     const int nx = x + dx, ny = y + dy;
-                    near = nx >= 0 && ny >= 0 && nx < b.width() && ny < b.height()
-                           && inkB[size_t(ny) * size_t(b.width()) + size_t(nx)];
+                    near = nx >= 0 && ny >= 0 && nx < paper.width() && ny < paper.height()
+                           && marks[size_t(ny) * size_t(paper.width()) + size_t(nx)];
                 }
-            missing += near ? 0 : 1;
+            out.stray += near ? 0 : 1;
         }
-    return total ? double(missing) / total : 0;
+    return out;
+}
+
+// The printed words of a page that the preview's picture does not show
+// where the paper has them, about as dark: each word's ink on both pictures
+// (at `dpi`) in its box.
+inline std::string WordsNotShown(const PdfPages& pages, int page, const QImage& paper, const QImage& shown, int dpi)
+{
+    constexpr double kLeast = 0.5, kMost = 2.0;
+    std::ostringstream out;
+    const double scale = dpi / 72.0;
+    for (const PdfWord& w : pages.words) {
+        if (w.page != page)
+            continue;
+        const QRect box =
+            QRectF(QPointF(w.x * scale, w.y * scale), QPointF(w.right * scale, w.bottom * scale)).toAlignedRect();
+        const int onPaper = DarkerIn(paper, box, kGlyphInk), onScreen = DarkerIn(shown, box, kGlyphInk);
+        constexpr int kFewPixels = 4;
+        if (onScreen + kFewPixels < kLeast * onPaper || onScreen > kMost * onPaper + kFewPixels)
+            out << " " << w.text << "(" << onPaper << " printed, " << onScreen << " shown)";
+    }
+    return out.str();
 }
 
 // Page `page` (1-based) of a PDF as a picture at `dpi`.
@@ -224,7 +306,7 @@ inline QImage PdfPagePicture(const std::string& pdf, int page, int dpi)
 {
     const std::string prefix = pdf + "-page";
     RunCommand("pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page)
-               + " -singlefile -png '" + pdf + "' '" + prefix + "'");
+               + " -singlefile -thinlinemode solid -png '" + pdf + "' '" + prefix + "'");
     QImage picture(QString::fromStdString(prefix + ".png"));
     return picture.convertToFormat(QImage::Format_RGB32);
 }
