@@ -167,27 +167,39 @@ inline std::string WrongWords(const PdfPages& pages, double em, const std::vecto
     return wrong.str();
 }
 
-// The print dialog's 打印机... answered with Qt's PDF writer into `file`,
-// then its 确定: the job goes to that file. A form of records prints them all.
+// Qt's print dialog answered with its PDF writer (打印到文件(PDF)) into `file`.
+inline void ChoosePdfWriter(QDialog* d, const QString& file)
+{
+    auto* names = qobject_cast<QComboBox*>(Screen::Field(d, "名称"));
+    const int pdf = names ? names->findText(Screen::Text("打印到文件(PDF)")) : -1;
+    if (pdf < 0) {
+        ADD_FAILURE() << "the printers offer no 打印到文件(PDF)";
+        d->reject();
+        return;
+    }
+    names->setFocus();
+    QTest::keyClick(names, Qt::Key_Home);
+    while (names->currentIndex() < pdf)
+        QTest::keyClick(names, Qt::Key_Down);
+    Screen::TypeInto(d, "输出文件", file.toUtf8().constData());
+    if (!Screen::Press(d, "确定") && !Screen::Press(d, "打印")) {
+        ADD_FAILURE() << "the printers dialog has no button to go on";
+        d->reject();
+    }
+}
+
+// A print job's dialog answered so that the pages go to `file`: Qt's own
+// print dialog directly; the program's through its 打印机... button, then its
+// 确定, a form of records printing them all.
 inline void PrintToPdfFile(QDialog* printDialog, const QString& file)
 {
+    if (printDialog->inherits("QPrintDialog")) {
+        ChoosePdfWriter(printDialog, file);
+        return;
+    }
     Screen::Press(printDialog, "全部");
     {
-        ModalAnswers printers([&file](QDialog* d) {
-            auto* names = qobject_cast<QComboBox*>(Screen::Field(d, "名称"));
-            const int pdf = names ? names->findText(Screen::Text("打印到文件(PDF)")) : -1;
-            if (pdf < 0) {
-                ADD_FAILURE() << "the printers offer no 打印到文件(PDF)";
-                d->reject();
-                return;
-            }
-            names->setFocus();
-            QTest::keyClick(names, Qt::Key_Home);
-            while (names->currentIndex() < pdf)
-                QTest::keyClick(names, Qt::Key_Down);
-            Screen::TypeInto(d, "输出文件", file.toUtf8().constData());
-            Screen::Press(d, "确定");
-        });
+        ModalAnswers printers([&file](QDialog* d) { ChoosePdfWriter(d, file); });
         EXPECT_TRUE(Screen::Press(printDialog, "打印机..."));
         EXPECT_EQ(printers.seen, 1) << "the printers";
     }

@@ -4,6 +4,14 @@
 // word comes out at its unit's size in points inside the printable area,
 // and the preview shows each page as the paper has it.
 #include "app/TrendView.h"
+#include "app/ZarnView.h"
+#include "grid/HeaderFooterForm.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "tests/forms/CombinedFormSupport.h"
+#include "tests/units/UnitTestSupport.h"
+#include "units/UnitConvert.h"
+#include "units/VerticalTextUnit.h"
 #include "app/ZarnPreviewView.h"
 #include "platform/ui/PreviewView.h"
 #include "platform/ui/PrintSetup.h"
@@ -40,6 +48,50 @@ constexpr int kTrendFontPoints = 9;
 
 // The size in points of a font whose height is given in screen pixels.
 double ScreenPoints(LONG height) { return std::abs(height) * 72.0 / CScreenScale::m_nLogPixelsY; }
+
+// The printable area of the program's printer within its margins, in
+// points of the page.
+QRectF PrintableArea(const CZarnApp* app)
+{
+    const QRectF paint = CPrintSetup::GetCurrent()->GetPrinter()->pageLayout().paintRectPoints();
+    const int* m = app->m_nPrintMargins;
+    return paint.adjusted(m[0] * kPointsPerHundredthMm, m[1] * kPointsPerHundredthMm, -m[2] * kPointsPerHundredthMm,
+                          -m[3] * kPointsPerHundredthMm);
+}
+
+// The preview's page on white paper the size of the PDF's page picture.
+QImage PreviewPicture(CPreviewView* preview, UINT page, const QSize& paper)
+{
+    const QRectF paint = CPrintSetup::GetCurrent()->GetPrinter()->pageLayout().paintRectPoints();
+    QImage area(int(paint.width() * kComparedDpi / 72), int(paint.height() * kComparedDpi / 72), QImage::Format_RGB32);
+    EXPECT_TRUE(preview->RenderPage(page, &area)) << "page " << page;
+    QImage sheet(paper, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.drawImage(QPointF(paint.left() * kComparedDpi / 72, paint.top() * kComparedDpi / 72), area);
+    return sheet;
+}
+
+// The preview's first pages against the printed ones: the same words in the
+// same places, nothing shown that does not print. Table lines print thinner
+// than a coarse picture can show them: words and pictures are compared.
+void ComparePages(CPreviewView* preview, const PdfPages& pages, const std::string& pdf)
+{
+    EXPECT_EQ(preview->GetPrintInfo()->GetMaxPage() - preview->GetPrintInfo()->GetMinPage() + 1, UINT(pages.count))
+        << "as many pages";
+    for (int page = 1; page <= std::min(pages.count, kComparedPages); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const QImage paper = PrintFidelity::PdfPagePicture(pdf, page, kComparedDpi);
+        ASSERT_FALSE(paper.isNull());
+        const QImage paperWords = PrintFidelity::WithoutLines(paper, kLineLeast);
+        const QImage shownWords =
+            PrintFidelity::WithoutLines(PreviewPicture(preview, UINT(page), paper.size()), kLineLeast);
+        EXPECT_EQ(PrintFidelity::WordsNotShown(pages, page, paperWords, shownWords, kComparedDpi), "");
+        const PrintFidelity::StrayInk stray = PrintFidelity::InkNotOnPaper(shownWords, paperWords, kInkReach);
+        EXPECT_LE(stray.stray, kStrayInkAtMost * stray.ink + kStrayPixels)
+            << "shown, not printed: " << stray.stray << " of " << stray.ink;
+    }
+}
 
 } // namespace
 
@@ -182,30 +234,6 @@ protected:
         return views;
     }
 
-    // The printable area of the program's printer, in points of the page.
-    QRectF PrintableArea() const
-    {
-        const QRectF paint = CPrintSetup::GetCurrent()->GetPrinter()->pageLayout().paintRectPoints();
-        const int* m = m_app->m_nPrintMargins;
-        return paint.adjusted(m[0] * kPointsPerHundredthMm, m[1] * kPointsPerHundredthMm,
-                              -m[2] * kPointsPerHundredthMm, -m[3] * kPointsPerHundredthMm);
-    }
-
-    // The preview's page on white paper the size of the PDF's page picture.
-    QImage PreviewPicture(CPreviewView* preview, UINT page, const QSize& paper)
-    {
-        const QPrinter* printer = CPrintSetup::GetCurrent()->GetPrinter();
-        const QRectF paint = printer->pageLayout().paintRectPoints();
-        QImage area(int(paint.width() * kComparedDpi / 72), int(paint.height() * kComparedDpi / 72),
-                    QImage::Format_RGB32);
-        EXPECT_TRUE(preview->RenderPage(page, &area)) << "page " << page;
-        QImage sheet(paper, QImage::Format_RGB32);
-        sheet.fill(Qt::white);
-        QPainter painter(&sheet);
-        painter.drawImage(QPointF(paint.left() * kComparedDpi / 72, paint.top() * kComparedDpi / 72), area);
-        return sheet;
-    }
-
     void CheckPrintedAndPreviewed(const ViewCase& c, int dpi)
     {
         CPrintSetup* setup = CPrintSetup::GetCurrent();
@@ -224,7 +252,7 @@ protected:
         ASSERT_FALSE(pages.words.empty()) << "words print";
         const double em = PrintFidelity::FontEm(pdf.toStdString());
         ASSERT_GT(em, 0);
-        EXPECT_EQ(PrintFidelity::WrongWords(pages, em, c.sizes(), PrintableArea()), "");
+        EXPECT_EQ(PrintFidelity::WrongWords(pages, em, c.sizes(), PrintableArea(m_app.get())), "");
 
         {
             ModalAnswers answers([](QDialog* d) {
@@ -236,19 +264,7 @@ protected:
         }
         CPreviewView* preview = c.preview();
         ASSERT_NE(preview, nullptr) << "the preview is in sight";
-        for (int page = 1; page <= std::min(pages.count, kComparedPages); ++page) {
-            SCOPED_TRACE("page " + std::to_string(page));
-            const QImage paper = PrintFidelity::PdfPagePicture(pdf.toStdString(), page, kComparedDpi);
-            ASSERT_FALSE(paper.isNull());
-            const QImage shown = PreviewPicture(preview, UINT(page), paper.size());
-            // Table lines print thinner than a coarse picture can show them: words and pictures are compared.
-            const QImage paperWords = PrintFidelity::WithoutLines(paper, kLineLeast);
-            const QImage shownWords = PrintFidelity::WithoutLines(shown, kLineLeast);
-            EXPECT_EQ(PrintFidelity::WordsNotShown(pages, page, paperWords, shownWords, kComparedDpi), "");
-            const PrintFidelity::StrayInk stray = PrintFidelity::InkNotOnPaper(shownWords, paperWords, kInkReach);
-            EXPECT_LE(stray.stray, kStrayInkAtMost * stray.ink + kStrayPixels)
-                << "shown, not printed: " << stray.stray << " of " << stray.ink;
-        }
+        ComparePages(preview, pages, pdf.toStdString());
         c.closePreview();
         Screen::Settle();
     }
@@ -269,4 +285,166 @@ TEST_P(PrintFidelityTest, EveryKindOfViewPrintsAndPreviewsAtItsUnitsSizes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PrintFidelityTest, ::testing::Values(96, 144),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
+
+namespace {
+
+// The designer's test project: a page header and footer, a plain form of
+// labels at several sizes (large, italic, mixed in one line, turned), and a
+// combined form that shows two of the five rows it holds.
+constexpr int kCombinedRowsShown = 2;
+constexpr int kCombinedRows = 5;
+constexpr int kCellWidth = 110;
+constexpr int kCellHeight = 60;
+
+struct Label {
+    const char* text;
+    std::vector<RunSpec> runs;
+    bool italic = false;
+    bool vertical = false;
+};
+
+void SetLabel(CTableForm* form, int n, const Label& label)
+{
+    int node = -1;
+    NthUnit(form, n, &node);
+    CUnit*& slot = form->GetGridNodes()[node].unit;
+    if (label.vertical)
+        slot = ConvertToVerticalTextUnit(&slot);
+    const CString text = CString::FromUtf8(label.text);
+    slot->SetText(&text);
+    SetLineRuns(*slot, 0, label.runs);
+    if (label.italic)
+        RunNo(LineNo(*slot, 0), 0)->font.lfItalic = 1;
+}
+
+CHeaderFooterForm* AddBand(CZarnDoc& doc, FormWindow& wnd, CDC* dc, int band, const Label& label)
+{
+    auto* form = new CHeaderFooterForm(&wnd, dc, 1.0f, band);
+    band == 0 ? doc.m_formList.ActivateFirstForm(dc, 1) : doc.m_formList.ActivateLastForm(dc, 1);
+    const POINT at = doc.m_formList.InsertForm(dc, form, band == 0 ? FORM_INSERT_BEFORE : FORM_INSERT_AFTER, 30,
+                                               nullptr, -1, nullptr, 0);
+    form->SetOrigin(at.x, at.y);
+    int rows = 1, columns = 2;
+    EXPECT_EQ(form->BuildLattice(&rows, &columns, 2 * kCellWidth, 30), 1);
+    SetLabel(form, 0, label);
+    return form;
+}
+
+void WriteTestProject(const CString& path)
+{
+    FormWindow wnd{900, 700};
+    CZarnDoc doc;
+    wnd.doc = &doc;
+    doc.m_formList.SetView(&wnd);
+    doc.m_bNoProject = TRUE;
+    CDC* dc = wnd.GetDC();
+
+    auto* labels = new CTableForm(&wnd, dc, 1.0f);
+    int rows = 2, columns = 3;
+    const POINT at = doc.m_formList.InsertForm(dc, labels, FORM_INSERT_AFTER, rows * kCellHeight, nullptr, -1, nullptr, 0);
+    labels->SetOrigin(at.x, at.y);
+    EXPECT_EQ(labels->BuildLattice(&rows, &columns, kCellWidth, kCellHeight), 1);
+    const Label cells[] = {
+        {"小号标签", {{8, "宋体", 9}}},
+        {"大号标题", {{8, "黑体", 18}}},
+        {"斜体文字", {{8, "宋体", 10.5f}}, true},
+        {"大小混排", {{4, "宋体", 15}, {4, "宋体", 9}}},
+        {"竖排文字", {{8, "宋体", 12}}, false, true},
+        {"仿宋文字", {{8, "仿宋", 12}}},
+    };
+    for (int i = 0; i < int(std::size(cells)); ++i)
+        SetLabel(labels, i, cells[i]);
+
+    const Bytes tmpl = TemplateFile({{3, "基本", 1, false, 80}, {2, "明细", 1, false, 80}});
+    auto* combined = new CCombinedForm();
+    combined->TakeTemplate(CCombinedForm::LoadFormListFromMemory(tmpl.data(), int(tmpl.size()), nullptr), tmpl.data(),
+                           int(tmpl.size()));
+    const POINT below = doc.m_formList.InsertForm(dc, combined, FORM_INSERT_AFTER, 200, nullptr, -1, nullptr, 0);
+    combined->SetOrigin(below.x, below.y + 40);
+    EXPECT_EQ(combined->SetVisibleRows(kCombinedRowsShown, 0), 1);
+    for (int r = 0; r < kCombinedRows; ++r) {
+        POSITION pos = nullptr;
+        combined->SplitRowBlockAt(&pos, r)->GetCell(0)->SetText(CString(("row" + std::to_string(r)).c_str()));
+    }
+
+    AddBand(doc, wnd, dc, 0, {"表头文字", {{8, "宋体", 12}}});
+    AddBand(doc, wnd, dc, 1, {"表尾文字", {{8, "宋体", 10.5f}}});
+    wnd.ReleaseDC(dc);
+    doc.m_formList.SetFileRole(1);
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    doc.ResetCurrentItem();
+}
+
+} // namespace
+
+// The designer prints the test project's forms as the runtime prints its views.
+class DesignerPrintFidelityTest : public AppTest::ProgramTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        AppTest::ProgramTest::SetUp();
+        const CString path = CString::FromQString(m_dir.filePath("test.frm"));
+        WriteTestProject(path);
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = GetParam();
+        frame = Start(CProgramVariant::Designer());
+        ASSERT_NE(frame, nullptr);
+        frame->MoveWindow(CRect(0, 0, 1000, 700));
+        doc = dynamic_cast<CZarnDoc*>(m_app->GetFirstDocTemplate()->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CZarnView*>(frame->MDIGetActive()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        Screen::Settle();
+    }
+    void TearDown() override
+    {
+        AppTest::ProgramTest::TearDown();
+        CScreenScale::m_nLogPixelsX = CScreenScale::m_nLogPixelsY = 96;
+    }
+
+    QTemporaryDir m_dir;
+    MessageRecorder recorder;
+    CMainFrame* frame = nullptr;
+    CZarnDoc* doc = nullptr;
+    CZarnView* view = nullptr;
+};
+
+TEST_P(DesignerPrintFidelityTest, TheTestProjectsFormsPrintAndPreviewAtTheirUnitsSizes)
+{
+    for (int dpi : kPrinterResolutions) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        CPrintSetup* setup = CPrintSetup::GetCurrent();
+        ASSERT_TRUE(setup && setup->GetPrinter());
+        setup->GetPrinter()->setResolution(dpi);
+        const QString pdf = m_dir.filePath(QString("forms-%1.pdf").arg(dpi));
+        {
+            ModalAnswers answers([&pdf](QDialog* d) { PrintFidelity::PrintToPdfFile(d, pdf); });
+            ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+            Screen::Settle();
+            ASSERT_EQ(answers.seen, 1) << "the print dialog";
+        }
+        const PdfPages pages = ReadPdf(pdf.toStdString());
+        ASSERT_GE(pages.count, 1);
+        std::string words;
+        for (const PdfWord& w : pages.words)
+            words += w.text + " ";
+        for (const char* word : {"表头文字", "表尾文字", "大号标题", "斜体文字", "仿宋文字", "row0", "row4"})
+            EXPECT_NE(pages.Find(word), nullptr) << word << " prints: " << words;
+        const double em = PrintFidelity::FontEm(pdf.toStdString());
+        EXPECT_EQ(PrintFidelity::WrongWords(pages, em, PrintFidelity::FormListTexts(doc->m_formList),
+                                            PrintableArea(m_app.get())),
+                  "");
+
+        ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印预览"}));
+        Screen::Settle();
+        CPreviewView* preview = view->GetPreview();
+        ASSERT_NE(preview, nullptr) << "the preview is in sight";
+        ComparePages(preview, pages, pdf.toStdString());
+        preview->OnCommand(AFX_ID_PREVIEW_CLOSE, 0);
+        Screen::Settle();
+    }
+    EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesignerPrintFidelityTest, ::testing::Values(96, 144),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
