@@ -107,6 +107,7 @@ protected:
             {"INSERT INTO [日销售] ([编号],[日期],[金额]) VALUES (1, #2026-03-01#, 4)",
              "INSERT INTO [日销售] ([编号],[日期],[金额]) VALUES (2, #2026-03-02#, 9)",
              "INSERT INTO [日销售] ([编号],[日期],[金额]) VALUES (3, #2026-03-05#, 6)"}});
+        m_extraFields = {{"商品", "说明", kFieldFormattedText}};
         ExampleProgramTest::SetUp();
         for (const char* sql : {"INSERT INTO [订单明细] VALUES (1, 1001, 1, 2, 12.5)",
                                 "INSERT INTO [订单明细] VALUES (2, 1002, 2, 5, 6)",
@@ -128,6 +129,8 @@ protected:
         std::function<std::vector<PrintFidelity::UnitText>()> sizes;
         std::function<CPreviewView*()> preview;
         std::function<void()> closePreview;
+        // Words the pages must hold.
+        std::vector<const char*> printed = {};
     };
 
     std::vector<PrintFidelity::UnitText> FormSizes() { return PrintFidelity::FormListTexts(view->GetDocument()->m_formList); }
@@ -158,6 +161,22 @@ protected:
     {
         if (QToolButton* close = Screen::ToolButton(frame->GetControlBar(ResId::kPreviewBar), "关闭"))
             close->click();
+    }
+    // The first goods' formatted text typed and kept with 提交.
+    bool KeepNote(const char* note)
+    {
+        CRegularForm* goods = view->GetBrowseForm();
+        const int column = FieldColumn(goods, "说明");
+        if (column < 0)
+            return false;
+        ClickCell(goods, 0, column);
+        TypeText(view, note);
+        QToolButton* keep = Screen::ToolButton(&frame->BrowseToolBar(), "提交");
+        if (!keep || !keep->isEnabled())
+            return false;
+        QTest::mouseClick(keep, Qt::LeftButton);
+        Screen::Settle();
+        return true;
     }
     // The multi-query statistics asks for its condition on opening: the
     // goods number typed into its cell and Enter.
@@ -209,7 +228,10 @@ protected:
                             [this] { return FormPreview(); },
                             [this] { CloseFormPreview(); }};
         };
-        std::vector<ViewCase> views = {form("商品"), form("订单"), form("订单及明细"), form("订单及其明细行"),
+        ViewCase goods = form("商品");
+        goods.open = [this] { return OpenInNavigator("商品") && KeepNote("说明文字"); };
+        goods.printed = {"说明文字", "12.5"};
+        std::vector<ViewCase> views = {goods,           form("订单"),       form("订单及明细"), form("订单及其明细行"),
                                        form("商品销量"), form("分类销量"), form("删除订单明细")};
         ViewCase multi = form("单品统计");
         multi.open = [this] { return OpenInNavigator("单品统计") && RunForGoods("1"); };
@@ -250,6 +272,8 @@ protected:
         const PdfPages pages = ReadPdf(pdf.toStdString());
         ASSERT_GE(pages.count, 1);
         ASSERT_FALSE(pages.words.empty()) << "words print";
+        for (const char* word : c.printed)
+            EXPECT_NE(pages.Find(word), nullptr) << word;
         const double em = PrintFidelity::FontEm(pdf.toStdString());
         ASSERT_GT(em, 0);
         EXPECT_EQ(PrintFidelity::WrongWords(pages, em, c.sizes(), PrintableArea(m_app.get())), "");
