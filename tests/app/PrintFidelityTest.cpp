@@ -59,19 +59,6 @@ QRectF PrintableArea(const CZarnApp* app)
                           -m[3] * kPointsPerHundredthMm);
 }
 
-// The preview's page on white paper the size of the PDF's page picture.
-QImage PreviewPicture(CPreviewView* preview, UINT page, const QSize& paper)
-{
-    const QRectF paint = CPrintSetup::GetCurrent()->GetPrinter()->pageLayout().paintRectPoints();
-    QImage area(int(paint.width() * kComparedDpi / 72), int(paint.height() * kComparedDpi / 72), QImage::Format_RGB32);
-    EXPECT_TRUE(preview->RenderPage(page, &area)) << "page " << page;
-    QImage sheet(paper, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.drawImage(QPointF(paint.left() * kComparedDpi / 72, paint.top() * kComparedDpi / 72), area);
-    return sheet;
-}
-
 // The preview's first pages against the printed ones: the same words in the
 // same places, nothing shown that does not print. Table lines print thinner
 // than a coarse picture can show them: words and pictures are compared.
@@ -84,8 +71,9 @@ void ComparePages(CPreviewView* preview, const PdfPages& pages, const std::strin
         const QImage paper = PrintFidelity::PdfPagePicture(pdf, page, kComparedDpi);
         ASSERT_FALSE(paper.isNull());
         const QImage paperWords = PrintFidelity::WithoutLines(paper, kLineLeast);
-        const QImage shownWords =
-            PrintFidelity::WithoutLines(PreviewPicture(preview, UINT(page), paper.size()), kLineLeast);
+        QImage sheet(paper.size(), QImage::Format_RGB32);
+        EXPECT_TRUE(preview->RenderSheet(UINT(page), &sheet));
+        const QImage shownWords = PrintFidelity::WithoutLines(sheet, kLineLeast);
         EXPECT_EQ(PrintFidelity::WordsNotShown(pages, page, paperWords, shownWords, kComparedDpi), "");
         const PrintFidelity::StrayInk stray = PrintFidelity::InkNotOnPaper(shownWords, paperWords, kInkReach);
         EXPECT_LE(stray.stray, kStrayInkAtMost * stray.ink + kStrayPixels)
