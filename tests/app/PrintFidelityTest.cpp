@@ -240,7 +240,8 @@ protected:
                                  [this] { CloseHostedPreview(); }});
         views.push_back(ViewCase{"a trend chart", [this] { return OpenDailyTrend(); },
                                  [] { return std::vector<PrintFidelity::UnitText>{{QString(), kTrendFontPoints}}; },
-                                 [this] { return HostedPreview(); }, [this] { CloseHostedPreview(); }});
+                                 [this] { return HostedPreview(); }, [this] { CloseHostedPreview(); },
+                                 {"走势", "横坐标", "纵坐标", "最大值"}});
         return views;
     }
 
