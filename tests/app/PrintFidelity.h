@@ -12,6 +12,7 @@
 #include "grid/FormList.h"
 #include "grid/TableForm.h"
 #include "platform/core/StringList.h"
+#include "platform/ui/PrintSetup.h"
 #include "tests/ModalAnswers.h"
 #include "tests/PrintPages.h"
 #include "tests/app/ScreenUser.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -206,6 +208,24 @@ inline void PrintToPdfFile(QDialog* printDialog, const QString& file)
     EXPECT_TRUE(Screen::Press(printDialog, "确定"));
 }
 
+// 文件 > 打印... with the program's printer at `dpi`, the print dialog
+// sending the pages to `pdf` through Qt's PDF writer; the pages read back.
+inline PdfPages PrintThroughTheDialog(CWnd* frame, const QString& pdf, int dpi)
+{
+    CPrintSetup* setup = CPrintSetup::GetCurrent();
+    if (!setup || !setup->GetPrinter()) {
+        ADD_FAILURE() << "no printer";
+        return PdfPages();
+    }
+    setup->GetPrinter()->setResolution(dpi);
+    QFile::remove(pdf);
+    ModalAnswers answers([&pdf](QDialog* d) { PrintToPdfFile(d, pdf); });
+    EXPECT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
+    Screen::Settle();
+    EXPECT_EQ(answers.seen, 1) << "the print dialog";
+    return ReadPdf(pdf.toStdString());
+}
+
 // Pixels darker than `level`: ink at 128, any mark at all near white.
 inline std::vector<bool> Darker(const QImage& page, int level)
 {
@@ -239,27 +259,20 @@ inline QImage WithoutLines(const QImage& page, int length)
     QImage out = page.copy();
     const std::vector<bool> marks = Darker(page, kMark);
     const int w = page.width(), h = page.height();
-    auto mark = [&](int x, int y) { return bool(marks[size_t(y) * size_t(w) + size_t(x)]); };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w;) {
-            int end = x;
-            while (end < w && mark(end, y))
-                ++end;
-            if (end - x >= length)
-                for (int i = x; i < end; ++i)
-                    out.setPixel(i, y, qRgb(255, 255, 255));
-            x = std::max(end, x + 1);
-        }
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h;) {
-            int end = y;
-            while (end < h && mark(x, end))
-                ++end;
-            if (end - y >= length)
-                for (int i = y; i < end; ++i)
-                    out.setPixel(x, i, qRgb(255, 255, 255));
-            y = std::max(end, y + 1);
-        }
+    // Along each of `lines` lines of `along` pixels; at(line, i) is the pixel.
+    auto whitenRuns = [&](int lines, int along, auto at) {
+        for (int line = 0; line < lines; ++line)
+            for (int i = 0; i < along;) {
+                int end = i;
+                while (end < along && marks[size_t(at(line, end).y()) * size_t(w) + size_t(at(line, end).x())])
+                    ++end;
+                for (int k = i; end - i >= length && k < end; ++k)
+                    out.setPixel(at(line, k), qRgb(255, 255, 255));
+                i = std::max(end, i + 1);
+            }
+    };
+    whitenRuns(h, w, [](int y, int x) { return QPoint(x, y); });
+    whitenRuns(w, h, [](int x, int y) { return QPoint(x, y); });
     return out;
 }
 

@@ -3,7 +3,6 @@
 // printer resolution, on a screen of 96 and of 144 pixels per inch: every
 // word comes out at its unit's size in points inside the printable area,
 // and the preview shows each page as the paper has it.
-#include "app/TrendView.h"
 #include "app/ZarnView.h"
 #include "grid/HeaderFooterForm.h"
 #include "platform/ui/DocTemplate.h"
@@ -15,9 +14,9 @@
 #include "app/ZarnPreviewView.h"
 #include "platform/ui/PreviewView.h"
 #include "platform/ui/PrintSetup.h"
-#include "recview/DlgTrendDef.h"
 #include "recview/RecordsetView.h"
 #include "res/ResourceIds.h"
+#include "tests/app/DailyTrendChart.h"
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/PrintFidelity.h"
 #include "tests/app/RecordListScreen.h"
@@ -190,23 +189,6 @@ protected:
                     return c;
         return -1;
     }
-    bool OpenDailyTrend()
-    {
-        CDlgTrendDef dlg(view->GetDocument(), frame);
-        dlg.m_strTable = G("日销售");
-        dlg.m_bDateAxis = 1;
-        dlg.m_strDateField = G("日期");
-        dlg.m_nGranularity = kTrendDay;
-        dlg.m_saYFields.Add(G("金额"));
-        dlg.m_saYFormats.Add(CString());
-        dlg.m_saXFormats.Add(CString());
-        dlg.m_strAggregate = "Sum";
-        dlg.m_strTitle = G("走势");
-        frame->OpenTrendView(&dlg);
-        Screen::Settle();
-        return frame->GetTrendView() != nullptr;
-    }
-
     std::vector<ViewCase> Views()
     {
         auto form = [this](const char* item) {
@@ -238,7 +220,7 @@ protected:
         views.push_back(ViewCase{"商品 as a record list", [this] { return OpenTableInGrid(frame, "商品") != nullptr; },
                                  [this] { return ListSizes(); }, [this] { return HostedPreview(); },
                                  [this] { CloseHostedPreview(); }});
-        views.push_back(ViewCase{"a trend chart", [this] { return OpenDailyTrend(); },
+        views.push_back(ViewCase{"a trend chart", [this] { return OpenDailyTrendChart(frame, view->GetDocument(), "日销售", "走势") != nullptr; },
                                  [] { return std::vector<PrintFidelity::UnitText>{{QString(), kTrendFontPoints}}; },
                                  [this] { return HostedPreview(); }, [this] { CloseHostedPreview(); },
                                  {"走势", "横坐标", "纵坐标", "最大值"}});
@@ -247,18 +229,8 @@ protected:
 
     void CheckPrintedAndPreviewed(const ViewCase& c, int dpi)
     {
-        CPrintSetup* setup = CPrintSetup::GetCurrent();
-        ASSERT_TRUE(setup && setup->GetPrinter());
-        setup->GetPrinter()->setResolution(dpi);
         const QString pdf = m_dir.filePath(QString("view-%1.pdf").arg(dpi));
-        QFile::remove(pdf);
-        {
-            ModalAnswers answers([&pdf](QDialog* d) { PrintFidelity::PrintToPdfFile(d, pdf); });
-            ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
-            Screen::Settle();
-            ASSERT_EQ(answers.seen, 1) << "the print dialog";
-        }
-        const PdfPages pages = ReadPdf(pdf.toStdString());
+        const PdfPages pages = PrintFidelity::PrintThroughTheDialog(frame, pdf, dpi);
         ASSERT_GE(pages.count, 1);
         ASSERT_FALSE(pages.words.empty()) << "words print";
         for (const char* word : c.printed)
@@ -426,17 +398,8 @@ TEST_P(DesignerPrintFidelityTest, TheTestProjectsFormsPrintAndPreviewAtTheirUnit
 {
     for (int dpi : kPrinterResolutions) {
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
-        CPrintSetup* setup = CPrintSetup::GetCurrent();
-        ASSERT_TRUE(setup && setup->GetPrinter());
-        setup->GetPrinter()->setResolution(dpi);
         const QString pdf = m_dir.filePath(QString("forms-%1.pdf").arg(dpi));
-        {
-            ModalAnswers answers([&pdf](QDialog* d) { PrintFidelity::PrintToPdfFile(d, pdf); });
-            ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
-            Screen::Settle();
-            ASSERT_EQ(answers.seen, 1) << "the print dialog";
-        }
-        const PdfPages pages = ReadPdf(pdf.toStdString());
+        const PdfPages pages = PrintFidelity::PrintThroughTheDialog(frame, pdf, dpi);
         ASSERT_GE(pages.count, 1);
         std::string words;
         for (const PdfWord& w : pages.words)

@@ -5,10 +5,6 @@
 #include "tests/app/ExampleProgramTest.h"
 #include "tests/app/PrintFidelity.h"
 
-#include "platform/ui/PrintSetup.h"
-
-#include <QPrinter>
-
 class PrintedSizesRoadTest : public ExampleProgramTest {
 protected:
     void SetUp() override
@@ -27,19 +23,9 @@ TEST_F(PrintedSizesRoadTest, GoodsAndClassifiedStatisticsPrintAtTheirUnitsSizesT
         for (int dpi : {300, 1200}) {
             SCOPED_TRACE(std::string(item) + " at " + std::to_string(dpi) + " dpi");
             ASSERT_TRUE(OpenInNavigator(item));
-            // The program's own printer, the one the print dialog sets up.
-            CPrintSetup* setup = CPrintSetup::GetCurrent();
-            ASSERT_TRUE(setup && setup->GetPrinter());
-            setup->GetPrinter()->setResolution(dpi);
             const QString pdf = m_dir.filePath(QString("%1-%2.pdf").arg(QString::fromUtf8(item)).arg(dpi));
-            {
-                ModalAnswers answers([&pdf](QDialog* d) { PrintFidelity::PrintToPdfFile(d, pdf); });
-                ASSERT_TRUE(Screen::Choose(frame, {"文件", "打印..."}));
-                Screen::Settle();
-                EXPECT_EQ(answers.seen, 1) << "the print dialog";
-            }
+            const PdfPages pages = PrintFidelity::PrintThroughTheDialog(frame, pdf, dpi);
             EXPECT_EQ(view->GetDocument()->m_nLogPixelsY, dpi) << "printed at the writer's resolution";
-            const PdfPages pages = ReadPdf(pdf.toStdString());
             ASSERT_GE(pages.count, 1);
             ASSERT_GE(pages.words.size(), 6u);
             const double em = PrintFidelity::FontEm(pdf.toStdString());

@@ -70,6 +70,16 @@ protected:
         Screen::Settle();
     }
     CRecordsetView* List() { return dynamic_cast<CRecordsetView*>(frame->GetHostedView()); }
+    // A double click on the navigator's saved list that reads `name`; the list is in sight then.
+    void OpenSavedList(const char* name)
+    {
+        auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
+        QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, name) : nullptr;
+        ASSERT_NE(item, nullptr);
+        Screen::DoubleClick(tree, item);
+        Screen::Settle();
+        ASSERT_NE(List(), nullptr);
+    }
 
     static Layout LayoutOf(CRecordsetView* list)
     {
@@ -259,12 +269,7 @@ TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsMarginsUnderItsName)
     EXPECT_EQ(view->GetDocument()->FindPrintParams(kListPrintKind, G("商品")), nullptr) << "by the list's name";
 
     auto openFromNavigator = [this] {
-        auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
-        QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, "商品表") : nullptr;
-        ASSERT_NE(item, nullptr);
-        Screen::DoubleClick(tree, item);
-        Screen::Settle();
-        ASSERT_NE(List(), nullptr);
+        OpenSavedList("商品表");
         ASSERT_NE(List()->GetRecordset(), nullptr);
     };
     const auto pageNumbers = [this] {
@@ -325,14 +330,7 @@ TEST_F(RecordListSaveScreenTest, APrintedListKeepsItsPrinterAndOrientation)
     EXPECT_EQ(printer.name, CString()) << "the PDF writer";
     EXPECT_EQ(printer.orientation, 2);
 
-    const auto openFromNavigator = [this] {
-        auto* tree = qobject_cast<QTreeWidget*>(Nav().GetWidget());
-        QTreeWidgetItem* item = tree ? Screen::TreeItem(tree, "商品表") : nullptr;
-        ASSERT_NE(item, nullptr);
-        Screen::DoubleClick(tree, item);
-        Screen::Settle();
-        ASSERT_NE(List(), nullptr);
-    };
+    const auto openFromNavigator = [this] { OpenSavedList("商品表"); };
     const auto printerAcross = [] {
         CPrintSetup* setup = CPrintSetup::GetCurrent();
         return setup && setup->GetPrinter()
