@@ -422,5 +422,5 @@ TEST_P(DesignerPrintFidelityTest, TheTestProjectsFormsPrintAndPreviewAtTheirUnit
     EXPECT_TRUE(recorder.boxes.empty()) << U(recorder.boxes[0].text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DesignerPrintFidelityTest, ::testing::Values(96, 144),
+INSTANTIATE_TEST_SUITE_P(Screens, DesignerPrintFidelityTest, ::testing::Values(96, 120, 144),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "dpi"; });
